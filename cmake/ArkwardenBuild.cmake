@@ -1,0 +1,72 @@
+# Compiler settings shared by every target of the project, and the helpers that
+# declare libraries, tests and fuzz targets the same way everywhere.
+
+find_program(ARKWARDEN_CCACHE ccache)
+if(ARKWARDEN_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${ARKWARDEN_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${ARKWARDEN_CCACHE}")
+endif()
+
+find_package(Threads REQUIRED)
+
+# Exact single-precision results must not change through fused multiply-adds.
+add_compile_options(-ffp-contract=off)
+
+if(ARKWARDEN_SANITIZE)
+  add_compile_options(-fsanitize=${ARKWARDEN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${ARKWARDEN_SANITIZE})
+endif()
+
+set(ARKWARDEN_CAN_FUZZ OFF)
+if(ARKWARDEN_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT ARKWARDEN_SANITIZE STREQUAL "thread")
+  set(ARKWARDEN_CAN_FUZZ ON)
+  # Coverage for the fuzz targets in the code they exercise.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# Warnings for our own code only; third-party headers come in as system includes.
+function(ark_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# ark_add_tests(<name> SOURCES ... LIBS ... [LABELS ...])
+# One GoogleTest executable; each test becomes its own CTest entry.
+function(ark_add_tests name)
+  if(NOT ARKWARDEN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  ark_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}")
+endfunction()
+
+# ark_add_fuzzer(<name> SOURCE <file> LIBS ... [SEEDS <folder>])
+# A libFuzzer target, built with clang only; CTest runs it for a short time over
+# a copy of its seed folder.
+function(ark_add_fuzzer name)
+  if(NOT ARKWARDEN_CAN_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "SOURCE;SEEDS" "LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCE})
+  ark_warnings(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set(corpus "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
+  set(seed_args "")
+  if(F_SEEDS)
+    set(seed_args "${F_SEEDS}")
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env
+      $<TARGET_FILE:${name}> -max_total_time=${ARKWARDEN_FUZZ_SECONDS} -rss_limit_mb=2048
+      -timeout=10 -print_final_stats=1 ${corpus} ${seed_args})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz
+    FIXTURES_REQUIRED ${name}_corpus)
+  add_test(NAME ${name}_corpus COMMAND ${CMAKE_COMMAND} -E make_directory ${corpus})
+  set_tests_properties(${name}_corpus PROPERTIES FIXTURES_SETUP ${name}_corpus)
+endfunction()
