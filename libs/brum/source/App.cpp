@@ -1,6 +1,8 @@
 #include "brum/App.h"
 
 #include "brum/ImplAppBase.h"
+#include "brum/Thread.h"
+#include "brum/ThreadRegistry.h"
 
 #include <EGL/egl.h>
 
@@ -41,9 +43,10 @@ std::int32_t Trunc(float value)
     return static_cast<std::int32_t>(value);
 }
 
-std::uint32_t Pack(std::int32_t x, std::int32_t y)
+// Keeps the low 16 bits of each coordinate.
+std::uint32_t Pack(std::int64_t x, std::int64_t y)
 {
-    return (static_cast<std::uint32_t>(x) & 0xFFFFu) | (static_cast<std::uint32_t>(y) << 16);
+    return (static_cast<std::uint32_t>(x) & 0xFFFFu) | ((static_cast<std::uint32_t>(y) & 0xFFFFu) << 16);
 }
 
 std::int16_t LowHalf(std::uint32_t packed)
@@ -187,13 +190,15 @@ const char* App::GetFirmwareVersion()
 std::uint32_t App::WindowToEventPosition(const float point[2]) const
 {
     const float s = mViewInfo.scale;
-    const std::int32_t x = Trunc(s * point[0]);
-    const std::int32_t y = Trunc(s * point[1]);
+    const std::int64_t x = Trunc(s * point[0]);
+    const std::int64_t y = Trunc(s * point[1]);
     if (mCreationSettings.unrotatedPositions)
         return Pack(x, y);
-    std::int32_t w = 0;
-    std::int32_t h = 0;
-    GetWindowSize(w, h);
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    GetWindowSize(width, height);
+    const std::int64_t w = width;
+    const std::int64_t h = height;
     switch (mOrientation)
     {
     case ORIENTATION_90: return Pack(y, w - x);
@@ -308,14 +313,16 @@ void App::MakeContextCurrent()
 {
     eglMakeCurrent(mGraphicsContext.display, mGraphicsContext.surface, mGraphicsContext.surface,
                    mGraphicsContext.context);
-    RecordMainThread();
+    if (ThreadRegistry* registry = ThreadRegistry::GetInstance())
+        registry->SetMainThread();
 }
 
+// EGL refuses a surface without a context: unbinding releases both.
 void App::ReleaseMainContext()
 {
-    eglMakeCurrent(mGraphicsContext.display, mGraphicsContext.surface, mGraphicsContext.surface,
-                   EGL_NO_CONTEXT);
-    ClearMainThread();
+    eglMakeCurrent(mGraphicsContext.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (ThreadRegistry* registry = ThreadRegistry::GetInstance())
+        registry->ClearMainThread();
 }
 
 bool App::HasGraphicsContext() const
@@ -348,8 +355,7 @@ bool App::ReleaseGraphicsContext()
     void* context = IsMainThread() ? mGraphicsContext.context : eglGetCurrentContext();
     if (context == nullptr || context == mGraphicsContext.context)
         return false;
-    if (eglMakeCurrent(mGraphicsContext.display, mGraphicsContext.surface, mGraphicsContext.surface,
-                       EGL_NO_CONTEXT) != EGL_TRUE)
+    if (eglMakeCurrent(mGraphicsContext.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) != EGL_TRUE)
         return false;
     SizeSharedContextList();
     for (std::int32_t i = 0; i < mSharedContextsInUse; ++i)

@@ -2,6 +2,7 @@
 
 #include "brum/App.h"
 #include "brum/AppEventSerializer.h"
+#include "brum/Console.h"
 #include "brum/EventReceiver.h"
 #include "brum/Formatter.h"
 #include "brum/input/InputDevice.h"
@@ -94,7 +95,7 @@ bool EventManager::RegisterEventType(std::int32_t type, std::uint32_t size, cons
 {
     if (size > MAX_EVENT_SIZE)
     {
-        Log("Event type %d refused: size %u is above %u", type, size, MAX_EVENT_SIZE);
+        Println("Event type %d refused: size %u is above %u", type, size, MAX_EVENT_SIZE);
         return false;
     }
     char stored[256];
@@ -114,7 +115,7 @@ std::int32_t EventManager::RegisterUserEventType(std::int32_t* holder, const cha
         return *holder;
     if (size > MAX_EVENT_SIZE)
     {
-        Log("User event type %s refused: size %u is above %u", name != nullptr ? name : "", size,
+        Println("User event type %s refused: size %u is above %u", name != nullptr ? name : "", size,
             MAX_EVENT_SIZE);
         return -1;
     }
@@ -262,9 +263,9 @@ void EventManager::PostEvent(const CoreEvent& event)
     // Reported once for the whole run: a producer stuck in either state would
     // otherwise flood the log.
     if (reportUnknown)
-        Log("Event of unregistered type %d not posted", static_cast<int>(event.type));
+        Println("Event of unregistered type %d not posted", static_cast<int>(event.type));
     if (reportFull)
-        Log("Event queue full (%u events): dropping posted events", static_cast<unsigned>(mQueueLimit));
+        Println("Event queue full (%u events): dropping posted events", static_cast<unsigned>(mQueueLimit));
 }
 
 bool EventManager::SendEvent(CoreEvent& event)

@@ -1,6 +1,8 @@
 #include "brum/input/InputDevice.h"
 
 #include "brum/App.h"
+#include "brum/Clock.h"
+#include "brum/Console.h"
 #include "brum/EventManager.h"
 #include "brum/InputManager.h"
 #include "brum/SpinLock.h"
@@ -47,7 +49,7 @@ std::int16_t TruncTo16(float value)
 
 void ReportInputIndexOutOfRange()
 {
-    ConsoleLine("%s(%d): %s - %s", "libs/brum/include/brum/input/inputDevice", 234, "operator[]",
+    Println("%s(%d): %s - %s", "libs/brum/include/brum/input/inputDevice", 234, "operator[]",
                 "idx >= mNum");
 }
 
@@ -157,7 +159,7 @@ void InputDevice::InitEvent(InputEvent& event, std::int32_t type) const
     event.type = static_cast<std::uint16_t>(type);
     event.flags = 0;
     event.SetDevice(this);
-    event.timestamp = GetMilliseconds();
+    event.timestamp = static_cast<std::uint64_t>(GetMilliseconds());
 }
 
 bool InputDevice::CanPost()
