@@ -29,7 +29,7 @@ public:
         std::uint32_t size;
     };
 
-    static const std::uint32_t NOT_FOUND = 0xFFFFFFFFu;
+    static constexpr std::uint32_t NOT_FOUND = 0xFFFFFFFFu;
 
     // A non-zero poolCount selects pooled mode. The index is read here.
     CZipReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePaths, std::uint32_t poolCount,
