@@ -1,15 +1,13 @@
 #include "zanith/Initialization.h"
 
+#include "brum/TaskThread.h"
+#include "brum/ThreadRegistry.h"
+#include "zanith/core/ProcessBuffer.h"
+#include "zanith/thread/this_thread.h"
+
 #include <vector>
 
 namespace zanith {
-
-namespace thread {
-namespace this_thread {
-void init(void* userData);
-void uninit(void* userData);
-} // namespace this_thread
-} // namespace thread
 
 std::uint32_t InitializationCount = 0;
 
@@ -33,7 +31,11 @@ std::uint32_t registerInitializationHook(InitializationHook hook)
 bool initialize()
 {
     if (InitializationCount == 0) {
-        // PENDING thread context
+        thread::this_thread::init(nullptr);
+        // Every framework thread started from now on gets a context of its own.
+        if (brum::ThreadRegistry* registry = brum::ThreadRegistry::GetInstance())
+            registry->RegisterCallbacks(&thread::this_thread::init, &thread::this_thread::uninit, nullptr);
+        brum::TaskThreadImpl::s_ScratchHeapSetup = [](std::uint32_t size) { core::resizeProcessBufferHeap(size); };
         for (InitializationHook hook : hooks())
             hook(true);
     }
