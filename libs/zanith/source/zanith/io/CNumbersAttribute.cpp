@@ -373,7 +373,9 @@ void CNumbersAttribute::setColorInt(int value)
 
 int CNumbersAttribute::colorIntFromFloat(float value)
 {
-    if (value >= 2147483648.0f && value < 4294967296.0f)
+    if (value >= 4294967296.0f)
+        return -1; // all 32 bits set
+    if (value >= 2147483648.0f)
         return static_cast<int>(static_cast<std::uint32_t>(value));
     return truncateToInt(value);
 }
