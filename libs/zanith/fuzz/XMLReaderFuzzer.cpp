@@ -11,6 +11,8 @@
 #include "zanith/io/CTextureAttribute.h"
 #include "zanith/io/CUserPointerAttribute.h"
 #include "zanith/io/CVector3DAttribute.h"
+#include "zanith/video/ITexture.h"
+#include "zanith/video/IVideoDriver.h"
 #include "zanith/io/IZanithXMLReader.h"
 
 #include <cstddef>
