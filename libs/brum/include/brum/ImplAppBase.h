@@ -1,6 +1,13 @@
 #pragma once
 
+#include "brum/App.h"
+
+#include <cstdint>
+
 namespace brum {
+
+class AppEventReceiver;
+class Macro;
 
 // What the App forwards to its platform layer. The base answers as a platform
 // without those services would; the platform layer overrides what it has.
@@ -8,7 +15,8 @@ class ImplAppBase
 {
 public:
     ImplAppBase() = default;
-    virtual ~ImplAppBase() = default;
+    // Deletes the auto-start macro.
+    virtual ~ImplAppBase();
 
     ImplAppBase(const ImplAppBase&) = delete;
     ImplAppBase& operator=(const ImplAppBase&) = delete;
@@ -27,6 +35,32 @@ public:
     virtual const char* GetDeviceName() { return "UnimplementedName"; }
     virtual const char* GetDeviceManufacturer() { return "UnimplementedMan"; }
     virtual const char* GetFirmwareVersion() { return "UnimplementedFw"; }
+
+    // The platform's start-up with the creation settings, which it completes
+    // (screen size, orientations); false when the platform cannot run the
+    // application. The base has nothing to bring up.
+    virtual bool Init(App::CreationSettings& settings) { return true; }
+    // The platform's teardown, the opposite of Init.
+    virtual void Shutdown() {}
+    // The platform's on-screen keyboard.
+    virtual void ShowKeyboard() {}
+    virtual void HideKeyboard() {}
+    // The receiver that keeps the session time accounting; null without one.
+    virtual AppEventReceiver* GetAppEventReceiver() { return nullptr; }
+
+    // The App this layer belongs to; the App sets it when it is built.
+    App* GetOwner() const { return mOwner; }
+    void SetOwner(App* owner) { mOwner = owner; }
+
+    // The macro that plays from the start of the run (owned).
+    Macro* GetAutoStartMacro() const { return mAutoStartMacro; }
+    void SetAutoStartMacro(Macro* macro);
+    // Called by the auto-start macro; nothing to do here.
+    static bool EndOfAutoStartMacro(Macro* macro, int eventType, void* unused, void* userData);
+
+private:
+    App* mOwner = nullptr;
+    Macro* mAutoStartMacro = nullptr;
 };
 
 } // namespace brum
