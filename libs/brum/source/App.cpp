@@ -2,6 +2,7 @@
 
 #include "brum/EventManager.h"
 #include "brum/ImplAppBase.h"
+#include "brum/InputManager.h"
 #include "brum/Thread.h"
 #include "brum/ThreadRegistry.h"
 
