@@ -44,8 +44,8 @@ constexpr std::size_t kFolderBufferSize = 1024;
 char gDataFolder[kFolderBufferSize] = "";
 char gHomeDataFolder[kFolderBufferSize] = "";
 
-void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Print(const char* format, ...)
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
@@ -144,15 +144,15 @@ bool App::Impl::Init(CreationSettings& settings)
         return false;
     mReceiver->app = owner;
 
-    Print("\nENTER APP::IMPL::INIT BEFORE BPS INITIALIZE");
-    Print("\nENTER APP::IMPL::INIT BPS INITIALIZE ()");
+    Say("\nENTER APP::IMPL::INIT BEFORE BPS INITIALIZE");
+    Say("\nENTER APP::IMPL::INIT BPS INITIALIZE ()");
     mHeadless = IsHeadless();
     if (!mHeadless)
     {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
-            Print("\nNo window: %s", SDL_GetError());
+            Say("\nNo window: %s", SDL_GetError());
             mHeadless = true;
         }
     }
@@ -160,8 +160,8 @@ bool App::Impl::Init(CreationSettings& settings)
     // without a display.
     mSdlStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_SENSOR) == 0;
 
-    Print("ENTER APP::IMPL::INIT before create context\n");
-    Print("\nENTER APP::IMPL::INIT context created");
+    Say("ENTER APP::IMPL::INIT before create context\n");
+    Say("\nENTER APP::IMPL::INIT context created");
 
     GraphicsContextInfo& record = owner->GetGraphicsContextInfo();
     bool graphics = false;
@@ -171,22 +171,22 @@ bool App::Impl::Init(CreationSettings& settings)
         graphics = InitGraphics(settings, record, 1);
     if (!graphics)
     {
-        Print("\nENTER APP::IMPL::INIT RETURN as FALSE");
+        Say("\nENTER APP::IMPL::INIT RETURN as FALSE");
         return false;
     }
 
-    Print("\nENTER APP::IMPL::INIT before getFS()");
+    Say("\nENTER APP::IMPL::INIT before getFS()");
     if (!mFoldersUsable)
     {
-        Print("\nNo usable folder: %s", mFolderError.c_str());
-        Print("\nENTER APP::IMPL::INIT RETURN as FALSE");
+        Say("\nNo usable folder: %s", mFolderError.c_str());
+        Say("\nENTER APP::IMPL::INIT RETURN as FALSE");
         return false;
     }
-    Print("\nENTER APP::IMPL::INIT appPath= %s", gHomeDataFolder);
-    Print("\nENTER APP::IMPL::INIT appPath= %s", gDataFolder);
+    Say("\nENTER APP::IMPL::INIT appPath= %s", gHomeDataFolder);
+    Say("\nENTER APP::IMPL::INIT appPath= %s", gDataFolder);
     ApplyFolders();
 
-    Print("\nENTER APP::IMPL::INIT navigation, screen and orientation request events");
+    Say("\nENTER APP::IMPL::INIT navigation, screen and orientation request events");
     mEventSource.reset(new platform::SdlEventSource());
     if (InputManager* input = owner->GetInputManager())
         input->SetPlatformEventSource(mEventSource.get());
@@ -202,16 +202,16 @@ bool App::Impl::Init(CreationSettings& settings)
             gyroscope = i;
     }
     if (accelerometer < 0)
-        Print("Accelerometer not supported by device!");
+        Say("Accelerometer not supported by device!");
     if (gyroscope < 0)
-        Print("Gyroscope not supported by device!");
+        Say("Gyroscope not supported by device!");
     else
         mGyroscope = SDL_SensorOpen(gyroscope);
 
     screen_width = SCR_WIDTH;
     screen_height = SCR_HEIGHT;
-    Print("\nWIDTH 1= %i", screen_width);
-    Print("\nHEIGHT 1= %i", screen_height);
+    Say("\nWIDTH 1= %i", screen_width);
+    Say("\nHEIGHT 1= %i", screen_height);
     settings.width = static_cast<std::uint32_t>(screen_width);
     settings.height = static_cast<std::uint32_t>(screen_height);
     ViewInfo& view = owner->GetViewInfo();
@@ -239,7 +239,7 @@ bool App::Impl::Init(CreationSettings& settings)
         return true;
     }
     progress_message = LoadingText(locales[0].language);
-    Print("\n\n Result = %i, LANGUAGE = %s, COUNTRY = %s", 0, locales[0].language,
+    Say("\n\n Result = %i, LANGUAGE = %s, COUNTRY = %s", 0, locales[0].language,
           locales[0].country != nullptr ? locales[0].country : "");
     SDL_free(const_cast<SDL_Locale*>(locales));
     return true;
@@ -470,8 +470,8 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
     }
     SCR_WIDTH = width > height ? width : height;
     SCR_HEIGHT = width > height ? height : width;
-    Print("\nWIDTH = %i", SCR_WIDTH);
-    Print("\nHEIGHT = %i", SCR_HEIGHT);
+    Say("\nWIDTH = %i", SCR_WIDTH);
+    Say("\nHEIGHT = %i", SCR_HEIGHT);
     mWindowFormat = GetWindowFormat(display, config);
     pwin = mWindow;
     record.window = mWindow;

@@ -23,7 +23,7 @@ public:
 private:
     bool NextTextCharacter(PlatformEvent& event);
 
-    char mPendingText[SDL_TEXTINPUTEVENTSIZE] = {};
+    char mPendingText[SDL_TEXTINPUTEVENT_TEXT_SIZE] = {};
     int mPendingIndex = 0;
     bool mMouseDown = false;
 };
