@@ -260,12 +260,12 @@ bool App::Impl::InitGraphics(CreationSettings& settings, GraphicsContextInfo& re
     EGLSurface surface = EGL_NO_SURFACE;
     if (eglInitialize(display, nullptr, nullptr) == EGL_TRUE)
     {
+        // Mesa's configurations are all natively renderable, so the list
+        // leaves that attribute to EGL's default instead of asking for false.
         const bool small = settings.colorBits <= 16;
         const EGLint attributes[] = {
             EGL_SURFACE_TYPE,
             mHeadless ? EGL_PBUFFER_BIT : EGL_WINDOW_BIT,
-            EGL_NATIVE_RENDERABLE,
-            EGL_FALSE,
             EGL_RENDERABLE_TYPE,
             version == 2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT,
             EGL_DEPTH_SIZE,
@@ -356,8 +356,10 @@ void App::Impl::DestroyGraphics(GraphicsContextInfo& record)
 void* App::Impl::ChooseConfig(const CreationSettings& settings, void* display, const std::int32_t* attributes,
                               int version)
 {
+    // Room for every configuration of the display: asking EGL for the count
+    // of matches alone is not answered by every implementation.
     EGLint count = 0;
-    eglChooseConfig(display, attributes, nullptr, 0, &count);
+    eglGetConfigs(display, nullptr, 0, &count);
     std::vector<EGLConfig> configs(static_cast<std::size_t>(count > 0 ? count : 0));
     if (eglChooseConfig(display, attributes, configs.data(), count, &count) != EGL_TRUE)
     {
