@@ -30,6 +30,20 @@ void ZanithFree(void* pointer)
     CustomFree(pointer);
 }
 
+// ThreadSanitizer's runtime brings its own global operators (over malloc, as ours
+// are) and cannot be linked beside a second set.
+#if defined(__SANITIZE_THREAD__)
+#define ARKWARDEN_OWN_GLOBAL_NEW 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ARKWARDEN_OWN_GLOBAL_NEW 0
+#endif
+#endif
+#ifndef ARKWARDEN_OWN_GLOBAL_NEW
+#define ARKWARDEN_OWN_GLOBAL_NEW 1
+#endif
+
+#if ARKWARDEN_OWN_GLOBAL_NEW
 // The global operators live in this file so that linking CustomAlloc links them too.
 // Unlike CustomAlloc, operator new must answer a unique non-null pointer for size 0
 // and must never answer null on exhaustion.
@@ -53,3 +67,4 @@ void operator delete(void* p, std::size_t) noexcept { CustomFree(p); }
 void operator delete[](void* p, std::size_t) noexcept { CustomFree(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { CustomFree(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { CustomFree(p); }
+#endif

@@ -1,0 +1,294 @@
+#include "zanith/io2/CZipReader.h"
+
+#include "zanith/io/CLimitReadFile.h"
+#include "zanith/io/CMemoryReadFile.h"
+#include "zanith/io/CZipReader.h"
+#include "zanith/io/archiveNames.h"
+#include "zanith/io/readLittleEndian.h"
+#include "zanith/os/Printer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace zanith {
+namespace io2 {
+
+using io::getLittleEndian16;
+using io::getLittleEndian32;
+using io::IReadFilePtr;
+using io::readExactly;
+
+namespace {
+
+const std::uint32_t LOCAL_HEADER_SIGNATURE = 0x04034b50u;
+const std::uint32_t CENTRAL_HEADER_SIGNATURE = 0x02014b50u;
+const std::uint32_t END_OF_CENTRAL_DIRECTORY_SIGNATURE = 0x06054b50u;
+const std::uint32_t DATA_DESCRIPTOR_SIGNATURE = 0x08074b50u;
+const std::uint16_t FLAG_DATA_DESCRIPTOR = 0x0008;
+const std::uint32_t LOCAL_HEADER_BYTES = 30;
+const std::uint32_t CENTRAL_HEADER_BYTES = 46;
+const std::uint32_t END_RECORD_BYTES = 22;
+const std::uint32_t MAX_NAME_LENGTH = 1023;
+
+std::uint32_t s_maxInflatedSize = 256u * 1024u * 1024u;
+
+} // namespace
+
+void CZipReader::setMaxInflatedSize(std::uint32_t bytes) { s_maxInflatedSize = bytes; }
+std::uint32_t CZipReader::getMaxInflatedSize() { return s_maxInflatedSize; }
+
+CZipReader::CZipReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePaths, std::uint32_t poolCount,
+                       std::int32_t initialCount, bool skipDirectories)
+    : IReferenceCounted(initialCount)
+{
+    m_flags = (ignoreCase ? IGNORE_CASE : 0) | (ignorePaths ? IGNORE_PATHS : 0) |
+              (skipDirectories ? SKIP_DIRECTORIES : 0) | (poolCount != 0 ? POOLED : 0);
+    m_pool.file = file;
+    if (!file)
+        return;
+    while (scanLocalFileHeader()) {
+    }
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const SZipEntry& a, const SZipEntry& b) { return a.lookupName < b.lookupName; });
+    if (poolCount > 1)
+        m_pool.pool.reserve(poolCount - 1);
+    m_centralSizes.clear();
+    m_centralSizes.shrink_to_fit();
+}
+
+bool CZipReader::scanLocalFileHeader()
+{
+    io::IReadFile& file = *m_pool.file;
+    const std::int32_t headerStart = file.getPos();
+    std::uint8_t raw[LOCAL_HEADER_BYTES];
+    if (headerStart < 0 || !readExactly(file, raw, LOCAL_HEADER_BYTES))
+        return false;
+    SZipEntry entry;
+    SZipFileHeader& h = entry.header;
+    h.signature = getLittleEndian32(raw);
+    if (h.signature != LOCAL_HEADER_SIGNATURE)
+        return false;
+    h.versionNeeded = getLittleEndian16(raw + 4);
+    h.generalFlags = getLittleEndian16(raw + 6);
+    h.compressionMethod = getLittleEndian16(raw + 8);
+    h.lastModificationTime = getLittleEndian16(raw + 10);
+    h.lastModificationDate = getLittleEndian16(raw + 12);
+    h.crc32 = getLittleEndian32(raw + 14);
+    h.compressedSize = getLittleEndian32(raw + 18);
+    h.uncompressedSize = getLittleEndian32(raw + 22);
+    h.fileNameLength = getLittleEndian16(raw + 26);
+    h.extraFieldLength = getLittleEndian16(raw + 28);
+    if (h.fileNameLength > MAX_NAME_LENGTH)
+        return false;
+
+    entry.storedName.resize(h.fileNameLength);
+    if (!readExactly(file, &entry.storedName[0], h.fileNameLength))
+        return false;
+    io::splitArchiveName(entry.storedName, (m_flags & IGNORE_CASE) != 0, (m_flags & IGNORE_PATHS) != 0,
+                         entry.lookupName, entry.dirPath);
+    if (h.extraFieldLength != 0 && !file.seek(h.extraFieldLength, true))
+        return false;
+
+    // Sizes kept in a data descriptor after the data: the local header holds
+    // zeros, so take them from the central directory; without them there is no
+    // telling where the next header starts.
+    const bool descriptor = (h.generalFlags & FLAG_DATA_DESCRIPTOR) != 0;
+    if (descriptor) {
+        SCentralSizes sizes;
+        if (!findCentralSizes(static_cast<std::uint32_t>(headerStart), sizes))
+            return false;
+        h.crc32 = sizes.crc32;
+        h.compressedSize = sizes.compressedSize;
+        h.uncompressedSize = sizes.uncompressedSize;
+    }
+
+    const std::int64_t dataOffset = file.getPos();
+    // A member whose data does not fit in the archive ends the scan.
+    if (dataOffset + h.compressedSize > file.getSize())
+        return false;
+    entry.dataOffset = static_cast<std::uint32_t>(dataOffset);
+    if (!file.seek(static_cast<std::int32_t>(dataOffset + h.compressedSize)))
+        return false;
+    if (descriptor) {
+        std::uint8_t start[4];
+        if (readExactly(file, start, 4))
+            file.seek(getLittleEndian32(start) == DATA_DESCRIPTOR_SIGNATURE ? 12 : 8, true);
+    }
+
+    if (!entry.storedName.empty() && entry.storedName.back() == '/' && (m_flags & SKIP_DIRECTORIES))
+        return true;
+    m_entries.push_back(std::move(entry));
+    return true;
+}
+
+bool CZipReader::findCentralSizes(std::uint32_t headerOffset, SCentralSizes& sizes)
+{
+    if (!m_centralDirectoryRead) {
+        m_centralDirectoryRead = true;
+        const std::int32_t position = m_pool.file->getPos();
+        readCentralDirectory();
+        if (!m_pool.file->seek(position))
+            return false;
+    }
+    auto it = std::lower_bound(
+        m_centralSizes.begin(), m_centralSizes.end(), headerOffset,
+        [](const SCentralSizes& s, std::uint32_t offset) { return s.headerOffset < offset; });
+    if (it == m_centralSizes.end() || it->headerOffset != headerOffset)
+        return false;
+    sizes = *it;
+    return true;
+}
+
+void CZipReader::readCentralDirectory()
+{
+    io::IReadFile& file = *m_pool.file;
+    const std::int32_t fileSize = file.getSize();
+    if (fileSize < static_cast<std::int32_t>(END_RECORD_BYTES))
+        return;
+    // The end record sits in the last 22 bytes plus at most a 65535-byte comment.
+    const std::int32_t tailSize = std::min<std::int32_t>(fileSize, END_RECORD_BYTES + 0xFFFF);
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailSize));
+    if (!file.seek(fileSize - tailSize) || !readExactly(file, tail.data(), static_cast<std::uint32_t>(tailSize)))
+        return;
+    std::int32_t end = tailSize - static_cast<std::int32_t>(END_RECORD_BYTES);
+    while (end >= 0 && getLittleEndian32(&tail[static_cast<std::size_t>(end)]) != END_OF_CENTRAL_DIRECTORY_SIGNATURE)
+        --end;
+    if (end < 0)
+        return;
+    const std::uint8_t* record = &tail[static_cast<std::size_t>(end)];
+    const std::uint32_t directorySize = getLittleEndian32(record + 12);
+    const std::uint32_t directoryOffset = getLittleEndian32(record + 16);
+    const std::int64_t endRecordAt = static_cast<std::int64_t>(fileSize - tailSize) + end;
+    if (static_cast<std::int64_t>(directoryOffset) + directorySize > endRecordAt)
+        return;
+
+    std::vector<std::uint8_t> directory(directorySize);
+    if (!file.seek(static_cast<std::int32_t>(directoryOffset)) ||
+        !readExactly(file, directory.data(), directorySize))
+        return;
+    std::size_t at = 0;
+    while (at + CENTRAL_HEADER_BYTES <= directory.size()) {
+        const std::uint8_t* h = &directory[at];
+        if (getLittleEndian32(h) != CENTRAL_HEADER_SIGNATURE)
+            break;
+        SCentralSizes sizes;
+        sizes.crc32 = getLittleEndian32(h + 16);
+        sizes.compressedSize = getLittleEndian32(h + 20);
+        sizes.uncompressedSize = getLittleEndian32(h + 24);
+        sizes.headerOffset = getLittleEndian32(h + 42);
+        m_centralSizes.push_back(sizes);
+        at += CENTRAL_HEADER_BYTES + getLittleEndian16(h + 28) + getLittleEndian16(h + 30) +
+              getLittleEndian16(h + 32);
+    }
+    std::stable_sort(m_centralSizes.begin(), m_centralSizes.end(),
+                     [](const SCentralSizes& a, const SCentralSizes& b) { return a.headerOffset < b.headerOffset; });
+}
+
+std::int32_t CZipReader::findFile(const char* name) const
+{
+    const std::string key =
+        io::makeArchiveLookupKey(name, (m_flags & IGNORE_CASE) != 0, (m_flags & IGNORE_PATHS) != 0);
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                               [](const SZipEntry& e, const std::string& k) { return e.lookupName < k; });
+    if (it == m_entries.end() || it->lookupName != key)
+        return -1;
+    return static_cast<std::int32_t>(it - m_entries.begin());
+}
+
+const SZipEntry* CZipReader::getFileEntry(std::uint32_t index) const
+{
+    return index < m_entries.size() ? &m_entries[index] : nullptr;
+}
+
+IReadFilePtr CZipReader::createAndOpenFile(const char* name)
+{
+    const std::int32_t index = findFile(name);
+    if (index < 0)
+        return IReadFilePtr();
+    return openFileByIndex(static_cast<std::uint32_t>(index));
+}
+
+IReadFilePtr CZipReader::openFileByIndex(std::uint32_t index)
+{
+    if (index >= m_entries.size() || !m_pool.file)
+        return IReadFilePtr();
+    const SZipEntry& entry = m_entries[index];
+    switch (entry.header.compressionMethod) {
+    case 0: {
+        const std::int32_t size =
+            static_cast<std::int32_t>(std::min<std::uint32_t>(entry.header.uncompressedSize, 0x7FFFFFFFu));
+        if (m_flags & POOLED)
+            return m_pool.open(this, entry.dataOffset, size, entry.lookupName.c_str());
+        if (!m_pool.file->seek(static_cast<std::int32_t>(entry.dataOffset)))
+            return IReadFilePtr();
+        return IReadFilePtr(new io::CLimitReadFile(m_pool.file, size, entry.lookupName.c_str(), nullptr, true));
+    }
+    case 8:
+        return inflateMember(entry);
+    default:
+        os::Printer::log("file has unsupported compression method.", entry.lookupName.c_str(), 3);
+        return IReadFilePtr();
+    }
+}
+
+IReadFilePtr CZipReader::inflateMember(const SZipEntry& entry)
+{
+    const std::uint32_t compressedSize = entry.header.compressedSize;
+    const std::uint32_t uncompressedSize = entry.header.uncompressedSize;
+    const char* hint = entry.lookupName.c_str();
+    // The compressed size was checked against the archive by the scan; the
+    // uncompressed size is only a claim until the data are inflated.
+    if (uncompressedSize > std::min<std::uint32_t>(s_maxInflatedSize, 0x7FFFFFFFu)) {
+        os::Printer::log("Not enough memory for decompressing", hint, 3);
+        return IReadFilePtr();
+    }
+    std::unique_ptr<std::uint8_t[]> output(new (std::nothrow) std::uint8_t[std::max(uncompressedSize, 1u)]);
+    if (!output) {
+        os::Printer::log("Not enough memory for decompressing", hint, 3);
+        return IReadFilePtr();
+    }
+    std::unique_ptr<std::uint8_t[]> input(new (std::nothrow) std::uint8_t[std::max(compressedSize, 1u)]);
+    if (!input) {
+        os::Printer::log("Not enough memory for decompressing", hint, 3);
+        return IReadFilePtr();
+    }
+    io::IReadFile& file = *m_pool.file;
+    if (!file.seek(static_cast<std::int32_t>(entry.dataOffset)) || !readExactly(file, input.get(), compressedSize)) {
+        os::Printer::log("Error decompressing", hint, 3);
+        return IReadFilePtr();
+    }
+
+    z_stream stream = {};
+    stream.next_in = input.get();
+    stream.avail_in = compressedSize;
+    stream.next_out = output.get();
+    stream.avail_out = uncompressedSize;
+    // Raw deflate, no zlib header.
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        os::Printer::log("Error decompressing", hint, 3);
+        return IReadFilePtr();
+    }
+    const int result = inflate(&stream, Z_FINISH);
+    const uLong produced = stream.total_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || produced != uncompressedSize) {
+        os::Printer::log("Error decompressing", hint, 3);
+        return IReadFilePtr();
+    }
+
+    IReadFilePtr member;
+    io::createMemoryReadFile(member, output.release(), static_cast<std::int32_t>(uncompressedSize),
+                             entry.storedName.c_str(), true);
+    return member;
+}
+
+bool isZipFile(io::IReadFile* file)
+{
+    return io::isZipFile(file);
+}
+
+} // namespace io2
+} // namespace zanith

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "zanith/io/IReadFile.h"
+#include "zanith/io/SZipFilePool.h"
+
+#include <string>
+#include <vector>
+
+namespace zanith {
+namespace io2 {
+
+// The ZIP local file header as stored (30 bytes, little-endian).
+struct SZipFileHeader
+{
+    std::uint32_t signature = 0;
+    std::uint16_t versionNeeded = 0;
+    std::uint16_t generalFlags = 0;
+    std::uint16_t compressionMethod = 0;
+    std::uint16_t lastModificationTime = 0;
+    std::uint16_t lastModificationDate = 0;
+    std::uint32_t crc32 = 0;
+    std::uint32_t compressedSize = 0;
+    std::uint32_t uncompressedSize = 0;
+    std::uint16_t fileNameLength = 0;
+    std::uint16_t extraFieldLength = 0;
+};
+
+struct SZipEntry
+{
+    std::string storedName;  // as stored; lower-cased when case is ignored
+    std::string lookupName;  // the key of lookups
+    std::string dirPath;     // directory part of storedName with its '/', or empty
+    std::uint32_t dataOffset = 0;
+    SZipFileHeader header;   // sizes completed from the central directory when the
+                             // member keeps them in a data descriptor
+};
+
+// Reader of the ZIP format through its local file headers: stored members are
+// handed out as windows of the archive, deflated members inflated into memory.
+class CZipReader : public IReferenceCounted
+{
+public:
+    enum : std::uint32_t
+    {
+        IGNORE_CASE = 2,
+        IGNORE_PATHS = 4,
+        SKIP_DIRECTORIES = 8,
+        POOLED = 16,
+    };
+
+    CZipReader(const io::IReadFilePtr& file, bool ignoreCase, bool ignorePaths, std::uint32_t poolCount,
+               std::int32_t initialCount = 0, bool skipDirectories = false);
+
+    // Null when the member is missing or cannot be opened.
+    virtual io::IReadFilePtr createAndOpenFile(const char* name);
+
+    // Index of the member the name stands for, or -1.
+    std::int32_t findFile(const char* name) const;
+    io::IReadFilePtr openFileByIndex(std::uint32_t index);
+
+    std::int32_t getFileCount() const { return static_cast<std::int32_t>(m_entries.size()); }
+    const SZipEntry* getFileEntry(std::uint32_t index) const;
+
+    std::uint32_t trimFilePool() { return m_pool.trim(); }
+
+    // Deflated members larger than this are refused before anything is allocated.
+    static void setMaxInflatedSize(std::uint32_t bytes);
+    static std::uint32_t getMaxInflatedSize();
+
+private:
+    struct SCentralSizes
+    {
+        std::uint32_t headerOffset;
+        std::uint32_t crc32;
+        std::uint32_t compressedSize;
+        std::uint32_t uncompressedSize;
+    };
+
+    bool scanLocalFileHeader();
+    bool findCentralSizes(std::uint32_t headerOffset, SCentralSizes& sizes);
+    void readCentralDirectory();
+    io::IReadFilePtr inflateMember(const SZipEntry& entry);
+
+    std::uint32_t m_flags = 0;
+    std::vector<SZipEntry> m_entries;
+    io::SZipFilePool m_pool;
+    // Sizes of members that keep them in a data descriptor, read on first need.
+    std::vector<SCentralSizes> m_centralSizes;
+    bool m_centralDirectoryRead = false;
+};
+
+// Whether the file starts with a ZIP local-header signature; the file's
+// position is left where it was.
+bool isZipFile(io::IReadFile* file);
+
+} // namespace io2
+} // namespace zanith

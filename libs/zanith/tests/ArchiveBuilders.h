@@ -1,0 +1,208 @@
+#pragma once
+
+// Builders of small archives in memory for the archive reader tests and for
+// the fuzz targets' seeds.
+
+#include "zanith/io/CMemoryReadFile.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zanith {
+namespace test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes toBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+inline void put16(Bytes& out, std::uint32_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+inline void put32(Bytes& out, std::uint32_t value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+inline void putText(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+
+inline void set32(Bytes& out, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A read file over a copy of the bytes.
+inline io::IReadFilePtr memoryFile(const Bytes& bytes, const char* name = "archive")
+{
+    std::uint8_t* block = new std::uint8_t[bytes.size() + 1];
+    if (!bytes.empty())
+        std::memcpy(block, bytes.data(), bytes.size());
+    io::IReadFilePtr file;
+    io::createMemoryReadFile(file, block, static_cast<std::int32_t>(bytes.size()), name, true);
+    return file;
+}
+
+inline std::string readAll(io::IReadFile& file)
+{
+    std::string text(static_cast<std::size_t>(file.getSize()), '\0');
+    const std::int32_t got = text.empty() ? 0 : file.read(&text[0], static_cast<std::uint32_t>(text.size()));
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
+struct SArchiveMember
+{
+    std::string name;
+    std::string data;
+};
+
+// Members one after the other, then the index: count, one record per member
+// (name length, name, offset, 2 + 2 + 4 skipped bytes, size, 2 skipped bytes),
+// "ZUD_" and the index length.
+inline Bytes buildIndexedZip(const std::vector<SArchiveMember>& members)
+{
+    Bytes out;
+    std::vector<std::uint32_t> offsets;
+    for (const SArchiveMember& m : members) {
+        offsets.push_back(static_cast<std::uint32_t>(out.size()));
+        putText(out, m.data);
+    }
+    const std::size_t indexStart = out.size();
+    put32(out, static_cast<std::uint32_t>(members.size()));
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        put32(out, static_cast<std::uint32_t>(members[i].name.size()));
+        putText(out, members[i].name);
+        put32(out, offsets[i]);
+        put16(out, 0xAAAA);
+        put16(out, 0xBBBB);
+        put32(out, 0xCCCCCCCC);
+        put32(out, static_cast<std::uint32_t>(members[i].data.size()));
+        put16(out, 0xDDDD);
+    }
+    putText(out, "ZUD_");
+    put32(out, static_cast<std::uint32_t>(out.size() + 4 - indexStart));
+    return out;
+}
+
+inline Bytes rawDeflate(const std::string& data)
+{
+    z_stream s = {};
+    deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&s, static_cast<uLong>(data.size())) + 16);
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    s.avail_in = static_cast<uInt>(data.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+struct SZipMember
+{
+    std::string name;
+    std::string data;
+    std::uint16_t method = 0;          // 0 stored, 8 deflated, anything else kept as given
+    bool dataDescriptor = false;       // sizes after the data (general-purpose flag bit 3)
+};
+
+// Local headers with their data, then the central directory and its end record.
+inline Bytes buildZip(const std::vector<SZipMember>& members)
+{
+    Bytes out;
+    Bytes central;
+    for (const SZipMember& m : members) {
+        const Bytes stored = m.method == 8 ? rawDeflate(m.data) : toBytes(m.data);
+        const std::uint32_t crc =
+            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(m.data.data()),
+                                             static_cast<uInt>(m.data.size())));
+        const std::uint32_t headerAt = static_cast<std::uint32_t>(out.size());
+        const std::uint16_t flags = m.dataDescriptor ? 0x0008 : 0;
+        put32(out, 0x04034b50);
+        put16(out, 20);
+        put16(out, flags);
+        put16(out, m.method);
+        put16(out, 0);
+        put16(out, 0);
+        put32(out, m.dataDescriptor ? 0 : crc);
+        put32(out, m.dataDescriptor ? 0 : static_cast<std::uint32_t>(stored.size()));
+        put32(out, m.dataDescriptor ? 0 : static_cast<std::uint32_t>(m.data.size()));
+        put16(out, static_cast<std::uint32_t>(m.name.size()));
+        put16(out, 4);
+        putText(out, m.name);
+        put32(out, 0xFEEDFACE);  // an extra field the reader steps over
+        out.insert(out.end(), stored.begin(), stored.end());
+        if (m.dataDescriptor) {
+            put32(out, 0x08074b50);
+            put32(out, crc);
+            put32(out, static_cast<std::uint32_t>(stored.size()));
+            put32(out, static_cast<std::uint32_t>(m.data.size()));
+        }
+
+        put32(central, 0x02014b50);
+        put16(central, 20);
+        put16(central, 20);
+        put16(central, flags);
+        put16(central, m.method);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, crc);
+        put32(central, static_cast<std::uint32_t>(stored.size()));
+        put32(central, static_cast<std::uint32_t>(m.data.size()));
+        put16(central, static_cast<std::uint32_t>(m.name.size()));
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, 0);
+        put32(central, headerAt);
+        putText(central, m.name);
+    }
+    const std::uint32_t centralAt = static_cast<std::uint32_t>(out.size());
+    out.insert(out.end(), central.begin(), central.end());
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, static_cast<std::uint32_t>(members.size()));
+    put16(out, static_cast<std::uint32_t>(members.size()));
+    put32(out, static_cast<std::uint32_t>(central.size()));
+    put32(out, centralAt);
+    put16(out, 0);
+    return out;
+}
+
+// The header (tag, directory offset, directory length), the members' data,
+// then the directory of 64-byte entries.
+inline Bytes buildPak(const std::vector<SArchiveMember>& members, const char* tag = "PACK")
+{
+    Bytes out;
+    putText(out, std::string(tag, 4));
+    put32(out, 0);
+    put32(out, static_cast<std::uint32_t>(members.size() * 64));
+    std::vector<std::uint32_t> offsets;
+    for (const SArchiveMember& m : members) {
+        offsets.push_back(static_cast<std::uint32_t>(out.size()));
+        putText(out, m.data);
+    }
+    set32(out, 4, static_cast<std::uint32_t>(out.size()));
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        std::string name = members[i].name.substr(0, 56);
+        name.resize(56, '\0');
+        putText(out, name);
+        put32(out, offsets[i]);
+        put32(out, static_cast<std::uint32_t>(members[i].data.size()));
+    }
+    return out;
+}
+
+} // namespace test
+} // namespace zanith

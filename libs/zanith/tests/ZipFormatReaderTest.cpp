@@ -1,0 +1,198 @@
+#include "ArchiveBuilders.h"
+#include "RecordingLogger.h"
+
+#include "zanith/io/CZipPoolReadFile.h"
+#include "zanith/io2/CZipReader.h"
+
+#include <gtest/gtest.h>
+
+using namespace zanith;
+using namespace zanith::test;
+using io::IReadFilePtr;
+using io2::CZipReader;
+
+namespace {
+
+boost::intrusive_ptr<CZipReader> makeReader(const Bytes& bytes, bool ignoreCase, bool ignorePaths,
+                                            std::uint32_t poolCount = 0, bool skipDirectories = false)
+{
+    return boost::intrusive_ptr<CZipReader>(
+        new CZipReader(memoryFile(bytes, "tex.zip"), ignoreCase, ignorePaths, poolCount, 0, skipDirectories));
+}
+
+std::string longText()
+{
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "line " + std::to_string(i) + " of a text that deflates well\n";
+    return text;
+}
+
+} // namespace
+
+TEST(ZipFormatReader, NamesAreSplitAndLookedUpByTheOptions)
+{
+    const Bytes zip = buildZip({{"Textures/Wall.PNG", "wall"}, {"Readme", "top"}, {"/Lead", "lead"}});
+    auto both = makeReader(zip, true, true);
+    ASSERT_EQ(both->getFileCount(), 3);
+    const std::int32_t wall = both->findFile("OTHER\\WALL.png");
+    ASSERT_GE(wall, 0);
+    const io2::SZipEntry* entry = both->getFileEntry(static_cast<std::uint32_t>(wall));
+    EXPECT_EQ(entry->storedName, "textures/wall.png");
+    EXPECT_EQ(entry->lookupName, "wall.png");
+    EXPECT_EQ(entry->dirPath, "textures/");
+    // A '/' in first place does not split the name.
+    EXPECT_GE(both->findFile("/LEAD"), 0);
+    EXPECT_EQ(both->findFile("x/lead"), -1);
+
+    const struct
+    {
+        bool ignoreCase, ignorePaths;
+        const char* query;
+        bool found;
+    } cases[] = {
+        {true, true, "wall.png", true},
+        {true, true, "readme", true},
+        {true, false, "TEXTURES/wall.PNG", true},
+        {true, false, "wall.png", false},
+        {false, true, "a/b/Wall.PNG", true},
+        {false, true, "wall.png", false},
+        {false, false, "Textures/Wall.PNG", true},
+        {false, false, "textures/wall.png", false},
+        {false, false, "/Lead", true},
+    };
+    for (const auto& c : cases) {
+        auto reader = makeReader(zip, c.ignoreCase, c.ignorePaths);
+        EXPECT_EQ(reader->findFile(c.query) >= 0, c.found) << c.query;
+    }
+}
+
+TEST(ZipFormatReader, DirectoryEntriesAreKeptUnlessSkipped)
+{
+    const Bytes zip = buildZip({{"maps/", ""}, {"maps/a.bin", "a"}});
+    EXPECT_EQ(makeReader(zip, false, false)->getFileCount(), 2);
+    auto skipping = makeReader(zip, false, false, 0, true);
+    EXPECT_EQ(skipping->getFileCount(), 1);
+    EXPECT_EQ(skipping->findFile("maps/"), -1);
+}
+
+TEST(ZipFormatReader, StoredMembersAreIndependentWindows)
+{
+    auto reader = makeReader(buildZip({{"a/b.txt", "hello world"}}), true, true);
+    IReadFilePtr first = reader->createAndOpenFile("b.txt");
+    IReadFilePtr second = reader->createAndOpenFile("B.TXT");
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->isMemoryFile());
+    EXPECT_STREQ(first->getFileName(), "b.txt");
+    EXPECT_STREQ(first->getFullFileName(), "tex.zip/b.txt");
+    char a[5], b[3];
+    first->read(a, 5);
+    second->read(b, 3);
+    reader.reset();
+    EXPECT_EQ(std::string(a, 5), "hello");
+    EXPECT_EQ(std::string(b, 3), "hel");
+    EXPECT_EQ(readAll(*first), " world");
+}
+
+TEST(ZipFormatReader, DeflatedMembersInflateIntoMemoryFiles)
+{
+    const std::string text = longText();
+    auto reader = makeReader(buildZip({{"Docs/Big.TXT", text, 8},
+                                       {"late.txt", text, 8, true},
+                                       {"stored-late.txt", "after a descriptor", 0, true},
+                                       {"empty", "", 8},
+                                       {"last", "end", 0}}),
+                             true, true);
+    ASSERT_EQ(reader->getFileCount(), 5);
+    IReadFilePtr big = reader->createAndOpenFile("big.txt");
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(big->isMemoryFile());
+    EXPECT_STREQ(big->getFileName(), "docs/big.txt");
+    EXPECT_EQ(big->getSize(), static_cast<std::int32_t>(text.size()));
+    EXPECT_EQ(readAll(*big), text);
+
+    IReadFilePtr late = reader->createAndOpenFile("late.txt");
+    ASSERT_TRUE(late);
+    EXPECT_EQ(readAll(*late), text);
+    IReadFilePtr storedLate = reader->createAndOpenFile("stored-late.txt");
+    ASSERT_TRUE(storedLate);
+    EXPECT_EQ(readAll(*storedLate), "after a descriptor");
+    IReadFilePtr empty = reader->createAndOpenFile("empty");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->getSize(), 0);
+    IReadFilePtr last = reader->createAndOpenFile("last");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(readAll(*last), "end");
+}
+
+TEST(ZipFormatReader, BadMembersAreRefusedWithAnError)
+{
+    const std::string text = longText();
+    Bytes zip = buildZip({{"odd.bin", "data", 12}, {"bad.txt", text, 8}, {"liar.txt", text, 8}, {"huge.txt", text, 8}});
+    // Corrupt the deflate data of bad.txt, understate the size of liar.txt and
+    // claim a size above the inflate limit for huge.txt.
+    auto headerOf = [&](const char* name) {
+        const std::string needle(name);
+        auto it = std::search(zip.begin(), zip.end(), needle.begin(), needle.end());
+        return static_cast<std::size_t>(it - zip.begin()) - 30;
+    };
+    const std::size_t bad = headerOf("bad.txt");
+    for (std::size_t i = 0; i < 16; ++i)
+        zip[bad + 30 + 7 + 4 + i] = 0xFF;
+    set32(zip, headerOf("liar.txt") + 22, static_cast<std::uint32_t>(text.size() - 1));
+    set32(zip, headerOf("huge.txt") + 22, 0x7FFFFFF0u);
+
+    auto reader = makeReader(zip, false, false);
+    ASSERT_EQ(reader->getFileCount(), 4);
+    const struct
+    {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"odd.bin", "file has unsupported compression method.: odd.bin"},
+        {"bad.txt", "Error decompressing: bad.txt"},
+        {"liar.txt", "Error decompressing: liar.txt"},
+        {"huge.txt", "Not enough memory for decompressing: huge.txt"},
+    };
+    for (const auto& c : cases) {
+        RecordingLogger logger;
+        EXPECT_FALSE(reader->createAndOpenFile(c.name)) << c.name;
+        ASSERT_EQ(logger.lines.size(), 1u) << c.name;
+        EXPECT_EQ(logger.lines[0].first, c.line);
+        EXPECT_EQ(logger.lines[0].second, 3);
+    }
+}
+
+TEST(ZipFormatReader, ScanStopsAtTheFirstHeaderItCannotWalkPast)
+{
+    const Bytes whole = buildZip({{"a", "first"}, {"b", "second member"}, {"c", "third"}});
+    EXPECT_EQ(makeReader(whole, false, false)->getFileCount(), 3);
+
+    Bytes truncated(whole.begin(), whole.begin() + 30 + 1 + 4 + 5 + 30 + 1 + 4 + 3);
+    auto cut = makeReader(truncated, false, false);
+    EXPECT_EQ(cut->getFileCount(), 1);
+    EXPECT_TRUE(cut->createAndOpenFile("a"));
+
+    // A member that keeps its sizes in a data descriptor cannot be stepped over
+    // without the central directory.
+    Bytes descriptor = buildZip({{"a", "first"}, {"b", "second", 0, true}, {"c", "third"}});
+    const std::size_t central = descriptor.size() - 22 - 3 * (46 + 1);
+    descriptor.resize(central);
+    EXPECT_EQ(makeReader(descriptor, false, false)->getFileCount(), 1);
+
+    EXPECT_EQ(makeReader(Bytes{}, false, false)->getFileCount(), 0);
+}
+
+TEST(ZipFormatReader, PooledStoredMembersUsePoolWindows)
+{
+    auto reader = makeReader(buildZip({{"a", "alpha"}, {"b", "beta", 8}, {"c", "gamma"}}), false, false, 3);
+    IReadFilePtr a = reader->createAndOpenFile("a");
+    IReadFilePtr c = reader->createAndOpenFile("c");
+    IReadFilePtr b = reader->createAndOpenFile("b");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(dynamic_cast<io::CZipPoolReadFile&>(*c).getPoolSlot(), 1u);
+    EXPECT_TRUE(b->isMemoryFile());
+    EXPECT_EQ(readAll(*c), "gamma");
+    EXPECT_EQ(readAll(*b), "beta");
+    EXPECT_EQ(readAll(*a), "alpha");
+}
