@@ -30,14 +30,14 @@ FileLogger& FileLogger::Get()
     return logger;
 }
 
-FileLogger::FileLogger() : mName("log.txt"), mPreviousName(mName + ".old"), mMutex(0) {}
+FileLogger::FileLogger() : mName("log.txt"), mPreviousName(mName + ".old"), mMutex(1) {}
 
 FileLogger::~FileLogger() = default;
 
 void FileLogger::Open()
 {
     ScopedLock lock(mMutex);
-    if (mLogOpen)
+    if (mLogOpen && IsOpen())
         return;
     if (fs::Exists(mName.c_str(), ios::LOC_LOG)) {
         if (Fs::sFs != nullptr)

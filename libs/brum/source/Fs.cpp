@@ -64,41 +64,46 @@ bool StartsWith(const char* text, const std::string& prefix)
     return std::strncmp(text, prefix.c_str(), prefix.size()) == 0;
 }
 
-std::string JoinTwo(const std::string& a, const std::string& b)
-{
-    std::vector<char> out(a.size() + b.size() + 2);
-    fs::JoinPaths(out.data(), static_cast<std::uint32_t>(out.size()), 2, a.c_str(), b.c_str());
-    return out.data();
-}
-
 // The normalised form of a name that must stay inside its folder; false (with
 // a log line) for an empty or absolute name, a drive name, or ".." that climbs
-// above the folder. The name is judged with '\\' read as a separator too, in
-// case a later reader treats it as one.
+// above the folder. The normalised name is judged as it stands and with '\\'
+// read as a separator too, in case a later reader treats it as one.
 bool ConfineName(const char* name, std::string& relative)
 {
     if (name == nullptr || name[0] == 0) {
         Println("Refused empty file name");
         return false;
     }
-    std::string slashed = name;
-    for (char& c : slashed) {
-        if (c == '\\')
-            c = '/';
-    }
-    bool refused = slashed[0] == '/' || slashed[1] == ':';
-    if (!refused) {
-        std::vector<char> judged(fs::NormalisePath(nullptr, 0, slashed.c_str()));
-        fs::NormalisePath(judged.data(), static_cast<std::uint32_t>(judged.size()), slashed.c_str());
-        std::string_view view(judged.data());
-        refused = view == ".." || view.substr(0, 3) == "../";
-    }
-    if (refused) {
+    auto slashed = [](std::string path) {
+        for (char& c : path) {
+            if (c == '\\')
+                c = '/';
+        }
+        return path;
+    };
+    // Whether path, put below a folder, climbs out of it.
+    auto escapes = [](std::string_view path) {
+        int depth = 0;
+        while (!path.empty()) {
+            std::size_t end = path.find('/');
+            std::string_view component = path.substr(0, end);
+            path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+            if (component == "..") {
+                if (--depth < 0)
+                    return true;
+            } else if (!component.empty() && component != ".") {
+                ++depth;
+            }
+        }
+        return false;
+    };
+    std::vector<char> normal(fs::NormalisePath(nullptr, 0, name));
+    fs::NormalisePath(normal.data(), static_cast<std::uint32_t>(normal.size()), name);
+    const std::string judged = slashed(name);
+    if (judged[0] == '/' || judged[1] == ':' || escapes(normal.data()) || escapes(slashed(normal.data()))) {
         Println("Refused file name outside its folder: %s", name);
         return false;
     }
-    std::vector<char> normal(fs::NormalisePath(nullptr, 0, name));
-    fs::NormalisePath(normal.data(), static_cast<std::uint32_t>(normal.size()), name);
     relative = normal.data();
     return true;
 }

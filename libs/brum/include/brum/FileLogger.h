@@ -22,8 +22,8 @@ public:
 
     using FileStream::Write;
 
-    // Starts a new log: keeps the existing one as the previous log, empties
-    // "log.txt" and writes the end marker.
+    // Starts a new log unless one is open: keeps the existing one as the
+    // previous log, empties "log.txt" and writes the end marker.
     void Open();
     // Appends one entry: a time stamp and the text.
     void Write(const char* text);
@@ -42,6 +42,8 @@ private:
 
     std::string mName;
     std::string mPreviousName;
+    // Recursive: console output from inside a logger call (a resolver message)
+    // comes back to Write.
     Mutex mMutex;
     bool mLogOpen = false;
 };
