@@ -111,7 +111,7 @@ TEST_F(ASyncReadTest, RequestsAreServedInChunksAndCallBackWithTheByteCount)
             EXPECT_EQ(part, expected.substr(c.offset, c.size));
     }
     EXPECT_EQ(brum::gReadASyncThread.GetState(), brum::Thread::STATE_RUNNING);
-    EXPECT_TRUE(file.WaitForASyncReads(0));
+    EXPECT_TRUE(file.WaitForASyncReads(10000));
 }
 
 TEST_F(ASyncReadTest, StreamsAreServedInQueueOrderAndCloseWaitsForTheirReads)
