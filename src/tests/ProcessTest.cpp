@@ -70,7 +70,7 @@ TEST_F(Process, RunsBoundedFramesThenEndsWithStatusZeroAndProperties)
     EXPECT_EQ(nullptr, brum::gGlobals);
 
     // The platform start-up reports its steps in order.
-    const char* const steps[] = {
+    const std::string steps[] = {
         "\nENTER APP::IMPL::INIT BEFORE BPS INITIALIZE",
         "\nENTER APP::IMPL::INIT BPS INITIALIZE ()",
         "ENTER APP::IMPL::INIT before create context\n",
@@ -78,14 +78,14 @@ TEST_F(Process, RunsBoundedFramesThenEndsWithStatusZeroAndProperties)
         "\nWIDTH = 1280",
         "\nHEIGHT = 720",
         "\nENTER APP::IMPL::INIT before getFS()",
-        ("\nENTER APP::IMPL::INIT appPath= " + root + "/arkwarden").c_str(),
-        ("\nENTER APP::IMPL::INIT appPath= " + root).c_str(),
+        "\nENTER APP::IMPL::INIT appPath= " + root + "/arkwarden",
+        "\nENTER APP::IMPL::INIT appPath= " + root,
         "\nENTER APP::IMPL::INIT navigation, screen and orientation request events",
         "\nWIDTH 1= 1280",
         "\nHEIGHT 1= 720",
     };
     std::size_t at = 0;
-    for (const std::string step : steps)
+    for (const std::string& step : steps)
     {
         const std::size_t found = out.find(step, at);
         ASSERT_NE(std::string::npos, found) << "missing or out of order: " << step << "\nin:" << out;

@@ -24,21 +24,33 @@ TEST(HashString, Djb2OverSignedBytes)
     EXPECT_STREQ("      1505", text);
 }
 
-TEST(AppLifecycle, RunCallsUpdateOnceEvenAfterStop)
+TEST(AppLifecycle, RunEndsAfterTheFrameThatStops)
 {
     struct CountingApp : brumtest::TestApp
     {
         using TestApp::TestApp;
-        void Update() override { ++updates; }
+        void Update() override
+        {
+            ++updates;
+            EXPECT_TRUE(IsRunning());
+            if (updates == stopAt)
+                Stop();
+        }
         int updates = 0;
+        int stopAt = 1;
     };
     brum::EventManager events;
     brum::InputManager input;
     CountingApp app(&events, &input);
     app.Stop();
-    app.Run();
+    app.Run(); // a Stop before the loop does not keep it from running
     EXPECT_EQ(1, app.updates);
     EXPECT_FALSE(app.IsRunning());
+
+    app.updates = 0;
+    app.stopAt = 3;
+    app.Run();
+    EXPECT_EQ(3, app.updates);
 }
 
 TEST(AppEventReceiver, BackgroundTimeAndResumesAreCounted)

@@ -1,6 +1,8 @@
 #include "ScriptedEventSource.h"
 #include "TestApp.h"
 
+#include "InputManagerImpl.h"
+
 #include "brum/InputManager.h"
 #include "brum/PlatformEvent.h"
 #include "brum/VirtualKeyboard.h"
@@ -216,8 +218,14 @@ TEST_F(InputPump, PendingButtonPressLastsOneFrame)
     auto* controller = static_cast<brum::PlaybookController*>(input.GetGamepad(0));
     controller->SetButton(0, true);
     ASSERT_TRUE(controller->GetButton(0)->IsPressed());
-    input.Update(); // nothing pending on the platform
+    input.GetImpl()->PumpEvents(); // nothing pending on the platform
     EXPECT_FALSE(controller->GetButton(0)->IsDown());
+
+    // A button held since an earlier frame is left down.
+    controller->SetButton(0, true);
+    controller->GetButton(0)->Update();
+    input.GetImpl()->PumpEvents();
+    EXPECT_TRUE(controller->GetButton(0)->IsDown());
 }
 
 TEST_F(InputPump, ExitRequestEndsTheProcessWithStatusZeroInsideThePump)
