@@ -203,8 +203,9 @@ TEST(Line2d, Intersection)
     for (const Case& c : cases) {
         vector2df out(-9, -9);
         EXPECT_EQ(c.a.intersectWith(c.b, out), c.hits);
-        if (c.hits)
+        if (c.hits) {
             EXPECT_TRUE(out.equals(c.at, 1e-6f));
+        }
     }
     EXPECT_EQ(line3df(0, 0, 0, 10, 0, 0).getClosestPoint(vector3df(4, 3, 0)), vector3df(4, 0, 0));
     EXPECT_EQ(line2df(0, 0, 10, 0).getClosestPoint(vector2df(-3, 3)), vector2df(0, 0));

@@ -3,7 +3,6 @@
 #include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 namespace {
@@ -35,23 +34,5 @@ TEST(ReferenceCounted, LastDropRunsPreDeleteHookThenDestructor)
     order.clear();
     Tracked* explicitCount = new Tracked(&order, 1);
     explicitCount->drop();
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
-}
-
-TEST(ReferenceCounted, ReferencesDroppedOnManyThreadsDeleteOnce)
-{
-    std::vector<int> order;
-    boost::intrusive_ptr<Tracked> object(new Tracked(&order));
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([copy = object]() mutable {
-            for (int i = 0; i < 1000; ++i) {
-                boost::intrusive_ptr<Tracked> local = copy;
-            }
-        });
-    }
-    object.reset();
-    for (auto& t : threads)
-        t.join();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }

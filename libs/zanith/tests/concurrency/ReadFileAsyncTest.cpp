@@ -1,4 +1,4 @@
-#include "../TempFolder.h"
+#include "TempFolder.h"
 
 #include "zanith/io/CBrumReadFile.h"
 

@@ -1,12 +1,12 @@
 #include "zanith/core/SProcessBufferHeap.h"
 
 #include "Memory/CustomAlloc.h"
+#include "brum/Mutex.h"
 #include "zanith/ILogger.h"
 #include "zanith/os/Printer.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <vector>
 
 namespace zanith {
@@ -19,7 +19,7 @@ namespace {
 // would free an interior pointer of someone else's heap).
 struct HeapRanges
 {
-    std::mutex lock;
+    brum::Mutex lock;
     std::vector<const SProcessBufferHeap*> heaps;
 };
 
@@ -32,25 +32,29 @@ HeapRanges& ranges()
 void addRange(const SProcessBufferHeap* heap)
 {
     HeapRanges& r = ranges();
-    std::lock_guard<std::mutex> guard(r.lock);
+    r.lock.Lock();
     r.heaps.push_back(heap);
+    r.lock.Unlock();
 }
 
 void removeRange(const SProcessBufferHeap* heap)
 {
     HeapRanges& r = ranges();
-    std::lock_guard<std::mutex> guard(r.lock);
+    r.lock.Lock();
     r.heaps.erase(std::remove(r.heaps.begin(), r.heaps.end(), heap), r.heaps.end());
+    r.lock.Unlock();
 }
 
 bool inOtherHeap(const SProcessBufferHeap* self, const void* pointer)
 {
     HeapRanges& r = ranges();
-    std::lock_guard<std::mutex> guard(r.lock);
+    bool found = false;
+    r.lock.Lock();
     for (const SProcessBufferHeap* heap : r.heaps)
         if (heap != self && heap->contains(pointer))
-            return true;
-    return false;
+            found = true;
+    r.lock.Unlock();
+    return found;
 }
 
 } // namespace

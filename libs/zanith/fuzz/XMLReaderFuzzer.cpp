@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to both XML readers and walks every node, asking for
+// names, texts and attributes the way the engine's loaders do.
+
+#include "zanith/io/CMemoryReadFile.h"
+#include "zanith/io/IZanithXMLReader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+template <class char_type>
+void walk(zanith::io::IZanithXMLReader<char_type, zanith::IReferenceCounted>& reader, std::size_t size)
+{
+    // A node takes at least one character, a self-closing tag reports two.
+    std::size_t limit = 2 * size + 2;
+    const char_type name[] = {'a', 0};
+    bool ended = false;
+    while (limit-- > 0) {
+        if (!reader.read()) {
+            ended = true;
+            break;
+        }
+        volatile std::size_t sink = 0;
+        for (const char_type* p = reader.getNodeName(); *p; ++p)
+            sink = sink + 1;
+        for (int i = -1; i <= reader.getAttributeCount(); ++i) {
+            reader.getAttributeName(i);
+            reader.getAttributeValue(i);
+            reader.getAttributeValueAsInt(i);
+        }
+        reader.getAttributeValueOrEmpty(name);
+        reader.getAttributeValueAsFloat(name);
+    }
+    // Every node consumes text, so the walk ends; and the end stays the end.
+    if (!ended || reader.read())
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    boost::intrusive_ptr<zanith::io::IReadFile> file =
+        new zanith::io::CMemoryReadFile(data, static_cast<std::int32_t>(size), "fuzz.xml", false);
+    if (auto wide = zanith::io::createXMLReader(file))
+        walk(*wide, size);
+    file->seek(0);
+    if (auto narrow = zanith::io::createXMLReaderUTF8(file))
+        walk(*narrow, size);
+    return 0;
+}

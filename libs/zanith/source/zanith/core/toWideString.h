@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace zanith {
+namespace core {
+
+// Widens a byte text one character per byte, sign-extending each byte (bytes
+// 128 to 255 become -128 to -1), so that keeping the low 8 bits of each wide
+// character gives the bytes back. Null gives the empty string.
+std::wstring toWideString(const char* text);
+
+} // namespace core
+} // namespace zanith

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "zanith/io/IWriteFile.h"
+#include "zanith/io/IXMLWriter.h"
+
+namespace zanith {
+namespace io {
+
+// Writes XML to an engine write file, one 32-bit little-endian unit per
+// character, tracking only the nesting depth for indentation and whether text
+// came last. Without a file it accepts every call and writes nothing.
+class CXMLWriter : public IXMLWriter
+{
+public:
+    explicit CXMLWriter(const boost::intrusive_ptr<IWriteFile>& file);
+
+    void writeXMLHeader() override;
+    void writeElement(const wchar_t* name, bool empty = false, const wchar_t* attr1Name = nullptr,
+                      const wchar_t* attr1Value = nullptr, const wchar_t* attr2Name = nullptr,
+                      const wchar_t* attr2Value = nullptr, const wchar_t* attr3Name = nullptr,
+                      const wchar_t* attr3Value = nullptr, const wchar_t* attr4Name = nullptr,
+                      const wchar_t* attr4Value = nullptr, const wchar_t* attr5Name = nullptr,
+                      const wchar_t* attr5Value = nullptr) override;
+    void writeElement(const wchar_t* name, bool empty, const std::vector<std::wstring>& names,
+                      const std::vector<std::wstring>& values) override;
+    void writeComment(const wchar_t* comment) override;
+    void writeClosingTag(const wchar_t* name) override;
+    void writeText(const wchar_t* text) override;
+    void writeLineBreak() override;
+
+private:
+    void beginElement(const wchar_t* name);
+    void endElement(bool empty);
+    void writeAttribute(const wchar_t* name, const wchar_t* value);
+    void writeTabs(int count);
+    // Writes the characters as UTF-32LE units in one call.
+    void writeUnits(const wchar_t* text, std::size_t length);
+    void writeUnits(const wchar_t* text);
+
+    boost::intrusive_ptr<IWriteFile> m_file;
+    int m_tabs = 0;
+    bool m_textWrittenLastTime = false;
+};
+
+} // namespace io
+} // namespace zanith

@@ -1,0 +1,16 @@
+#include "zanith/scene/CAppendMeshBuffer.h"
+
+namespace zanith::scene {
+
+void CAppendMeshBuffer::setVertexStride(std::uint16_t stride)
+{
+    if (vertexStreams) {
+        std::vector<video::SVertexStream>& streams = vertexStreams->streams;
+        for (std::uint8_t index : usedStreams)
+            if (index < streams.size())
+                streams[index].stride = stride;
+    }
+    vertexStride = stride;
+}
+
+} // namespace zanith::scene

@@ -1,0 +1,51 @@
+#include "zanith/thread/this_thread.h"
+
+#include "zanith/core/SProcessBufferHeap.h"
+#include "zanith/os/Printer.h"
+
+namespace zanith {
+namespace thread {
+namespace this_thread {
+
+const SThreadRecord Tls_sDefaultValue = {nullptr, {0, 0}};
+brum::TlsNode Tls(&Tls_sDefaultValue, sizeof(SThreadRecord));
+
+namespace {
+
+SThreadRecord* record()
+{
+    return static_cast<SThreadRecord*>(Tls.Get());
+}
+
+} // namespace
+
+void init(void*)
+{
+    SThreadRecord* r = record();
+    if (r && !r->context)
+        r->context = new core::SProcessBufferHeap(0);
+}
+
+void uninit(void*)
+{
+    SThreadRecord* r = record();
+    if (!r || !r->context)
+        return;
+    core::SProcessBufferHeap* heap = r->context;
+    r->context = nullptr;
+    if (heap->resize(0, false) == 1) {
+        os::Printer::log("Destroying process buffer heap with allocated blocks:", 3);
+        heap->reportBlocks(os::Printer::Logger, 3);
+    }
+    delete heap; // frees the memory all the same
+}
+
+core::SProcessBufferHeap* getContext()
+{
+    SThreadRecord* r = record();
+    return r ? r->context : nullptr;
+}
+
+} // namespace this_thread
+} // namespace thread
+} // namespace zanith
