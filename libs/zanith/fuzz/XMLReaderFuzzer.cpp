@@ -1,13 +1,48 @@
 // Feeds arbitrary bytes to both XML readers and walks every node, asking for
-// names, texts and attributes the way the engine's loaders do.
+// names, texts and attributes the way the engine's loaders do; attribute values
+// of the narrow reader are also read as the text forms of attribute kinds.
 
+#include "zanith/io/CBinaryAttribute.h"
+#include "zanith/io/CColorAttribute.h"
+#include "zanith/io/CFloatAttribute.h"
+#include "zanith/io/CIntAttribute.h"
 #include "zanith/io/CMemoryReadFile.h"
+#include "zanith/io/CRectAttribute.h"
+#include "zanith/io/CTextureAttribute.h"
+#include "zanith/io/CUserPointerAttribute.h"
+#include "zanith/io/CVector3DAttribute.h"
+#include "zanith/video/ITexture.h"
+#include "zanith/video/IVideoDriver.h"
 #include "zanith/io/IZanithXMLReader.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
+
+void readAsAttributes(const char* text)
+{
+    using namespace zanith;
+    static const boost::intrusive_ptr<io::IAttribute> attributes[] = {
+        new io::CIntAttribute("i", 0, false),
+        new io::CFloatAttribute("f", 0, false),
+        new io::CVector3DAttribute("v", core::vector3df(), false),
+        new io::CRectAttribute("r", core::recti(), false),
+        new io::CColorAttribute("c", video::SColorf(), false),
+        new io::CBinaryAttribute("b", nullptr, 0, false),
+        new io::CUserPointerAttribute("p", nullptr, false),
+        new io::CTextureAttribute("t", nullptr, nullptr, false)};
+    unsigned char bytes[8];
+    for (const auto& attribute : attributes) {
+        attribute->setString(text);
+        attribute->getString();
+        attribute->getStringW();
+        attribute->getInt();
+        attribute->getBinary(bytes, sizeof bytes);
+    }
+}
+
+void readAsAttributes(const wchar_t*) {}
 
 template <class char_type>
 void walk(zanith::io::IZanithXMLReader<char_type, zanith::IReferenceCounted>& reader, std::size_t size)
@@ -28,6 +63,8 @@ void walk(zanith::io::IZanithXMLReader<char_type, zanith::IReferenceCounted>& re
             reader.getAttributeName(i);
             reader.getAttributeValue(i);
             reader.getAttributeValueAsInt(i);
+            if (const char_type* value = reader.getAttributeValue(i))
+                readAsAttributes(value);
         }
         reader.getAttributeValueOrEmpty(name);
         reader.getAttributeValueAsFloat(name);

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "brum/CoreEvent.h"
+#include "brum/SpinLock.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brum {
+
+class EventReceiver;
+class EventSerializer;
+class AppEventSerializer;
+
+// The framework's event hub: a queue of posted records, the receivers that
+// see them by priority, and the registry of event kinds (name, size,
+// serializer and the bit receivers filter on).
+class EventManager
+{
+public:
+    struct EventTypeInfo
+    {
+        std::string name;
+        EventSerializer* serializer = nullptr; // not owned
+        std::uint32_t size = 0;               // bytes a queue slot carries, at most 128
+        std::int32_t filterIndex = -1;        // number of kinds registered before this one
+    };
+
+    struct ReceiverEntry
+    {
+        EventReceiver* receiver = nullptr; // not owned
+        std::int32_t priority = 0;
+        std::uint32_t sequence = 0;
+        std::vector<bool> filter; // by filter index; empty means every kind
+        // Cleared on removal, so a walk over an older snapshot skips it.
+        std::shared_ptr<bool> registered;
+    };
+
+    // Without a bound the queue grows as long as events are posted; a bound of
+    // 0 is that. With a bound, posts beyond it are dropped and counted.
+    static constexpr std::size_t DEFAULT_QUEUE_LIMIT = 65536;
+
+    EventManager();
+    virtual ~EventManager();
+
+    EventManager(const EventManager&) = delete;
+    EventManager& operator=(const EventManager&) = delete;
+
+    // Registry of kinds. Sizes above 128 are refused (false).
+    bool RegisterEventType(std::int32_t type, std::uint32_t size, const char* name);
+    std::int32_t RegisterUserEventType(std::int32_t* holder, const char* name, std::uint32_t size);
+    std::int32_t GetEventTypeFromName(const char* name);
+    std::string GetEventTypeName(std::int32_t type);
+    std::uint32_t GetEventSize(std::int32_t type);
+    void SetSerializer(const std::int32_t* types, std::size_t count, EventSerializer* serializer);
+    EventSerializer* GetSerializer(std::int32_t type);
+
+    // Receivers, ordered by higher priority first, then by smaller sequence.
+    // Adding a registered receiver again updates it and moves it behind the
+    // receivers of equal priority. Every listed kind must be registered.
+    void AddEventReceiver(EventReceiver* receiver, std::int32_t priority);
+    void AddEventReceiver(EventReceiver* receiver, std::int32_t priority, const std::int32_t* types,
+                          std::size_t count);
+    void RemoveEventReceiver(EventReceiver* receiver);
+    bool HasReceivers() const;
+
+    // Copies the record into the queue with the posted flag; any thread.
+    // A kind that was never registered is refused.
+    void PostEvent(const CoreEvent& event);
+    // Delivers at once; true when a receiver consumed the event. The record
+    // may be completed by its device on the way (the keyboard's modifiers).
+    bool SendEvent(CoreEvent& event);
+    // Delivers the queue, including what is posted while it runs.
+    void DispatchEvents();
+
+    // True to deliver: orientation events only when the App accepts them,
+    // input events after their device has applied them.
+    virtual bool FilterEvent(CoreEvent& event);
+
+    void SetQueueLimit(std::size_t limit);
+    std::uint64_t GetDroppedEventCount() const;
+    std::size_t GetQueuedEventCount() const;
+
+private:
+    using ReceiverList = std::vector<ReceiverEntry>;
+
+    void PublishReceivers();
+
+    std::unique_ptr<AppEventSerializer> mSerializer;
+    std::deque<EventSlot> mQueue;
+    std::map<std::string, std::int32_t> mUserTypeNames;
+    std::map<std::int32_t, EventTypeInfo> mTypes;
+    ReceiverList mReceivers;
+    // What a send walks: a copy of the sorted entries, replaced on every
+    // change so a receiver that adds or removes receivers cannot break a walk.
+    std::shared_ptr<const ReceiverList> mSnapshot;
+    mutable SpinLock mLock;
+    std::int32_t mReceiverCount = 0;
+    std::uint32_t mNextSequence = 0;
+    std::int32_t mNextUserType = FIRST_USER_EVENT_TYPE;
+    std::size_t mQueueLimit = DEFAULT_QUEUE_LIMIT;
+    std::uint64_t mDroppedEvents = 0;
+    bool mReportedUnknownPost = false;
+    bool mReportedFullQueue = false;
+};
+
+} // namespace brum

@@ -1,0 +1,362 @@
+#include "brum/EventManager.h"
+
+#include "brum/App.h"
+#include "brum/AppEventSerializer.h"
+#include "brum/EventReceiver.h"
+#include "brum/Formatter.h"
+#include "brum/input/InputDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brum {
+
+namespace {
+
+// Console lines go through the framework console once it is there.
+void Println(const char*, ...) {}
+
+} // namespace
+
+namespace {
+
+class Locked
+{
+public:
+    explicit Locked(SpinLock& lock) : mLock(lock) { mLock.Lock(); }
+    ~Locked() { mLock.Unlock(); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    SpinLock& mLock;
+};
+
+struct BuiltInType
+{
+    std::int32_t type;
+    std::uint32_t size;
+};
+
+// In registration order: this order gives the filter indexes 0 to 19.
+const BuiltInType kBuiltInTypes[] = {
+    {AET_ORIENTATION, sizeof(AppEvent)},
+    {AET_SYSTEM, sizeof(AppEvent)},
+    {AET_DISPLAY, sizeof(DisplayEvent)},
+    {IET_MOUSE_BTN_DOWN, sizeof(MouseEvent)},
+    {IET_MOUSE_BTN_UP, sizeof(MouseEvent)},
+    {IET_MOUSE_MOVED, sizeof(MouseEvent)},
+    {IET_MOUSE_WHEEL, sizeof(MouseEvent)},
+    {IET_KEY_PRESSED, sizeof(KeyEvent)},
+    {IET_KEY_RELEASED, sizeof(KeyEvent)},
+    {IET_GAMEPAD_BUTTON_PRESSED, sizeof(GamepadButtonEvent)},
+    {IET_GAMEPAD_BUTTON_RELEASED, sizeof(GamepadButtonEvent)},
+    {IET_GAMEPAD_CURSOR_IN, sizeof(GamepadCursorEvent)},
+    {IET_GAMEPAD_CURSOR_MOVED, sizeof(GamepadCursorEvent)},
+    {IET_GAMEPAD_CURSOR_OUT, sizeof(GamepadCursorEvent)},
+    {IET_GAMEPAD_SENSOR_STICK_CHANGED, sizeof(GamepadSensorEvent)},
+    {IET_GAMEPAD_SENSOR_ACCELEROMETER_CHANGED, sizeof(GamepadSensorEvent)},
+    {IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED, sizeof(GamepadSensorEvent)},
+    {IET_TOUCHPAD_BEGAN, sizeof(TouchEvent)},
+    {IET_TOUCHPAD_MOVED, sizeof(TouchEvent)},
+    {IET_TOUCHPAD_ENDED, sizeof(TouchEvent)},
+};
+
+// Kinds 102 and 206 to 210 have no byte form.
+const std::int32_t kSerializedTypes[] = {
+    AET_ORIENTATION, AET_SYSTEM,
+    IET_MOUSE_BTN_DOWN, IET_MOUSE_BTN_UP, IET_MOUSE_MOVED, IET_MOUSE_WHEEL,
+    IET_KEY_PRESSED, IET_KEY_RELEASED,
+    IET_TOUCHPAD_BEGAN, IET_TOUCHPAD_MOVED, IET_TOUCHPAD_ENDED,
+    IET_GAMEPAD_SENSOR_STICK_CHANGED, IET_GAMEPAD_SENSOR_ACCELEROMETER_CHANGED,
+    IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED,
+};
+
+bool ComesBefore(const EventManager::ReceiverEntry& a, const EventManager::ReceiverEntry& b)
+{
+    if (a.priority != b.priority)
+        return a.priority > b.priority;
+    return a.sequence < b.sequence;
+}
+
+} // namespace
+
+EventManager::EventManager()
+    : mSnapshot(std::make_shared<const ReceiverList>())
+{
+    for (const BuiltInType& builtIn : kBuiltInTypes)
+    {
+        std::string name = "brum::";
+        name += GetCoreEventTypeName(builtIn.type);
+        RegisterEventType(builtIn.type, builtIn.size, name.c_str());
+    }
+    mSerializer.reset(new AppEventSerializer());
+    SetSerializer(kSerializedTypes, sizeof(kSerializedTypes) / sizeof(kSerializedTypes[0]),
+                  mSerializer.get());
+}
+
+EventManager::~EventManager() = default;
+
+bool EventManager::RegisterEventType(std::int32_t type, std::uint32_t size, const char* name)
+{
+    if (size > MAX_EVENT_SIZE)
+    {
+        Println("Event type %d refused: size %u is above %u", type, size, MAX_EVENT_SIZE);
+        return false;
+    }
+    char stored[256];
+    Snprintf(stored, sizeof(stored), "%s#%d", name != nullptr ? name : "brum::CoreEvent", type);
+
+    Locked locked(mLock);
+    EventTypeInfo& info = mTypes[type];
+    info.name = stored;
+    info.size = size;
+    info.filterIndex = static_cast<std::int32_t>(mTypes.size()) - 1;
+    return true;
+}
+
+std::int32_t EventManager::RegisterUserEventType(std::int32_t* holder, const char* name, std::uint32_t size)
+{
+    if (holder != nullptr && *holder >= FIRST_USER_EVENT_TYPE)
+        return *holder;
+    if (size > MAX_EVENT_SIZE)
+    {
+        Println("User event type %s refused: size %u is above %u", name != nullptr ? name : "", size,
+            MAX_EVENT_SIZE);
+        return -1;
+    }
+    const std::string typeName = name != nullptr ? name : "";
+
+    Locked locked(mLock);
+    const std::int32_t type = mNextUserType++;
+    mUserTypeNames[typeName] = type;
+    EventTypeInfo& info = mTypes[type];
+    info.name = typeName;
+    info.size = size;
+    info.filterIndex = static_cast<std::int32_t>(mTypes.size()) - 1;
+    if (holder != nullptr)
+        *holder = type;
+    return type;
+}
+
+std::int32_t EventManager::GetEventTypeFromName(const char* name)
+{
+    if (name == nullptr)
+        return -1;
+    Locked locked(mLock);
+    auto found = mUserTypeNames.find(name);
+    return found != mUserTypeNames.end() ? found->second : -1;
+}
+
+std::string EventManager::GetEventTypeName(std::int32_t type)
+{
+    Locked locked(mLock);
+    auto found = mTypes.find(type);
+    return found != mTypes.end() ? found->second.name : std::string();
+}
+
+std::uint32_t EventManager::GetEventSize(std::int32_t type)
+{
+    Locked locked(mLock);
+    auto found = mTypes.find(type);
+    return found != mTypes.end() ? found->second.size : 0;
+}
+
+void EventManager::SetSerializer(const std::int32_t* types, std::size_t count, EventSerializer* serializer)
+{
+    Locked locked(mLock);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        auto found = mTypes.find(types[i]);
+        if (found != mTypes.end())
+            found->second.serializer = serializer;
+    }
+}
+
+EventSerializer* EventManager::GetSerializer(std::int32_t type)
+{
+    Locked locked(mLock);
+    auto found = mTypes.find(type);
+    return found != mTypes.end() ? found->second.serializer : nullptr;
+}
+
+void EventManager::AddEventReceiver(EventReceiver* receiver, std::int32_t priority)
+{
+    AddEventReceiver(receiver, priority, nullptr, 0);
+}
+
+void EventManager::AddEventReceiver(EventReceiver* receiver, std::int32_t priority,
+                                    const std::int32_t* types, std::size_t count)
+{
+    Locked locked(mLock);
+    auto entry = std::find_if(mReceivers.begin(), mReceivers.end(),
+                              [receiver](const ReceiverEntry& e) { return e.receiver == receiver; });
+    if (entry == mReceivers.end())
+    {
+        mReceivers.emplace_back();
+        entry = mReceivers.end() - 1;
+        entry->registered = std::make_shared<bool>(true);
+        ++mReceiverCount;
+    }
+    entry->receiver = receiver;
+    entry->priority = priority;
+    entry->sequence = mNextSequence++;
+    entry->filter.clear();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        auto type = mTypes.find(types[i]);
+        if (type == mTypes.end() || type->second.filterIndex < 0)
+            continue;
+        const std::size_t index = static_cast<std::size_t>(type->second.filterIndex);
+        if (entry->filter.size() < index + 1)
+            entry->filter.resize(index + 1, false);
+        entry->filter[index] = true;
+    }
+    std::stable_sort(mReceivers.begin(), mReceivers.end(), ComesBefore);
+    PublishReceivers();
+}
+
+void EventManager::RemoveEventReceiver(EventReceiver* receiver)
+{
+    Locked locked(mLock);
+    auto entry = std::find_if(mReceivers.begin(), mReceivers.end(),
+                              [receiver](const ReceiverEntry& e) { return e.receiver == receiver; });
+    if (entry == mReceivers.end())
+        return;
+    *entry->registered = false;
+    mReceivers.erase(entry);
+    --mReceiverCount;
+    PublishReceivers();
+}
+
+bool EventManager::HasReceivers() const
+{
+    Locked locked(mLock);
+    return mReceiverCount > 0;
+}
+
+void EventManager::PublishReceivers()
+{
+    mSnapshot = std::make_shared<const ReceiverList>(mReceivers);
+}
+
+void EventManager::PostEvent(const CoreEvent& event)
+{
+    EventSlot slot;
+    bool reportUnknown = false;
+    bool reportFull = false;
+    {
+        Locked locked(mLock);
+        auto type = mTypes.find(event.type);
+        if (type == mTypes.end())
+        {
+            reportUnknown = !mReportedUnknownPost;
+            mReportedUnknownPost = true;
+        }
+        else if (mQueueLimit != 0 && mQueue.size() >= mQueueLimit)
+        {
+            ++mDroppedEvents;
+            reportFull = !mReportedFullQueue;
+            mReportedFullQueue = true;
+        }
+        else
+        {
+            std::memcpy(slot.bytes, &event, type->second.size);
+            *slot.Get().GetFlags() |= EVENT_FLAG_POSTED;
+            mQueue.push_back(slot);
+        }
+    }
+    // Reported once for the whole run: a producer stuck in either state would
+    // otherwise flood the log.
+    if (reportUnknown)
+        Println("Event of unregistered type %d not posted", static_cast<int>(event.type));
+    if (reportFull)
+        Println("Event queue full (%u events): dropping posted events", static_cast<unsigned>(mQueueLimit));
+}
+
+bool EventManager::SendEvent(CoreEvent& event)
+{
+    if (!FilterEvent(event))
+        return false;
+
+    std::shared_ptr<const ReceiverList> receivers;
+    std::int32_t filterIndex = -1;
+    {
+        Locked locked(mLock);
+        if (mReceiverCount <= 0)
+            return false;
+        receivers = mSnapshot;
+        auto type = mTypes.find(event.type);
+        if (type != mTypes.end())
+            filterIndex = type->second.filterIndex;
+    }
+
+    for (const ReceiverEntry& entry : *receivers)
+    {
+        if (!*entry.registered || !entry.receiver->IsEnabled())
+            continue;
+        if (!entry.filter.empty())
+        {
+            if (filterIndex < 0 || static_cast<std::size_t>(filterIndex) >= entry.filter.size() ||
+                !entry.filter[static_cast<std::size_t>(filterIndex)])
+                continue;
+        }
+        if (entry.receiver->OnEvent(event))
+            return true;
+    }
+    return false;
+}
+
+void EventManager::DispatchEvents()
+{
+    for (;;)
+    {
+        EventSlot slot;
+        {
+            Locked locked(mLock);
+            if (mQueue.empty())
+                return;
+            slot = mQueue.front();
+            mQueue.pop_front();
+        }
+        SendEvent(slot.Get());
+    }
+}
+
+bool EventManager::FilterEvent(CoreEvent& event)
+{
+    if (event.type == AET_ORIENTATION)
+    {
+        const std::int32_t value = static_cast<AppEvent&>(event).value;
+        if (value < 0 || value > 3)
+            return true;
+        App* app = App::GetInstance();
+        return app == nullptr || app->SetOrientation(1u << value);
+    }
+    if (event.type >= IET_MOUSE_BTN_DOWN && event.type <= IET_TOUCHPAD_ENDED)
+    {
+        InputDevice* device = static_cast<InputEvent&>(event).GetDevice();
+        return device == nullptr || device->OnEvent(event);
+    }
+    return true;
+}
+
+void EventManager::SetQueueLimit(std::size_t limit)
+{
+    Locked locked(mLock);
+    mQueueLimit = limit;
+}
+
+std::uint64_t EventManager::GetDroppedEventCount() const
+{
+    Locked locked(mLock);
+    return mDroppedEvents;
+}
+
+std::size_t EventManager::GetQueuedEventCount() const
+{
+    Locked locked(mLock);
+    return mQueue.size();
+}
+
+} // namespace brum

@@ -1,0 +1,358 @@
+#include "TestApp.h"
+
+#include "brum/EventManager.h"
+#include "brum/EventReceiver.h"
+#include "brum/EventSerializer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using brumtest::RecordingReceiver;
+
+// Appends its name to a shared list on every event it sees.
+class OrderReceiver : public brum::EventReceiver
+{
+public:
+    OrderReceiver(std::string name, std::vector<std::string>& seen, bool consume = false)
+        : mName(std::move(name)), mSeen(seen), mConsume(consume)
+    {
+    }
+
+    bool OnEvent(const brum::CoreEvent&) override
+    {
+        mSeen.push_back(mName);
+        return mConsume;
+    }
+
+private:
+    std::string mName;
+    std::vector<std::string>& mSeen;
+    bool mConsume;
+};
+
+brum::AppEvent MakeAppEvent(int type, int value)
+{
+    brum::AppEvent event;
+    event.type = static_cast<std::uint16_t>(type);
+    event.value = value;
+    return event;
+}
+
+TEST(EventManager, RegistersTheBuiltInKinds)
+{
+    brum::EventManager events;
+    EXPECT_EQ("brum::AET_ORIENTATION#100", events.GetEventTypeName(100));
+    EXPECT_EQ("brum::AET_DISPLAY#102", events.GetEventTypeName(102));
+    EXPECT_EQ("brum::IET_TOUCHPAD_ENDED#216", events.GetEventTypeName(216));
+    EXPECT_EQ("", events.GetEventTypeName(103));
+    EXPECT_EQ(8u, events.GetEventSize(100));
+    EXPECT_EQ(72u, events.GetEventSize(102));
+    EXPECT_EQ(32u, events.GetEventSize(204));
+    EXPECT_EQ(24u, events.GetEventSize(206));
+    EXPECT_EQ(24u, events.GetEventSize(210));
+    EXPECT_EQ(32u, events.GetEventSize(214));
+    EXPECT_EQ(0u, events.GetEventSize(1000));
+
+    // One serializer for every kind with a byte form; none for the others.
+    brum::EventSerializer* serializer = events.GetSerializer(100);
+    ASSERT_NE(nullptr, serializer);
+    for (int type : {101, 200, 203, 204, 205, 211, 212, 213, 214, 216})
+        EXPECT_EQ(serializer, events.GetSerializer(type)) << type;
+    for (int type : {102, 206, 207, 208, 209, 210, 1000})
+        EXPECT_EQ(nullptr, events.GetSerializer(type)) << type;
+}
+
+TEST(EventManager, UserKinds)
+{
+    brum::EventManager events;
+    std::int32_t first = -1;
+    EXPECT_EQ(1000, events.RegisterUserEventType(&first, "engine::Log", 12));
+    EXPECT_EQ(1000, first);
+    EXPECT_EQ("engine::Log", events.GetEventTypeName(1000));
+    EXPECT_EQ(12u, events.GetEventSize(1000));
+
+    // A holder that already has its kind registers nothing.
+    EXPECT_EQ(1000, events.RegisterUserEventType(&first, "engine::Log", 12));
+
+    // Two holders under one name: two kinds, the name answers the later.
+    std::int32_t second = -1;
+    EXPECT_EQ(1001, events.RegisterUserEventType(&second, "engine::Log", 16));
+    EXPECT_EQ(1001, events.GetEventTypeFromName("engine::Log"));
+    EXPECT_EQ(-1, events.GetEventTypeFromName("engine::Resize"));
+    EXPECT_EQ(-1, events.GetEventTypeFromName(""));
+
+    // The queue carries at most 128 bytes of a record.
+    std::int32_t tooLarge = -1;
+    EXPECT_EQ(-1, events.RegisterUserEventType(&tooLarge, "huge", 129));
+    EXPECT_EQ(-1, tooLarge);
+    EXPECT_FALSE(events.RegisterEventType(300, 129, "huge"));
+    EXPECT_EQ(0u, events.GetEventSize(300));
+    std::int32_t largest = -1;
+    EXPECT_EQ(1002, events.RegisterUserEventType(&largest, "largest", 128));
+}
+
+TEST(EventManager, FirstUserKindGetsTheFilterBitAfterTheBuiltInKinds)
+{
+    brum::EventManager events;
+    std::int32_t user = -1;
+    events.RegisterUserEventType(&user, "user", 8);
+
+    RecordingReceiver onlyUser(&events);
+    const std::int32_t kinds[] = {user};
+    events.AddEventReceiver(&onlyUser, 200, kinds, 1);
+
+    brum::AppEvent userEvent = MakeAppEvent(user, 1);
+    brum::AppEvent system = MakeAppEvent(brum::AET_SYSTEM, 1);
+    events.SendEvent(userEvent);
+    events.SendEvent(system);
+    EXPECT_EQ(std::vector<int>{1000}, onlyUser.log.Types());
+}
+
+TEST(EventManager, ReceiversByPriorityThenRegistration)
+{
+    brum::EventManager events;
+    std::vector<std::string> seen;
+    OrderReceiver a("A", seen), b("B", seen), c("C", seen);
+    events.AddEventReceiver(&a, 200);
+    events.AddEventReceiver(&b, 200);
+    events.AddEventReceiver(&c, 300);
+
+    brum::AppEvent event = MakeAppEvent(brum::AET_SYSTEM, 1);
+    events.SendEvent(event);
+    EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), seen);
+
+    // Adding A again moves it behind B.
+    seen.clear();
+    events.AddEventReceiver(&a, 200);
+    events.SendEvent(event);
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), seen);
+
+    // Removing what is not there, or twice, changes nothing.
+    OrderReceiver stranger("X", seen);
+    events.RemoveEventReceiver(&stranger);
+    events.RemoveEventReceiver(&c);
+    events.RemoveEventReceiver(&c);
+    seen.clear();
+    events.SendEvent(event);
+    EXPECT_EQ((std::vector<std::string>{"B", "A"}), seen);
+    EXPECT_TRUE(events.HasReceivers());
+    events.RemoveEventReceiver(&a);
+    events.RemoveEventReceiver(&b);
+    EXPECT_FALSE(events.HasReceivers());
+}
+
+TEST(EventManager, KindFilters)
+{
+    brum::EventManager events;
+    std::int32_t user = -1;
+    events.RegisterUserEventType(&user, "user", 8);
+    RecordingReceiver keys(&events), everything(&events);
+    const std::int32_t keyKinds[] = {brum::IET_KEY_PRESSED, brum::IET_KEY_RELEASED};
+    events.AddEventReceiver(&keys, 200, keyKinds, 2);
+    events.AddEventReceiver(&everything, 100);
+
+    brum::KeyEvent key;
+    key.type = brum::IET_KEY_PRESSED;
+    brum::TouchEvent touch;
+    touch.type = brum::IET_TOUCHPAD_BEGAN;
+    brum::AppEvent userEvent = MakeAppEvent(user, 0);
+    events.SendEvent(key);
+    events.SendEvent(touch);
+    events.SendEvent(userEvent);
+
+    EXPECT_EQ(std::vector<int>{204}, keys.log.Types());
+    EXPECT_EQ((std::vector<int>{204, 214, 1000}), everything.log.Types());
+}
+
+TEST(EventManager, FirstConsumerEndsTheSend)
+{
+    brum::EventManager events;
+    std::vector<std::string> seen;
+    OrderReceiver high("high", seen, true), low("low", seen);
+    events.AddEventReceiver(&high, 300);
+    events.AddEventReceiver(&low, 200);
+
+    brum::KeyEvent key;
+    key.type = brum::IET_KEY_PRESSED;
+    EXPECT_TRUE(events.SendEvent(key));
+    EXPECT_EQ(std::vector<std::string>{"high"}, seen);
+
+    events.RemoveEventReceiver(&high);
+    seen.clear();
+    EXPECT_FALSE(events.SendEvent(key));
+    EXPECT_EQ(std::vector<std::string>{"low"}, seen);
+
+    events.RemoveEventReceiver(&low);
+    EXPECT_FALSE(events.SendEvent(key));
+}
+
+TEST(EventManager, DisabledReceiverKeepsItsPlace)
+{
+    brum::EventManager events;
+    std::vector<std::string> seen;
+    OrderReceiver a("A", seen), b("B", seen);
+    events.AddEventReceiver(&a, 200);
+    events.AddEventReceiver(&b, 200);
+    brum::AppEvent event = MakeAppEvent(brum::AET_SYSTEM, 2);
+
+    a.SetEnabled(false);
+    events.SendEvent(event);
+    EXPECT_EQ(std::vector<std::string>{"B"}, seen);
+
+    seen.clear();
+    a.SetEnabled(true);
+    events.SendEvent(event);
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), seen);
+}
+
+TEST(EventManager, PostedEventsAreCopiesWithThePostedFlag)
+{
+    brum::EventManager events;
+    RecordingReceiver receiver(&events);
+    events.AddEventReceiver(&receiver, 200);
+
+    brum::AppEvent event = MakeAppEvent(brum::AET_SYSTEM, 2);
+    events.PostEvent(event);
+    event.value = 1;
+    events.PostEvent(event);
+    EXPECT_EQ(0, event.flags);
+    EXPECT_TRUE(receiver.log.records.empty());
+
+    events.DispatchEvents();
+    ASSERT_EQ(2u, receiver.log.records.size());
+    EXPECT_EQ(brum::EVENT_FLAG_POSTED, receiver.log.At<brum::AppEvent>(0).flags);
+    EXPECT_EQ(2, receiver.log.At<brum::AppEvent>(0).value);
+    EXPECT_EQ(1, receiver.log.At<brum::AppEvent>(1).value);
+
+    // A sent event arrives without the flag.
+    events.SendEvent(event);
+    EXPECT_EQ(0, receiver.log.At<brum::AppEvent>(2).flags);
+}
+
+TEST(EventManager, EventsPostedDuringDispatchArriveInTheSameCallAfterTheQueued)
+{
+    brum::EventManager events;
+    RecordingReceiver receiver(&events);
+    receiver.onEvent = [&events](const brum::CoreEvent& event) {
+        const brum::AppEvent& app = static_cast<const brum::AppEvent&>(event);
+        if (app.value == 1)
+            events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 3));
+    };
+    events.AddEventReceiver(&receiver, 200);
+
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 1));
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 2));
+    events.DispatchEvents();
+
+    ASSERT_EQ(3u, receiver.log.records.size());
+    EXPECT_EQ(1, receiver.log.At<brum::AppEvent>(0).value);
+    EXPECT_EQ(2, receiver.log.At<brum::AppEvent>(1).value);
+    EXPECT_EQ(3, receiver.log.At<brum::AppEvent>(2).value);
+    EXPECT_EQ(0u, events.GetQueuedEventCount());
+}
+
+TEST(EventManager, UnregisteredKinds)
+{
+    brum::EventManager events;
+    RecordingReceiver unfiltered(&events), filtered(&events);
+    const std::int32_t kinds[] = {brum::AET_SYSTEM};
+    events.AddEventReceiver(&unfiltered, 200);
+    events.AddEventReceiver(&filtered, 300, kinds, 1);
+
+    // Sent: only receivers without a filter see it, and the registry is left
+    // as it was.
+    brum::AppEvent odd = MakeAppEvent(150, 0);
+    EXPECT_FALSE(events.SendEvent(odd));
+    EXPECT_EQ(std::vector<int>{150}, unfiltered.log.Types());
+    EXPECT_TRUE(filtered.log.records.empty());
+    EXPECT_EQ("", events.GetEventTypeName(150));
+    EXPECT_EQ(0u, events.GetEventSize(150));
+
+    // Posted: refused, so nothing of unknown size is copied.
+    events.PostEvent(odd);
+    EXPECT_EQ(0u, events.GetQueuedEventCount());
+}
+
+TEST(EventManager, QueueLimitDropsAndCounts)
+{
+    brum::EventManager events;
+    RecordingReceiver receiver(&events);
+    events.AddEventReceiver(&receiver, 200);
+    events.SetQueueLimit(3);
+    for (int i = 0; i < 5; ++i)
+        events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, i));
+    EXPECT_EQ(3u, events.GetQueuedEventCount());
+    EXPECT_EQ(2u, events.GetDroppedEventCount());
+
+    events.DispatchEvents();
+    ASSERT_EQ(3u, receiver.log.records.size());
+    EXPECT_EQ(2, receiver.log.At<brum::AppEvent>(2).value);
+}
+
+TEST(EventManager, ReceiversRemovedDuringASendAreNotCalledAgain)
+{
+    brum::EventManager events;
+    auto second = std::make_unique<RecordingReceiver>(&events);
+    RecordingReceiver first(&events), third(&events);
+    first.onEvent = [&](const brum::CoreEvent&) {
+        // Unregister itself and the next receiver, which is then destroyed.
+        events.RemoveEventReceiver(&first);
+        events.RemoveEventReceiver(second.get());
+        second.reset();
+    };
+    events.AddEventReceiver(&first, 300);
+    events.AddEventReceiver(second.get(), 200);
+    events.AddEventReceiver(&third, 100);
+
+    brum::AppEvent event = MakeAppEvent(brum::AET_SYSTEM, 1);
+    EXPECT_FALSE(events.SendEvent(event));
+    EXPECT_EQ(1u, first.log.records.size());
+    EXPECT_EQ(1u, third.log.records.size());
+
+    events.SendEvent(event);
+    EXPECT_EQ(1u, first.log.records.size());
+    EXPECT_EQ(2u, third.log.records.size());
+}
+
+TEST(EventManager, OrientationEventsOnlyWhenTheAppAcceptsThem)
+{
+    brumtest::Framework framework;
+    framework.app.SetAllowedOrientations(2);
+    brum::EventManager& events = framework.events;
+
+    // Value 1 asks for orientation bit 2, value 2 for bit 4.
+    brum::AppEvent accepted = MakeAppEvent(brum::AET_ORIENTATION, 1);
+    brum::AppEvent refused = MakeAppEvent(brum::AET_ORIENTATION, 2);
+    brum::AppEvent outOfRange = MakeAppEvent(brum::AET_ORIENTATION, 7);
+    events.SendEvent(accepted);
+    EXPECT_EQ(2u, framework.app.GetOrientation());
+    events.SendEvent(refused);
+    EXPECT_EQ(2u, framework.app.GetOrientation());
+    events.SendEvent(outOfRange);
+
+    ASSERT_EQ(2u, framework.app.log.records.size());
+    EXPECT_EQ(1, framework.app.log.At<brum::AppEvent>(0).value);
+    EXPECT_EQ(7, framework.app.log.At<brum::AppEvent>(1).value);
+}
+
+TEST(EventManager, InputEventsReachTheirDeviceBeforeAnyReceiver)
+{
+    brumtest::Framework framework;
+    brum::Keyboard* keyboard = framework.input.GetKeyboard(0);
+    bool downWhenSeen = false;
+    RecordingReceiver first(&framework.events);
+    first.onEvent = [&](const brum::CoreEvent&) { downWhenSeen = keyboard->GetButton(86)->IsDown(); };
+    framework.events.AddEventReceiver(&first, 1000);
+
+    keyboard->PostKeyEvent(86, true);
+    framework.events.DispatchEvents();
+    EXPECT_TRUE(downWhenSeen);
+    ASSERT_EQ(1u, first.log.records.size());
+    EXPECT_EQ(1, first.log.At<brum::KeyEvent>(0).modifiers);
+}
+
+} // namespace

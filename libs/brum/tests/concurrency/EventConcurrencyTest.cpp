@@ -1,0 +1,219 @@
+#include "../TestApp.h"
+
+#include "brum/Thread.h"
+#include "brum/ThreadRegistry.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+brum::AppEvent MakeSystemEvent(int value)
+{
+    brum::AppEvent event;
+    event.type = brum::AET_SYSTEM;
+    event.value = value;
+    return event;
+}
+
+TEST(EventQueueThreads, PostsFromManyThreadsAreAllDelivered)
+{
+    brum::EventManager events;
+    brumtest::RecordingReceiver receiver(&events);
+    const std::int32_t kinds[] = {brum::AET_SYSTEM};
+    events.AddEventReceiver(&receiver, 200, kinds, 1);
+
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 500;
+    std::atomic<bool> go(false);
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        posters.emplace_back([&events, &go, t] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int i = 0; i < kPerThread; ++i)
+                events.PostEvent(MakeSystemEvent(t * kPerThread + i));
+        });
+    }
+    // A sender on another thread looks kinds up while the queue is busy; the
+    // receiver's filter keeps its unregistered kind away.
+    std::thread sender([&events, &go] {
+        while (!go.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 200; ++i)
+        {
+            brum::AppEvent odd = MakeSystemEvent(-1);
+            odd.type = 150;
+            events.SendEvent(odd);
+            events.GetEventSize(brum::AET_SYSTEM);
+        }
+    });
+
+    go = true;
+    std::size_t delivered = 0;
+    for (int round = 0; round < 100000 && delivered < kThreads * kPerThread; ++round)
+    {
+        events.DispatchEvents();
+        delivered = 0;
+        for (const brum::EventSlot& record : receiver.log.records)
+            delivered += record.Get().type == brum::AET_SYSTEM ? 1 : 0;
+        std::this_thread::yield();
+    }
+    for (std::thread& poster : posters)
+        poster.join();
+    sender.join();
+    events.DispatchEvents();
+
+    std::vector<bool> seen(kThreads * kPerThread, false);
+    for (const brum::EventSlot& record : receiver.log.records)
+    {
+        const brum::AppEvent& event = static_cast<const brum::AppEvent&>(record.Get());
+        if (event.type == brum::AET_SYSTEM)
+            seen.at(static_cast<std::size_t>(event.value)) = true;
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(seen[i]) << i;
+    EXPECT_EQ(0u, events.GetDroppedEventCount());
+}
+
+TEST(GraphicsContexts, NoSharedContextOnAnyThread)
+{
+    brumtest::Framework framework;
+    EXPECT_FALSE(framework.app.AcquireGraphicsContext());
+    bool acquired = true;
+    bool released = true;
+    std::thread worker([&] {
+        acquired = framework.app.AcquireGraphicsContext();
+        released = framework.app.ReleaseGraphicsContext();
+    });
+    worker.join();
+    EXPECT_FALSE(acquired);
+    EXPECT_FALSE(released);
+    EXPECT_EQ(0, framework.app.GetSharedContextsInUse());
+}
+
+// A display without a window, on Mesa's software rasteriser, with a main
+// context, one context shared with it and a small off-screen surface.
+struct HeadlessEgl
+{
+    HeadlessEgl()
+    {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay == nullptr)
+            return;
+        display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
+            return;
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                           EGL_OPENGL_ES2_BIT, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (eglChooseConfig(display, configAttributes, &config, 1, &count) != EGL_TRUE || count < 1)
+            return;
+        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+        shared = eglCreateContext(display, config, context, contextAttributes);
+        const EGLint surfaceAttributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
+        surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+        ok = context != EGL_NO_CONTEXT && shared != EGL_NO_CONTEXT && surface != EGL_NO_SURFACE;
+    }
+
+    ~HeadlessEgl()
+    {
+        if (display == EGL_NO_DISPLAY)
+            return;
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (surface != EGL_NO_SURFACE)
+            eglDestroySurface(display, surface);
+        if (shared != EGL_NO_CONTEXT)
+            eglDestroyContext(display, shared);
+        if (context != EGL_NO_CONTEXT)
+            eglDestroyContext(display, context);
+        eglTerminate(display);
+        eglReleaseThread();
+    }
+
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLContext shared = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+    bool ok = false;
+};
+
+TEST(GraphicsContexts, MainAndSharedContexts)
+{
+    HeadlessEgl egl;
+    if (!egl.ok)
+        GTEST_SKIP() << "no surfaceless EGL display";
+    brum::ThreadRegistry registry;
+    (void)registry;
+    brumtest::Framework framework;
+    brum::App& app = framework.app;
+    brum::App::GraphicsContextInfo info;
+    info.display = egl.display;
+    info.surface = egl.surface;
+    info.context = egl.context;
+    info.sharedContext = egl.shared;
+    app.SetGraphicsContext(info);
+    app.GetCreationSettings().sharedContexts = 1;
+
+    // A worker binds the one shared context and gives it back; a second
+    // worker finds the list used up meanwhile.
+    std::atomic<int> step(0);
+    bool firstAcquired = false, firstHas = false, secondAcquired = true, released = false, hasAfter = true;
+    std::thread first([&] {
+        firstAcquired = app.AcquireGraphicsContext();
+        firstHas = app.HasGraphicsContext();
+        step = 1;
+        while (step.load() != 2)
+            std::this_thread::yield();
+        released = app.ReleaseGraphicsContext();
+        hasAfter = app.HasGraphicsContext();
+        eglReleaseThread();
+    });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    std::thread second([&] {
+        secondAcquired = app.AcquireGraphicsContext();
+        eglReleaseThread();
+    });
+    second.join();
+    EXPECT_EQ(1, app.GetSharedContextsInUse());
+    step = 2;
+    first.join();
+    EXPECT_TRUE(firstAcquired);
+    EXPECT_TRUE(firstHas);
+    EXPECT_FALSE(secondAcquired);
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(hasAfter);
+    EXPECT_EQ(0, app.GetSharedContextsInUse());
+
+    // The main thread: making the context current records it as the main
+    // thread, whose context is the App's.
+    app.MakeContextCurrent();
+    EXPECT_TRUE(brum::IsMainThread());
+    EXPECT_EQ(egl.context, eglGetCurrentContext());
+    EXPECT_TRUE(app.HasGraphicsContext());
+    EXPECT_FALSE(app.AcquireGraphicsContext());
+    EXPECT_FALSE(app.ReleaseGraphicsContext()); // the main context stays
+
+    bool workerHas = true;
+    std::thread worker([&] { workerHas = app.HasGraphicsContext(); });
+    worker.join();
+    EXPECT_FALSE(workerHas);
+
+    app.ReleaseMainContext();
+    EXPECT_FALSE(brum::IsMainThread());
+    EXPECT_EQ(EGL_NO_CONTEXT, eglGetCurrentContext());
+    EXPECT_FALSE(app.HasGraphicsContext());
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#include "zanith/io/CFloatAttribute.h"
+
+#include "zanith/io/attributeText.h"
+#include "zanith/io/parseFloatText.h"
+#include "zanith/io/truncateToInt.h"
+
+namespace zanith {
+namespace io {
+
+int CFloatAttribute::getInt() const
+{
+    return truncateToInt(m_value);
+}
+
+std::wstring CFloatAttribute::getStringW() const
+{
+    return widenString(floatToText(m_value));
+}
+
+void CFloatAttribute::setString(const char* text)
+{
+    m_value = parseFloatText(text);
+}
+
+} // namespace io
+} // namespace zanith

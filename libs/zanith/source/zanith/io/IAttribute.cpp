@@ -1,0 +1,48 @@
+#include "zanith/io/IAttribute.h"
+
+#include "zanith/core/toNarrow.h"
+#include "zanith/io/attributeText.h"
+#include "zanith/video/CLight.h"
+#include "zanith/video/ITexture.h"
+
+namespace zanith {
+namespace io {
+
+std::string IAttribute::getString() const
+{
+    return narrowWideRange(getStringW());
+}
+
+void IAttribute::setStringW(const wchar_t* text)
+{
+    setString(core::toNarrow(text).c_str());
+}
+
+core::triangle3df IAttribute::getTriangle() const
+{
+    const core::vector3df zero(0, 0, 0);
+    return core::triangle3df(zero, zero, zero);
+}
+
+core::line3df IAttribute::getLine3d() const
+{
+    return core::line3df(0, 0, 0, 1, 1, 1);
+}
+
+core::line3di IAttribute::getLine3di() const
+{
+    return core::line3di(0, 0, 0, 1, 1, 1);
+}
+
+boost::intrusive_ptr<video::ITexture> IAttribute::getTexture() const
+{
+    return nullptr;
+}
+
+boost::intrusive_ptr<video::CLight> IAttribute::getLight() const
+{
+    return nullptr;
+}
+
+} // namespace io
+} // namespace zanith

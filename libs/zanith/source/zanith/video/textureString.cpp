@@ -1,0 +1,66 @@
+#include "zanith/video/textureString.h"
+
+#include "zanith/os/Printer.h"
+#include "zanith/video/CTextureManager.h"
+#include "zanith/video/ITexture.h"
+#include "zanith/video/IVideoDriver.h"
+
+namespace zanith {
+namespace video {
+
+namespace {
+
+// Texture text comes from content files: its file part may only name a file
+// inside the data folders and archives, never an absolute path or a path that
+// climbs out of them.
+bool isContentRelative(const std::string& fileName)
+{
+    if (!fileName.empty() && (fileName[0] == '/' || fileName[0] == '\\'))
+        return false;
+    std::size_t start = 0;
+    while (start <= fileName.size()) {
+        std::size_t end = fileName.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = fileName.size();
+        if (fileName.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+boost::intrusive_ptr<ITexture> getTextureFromString(const std::string& text,
+                                                    const boost::intrusive_ptr<IVideoDriver>& driver)
+{
+    if (!driver || text.empty())
+        return nullptr;
+    CTextureManager* manager = driver->getTextureManager();
+    if (!manager)
+        return nullptr;
+    const std::size_t separator = text.find(';');
+    const std::string fileName = separator == std::string::npos ? text : text.substr(0, separator);
+    const std::string name = separator == std::string::npos ? text : text.substr(separator + 1);
+    if (!isContentRelative(fileName)) {
+        os::Printer::log("Texture file name outside the data folders refused", fileName.c_str(), 3);
+        return nullptr;
+    }
+    return manager->getTexture(fileName.c_str(), name.c_str());
+}
+
+std::string getTextureString(const boost::intrusive_ptr<ITexture>& texture,
+                             const boost::intrusive_ptr<IVideoDriver>& driver)
+{
+    if (!texture || !driver)
+        return std::string();
+    const CTextureManager* manager = driver->getTextureManager();
+    const char* fileName = manager ? manager->getTextureName(texture->getID()) : nullptr;
+    std::string text = fileName ? fileName : "<null>";
+    text += ';';
+    text += texture->getName();
+    return text;
+}
+
+} // namespace video
+} // namespace zanith
