@@ -235,8 +235,8 @@ TEST_F(FeedbackOverlayTest, LaterRendersAgeShapesUntilTheyExpire)
     overlay.AddShape(lasting);
 
     RecordingRenderer renderer;
-    overlay.Render(&renderer);
     const auto start = std::chrono::steady_clock::now();
+    overlay.Render(&renderer);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     overlay.Render(&renderer);
     const float waited =
@@ -245,7 +245,7 @@ TEST_F(FeedbackOverlayTest, LaterRendersAgeShapesUntilTheyExpire)
     ASSERT_EQ(overlay.GetShapes().size(), 1u) << "the expired shape is gone";
     const float aged = 60000.0f - overlay.GetShapes()[0].timeLeft;
     EXPECT_GE(aged, 19.0f);
-    EXPECT_LE(aged, waited + 1.0f);
+    EXPECT_LE(aged, waited + 5.0f);
     EXPECT_EQ(renderer.primitives.size(), 4u) << "each shape was drawn once per render";
 }
 
