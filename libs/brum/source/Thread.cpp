@@ -115,12 +115,12 @@ void Thread::Start(Runnable* runnable, int priority)
             size = PTHREAD_STACK_MIN;
         pthread_attr_setstacksize(&attributes, size);
     }
+    m_impl->m_adopted = false;
     pthread_t id;
     int result = pthread_create(&id, &attributes, &Thread::RunThread, m_impl);
     pthread_attr_destroy(&attributes);
     if (result != 0)
         return; // the state stays "start requested"; owners try again
-    m_impl->m_adopted = false;
     m_impl->m_thread.store(id);
     m_impl->m_hasThread.store(true);
     m_impl->SetPriority(priority);

@@ -1,5 +1,6 @@
 #include "brum/ThreadRegistry.h"
 
+#include "brum/App.h"
 #include "brum/Thread.h"
 #include "brum/TlsNode.h"
 
@@ -131,6 +132,9 @@ void ThreadRegistry::ThreadStart()
 void ThreadRegistry::ThreadEnd()
 {
     RunEndCallbacks();
+    // A worker may still hold one of the application's shared graphics contexts.
+    if (App* app = App::GetInstance())
+        app->ReleaseGraphicsContext();
     Thread::ReleaseThreadIndex();
     TlsNode::FreeCopies();
 }

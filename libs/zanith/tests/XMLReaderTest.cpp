@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -66,6 +67,18 @@ struct NodeCase
     const char* document;
     std::vector<std::string> nodes;
 };
+
+void PrintTo(const NodeCase& c, std::ostream* out)
+{
+    for (const char* p = c.document; *p; ++p) {
+        if (*p == '\n')
+            *out << "\\n";
+        else if (*p == '\t')
+            *out << "\\t";
+        else
+            *out << *p;
+    }
+}
 
 class XMLReaderNodes : public ::testing::TestWithParam<NodeCase>
 {
@@ -150,6 +163,11 @@ struct FormatCase
     Encoding encoding;
     E_XML_TEXT_FORMAT format;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+    *out << "format " << c.format;
+}
 
 class XMLReaderFormats : public ::testing::TestWithParam<FormatCase>
 {

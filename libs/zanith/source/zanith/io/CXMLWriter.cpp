@@ -18,7 +18,10 @@ const SEscape kEscapes[] = {{L'&', L"&amp;"}, {L'<', L"&lt;"},  {L'>', L"&gt;"},
 
 } // namespace
 
-CXMLWriter::CXMLWriter(const boost::intrusive_ptr<IWriteFile>& file) : m_file(file) {}
+CXMLWriter::CXMLWriter(const boost::intrusive_ptr<IWriteFile>& file, std::int32_t initialCount)
+    : IXMLWriter(initialCount), m_file(file)
+{
+}
 
 void CXMLWriter::writeUnits(const wchar_t* text, std::size_t length)
 {

@@ -12,7 +12,8 @@ namespace io {
 class CXMLWriter : public IXMLWriter
 {
 public:
-    explicit CXMLWriter(const boost::intrusive_ptr<IWriteFile>& file);
+    // file may be null; the reference count starts at initialCount.
+    explicit CXMLWriter(const boost::intrusive_ptr<IWriteFile>& file, std::int32_t initialCount = 0);
 
     void writeXMLHeader() override;
     void writeElement(const wchar_t* name, bool empty = false, const wchar_t* attr1Name = nullptr,

@@ -2,6 +2,7 @@
 
 #include "zanith/IReferenceCounted.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace io {
 class IXMLWriter : public IReferenceCounted
 {
 public:
+    explicit IXMLWriter(std::int32_t initialCount = 0) : IReferenceCounted(initialCount) {}
+
     // The byte-order mark, the XML declaration and a line break.
     virtual void writeXMLHeader() = 0;
 
