@@ -3,6 +3,7 @@
 #include "brum/EventManager.h"
 #include "brum/ImplAppBase.h"
 #include "brum/InputManager.h"
+#include "SpinLockGuard.h"
 #include "brum/Thread.h"
 #include "brum/ThreadRegistry.h"
 
@@ -19,18 +20,6 @@ ImplAppBase* gAppImpl = nullptr;
 bool gEnableProfilerScopes = false;
 
 namespace {
-
-class Locked
-{
-public:
-    explicit Locked(SpinLock& lock) : mLock(lock) { mLock.Lock(); }
-    ~Locked() { mLock.Unlock(); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SpinLock& mLock;
-};
 
 // Truncation toward zero that stays defined for values out of range: positions
 // may come from another process.
@@ -345,7 +334,7 @@ bool App::HasGraphicsContext() const
 
 bool App::AcquireGraphicsContext()
 {
-    Locked locked(mContextLock);
+    SpinLockGuard locked(mContextLock);
     if (HasGraphicsContext())
         return false;
     if (mSharedContextsInUse < 0 ||
@@ -362,7 +351,7 @@ bool App::AcquireGraphicsContext()
 
 bool App::ReleaseGraphicsContext()
 {
-    Locked locked(mContextLock);
+    SpinLockGuard locked(mContextLock);
     void* context = IsMainThread() ? mGraphicsContext.context : eglGetCurrentContext();
     if (context == nullptr || context == mGraphicsContext.context)
         return false;
