@@ -89,6 +89,18 @@ TEST_F(EngineStart, OnlyTheFirstStartAndTheLastEndRunTheHooks)
     EXPECT_EQ(core::getProcessBufferHeapSize(), 137216u);
 }
 
+TEST_F(EngineStart, ContainersTakeScratchMemoryThroughTheAllocator)
+{
+    ASSERT_TRUE(zanith::initialize());
+    {
+        std::vector<double, core::SProcessBufferAllocator<double>> values(100, 1.5);
+        EXPECT_TRUE(zanith::thread::this_thread::getContext()->contains(values.data()));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % 16, 0u);
+        EXPECT_EQ(core::reportProcessBufferBlocks(nullptr, 3), 1u);
+    }
+    EXPECT_EQ(core::reportProcessBufferBlocks(nullptr, 3), 0u);
+}
+
 TEST_F(EngineStart, EngineEndReportsAndFreesLeakedBlocks)
 {
     zanith::test::RecordingLogger logger;

@@ -1,0 +1,77 @@
+// Feeds arbitrary bytes to the readers of the framework's own text files: the
+// persistent properties, the checksum lists, the file index and the log ring.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "brum/CrcChecker.h"
+#include "brum/FileLogger.h"
+#include "brum/Fs.h"
+#include "brum/PropertyMap.h"
+
+namespace {
+
+struct Folder
+{
+    Folder()
+    {
+        char pattern[] = "/tmp/arkwarden-fuzz-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            std::abort();
+        path = pattern;
+        fs.SetDataPath(path.c_str());
+        fs.SetHomePath(path.c_str());
+        fs.SetLocationPath(brum::ios::LOC_LOG, path.c_str());
+    }
+    std::string path;
+    brum::Fs fs;
+};
+
+void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        std::abort();
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Folder folder;
+    if (size == 0)
+        return 0;
+    const std::uint8_t kind = data[0] % 4;
+    ++data;
+    --size;
+    brum::CrcChecker::Clear();
+    switch (kind) {
+    case 0: {
+        WriteInput(folder.path + "/properties.bin", data, size);
+        brum::PropertyMap map;
+        map.Load();
+        break;
+    }
+    case 1:
+        WriteInput(folder.path + "/list.crc", data, size);
+        brum::CrcChecker::LoadCrcList("list.crc", size % 2 == 0);
+        break;
+    case 2:
+        WriteInput(folder.path + "/index", data, size);
+        WriteInput(folder.path + "/index.dyn.crc", data, size);
+        folder.fs.LoadFileIndex("index", size > 0 ? data[0] : 0);
+        break;
+    default: {
+        WriteInput(folder.path + "/ring.txt", data, size);
+        std::string text;
+        brum::FileLogger::Get().ReadLog(text, "ring.txt");
+        if (text.size() > size)
+            std::abort();
+        break;
+    }
+    }
+    return 0;
+}

@@ -1,0 +1,221 @@
+#include "brum/Console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "brum/FileLogger.h"
+#include "brum/Formatter.h"
+#include "brum/Fs.h"
+
+namespace brum {
+
+std::atomic<bool> gIsOutputDebugString{false};
+
+namespace {
+
+struct NamedEntry
+{
+    const char* name;
+    std::uint32_t length;
+};
+
+constexpr NamedEntry kColors[kColorCount] = {
+    {"lblack", 6}, {"lblue", 5},    {"lgreen", 6}, {"lcyan", 5},    {"lred", 4},  {"lmagenta", 8},
+    {"lyellow", 7}, {"lwhite", 6},  {"black", 5},  {"blue", 4},     {"green", 5}, {"cyan", 4},
+    {"red", 3},    {"magenta", 7}, {"yellow", 6}, {"white", 5},
+};
+
+enum Command
+{
+    CMD_PUSH,
+    CMD_SET,
+    CMD_POP,
+    CMD_CLEAR,
+    CMD_BGPUSH,
+    CMD_BGSET,
+    CMD_BGPOP,
+    CMD_BGCLEAR,
+    CMD_NONE,
+};
+
+constexpr NamedEntry kCommands[kConsoleCommandCount] = {
+    {"push:", 5}, {"set:", 4}, {"pop", 3}, {"clear", 5}, {"bgpush:", 7}, {"bgset:", 6}, {"bgpop", 5}, {"bgclear", 7},
+};
+
+constexpr std::uint32_t kFormatBufferSize = 1024;
+constexpr std::uint32_t kChunkCapacity = 255;
+constexpr std::uint32_t kTagCapacity = 32;
+
+// The console file: the home folder's "consoleOutput.txt", or $HOME's when no
+// home folder is known. Opened by the first console write and kept; null when
+// it cannot be created, and the console then writes to standard output only.
+std::FILE* ConsoleFile()
+{
+    static std::FILE* file = [] {
+        std::string folder;
+        if (Fs::sFs != nullptr)
+            folder = Fs::sFs->GetHomePath();
+        if (folder.empty()) {
+            const char* home = std::getenv("HOME");
+            if (home != nullptr)
+                folder = home;
+        }
+        if (folder.empty())
+            return static_cast<std::FILE*>(nullptr);
+        return std::fopen((folder + "/consoleOutput.txt").c_str(), "wb");
+    }();
+    return file;
+}
+
+void EmitChunk(char* chunk, std::uint32_t& length)
+{
+    chunk[length] = 0;
+    if (gIsOutputDebugString.load())
+        LogLine(chunk);
+    length = 0;
+}
+
+Command FindCommand(const char* tag)
+{
+    for (int i = 0; i < kConsoleCommandCount; ++i) {
+        if (std::strncmp(tag, kCommands[i].name, kCommands[i].length) == 0)
+            return static_cast<Command>(i);
+    }
+    return CMD_NONE;
+}
+
+} // namespace
+
+bool SetOutputDebugString(bool on)
+{
+    return gIsOutputDebugString.exchange(on);
+}
+
+void VPrintln(const char* format, va_list arguments)
+{
+    char buffer[kFormatBufferSize];
+    int length = VsnprintfTruncate(buffer, kFormatBufferSize, kFormatBufferSize - 2, format, arguments);
+    if (length < 0)
+        length = 0;
+    buffer[length] = '\n';
+    buffer[length + 1] = 0;
+    PrintMarkup(buffer);
+}
+
+void Println(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    VPrintln(format, arguments);
+    va_end(arguments);
+}
+
+void VPrint(const char* format, va_list arguments)
+{
+    char buffer[kFormatBufferSize];
+    int length = VsnprintfTruncate(buffer, kFormatBufferSize, kFormatBufferSize - 1, format, arguments);
+    if (length < 0)
+        buffer[0] = 0;
+    PrintMarkup(buffer);
+}
+
+void Print(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    VPrint(format, arguments);
+    va_end(arguments);
+}
+
+const char* GetColorName(int index)
+{
+    return index >= 0 && index < kColorCount ? kColors[index].name : "";
+}
+
+int GetColorIndex(const char* text, std::uint32_t length)
+{
+    for (int i = 0; i < kColorCount; ++i) {
+        std::uint32_t n = length < kColors[i].length ? length : kColors[i].length;
+        if (std::strncmp(text, kColors[i].name, n) == 0)
+            return i;
+    }
+    return kColorCount;
+}
+
+const char* GetConsoleCommandName(int index)
+{
+    return index >= 0 && index < kConsoleCommandCount ? kCommands[index].name : "";
+}
+
+void PushConsoleColor(int) {}
+void PopConsoleColor() {}
+void SetConsoleColor(int) {}
+int GetDefaultConsoleColor()
+{
+    return 0;
+}
+
+void WriteConsole(const char* text)
+{
+    std::size_t length = std::strlen(text);
+    if (std::FILE* file = ConsoleFile()) {
+        std::fwrite(text, 1, length, file);
+        std::fflush(file);
+    }
+    std::fwrite(text, 1, length, stdout);
+    std::fflush(stdout);
+}
+
+void LogLine(const char* text)
+{
+    FileLogger::Get().Write(text);
+    WriteConsole(text);
+}
+
+void PrintMarkup(const char* text)
+{
+    char chunk[kChunkCapacity + 1];
+    char tag[kTagCapacity + 1];
+    std::uint32_t chunkLength = 0;
+    std::uint32_t tagLength = 0;
+    bool inTag = false;
+
+    for (const char* p = text; *p != 0; ++p) {
+        char c = *p;
+        if (!inTag) {
+            if (c == '{') {
+                inTag = true;
+                continue;
+            }
+            if (chunkLength == kChunkCapacity)
+                EmitChunk(chunk, chunkLength);
+            chunk[chunkLength++] = c;
+            continue;
+        }
+        if (c != '}') {
+            if (tagLength < kTagCapacity)
+                tag[tagLength++] = c;
+            continue;
+        }
+        tag[tagLength] = 0;
+        Command command = FindCommand(tag);
+        EmitChunk(chunk, chunkLength);
+        if (command == CMD_PUSH || command == CMD_SET) {
+            const char* name = tag + kCommands[command].length;
+            int color = GetColorIndex(name, static_cast<std::uint32_t>(std::strlen(name)));
+            if (command == CMD_PUSH)
+                PushConsoleColor(color < kColorCount ? color : GetDefaultConsoleColor());
+            else
+                SetConsoleColor(color);
+        } else if (command == CMD_POP) {
+            PopConsoleColor();
+        }
+        tagLength = 0;
+        inTag = false;
+    }
+    EmitChunk(chunk, chunkLength);
+}
+
+} // namespace brum

@@ -1,0 +1,350 @@
+#include "brum/PropertyMap.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include <locale.h>
+
+#include "brum/Console.h"
+#include "brum/FileStream.h"
+
+namespace brum {
+
+namespace {
+
+constexpr const char* kTypeNames[] = {"any", "int32", "int64", "float", "bool", "string", "invalid"};
+constexpr const char* kTypePrefixes[] = {"", "(int32) ", "(int64) ", "(float) ", "(bool) ", "(string) ", ""};
+
+constexpr std::uint32_t kLineBufferSize = 1024;
+constexpr std::size_t kNameCapacity = 119;  // the name and type words of a line
+constexpr std::size_t kValueCapacity = 1015; // the value text of a line
+constexpr const char* kLastPrefix = "last.";
+
+constexpr std::uint32_t kReadFlags = ios::READ | ios::LOC_HOME;
+constexpr std::uint32_t kWriteFlags = ios::WRITE | ios::TRUNCATE | ios::CREATE | ios::LOC_HOME;
+
+// Numbers in the file use the C locale whatever the user's locale.
+locale_t CLocale()
+{
+    static locale_t c = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    return c;
+}
+
+bool ParseInt64(const char* text, std::int64_t low, std::int64_t high, std::int64_t& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    long long parsed = std::strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseFloat(const char* text, float& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    float parsed = ::strtof_l(text, &end, CLocale());
+    if (end == text)
+        return false;
+    value = parsed;
+    return true;
+}
+
+const char* SkipBlanks(const char* p, const char* end)
+{
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\v' || *p == '\f'))
+        ++p;
+    return p;
+}
+
+const char* WordEnd(const char* p, const char* end)
+{
+    while (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\v' && *p != '\f')
+        ++p;
+    return p;
+}
+
+std::string Cut(const char* begin, const char* end, std::size_t capacity)
+{
+    std::size_t length = static_cast<std::size_t>(end - begin);
+    return std::string(begin, length < capacity ? length : capacity);
+}
+
+} // namespace
+
+PropertyMap* PropertyMap::sThis = nullptr;
+
+PropertyMap::Value PropertyMap::Value::Int32(std::int32_t v)
+{
+    Value value;
+    value.type = TYPE_INT32;
+    value.i32 = v;
+    return value;
+}
+
+PropertyMap::Value PropertyMap::Value::Int64(std::int64_t v)
+{
+    Value value;
+    value.type = TYPE_INT64;
+    value.i64 = v;
+    return value;
+}
+
+PropertyMap::Value PropertyMap::Value::Float(float v)
+{
+    Value value;
+    value.type = TYPE_FLOAT;
+    value.f = v;
+    return value;
+}
+
+PropertyMap::Value PropertyMap::Value::Bool(bool v)
+{
+    Value value;
+    value.type = TYPE_BOOL;
+    value.b = v;
+    return value;
+}
+
+PropertyMap::Value PropertyMap::Value::String(const std::string& v)
+{
+    Value value;
+    value.type = TYPE_STRING;
+    value.text = v;
+    return value;
+}
+
+PropertyMap::Value PropertyMap::Value::FromString(const char* typeName, const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    Value invalid;
+    switch (GetTypeFromName(typeName != nullptr ? typeName : "")) {
+    case TYPE_INT32: {
+        std::int64_t v = 0;
+        return ParseInt64(text, INT32_MIN, INT32_MAX, v) ? Int32(static_cast<std::int32_t>(v)) : invalid;
+    }
+    case TYPE_INT64: {
+        std::int64_t v = 0;
+        return ParseInt64(text, INT64_MIN, INT64_MAX, v) ? Int64(v) : invalid;
+    }
+    case TYPE_FLOAT: {
+        float v = 0;
+        return ParseFloat(text, v) ? Float(v) : invalid;
+    }
+    case TYPE_BOOL:
+        if (std::strcmp(text, "true") == 0)
+            return Bool(true);
+        if (std::strcmp(text, "false") == 0)
+            return Bool(false);
+        return invalid;
+    case TYPE_STRING:
+        return String(text);
+    default:
+        return invalid;
+    }
+}
+
+std::string PropertyMap::Value::ToString(bool withType) const
+{
+    if (type == TYPE_ANY || type >= TYPE_INVALID)
+        return std::string();
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    if (withType)
+        out << kTypePrefixes[type];
+    switch (type) {
+    case TYPE_INT32: out << i32; break;
+    case TYPE_INT64: out << i64; break;
+    case TYPE_FLOAT: out << f; break;
+    case TYPE_BOOL: out << (b ? "true" : "false"); break;
+    case TYPE_STRING: out << text; break;
+    }
+    return out.str();
+}
+
+std::ostream& operator<<(std::ostream& stream, const PropertyMap::Value& value)
+{
+    return stream << value.ToString(true);
+}
+
+PropertyMap::PropertyMap()
+{
+    sThis = this;
+}
+
+PropertyMap::~PropertyMap()
+{
+    if (sThis == this)
+        sThis = nullptr;
+}
+
+PropertyMap::Lookup PropertyMap::GetProperty(const std::string& name, std::uint32_t expectedType) const
+{
+    Lookup lookup;
+    auto found = mEntries.find(name);
+    if (found == mEntries.end())
+        return lookup;
+    lookup.value = found->second;
+    lookup.status = expectedType == TYPE_ANY || expectedType == found->second.type ? STATUS_FOUND : STATUS_OTHER_TYPE;
+    return lookup;
+}
+
+bool PropertyMap::HasProperty(const std::string& name) const
+{
+    return mEntries.count(name) != 0;
+}
+
+const std::string& PropertyMap::GetString(const std::string& name) const
+{
+    auto found = mEntries.find(name);
+    if (found == mEntries.end() || found->second.type != TYPE_STRING)
+        return mEmpty;
+    return found->second.text;
+}
+
+void PropertyMap::SetProperty(const std::string& name, Value value, bool persist)
+{
+    if (mVerbose) {
+        switch (value.type) {
+        case TYPE_INT32: Println("SetProperty %s -> %d", name.c_str(), value.i32); break;
+        case TYPE_INT64: Println("SetProperty %s -> %lld", name.c_str(), static_cast<long long>(value.i64)); break;
+        case TYPE_BOOL: Println("SetProperty %s -> %s", name.c_str(), value.b ? "true" : "false"); break;
+        case TYPE_FLOAT: Println("SetProperty %s -> %f", name.c_str(), static_cast<double>(value.f)); break;
+        case TYPE_STRING: Println("SetProperty %s -> %s", name.c_str(), value.text.c_str()); break;
+        default: break;
+        }
+    }
+    value.persistent = persist;
+    mEntries[name] = std::move(value);
+    if (persist)
+        Save();
+}
+
+void PropertyMap::SetProperty(const std::string& name, const std::string& text, bool persist)
+{
+    SetProperty(name, Value::String(text), persist);
+}
+
+void PropertyMap::SetProperty(const std::string& name, const char* text, bool persist)
+{
+    if (text != nullptr)
+        SetProperty(name, Value::String(text), persist);
+}
+
+void PropertyMap::MakePersistent(const std::string& name)
+{
+    auto found = mEntries.find(name);
+    if (found == mEntries.end())
+        return;
+    found->second.persistent = true;
+    Save();
+}
+
+void PropertyMap::Save()
+{
+    if (!mLoaded)
+        return;
+    FileStream file(kFileName, kWriteFlags);
+    if (!file.IsOpen())
+        return;
+    for (const auto& entry : mEntries) {
+        if (!entry.second.persistent)
+            continue;
+        std::string line = entry.first + ' ' + GetTypeName(entry.second.type) + ' ' + entry.second.ToString(false);
+        // A line is at most 1023 characters; a cut line keeps its line feed so
+        // that the next one reads whole.
+        if (line.size() > kLineBufferSize - 2)
+            line.resize(kLineBufferSize - 2);
+        line += '\n';
+        file.Write(line.data(), static_cast<std::uint32_t>(line.size()));
+    }
+    file.Close();
+}
+
+void PropertyMap::Load()
+{
+    FileStream file(kFileName, kReadFlags);
+    if (file.IsOpen() && file.GetSize() > 0) {
+        std::vector<char> content(file.GetSize());
+        std::int32_t got = file.Read(content.data(), static_cast<std::uint32_t>(content.size()));
+        content.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        // The text ends at the first zero byte.
+        const char* p = content.data();
+        const char* textEnd = static_cast<const char*>(std::memchr(p, 0, content.size()));
+        if (textEnd == nullptr)
+            textEnd = p + content.size();
+
+        // Line by line: "name type value\n". A last line without a line feed is
+        // not read. The value of a string entry is the rest of its line.
+        for (;;) {
+            const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(textEnd - p)));
+            if (lineEnd == nullptr)
+                break;
+            const char* nameBegin = SkipBlanks(p, lineEnd);
+            const char* nameEnd = WordEnd(nameBegin, lineEnd);
+            const char* typeBegin = SkipBlanks(nameEnd, lineEnd);
+            const char* typeEnd = WordEnd(typeBegin, lineEnd);
+            if (nameBegin != nameEnd && typeBegin != typeEnd) {
+                std::string name = Cut(nameBegin, nameEnd, kNameCapacity);
+                std::string typeName = Cut(typeBegin, typeEnd, kNameCapacity);
+                std::string valueText;
+                if (GetTypeFromName(typeName.c_str()) == TYPE_STRING) {
+                    const char* valueBegin = typeEnd < lineEnd ? typeEnd + 1 : typeEnd;
+                    valueText = Cut(valueBegin, lineEnd, kValueCapacity);
+                } else {
+                    const char* valueBegin = SkipBlanks(typeEnd, lineEnd);
+                    valueText = Cut(valueBegin, WordEnd(valueBegin, lineEnd), kValueCapacity);
+                }
+                std::string key = kLastPrefix + name;
+                if (mEntries.count(key) == 0) {
+                    Value value = Value::FromString(typeName.c_str(), valueText.c_str());
+                    value.persistent = false;
+                    mEntries.emplace(key, std::move(value));
+                }
+            }
+            p = lineEnd + 1;
+        }
+    }
+    mLoaded = true;
+    file.Close();
+}
+
+void PropertyMap::PrintAll() const
+{
+    for (const auto& entry : mEntries) {
+        const char* name = entry.first.c_str();
+        const Value& value = entry.second;
+        switch (value.type) {
+        case TYPE_INT32: Println("%s(int32)-> %d", name, value.i32); break;
+        case TYPE_INT64: Println("%s(int64) -> %lld", name, static_cast<long long>(value.i64)); break;
+        case TYPE_BOOL: Println("%s(bool) -> %s", name, value.b ? "true" : "false"); break;
+        case TYPE_FLOAT: Println("%s(float) -> %f", name, static_cast<double>(value.f)); break;
+        case TYPE_STRING: Println("%s(string) -> %s", name, value.text.c_str()); break;
+        default: break;
+        }
+    }
+}
+
+const char* PropertyMap::GetTypeName(std::uint32_t type)
+{
+    return type <= TYPE_INVALID ? kTypeNames[type] : kTypeNames[TYPE_INVALID];
+}
+
+std::uint32_t PropertyMap::GetTypeFromName(const char* name)
+{
+    for (std::uint32_t i = TYPE_ANY; i < TYPE_INVALID; ++i) {
+        if (name != nullptr && std::strcmp(name, kTypeNames[i]) == 0)
+            return i;
+    }
+    return TYPE_INVALID;
+}
+
+} // namespace brum

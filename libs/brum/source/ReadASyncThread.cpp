@@ -1,0 +1,187 @@
+#include "ReadASyncThread.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+
+#include "brum/ASyncRead.h"
+#include "brum/Clock.h"
+#include "brum/Condition.h"
+#include "brum/Mutex.h"
+
+namespace brum {
+
+// Constructed in this order and destroyed in reverse: the thread ends before
+// the queue and the locks it uses go.
+Mutex gDequeMutex(0);
+Mutex gThreadMutex(0);
+Condition gThreadCondition(&gThreadMutex);
+std::deque<FileStreamImplCallback*> gQueuedReads;
+ReadASyncThread gReadASyncThread;
+
+namespace {
+
+// Guarded by gDequeMutex: the request the read thread is serving.
+FileStreamImplCallback* gServing = nullptr;
+// Guarded by gThreadMutex: a request arrived since the thread last looked, and
+// the process is ending.
+bool gWakePending = false;
+bool gStopping = false;
+
+struct Locked
+{
+    explicit Locked(Mutex& mutex) : mMutex(mutex) { mMutex.Lock(); }
+    ~Locked() { mMutex.Unlock(); }
+    Mutex& mMutex;
+};
+
+} // namespace
+
+ReadASyncThread::~ReadASyncThread()
+{
+    Stop();
+}
+
+void ReadASyncThread::Stop()
+{
+    {
+        Locked lock(gThreadMutex);
+        gStopping = true;
+        gThreadCondition.Notify();
+    }
+    gReadASyncThread.Join();
+}
+
+void ReadASyncThread::Queue(FileStreamImpl& stream, void* buffer, std::uint32_t size, std::uint32_t offset,
+                            Stream::ASyncCallback callback, void* userData)
+{
+    auto* request = new FileStreamImplCallback{&stream, &stream, callback, buffer, offset, size, userData};
+    {
+        Locked lock(gThreadMutex);
+        if (gStopping) {
+            // The process is ending and the read thread with it: serve here.
+            Serve(*request);
+            stream.mPendingASyncReads.fetch_sub(1);
+            delete request;
+            return;
+        }
+    }
+    {
+        Locked lock(gDequeMutex);
+        gQueuedReads.push_back(request);
+    }
+    // The wake-up is given under the thread's mutex and remembered, so the read
+    // thread cannot miss it between looking at the queue and waiting.
+    Locked lock(gThreadMutex);
+    if (gReadASyncThread.GetState() == STATE_NOT_RUNNING && !gStopping) {
+        // Ended at exit before any other static object goes, while the thread
+        // registry and the thread-local variables it uses still exist.
+        static const bool stopAtExit = std::atexit(Stop) == 0;
+        (void)stopAtExit;
+        gReadASyncThread.Start(PRIORITY_NORM + 1);
+    } else {
+        gWakePending = true;
+        gThreadCondition.Notify();
+    }
+}
+
+void ReadASyncThread::Run()
+{
+    for (;;) {
+        FileStreamImplCallback* request = nullptr;
+        {
+            Locked lock(gDequeMutex);
+            if (!gQueuedReads.empty())
+                request = gQueuedReads.front();
+            gServing = request;
+        }
+        if (request == nullptr) {
+            Locked lock(gThreadMutex);
+            if (gStopping)
+                return;
+            if (!gWakePending)
+                gThreadCondition.Wait(1000);
+            gWakePending = false;
+            continue;
+        }
+
+        Serve(*request);
+        request->mOwner->mPendingASyncReads.fetch_sub(1);
+        {
+            Locked lock(gDequeMutex);
+            gQueuedReads.pop_front();
+            gServing = nullptr;
+        }
+        delete request;
+    }
+}
+
+void ReadASyncThread::Serve(FileStreamImplCallback& request)
+{
+    std::int32_t result = 0;
+    std::uint32_t done = 0;
+    auto* p = static_cast<std::uint8_t*>(request.mBuffer);
+    // A request that would run past the 32-bit offsets fails as a whole.
+    if (static_cast<std::uint64_t>(request.mOffset) + request.mSize > 0xFFFFFFFFull)
+        result = -1;
+    while (result >= 0 && done < request.mSize) {
+        std::uint32_t chunk = std::min(kChunkSize, request.mSize - done);
+        std::int32_t got = request.mStream->ReadWithOffset(p, chunk, request.mOffset + done);
+        if (got < 1) {
+            result = -1;
+            break;
+        }
+        done += static_cast<std::uint32_t>(got);
+        result += got;
+        p += got;
+        if (done < request.mSize)
+            Thread::Yield();
+    }
+    if (request.mCallback != nullptr)
+        request.mCallback(result, *request.mStream, request.mUserData);
+}
+
+bool ReadASyncThread::WaitFor(const FileStreamImpl& stream, std::int32_t timeoutMs)
+{
+    const std::int64_t start = GetMilliseconds();
+    for (;;) {
+        bool queued = false;
+        {
+            Locked lock(gDequeMutex);
+            queued = std::any_of(gQueuedReads.begin(), gQueuedReads.end(),
+                                 [&stream](const FileStreamImplCallback* r) { return r->mOwner == &stream; });
+        }
+        if (!queued)
+            return true;
+        Thread::Sleep(5);
+        if (timeoutMs >= 0 && GetMilliseconds() - start >= timeoutMs)
+            return false;
+    }
+}
+
+bool ReadASyncThread::Cancel(Stream::ASyncCallback callback, void* userData)
+{
+    FileStreamImplCallback* removed = nullptr;
+    {
+        Locked lock(gDequeMutex);
+        auto found = std::find_if(gQueuedReads.begin(), gQueuedReads.end(), [&](const FileStreamImplCallback* r) {
+            return r != gServing && r->mCallback == callback && r->mUserData == userData;
+        });
+        if (found == gQueuedReads.end())
+            return false;
+        removed = *found;
+        gQueuedReads.erase(found);
+    }
+    removed->mOwner->mPendingASyncReads.fetch_sub(1);
+    delete removed;
+    return true;
+}
+
+bool CancelASyncRead(Stream::ASyncCallback callback, void* userData)
+{
+    return ReadASyncThread::Cancel(callback, userData);
+}
+
+void UpdateASyncReads() {}
+
+} // namespace brum

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "FileTestSupport.h"
+#include "brum/Console.h"
+#include "brum/PropertyMap.h"
+
+namespace {
+
+using brum::PropertyMap;
+using filetest::ReadAll;
+using filetest::WriteAll;
+using Value = PropertyMap::Value;
+
+class PropertyMapTest : public filetest::FolderTest
+{
+protected:
+    void TearDown() override
+    {
+        brum::SetOutputDebugString(false);
+        FolderTest::TearDown();
+    }
+    std::filesystem::path File() const { return home / "properties.bin"; }
+};
+
+TEST_F(PropertyMapTest, LoadFilesThePreviousRunUnderLast)
+{
+    WriteAll(File(), "session.argv string a;b;\ncount int32 7\nflag bool true\nbroken int64 x12\nunfinished int32 5");
+    PropertyMap map;
+    map.SetProperty("session.argv", "now", false);
+    map.SetProperty("last.count", Value::Int32(1), false);
+    map.Load();
+
+    PropertyMap::Lookup argv = map.GetProperty("last.session.argv", PropertyMap::TYPE_STRING);
+    EXPECT_EQ(argv.status, PropertyMap::STATUS_FOUND);
+    EXPECT_EQ(argv.value.text, "a;b;");
+    EXPECT_FALSE(argv.value.persistent);
+    EXPECT_EQ(map.GetString("session.argv"), "now");
+    EXPECT_EQ(map.GetProperty("last.count", PropertyMap::TYPE_ANY).value.i32, 1);  // the existing entry wins
+    EXPECT_TRUE(map.GetProperty("last.flag", PropertyMap::TYPE_BOOL).value.b);
+    EXPECT_EQ(map.GetProperty("last.broken", 0).value.type, PropertyMap::TYPE_INVALID);
+    EXPECT_FALSE(map.HasProperty("last.unfinished"));
+    EXPECT_TRUE(map.IsLoaded());
+
+    EXPECT_EQ(map.GetProperty("last.flag", PropertyMap::TYPE_INT32).status, PropertyMap::STATUS_OTHER_TYPE);
+    EXPECT_EQ(map.GetProperty("nothing", 0).status, PropertyMap::STATUS_NOT_FOUND);
+    EXPECT_EQ(map.GetString("nothing"), "");
+    EXPECT_EQ(map.GetString("last.count"), "");
+}
+
+TEST_F(PropertyMapTest, PersistentValuesAreWrittenInNameOrderOnceLoaded)
+{
+    PropertyMap map;
+    map.SetProperty("zeta", Value::Int32(-5), true);
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    map.Load();
+    map.SetProperty("temporary", Value::Int32(1), false);
+    map.SetProperty("alpha", Value::Int64(-1234567890123LL), true);
+    EXPECT_EQ(ReadAll(File()), "alpha int64 -1234567890123\nzeta int32 -5\n");
+
+    map.SetProperty("alpha", Value::Float(0.1f), true);
+    map.MakePersistent("temporary");
+    EXPECT_EQ(ReadAll(File()), "alpha float 0.1\ntemporary int32 1\nzeta int32 -5\n");
+}
+
+TEST_F(PropertyMapTest, EveryTypeComesBackAsItWasStored)
+{
+    const std::string longText(2000, 'L');
+    {
+        PropertyMap map;
+        map.Load();
+        map.SetProperty("a.long", longText, true);
+        map.SetProperty("b.bool", Value::Bool(false), true);
+        map.SetProperty("c.blanks", " two  words ", true);
+        map.SetProperty("d.float", Value::Float(1e10f), true);
+        map.SetProperty("e.empty", "", true);
+        map.SetProperty("f.int", Value::Int32(42), true);
+    }
+    PropertyMap map;
+    map.Load();
+    // A cut line keeps its line feed: the lines after it read whole.
+    EXPECT_EQ(map.GetString("last.a.long"), longText.substr(0, 1022 - std::string("a.long string ").size()));
+    PropertyMap::Lookup flag = map.GetProperty("last.b.bool", PropertyMap::TYPE_BOOL);
+    EXPECT_EQ(flag.status, PropertyMap::STATUS_FOUND);
+    EXPECT_FALSE(flag.value.b);
+    EXPECT_EQ(map.GetString("last.c.blanks"), " two  words ");
+    EXPECT_EQ(map.GetProperty("last.d.float", PropertyMap::TYPE_FLOAT).value.f, 1e10f);
+    EXPECT_EQ(map.GetProperty("last.e.empty", PropertyMap::TYPE_STRING).status, PropertyMap::STATUS_FOUND);
+    EXPECT_EQ(map.GetProperty("last.f.int", PropertyMap::TYPE_INT32).value.i32, 42);
+}
+
+TEST(PropertyValues, TypeNamesAndTextForms)
+{
+    struct Case
+    {
+        const char* typeName;
+        const char* text;
+        std::uint32_t type;
+        const char* written;  // ToString(true)
+    } cases[] = {
+        {"int32", "-17", PropertyMap::TYPE_INT32, "(int32) -17"},
+        {"int32", "4000000000", PropertyMap::TYPE_INVALID, ""},
+        {"int32", "abc", PropertyMap::TYPE_INVALID, ""},
+        {"int64", "9000000000", PropertyMap::TYPE_INT64, "(int64) 9000000000"},
+        {"float", "2.5", PropertyMap::TYPE_FLOAT, "(float) 2.5"},
+        {"float", "1234567", PropertyMap::TYPE_FLOAT, "(float) 1.23457e+06"},
+        {"float", "", PropertyMap::TYPE_INVALID, ""},
+        {"bool", "true", PropertyMap::TYPE_BOOL, "(bool) true"},
+        {"bool", "1", PropertyMap::TYPE_INVALID, ""},
+        {"string", "a b", PropertyMap::TYPE_STRING, "(string) a b"},
+        {"any", "x", PropertyMap::TYPE_INVALID, ""},
+        {"String", "x", PropertyMap::TYPE_INVALID, ""},
+    };
+    for (const Case& c : cases) {
+        Value value = Value::FromString(c.typeName, c.text);
+        EXPECT_EQ(value.type, c.type) << c.typeName << " " << c.text;
+        EXPECT_EQ(value.ToString(true), c.written) << c.typeName << " " << c.text;
+        std::ostringstream stream;
+        stream << value;
+        EXPECT_EQ(stream.str(), c.written);
+    }
+    EXPECT_EQ(PropertyMap::GetTypeFromName("int64"), 2u);
+    EXPECT_EQ(PropertyMap::GetTypeFromName("invalid"), 6u);
+    EXPECT_STREQ(PropertyMap::GetTypeName(3), "float");
+}
+
+TEST_F(PropertyMapTest, PrintAllWritesOneLinePerEntry)
+{
+    PropertyMap map;
+    map.SetProperty("a", Value::Int32(3), false);
+    map.SetProperty("b", Value::Int64(4), false);
+    map.SetProperty("c", Value::Bool(true), false);
+    map.SetProperty("d", Value::Float(0.5f), false);
+    map.SetProperty("e", "text", false);
+    map.SetProperty("f", Value(), false);
+    brum::SetOutputDebugString(true);
+    testing::internal::CaptureStdout();
+    map.PrintAll();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "a(int32)-> 3\nb(int64) -> 4\nc(bool) -> true\nd(float) -> 0.500000\ne(string) -> text\n");
+}
+
+} // namespace
