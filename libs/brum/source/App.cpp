@@ -1,6 +1,7 @@
 #include "brum/App.h"
 
 #include "brum/ImplAppBase.h"
+#include "SpinLockGuard.h"
 #include "brum/Thread.h"
 #include "brum/ThreadRegistry.h"
 
@@ -17,18 +18,6 @@ ImplAppBase* gAppImpl = nullptr;
 bool gEnableProfilerScopes = false;
 
 namespace {
-
-class Locked
-{
-public:
-    explicit Locked(SpinLock& lock) : mLock(lock) { mLock.Lock(); }
-    ~Locked() { mLock.Unlock(); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SpinLock& mLock;
-};
 
 // Truncation toward zero that stays defined for values out of range: positions
 // may come from another process.
@@ -334,7 +323,7 @@ bool App::HasGraphicsContext() const
 
 bool App::AcquireGraphicsContext()
 {
-    Locked locked(mContextLock);
+    SpinLockGuard locked(mContextLock);
     if (HasGraphicsContext())
         return false;
     if (mSharedContextsInUse < 0 ||
@@ -351,7 +340,7 @@ bool App::AcquireGraphicsContext()
 
 bool App::ReleaseGraphicsContext()
 {
-    Locked locked(mContextLock);
+    SpinLockGuard locked(mContextLock);
     void* context = IsMainThread() ? mGraphicsContext.context : eglGetCurrentContext();
     if (context == nullptr || context == mGraphicsContext.context)
         return false;

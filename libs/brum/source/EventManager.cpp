@@ -5,6 +5,7 @@
 #include "brum/EventReceiver.h"
 #include "brum/Formatter.h"
 #include "brum/input/InputDevice.h"
+#include "SpinLockGuard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,18 +20,6 @@ void Println(const char*, ...) {}
 } // namespace
 
 namespace {
-
-class Locked
-{
-public:
-    explicit Locked(SpinLock& lock) : mLock(lock) { mLock.Lock(); }
-    ~Locked() { mLock.Unlock(); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SpinLock& mLock;
-};
 
 struct BuiltInType
 {
@@ -107,11 +96,14 @@ bool EventManager::RegisterEventType(std::int32_t type, std::uint32_t size, cons
     char stored[256];
     Snprintf(stored, sizeof(stored), "%s#%d", name != nullptr ? name : "brum::CoreEvent", type);
 
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
+    const bool known = mTypes.count(type) != 0;
     EventTypeInfo& info = mTypes[type];
     info.name = stored;
     info.size = size;
-    info.filterIndex = static_cast<std::int32_t>(mTypes.size()) - 1;
+    // A kind registered again keeps its filter bit.
+    if (!known)
+        info.filterIndex = static_cast<std::int32_t>(mTypes.size()) - 1;
     return true;
 }
 
@@ -127,13 +119,15 @@ std::int32_t EventManager::RegisterUserEventType(std::int32_t* holder, const cha
     }
     const std::string typeName = name != nullptr ? name : "";
 
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     const std::int32_t type = mNextUserType++;
     mUserTypeNames[typeName] = type;
+    const bool known = mTypes.count(type) != 0;
     EventTypeInfo& info = mTypes[type];
     info.name = typeName;
     info.size = size;
-    info.filterIndex = static_cast<std::int32_t>(mTypes.size()) - 1;
+    if (!known)
+        info.filterIndex = static_cast<std::int32_t>(mTypes.size()) - 1;
     if (holder != nullptr)
         *holder = type;
     return type;
@@ -143,28 +137,28 @@ std::int32_t EventManager::GetEventTypeFromName(const char* name)
 {
     if (name == nullptr)
         return -1;
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     auto found = mUserTypeNames.find(name);
     return found != mUserTypeNames.end() ? found->second : -1;
 }
 
 std::string EventManager::GetEventTypeName(std::int32_t type)
 {
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     auto found = mTypes.find(type);
     return found != mTypes.end() ? found->second.name : std::string();
 }
 
 std::uint32_t EventManager::GetEventSize(std::int32_t type)
 {
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     auto found = mTypes.find(type);
     return found != mTypes.end() ? found->second.size : 0;
 }
 
 void EventManager::SetSerializer(const std::int32_t* types, std::size_t count, EventSerializer* serializer)
 {
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     for (std::size_t i = 0; i < count; ++i)
     {
         auto found = mTypes.find(types[i]);
@@ -175,7 +169,7 @@ void EventManager::SetSerializer(const std::int32_t* types, std::size_t count, E
 
 EventSerializer* EventManager::GetSerializer(std::int32_t type)
 {
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     auto found = mTypes.find(type);
     return found != mTypes.end() ? found->second.serializer : nullptr;
 }
@@ -188,7 +182,7 @@ void EventManager::AddEventReceiver(EventReceiver* receiver, std::int32_t priori
 void EventManager::AddEventReceiver(EventReceiver* receiver, std::int32_t priority,
                                     const std::int32_t* types, std::size_t count)
 {
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     auto entry = std::find_if(mReceivers.begin(), mReceivers.end(),
                               [receiver](const ReceiverEntry& e) { return e.receiver == receiver; });
     if (entry == mReceivers.end())
@@ -218,7 +212,7 @@ void EventManager::AddEventReceiver(EventReceiver* receiver, std::int32_t priori
 
 void EventManager::RemoveEventReceiver(EventReceiver* receiver)
 {
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     auto entry = std::find_if(mReceivers.begin(), mReceivers.end(),
                               [receiver](const ReceiverEntry& e) { return e.receiver == receiver; });
     if (entry == mReceivers.end())
@@ -231,7 +225,7 @@ void EventManager::RemoveEventReceiver(EventReceiver* receiver)
 
 bool EventManager::HasReceivers() const
 {
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     return mReceiverCount > 0;
 }
 
@@ -246,7 +240,7 @@ void EventManager::PostEvent(const CoreEvent& event)
     bool reportUnknown = false;
     bool reportFull = false;
     {
-        Locked locked(mLock);
+        SpinLockGuard locked(mLock);
         auto type = mTypes.find(event.type);
         if (type == mTypes.end())
         {
@@ -282,7 +276,7 @@ bool EventManager::SendEvent(CoreEvent& event)
     std::shared_ptr<const ReceiverList> receivers;
     std::int32_t filterIndex = -1;
     {
-        Locked locked(mLock);
+        SpinLockGuard locked(mLock);
         if (mReceiverCount <= 0)
             return false;
         receivers = mSnapshot;
@@ -313,7 +307,7 @@ void EventManager::DispatchEvents()
     {
         EventSlot slot;
         {
-            Locked locked(mLock);
+            SpinLockGuard locked(mLock);
             if (mQueue.empty())
                 return;
             slot = mQueue.front();
@@ -343,19 +337,19 @@ bool EventManager::FilterEvent(CoreEvent& event)
 
 void EventManager::SetQueueLimit(std::size_t limit)
 {
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     mQueueLimit = limit;
 }
 
 std::uint64_t EventManager::GetDroppedEventCount() const
 {
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     return mDroppedEvents;
 }
 
 std::size_t EventManager::GetQueuedEventCount() const
 {
-    Locked locked(mLock);
+    SpinLockGuard locked(mLock);
     return mQueue.size();
 }
 

@@ -110,6 +110,12 @@ TEST(EventManager, FirstUserKindGetsTheFilterBitAfterTheBuiltInKinds)
     events.SendEvent(userEvent);
     events.SendEvent(system);
     EXPECT_EQ(std::vector<int>{1000}, onlyUser.log.Types());
+
+    // A kind registered a second time keeps its own bit.
+    EXPECT_TRUE(events.RegisterEventType(brum::AET_SYSTEM, 8, "again"));
+    EXPECT_EQ("again#101", events.GetEventTypeName(brum::AET_SYSTEM));
+    events.SendEvent(system);
+    EXPECT_EQ(std::vector<int>{1000}, onlyUser.log.Types());
 }
 
 TEST(EventManager, ReceiversByPriorityThenRegistration)
