@@ -3,6 +3,7 @@
 #include "brum/CoreEvent.h"
 #include "brum/VirtualKeyboard.h"
 #include "platform/AppImpl.h"
+#include "zanith/CBrumDevice.h"
 
 #include <GLES2/gl2.h>
 
@@ -19,6 +20,8 @@ DemoApplication::DemoApplication(std::int32_t frameLimit)
 
 DemoApplication::~DemoApplication()
 {
+    // The engine goes before the framework takes down the window and context.
+    device.reset();
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -53,6 +56,10 @@ bool DemoApplication::Init(CreationSettings& settings)
 void DemoApplication::Update()
 {
     MakeContextCurrent();
+    if (!device)
+        device = zanith::createDevice(this);
+    if (device)
+        device->run();
     brum::App::Update();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SwapBuffers(0);

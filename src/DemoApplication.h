@@ -1,6 +1,9 @@
 #pragma once
 
 #include "brum/App.h"
+#include "zanith/IDevice.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
 #include <string>
@@ -31,6 +34,9 @@ public:
     void OnKeyboardText(const char* text) override;
     void OnKeyboardClosed() override;
 
+    // The engine device, created on the first frame and run at the start of
+    // every frame.
+    boost::intrusive_ptr<zanith::IDevice> device;
     std::int32_t frames = 0;
     std::vector<int> eventKinds;
     std::vector<int> pauses;

@@ -3,6 +3,7 @@
 #include "brum/Globals.h"
 #include "brum/PropertyMap.h"
 #include "platform/AppImpl.h"
+#include "zanith/video/IVideoDriver.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -165,3 +166,43 @@ TEST_F(Process, FailingStartOrMissingAppRunsNoFrame)
 }
 
 } // namespace
+
+namespace {
+
+// What the engine device of the last demo application had done when it ended.
+struct DeviceRecord
+{
+    std::uint32_t frames = 0;
+    std::uint32_t driverType = 0xFFFFFFFF;
+};
+DeviceRecord sDevice;
+
+struct DeviceDemo : DemoApplication
+{
+    using DemoApplication::DemoApplication;
+    ~DeviceDemo() override
+    {
+        if (device)
+        {
+            sDevice.frames = device->getFrameCount();
+            if (device->getVideoDriver())
+                sDevice.driverType = device->getVideoDriver()->getDriverTypeCode();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Process, EveryFrameRunsThroughTheEngineDevice)
+{
+    char program[] = "arkwarden";
+    char* argv[] = {program, nullptr};
+    sDevice = DeviceRecord();
+    testing::internal::CaptureStdout();
+    const int status = brum::Main(1, argv, [](int, char**) -> brum::App* { return new DeviceDemo(4); });
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(4u, sDevice.frames);
+    EXPECT_EQ(8u, sDevice.driverType); // the OpenGL ES 2.0 driver on the program's context
+}
