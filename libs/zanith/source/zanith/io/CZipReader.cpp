@@ -1,5 +1,6 @@
 #include "zanith/io/CZipReader.h"
 
+#include "zanith/io/CBrumReadFile.h"
 #include "zanith/io/CLimitReadFile.h"
 #include "zanith/io/readLittleEndian.h"
 
@@ -45,6 +46,12 @@ CZipReader::CZipReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePat
         scanIndex();
         file->seek(0);
     }
+}
+
+CZipReader::CZipReader(const char* fileName, bool ignoreCase, bool ignorePaths, std::uint32_t poolCount,
+                       std::int32_t initialCount, bool skipDirectories)
+    : CZipReader(createReadFile(fileName), ignoreCase, ignorePaths, poolCount, initialCount, skipDirectories)
+{
 }
 
 void CZipReader::scanIndex()
@@ -161,6 +168,12 @@ bool isZipFile(IReadFile* file)
     const bool read = file->seek(0) && readLittleEndian32(*file, signature);
     file->seek(position);
     return read && signature == 0x04034b50u;
+}
+
+bool isZipFile(const char* fileName)
+{
+    IReadFilePtr file = createReadFile(fileName);
+    return file && isZipFile(file.get());
 }
 
 } // namespace io

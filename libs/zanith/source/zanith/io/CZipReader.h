@@ -34,6 +34,9 @@ public:
     // A non-zero poolCount selects pooled mode. The index is read here.
     CZipReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePaths, std::uint32_t poolCount,
                std::int32_t initialCount = 0, bool skipDirectories = false);
+    // Opens the archive by name first.
+    CZipReader(const char* fileName, bool ignoreCase, bool ignorePaths, std::uint32_t poolCount,
+               std::int32_t initialCount = 0, bool skipDirectories = false);
 
     // Null when the member is missing or cannot be opened.
     virtual IReadFilePtr createAndOpenFile(const char* name);
@@ -64,6 +67,8 @@ private:
 // Whether the file starts with a ZIP local-header signature; the file's
 // position is left where it was.
 bool isZipFile(IReadFile* file);
+// The same for a file opened by name; false when it does not open.
+bool isZipFile(const char* fileName);
 
 } // namespace io
 } // namespace zanith

@@ -1,5 +1,6 @@
 #include "zanith/io2/CZipReader.h"
 
+#include "zanith/io/CBrumReadFile.h"
 #include "zanith/io/CLimitReadFile.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/CZipReader.h"
@@ -57,6 +58,12 @@ CZipReader::CZipReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePat
         m_pool.pool.reserve(poolCount - 1);
     m_centralSizes.clear();
     m_centralSizes.shrink_to_fit();
+}
+
+CZipReader::CZipReader(const char* fileName, bool ignoreCase, bool ignorePaths, std::uint32_t poolCount,
+                       std::int32_t initialCount, bool skipDirectories)
+    : CZipReader(io::createReadFile(fileName), ignoreCase, ignorePaths, poolCount, initialCount, skipDirectories)
+{
 }
 
 bool CZipReader::scanLocalFileHeader()
@@ -288,6 +295,11 @@ IReadFilePtr CZipReader::inflateMember(const SZipEntry& entry)
 bool isZipFile(io::IReadFile* file)
 {
     return io::isZipFile(file);
+}
+
+bool isZipFile(const char* fileName)
+{
+    return io::isZipFile(fileName);
 }
 
 } // namespace io2

@@ -50,6 +50,9 @@ public:
 
     CZipReader(const io::IReadFilePtr& file, bool ignoreCase, bool ignorePaths, std::uint32_t poolCount,
                std::int32_t initialCount = 0, bool skipDirectories = false);
+    // Opens the archive by name first.
+    CZipReader(const char* fileName, bool ignoreCase, bool ignorePaths, std::uint32_t poolCount,
+               std::int32_t initialCount = 0, bool skipDirectories = false);
 
     // Null when the member is missing or cannot be opened.
     virtual io::IReadFilePtr createAndOpenFile(const char* name);
@@ -92,6 +95,7 @@ private:
 // Whether the file starts with a ZIP local-header signature; the file's
 // position is left where it was.
 bool isZipFile(io::IReadFile* file);
+bool isZipFile(const char* fileName);
 
 } // namespace io2
 } // namespace zanith

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "zanith/io/IReadFile.h"
+
+#include <atomic>
+#include <string>
+
+namespace brum {
+class FileStream;
+class Stream;
+} // namespace brum
+
+namespace zanith {
+namespace io {
+
+// A file opened by name for reading through the framework's file stream, which
+// resolves the name, tries the alternate data folders and checks the file
+// against its checksum entry. Asynchronous reads are served by the framework's
+// read thread.
+class CBrumReadFile : public IReadFile
+{
+public:
+    // One per asynchronous read in flight.
+    struct SAsyncReadDesc
+    {
+        CBrumReadFile* file;
+        ReadAsyncCallback callback;
+        void* userData;
+        std::uint32_t offset;
+        std::uint32_t size;
+        void* buffer;
+    };
+
+    // Opens the file; whether it opened shows in isOpen.
+    explicit CBrumReadFile(const char* fileName);
+    ~CBrumReadFile() override;
+
+    bool isOpen() const { return m_stream != nullptr; }
+    // Set from the moment a read is handed to the framework until its completion begins.
+    bool isAsyncPending() const { return m_asyncPending.load(); }
+
+    std::int32_t read(void* buffer, std::uint32_t size) override;
+    bool readAsync(void* buffer, std::uint32_t size, ReadAsyncCallback callback, void* userData) override;
+    bool readAsync(void* buffer, std::uint32_t size, std::uint32_t offset, ReadAsyncCallback callback,
+                   void* userData) override;
+    bool seek(std::int32_t position, bool relative = false) override;
+    // The clone opens the file again; it is answered whether or not that worked.
+    IReadFilePtr clone(bool keepPosition) override;
+    std::int32_t getSize() const override;
+    std::int32_t getPos() const override;
+    const char* getFileName() const override { return m_fileName.c_str(); }
+    void setFileName(const char* name) override { m_fileName = name ? name : ""; }
+    const char* getFullFileName() const override { return m_fullFileName.c_str(); }
+
+    // Completion of every asynchronous read, on the framework's read thread.
+    static void brumReadAsyncCallback(std::int32_t result, brum::Stream& stream, void* userData);
+
+private:
+    std::atomic<bool> m_asyncPending{false};
+    brum::FileStream* m_stream = nullptr;
+    std::string m_fileName;
+    std::string m_fullFileName;
+};
+
+// The file opened for reading, or null (with a log line) when it does not open.
+IReadFilePtr createReadFile(const char* fileName);
+
+} // namespace io
+} // namespace zanith
