@@ -1,0 +1,20 @@
+#pragma once
+
+#include "zanith/IReferenceCounted.h"
+
+#include <cstdint>
+
+namespace zanith {
+
+// What the engine asks of the operating system.
+class IOSOperator : public IReferenceCounted
+{
+public:
+    // The platform description.
+    virtual const wchar_t* getOperatingSystemVersion() const = 0;
+    // Total and available memory in KiB; either place may be null. False when
+    // the system does not answer.
+    virtual bool getSystemMemory(std::uint32_t* total, std::uint32_t* available) const = 0;
+};
+
+} // namespace zanith

@@ -1,0 +1,21 @@
+#include "zanith/scene/CSceneManager.h"
+
+#include "zanith/io/IFileSystem.h"
+#include "zanith/video/IVideoDriver.h"
+
+namespace zanith {
+namespace scene {
+
+CSceneManager::CSceneManager(const boost::intrusive_ptr<video::IVideoDriver>& driver,
+                             const boost::intrusive_ptr<io::IFileSystem>& fileSystem,
+                             const boost::intrusive_ptr<ICullerBase>& culler,
+                             const boost::intrusive_ptr<IReferenceCounted>& first,
+                             const boost::intrusive_ptr<IReferenceCounted>& second)
+    : m_driver(driver), m_fileSystem(fileSystem), m_culler(culler), m_first(first), m_second(second)
+{
+}
+
+CSceneManager::~CSceneManager() = default;
+
+} // namespace scene
+} // namespace zanith
