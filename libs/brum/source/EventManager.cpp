@@ -2,6 +2,7 @@
 
 #include "brum/App.h"
 #include "brum/AppEventSerializer.h"
+#include "brum/Console.h"
 #include "brum/EventReceiver.h"
 #include "brum/Formatter.h"
 #include "brum/Macro.h"
@@ -12,13 +13,6 @@
 #include <cstring>
 
 namespace brum {
-
-namespace {
-
-// Console lines go through the framework console once it is there.
-void Println(const char*, ...) {}
-
-} // namespace
 
 namespace {
 

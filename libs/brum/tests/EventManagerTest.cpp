@@ -1,4 +1,7 @@
+#include "FileTestSupport.h"
 #include "TestApp.h"
+
+#include "brum/Console.h"
 
 #include "brum/EventManager.h"
 #include "brum/EventReceiver.h"
@@ -261,7 +264,10 @@ TEST(EventManager, EventsPostedDuringDispatchArriveInTheSameCallAfterTheQueued)
     EXPECT_EQ(0u, events.GetQueuedEventCount());
 }
 
-TEST(EventManager, UnregisteredKinds)
+// The console writes its file into the test's own home folder.
+using EventManagerConsole = filetest::FolderTest;
+
+TEST_F(EventManagerConsole, UnregisteredKinds)
 {
     brum::EventManager events;
     RecordingReceiver unfiltered(&events), filtered(&events);
@@ -278,8 +284,14 @@ TEST(EventManager, UnregisteredKinds)
     EXPECT_EQ("", events.GetEventTypeName(150));
     EXPECT_EQ(0u, events.GetEventSize(150));
 
-    // Posted: refused, so nothing of unknown size is copied.
+    // Posted: refused, so nothing of unknown size is copied; said once.
+    const bool wasOn = brum::SetOutputDebugString(true);
+    testing::internal::CaptureStdout();
     events.PostEvent(odd);
+    events.PostEvent(odd);
+    const std::string output = testing::internal::GetCapturedStdout();
+    brum::SetOutputDebugString(wasOn);
+    EXPECT_EQ("Event of unregistered type 150 not posted\n", output);
     EXPECT_EQ(0u, events.GetQueuedEventCount());
 }
 

@@ -1,4 +1,7 @@
+#include "FileTestSupport.h"
 #include "TestApp.h"
+
+#include "brum/Console.h"
 
 #include "brum/input/AnalogicStick.h"
 #include "brum/input/Keyboard.h"
@@ -368,12 +371,16 @@ TEST(Gamepad, TouchPositionsAreConvertedByTheApp)
     framework.events.RemoveEventReceiver(&receiver);
 }
 
-TEST(InputDevice, DISABLED_BadIndexesAreReportedOncePerKindAndChangeNothing)
+// The console writes its file into the test's own home folder.
+using InputDeviceConsole = filetest::FolderTest;
+
+TEST_F(InputDeviceConsole, BadIndexesAreReportedOncePerKindAndChangeNothing)
 {
     Framework framework;
     RecordingReceiver receiver(&framework.events);
     framework.events.AddEventReceiver(&receiver, 100);
     brum::Gamepad* pad = framework.input.GetGamepad(0);
+    const bool wasOn = brum::SetOutputDebugString(true);
 
     testing::internal::CaptureStdout();
     for (int round = 0; round < 2; ++round)
@@ -387,6 +394,7 @@ TEST(InputDevice, DISABLED_BadIndexesAreReportedOncePerKindAndChangeNothing)
         EXPECT_EQ(nullptr, pad->GetCursor(4));
     }
     const std::string output = testing::internal::GetCapturedStdout();
+    brum::SetOutputDebugString(wasOn);
 
     const std::string line = "libs/brum/include/brum/input/inputDevice(234): operator[] - idx >= mNum\n";
     std::size_t count = 0;

@@ -2,6 +2,7 @@
 
 #include "brum/App.h"
 #include "brum/Clock.h"
+#include "brum/Console.h"
 #include "brum/EventManager.h"
 #include "brum/InputManager.h"
 #include "brum/SpinLock.h"
@@ -10,13 +11,6 @@
 #include <vector>
 
 namespace brum {
-
-namespace {
-
-// Console lines go through the framework console once it is there.
-void Println(const char*, ...) {}
-
-} // namespace
 
 namespace {
 
