@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -91,6 +92,24 @@ TEST_F(ConsoleTest, NothingIsWrittenWhileOutputIsOff)
     EXPECT_FALSE(std::filesystem::exists(home / "consoleOutput.txt"));
     EXPECT_FALSE(brum::SetOutputDebugString(true));
     EXPECT_TRUE(brum::SetOutputDebugString(false));
+}
+
+class ConsoleWithoutHomeTest : public filetest::FolderTest
+{
+};
+
+TEST_F(ConsoleWithoutHomeTest, WritesToStandardOutputOnly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fileSystem.SetHomePath("");
+            ::unsetenv("HOME");
+            brum::SetOutputDebugString(true);
+            brum::Println("no home");
+            std::exit(std::filesystem::exists(home / "consoleOutput.txt") ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ConsoleColors, NamesMatchOverTheShorterLength)

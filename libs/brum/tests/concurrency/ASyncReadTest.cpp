@@ -90,8 +90,9 @@ TEST_F(ASyncReadTest, RequestsAreServedInChunksAndCallBackWithTheByteCount)
     Outcome whole;
     EXPECT_TRUE(file.ReadASync(buffer.data(), 40000, 0, Record, &whole));
     // The first request starts the read thread; later ones only wake it.
-    if (stateBefore == brum::Thread::STATE_NOT_RUNNING)
+    if (stateBefore == brum::Thread::STATE_NOT_RUNNING) {
         EXPECT_NE(brum::gReadASyncThread.GetState(), brum::Thread::STATE_NOT_RUNNING);
+    }
     EXPECT_EQ(Await(whole), 40000);
     EXPECT_EQ(buffer, expected);
     EXPECT_EQ(file.Chunks(), (std::vector<std::uint32_t>{16384, 16384, 7232}));
@@ -107,8 +108,9 @@ TEST_F(ASyncReadTest, RequestsAreServedInChunksAndCallBackWithTheByteCount)
         Outcome outcome;
         file.ReadASync(part.data(), c.size, c.offset, Record, &outcome);
         EXPECT_EQ(Await(outcome), c.result) << c.size << " at " << c.offset;
-        if (c.result > 0)
+        if (c.result > 0) {
             EXPECT_EQ(part, expected.substr(c.offset, c.size));
+        }
     }
     EXPECT_EQ(brum::gReadASyncThread.GetState(), brum::Thread::STATE_RUNNING);
     EXPECT_TRUE(file.WaitForASyncReads(10000));
