@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "FileScrambling.h"
+#include "brum/FileScrambling.h"
 #include "ReadASyncThread.h"
 #include "brum/Console.h"
 #include "brum/CrcChecker.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "FileScrambling.h"
+#include "brum/FileScrambling.h"
 #include "FsImplBase.h"
 #include "brum/Console.h"
 #include "brum/CrcChecker.h"

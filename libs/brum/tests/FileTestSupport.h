@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "FileScrambling.h"
+#include "brum/FileScrambling.h"
 #include "brum/CrcChecker.h"
 #include "brum/FileLogger.h"
 #include "brum/Fs.h"

@@ -5,7 +5,7 @@
 #include "zanith/collada/detail/CHardwareMatrixSkinTechnique.h"
 #include "zanith/collada/detail/CSoftwareSkinTechnique.h"
 #include "zanith/gui/CGUIEnvironment.h"
-#include "zanith/io/IFileSystem.h"
+#include "zanith/io/CBrumFileSystem.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -33,7 +33,10 @@ bool CZanithFactory::setInstance(CZanithFactory* factory)
     return true;
 }
 
-//@@FS
+boost::intrusive_ptr<io::IFileSystem> CZanithFactory::createFileSystem(brum::Fs* fs)
+{
+    return new io::CBrumFileSystem(fs);
+}
 
 boost::intrusive_ptr<scene::CSceneManager>
 CZanithFactory::createSceneManager(const boost::intrusive_ptr<video::IVideoDriver>& driver,

@@ -40,7 +40,7 @@ public:
     CZanithFactory(const CZanithFactory&) = delete;
     CZanithFactory& operator=(const CZanithFactory&) = delete;
 
-    //@@FS
+    virtual boost::intrusive_ptr<io::IFileSystem> createFileSystem(brum::Fs* fs);
     virtual boost::intrusive_ptr<scene::CSceneManager>
     createSceneManager(const boost::intrusive_ptr<video::IVideoDriver>& driver,
                        const boost::intrusive_ptr<io::IFileSystem>& fileSystem);

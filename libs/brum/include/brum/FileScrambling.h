@@ -4,7 +4,9 @@
 
 // Two light scramblings of the program's own content files: the first four
 // bytes of files opened with ios::SCRAMBLED_HEADER, and the whole text of a
-// file index. The tools that write such files apply the inverse.
+// file index. The tools that write such files apply the inverse. Both only keep
+// the content from casual reading: the rule and its values ship with the
+// program, so they protect nothing.
 namespace brum {
 namespace scrambling {
 
