@@ -1,5 +1,7 @@
 #include "brum/TaskThread.h"
 
+#include "brum/App.h"
+
 namespace brum {
 
 void (*TaskThreadImpl::s_ScratchHeapSetup)(std::uint32_t size) = nullptr;
@@ -22,12 +24,14 @@ void TaskThreadImpl::Stop()
 
 bool AcquireWorkerGraphicsContext()
 {
-    // PENDING: the application's shared contexts
-    return false;
+    App* app = App::GetInstance();
+    return app && !app->HasGraphicsContext() && app->AcquireGraphicsContext();
 }
 
 void ReleaseWorkerGraphicsContext()
 {
+    if (App* app = App::GetInstance())
+        app->ReleaseGraphicsContext();
 }
 
 } // namespace brum

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brum/NonCopyable.h"
 
 #include <cstdint>
 
@@ -7,12 +8,9 @@ namespace brum {
 
 // Blocks of one size, kept on a free list for reuse once released. Not locked:
 // used by one thread at a time.
-class FreelistAllocator
+class FreelistAllocator : private NonCopyable
 {
 public:
-    FreelistAllocator(const FreelistAllocator&) = delete;
-    FreelistAllocator& operator=(const FreelistAllocator&) = delete;
-
     explicit FreelistAllocator(std::uint32_t blockSize);
     ~FreelistAllocator() { Purge(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brum/NonCopyable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -53,12 +54,9 @@ struct TaskSignal
 // the delete-after-run flag belongs to its consumer, which deletes it after running
 // it; any other task belongs to its producer, which may wait for it. At most one
 // thread waits on a task at a time.
-class Task
+class Task : private NonCopyable
 {
 public:
-    Task(const Task&) = delete;
-    Task& operator=(const Task&) = delete;
-
     enum State : std::int32_t {
         STATE_NONE = 0,       // nobody waits yet
         STATE_PREPARING = 1,  // a waiter is creating the signal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brum/NonCopyable.h"
 #include "brum/Condition.h"
 #include "brum/Mutex.h"
 
@@ -13,12 +14,9 @@ class TaskManager;
 // What a consumer sleeps on while all the managers it serves are empty. The test
 // for work and the sleep happen under one mutex that Signal takes too, so a push
 // that lands between them is not lost.
-class TaskCondition
+class TaskCondition : private NonCopyable
 {
 public:
-    TaskCondition(const TaskCondition&) = delete;
-    TaskCondition& operator=(const TaskCondition&) = delete;
-
     TaskCondition();
     virtual ~TaskCondition() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brum/NonCopyable.h"
 
 #include <pthread.h>
 
@@ -17,12 +18,9 @@ class TaskThread;
 // Knows which task handlers each thread runs when it asks for help, and the worker
 // threads of each kind. Its lists are changed only by the thread that owns the
 // handlers (the main thread) and are not locked.
-class TaskDirector
+class TaskDirector : private NonCopyable
 {
 public:
-    TaskDirector(const TaskDirector&) = delete;
-    TaskDirector& operator=(const TaskDirector&) = delete;
-
     // The worker threads of one kind.
     template <class Kind, class Init>
     struct ThreadList

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brum/NonCopyable.h"
 #include "brum/TaskManager.h"
 
 #include <pthread.h>
@@ -13,13 +14,9 @@ class TaskCondition;
 
 // A consumer of one task kind, run by the thread it is registered for with the task
 // director, or by a worker thread's loop.
-class TaskHandlerBase
+class TaskHandlerBase : private NonCopyable
 {
 public:
-    TaskHandlerBase() = default;
-    TaskHandlerBase(const TaskHandlerBase&) = delete;
-    TaskHandlerBase& operator=(const TaskHandlerBase&) = delete;
-
     virtual ~TaskHandlerBase() = default;
     // True when the handler stopped because its time slice ran out (work may
     // remain), false when the manager became empty.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brum/NonCopyable.h"
 #include "brum/SpinLock.h"
 
 #include <atomic>
@@ -19,12 +20,9 @@ struct CPU_TASK
 // The queue of one task kind. Producers and consumers take separate ticket locks,
 // on separate cache lines, so a push and a pop proceed at the same time; each side
 // is served strictly in arrival order.
-class TaskManager
+class TaskManager : private NonCopyable
 {
 public:
-    TaskManager(const TaskManager&) = delete;
-    TaskManager& operator=(const TaskManager&) = delete;
-
     // The one manager of a kind.
     template <class Kind>
     struct Holder
