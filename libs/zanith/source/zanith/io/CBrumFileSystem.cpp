@@ -9,15 +9,14 @@
 #include "zanith/io/CXMLWriter.h"
 #include "zanith/io/CZipReader.h"
 #include "zanith/io/IZanithXMLReader.h"
+#include "zanith/io/fileIndexText.h"
 #include "zanith/os/Printer.h"
 
 #include "brum/CrcChecker.h"
-#include "brum/FileScrambling.h"
 #include "brum/Fs.h"
 #include "brum/ReadWriteMutexLock.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace zanith {
@@ -78,34 +77,6 @@ std::string::size_type lastSeparator(const std::string& name)
     if (backslash == std::string::npos)
         return slash;
     return std::max(slash, backslash);
-}
-
-// Reads the next white-space separated word of text from position on.
-bool nextWord(const char* text, std::size_t size, std::size_t& position, std::string& word)
-{
-    while (position < size && std::isspace(static_cast<unsigned char>(text[position])))
-        ++position;
-    const std::size_t start = position;
-    while (position < size && !std::isspace(static_cast<unsigned char>(text[position])))
-        ++position;
-    word.assign(text + start, position - start);
-    return !word.empty();
-}
-
-bool parseChecksum(const std::string& word, std::uint32_t& value)
-{
-    if (word.empty() || word.size() > 10)
-        return false;
-    std::uint64_t number = 0;
-    for (const char c : word) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (number > 0xFFFFFFFFu)
-        return false;
-    value = static_cast<std::uint32_t>(number);
-    return true;
 }
 
 } // namespace
@@ -199,23 +170,9 @@ bool CBrumFileSystem::loadFileIndex(const char* fileName, std::int32_t seed)
     const std::size_t length = got > 0 ? static_cast<std::size_t>(got) : 0;
     text[length] = '\0';
 
-    brum::scrambling::UnscrambleIndex(reinterpret_cast<std::uint8_t*>(text.data()),
-                                      static_cast<std::uint32_t>(length), seed);
-    const std::size_t markerLength = brum::scrambling::kIndexMarkerLength;
-    if (length < markerLength ||
-        std::memcmp(text.data() + length - markerLength, brum::scrambling::kIndexMarker, markerLength) != 0) {
+    if (!readFileIndexText(text.data(), static_cast<std::uint32_t>(length), seed, ObfuscationMap)) {
         os::Printer::log("File index is not valid", base.c_str(), 3);
         return false;
-    }
-
-    const std::size_t end = length - markerLength;
-    std::size_t position = 0;
-    std::string stored, logical, checksumText;
-    std::uint32_t checksum = 0;
-    while (nextWord(text.data(), end, position, stored) && nextWord(text.data(), end, position, logical) &&
-           nextWord(text.data(), end, position, checksumText) && parseChecksum(checksumText, checksum)) {
-        ObfuscationMap[logical] = stored;
-        brum::CrcChecker::SetCrc(logical.c_str(), checksum, false);
     }
     return true;
 }
