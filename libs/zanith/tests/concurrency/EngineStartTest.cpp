@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,23 @@ TEST_F(EngineStart, LaterThreadsGetAnEmptyContextThatIsReportedAtTheirEnd)
 
     // The main thread's heap is untouched by all this.
     EXPECT_EQ(core::getProcessBufferHeapSize(), 137216u);
+}
+
+TEST_F(EngineStart, AdoptedPlatformThreadsDropTheirContextAtExit)
+{
+    zanith::test::RecordingLogger logger;
+    ASSERT_TRUE(zanith::initialize());
+    void* leaked = nullptr;
+    std::thread platformThread([&] {
+        // Adopted on first use, which gives it a context; it sizes a heap and leaks a block.
+        EXPECT_EQ(core::resizeProcessBufferHeap(512), 0);
+        EXPECT_NE(zanith::thread::this_thread::getContext(), nullptr);
+        leaked = core::allocProcessBuffer(1);
+    });
+    platformThread.join();
+    // Reported and freed at its exit (ASan's leak check sees the rest).
+    ASSERT_EQ(logger.lines.size(), 2u);
+    EXPECT_EQ(logger.lines[0].first, "Destroying process buffer heap with allocated blocks:");
 }
 
 TEST_F(EngineStart, TaskThreadsSizeTheirHeapWhenTheirLoopStarts)

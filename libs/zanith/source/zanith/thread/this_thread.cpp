@@ -17,13 +17,38 @@ SThreadRecord* record()
     return static_cast<SThreadRecord*>(Tls.Get());
 }
 
+void destroyContext(core::SProcessBufferHeap* heap)
+{
+    if (heap->resize(0, false) == 1) {
+        os::Printer::log("Destroying process buffer heap with allocated blocks:", 3);
+        heap->reportBlocks(os::Printer::Logger, 3);
+    }
+    delete heap; // frees the memory all the same
+}
+
+// Platform threads that the framework adopted get no end callbacks; their context
+// is destroyed when the thread exits instead.
+struct ExitGuard
+{
+    core::SProcessBufferHeap* heap = nullptr;
+    ~ExitGuard()
+    {
+        if (heap)
+            destroyContext(heap);
+    }
+};
+
+thread_local ExitGuard t_exitGuard;
+
 } // namespace
 
 void init(void*)
 {
     SThreadRecord* r = record();
-    if (r && !r->context)
+    if (r && !r->context) {
         r->context = new core::SProcessBufferHeap(0);
+        t_exitGuard.heap = r->context;
+    }
 }
 
 void uninit(void*)
@@ -33,11 +58,8 @@ void uninit(void*)
         return;
     core::SProcessBufferHeap* heap = r->context;
     r->context = nullptr;
-    if (heap->resize(0, false) == 1) {
-        os::Printer::log("Destroying process buffer heap with allocated blocks:", 3);
-        heap->reportBlocks(os::Printer::Logger, 3);
-    }
-    delete heap; // frees the memory all the same
+    t_exitGuard.heap = nullptr;
+    destroyContext(heap);
 }
 
 core::SProcessBufferHeap* getContext()
