@@ -184,6 +184,21 @@ core::plane3df CNumbersAttribute::getPlane() const
     return core::plane3df(core::vector3df(componentFloat(0), componentFloat(1), componentFloat(2)), componentFloat(3));
 }
 
+core::vector2di CNumbersAttribute::getVector2DI() const
+{
+    return core::vector2di(componentInt(0), componentInt(1));
+}
+
+core::vector3di CNumbersAttribute::getVector3DI() const
+{
+    return core::vector3di(componentInt(0), componentInt(1), componentInt(2));
+}
+
+core::vector4di CNumbersAttribute::getVector4DI() const
+{
+    return core::vector4di(componentInt(0), componentInt(1), componentInt(2), componentInt(3));
+}
+
 void CNumbersAttribute::setInt(int value)
 {
     for (unsigned i = 0; i < m_componentCount; ++i) {
@@ -316,6 +331,43 @@ void CNumbersAttribute::setPlane(const core::plane3df& p)
 {
     const float values[4] = {p.Normal.X, p.Normal.Y, p.Normal.Z, p.D};
     storeFloats(values, 4);
+}
+
+void CNumbersAttribute::setVector2DI(core::vector2di v)
+{
+    const int values[2] = {v.X, v.Y};
+    storeInts(values, 2);
+}
+
+void CNumbersAttribute::setVector3DI(core::vector3di v)
+{
+    const int values[3] = {v.X, v.Y, v.Z};
+    storeInts(values, 3);
+}
+
+void CNumbersAttribute::setVector4DI(core::vector4di v)
+{
+    const int values[4] = {v.X, v.Y, v.Z, v.W};
+    storeInts(values, 4);
+}
+
+void CNumbersAttribute::setTriangle(core::triangle3df t)
+{
+    const float values[9] = {t.pointA.X, t.pointA.Y, t.pointA.Z, t.pointB.X, t.pointB.Y,
+                             t.pointB.Z, t.pointC.X, t.pointC.Y, t.pointC.Z};
+    storeFloats(values, 9);
+}
+
+void CNumbersAttribute::setLine3d(core::line3df l)
+{
+    const float values[6] = {l.start.X, l.start.Y, l.start.Z, l.end.X, l.end.Y, l.end.Z};
+    storeFloats(values, 6);
+}
+
+void CNumbersAttribute::setBBox(core::aabbox3df box)
+{
+    const float values[6] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z, box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+    storeFloats(values, 6);
 }
 
 std::vector<float> CNumbersAttribute::getFloatList() const

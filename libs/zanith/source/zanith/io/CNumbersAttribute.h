@@ -37,6 +37,9 @@ public:
     core::line3df getLine3d() const override;
     core::aabbox3df getBBox() const override;
     core::plane3df getPlane() const override;
+    core::vector2di getVector2DI() const override;
+    core::vector3di getVector3DI() const override;
+    core::vector4di getVector4DI() const override;
 
     void setInt(int value) override;
     void setFloat(float value) override;
@@ -55,6 +58,12 @@ public:
     void setLine2di(const core::line2di& l) override;
     void setIntPair(int a, int b) override;
     void setPlane(const core::plane3df& p) override;
+    void setVector2DI(core::vector2di v) override;
+    void setVector3DI(core::vector3di v) override;
+    void setVector4DI(core::vector4di v) override;
+    void setTriangle(core::triangle3df t) override;
+    void setLine3d(core::line3df l) override;
+    void setBBox(core::aabbox3df box) override;
 
     virtual std::vector<float> getFloatList() const;
     virtual std::vector<int> getIntList() const;
