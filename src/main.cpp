@@ -1,6 +1,10 @@
-// Process entry of the game. For now it only starts and stops cleanly; the
-// framework's frame loop takes over once it exists.
-int main(int, char**)
+// Process entry of the game: the framework runs the application until it is
+// closed.
+#include "DemoApplication.h"
+
+#include "brum/Globals.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    return brum::Main(argc, argv, &DemoApplication::Create);
 }

@@ -1,6 +1,8 @@
 #include "brum/App.h"
 
+#include "brum/EventManager.h"
 #include "brum/ImplAppBase.h"
+#include "brum/InputManager.h"
 #include "SpinLockGuard.h"
 #include "brum/Thread.h"
 #include "brum/ThreadRegistry.h"
@@ -55,11 +57,20 @@ App::App(EventManager* eventManager, InputManager* inputManager, Fs* fs, ImplApp
       mImpl(impl != nullptr ? impl : new ImplAppBase())
 {
     gAppImpl = mImpl.get();
+    mImpl->SetOwner(this);
     mInstance = this;
 }
 
 App::~App()
 {
+    if (mEventManager != nullptr)
+    {
+        if (mInputManager != nullptr)
+            mEventManager->RemoveEventReceiver(mInputManager);
+        mEventManager->RemoveEventReceiver(this);
+    }
+    if (mStarted)
+        App::Shutdown();
     delete mRemoteController;
     mRemoteController = nullptr;
     if (gAppImpl == mImpl.get())

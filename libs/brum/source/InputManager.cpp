@@ -1,5 +1,7 @@
 #include "brum/InputManager.h"
 
+#include "InputManagerImpl.h"
+
 namespace brum {
 
 InputManager::InputManager()
@@ -7,20 +9,56 @@ InputManager::InputManager()
     mKeyboard.SetOwner(this);
     mMouse.SetOwner(this);
     mGamepad.SetOwner(this);
+    mImpl.reset(new Impl(this));
 }
 
-InputManager::~InputManager() = default;
-
-bool InputManager::OnEvent(const CoreEvent&)
+InputManager::~InputManager()
 {
-    return false;
+    mImpl.reset();
+}
+
+bool InputManager::OnEvent(const CoreEvent& event)
+{
+    return mImpl->OnEvent(event);
 }
 
 void InputManager::Update()
 {
+    mImpl->PreUpdate();
     for (InputDevice* device : mChangedDevices)
         device->Update();
     mChangedDevices.clear();
+    mImpl->PumpEvents();
+}
+
+void InputManager::SetPlatformEventSource(PlatformEventSource* source)
+{
+    mImpl->SetEventSource(source);
+}
+
+void InputManager::EnableAccelerometer(bool enabled, float interval)
+{
+    mImpl->EnableAccelerometer(enabled, interval);
+}
+
+bool InputManager::IsAccelerometerEnabled() const
+{
+    return mImpl->IsAccelerometerEnabled();
+}
+
+bool InputManager::Query(int a, int b)
+{
+    return mImpl->Query(a, b);
+}
+
+void InputManager::Hook1(int a, int b)
+{
+    mImpl->Hook1(a, b);
+}
+
+void InputManager::Hook2(int a, int b)
+{
+    mImpl->Hook2(a, b);
 }
 
 void InputManager::AddChangedDevice(InputDevice* device)

@@ -94,10 +94,43 @@ public:
         float y = 0.0f;
     };
 
+    // The platform layer of the running program; it derives from ImplAppBase.
+    class Impl;
+
     // The App owns the platform layer; null gives the base layer, which
     // answers as a platform without any of its services.
     App(EventManager* eventManager, InputManager* inputManager, Fs* fs, ImplAppBase* impl);
+    // The game's application: the services of the framework's global object,
+    // the given platform layer (which registered its own receiver already),
+    // then the App and the input manager registered as receivers, in that order.
+    explicit App(ImplAppBase* impl);
+    // Unregisters the input manager and the App; a started App also shuts the
+    // platform down and ends the main thread.
     ~App() override;
+
+    // Life cycle: Start loads the properties, registers the main thread and
+    // runs Init; ClearScreen paints the first frames; Run calls Update until
+    // Stop (at least once); Destroy deletes the App.
+    bool Start();
+    void ClearScreen();
+    virtual bool Init(CreationSettings& settings);
+    virtual void Shutdown();
+    virtual void Run();
+    virtual void Destroy();
+    // The framework's share of one frame.
+    virtual void Update();
+    virtual bool Hook10() { return true; }
+    virtual bool Hook11() { return false; }
+    virtual void Hook12() {}
+    virtual void Hook13() {}
+    virtual void Hook14() {}
+
+    // What the framework tells the game. OnPlatformPause: 1 pauses, any other
+    // value resumes. OnKeyboardText: the virtual keyboard's text after a key.
+    // OnKeyboardClosed: the virtual keyboard was hidden.
+    virtual void OnPlatformPause(int state) {}
+    virtual void OnKeyboardText(const char* text) {}
+    virtual void OnKeyboardClosed() {}
 
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -168,6 +201,7 @@ public:
 
 protected:
     bool mRunning = false;
+    bool mStarted = false;
 
 private:
     void*& SharedContextAt(std::uint32_t index);

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "brum/App.h"
+
+#include <cstdint>
+
 namespace brum {
+
+class AppEventReceiver;
+class Macro;
 
 // What the App forwards to its platform layer. The base answers as a platform
 // without those services would; the platform layer overrides what it has.
@@ -27,6 +34,25 @@ public:
     virtual const char* GetDeviceName() { return "UnimplementedName"; }
     virtual const char* GetDeviceManufacturer() { return "UnimplementedMan"; }
     virtual const char* GetFirmwareVersion() { return "UnimplementedFw"; }
+
+    // The platform's start-up with the creation settings, which it completes
+    // (screen size, orientations); false when the platform cannot run the
+    // application. The base has nothing to bring up.
+    virtual bool Init(App::CreationSettings& settings) { return true; }
+    // The platform's teardown, the opposite of Init.
+    virtual void Shutdown() {}
+    // The platform's on-screen keyboard.
+    virtual void ShowKeyboard() {}
+    virtual void HideKeyboard() {}
+    // The receiver that keeps the session time accounting; null without one.
+    virtual AppEventReceiver* GetAppEventReceiver() { return nullptr; }
+
+    // The App this layer belongs to; the App sets it when it is built.
+    App* GetOwner() const { return mOwner; }
+    void SetOwner(App* owner) { mOwner = owner; }
+
+private:
+    App* mOwner = nullptr;
 };
 
 } // namespace brum

@@ -6,24 +6,54 @@
 #include "brum/input/PlaybookController.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 
 namespace brum {
 
-// Owns the framework's input devices and runs their per-frame step. This
-// holds only what the devices and the byte form of events need of it: the
-// platform event pump that feeds the devices belongs with the platform layer.
+class PlatformEventSource;
+
+namespace input {
+class ImplBase;
+}
+
+// Last orientation angle the platform reported, in degrees (90 at start).
+extern int current_angle;
+// Gyroscope angles integrated from the readings, each within (-360, 360).
+extern float angle[3];
+// Time stamp of the previous gyroscope reading in nanoseconds; 0 for none.
+extern std::uint64_t timestamp;
+// Gyroscope readings become events only while this is set.
+extern bool gyroscopeReading;
+void SetGyroscopeReading(bool on);
+// The accelerometer period in milliseconds for an interval in seconds: the
+// first step from 25 ms to 900 ms that is not shorter, else 1000 ms.
+std::uint32_t QuantizeAccelerometerInterval(float seconds);
+
+// Owns the framework's input devices, runs their per-frame step and pumps the
+// platform's events into the event queue.
 class InputManager : public EventReceiver
 {
 public:
+    class Impl;
+
     InputManager();
     ~InputManager() override;
 
     // Never consumes an event.
     bool OnEvent(const CoreEvent& event) override;
 
-    // The per-frame step of every device changed since the last call.
+    // The per-frame step of every device changed since the last call, then
+    // the platform event pump.
     void Update();
+    // Where the pump reads platform events; null pumps nothing.
+    void SetPlatformEventSource(PlatformEventSource* source);
+    void EnableAccelerometer(bool enabled, float interval);
+    bool IsAccelerometerEnabled() const;
+    bool Query(int a, int b);
+    void Hook1(int a, int b);
+    void Hook2(int a, int b);
+    Impl* GetImpl() const { return mImpl.get(); }
     void AddChangedDevice(InputDevice* device);
 
     // One device of each class; the index is ignored.
@@ -43,6 +73,7 @@ private:
     Keyboard mKeyboard;
     Mouse mMouse;
     PlaybookController mGamepad;
+    std::unique_ptr<Impl> mImpl;
 };
 
 } // namespace brum

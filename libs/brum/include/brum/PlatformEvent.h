@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+
+namespace brum {
+
+// One event of the platform's event loop, as the input pump reads it: touches
+// and keys of the screen, the navigator's exit request and window state, the
+// device orientation and sensor readings. Only the fields of its domain are
+// meaningful.
+struct PlatformEvent
+{
+    enum Domain : std::int32_t
+    {
+        DOMAIN_OTHER = 0,
+        DOMAIN_SCREEN = 1,
+        DOMAIN_NAVIGATOR = 2,
+        DOMAIN_ORIENTATION = 3,
+        DOMAIN_SENSOR = 4,
+    };
+
+    // Screen event types.
+    enum : std::int32_t
+    {
+        SCREEN_KEYBOARD = 7,
+        SCREEN_TOUCH = 100,
+        SCREEN_MOVE = 101,
+        SCREEN_RELEASE = 102,
+    };
+    // Key flag bit of a key going down.
+    static constexpr std::int32_t KEY_DOWN = 1;
+    // Key symbols of the keys the virtual keyboard edits with.
+    static constexpr std::int32_t KEY_RETURN = 0xF00D;
+    static constexpr std::int32_t KEY_BACKSPACE = 0xF008;
+
+    // Navigator codes and window states.
+    enum : std::int32_t
+    {
+        NAVIGATOR_EXIT = 2,
+        NAVIGATOR_WINDOW_STATE = 3,
+    };
+    enum : std::int32_t
+    {
+        WINDOW_FULLSCREEN = 0,
+        WINDOW_THUMBNAIL = 1,
+        WINDOW_INVISIBLE = 2,
+    };
+
+    // Sensor codes.
+    enum : std::int32_t
+    {
+        SENSOR_ACCELEROMETER = 0,
+        SENSOR_GYROSCOPE = 2,
+    };
+
+    Domain domain = DOMAIN_OTHER;
+    std::int32_t code = 0;         // navigator and sensor events
+    std::int32_t screenType = 0;   // screen events
+    std::int32_t touchId = 0;      // touches
+    std::int32_t position[2] = {}; // touches, window pixels
+    std::int32_t keyFlags = 0;     // keys
+    std::int32_t keySymbol = 0;    // keys
+    std::int32_t windowState = 0;  // navigator window state
+    std::int32_t angle = 0;        // orientation, degrees
+    float xyz[3] = {};             // sensor readings
+    std::uint64_t timestamp = 0;   // sensor readings, nanoseconds
+};
+
+// Where the input pump takes platform events from: the platform layer's event
+// loop in the program, a script in tests.
+class PlatformEventSource
+{
+public:
+    virtual ~PlatformEventSource() = default;
+    // The next pending event without waiting; false when there is none.
+    virtual bool GetEvent(PlatformEvent& event) = 0;
+};
+
+} // namespace brum

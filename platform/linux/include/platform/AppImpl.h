@@ -1,0 +1,119 @@
+#pragma once
+
+#include "brum/App.h"
+#include "brum/ImplAppBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brum {
+
+class AppEventReceiver;
+
+namespace platform {
+class SdlEventSource;
+struct AlertDialog;
+struct Folders;
+} // namespace platform
+
+// The platform half of the App on Linux: SDL2 for the window, events, text
+// input, message boxes, locale and sensors; EGL and OpenGL ES from Mesa for
+// rendering, into a window when a display exists and into an off-screen
+// surface on the software rasteriser otherwise.
+class App::Impl : public ImplAppBase
+{
+public:
+    // Computes the folders (so the properties load from the home folder) and
+    // builds the application event receiver, the first receiver of events.
+    Impl();
+    ~Impl() override;
+
+    void SwapBuffers() override;
+    bool Init(CreationSettings& settings) override;
+    void Shutdown() override;
+    void ShowKeyboard() override;
+    void HideKeyboard() override;
+    AppEventReceiver* GetAppEventReceiver() override { return mReceiver.get(); }
+
+    // Display, configuration, context, window and surface for OpenGL ES 1 or 2.
+    bool InitGraphics(CreationSettings& settings, GraphicsContextInfo& record, int version);
+    // The first configuration that fits the settings, or null.
+    void* ChooseConfig(const CreationSettings& settings, void* display, const std::int32_t* attributes, int version);
+    int GetWindowFormat(void* display, void* config);
+    void CreateWindow(GraphicsContextInfo& record, const CreationSettings& settings, int version, void* display,
+                      void* config);
+
+    // What the configuration walk looks at.
+    struct ConfigAttributes
+    {
+        std::int32_t surfaceType = 0;
+        std::int32_t renderableType = 0;
+        std::int32_t red = 0;
+        std::int32_t green = 0;
+        std::int32_t blue = 0;
+        std::int32_t alpha = 0;
+        std::int32_t depth = 0;
+        std::int32_t stencil = 0;
+        std::int32_t samples = 0;
+    };
+    // Index of the chosen configuration, -1 for none. surfaceBit is the EGL
+    // surface type needed (window or pbuffer). The colour sum must equal
+    // colorBits; with widerColor a larger sum is taken when no exact one
+    // exists (window systems whose windows are all 24 or 32 bits deep).
+    // Samples: multisampling 0 prefers none, 1 needs two or more, any other
+    // value four or more.
+    static int PickConfig(const std::vector<ConfigAttributes>& configs, const CreationSettings& settings,
+                          int version, std::int32_t surfaceBit, bool widerColor);
+    // The pixel format number of a colour buffer size and alpha size.
+    static int WindowFormat(std::int32_t bufferSize, std::int32_t alphaSize);
+    // The loading text of a two-letter language code.
+    static const char* LoadingText(const char* language);
+    // True when rendering goes off-screen: ARKWARDEN_HEADLESS=1, or no
+    // display to open a window on.
+    static bool IsHeadless();
+
+    bool HasWindow() const { return mWindow != nullptr; }
+
+private:
+    void DestroyGraphics(GraphicsContextInfo& record);
+    bool CopyFolderPaths(const platform::Folders& folders);
+    // Points the file locations at the folders.
+    void ApplyFolders();
+
+    std::unique_ptr<AppEventReceiver> mReceiver;
+    std::unique_ptr<platform::SdlEventSource> mEventSource;
+    bool mHeadless = true;
+    bool mSdlStarted = false;
+    bool mFoldersUsable = false;
+    std::string mFolderError;
+    std::string mTempFolder;
+    void* mWindow = nullptr;    // SDL_Window
+    void* mGyroscope = nullptr; // SDL_Sensor
+    std::int32_t mWindowFormat = 0;
+};
+
+// The display size found when the window was made (longer side first), and
+// copies of it taken at start and after the window exists.
+extern std::int32_t SCR_WIDTH;
+extern std::int32_t SCR_HEIGHT;
+extern std::int32_t screen_width;
+extern std::int32_t screen_height;
+// The loading text for the device's language.
+extern const char* progress_message;
+// The alert shown by ShowAlert (null once a step of it failed) and a second
+// dialog kept for the game.
+extern platform::AlertDialog* alert_dialog;
+extern platform::AlertDialog* dialog;
+// The window of the App (an SDL window; null off-screen).
+extern void* pwin;
+
+// A native message box with the button "CLOSE".
+void ShowAlert(const char* title, const char* message);
+
+} // namespace brum
+
+// The folders the platform start-up chose; empty texts before it ran.
+const char* BlackberryOS_GetDataFolder();
+const char* BlackberryOS_GetHomeDataFolder();

@@ -1,0 +1,557 @@
+#include "platform/AppImpl.h"
+
+#include "AlertDialog.h"
+#include "Folders.h"
+#include "SdlEventSource.h"
+
+#include "brum/AppEventReceiver.h"
+#include "brum/Console.h"
+#include "brum/EventManager.h"
+#include "brum/Fs.h"
+#include "brum/Globals.h"
+#include "brum/InputManager.h"
+#include "brum/ios.h"
+
+#define EGL_NO_X11
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace brum {
+
+std::int32_t SCR_WIDTH = 0;
+std::int32_t SCR_HEIGHT = 0;
+std::int32_t screen_width = 0;
+std::int32_t screen_height = 0;
+const char* progress_message = "Now Loading...";
+platform::AlertDialog* alert_dialog = nullptr;
+platform::AlertDialog* dialog = nullptr;
+void* pwin = nullptr;
+
+namespace {
+
+// The size of the window, and of the off-screen surface without a display.
+constexpr std::int32_t kWindowWidth = 1280;
+constexpr std::int32_t kWindowHeight = 720;
+
+constexpr std::size_t kFolderBufferSize = 1024;
+char gDataFolder[kFolderBufferSize] = "";
+char gHomeDataFolder[kFolderBufferSize] = "";
+
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+    std::fflush(stdout);
+}
+
+void CopyFolder(char (&buffer)[kFolderBufferSize], const std::string& path)
+{
+    std::snprintf(buffer, sizeof(buffer), "%s", path.c_str());
+}
+
+bool IsEnvironmentSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != 0;
+}
+
+EGLint Attribute(EGLDisplay display, EGLConfig config, EGLint name)
+{
+    EGLint value = 0;
+    eglGetConfigAttrib(display, config, name, &value);
+    return value;
+}
+
+} // namespace
+
+App::Impl::Impl()
+{
+    platform::Folders folders;
+    mFoldersUsable = platform::ResolveFolders(platform::ReadFolderEnvironment(), folders, mFolderError);
+    if (mFoldersUsable)
+    {
+        if (CopyFolderPaths(folders))
+            ApplyFolders();
+        else
+            mFoldersUsable = false;
+    }
+    mReceiver.reset(new AppEventReceiver(nullptr, gGlobals != nullptr ? &gGlobals->eventManager : nullptr));
+}
+
+App::Impl::~Impl()
+{
+    mReceiver.reset();
+}
+
+bool App::Impl::CopyFolderPaths(const platform::Folders& folders)
+{
+    if (folders.data.size() >= kFolderBufferSize || folders.home.size() >= kFolderBufferSize ||
+        folders.temp.size() >= kFolderBufferSize)
+    {
+        mFolderError = "a folder path is longer than 1023 characters";
+        return false;
+    }
+    CopyFolder(gDataFolder, folders.data);
+    CopyFolder(gHomeDataFolder, folders.home);
+    mTempFolder = folders.temp;
+    return true;
+}
+
+void App::Impl::ApplyFolders()
+{
+    if (Fs::sFs != nullptr)
+    {
+        Fs::sFs->SetLocationPath(ios::LOC_HOME, gHomeDataFolder);
+        Fs::sFs->SetLocationPath(ios::LOC_DATA, gDataFolder);
+        Fs::sFs->SetLocationPath(ios::LOC_TEMP, mTempFolder.c_str());
+    }
+    fs::SetUsingAlternateDataDirs(true);
+    fs::SetAlternateDataDir(0, gDataFolder);
+}
+
+void App::Impl::SwapBuffers()
+{
+    App* owner = GetOwner();
+    if (owner == nullptr || !owner->GetCreationSettings().presentOnSwap)
+        return;
+    GraphicsContextInfo& record = owner->GetGraphicsContextInfo();
+    eglSwapBuffers(record.display, record.surface);
+}
+
+bool App::Impl::IsHeadless()
+{
+    const char* headless = std::getenv("ARKWARDEN_HEADLESS");
+    if (headless != nullptr && std::strcmp(headless, "1") == 0)
+        return true;
+    // Windows are made on X11 (XWayland included).
+    return !IsEnvironmentSet("DISPLAY");
+}
+
+bool App::Impl::Init(CreationSettings& settings)
+{
+    App* owner = GetOwner();
+    if (owner == nullptr)
+        return false;
+    mReceiver->app = owner;
+
+    Say("\nENTER APP::IMPL::INIT BEFORE BPS INITIALIZE");
+    Say("\nENTER APP::IMPL::INIT BPS INITIALIZE ()");
+    mHeadless = IsHeadless();
+    if (!mHeadless)
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            Say("\nNo window: %s", SDL_GetError());
+            mHeadless = true;
+        }
+    }
+    // Events (with the exit request on SIGINT and SIGTERM) and sensors work
+    // without a display.
+    mSdlStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_SENSOR) == 0;
+
+    Say("ENTER APP::IMPL::INIT before create context\n");
+    Say("\nENTER APP::IMPL::INIT context created");
+
+    GraphicsContextInfo& record = owner->GetGraphicsContextInfo();
+    bool graphics = false;
+    if ((settings.glVersions & 2u) != 0)
+        graphics = InitGraphics(settings, record, 2);
+    if (!graphics && (settings.glVersions & 1u) != 0)
+        graphics = InitGraphics(settings, record, 1);
+    if (!graphics)
+    {
+        Say("\nENTER APP::IMPL::INIT RETURN as FALSE");
+        return false;
+    }
+
+    Say("\nENTER APP::IMPL::INIT before getFS()");
+    if (!mFoldersUsable)
+    {
+        Say("\nNo usable folder: %s", mFolderError.c_str());
+        Say("\nENTER APP::IMPL::INIT RETURN as FALSE");
+        return false;
+    }
+    Say("\nENTER APP::IMPL::INIT appPath= %s", gHomeDataFolder);
+    Say("\nENTER APP::IMPL::INIT appPath= %s", gDataFolder);
+    ApplyFolders();
+
+    Say("\nENTER APP::IMPL::INIT navigation, screen and orientation request events");
+    mEventSource.reset(new platform::SdlEventSource());
+    if (InputManager* input = owner->GetInputManager())
+        input->SetPlatformEventSource(mEventSource.get());
+
+    SDL_SensorID accelerometer = -1;
+    SDL_SensorID gyroscope = -1;
+    for (int i = 0; mSdlStarted && i < SDL_NumSensors(); ++i)
+    {
+        const SDL_SensorType type = SDL_SensorGetDeviceType(i);
+        if (type == SDL_SENSOR_ACCEL && accelerometer < 0)
+            accelerometer = i;
+        else if (type == SDL_SENSOR_GYRO && gyroscope < 0)
+            gyroscope = i;
+    }
+    if (accelerometer < 0)
+        Say("Accelerometer not supported by device!");
+    if (gyroscope < 0)
+        Say("Gyroscope not supported by device!");
+    else
+        mGyroscope = SDL_SensorOpen(gyroscope);
+
+    screen_width = SCR_WIDTH;
+    screen_height = SCR_HEIGHT;
+    Say("\nWIDTH 1= %i", screen_width);
+    Say("\nHEIGHT 1= %i", screen_height);
+    settings.width = static_cast<std::uint32_t>(screen_width);
+    settings.height = static_cast<std::uint32_t>(screen_height);
+    ViewInfo& view = owner->GetViewInfo();
+    view.width = screen_width;
+    view.height = screen_height;
+    view.scale = 1.0f;
+    owner->SetWindowSize(screen_width, screen_height);
+    if (settings.allowedOrientations == 0)
+        settings.allowedOrientations = 15;
+
+    // Dialogs: the alert with its one button, and a second one for the game.
+    alert_dialog = new platform::AlertDialog();
+    if (!alert_dialog->AddButton("CLOSE", "OK"))
+    {
+        delete alert_dialog;
+        alert_dialog = nullptr;
+        return true;
+    }
+    dialog = new platform::AlertDialog();
+
+    const SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (locales == nullptr || locales[0].language == nullptr)
+    {
+        SDL_free(const_cast<SDL_Locale*>(locales));
+        return true;
+    }
+    progress_message = LoadingText(locales[0].language);
+    Say("\n\n Result = %i, LANGUAGE = %s, COUNTRY = %s", 0, locales[0].language,
+          locales[0].country != nullptr ? locales[0].country : "");
+    SDL_free(const_cast<SDL_Locale*>(locales));
+    return true;
+}
+
+bool App::Impl::InitGraphics(CreationSettings& settings, GraphicsContextInfo& record, int version)
+{
+    EGLDisplay display = mHeadless
+                             ? eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                             : eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY)
+    {
+        record.display = record.surface = record.context = nullptr;
+        eglReleaseThread();
+        return false;
+    }
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+    if (eglInitialize(display, nullptr, nullptr) == EGL_TRUE)
+    {
+        // Mesa's configurations are all natively renderable, so the list
+        // leaves that attribute to EGL's default instead of asking for false.
+        const bool small = settings.colorBits <= 16;
+        const EGLint attributes[] = {
+            EGL_SURFACE_TYPE,
+            mHeadless ? EGL_PBUFFER_BIT : EGL_WINDOW_BIT,
+            EGL_RENDERABLE_TYPE,
+            version == 2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT,
+            EGL_DEPTH_SIZE,
+            settings.depthBits,
+            EGL_RED_SIZE,
+            small ? 5 : 8,
+            EGL_GREEN_SIZE,
+            small ? 6 : 8,
+            EGL_BLUE_SIZE,
+            small ? 5 : 8,
+            EGL_ALPHA_SIZE,
+            settings.colorBits <= 24 ? 0 : 8,
+            EGL_SAMPLES,
+            settings.multisampling == 0 ? 0 : settings.multisampling == 1 ? 2 : 4,
+            EGL_NONE,
+        };
+        record.configAttributes = attributes;
+        EGLConfig config = ChooseConfig(settings, display, attributes, version);
+        record.configAttributes = nullptr;
+        if (config == nullptr)
+        {
+            eglTerminate(display);
+            return false;
+        }
+        if (eglBindAPI(EGL_OPENGL_ES_API) == EGL_TRUE)
+        {
+            const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, version, EGL_NONE};
+            record.contextAttributes = contextAttributes;
+            context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+            record.contextAttributes = nullptr;
+        }
+        CreateWindow(record, settings, version, display, config);
+        if (mHeadless)
+        {
+            const EGLint size[] = {EGL_WIDTH, SCR_WIDTH, EGL_HEIGHT, SCR_HEIGHT, EGL_NONE};
+            surface = eglCreatePbufferSurface(display, config, size);
+        }
+        else if (mWindow != nullptr)
+        {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(static_cast<SDL_Window*>(mWindow), &info) == SDL_TRUE &&
+                info.subsystem == SDL_SYSWM_X11)
+                surface = eglCreateWindowSurface(display, config,
+                                                 static_cast<EGLNativeWindowType>(info.info.x11.window), nullptr);
+        }
+        if (context != EGL_NO_CONTEXT && surface != EGL_NO_SURFACE &&
+            eglMakeCurrent(display, surface, surface, context) == EGL_TRUE)
+        {
+            record.context = context;
+            record.surface = surface;
+            record.config = config;
+            record.display = display;
+            eglSwapInterval(display, settings.swapInterval);
+            return true;
+        }
+    }
+    // Teardown of whatever exists.
+    record.display = display;
+    record.surface = surface;
+    record.context = context;
+    DestroyGraphics(record);
+    return false;
+}
+
+void App::Impl::DestroyGraphics(GraphicsContextInfo& record)
+{
+    if (record.display != nullptr)
+    {
+        eglMakeCurrent(record.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (record.surface != nullptr)
+            eglDestroySurface(record.display, record.surface);
+        if (record.context != nullptr)
+            eglDestroyContext(record.display, record.context);
+        eglTerminate(record.display);
+    }
+    record.display = record.surface = record.context = record.config = nullptr;
+    eglReleaseThread();
+    if (mWindow != nullptr)
+    {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(mWindow));
+        mWindow = nullptr;
+        pwin = nullptr;
+        record.window = nullptr;
+    }
+}
+
+void* App::Impl::ChooseConfig(const CreationSettings& settings, void* display, const std::int32_t* attributes,
+                              int version)
+{
+    // Room for every configuration of the display: asking EGL for the count
+    // of matches alone is not answered by every implementation.
+    EGLint count = 0;
+    eglGetConfigs(display, nullptr, 0, &count);
+    std::vector<EGLConfig> configs(static_cast<std::size_t>(count > 0 ? count : 0));
+    if (eglChooseConfig(display, attributes, configs.data(), count, &count) != EGL_TRUE)
+    {
+        Println("Error in eglGetConfigs");
+        return nullptr;
+    }
+    configs.resize(static_cast<std::size_t>(count > 0 ? count : 0));
+    std::vector<ConfigAttributes> described;
+    for (EGLConfig config : configs)
+    {
+        ConfigAttributes a;
+        a.surfaceType = Attribute(display, config, EGL_SURFACE_TYPE);
+        a.renderableType = Attribute(display, config, EGL_RENDERABLE_TYPE);
+        a.red = Attribute(display, config, EGL_RED_SIZE);
+        a.green = Attribute(display, config, EGL_GREEN_SIZE);
+        a.blue = Attribute(display, config, EGL_BLUE_SIZE);
+        a.alpha = Attribute(display, config, EGL_ALPHA_SIZE);
+        a.depth = Attribute(display, config, EGL_DEPTH_SIZE);
+        a.stencil = Attribute(display, config, EGL_STENCIL_SIZE);
+        a.samples = Attribute(display, config, EGL_SAMPLES);
+        described.push_back(a);
+    }
+    const int index = PickConfig(described, settings, version, mHeadless ? EGL_PBUFFER_BIT : EGL_WINDOW_BIT,
+                                 !mHeadless);
+    return index < 0 ? nullptr : configs[static_cast<std::size_t>(index)];
+}
+
+int App::Impl::PickConfig(const std::vector<ConfigAttributes>& configs, const CreationSettings& settings,
+                          int version, std::int32_t surfaceBit, bool widerColor)
+{
+    const std::int32_t renderable = version == 2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT;
+    const std::int32_t minimumSamples =
+        settings.multisampling == 0 ? 0 : settings.multisampling == 1 ? 2 : 4;
+    int best = -1;
+    int bestRank = 0;
+    for (std::size_t i = 0; i < configs.size(); ++i)
+    {
+        const ConfigAttributes& c = configs[i];
+        if ((c.surfaceType & surfaceBit) == 0 || (c.renderableType & renderable) == 0)
+            continue;
+        if (c.depth < settings.depthBits || (settings.stencil && c.stencil == 0))
+            continue;
+        if (c.samples < minimumSamples)
+            continue;
+        const std::int32_t sum = c.red + c.green + c.blue + c.alpha;
+        if (sum < settings.colorBits || (sum > settings.colorBits && !widerColor))
+            continue;
+        // Lower is better: the exact colour sum first, then the fewest extra
+        // bits; without multisampling, configurations without samples first.
+        const int rank = (sum - settings.colorBits) * 2 + (settings.multisampling == 0 && c.samples != 0 ? 1 : 0);
+        if (best < 0 || rank < bestRank)
+        {
+            best = static_cast<int>(i);
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+int App::Impl::WindowFormat(std::int32_t bufferSize, std::int32_t alphaSize)
+{
+    switch (bufferSize)
+    {
+    case 24:
+        return 7;
+    case 32:
+        return 8;
+    case 16:
+        switch (alphaSize)
+        {
+        case 1:
+            return 4;
+        case 4:
+            return 2;
+        default:
+            return 6;
+        }
+    default:
+        return 1;
+    }
+}
+
+int App::Impl::GetWindowFormat(void* display, void* config)
+{
+    return WindowFormat(Attribute(display, config, EGL_BUFFER_SIZE), Attribute(display, config, EGL_ALPHA_SIZE));
+}
+
+void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings& settings, int version,
+                             void* display, void* config)
+{
+    std::int32_t width = kWindowWidth;
+    std::int32_t height = kWindowHeight;
+    if (!mHeadless && mWindow == nullptr)
+    {
+        // The window fits the desktop it opens on.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        {
+            if (width > usable.w)
+                width = usable.w;
+            if (height > usable.h)
+                height = usable.h;
+        }
+        mWindow = SDL_CreateWindow(settings.appName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_SHOWN);
+        if (mWindow == nullptr)
+            std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+        else
+            SDL_GetWindowSize(static_cast<SDL_Window*>(mWindow), &width, &height);
+    }
+    SCR_WIDTH = width > height ? width : height;
+    SCR_HEIGHT = width > height ? height : width;
+    Say("\nWIDTH = %i", SCR_WIDTH);
+    Say("\nHEIGHT = %i", SCR_HEIGHT);
+    mWindowFormat = GetWindowFormat(display, config);
+    pwin = mWindow;
+    record.window = mWindow;
+}
+
+void App::Impl::Shutdown()
+{
+    if (App* owner = GetOwner())
+    {
+        if (InputManager* input = owner->GetInputManager())
+            input->SetPlatformEventSource(nullptr);
+        DestroyGraphics(owner->GetGraphicsContextInfo());
+    }
+    mEventSource.reset();
+    if (mGyroscope != nullptr)
+    {
+        SDL_SensorClose(static_cast<SDL_Sensor*>(mGyroscope));
+        mGyroscope = nullptr;
+    }
+    if (mSdlStarted || !mHeadless)
+        SDL_Quit();
+    mSdlStarted = false;
+    delete alert_dialog;
+    alert_dialog = nullptr;
+    delete dialog;
+    dialog = nullptr;
+}
+
+void App::Impl::ShowKeyboard()
+{
+    SDL_StartTextInput();
+}
+
+void App::Impl::HideKeyboard()
+{
+    SDL_StopTextInput();
+}
+
+const char* App::Impl::LoadingText(const char* language)
+{
+    if (language == nullptr)
+        return "Now Loading...";
+    static const struct
+    {
+        const char* language;
+        const char* text;
+    } kTexts[] = {
+        {"es", "Cargando..."},   {"fr", "Chargement..."},   {"de", "L\xE4" "dt..."},
+        {"it", "Caricamento..."}, {"pt", "Carregando..."},
+    };
+    for (const auto& entry : kTexts)
+    {
+        if (std::strcmp(language, entry.language) == 0)
+            return entry.text;
+    }
+    return "Now Loading...";
+}
+
+void ShowAlert(const char* title, const char* message)
+{
+    platform::AlertDialog* alert = alert_dialog;
+    if (alert == nullptr)
+        return;
+    if (!alert->SetTitle(title) || !alert->SetMessage(message) || !alert->Show(pwin))
+    {
+        delete alert;
+        alert_dialog = nullptr;
+    }
+}
+
+} // namespace brum
+
+const char* BlackberryOS_GetDataFolder()
+{
+    return brum::gDataFolder;
+}
+
+const char* BlackberryOS_GetHomeDataFolder()
+{
+    return brum::gHomeDataFolder;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+namespace brum {
+namespace platform {
+
+// The three folders of the program on Linux.
+struct Folders
+{
+    std::string data; // read-only game content
+    std::string home; // settings, saves, properties.bin, logs
+    std::string temp;
+};
+
+// The environment the folders come from; a null entry is an unset variable.
+struct FolderEnvironment
+{
+    const char* arkwardenData = nullptr; // ARKWARDEN_DATA
+    const char* xdgDataHome = nullptr;   // XDG_DATA_HOME
+    const char* home = nullptr;          // HOME
+    const char* tmpDir = nullptr;        // TMPDIR
+    std::string executableDir;           // folder of the running executable, may be empty
+};
+
+FolderEnvironment ReadFolderEnvironment();
+
+// data: ARKWARDEN_DATA, else "data" beside the executable's folder when it
+// exists, else "./data". home: XDG_DATA_HOME/arkwarden, else
+// HOME/.local/share/arkwarden, created when missing. temp: TMPDIR, else /tmp.
+// False, with error set, when no usable home or temporary folder exists.
+bool ResolveFolders(const FolderEnvironment& environment, Folders& folders, std::string& error);
+
+// The phone's layout, kept for its one rule: HOME ends in "/data" below the
+// sandbox root; the data folder is <root>/app/native/data and the home data
+// folder <root>/data. False for a missing HOME, one shorter than five
+// characters or one that does not fit the 1024-byte folder buffers.
+bool DeriveSandboxFolders(const char* home, std::string& dataFolder, std::string& homeDataFolder);
+
+} // namespace platform
+} // namespace brum

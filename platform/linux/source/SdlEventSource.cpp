@@ -1,0 +1,191 @@
+#include "SdlEventSource.h"
+
+#include <cstring>
+
+namespace brum {
+namespace platform {
+
+namespace {
+
+void SetTouch(PlatformEvent& event, std::int32_t type, std::int32_t id, float x, float y)
+{
+    event.domain = PlatformEvent::DOMAIN_SCREEN;
+    event.screenType = type;
+    event.touchId = id;
+    event.position[0] = static_cast<std::int32_t>(x);
+    event.position[1] = static_cast<std::int32_t>(y);
+}
+
+void SetKey(PlatformEvent& event, std::int32_t symbol, bool down)
+{
+    event.domain = PlatformEvent::DOMAIN_SCREEN;
+    event.screenType = PlatformEvent::SCREEN_KEYBOARD;
+    event.keyFlags = down ? PlatformEvent::KEY_DOWN : 0;
+    event.keySymbol = symbol;
+}
+
+// Window pixels of a finger position, which SDL gives normalised.
+void FingerPosition(const SDL_TouchFingerEvent& finger, float& x, float& y)
+{
+    int width = 0;
+    int height = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(finger.windowID))
+        SDL_GetWindowSize(window, &width, &height);
+    x = finger.x * static_cast<float>(width);
+    y = finger.y * static_cast<float>(height);
+}
+
+} // namespace
+
+bool SdlEventSource::GetEvent(PlatformEvent& event)
+{
+    if (NextTextCharacter(event))
+        return true;
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl) == 1)
+    {
+        if (Translate(sdl, event))
+            return true;
+    }
+    return false;
+}
+
+bool SdlEventSource::NextTextCharacter(PlatformEvent& event)
+{
+    while (mPendingText[mPendingIndex] != 0)
+    {
+        const unsigned char c = static_cast<unsigned char>(mPendingText[mPendingIndex++]);
+        // Only single-byte characters are keys of the virtual keyboard.
+        if (c < 0x80)
+        {
+            SetKey(event, c, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SdlEventSource::Translate(const SDL_Event& sdl, PlatformEvent& event)
+{
+    event = PlatformEvent();
+    switch (sdl.type)
+    {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        event.domain = PlatformEvent::DOMAIN_NAVIGATOR;
+        event.code = PlatformEvent::NAVIGATOR_EXIT;
+        return true;
+
+    case SDL_WINDOWEVENT:
+        event.domain = PlatformEvent::DOMAIN_NAVIGATOR;
+        event.code = PlatformEvent::NAVIGATOR_WINDOW_STATE;
+        switch (sdl.window.event)
+        {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            event.windowState = PlatformEvent::WINDOW_THUMBNAIL;
+            return true;
+        case SDL_WINDOWEVENT_HIDDEN:
+            event.windowState = PlatformEvent::WINDOW_INVISIBLE;
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+            event.windowState = PlatformEvent::WINDOW_FULLSCREEN;
+            return true;
+        case SDL_WINDOWEVENT_CLOSE:
+            event.code = PlatformEvent::NAVIGATOR_EXIT;
+            return true;
+        default:
+            return false;
+        }
+
+    case SDL_DISPLAYEVENT:
+        if (sdl.display.event != SDL_DISPLAYEVENT_ORIENTATION)
+            return false;
+        event.domain = PlatformEvent::DOMAIN_ORIENTATION;
+        switch (sdl.display.data1)
+        {
+        case SDL_ORIENTATION_PORTRAIT:
+            event.angle = 0;
+            return true;
+        case SDL_ORIENTATION_LANDSCAPE:
+            event.angle = 90;
+            return true;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+            event.angle = 180;
+            return true;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+            event.angle = 270;
+            return true;
+        default:
+            return false;
+        }
+
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches arrive as finger events; their mouse copies are dropped.
+        if (sdl.button.which == SDL_TOUCH_MOUSEID || sdl.button.button != SDL_BUTTON_LEFT)
+            return false;
+        mMouseDown = sdl.type == SDL_MOUSEBUTTONDOWN;
+        SetTouch(event, mMouseDown ? PlatformEvent::SCREEN_TOUCH : PlatformEvent::SCREEN_RELEASE, 0,
+                 static_cast<float>(sdl.button.x), static_cast<float>(sdl.button.y));
+        return true;
+
+    case SDL_MOUSEMOTION:
+        if (sdl.motion.which == SDL_TOUCH_MOUSEID || !mMouseDown)
+            return false;
+        SetTouch(event, PlatformEvent::SCREEN_MOVE, 0, static_cast<float>(sdl.motion.x),
+                 static_cast<float>(sdl.motion.y));
+        return true;
+
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        FingerPosition(sdl.tfinger, x, y);
+        const std::int32_t type = sdl.type == SDL_FINGERDOWN   ? PlatformEvent::SCREEN_TOUCH
+                                  : sdl.type == SDL_FINGERUP ? PlatformEvent::SCREEN_RELEASE
+                                                             : PlatformEvent::SCREEN_MOVE;
+        SetTouch(event, type, static_cast<std::int32_t>(sdl.tfinger.fingerId), x, y);
+        return true;
+    }
+
+    case SDL_TEXTINPUT:
+        std::memcpy(mPendingText, sdl.text.text, sizeof(mPendingText));
+        mPendingText[sizeof(mPendingText) - 1] = 0;
+        mPendingIndex = 0;
+        return NextTextCharacter(event);
+
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        // Printable keys arrive as text; only the editing keys come from here.
+        if (sdl.key.keysym.sym == SDLK_RETURN || sdl.key.keysym.sym == SDLK_KP_ENTER)
+            SetKey(event, PlatformEvent::KEY_RETURN, sdl.type == SDL_KEYDOWN);
+        else if (sdl.key.keysym.sym == SDLK_BACKSPACE)
+            SetKey(event, PlatformEvent::KEY_BACKSPACE, sdl.type == SDL_KEYDOWN);
+        else
+            return false;
+        return true;
+
+    case SDL_SENSORUPDATE:
+    {
+        SDL_Sensor* sensor = SDL_SensorFromInstanceID(sdl.sensor.which);
+        const SDL_SensorType type = sensor != nullptr ? SDL_SensorGetType(sensor) : SDL_SENSOR_INVALID;
+        if (type != SDL_SENSOR_ACCEL && type != SDL_SENSOR_GYRO)
+            return false;
+        event.domain = PlatformEvent::DOMAIN_SENSOR;
+        event.code = type == SDL_SENSOR_ACCEL ? PlatformEvent::SENSOR_ACCELEROMETER : PlatformEvent::SENSOR_GYROSCOPE;
+        for (int i = 0; i < 3; ++i)
+            event.xyz[i] = sdl.sensor.data[i];
+        event.timestamp = sdl.sensor.timestamp_us != 0 ? sdl.sensor.timestamp_us * 1000u
+                                                       : static_cast<std::uint64_t>(sdl.sensor.timestamp) * 1000000u;
+        return true;
+    }
+
+    default:
+        return false;
+    }
+}
+
+} // namespace platform
+} // namespace brum

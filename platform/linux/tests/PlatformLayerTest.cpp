@@ -1,0 +1,273 @@
+#include "Folders.h"
+#include "SdlEventSource.h"
+#include "platform/AppImpl.h"
+
+#include <gtest/gtest.h>
+
+#define EGL_NO_X11
+#include <EGL/egl.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Impl = brum::App::Impl;
+using Config = Impl::ConfigAttributes;
+
+Config MakeConfig(int r, int g, int b, int a, int depth, int stencil, int samples,
+                  int surface = EGL_WINDOW_BIT | EGL_PBUFFER_BIT, int renderable = EGL_OPENGL_ES2_BIT)
+{
+    Config c;
+    c.surfaceType = surface;
+    c.renderableType = renderable;
+    c.red = r;
+    c.green = g;
+    c.blue = b;
+    c.alpha = a;
+    c.depth = depth;
+    c.stencil = stencil;
+    c.samples = samples;
+    return c;
+}
+
+brum::App::CreationSettings Settings(int colorBits, int depthBits, bool stencil, unsigned multisampling)
+{
+    brum::App::CreationSettings settings;
+    settings.colorBits = static_cast<std::uint8_t>(colorBits);
+    settings.depthBits = static_cast<std::uint8_t>(depthBits);
+    settings.stencil = stencil;
+    settings.multisampling = multisampling;
+    return settings;
+}
+
+TEST(ConfigChoice, WalksTheConfigurationsByTheSettings)
+{
+    const std::vector<Config> configs = {
+        MakeConfig(8, 8, 8, 8, 24, 8, 0),                                  // 0: 32 bits
+        MakeConfig(5, 6, 5, 0, 16, 0, 0),                                  // 1: depth too small for 24
+        MakeConfig(5, 6, 5, 0, 24, 0, 4),                                  // 2: four samples
+        MakeConfig(5, 6, 5, 0, 24, 8, 0, EGL_PBUFFER_BIT),                 // 3: off-screen only
+        MakeConfig(5, 6, 5, 0, 24, 8, 0, EGL_WINDOW_BIT, EGL_OPENGL_ES_BIT), // 4: OpenGL ES 1 only
+        MakeConfig(5, 6, 5, 0, 24, 0, 0),                                  // 5
+        MakeConfig(5, 6, 5, 0, 32, 8, 0),                                  // 6
+        MakeConfig(5, 6, 5, 0, 24, 8, 2),                                  // 7: two samples
+    };
+    const struct
+    {
+        const char* what;
+        brum::App::CreationSettings settings;
+        int version;
+        int surface;
+        bool widerColor;
+        int expected;
+    } cases[] = {
+        {"exact colour sum, depth at least, no samples preferred", Settings(16, 24, false, 0), 2, EGL_WINDOW_BIT, false, 5},
+        {"stencil asked", Settings(16, 24, true, 0), 2, EGL_WINDOW_BIT, false, 6},
+        {"off-screen surface", Settings(16, 24, true, 0), 2, EGL_PBUFFER_BIT, false, 3},
+        {"OpenGL ES 1", Settings(16, 24, true, 0), 1, EGL_WINDOW_BIT, false, 4},
+        {"two samples", Settings(16, 24, false, 1), 2, EGL_WINDOW_BIT, false, 2},
+        {"four samples", Settings(16, 24, false, 7), 2, EGL_WINDOW_BIT, false, 2},
+        {"two samples with stencil", Settings(16, 24, true, 1), 2, EGL_WINDOW_BIT, false, 7},
+        {"no exact colour sum", Settings(24, 24, false, 0), 2, EGL_WINDOW_BIT, false, -1},
+        {"wider colour when allowed", Settings(24, 24, false, 0), 2, EGL_WINDOW_BIT, true, 0},
+        {"exact sum wins over wider", Settings(16, 24, false, 0), 2, EGL_WINDOW_BIT, true, 5},
+        {"depth above every configuration", Settings(16, 48, false, 0), 2, EGL_WINDOW_BIT, true, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Impl::PickConfig(configs, c.settings, c.version, c.surface, c.widerColor)) << c.what;
+}
+
+TEST(ConfigChoice, WithoutMultisamplingASampledConfigurationStillServes)
+{
+    const std::vector<Config> configs = {MakeConfig(5, 6, 5, 0, 24, 8, 4)};
+    EXPECT_EQ(0, Impl::PickConfig(configs, Settings(16, 24, true, 0), 2, EGL_WINDOW_BIT, false));
+}
+
+TEST(ConfigChoice, WindowFormatByBufferAndAlphaSize)
+{
+    const struct
+    {
+        int buffer, alpha, format;
+    } cases[] = {{24, 0, 7}, {32, 8, 8}, {16, 1, 4}, {16, 2, 6}, {16, 3, 6}, {16, 4, 2}, {16, 0, 6}, {16, 5, 6},
+                 {8, 0, 1},  {15, 1, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.format, Impl::WindowFormat(c.buffer, c.alpha)) << c.buffer << "/" << c.alpha;
+}
+
+TEST(LoadingText, ByLanguage)
+{
+    EXPECT_STREQ("Cargando...", Impl::LoadingText("es"));
+    EXPECT_STREQ("Chargement...", Impl::LoadingText("fr"));
+    EXPECT_STREQ("L\xE4" "dt...", Impl::LoadingText("de"));
+    EXPECT_STREQ("Caricamento...", Impl::LoadingText("it"));
+    EXPECT_STREQ("Carregando...", Impl::LoadingText("pt"));
+    EXPECT_STREQ("Now Loading...", Impl::LoadingText("en"));
+    EXPECT_STREQ("Now Loading...", Impl::LoadingText(nullptr));
+}
+
+class FolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/arkwarden-folders-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        root = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
+
+    std::string root;
+};
+
+TEST_F(FolderTest, FoldersFromTheEnvironment)
+{
+    brum::platform::FolderEnvironment environment;
+    const std::string xdg = root + "/xdg";
+    environment.xdgDataHome = xdg.c_str();
+    environment.home = "/nonexistent";
+    environment.tmpDir = root.c_str();
+    mkdir((root + "/data").c_str(), 0700);
+    environment.executableDir = root + "/bin";
+
+    brum::platform::Folders folders;
+    std::string error;
+    ASSERT_TRUE(brum::platform::ResolveFolders(environment, folders, error)) << error;
+    EXPECT_EQ(root + "/data", folders.data);
+    EXPECT_EQ(xdg + "/arkwarden", folders.home);
+    EXPECT_EQ(0, access(folders.home.c_str(), W_OK)) << "the home folder is created";
+    EXPECT_EQ(root, folders.temp);
+
+    // Without XDG_DATA_HOME: below HOME; without data beside the executable: ./data.
+    environment.xdgDataHome = "";
+    environment.home = root.c_str();
+    environment.executableDir = "/nonexistent/bin";
+    environment.arkwardenData = nullptr;
+    environment.tmpDir = nullptr;
+    ASSERT_TRUE(brum::platform::ResolveFolders(environment, folders, error)) << error;
+    EXPECT_EQ(root + "/.local/share/arkwarden", folders.home);
+    EXPECT_EQ("./data", folders.data);
+    EXPECT_EQ("/tmp", folders.temp);
+
+    environment.arkwardenData = "/content";
+    ASSERT_TRUE(brum::platform::ResolveFolders(environment, folders, error));
+    EXPECT_EQ("/content", folders.data);
+}
+
+TEST_F(FolderTest, NoUsableFolderIsAStartUpError)
+{
+    brum::platform::Folders folders;
+    std::string error;
+    brum::platform::FolderEnvironment environment;
+    EXPECT_FALSE(brum::platform::ResolveFolders(environment, folders, error));
+    EXPECT_NE(std::string::npos, error.find("HOME"));
+
+    // A home folder below a plain file cannot be made.
+    const std::string file = root + "/file";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fclose(f);
+    environment.xdgDataHome = file.c_str();
+    error.clear();
+    EXPECT_FALSE(brum::platform::ResolveFolders(environment, folders, error));
+    EXPECT_FALSE(error.empty());
+
+    environment.xdgDataHome = root.c_str();
+    environment.tmpDir = file.c_str();
+    error.clear();
+    EXPECT_FALSE(brum::platform::ResolveFolders(environment, folders, error));
+    EXPECT_NE(std::string::npos, error.find("temporary"));
+}
+
+TEST(SandboxFolders, DerivedFromHome)
+{
+    std::string data;
+    std::string home;
+    ASSERT_TRUE(brum::platform::DeriveSandboxFolders("/accounts/1000/appdata/x/data", data, home));
+    EXPECT_EQ("/accounts/1000/appdata/x/app/native/data", data);
+    EXPECT_EQ("/accounts/1000/appdata/x/data", home);
+
+    EXPECT_FALSE(brum::platform::DeriveSandboxFolders(nullptr, data, home));
+    EXPECT_FALSE(brum::platform::DeriveSandboxFolders("/dat", data, home));
+    EXPECT_FALSE(brum::platform::DeriveSandboxFolders(std::string(1020, 'a').c_str(), data, home));
+}
+
+TEST(SdlEventSource, TranslatesWhatThePumpReads)
+{
+    brum::platform::SdlEventSource source;
+    brum::PlatformEvent event;
+    SDL_Event sdl = {};
+
+    sdl.type = SDL_QUIT;
+    ASSERT_TRUE(source.Translate(sdl, event));
+    EXPECT_EQ(brum::PlatformEvent::DOMAIN_NAVIGATOR, event.domain);
+    EXPECT_EQ(brum::PlatformEvent::NAVIGATOR_EXIT, event.code);
+
+    const struct
+    {
+        Uint8 window;
+        int state;
+    } states[] = {{SDL_WINDOWEVENT_MINIMIZED, brum::PlatformEvent::WINDOW_THUMBNAIL},
+                  {SDL_WINDOWEVENT_HIDDEN, brum::PlatformEvent::WINDOW_INVISIBLE},
+                  {SDL_WINDOWEVENT_RESTORED, brum::PlatformEvent::WINDOW_FULLSCREEN}};
+    for (const auto& s : states)
+    {
+        sdl = {};
+        sdl.type = SDL_WINDOWEVENT;
+        sdl.window.event = s.window;
+        ASSERT_TRUE(source.Translate(sdl, event));
+        EXPECT_EQ(brum::PlatformEvent::NAVIGATOR_WINDOW_STATE, event.code);
+        EXPECT_EQ(s.state, event.windowState);
+    }
+
+    // The left mouse button is a touch with id 0; moves count only while it is down.
+    sdl = {};
+    sdl.type = SDL_MOUSEMOTION;
+    sdl.motion.x = 3;
+    EXPECT_FALSE(source.Translate(sdl, event));
+    sdl = {};
+    sdl.type = SDL_MOUSEBUTTONDOWN;
+    sdl.button.button = SDL_BUTTON_LEFT;
+    sdl.button.x = 10;
+    sdl.button.y = 20;
+    ASSERT_TRUE(source.Translate(sdl, event));
+    EXPECT_EQ(brum::PlatformEvent::SCREEN_TOUCH, event.screenType);
+    EXPECT_EQ(10, event.position[0]);
+    EXPECT_EQ(20, event.position[1]);
+    sdl = {};
+    sdl.type = SDL_MOUSEMOTION;
+    sdl.motion.x = 11;
+    sdl.motion.y = 21;
+    ASSERT_TRUE(source.Translate(sdl, event));
+    EXPECT_EQ(brum::PlatformEvent::SCREEN_MOVE, event.screenType);
+    sdl = {};
+    sdl.type = SDL_MOUSEBUTTONUP;
+    sdl.button.button = SDL_BUTTON_LEFT;
+    ASSERT_TRUE(source.Translate(sdl, event));
+    EXPECT_EQ(brum::PlatformEvent::SCREEN_RELEASE, event.screenType);
+
+    // Typed text arrives one character at a time, as key-down events.
+    sdl = {};
+    sdl.type = SDL_TEXTINPUT;
+    std::snprintf(sdl.text.text, sizeof(sdl.text.text), "%s", "aB");
+    ASSERT_TRUE(source.Translate(sdl, event));
+    EXPECT_EQ('a', event.keySymbol);
+    EXPECT_EQ(brum::PlatformEvent::KEY_DOWN, event.keyFlags);
+    ASSERT_TRUE(source.GetEvent(event));
+    EXPECT_EQ('B', event.keySymbol);
+
+    sdl = {};
+    sdl.type = SDL_KEYUP;
+    sdl.key.keysym.sym = SDLK_BACKSPACE;
+    ASSERT_TRUE(source.Translate(sdl, event));
+    EXPECT_EQ(brum::PlatformEvent::KEY_BACKSPACE, event.keySymbol);
+    EXPECT_EQ(0, event.keyFlags);
+    sdl.key.keysym.sym = SDLK_a;
+    EXPECT_FALSE(source.Translate(sdl, event)) << "letters come as text";
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "DemoApplication.h"
+
+#include "brum/CoreEvent.h"
+#include "brum/VirtualKeyboard.h"
+#include "platform/AppImpl.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstring>
+
+DemoApplication* DemoApplication::s_instance = nullptr;
+std::int32_t DemoApplication::s_frameLimit = 0;
+
+DemoApplication::DemoApplication(std::int32_t frameLimit)
+    : brum::App(new brum::App::Impl()), mFrameLimit(frameLimit)
+{
+}
+
+DemoApplication::~DemoApplication()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+brum::App* DemoApplication::Create(int argc, char** argv)
+{
+    if (s_instance == nullptr)
+        s_instance = new DemoApplication(s_frameLimit);
+    return s_instance;
+}
+
+bool DemoApplication::Init(CreationSettings& settings)
+{
+    settings.flag5 = true;
+    settings.swapInterval = 0;
+    settings.stencil = true;
+    settings.flag9 = false;
+    settings.value11 = 2;
+    settings.flag14 = false;
+    settings.deviceProfileName = "linux";
+    settings.glVersions = 3;
+    settings.colorBits = 16;
+    settings.depthBits = 24;
+    settings.presentOnSwap = true;
+    settings.unrotatedPositions = true;
+    settings.initialOrientation = 1;
+    settings.allowedOrientations = 3;
+    std::snprintf(settings.appName, sizeof(settings.appName), "%s", "Arkwarden");
+    return brum::App::Init(settings);
+}
+
+void DemoApplication::Update()
+{
+    MakeContextCurrent();
+    brum::App::Update();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SwapBuffers(0);
+    ++frames;
+    if (mFrameLimit > 0 && frames >= mFrameLimit)
+        Stop();
+}
+
+bool DemoApplication::OnEvent(const brum::CoreEvent& event)
+{
+    eventKinds.push_back(event.type);
+    return false;
+}
+
+void DemoApplication::OnPlatformPause(int state)
+{
+    pauses.push_back(state);
+    if (state == 1)
+    {
+        if (brum::kb_visible)
+            brum::HideVirtualKeyboard();
+        std::printf("\n Pause Game");
+        paused = true;
+    }
+    else
+    {
+        std::printf("\n Resume Game");
+        paused = false;
+    }
+    std::fflush(stdout);
+}
+
+void DemoApplication::OnKeyboardText(const char* text)
+{
+    keyboardText = text != nullptr ? text : "";
+}
+
+void DemoApplication::OnKeyboardClosed()
+{
+    ++keyboardClosed;
+}

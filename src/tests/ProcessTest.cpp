@@ -1,0 +1,167 @@
+#include "DemoApplication.h"
+
+#include "brum/Globals.h"
+#include "brum/PropertyMap.h"
+#include "platform/AppImpl.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+#include <sanitizer/lsan_interface.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A headless run with its own home folder.
+class Process : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/arkwarden-process-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        root = pattern;
+        setenv("ARKWARDEN_HEADLESS", "1", 1);
+        setenv("XDG_DATA_HOME", root.c_str(), 1);
+        setenv("ARKWARDEN_DATA", root.c_str(), 1);
+        setenv("TMPDIR", root.c_str(), 1);
+        sFrames = -1;
+    }
+
+    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
+
+    std::string Properties() const
+    {
+        std::ifstream file(root + "/arkwarden/properties.bin");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // Frames the last demo application ran before it was destroyed.
+    static int sFrames;
+
+    struct RecordedDemo : DemoApplication
+    {
+        using DemoApplication::DemoApplication;
+        ~RecordedDemo() override { sFrames = frames; }
+    };
+
+    std::string root;
+};
+
+int Process::sFrames = -1;
+
+TEST_F(Process, RunsBoundedFramesThenEndsWithStatusZeroAndProperties)
+{
+    char program[] = "arkwarden";
+    char argument[] = "b c";
+    char* argv[] = {program, argument, nullptr};
+    testing::internal::CaptureStdout();
+    const int status = brum::Main(2, argv, [](int, char**) -> brum::App* { return new RecordedDemo(3); });
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(3, sFrames);
+    EXPECT_EQ(nullptr, brum::gGlobals);
+
+    // The platform start-up reports its steps in order.
+    const std::string steps[] = {
+        "\nENTER APP::IMPL::INIT BEFORE BPS INITIALIZE",
+        "\nENTER APP::IMPL::INIT BPS INITIALIZE ()",
+        "ENTER APP::IMPL::INIT before create context\n",
+        "\nENTER APP::IMPL::INIT context created",
+        "\nWIDTH = 1280",
+        "\nHEIGHT = 720",
+        "\nENTER APP::IMPL::INIT before getFS()",
+        "\nENTER APP::IMPL::INIT appPath= " + root + "/arkwarden",
+        "\nENTER APP::IMPL::INIT appPath= " + root,
+        "\nENTER APP::IMPL::INIT navigation, screen and orientation request events",
+        "\nWIDTH 1= 1280",
+        "\nHEIGHT 1= 720",
+    };
+    std::size_t at = 0;
+    for (const std::string& step : steps)
+    {
+        const std::size_t found = out.find(step, at);
+        ASSERT_NE(std::string::npos, found) << "missing or out of order: " << step << "\nin:" << out;
+        at = found + step.size();
+    }
+    EXPECT_EQ(std::string::npos, out.find("RETURN as FALSE"));
+
+    const std::string properties = Properties();
+    EXPECT_NE(std::string::npos, properties.find("session.argv string arkwarden;b c;\n")) << properties;
+    for (const char* uid : {"session.launchUid string ", "session.lastLaunchUid string "})
+    {
+        const std::size_t line = properties.find(uid);
+        ASSERT_NE(std::string::npos, line) << properties;
+        const std::size_t end = properties.find('\n', line);
+        EXPECT_EQ(10u, end - line - std::string(uid).size()) << "ten columns of hexadecimal";
+    }
+}
+
+TEST_F(Process, StartMakesAContextAndClearScreenLeavesTheDimClearColour)
+{
+    brum::CreateGlobals();
+    DemoApplication* app = new DemoApplication(2);
+    ASSERT_TRUE(app->Start());
+    EXPECT_NE(nullptr, app->GetGraphicsContextInfo().context);
+    EXPECT_EQ(1280u, app->GetCreationSettings().width);
+    EXPECT_EQ(720u, app->GetCreationSettings().height);
+    EXPECT_EQ(15u, app->GetAllowedOrientations() | 12u) << "the game allows orientations 1 and 2";
+    EXPECT_EQ(3u, app->GetAllowedOrientations());
+
+    app->ClearScreen();
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    for (float channel : clear)
+        EXPECT_NEAR(0.0025f, channel, 1e-6f);
+    GLubyte pixel[4] = {255, 255, 255, 255};
+    glReadPixels(640, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(0, pixel[0]);
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
+
+    app->Run();
+    EXPECT_EQ(2, app->frames);
+    const auto duration = brum::PropertyMap::sThis->GetProperty("session.runningDuration",
+                                                                brum::PropertyMap::TYPE_INT64);
+    EXPECT_EQ(brum::PropertyMap::STATUS_FOUND, duration.status);
+    EXPECT_FALSE(duration.value.persistent);
+    app->Destroy();
+    delete brum::gGlobals;
+    brum::gGlobals = nullptr;
+}
+
+TEST_F(Process, FailingStartOrMissingAppRunsNoFrame)
+{
+    EXPECT_EQ(0, brum::Main(0, nullptr, [](int, char**) -> brum::App* { return nullptr; }));
+
+    struct NoGraphics : RecordedDemo
+    {
+        using RecordedDemo::RecordedDemo;
+        bool Init(CreationSettings& settings) override
+        {
+            settings.glVersions = 4; // neither OpenGL ES version
+            return brum::App::Init(settings);
+        }
+    };
+    testing::internal::CaptureStdout();
+    const int status = brum::Main(0, nullptr, [](int, char**) -> brum::App* {
+        brum::App* app = new NoGraphics(1);
+        // A failed start leaves the App as it is until the process ends.
+        __lsan_ignore_object(app);
+        return app;
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(-1, sFrames) << "no frame ran and the App was not destroyed";
+    EXPECT_NE(std::string::npos, out.find("\nENTER APP::IMPL::INIT RETURN as FALSE"));
+    EXPECT_EQ(std::string::npos, out.find("before getFS()"));
+    EXPECT_EQ(std::string::npos, Properties().find("session.argv"));
+}
+
+} // namespace
