@@ -1,7 +1,9 @@
+#include "zanith/io/CAttributes.h"
 #include "zanith/io/CBrumFileList.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/io/IXMLWriter.h"
 #include "zanith/io/IZanithXMLReader.h"
+#include "zanith/video/CNullDriver.h"
 
 #include "ArchiveBuilders.h"
 #include "TempFolder.h"
@@ -266,6 +268,14 @@ TEST_F(FileSystemTest, ReadersAndWriters)
     ASSERT_TRUE(narrow);
     ASSERT_TRUE(narrow->read());
     EXPECT_STREQ(narrow->getNodeName(), "root");
+
+    boost::intrusive_ptr<IAttributes> empty = fileSystem->createEmptyAttributes(nullptr);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->getReferenceCount(), 1);
+    EXPECT_EQ(empty->getAttributeCount(), 0);
+    boost::intrusive_ptr<video::IVideoDriver> driver = video::createNullDriver(nullptr);
+    boost::intrusive_ptr<IAttributes> withDriver = fileSystem->createEmptyAttributes(driver);
+    EXPECT_EQ(driver->getReferenceCount(), 2); // the set holds the driver
 
     char* memory = new char[3]{'a', 'b', 'c'};
     IReadFilePtr memoryFile = fileSystem->createMemoryReadFile(memory, 3, "memory", true);

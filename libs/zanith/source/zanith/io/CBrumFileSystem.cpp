@@ -1,5 +1,6 @@
 #include "zanith/io/CBrumFileSystem.h"
 
+#include "zanith/io/CAttributes.h"
 #include "zanith/io/CBrumFileList.h"
 #include "zanith/io/CBrumReadFile.h"
 #include "zanith/io/CBrumWriteFile.h"
@@ -307,6 +308,12 @@ boost::intrusive_ptr<IXMLWriter> CBrumFileSystem::createXMLWriter(const char* fi
 boost::intrusive_ptr<IXMLWriter> CBrumFileSystem::createXMLWriter(const IWriteFilePtr& file)
 {
     return new CXMLWriter(file, 0);
+}
+
+boost::intrusive_ptr<IAttributes>
+CBrumFileSystem::createEmptyAttributes(const boost::intrusive_ptr<video::IVideoDriver>& driver)
+{
+    return new CAttributes(driver);
 }
 
 void CBrumFileSystem::removeAllFileArchives()

@@ -62,6 +62,8 @@ public:
     IXMLReaderUTF8Ptr createXMLReaderUTF8(const IReadFilePtr& file) override;
     boost::intrusive_ptr<IXMLWriter> createXMLWriter(const char* fileName) override;
     boost::intrusive_ptr<IXMLWriter> createXMLWriter(const IWriteFilePtr& file) override;
+    boost::intrusive_ptr<IAttributes>
+    createEmptyAttributes(const boost::intrusive_ptr<video::IVideoDriver>& driver) override;
 
     void removeAllFileArchives() override;
     std::uint32_t trimFilePools() override;

@@ -17,6 +17,7 @@ class IVideoDriver;
 
 namespace io {
 
+class IAttributes;
 class IFileList;
 class IXMLWriter;
 template <class char_type, class super_class>
@@ -73,6 +74,9 @@ public:
     virtual IXMLReaderUTF8Ptr createXMLReaderUTF8(const IReadFilePtr& file) = 0;
     virtual boost::intrusive_ptr<IXMLWriter> createXMLWriter(const char* fileName) = 0;
     virtual boost::intrusive_ptr<IXMLWriter> createXMLWriter(const IWriteFilePtr& file) = 0;
+    // An empty attribute set that holds the driver (which may be empty).
+    virtual boost::intrusive_ptr<IAttributes>
+    createEmptyAttributes(const boost::intrusive_ptr<video::IVideoDriver>& driver) = 0;
 
     virtual void removeAllFileArchives() = 0;
     // Releases the spare pooled handles of the zip archives; answers how many.
