@@ -12,6 +12,7 @@
 
 #include "brum/FileScrambling.h"
 #include "FsImplBase.h"
+#include "TextTokens.h"
 #include "brum/Console.h"
 #include "brum/CrcChecker.h"
 #include "brum/DirIterator.h"
@@ -405,39 +406,18 @@ bool Fs::LoadFileIndex(const char* base, std::int32_t key)
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size() - markerLength);
 
     // Whitespace-separated triples: stored name, logical name, checksum.
-    auto nextToken = [&text]() {
-        std::size_t start = 0;
-        while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
-            ++start;
-        std::size_t end = start;
-        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])))
-            ++end;
-        std::string_view token = text.substr(start, end - start);
-        text.remove_prefix(end);
-        return token;
-    };
     for (;;) {
-        std::string_view stored = nextToken();
-        std::string_view logical = nextToken();
-        std::string_view crcText = nextToken();
+        std::string_view stored = NextToken(text);
+        std::string_view logical = NextToken(text);
+        std::string_view crcText = NextToken(text);
         std::uint32_t crc = 0;
         if (crcText.empty() || crcText.size() > 10)
             break;
-        std::uint64_t value = 0;
-        bool number = true;
-        for (char c : crcText) {
-            if (c < '0' || c > '9') {
-                number = false;
-                break;
-            }
-            value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-        if (!number || value > 0xFFFFFFFFu) {
+        if (!CrcChecker::ParseCrc(crcText, crc)) {
             Println("File index %s has a bad checksum for %.*s", name.c_str(), static_cast<int>(logical.size()),
                     logical.data());
             break;
         }
-        crc = static_cast<std::uint32_t>(value);
         std::string logicalName(logical);
         mRemap[logicalName] = std::string(stored);
         if (CrcChecker::HasCrc(logicalName.c_str()))
