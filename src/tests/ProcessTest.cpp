@@ -8,7 +8,17 @@
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ARKWARDEN_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define ARKWARDEN_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef ARKWARDEN_LEAK_CHECKS
 #include <sanitizer/lsan_interface.h>
+#endif
 
 #include <sys/stat.h>
 
@@ -157,7 +167,9 @@ TEST_F(Process, FailingStartOrMissingAppRunsNoFrame)
     const int status = brum::Main(0, nullptr, [](int, char**) -> brum::App* {
         brum::App* app = new NoGraphics(1);
         // A failed start leaves the App as it is until the process ends.
+#ifdef ARKWARDEN_LEAK_CHECKS
         __lsan_ignore_object(app);
+#endif
         return app;
     });
     const std::string out = testing::internal::GetCapturedStdout();
