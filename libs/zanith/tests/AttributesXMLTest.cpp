@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "TestTextureDriver.h"
 #include "XMLTestFiles.h"
 
 #include "brum/Fs.h"
@@ -9,9 +10,6 @@
 #include "zanith/io/CXMLAttributesReader.h"
 #include "zanith/io/CXMLAttributesWriter.h"
 #include "zanith/io/CXMLWriter.h"
-#include "zanith/video/CTextureManager.h"
-#include "zanith/video/ITexture.h"
-#include "zanith/video/IVideoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +18,8 @@
 
 using namespace zanith;
 using namespace zanith::io;
+using videotest::TestDriver;
+using videotest::TestTexture;
 using xmltest::Encoding;
 using xmltest::RecordingWriteFile;
 using xmltest::TestReadFile;
@@ -27,19 +27,6 @@ using xmltest::TestReadFile;
 namespace {
 
 using WideReader = IZanithXMLReader<wchar_t, IReferenceCounted>;
-
-class TestDriver : public video::IVideoDriver
-{
-public:
-    video::CTextureManager* getTextureManager() const override { return &manager; }
-    mutable video::CTextureManager manager;
-};
-
-class TestTexture : public video::ITexture
-{
-public:
-    explicit TestTexture(const char* name) : ITexture(name) {}
-};
 
 boost::intrusive_ptr<WideReader> readerOver(const std::wstring& document)
 {
