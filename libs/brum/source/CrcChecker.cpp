@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <cctype>
 #include <map>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 
 #include "brum/FileStream.h"
 #include "brum/Mutex.h"
+#include "TextTokens.h"
 
 namespace brum {
 
@@ -42,36 +42,6 @@ struct TableLock
     ~TableLock() { table.mutex.Unlock(); }
     CrcTable& table;
 };
-
-std::string_view NextToken(std::string_view& text)
-{
-    std::size_t start = 0;
-    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
-        ++start;
-    std::size_t end = start;
-    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])))
-        ++end;
-    std::string_view token = text.substr(start, end - start);
-    text.remove_prefix(end);
-    return token;
-}
-
-// An unsigned 32-bit decimal number; false for anything else.
-bool ParseCrc(std::string_view token, std::uint32_t& value)
-{
-    if (token.empty() || token.size() > 10)
-        return false;
-    std::uint64_t number = 0;
-    for (char c : token) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (number > 0xFFFFFFFFu)
-        return false;
-    value = static_cast<std::uint32_t>(number);
-    return true;
-}
 
 // Writes the dynamic entries; the caller holds the table lock.
 void SaveDynamicListLocked(CrcTable& table)
@@ -166,6 +136,22 @@ void CrcChecker::SetDynMapFileName(const char* path)
 {
     TableLock lock;
     lock.table.dynMapFileName = path != nullptr ? path : "";
+}
+
+bool CrcChecker::ParseCrc(std::string_view token, std::uint32_t& value)
+{
+    if (token.empty() || token.size() > 10)
+        return false;
+    std::uint64_t number = 0;
+    for (char c : token) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (number > 0xFFFFFFFFu)
+        return false;
+    value = static_cast<std::uint32_t>(number);
+    return true;
 }
 
 bool CrcChecker::HasCrc(const char* name)

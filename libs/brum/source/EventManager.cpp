@@ -5,6 +5,7 @@
 #include "brum/Console.h"
 #include "brum/EventReceiver.h"
 #include "brum/Formatter.h"
+#include "brum/Macro.h"
 #include "brum/input/InputDevice.h"
 #include "SpinLockGuard.h"
 
@@ -295,8 +296,22 @@ bool EventManager::SendEvent(CoreEvent& event)
     return false;
 }
 
+void EventManager::AddMacro(Macro* macro)
+{
+    if (macro != nullptr)
+        mMacros.push_back(macro);
+}
+
+void EventManager::RemoveMacro(Macro* macro)
+{
+    mMacros.erase(std::remove(mMacros.begin(), mMacros.end(), macro), mMacros.end());
+}
+
 void EventManager::DispatchEvents()
 {
+    for (Macro* macro : mMacros)
+        macro->Update();
+
     for (;;)
     {
         EventSlot slot;

@@ -12,6 +12,7 @@
 
 #include "brum/FileScrambling.h"
 #include "FsImplBase.h"
+#include "TextTokens.h"
 #include "brum/Console.h"
 #include "brum/CrcChecker.h"
 #include "brum/DirIterator.h"
@@ -64,46 +65,49 @@ bool StartsWith(const char* text, const std::string& prefix)
     return std::strncmp(text, prefix.c_str(), prefix.size()) == 0;
 }
 
+// Path with every '\\' read as '/'.
+std::string Slashed(std::string path)
+{
+    for (char& c : path) {
+        if (c == '\\')
+            c = '/';
+    }
+    return path;
+}
+
+// Whether the '/'-separated path, put below a folder, climbs out of it (or,
+// without allowParentSteps, holds any "..").
+bool Escapes(std::string_view path, bool allowParentSteps)
+{
+    int depth = 0;
+    while (!path.empty()) {
+        std::size_t end = path.find('/');
+        std::string_view component = path.substr(0, end);
+        path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+        if (component == "..") {
+            if (!allowParentSteps || --depth < 0)
+                return true;
+        } else if (!component.empty() && component != ".") {
+            ++depth;
+        }
+    }
+    return false;
+}
+
 // The normalised form of a name that must stay inside its folder; false (with
-// a log line) for an empty or absolute name, a drive name, or ".." that climbs
-// above the folder. The normalised name is judged as it stands and with '\\'
-// read as a separator too, in case a later reader treats it as one.
+// a log line) for a name that does not.
 bool ConfineName(const char* name, std::string& relative)
 {
     if (name == nullptr || name[0] == 0) {
         Println("Refused empty file name");
         return false;
     }
-    auto slashed = [](std::string path) {
-        for (char& c : path) {
-            if (c == '\\')
-                c = '/';
-        }
-        return path;
-    };
-    // Whether path, put below a folder, climbs out of it.
-    auto escapes = [](std::string_view path) {
-        int depth = 0;
-        while (!path.empty()) {
-            std::size_t end = path.find('/');
-            std::string_view component = path.substr(0, end);
-            path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
-            if (component == "..") {
-                if (--depth < 0)
-                    return true;
-            } else if (!component.empty() && component != ".") {
-                ++depth;
-            }
-        }
-        return false;
-    };
-    std::vector<char> normal(fs::NormalisePath(nullptr, 0, name));
-    fs::NormalisePath(normal.data(), static_cast<std::uint32_t>(normal.size()), name);
-    const std::string judged = slashed(name);
-    if (judged[0] == '/' || judged[1] == ':' || escapes(normal.data()) || escapes(slashed(normal.data()))) {
+    if (!fs::StaysInsideFolder(name)) {
         Println("Refused file name outside its folder: %s", name);
         return false;
     }
+    std::vector<char> normal(fs::NormalisePath(nullptr, 0, name));
+    fs::NormalisePath(normal.data(), static_cast<std::uint32_t>(normal.size()), name);
     relative = normal.data();
     return true;
 }
@@ -402,39 +406,18 @@ bool Fs::LoadFileIndex(const char* base, std::int32_t key)
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size() - markerLength);
 
     // Whitespace-separated triples: stored name, logical name, checksum.
-    auto nextToken = [&text]() {
-        std::size_t start = 0;
-        while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
-            ++start;
-        std::size_t end = start;
-        while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])))
-            ++end;
-        std::string_view token = text.substr(start, end - start);
-        text.remove_prefix(end);
-        return token;
-    };
     for (;;) {
-        std::string_view stored = nextToken();
-        std::string_view logical = nextToken();
-        std::string_view crcText = nextToken();
+        std::string_view stored = NextToken(text);
+        std::string_view logical = NextToken(text);
+        std::string_view crcText = NextToken(text);
         std::uint32_t crc = 0;
         if (crcText.empty() || crcText.size() > 10)
             break;
-        std::uint64_t value = 0;
-        bool number = true;
-        for (char c : crcText) {
-            if (c < '0' || c > '9') {
-                number = false;
-                break;
-            }
-            value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-        if (!number || value > 0xFFFFFFFFu) {
+        if (!CrcChecker::ParseCrc(crcText, crc)) {
             Println("File index %s has a bad checksum for %.*s", name.c_str(), static_cast<int>(logical.size()),
                     logical.data());
             break;
         }
-        crc = static_cast<std::uint32_t>(value);
         std::string logicalName(logical);
         mRemap[logicalName] = std::string(stored);
         if (CrcChecker::HasCrc(logicalName.c_str()))
@@ -547,6 +530,22 @@ std::uint32_t NormalisePath(char* out, std::uint32_t outSize, const char* path)
     if (out != nullptr)
         CopyCut(out, outSize, result);
     return static_cast<std::uint32_t>(result.size() + 1);
+}
+
+bool StaysInsideFolder(const char* name, bool allowParentSteps)
+{
+    if (name == nullptr || name[0] == 0)
+        return false;
+    const std::string judged = Slashed(name);
+    if (judged[0] == '/' || judged[1] == ':')
+        return false;
+    if (!allowParentSteps)
+        return !Escapes(judged, false);
+    // The normalised name is what gets used: judge it as it stands and with
+    // '\\' as a separator.
+    std::vector<char> normal(NormalisePath(nullptr, 0, name));
+    NormalisePath(normal.data(), static_cast<std::uint32_t>(normal.size()), name);
+    return !Escapes(normal.data(), true) && !Escapes(Slashed(normal.data()), true);
 }
 
 const char* GetAlternateDataDir(std::uint32_t index)

@@ -1,5 +1,7 @@
 #include "brum/Tweakable.h"
 
+#include "brum/FileStream.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -147,6 +149,43 @@ void Tweakable::SetValue(Group& group, const char* name, const char* text)
         }
     }
     OnValueChanged(std::string(found->first));
+}
+
+bool Tweakable::Save(const char* path)
+{
+    // Truncated, so a shorter text leaves none of the old one behind.
+    FileStream file(path, ios::WRITE | ios::TRUNCATE | ios::CREATE);
+    if (!file.IsOpen())
+        return false;
+    std::string text;
+    WriteText(text);
+    const bool written = text.empty() ||
+        file.Write(text.data(), static_cast<std::uint32_t>(text.size())) == static_cast<std::int32_t>(text.size());
+    file.Close();
+    return written;
+}
+
+bool Tweakable::Load(const char* path)
+{
+    FileStream file(path, ios::READ);
+    if (!file.IsOpen())
+        return false;
+    file.Seek(0, 0);
+    const std::uint32_t size = file.GetSize();
+    mBuffer.assign(static_cast<std::size_t>(size) + 1, 0);
+    std::uint32_t got = 0;
+    // A file that delivers less than it announced ends the read early.
+    while (got < size) {
+        const std::int32_t read = file.Read(&mBuffer[got], size - got);
+        if (read <= 0)
+            break;
+        got += static_cast<std::uint32_t>(read);
+    }
+    mBuffer[got] = 0;
+    file.Close();
+    const std::string text(mBuffer.data());
+    ReadText(text.c_str(), 0);
+    return true;
 }
 
 } // namespace debugger

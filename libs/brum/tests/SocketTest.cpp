@@ -180,8 +180,9 @@ TEST_F(SocketTest, ConnectCountsOnceForEveryTrueAnswer)
     int trueAnswers = 0;
     ASSERT_TRUE(WaitFor([&] {
         const bool connected = client.Connect(mAddress);
-        if (!connected)
+        if (!connected) {
             EXPECT_EQ(client.GetConnectionCount(), 0) << "in progress is not a connection";
+        }
         trueAnswers += connected;
         return connected;
     }));

@@ -1,5 +1,7 @@
 #include "brum/Tweakable.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -149,6 +151,46 @@ TEST_F(TweakableTest, EntriesWithoutAKnownKindStillNotify)
     Set("odd", "5");
     EXPECT_EQ(untouched, 11);
     EXPECT_EQ(registry.changed, (std::vector<std::string>{"odd"}));
+}
+
+// A registry whose text form is one line per value.
+class TextTweakable : public Tweakable
+{
+public:
+    void WriteText(std::string& text) override { text = written; }
+    void ReadText(const char* text, std::int32_t flags) override
+    {
+        read.push_back(text);
+        EXPECT_EQ(flags, 0);
+    }
+    std::string written;
+    std::vector<std::string> read;
+};
+
+class TweakableFileTest : public filetest::FolderTest
+{
+protected:
+    TextTweakable registry;
+};
+
+TEST_F(TweakableFileTest, SaveReplacesTheFileAndLoadReadsItBack)
+{
+    registry.written = "speed=12\nname=long text\n";
+    ASSERT_TRUE(registry.Save("tweaks.txt"));
+    registry.written = "speed=3\n";
+    ASSERT_TRUE(registry.Save("tweaks.txt"));
+    EXPECT_EQ(filetest::ReadAll(data / "tweaks.txt"), "speed=3\n") << "nothing of the longer text remains";
+
+    ASSERT_TRUE(registry.Load("tweaks.txt"));
+    filetest::WriteAll(data / "zero.txt", std::string("before\0after", 12));
+    ASSERT_TRUE(registry.Load("zero.txt"));
+    filetest::WriteAll(data / "empty.txt", "");
+    ASSERT_TRUE(registry.Load("empty.txt"));
+    EXPECT_EQ(registry.read, (std::vector<std::string>{"speed=3\n", "before", ""}));
+
+    EXPECT_FALSE(registry.Load("missing.txt"));
+    EXPECT_FALSE(registry.Save("no/such/folder/tweaks.txt"));
+    EXPECT_EQ(registry.read.size(), 3u);
 }
 
 } // namespace

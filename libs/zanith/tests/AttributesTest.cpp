@@ -1,8 +1,7 @@
+#include "TestTextureDriver.h"
+
 #include "zanith/io/CAttributes.h"
 #include "zanith/video/CLight.h"
-#include "zanith/video/CTextureManager.h"
-#include "zanith/video/ITexture.h"
-#include "zanith/video/IVideoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +11,10 @@
 
 using namespace zanith;
 using namespace zanith::io;
+using videotest::TestDriver;
+using videotest::TestTexture;
 
 namespace {
-
-class TestDriver : public video::IVideoDriver
-{
-public:
-    video::CTextureManager* getTextureManager() const override { return &manager; }
-    mutable video::CTextureManager manager;
-};
-
-class TestTexture : public video::ITexture
-{
-public:
-    explicit TestTexture(const char* name) : ITexture(name) {}
-};
 
 IAttributesPtr newSet(const boost::intrusive_ptr<video::IVideoDriver>& driver = nullptr)
 {

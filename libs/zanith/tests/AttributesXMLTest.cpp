@@ -1,13 +1,15 @@
+#include "TempFolder.h"
+#include "TestTextureDriver.h"
 #include "XMLTestFiles.h"
+
+#include "brum/Fs.h"
 
 #include "zanith/core/toWideString.h"
 #include "zanith/io/CAttributes.h"
+#include "zanith/io/CBrumFileSystem.h"
 #include "zanith/io/CXMLAttributesReader.h"
 #include "zanith/io/CXMLAttributesWriter.h"
 #include "zanith/io/CXMLWriter.h"
-#include "zanith/video/CTextureManager.h"
-#include "zanith/video/ITexture.h"
-#include "zanith/video/IVideoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@
 
 using namespace zanith;
 using namespace zanith::io;
+using videotest::TestDriver;
+using videotest::TestTexture;
 using xmltest::Encoding;
 using xmltest::RecordingWriteFile;
 using xmltest::TestReadFile;
@@ -23,19 +27,6 @@ using xmltest::TestReadFile;
 namespace {
 
 using WideReader = IZanithXMLReader<wchar_t, IReferenceCounted>;
-
-class TestDriver : public video::IVideoDriver
-{
-public:
-    video::CTextureManager* getTextureManager() const override { return &manager; }
-    mutable video::CTextureManager manager;
-};
-
-class TestTexture : public video::ITexture
-{
-public:
-    explicit TestTexture(const char* name) : ITexture(name) {}
-};
 
 boost::intrusive_ptr<WideReader> readerOver(const std::wstring& document)
 {
@@ -314,6 +305,33 @@ TEST(AttributesXML, WrittenSetsReadBackWithEveryReadableKind)
     back->getBinary("binary", readBytes, 4);
     EXPECT_EQ(std::vector<unsigned char>(readBytes, readBytes + 4), std::vector<unsigned char>(bytes, bytes + 4));
     EXPECT_EQ(back->getStringW("\xFF\x80"), L"wide \u4e2d");
+}
+
+TEST(AttributesXML, SetsAreSavedAndLoadedThroughTheFileSystem)
+{
+    test::TempFolder folder;
+    brum::Fs frameworkFs;
+    frameworkFs.SetDataPath(folder.path("").c_str());
+    frameworkFs.SetHomePath(folder.path("").c_str());
+    boost::intrusive_ptr<IFileSystem> fileSystem = new CBrumFileSystem(&frameworkFs);
+
+    IAttributesPtr set = new CAttributes(nullptr);
+    set->addInt("Id", 7, false);
+    set->enterGroup("Light");
+    set->addColor("Diffuse", video::SColor(0xFF804020), false);
+    set->leaveGroup();
+    {
+        boost::intrusive_ptr<IXMLWriter> xml = fileSystem->createXMLWriter("scene.xml");
+        ASSERT_TRUE(xml);
+        EXPECT_TRUE(CXMLAttributesWriter(xml, true, L"scene").write(set.get()));
+    }
+
+    boost::intrusive_ptr<WideReader> xml = fileSystem->createXMLReader("scene.xml");
+    ASSERT_TRUE(xml);
+    ASSERT_TRUE(xml->readToNextElement());
+    IAttributesPtr back = new CAttributes(nullptr);
+    EXPECT_TRUE(CXMLAttributesReader(xml, true, L"scene").read(back.get()));
+    EXPECT_EQ(dump(*back), L"Id:int=7;Light{Diffuse:color=ff204080;}");
 }
 
 // Counts what a writer is asked to write, without indentation or output.

@@ -1,12 +1,10 @@
 #include "RecordingLogger.h"
+#include "TestTextureDriver.h"
 
 #include "zanith/io/CLightAttribute.h"
 #include "zanith/io/CStringWArrayAttribute.h"
 #include "zanith/io/CTextureAttribute.h"
 #include "zanith/video/CLight.h"
-#include "zanith/video/CTextureManager.h"
-#include "zanith/video/ITexture.h"
-#include "zanith/video/IVideoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +12,10 @@
 
 using namespace zanith;
 using namespace zanith::io;
+using videotest::TestDriver;
+using videotest::TestTexture;
 
 namespace {
-
-// A driver that offers nothing but its texture manager.
-class TestDriver : public video::IVideoDriver
-{
-public:
-    video::CTextureManager* getTextureManager() const override { return &manager; }
-    mutable video::CTextureManager manager;
-};
-
-class TestTexture : public video::ITexture
-{
-public:
-    explicit TestTexture(const char* name) : ITexture(name) {}
-};
 
 struct TextureAttributeTest : ::testing::Test
 {

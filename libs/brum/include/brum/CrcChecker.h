@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace brum {
 
@@ -30,6 +31,9 @@ public:
     static bool CheckCrc(const char* name, const void* data, std::uint32_t size);
     // zlib's CRC-32; a seed of 0 starts a checksum, a previous result continues it.
     static std::uint32_t ComputeCrc(const void* data, std::uint32_t size, std::uint32_t seed);
+    // A checksum as list and index files write it: an unsigned 32-bit decimal
+    // number of at most 10 digits; false (value untouched) for anything else.
+    static bool ParseCrc(std::string_view token, std::uint32_t& value);
 
     // The stored checksum and kind of an entry; false when there is none.
     static bool GetEntry(const char* name, std::uint32_t& crc, bool& dynamic);

@@ -13,6 +13,7 @@
 namespace brum {
 
 class EventReceiver;
+class Macro;
 class EventSerializer;
 class AppEventSerializer;
 
@@ -74,8 +75,15 @@ public:
     // Delivers at once; true when a receiver consumed the event. The record
     // may be completed by its device on the way (the keyboard's modifiers).
     bool SendEvent(CoreEvent& event);
-    // Delivers the queue, including what is posted while it runs.
+    // Lets every input macro run (replaying what is due this frame), then
+    // delivers the queue, including what is posted while it runs.
     void DispatchEvents();
+
+    // The macros that exist, in creation order (not owned). Macros add and
+    // remove themselves on the main thread, outside DispatchEvents.
+    void AddMacro(Macro* macro);
+    // Removes every occurrence.
+    void RemoveMacro(Macro* macro);
 
     // True to deliver: orientation events only when the App accepts them,
     // input events after their device has applied them.
@@ -106,6 +114,7 @@ private:
     std::uint64_t mDroppedEvents = 0;
     bool mReportedUnknownPost = false;
     bool mReportedFullQueue = false;
+    std::vector<Macro*> mMacros;
 };
 
 } // namespace brum

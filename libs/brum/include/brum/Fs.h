@@ -125,6 +125,14 @@ std::string MakePath(const std::string& a, const std::string& b, const std::stri
 // full size including the terminator.
 std::uint32_t NormalisePath(char* out, std::uint32_t outSize, const char* path);
 
+// Whether name, put below a folder, stays inside it: false for an empty or
+// absolute name, a drive name ("C:x"), and ".." that climbs above the folder,
+// with '\\' read as a separator too in case a later reader treats it as one.
+// Names that come from content or from outside must pass it before use. With
+// allowParentSteps false any ".." component refuses the name, for text that
+// has no reason to hold one.
+bool StaysInsideFolder(const char* name, bool allowParentSteps = true);
+
 // Eight alternate data folders that file streams try, in slot order, before the
 // resolved path itself.
 constexpr std::uint32_t kAlternateDataDirCount = 8;

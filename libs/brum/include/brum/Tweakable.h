@@ -67,6 +67,12 @@ public:
     // an unknown name changes nothing.
     void SetValue(Group& group, const char* name, const char* text);
 
+    // Writes the registry's text form to the file (relative to the data
+    // folder), replacing what the file held.
+    bool Save(const char* path);
+    // Hands the file's text, up to its first zero byte, to ReadText.
+    bool Load(const char* path);
+
     Group& GetRoot() { return mRoot; }
     Group& GetCurrentGroup() { return *mCurrent; }
 

@@ -21,8 +21,7 @@ CPakReader::CPakReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePat
     if (!m_file)
         return;
     scan();
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const SPakEntry& a, const SPakEntry& b) { return a.lookupName < b.lookupName; });
+    sortByLookupName(m_entries);
 }
 
 void CPakReader::scan()
@@ -56,12 +55,7 @@ void CPakReader::scan()
 
 std::int32_t CPakReader::findFile(const char* name) const
 {
-    const std::string key = makeArchiveLookupKey(name, m_ignoreCase, m_ignorePaths);
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
-                               [](const SPakEntry& e, const std::string& k) { return e.lookupName < k; });
-    if (it == m_entries.end() || it->lookupName != key)
-        return -1;
-    return static_cast<std::int32_t>(it - m_entries.begin());
+    return findByLookupName(m_entries, makeArchiveLookupKey(name, m_ignoreCase, m_ignorePaths));
 }
 
 const SPakEntry* CPakReader::getFileEntry(std::uint32_t index) const

@@ -52,8 +52,7 @@ CZipReader::CZipReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePat
         return;
     while (scanLocalFileHeader()) {
     }
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const SZipEntry& a, const SZipEntry& b) { return a.lookupName < b.lookupName; });
+    io::sortByLookupName(m_entries);
     if (poolCount > 1)
         m_pool.pool.reserve(poolCount - 1);
     m_centralSizes.clear();
@@ -196,13 +195,8 @@ void CZipReader::readCentralDirectory()
 
 std::int32_t CZipReader::findFile(const char* name) const
 {
-    const std::string key =
-        io::makeArchiveLookupKey(name, (m_flags & IGNORE_CASE) != 0, (m_flags & IGNORE_PATHS) != 0);
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
-                               [](const SZipEntry& e, const std::string& k) { return e.lookupName < k; });
-    if (it == m_entries.end() || it->lookupName != key)
-        return -1;
-    return static_cast<std::int32_t>(it - m_entries.begin());
+    return io::findByLookupName(
+        m_entries, io::makeArchiveLookupKey(name, (m_flags & IGNORE_CASE) != 0, (m_flags & IGNORE_PATHS) != 0));
 }
 
 const SZipEntry* CZipReader::getFileEntry(std::uint32_t index) const

@@ -1,5 +1,6 @@
 #include "zanith/video/textureString.h"
 
+#include "brum/Fs.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CTextureManager.h"
 #include "zanith/video/ITexture.h"
@@ -7,29 +8,6 @@
 
 namespace zanith {
 namespace video {
-
-namespace {
-
-// Texture text comes from content files: its file part may only name a file
-// inside the data folders and archives, never an absolute path or a path that
-// climbs out of them.
-bool isContentRelative(const std::string& fileName)
-{
-    if (!fileName.empty() && (fileName[0] == '/' || fileName[0] == '\\'))
-        return false;
-    std::size_t start = 0;
-    while (start <= fileName.size()) {
-        std::size_t end = fileName.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = fileName.size();
-        if (fileName.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-} // namespace
 
 boost::intrusive_ptr<ITexture> getTextureFromString(const std::string& text,
                                                     const boost::intrusive_ptr<IVideoDriver>& driver)
@@ -42,7 +20,10 @@ boost::intrusive_ptr<ITexture> getTextureFromString(const std::string& text,
     const std::size_t separator = text.find(';');
     const std::string fileName = separator == std::string::npos ? text : text.substr(0, separator);
     const std::string name = separator == std::string::npos ? text : text.substr(separator + 1);
-    if (!isContentRelative(fileName)) {
+    // Texture text comes from content files: its file part may only name a
+    // file inside the data folders and archives, and has no reason to hold "..".
+    // An empty file part is no path: the texture is then found by its name.
+    if (!fileName.empty() && !brum::fs::StaysInsideFolder(fileName.c_str(), false)) {
         os::Printer::log("Texture file name outside the data folders refused", fileName.c_str(), 3);
         return nullptr;
     }

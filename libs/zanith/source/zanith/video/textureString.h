@@ -15,7 +15,7 @@ class IVideoDriver;
 
 // The texture of such a text through the driver's texture manager; without ';'
 // the whole text is both file and name. Null for the empty text, without a
-// driver, when the file part is an absolute path or climbs out with "..", or
+// driver, when the file part is absolute or a drive name or holds "..", or
 // when there is no such texture.
 boost::intrusive_ptr<ITexture> getTextureFromString(const std::string& text,
                                                     const boost::intrusive_ptr<IVideoDriver>& driver);

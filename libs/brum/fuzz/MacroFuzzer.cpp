@@ -1,0 +1,53 @@
+// Plays arbitrary macro text, or reads it from arbitrary bytes, as a macro
+// file or a byte form from outside would arrive.
+#include "brum/App.h"
+#include "brum/ByteArray.h"
+#include "brum/EventManager.h"
+#include "brum/InputManager.h"
+#include "brum/Macro.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+class FuzzApp : public brum::App
+{
+public:
+    FuzzApp(brum::EventManager* events, brum::InputManager* input) : App(events, input, nullptr, nullptr)
+    {
+        mRunning = true;
+    }
+    bool OnEvent(const brum::CoreEvent&) override { return false; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static brum::EventManager* events = new brum::EventManager();
+    static brum::InputManager* input = new brum::InputManager();
+    static FuzzApp* app = [] {
+        FuzzApp* created = new FuzzApp(events, input);
+        created->SetWindowSize(1280, 720);
+        events->AddEventReceiver(created, 200);
+        events->AddEventReceiver(input, 200);
+        return created;
+    }();
+    (void)app;
+    if (size == 0)
+        return 0;
+
+    brum::Macro macro(events, "", false, 0);
+    if (data[0] & 1) {
+        brum::ByteArrayReader<> reader(data + 1, data + size);
+        macro.ReadData(reader);
+    } else {
+        macro.SetData(data + 1, static_cast<std::uint32_t>(size - 1));
+    }
+    macro.Play();
+    for (int frame = 0; frame < 64 && macro.GetState() == brum::Macro::STATE_PLAYING; ++frame)
+        events->DispatchEvents();
+    input->Update();
+    return 0;
+}

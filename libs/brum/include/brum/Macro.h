@@ -1,0 +1,119 @@
+#pragma once
+
+#include "brum/ByteArray.h"
+#include "brum/EventReceiver.h"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace brum {
+
+class EventManager;
+
+// Records the events that reach the event manager as lines of text and plays
+// such text back later, frame by frame, as if the events happened again. The
+// text lives in memory and is loaded from or saved to a file, or carried in a
+// byte array. Main thread only.
+//
+// Text form: a frame marker "NEW_FRAME 99 <count>" says how many frames pass
+// before the records after it; the other records are events in the form of
+// WriteEventText.
+class Macro : public EventReceiver
+{
+public:
+    enum State
+    {
+        STATE_IDLE = 0,
+        STATE_RECORDING = 1,
+        STATE_PLAYING = 2,
+        STATE_PAUSED = 3,
+    };
+
+    enum EventType
+    {
+        EVENT_PLAY_STARTED = 0,
+        EVENT_PAUSE_TOGGLED = 1,
+        EVENT_PLAY_RESUMED = 2,
+        EVENT_PLAY_STOPPED = 3,
+        EVENT_PLAY_FINISHED = 4,
+        EVENT_RECORD_STARTED = 5,
+        EVENT_RECORD_STOPPED = 6,
+    };
+
+    // The third argument is always null; the result is ignored.
+    using Callback = bool (*)(Macro* macro, EventType type, void* unused, void* userData);
+
+    static constexpr std::int32_t kRecordingPriority = 300;
+    static constexpr std::int32_t kFrameMarker = 99;
+
+    // Loads the named file. A set home flag with open flags 0 loads from the
+    // data folder and saves under the home folder.
+    Macro(EventManager* manager, const char* name, bool home, std::uint32_t openFlags);
+    // Takes name and text from the byte form (see ReadData).
+    Macro(EventManager* manager, ByteArrayReader<>& reader);
+    ~Macro() override;
+    Macro(const Macro&) = delete;
+    Macro& operator=(const Macro&) = delete;
+
+    // Replaces the text with the file's content; a file that does not open
+    // leaves the text as it was. Ends recording and playback.
+    bool Load(const char* path, std::uint32_t openFlags);
+    // The byte form: home flag (32 bits), the name and a zero byte, then, unless
+    // the home flag is set, the text's length (32 bits) and the text. False,
+    // with the text left empty, when the data ends early.
+    bool ReadData(ByteArrayReader<>& reader);
+    void WriteData(ByteArrayWriter<>& writer) const;
+    void SetData(const void* bytes, std::uint32_t count);
+    // Writes the text to "macros/<name>" in the macro's folder.
+    bool Save();
+    bool SaveAs(const char* path, std::uint32_t openFlags);
+
+    void AddCallback(Callback callback, void* userData);
+    // Only events of these kinds are recorded.
+    void SetRecordedKinds(const std::int32_t* kinds, std::size_t count);
+
+    void StartRecording();
+    void StopRecording();
+    // Records the event while recording; never consumes it.
+    bool OnEvent(const CoreEvent& event) override;
+
+    void Play();
+    void TogglePause();
+    void StopPlayback();
+    // The sum of every frame marker's count.
+    std::int32_t CountFrames();
+    // Called once per frame by the event manager before the queue is delivered.
+    void Update();
+
+    State GetState() const { return mState; }
+    std::int32_t GetFramesPlayed() const { return mFramesPlayed; }
+    std::int32_t GetTotalFrames() const { return mTotalFrames; }
+    const std::string& GetName() const { return mName; }
+    bool IsHome() const { return mHome; }
+    std::uint32_t GetOpenFlags() const { return mOpenFlags; }
+    std::string GetText() const { return mText.str(); }
+
+private:
+    void Notify(EventType type);
+    void WriteFrameMarker(std::int32_t count);
+    void FinishPlayback();
+    void ResetText(const std::string& text);
+
+    EventManager* mManager;
+    bool mHome = false;
+    std::string mName;
+    std::uint32_t mOpenFlags = 0;
+    std::stringstream mText;
+    std::int32_t mFramesPlayed = 0;
+    std::int32_t mTotalFrames = 0;
+    std::vector<std::int32_t> mRecordedKinds;
+    State mState = STATE_IDLE;
+    std::int32_t mFrameCounter = 0;
+    std::int32_t mEventsThisFrame = 0;
+    std::vector<std::pair<Callback, void*>> mCallbacks;
+};
+
+} // namespace brum

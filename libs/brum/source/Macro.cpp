@@ -1,0 +1,354 @@
+#include "brum/Macro.h"
+
+#include "brum/EventManager.h"
+#include "brum/EventText.h"
+#include "brum/FileStream.h"
+#include "brum/Fs.h"
+
+#include <algorithm>
+#include <locale>
+
+namespace brum {
+
+namespace {
+
+constexpr const char* kMacroFolder = "macros";
+
+// A name from outside (the command line, a byte form) must stay inside its
+// folder.
+bool IsInsideFolder(const char* name, std::uint32_t flags)
+{
+    char resolved[2048];
+    return name && name[0] && fs::ResolveOutsidePath(name, flags, resolved, sizeof(resolved));
+}
+
+bool WriteAll(const char* path, std::uint32_t flags, const std::string& text)
+{
+    FileStream file(path, flags | ios::WRITE | ios::TRUNCATE | ios::CREATE);
+    if (!file.IsOpen())
+        return false;
+    const bool written = text.empty() ||
+        file.Write(text.data(), static_cast<std::uint32_t>(text.size())) == static_cast<std::int32_t>(text.size());
+    file.Close();
+    return written;
+}
+
+bool IsTextKind(std::int32_t type)
+{
+    return (type >= AET_ORIENTATION && type <= AET_DISPLAY) || (type >= IET_MOUSE_BTN_DOWN && type <= IET_TOUCHPAD_ENDED);
+}
+
+} // namespace
+
+Macro::Macro(EventManager* manager, const char* name, bool home, std::uint32_t openFlags)
+    : mManager(manager), mHome(home), mName(name ? name : ""), mOpenFlags(openFlags)
+{
+    mText.imbue(std::locale::classic());
+    if (mManager)
+        mManager->AddMacro(this);
+    if (mOpenFlags == 0 && mHome)
+        mOpenFlags = ios::LOC_HOME;
+    if (IsInsideFolder(mName.c_str(), openFlags))
+        Load(mName.c_str(), openFlags);
+}
+
+Macro::Macro(EventManager* manager, ByteArrayReader<>& reader) : mManager(manager)
+{
+    mText.imbue(std::locale::classic());
+    if (mManager)
+        mManager->AddMacro(this);
+    ReadData(reader);
+}
+
+Macro::~Macro()
+{
+    if (mManager)
+        mManager->RemoveMacro(this);
+    StopRecording();
+    StopPlayback();
+}
+
+void Macro::ResetText(const std::string& text)
+{
+    mText.str(text);
+    mText.clear();
+    mText.seekg(0);
+    mText.seekp(0, std::ios::end);
+}
+
+bool Macro::Load(const char* path, std::uint32_t openFlags)
+{
+    StopRecording();
+    StopPlayback();
+    FileStream file(path, openFlags | ios::READ);
+    if (!file.IsOpen())
+        return false;
+    const std::uint32_t size = file.GetSize();
+    if (size != 0) {
+        std::string content(size, '\0');
+        std::uint32_t got = 0;
+        // Stop when the file delivers less than it announced.
+        while (got < size) {
+            const std::int32_t read = file.Read(&content[got], size - got);
+            if (read <= 0)
+                break;
+            got += static_cast<std::uint32_t>(read);
+        }
+        content.resize(got);
+        ResetText(content);
+    }
+    file.Close();
+    mFrameCounter = 0;
+    return true;
+}
+
+bool Macro::ReadData(ByteArrayReader<>& reader)
+{
+    StopRecording();
+    StopPlayback();
+    ResetText(std::string());
+
+    std::uint32_t home = 0;
+    if (!reader.ReadU32(home))
+        return false;
+    mHome = home != 0;
+    reader.ReadString(mName);
+    if (mHome) {
+        mOpenFlags = ios::LOC_HOME;
+        return true;
+    }
+    std::uint32_t length = 0;
+    if (!reader.ReadU32(length) || length > reader.GetRemaining())
+        return false;
+    std::string text(length, '\0');
+    reader.Read(&text[0], length);
+    ResetText(text);
+    return true;
+}
+
+void Macro::WriteData(ByteArrayWriter<>& writer) const
+{
+    writer.WriteU32(mHome ? 1 : 0);
+    writer.Write(mName.data(), static_cast<std::uint32_t>(mName.size()));
+    writer.WriteU8(0);
+    if (mHome)
+        return;
+    const std::string text = mText.str();
+    writer.WriteU32(static_cast<std::uint32_t>(text.size()));
+    writer.Write(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+void Macro::SetData(const void* bytes, std::uint32_t count)
+{
+    ResetText(std::string(static_cast<const char*>(bytes), bytes ? count : 0));
+}
+
+bool Macro::Save()
+{
+    if (!IsInsideFolder(mName.c_str(), mOpenFlags))
+        return false;
+    const std::string path = fs::MakePath(kMacroFolder, mName);
+    return WriteAll(path.c_str(), mOpenFlags, mText.str());
+}
+
+bool Macro::SaveAs(const char* path, std::uint32_t openFlags)
+{
+    return path && WriteAll(path, openFlags, mText.str());
+}
+
+void Macro::AddCallback(Callback callback, void* userData)
+{
+    mCallbacks.emplace_back(callback, userData);
+}
+
+void Macro::SetRecordedKinds(const std::int32_t* kinds, std::size_t count)
+{
+    mRecordedKinds.assign(kinds, kinds + (kinds ? count : 0));
+}
+
+void Macro::Notify(EventType type)
+{
+    for (const auto& entry : mCallbacks) {
+        if (entry.first)
+            entry.first(this, type, nullptr, entry.second);
+    }
+}
+
+void Macro::WriteFrameMarker(std::int32_t count)
+{
+    mText << "NEW_FRAME " << kFrameMarker << ' ' << count << '\n';
+}
+
+void Macro::StartRecording()
+{
+    if (mState == STATE_RECORDING) {
+        StopRecording();
+        return;
+    }
+    if (mState != STATE_IDLE)
+        return;
+    mState = STATE_RECORDING;
+    if (mManager)
+        mManager->AddEventReceiver(this, kRecordingPriority);
+    Notify(EVENT_RECORD_STARTED);
+}
+
+void Macro::StopRecording()
+{
+    if (mState != STATE_RECORDING)
+        return;
+    if (mEventsThisFrame == 0) {
+        WriteFrameMarker(mFrameCounter + 1);
+        mFrameCounter = 0;
+    }
+    Notify(EVENT_RECORD_STOPPED);
+    if (mManager)
+        mManager->RemoveEventReceiver(this);
+    mState = STATE_IDLE;
+}
+
+bool Macro::OnEvent(const CoreEvent& event)
+{
+    if (mState != STATE_RECORDING)
+        return false;
+    if (std::find(mRecordedKinds.begin(), mRecordedKinds.end(), static_cast<std::int32_t>(event.type)) ==
+        mRecordedKinds.end())
+        return false;
+    if (mEventsThisFrame++ == 0) {
+        WriteFrameMarker(mFrameCounter + 1);
+        mFrameCounter = 0;
+    }
+    WriteEventText(mText, event, 0);
+    return false;
+}
+
+void Macro::Play()
+{
+    if (mState == STATE_IDLE) {
+        mState = STATE_PLAYING;
+        mText.clear();
+        mText.seekg(0);
+        mFramesPlayed = 0;
+        mFrameCounter = 0;
+        mTotalFrames = CountFrames();
+        Notify(EVENT_PLAY_STARTED);
+    } else if (mState == STATE_PAUSED) {
+        mState = STATE_PLAYING;
+        Notify(EVENT_PLAY_RESUMED);
+    }
+}
+
+void Macro::TogglePause()
+{
+    if (mState == STATE_PLAYING)
+        mState = STATE_PAUSED;
+    else if (mState == STATE_PAUSED)
+        mState = STATE_PLAYING;
+    else
+        return;
+    Notify(EVENT_PAUSE_TOGGLED);
+}
+
+void Macro::StopPlayback()
+{
+    if (mState != STATE_PLAYING && mState != STATE_PAUSED)
+        return;
+    mState = STATE_IDLE;
+    Notify(EVENT_PLAY_STOPPED);
+}
+
+std::int32_t Macro::CountFrames()
+{
+    mText.clear();
+    const std::streampos saved = mText.tellg();
+    mText.seekg(0);
+    std::int64_t total = 0;
+    for (;;) {
+        const std::streampos start = mText.tellg();
+        std::string token;
+        std::uint16_t number = 0;
+        if (!(mText >> token >> number))
+            break;
+        if (number == kFrameMarker) {
+            std::int32_t count = 0;
+            if (!(mText >> count))
+                break;
+            total += count;
+            continue;
+        }
+        mText.seekg(start);
+        EventSlot record;
+        std::uint32_t flags = 0;
+        if (!ReadEventText(record, mText, flags))
+            break;
+    }
+    mText.clear();
+    mText.seekg(saved);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
+}
+
+void Macro::FinishPlayback()
+{
+    Notify(EVENT_PLAY_FINISHED);
+    StopPlayback();
+}
+
+void Macro::Update()
+{
+    if (mState == STATE_RECORDING) {
+        if (mEventsThisFrame == 0)
+            ++mFrameCounter;
+        mEventsThisFrame = 0;
+        return;
+    }
+    if (mState != STATE_PLAYING)
+        return;
+
+    ++mFramesPlayed;
+    if (mFrameCounter > 0) {
+        --mFrameCounter;
+        return;
+    }
+    mText.clear();
+    const std::streamoff end = static_cast<std::streamoff>(mText.str().size());
+    for (;;) {
+        const std::streampos start = mText.tellg();
+        if (start < 0 || static_cast<std::streamoff>(start) >= end) {
+            FinishPlayback();
+            return;
+        }
+        std::string token;
+        std::uint16_t number = 0;
+        if (!(mText >> token >> number)) {
+            FinishPlayback();
+            return;
+        }
+        if (number == kFrameMarker) {
+            std::int32_t count = 0;
+            if (!(mText >> count)) {
+                FinishPlayback();
+                return;
+            }
+            mFrameCounter = count;
+            return;
+        }
+        mText.seekg(start);
+        EventSlot record;
+        std::uint32_t flags = 0;
+        if (!ReadEventText(record, mText, flags)) {
+            FinishPlayback();
+            return;
+        }
+        CoreEvent& event = record.Get();
+        event.flags = static_cast<std::uint16_t>(flags);
+        // Only kinds with a text form replay: a record of another kind would
+        // reach its receivers with an empty payload.
+        if (mManager && IsTextKind(event.type))
+            mManager->SendEvent(event);
+        // A receiver may have stopped the playback.
+        if (mState != STATE_PLAYING)
+            return;
+    }
+}
+
+} // namespace brum
