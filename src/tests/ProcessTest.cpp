@@ -1,13 +1,27 @@
 #include "DemoApplication.h"
 
 #include "brum/Globals.h"
+#include "brum/ImplAppBase.h"
+#include "brum/Macro.h"
 #include "brum/PropertyMap.h"
 #include "platform/AppImpl.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ARKWARDEN_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define ARKWARDEN_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef ARKWARDEN_LEAK_CHECKS
 #include <sanitizer/lsan_interface.h>
+#endif
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -154,7 +168,9 @@ TEST_F(Process, FailingStartOrMissingAppRunsNoFrame)
     const int status = brum::Main(0, nullptr, [](int, char**) -> brum::App* {
         brum::App* app = new NoGraphics(1);
         // A failed start leaves the App as it is until the process ends.
+#ifdef ARKWARDEN_LEAK_CHECKS
         __lsan_ignore_object(app);
+#endif
         return app;
     });
     const std::string out = testing::internal::GetCapturedStdout();
@@ -163,6 +179,53 @@ TEST_F(Process, FailingStartOrMissingAppRunsNoFrame)
     EXPECT_NE(std::string::npos, out.find("\nENTER APP::IMPL::INIT RETURN as FALSE"));
     EXPECT_EQ(std::string::npos, out.find("before getFS()"));
     EXPECT_EQ(std::string::npos, Properties().find("session.argv"));
+}
+
+TEST_F(Process, CommandLineStartsAnAutoStartMacroThatGoesWhenItHasPlayed)
+{
+    mkdir((root + "/arkwarden").c_str(), 0700);
+    for (const std::string& folder : {root + "/arkwarden", root})
+    {
+        std::ofstream macro(folder + "/start.macro");
+        macro << "NEW_FRAME 99 2\n";
+    }
+    const struct
+    {
+        std::vector<std::string> arguments;
+        bool expectMacro;
+        std::uint32_t flags;
+    } cases[] = {
+        {{"arkwarden", "-startHomeMacro", "start.macro"}, true, 0x400},
+        {{"arkwarden", "-startDataMacro", "start.macro"}, true, 0},
+        {{"arkwarden", "start.macro", "-god", "start.macro"}, false, 0},
+        {{"arkwarden", "-startHomeMacro", "../start.macro"}, true, 0x400},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<char*> argv;
+        for (const std::string& argument : c.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        brum::CreateGlobals();
+        brum::gGlobals->argc = static_cast<std::int32_t>(argv.size());
+        brum::gGlobals->argv = argv.data();
+        DemoApplication* app = new DemoApplication(1);
+        ASSERT_TRUE(app->Start());
+        brum::Macro* macro = app->GetImpl()->GetAutoStartMacro();
+        ASSERT_EQ(c.expectMacro, macro != nullptr) << c.arguments.back();
+        if (macro != nullptr)
+        {
+            EXPECT_EQ(c.flags, macro->GetOpenFlags());
+            EXPECT_EQ(brum::Macro::STATE_PLAYING, macro->GetState());
+            const bool loaded = c.arguments.back() == "start.macro";
+            EXPECT_EQ(loaded ? 2 : 0, macro->GetTotalFrames()) << "a name outside the folder is not loaded";
+            for (int frame = 0; frame < 6 && app->GetImpl()->GetAutoStartMacro() != nullptr; ++frame)
+                app->Run();
+            EXPECT_EQ(nullptr, app->GetImpl()->GetAutoStartMacro());
+        }
+        app->Destroy();
+        delete brum::gGlobals;
+        brum::gGlobals = nullptr;
+    }
 }
 
 } // namespace

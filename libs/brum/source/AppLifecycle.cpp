@@ -11,8 +11,10 @@
 #include "brum/HashString.h"
 #include "brum/ImplAppBase.h"
 #include "brum/InputManager.h"
+#include "brum/Macro.h"
 #include "brum/PropertyMap.h"
 #include "brum/ThreadRegistry.h"
+#include "brum/remote/Controller.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
@@ -146,10 +148,25 @@ bool App::Init(CreationSettings& settings)
             option = argument + 1;
             continue;
         }
-        if (option == "startHomeMacro" || option == "startDataMacro")
+        std::uint32_t location;
+        if (option == "startHomeMacro")
+            location = 0x400;
+        else if (option == "startDataMacro")
+            location = 0;
+        else
             continue;
+        mImpl->SetAutoStartMacro(new Macro(mEventManager, argument, false, location));
     }
 
+    if (Macro* macro = mImpl->GetAutoStartMacro())
+    {
+        macro->Play();
+        macro->AddCallback(
+            [](Macro* played, Macro::EventType type, void* unused, void* userData) {
+                return ImplAppBase::EndOfAutoStartMacro(played, type, unused, userData);
+            },
+            mImpl.get());
+    }
     return true;
 }
 
@@ -182,8 +199,14 @@ void App::Update()
         PropertyMap::sThis->SetProperty(gPropertySessionRunningDuration,
                                         PropertyMap::Value::Int64(GetMilliseconds() - sessionStart), false);
 
+    Macro* macro = mImpl->GetAutoStartMacro();
+    if (macro != nullptr && macro->GetFramesPlayed() >= macro->GetTotalFrames())
+        mImpl->SetAutoStartMacro(nullptr);
+
     if (DebugDisplay::sDebugDisplay != nullptr)
         DebugDisplay::sDebugDisplay->Clear();
+    if (mRemoteController != nullptr)
+        static_cast<remote::Controller*>(mRemoteController)->Update();
     if (mInputManager != nullptr)
         mInputManager->Update();
     UpdateASyncReads();

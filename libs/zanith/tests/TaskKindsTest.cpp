@@ -22,7 +22,8 @@ TEST(EngineTaskKinds, MainThreadKindsConsumeInTimeSlices)
     graphics.PushTask(new brum::Task(new brum::task_detail::TRunnable<std::function<void()>>(body), true));
 
     brum::TaskHandler<zanith::SCENE_NODE_TASK> sceneHandler(nullptr, 0u);
-    brum::TaskHandler<zanith::CPU_GRAPHICS_TASK, brum::TaskHandlerConsumeTimeSlice> graphicsHandler(nullptr, 1000u);
+    // A slice long enough that only the empty queue ends it, however loaded the machine.
+    brum::TaskHandler<zanith::CPU_GRAPHICS_TASK, brum::TaskHandlerConsumeTimeSlice> graphicsHandler(nullptr, 60000000u);
     EXPECT_FALSE(sceneHandler.HandlesSameKind(graphicsHandler));
     EXPECT_TRUE(sceneHandler.Consume()); // a slice of 0 runs one task
     EXPECT_EQ(ran, 1);

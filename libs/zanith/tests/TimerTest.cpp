@@ -38,7 +38,12 @@ TEST_F(EngineTimer, VirtualTimeFollowsTheTicksOnly)
     EXPECT_GE(Timer::getTime(), 5040u);
     EXPECT_LT(Timer::getTime(), 7000u);
     EXPECT_EQ(Timer::getTime(), Timer::getTime());
-    EXPECT_EQ(Timer::getRealTime(), Timer::getRealTimeMicroseconds() / 1000);
+    // Both real clocks read the same source; a millisecond may pass between reads.
+    const auto before = Timer::getRealTimeMicroseconds() / 1000;
+    const auto real = Timer::getRealTime();
+    const auto after = Timer::getRealTimeMicroseconds() / 1000;
+    EXPECT_GE(real, before);
+    EXPECT_LE(real, after);
 }
 
 TEST_F(EngineTimer, SpeedScalesTheAdvanceAndNegativeFreezes)

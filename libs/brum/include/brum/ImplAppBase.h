@@ -15,7 +15,8 @@ class ImplAppBase
 {
 public:
     ImplAppBase() = default;
-    virtual ~ImplAppBase() = default;
+    // Deletes the auto-start macro.
+    virtual ~ImplAppBase();
 
     ImplAppBase(const ImplAppBase&) = delete;
     ImplAppBase& operator=(const ImplAppBase&) = delete;
@@ -51,8 +52,15 @@ public:
     App* GetOwner() const { return mOwner; }
     void SetOwner(App* owner) { mOwner = owner; }
 
+    // The macro that plays from the start of the run (owned).
+    Macro* GetAutoStartMacro() const { return mAutoStartMacro; }
+    void SetAutoStartMacro(Macro* macro);
+    // Called by the auto-start macro; nothing to do here.
+    static bool EndOfAutoStartMacro(Macro* macro, int eventType, void* unused, void* userData);
+
 private:
     App* mOwner = nullptr;
+    Macro* mAutoStartMacro = nullptr;
 };
 
 } // namespace brum
