@@ -1,3 +1,4 @@
+#include "brum/ScopedLock.h"
 #include "brum/FileLogger.h"
 
 #include <cstdio>
@@ -15,12 +16,7 @@ constexpr std::uint32_t kLogFlags = ios::READ | ios::WRITE | ios::TRUNCATE | ios
 constexpr std::uint32_t kReadFlags = ios::READ | ios::LOC_LOG;
 constexpr std::uint32_t kReopenFlags = ios::READ | ios::WRITE | ios::LOC_LOG;
 
-struct ScopedLock
-{
-    explicit ScopedLock(Mutex& mutex) : mMutex(mutex) { mMutex.Lock(); }
-    ~ScopedLock() { mMutex.Unlock(); }
-    Mutex& mMutex;
-};
+using Locked = ScopedLock<Mutex>;
 
 } // namespace
 
@@ -36,7 +32,7 @@ FileLogger::~FileLogger() = default;
 
 void FileLogger::Open()
 {
-    ScopedLock lock(mMutex);
+    Locked lock(mMutex);
     if (mLogOpen && IsOpen())
         return;
     if (fs::Exists(mName.c_str(), ios::LOC_LOG)) {
@@ -52,7 +48,7 @@ void FileLogger::Open()
 
 void FileLogger::Write(const char* text)
 {
-    ScopedLock lock(mMutex);
+    Locked lock(mMutex);
     if (!mLogOpen)
         return;
 
@@ -82,7 +78,7 @@ void FileLogger::Write(const char* text)
 
 void FileLogger::DumpCurrent(std::string& out)
 {
-    ScopedLock lock(mMutex);
+    Locked lock(mMutex);
     if (!mLogOpen) {
         ReadLogLocked(out, mName.c_str());
         return;
@@ -98,13 +94,13 @@ void FileLogger::DumpCurrent(std::string& out)
 
 void FileLogger::DumpPrevious(std::string& out)
 {
-    ScopedLock lock(mMutex);
+    Locked lock(mMutex);
     ReadLogLocked(out, mPreviousName.c_str());
 }
 
 void FileLogger::ReadLog(std::string& out, const char* name)
 {
-    ScopedLock lock(mMutex);
+    Locked lock(mMutex);
     ReadLogLocked(out, name);
 }
 

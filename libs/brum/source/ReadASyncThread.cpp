@@ -1,3 +1,4 @@
+#include "brum/ScopedLock.h"
 #include "ReadASyncThread.h"
 
 #include <algorithm>
@@ -28,12 +29,7 @@ FileStreamImplCallback* gServing = nullptr;
 bool gWakePending = false;
 bool gStopping = false;
 
-struct Locked
-{
-    explicit Locked(Mutex& mutex) : mMutex(mutex) { mMutex.Lock(); }
-    ~Locked() { mMutex.Unlock(); }
-    Mutex& mMutex;
-};
+using Locked = ScopedLock<Mutex>;
 
 } // namespace
 

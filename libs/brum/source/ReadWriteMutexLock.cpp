@@ -1,19 +1,10 @@
+#include "brum/ScopedLock.h"
 #include "brum/ReadWriteMutexLock.h"
 
 namespace brum {
 
 namespace {
-class Guard
-{
-public:
-    explicit Guard(Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
-    ~Guard() { m_mutex.Unlock(); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-
-private:
-    Mutex& m_mutex;
-};
+using Guard = ScopedLock<Mutex>;
 }
 
 ReadWriteMutexLock::ReadWriteMutexLock()

@@ -2,6 +2,8 @@
 
 #include "zanith/io/CZipPoolReadFile.h"
 
+#include "brum/ScopedLock.h"
+
 #include <utility>
 
 namespace zanith {
@@ -9,6 +11,7 @@ namespace io {
 
 IReadFilePtr SZipFilePool::open(IReferenceCounted* owner, std::uint32_t offset, std::int32_t size, const char* name)
 {
+    brum::ScopedLock<brum::Mutex> guard(lock);
     if (!file || offset > 0x7FFFFFFFu)
         return IReadFilePtr();
     const std::uint32_t slot = poolInUse;
@@ -33,6 +36,7 @@ IReadFilePtr SZipFilePool::open(IReferenceCounted* owner, std::uint32_t offset, 
 
 void SZipFilePool::release(std::uint32_t slot)
 {
+    brum::ScopedLock<brum::Mutex> guard(lock);
     // Move the freed handle behind the ones still taken, so that the next open
     // picks it up again.
     if (slot != 0) {
@@ -46,6 +50,7 @@ void SZipFilePool::release(std::uint32_t slot)
 
 std::uint32_t SZipFilePool::trim()
 {
+    brum::ScopedLock<brum::Mutex> guard(lock);
     if (poolInUse < 2 || poolInUse - 1 >= pool.size())
         return 0;
     const std::uint32_t released = static_cast<std::uint32_t>(pool.size()) - (poolInUse - 1);

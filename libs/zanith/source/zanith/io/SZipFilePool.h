@@ -2,6 +2,8 @@
 
 #include "zanith/io/IReadFile.h"
 
+#include "brum/Mutex.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ struct SZipFilePool
     IReadFilePtr file;               // the archive file itself
     std::vector<IReadFilePtr> pool;  // the extra handles
     std::uint32_t poolInUse = 0;     // pooled windows alive
+    // Windows are opened and dropped on loading threads as well as the main thread.
+    brum::Mutex lock;
 
     // A window of size bytes at offset on a free handle; it keeps owner alive
     // and gives its handle back when it goes. Null when no handle can be had.

@@ -23,22 +23,6 @@ bool nextWord(const char* text, std::size_t size, std::size_t& position, std::st
     return !word.empty();
 }
 
-bool parseChecksum(const std::string& word, std::uint32_t& value)
-{
-    if (word.empty() || word.size() > 10)
-        return false;
-    std::uint64_t number = 0;
-    for (const char c : word) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (number > 0xFFFFFFFFu)
-        return false;
-    value = static_cast<std::uint32_t>(number);
-    return true;
-}
-
 } // namespace
 
 bool readFileIndexText(char* bytes, std::uint32_t size, std::int32_t seed, std::map<std::string, std::string>& map)
@@ -53,7 +37,7 @@ bool readFileIndexText(char* bytes, std::uint32_t size, std::int32_t seed, std::
     std::string stored, logical, checksumText;
     std::uint32_t checksum = 0;
     while (nextWord(bytes, end, position, stored) && nextWord(bytes, end, position, logical) &&
-           nextWord(bytes, end, position, checksumText) && parseChecksum(checksumText, checksum)) {
+           nextWord(bytes, end, position, checksumText) && brum::CrcChecker::ParseCrc(checksumText, checksum)) {
         map[logical] = stored;
         brum::CrcChecker::SetCrc(logical.c_str(), checksum, false);
     }
