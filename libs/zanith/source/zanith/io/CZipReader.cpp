@@ -39,8 +39,8 @@ CZipReader::CZipReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePat
                        std::int32_t initialCount, bool skipDirectories)
     : IReferenceCounted(initialCount)
 {
-    m_flags = (ignoreCase ? IGNORE_CASE : 0) | (ignorePaths ? IGNORE_PATHS : 0) |
-              (skipDirectories ? SKIP_DIRECTORIES : 0) | (poolCount != 0 ? POOLED : 0);
+    m_flags = (ignoreCase ? std::uint32_t(IGNORE_CASE) : 0u) | (ignorePaths ? std::uint32_t(IGNORE_PATHS) : 0u) |
+              (skipDirectories ? std::uint32_t(SKIP_DIRECTORIES) : 0u) | (poolCount != 0 ? std::uint32_t(POOLED) : 0u);
     m_pool.file = file;
     if (file) {
         scanIndex();
