@@ -1,6 +1,6 @@
 // Decodes events from arbitrary bytes, as they arrive from a remote peer, and
 // delivers what decodes so that the devices apply it.
-#include "brum/App.h"
+#include "FuzzFramework.h"
 #include "brum/AppEventSerializer.h"
 #include "brum/ByteArray.h"
 #include "brum/EventManager.h"
@@ -9,33 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-class FuzzApp : public brum::App
-{
-public:
-    FuzzApp(brum::EventManager* events, brum::InputManager* input) : App(events, input, nullptr, nullptr)
-    {
-        mRunning = true;
-    }
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static brum::EventManager* events = new brum::EventManager();
-    static brum::InputManager* input = new brum::InputManager();
-    static FuzzApp* app = [] {
-        FuzzApp* created = new FuzzApp(events, input);
-        created->SetWindowSize(1280, 720);
-        created->SetOrientation(4);
-        events->AddEventReceiver(created, 200);
-        events->AddEventReceiver(input, 200);
-        return created;
+    fuzz::Framework& framework = fuzz::GetFramework();
+    brum::EventManager* events = framework.events;
+    brum::InputManager* input = framework.input;
+    static const bool oriented = [&framework] {
+        framework.app->SetOrientation(4);
+        return true;
     }();
-    (void)app;
+    (void)oriented;
 
     brum::ByteArrayReader<> reader(data, data + size);
     for (int i = 0; i < 64 && reader.GetRemaining() >= 4; ++i)

@@ -1,6 +1,6 @@
 // Plays arbitrary macro text, or reads it from arbitrary bytes, as a macro
 // file or a byte form from outside would arrive.
-#include "brum/App.h"
+#include "FuzzFramework.h"
 #include "brum/ByteArray.h"
 #include "brum/EventManager.h"
 #include "brum/InputManager.h"
@@ -9,32 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-class FuzzApp : public brum::App
-{
-public:
-    FuzzApp(brum::EventManager* events, brum::InputManager* input) : App(events, input, nullptr, nullptr)
-    {
-        mRunning = true;
-    }
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static brum::EventManager* events = new brum::EventManager();
-    static brum::InputManager* input = new brum::InputManager();
-    static FuzzApp* app = [] {
-        FuzzApp* created = new FuzzApp(events, input);
-        created->SetWindowSize(1280, 720);
-        events->AddEventReceiver(created, 200);
-        events->AddEventReceiver(input, 200);
-        return created;
-    }();
-    (void)app;
+    fuzz::Framework& framework = fuzz::GetFramework();
+    brum::EventManager* events = framework.events;
+    brum::InputManager* input = framework.input;
     if (size == 0)
         return 0;
 

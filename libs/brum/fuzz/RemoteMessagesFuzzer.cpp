@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to a remote controller as if a peer had sent them,
 // split across two receives, after the peer identified itself with the token.
-#include "brum/App.h"
+#include "FuzzFramework.h"
 #include "brum/EventManager.h"
 #include "brum/InputManager.h"
 #include "brum/remote/Controller.h"
@@ -9,32 +9,9 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-class FuzzApp : public brum::App
-{
-public:
-    FuzzApp(brum::EventManager* events, brum::InputManager* input) : App(events, input, nullptr, nullptr)
-    {
-        mRunning = true;
-    }
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static brum::EventManager* events = new brum::EventManager();
-    static brum::InputManager* input = new brum::InputManager();
-    static FuzzApp* app = [] {
-        FuzzApp* created = new FuzzApp(events, input);
-        created->SetWindowSize(1280, 720);
-        events->AddEventReceiver(created, 200);
-        events->AddEventReceiver(input, 200);
-        return created;
-    }();
-    (void)app;
+    brum::InputManager* input = fuzz::GetFramework().input;
 
     brum::remote::Controller controller(0x7F000001, 9);
     controller.SetAccessToken("t");
