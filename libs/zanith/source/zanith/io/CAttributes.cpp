@@ -385,12 +385,7 @@ std::wstring CAttributes::getStringW(const char* name) const
 
 void CAttributes::copyStringW(const char* name, wchar_t* target, std::size_t capacity) const
 {
-    if (!target || capacity == 0)
-        return;
-    const std::wstring text = getStringW(name);
-    const std::size_t length = text.size() < capacity - 1 ? text.size() : capacity - 1;
-    std::wmemcpy(target, text.data(), length);
-    target[length] = 0;
+    copyStringBounded(getStringW(name), target, capacity);
 }
 
 std::wstring CAttributes::getStringWAt(int index) const

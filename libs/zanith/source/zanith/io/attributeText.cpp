@@ -130,13 +130,26 @@ void hexToBytes(const std::string& text, void* target, int maxLength)
     }
 }
 
-void copyStringBounded(const std::string& text, char* target, std::size_t capacity)
+namespace {
+template <class Char>
+void copyBounded(const std::basic_string<Char>& text, Char* target, std::size_t capacity)
 {
     if (!target || capacity == 0)
         return;
     const std::size_t length = text.size() < capacity - 1 ? text.size() : capacity - 1;
-    std::memcpy(target, text.data(), length);
+    text.copy(target, length);
     target[length] = 0;
+}
+} // namespace
+
+void copyStringBounded(const std::string& text, char* target, std::size_t capacity)
+{
+    copyBounded(text, target, capacity);
+}
+
+void copyStringBounded(const std::wstring& text, wchar_t* target, std::size_t capacity)
+{
+    copyBounded(text, target, capacity);
 }
 
 } // namespace io

@@ -36,6 +36,7 @@ void hexToBytes(const std::string& text, void* target, int maxLength);
 
 // Copies text into target, cut to fit capacity bytes including the terminator.
 void copyStringBounded(const std::string& text, char* target, std::size_t capacity);
+void copyStringBounded(const std::wstring& text, wchar_t* target, std::size_t capacity);
 
 } // namespace io
 } // namespace zanith
