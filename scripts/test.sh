@@ -6,6 +6,7 @@
 #   scripts/test.sh           the full test run
 #   scripts/test.sh --tsan    the concurrency tests under ThreadSanitizer instead
 # Further arguments are passed to ctest (for example -R Formatter).
+# ARKWARDEN_JOBS sets the number of parallel build and test jobs (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -20,7 +21,7 @@ if [ "${1:-}" = "--tsan" ]; then
   ctest_args+=(-L concurrency)
 fi
 
-jobs=$(nproc)
+jobs=${ARKWARDEN_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DARKWARDEN_SANITIZE="$sanitize" -DARKWARDEN_TESTS=ON
