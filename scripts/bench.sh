@@ -23,6 +23,10 @@ BM_TympRWLockRead BM_SharedMutexRead
 BM_TympRWLockRead/real_time/threads:4 BM_PthreadRWLockRead/real_time/threads:4
 BM_TympRWLockRead/real_time/threads:4 BM_SharedMutexRead/real_time/threads:4
 "
+pairs[zanith_bench]="
+BM_ResFileLoad BM_PlainRead
+BM_AccessorResolve BM_RawFieldRead
+"
 
 for target in "${!pairs[@]}"; do
   if [ -n "${1:-}" ] && [[ "$target" != "$1"* ]]; then
