@@ -22,6 +22,8 @@ BM_TympRWLockRead BM_PthreadRWLockRead
 BM_TympRWLockRead BM_SharedMutexRead
 BM_TympRWLockRead/real_time/threads:4 BM_PthreadRWLockRead/real_time/threads:4
 BM_TympRWLockRead/real_time/threads:4 BM_SharedMutexRead/real_time/threads:4
+BM_StreamCFileCursorRead BM_FreadRead
+BM_MemoryCursorReadRefAndRead BM_Memcpy
 "
 
 for target in "${!pairs[@]}"; do
