@@ -259,6 +259,13 @@ TEST(PixelConvert, EmptyRectanglesWriteNothing)
             EXPECT_TRUE(convert(src, in.data(), 0, dst, out.data(), 0, 0, 3, flip));
             EXPECT_TRUE(convert(src, in.data(), 0, dst, out.data(), 0, 3, 0, flip));
             EXPECT_TRUE(out.canaryIntact());
+            if (computePitch(src, 3) == computePitch(dst, 3) && !(detail::PFDTable[src].Flags & EPFF_COMPRESSED))
+            {
+                Bytes image(in);
+                EXPECT_TRUE(convert(src, image.data(), 0, dst, image.data(), 0, 3, 0, flip));
+                EXPECT_TRUE(convert(src, image.data(), 0, dst, image.data(), 0, 0, 3, flip));
+                EXPECT_EQ(image, in);
+            }
         }
 }
 
@@ -310,6 +317,7 @@ TEST(PixelConvert, UnpackPalettizedRefusals)
         {0, EPF_L8, 8, false, "invalid bpp value: should be 1, 2, 4 or 8"},
         {8, EPF_R8G8B8, 8, false, "palette format not supported: R8G8B8"},
         {8, EPF_UNKNOWN, 8, false, "palette format not supported: unknown"},
+        {8, EPF_STENCIL4, 8, false, "palette format not supported: STENCIL4"},
         {8, EPF_L8, 8, true, "in-place unpacking of palettized image not supported"},
         {8, EPF_L8, 0, false, "palette is empty"},
     };

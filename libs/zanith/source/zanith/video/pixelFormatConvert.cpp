@@ -254,6 +254,8 @@ bool swizzle(E_PIXEL_FORMAT srcFormat, const void* src, std::uint32_t srcPitch, 
     const std::uint32_t count = PFDTable[dstFormat].ComponentCount;
     if (count < 2 || count > 4)
         return false;
+    if (!width || !height)
+        return PFDTable[srcFormat].ComponentType <= EPCT_F32;
     switch (PFDTable[srcFormat].ComponentType)
     {
     case EPCT_U8:
@@ -350,8 +352,10 @@ bool unpackPalettized(const void* src, std::uint32_t srcPitch, std::uint32_t bit
         os::Printer::log("invalid bpp value", "should be 1, 2, 4 or 8", 3);
         return false;
     }
+    // Entries are whole pixels of 1, 2 or 4 bytes; the sub-byte stencil formats,
+    // whose rows are shorter than a byte a pixel, cannot be written pixel by pixel.
     const std::uint32_t entrySize = PFDTable[paletteFormat].BytesPerPixel;
-    if (entrySize != 1 && entrySize != 2 && entrySize != 4)
+    if ((entrySize != 1 && entrySize != 2 && entrySize != 4) || PFDTable[paletteFormat].BitsPerPixel != entrySize * 8)
     {
         os::Printer::log("palette format not supported", getName(paletteFormat), 3);
         return false;
@@ -397,7 +401,16 @@ bool pixelOffset(E_PIXEL_FORMAT format, std::uint32_t pitch, std::int32_t x, std
     const std::uint32_t bw = d.BlockWidth ? d.BlockWidth : 1, bh = d.BlockHeight ? d.BlockHeight : 1;
     if (x % bw || y % bh)
         return false;
-    offset = std::size_t(y / bh) * pitch + std::size_t(x / bw) * d.BytesPerPixel;
+    if (bw > 1)
+    {
+        offset = std::size_t(y / bh) * pitch + std::size_t(x / bw) * d.BytesPerPixel;
+        return true;
+    }
+    // Formats of fewer than 8 bits a pixel are addressed at whole bytes only.
+    const std::uint64_t bits = std::uint64_t(x) * d.BitsPerPixel;
+    if (bits % 8)
+        return false;
+    offset = std::size_t(y) * pitch + std::size_t(bits / 8);
     return true;
 }
 
@@ -500,6 +513,10 @@ void copyTwiddledBlocks(E_PIXEL_FORMAT format, const void* src, std::uint32_t sr
     const std::uint32_t srcGridW = std::uint32_t(srcWidth / bw), srcGridH = std::uint32_t(srcHeight / bh);
     const std::uint32_t dstGridW = std::uint32_t(dstWidth / bw), dstGridH = std::uint32_t(dstHeight / bh);
     const std::size_t blockBytes = d.BytesPerPixel;
+    // Twiddled places of grids whose sides are not powers of two can lie beyond
+    // the image's blocks: those blocks are skipped.
+    const std::uint32_t srcBlocks = blockBytes ? computeSizeInBytes(format, srcWidth, srcHeight) / blockBytes : 0;
+    const std::uint32_t dstBlocks = blockBytes ? computeSizeInBytes(format, dstWidth, dstHeight) / blockBytes : 0;
     for (std::int64_t j = 0; j < y1 - y0; ++j)
     {
         const std::int64_t sy = y0 + j, dy = py + j;
@@ -512,6 +529,8 @@ void copyTwiddledBlocks(E_PIXEL_FORMAT format, const void* src, std::uint32_t sr
                 continue;
             const std::uint32_t from = computeTwiddledIndex(srcGridW, srcGridH, std::uint32_t(sx), std::uint32_t(sy));
             const std::uint32_t to = computeTwiddledIndex(dstGridW, dstGridH, std::uint32_t(dx), std::uint32_t(dy));
+            if (from >= srcBlocks || to >= dstBlocks)
+                continue;
             std::memcpy(bytes(dst) + to * blockBytes, bytes(src) + from * blockBytes, blockBytes);
         }
     }
