@@ -15,7 +15,7 @@ class CNullFramebuffer : public IVideoDriver::IFramebuffer
 {
 public:
     using IFramebuffer::IFramebuffer;
-    void bind() override {}
+    void bind() override { m_dirty = 0; }
     void unbind(std::uint32_t, std::uint32_t) override {}
 };
 

@@ -17,7 +17,11 @@ class CGLScreenFramebuffer : public IVideoDriver::IFramebuffer
 {
 public:
     using IFramebuffer::IFramebuffer;
-    void bind() override { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+    void bind() override
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_dirty = 0;
+    }
     void unbind(std::uint32_t, std::uint32_t) override {}
 };
 
