@@ -17,6 +17,7 @@
 #include "brum/CrcChecker.h"
 #include "brum/DirIterator.h"
 #include "brum/FileStream.h"
+#include "brum/ReplaceFile.h"
 
 namespace brum {
 
@@ -123,18 +124,19 @@ bool FsImplBase::CopyFile(const char* source, std::uint32_t sourceFlags, const c
                           std::uint32_t destinationFlags)
 {
     FileStream in(source, sourceFlags | ios::READ);
-    FileStream out(destination, destinationFlags | ios::WRITE | ios::TRUNCATE | ios::CREATE);
-    if (!in.IsOpen() || !out.IsOpen())
+    if (!in.IsOpen())
         return false;
+    // The copy replaces the destination whole, so a failed copy leaves the
+    // earlier destination as it was.
+    std::string content;
     char chunk[1024];
     for (;;) {
         std::int32_t got = in.Read(chunk, sizeof chunk);
         if (got < 1)
-            return true;
-        // A short write (a full disk) must not pass for a complete copy.
-        if (out.Write(chunk, static_cast<std::uint32_t>(got)) != got)
-            return false;
+            break;
+        content.append(chunk, static_cast<std::size_t>(got));
     }
+    return ReplaceFileAtomically(destination, destinationFlags | ios::WRITE, content.data(), content.size());
 }
 
 Fs* Fs::sFs = nullptr;

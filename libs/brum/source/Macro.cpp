@@ -4,6 +4,7 @@
 #include "brum/EventText.h"
 #include "brum/FileStream.h"
 #include "brum/Fs.h"
+#include "brum/ReplaceFile.h"
 
 #include <algorithm>
 #include <locale>
@@ -24,13 +25,7 @@ bool IsInsideFolder(const char* name, std::uint32_t flags)
 
 bool WriteAll(const char* path, std::uint32_t flags, const std::string& text)
 {
-    FileStream file(path, flags | ios::WRITE | ios::TRUNCATE | ios::CREATE);
-    if (!file.IsOpen())
-        return false;
-    const bool written = text.empty() ||
-        file.Write(text.data(), static_cast<std::uint32_t>(text.size())) == static_cast<std::int32_t>(text.size());
-    file.Close();
-    return written;
+    return ReplaceFileAtomically(path, flags | ios::WRITE, text.data(), text.size());
 }
 
 bool IsTextKind(std::int32_t type)

@@ -115,8 +115,9 @@ void App::Impl::ApplyFolders()
         Fs::sFs->SetLocationPath(ios::LOC_DATA, gDataFolder);
         Fs::sFs->SetLocationPath(ios::LOC_TEMP, mTempFolder.c_str());
     }
+    // Files in the home folder stand in for data files of the same name.
     fs::SetUsingAlternateDataDirs(true);
-    fs::SetAlternateDataDir(0, gDataFolder);
+    fs::SetAlternateDataDir(0, gHomeDataFolder);
 }
 
 void App::Impl::SwapBuffers()
