@@ -421,7 +421,14 @@ bool Fs::LoadFileIndex(const char* base, std::int32_t key)
             break;
         }
         std::string logicalName(logical);
-        mRemap[logicalName] = std::string(stored);
+        std::string storedName(stored);
+        // A stored name replaces a name that was already confined to its
+        // folder, so it must stay inside that folder itself.
+        if (!fs::StaysInsideFolder(storedName.c_str())) {
+            Println("File index %s: refused stored name outside its folder: %s", name.c_str(), storedName.c_str());
+            continue;
+        }
+        mRemap[logicalName] = std::move(storedName);
         if (CrcChecker::HasCrc(logicalName.c_str()))
             CrcChecker::SetCrc(logicalName.c_str(), crc, false);
     }

@@ -1,5 +1,6 @@
 #include "brum/Macro.h"
 
+#include "brum/Console.h"
 #include "brum/EventManager.h"
 #include "brum/EventText.h"
 #include "brum/FileStream.h"
@@ -107,7 +108,15 @@ bool Macro::ReadData(ByteArrayReader<>& reader)
     if (!reader.ReadU32(home))
         return false;
     mHome = home != 0;
+    // The name must end in its zero byte before the data does.
+    const std::uint32_t remaining = reader.GetRemaining();
     reader.ReadString(mName);
+    if (mName.size() >= remaining) {
+        Println("Macro data refused: its name has no end");
+        mName.clear();
+        mHome = false;
+        return false;
+    }
     if (mHome) {
         mOpenFlags = ios::LOC_HOME;
         return true;
