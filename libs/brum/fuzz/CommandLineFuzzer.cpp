@@ -4,7 +4,10 @@
 #include "brum/Fs.h"
 #include "brum/Globals.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,6 +24,15 @@ brum::Globals* MakeGlobals()
         std::abort();
     globals->fs.SetDataPath(pattern);
     globals->fs.SetHomePath(pattern);
+    // A macro that the options can name, where it is loaded from and saved to.
+    const std::string folder = std::string(pattern);
+    ::mkdir((folder + "/macros").c_str(), 0700);
+    for (const std::string& path : {folder + "/m", folder + "/macros/m"}) {
+        if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fputs("NEW_FRAME 1 1\n", file);
+            std::fclose(file);
+        }
+    }
     return globals;
 }
 

@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::uint8_t> buffer;
     for (int i = 0; i < 8 && left >= 4; ++i) {
-        const std::uint32_t offset = Take16(header, left);
+        // The top bit of the offset reads from the position instead, after a seek to it.
+        const std::uint32_t offsetWord = Take16(header, left);
+        const bool positional = (offsetWord & 0x8000) != 0;
+        const std::uint32_t offset = offsetWord & 0x7FFF;
         const std::uint32_t amount = Take16(header, left);
         const int level = i % 3;
 
@@ -91,7 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         IReadFile& file = level == 0 ? *memory : (level == 1 ? *outer : *inner);
         buffer.assign(static_cast<std::size_t>(amount) + 1, 0xEE);
         Result result;
-        const bool started = file.readAsync(buffer.data(), amount, offset, Record, &result);
+        if (positional && !file.seek(static_cast<std::int32_t>(offset)))
+            continue;
+        const bool started = positional ? file.readAsync(buffer.data(), amount, Record, &result)
+                                        : file.readAsync(buffer.data(), amount, offset, Record, &result);
         if (started != expectStart || result.calls != (started ? 1 : 0))
             std::abort();
         if (!started)
