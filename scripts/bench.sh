@@ -24,6 +24,9 @@ BM_TympRWLockRead/real_time/threads:4 BM_PthreadRWLockRead/real_time/threads:4
 BM_TympRWLockRead/real_time/threads:4 BM_SharedMutexRead/real_time/threads:4
 BM_StreamCFileCursorRead BM_FreadRead
 BM_MemoryCursorReadRefAndRead BM_Memcpy
+DecodeWithCursor/Pcm DecodeWithSndfile/Pcm
+DecodeWithCursor/Ima DecodeWithSndfile/Ima
+DecodeWithCursor/Ms DecodeWithSndfile/Ms
 "
 
 for target in "${!pairs[@]}"; do
