@@ -26,6 +26,7 @@ BM_TympRWLockRead/real_time/threads:4 BM_SharedMutexRead/real_time/threads:4
 pairs[zanith_bench]="
 BM_ResFileLoad BM_PlainRead
 BM_AccessorResolve BM_RawFieldRead
+BM_EventsManagerUpdate BM_KeyBinarySearch
 "
 
 for target in "${!pairs[@]}"; do

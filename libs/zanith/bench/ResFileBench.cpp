@@ -133,4 +133,4 @@ BENCHMARK(BM_RawFieldRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+
