@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs (every target whose name ends in _bench) in release
-# mode without sanitizers and runs them. A benchmark labelled "peer=<name>" is
+# mode without sanitizers and runs them. A benchmark labelled "peer=<name>[,<name>...]" is
 # printed beside that peer, measured in the same run, as a ratio of their times.
 #
 #   scripts/bench.sh            every benchmark program
@@ -31,10 +31,12 @@ for name, run in runs.items():
     label = run.get("label", "")
     line = f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}"
     if label.startswith("peer="):
-        peer = runs.get(label[5:])
-        if peer:
-            ratio = run["real_time"] / peer["real_time"] if peer["real_time"] else float("inf")
-            line += f"   {ratio:6.2f} x {label[5:]}"
+        # "peer=A,B" compares with each named peer in turn.
+        for peer_name in label[5:].split(","):
+            peer = runs.get(peer_name)
+            if peer:
+                ratio = run["real_time"] / peer["real_time"] if peer["real_time"] else float("inf")
+                line += f"   {ratio:6.2f} x {peer_name}"
     print(line)
 PY
 done
