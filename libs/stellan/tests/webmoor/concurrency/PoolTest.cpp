@@ -49,6 +49,11 @@ struct Recorder
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(30), [&] { return running >= count; });
     }
+    std::size_t Finished()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return order.size();
+    }
     void Open()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -144,7 +149,7 @@ TEST(ThreadPool, StartsRunnersOnDemandUpToTheLimit)
     EXPECT_EQ(2u, group.GetQueuedCount());
     recorder.Open();
     ASSERT_TRUE(recorder.WaitFor(3));
-    for (int tries = 0; tries < 3000 && recorder.order.size() < 5; ++tries) {
+    for (int tries = 0; tries < 3000 && recorder.Finished() < 5; ++tries) {
         group.Update(0);
         SleepMs(1);
     }
