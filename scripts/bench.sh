@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in release mode and runs them; each figure is printed
-# beside its peer measured in the same run, as a ratio (ours / peer: below 1 is
-# faster). Benchmarks are never run by the test command.
+# Builds the benchmark programs (every target whose name ends in _bench) in release
+# mode without sanitizers and runs them. A benchmark labelled "peer=<name>[,<name>...]" is
+# printed beside that peer, measured in the same run, as a ratio of their times.
 #
-#   scripts/bench.sh            every benchmark
-#   scripts/bench.sh tymp       the benchmarks of one library
+#   scripts/bench.sh            every benchmark program
+#   scripts/bench.sh webmoor    only the programs whose name contains the word
 # ARKWARDEN_JOBS sets the number of parallel build jobs (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,43 +12,31 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 build="$root/build/bench"
 jobs=${ARKWARDEN_JOBS:-$(nproc)}
+filter=${1:-}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ=OFF >/dev/null
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DARKWARDEN_SANITIZE= -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ=OFF >/dev/null
+targets=$(cmake --build "$build" --target help | sed -n 's/^\([A-Za-z0-9_]*_bench\):.*/\1/p' | grep -- "$filter" || true)
+[ -n "$targets" ] || { echo "no benchmark programs${filter:+ matching $filter}"; exit 0; }
+# shellcheck disable=SC2086
+cmake --build "$build" -j "$jobs" --target $targets
 
-# Benchmark executables and, for each, the pairs "ours peer" compared by name.
-declare -A pairs
-pairs[tymp_bench]="
-BM_TympRWLockRead BM_PthreadRWLockRead
-BM_TympRWLockRead BM_SharedMutexRead
-BM_TympRWLockRead/real_time/threads:4 BM_PthreadRWLockRead/real_time/threads:4
-BM_TympRWLockRead/real_time/threads:4 BM_SharedMutexRead/real_time/threads:4
-"
-pairs[zanith_bench]="
-BM_ResFileLoad BM_PlainRead
-BM_AccessorResolve BM_RawFieldRead
-BM_EventsManagerUpdate BM_KeyBinarySearch
-"
-
-for target in "${!pairs[@]}"; do
-  if [ -n "${1:-}" ] && [[ "$target" != "$1"* ]]; then
-    continue
-  fi
-  cmake --build "$build" -j "$jobs" --target "$target"
-  exe=$(find "$build" -type f -name "$target" -perm -u+x | head -n1)
-  json="$build/$target.json"
-  "$exe" --benchmark_format=console --benchmark_out="$json" --benchmark_out_format=json
-  echo
-  echo "$target: ratios (ours / peer)"
-  python3 - "$json" "${pairs[$target]}" <<'PY'
+for target in $targets; do
+  program=$(find "$build" -type f -name "$target" -perm -u+x | head -n1)
+  echo "== $target"
+  "$program" --benchmark_format=json --benchmark_out="$build/$target.json" --benchmark_out_format=json >/dev/null
+  python3 - "$build/$target.json" <<'PY'
 import json, sys
-results = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
-for line in sys.argv[2].strip().splitlines():
-    ours, peer = line.split()
-    if ours not in results or peer not in results:
-        print(f"  {ours} vs {peer}: missing")
-        continue
-    a, b = results[ours], results[peer]
-    ta, tb = a["real_time"], b["real_time"]
-    print(f"  {ours:55s} {ta:12.2f} {a['time_unit']}  vs  {peer:45s} {tb:12.2f} {b['time_unit']}  ratio {ta / tb:6.2f}")
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type", "iteration") == "iteration"}
+for name, run in runs.items():
+    label = run.get("label", "")
+    line = f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}"
+    if label.startswith("peer="):
+        # "peer=A,B" compares with each named peer in turn.
+        for peer_name in label[5:].split(","):
+            peer = runs.get(peer_name)
+            if peer:
+                ratio = run["real_time"] / peer["real_time"] if peer["real_time"] else float("inf")
+                line += f"   {ratio:6.2f} x {peer_name}"
+    print(line)
 PY
 done

@@ -16,6 +16,9 @@ std::shared_mutex g_sharedMutex;
 
 void BM_TympRWLockRead(benchmark::State& state)
 {
+    state.SetLabel(state.threads() > 1
+                       ? "peer=BM_PthreadRWLockRead/real_time/threads:4,BM_SharedMutexRead/real_time/threads:4"
+                       : "peer=BM_PthreadRWLockRead,BM_SharedMutexRead");
     for (auto _ : state) {
         g_tympLock.ReadLock();
         g_tympLock.ReadUnlock();

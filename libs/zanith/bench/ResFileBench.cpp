@@ -76,6 +76,7 @@ SLargeScene& scene()
 
 void BM_ResFileLoad(benchmark::State& state)
 {
+    state.SetLabel("peer=BM_PlainRead");
     SLargeScene& s = scene();
     for (auto _ : state) {
         BytesReader reader(s.bytes);
@@ -101,6 +102,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_AccessorResolve(benchmark::State& state)
 {
+    state.SetLabel("peer=BM_RawFieldRead");
     SLargeScene& s = scene();
     const res::SRecord first = s.file.getRoot().advance(s.first, RecordSize);
     for (auto _ : state) {

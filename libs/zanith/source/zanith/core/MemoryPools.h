@@ -39,6 +39,14 @@ namespace memory {
 
 // 64-byte chunks, one 4x4 float matrix each; shared, used under Matrix4PoolLock.
 extern boost::pool<core::SAlignedMalloc<4>> Matrix4Pool;
+// A 64-byte block for one matrix from Matrix4Pool, taken under Matrix4PoolLock;
+// null when there is no memory.
+void* allocateMatrix4();
+// Returns a block of allocateMatrix4 under Matrix4PoolLock; null does nothing.
+void freeMatrix4(void* block);
+// Blocks taken and not yet returned, for leak checks.
+std::size_t getMatrix4BlocksInUse();
+
 // Boxes of floats; not locked.
 extern boost::object_pool<core::aabbox3d<float>, core::SAlignedMalloc<alignof(std::max_align_t)>> Aabbox3dfPool;
 

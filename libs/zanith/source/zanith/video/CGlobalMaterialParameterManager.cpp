@@ -1,31 +1,202 @@
 #include "zanith/video/CGlobalMaterialParameterManager.h"
 
 #include "Memory/CustomAlloc.h"
+#include "zanith/core/MemoryPools.h"
+#include "zanith/io/IAttributes.h"
+#include "zanith/io/SAttributeReadWriteOptions.h"
 #include "zanith/os/Printer.h"
+#include "zanith/video/shaderParameterValues.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace zanith::video {
 
 namespace {
+
+using Inspect = detail::SShaderParameterTypeInspection;
+
 constexpr std::uint32_t ValueBufferMemoryHint = 4096;
+
+bool isIdentity(const core::CMatrix4& m)
+{
+    for (unsigned i = 0; i < 16; ++i) {
+        const float expected = (i % 5 == 0) ? 1.0f : 0.0f;
+        if (!(std::fabs(m[i] - expected) <= 1e-6f))
+            return false;
+    }
+    return true;
 }
 
-CGlobalMaterialParameterManager::~CGlobalMaterialParameterManager()
+} // namespace
+
+CGlobalMaterialParameterManager::CGlobalMaterialParameterManager(IVideoDriver* driver)
+    : SGlobalMaterialParameterCollection(32), m_driver(driver)
 {
-    ZanithFree(valueBuffer.begin);
 }
+
+CGlobalMaterialParameterManager::~CGlobalMaterialParameterManager() { ZanithFree(m_values.begin); }
 
 void* CGlobalMaterialParameterManager::allocateValueStorage(std::size_t size)
 {
     return ZanithAlloc(size, ValueBufferMemoryHint);
 }
 
-void CGlobalMaterialParameterManager::shrinkValueBuffer()
+bool CGlobalMaterialParameterManager::growBlock(std::size_t needed)
 {
-    if (!valuesPacked || valuesTight)
+    const std::size_t used = m_values.size();
+    std::size_t capacity = m_values.capacity();
+    bool move = needed > capacity;
+#ifndef NDEBUG
+    // Debug builds move the block on every growth, so that a pointer kept
+    // across addParameter is caught as a use after free.
+    move = move || needed > used;
+#endif
+    if (move) {
+        if (needed > capacity) {
+            if (capacity == 0)
+                capacity = 1;
+            while (capacity < needed)
+                capacity *= 2;
+        }
+        auto* block = static_cast<std::uint8_t*>(allocateValueStorage(capacity));
+        if (!block)
+            return false;
+        if (used)
+            std::memcpy(block, m_values.begin, used);
+        std::memset(block + used, 0, capacity - used);
+        ZanithFree(m_values.begin);
+        m_values.begin = block;
+        m_values.capacityEnd = block + capacity;
+    }
+    m_values.end = m_values.begin + needed;
+    m_tight = m_compactable && m_values.capacity() == m_values.size();
+    return true;
+}
+
+std::pair<std::uint16_t, bool> CGlobalMaterialParameterManager::addParameter(const char* name, std::uint8_t type,
+                                                                             std::uint8_t valueType,
+                                                                             std::uint16_t arraySize,
+                                                                             std::uint8_t subID)
+{
+    if (!name || !*name) {
+        os::Printer::log("invalid parameter name", "addParameter", 3);
+        return {InvalidId, false};
+    }
+    const std::uint16_t existing = getId(name);
+    if (existing != InvalidId)
+        return {existing, false};
+    if (type >= ESPT_COUNT) {
+        os::Printer::log("unknown parameter type", name, 3);
+        return {InvalidId, false};
+    }
+    if (!Inspect::isValueType(valueType)) {
+        os::Printer::log("unknown parameter value type", name, 3);
+        return {InvalidId, false};
+    }
+    if (arraySize == 0) {
+        os::Printer::log("null array size", name, 3);
+        return {InvalidId, false};
+    }
+    if (getNextId() == InvalidId) {
+        os::Printer::log("no free global parameter id", name, 3);
+        return {InvalidId, false};
+    }
+    const std::size_t offset = m_values.size();
+    const std::size_t needed = offset + static_cast<std::size_t>(Inspect::ValueTypeSize[valueType]) * arraySize;
+    if (needed > MaxValueBlockSize) {
+        os::Printer::log("global parameter values too large", name, 3);
+        return {InvalidId, false};
+    }
+    if (!growBlock(needed)) {
+        os::Printer::log("no memory for global parameter values", name, 3);
+        return {InvalidId, false};
+    }
+    SShaderParameterDef def(name, type, valueType, arraySize, static_cast<std::uint32_t>(offset), subID, 0xFFFF, 0);
+    // The entry's name points into the definition's own interned text, which
+    // lives as long as the entry's value.
+    const char* entryName = def.Name.c_str();
+    return {insert(entryName, def, false), true};
+}
+
+bool CGlobalMaterialParameterManager::grabParameter(std::uint16_t id)
+{
+    std::unique_lock<std::shared_mutex> lock(m_lock);
+    SEntry* entry = entryOf(id);
+    if (!entry)
+        return false;
+    ++entry->properties.UseCount;
+    return true;
+}
+
+bool CGlobalMaterialParameterManager::dropParameter(std::uint16_t id)
+{
+    std::unique_lock<std::shared_mutex> lock(m_lock);
+    SEntry* entry = entryOf(id);
+    if (!entry || entry->properties.UseCount == 0)
+        return false;
+    --entry->properties.UseCount;
+    return true;
+}
+
+std::uint32_t CGlobalMaterialParameterManager::getUseCount(std::uint16_t id) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_lock);
+    const SEntry* entry = entryOf(id);
+    return entry ? entry->properties.UseCount : 0;
+}
+
+bool CGlobalMaterialParameterManager::removeParameter(std::uint16_t id)
+{
+    if (!remove(id, false))
+        return false;
+    m_compactable = false;
+    return true;
+}
+
+std::uint16_t CGlobalMaterialParameterManager::removeUnusedParameters()
+{
+    const std::uint16_t removed = removeAll(false);
+    if (removed)
+        m_compactable = false;
+    return removed;
+}
+
+void CGlobalMaterialParameterManager::onRemove(SShaderParameterDef& value,
+                                               detail::globalmaterialparametermanager::SPropeties&)
+{
+    detail::releaseElementResources(value, m_values.begin);
+    // A removal through the collection's own operations leaves a hole too.
+    m_compactable = false;
+}
+
+void CGlobalMaterialParameterManager::releaseValueResources()
+{
+    for (const_iterator it = begin(); it != end(); ++it)
+        detail::releaseElementResources(it.value(), m_values.begin);
+}
+
+void CGlobalMaterialParameterManager::resetValues()
+{
+    for (const_iterator it = begin(); it != end(); ++it)
+        detail::resetElements(it.value(), m_values.begin);
+}
+
+void CGlobalMaterialParameterManager::adoptCopiedValues()
+{
+    for (const_iterator it = begin(); it != end(); ++it) {
+        if (!detail::adoptCopiedElements(it.value(), m_values.begin))
+            os::Printer::log("no memory to copy a matrix of global parameter", it.name(), 2);
+    }
+}
+
+void CGlobalMaterialParameterManager::shrinkToFit()
+{
+    if (!m_compactable || m_tight)
         return;
-    const std::size_t n = valueBuffer.size();
+    const std::size_t n = m_values.size();
     std::uint8_t* block = nullptr;
     if (n > 0) {
         block = static_cast<std::uint8_t*>(allocateValueStorage(n));
@@ -33,21 +204,307 @@ void CGlobalMaterialParameterManager::shrinkValueBuffer()
             os::Printer::logf(2, "global material parameters: no memory to shrink the value buffer to %zu bytes", n);
             return;
         }
-        std::memcpy(block, valueBuffer.begin, n);
+        std::memcpy(block, m_values.begin, n);
     }
-    ZanithFree(valueBuffer.begin);
-    valueBuffer.begin = block;
-    valueBuffer.end = valueBuffer.capacityEnd = block ? block + n : nullptr;
-    valuesTight = 1;
+    ZanithFree(m_values.begin);
+    m_values.begin = block;
+    m_values.end = m_values.capacityEnd = block ? block + n : nullptr;
+    m_tight = true;
 }
 
 void CGlobalMaterialParameterManager::setAutoShrink(bool on)
 {
-    if (static_cast<std::uint8_t>(on) == autoShrink)
+    if (on == m_autoShrink)
         return;
-    autoShrink = on;
+    m_autoShrink = on;
     if (on)
-        shrinkValueBuffer();
+        shrinkToFit();
+}
+
+const SShaderParameterDef* CGlobalMaterialParameterManager::getDefinition(std::uint16_t id) const
+{
+    const SShaderParameterDef& def = get(id);
+    return def.isValid() ? &def : nullptr;
+}
+
+std::uint16_t CGlobalMaterialParameterManager::arraySizeOf(std::uint16_t id) const
+{
+    const SShaderParameterDef* def = getDefinition(id);
+    return def ? def->ArraySize : 0;
+}
+
+const SShaderParameterDef* CGlobalMaterialParameterManager::fitting(std::uint16_t id, std::uint8_t accessorType,
+                                                                    bool convert) const
+{
+    const SShaderParameterDef& def = get(id);
+    return detail::accessorFits(def, accessorType, convert) ? &def : nullptr;
+}
+
+bool CGlobalMaterialParameterManager::readOne(std::uint16_t id, std::uint32_t index, std::uint8_t type, void* raw,
+                                              bool convert) const
+{
+    const SShaderParameterDef* def = fitting(id, type, convert);
+    if (!def || index >= def->ArraySize)
+        return false;
+    detail::readElement(*def, m_values.begin, type, index, raw);
+    return true;
+}
+
+bool CGlobalMaterialParameterManager::writeOne(std::uint16_t id, std::uint32_t index, std::uint8_t type,
+                                               const void* raw, bool convert)
+{
+    const SShaderParameterDef* def = fitting(id, type, convert);
+    if (!def || index >= def->ArraySize)
+        return false;
+    if (Inspect::isSampler(type)) {
+        ITexture* texture;
+        std::memcpy(&texture, raw, sizeof texture);
+        if (!detail::textureFits(def->ValueType, texture))
+            return false;
+    }
+    return detail::writeElement(*def, m_values.begin, type, index, raw);
+}
+
+bool CGlobalMaterialParameterManager::readArray(std::uint16_t id, std::uint8_t type, void* out, std::uint32_t rawSize,
+                                                std::uint32_t stride, bool convert) const
+{
+    const SShaderParameterDef* def = fitting(id, type, convert);
+    if (!def || !out)
+        return false;
+    const std::size_t step = stride ? stride : rawSize;
+    for (std::uint32_t i = 0; i < def->ArraySize; ++i)
+        detail::readElement(*def, m_values.begin, type, i, static_cast<std::uint8_t*>(out) + i * step);
+    return true;
+}
+
+bool CGlobalMaterialParameterManager::writeArray(std::uint16_t id, std::uint8_t type, const void* in,
+                                                 std::uint32_t start, std::uint32_t count, std::uint32_t stride,
+                                                 bool convert)
+{
+    const SShaderParameterDef* def = fitting(id, type, convert);
+    if (!def || !in || start > def->ArraySize || count > def->ArraySize - start)
+        return false;
+    const std::size_t step = stride ? stride : detail::accessorValueSize(type);
+    bool ok = true;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* value = static_cast<const std::uint8_t*>(in) + i * step;
+        if (Inspect::isSampler(type)) {
+            ITexture* texture;
+            std::memcpy(&texture, value, sizeof texture);
+            if (!detail::textureFits(def->ValueType, texture)) {
+                os::Printer::logf(3, "Material Parameter Error: trying to set parameter %s of type %s from type %s",
+                                  def->getName(), getShaderParameterValueTypeName(def->ValueType),
+                                  getShaderParameterValueTypeName(
+                                      static_cast<std::uint8_t>(ESPVT_SAMPLER1D + texture->getType())));
+                continue;
+            }
+        }
+        ok = detail::writeElement(*def, m_values.begin, type, start + i, value) && ok;
+    }
+    return ok;
+}
+
+bool CGlobalMaterialParameterManager::getParameter(std::uint16_t id, std::uint32_t index, std::uint8_t valueType,
+                                                   void* out, bool convert) const
+{
+    return out && readOne(id, index, valueType, out, convert);
+}
+
+bool CGlobalMaterialParameterManager::setParameter(std::uint16_t id, std::uint32_t index, std::uint8_t valueType,
+                                                   const void* value, bool convert)
+{
+    return value && writeOne(id, index, valueType, value, convert);
+}
+
+bool CGlobalMaterialParameterManager::getParameterArray(std::uint16_t id, std::uint8_t valueType, void* out,
+                                                        std::uint32_t stride, bool convert) const
+{
+    return readArray(id, valueType, out, detail::accessorValueSize(valueType), stride, convert);
+}
+
+bool CGlobalMaterialParameterManager::setParameterArray(std::uint16_t id, std::uint8_t valueType, const void* values,
+                                                        std::uint32_t start, std::uint32_t count,
+                                                        std::uint32_t stride, bool convert)
+{
+    return writeArray(id, valueType, values, start, count, stride, convert);
+}
+
+bool CGlobalMaterialParameterManager::setParameterComponent(std::uint16_t id, std::uint32_t index,
+                                                            std::uint32_t component, std::int32_t value)
+{
+    return detail::writeComponent(get(id), m_values.begin, index, component, ESPVT_INT, &value);
+}
+
+bool CGlobalMaterialParameterManager::setParameterComponent(std::uint16_t id, std::uint32_t index,
+                                                            std::uint32_t component, float value)
+{
+    return detail::writeComponent(get(id), m_values.begin, index, component, ESPVT_FLOAT, &value);
+}
+
+bool CGlobalMaterialParameterManager::setParameterComponent(std::uint16_t id, std::uint32_t index,
+                                                            std::uint32_t component, std::uint8_t value)
+{
+    return detail::writeComponent(get(id), m_values.begin, index, component, ESPVT_UBYTE, &value);
+}
+
+namespace {
+
+void writeValues(const CGlobalMaterialParameterManager& manager, io::IAttributes* out)
+{
+    const std::uint8_t* block = manager.getValueBlock();
+    for (auto it = manager.begin(); it != manager.end(); ++it) {
+        const SShaderParameterDef& def = it.value();
+        out->enterGroup(def.getName());
+        out->addEnumByIndex("Type", def.Type, getShaderParameterSemanticNames(), true);
+        out->addEnumByIndex("Value Type", def.ValueType, getShaderParameterTypeNames(), true);
+        out->addInt("Array Size", def.ArraySize, true);
+        for (std::uint32_t i = 0; i < def.ArraySize; ++i) {
+            char name[16];
+            if (def.ArraySize == 1)
+                std::snprintf(name, sizeof name, "value");
+            else
+                std::snprintf(name, sizeof name, "[%u]", i);
+            const std::uint8_t type = def.ValueType;
+            const std::uint8_t accessor = Inspect::isSampler(type) ? static_cast<std::uint8_t>(ESPVT_SAMPLER2D) : type;
+            if (detail::accessorValueSize(accessor) == 0)
+                continue;
+            alignas(16) std::uint8_t raw[sizeof(core::CMatrix4)];
+            detail::readElement(def, block, accessor, i, raw);
+            auto as = [&raw](auto value) {
+                std::memcpy(&value, raw, sizeof value);
+                return value;
+            };
+            switch (type) {
+            case ESPVT_INT: out->addInt(name, as(std::int32_t()), false); break;
+            case ESPVT_INT2: out->addVector2DI(name, as(core::vector2di()), false); break;
+            case ESPVT_INT3: out->addVector3DI(name, as(core::vector3di()), false); break;
+            case ESPVT_INT4: out->addVector4DI(name, as(core::vector4di()), false); break;
+            case ESPVT_FLOAT: out->addFloat(name, as(0.0f), false); break;
+            case ESPVT_FLOAT2: out->addVector2D(name, as(core::vector2df()), false); break;
+            case ESPVT_FLOAT3: out->addVector3D(name, as(core::vector3df()), false); break;
+            case ESPVT_FLOAT4: out->addVector4D(name, as(core::vector4df()), false); break;
+            case ESPVT_FLOAT4X4: out->addMatrix(name, as(core::CMatrix4()), false); break;
+            case ESPVT_COLOR: out->addColor(name, as(SColor()), false); break;
+            case ESPVT_COLORF: out->addColorf(name, as(SColorf()), false); break;
+            case ESPVT_LIGHT:
+                out->addLight(name, boost::intrusive_ptr<CLight>(as(static_cast<CLight*>(nullptr))), false);
+                break;
+            default: // samplers
+                out->addTexture(name, boost::intrusive_ptr<ITexture>(as(static_cast<ITexture*>(nullptr))), false);
+                break;
+            }
+        }
+        out->leaveGroup();
+    }
+}
+
+} // namespace
+
+void CGlobalMaterialParameterManager::serializeAttributes(io::IAttributes* out,
+                                                          const io::SAttributeReadWriteOptions* options) const
+{
+    if (!out)
+        return;
+    if (options && (options->Flags & io::SAttributeReadWriteOptions::EARWF_VALUES_ONLY)) {
+        writeValues(*this, out);
+        return;
+    }
+    out->enterGroup("Definitions");
+    out->addInt("ParameterCount", getSize(), false);
+    unsigned number = 0;
+    for (const_iterator it = begin(); it != end(); ++it, ++number) {
+        const SShaderParameterDef& def = it.value();
+        char group[24];
+        std::snprintf(group, sizeof group, "Param_%u", number);
+        out->enterGroup(group);
+        out->addString("Name", def.getName(), false);
+        out->addEnumByIndex("Type", def.Type, getShaderParameterSemanticNames(), false);
+        out->addEnumByIndex("ValueType", def.ValueType, getShaderParameterTypeNames(), false);
+        out->addInt("ArraySize", def.ArraySize, false);
+        out->leaveGroup();
+    }
+    out->leaveGroup();
+    out->enterGroup("Content");
+    writeValues(*this, out);
+    out->leaveGroup();
+}
+
+void CGlobalMaterialParameterManager::deserializeAttributes(io::IAttributes* in,
+                                                            const io::SAttributeReadWriteOptions* options)
+{
+    if (!in)
+        return;
+    const bool valuesOnly = options && (options->Flags & io::SAttributeReadWriteOptions::EARWF_VALUES_ONLY);
+    if (!valuesOnly) {
+        in->enterGroup("Definitions");
+        // The count comes from the file: never look for more groups than it has.
+        int count = in->getInt("ParameterCount");
+        const int groups = in->getChildGroupCount();
+        if (count > groups)
+            count = groups;
+        for (int i = 0; i < count; ++i) {
+            char group[24];
+            std::snprintf(group, sizeof group, "Param_%d", i);
+            in->enterGroup(group);
+            const std::string name = in->getString("Name");
+            const int type = in->getEnumIndex("Type", getShaderParameterSemanticNames());
+            const int valueType = in->getEnumIndex("ValueType", getShaderParameterTypeNames());
+            const int arraySize = in->getInt("ArraySize");
+            addParameter(name.c_str(), type < 0 ? 0xFF : static_cast<std::uint8_t>(type),
+                         valueType < 0 ? 0xFF : static_cast<std::uint8_t>(valueType),
+                         arraySize > 0 && arraySize <= 0xFFFF ? static_cast<std::uint16_t>(arraySize) : 0, 0xFF);
+            in->leaveGroup();
+        }
+        in->leaveGroup();
+        in->enterGroup("Content");
+    }
+    std::uint8_t* block = m_values.begin;
+    for (const_iterator it = begin(); it != end(); ++it) {
+        const SShaderParameterDef& def = it.value();
+        in->enterGroup(def.getName());
+        for (std::uint32_t i = 0; i < def.ArraySize; ++i) {
+            const int at = static_cast<int>(3 + i);
+            const std::uint8_t type = def.ValueType;
+            auto store = [&](const auto& value) { detail::writeElement(def, block, type, i, &value); };
+            switch (type) {
+            case ESPVT_INT: store(static_cast<std::int32_t>(in->getIntAt(at))); break;
+            case ESPVT_INT2: store(in->getVector2DIAt(at)); break;
+            case ESPVT_INT3: store(in->getVector3DIAt(at)); break;
+            case ESPVT_INT4: store(in->getVector4DIAt(at)); break;
+            case ESPVT_FLOAT: store(in->getFloatAt(at)); break;
+            case ESPVT_FLOAT2: store(in->getVector2DAt(at)); break;
+            case ESPVT_FLOAT3: store(in->getVector3DAt(at)); break;
+            case ESPVT_FLOAT4: store(in->getVector4DAt(at)); break;
+            case ESPVT_COLOR: store(in->getColorAt(at)); break;
+            case ESPVT_COLORF: store(in->getColorfAt(at)); break;
+            case ESPVT_FLOAT4X4: {
+                const core::CMatrix4 matrix = in->getMatrixAt(at);
+                if (isIdentity(matrix)) {
+                    std::uint8_t* slot = block + def.Index + i * Inspect::ValueTypeSize[type];
+                    memory::freeMatrix4(detail::loadSlotPointer(slot));
+                    detail::storeSlotPointer(slot, nullptr);
+                } else {
+                    store(matrix);
+                }
+                break;
+            }
+            case ESPVT_LIGHT: {
+                const boost::intrusive_ptr<CLight> light = in->getLightAt(at);
+                store(light.get());
+                break;
+            }
+            default:
+                if (Inspect::isSampler(type)) {
+                    const boost::intrusive_ptr<ITexture> texture = in->getTextureAt(at);
+                    store(texture.get());
+                }
+                break; // ubyte, float2x2 and float3x3 have no attribute kind
+            }
+        }
+        in->leaveGroup();
+    }
+    if (!valuesOnly)
+        in->leaveGroup();
 }
 
 } // namespace zanith::video

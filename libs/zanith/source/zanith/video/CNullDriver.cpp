@@ -9,6 +9,7 @@ CNullDriver::CNullDriver()
 {
     os::Printer::log("    Driver : Null", 1);
     os::Printer::log("    Renderer : NullDriver", 1);
+    m_shaderManager.init(this, true);
 }
 
 boost::intrusive_ptr<IVideoDriver> createNullDriver(IDevice*) { return new CNullDriver(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zanith/video/CNullShaderManager.h"
 #include "zanith/video/CTextureManager.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -18,9 +19,11 @@ public:
     CNullDriver();
 
     CTextureManager* getTextureManager() const override { return &m_textureManager; }
+    IShaderManager* getShaderManager() const override { return &m_shaderManager; }
 
 private:
     mutable CTextureManager m_textureManager;
+    mutable CNullShaderManager m_shaderManager;
 };
 
 // Never fails; logs which driver it is.

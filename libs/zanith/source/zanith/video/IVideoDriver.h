@@ -5,9 +5,13 @@
 #include <cstdint>
 
 namespace zanith {
+namespace io {
+class IFileSystem;
+}
 namespace video {
 
 class CTextureManager;
+class IShaderManager;
 
 // The rendering device. So far it offers what attribute values and the engine
 // device need of it: its texture manager, its kind, the window size and the
@@ -17,6 +21,13 @@ class IVideoDriver : public IReferenceCounted
 {
 public:
     virtual CTextureManager* getTextureManager() const = 0;
+
+    // The engine file system the driver reads and writes through; may be null.
+    virtual io::IFileSystem* getFileSystem() const { return nullptr; }
+    // The driver's shader manager; may be null.
+    virtual IShaderManager* getShaderManager() const { return nullptr; }
+    // Lets go of the materials and the batch the driver keeps for batching.
+    virtual void clearBatchingState() {}
 
     // 8 for the OpenGL ES 2.0 driver, 0 for the driver that draws nothing.
     virtual std::uint32_t getDriverTypeCode() const { return 0; }

@@ -1,0 +1,116 @@
+#include "zanith/video/SShaderVertexAttributeDef.h"
+
+#include "zanith/io/IAttributes.h"
+#include "zanith/io/IReadFile.h"
+#include "zanith/io/IWriteFile.h"
+#include "zanith/os/Printer.h"
+#include "zanith/video/SShaderParameterDef.h"
+
+namespace zanith {
+namespace video {
+
+namespace {
+
+const char* const VertexAttributeTypeNames[] = {
+    "Position", "TexCoord0", "TexCoord1", "TexCoord2", "TexCoord3", "TexCoord4", "TexCoord5", "TexCoord6",
+    "TexCoord7", "TexCoord8", "TexCoord9", "TexCoord10", "TexCoord11", "TexCoord12", "TexCoord13", "TexCoord14",
+    "Normal", "Color0", "Color1", "Tangent0", "Tangent1", "Tangent2", "Tangent3", "Binormal0",
+    "Binormal1", "Binormal2", "Binormal3", "SkinWeights", "SkinIndices", "InstanceId", nullptr,
+};
+static_assert(sizeof(VertexAttributeTypeNames) / sizeof(VertexAttributeTypeNames[0]) == 31, "30 attribute types");
+
+const char* const VertexValueTypeNames[] = {
+    "Byte", "Unsigned Byte", "Short", "Unsigned Short", "Int", "Unsigned Int", "Float", nullptr,
+};
+
+template <class V>
+bool readField(io::IReadFile* file, V& value)
+{
+    unsigned char bytes[sizeof(V)];
+    if (file->read(bytes, sizeof bytes) != static_cast<std::int32_t>(sizeof bytes))
+        return false;
+    V v = 0;
+    for (std::size_t i = 0; i < sizeof(V); ++i)
+        v = static_cast<V>(v | (static_cast<V>(bytes[i]) << (8 * i)));
+    value = v;
+    return true;
+}
+
+template <class V>
+bool writeField(io::IWriteFile* file, V value)
+{
+    unsigned char bytes[sizeof(V)];
+    for (std::size_t i = 0; i < sizeof(V); ++i)
+        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+    return file->write(bytes, sizeof bytes) == static_cast<std::int32_t>(sizeof bytes);
+}
+
+std::uint8_t enumOrNone(int index) { return index < 0 || index > 0xFE ? 0xFF : static_cast<std::uint8_t>(index); }
+
+} // namespace
+
+const char* const* getVertexAttributeTypeNames() { return VertexAttributeTypeNames; }
+const char* const* getVertexValueTypeNames() { return VertexValueTypeNames; }
+
+SShaderVertexAttributeDef::SShaderVertexAttributeDef(const char* name, std::uint8_t type, std::uint8_t valueType,
+                                                     std::uint16_t arraySize, std::uint16_t index,
+                                                     std::uint16_t parameterLink)
+    : SShaderVertexAttributeDef(core::SSharedString::acquire(name, true), type, valueType, arraySize, index,
+                                parameterLink)
+{
+}
+
+SShaderVertexAttributeDef::SShaderVertexAttributeDef(const core::SSharedString& name, std::uint8_t type,
+                                                     std::uint8_t valueType, std::uint16_t arraySize,
+                                                     std::uint16_t index, std::uint16_t parameterLink)
+    : Name(name), Type(type), ValueType(valueType), ArraySize(arraySize), Index(index), ParameterLink(parameterLink)
+{
+}
+
+void SShaderVertexAttributeDef::serializeAttributes(io::IAttributes* out) const
+{
+    if (!out || !Name)
+        return;
+    out->enterGroup(Name.c_str());
+    out->addEnumByIndex("Type", Type, VertexAttributeTypeNames, false);
+    out->addEnumByIndex("ValueType", ValueType, VertexValueTypeNames, false);
+    out->addInt("ArraySize", ArraySize, false);
+    out->addInt("Index", Index, false);
+    out->addInt("ParameterLink", ParameterLink, false);
+    out->leaveGroup();
+}
+
+void SShaderVertexAttributeDef::deserializeAttributes(io::IAttributes* in)
+{
+    if (!in || !Name)
+        return;
+    in->enterGroup(Name.c_str());
+    Type = enumOrNone(in->getEnumIndex("Type", VertexAttributeTypeNames));
+    ValueType = enumOrNone(in->getEnumIndex("ValueType", VertexValueTypeNames));
+    ArraySize = static_cast<std::uint16_t>(in->getInt("ArraySize"));
+    Index = static_cast<std::uint16_t>(in->getInt("Index"));
+    ParameterLink = static_cast<std::uint16_t>(in->getInt("ParameterLink"));
+    in->leaveGroup();
+}
+
+bool SShaderVertexAttributeDef::read(io::IReadFile* file)
+{
+    SShaderVertexAttributeDef def;
+    if (!file || !detail::readStreamName(file, def.Name) || !readField(file, def.Type) ||
+        !readField(file, def.ValueType) || !readField(file, def.ArraySize) || !readField(file, def.Index) ||
+        !readField(file, def.ParameterLink)) {
+        os::Printer::log("vertex attribute definition: truncated record", file ? file->getFileName() : "", 3);
+        return false;
+    }
+    *this = def;
+    return true;
+}
+
+bool SShaderVertexAttributeDef::write(io::IWriteFile* file) const
+{
+    return file && detail::writeStreamName(file, Name) && writeField(file, Type) && writeField(file, ValueType) &&
+           writeField(file, ArraySize) && writeField(file, Index) && writeField(file, ParameterLink);
+}
+
+} // namespace video
+} // namespace zanith
