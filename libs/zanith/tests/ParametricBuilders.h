@@ -90,6 +90,101 @@ inline SceneDatabaseBuilder::Record writePlanarController(SceneDatabaseBuilder& 
     return description;
 }
 
+struct SSample1D
+{
+    std::uint32_t id;
+    float coordinate;
+    float parameter[3];
+};
+struct SSegment1D
+{
+    std::uint16_t first, second;
+    float inverseLength;
+};
+
+// A circular controller (kind 0) with axes A = (1, 0, 0), B = (0, 1, 0); cells of
+// (first, count) into a segment index list.
+inline SceneDatabaseBuilder::Record writeCircularController(SceneDatabaseBuilder& b, const std::vector<SSample1D>& samples,
+                                                            const std::vector<SSegment1D>& segments,
+                                                            const std::vector<std::pair<std::uint16_t, std::uint16_t>>& cells,
+                                                            const std::vector<std::uint16_t>& indices)
+{
+    using Record = SceneDatabaseBuilder::Record;
+    const Record description = b.add(12);
+    b.string(description, 0, "circle");
+    const Record kind = b.add(36);
+    b.relative(description, 8, kind);
+    const Record axes = b.add(24);
+    b.f32(axes, 0, 1);
+    b.f32(axes, 16, 1);
+    b.relative(kind, 0, axes);
+    const Record s = b.table(kind, 4, static_cast<std::uint32_t>(samples.size()), 20);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Record r = s + 20 * static_cast<Record>(i);
+        b.u32(r, 0, samples[i].id);
+        for (int k = 0; k < 3; ++k)
+            b.f32(r, 4 + 4 * k, samples[i].parameter[k]);
+        b.f32(r, 16, samples[i].coordinate);
+    }
+    const Record g = b.table(kind, 12, static_cast<std::uint32_t>(segments.size()), 8);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const Record r = g + 8 * static_cast<Record>(i);
+        b.u8(r, 0, static_cast<std::uint8_t>(segments[i].first));
+        b.u8(r, 2, static_cast<std::uint8_t>(segments[i].second));
+        b.f32(r, 4, segments[i].inverseLength);
+    }
+    const Record c = b.table(kind, 20, static_cast<std::uint32_t>(cells.size()), 4);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        b.u8(c + 4 * static_cast<Record>(i), 0, static_cast<std::uint8_t>(cells[i].first));
+        b.u8(c + 4 * static_cast<Record>(i), 2, static_cast<std::uint8_t>(cells[i].second));
+    }
+    const Record x = b.table(kind, 28, static_cast<std::uint32_t>(indices.size()), 2);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        b.u8(x + 2 * static_cast<Record>(i), 0, static_cast<std::uint8_t>(indices[i]));
+    return description;
+}
+
+// A three-dimensional controller (kind 3, or 4 with axes A = (1, 0, 0) and
+// B = (0, 1, 0)) over one cell of the box from 0 to size, holding one
+// tetrahedron whose corner weights are (1 - u - v - w, u, v, w), with unit
+// weight rows and the given four sample ids.
+inline SceneDatabaseBuilder::Record write3dController(SceneDatabaseBuilder& b, std::uint32_t kindCode, const float size[3],
+                                                      const std::uint32_t ids[4])
+{
+    using Record = SceneDatabaseBuilder::Record;
+    const Record description = b.add(12);
+    b.string(description, 0, "volume");
+    b.u32(description, 4, kindCode);
+    const Record kind = b.add(112);
+    b.relative(description, 8, kind);
+    const Record axes = b.add(40);
+    b.f32(axes, 0, 1);
+    b.f32(axes, 16, 1);
+    b.relative(kind, 0, axes);
+    const Record quad = b.table(kind, 4, 1, 16);
+    for (int k = 0; k < 4; ++k)
+        b.u32(quad, 4 * k, ids[k]);
+    const Record rows = b.table(kind, 12, 4, 16);
+    for (int k = 0; k < 4; ++k)
+        b.f32(rows + 16 * k, 4 * k, 1);
+    const Record rowQuad = b.table(kind, 20, 1, 16);
+    for (int k = 0; k < 4; ++k)
+        b.u32(rowQuad, 4 * k, k);
+    for (int k = 0; k < 3; ++k) {
+        b.i32(kind, 28 + 4 * k, 1);
+        b.f32(kind, 64 + 4 * k, size[k]);
+        b.f32(kind, 76 + 4 * k, size[k]);
+    }
+    const Record t = b.table(kind, 88, 1, 72);
+    const float coefficients[16] = {1, 0, 0, 0, -1, 1, 0, 0, -1, 0, 1, 0, -1, 0, 0, 1};
+    for (int k = 0; k < 16; ++k)
+        b.f32(t, 8 + 4 * k, coefficients[k]);
+    const Record cell = b.table(kind, 96, 1, 8);
+    b.i32(cell, 4, 1);
+    b.table(kind, 104, 1, 2);
+    return description;
+}
+
 // A dictionary over a list of entries.
 class TestDictionary : public collada::IAnimationDictionary
 {

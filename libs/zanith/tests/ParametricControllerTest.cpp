@@ -1,5 +1,7 @@
 #include "ParametricBuilders.h"
 #include "RecordingLogger.h"
+#include "zanith/collada/CCircularParametricController1d.h"
+#include "zanith/collada/CCylindricalParametricController3D.h"
 #include "zanith/collada/CParametricController2DBase.h"
 #include "zanith/collada/CSceneNodeAnimatorSynchronizedBlender.h"
 #include "zanith/res/File.h"
@@ -246,4 +248,149 @@ TEST(ParametricController, KindDataBreakingALimitIsRefused)
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(log.lines[0].second, 3);
     }
+}
+
+namespace {
+
+// Loads bytes and keeps them with the file.
+struct SLoaded
+{
+    explicit SLoaded(const SceneDatabaseBuilder& b) : bytes(b.build())
+    {
+        BytesReader reader(bytes);
+        file.load(reader, nullptr);
+    }
+    res::SRecord at(Record record, std::uint32_t size) const { return file.getRoot().advance(record, size); }
+    Bytes bytes;
+    res::File file;
+};
+
+boost::intrusive_ptr<TestDictionary> dictionaryOf(std::uint32_t size)
+{
+    std::vector<SAnimationClipRef> entries;
+    for (std::uint32_t i = 0; i < size; ++i)
+        entries.push_back({0, static_cast<std::int32_t>(i)});
+    return new TestDictionary(entries);
+}
+
+const CColladaDatabase& noDatabase()
+{
+    static const CColladaDatabase database(static_cast<const char*>(nullptr));
+    return database;
+}
+
+void expectNear(const core::vector3d<float>& a, const core::vector3d<float>& b)
+{
+    EXPECT_NEAR(a.X, b.X, 1e-5f);
+    EXPECT_NEAR(a.Y, b.Y, 1e-5f);
+    EXPECT_NEAR(a.Z, b.Z, 1e-5f);
+}
+
+} // namespace
+
+TEST(ParametricController, CircularCoordinatesAndSegments)
+{
+    SceneDatabaseBuilder b;
+    // Samples 0 at 0.0 and 1 at 0.5 joined by segment 0; samples 2 at 0.75 and 3
+    // at 0.25 joined across 1 by segment 1. Cell 0 lists segment 0, cell 1 (only
+    // a coordinate of exactly 1) segment 1.
+    const Record joined = writeCircularController(
+        b, {{0, 0.f, {1, 0, 0}}, {1, 0.5f, {-1, 0, 0}}, {2, 0.75f, {0, 0, 1}}, {3, 0.25f, {0, 0, -1}}},
+        {{0, 1, 2.f}, {2, 3, 2.f}}, {{0, 1}, {1, 1}}, {0, 1});
+    const Record wrapping = writeCircularController(
+        b, {{2, 0.75f, {0, 0, 1}}, {3, 0.25f, {0, 0, -1}}}, {{0, 1, 2.f}}, {{0, 1}, {0, 0}}, {0});
+    const Record nearest = writeCircularController(b, {{4, 0.1f, {7, 8, 9}}, {5, 0.5f, {0, 0, 0}}}, {}, {}, {});
+    SLoaded loaded(b);
+    const auto dictionary = dictionaryOf(8);
+    CCircularParametricController1d circle(noDatabase(), loaded.at(joined, 12), dictionary);
+    ASSERT_TRUE(circle.isValid());
+    expectNear(circle.getC(), core::vector3d<float>(0, 0, -1));
+
+    struct
+    {
+        core::vector3d<float> p;
+        float t;
+    } coordinates[] = {{{0, 0, -1}, 0.25f}, {{0, 0, 1}, 0.75f}, {{-1, 0, 0}, 0.5f}, {{0, 5, 0}, 0.f}};
+    for (const auto& c : coordinates)
+        EXPECT_NEAR(circle.toControllerSpace(c.p), c.t, 1e-6f);
+    expectNear(circle.fromControllerSpace(0.25f), core::vector3d<float>(0, 0, -1));
+
+    SClipWeight out[4];
+    ASSERT_EQ(circle.computeWeights(core::vector3d<float>(0, 0, -1), out, nullptr), 2u);
+    EXPECT_EQ(out[0].clip, 0u);
+    EXPECT_NEAR(out[0].weight, 0.5f, 1e-6f);
+    EXPECT_NEAR(out[1].weight, 0.5f, 1e-6f);
+
+    CCircularParametricController1d wrap(noDatabase(), loaded.at(wrapping, 12), dictionary);
+    ASSERT_EQ(wrap.computeWeights(wrap.fromControllerSpace(0.9f), out, nullptr), 2u);
+    EXPECT_NEAR(out[0].weight, 0.7f, 1e-5f);
+    EXPECT_NEAR(out[1].weight, 0.3f, 1e-5f);
+    ASSERT_EQ(wrap.computeWeights(wrap.fromControllerSpace(0.1f), out, nullptr), 2u);
+    EXPECT_EQ(out[0].clip, 2u);
+    EXPECT_NEAR(out[0].weight, 0.3f, 1e-5f);
+    EXPECT_NEAR(out[1].weight, 0.7f, 1e-5f);
+
+    // No segment: the nearest sample around the circle, and its parameters.
+    CCircularParametricController1d near(noDatabase(), loaded.at(nearest, 12), dictionary);
+    core::vector3d<float> resolved;
+    ASSERT_EQ(near.computeWeights(near.fromControllerSpace(0.95f), out, &resolved), 1u);
+    EXPECT_EQ(out[0].clip, 4u);
+    EXPECT_EQ(out[0].weight, 1.f);
+    EXPECT_EQ(resolved, core::vector3d<float>(7, 8, 9));
+
+    // A sample beyond the dictionary refuses the controller.
+    RecordingLogger log;
+    CCircularParametricController1d refused(noDatabase(), loaded.at(nearest, 12), dictionaryOf(5));
+    EXPECT_FALSE(refused.isValid());
+    EXPECT_EQ(refused.computeWeights(core::vector3d<float>(1, 0, 0), out, nullptr), 0u);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(ParametricController, TetrahedraAndCylinders)
+{
+    SceneDatabaseBuilder b;
+    const float unit[3] = {1, 1, 1};
+    const float cylinder[3] = {4, 6.2831855f, 4};
+    const std::uint32_t ids[4] = {0, 1, 2, 3};
+    const std::uint32_t repeated[4] = {0, 1, 2, 1};
+    const Record plain = write3dController(b, 3, unit, ids);
+    const Record merged = write3dController(b, 3, unit, repeated);
+    const Record cyl = write3dController(b, 4, cylinder, ids);
+    SLoaded loaded(b);
+    const auto dictionary = dictionaryOf(4);
+    CParametricController3d volume(noDatabase(), loaded.at(plain, 12), dictionary);
+    ASSERT_TRUE(volume.isValid());
+    EXPECT_EQ(volume.getOutputCount(), 4u);
+
+    SClipWeight out[4];
+    ASSERT_EQ(volume.computeWeights(core::vector3d<float>(0, 0, 0), out, nullptr), 1u);  // a corner: one pair
+    EXPECT_EQ(out[0].weight, 1.f);
+    ASSERT_EQ(volume.computeWeights(core::vector3d<float>(0.25f, 0.25f, 0.25f), out, nullptr), 4u);
+    EXPECT_EQ(out[3].clip, 3u);
+    EXPECT_EQ(out[3].weight, 0.25f);
+    EXPECT_EQ(volume.computeWeights(core::vector3d<float>(0.9f, 0.9f, 0.9f), out, nullptr), 0u);
+    EXPECT_EQ(volume.computeWeights(core::vector3d<float>(-0.001f, 0.1f, 0.1f), out, nullptr), 0u);
+    EXPECT_EQ(volume.computeWeights(core::vector3d<float>(1.f, 0.f, 0.f), out, nullptr), 0u);  // ix = nx
+
+    // Two corners of one sample add up, even when the second is tiny.
+    CParametricController3d twice(noDatabase(), loaded.at(merged, 12), dictionary);
+    ASSERT_EQ(twice.computeWeights(core::vector3d<float>(0.1f, 0.f, 0.4f), out, nullptr), 2u);
+    EXPECT_EQ(out[1].clip, 1u);
+    EXPECT_NEAR(out[1].weight, 0.5f, 1e-6f);
+
+    CCylindricalParametricController3D cylindrical(noDatabase(), loaded.at(cyl, 12), dictionary);
+    ASSERT_TRUE(cylindrical.isValid());
+    const core::vector3d<float> c = cylindrical.toControllerSpace(core::vector3d<float>(0, 3, 2));
+    expectNear(c, core::vector3d<float>(2, -1.5707964f, 3));
+    expectNear(cylindrical.fromControllerSpace(c), core::vector3d<float>(0, 3, 2));
+
+    // An angle of -pi/2 lies outside the layout from 0 to 2 pi: found one turn on.
+    core::vector3d<float> resolved;
+    ASSERT_EQ(cylindrical.computeWeights(core::vector3d<float>(0, 0.4f, 0.4f), out, &resolved), 4u);
+    EXPECT_NEAR(out[2].weight, 0.75f, 1e-5f);
+    EXPECT_EQ(resolved, core::vector3d<float>(0, 0.4f, 0.4f));
+    const float q[4] = {0.2f, 0.1f, 0.1f, 0.f};
+    ASSERT_EQ(cylindrical.computeWeightsAtAngle(core::vector3d<float>(0, 0.4f, 0.4f), q, out), 4u);
+    EXPECT_NEAR(out[1].weight, 0.125f, 1e-5f);
+    EXPECT_NEAR(out[3].weight, 0.025f, 1e-5f);
 }
