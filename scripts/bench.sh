@@ -27,6 +27,8 @@ BM_MemoryCursorReadRefAndRead BM_Memcpy
 DecodeWithCursor/Pcm DecodeWithSndfile/Pcm
 DecodeWithCursor/Ima DecodeWithSndfile/Ima
 DecodeWithCursor/Ms DecodeWithSndfile/Ms
+BM_HashedArchiveLookups BM_UnorderedMapLookups
+BM_ZipReaderLookups BM_UnorderedMapLookups
 "
 
 for target in "${!pairs[@]}"; do
