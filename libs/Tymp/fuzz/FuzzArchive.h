@@ -14,7 +14,8 @@
 
 inline const std::string& FuzzFolder()
 {
-    static std::string folder = [] {
+    // Kept for the whole run: the clean-up at exit still needs it.
+    static const std::string* folder = new std::string([] {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/tymp_fuzz_XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -26,8 +27,8 @@ inline const std::string& FuzzFolder()
             rmdir(FuzzFolder().c_str());
         });
         return made;
-    }();
-    return folder;
+    }());
+    return *folder;
 }
 
 // Writes the input as "input.bin" in the fuzz folder; answers its name there.
