@@ -29,6 +29,8 @@ DecodeWithCursor/Ima DecodeWithSndfile/Ima
 DecodeWithCursor/Ms DecodeWithSndfile/Ms
 BM_HashedArchiveLookups BM_UnorderedMapLookups
 BM_ZipReaderLookups BM_UnorderedMapLookups
+BM_VorbisCursor BM_VorbisStb
+BM_MusepackCursor BM_MusepackDemux
 "
 
 for target in "${!pairs[@]}"; do
