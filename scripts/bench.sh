@@ -31,6 +31,8 @@ BM_HashedArchiveLookups BM_UnorderedMapLookups
 BM_ZipReaderLookups BM_UnorderedMapLookups
 BM_VorbisCursor BM_VorbisStb
 BM_MusepackCursor BM_MusepackDemux
+BM_NativeParse BM_NativeCopyBytes
+BM_PlaylistSteps BM_PlainIndexWalk
 "
 
 for target in "${!pairs[@]}"; do

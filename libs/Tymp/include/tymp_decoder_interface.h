@@ -71,4 +71,6 @@ DecoderInterface* DecoderStbVorbisFactory(void* params);
 // Musepack SV8: params null or a pointer to an int, a sampling rate that
 // replaces the stream's when above 0.
 DecoderInterface* DecoderMPC8Factory(void* params);
+// Native segmented music ("TymN"): params ignored.
+DecoderInterface* DecoderNativeFactory(void* params);
 }
