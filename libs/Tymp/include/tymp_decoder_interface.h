@@ -66,4 +66,11 @@ typedef DecoderInterface* (*DecoderFactory)(void* params);
 DecoderInterface* DecoderRawFactory(void* params);
 // MS WAV (PCM, IMA ADPCM, Microsoft ADPCM): params ignored.
 DecoderInterface* DecoderMSWavFactory(void* params);
+// Ogg Vorbis: params ignored.
+DecoderInterface* DecoderStbVorbisFactory(void* params);
+// Musepack SV8: params null or a pointer to an int, a sampling rate that
+// replaces the stream's when above 0.
+DecoderInterface* DecoderMPC8Factory(void* params);
+// Native segmented music ("TymN"): params ignored.
+DecoderInterface* DecoderNativeFactory(void* params);
 }

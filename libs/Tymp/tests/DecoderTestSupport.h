@@ -125,6 +125,13 @@ inline Bytes SamplesToBytes(const std::vector<std::int16_t>& samples)
     return b;
 }
 
+inline std::vector<std::int16_t> BytesToSamples(const Bytes& bytes)
+{
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
 // A memory stream borrowing the bytes, destroyed with its cursors.
 class MemoryStream {
 public:

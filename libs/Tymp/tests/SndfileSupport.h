@@ -46,12 +46,6 @@ inline std::vector<std::int16_t> DecodeWithSndfile(const Bytes& wav, int& channe
     return samples;
 }
 
-inline std::vector<std::int16_t> BytesToSamples(const Bytes& bytes)
-{
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
-}
 
 // The "fact" frame count of a wave file (0 without one). libsndfile writes block-
 // padded or short counts for IMA ADPCM and plays whole blocks whatever it says;

@@ -1,0 +1,255 @@
+#include "tymp_decoder_mpc8.h"
+#include "tymp_decoder_stb_vorbis.h"
+
+#include "CodecTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tymp;
+
+namespace {
+
+struct CodecFixture {
+    CodecFixture(DecoderInterface* made, Bytes file) : bytes(std::move(file)), stream(bytes), decoder(made) {}
+    ~CodecFixture()
+    {
+        for (DecoderCursorInterface* c : cursors)
+            decoder->DestroyCursor(c);
+        TympDelete(decoder);
+    }
+    DecoderCursorInterface* NewCursor()
+    {
+        DecoderCursorInterface* c = decoder->CreateNewCursor(stream.NewCursor());
+        cursors.push_back(c);
+        return c;
+    }
+    Bytes bytes;
+    MemoryStream stream;
+    DecoderInterface* decoder;
+    std::vector<DecoderCursorInterface*> cursors;
+};
+
+std::vector<std::int16_t> Prefix(const std::vector<std::int16_t>& s, std::size_t n)
+{
+    return std::vector<std::int16_t>(s.begin(), s.begin() + long(std::min(n, s.size())));
+}
+
+TEST(TympVorbis, DecodesAsStbVorbisDoes)
+{
+    struct Case {
+        int channels, rate, frames;
+    };
+    for (Case c : {Case{1, 22050, 2205}, Case{2, 44100, 132300}}) {
+        SCOPED_TRACE(c.channels);
+        Bytes file = EncodeVorbis(TestSignal(c.frames, c.channels), c.channels, c.rate);
+        ASSERT_FALSE(file.empty());
+        int channels = 0, rate = 0;
+        std::vector<std::int16_t> reference = DecodeVorbisReference(file, channels, rate);
+        ASSERT_EQ(reference.size(), std::size_t(c.frames) * std::size_t(c.channels));
+
+        CodecFixture vorbis(DecoderStbVorbisFactory(nullptr), file);
+        EXPECT_EQ(vorbis.decoder->GetDecoderType(), 2);
+        EXPECT_EQ(vorbis.decoder->GetDecoderParams(), nullptr);
+        TrackParams params = LoadTrackParams(vorbis.decoder, vorbis.stream.Stream());
+        EXPECT_EQ(params.channels, c.channels);
+        EXPECT_EQ(params.sampleRate, c.rate);
+        EXPECT_EQ(params.bitsPerSample, 16);
+        EXPECT_EQ(params.sampleFrames, c.frames);
+        EXPECT_EQ(BytesToSamples(LoadAndDecode(vorbis.decoder, vorbis.stream.Stream())), reference);
+        EXPECT_EQ(BytesToSamples(DecodeAll(vorbis.NewCursor(), 5, 3001)), reference);
+    }
+}
+
+TEST(TympVorbis, ReadsThroughAFileStreamToo)
+{
+    AudioFolders folders;
+    Bytes file = EncodeVorbis(TestSignal(4000, 2), 2, 22050);
+    folders.WriteData("music.ogg", std::string(file.begin(), file.end()));
+    int channels = 0, rate = 0;
+    std::vector<std::int16_t> reference = DecodeVorbisReference(file, channels, rate);
+    StreamInterface* stream = StreamCFileFactory(const_cast<char*>("music.ogg"));
+    DecoderInterface* decoder = DecoderStbVorbisFactory(nullptr);
+    EXPECT_EQ(BytesToSamples(LoadAndDecode(decoder, stream)), reference);
+    TympDelete(decoder);
+    TympDelete(stream);
+}
+
+TEST(TympVorbis, LoopsRewindsAndEnds)
+{
+    Bytes file = EncodeVorbis(TestSignal(3000, 1), 1, 22050);
+    int channels = 0, rate = 0;
+    std::vector<std::int16_t> reference = DecodeVorbisReference(file, channels, rate);
+    CodecFixture vorbis(DecoderStbVorbisFactory(nullptr), file);
+    DecoderCursorInterface* cursor = vorbis.NewCursor();
+    std::vector<std::int16_t> out(2000);
+
+    ASSERT_EQ(cursor->Decode(out.data(), 2000 * 2), 4000);
+    EXPECT_EQ(cursor->Seek(1), -1); // only the start
+    cursor->SetLoop(true);
+    // The end falls inside the request: the tail alone, then the start again.
+    std::int32_t tail = cursor->Decode(out.data(), 2000 * 2);
+    ASSERT_EQ(tail, 1000 * 2);
+    EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + 1000),
+              std::vector<std::int16_t>(reference.begin() + 2000, reference.end()));
+    ASSERT_EQ(cursor->Decode(out.data(), 500 * 2), 1000);
+    EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + 500), Prefix(reference, 500));
+    EXPECT_TRUE(cursor->HasData());
+
+    cursor->SetLoop(false);
+    std::vector<std::int16_t> rest(3000);
+    ASSERT_EQ(cursor->Decode(rest.data(), 3000 * 2), 2500 * 2); // frames 500 to the end
+    EXPECT_FALSE(cursor->HasData());
+    EXPECT_EQ(cursor->Decode(out.data(), 2000 * 2), 0); // once more: the end flag
+    cursor->Rewind();
+    EXPECT_FALSE(cursor->HasData());
+}
+
+TEST(TympVorbis, AdaptersAndDamagedStreams)
+{
+    EXPECT_EQ(DecoderStbVorbisCursor::ReadByte(nullptr), -1);
+    EXPECT_EQ(DecoderStbVorbisCursor::ReadBlock(nullptr, 1, 4, nullptr), 0u);
+    EXPECT_EQ(DecoderStbVorbisCursor::Tell(nullptr), -1);
+    EXPECT_EQ(DecoderStbVorbisCursor::SeekStream(nullptr, 0, 0), -1);
+    Bytes two{0xFF, 7};
+    MemoryStream bytes(two);
+    StreamCursorInterface* c = bytes.NewCursor();
+    EXPECT_EQ(DecoderStbVorbisCursor::ReadByte(c), 255);
+    EXPECT_EQ(DecoderStbVorbisCursor::ReadByte(c), 7);
+    EXPECT_EQ(DecoderStbVorbisCursor::ReadByte(c), -1);
+    EXPECT_EQ(DecoderStbVorbisCursor::SeekStream(c, -1, SEEK_END), 0);
+    EXPECT_EQ(DecoderStbVorbisCursor::Tell(c), 1);
+    EXPECT_EQ(DecoderStbVorbisCursor::Close(c), 0);
+
+    // Comment counts that the comment header cannot hold are refused before
+    // stb_vorbis sizes its tables from them (it crashes when that allocation fails).
+    for (std::int64_t count : {std::int64_t(0x7FFFFFFF), std::int64_t(0xFFFFFFFF), std::int64_t(100)}) {
+        CodecFixture damaged(DecoderStbVorbisFactory(nullptr), EncodeVorbis(TestSignal(3000, 1), 1, 22050, count));
+        EXPECT_EQ(damaged.NewCursor()->GetTrackParams().channels, 0) << count;
+    }
+    CodecFixture noComments(DecoderStbVorbisFactory(nullptr), EncodeVorbis(TestSignal(3000, 1), 1, 22050, 0));
+    EXPECT_EQ(noComments.NewCursor()->GetTrackParams().channels, 1);
+
+    Bytes file = EncodeVorbis(TestSignal(6000, 2), 2, 22050);
+    for (std::size_t keep : {std::size_t(0), std::size_t(30), file.size() / 2, file.size() - 7}) {
+        CodecFixture cut(DecoderStbVorbisFactory(nullptr), Bytes(file.begin(), file.begin() + long(keep)));
+        DecoderCursorInterface* cursor = cut.NewCursor();
+        if (!cursor)
+            continue; // an empty stream gives no stream cursor
+        Bytes all = DecodeAll(cursor);
+        EXPECT_LE(all.size(), std::size_t(6000 * 4)) << keep;
+    }
+}
+
+TEST(TympMusepack, DecodesAsLibmpcdecDoes)
+{
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        Bytes file = EncodeMusepack(TestSignal(44100, channels), channels, 44100);
+        ASSERT_FALSE(file.empty()) << "mpcenc (musepack-tools) is needed to make the fixtures";
+        int refChannels = 0, rate = 0;
+        std::vector<std::int16_t> reference = DecodeMusepackReference(file, refChannels, rate);
+        ASSERT_FALSE(reference.empty());
+
+        CodecFixture mpc(DecoderMPC8Factory(nullptr), file);
+        EXPECT_EQ(mpc.decoder->GetDecoderType(), 3);
+        TrackParams params = LoadTrackParams(mpc.decoder, mpc.stream.Stream());
+        EXPECT_EQ(params.channels, channels);
+        EXPECT_EQ(params.sampleRate, 44100);
+        EXPECT_EQ(params.bitsPerSample, 16);
+        EXPECT_EQ(std::size_t(params.sampleFrames) * std::size_t(channels), reference.size());
+        EXPECT_EQ(BytesToSamples(LoadAndDecode(mpc.decoder, mpc.stream.Stream())), reference);
+        EXPECT_EQ(BytesToSamples(DecodeAll(mpc.NewCursor(), 9, 7001)), reference);
+    }
+}
+
+TEST(TympMusepack, RateOverrideAndItsLoss)
+{
+    Bytes file = EncodeMusepack(TestSignal(8000, 1), 1, 44100);
+    ASSERT_FALSE(file.empty());
+    struct Case {
+        const int* parameter;
+        int rate;
+    };
+    const int override22050 = 22050, zero = 0, negative = -5;
+    for (Case c : {Case{&override22050, 22050}, Case{&zero, 44100}, Case{&negative, 44100}, Case{nullptr, 44100}}) {
+        CodecFixture mpc(DecoderMPC8Factory(const_cast<int*>(c.parameter)), file);
+        EXPECT_EQ(LoadTrackParams(mpc.decoder, mpc.stream.Stream()).sampleRate, c.rate);
+        EXPECT_EQ(mpc.decoder->GetDecoderParams(), nullptr);
+        // The engine's conversion to memory re-creates the decoder from its
+        // parameters: the override is lost.
+        DecoderInterface* again = DecoderMPC8Factory(mpc.decoder->GetDecoderParams());
+        EXPECT_EQ(LoadTrackParams(again, mpc.stream.Stream()).sampleRate, 44100);
+        TympDelete(again);
+    }
+}
+
+TEST(TympMusepack, SampleConversion)
+{
+    struct Case {
+        float in;
+        std::int16_t out;
+    };
+    for (Case c : {Case{1.0f, 32767}, Case{-1.0f, -32768}, Case{0.5f, 16384}, Case{-0.5f, -16384},
+                   Case{0.00002f, 0}, Case{-0.00002f, 0}, Case{2.0f, 32767}, Case{-3.0f, -32768},
+                   Case{std::nanf(""), -32768}})
+        EXPECT_EQ(DecoderMPC8Cursor::ToSample(c.in), c.out) << c.in;
+}
+
+TEST(TympMusepack, LoopsAcrossTheEndAndSeeks)
+{
+    Bytes file = EncodeMusepack(TestSignal(6000, 2), 2, 44100);
+    ASSERT_FALSE(file.empty());
+    int channels = 0, rate = 0;
+    std::vector<std::int16_t> reference = DecodeMusepackReference(file, channels, rate);
+    const std::size_t frames = reference.size() / 2;
+    CodecFixture mpc(DecoderMPC8Factory(nullptr), file);
+    DecoderCursorInterface* cursor = mpc.NewCursor();
+
+    ASSERT_EQ(cursor->Seek(std::int32_t(frames - 100)), 0);
+    cursor->SetLoop(true);
+    std::vector<std::int16_t> out(2 * 300);
+    ASSERT_EQ(cursor->Decode(out.data(), 300 * 4), 300 * 4);
+    EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + 200),
+              std::vector<std::int16_t>(reference.end() - 200, reference.end()));
+    EXPECT_EQ(std::vector<std::int16_t>(out.begin() + 200, out.end()), Prefix(reference, 400));
+
+    cursor->SetLoop(false);
+    EXPECT_EQ(cursor->Seek(std::int32_t(frames + 50)), 0); // to the end
+    EXPECT_FALSE(cursor->HasData());
+    EXPECT_EQ(cursor->Decode(out.data(), 300 * 4), 0);
+    EXPECT_EQ(cursor->Seek(0), 0);
+    EXPECT_TRUE(cursor->HasData());
+}
+
+TEST(TympMusepack, ReaderAndDamagedStreams)
+{
+    Bytes file = EncodeMusepack(TestSignal(5000, 2), 2, 44100);
+    ASSERT_FALSE(file.empty());
+    MemoryStream stream(file);
+    StreamCursorInterface* c = stream.NewCursor();
+    mpc_reader reader{};
+    reader.data = c;
+    EXPECT_EQ(DecoderMPC8Cursor::ReaderGetSize(&reader), std::int32_t(file.size()));
+    EXPECT_EQ(DecoderMPC8Cursor::ReaderTell(&reader), 0); // measuring the size moves nothing
+    EXPECT_TRUE(DecoderMPC8Cursor::ReaderSeek(&reader, 10));
+    EXPECT_FALSE(DecoderMPC8Cursor::ReaderSeek(&reader, std::int32_t(file.size()) + 1));
+    EXPECT_TRUE(DecoderMPC8Cursor::ReaderCanSeek(&reader));
+    mpc_reader none{};
+    EXPECT_EQ(DecoderMPC8Cursor::ReaderRead(&none, nullptr, 4), 0);
+    EXPECT_FALSE(DecoderMPC8Cursor::ReaderSeek(&none, 0));
+    EXPECT_EQ(DecoderMPC8Cursor::ReaderGetSize(&none), 0);
+
+    for (std::size_t keep : {std::size_t(3), std::size_t(40), file.size() / 2, file.size() - 5}) {
+        CodecFixture cut(DecoderMPC8Factory(nullptr), Bytes(file.begin(), file.begin() + long(keep)));
+        DecoderCursorInterface* cursor = cut.NewCursor();
+        Bytes all = DecodeAll(cursor);
+        EXPECT_LE(all.size(), std::size_t(5000 * 4 + 1152 * 4)) << keep;
+    }
+    Bytes wav = Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 2, 16)), Chunk("data", Bytes(100, 0))});
+    CodecFixture notMpc(DecoderMPC8Factory(nullptr), wav);
+    EXPECT_EQ(notMpc.NewCursor()->GetTrackParams().channels, 0);
+}
+
+}
