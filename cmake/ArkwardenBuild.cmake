@@ -17,8 +17,13 @@ if(ARKWARDEN_SANITIZE)
   add_link_options(-fsanitize=${ARKWARDEN_SANITIZE})
 endif()
 
+# scripts/bench.sh turns the fuzz targets off: their coverage instrumentation
+# would slow every measured path.
+option(ARKWARDEN_FUZZ "Build the fuzz targets (with clang)" ON)
+
 set(ARKWARDEN_CAN_FUZZ OFF)
-if(ARKWARDEN_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT ARKWARDEN_SANITIZE STREQUAL "thread")
+if(ARKWARDEN_TESTS AND ARKWARDEN_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
+   AND NOT ARKWARDEN_SANITIZE STREQUAL "thread")
   set(ARKWARDEN_CAN_FUZZ ON)
   # Coverage for the fuzz targets in the code they exercise.
   add_compile_options(-fsanitize=fuzzer-no-link)
@@ -71,3 +76,57 @@ function(ark_add_fuzzer name)
   add_test(NAME ${name}_corpus COMMAND ${CMAKE_COMMAND} -E make_directory ${corpus})
   set_tests_properties(${name}_corpus PROPERTIES FIXTURES_SETUP ${name}_corpus)
 endfunction()
+
+# ark_add_bench(<name>_bench SOURCES ... LIBS ... [INCLUDES ...])
+# A Google Benchmark executable, built with the tests and run only by
+# scripts/bench.sh, which runs every executable declared here. Benchmarks name
+# their cases "<path>/ours" and "<path>/peer_<name>" or "<path>/limit_<name>";
+# the script prints each of our figures beside the others of its path, with
+# the ratio. A counter "goal_<peer>" (or "goal", for every peer) on our case is
+# the ratio it must stay under; a counter "peak_rss_MiB" is printed beside it.
+function(ark_add_bench name)
+  if(NOT ARKWARDEN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  ark_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  target_include_directories(${name} PRIVATE ${B_INCLUDES})
+  if(NOT TARGET arkwarden_benchmarks)
+    add_custom_target(arkwarden_benchmarks)
+  endif()
+  add_dependencies(arkwarden_benchmarks ${name})
+  set_property(GLOBAL APPEND PROPERTY ARKWARDEN_BENCHMARKS "$<TARGET_FILE:${name}>")
+endfunction()
+
+# Peer libraries that benchmarks compare against; never linked by the program
+# or the tests. Sets ARKWARDEN_PEERS_FOUND and the imported target ark_peers.
+function(ark_find_bench_peers)
+  if(TARGET ark_peers)
+    set(ARKWARDEN_PEERS_FOUND ON PARENT_SCOPE)
+    return()
+  endif()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(ARK_PEERS QUIET IMPORTED_TARGET GLOBAL libzip expat pugixml)
+  # minizip's include folder would hide libzip's <zip.h>: only its library is
+  # taken, and its header is included as <minizip/unzip.h>.
+  pkg_check_modules(ARK_MINIZIP QUIET minizip)
+  if(ARK_PEERS_FOUND AND ARK_MINIZIP_FOUND)
+    add_library(ark_peers INTERFACE IMPORTED GLOBAL)
+    target_link_libraries(ark_peers INTERFACE PkgConfig::ARK_PEERS ${ARK_MINIZIP_LINK_LIBRARIES})
+    set(ARKWARDEN_PEERS_FOUND ON PARENT_SCOPE)
+  else()
+    message(STATUS "Benchmark peers (libzip, minizip, expat, pugixml) not found: their benchmarks are left out")
+    set(ARKWARDEN_PEERS_FOUND OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The list of benchmark executables that scripts/bench.sh runs.
+function(ark_write_bench_list)
+  get_property(benches GLOBAL PROPERTY ARKWARDEN_BENCHMARKS)
+  list(JOIN benches "\n" content)
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/benchmarks.txt" CONTENT "${content}\n")
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL ark_write_bench_list)
