@@ -17,13 +17,11 @@ if(ARKWARDEN_SANITIZE)
   add_link_options(-fsanitize=${ARKWARDEN_SANITIZE})
 endif()
 
-# scripts/bench.sh turns the fuzz targets off: their coverage instrumentation
-# would slow every measured path.
-option(ARKWARDEN_FUZZ "Build the fuzz targets (with clang)" ON)
-
+# The benchmark build turns the fuzz targets off: their coverage hooks would
+# distort the figures and need a sanitizer runtime to link.
+option(ARKWARDEN_FUZZ "Build the fuzz targets (clang only)" ON)
 set(ARKWARDEN_CAN_FUZZ OFF)
-if(ARKWARDEN_TESTS AND ARKWARDEN_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
-   AND NOT ARKWARDEN_SANITIZE STREQUAL "thread")
+if(ARKWARDEN_FUZZ AND ARKWARDEN_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT ARKWARDEN_SANITIZE STREQUAL "thread")
   set(ARKWARDEN_CAN_FUZZ ON)
   # Coverage for the fuzz targets in the code they exercise.
   add_compile_options(-fsanitize=fuzzer-no-link)
@@ -78,12 +76,9 @@ function(ark_add_fuzzer name)
 endfunction()
 
 # ark_add_bench(<name>_bench SOURCES ... LIBS ... [INCLUDES ...])
-# A Google Benchmark executable, built with the tests and run only by
-# scripts/bench.sh, which runs every executable declared here. Benchmarks name
-# their cases "<path>/ours" and "<path>/peer_<name>" or "<path>/limit_<name>";
-# the script prints each of our figures beside the others of its path, with
-# the ratio. A counter "goal_<peer>" (or "goal", for every peer) on our case is
-# the ratio it must stay under; a counter "peak_rss_MiB" is printed beside it.
+# A Google Benchmark program, built with the tests and run only by
+# scripts/bench.sh (which runs every target named *_bench). A case labelled
+# "peer=<other case>[,...]" is printed with its ratio to each.
 function(ark_add_bench name)
   if(NOT ARKWARDEN_TESTS)
     return()
@@ -94,11 +89,6 @@ function(ark_add_bench name)
   ark_warnings(${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
   target_include_directories(${name} PRIVATE ${B_INCLUDES})
-  if(NOT TARGET arkwarden_benchmarks)
-    add_custom_target(arkwarden_benchmarks)
-  endif()
-  add_dependencies(arkwarden_benchmarks ${name})
-  set_property(GLOBAL APPEND PROPERTY ARKWARDEN_BENCHMARKS "$<TARGET_FILE:${name}>")
 endfunction()
 
 # Peer libraries that benchmarks compare against; never linked by the program
@@ -122,11 +112,3 @@ function(ark_find_bench_peers)
     set(ARKWARDEN_PEERS_FOUND OFF PARENT_SCOPE)
   endif()
 endfunction()
-
-# The list of benchmark executables that scripts/bench.sh runs.
-function(ark_write_bench_list)
-  get_property(benches GLOBAL PROPERTY ARKWARDEN_BENCHMARKS)
-  list(JOIN benches "\n" content)
-  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/benchmarks.txt" CONTENT "${content}\n")
-endfunction()
-cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL ark_write_bench_list)

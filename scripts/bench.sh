@@ -1,40 +1,49 @@
 #!/usr/bin/env bash
-# Builds every benchmark of the project (declared with ark_add_bench) in a
-# Release build without sanitizers or fuzz instrumentation, runs each case in
-# its own process (so its peak resident memory is its own), and prints each of
-# our figures beside the peer or limit measured in the same run, as a ratio.
+# Builds the benchmark programs (every target whose name ends in _bench) in release
+# mode without sanitizers and runs them. A benchmark labelled "peer=<name>[,<name>...]" is
+# printed beside that peer, measured in the same run, as a ratio of their times. Cases
+# run with repetitions are compared by their medians; a "peak_rss_MiB" counter (the
+# resident memory a case added at its peak) is printed beside its time.
 #
-#   scripts/bench.sh                 every benchmark
-#   scripts/bench.sh <regex>         only cases whose name matches
-# ARKWARDEN_JOBS sets the number of parallel build jobs (default: all cores);
-# ARKWARDEN_BENCH_REPETITIONS the repetitions per case (default 5; medians are compared).
+#   scripts/bench.sh            every benchmark program
+#   scripts/bench.sh webmoor    only the programs whose name contains the word
+# ARKWARDEN_JOBS sets the number of parallel build jobs (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 
-filter=${1:-.}
 build="$root/build/bench"
 jobs=${ARKWARDEN_JOBS:-$(nproc)}
-repetitions=${ARKWARDEN_BENCH_REPETITIONS:-5}
+filter=${1:-}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DARKWARDEN_SANITIZE= -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target arkwarden_benchmarks
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DARKWARDEN_SANITIZE= -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ=OFF >/dev/null
+targets=$(cmake --build "$build" --target help | sed -n 's/^\([A-Za-z0-9_]*_bench\):.*/\1/p' | grep -- "$filter" || true)
+[ -n "$targets" ] || { echo "no benchmark programs${filter:+ matching $filter}"; exit 0; }
+# shellcheck disable=SC2086
+cmake --build "$build" -j "$jobs" --target $targets
 
-results=$(mktemp -d)
-trap 'rm -rf "$results"' EXIT
-n=0
-while read -r exe; do
-  [ -n "$exe" ] || continue
-  while read -r case; do
-    [ -n "$case" ] || continue
-    n=$((n + 1))
-    pattern=$(printf '%s' "$case" | sed 's/[][\.*^$+?(){}|]/\\&/g')
-    echo "running $(basename "$exe") $case" >&2
-    "$exe" --benchmark_filter="^${pattern}\$" --benchmark_repetitions="$repetitions" \
-      --benchmark_report_aggregates_only=true --benchmark_format=json \
-      --benchmark_out="$results/$n.json" --benchmark_out_format=json >/dev/null
-  done < <("$exe" --benchmark_list_tests --benchmark_filter="$filter")
-done < "$build/benchmarks.txt"
-
-python3 "$root/scripts/bench_report.py" "$results"/*.json
+for target in $targets; do
+  program=$(find "$build" -type f -name "$target" -perm -u+x | head -n1)
+  echo "== $target"
+  "$program" --benchmark_format=json --benchmark_out="$build/$target.json" --benchmark_out_format=json >/dev/null
+  python3 - "$build/$target.json" <<'PY'
+import json, sys
+benchmarks = json.load(open(sys.argv[1]))["benchmarks"]
+runs = {b["name"]: b for b in benchmarks if b.get("run_type", "iteration") == "iteration"}
+# A case run with repetitions is represented by its median.
+runs.update({b["run_name"]: b for b in benchmarks if b.get("aggregate_name") == "median"})
+for name, run in runs.items():
+    label = run.get("label", "")
+    line = f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}"
+    if "peak_rss_MiB" in run:
+        line += f"  peak +{run['peak_rss_MiB']:.0f} MiB"
+    if label.startswith("peer="):
+        # "peer=A,B" compares with each named peer in turn.
+        for peer_name in label[5:].split(","):
+            peer = runs.get(peer_name)
+            if peer:
+                ratio = run["real_time"] / peer["real_time"] if peer["real_time"] else float("inf")
+                line += f"   {ratio:6.2f} x {peer_name}"
+    print(line)
+PY
+done

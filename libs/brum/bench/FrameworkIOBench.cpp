@@ -195,15 +195,35 @@ void FormatC(benchmark::State& state)
 
 void WithData(const benchmark::State&) { Data(); }
 
+// Every case runs five times and is compared by its median; our cases name
+// the peers and limits of their path in their label, for scripts/bench.sh.
+void Register(const char* name, void (*run)(benchmark::State&), const std::string& peers,
+              void (*setup)(const benchmark::State&), benchmark::TimeUnit unit)
+{
+    auto* bench = benchmark::RegisterBenchmark(name, [run, peers](benchmark::State& state) {
+        run(state);
+        if (!peers.empty())
+            state.SetLabel("peer=" + peers);
+    });
+    bench->Repetitions(5)->ReportAggregatesOnly(true)->Unit(unit);
+    if (setup)
+        bench->Setup(setup);
+}
+
 } // namespace
 
-BENCHMARK(AsyncReadOne)->Name("AsyncRead/one_4MiB/ours")->Setup(WithData);
-BENCHMARK(PreadOne)->Name("AsyncRead/one_4MiB/limit_pread")->Setup(WithData);
-BENCHMARK(AsyncReadMany)->Name("AsyncRead/256x4KiB/ours")->Setup(WithData);
-BENCHMARK(PreadMany)->Name("AsyncRead/256x4KiB/limit_pread")->Setup(WithData);
-BENCHMARK(EventQueue)->Name("EventQueue/post4096_dispatch/ours");
-BENCHMARK(EventVector)->Name("EventQueue/post4096_dispatch/peer_vector_virtual");
-BENCHMARK(Format)->Name("Formatter/mixed/ours");
-BENCHMARK(FormatC)->Name("Formatter/mixed/peer_snprintf");
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    Register("AsyncRead/one_4MiB/ours", AsyncReadOne, "AsyncRead/one_4MiB/limit_pread", WithData, benchmark::kMicrosecond);
+    Register("AsyncRead/one_4MiB/limit_pread", PreadOne, "", WithData, benchmark::kMicrosecond);
+    Register("AsyncRead/256x4KiB/ours", AsyncReadMany, "AsyncRead/256x4KiB/limit_pread", WithData, benchmark::kMicrosecond);
+    Register("AsyncRead/256x4KiB/limit_pread", PreadMany, "", WithData, benchmark::kMicrosecond);
+    Register("EventQueue/post4096_dispatch/ours", EventQueue, "EventQueue/post4096_dispatch/peer_vector_virtual", nullptr, benchmark::kMicrosecond);
+    Register("EventQueue/post4096_dispatch/peer_vector_virtual", EventVector, "", nullptr, benchmark::kMicrosecond);
+    Register("Formatter/mixed/ours", Format, "Formatter/mixed/peer_snprintf", nullptr, benchmark::kMicrosecond);
+    Register("Formatter/mixed/peer_snprintf", FormatC, "", nullptr, benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

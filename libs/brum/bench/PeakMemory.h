@@ -1,10 +1,9 @@
 #pragma once
 
 // Peak resident memory of a benchmark case beyond what was resident when it
-// started: StartPeakMemory resets the kernel's high-water mark, and
-// ReportPeakMemory reports the growth as the "peak_rss_MiB" counter.
-// scripts/bench.sh runs each case in its own process, so no other case's
-// data stays resident beside it.
+// started: constructing a PeakMemory resets the kernel's high-water mark, and
+// Report gives the growth as the "peak_rss_MiB" counter, which scripts/bench.sh
+// prints beside the case's time.
 
 #include <benchmark/benchmark.h>
 

@@ -588,30 +588,51 @@ void AttributesFilePugi(benchmark::State& state)
     }
 }
 
+
+// Every case runs five times and is compared by its median; our cases name
+// the peers and limits of their path in their label, for scripts/bench.sh.
+void Register(const char* name, void (*run)(benchmark::State&), const std::string& peers,
+              void (*setup)(const benchmark::State&), benchmark::TimeUnit unit)
+{
+    auto* bench = benchmark::RegisterBenchmark(name, [run, peers](benchmark::State& state) {
+        run(state);
+        if (!peers.empty())
+            state.SetLabel("peer=" + peers);
+    });
+    bench->Repetitions(5)->ReportAggregatesOnly(true)->Unit(unit);
+    if (setup)
+        bench->Setup(setup);
+}
+
 } // namespace
 
-BENCHMARK(ZipOpenOurs)->Name("Zip/open_2000_members/ours")->Setup(WithData);
-BENCHMARK(ZipOpenLibzip)->Name("Zip/open_2000_members/peer_libzip")->Setup(WithData);
-BENCHMARK(ZipOpenMinizip)->Name("Zip/open_2000_members/peer_minizip")->Setup(WithData);
-BENCHMARK(StoredOurs)->Name("Zip/stored_member_unpooled_x2000/ours")->Setup(WithData);
-BENCHMARK(StoredPread)->Name("Zip/stored_member_unpooled_x2000/limit_pread")->Setup(WithData);
-BENCHMARK(DeflatedOurs)->Name("Zip/deflated_16MiB/ours")->Setup(WithData)->Unit(benchmark::kMillisecond);
-BENCHMARK(DeflatedZlib)->Name("Zip/deflated_16MiB/limit_zlib_inflate")->Setup(WithData)->Unit(benchmark::kMillisecond);
-BENCHMARK(DeflatedLibzip)->Name("Zip/deflated_16MiB/peer_libzip")->Setup(WithData)->Unit(benchmark::kMillisecond);
-BENCHMARK(DeflatedMinizip)->Name("Zip/deflated_16MiB/peer_minizip")->Setup(WithData)->Unit(benchmark::kMillisecond);
-BENCHMARK(XMLNarrowOurs)->Name("XML/read_20MiB_narrow/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(XMLExpat)->Name("XML/read_20MiB_narrow/peer_expat")->Unit(benchmark::kMillisecond);
-BENCHMARK(XMLPugi)->Name("XML/read_20MiB_narrow/peer_pugixml")->Unit(benchmark::kMillisecond);
-BENCHMARK(XMLWideOurs)->Name("XML/read_20MiB_wide/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(XMLExpat)->Name("XML/read_20MiB_wide/peer_expat")->Unit(benchmark::kMillisecond);
-BENCHMARK(XMLPugi)->Name("XML/read_20MiB_wide/peer_pugixml")->Unit(benchmark::kMillisecond);
-BENCHMARK(XMLWideCreate)->Name("XML/create_wide_reader_20MiB/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(XMLWideConversion)->Name("XML/create_wide_reader_20MiB/limit_one_conversion")->Unit(benchmark::kMillisecond);
-BENCHMARK(FindIn10000)->Name("Attributes/find_by_name_per_lookup/ours");
-BENCHMARK(FindIn1000)->Name("Attributes/find_by_name_per_lookup/limit_same_in_set_of_1000");
-BENCHMARK(AttributesMemoryOurs)->Name("Attributes/write_read_10000_in_memory/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(AttributesMemoryPugi)->Name("Attributes/write_read_10000_in_memory/peer_pugixml")->Unit(benchmark::kMillisecond);
-BENCHMARK(AttributesFileOurs)->Name("Attributes/write_10000_to_file/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(AttributesFilePugi)->Name("Attributes/write_10000_to_file/peer_pugixml")->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    Register("Zip/open_2000_members/ours", ZipOpenOurs, "Zip/open_2000_members/peer_libzip,Zip/open_2000_members/peer_minizip", WithData, benchmark::kMicrosecond);
+    Register("Zip/open_2000_members/peer_libzip", ZipOpenLibzip, "", WithData, benchmark::kMicrosecond);
+    Register("Zip/open_2000_members/peer_minizip", ZipOpenMinizip, "", WithData, benchmark::kMicrosecond);
+    Register("Zip/stored_member_unpooled_x2000/ours", StoredOurs, "Zip/stored_member_unpooled_x2000/limit_pread", WithData, benchmark::kMicrosecond);
+    Register("Zip/stored_member_unpooled_x2000/limit_pread", StoredPread, "", WithData, benchmark::kMicrosecond);
+    Register("Zip/deflated_16MiB/ours", DeflatedOurs, "Zip/deflated_16MiB/limit_zlib_inflate,Zip/deflated_16MiB/peer_libzip,Zip/deflated_16MiB/peer_minizip", WithData, benchmark::kMillisecond);
+    Register("Zip/deflated_16MiB/limit_zlib_inflate", DeflatedZlib, "", WithData, benchmark::kMillisecond);
+    Register("Zip/deflated_16MiB/peer_libzip", DeflatedLibzip, "", WithData, benchmark::kMillisecond);
+    Register("Zip/deflated_16MiB/peer_minizip", DeflatedMinizip, "", WithData, benchmark::kMillisecond);
+    Register("XML/read_20MiB_narrow/ours", XMLNarrowOurs, "XML/read_20MiB_narrow/peer_expat,XML/read_20MiB_narrow/peer_pugixml", nullptr, benchmark::kMillisecond);
+    Register("XML/read_20MiB_narrow/peer_expat", XMLExpat, "", nullptr, benchmark::kMillisecond);
+    Register("XML/read_20MiB_narrow/peer_pugixml", XMLPugi, "", nullptr, benchmark::kMillisecond);
+    Register("XML/read_20MiB_wide/ours", XMLWideOurs, "XML/read_20MiB_wide/peer_expat,XML/read_20MiB_wide/peer_pugixml", nullptr, benchmark::kMillisecond);
+    Register("XML/read_20MiB_wide/peer_expat", XMLExpat, "", nullptr, benchmark::kMillisecond);
+    Register("XML/read_20MiB_wide/peer_pugixml", XMLPugi, "", nullptr, benchmark::kMillisecond);
+    Register("XML/create_wide_reader_20MiB/ours", XMLWideCreate, "XML/create_wide_reader_20MiB/limit_one_conversion", nullptr, benchmark::kMillisecond);
+    Register("XML/create_wide_reader_20MiB/limit_one_conversion", XMLWideConversion, "", nullptr, benchmark::kMillisecond);
+    Register("Attributes/find_by_name_per_lookup/ours", FindIn10000, "Attributes/find_by_name_per_lookup/limit_same_in_set_of_1000", nullptr, benchmark::kMicrosecond);
+    Register("Attributes/find_by_name_per_lookup/limit_same_in_set_of_1000", FindIn1000, "", nullptr, benchmark::kMicrosecond);
+    Register("Attributes/write_read_10000_in_memory/ours", AttributesMemoryOurs, "Attributes/write_read_10000_in_memory/peer_pugixml", nullptr, benchmark::kMillisecond);
+    Register("Attributes/write_read_10000_in_memory/peer_pugixml", AttributesMemoryPugi, "", nullptr, benchmark::kMillisecond);
+    Register("Attributes/write_10000_to_file/ours", AttributesFileOurs, "Attributes/write_10000_to_file/peer_pugixml", nullptr, benchmark::kMillisecond);
+    Register("Attributes/write_10000_to_file/peer_pugixml", AttributesFilePugi, "", nullptr, benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
