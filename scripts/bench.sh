@@ -27,11 +27,11 @@ for target in $targets; do
   echo "== $target"
   "$program" --benchmark_format=json --benchmark_out="$build/$target.json" --benchmark_out_format=json >/dev/null
   python3 - "$build/$target.json" <<'PY'
-import json, sys
+import json, re, sys
 benchmarks = json.load(open(sys.argv[1]))["benchmarks"]
 runs = {b["name"]: b for b in benchmarks if b.get("run_type", "iteration") == "iteration"}
 # A case run with repetitions is represented by its median.
-runs.update({b["run_name"]: b for b in benchmarks if b.get("aggregate_name") == "median"})
+runs.update({re.sub(r"/repeats:\d+$", "", b["run_name"]): b for b in benchmarks if b.get("aggregate_name") == "median"})
 for name, run in runs.items():
     label = run.get("label", "")
     line = f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}"
