@@ -8,6 +8,7 @@
 #include <mutex>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -160,16 +161,17 @@ void EventQueue(benchmark::State& state)
 
 void EventVector(benchmark::State& state)
 {
+    // Records of the queue's fixed slot size, since a queue carries every kind.
     std::unique_ptr<brum::EventReceiver> receiver(new CountingReceiver);
-    std::vector<brum::AppEvent> queue;
+    std::vector<brum::EventSlot> queue;
     brum::AppEvent event;
     event.type = brum::AET_SYSTEM;
     event.value = 1;
     for (auto _ : state) {
         for (int i = 0; i < kEvents; ++i)
-            queue.push_back(event);
-        for (const brum::AppEvent& e : queue)
-            receiver->OnEvent(e);
+            std::memcpy(queue.emplace_back().bytes, &event, sizeof event);
+        for (const brum::EventSlot& e : queue)
+            receiver->OnEvent(e.Get());
         queue.clear();
     }
     benchmark::DoNotOptimize(static_cast<CountingReceiver&>(*receiver).sum);
