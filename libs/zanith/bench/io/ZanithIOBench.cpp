@@ -482,10 +482,13 @@ void FindIn1000(benchmark::State& state)
     findEach(state, kAttributes / 10);
 }
 
-// An in-memory write file, as a saved blob would be assembled.
+// An in-memory write file, as a saved blob would be assembled. Its storage is
+// kept from one write-out to the next (as pugixml's sink below), so that both
+// sides are measured on a warm heap.
 class MemoryWriteFile : public io::IWriteFile
 {
 public:
+    explicit MemoryWriteFile(std::string& storage) : bytes(storage) { bytes.clear(); }
     std::int32_t write(const void* buffer, std::uint32_t size) override
     {
         bytes.append(static_cast<const char*>(buffer), size);
@@ -496,15 +499,16 @@ public:
     std::int32_t getPos() const override { return static_cast<std::int32_t>(bytes.size()); }
     const char* getFileName() const override { return "memory.xml"; }
     const char* getFullFileName() const override { return "memory.xml"; }
-    std::string bytes;
+    std::string& bytes;
 };
 
 void AttributesMemoryOurs(benchmark::State& state)
 {
     io::IAttributesPtr set = new io::CAttributes(nullptr);
     fill(*set, kAttributes);
+    std::string storage;
     for (auto _ : state) {
-        boost::intrusive_ptr<MemoryWriteFile> file = new MemoryWriteFile;
+        boost::intrusive_ptr<MemoryWriteFile> file = new MemoryWriteFile(storage);
         io::CXMLAttributesWriter(new io::CXMLWriter(file), true, nullptr).write(set.get());
         io::IReadFilePtr in;
         io::createMemoryReadFile(in, file->bytes.data(), static_cast<std::int32_t>(file->bytes.size()), "m.xml",
@@ -548,16 +552,18 @@ void buildPugi(pugi::xml_document& doc)
 
 struct StringWriter : pugi::xml_writer
 {
+    explicit StringWriter(std::string& storage) : text(storage) { text.clear(); }
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-    std::string text;
+    std::string& text;
 };
 
 void AttributesMemoryPugi(benchmark::State& state)
 {
+    std::string storage;
     for (auto _ : state) {
         pugi::xml_document doc;
         buildPugi(doc);
-        StringWriter writer;
+        StringWriter writer(storage);
         doc.save(writer);
         pugi::xml_document back;
         back.load_buffer(writer.text.data(), writer.text.size());

@@ -24,6 +24,8 @@ const std::size_t WRITE_PIECE_BYTES = 64 * 1024;
 CXMLWriter::CXMLWriter(const boost::intrusive_ptr<IWriteFile>& file, std::int32_t initialCount)
     : IXMLWriter(initialCount), m_file(file)
 {
+    if (m_file)
+        m_pending.reserve(WRITE_PIECE_BYTES + 1024);
 }
 
 CXMLWriter::~CXMLWriter()
@@ -48,9 +50,10 @@ void CXMLWriter::writePending()
 void CXMLWriter::writeUnit(wchar_t c)
 {
     const std::uint32_t unit = static_cast<std::uint32_t>(c);
-    const char bytes[4] = {static_cast<char>(unit & 0xFFu), static_cast<char>((unit >> 8) & 0xFFu),
-                           static_cast<char>((unit >> 16) & 0xFFu), static_cast<char>((unit >> 24) & 0xFFu)};
-    m_pending.append(bytes, 4);
+    m_pending.push_back(static_cast<char>(unit & 0xFFu));
+    m_pending.push_back(static_cast<char>((unit >> 8) & 0xFFu));
+    m_pending.push_back(static_cast<char>((unit >> 16) & 0xFFu));
+    m_pending.push_back(static_cast<char>((unit >> 24) & 0xFFu));
 }
 
 void CXMLWriter::writeUnits(const wchar_t* text, std::size_t length)

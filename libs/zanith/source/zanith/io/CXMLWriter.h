@@ -3,7 +3,7 @@
 #include "zanith/io/IWriteFile.h"
 #include "zanith/io/IXMLWriter.h"
 
-#include <string>
+#include <vector>
 
 namespace zanith {
 namespace io {
@@ -53,7 +53,7 @@ private:
     void settle();
 
     boost::intrusive_ptr<IWriteFile> m_file;
-    std::string m_pending;
+    std::vector<char> m_pending;
     int m_tabs = 0;
     bool m_textWrittenLastTime = false;
 };
