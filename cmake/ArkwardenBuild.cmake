@@ -78,3 +78,41 @@ function(ark_add_fuzzer name)
   add_test(NAME ${name}_corpus COMMAND ${CMAKE_COMMAND} -E make_directory ${corpus})
   set_tests_properties(${name}_corpus PROPERTIES FIXTURES_SETUP ${name}_corpus)
 endfunction()
+
+# ark_add_bench(<name>_bench SOURCES ... LIBS ... [INCLUDES ...])
+# A Google Benchmark program, built with the tests and run only by
+# scripts/bench.sh (which runs every target named *_bench). A case labelled
+# "peer=<other case>[,...]" is printed with its ratio to each.
+function(ark_add_bench name)
+  if(NOT ARKWARDEN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  ark_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  target_include_directories(${name} PRIVATE ${B_INCLUDES})
+endfunction()
+
+# Peer libraries that benchmarks compare against; never linked by the program
+# or the tests. Sets ARKWARDEN_PEERS_FOUND and the imported target ark_peers.
+function(ark_find_bench_peers)
+  if(TARGET ark_peers)
+    set(ARKWARDEN_PEERS_FOUND ON PARENT_SCOPE)
+    return()
+  endif()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(ARK_PEERS QUIET IMPORTED_TARGET GLOBAL libzip expat pugixml)
+  # minizip's include folder would hide libzip's <zip.h>: only its library is
+  # taken, and its header is included as <minizip/unzip.h>.
+  pkg_check_modules(ARK_MINIZIP QUIET minizip)
+  if(ARK_PEERS_FOUND AND ARK_MINIZIP_FOUND)
+    add_library(ark_peers INTERFACE IMPORTED GLOBAL)
+    target_link_libraries(ark_peers INTERFACE PkgConfig::ARK_PEERS ${ARK_MINIZIP_LINK_LIBRARIES})
+    set(ARKWARDEN_PEERS_FOUND ON PARENT_SCOPE)
+  else()
+    message(STATUS "Benchmark peers (libzip, minizip, expat, pugixml) not found: their benchmarks are left out")
+    set(ARKWARDEN_PEERS_FOUND OFF PARENT_SCOPE)
+  endif()
+endfunction()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs (every target whose name ends in _bench) in release
 # mode without sanitizers and runs them. A benchmark labelled "peer=<name>[,<name>...]" is
-# printed beside that peer, measured in the same run, as a ratio of their times.
+# printed beside that peer, measured in the same run, as a ratio of their times. Cases
+# run with repetitions are compared by their medians; a "peak_rss_MiB" counter (the
+# resident memory a case added at its peak) is printed beside its time.
 #
 #   scripts/bench.sh            every benchmark program
 #   scripts/bench.sh webmoor    only the programs whose name contains the word
@@ -25,11 +27,16 @@ for target in $targets; do
   echo "== $target"
   "$program" --benchmark_format=json --benchmark_out="$build/$target.json" --benchmark_out_format=json >/dev/null
   python3 - "$build/$target.json" <<'PY'
-import json, sys
-runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type", "iteration") == "iteration"}
+import json, re, sys
+benchmarks = json.load(open(sys.argv[1]))["benchmarks"]
+runs = {b["name"]: b for b in benchmarks if b.get("run_type", "iteration") == "iteration"}
+# A case run with repetitions is represented by its median.
+runs.update({re.sub(r"/repeats:\d+$", "", b["run_name"]): b for b in benchmarks if b.get("aggregate_name") == "median"})
 for name, run in runs.items():
     label = run.get("label", "")
     line = f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}"
+    if "peak_rss_MiB" in run:
+        line += f"  peak +{run['peak_rss_MiB']:.0f} MiB"
     if label.startswith("peer="):
         # "peer=A,B" compares with each named peer in turn.
         for peer_name in label[5:].split(","):

@@ -99,6 +99,7 @@ bool EventManager::RegisterEventType(std::int32_t type, std::uint32_t size, cons
     // A kind registered again keeps its filter bit.
     if (!known)
         info.filterIndex = static_cast<std::int32_t>(mTypes.size()) - 1;
+    UpdateKind(type, info);
     return true;
 }
 
@@ -123,6 +124,7 @@ std::int32_t EventManager::RegisterUserEventType(std::int32_t* holder, const cha
     info.size = size;
     if (!known)
         info.filterIndex = static_cast<std::int32_t>(mTypes.size()) - 1;
+    UpdateKind(type, info);
     if (holder != nullptr)
         *holder = type;
     return type;
@@ -229,20 +231,45 @@ void EventManager::PublishReceivers()
     mSnapshot = std::make_shared<const ReceiverList>(mReceivers);
 }
 
+namespace
+{
+// Queue slots kept for reuse once the queue is empty (128 bytes each: 1 MiB).
+constexpr std::size_t kKeptQueueSlots = 8192;
+} // namespace
+
+const EventManager::KindEntry* EventManager::FindKind(std::uint32_t type) const
+{
+    if (type >= mKinds.size() || !mKinds[type].known)
+        return nullptr;
+    return &mKinds[type];
+}
+
+void EventManager::UpdateKind(std::int32_t type, const EventTypeInfo& info)
+{
+    // Events carry their kind in 16 bits; other kinds can never be posted or sent.
+    if (type < 0 || type > 0xFFFF)
+        return;
+    if (static_cast<std::size_t>(type) >= mKinds.size())
+        mKinds.resize(static_cast<std::size_t>(type) + 1);
+    KindEntry& kind = mKinds[static_cast<std::size_t>(type)];
+    kind.known = true;
+    kind.size = static_cast<std::uint8_t>(info.size);
+    kind.filterIndex = info.filterIndex;
+}
+
 void EventManager::PostEvent(const CoreEvent& event)
 {
-    EventSlot slot;
     bool reportUnknown = false;
     bool reportFull = false;
     {
         SpinLockGuard locked(mLock);
-        auto type = mTypes.find(event.type);
-        if (type == mTypes.end())
+        const KindEntry* kind = FindKind(event.type);
+        if (kind == nullptr)
         {
             reportUnknown = !mReportedUnknownPost;
             mReportedUnknownPost = true;
         }
-        else if (mQueueLimit != 0 && mQueue.size() >= mQueueLimit)
+        else if (mQueueLimit != 0 && mQueue.size() - mQueueHead.load(std::memory_order_relaxed) >= mQueueLimit)
         {
             ++mDroppedEvents;
             reportFull = !mReportedFullQueue;
@@ -250,9 +277,10 @@ void EventManager::PostEvent(const CoreEvent& event)
         }
         else
         {
-            std::memcpy(slot.bytes, &event, type->second.size);
+            // The slot beyond the kind's size stays zero.
+            EventSlot& slot = mQueue.emplace_back();
+            std::memcpy(slot.bytes, &event, kind->size);
             *slot.Get().GetFlags() |= EVENT_FLAG_POSTED;
-            mQueue.push_back(slot);
         }
     }
     // Reported once for the whole run: a producer stuck in either state would
@@ -275,9 +303,8 @@ bool EventManager::SendEvent(CoreEvent& event)
         if (mReceiverCount <= 0)
             return false;
         receivers = mSnapshot;
-        auto type = mTypes.find(event.type);
-        if (type != mTypes.end())
-            filterIndex = type->second.filterIndex;
+        if (const KindEntry* kind = FindKind(event.type))
+            filterIndex = kind->filterIndex;
     }
 
     for (const ReceiverEntry& entry : *receivers)
@@ -312,18 +339,42 @@ void EventManager::DispatchEvents()
     for (Macro* macro : mMacros)
         macro->Update();
 
+    // A receiver that dispatches again from inside a delivery gets a batch of its own.
+    std::vector<EventSlot> nested;
+    std::vector<EventSlot>& batch = mDispatchDepth == 0 ? mDelivering : nested;
+    ++mDispatchDepth;
     for (;;)
     {
-        EventSlot slot;
+        std::size_t first = 0;
         {
             SpinLockGuard locked(mLock);
-            if (mQueue.empty())
-                return;
-            slot = mQueue.front();
-            mQueue.pop_front();
+            first = mQueueHead.load(std::memory_order_relaxed);
+            if (first == mQueue.size())
+            {
+                if (mDispatchDepth == 1)
+                {
+                    mQueue.clear();
+                    mQueueHead.store(0, std::memory_order_relaxed);
+                    // A burst does not keep its memory: the usual records fit
+                    // in what is kept.
+                    if (mQueue.capacity() > kKeptQueueSlots)
+                        mQueue.shrink_to_fit();
+                }
+                break;
+            }
+            batch.assign(mQueue.begin() + static_cast<std::ptrdiff_t>(first), mQueue.end());
         }
-        SendEvent(slot.Get());
+        for (std::size_t i = 0; i < batch.size(); ++i)
+        {
+            // Taken off the queue before it is delivered, as a pop would.
+            mQueueHead.store(first + i + 1, std::memory_order_relaxed);
+            SendEvent(batch[i].Get());
+            // A dispatch from inside the delivery took the rest of the queue.
+            if (mQueueHead.load(std::memory_order_relaxed) != first + i + 1)
+                break;
+        }
     }
+    --mDispatchDepth;
 }
 
 bool EventManager::FilterEvent(CoreEvent& event)
@@ -359,7 +410,7 @@ std::uint64_t EventManager::GetDroppedEventCount() const
 std::size_t EventManager::GetQueuedEventCount() const
 {
     SpinLockGuard locked(mLock);
-    return mQueue.size();
+    return mQueue.size() - mQueueHead.load(std::memory_order_relaxed);
 }
 
 } // namespace brum

@@ -2,6 +2,7 @@
 #include "ReadASyncThread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 
@@ -30,6 +31,9 @@ bool gWakePending = false;
 bool gStopping = false;
 
 using Locked = ScopedLock<Mutex>;
+
+// Reading time between two yields of the read thread.
+constexpr std::chrono::microseconds kYieldSlice(2000);
 
 } // namespace
 
@@ -120,6 +124,11 @@ void ReadASyncThread::Serve(FileStreamImplCallback& request)
     // A request that would run past the 32-bit offsets fails as a whole.
     if (static_cast<std::uint64_t>(request.mOffset) + request.mSize > 0xFFFFFFFFull)
         result = -1;
+    // The thread yields between chunks so that a long read cannot hold a
+    // processor that another thread is waiting for; it does so once a slice of
+    // reading has passed, not after every chunk, where the yields would cost
+    // more than the reads.
+    auto lastYield = std::chrono::steady_clock::now();
     while (result >= 0 && done < request.mSize) {
         std::uint32_t chunk = std::min(kChunkSize, request.mSize - done);
         std::int32_t got = request.mStream->ReadWithOffset(p, chunk, request.mOffset + done);
@@ -130,8 +139,13 @@ void ReadASyncThread::Serve(FileStreamImplCallback& request)
         done += static_cast<std::uint32_t>(got);
         result += got;
         p += got;
-        if (done < request.mSize)
-            Thread::Yield();
+        if (done < request.mSize) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastYield >= kYieldSlice) {
+                Thread::Yield();
+                lastYield = now;
+            }
+        }
     }
     if (request.mCallback != nullptr)
         request.mCallback(result, *request.mStream, request.mUserData);

@@ -48,7 +48,9 @@ bool SpinLock::TryLock()
 
 void SpinLock::Unlock()
 {
-    Exchange(m_word, 1, 0);
+    // Whether held or free, the word ends free: a plain release store does it
+    // without a locked read-modify-write.
+    AsWord(m_word)->store(0, std::memory_order_release);
 }
 
 } // namespace brum

@@ -235,8 +235,10 @@ void Thread::Sleep(std::uint32_t milliseconds)
 
 void Thread::Yield()
 {
-    timespec interval{0, 0};
-    nanosleep(&interval, nullptr);
+    // A zero-length sleep is not a yield on Linux: it still sleeps for the
+    // thread's timer slack (about 50 microseconds). Giving up the processor is
+    // what a yield means, and costs nothing when no other thread is waiting.
+    sched_yield();
 }
 
 Thread* Thread::GetCurrentThread()

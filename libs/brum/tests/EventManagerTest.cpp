@@ -264,6 +264,39 @@ TEST(EventManager, EventsPostedDuringDispatchArriveInTheSameCallAfterTheQueued)
     EXPECT_EQ(0u, events.GetQueuedEventCount());
 }
 
+TEST(EventManager, ADispatchFromInsideADeliveryDeliversEachEventOnceInOrder)
+{
+    brum::EventManager events;
+    RecordingReceiver receiver(&events);
+    std::vector<std::size_t> queuedWhenSeen;
+    receiver.onEvent = [&events, &queuedWhenSeen](const brum::CoreEvent& event) {
+        queuedWhenSeen.push_back(events.GetQueuedEventCount());
+        const brum::AppEvent& app = static_cast<const brum::AppEvent&>(event);
+        if (app.value == 2) {
+            events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 5));
+            events.DispatchEvents();
+            events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 6));
+        }
+    };
+    events.AddEventReceiver(&receiver, 200);
+    for (int value = 1; value <= 4; ++value)
+        events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, value));
+    events.DispatchEvents();
+
+    std::vector<int> values;
+    for (std::size_t i = 0; i < receiver.log.records.size(); ++i)
+        values.push_back(receiver.log.At<brum::AppEvent>(i).value);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), values);
+    // An event is off the queue while it is delivered.
+    EXPECT_EQ((std::vector<std::size_t>{3, 2, 2, 1, 0, 0}), queuedWhenSeen);
+    EXPECT_EQ(0u, events.GetQueuedEventCount());
+
+    // The storage is reused: a later post and dispatch work as the first.
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 7));
+    events.DispatchEvents();
+    EXPECT_EQ(7, receiver.log.At<brum::AppEvent>(6).value);
+}
+
 // The console writes its file into the test's own home folder.
 using EventManagerConsole = filetest::FolderTest;
 

@@ -403,6 +403,48 @@ TEST(Attributes, NullTextRemovesTheFirstAttributeOfThatName)
     EXPECT_EQ(set->getStringW("wide"), L"\u00e9");
 }
 
+TEST(Attributes, LargeGroupsFindTheFirstOfANameThroughAdditionsAndRemovals)
+{
+    // Lookups in a large group go through an index; they must answer what a
+    // scan of the list in order answers, however the list changed.
+    IAttributesPtr set = newSet();
+    auto scan = [&](const std::string& name) {
+        for (int i = 0; i < set->getAttributeCount(); ++i) {
+            if (name == set->getAttributeName(i))
+                return i;
+        }
+        return -1;
+    };
+    auto expectLikeScan = [&](const char* step) {
+        for (int n = 0; n < 45; ++n) {
+            const std::string name = "n" + std::to_string(n);
+            EXPECT_EQ(set->findAttribute(name.c_str()), scan(name)) << step << " " << name;
+        }
+        EXPECT_EQ(set->findAttribute(""), scan("")) << step;
+    };
+    // Names repeat every 30, so the group crosses any small-group limit with
+    // duplicates on both sides of it.
+    for (int i = 0; i < 70; ++i) {
+        set->addInt(("n" + std::to_string(i % 30)).c_str(), i, false);
+        expectLikeScan("add");
+    }
+    EXPECT_EQ(set->getInt("n5"), 5);
+    for (const char* name : {"n5", "n0", "n5", "n29", "n5"}) {
+        set->setString(name, nullptr);
+        expectLikeScan("remove");
+    }
+    EXPECT_EQ(set->getInt("n0"), 30);
+    while (set->getAttributeCount() > 3) {
+        set->setString(set->getAttributeName(0), nullptr);
+        expectLikeScan("shrink");
+    }
+    set->enterGroup("child");
+    EXPECT_EQ(set->findAttribute("n1"), -1);
+    set->leaveGroup();
+    set->clear();
+    expectLikeScan("clear");
+}
+
 TEST(Attributes, CopiedTextIsCutToTheBuffer)
 {
     IAttributesPtr set = newSet();

@@ -357,3 +357,20 @@ TEST(XMLReader, DocumentsCutAtEveryPositionEndCleanly)
 }
 
 } // namespace
+
+TEST(XMLReader, LargeEightBitDocumentsReadAlikeInBothFormsAcrossPieces)
+{
+    // Large enough to be read in several pieces by the wide reader, with
+    // elements, values and bytes above 0x7F straddling the piece borders.
+    std::string document = "<root>";
+    for (int i = 0; document.size() < 200000; ++i)
+        document += "<e i=\"" + std::to_string(i) + "\" v=\"caf\xE9 " + std::string(i % 97, 'x') + "\"/>";
+    document += "</root>";
+    const std::vector<std::string> nodes = describeNodes(*narrowReader(bytesOf(document)), 100000);
+    ASSERT_GT(nodes.size(), 2000u);
+    EXPECT_EQ(describeNodes(*wideReader(bytesOf(document)), 100000), nodes);
+
+    // Announcing more than arrives still ends the text after what arrived.
+    auto shortFile = createXMLReader(new TestReadFile(bytesOf(document), static_cast<std::int32_t>(document.size()) + 70000));
+    EXPECT_EQ(describeNodes(*shortFile, 100000), nodes);
+}

@@ -56,8 +56,33 @@ TEST_F(XMLWriterTest, EscapesTextCommentsAndValuesButNotNames)
     writer->writeElement(L"n&<", true, L"v\"", L"\"&\n\r'<>\u00e9");
     writer->writeText(L"");
     EXPECT_EQ(file->text(), L"<n&< v\"=\"&quot;&amp;&#10;&#13;'&lt;&gt;\u00e9\" />");
-    // An empty text is still one write, of nothing.
-    EXPECT_TRUE(file->calls.back().empty());
+}
+
+TEST_F(XMLWriterTest, OutputReachesTheFileInLargePiecesAtClosingTagsAndWhenTheWriterGoes)
+{
+    writer->writeElement(L"root");
+    std::wstring expected = L"<root>";
+    for (int i = 0; i < 100; ++i) {
+        writer->writeLineBreak();
+        writer->writeElement(L"e", true, L"v", L"1");
+        expected += L"\n\t<e v=\"1\" />";
+    }
+    writer->writeText(L"");
+    // Inside an element nothing has to be written yet...
+    EXPECT_TRUE(file->bytes.empty());
+    writer->writeClosingTag(L"root");
+    expected += L"</root>";
+    // ...and the closing tag hands it all over in one write, then flushes.
+    EXPECT_EQ(file->calls.size(), 1u);
+    EXPECT_EQ(file->flushedAt, (std::vector<std::size_t>{expected.size() * 4}));
+    EXPECT_EQ(file->text(), expected);
+
+    // Whatever is still held when the writer goes reaches the file.
+    writer->writeElement(L"open");
+    writer->writeText(L"tail");
+    writer = nullptr;
+    EXPECT_EQ(file->text(), expected + L"<open>tail");
+    EXPECT_EQ(file->flushes, 1);
 }
 
 TEST_F(XMLWriterTest, NullArgumentsDropOnlyWhatTheyName)
@@ -86,6 +111,7 @@ TEST_F(XMLWriterTest, SurplusClosingTagsStopIndentationUntilDepthIsPositiveAgain
     writer->writeElement(L"b");
     writer->writeLineBreak();
     writer->writeElement(L"c", true);
+    writer = nullptr; // hands over what is still held inside the elements
     EXPECT_EQ(file->text(), L"</x><a><b>\n\t<c />");
 }
 

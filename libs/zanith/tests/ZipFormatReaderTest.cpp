@@ -2,14 +2,18 @@
 #include "RecordingLogger.h"
 
 #include "zanith/io/CZipPoolReadFile.h"
+#include "zanith/io/readLittleEndian.h"
 #include "zanith/io2/CZipReader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zanith;
 using namespace zanith::test;
 using io::IReadFilePtr;
 using io2::CZipReader;
+using io::getLittleEndian32;
 
 namespace {
 
@@ -197,6 +201,15 @@ TEST(ZipFormatReader, PooledStoredMembersUsePoolWindows)
     EXPECT_EQ(readAll(*a), "alpha");
 }
 
+// The archive with its end record counting no entries.
+Bytes uncounted(Bytes zip)
+{
+    const std::size_t end = zip.size() - 22;
+    for (std::size_t at : {end + 8, end + 9, end + 10, end + 11})
+        zip[at] = 0;
+    return zip;
+}
+
 TEST(ZipFormatReader, Zip64IsRefusedWithALineKeepingTheMembersBefore)
 {
     SZipMember streamed{"streamed", "piped data", 8, true};
@@ -210,38 +223,80 @@ TEST(ZipFormatReader, Zip64IsRefusedWithALineKeepingTheMembersBefore)
     {
         const char* shape;
         SZipMember zip64;
-        std::vector<std::string> kept;
+        std::vector<std::string> keptByTheWalk;
     } cases[] = {
         // Sizes only in the ZIP64 record (Python for large or forced members):
         // that member cannot be read.
         {"0xFFFFFFFF sizes", large, {"first"}},
         // Sizes in a 24-byte descriptor (Info-ZIP writing from a pipe): the
-        // member is whole, but the scan cannot step over its descriptor.
+        // member is whole, but the walk cannot step over its descriptor.
         {"ZIP64 descriptor", streamed, {"first", "streamed"}},
         {"ZIP64 descriptor without the extra field", bareDescriptor, {"first", "streamed"}},
     };
+    auto names = [](CZipReader& reader) {
+        std::vector<std::string> result;
+        for (std::int32_t i = 0; i < reader.getFileCount(); ++i)
+            result.push_back(reader.getFileEntry(static_cast<std::uint32_t>(i))->storedName);
+        std::sort(result.begin(), result.end());
+        return result;
+    };
     for (const auto& c : cases) {
-        RecordingLogger logger;
-        auto reader = makeReader(buildZip({{"first", "one"}, c.zip64, {"last", "three"}}), false, false);
-        ASSERT_EQ(logger.lines.size(), 1u) << c.shape;
-        EXPECT_EQ(logger.lines[0].first, "ZIP64 archives are not supported: tex.zip");
-        EXPECT_EQ(logger.lines[0].second, 3);
-        std::vector<std::string> names;
-        for (std::int32_t i = 0; i < reader->getFileCount(); ++i)
-            names.push_back(reader->getFileEntry(static_cast<std::uint32_t>(i))->storedName);
-        EXPECT_EQ(names, c.kept) << c.shape;
-        for (const std::string& name : c.kept) {
-            IReadFilePtr member = reader->createAndOpenFile(name.c_str());
-            ASSERT_TRUE(member) << name;
-            EXPECT_EQ(readAll(*member), name == "first" ? "one" : "piped data");
+        const Bytes whole = buildZip({{"first", "one"}, c.zip64, {"last", "three"}});
+        const std::string zip64Name = c.zip64.name;
+        auto expectReadable = [&](CZipReader& reader, const std::string& name) {
+            IReadFilePtr member = reader.createAndOpenFile(name.c_str());
+            ASSERT_TRUE(member) << c.shape << " " << name;
+            EXPECT_EQ(readAll(*member), name == "first" ? "one" : name == "last" ? "three" : c.zip64.data);
+        };
+
+        // The central directory keeps 4-byte sizes and offsets here: the
+        // archive is read whole from it, without a line.
+        {
+            RecordingLogger logger;
+            auto reader = makeReader(whole, false, false);
+            EXPECT_TRUE(logger.lines.empty()) << c.shape;
+            const std::vector<std::string> all = names(*reader);
+            EXPECT_EQ(all.size(), 3u) << c.shape;
+            for (const std::string& name : all)
+                expectReadable(*reader, name);
+        }
+
+        // An end record that counts no entries makes the directory unusable as
+        // an index: the local headers are walked (the directory still gives the
+        // sizes kept in descriptors). One line, and the members before the
+        // ZIP64 record stay.
+        {
+            const Bytes walked = uncounted(whole);
+            RecordingLogger logger;
+            auto reader = makeReader(walked, false, false);
+            ASSERT_EQ(logger.lines.size(), 1u) << c.shape;
+            EXPECT_EQ(logger.lines[0].first, "ZIP64 archives are not supported: tex.zip");
+            EXPECT_EQ(logger.lines[0].second, 3);
+            EXPECT_EQ(names(*reader), c.keptByTheWalk) << c.shape;
+            for (const std::string& name : c.keptByTheWalk)
+                expectReadable(*reader, name);
+        }
+
+        // A directory that needs ZIP64 itself: one line, the members before stay.
+        {
+            Bytes marked = whole;
+            const std::uint32_t directoryAt = getLittleEndian32(&marked[marked.size() - 22 + 16]);
+            const std::size_t secondRecord = directoryAt + 46 + 5;
+            set32(marked, secondRecord + 20, 0xFFFFFFFFu);
+            RecordingLogger logger;
+            auto reader = makeReader(marked, false, false);
+            ASSERT_EQ(logger.lines.size(), 1u) << c.shape;
+            EXPECT_EQ(logger.lines[0].first, "ZIP64 archives are not supported: tex.zip");
+            EXPECT_EQ(names(*reader), std::vector<std::string>{"first"}) << c.shape;
         }
     }
 
     // An empty member's ordinary descriptor reads the same in both forms; the
     // record after it tells them apart.
+    const Bytes empties = buildZip({{"a", "", 0, true}, {"b", "", 8, true}, {"c", "sea", 8, true}});
     RecordingLogger logger;
-    auto plain = makeReader(buildZip({{"a", "", 0, true}, {"b", "", 8, true}, {"c", "sea", 8, true}}), false, false);
-    EXPECT_EQ(plain->getFileCount(), 3);
+    EXPECT_EQ(makeReader(uncounted(empties), false, false)->getFileCount(), 3);
+    EXPECT_EQ(makeReader(empties, false, false)->getFileCount(), 3);
     EXPECT_TRUE(logger.lines.empty());
 }
 
@@ -260,4 +315,31 @@ TEST(ZipFormatReader, ArchiveBehindAStubIsReportedNotSilentlyEmpty)
     logger.lines.clear();
     EXPECT_EQ(makeReader(buildZip({}), false, false)->getFileCount(), 0);
     EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST(ZipFormatReader, MembersAreIndexedFromTheDirectoryAndLocatedWhenOpened)
+{
+    Bytes zip = buildZip({{"a", "alpha"}, {"b", "beta", 8}, {"c", "gamma"}});
+    // b's local header damaged: it is listed, but does not open.
+    const std::size_t bAt = 30 + 1 + 4 + 5;
+    zip[bAt] = 'X';
+    {
+        RecordingLogger logger;
+        auto reader = makeReader(zip, false, false);
+        ASSERT_EQ(reader->getFileCount(), 3);
+        EXPECT_TRUE(logger.lines.empty());
+        EXPECT_EQ(readAll(*reader->createAndOpenFile("c")), "gamma");
+        EXPECT_EQ(readAll(*reader->createAndOpenFile("a")), "alpha");
+        EXPECT_FALSE(reader->createAndOpenFile("b"));
+        ASSERT_EQ(logger.lines.size(), 1u);
+        EXPECT_EQ(logger.lines[0].first, "Error decompressing: b");
+    }
+
+    // A damaged directory leaves the walk over the local headers, which stops
+    // at the damaged header.
+    const std::uint32_t directoryAt = getLittleEndian32(&zip[zip.size() - 22 + 16]);
+    zip[directoryAt] = 'X';
+    auto walked = makeReader(zip, false, false);
+    ASSERT_EQ(walked->getFileCount(), 1);
+    EXPECT_EQ(readAll(*walked->createAndOpenFile("a")), "alpha");
 }

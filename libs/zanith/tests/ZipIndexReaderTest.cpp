@@ -1,5 +1,7 @@
 #include "ArchiveBuilders.h"
+#include "TempFolder.h"
 
+#include "zanith/io/CBrumReadFile.h"
 #include "zanith/io/CZipPoolReadFile.h"
 #include "zanith/io/CZipReader.h"
 
@@ -160,6 +162,41 @@ TEST(ZipIndexReader, UnpooledMembersAreIndependentWindowsThatOutliveTheReader)
     EXPECT_EQ(std::string(a, 3), "lve");
     EXPECT_EQ(std::string(b, 3), "twe");
     EXPECT_EQ(first->getSize(), 6);
+}
+
+TEST(ZipIndexReader, UnpooledMembersOfAnArchiveOnDiskReadTheBytesThatWereIndexed)
+{
+    TempFolder folder;
+    const Bytes bytes = buildIndexedZip(kMembers);
+    folder.write("ids.zip", std::string(bytes.begin(), bytes.end()));
+    IReadFilePtr archive = io::createReadFile(folder.path("ids.zip").c_str());
+    ASSERT_TRUE(archive);
+    auto reader = makeReader(archive);
+    IReadFilePtr twelve = reader->createAndOpenFile("12.bin");
+    IReadFilePtr five = reader->createAndOpenFile("5.bin");
+    ASSERT_TRUE(twelve && five);
+    // Reading members in turn moves neither the other member nor the archive.
+    const std::int32_t archivePosition = archive->getPos();
+    char a[3], b[3];
+    ASSERT_EQ(twelve->read(a, 3), 3);
+    ASSERT_EQ(five->read(b, 3), 3);
+    ASSERT_EQ(twelve->read(a, 3), 3);
+    EXPECT_EQ(std::string(a, 3), "lve");
+    EXPECT_EQ(std::string(b, 3), "fiv");
+    EXPECT_EQ(archive->getPos(), archivePosition);
+    EXPECT_TRUE(five->seek(4));
+    EXPECT_EQ(five->read(b, 3), 1);
+    EXPECT_EQ(b[0], '!');
+
+    // The archive replaced on disk: members still come from the bytes the index
+    // describes, and outlive the reader and the archive file.
+    folder.write("new.zip", std::string(bytes.size(), 'X'));
+    ASSERT_EQ(std::rename(folder.path("new.zip").c_str(), folder.path("ids.zip").c_str()), 0);
+    IReadFilePtr nine = reader->createAndOpenFile("9.dat");
+    reader.reset();
+    archive.reset();
+    ASSERT_TRUE(nine);
+    EXPECT_EQ(readAll(*nine), "nine-nine");
 }
 
 TEST(ZipIndexReader, PooledWindowsShareAndReuseArchiveHandles)

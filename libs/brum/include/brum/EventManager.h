@@ -3,8 +3,8 @@
 #include "brum/CoreEvent.h"
 #include "brum/SpinLock.h"
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,7 +99,27 @@ private:
     void PublishReceivers();
 
     std::unique_ptr<AppEventSerializer> mSerializer;
-    std::deque<EventSlot> mQueue;
+    // The registered size and filter index by the 16-bit kind an event carries,
+    // beside the registry, so a post or send needs no map lookup.
+    struct KindEntry
+    {
+        bool known = false;
+        std::uint8_t size = 0;
+        std::int32_t filterIndex = -1;
+    };
+    const KindEntry* FindKind(std::uint32_t type) const;
+    void UpdateKind(std::int32_t type, const EventTypeInfo& info);
+
+    // The queue: records from mQueueHead on, in posting order. Posts append
+    // under the lock; the dispatch copies out what is there in one step and
+    // moves the head past each record as it delivers it, so what is still
+    // queued counts as before. Only the dispatch empties the storage, which is
+    // kept for reuse.
+    std::vector<EventSlot> mQueue;
+    std::atomic<std::size_t> mQueueHead{0};
+    std::vector<EventSlot> mDelivering;
+    int mDispatchDepth = 0;
+    std::vector<KindEntry> mKinds;
     std::map<std::string, std::int32_t> mUserTypeNames;
     std::map<std::int32_t, EventTypeInfo> mTypes;
     ReceiverList mReceivers;

@@ -63,6 +63,7 @@ public:
 
     // Sleep(0) sleeps one microsecond and serves as a yield in spin loops.
     static void Sleep(std::uint32_t milliseconds);
+    // Lets other ready threads run; returns at once when there are none.
     static void Yield();
 
     // The object of the calling thread; adopts a platform thread the framework

@@ -66,15 +66,58 @@ CAttributes::~CAttributes()
     releaseChildren();
 }
 
+// Below this many attributes a scan is as quick as a hash lookup.
+constexpr std::size_t INDEXED_GROUP_SIZE = 16;
+
+int CAttributes::CContext::find(const char* name, std::size_t length) const
+{
+    if (attributes.size() < INDEXED_GROUP_SIZE) {
+        for (std::size_t i = 0; i < attributes.size(); ++i) {
+            if (sameName(attributes[i]->name, name, length))
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    const auto found = m_index.find(std::string_view(name, length));
+    return found == m_index.end() ? -1 : static_cast<int>(found->second);
+}
+
+void CAttributes::CContext::indexFrom(std::size_t first)
+{
+    if (attributes.size() < INDEXED_GROUP_SIZE)
+        return;
+    if (attributes.size() == INDEXED_GROUP_SIZE)
+        first = 0;
+    // An earlier attribute of the same name keeps its place.
+    for (std::size_t i = first; i < attributes.size(); ++i)
+        m_index.emplace(std::string_view(attributes[i]->name), static_cast<std::uint32_t>(i));
+}
+
+void CAttributes::CContext::append(IAttribute* attribute)
+{
+    attributes.push_back(boost::intrusive_ptr<IAttribute>(attribute));
+    indexFrom(attributes.size() - 1);
+}
+
+void CAttributes::CContext::erase(std::size_t index)
+{
+    attributes.erase(attributes.begin() + static_cast<std::ptrdiff_t>(index));
+    // Every later index moved.
+    m_index.clear();
+    indexFrom(0);
+}
+
+void CAttributes::CContext::clearAttributes()
+{
+    attributes.clear();
+    attributes.shrink_to_fit();
+    m_index.clear();
+}
+
 IAttribute* CAttributes::findAttributeObject(const char* name) const
 {
-    name = orEmpty(name);
-    const std::size_t length = std::strlen(name);
-    for (const auto& attribute : *m_currentAttributes) {
-        if (sameName(attribute->name, name, length))
-            return attribute.get();
-    }
-    return nullptr;
+    const int index = findAttribute(name);
+    return index < 0 ? nullptr : (*m_currentAttributes)[static_cast<std::size_t>(index)].get();
 }
 
 IAttribute* CAttributes::attributeAt(int index) const
@@ -86,7 +129,7 @@ IAttribute* CAttributes::attributeAt(int index) const
 
 void CAttributes::append(IAttribute* attribute)
 {
-    m_currentAttributes->push_back(boost::intrusive_ptr<IAttribute>(attribute));
+    m_currentGroup->append(attribute);
 }
 
 void CAttributes::makeCurrent(CContext* group)
@@ -155,19 +198,13 @@ bool CAttributes::existsAttribute(const char* name) const
 int CAttributes::findAttribute(const char* name) const
 {
     name = orEmpty(name);
-    const std::size_t length = std::strlen(name);
-    for (std::size_t i = 0; i < m_currentAttributes->size(); ++i) {
-        if (sameName((*m_currentAttributes)[i]->name, name, length))
-            return static_cast<int>(i);
-    }
-    return -1;
+    return m_currentGroup->find(name, std::strlen(name));
 }
 
 void CAttributes::clear()
 {
     releaseChildren();
-    m_root.attributes.clear();
-    m_root.attributes.shrink_to_fit();
+    m_root.clearAttributes();
     makeCurrent(&m_root);
 }
 
@@ -330,7 +367,7 @@ void CAttributes::setString(const char* name, const char* value)
     if (value)
         (*m_currentAttributes)[static_cast<std::size_t>(index)]->setString(value);
     else
-        m_currentAttributes->erase(m_currentAttributes->begin() + index);
+        m_currentGroup->erase(static_cast<std::size_t>(index));
 }
 
 std::string CAttributes::getString(const char* name) const
@@ -374,7 +411,7 @@ void CAttributes::setStringW(const char* name, const wchar_t* value)
     if (value)
         (*m_currentAttributes)[static_cast<std::size_t>(index)]->setStringW(value);
     else
-        m_currentAttributes->erase(m_currentAttributes->begin() + index);
+        m_currentGroup->erase(static_cast<std::size_t>(index));
 }
 
 std::wstring CAttributes::getStringW(const char* name) const

@@ -2,6 +2,9 @@
 
 #include "zanith/io/IAttributes.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace zanith {
 namespace video {
 class IVideoDriver;
@@ -27,6 +30,22 @@ public:
         std::vector<boost::intrusive_ptr<IAttribute>> attributes;
         std::vector<boost::intrusive_ptr<CContext>> children;
         CContext* parent = nullptr;
+
+        // The index of the first attribute of a name, or -1. Large groups keep
+        // a hash index beside the list (the list stays the order).
+        int find(const char* name, std::size_t length) const;
+        void append(IAttribute* attribute);
+        void erase(std::size_t index);
+        void clearAttributes();
+
+    private:
+        // Adds the attributes from first on to the index once the group is
+        // large enough (all of them when it has just become so).
+        void indexFrom(std::size_t first);
+
+        // Kept while the group is large enough; names point into the
+        // attributes' own names, which never change.
+        std::unordered_map<std::string_view, std::uint32_t> m_index;
     };
 
     explicit CAttributes(const boost::intrusive_ptr<video::IVideoDriver>& driver);

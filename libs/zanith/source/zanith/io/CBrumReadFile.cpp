@@ -55,24 +55,41 @@ CBrumReadFile::CBrumReadFile(const char* fileName) : IReadFile(0), m_fileName(fi
     if (stream->IsOpen()) {
         std::uint32_t location = 0;
         m_fullFileName = stream->GetPath(location);
-        m_stream = stream;
+
+        // The last holder waits for the stream's asynchronous reads and closes it.
+        m_stream.reset(stream, [](brum::FileStream* s) {
+            s->Close();
+            delete s;
+        });
     } else {
         delete stream;
     }
 }
 
+CBrumReadFile::CBrumReadFile(const CBrumReadFile& original, std::int32_t position)
+    : IReadFile(0), m_stream(original.m_stream), m_ownPosition(true), m_position(position),
+      m_fileName(original.m_fileName), m_fullFileName(original.m_fullFileName)
+{
+}
+
 CBrumReadFile::~CBrumReadFile()
 {
-    if (m_stream) {
-        // Waits for this file's asynchronous reads still queued or running.
-        m_stream->Close();
-        delete m_stream;
-    }
+    // Reads of this file still queued or running call back into it: wait for
+    // them even when another file keeps the stream open.
+    if (m_stream && m_stream.use_count() > 1)
+        m_stream->WaitForASyncReads(-1);
 }
 
 std::int32_t CBrumReadFile::read(void* buffer, std::uint32_t size)
 {
-    return m_stream ? m_stream->Read(buffer, size) : 0;
+    if (!m_stream)
+        return 0;
+    if (!m_ownPosition)
+        return m_stream->Read(buffer, size);
+    const std::int32_t got = m_stream->ReadWithOffset(buffer, size, static_cast<std::uint32_t>(m_position));
+    if (got > 0)
+        m_position += got;
+    return got;
 }
 
 bool CBrumReadFile::readAsync(void* buffer, std::uint32_t size, ReadAsyncCallback callback, void* userData)
@@ -115,17 +132,36 @@ bool CBrumReadFile::seek(std::int32_t position, bool relative)
     if (!m_stream)
         return false;
     // The operating system lets a file position pass the end; a read file does not.
-    const std::int64_t target = relative ? static_cast<std::int64_t>(m_stream->Tell()) + position : position;
+    const std::int64_t current = m_ownPosition ? m_position : m_stream->Tell();
+    const std::int64_t target = relative ? current + position : position;
     if (target < 0 || target > static_cast<std::int64_t>(m_stream->GetSize()))
         return false;
+    if (m_ownPosition) {
+        m_position = static_cast<std::int32_t>(target);
+        return true;
+    }
     return m_stream->Seek(static_cast<std::int32_t>(target), 0);
 }
 
 IReadFilePtr CBrumReadFile::clone(bool keepPosition)
 {
+    const std::int32_t position = getPos();
     IReadFilePtr copy(new CBrumReadFile(m_fileName.c_str()));
     if (keepPosition)
-        copy->seek(getPos());
+        copy->seek(position);
+    return copy;
+}
+
+IReadFilePtr CBrumReadFile::cloneSharingStream(std::int32_t position)
+{
+    if (!m_stream || (m_stream->GetFlags() & brum::ios::SCRAMBLED_HEADER) != 0) {
+        IReadFilePtr copy = clone(false);
+        copy->seek(position);
+        return copy;
+    }
+    IReadFilePtr copy(new CBrumReadFile(*this, 0));
+    if (!copy->seek(position))
+        return IReadFilePtr();
     return copy;
 }
 
@@ -136,7 +172,9 @@ std::int32_t CBrumReadFile::getSize() const
 
 std::int32_t CBrumReadFile::getPos() const
 {
-    return m_stream ? m_stream->Tell() : 0;
+    if (!m_stream)
+        return 0;
+    return m_ownPosition ? m_position : m_stream->Tell();
 }
 
 IReadFilePtr createReadFile(const char* fileName)

@@ -3,6 +3,7 @@
 #include "zanith/io/IReadFile.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace brum {
@@ -46,6 +47,13 @@ public:
     bool seek(std::int32_t position, bool relative = false) override;
     // The clone opens the file again; it is answered whether or not that worked.
     IReadFilePtr clone(bool keepPosition) override;
+    // A second file over this one's open stream, at position, with a position
+    // of its own: it reads without moving anyone else's, as independent as a
+    // clone, but without resolving, opening and checking the file again, and
+    // always over the bytes this file opened (archive readers hand out members
+    // at offsets of those bytes). A file whose header the framework descrambles
+    // on reading is cloned instead.
+    IReadFilePtr cloneSharingStream(std::int32_t position);
     std::int32_t getSize() const override;
     std::int32_t getPos() const override;
     const char* getFileName() const override { return m_fileName.c_str(); }
@@ -56,8 +64,15 @@ public:
     static void brumReadAsyncCallback(std::int32_t result, brum::Stream& stream, void* userData);
 
 private:
+    // A clone over the same open stream.
+    CBrumReadFile(const CBrumReadFile& original, std::int32_t position);
+
     std::atomic<bool> m_asyncPending{false};
-    brum::FileStream* m_stream = nullptr;
+    // Shared by the file and its clones; closed when the last of them goes.
+    std::shared_ptr<brum::FileStream> m_stream;
+    // Clones read at a position of their own; the first opening uses the stream's.
+    bool m_ownPosition = false;
+    std::int32_t m_position = 0;
     std::string m_fileName;
     std::string m_fullFileName;
 };

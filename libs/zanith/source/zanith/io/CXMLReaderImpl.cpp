@@ -4,9 +4,11 @@
 #include "zanith/io/parseFloatText.h"
 #include "zanith/io/truncateToInt.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <locale.h>
 #include <new>
 
@@ -14,6 +16,9 @@ namespace zanith {
 namespace io {
 
 namespace {
+
+// The document is read in pieces of this size where it is converted on the way.
+const std::size_t READ_PIECE_BYTES = 64 * 1024;
 
 template <class char_type>
 bool isWhitespace(char_type c)
@@ -90,21 +95,20 @@ bool CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
     // Four zero bytes follow the data; a size that leaves no room for them is refused.
     if (size < 0 || size > INT32_MAX - 4)
         return false;
-    const std::size_t capacity = static_cast<std::size_t>(size) + 4;
-    auto* buffer = static_cast<unsigned char*>(::operator new(capacity, std::nothrow));
-    if (!buffer)
+    // The first piece tells the text format. A piece shorter than asked for is
+    // the end of what arrives, however much was announced.
+    const std::size_t announced = static_cast<std::size_t>(size);
+    const std::size_t firstWant = std::min(announced, READ_PIECE_BYTES);
+    std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[READ_PIECE_BYTES + 4]);
+    if (!piece)
         return false;
-    std::int32_t bytesRead = size > 0 ? callback->read(buffer, size) : 0;
-    if (bytesRead <= 0) {
-        ::operator delete(buffer);
+    std::int32_t got = firstWant > 0 ? callback->read(piece.get(), static_cast<std::int32_t>(firstWant)) : 0;
+    if (got <= 0)
         return false;
-    }
-    if (bytesRead > size)
-        bytesRead = size;
-    // The text ends after what actually arrived, however much was announced.
-    std::memset(buffer + bytesRead, 0, capacity - static_cast<std::size_t>(bytesRead));
+    std::size_t bytesRead = std::min(static_cast<std::size_t>(got), firstWant);
+    std::memset(piece.get() + bytesRead, 0, 4);
 
-    const unsigned char* b = buffer;
+    const unsigned char* b = piece.get();
     if (b[0] == 0x00 && b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF)
         m_sourceFormat = EXTF_UTF32_BE;
     else if (b[0] == 0xFF && b[1] == 0xFE && b[2] == 0x00 && b[3] == 0x00)
@@ -126,10 +130,61 @@ bool CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
         // header): an 8-bit document cannot hold a zero byte there anyway.
         m_sourceFormat = EXTF_UTF32_LE;
 
-    if (!convertText(buffer, static_cast<std::size_t>(bytesRead), markLength)) {
+    if (m_sourceFormat == EXTF_8BIT && sizeof(char_type) == 4)
+        return widenBytes(callback, piece.get(), bytesRead, firstWant, announced);
+
+    const std::size_t capacity = announced + 4;
+    auto* buffer = static_cast<unsigned char*>(::operator new(capacity, std::nothrow));
+    if (!buffer)
+        return false;
+    std::memcpy(buffer, piece.get(), bytesRead);
+    piece.reset();
+    if (bytesRead == firstWant && announced > firstWant) {
+        const std::int32_t rest = callback->read(buffer + bytesRead, static_cast<std::int32_t>(announced - bytesRead));
+        if (rest > 0)
+            bytesRead += std::min(static_cast<std::size_t>(rest), announced - bytesRead);
+    }
+    // The text ends after what actually arrived.
+    std::memset(buffer + bytesRead, 0, capacity - bytesRead);
+
+    if (!convertText(buffer, bytesRead, markLength)) {
         m_sourceFormat = EXTF_8BIT;
         return false;
     }
+    return true;
+}
+
+template <class char_type, class super_class>
+bool CXMLReaderImpl<char_type, super_class>::widenBytes(IFileReadCallBack* callback, unsigned char* piece,
+                                                         std::size_t got, std::size_t want, std::size_t announced)
+{
+    // Each byte becomes one character, sign-extended, straight into the text:
+    // no copy of the whole document is made beside it.
+    const std::size_t capacity = announced + 4;
+    auto* text = static_cast<char_type*>(::operator new(capacity * sizeof(char_type), std::nothrow));
+    if (!text) {
+        m_sourceFormat = EXTF_8BIT;
+        return false;
+    }
+    std::size_t total = 0;
+    for (;;) {
+        for (std::size_t i = 0; i < got; ++i)
+            text[total + i] = static_cast<char_type>(static_cast<signed char>(piece[i]));
+        total += got;
+        if (got < want || total >= announced)
+            break;
+        want = std::min(announced - total, READ_PIECE_BYTES);
+        const std::int32_t more = callback->read(piece, static_cast<std::int32_t>(want));
+        if (more <= 0)
+            break;
+        got = std::min(static_cast<std::size_t>(more), want);
+    }
+    // Four zero characters end the text, as after the bytes of an 8-bit document.
+    for (std::size_t i = 0; i < 4; ++i)
+        text[total + i] = 0;
+    m_textData = text;
+    m_textBegin = text;
+    m_textSize = static_cast<std::uint32_t>(total + 4);
     return true;
 }
 
@@ -219,7 +274,7 @@ bool CXMLReaderImpl<char_type, super_class>::read()
         // A self-closing tag is reported as its element and then its end.
         m_nodeType = EXNT_ELEMENT_END;
         m_emptyElement = false;
-        m_attributes.clear();
+        m_attributeCount = 0;
         return true;
     }
     if (!m_cursor || static_cast<std::uint32_t>(m_cursor - m_textBegin) >= m_textSize - 1 || *m_cursor == 0)
@@ -282,7 +337,7 @@ bool CXMLReaderImpl<char_type, super_class>::setTextNode(const char_type* begin,
         if (onlyWhitespace)
             return false;
     }
-    m_nodeName = replaceEntities(begin, end);
+    replaceEntities(begin, end, m_nodeName);
     m_nodeType = EXNT_TEXT;
     return true;
 }
@@ -292,7 +347,7 @@ void CXMLReaderImpl<char_type, super_class>::parseClosingElement()
 {
     m_nodeType = EXNT_ELEMENT_END;
     m_emptyElement = false;
-    m_attributes.clear();
+    m_attributeCount = 0;
     ++m_cursor;
     const char_type* start = m_cursor;
     while (*m_cursor && *m_cursor != '>')
@@ -317,8 +372,7 @@ void CXMLReaderImpl<char_type, super_class>::parseElement()
 {
     m_nodeType = EXNT_ELEMENT;
     m_emptyElement = false;
-    m_attributes.clear();
-    m_attributes.shrink_to_fit();
+    m_attributeCount = 0;
 
     const char_type* nameBegin = m_cursor;
     while (*m_cursor && *m_cursor != '>' && !isWhitespace(*m_cursor))
@@ -358,19 +412,20 @@ void CXMLReaderImpl<char_type, super_class>::parseElement()
             ++m_cursor;
         if (!*m_cursor)
             return;
-        SXMLAttribute<char_type> attribute;
+        if (m_attributeCount == m_attributes.size())
+            m_attributes.emplace_back();
+        SXMLAttribute<char_type>& attribute = m_attributes[m_attributeCount];
         attribute.Name.assign(attributeName, attributeNameEnd);
-        attribute.Value = replaceEntities(valueBegin, m_cursor);
-        m_attributes.push_back(std::move(attribute));
+        replaceEntities(valueBegin, m_cursor, attribute.Value);
+        ++m_attributeCount;
         ++m_cursor;
     }
 
-    string_type name(nameBegin, nameEnd);
-    if (!name.empty() && name.back() == '/') {
-        name.pop_back();
+    if (nameEnd != nameBegin && nameEnd[-1] == '/') {
+        --nameEnd;
         m_emptyElement = true;
     }
-    m_nodeName = std::move(name);
+    m_nodeName.assign(nameBegin, nameEnd);
     if (*m_cursor)
         ++m_cursor;
 }
@@ -441,17 +496,17 @@ void CXMLReaderImpl<char_type, super_class>::parseComment()
 }
 
 template <class char_type, class super_class>
-typename CXMLReaderImpl<char_type, super_class>::string_type
-CXMLReaderImpl<char_type, super_class>::replaceEntities(const char_type* begin, const char_type* end) const
+void CXMLReaderImpl<char_type, super_class>::replaceEntities(const char_type* begin, const char_type* end,
+                                                             string_type& out) const
 {
     const char_type* p = begin;
     while (p != end && *p != '&')
         ++p;
+    out.assign(begin, p);
     if (p == end)
-        return string_type(begin, end);
+        return;
 
-    string_type result;
-    const char_type* copyFrom = begin;
+    const char_type* copyFrom = p;
     while (p != end) {
         if (*p == '&') {
             bool matched = false;
@@ -459,8 +514,8 @@ CXMLReaderImpl<char_type, super_class>::replaceEntities(const char_type* begin, 
                 const std::size_t nameLength = entry.size() - 1;
                 if (static_cast<std::size_t>(end - (p + 1)) >= nameLength &&
                     std::char_traits<char_type>::compare(p + 1, entry.data() + 1, nameLength) == 0) {
-                    result.append(copyFrom, p);
-                    result.push_back(entry[0]);
+                    out.append(copyFrom, p);
+                    out.push_back(entry[0]);
                     p += 1 + nameLength;
                     copyFrom = p;
                     matched = true;
@@ -472,8 +527,7 @@ CXMLReaderImpl<char_type, super_class>::replaceEntities(const char_type* begin, 
         }
         ++p;
     }
-    result.append(copyFrom, end);
-    return result;
+    out.append(copyFrom, end);
 }
 
 template <class char_type, class super_class>
@@ -482,7 +536,8 @@ const SXMLAttribute<char_type>* CXMLReaderImpl<char_type, super_class>::findAttr
     if (!name)
         return nullptr;
     const std::size_t length = std::char_traits<char_type>::length(name);
-    for (const SXMLAttribute<char_type>& attribute : m_attributes) {
+    for (std::size_t i = 0; i < m_attributeCount; ++i) {
+        const SXMLAttribute<char_type>& attribute = m_attributes[i];
         if (attribute.Name.size() == length &&
             std::char_traits<char_type>::compare(attribute.Name.data(), name, length) == 0)
             return &attribute;
@@ -493,7 +548,7 @@ const SXMLAttribute<char_type>* CXMLReaderImpl<char_type, super_class>::findAttr
 template <class char_type, class super_class>
 const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeName(int index) const
 {
-    if (static_cast<unsigned>(index) >= m_attributes.size())
+    if (static_cast<std::size_t>(static_cast<unsigned>(index)) >= m_attributeCount)
         return nullptr;
     return m_attributes[static_cast<unsigned>(index)].Name.c_str();
 }
@@ -501,7 +556,7 @@ const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeName(int in
 template <class char_type, class super_class>
 const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValue(int index) const
 {
-    if (static_cast<unsigned>(index) >= m_attributes.size())
+    if (static_cast<std::size_t>(static_cast<unsigned>(index)) >= m_attributeCount)
         return nullptr;
     return m_attributes[static_cast<unsigned>(index)].Value.c_str();
 }
@@ -544,7 +599,7 @@ float CXMLReaderImpl<char_type, super_class>::getAttributeValueAsFloat(const cha
 template <class char_type, class super_class>
 float CXMLReaderImpl<char_type, super_class>::getAttributeValueAsFloat(int index) const
 {
-    if (static_cast<unsigned>(index) >= m_attributes.size())
+    if (static_cast<std::size_t>(static_cast<unsigned>(index)) >= m_attributeCount)
         return 0.0f;
     return parseFloatText(narrowText(m_attributes[static_cast<unsigned>(index)].Value).c_str());
 }

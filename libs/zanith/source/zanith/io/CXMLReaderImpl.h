@@ -36,7 +36,7 @@ public:
     bool readToNextElement() override;
     E_XML_NODE_TYPE getNodeType() const override { return m_nodeType; }
 
-    int getAttributeCount() const override { return static_cast<int>(m_attributes.size()); }
+    int getAttributeCount() const override { return static_cast<int>(m_attributeCount); }
     const char_type* getAttributeName(int index) const override;
     const char_type* getAttributeValue(int index) const override;
     const char_type* getAttributeValue(const char_type* name) const override;
@@ -56,6 +56,10 @@ public:
 private:
     bool readFile(IFileReadCallBack* callback);
     bool convertText(unsigned char* buffer, std::size_t size, std::size_t markLength);
+    // The 8-bit document for the wide reader, converted piece by piece as it is
+    // read; piece holds the first got bytes of want asked for.
+    bool widenBytes(IFileReadCallBack* callback, unsigned char* piece, std::size_t got, std::size_t want,
+                    std::size_t announced);
     void createSpecialCharacterList();
 
     bool parseNode();
@@ -65,7 +69,8 @@ private:
     void parseElement();
     void parseCDATA();
     void parseComment();
-    string_type replaceEntities(const char_type* begin, const char_type* end) const;
+    // The text with the known entities replaced, into out (whose storage is reused).
+    void replaceEntities(const char_type* begin, const char_type* end, string_type& out) const;
     const SXMLAttribute<char_type>* findAttribute(const char_type* name) const;
 
     void* m_textData = nullptr; // owned storage the text lives in
@@ -79,7 +84,10 @@ private:
     string_type m_emptyString;
     bool m_emptyElement = false;
     std::vector<string_type> m_specialCharacters;
+    // The current element's attributes are the first m_attributeCount; the
+    // entries and their strings are kept from element to element and reused.
     std::vector<SXMLAttribute<char_type>> m_attributes;
+    std::size_t m_attributeCount = 0;
 };
 
 extern template class CXMLReaderImpl<char, IReferenceCounted>;

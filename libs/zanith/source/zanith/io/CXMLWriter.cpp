@@ -18,23 +18,50 @@ const SEscape kEscapes[] = {{L'&', L"&amp;"}, {L'<', L"&lt;"},  {L'>', L"&gt;"},
 
 } // namespace
 
+// The buffer is handed to the file once it holds this much.
+const std::size_t WRITE_PIECE_BYTES = 64 * 1024;
+
 CXMLWriter::CXMLWriter(const boost::intrusive_ptr<IWriteFile>& file, std::int32_t initialCount)
     : IXMLWriter(initialCount), m_file(file)
 {
+    if (m_file)
+        m_pending.reserve(WRITE_PIECE_BYTES + 1024);
+}
+
+CXMLWriter::~CXMLWriter()
+{
+    writePending();
+}
+
+void CXMLWriter::settle()
+{
+    if (m_tabs <= 0)
+        writePending();
+}
+
+void CXMLWriter::writePending()
+{
+    if (!m_file || m_pending.empty())
+        return;
+    m_file->write(m_pending.data(), static_cast<std::uint32_t>(m_pending.size()));
+    m_pending.clear();
+}
+
+void CXMLWriter::writeUnit(wchar_t c)
+{
+    const std::uint32_t unit = static_cast<std::uint32_t>(c);
+    m_pending.push_back(static_cast<char>(unit & 0xFFu));
+    m_pending.push_back(static_cast<char>((unit >> 8) & 0xFFu));
+    m_pending.push_back(static_cast<char>((unit >> 16) & 0xFFu));
+    m_pending.push_back(static_cast<char>((unit >> 24) & 0xFFu));
 }
 
 void CXMLWriter::writeUnits(const wchar_t* text, std::size_t length)
 {
-    std::string bytes;
-    bytes.reserve(length * 4);
-    for (std::size_t i = 0; i < length; ++i) {
-        const std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
-        bytes.push_back(static_cast<char>(unit & 0xFFu));
-        bytes.push_back(static_cast<char>((unit >> 8) & 0xFFu));
-        bytes.push_back(static_cast<char>((unit >> 16) & 0xFFu));
-        bytes.push_back(static_cast<char>((unit >> 24) & 0xFFu));
-    }
-    m_file->write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    for (std::size_t i = 0; i < length; ++i)
+        writeUnit(text[i]);
+    if (m_pending.size() >= WRITE_PIECE_BYTES)
+        writePending();
 }
 
 void CXMLWriter::writeUnits(const wchar_t* text)
@@ -44,10 +71,8 @@ void CXMLWriter::writeUnits(const wchar_t* text)
 
 void CXMLWriter::writeTabs(int count)
 {
-    if (count <= 0)
-        return;
-    const std::wstring tabs(static_cast<std::size_t>(count), L'\t');
-    writeUnits(tabs.data(), tabs.size());
+    for (int i = 0; i < count; ++i)
+        writeUnit(L'\t');
 }
 
 void CXMLWriter::writeXMLHeader()
@@ -59,6 +84,7 @@ void CXMLWriter::writeXMLHeader()
     writeUnits(L"<?xml version=\"1.0\"?>");
     writeLineBreak();
     m_textWrittenLastTime = false;
+    settle();
 }
 
 void CXMLWriter::beginElement(const wchar_t* name)
@@ -93,6 +119,7 @@ void CXMLWriter::writeElement(const wchar_t* name, bool empty, const wchar_t* at
     writeAttribute(attr4Name, attr4Value);
     writeAttribute(attr5Name, attr5Value);
     endElement(empty);
+    settle();
 }
 
 void CXMLWriter::writeElement(const wchar_t* name, bool empty, const std::vector<std::wstring>& names,
@@ -104,6 +131,7 @@ void CXMLWriter::writeElement(const wchar_t* name, bool empty, const std::vector
     for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
         writeAttribute(names[i].c_str(), values[i].c_str());
     endElement(empty);
+    settle();
 }
 
 void CXMLWriter::writeAttribute(const wchar_t* name, const wchar_t* value)
@@ -113,7 +141,8 @@ void CXMLWriter::writeAttribute(const wchar_t* name, const wchar_t* value)
     writeUnits(L" ");
     writeUnits(name);
     writeUnits(L"=\"");
-    writeText(value);
+    appendEscaped(value);
+    m_textWrittenLastTime = true;
     writeUnits(L"\"");
 }
 
@@ -122,8 +151,10 @@ void CXMLWriter::writeComment(const wchar_t* comment)
     if (!m_file || !comment)
         return;
     writeUnits(L"<!--");
-    writeText(comment);
+    appendEscaped(comment);
+    m_textWrittenLastTime = true;
     writeUnits(L"-->");
+    settle();
 }
 
 void CXMLWriter::writeClosingTag(const wchar_t* name)
@@ -137,15 +168,13 @@ void CXMLWriter::writeClosingTag(const wchar_t* name)
     writeUnits(L"</");
     writeUnits(name);
     writeUnits(L">");
+    writePending();
     m_file->flush();
     m_textWrittenLastTime = false;
 }
 
-void CXMLWriter::writeText(const wchar_t* text)
+void CXMLWriter::appendEscaped(const wchar_t* text)
 {
-    if (!m_file || !text)
-        return;
-    std::wstring escaped;
     for (const wchar_t* p = text; *p; ++p) {
         const wchar_t* replacement = nullptr;
         for (const SEscape& escape : kEscapes) {
@@ -154,13 +183,24 @@ void CXMLWriter::writeText(const wchar_t* text)
                 break;
             }
         }
-        if (replacement)
-            escaped += replacement;
-        else
-            escaped.push_back(*p);
+        if (replacement) {
+            for (const wchar_t* r = replacement; *r; ++r)
+                writeUnit(*r);
+        } else {
+            writeUnit(*p);
+        }
     }
-    writeUnits(escaped.data(), escaped.size());
+    if (m_pending.size() >= WRITE_PIECE_BYTES)
+        writePending();
+}
+
+void CXMLWriter::writeText(const wchar_t* text)
+{
+    if (!m_file || !text)
+        return;
+    appendEscaped(text);
     m_textWrittenLastTime = true;
+    settle();
 }
 
 void CXMLWriter::writeLineBreak()
@@ -168,6 +208,7 @@ void CXMLWriter::writeLineBreak()
     if (!m_file)
         return;
     writeUnits(L"\n");
+    settle();
 }
 
 } // namespace io

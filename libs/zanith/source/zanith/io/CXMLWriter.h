@@ -3,17 +3,24 @@
 #include "zanith/io/IWriteFile.h"
 #include "zanith/io/IXMLWriter.h"
 
+#include <vector>
+
 namespace zanith {
 namespace io {
 
 // Writes XML to an engine write file, one 32-bit little-endian unit per
 // character, tracking only the nesting depth for indentation and whether text
 // came last. Without a file it accepts every call and writes nothing.
+// The output is assembled in a buffer and reaches the file in large pieces:
+// at every closing tag (which is then flushed), after every call that leaves
+// the writer outside all elements, when the buffer grows large, and when the
+// writer goes. What is written inside an element may wait for one of those.
 class CXMLWriter : public IXMLWriter
 {
 public:
     // file may be null; the reference count starts at initialCount.
     explicit CXMLWriter(const boost::intrusive_ptr<IWriteFile>& file, std::int32_t initialCount = 0);
+    ~CXMLWriter() override;
 
     void writeXMLHeader() override;
     void writeElement(const wchar_t* name, bool empty = false, const wchar_t* attr1Name = nullptr,
@@ -34,11 +41,19 @@ private:
     void endElement(bool empty);
     void writeAttribute(const wchar_t* name, const wchar_t* value);
     void writeTabs(int count);
-    // Writes the characters as UTF-32LE units in one call.
+    // Appends the characters as UTF-32LE units to the buffer.
     void writeUnits(const wchar_t* text, std::size_t length);
     void writeUnits(const wchar_t* text);
+    void writeUnit(wchar_t c);
+    // Escapes the XML special characters into the buffer.
+    void appendEscaped(const wchar_t* text);
+    // Hands the buffer to the file.
+    void writePending();
+    // Hands the buffer to the file when outside every element.
+    void settle();
 
     boost::intrusive_ptr<IWriteFile> m_file;
+    std::vector<char> m_pending;
     int m_tabs = 0;
     bool m_textWrittenLastTime = false;
 };

@@ -153,10 +153,17 @@ IReadFilePtr CZipReader::openFileByIndex(std::uint32_t index, const char* name)
     if (m_flags & POOLED)
         return m_pool.open(this, entry.offset, size, name);
 
-    IReadFilePtr handle = m_pool.file->clone(true);
-    if (!handle || entry.offset > 0x7FFFFFFFu || !handle->seek(static_cast<std::int32_t>(entry.offset)))
+    if (entry.offset > 0x7FFFFFFFu)
         return IReadFilePtr();
-    return IReadFilePtr(new CLimitReadFile(handle, size, name, nullptr, true));
+    // The member gets a handle of its own on the archive: over the archive's
+    // open stream when it is a plain file, which needs no second opening.
+    auto* plain = dynamic_cast<CBrumReadFile*>(m_pool.file.get());
+    IReadFilePtr handle = plain ? plain->cloneSharingStream(static_cast<std::int32_t>(entry.offset))
+                                : m_pool.file->clone(true);
+    if (!handle || !handle->seek(static_cast<std::int32_t>(entry.offset)))
+        return IReadFilePtr();
+    // The handle is this member's own already; the window need not clone it again.
+    return IReadFilePtr(new CLimitReadFile(handle, size, name, nullptr, false));
 }
 
 bool isZipFile(IReadFile* file)

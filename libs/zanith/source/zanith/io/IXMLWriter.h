@@ -9,8 +9,7 @@
 namespace zanith {
 namespace io {
 
-// A streaming XML writer: every call writes its piece straight to the output
-// as UTF-32LE. Null names and texts are ignored.
+// A streaming XML writer producing UTF-32LE. Null names and texts are ignored.
 class IXMLWriter : public IReferenceCounted
 {
 public:

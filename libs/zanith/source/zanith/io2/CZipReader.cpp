@@ -70,7 +70,11 @@ CZipReader::CZipReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePat
     if (!file)
         return;
     checkArchiveStart();
-    while (scanLocalFileHeader()) {
+    if (!readDirectoryIndex()) {
+        m_entries.clear();
+        file->seek(0);
+        while (scanLocalFileHeader()) {
+        }
     }
     io::sortByLookupName(m_entries);
     if (poolCount > 1)
@@ -83,6 +87,113 @@ CZipReader::CZipReader(const char* fileName, bool ignoreCase, bool ignorePaths, 
                        std::int32_t initialCount, bool skipDirectories)
     : CZipReader(io::createReadFile(fileName), ignoreCase, ignorePaths, poolCount, initialCount, skipDirectories)
 {
+}
+
+bool CZipReader::readDirectoryIndex()
+{
+    io::IReadFile& file = *m_pool.file;
+    // Only an archive that starts with a member is read at all (see checkArchiveStart).
+    std::uint8_t start[4];
+    if (!file.seek(0) || !readExactly(file, start, 4) || getLittleEndian32(start) != LOCAL_HEADER_SIGNATURE)
+        return false;
+    SEndRecord end;
+    if (!findEndRecord(end) || end.entryCount == 0 ||
+        static_cast<std::int64_t>(end.directoryOffset) + end.directorySize > end.recordOffset)
+        return false;
+    std::vector<std::uint8_t> directory(end.directorySize);
+    if (!file.seek(static_cast<std::int32_t>(end.directoryOffset)) ||
+        !readExactly(file, directory.data(), end.directorySize))
+        return false;
+
+    m_entries.reserve(end.entryCount);
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < end.entryCount; ++i) {
+        if (at + CENTRAL_HEADER_BYTES > directory.size())
+            return false;
+        const std::uint8_t* h = &directory[at];
+        if (getLittleEndian32(h) != CENTRAL_HEADER_SIGNATURE)
+            return false;
+        const std::uint16_t nameLength = getLittleEndian16(h + 28);
+        const std::size_t recordBytes =
+            CENTRAL_HEADER_BYTES + nameLength + getLittleEndian16(h + 30) + getLittleEndian16(h + 32);
+        if (nameLength > MAX_NAME_LENGTH || at + recordBytes > directory.size())
+            return false;
+
+        SZipEntry entry;
+        SZipFileHeader& header = entry.header;
+        header.signature = LOCAL_HEADER_SIGNATURE;
+        header.versionNeeded = getLittleEndian16(h + 6);
+        header.generalFlags = getLittleEndian16(h + 8);
+        header.compressionMethod = getLittleEndian16(h + 10);
+        header.lastModificationTime = getLittleEndian16(h + 12);
+        header.lastModificationDate = getLittleEndian16(h + 14);
+        header.crc32 = getLittleEndian32(h + 16);
+        header.compressedSize = getLittleEndian32(h + 20);
+        header.uncompressedSize = getLittleEndian32(h + 24);
+        header.fileNameLength = nameLength;
+        entry.headerOffset = getLittleEndian32(h + 42);
+        entry.centralCrc32 = header.crc32;
+        entry.centralCompressedSize = header.compressedSize;
+        entry.centralUncompressedSize = header.uncompressedSize;
+        entry.located = false;
+        // Sizes or offsets beyond 32 bits live in ZIP64 records.
+        if (header.compressedSize == ZIP64_SIZE_MARK || header.uncompressedSize == ZIP64_SIZE_MARK ||
+            entry.headerOffset == ZIP64_SIZE_MARK) {
+            logZip64();
+            return true;
+        }
+        // A member whose header and data cannot lie before the directory is not
+        // a member of this archive: the index ends there, as the walk would.
+        if (static_cast<std::uint64_t>(entry.headerOffset) + LOCAL_HEADER_BYTES + nameLength +
+                header.compressedSize > end.directoryOffset)
+            return true;
+        entry.storedName.assign(reinterpret_cast<const char*>(h + CENTRAL_HEADER_BYTES), nameLength);
+        at += recordBytes;
+        io::splitArchiveName(entry.storedName, (m_flags & IGNORE_CASE) != 0, (m_flags & IGNORE_PATHS) != 0,
+                             entry.lookupName, entry.dirPath);
+        if (!entry.storedName.empty() && entry.storedName.back() == '/' && (m_flags & SKIP_DIRECTORIES))
+            continue;
+        m_entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool CZipReader::locate(SZipEntry& entry)
+{
+    if (entry.located)
+        return true;
+    io::IReadFile& file = *m_pool.file;
+    std::uint8_t raw[LOCAL_HEADER_BYTES];
+    if (entry.headerOffset > 0x7FFFFFFFu || !file.seek(static_cast<std::int32_t>(entry.headerOffset)) ||
+        !readExactly(file, raw, LOCAL_HEADER_BYTES) || getLittleEndian32(raw) != LOCAL_HEADER_SIGNATURE)
+        return false;
+    // The member is read as the walk reads it: by its local header, with the
+    // central directory's sizes when it keeps its own in a data descriptor.
+    SZipFileHeader& h = entry.header;
+    h.versionNeeded = getLittleEndian16(raw + 4);
+    h.generalFlags = getLittleEndian16(raw + 6);
+    h.compressionMethod = getLittleEndian16(raw + 8);
+    h.lastModificationTime = getLittleEndian16(raw + 10);
+    h.lastModificationDate = getLittleEndian16(raw + 12);
+    h.crc32 = getLittleEndian32(raw + 14);
+    h.compressedSize = getLittleEndian32(raw + 18);
+    h.uncompressedSize = getLittleEndian32(raw + 22);
+    h.fileNameLength = getLittleEndian16(raw + 26);
+    h.extraFieldLength = getLittleEndian16(raw + 28);
+    // Sizes that only the ZIP64 record holds locally are the directory's.
+    if ((h.generalFlags & FLAG_DATA_DESCRIPTOR) != 0 || h.compressedSize == ZIP64_SIZE_MARK ||
+        h.uncompressedSize == ZIP64_SIZE_MARK) {
+        h.crc32 = entry.centralCrc32;
+        h.compressedSize = entry.centralCompressedSize;
+        h.uncompressedSize = entry.centralUncompressedSize;
+    }
+    const std::uint64_t dataOffset =
+        static_cast<std::uint64_t>(entry.headerOffset) + LOCAL_HEADER_BYTES + h.fileNameLength + h.extraFieldLength;
+    if (dataOffset + h.compressedSize > static_cast<std::uint64_t>(file.getSize()))
+        return false;
+    entry.dataOffset = static_cast<std::uint32_t>(dataOffset);
+    entry.located = true;
+    return true;
 }
 
 bool CZipReader::scanLocalFileHeader()
@@ -304,7 +415,11 @@ IReadFilePtr CZipReader::openFileByIndex(std::uint32_t index)
 {
     if (index >= m_entries.size() || !m_pool.file)
         return IReadFilePtr();
-    const SZipEntry& entry = m_entries[index];
+    SZipEntry& entry = m_entries[index];
+    if (!locate(entry)) {
+        os::Printer::log("Error decompressing", entry.lookupName.c_str(), 3);
+        return IReadFilePtr();
+    }
     switch (entry.header.compressionMethod) {
     case 0: {
         const std::int32_t size =

@@ -33,10 +33,21 @@ struct SZipEntry
     std::uint32_t dataOffset = 0;
     SZipFileHeader header;   // sizes completed from the central directory when the
                              // member keeps them in a data descriptor
+    // Where the member's local header starts. Members indexed from the central
+    // directory are located (their local header read, dataOffset and header
+    // taken from it) when they are first opened.
+    std::uint32_t headerOffset = 0;
+    bool located = true;
+    // The central directory's sizes, for members that keep theirs in a data descriptor.
+    std::uint32_t centralCompressedSize = 0;
+    std::uint32_t centralUncompressedSize = 0;
+    std::uint32_t centralCrc32 = 0;
 };
 
-// Reader of the ZIP format through its local file headers: stored members are
-// handed out as windows of the archive, deflated members inflated into memory.
+// Reader of the ZIP format: the members are indexed from the central directory
+// when the archive has a sound one, else by walking the local file headers;
+// stored members are handed out as windows of the archive, deflated members
+// inflated into memory.
 class CZipReader : public IReferenceCounted
 {
 public:
@@ -92,6 +103,12 @@ private:
     void checkArchiveStart();
     bool findEndRecord(SEndRecord& end);
     bool scanLocalFileHeader();
+    // Indexes the members from the central directory; false when the archive
+    // has none that can be used, for the walk over the local headers instead.
+    bool readDirectoryIndex();
+    // Reads the member's local header, as the walk would have; false (with the
+    // walk's log line where it has one) when the member cannot be read.
+    bool locate(SZipEntry& entry);
     void logZip64() const;
     bool findCentralSizes(std::uint32_t headerOffset, SCentralSizes& sizes);
     void readCentralDirectory();

@@ -1,0 +1,231 @@
+// The framework's asynchronous reads beside plain positioned reads of the same
+// bytes, the event queue beside a vector of events with one virtual call each,
+// and the formatter beside the C library's snprintf.
+
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "PeakMemory.h"
+#include "brum/CoreEvent.h"
+#include "brum/EventManager.h"
+#include "brum/EventReceiver.h"
+#include "brum/FileStream.h"
+#include "brum/Formatter.h"
+#include "brum/Fs.h"
+
+namespace {
+
+constexpr std::uint32_t kBigRead = 4u << 20;
+constexpr std::uint32_t kSmallRead = 4096;
+constexpr int kSmallReads = 256;
+
+// A data folder with one file of 4 MiB, kept in the page cache by a first read.
+class DataFile
+{
+public:
+    DataFile()
+    {
+        char pattern[] = "/tmp/arkwarden-bench-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        path = folder + "/read.bin";
+        std::vector<char> bytes(kBigRead);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i * 131u >> 3);
+        FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+        fileSystem.SetDataPath(folder.c_str());
+        descriptor = ::open(path.c_str(), O_RDONLY);
+        ::pread(descriptor, bytes.data(), bytes.size(), 0);
+    }
+    ~DataFile()
+    {
+        ::close(descriptor);
+        std::remove(path.c_str());
+        ::rmdir(folder.c_str());
+    }
+
+    std::string folder, path;
+    brum::Fs fileSystem;
+    int descriptor = -1;
+};
+
+DataFile& Data()
+{
+    static DataFile data;
+    return data;
+}
+
+// Completions counted under a lock and waited for on a condition, as a caller
+// that does other work would.
+std::mutex gDoneMutex;
+std::condition_variable gDoneCondition;
+int gDone = 0;
+
+void CountDone(std::int32_t, brum::Stream&, void*)
+{
+    std::lock_guard<std::mutex> lock(gDoneMutex);
+    ++gDone;
+    gDoneCondition.notify_one();
+}
+
+void WaitForDone(int count)
+{
+    std::unique_lock<std::mutex> lock(gDoneMutex);
+    gDoneCondition.wait(lock, [count] { return gDone >= count; });
+    gDone = 0;
+}
+
+void AsyncReadOne(benchmark::State& state)
+{
+    brum::FileStream file("read.bin", brum::ios::READ);
+    std::vector<char> buffer(kBigRead);
+    for (auto _ : state) {
+        file.ReadASync(buffer.data(), kBigRead, 0, CountDone, nullptr);
+        WaitForDone(1);
+    }
+    state.counters["goal"] = 1.5;
+}
+
+void PreadOne(benchmark::State& state)
+{
+    std::vector<char> buffer(kBigRead);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(::pread(Data().descriptor, buffer.data(), kBigRead, 0));
+}
+
+void AsyncReadMany(benchmark::State& state)
+{
+    brum::FileStream file("read.bin", brum::ios::READ);
+    std::vector<char> buffer(kSmallRead * kSmallReads);
+    for (auto _ : state) {
+        for (int i = 0; i < kSmallReads; ++i)
+            file.ReadASync(buffer.data() + i * kSmallRead, kSmallRead, i * kSmallRead, CountDone, nullptr);
+        WaitForDone(kSmallReads);
+    }
+    state.counters["goal"] = 3;
+}
+
+void PreadMany(benchmark::State& state)
+{
+    std::vector<char> buffer(kSmallRead * kSmallReads);
+    for (auto _ : state) {
+        for (int i = 0; i < kSmallReads; ++i)
+            benchmark::DoNotOptimize(
+                ::pread(Data().descriptor, buffer.data() + i * kSmallRead, kSmallRead, i * kSmallRead));
+    }
+}
+
+// The event queue: 4096 small events posted, then one dispatch to one receiver.
+constexpr int kEvents = 4096;
+
+struct CountingReceiver : brum::EventReceiver
+{
+    bool OnEvent(const brum::CoreEvent& event) override
+    {
+        sum += event.type;
+        return false;
+    }
+    std::uint64_t sum = 0;
+};
+
+void EventQueue(benchmark::State& state)
+{
+    brum::EventManager manager;
+    CountingReceiver receiver;
+    manager.AddEventReceiver(&receiver, 0);
+    manager.SetQueueLimit(0);
+    brum::AppEvent event;
+    event.type = brum::AET_SYSTEM;
+    event.value = 1;
+    for (auto _ : state) {
+        for (int i = 0; i < kEvents; ++i)
+            manager.PostEvent(event);
+        manager.DispatchEvents();
+    }
+    benchmark::DoNotOptimize(receiver.sum);
+    manager.RemoveEventReceiver(&receiver);
+    state.counters["goal"] = 1.5;
+}
+
+void EventVector(benchmark::State& state)
+{
+    // Records of the queue's fixed slot size, since a queue carries every kind.
+    std::unique_ptr<brum::EventReceiver> receiver(new CountingReceiver);
+    std::vector<brum::EventSlot> queue;
+    brum::AppEvent event;
+    event.type = brum::AET_SYSTEM;
+    event.value = 1;
+    for (auto _ : state) {
+        for (int i = 0; i < kEvents; ++i)
+            std::memcpy(queue.emplace_back().bytes, &event, sizeof event);
+        for (const brum::EventSlot& e : queue)
+            receiver->OnEvent(e.Get());
+        queue.clear();
+    }
+    benchmark::DoNotOptimize(static_cast<CountingReceiver&>(*receiver).sum);
+}
+
+void Format(benchmark::State& state)
+{
+    char buffer[256];
+    for (auto _ : state) {
+        brum::Snprintf(buffer, sizeof buffer, "%s %d of %u at %.3f (%x)", "frame", -42, 1000u, 3.14159, 0xBEEFu);
+        benchmark::DoNotOptimize(buffer);
+    }
+}
+
+void FormatC(benchmark::State& state)
+{
+    char buffer[256];
+    for (auto _ : state) {
+        std::snprintf(buffer, sizeof buffer, "%s %d of %u at %.3f (%x)", "frame", -42, 1000u, 3.14159, 0xBEEFu);
+        benchmark::DoNotOptimize(buffer);
+    }
+}
+
+void WithData(const benchmark::State&) { Data(); }
+
+// Every case runs five times and is compared by its median; our cases name
+// the peers and limits of their path in their label, for scripts/bench.sh.
+void Register(const char* name, void (*run)(benchmark::State&), const std::string& peers,
+              void (*setup)(const benchmark::State&), benchmark::TimeUnit unit)
+{
+    auto* bench = benchmark::RegisterBenchmark(name, [run, peers](benchmark::State& state) {
+        run(state);
+        if (!peers.empty())
+            state.SetLabel("peer=" + peers);
+    });
+    bench->Repetitions(5)->ReportAggregatesOnly(true)->Unit(unit);
+    if (setup)
+        bench->Setup(setup);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Register("AsyncRead/one_4MiB/ours", AsyncReadOne, "AsyncRead/one_4MiB/limit_pread", WithData, benchmark::kMicrosecond);
+    Register("AsyncRead/one_4MiB/limit_pread", PreadOne, "", WithData, benchmark::kMicrosecond);
+    Register("AsyncRead/256x4KiB/ours", AsyncReadMany, "AsyncRead/256x4KiB/limit_pread", WithData, benchmark::kMicrosecond);
+    Register("AsyncRead/256x4KiB/limit_pread", PreadMany, "", WithData, benchmark::kMicrosecond);
+    Register("EventQueue/post4096_dispatch/ours", EventQueue, "EventQueue/post4096_dispatch/peer_vector_virtual", nullptr, benchmark::kMicrosecond);
+    Register("EventQueue/post4096_dispatch/peer_vector_virtual", EventVector, "", nullptr, benchmark::kMicrosecond);
+    Register("Formatter/mixed/ours", Format, "Formatter/mixed/peer_snprintf", nullptr, benchmark::kMicrosecond);
+    Register("Formatter/mixed/peer_snprintf", FormatC, "", nullptr, benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
