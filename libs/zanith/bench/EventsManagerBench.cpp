@@ -67,6 +67,7 @@ SBlocks& blocks()
 
 void BM_EventsManagerUpdate(benchmark::State& state)
 {
+    state.SetLabel("peer=BM_KeyBinarySearch");
     SBlocks& s = blocks();
     float time = 0;
     for (auto _ : state) {

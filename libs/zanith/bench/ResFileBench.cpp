@@ -137,4 +137,3 @@ BENCHMARK(BM_RawFieldRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-
