@@ -64,6 +64,8 @@ public:
     // is not initialised, is shutting down, or the table refuses it.
     std::uint32_t AddConnection(LiveCore* core);
     std::uint32_t AddRequest(LiveCore* core);
+    std::uint32_t CreateUrlRequest(const UrlRequest::CreationSettings& settings);
+    std::uint32_t CreateUrlConnection(UrlConnection::CreationSettings& settings);
 
     bool IsInitialized();
     bool IsShuttingDown();
