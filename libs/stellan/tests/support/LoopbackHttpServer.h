@@ -1,12 +1,20 @@
 #pragma once
 
-// An HTTP/1.1 server on 127.0.0.1 (port 0) for transfer tests: scripted routes
-// answer with a status, header lines written byte for byte, a body, pauses and a
-// close in the middle of the body; every request is recorded. Each connection
-// runs on its own thread; every wait is bounded and Stop ends them all.
+// An HTTP/1.1 server on 127.0.0.1 (port 0) for transfer tests, plain or over TLS:
+// scripted routes answer with a status, header lines written byte for byte, a
+// body, pauses and a close in the middle of the body; every request is recorded.
+// A "silent" server accepts connections and never answers (not even the TLS
+// hello). Each connection runs on its own thread over a non-blocking socket;
+// every wait is bounded and Stop ends them all.
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -61,11 +69,31 @@ struct Route
     bool contentLength = true;
 };
 
+struct TlsFiles
+{
+    std::string certificate;
+    std::string key;
+};
+
 class LoopbackHttpServer
 {
 public:
-    LoopbackHttpServer()
+    enum class Mode
     {
+        kPlain,
+        kTls,
+        kSilent,
+    };
+
+    explicit LoopbackHttpServer(Mode mode = Mode::kPlain, const TlsFiles& tls = TlsFiles()) : m_mode(mode)
+    {
+        // TLS writes to a peer that went away must fail, not end the test process.
+        signal(SIGPIPE, SIG_IGN);
+        if (mode == Mode::kTls) {
+            m_tls = SSL_CTX_new(TLS_server_method());
+            SSL_CTX_use_certificate_file(m_tls, tls.certificate.c_str(), SSL_FILETYPE_PEM);
+            SSL_CTX_use_PrivateKey_file(m_tls, tls.key.c_str(), SSL_FILETYPE_PEM);
+        }
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
         setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -95,10 +123,16 @@ public:
         }
         for (std::thread& worker : workers)
             worker.join();
+        if (m_tls)
+            SSL_CTX_free(m_tls);
+        m_tls = nullptr;
     }
 
     std::uint16_t Port() const { return m_port; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string Url(const std::string& path, const char* host = "127.0.0.1") const
+    {
+        return std::string(m_mode == Mode::kTls ? "https://" : "http://") + host + ":" + std::to_string(m_port) + path;
+    }
 
     void SetRoute(const std::string& path, const Route& route)
     {
@@ -133,21 +167,50 @@ private:
         }
     }
 
-    // Reads until the terminator (or count bytes); false on close, stop or time-out.
-    bool ReadMore(int client, std::string& buffer)
+    // One accepted connection: a non-blocking socket, with TLS on top when asked.
+    struct Channel
+    {
+        int fd;
+        SSL* ssl = nullptr;
+    };
+
+    // Waits (bounded) until the socket is ready for what TLS or the read wants.
+    bool WaitFor(const Channel& channel, short events)
     {
         for (int waited = 0; waited < 30000 && !m_stopped.load(); waited += 50) {
-            pollfd ready{client, POLLIN, 0};
-            if (poll(&ready, 1, 50) <= 0)
-                continue;
-            char chunk[4096];
-            const ssize_t got = recv(client, chunk, sizeof chunk, 0);
-            if (got <= 0)
-                return false;
-            buffer.append(chunk, static_cast<std::size_t>(got));
-            return true;
+            pollfd ready{channel.fd, events, 0};
+            if (poll(&ready, 1, 50) > 0)
+                return true;
         }
         return false;
+    }
+
+    // Appends what arrives next; false on close, stop or time-out.
+    bool ReadMore(Channel& channel, std::string& buffer)
+    {
+        char chunk[4096];
+        for (;;) {
+            if (channel.ssl) {
+                const int got = SSL_read(channel.ssl, chunk, sizeof chunk);
+                if (got > 0) {
+                    buffer.append(chunk, static_cast<std::size_t>(got));
+                    return true;
+                }
+                const int error = SSL_get_error(channel.ssl, got);
+                if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+                    return false;
+                if (!WaitFor(channel, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT))
+                    return false;
+                continue;
+            }
+            const ssize_t got = recv(channel.fd, chunk, sizeof chunk, 0);
+            if (got > 0) {
+                buffer.append(chunk, static_cast<std::size_t>(got));
+                return true;
+            }
+            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !WaitFor(channel, POLLIN))
+                return false;
+        }
     }
 
     bool Pause(int ms)
@@ -157,27 +220,75 @@ private:
         return !m_stopped.load();
     }
 
-    static void SendAll(int client, const std::string& bytes)
+    void SendAll(Channel& channel, const std::string& bytes)
     {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t n = send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
+            if (channel.ssl) {
+                const int n = SSL_write(channel.ssl, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
+                if (n > 0) {
+                    sent += static_cast<std::size_t>(n);
+                    continue;
+                }
+                const int error = SSL_get_error(channel.ssl, n);
+                if ((error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) ||
+                    !WaitFor(channel, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT))
+                    return;
+                continue;
+            }
+            const ssize_t n = send(channel.fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+                continue;
+            }
+            if ((n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || !WaitFor(channel, POLLOUT))
                 return;
-            sent += static_cast<std::size_t>(n);
         }
     }
 
     void Serve(int client)
     {
+        fcntl(client, F_SETFL, fcntl(client, F_GETFL) | O_NONBLOCK);
+        Channel channel{client};
+        if (m_mode == Mode::kSilent) {
+            std::string ignored;
+            while (ReadMore(channel, ignored)) {
+            }
+            close(client);
+            return;
+        }
+        if (m_tls) {
+            channel.ssl = SSL_new(m_tls);
+            SSL_set_fd(channel.ssl, client);
+            for (;;) {
+                const int accepted = SSL_accept(channel.ssl);
+                if (accepted == 1)
+                    break;
+                const int error = SSL_get_error(channel.ssl, accepted);
+                if ((error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) ||
+                    !WaitFor(channel, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT)) {
+                    SSL_free(channel.ssl);
+                    close(client);
+                    return;
+                }
+            }
+        }
+        ServeRequests(channel);
+        if (channel.ssl) {
+            SSL_shutdown(channel.ssl);
+            SSL_free(channel.ssl);
+        }
+        close(client);
+    }
+
+    void ServeRequests(Channel& channel)
+    {
         std::string buffer;
         while (!m_stopped.load()) {
             std::size_t end;
             while ((end = buffer.find("\r\n\r\n")) == std::string::npos)
-                if (!ReadMore(client, buffer)) {
-                    close(client);
+                if (!ReadMore(channel, buffer))
                     return;
-                }
             RecordedRequest request;
             std::size_t lineStart = 0;
             bool first = true;
@@ -199,10 +310,8 @@ private:
             }
             buffer.erase(0, end + 4);
             while (buffer.size() < contentLength)
-                if (!ReadMore(client, buffer)) {
-                    close(client);
+                if (!ReadMore(channel, buffer))
                     return;
-                }
             request.body = buffer.substr(0, contentLength);
             buffer.erase(0, contentLength);
 
@@ -223,20 +332,21 @@ private:
             if (route.contentLength)
                 head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
             head += "\r\n";
-            SendAll(client, head);
+            SendAll(channel, head);
             if (route.pauseMs > 0 && !Pause(route.pauseMs))
-                break;
+                return;
             if (request.method == "HEAD")
                 continue;
             if (route.closeAfterBytes >= 0) {
-                SendAll(client, route.body.substr(0, static_cast<std::size_t>(route.closeAfterBytes)));
-                break;
+                SendAll(channel, route.body.substr(0, static_cast<std::size_t>(route.closeAfterBytes)));
+                return;
             }
-            SendAll(client, route.body);
+            SendAll(channel, route.body);
         }
-        close(client);
     }
 
+    Mode m_mode;
+    SSL_CTX* m_tls = nullptr;
     int m_listener = -1;
     std::uint16_t m_port = 0;
     std::atomic<bool> m_stopped{false};

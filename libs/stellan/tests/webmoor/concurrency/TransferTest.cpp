@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/LoopbackHttpServer.h"
+#include "support/TestCa.h"
 #include "webmoor/Thread.h"
 #include "webmoor/UrlResponse.h"
 #include "webmoor/Webmoor.h"
@@ -357,4 +358,71 @@ TEST_F(Transfer, ReleasingTheLibraryDuringATransferCancelsIt)
     request = UrlRequest();
     EXPECT_EQ(kSuccess, m_library.Release());
     EXPECT_FALSE(Thread::Exists("WebmoorThread"));
+}
+
+TEST_F(Transfer, HttpsIsVerifiedAgainstTheGivenAuthority)
+{
+    webmoortest::TestCa ca;
+    LoopbackHttpServer secure(LoopbackHttpServer::Mode::kTls,
+                              webmoortest::TlsFiles{ca.Localhost().certificate, ca.Localhost().key});
+    Route route;
+    route.body = "secret";
+    secure.SetRoute("/s", route);
+
+    UrlConnection::CreationSettings trusting;
+    trusting.caBundlePath = ca.CaPath();
+    UrlConnection connection = m_library.CreateUrlConnection(trusting);
+    UrlRequest request = m_library.CreateUrlRequest();
+    request.SetUrl(secure.Url("/s", "localhost"));
+    ASSERT_EQ(kSuccess, connection.StartRequest(request));
+    ASSERT_TRUE(WaitDone(connection));
+    ASSERT_EQ(kSuccess, connection.GetLastError());
+    std::string text;
+    connection.GetUrlResponse().GetDataAsString(text);
+    EXPECT_EQ("secret", text);
+
+    // The system store does not know the test authority.
+    UrlConnection untrusting = m_library.CreateUrlConnection();
+    request.SetUrl(secure.Url("/s", "localhost"));
+    ASSERT_EQ(kSuccess, untrusting.StartRequest(request));
+    ASSERT_TRUE(WaitDone(untrusting));
+    EXPECT_EQ(kErrorTlsFailed, untrusting.GetLastError());
+
+    // A leaf for another name is refused even with the authority trusted.
+    const webmoortest::PemPair other = ca.MakeLeaf("elsewhere", {"DNS:elsewhere.example"});
+    LoopbackHttpServer misnamed(LoopbackHttpServer::Mode::kTls, webmoortest::TlsFiles{other.certificate, other.key});
+    misnamed.SetRoute("/s", route);
+    UrlConnection checking = m_library.CreateUrlConnection(trusting);
+    request.SetUrl(misnamed.Url("/s", "localhost"));
+    ASSERT_EQ(kSuccess, checking.StartRequest(request));
+    ASSERT_TRUE(WaitDone(checking));
+    EXPECT_EQ(kErrorTlsFailed, checking.GetLastError());
+    EXPECT_EQ(0u, misnamed.RequestCount());
+
+    // Redirects never leave https for http.
+    Route down;
+    down.status = 302;
+    down.reason = "Found";
+    down.headerLines = {"Location: " + m_server.Url("/plain")};
+    secure.SetRoute("/down", down);
+    m_server.SetRoute("/plain", route);
+    UrlConnection redirected = m_library.CreateUrlConnection(trusting);
+    request.SetUrl(secure.Url("/down", "localhost"));
+    ASSERT_EQ(kSuccess, redirected.StartRequest(request));
+    ASSERT_TRUE(WaitDone(redirected));
+    EXPECT_TRUE(redirected.HasFailed());
+    EXPECT_EQ(0u, m_server.RequestCount());
+}
+
+TEST_F(Transfer, ASilentTlsPeerTimesOut)
+{
+    LoopbackHttpServer silent(LoopbackHttpServer::Mode::kSilent);
+    UrlConnection::CreationSettings quick;
+    quick.connectTimeoutSeconds = 1;
+    UrlConnection connection = m_library.CreateUrlConnection(quick);
+    UrlRequest request = m_library.CreateUrlRequest();
+    request.SetUrl("https://127.0.0.1:" + std::to_string(silent.Port()) + "/");
+    ASSERT_EQ(kSuccess, connection.StartRequest(request));
+    ASSERT_TRUE(WaitDone(connection));
+    EXPECT_EQ(kErrorTimedOut, connection.GetLastError());
 }
