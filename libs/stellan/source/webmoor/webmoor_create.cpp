@@ -6,15 +6,20 @@
 
 namespace webmoor {
 
-std::uint32_t WebmoorCore::CreateUrlRequest(const UrlRequest::CreationSettings& settings)
+std::uint32_t WebmoorCore::CreateUrlRequest(const UrlRequest::CreationSettings& settings, LiveCore*& held)
 {
+    held = nullptr;
     if (!m_initialized.load() || IsShuttingDown())
         return 0;
-    return AddRequest(ExternalAlloc::New<UrlRequestCore>(settings));
+    LiveCore* core = ExternalAlloc::New<UrlRequestCore>(settings);
+    const std::uint32_t id = AddRequest(core, true);
+    held = id ? core : nullptr;
+    return id;
 }
 
-std::uint32_t WebmoorCore::CreateUrlConnection(UrlConnection::CreationSettings& settings)
+std::uint32_t WebmoorCore::CreateUrlConnection(UrlConnection::CreationSettings& settings, LiveCore*& held)
 {
+    held = nullptr;
     if (!m_initialized.load() || IsShuttingDown())
         return 0;
     TaskGroup* group = nullptr;
@@ -30,8 +35,25 @@ std::uint32_t WebmoorCore::CreateUrlConnection(UrlConnection::CreationSettings& 
         group = FindTaskGroup(settings.taskGroupName);
     if (!group)
         return 0;
-    return AddConnection(ExternalAlloc::New<UrlConnectionCore>(settings, group));
+    LiveCore* core = ExternalAlloc::New<UrlConnectionCore>(settings, group);
+    const std::uint32_t id = AddConnection(core, true);
+    held = id ? core : nullptr;
+    return id;
 }
+
+namespace {
+
+// The handle takes its reference, then the creator's provisional one is dropped.
+template <typename Handle>
+Handle HandOver(std::uint32_t id, LiveCore* held)
+{
+    Handle handle(id);
+    if (held)
+        held->Release();
+    return handle;
+}
+
+} // namespace
 
 UrlRequest Webmoor::CreateUrlRequest()
 {
@@ -40,7 +62,11 @@ UrlRequest Webmoor::CreateUrlRequest()
 
 UrlRequest Webmoor::CreateUrlRequest(const UrlRequest::CreationSettings& settings)
 {
-    return IsInitialized() ? UrlRequest(m_core->CreateUrlRequest(settings)) : UrlRequest();
+    if (!IsInitialized())
+        return UrlRequest();
+    LiveCore* held = nullptr;
+    const std::uint32_t id = m_core->CreateUrlRequest(settings, held);
+    return HandOver<UrlRequest>(id, held);
 }
 
 UrlConnection Webmoor::CreateUrlConnection()
@@ -51,7 +77,11 @@ UrlConnection Webmoor::CreateUrlConnection()
 
 UrlConnection Webmoor::CreateUrlConnection(UrlConnection::CreationSettings& settings)
 {
-    return IsInitialized() ? UrlConnection(m_core->CreateUrlConnection(settings)) : UrlConnection();
+    if (!IsInitialized())
+        return UrlConnection();
+    LiveCore* held = nullptr;
+    const std::uint32_t id = m_core->CreateUrlConnection(settings, held);
+    return HandOver<UrlConnection>(id, held);
 }
 
 } // namespace webmoor
