@@ -4,6 +4,7 @@
 #include <string>
 
 #include "webmoor/HandleManager.h"
+#include "webmoor/ServerSideEvent.h"
 #include "webmoor/UrlRequest.h"
 #include "webmoor/limits.h"
 
@@ -68,6 +69,10 @@ public:
     UrlResponse GetUrlResponse() const;
     std::uint32_t GetBytesReceived() const;
     bool IsServerSideEventListener() const;
+    // A listener's events, oldest first; 0x80000003 (argument unchanged) when
+    // none is queued or the connection is no listener.
+    bool HasServerSideEvent() const;
+    Result PopServerSideEvent(ServerSideEvent& event);
 };
 
 } // namespace webmoor

@@ -13,3 +13,14 @@ constexpr std::uint32_t kMaxResponseBodyBytes = 64u * 1024u * 1024u;
 constexpr std::uint32_t kMaxResponseHeaderBytes = 1024u * 1024u;
 
 } // namespace webmoor
+
+namespace webmoor {
+
+// Server-sent event streams: the longest line, the most fields of one event
+// and the most events waiting to be taken. Beyond any of them the transfer ends
+// as a write error.
+constexpr std::uint32_t kMaxEventLineBytes = 64u * 1024u;
+constexpr std::uint32_t kMaxPendingEventFields = 1024;
+constexpr std::uint32_t kMaxQueuedEvents = 4096;
+
+} // namespace webmoor

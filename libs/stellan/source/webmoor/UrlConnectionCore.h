@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "ServerSideEventListener_CurlCB.h"
 #include "UrlConnection_CurlCB.h"
 #include "UrlRequestCore.h"
 #include "UrlResponseData.h"
@@ -24,11 +25,21 @@ public:
     UrlConnection_Curl_ImplData& operator=(const UrlConnection_Curl_ImplData&) = delete;
 
     virtual void CreateCallbacks();
+    // The event parser of a listener's callbacks; null for a plain connection.
+    virtual ServerSideEventParser* GetEventParser() { return nullptr; }
 
     CURL* easy;
     char errorText[CURL_ERROR_SIZE] = {};
     UrlConnection_CurlCB* callbacks = nullptr;
     std::uint32_t ticket = 0;
+};
+
+// The transfer object of an event-stream listener.
+class ServerSideEventListener_Curl_ImplData : public UrlConnection_Curl_ImplData
+{
+public:
+    void CreateCallbacks() override;
+    ServerSideEventParser* GetEventParser() override;
 };
 
 class UrlConnectionCore : public LiveCore
@@ -53,6 +64,8 @@ public:
     Result GetLastError();
     std::uint32_t GetBytesReceived();
     bool IsServerSideEventListener() const { return m_settings.serverSideEventListener; }
+    bool HasServerSideEvent();
+    Result PopServerSideEvent(ServerSideEvent& event);
     // The response data, or null while running or when there is none. Read it
     // only while no new transfer is started on this connection.
     UrlResponseData* GetResponse();

@@ -75,6 +75,17 @@ void UrlConnection_Curl_ImplData::CreateCallbacks()
         callbacks = ExternalAlloc::New<UrlConnection_CurlCB>();
 }
 
+void ServerSideEventListener_Curl_ImplData::CreateCallbacks()
+{
+    if (!callbacks)
+        callbacks = ExternalAlloc::New<ServerSideEventListener_CurlCB>();
+}
+
+ServerSideEventParser* ServerSideEventListener_Curl_ImplData::GetEventParser()
+{
+    return callbacks ? &static_cast<ServerSideEventListener_CurlCB*>(callbacks)->GetParser() : nullptr;
+}
+
 // ---------------------------------------------------------------- core
 
 UrlConnectionCore::UrlConnectionCore(const UrlConnection::CreationSettings& settings, TaskGroup* group)
@@ -135,6 +146,30 @@ std::uint32_t UrlConnectionCore::GetBytesReceived()
     return m_impl && m_impl->callbacks ? m_impl->callbacks->bytesDelivered : 0;
 }
 
+bool UrlConnectionCore::HasServerSideEvent()
+{
+    ServerSideEventParser* parser = nullptr;
+    {
+        LockScope lock(m_mutex);
+        if (m_settings.serverSideEventListener && m_impl)
+            parser = m_impl->GetEventParser();
+    }
+    // The parser lives as long as the transfer object, which lives as long as
+    // this core; its queue has its own lock.
+    return parser && parser->HasEvents();
+}
+
+Result UrlConnectionCore::PopServerSideEvent(ServerSideEvent& event)
+{
+    ServerSideEventParser* parser = nullptr;
+    {
+        LockScope lock(m_mutex);
+        if (m_settings.serverSideEventListener && m_impl)
+            parser = m_impl->GetEventParser();
+    }
+    return parser ? parser->PopEvent(event) : kErrorInvalidState;
+}
+
 UrlResponseData* UrlConnectionCore::GetResponse()
 {
     LockScope lock(m_mutex);
@@ -145,7 +180,10 @@ Result UrlConnectionCore::CreateImplData()
 {
     if (m_impl)
         return kErrorInvalidState;
-    m_impl = ExternalAlloc::New<UrlConnection_Curl_ImplData>();
+    if (m_settings.serverSideEventListener)
+        m_impl = ExternalAlloc::New<ServerSideEventListener_Curl_ImplData>();
+    else
+        m_impl = ExternalAlloc::New<UrlConnection_Curl_ImplData>();
     return m_impl ? kSuccess : kErrorCreationFailed;
 }
 
@@ -431,6 +469,18 @@ bool UrlConnection::IsServerSideEventListener() const
 {
     UrlConnectionCore* core = Resolve();
     return core && core->IsServerSideEventListener();
+}
+
+bool UrlConnection::HasServerSideEvent() const
+{
+    UrlConnectionCore* core = Resolve();
+    return core && core->HasServerSideEvent();
+}
+
+Result UrlConnection::PopServerSideEvent(ServerSideEvent& event)
+{
+    UrlConnectionCore* core = Resolve();
+    return core ? core->PopServerSideEvent(event) : kErrorInvalidHandle;
 }
 
 UrlResponse::UrlResponse() = default;

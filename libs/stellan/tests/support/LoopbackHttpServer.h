@@ -67,6 +67,9 @@ struct Route
     int closeAfterBytes = -1;
     // Sends Content-Length unless the header lines carry their own framing.
     bool contentLength = true;
+    // Written one by one before the body, each followed by a pause (events).
+    std::vector<std::string> drips;
+    int dripPauseMs = 0;
 };
 
 struct TlsFiles
@@ -337,6 +340,11 @@ private:
                 return;
             if (request.method == "HEAD")
                 continue;
+            for (const std::string& drip : route.drips) {
+                SendAll(channel, drip);
+                if (!Pause(route.dripPauseMs))
+                    return;
+            }
             if (route.closeAfterBytes >= 0) {
                 SendAll(channel, route.body.substr(0, static_cast<std::size_t>(route.closeAfterBytes)));
                 return;

@@ -426,3 +426,70 @@ TEST_F(Transfer, ASilentTlsPeerTimesOut)
     ASSERT_TRUE(WaitDone(connection));
     EXPECT_EQ(kErrorTimedOut, connection.GetLastError());
 }
+
+TEST_F(Transfer, ListenerTakesEventsWhileTheStreamRuns)
+{
+    Route stream;
+    stream.headerLines = {"Content-Type: text/event-stream; charset=utf-8", "Connection: close"};
+    stream.contentLength = false;
+    stream.drips = {"data: one\n\n", "event: tick\ndata: two\n\n"};
+    stream.dripPauseMs = 400;
+    stream.closeAfterBytes = 0;
+    m_server.SetRoute("/events", stream);
+
+    UrlConnection::CreationSettings settings;
+    settings.serverSideEventListener = true;
+    UrlConnection listener = m_library.CreateUrlConnection(settings);
+    ASSERT_TRUE(listener.IsServerSideEventListener());
+    UrlRequest request = m_library.CreateUrlRequest();
+    request.SetUrl(m_server.Url("/events"));
+    ASSERT_EQ(kSuccess, listener.StartRequest(request));
+    // The first event arrives while the stream still runs.
+    for (int i = 0; i < 12000 && !listener.HasServerSideEvent(); ++i)
+        SleepMs(5);
+    ServerSideEvent event;
+    ASSERT_EQ(kSuccess, listener.PopServerSideEvent(event));
+    EXPECT_EQ("one", event.GetData());
+    EXPECT_TRUE(listener.IsRunning());
+    ASSERT_TRUE(WaitDone(listener));
+    // Queued before the server closed: still there.
+    ASSERT_EQ(kSuccess, listener.PopServerSideEvent(event));
+    EXPECT_EQ("tick", event.GetEvent());
+    EXPECT_EQ(kErrorInvalidState, listener.PopServerSideEvent(event));
+
+    UrlConnection plain = m_library.CreateUrlConnection();
+    EXPECT_FALSE(plain.HasServerSideEvent());
+    EXPECT_EQ(kErrorInvalidState, plain.PopServerSideEvent(event));
+}
+
+TEST_F(Transfer, ListenerRefusesAChunkedAnswerOfAnotherType)
+{
+    Route chunked;
+    chunked.status = 500;
+    chunked.headerLines = {"Content-Type: application/json", "Transfer-Encoding: chunked"};
+    chunked.contentLength = false;
+    chunked.body = "b\r\n{\"error\":1}\r\n0\r\n\r\n";
+    m_server.SetRoute("/chunked", chunked);
+    Route plainError;
+    plainError.status = 500;
+    plainError.headerLines = {"Content-Type: application/json"};
+    plainError.body = "{\"error\":2}";
+    m_server.SetRoute("/plain", plainError);
+
+    UrlConnection::CreationSettings settings;
+    settings.serverSideEventListener = true;
+    UrlConnection listener = m_library.CreateUrlConnection(settings);
+    UrlRequest request = m_library.CreateUrlRequest();
+    request.SetUrl(m_server.Url("/chunked"));
+    ASSERT_EQ(kSuccess, listener.StartRequest(request));
+    ASSERT_TRUE(WaitDone(listener));
+    EXPECT_EQ(kErrorTransferFailed, listener.GetLastError());
+
+    request.SetUrl(m_server.Url("/plain"));
+    ASSERT_EQ(kSuccess, listener.StartRequest(request));
+    ASSERT_TRUE(WaitDone(listener));
+    EXPECT_EQ(kSuccess, listener.GetLastError());
+    std::string text;
+    listener.GetUrlResponse().GetDataAsString(text);
+    EXPECT_EQ("{\"error\":2}", text);
+}
