@@ -161,7 +161,7 @@ public:
     // resolve (the handle is emptied all the same).
     Result Release()
     {
-        T* object = Resolve();
+        Managed* object = ResolveManaged();
         m_id = 0;
         if (!object)
             return kErrorInvalidHandle;
@@ -169,24 +169,28 @@ public:
         return kSuccess;
     }
 
-    bool IsValid() const { return Resolve() != nullptr; }
+    bool IsValid() const { return ResolveManaged() != nullptr; }
     std::uint32_t GetId() const { return m_id; }
 
 protected:
-    // The live object the id names, or null.
-    T* Resolve() const
+    // The live object the id names, or null. Needs T complete, so handle classes
+    // call it from their own source files.
+    T* Resolve() const { return dynamic_cast<T*>(ResolveManaged()); }
+
+    // The reference-counted object the id names; registered objects are Managed.
+    Managed* ResolveManaged() const
     {
         Table* table = Table::GetInstance();
         void* object = nullptr;
         if (!m_id || !table || !table->GetObject(m_id, object))
             return nullptr;
-        return dynamic_cast<T*>(static_cast<Managed*>(object));
+        return static_cast<Managed*>(object);
     }
 
 private:
     void AddRefResolved()
     {
-        if (T* object = Resolve())
+        if (Managed* object = ResolveManaged())
             object->AddRef();
     }
 

@@ -24,8 +24,8 @@ struct Job
     void Clear() { *this = Job(); }
 };
 
-// One worker thread that runs one job at a time. The job runs with the runner's
-// mutex held, so Assign and Stop on a busy runner wait for its job to finish.
+// One worker thread that runs one job at a time. Assign refuses a busy runner;
+// Stop lets the running job finish and joins the thread.
 class JobRunner
 {
 public:

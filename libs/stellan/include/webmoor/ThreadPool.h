@@ -34,6 +34,9 @@ public:
     Result Update(std::uint32_t elapsedMs);
     // Stops (each after its job) and destroys every worker.
     void Clear();
+    // Empties the pool like Clear but hands the workers over, so that the caller
+    // can stop them after releasing its own lock.
+    void Detach(std::list<JobRunner*>& runners);
 
     bool IsInitialized() const { return m_settings.minThreads != 0 || m_settings.maxThreads != 0; }
     std::uint32_t GetRunnerCount() const { return IsInitialized() ? m_count : 0; }

@@ -5,6 +5,8 @@
 
 #include "webmoor/Result.h"
 #include "webmoor/TaskGroup.h"
+#include "webmoor/UrlConnection.h"
+#include "webmoor/UrlRequest.h"
 
 namespace webmoor {
 
@@ -54,6 +56,13 @@ public:
     Result Terminate(std::uint32_t waitMs = 500);
     Result Update();
     Result CancelAllRequests();
+    // Empty handles when the library is not initialised or is shutting down.
+    UrlRequest CreateUrlRequest();
+    UrlRequest CreateUrlRequest(const UrlRequest::CreationSettings& settings);
+    // The settings receive the library's user agent (and CA bundle when they name
+    // none); a task group name that no group has gives an empty handle.
+    UrlConnection CreateUrlConnection();
+    UrlConnection CreateUrlConnection(UrlConnection::CreationSettings& settings);
     Result CreateTaskGroup(const std::string& name);
     Result CreateTaskGroup(const std::string& name, const TaskGroup::CreationSettings& settings);
 

@@ -61,9 +61,14 @@ public:
     Result UpdateTaskGroups(std::uint32_t elapsedMs);
 
     // Registers a new core and keeps it; 0 (the core destroyed) when the library
-    // is not initialised, is shutting down, or the table refuses it.
-    std::uint32_t AddConnection(LiveCore* core);
-    std::uint32_t AddRequest(LiveCore* core);
+    // is not initialised, is shutting down, or the table refuses it. With
+    // holdReference the core gets one reference before the lock is released, so
+    // that no update pass purges it before the creator's handle holds it; the
+    // creator gives that reference back once its handle exists.
+    std::uint32_t AddConnection(LiveCore* core, bool holdReference = false);
+    std::uint32_t AddRequest(LiveCore* core, bool holdReference = false);
+    std::uint32_t CreateUrlRequest(const UrlRequest::CreationSettings& settings, LiveCore*& held);
+    std::uint32_t CreateUrlConnection(UrlConnection::CreationSettings& settings, LiveCore*& held);
 
     bool IsInitialized();
     bool IsShuttingDown();
@@ -77,7 +82,7 @@ public:
 private:
     using LiveTable = std::map<LiveCore*, LiveCore*>;
 
-    std::uint32_t AddLive(LiveTable& table, std::uint32_t typeId, LiveCore* core);
+    std::uint32_t AddLive(LiveTable& table, std::uint32_t typeId, LiveCore* core, bool holdReference);
     void Purge(LiveTable& table, HandleManager* manager);
     Result CreateTaskGroupLocked(const std::string& name, const TaskGroup::CreationSettings& settings);
 

@@ -67,7 +67,13 @@ void JobRunner::Loop()
             m_condition.Wait(0);
         if (!m_job.IsValid())
             break; // told to stop
-        m_job.Run();
+        // The job runs without the runner's lock: a transfer takes its
+        // connection's lock, and a thread holding that lock may be waiting for the
+        // task group, whose holder may be waiting for this runner.
+        const Job job = m_job;
+        m_mutex.Unlock();
+        job.Run();
+        m_mutex.Lock();
         m_job.Clear();
         if (m_state.load() == kStopped)
             break;

@@ -1,5 +1,7 @@
 #include "webmoor/TaskGroup.h"
 
+#include "webmoor/ExternalAlloc.h"
+
 namespace webmoor {
 
 Result TaskGroup::Initialize(const CreationSettings& settings)
@@ -65,9 +67,16 @@ Result TaskGroup::Update(std::uint32_t elapsedMs)
 
 void TaskGroup::Clear()
 {
-    LockScope lock(m_mutex);
-    m_pool.Clear();
-    m_queue.clear();
+    // Workers finish their jobs and are joined outside the group's lock: a job
+    // may need a lock whose holder is waiting for this group.
+    std::list<JobRunner*> runners;
+    {
+        LockScope lock(m_mutex);
+        m_pool.Detach(runners);
+        m_queue.clear();
+    }
+    for (JobRunner* runner : runners)
+        ExternalAlloc::Delete(runner);
 }
 
 std::uint32_t TaskGroup::GetQueuedCount()

@@ -83,6 +83,12 @@ Result ThreadPool::Update(std::uint32_t elapsedMs)
     return kSuccess;
 }
 
+void ThreadPool::Detach(std::list<JobRunner*>& runners)
+{
+    runners.splice(runners.end(), m_runners);
+    Clear();
+}
+
 void ThreadPool::Clear()
 {
     for (JobRunner* runner : m_runners)

@@ -301,7 +301,7 @@ TaskGroup* WebmoorCore::FindTaskGroup(const std::string& name)
     return found == m_taskGroups.end() ? nullptr : found->second;
 }
 
-std::uint32_t WebmoorCore::AddLive(LiveTable& table, std::uint32_t typeId, LiveCore* core)
+std::uint32_t WebmoorCore::AddLive(LiveTable& table, std::uint32_t typeId, LiveCore* core, bool holdReference)
 {
     if (!core)
         return 0;
@@ -315,17 +315,19 @@ std::uint32_t WebmoorCore::AddLive(LiveTable& table, std::uint32_t typeId, LiveC
     }
     core->SetHandleId(id);
     table[core] = core;
+    if (holdReference)
+        core->AddRef();
     return id;
 }
 
-std::uint32_t WebmoorCore::AddConnection(LiveCore* core)
+std::uint32_t WebmoorCore::AddConnection(LiveCore* core, bool holdReference)
 {
-    return AddLive(m_connections, s_urlConnectionHandleTypeId, core);
+    return AddLive(m_connections, s_urlConnectionHandleTypeId, core, holdReference);
 }
 
-std::uint32_t WebmoorCore::AddRequest(LiveCore* core)
+std::uint32_t WebmoorCore::AddRequest(LiveCore* core, bool holdReference)
 {
-    return AddLive(m_requests, s_urlRequestHandleTypeId, core);
+    return AddLive(m_requests, s_urlRequestHandleTypeId, core, holdReference);
 }
 
 // ---------------------------------------------------------------- handle

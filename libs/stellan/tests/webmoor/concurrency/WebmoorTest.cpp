@@ -151,8 +151,11 @@ TEST(Webmoor, SharedHandlesAndTheLastRelease)
         EXPECT_TRUE(second.IsInitialized());
     }
     // A referenced object outlives the release: the wait is bounded.
-    const std::uint32_t id = first.GetCore()->AddRequest(ExternalAlloc::New<TestLiveCore>());
+    // Held from registration on, so the running update thread cannot purge it first.
+    TestLiveCore* core = ExternalAlloc::New<TestLiveCore>();
+    const std::uint32_t id = first.GetCore()->AddRequest(core, true);
     TestHandle held(id);
+    core->Release();
     EXPECT_EQ(kSuccess, first.Terminate(50));
     EXPECT_FALSE(first.IsInitialized());
     EXPECT_FALSE(held.IsValid());

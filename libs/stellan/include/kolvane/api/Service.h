@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "kolvane/Result.h"
+#include "webmoor/CustomArgument.h"
+#include "webmoor/UrlResponse.h"
+#include "webmoor/Webmoor.h"
+
+namespace kolvane {
+namespace api {
+
+// Options of the call object's connection; each applies only when set.
+struct ConnectionOptions
+{
+    bool hasStallLimit = false;
+    std::uint32_t stallLimit = 0;
+    bool hasListener = false;
+    bool listener = false;
+};
+
+// Every HTTP call of the online client goes through one of these: it owns one
+// connection of the web library, builds requests on it, starts them and reads
+// the answer back in the forms the client's readers expect. Used on one thread.
+class Service
+{
+public:
+    Service() = default;
+    virtual ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // 0x80000002 for a library that is not initialised; 0x80004001 when the
+    // connection cannot be made.
+    Result Initialize(const webmoor::Webmoor& library, const ConnectionOptions* options = nullptr);
+    // 0x80000003 while a transfer is queued or running (the connection stays).
+    Result Terminate();
+    // Cancels a running transfer and releases the connection.
+    Result Close();
+    // 0x80004002 when the library gives no valid request.
+    Result CreateRequest(webmoor::UrlRequest& request);
+    Result CreatePostRequest(webmoor::UrlRequest& request);
+
+    bool IsConnectionValid() const { return m_connection.IsValid(); }
+    bool IsRunning() const { return m_connection.IsRunning(); }
+    bool HasFailed() const { return m_connection.IsValid() && m_connection.HasFailed(); }
+    Result GetConnectionError() const { return m_connection.IsValid() ? m_connection.GetLastError() : kSuccess; }
+    webmoor::UrlResponse GetUrlResponse() const { return m_connection.GetUrlResponse(); }
+    bool IsServerSideEventListener() const { return m_connection.IsServerSideEventListener(); }
+    bool HasServerSideEvent() const { return m_connection.HasServerSideEvent(); }
+    Result PopServerSideEvent(webmoor::ServerSideEvent& event) { return m_connection.PopServerSideEvent(event); }
+
+    // Reads of the answer: 0x80000003 while running or without a response.
+    // The body as JSON text: JSON and Atom bodies as they are, other media types
+    // through ConvertBody; 0x80000000 without a "Content-Type".
+    Result GetResponse(std::string& out) const;
+    Result GetResponseContentType(std::string& out) const;
+    Result GetResponseETag(std::string& out) const;
+    Result GetResponseDate(std::string& out) const;
+    Result GetResponseData(const void*& data, std::uint32_t& size) const;
+
+    // Request building: 0x80000003 while running, 0x80000002 for an invalid request.
+    Result SetHttpUrl(webmoor::UrlRequest& request, const std::string& host, const std::string& path,
+                      std::uint32_t port);
+    Result SetHttpsUrl(webmoor::UrlRequest& request, const std::string& host, const std::string& path,
+                       std::uint32_t port);
+    Result AddData(webmoor::UrlRequest& request, const std::string& key, const char* value);
+    Result AddHeader(webmoor::UrlRequest& request, const std::string& name, const std::string& value);
+    Result Send(webmoor::UrlRequest& request);
+
+    // A non-JSON answer as JSON text: a JSON array of one string, the text escaped.
+    virtual Result ConvertBody(const std::string& text, std::string& out) const;
+    // One parameter as request data: the name and the argument's text.
+    virtual Result AddParameter(webmoor::UrlRequest& request,
+                                const std::pair<const std::string, webmoor::CustomArgument>& parameter);
+
+protected:
+    // Adds data without testing the connection or the request: an invalid or
+    // busy request answers the web library's own code.
+    Result AddDataUnchecked(webmoor::UrlRequest& request, const std::string& key, const std::string& value);
+    Result CheckSendable(const webmoor::UrlRequest& request) const;
+    Result CheckReadable() const;
+
+    ConnectionOptions m_options;
+    webmoor::UrlConnection m_connection;
+    webmoor::Webmoor m_library;
+};
+
+// The asset service answers lists as comma-separated text.
+class Asset : public Service
+{
+public:
+    Result ConvertBody(const std::string& text, std::string& out) const override;
+};
+
+// The feeds service's text answers are passed on as they are.
+class Feeds : public Service
+{
+public:
+    Result ConvertBody(const std::string& text, std::string& out) const override;
+};
+
+// The social service prefixes its parameter names and marks JSON arguments.
+class Social : public Service
+{
+public:
+    Result AddParameter(webmoor::UrlRequest& request,
+                        const std::pair<const std::string, webmoor::CustomArgument>& parameter) override;
+};
+
+} // namespace api
+} // namespace kolvane

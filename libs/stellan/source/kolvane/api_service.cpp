@@ -1,0 +1,242 @@
+#include "kolvane/api/Service.h"
+
+#include "webmoor/Json.h"
+
+namespace kolvane {
+namespace api {
+
+Service::~Service()
+{
+    Terminate();
+}
+
+Result Service::Initialize(const webmoor::Webmoor& library, const ConnectionOptions* options)
+{
+    if (options) {
+        if (options->hasStallLimit) {
+            m_options.hasStallLimit = true;
+            m_options.stallLimit = options->stallLimit;
+        }
+        if (options->hasListener) {
+            m_options.hasListener = true;
+            m_options.listener = options->listener;
+        }
+    }
+    if (!library.IsInitialized())
+        return kErrorInvalidArgument;
+    const Result terminated = Terminate();
+    if (terminated != kSuccess)
+        return terminated;
+    m_library = library;
+    webmoor::UrlConnection::CreationSettings settings;
+    if (m_options.hasStallLimit)
+        settings.stallLimit = m_options.stallLimit;
+    if (m_options.hasListener)
+        settings.serverSideEventListener = m_options.listener;
+    m_connection = m_library.CreateUrlConnection(settings);
+    return m_connection.IsValid() ? kSuccess : kErrorConnectionCreation;
+}
+
+Result Service::Terminate()
+{
+    if (m_connection.IsValid() && m_connection.IsRunning())
+        return kErrorInvalidState;
+    if (!m_connection.IsValid())
+        return kSuccess;
+    m_connection.Release();
+    m_library.Release();
+    return kSuccess;
+}
+
+Result Service::Close()
+{
+    if (!m_connection.IsValid())
+        return kSuccess;
+    if (m_connection.IsRunning())
+        m_connection.CancelRequest();
+    return m_connection.Release();
+}
+
+Result Service::CreateRequest(webmoor::UrlRequest& request)
+{
+    request = m_library.CreateUrlRequest();
+    return request.IsValid() ? kSuccess : kErrorInvalidRequest;
+}
+
+Result Service::CreatePostRequest(webmoor::UrlRequest& request)
+{
+    const Result result = CreateRequest(request);
+    if (result == kSuccess)
+        request.SetMethod(webmoor::UrlRequest::kPost);
+    return result;
+}
+
+Result Service::CheckReadable() const
+{
+    if (!m_connection.IsValid() || m_connection.IsRunning())
+        return kErrorInvalidState;
+    if (!m_connection.GetUrlResponse().HasResponse())
+        return kErrorInvalidState;
+    return kSuccess;
+}
+
+Result Service::GetResponse(std::string& out) const
+{
+    const Result readable = CheckReadable();
+    if (readable != kSuccess)
+        return readable;
+    const webmoor::UrlResponse response = m_connection.GetUrlResponse();
+    const char* contentType = response.GetHeaderField("Content-Type");
+    if (!contentType)
+        return kErrorFailed;
+    std::string mediaType = contentType;
+    mediaType = mediaType.substr(0, mediaType.find(';'));
+    if (mediaType == "application/json" || mediaType == "application/atom+xml")
+        return response.GetDataAsString(out);
+    std::string text;
+    const Result read = response.GetDataAsString(text);
+    if (read != kSuccess)
+        return read;
+    if (text.empty())
+        return kSuccess;
+    return ConvertBody(text, out);
+}
+
+Result Service::GetResponseContentType(std::string& out) const
+{
+    const Result readable = CheckReadable();
+    if (readable != kSuccess)
+        return readable;
+    const char* contentType = m_connection.GetUrlResponse().GetHeaderField("Content-Type");
+    if (contentType) {
+        out = contentType;
+        out = out.substr(0, out.find(';'));
+    }
+    return kSuccess;
+}
+
+Result Service::GetResponseETag(std::string& out) const
+{
+    const Result readable = CheckReadable();
+    if (readable != kSuccess)
+        return readable;
+    if (const char* value = m_connection.GetUrlResponse().GetHeaderField("etag"))
+        out = value;
+    return kSuccess;
+}
+
+Result Service::GetResponseDate(std::string& out) const
+{
+    const Result readable = CheckReadable();
+    if (readable != kSuccess)
+        return readable;
+    if (const char* value = m_connection.GetUrlResponse().GetHeaderField("date"))
+        out = value;
+    return kSuccess;
+}
+
+Result Service::GetResponseData(const void*& data, std::uint32_t& size) const
+{
+    const Result readable = CheckReadable();
+    if (readable != kSuccess)
+        return readable;
+    return m_connection.GetUrlResponse().GetData(data, size);
+}
+
+Result Service::CheckSendable(const webmoor::UrlRequest& request) const
+{
+    if (!m_connection.IsValid() || m_connection.IsRunning())
+        return kErrorInvalidState;
+    if (!request.IsValid())
+        return kErrorInvalidArgument;
+    return kSuccess;
+}
+
+Result Service::SetHttpUrl(webmoor::UrlRequest& request, const std::string& host, const std::string& path,
+                           std::uint32_t port)
+{
+    const Result sendable = CheckSendable(request);
+    return sendable != kSuccess ? sendable : request.SetHttpUrl(host, path, port);
+}
+
+Result Service::SetHttpsUrl(webmoor::UrlRequest& request, const std::string& host, const std::string& path,
+                            std::uint32_t port)
+{
+    const Result sendable = CheckSendable(request);
+    return sendable != kSuccess ? sendable : request.SetHttpsUrl(host, path, port);
+}
+
+Result Service::AddData(webmoor::UrlRequest& request, const std::string& key, const char* value)
+{
+    const Result sendable = CheckSendable(request);
+    if (sendable != kSuccess)
+        return sendable;
+    return request.AddData(key, std::string(value ? value : ""));
+}
+
+Result Service::AddHeader(webmoor::UrlRequest& request, const std::string& name, const std::string& value)
+{
+    const Result sendable = CheckSendable(request);
+    return sendable != kSuccess ? sendable : request.AddHeader(name, value);
+}
+
+Result Service::Send(webmoor::UrlRequest& request)
+{
+    const Result sendable = CheckSendable(request);
+    return sendable != kSuccess ? sendable : m_connection.StartRequest(request);
+}
+
+Result Service::ConvertBody(const std::string& text, std::string& out) const
+{
+    // Escaped as a JSON string: a quote or backslash in the answer must not
+    // change the structure the readers parse.
+    std::string quoted = webmoor::WriteJson(webmoor::Json::Value(text));
+    if (!quoted.empty() && quoted.back() == '\n')
+        quoted.pop_back();
+    out += "[" + quoted + "]";
+    return kSuccess;
+}
+
+Result Service::AddDataUnchecked(webmoor::UrlRequest& request, const std::string& key, const std::string& value)
+{
+    const std::string copy = value;
+    return request.AddData(key, copy);
+}
+
+Result Service::AddParameter(webmoor::UrlRequest& request,
+                             const std::pair<const std::string, webmoor::CustomArgument>& parameter)
+{
+    return AddDataUnchecked(request, parameter.first, parameter.second.GetText());
+}
+
+Result Asset::ConvertBody(const std::string& text, std::string& out) const
+{
+    webmoor::Json::Value pieces(webmoor::Json::arrayValue);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        pieces.append(webmoor::Json::Value(text.substr(start, comma == std::string::npos ? comma : comma - start)));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    out += webmoor::WriteStyledJson(pieces);
+    return kSuccess;
+}
+
+Result Feeds::ConvertBody(const std::string& text, std::string& out) const
+{
+    out += text;
+    return kSuccess;
+}
+
+Result Social::AddParameter(webmoor::UrlRequest& request,
+                            const std::pair<const std::string, webmoor::CustomArgument>& parameter)
+{
+    const webmoor::CustomArgument& argument = parameter.second;
+    const std::string value = argument.IsJson() ? "_json_:" + argument.GetText() : argument.GetText();
+    return AddDataUnchecked(request, "_" + parameter.first, value);
+}
+
+} // namespace api
+} // namespace kolvane
