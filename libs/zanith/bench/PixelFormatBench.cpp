@@ -98,4 +98,3 @@ BENCHMARK(BM_ConvertRGBA8ToL8_2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyRGB8_1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecompressETC1_1024)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();

@@ -135,4 +135,3 @@ BENCHMARK(BM_RawFieldRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();

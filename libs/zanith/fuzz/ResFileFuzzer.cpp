@@ -2,6 +2,8 @@
 // place, then walked through the accessors the way the database reads them.
 
 #include "SceneDatabaseBuilder.h"
+#include "zanith/collada/CAnimationIO.h"
+#include "zanith/collada/CEventsManager.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/res/File.h"
 #include "zanith/res/ISharedFileSource.h"
@@ -43,7 +45,7 @@ struct SSharedSource : res::ISharedFileSource
 void walk(const res::File& file)
 {
     const res::SRecord root = file.getRoot();
-    volatile std::uint32_t sink = 0;
+    std::uint32_t sink = 0;
     if (const char* version = root.string(0))
         sink = sink + static_cast<std::uint32_t>(std::strlen(version));
     for (std::uint32_t offset = 24; offset + 8 <= res::File::ScratchHeaderSize * 5; offset += 8) {
@@ -55,6 +57,19 @@ void walk(const res::File& file)
             sink = sink + record.pointer(4, 8).u32(4) + record.relative(8, 4).u32(0);
         }
     }
+    // The seeds keep an events block behind root word 200 and a graph parameter
+    // description behind root word 204.
+    boost::intrusive_ptr<collada::CEventsManager> events(new collada::CEventsManager(
+        [](const scene::SAnimationEvent* event, void* data) { *static_cast<volatile std::uint32_t*>(data) += event->name[0]; },
+        const_cast<std::uint32_t*>(&sink), root.relative(200, 24)));
+    events->fireEvents(-10.f, 5000.f);
+    events->update(900.f, 100.f, 0.f, 1000.f);
+    events->update(900.f, 100.f, 0.f, 1000.f, true);
+    sink = sink + static_cast<std::uint32_t>(events->getEventTime("a"));
+    boost::intrusive_ptr<collada::CAnimationIO> io(new collada::CAnimationIO(nullptr, root.relative(204, 8)));
+    sink = sink + io->getParameterType("a") + static_cast<std::uint32_t>(io->getInt("b")) + io->getString("c").size();
+    io->setAllChanged(true);
+    io->notifyAll();
 }
 
 } // namespace

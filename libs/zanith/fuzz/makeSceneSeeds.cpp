@@ -89,6 +89,33 @@ int main(int argc, char** argv)
     scene.relative(animation, 16, target);
     ok &= write(folder + "/scene.bsdb", scene.build());
 
+    // An events block of millisecond keys and a graph parameter description.
+    SceneDatabaseBuilder graph;
+    const auto block = graph.add(24);
+    graph.u32(block, 0, 4);
+    graph.u32(block, 8, 2);
+    const auto keys = graph.add(8);
+    graph.i32(keys, 0, 100);
+    graph.i32(keys, 4, 950);
+    graph.relative(block, 12, keys);
+    const auto lists = graph.table(block, 16, 2, 8);
+    graph.string(graph.table(lists, 0, 1, 4), 0, "a");
+    graph.string(graph.table(lists + 8, 0, 1, 4), 0, "b");
+    graph.relative(graph.root(), 200, block);
+    const auto description = graph.add(8);
+    const auto records = graph.table(description, 0, 3, 12);
+    const char* names[] = {"a", "b", "c"};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        graph.string(records + 12 * i, 0, names[i]);
+        graph.u32(records + 12 * i, 4, i);
+        const auto value = graph.add(12);
+        if (i == 2)
+            graph.string(value, 0, "text");
+        graph.relative(records + 12 * i, 8, value);
+    }
+    graph.relative(graph.root(), 204, description);
+    ok &= write(folder + "/graph.bsdb", graph.build());
+
     SceneDatabaseBuilder shortHeader(false, 36);
     ok &= write(folder + "/short_header.bsdb", shortHeader.build());
     return ok ? 0 : 1;

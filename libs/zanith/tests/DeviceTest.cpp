@@ -295,11 +295,13 @@ TEST_F(DeviceTest, WindowResize)
 {
     boost::intrusive_ptr<IDevice> device = createDevice(&app);
     ASSERT_TRUE(device);
+    // The null driver's screen starts at the configured window size.
+    const std::uint32_t configuredWidth = device->getVideoDriver()->getScreenWidth();
 
     app.SetWindowSize(1, 500);
     EXPECT_TRUE(device->checkWindowResize());
     EXPECT_TRUE(logged("Ignoring resize operation to (1 500)", 1));
-    EXPECT_EQ(device->getVideoDriver()->getScreenWidth(), 0u);
+    EXPECT_EQ(device->getVideoDriver()->getScreenWidth(), configuredWidth);
 
     app.SetWindowSize(800, 480);
     EXPECT_TRUE(device->run());

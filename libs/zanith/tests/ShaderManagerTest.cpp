@@ -26,15 +26,23 @@ namespace {
 class RecordingDriver : public IVideoDriver
 {
 public:
-    explicit RecordingDriver(io::IFileSystem* fileSystem) : fileSystem(fileSystem) {}
-    CTextureManager* getTextureManager() const override { return nullptr; }
+    explicit RecordingDriver(io::IFileSystem* fileSystem)
+        : IVideoDriver(nullptr, new CNullShaderManager()), fileSystem(fileSystem)
+    {
+    }
     io::IFileSystem* getFileSystem() const override { return fileSystem; }
-    IShaderManager* getShaderManager() const override { return &shaders; }
     void clearBatchingState() override { ++batchingResets; }
+    void setViewPortImpl(const core::recti&) override {}
+    void clearBuffersImpl(std::uint32_t) override {}
 
     io::IFileSystem* fileSystem;
-    mutable CNullShaderManager shaders;
     int batchingResets = 0;
+
+protected:
+    void setTransformImpl(E_TRANSFORMATION_STATE, const core::CMatrix4&, const core::aabbox3df&,
+                          std::uint32_t) override
+    {
+    }
 };
 
 class ShaderManagerTest : public ::testing::Test
@@ -49,7 +57,8 @@ protected:
         root.pop_back();
         fileSystem->changeWorkingDirectoryTo(root.c_str());
         driver = new RecordingDriver(fileSystem.get());
-        driver->shaders.init(driver.get(), true);
+        // The driver's constructor ran before its file system could answer.
+        shaders().init(driver.get(), false);
     }
     void TearDown() override
     {
@@ -59,7 +68,7 @@ protected:
         core::SSharedString::poolHook(false);
     }
 
-    IShaderManager& shaders() { return driver->shaders; }
+    IShaderManager& shaders() { return *driver->getShaderManager(); }
 
     std::string readFile(const std::string& name) { return folder.read(name); }
 
@@ -74,15 +83,17 @@ protected:
 
 TEST_F(ShaderManagerTest, InitUsesTheWorkingDirectoryAndSearchPathsStayUnique)
 {
-    EXPECT_EQ(shaders().getShaderFolder(), fileSystem->getWorkingDirectory());
-    ASSERT_EQ(shaders().getSearchPaths().size(), 1u);
-    shaders().addSearchPath("extra");
-    shaders().addSearchPath("first", true);
-    shaders().addSearchPath("extra", true);
-    shaders().addSearchPath("first");
-    ASSERT_EQ(shaders().getSearchPaths().size(), 3u);
-    EXPECT_EQ(shaders().getSearchPaths()[0], "first");
-    EXPECT_EQ(shaders().getSearchPaths()[2], "extra");
+    CNullShaderManager manager;
+    manager.init(driver.get(), true);
+    EXPECT_EQ(manager.getShaderFolder(), fileSystem->getWorkingDirectory());
+    ASSERT_EQ(manager.getSearchPaths().size(), 1u);
+    manager.addSearchPath("extra");
+    manager.addSearchPath("first", true);
+    manager.addSearchPath("extra", true);
+    manager.addSearchPath("first");
+    ASSERT_EQ(manager.getSearchPaths().size(), 3u);
+    EXPECT_EQ(manager.getSearchPaths()[0], "first");
+    EXPECT_EQ(manager.getSearchPaths()[2], "extra");
 
     CNullShaderManager unused;
     EXPECT_EQ(unused.getShaderFolder(), ".");

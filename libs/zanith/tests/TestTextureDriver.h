@@ -1,6 +1,6 @@
 #pragma once
 
-// A driver that offers nothing but its texture manager, and a texture that is
+// A driver that offers nothing but its own texture manager, and a texture that is
 // only a name: enough for the attributes that name textures.
 
 #include "zanith/video/CTextureManager.h"
@@ -12,8 +12,17 @@ namespace videotest {
 class TestDriver : public zanith::video::IVideoDriver
 {
 public:
-    zanith::video::CTextureManager* getTextureManager() const override { return &manager; }
-    mutable zanith::video::CTextureManager manager;
+    TestDriver() : IVideoDriver(nullptr, nullptr), manager(*getTextureManager()) {}
+    void setViewPortImpl(const zanith::core::recti&) override {}
+    void clearBuffersImpl(std::uint32_t) override {}
+
+    zanith::video::CTextureManager& manager;
+
+protected:
+    void setTransformImpl(zanith::video::E_TRANSFORMATION_STATE, const zanith::core::CMatrix4&,
+                          const zanith::core::aabbox3df&, std::uint32_t) override
+    {
+    }
 };
 
 class TestTexture : public zanith::video::ITexture

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "zanith/video/CNullShaderManager.h"
-#include "zanith/video/CTextureManager.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -12,18 +10,22 @@ class IDevice;
 
 namespace video {
 
-// The driver that draws nothing.
+// The driver that draws nothing; its screen is a frame buffer of the
+// configured window size.
 class CNullDriver : public IVideoDriver
 {
 public:
-    CNullDriver();
+    explicit CNullDriver(IDevice* device = nullptr);
+    ~CNullDriver() override;
 
-    CTextureManager* getTextureManager() const override { return &m_textureManager; }
-    IShaderManager* getShaderManager() const override { return &m_shaderManager; }
+    void setViewPortImpl(const core::recti&) override {}
+    void clearBuffersImpl(std::uint32_t) override {}
 
-private:
-    mutable CTextureManager m_textureManager;
-    mutable CNullShaderManager m_shaderManager;
+protected:
+    void setTransformImpl(E_TRANSFORMATION_STATE, const core::CMatrix4&, const core::aabbox3df&,
+                          std::uint32_t) override
+    {
+    }
 };
 
 // Never fails; logs which driver it is.

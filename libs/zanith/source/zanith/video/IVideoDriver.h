@@ -1,55 +1,341 @@
 #pragma once
 
 #include "zanith/IReferenceCounted.h"
+#include "zanith/core/CMatrix4.h"
+#include "zanith/core/aabbox3d.h"
+#include "zanith/core/dimension2d.h"
+#include "zanith/core/rect.h"
+#include "zanith/video/CLight.h"
+#include "zanith/video/IRenderTarget.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace zanith {
+
+class IDevice;
+
 namespace io {
 class IFileSystem;
 }
+
 namespace video {
 
+class CGlobalMaterialParameterManager;
+class CLight;
+class CLookupTableManager;
+class CMaterialRendererManager;
 class CTextureManager;
 class IShaderManager;
 
-// The rendering device. So far it offers what attribute values and the engine
-// device need of it: its texture manager, its kind, the window size and the
-// orientation of its current render target; drawing, materials and resource
-// creation come with the driver code.
+enum E_TRANSFORMATION_STATE : std::uint32_t
+{
+    ETS_PROJECTION = 0,
+    ETS_VIEW,
+    ETS_WORLD,
+    ETS_COUNT
+};
+
+// Clear flags.
+enum E_CLEAR_FLAG : std::uint32_t
+{
+    ECF_COLOR = 1,
+    ECF_DEPTH = 2,
+    ECF_STENCIL = 4
+};
+
+namespace detail {
+namespace driver {
+
+// The output state: masks, clear values, depth range and scissor.
+struct SRenderState
+{
+    // Bits 0-7 StencilMask, 8-15 ClearStencil, 16-19 red, green, blue and
+    // alpha masks, 20 DitherEnable, 21 ScissorEnable.
+    std::uint32_t Word = 0x1F00FF;
+    std::uint32_t ClearColor = 0;
+    float DepthRangeNear = 0.0f;
+    float DepthRangeFar = 1.0f;
+    float ClearDepth = 1.0f;
+    core::recti Scissor{0, 0, 0, 0};
+
+    std::uint32_t getClearStencil() const { return (Word >> 8) & 0xFF; }
+    bool getColorMask(std::uint32_t channel) const { return (Word >> (16 + channel)) & 1; }
+    bool getScissorEnable() const { return (Word >> 21) & 1; }
+};
+
+} // namespace driver
+} // namespace detail
+
+// The driver's limits; the concrete driver fills its copy and hands it to
+// initialize.
+struct SDriverLimits
+{
+    std::uint16_t DriverValue = 1;
+    std::uint16_t MaxDynamicLights = 1;
+    std::uint8_t StencilBits = 0;
+    std::uint8_t DrawBuffers = 1;
+    std::uint8_t MaxSamples = 0;
+    std::uint8_t FramebufferParameterPairs = 0;
+    std::uint32_t TextureUnits = 8;
+    std::uint32_t MaxTextureWidth = 0;
+    std::uint32_t MaxTextureHeight = 0;
+};
+
+// Frame statistics of one screen.
+struct SFrameStatistics
+{
+    std::uint64_t StartTime = 0;
+    std::uint32_t FPS = 60;
+    std::uint32_t PrimitivesLastFrame = 0;
+    std::uint32_t FramesCounted = 0;
+    std::uint32_t PrimitivesCounted = 0;
+    std::uint32_t PrimitivesPerSecond = 0;
+    std::uint32_t PrimitivesTotal = 0;
+    std::uint32_t DrawCalls3D = 0;
+    std::uint32_t DrawCalls2D = 0;
+    std::uint32_t TextureActivations = 0;
+};
+
+// One recorded clear: what to clear and the output state to clear with.
+struct SClearRecord
+{
+    std::uint32_t Flags = 0;
+    std::uint32_t ClearColor = 0;
+    float ClearDepth = 1.0f;
+    core::recti Scissor{0, 0, 0, 0};
+    std::uint8_t ColorMasks[4] = {1, 1, 1, 1};
+    std::uint8_t ClearStencil = 0;
+    std::uint8_t ScissorEnable = 0;
+    std::int32_t Next = -1;
+};
+
+// The driver-neutral rendering device: collaborators and owned managers,
+// capabilities and features, the screen and frame cycle with per-screen
+// statistics, the render-target stack with its recorded clears, and the
+// transformation states. Everything runs on the thread that owns the context.
 class IVideoDriver : public IReferenceCounted
 {
 public:
-    virtual CTextureManager* getTextureManager() const = 0;
+    class IFramebuffer;
 
-    // The engine file system the driver reads and writes through; may be null.
-    virtual io::IFileSystem* getFileSystem() const { return nullptr; }
-    // The driver's shader manager; may be null.
-    virtual IShaderManager* getShaderManager() const { return nullptr; }
-    // Lets go of the materials and the batch the driver keeps for batching.
+    enum E_FLAG : std::uint32_t
+    {
+        EF_INITIALISED = 1,
+        EF_SCREEN_WINDOW_SET = 2,
+        EF_IN_SCENE = 4,
+        EF_DRAWING = 8,
+        EF_OWNS_MATERIAL_RENDERER_MANAGER = 32,
+        EF_OWNS_TEXTURE_MANAGER = 64,
+        EF_OWNS_LOOKUP_TABLE_MANAGER = 128,
+        EF_OWNS_GLOBAL_PARAMETER_MANAGER = 256,
+    };
+
+    enum E_FEATURE : std::uint32_t
+    {
+        EVDF_AUTOMATIC_MIPMAPS = 1,
+        EVDF_BATCHING = 2,
+        EVDF_BATCH_SURVIVES = 4,
+        EVDF_FORCE_COMMIT = 64,
+    };
+
+    static constexpr std::uint32_t CapabilityCount = 48;
+    static constexpr std::uint32_t RenderTargetStackSize = 8;
+
+    ~IVideoDriver() override;
+
+    // Completes start-up: takes the limits, switches forced commits on with
+    // capability 34, and puts the screen target at the base of the stack.
+    void initialize(const boost::intrusive_ptr<IFramebuffer>& screenTarget, const SDriverLimits& limits);
+    static void resetLimits(SDriverLimits& limits);
+    // Run first by each concrete driver's destructor.
+    void releaseDriverResources();
+
+    // Screens and frames. Only screens 0 and 1 exist.
+    virtual bool beginScene(std::int32_t screen);
+    virtual bool endScene();
+    void endFrame(std::uint32_t clearFlags);
+    virtual void swapBuffers(std::uint32_t clearFlags);
+    bool setScreenSize(std::int32_t screen, const core::dimension2di& size);
+    bool releaseScreen(std::int32_t screen);
+    std::uint32_t getFPS(std::int32_t screen) const;
+    std::uint32_t getPrimitiveCountDrawn(std::uint32_t mode, std::int32_t screen) const;
+    std::uint32_t getDrawCallCount3D(std::int32_t screen) const;
+    std::uint32_t getDrawCallCount2D(std::int32_t screen) const;
+    std::uint32_t getTextureActivationCount(std::int32_t screen) const;
+    std::int32_t getCurrentScreen() const { return m_currentScreen; }
+
+    // The render-target stack and recorded clears.
+    virtual bool pushRenderTarget(const boost::intrusive_ptr<IRenderTarget>& target);
+    virtual boost::intrusive_ptr<IRenderTarget> popRenderTarget();
+    void clearBuffers(std::uint32_t flags);
+    void applyRenderTarget(std::uint32_t flags);
+    // The target on top of the stack; null while it is empty.
+    IRenderTarget* getCurrentRenderTarget() const;
+    bool isBaseOnTop() const { return m_top == 0; }
+    std::uint32_t getRenderTargetStackDepth() const { return m_top + 1; }
+    IRenderTarget* getBoundRenderTarget() const { return m_boundTarget.get(); }
+    IFramebuffer* getScreenRenderTarget(std::int32_t screen = 0) const;
+    // The screen target at the base of the stack, if it is one.
+    IFramebuffer* getBaseFramebuffer() const;
+
+    // Transformations.
+    void setTransform(E_TRANSFORMATION_STATE state, const core::CMatrix4& matrix, std::uint32_t index = 0);
+    void setTransformWithBounds(E_TRANSFORMATION_STATE state, const core::CMatrix4& matrix,
+                                const core::aabbox3df& bounds, std::uint32_t index = 0);
+    void setTransformAt(E_TRANSFORMATION_STATE state, const core::CMatrix4& matrix, const core::vector3df& point,
+                        std::uint32_t index = 0);
+    const core::CMatrix4& getTransform(E_TRANSFORMATION_STATE state) const { return m_matrices[state < ETS_COUNT ? state : 0]; }
+    void applyScreenOrientation(core::CMatrix4& matrix) const;
+
+    // Capabilities (bits 0 to 47; others answer false and are ignored) and features.
+    bool hasCapability(std::uint32_t bit) const;
+    void disableCapability(std::uint32_t bit);
+    void enableCapability(std::uint32_t bit);
+    virtual void setFeatureEnabled(std::uint32_t mask, bool enable);
+    std::uint32_t getFeatures() const { return m_features; }
+    bool isFeatureEnabled(std::uint32_t mask) const { return (m_features & mask) == mask; }
+    std::uint32_t getAllowedFeatures() const { return m_allowedFeatures; }
+    virtual void setMaxTextureSize(const core::dimension2di& size);
+    void setDirtyRangeMergeDistance(std::uint32_t bytes) { m_mergeDistance = bytes; }
+    std::uint32_t getDirtyRangeMergeDistance() const { return m_mergeDistance; }
+    const SDriverLimits& getLimits() const { return m_limits; }
+    std::uint32_t getFlags() const { return m_flags; }
+
+    // The screen target: window size, window and orientation.
+    virtual void onResize(const core::dimension2di& size);
+    void onResize(std::uint32_t width, std::uint32_t height)
+    {
+        onResize(core::dimension2di(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
+    }
+    void setScreenWindow(const core::recti& window);
+    std::uint32_t getScreenWidth() const;
+    std::uint32_t getScreenHeight() const;
+    // Orientation index of the screen target, 0 to 3 (bit 0: turned by 90 degrees).
+    std::uint32_t getRenderTargetOrientation() const;
+    virtual void setRenderTargetOrientation(std::uint32_t orientation);
+
+    // Output state, recorded into clears.
+    detail::driver::SRenderState& getOutputState() { return m_outputState; }
+    void setClearColor(std::uint32_t color);
+    void setClearDepth(float depth);
+    void setClearStencil(std::uint8_t value);
+    void setColorMask(bool red, bool green, bool blue, bool alpha);
+    void setScissor(const core::recti& scissor, bool enable);
+    bool isOutputStateDirty() const { return m_outputStateDirty != 0; }
+    void clearOutputStateDirty() { m_outputStateDirty = 0; }
+
+    // Collaborators.
+    IDevice* getDevice() const { return m_device; }
+    virtual io::IFileSystem* getFileSystem() const;
+    virtual CTextureManager* getTextureManager() const { return m_textureManager; }
+    IShaderManager* getShaderManager() const { return m_shaderManager; }
+    CGlobalMaterialParameterManager* getGlobalMaterialParameterManager() const { return m_globalParameters; }
+    CMaterialRendererManager* getMaterialRendererManager() const { return m_materialRendererManager; }
+    CLookupTableManager* getLookupTableManager() const { return m_lookupTableManager; }
+    CLight* getDefaultLight() const { return m_defaultLight.get(); }
+
+    // The concrete driver's kind: 8 for OpenGL ES 2.0, 0 for the null driver.
+    virtual std::uint32_t getDriverTypeCode() const { return 0; }
+    virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
+
+    // Drawing hooks of the concrete driver.
+    virtual void flushBatch() {}
+    virtual void setViewPortImpl(const core::recti& viewport) = 0;
+    virtual void clearBuffersImpl(std::uint32_t flags) = 0;
+    // The screen target of screen 1; none here.
+    virtual boost::intrusive_ptr<IFramebuffer> createScreenRenderTarget(const core::dimension2di& size,
+                                                                        std::int32_t screenHandle);
+    // Lets go of the materials and the batch kept for batching.
     virtual void clearBatchingState() {}
 
-    // 8 for the OpenGL ES 2.0 driver, 0 for the driver that draws nothing.
-    virtual std::uint32_t getDriverTypeCode() const { return 0; }
+    // Per-frame counters the concrete driver adds to.
+    std::uint32_t FrameCounters[4] = {0, 0, 0, 0};
 
-    // The window changed size.
-    virtual void onResize(std::uint32_t width, std::uint32_t height)
+protected:
+    // Any manager given as null is made here and owned; the shader manager is
+    // always owned. A null default light is made here.
+    IVideoDriver(IDevice* device, IShaderManager* shaderManager,
+                 CMaterialRendererManager* materialRendererManager = nullptr,
+                 CTextureManager* textureManager = nullptr, CLookupTableManager* lookupTableManager = nullptr,
+                 CGlobalMaterialParameterManager* globalParameters = nullptr,
+                 const boost::intrusive_ptr<CLight>& defaultLight = nullptr);
+
+    virtual void setTransformImpl(E_TRANSFORMATION_STATE state, const core::CMatrix4& matrix,
+                                  const core::aabbox3df& bounds, std::uint32_t index) = 0;
+    // Real time in milliseconds; the statistics read it.
+    virtual std::uint64_t getRealTime() const;
+    // Presents the screen through the framework.
+    virtual void presentScreen(std::int32_t screen);
+
+    struct SStackEntry
     {
-        m_screenWidth = width;
-        m_screenHeight = height;
-    }
-    std::uint32_t getScreenWidth() const { return m_screenWidth; }
-    std::uint32_t getScreenHeight() const { return m_screenHeight; }
+        boost::intrusive_ptr<IRenderTarget> target;
+        std::int32_t firstClear = -1;
+        std::int32_t lastClear = -1;
+    };
 
-    // Orientation index of the current render target, 0 to 3 (bit 0: turned
-    // by 90 degrees).
-    std::uint32_t getRenderTargetOrientation() const { return m_renderTargetOrientation; }
-    virtual void setRenderTargetOrientation(std::uint32_t orientation) { m_renderTargetOrientation = orientation & 3; }
+    void updateStatistics(SFrameStatistics& statistics);
+    void setOutputStateField(std::uint32_t& field, std::uint32_t value);
+    void runClears(SStackEntry& entry);
+
+    detail::driver::SRenderState m_outputState;
+    SDriverLimits m_limits;
+    std::uint16_t m_firstDynamicLightId = 0xFFFF;
+    std::uint16_t m_dynamicLightCount = 0;
+    boost::intrusive_ptr<CLight> m_defaultLight;
+    SFrameStatistics m_statistics[2];
+    std::uint32_t m_features = EVDF_AUTOMATIC_MIPMAPS;
+    std::uint32_t m_allowedFeatures = 0xFFFFFFFFu;
+    std::uint32_t m_mergeDistance = 32;
+    std::uint64_t m_capabilities = 0;
+    std::uint32_t m_mode = 0;
+    std::int32_t m_top = -1;
+    SStackEntry m_stack[RenderTargetStackSize];
+    boost::intrusive_ptr<IRenderTarget> m_boundTarget;
+    std::vector<SClearRecord> m_clears;
+    std::int32_t m_freeClear = -1;
+    boost::intrusive_ptr<IFramebuffer> m_screenTargets[2];
+    core::dimension2di m_screen1Size{0, 0};
+    std::int32_t m_currentScreen = 0;
+    std::int32_t m_lastPresentedScreen = 0;
+    IDevice* m_device;
+    IShaderManager* m_shaderManager;
+    CMaterialRendererManager* m_materialRendererManager;
+    CTextureManager* m_textureManager;
+    CLookupTableManager* m_lookupTableManager;
+    CGlobalMaterialParameterManager* m_globalParameters;
+    core::CMatrix4 m_matrices[ETS_COUNT];
+    core::aabbox3df m_sceneBounds;
+    std::uint8_t m_outputStateDirty = 0;
+    std::uint32_t m_flags = 0;
+};
+
+// Switches a driver feature for a scope and restores it afterwards, calling
+// the driver only when the state differs.
+class SScopedDriverFeature
+{
+public:
+    SScopedDriverFeature(IVideoDriver* driver, std::uint32_t feature, bool enable)
+        : m_driver(driver), m_feature(feature), m_wasOn(driver && driver->isFeatureEnabled(feature))
+    {
+        if (m_driver && m_wasOn != enable)
+            m_driver->setFeatureEnabled(feature, enable);
+    }
+    ~SScopedDriverFeature()
+    {
+        if (m_driver && m_driver->isFeatureEnabled(m_feature) != m_wasOn)
+            m_driver->setFeatureEnabled(m_feature, m_wasOn);
+    }
+    SScopedDriverFeature(const SScopedDriverFeature&) = delete;
+    SScopedDriverFeature& operator=(const SScopedDriverFeature&) = delete;
 
 private:
-    std::uint32_t m_screenWidth = 0;
-    std::uint32_t m_screenHeight = 0;
-    std::uint32_t m_renderTargetOrientation = 0;
+    IVideoDriver* m_driver;
+    std::uint32_t m_feature;
+    bool m_wasOn;
 };
 
 } // namespace video

@@ -112,6 +112,18 @@ namespace detail {
 extern const SPixelFormatDesc PFDTable[EPF_UNKNOWN + 1];
 } // namespace detail
 
+// A format's descriptor flags (EPFF_*); 0 for EPF_UNKNOWN and beyond.
+inline std::uint32_t getFlags(std::uint32_t format)
+{
+    return format < EPF_UNKNOWN ? detail::PFDTable[format].Flags : 0;
+}
+
+// Depth and stencil in one format.
+inline bool isPackedDepthStencil(std::uint32_t format)
+{
+    return (getFlags(format) & (EPFF_DEPTH | EPFF_STENCIL)) == (EPFF_DEPTH | EPFF_STENCIL);
+}
+
 // The printed names of the formats in value order, ended by a null entry.
 const char* const* getNames();
 // A format's printed name for messages; "unknown" for EPF_UNKNOWN (and beyond).
