@@ -2,6 +2,7 @@
 #include "zanith/core/SSharedString.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/video/CNullShader.h"
+#include "zanith/video/CNullShaderManager.h"
 #include "zanith/video/ICodeShaderManager.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -26,10 +27,20 @@ namespace {
 class FileDriver : public IVideoDriver
 {
 public:
-    explicit FileDriver(io::IFileSystem* fileSystem) : fileSystem(fileSystem) {}
-    CTextureManager* getTextureManager() const override { return nullptr; }
+    explicit FileDriver(io::IFileSystem* fileSystem)
+        : IVideoDriver(nullptr, new CNullShaderManager()), fileSystem(fileSystem)
+    {
+    }
     io::IFileSystem* getFileSystem() const override { return fileSystem; }
+    void setViewPortImpl(const core::recti&) override {}
+    void clearBuffersImpl(std::uint32_t) override {}
     io::IFileSystem* fileSystem;
+
+protected:
+    void setTransformImpl(E_TRANSFORMATION_STATE, const core::CMatrix4&, const core::aabbox3df&,
+                          std::uint32_t) override
+    {
+    }
 };
 
 class CodeOnly : public IShaderCode

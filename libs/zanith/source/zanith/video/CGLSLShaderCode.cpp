@@ -3,6 +3,7 @@
 #include "zanith/io/IAttributes.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/SGLSLFunctions.h"
+#include "zanith/video/driverNames.h"
 
 #include <cstring>
 #include <vector>
@@ -14,15 +15,6 @@ SGLSLFunctions& glsl()
 {
     static SGLSLFunctions functions;
     return functions;
-}
-
-const char* const* getShaderTypeNames()
-{
-    static const char* const names[] = {"vs_1_1", "vs_2_0", "vs_2_a", "vs_3_0", "vs_4_0", "vs_4_0_level_9_3",
-                                        "GLSL ES Vertex", "CG Vertex", "3DS Vertex", "ps_1_1", "ps_1_2", "ps_1_3",
-                                        "ps_1_4", "ps_2_0", "ps_2_a", "ps_2_b", "ps_3_0", "ps_4_0",
-                                        "ps_4_0_level_9_3", "GLSL ES Fragment", "CG Fragment", nullptr};
-    return names;
 }
 
 namespace {
@@ -110,7 +102,7 @@ void CGLSLShaderCode::serializeAttributes(io::IAttributes* out) const
     if (m_shader)
         glsl().getShaderiv(m_shader, GL_SHADER_TYPE, &stage);
     out->addEnumByIndex("Type", stage == GL_FRAGMENT_SHADER ? EST_GLSL_ES_FRAGMENT : EST_GLSL_ES_VERTEX,
-                        getShaderTypeNames(), true);
+                        getShaderProfileNames(), true);
     std::string code;
     GLint length = 0;
     if (m_shader)
@@ -131,7 +123,7 @@ void CGLSLShaderCode::deserializeAttributes(io::IAttributes* in)
         return;
     const std::string options = in->getString("Options");
     const std::string code = in->getString("Code");
-    const int type = in->getEnumIndex("Type", getShaderTypeNames());
+    const int type = in->getEnumIndex("Type", getShaderProfileNames());
     m_compiled = 0;
     const char* const sources[] = {options.c_str(), code.c_str()};
     setSource(type == static_cast<int>(EST_GLSL_ES_FRAGMENT) ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, sources, 2);

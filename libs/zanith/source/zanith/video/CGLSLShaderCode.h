@@ -49,8 +49,5 @@ private:
     std::uint8_t m_hasDiscard = 0;
 };
 
-// Names of the shader type list, null-terminated.
-const char* const* getShaderTypeNames();
-
 } // namespace video
 } // namespace zanith

@@ -4,7 +4,7 @@
 #include "zanith/video/SShaderParameterDef.h"
 #include "zanith/video/SShaderParameterTypeInspection.h"
 #include "zanith/video/SShaderVertexAttributeDef.h"
-#include "zanith/video/shaderParameterSemantics.h"
+#include "zanith/video/driverNames.h"
 
 #include <algorithm>
 #include <cstring>
