@@ -17,8 +17,11 @@ if(ARKWARDEN_SANITIZE)
   add_link_options(-fsanitize=${ARKWARDEN_SANITIZE})
 endif()
 
+# The benchmark build turns the fuzz targets off: their coverage hooks would
+# distort the figures and need a sanitizer runtime to link.
+option(ARKWARDEN_FUZZ "Build the fuzz targets (clang only)" ON)
 set(ARKWARDEN_CAN_FUZZ OFF)
-if(ARKWARDEN_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT ARKWARDEN_SANITIZE STREQUAL "thread")
+if(ARKWARDEN_FUZZ AND ARKWARDEN_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT ARKWARDEN_SANITIZE STREQUAL "thread")
   set(ARKWARDEN_CAN_FUZZ ON)
   # Coverage for the fuzz targets in the code they exercise.
   add_compile_options(-fsanitize=fuzzer-no-link)

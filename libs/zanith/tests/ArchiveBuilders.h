@@ -113,6 +113,11 @@ struct SZipMember
     std::string data;
     std::uint16_t method = 0;          // 0 stored, 8 deflated, anything else kept as given
     bool dataDescriptor = false;       // sizes after the data (general-purpose flag bit 3)
+    // ZIP64 as other tools write it: a ZIP64 extra field in the local header
+    // (with 0xFFFFFFFF sizes there unless they follow the data), and a data
+    // descriptor with 8-byte sizes. The central directory keeps 4-byte sizes.
+    bool zip64Extra = false;
+    bool zip64Descriptor = false;
 };
 
 // Local headers with their data, then the central directory and its end record.
@@ -133,19 +138,32 @@ inline Bytes buildZip(const std::vector<SZipMember>& members)
         put16(out, m.method);
         put16(out, 0);
         put16(out, 0);
+        const bool zip64Sizes = m.zip64Extra && !m.dataDescriptor;
         put32(out, m.dataDescriptor ? 0 : crc);
-        put32(out, m.dataDescriptor ? 0 : static_cast<std::uint32_t>(stored.size()));
-        put32(out, m.dataDescriptor ? 0 : static_cast<std::uint32_t>(m.data.size()));
+        put32(out, m.dataDescriptor ? 0 : zip64Sizes ? 0xFFFFFFFFu : static_cast<std::uint32_t>(stored.size()));
+        put32(out, m.dataDescriptor ? 0 : zip64Sizes ? 0xFFFFFFFFu : static_cast<std::uint32_t>(m.data.size()));
         put16(out, static_cast<std::uint32_t>(m.name.size()));
-        put16(out, 4);
+        put16(out, m.zip64Extra ? 20 + 4 : 4);
         putText(out, m.name);
+        if (m.zip64Extra) {
+            put16(out, 0x0001);
+            put16(out, 16);
+            put32(out, m.dataDescriptor ? 0 : static_cast<std::uint32_t>(m.data.size()));
+            put32(out, 0);
+            put32(out, m.dataDescriptor ? 0 : static_cast<std::uint32_t>(stored.size()));
+            put32(out, 0);
+        }
         put32(out, 0xFEEDFACE);  // an extra field the reader steps over
         out.insert(out.end(), stored.begin(), stored.end());
         if (m.dataDescriptor) {
             put32(out, 0x08074b50);
             put32(out, crc);
             put32(out, static_cast<std::uint32_t>(stored.size()));
+            if (m.zip64Descriptor)
+                put32(out, 0);
             put32(out, static_cast<std::uint32_t>(m.data.size()));
+            if (m.zip64Descriptor)
+                put32(out, 0);
         }
 
         put32(central, 0x02014b50);

@@ -244,6 +244,38 @@ TEST_F(AttributesXMLWriterTest, WritesTheCurrentGroupAndStaysInIt)
     EXPECT_EQ(set->getGroupName(), "b");
 }
 
+TEST_F(AttributesXMLWriterTest, NarrowBytesAboveAsciiAreWrittenZeroExtended)
+{
+    set->enterGroup("caf\xC3\xA9");
+    set->addString("n\xE9", "caf\xC3\xA9", false);
+    set->addStringW("wide", L"\u00e9\u4e2d", false);
+    set->addStringWArray("list", {L"x"}, false);
+    set->setString("wide", "\xFF");
+    set->leaveGroup();
+    const std::wstring written = L"<attributes>\n"
+                                 L"\t<group name=\"caf\u00C3\u00A9\">\n"
+                                 L"\t\t<string name=\"n\u00E9\" value=\"caf\u00C3\u00A9\" />\n"
+                                 L"\t\t<string name=\"wide\" value=\"\u00FF\" />\n"
+                                 L"\t\t<stringwarray name=\"list\" count=\"1\" value0=\"x\" />\n"
+                                 L"\t</group>\n"
+                                 L"</attributes>\n";
+    EXPECT_EQ(write(false), written);
+
+    // Files written before, with each such byte sign-extended, load as the same bytes.
+    std::wstring older = written;
+    for (wchar_t& c : older) {
+        if (c >= 0x80 && c <= 0xFF)
+            c = static_cast<wchar_t>(static_cast<signed char>(c));
+    }
+    for (const std::wstring& document : {written, older}) {
+        IAttributesPtr back = new CAttributes(nullptr);
+        EXPECT_TRUE(CXMLAttributesReader(readerOver(document), false, nullptr).read(back.get()));
+        back->enterGroup("caf\xC3\xA9");
+        EXPECT_EQ(back->getString("n\xE9"), "caf\xC3\xA9");
+        EXPECT_EQ(back->getString("wide"), "\xFF");
+    }
+}
+
 TEST(AttributesXML, WrittenSetsReadBackWithEveryReadableKind)
 {
     boost::intrusive_ptr<TestDriver> driver = new TestDriver;

@@ -100,6 +100,33 @@ TEST(Quaternion, Slerp)
     EXPECT_TRUE(sameRotation(r, quaternion(0, 0, std::sin(0.025f), std::cos(0.025f)), 1e-5f));
 }
 
+// The two slerp forms differ in the operand they flip across hemispheres: the
+// member flips the first, the free form the second, so only the free form
+// answers the first operand itself at t = 0.
+TEST(Quaternion, SlerpKeepingTheFirstSign)
+{
+    const quaternion a(0, 0, std::sin(0.2f), std::cos(0.2f));
+    const quaternion b(0, std::sin(0.4f), 0, std::cos(0.4f));
+    const quaternion flipped = b * -1.0f;
+    EXPECT_EQ(zanith::core::slerp(a, flipped, 0), a);
+    quaternion member;
+    EXPECT_TRUE(member.slerp(a, flipped, 0).equals(a * -1.0f, 1e-6f));
+    EXPECT_TRUE(zanith::core::slerp(a, flipped, 1).equals(b, 1e-6f));
+    for (float t : {0.25f, 0.5f, 0.75f})
+        EXPECT_TRUE(sameRotation(zanith::core::slerp(a, flipped, t), member.slerp(a, b, t), 1e-5f)) << t;
+
+    // Equal and nearly opposite quaternions (the same rotation) stay on that
+    // rotation, finite and of unit length.
+    quaternion close(0.01f, 0, std::sin(0.2f), std::cos(0.2f));
+    close.normalize();
+    ASSERT_LE(a.dotProduct(close * -1.0f), -0.95f);
+    for (const quaternion& other : {a, close * -1.0f}) {
+        const quaternion mid = zanith::core::slerp(a, other, 0.5f);
+        EXPECT_NEAR(mid.dotProduct(mid), 1.0f, 1e-5f);
+        EXPECT_TRUE(sameRotation(mid, a, 0.01f));
+    }
+}
+
 TEST(Quaternion, ShortestArc)
 {
     struct Case

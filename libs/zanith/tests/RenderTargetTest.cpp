@@ -12,7 +12,6 @@ using namespace zanith::video;
 using videotest::makeInitialisedDriver;
 using videotest::RecordingDriver;
 using videotest::RecordingFramebuffer;
-namespace pf = zanith::video::pixel_format;
 
 namespace {
 
@@ -80,7 +79,7 @@ TEST(RenderTargetNames, TablesAndSampleCounts)
 TEST_F(RenderTargets, ViewportIsClampedAndAppliedOnTop)
 {
     boost::intrusive_ptr<TestTarget> target(new TestTarget(driver.get()));
-    ASSERT_TRUE(target->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 640, 480)));
+    ASSERT_TRUE(target->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 640, 480)));
     EXPECT_EQ(target->getViewPort(), core::recti(0, 0, 640, 480));
     target->setViewPort(core::recti(-5, -5, 5000, 5000));
     EXPECT_EQ(target->getViewPort(), core::recti(0, 0, 640, 480));
@@ -109,29 +108,29 @@ TEST_F(RenderTargets, AdmissionRulesAndMessages)
         const char* message;
     };
     const Step steps[] = {
-        {EAT_COLOR, pf::EPF_R8G8B8A8, 256, 255, true, ""},
-        {EAT_COLOR, pf::EPF_R8G8B8A8, 128, 255, false,
+        {EAT_COLOR, zanith::video::EPF_R8G8B8A8, 256, 255, true, ""},
+        {EAT_COLOR, zanith::video::EPF_R8G8B8A8, 128, 255, false,
          "Textures or render buffers attached to the same render target must have the same size (current size is "
          "256x256, trying to add one with size 128x128)"},
-        {EAT_DEPTH, pf::EPF_R8G8B8A8, 256, 255, false, "invalid pixel format (R8G8B8A8) for EAT_DEPTH attachment"},
-        {EAT_STENCIL, pf::EPF_DEPTH16, 256, 255, false, "invalid pixel format (DEPTH16) for EAT_STENCIL attachment"},
-        {EAT_COLOR, pf::EPF_DEPTH16, 256, 255, false, "invalid pixel format (DEPTH16) for EAT_COLOR attachment"},
+        {EAT_DEPTH, zanith::video::EPF_R8G8B8A8, 256, 255, false, "invalid pixel format (R8G8B8A8) for EAT_DEPTH attachment"},
+        {EAT_STENCIL, zanith::video::EPF_DEPTH16, 256, 255, false, "invalid pixel format (DEPTH16) for EAT_STENCIL attachment"},
+        {EAT_COLOR, zanith::video::EPF_DEPTH16, 256, 255, false, "invalid pixel format (DEPTH16) for EAT_COLOR attachment"},
         {EAT_COLOR, 13, 256, 255, false,
          "Textures or render buffers attached to the same render target must have the same color format (current "
          "format is R8G8B8A8, trying to add one with format A8R8G8B8"},
-        {EAT_COLOR, pf::EPF_R8G8B8A8, 256, 7, false, "color attachment index out of bounds"},
-        {EAT_COLOR, pf::EPF_R8G8B8A8, 256, 0, true, ""},
-        {EAT_DEPTH, pf::EPF_DEPTH16, 256, 255, true, ""},
-        {EAT_DEPTH, pf::EPF_DEPTH16, 256, 255, false, "Depth attachement already added"},
-        {EAT_DEPTH_STENCIL, pf::EPF_DEPTH24_STENCIL8, 256, 255, false, "depth or stencil attachment already added"},
-        {EAT_STENCIL, pf::EPF_DEPTH24_STENCIL8, 256, 255, false,
+        {EAT_COLOR, zanith::video::EPF_R8G8B8A8, 256, 7, false, "color attachment index out of bounds"},
+        {EAT_COLOR, zanith::video::EPF_R8G8B8A8, 256, 0, true, ""},
+        {EAT_DEPTH, zanith::video::EPF_DEPTH16, 256, 255, true, ""},
+        {EAT_DEPTH, zanith::video::EPF_DEPTH16, 256, 255, false, "Depth attachement already added"},
+        {EAT_DEPTH_STENCIL, zanith::video::EPF_DEPTH24_STENCIL8, 256, 255, false, "depth or stencil attachment already added"},
+        {EAT_STENCIL, zanith::video::EPF_DEPTH24_STENCIL8, 256, 255, false,
          "invalid packed depth stencil attachment (does not match added Depth attachment)"},
-        {EAT_DEPTH_STENCIL, pf::EPF_R8G8B8A8, 256, 0, false,
+        {EAT_DEPTH_STENCIL, zanith::video::EPF_R8G8B8A8, 256, 0, false,
          "wrong pixel format (R8G8B8A8) for attachment to EAT_DEPTH_STENCIL"},
-        {EAT_DEPTH_STENCIL, pf::EPF_DEPTH24_STENCIL8, 256, 0, true, ""},
-        {EAT_DEPTH, pf::EPF_DEPTH16, 256, 0, false,
+        {EAT_DEPTH_STENCIL, zanith::video::EPF_DEPTH24_STENCIL8, 256, 0, true, ""},
+        {EAT_DEPTH, zanith::video::EPF_DEPTH16, 256, 0, false,
          "invalid Depth attachment (does not match added packed depth stencil attachment)"},
-        {static_cast<E_ATTACHMENT_TYPE>(4), pf::EPF_R8G8B8A8, 256, 255, false, ""},
+        {static_cast<E_ATTACHMENT_TYPE>(4), zanith::video::EPF_R8G8B8A8, 256, 255, false, ""},
     };
     boost::intrusive_ptr<TestTarget> target(new TestTarget(driver.get()));
     int n = 0;
@@ -153,10 +152,10 @@ TEST_F(RenderTargets, ColourAttachmentsStayPackedAndBounded)
     boost::intrusive_ptr<TestTarget> target(new TestTarget(driver.get()));
     boost::intrusive_ptr<ITexture> colours[4];
     for (auto& c : colours) {
-        c = texture(pf::EPF_R8G8B8A8, 32, 32);
+        c = texture(zanith::video::EPF_R8G8B8A8, 32, 32);
         ASSERT_TRUE(target->setTarget(EAT_COLOR, c));
     }
-    EXPECT_FALSE(target->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 32, 32)));
+    EXPECT_FALSE(target->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 32, 32)));
     EXPECT_EQ(lastLine(), "Color attachment overflow");
 
     EXPECT_TRUE(target->removeAttachment(EAT_COLOR, 0));
@@ -183,9 +182,9 @@ TEST_F(RenderTargets, ColourAttachmentsStayPackedAndBounded)
     auto two = makeInitialisedDriver(2, 4);
     two->enableCapability(40);
     boost::intrusive_ptr<TestTarget> small(new TestTarget(two.get()));
-    EXPECT_TRUE(small->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 8, 8)));
-    EXPECT_TRUE(small->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 8, 8)));
-    EXPECT_FALSE(small->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 8, 8)));
+    EXPECT_TRUE(small->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 8, 8)));
+    EXPECT_TRUE(small->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 8, 8)));
+    EXPECT_FALSE(small->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 8, 8)));
 }
 
 TEST_F(RenderTargets, DepthStencilCounts)
@@ -193,10 +192,10 @@ TEST_F(RenderTargets, DepthStencilCounts)
     boost::intrusive_ptr<TestTarget> target(new TestTarget(driver.get()));
     EXPECT_EQ(target->getAttachmentCount(EAT_DEPTH_STENCIL), 0u);
     EXPECT_EQ(target->getAttachment(EAT_DEPTH_STENCIL), nullptr);
-    ASSERT_TRUE(target->setTarget(EAT_STENCIL, buffer(pf::EPF_STENCIL8)));
+    ASSERT_TRUE(target->setTarget(EAT_STENCIL, buffer(zanith::video::EPF_STENCIL8)));
     EXPECT_EQ(target->getAttachmentCount(EAT_DEPTH_STENCIL), 1u);
     EXPECT_EQ(target->getAttachment(EAT_DEPTH_STENCIL), target->getAttachment(EAT_STENCIL));
-    ASSERT_TRUE(target->setTarget(EAT_DEPTH, buffer(pf::EPF_DEPTH16)));
+    ASSERT_TRUE(target->setTarget(EAT_DEPTH, buffer(zanith::video::EPF_DEPTH16)));
     EXPECT_EQ(target->getAttachmentCount(EAT_DEPTH_STENCIL), 2u);
     EXPECT_EQ(target->getAttachment(EAT_DEPTH_STENCIL), nullptr);
     EXPECT_TRUE(target->removeAttachment(EAT_DEPTH_STENCIL));
@@ -204,7 +203,7 @@ TEST_F(RenderTargets, DepthStencilCounts)
     EXPECT_EQ(target->getWidth(), -1);
 
     // A packed format through depth-stencil fills both with one object.
-    ASSERT_TRUE(target->setTarget(EAT_DEPTH_STENCIL, texture(pf::EPF_DEPTH24_STENCIL8, 64, 64)));
+    ASSERT_TRUE(target->setTarget(EAT_DEPTH_STENCIL, texture(zanith::video::EPF_DEPTH24_STENCIL8, 64, 64)));
     EXPECT_EQ(target->getAttachmentCount(EAT_DEPTH_STENCIL), 1u);
     EXPECT_EQ(target->getAttachmentKind(EAT_STENCIL), 0);
 }
@@ -213,27 +212,27 @@ TEST_F(RenderTargets, TextureAndRenderBufferPreconditions)
 {
     boost::intrusive_ptr<TestTarget> target(new TestTarget(driver.get()));
     EXPECT_FALSE(target->setTarget(EAT_COLOR, boost::intrusive_ptr<ITexture>()));
-    EXPECT_FALSE(target->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 8, 8, ETT_3D)));
+    EXPECT_FALSE(target->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 8, 8, ETT_3D)));
     EXPECT_TRUE(logger.lines.empty());
 
-    EXPECT_FALSE(target->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 8, 8), 0, 1));
+    EXPECT_FALSE(target->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 8, 8), 0, 1));
     EXPECT_EQ(lastLine(), "rendering to texture mipmap level 1 not supported because driver does not support "
                           "rendering to texture mipmap levels");
-    EXPECT_FALSE(target->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 8, 8), 2));
+    EXPECT_FALSE(target->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 8, 8), 2));
     EXPECT_EQ(lastLine(), "can not render to texture face Position Y on non cube map texture");
-    EXPECT_TRUE(target->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 8, 8, ETT_CUBE_MAP), 2));
+    EXPECT_TRUE(target->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 8, 8, ETT_CUBE_MAP), 2));
 
     // Without frame buffer objects.
     driver->disableCapability(40);
     boost::intrusive_ptr<TestTarget> plain(new TestTarget(driver.get()));
-    EXPECT_FALSE(plain->setTarget(EAT_DEPTH, texture(pf::EPF_DEPTH16, 8, 8)));
+    EXPECT_FALSE(plain->setTarget(EAT_DEPTH, texture(zanith::video::EPF_DEPTH16, 8, 8)));
     EXPECT_EQ(lastLine(), "rendering to attachment type Depth not supported because driver does not support "
                           "framebuffer objects");
-    EXPECT_TRUE(plain->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 8, 8)));
-    EXPECT_FALSE(plain->setTarget(EAT_COLOR, texture(pf::EPF_R8G8B8A8, 8, 8)));
+    EXPECT_TRUE(plain->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 8, 8)));
+    EXPECT_FALSE(plain->setTarget(EAT_COLOR, texture(zanith::video::EPF_R8G8B8A8, 8, 8)));
     EXPECT_EQ(lastLine(), "rendering to attachment type Color not supported because driver does not support "
                           "framebuffer objects and only one color attachment is su");
-    EXPECT_FALSE(plain->setTarget(EAT_COLOR, buffer(pf::EPF_R8G8B8A8)));
+    EXPECT_FALSE(plain->setTarget(EAT_COLOR, buffer(zanith::video::EPF_R8G8B8A8)));
     EXPECT_EQ(lastLine(), "can not set render buffer, video driver does not support frame buffer objects");
 }
 
@@ -241,20 +240,20 @@ TEST_F(RenderTargets, MultisampledAndDiscardableRenderBuffers)
 {
     // 4X, a driver allowing 4 samples, no multisampled depth output.
     boost::intrusive_ptr<TestTarget> target(new TestTarget(driver.get(), EAAS_4X));
-    EXPECT_FALSE(target->setTarget(EAT_DEPTH, buffer(pf::EPF_DEPTH16), 255, 0));
+    EXPECT_FALSE(target->setTarget(EAT_DEPTH, buffer(zanith::video::EPF_DEPTH16), 255, 0));
     EXPECT_EQ(lastLine(), "can not assign non-discardable render buffer for Depth because video driver does not "
                           "support multisampling depth/stencil as output");
-    EXPECT_TRUE(target->setTarget(EAT_DEPTH, buffer(pf::EPF_DEPTH16), 255, 1));
+    EXPECT_TRUE(target->setTarget(EAT_DEPTH, buffer(zanith::video::EPF_DEPTH16), 255, 1));
 
     auto single = makeInitialisedDriver(4, 1);
     single->enableCapability(40);
     boost::intrusive_ptr<TestTarget> other(new TestTarget(single.get(), EAAS_4X));
-    EXPECT_TRUE(other->setTarget(EAT_DEPTH, buffer(pf::EPF_DEPTH16), 255, 0));
+    EXPECT_TRUE(other->setTarget(EAT_DEPTH, buffer(zanith::video::EPF_DEPTH16), 255, 0));
 
-    EXPECT_TRUE(target->setTarget(EAT_COLOR, buffer(pf::EPF_R8G8B8A8), 255, 1));
-    EXPECT_FALSE(target->setTarget(EAT_COLOR, buffer(pf::EPF_R8G8B8A8), 255, 0));
+    EXPECT_TRUE(target->setTarget(EAT_COLOR, buffer(zanith::video::EPF_R8G8B8A8), 255, 1));
+    EXPECT_FALSE(target->setTarget(EAT_COLOR, buffer(zanith::video::EPF_R8G8B8A8), 255, 0));
     EXPECT_EQ(lastLine(), "render target color attachments discard setting mismatch");
-    EXPECT_TRUE(target->setTarget(EAT_COLOR, buffer(pf::EPF_R8G8B8A8), 0, 0)); // replacing the only one
+    EXPECT_TRUE(target->setTarget(EAT_COLOR, buffer(zanith::video::EPF_R8G8B8A8), 0, 0)); // replacing the only one
 
     boost::intrusive_ptr<IRenderBuffer> got;
     std::uint8_t discardable = 9;
@@ -266,7 +265,7 @@ TEST_F(RenderTargets, MultisampledAndDiscardableRenderBuffers)
 TEST_F(RenderTargets, RefusedFirstAttachmentKeepsTheSize)
 {
     boost::intrusive_ptr<TestTarget> target(new TestTarget(driver.get()));
-    EXPECT_FALSE(target->setTarget(EAT_DEPTH, buffer(pf::EPF_R8G8B8A8, 100, 50)));
+    EXPECT_FALSE(target->setTarget(EAT_DEPTH, buffer(zanith::video::EPF_R8G8B8A8, 100, 50)));
     EXPECT_EQ(target->getWidth(), 100);
     EXPECT_EQ(target->getHeight(), 50);
 }

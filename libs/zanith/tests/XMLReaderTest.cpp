@@ -111,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         NodeCase{"<!DOCTYPE d [<!ELEMENT e ANY>]><e/>", {"comment CTYPE d [<!ELEMENT e ANY", "element e /", "end e"}},
         NodeCase{"<![CDATA[a<b&amp;]]>", {"cdata a<b&amp;"}},
         NodeCase{"<!-- a <b> c -->", {"comment  a <b> c "}},
+        // A comment ends at its first "-->", whatever brackets it holds.
+        NodeCase{"<a><!-- hinting (< 8ppem) --><b/></a>",
+                 {"element a", "comment  hinting (< 8ppem) ", "element b /", "end b", "end a"}},
+        NodeCase{"<!-- aa* -> aa --><c/>", {"comment  aa* -> aa ", "element c /", "end c"}},
+        NodeCase{"<!--a > b--><c/>", {"comment a > b", "element c /", "end c"}},
         NodeCase{"<a/>tail", {"element a /", "end a"}},
         NodeCase{"<a b><c x=\"1\"/>", {"element a / b><c=1", "end a"}},
         NodeCase{"<a k = 'say \"hi\" <b>' j \"2\">", {"element a k=say \"hi\" <b> j=2"}},

@@ -196,3 +196,68 @@ TEST(ZipFormatReader, PooledStoredMembersUsePoolWindows)
     EXPECT_EQ(readAll(*b), "beta");
     EXPECT_EQ(readAll(*a), "alpha");
 }
+
+TEST(ZipFormatReader, Zip64IsRefusedWithALineKeepingTheMembersBefore)
+{
+    SZipMember streamed{"streamed", "piped data", 8, true};
+    streamed.zip64Extra = true;
+    streamed.zip64Descriptor = true;
+    SZipMember bareDescriptor{"streamed", "piped data", 0, true};
+    bareDescriptor.zip64Descriptor = true;
+    SZipMember large{"large", "large data"};
+    large.zip64Extra = true;
+    const struct
+    {
+        const char* shape;
+        SZipMember zip64;
+        std::vector<std::string> kept;
+    } cases[] = {
+        // Sizes only in the ZIP64 record (Python for large or forced members):
+        // that member cannot be read.
+        {"0xFFFFFFFF sizes", large, {"first"}},
+        // Sizes in a 24-byte descriptor (Info-ZIP writing from a pipe): the
+        // member is whole, but the scan cannot step over its descriptor.
+        {"ZIP64 descriptor", streamed, {"first", "streamed"}},
+        {"ZIP64 descriptor without the extra field", bareDescriptor, {"first", "streamed"}},
+    };
+    for (const auto& c : cases) {
+        RecordingLogger logger;
+        auto reader = makeReader(buildZip({{"first", "one"}, c.zip64, {"last", "three"}}), false, false);
+        ASSERT_EQ(logger.lines.size(), 1u) << c.shape;
+        EXPECT_EQ(logger.lines[0].first, "ZIP64 archives are not supported: tex.zip");
+        EXPECT_EQ(logger.lines[0].second, 3);
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; i < reader->getFileCount(); ++i)
+            names.push_back(reader->getFileEntry(static_cast<std::uint32_t>(i))->storedName);
+        EXPECT_EQ(names, c.kept) << c.shape;
+        for (const std::string& name : c.kept) {
+            IReadFilePtr member = reader->createAndOpenFile(name.c_str());
+            ASSERT_TRUE(member) << name;
+            EXPECT_EQ(readAll(*member), name == "first" ? "one" : "piped data");
+        }
+    }
+
+    // An empty member's ordinary descriptor reads the same in both forms; the
+    // record after it tells them apart.
+    RecordingLogger logger;
+    auto plain = makeReader(buildZip({{"a", "", 0, true}, {"b", "", 8, true}, {"c", "sea", 8, true}}), false, false);
+    EXPECT_EQ(plain->getFileCount(), 3);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST(ZipFormatReader, ArchiveBehindAStubIsReportedNotSilentlyEmpty)
+{
+    const Bytes zip = buildZip({{"a", "alpha"}});
+    Bytes selfExtracting = toBytes("MZ a program that unpacks what follows");
+    selfExtracting.insert(selfExtracting.end(), zip.begin(), zip.end());
+    RecordingLogger logger;
+    EXPECT_EQ(makeReader(selfExtracting, false, false)->getFileCount(), 0);
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0].first, "ZIP archive does not start with a local file header, no members read: tex.zip");
+    EXPECT_EQ(logger.lines[0].second, 3);
+
+    // An empty archive is its end record alone and no reason for a line.
+    logger.lines.clear();
+    EXPECT_EQ(makeReader(buildZip({}), false, false)->getFileCount(), 0);
+    EXPECT_TRUE(logger.lines.empty());
+}

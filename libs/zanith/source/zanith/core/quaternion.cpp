@@ -129,6 +129,22 @@ quaternion& quaternion::slerp(quaternion q1, quaternion q2, float t)
     return normalize();
 }
 
+quaternion slerp(const quaternion& first, quaternion second, float t)
+{
+    float d = first.dotProduct(second);
+    if (d < 0.0f) {
+        second *= -1.0f;
+        d = -d;
+    }
+    if (d > 0.95f) {
+        quaternion result = first + (second - first) * t;
+        return result.normalize();
+    }
+    const float theta = std::acos(d);
+    const float invSin = 1.0f / std::sin(theta);
+    return first * (std::sin(theta * (1.0f - t)) * invSin) + second * (std::sin(theta * t) * invSin);
+}
+
 quaternion& quaternion::fromAngleAxis(float angle, const vector3df& axis)
 {
     const float half = 0.5f * angle;

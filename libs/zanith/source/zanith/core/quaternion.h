@@ -83,4 +83,10 @@ public:
     float W;
 };
 
+// Spherical interpolation from first (t = 0) to second (t = 1) that keeps the
+// sign of first: second is negated when the two lie in opposite halves, so the
+// path is the shorter arc and t = 0 gives first itself (the member slerp flips
+// first instead). Nearly equal rotations are blended linearly and normalised.
+quaternion slerp(const quaternion& first, quaternion second, float t);
+
 } // namespace zanith::core

@@ -1,6 +1,5 @@
 #include "zanith/io/CXMLAttributesWriter.h"
 
-#include "zanith/core/toWideString.h"
 #include "zanith/io/IAttributes.h"
 
 #include <string>
@@ -8,6 +7,33 @@
 
 namespace zanith {
 namespace io {
+
+namespace {
+
+// Narrow text becomes one unit per byte, zero-extended, so that bytes above
+// 0x7F are written as the characters U+0080..U+00FF other readers know.
+std::wstring widenBytes(const std::string& text)
+{
+    std::wstring result;
+    result.reserve(text.size());
+    for (char c : text)
+        result.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// Wide values made from narrow text carry their high bytes sign-extended
+// (-128..-1); those units are no characters, so they are written as the bytes
+// they stand for. The reader keeps only the low byte of either form.
+std::wstring& zeroExtendBytes(std::wstring& text)
+{
+    for (wchar_t& c : text) {
+        if (c < 0 && c >= -128)
+            c = static_cast<wchar_t>(static_cast<unsigned char>(c));
+    }
+    return text;
+}
+
+} // namespace
 
 CXMLAttributesWriter::CXMLAttributesWriter(const boost::intrusive_ptr<IXMLWriter>& xmlWriter, bool writeHeader,
                                            const wchar_t* rootElementName)
@@ -38,7 +64,7 @@ void CXMLAttributesWriter::writeGroup(IAttributes* attributes)
     auto open = [&] {
         const std::string& name = attributes->getGroupName();
         if (!name.empty()) {
-            const std::wstring wideName = core::toWideString(name.c_str());
+            const std::wstring wideName = widenBytes(name);
             m_xmlWriter->writeElement(L"group", false, L"name", wideName.c_str());
             m_xmlWriter->writeLineBreak();
         }
@@ -69,9 +95,12 @@ void CXMLAttributesWriter::writeGroup(IAttributes* attributes)
 void CXMLAttributesWriter::writeAttributes(IAttributes* attributes)
 {
     for (int i = 0; i < attributes->getAttributeCount(); ++i) {
-        const std::wstring name = core::toWideString(attributes->getAttributeName(i));
+        const char* narrowName = attributes->getAttributeName(i);
+        const std::wstring name = widenBytes(narrowName ? narrowName : "");
         if (attributes->getAttributeType(i) == EAK_STRINGWARRAY) {
-            const std::vector<std::wstring> strings = attributes->getStringWArrayAt(i);
+            std::vector<std::wstring> strings = attributes->getStringWArrayAt(i);
+            for (std::wstring& text : strings)
+                zeroExtendBytes(text);
             std::vector<std::wstring> names{L"name", L"count"};
             std::vector<std::wstring> values{name, std::to_wstring(strings.size())};
             for (std::size_t k = 0; k < strings.size(); ++k) {
@@ -80,7 +109,8 @@ void CXMLAttributesWriter::writeAttributes(IAttributes* attributes)
             }
             m_xmlWriter->writeElement(attributes->getAttributeTypeString(i), true, names, values);
         } else {
-            const std::wstring value = attributes->getStringWAt(i);
+            std::wstring value = attributes->getStringWAt(i);
+            zeroExtendBytes(value);
             m_xmlWriter->writeElement(attributes->getAttributeTypeString(i), true, L"name", name.c_str(), L"value",
                                       value.c_str());
         }

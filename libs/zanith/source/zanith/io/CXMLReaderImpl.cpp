@@ -401,6 +401,20 @@ void CXMLReaderImpl<char_type, super_class>::parseComment()
 {
     m_nodeType = EXNT_COMMENT;
     const char_type* bang = m_cursor;
+    if (bang[1] == '-' && bang[2] == '-') {
+        // A real comment ends at the first "-->", whatever brackets it holds.
+        const char_type* p = bang + 3;
+        while (*p && !(p[0] == '-' && p[1] == '-' && p[2] == '>'))
+            ++p;
+        if (!*p) {
+            m_nodeName.clear();
+            m_cursor = p;
+            return;
+        }
+        m_nodeName.assign(bang + 3, p);
+        m_cursor = p + 3;
+        return;
+    }
     // Brackets nest, so a document type with an internal subset stays one node.
     int depth = 1;
     const char_type* p = bang + 1;

@@ -33,6 +33,25 @@ const std::uint32_t LOCAL_HEADER_BYTES = 30;
 const std::uint32_t CENTRAL_HEADER_BYTES = 46;
 const std::uint32_t END_RECORD_BYTES = 22;
 const std::uint32_t MAX_NAME_LENGTH = 1023;
+const std::uint16_t ZIP64_EXTRA_ID = 0x0001;
+const std::uint32_t ZIP64_SIZE_MARK = 0xFFFFFFFFu;
+
+std::uint64_t getLittleEndian64(const std::uint8_t* bytes)
+{
+    return getLittleEndian32(bytes) | static_cast<std::uint64_t>(getLittleEndian32(bytes + 4)) << 32;
+}
+
+// Whether an extra-field block holds the ZIP64 extended-information record.
+bool hasZip64Extra(const std::uint8_t* extra, std::size_t size)
+{
+    std::size_t at = 0;
+    while (at + 4 <= size) {
+        if (getLittleEndian16(extra + at) == ZIP64_EXTRA_ID)
+            return true;
+        at += 4 + getLittleEndian16(extra + at + 2);
+    }
+    return false;
+}
 
 std::uint32_t s_maxInflatedSize = 256u * 1024u * 1024u;
 
@@ -50,6 +69,7 @@ CZipReader::CZipReader(const IReadFilePtr& file, bool ignoreCase, bool ignorePat
     m_pool.file = file;
     if (!file)
         return;
+    checkArchiveStart();
     while (scanLocalFileHeader()) {
     }
     io::sortByLookupName(m_entries);
@@ -95,8 +115,16 @@ bool CZipReader::scanLocalFileHeader()
         return false;
     io::splitArchiveName(entry.storedName, (m_flags & IGNORE_CASE) != 0, (m_flags & IGNORE_PATHS) != 0,
                          entry.lookupName, entry.dirPath);
-    if (h.extraFieldLength != 0 && !file.seek(h.extraFieldLength, true))
+    m_extra.resize(h.extraFieldLength);
+    if (h.extraFieldLength != 0 && !readExactly(file, m_extra.data(), h.extraFieldLength))
         return false;
+    const bool zip64 = hasZip64Extra(m_extra.data(), m_extra.size());
+    // Sizes that live in the ZIP64 record cannot be read here; say so rather than
+    // end the scan as if the archive ended.
+    if (zip64 && (h.compressedSize == ZIP64_SIZE_MARK || h.uncompressedSize == ZIP64_SIZE_MARK)) {
+        logZip64();
+        return false;
+    }
 
     // Sizes kept in a data descriptor after the data: the local header holds
     // zeros, so take them from the central directory; without them there is no
@@ -106,6 +134,10 @@ bool CZipReader::scanLocalFileHeader()
         SCentralSizes sizes;
         if (!findCentralSizes(static_cast<std::uint32_t>(headerStart), sizes))
             return false;
+        if (sizes.compressedSize == ZIP64_SIZE_MARK || sizes.uncompressedSize == ZIP64_SIZE_MARK) {
+            logZip64();
+            return false;
+        }
         h.crc32 = sizes.crc32;
         h.compressedSize = sizes.compressedSize;
         h.uncompressedSize = sizes.uncompressedSize;
@@ -118,16 +150,60 @@ bool CZipReader::scanLocalFileHeader()
     entry.dataOffset = static_cast<std::uint32_t>(dataOffset);
     if (!file.seek(static_cast<std::int32_t>(dataOffset + h.compressedSize)))
         return false;
+    bool zip64Descriptor = false;
     if (descriptor) {
-        std::uint8_t start[4];
-        if (readExactly(file, start, 4))
-            file.seek(getLittleEndian32(start) == DATA_DESCRIPTOR_SIGNATURE ? 12 : 8, true);
+        // The descriptor: an optional signature, the CRC, then both sizes in 4
+        // bytes each, or in 8 bytes each in the ZIP64 form.
+        std::uint8_t d[24];
+        const std::int32_t got = file.read(d, sizeof d);
+        const std::size_t have = got > 0 ? static_cast<std::size_t>(got) : 0;
+        const std::size_t at = have >= 4 && getLittleEndian32(d) == DATA_DESCRIPTOR_SIGNATURE ? 4 : 0;
+        const bool plainForm = have >= at + 12 && getLittleEndian32(d + at + 4) == h.compressedSize &&
+                               getLittleEndian32(d + at + 8) == h.uncompressedSize;
+        const bool wideForm = have >= at + 20 && getLittleEndian64(d + at + 4) == h.compressedSize &&
+                              getLittleEndian64(d + at + 12) == h.uncompressedSize;
+        // Both forms agree only for empty members: after the short form comes
+        // the next record's "PK" signature, after the long one zeros.
+        const bool nextRecordFollows = have >= at + 14 && getLittleEndian16(d + at + 12) == 0x4b50;
+        zip64Descriptor = zip64 ? have >= at + 20 : wideForm && !(plainForm && nextRecordFollows);
+        if (!zip64Descriptor)
+            file.seek(static_cast<std::int32_t>(dataOffset + h.compressedSize + at + 12));
     }
 
-    if (!entry.storedName.empty() && entry.storedName.back() == '/' && (m_flags & SKIP_DIRECTORIES))
-        return true;
-    m_entries.push_back(std::move(entry));
+    // The member itself was found whole; only the scan cannot go on past it.
+    const bool keep =
+        !(!entry.storedName.empty() && entry.storedName.back() == '/' && (m_flags & SKIP_DIRECTORIES));
+    if (keep)
+        m_entries.push_back(std::move(entry));
+    if (zip64Descriptor) {
+        logZip64();
+        return false;
+    }
     return true;
+}
+
+void CZipReader::logZip64() const
+{
+    os::Printer::logf(3, "ZIP64 archives are not supported: %s", m_pool.file->getFileName());
+}
+
+void CZipReader::checkArchiveStart()
+{
+    io::IReadFile& file = *m_pool.file;
+    std::uint8_t start[4];
+    const bool opened = file.seek(0) && readExactly(file, start, 4);
+    file.seek(0);
+    if (!opened)
+        return;
+    const std::uint32_t signature = getLittleEndian32(start);
+    // An empty archive is only its end record.
+    if (signature == LOCAL_HEADER_SIGNATURE || signature == END_OF_CENTRAL_DIRECTORY_SIGNATURE)
+        return;
+    SEndRecord end;
+    if (findEndRecord(end) && end.entryCount != 0)
+        os::Printer::logf(3, "ZIP archive does not start with a local file header, no members read: %s",
+                          file.getFileName());
+    file.seek(0);
 }
 
 bool CZipReader::findCentralSizes(std::uint32_t headerOffset, SCentralSizes& sizes)
@@ -148,27 +224,39 @@ bool CZipReader::findCentralSizes(std::uint32_t headerOffset, SCentralSizes& siz
     return true;
 }
 
-void CZipReader::readCentralDirectory()
+bool CZipReader::findEndRecord(SEndRecord& end)
 {
     io::IReadFile& file = *m_pool.file;
     const std::int32_t fileSize = file.getSize();
     if (fileSize < static_cast<std::int32_t>(END_RECORD_BYTES))
-        return;
+        return false;
     // The end record sits in the last 22 bytes plus at most a 65535-byte comment.
     const std::int32_t tailSize = std::min<std::int32_t>(fileSize, END_RECORD_BYTES + 0xFFFF);
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailSize));
     if (!file.seek(fileSize - tailSize) || !readExactly(file, tail.data(), static_cast<std::uint32_t>(tailSize)))
+        return false;
+    std::int32_t at = tailSize - static_cast<std::int32_t>(END_RECORD_BYTES);
+    while (at >= 0 && getLittleEndian32(&tail[static_cast<std::size_t>(at)]) != END_OF_CENTRAL_DIRECTORY_SIGNATURE)
+        --at;
+    if (at < 0)
+        return false;
+    const std::uint8_t* record = &tail[static_cast<std::size_t>(at)];
+    end.entryCount = getLittleEndian16(record + 10);
+    end.directorySize = getLittleEndian32(record + 12);
+    end.directoryOffset = getLittleEndian32(record + 16);
+    end.recordOffset = static_cast<std::uint32_t>(fileSize - tailSize + at);
+    return true;
+}
+
+void CZipReader::readCentralDirectory()
+{
+    io::IReadFile& file = *m_pool.file;
+    SEndRecord end;
+    if (!findEndRecord(end))
         return;
-    std::int32_t end = tailSize - static_cast<std::int32_t>(END_RECORD_BYTES);
-    while (end >= 0 && getLittleEndian32(&tail[static_cast<std::size_t>(end)]) != END_OF_CENTRAL_DIRECTORY_SIGNATURE)
-        --end;
-    if (end < 0)
-        return;
-    const std::uint8_t* record = &tail[static_cast<std::size_t>(end)];
-    const std::uint32_t directorySize = getLittleEndian32(record + 12);
-    const std::uint32_t directoryOffset = getLittleEndian32(record + 16);
-    const std::int64_t endRecordAt = static_cast<std::int64_t>(fileSize - tailSize) + end;
-    if (static_cast<std::int64_t>(directoryOffset) + directorySize > endRecordAt)
+    const std::uint32_t directorySize = end.directorySize;
+    const std::uint32_t directoryOffset = end.directoryOffset;
+    if (static_cast<std::int64_t>(directoryOffset) + directorySize > end.recordOffset)
         return;
 
     std::vector<std::uint8_t> directory(directorySize);

@@ -79,7 +79,20 @@ private:
         std::uint32_t uncompressedSize;
     };
 
+    struct SEndRecord
+    {
+        std::uint32_t entryCount;
+        std::uint32_t directorySize;
+        std::uint32_t directoryOffset;
+        std::uint32_t recordOffset;
+    };
+
+    // Logs when the archive has a directory but does not start with a member
+    // (a self-extracting stub before it), which the scan cannot read.
+    void checkArchiveStart();
+    bool findEndRecord(SEndRecord& end);
     bool scanLocalFileHeader();
+    void logZip64() const;
     bool findCentralSizes(std::uint32_t headerOffset, SCentralSizes& sizes);
     void readCentralDirectory();
     io::IReadFilePtr inflateMember(const SZipEntry& entry);
@@ -90,6 +103,7 @@ private:
     // Sizes of members that keep them in a data descriptor, read on first need.
     std::vector<SCentralSizes> m_centralSizes;
     bool m_centralDirectoryRead = false;
+    std::vector<std::uint8_t> m_extra; // the extra field of the header being scanned
 };
 
 // Whether the file starts with a ZIP local-header signature; the file's

@@ -1,18 +1,39 @@
 #pragma once
 
-#include "zanith/IReferenceCounted.h"
+#include "zanith/scene/ICuller.h"
 
 namespace zanith {
 namespace scene {
 
-// Base of the scene manager's cullers. So far nothing but a shared object;
-// culling comes with the scene graph code.
-class ICullerBase : public IReferenceCounted
+// The counters and quiet defaults shared by the cullers: no time step of its
+// own, the notifications ignored. The cull operations stay with each culler.
+class ICullerBase : public ICuller
 {
+public:
+    bool animate(CSceneManager*, bool) override { return false; }
+    void onNodeChanged(ISceneNode*, ISceneNode*) override {}
+    void onNodeVisibilityChanged(ISceneNode*) override {}
+    void onActiveCameraChanged(CSceneManager*) override {}
+    void onNodeSceneManagerChanged(CSceneManager*, ISceneNode*) override {}
+
+    std::uint32_t getVisitedNodeCount() const override { return m_visited; }
+    std::uint32_t getTestedNodeCount() const override { return m_tested; }
+    std::uint32_t getCulledNodeCount() const override { return m_culled; }
+    std::uint32_t getAnimatedNodeCount() const override { return 0; }
+
+protected:
+    std::uint32_t m_visited = 0;
+    std::uint32_t m_tested = 0;
+    std::uint32_t m_culled = 0;
 };
 
+// The scene manager's default culler. Until frustum culling is built it culls
+// nothing and leaves its counters at 0.
 class CSceneGraphCuller : public ICullerBase
 {
+public:
+    void cull(CSceneManager*, boost::intrusive_ptr<ISceneNode>&) override {}
+    void cull(CSceneManager*, std::vector<boost::intrusive_ptr<ISceneNode>>&) override {}
 };
 
 } // namespace scene

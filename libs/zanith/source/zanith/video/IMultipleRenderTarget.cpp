@@ -31,7 +31,7 @@ std::uint32_t SAttachment::pixelFormat() const
         return Texture->getPixelFormat();
     if (RenderBuffer)
         return RenderBuffer->getPixelFormat();
-    return pixel_format::EPF_UNKNOWN;
+    return EPF_UNKNOWN;
 }
 
 IMultipleRenderTarget::IMultipleRenderTarget(IVideoDriver* driver, std::uint16_t antialiasing)
@@ -68,7 +68,7 @@ SAttachment* IMultipleRenderTarget::addAttachment(E_ATTACHMENT_TYPE type, std::u
     case EAT_STENCIL: {
         const bool fits = type == EAT_DEPTH ? hasDepth(format) : hasStencil(format);
         if (!fits) {
-            os::Printer::logf(3, "invalid pixel format (%s) for %s attachment", pixel_format::getName(format),
+            os::Printer::logf(3, "invalid pixel format (%s) for %s attachment", pixel_format::getName(E_PIXEL_FORMAT(format)),
                               type == EAT_DEPTH ? "EAT_DEPTH" : "EAT_STENCIL");
             return nullptr;
         }
@@ -84,7 +84,7 @@ SAttachment* IMultipleRenderTarget::addAttachment(E_ATTACHMENT_TYPE type, std::u
                                   typeName(type == EAT_DEPTH ? EAT_STENCIL : EAT_DEPTH));
                 return nullptr;
             }
-        } else if (own->hasObject() && own->pixelFormat() != pixel_format::EPF_UNKNOWN &&
+        } else if (own->hasObject() && own->pixelFormat() != EPF_UNKNOWN &&
                    pixel_format::isPackedDepthStencil(own->pixelFormat())) {
             os::Printer::logf(3, "invalid %s attachment (does not match added packed depth stencil attachment)",
                               typeName(type));
@@ -95,15 +95,15 @@ SAttachment* IMultipleRenderTarget::addAttachment(E_ATTACHMENT_TYPE type, std::u
     }
     case EAT_COLOR: {
         if (hasDepth(format) || hasStencil(format)) {
-            os::Printer::logf(3, "invalid pixel format (%s) for EAT_COLOR attachment", pixel_format::getName(format));
+            os::Printer::logf(3, "invalid pixel format (%s) for EAT_COLOR attachment", pixel_format::getName(E_PIXEL_FORMAT(format)));
             return nullptr;
         }
-        if (m_color[0].hasObject() && m_color[0].pixelFormat() != pixel_format::EPF_UNKNOWN &&
+        if (m_color[0].hasObject() && m_color[0].pixelFormat() != EPF_UNKNOWN &&
             m_color[0].pixelFormat() != format) {
             os::Printer::logf(3,
                               "Textures or render buffers attached to the same render target must have the same "
                               "color format (current format is %s, trying to add one with format %s",
-                              pixel_format::getName(m_color[0].pixelFormat()), pixel_format::getName(format));
+                              pixel_format::getName(E_PIXEL_FORMAT(m_color[0].pixelFormat())), pixel_format::getName(E_PIXEL_FORMAT(format)));
             return nullptr;
         }
         if (index == Append) {
@@ -136,7 +136,7 @@ SAttachment* IMultipleRenderTarget::addAttachment(E_ATTACHMENT_TYPE type, std::u
             chosen = &m_stencil;
         } else {
             os::Printer::logf(3, "wrong pixel format (%s) for attachment to EAT_DEPTH_STENCIL",
-                              pixel_format::getName(format));
+                              pixel_format::getName(E_PIXEL_FORMAT(format)));
             return nullptr;
         }
         break;

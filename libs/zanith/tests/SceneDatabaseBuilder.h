@@ -1,0 +1,285 @@
+#pragma once
+
+// Builds scene-database files in memory for the tests and the fuzz seeds: records
+// in the body, strings, tables and pointer fields, with the offset table collected
+// from the pointer fields as they are written.
+
+#include "ArchiveBuilders.h"
+#include "zanith/res/FileReader.h"
+
+#include <algorithm>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zanith {
+namespace test {
+
+class SceneDatabaseBuilder
+{
+public:
+    // A record: its byte offset in the body. The root is record 0.
+    using Record = std::uint32_t;
+
+    static constexpr std::uint32_t RootSize = 216;
+
+    explicit SceneDatabaseBuilder(bool shared = false, std::uint32_t headerSize = 44)
+        : m_base(shared ? 0x80000000u : 0), m_headerSize(headerSize)
+    {
+        add(RootSize);
+        m_fields.push_back({0, FieldKind::Version, 0});
+    }
+
+    std::uint32_t base() const { return m_base; }
+    Record root() const { return 0; }
+
+    // A zero-filled record of size bytes (rounded up to 4) at the end of the body.
+    Record add(std::uint32_t size)
+    {
+        const Record at = static_cast<Record>(m_body.size());
+        m_body.resize(m_body.size() + ((size + 3) & ~3u), 0);
+        return at;
+    }
+
+    void u32(Record record, std::uint32_t offset, std::uint32_t value) { set32(m_body, record + offset, value); }
+    void i32(Record record, std::uint32_t offset, std::int32_t value) { u32(record, offset, static_cast<std::uint32_t>(value)); }
+    void f32(Record record, std::uint32_t offset, float value)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        u32(record, offset, bits);
+    }
+    void u8(Record record, std::uint32_t offset, std::uint8_t value) { m_body[record + offset] = value; }
+
+    // An absolute pointer field designating a record of this file (listed).
+    void pointer(Record record, std::uint32_t offset, Record target, std::uint32_t targetOffset = 0)
+    {
+        m_fields.push_back({record + offset, FieldKind::Body, target + targetOffset});
+    }
+    // An absolute pointer field holding a value as given (listed): positions of a
+    // shared file, or hostile values.
+    void rawPointer(Record record, std::uint32_t offset, std::uint32_t value)
+    {
+        m_fields.push_back({record + offset, FieldKind::Raw, value});
+    }
+    // A string field (listed); every call adds its own copy to the string table.
+    void string(Record record, std::uint32_t offset, const std::string& text)
+    {
+        for (Field& field : m_fields)
+            if (field.at == record + offset) {
+                field.kind = FieldKind::String;
+                field.target = addString(text);
+                return;
+            }
+        m_fields.push_back({record + offset, FieldKind::String, addString(text)});
+    }
+    // Clears a field written before (pointer or string) so that it is no longer listed.
+    void unlist(Record record, std::uint32_t offset)
+    {
+        for (std::size_t i = 0; i < m_fields.size(); ++i)
+            if (m_fields[i].at == record + offset) {
+                m_fields.erase(m_fields.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+    // A self-relative field designating target (0 target offset and record 0 mean
+    // the root, not none; leave the field at 0 for none).
+    void relative(Record record, std::uint32_t offset, Record target, std::uint32_t targetOffset = 0)
+    {
+        i32(record, offset, static_cast<std::int32_t>(target + targetOffset) - static_cast<std::int32_t>(record + offset));
+    }
+    // A {count, self-relative offset} table with count zero-filled elements of
+    // recordSize bytes; answers the first element (0 when count is 0).
+    Record table(Record record, std::uint32_t offset, std::uint32_t count, std::uint32_t recordSize)
+    {
+        u32(record, offset, count);
+        if (!count)
+            return 0;
+        const Record first = add(count * recordSize);
+        relative(record, offset + 4, first);
+        return first;
+    }
+
+    // Offset-table entries as given, appended after the collected ones.
+    void rawEntry(std::uint32_t position) { m_rawEntries.push_back(position); }
+    // Entry 0; by default it designates header field 24.
+    void entry0(std::uint32_t position) { m_entry0 = position; m_entry0Set = true; }
+
+    // The version string, always the first of the string table.
+    void version(const std::string& text) { m_version = text; }
+    void sharedName(const std::string& name) { m_sharedName = name; m_sharedLength = static_cast<std::int32_t>(name.size() + 1); }
+    // The length word of the name record as given (hostile variants).
+    void sharedNameLength(std::int32_t length) { m_sharedLength = length; }
+    void tail(const Bytes& bytes) { m_tail = bytes; }
+
+    std::uint32_t entryCount() const { return 2 + static_cast<std::uint32_t>(m_fields.size() + m_rawEntries.size()); }
+    std::uint32_t headerSize() const { return m_headerSize; }
+    std::uint32_t offsetTableEnd() const { return m_headerSize + 4 * entryCount(); }
+    std::uint32_t stringTableSize() const { return versionBytes() + static_cast<std::uint32_t>(m_strings.size()); }
+    // The file offset of a body byte and its stored position (base added).
+    std::uint32_t fileOffset(Record record, std::uint32_t offset = 0) const
+    {
+        return offsetTableEnd() + stringTableSize() + record + offset;
+    }
+    std::uint32_t position(Record record, std::uint32_t offset = 0) const { return m_base + fileOffset(record, offset); }
+    // The stored position of the characters of the string a field designates.
+    std::uint32_t stringPosition(Record record, std::uint32_t offset) const
+    {
+        for (const Field& field : m_fields)
+            if (field.at == record + offset)
+                return stringValue(field);
+        return 0;
+    }
+
+    Bytes build() const
+    {
+        Bytes body = m_body;
+        const std::uint32_t nameRecord = static_cast<std::uint32_t>(body.size());
+        put32(body, static_cast<std::uint32_t>(m_sharedLength));
+        if (m_sharedLength > 1) {
+            putText(body, m_sharedName);
+            body.push_back(0);
+            while (body.size() % 4)
+                body.push_back(0);
+        }
+        for (const Field& field : m_fields) {
+            std::uint32_t value = field.target;
+            if (field.kind == FieldKind::Body)
+                value = position(field.target);
+            else if (field.kind != FieldKind::Raw)
+                value = stringValue(field);
+            set32(body, field.at, value);
+        }
+
+        Bytes out;
+        const std::uint32_t total = fileOffset(0) + static_cast<std::uint32_t>(body.size() + m_tail.size());
+        putText(out, "BRES");
+        put16(out, 0);
+        put16(out, 0);
+        put32(out, m_headerSize);
+        put32(out, total);
+        put32(out, entryCount());
+        put32(out, m_base);
+        put32(out, 0);
+        put32(out, m_base + offsetTableEnd());
+        put32(out, position(0));
+        put32(out, fileOffset(nameRecord));
+        put32(out, static_cast<std::uint32_t>(m_tail.size()));
+        out.resize(m_headerSize);
+        put32(out, m_entry0Set ? m_entry0 : m_base + 24);
+        put32(out, m_base + 32);
+        for (const Field& field : m_fields)
+            put32(out, position(field.at));
+        for (std::uint32_t raw : m_rawEntries)
+            put32(out, raw);
+        Bytes version;
+        putString(version, m_version);
+        out.insert(out.end(), version.begin(), version.end());
+        out.insert(out.end(), m_strings.begin(), m_strings.end());
+        out.insert(out.end(), body.begin(), body.end());
+        out.insert(out.end(), m_tail.begin(), m_tail.end());
+        return out;
+    }
+
+    std::string buildText() const
+    {
+        const Bytes bytes = build();
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+private:
+    enum class FieldKind { Body, String, Version, Raw };
+    struct Field
+    {
+        std::uint32_t at;     // body offset of the field
+        FieldKind kind;
+        std::uint32_t target; // body offset, offset of the characters after the version, or the raw value
+    };
+
+    // Strings are padded to 4 bytes so that the body stays aligned.
+    static std::uint32_t putString(Bytes& out, const std::string& text)
+    {
+        put32(out, static_cast<std::uint32_t>(text.size()));
+        const std::uint32_t characters = static_cast<std::uint32_t>(out.size());
+        putText(out, text);
+        out.push_back(0);
+        while (out.size() % 4)
+            out.push_back(0);
+        return characters;
+    }
+    std::uint32_t addString(const std::string& text) { return putString(m_strings, text); }
+    std::uint32_t versionBytes() const { return (4 + static_cast<std::uint32_t>(m_version.size()) + 1 + 3) & ~3u; }
+    std::uint32_t stringValue(const Field& field) const
+    {
+        if (field.kind == FieldKind::Version)
+            return m_base + offsetTableEnd() + 4;
+        return field.kind == FieldKind::String ? m_base + offsetTableEnd() + versionBytes() + field.target : 0;
+    }
+
+    std::uint32_t m_base;
+    std::uint32_t m_headerSize;
+    Bytes m_body;
+    Bytes m_strings;
+    Bytes m_tail;
+    std::vector<Field> m_fields;
+    std::vector<std::uint32_t> m_rawEntries;
+    std::uint32_t m_entry0 = 0;
+    bool m_entry0Set = false;
+    std::string m_version = "0,0,0,872";
+    std::string m_sharedName;
+    std::int32_t m_sharedLength = 0;
+};
+
+// A zip archive holding either or both variants of a scene.
+inline Bytes zipScene(const Bytes* quantized, const Bytes* notQuantized)
+{
+    std::vector<SZipMember> members;
+    if (quantized)
+        members.push_back({"little_endian_quantized.bsdb", std::string(quantized->begin(), quantized->end())});
+    if (notQuantized)
+        members.push_back({"little_endian_not_quantized.bsdb", std::string(notQuantized->begin(), notQuantized->end())});
+    return buildZip(members);
+}
+
+// A container reader over bytes in memory that can stop short after a given
+// number of bytes read in total.
+class BytesReader : public res::FileReader
+{
+public:
+    explicit BytesReader(const Bytes& bytes, std::uint32_t readLimit = 0xFFFFFFFFu)
+        : m_bytes(bytes), m_readLimit(readLimit)
+    {
+    }
+
+    std::uint32_t getPos() const override { return m_position; }
+    std::uint32_t read(void* buffer, std::uint32_t size) override
+    {
+        std::uint32_t count = std::min<std::uint64_t>(size, m_bytes.size() - std::min<std::size_t>(m_position, m_bytes.size()));
+        count = std::min(count, m_readLimit - std::min(m_readLimit, m_read));
+        if (count)
+            std::memcpy(buffer, m_bytes.data() + m_position, count);
+        m_position += count;
+        m_read += count;
+        return count;
+    }
+    bool seek(std::uint32_t position, bool relative) override
+    {
+        const std::uint64_t target = relative ? std::uint64_t(m_position) + position : position;
+        if (target > m_bytes.size())
+            return false;
+        m_position = static_cast<std::uint32_t>(target);
+        return true;
+    }
+    std::uint32_t getSize() const override { return static_cast<std::uint32_t>(m_bytes.size()); }
+
+private:
+    const Bytes& m_bytes;
+    std::uint32_t m_readLimit;
+    std::uint32_t m_position = 0;
+    std::uint32_t m_read = 0;
+};
+
+} // namespace test
+} // namespace zanith
