@@ -78,6 +78,7 @@ void BM_EventsManagerUpdate(benchmark::State& state)
     }
     benchmark::DoNotOptimize(s.fired);
     state.SetItemsProcessed(state.iterations() * Managers);
+    state.SetLabel("peer=BM_KeyBinarySearch");
 }
 BENCHMARK(BM_EventsManagerUpdate);
 

@@ -3,6 +3,9 @@
 
 #include "SceneDatabaseBuilder.h"
 #include "zanith/collada/CAnimationIO.h"
+#include "zanith/collada/CCircularParametricController1d.h"
+#include "zanith/collada/CCylindricalParametricController3D.h"
+#include "zanith/collada/CParametricController2DBase.h"
 #include "zanith/collada/CEventsManager.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/res/File.h"
@@ -14,6 +17,47 @@
 using namespace zanith;
 
 namespace {
+
+// A two-dimensional controller whose controller space is the parameter's x and y.
+class CFuzzController2D : public collada::CParametricController2DBase
+{
+public:
+    using CParametricController2DBase::CParametricController2DBase;
+    core::vector2d<float> toControllerSpace(std::uint32_t, const core::vector3d<float>& p) const override
+    {
+        return core::vector2d<float>(p.X, p.Y);
+    }
+    std::uint32_t computeWeights(const core::vector3d<float>& p, collada::SClipWeight* out,
+                                 core::vector3d<float>*) const override
+    {
+        float b[3];
+        const std::uint32_t t = findTriangle(0, p, b);
+        return t == NoTriangle ? 0 : evaluateTriangle(getTriangle(t), b[0], b[1], b[2], out);
+    }
+};
+
+// Runs a parametric controller of the description behind root word 212 at a few points.
+void controllers(const res::SRecord& root)
+{
+    const res::SRecord description = root.relative(212, 12);
+    if (!description)
+        return;
+    static const collada::CColladaDatabase database(static_cast<const char*>(nullptr));
+    boost::intrusive_ptr<collada::IParametricController> controller;
+    switch (description.u32(4)) {
+    case 0: controller = new collada::CCircularParametricController1d(database, description, nullptr); break;
+    case 1: controller = new CFuzzController2D(database, description, nullptr); break;
+    case 3: controller = new collada::CParametricController3d(database, description, nullptr); break;
+    case 4: controller = new collada::CCylindricalParametricController3D(database, description, nullptr); break;
+    default: return;
+    }
+    const core::vector3d<float> points[] = {{0.1f, 0.2f, 0.3f}, {0.9f, 0.5f, 0.f}, {-1.f, 2.f, 0.5f}, {0, 0, 0}};
+    for (const auto& p : points) {
+        collada::SClipWeight out[4];
+        core::vector3d<float> resolved;
+        controller->computeWeights(p, out, &resolved);
+    }
+}
 
 struct SHeld : IReferenceCounted
 {
@@ -70,6 +114,7 @@ void walk(const res::File& file)
     sink = sink + io->getParameterType("a") + static_cast<std::uint32_t>(io->getInt("b")) + io->getString("c").size();
     io->setAllChanged(true);
     io->notifyAll();
+    controllers(root);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Writes small scene-database files into the folder given, as seeds of the scene
 // fuzz target.
 
+#include "ParametricBuilders.h"
 #include "SceneDatabaseBuilder.h"
 
 #include <cstdio>
@@ -115,6 +116,25 @@ int main(int argc, char** argv)
     }
     graph.relative(graph.root(), 204, description);
     ok &= write(folder + "/graph.bsdb", graph.build());
+
+    // Parametric controllers of each kind with kind data behind root word 212.
+    {
+        SceneDatabaseBuilder planar;
+        SGridOptions options;
+        options.columns = options.rows = 2;
+        planar.relative(planar.root(), 212, writePlanarController(planar, "plane", options));
+        ok &= write(folder + "/planar.bsdb", planar.build());
+        SceneDatabaseBuilder circle;
+        circle.relative(circle.root(), 212,
+                        writeCircularController(circle, {{0, 0.f, {1, 0, 0}}, {1, 0.5f, {-1, 0, 0}}}, {{0, 1, 2.f}},
+                                                {{0, 1}, {0, 0}}, {0}));
+        ok &= write(folder + "/circle.bsdb", circle.build());
+        const float size[3] = {1, 1, 1};
+        const std::uint32_t ids[4] = {0, 1, 2, 3};
+        SceneDatabaseBuilder volume;
+        volume.relative(volume.root(), 212, write3dController(volume, 4, size, ids));
+        ok &= write(folder + "/volume.bsdb", volume.build());
+    }
 
     SceneDatabaseBuilder shortHeader(false, 36);
     ok &= write(folder + "/short_header.bsdb", shortHeader.build());
