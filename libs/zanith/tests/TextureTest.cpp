@@ -451,3 +451,31 @@ TEST_F(TextureTest, VirtualTextureIsAWindowIntoItsParent)
 }
 
 } // namespace
+
+namespace {
+
+struct MipmapTexture : RecordingTexture
+{
+    using RecordingTexture::RecordingTexture;
+    void generateMipmapsImpl() override { ++generated; }
+    int generated = 0;
+};
+
+TEST_F(TextureTest, GenerateMipmapsNeedsLevelsAndTheCapability)
+{
+    boost::intrusive_ptr<MipmapTexture> t(new MipmapTexture("m", driver.get(), desc(ETT_2D, EPF_R8G8B8A8, 8, 8)));
+    boost::intrusive_ptr<MipmapTexture> single(
+        new MipmapTexture("s", driver.get(), desc(ETT_2D, EPF_R8G8B8A8, 8, 8, 1, false)));
+    EXPECT_FALSE(t->generateMipmaps()); // the driver cannot
+    driver->enableCapability(ETCAP_MIPMAP_GENERATION);
+    EXPECT_FALSE(single->generateMipmaps());
+    EXPECT_EQ(single->generated, 0);
+    // With the graphics context (no application: this thread is the only one),
+    // the texture is bound for a texture unit and generated at once.
+    EXPECT_TRUE(t->generateMipmaps());
+    EXPECT_EQ(t->generated, 1);
+    EXPECT_EQ(t->lastOptions, 6u);
+    EXPECT_TRUE(t->getFlags() & ITexture::ETF_RESIDENT);
+}
+
+} // namespace

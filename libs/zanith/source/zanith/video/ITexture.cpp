@@ -1,5 +1,9 @@
 #include "zanith/video/ITexture.h"
 
+#include "brum/App.h"
+#include "brum/Task.h"
+#include "brum/TaskManager.h"
+#include "zanith/TaskKinds.h"
 #include "zanith/io/CAttributes.h"
 #include "zanith/os/Printer.h"
 #include "zanith/os/Timer.h"
@@ -676,6 +680,33 @@ void ITexture::unbind(std::uint32_t options, std::uint32_t extra)
         return;
     if (unbindImpl(options, extra) && (options & 4))
         m_state->Flags &= std::uint8_t(~ETF_RESIDENT);
+}
+
+void SGenerateMipmaps::operator()() const { *Result = Texture->generateMipmaps(); }
+
+bool ITexture::generateMipmaps()
+{
+    if (m_state->LevelCount < 2 || !getCapability(ETCAP_MIPMAP_GENERATION))
+        return false;
+    // Without an application there is no other thread that could hold the context.
+    const brum::App* app = brum::App::GetInstance();
+    if (!app || app->HasGraphicsContext())
+    {
+        bind(6, 0);
+        generateMipmapsImpl();
+        return true;
+    }
+    bool result = false;
+    brum::TaskManager& queue = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
+    if (queue.m_RunInPlace)
+    {
+        SGenerateMipmaps{this, &result}();
+        return result;
+    }
+    brum::Task task(new brum::task_detail::TRunnable<SGenerateMipmaps>(SGenerateMipmaps{this, &result}));
+    queue.PushTask(&task);
+    task.Wait(0);
+    return result;
 }
 
 bool ITexture::bindImpl(std::uint32_t, std::uint32_t) { return true; }

@@ -227,6 +227,11 @@ public:
     // bind, 4 count as resident, 8 do not force the upload.
     bool bind(std::uint32_t options, std::uint32_t waitMilliseconds);
     void unbind(std::uint32_t options, std::uint32_t extra);
+    // Computes the lower levels from level 0 in video memory. Without the graphics
+    // context the work goes to the graphics task queue and the caller waits for it
+    // without a time limit: a caller that the graphics thread itself waits on
+    // would deadlock, so loaders must not call it while holding such a wait.
+    bool generateMipmaps();
 
     const char* getName() const { return m_name.c_str(); }
     // The id under which the texture manager holds the texture; 0xFFFF when none.
@@ -279,6 +284,15 @@ protected:
 private:
     friend void intrusive_ptr_release(const ITexture* texture);
     bool m_ownsState;
+};
+
+// The graphics task that generates a texture's mipmaps for a caller without the
+// graphics context.
+struct SGenerateMipmaps
+{
+    ITexture* Texture;
+    bool* Result;
+    void operator()() const;
 };
 
 // The texture release rule: the decrement and the test are one atomic step, so
