@@ -47,14 +47,14 @@ function(ark_add_tests name)
     PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
-# ark_add_fuzzer(<name> SOURCE <file> LIBS ... [SEEDS <folder>])
+# ark_add_fuzzer(<name> SOURCE <file> LIBS ... [SEEDS <folder>] [DICT <file>])
 # A libFuzzer target, built with clang only; CTest runs it for a short time over
-# a copy of its seed folder.
+# a copy of its seed folder, with its dictionary when it has one.
 function(ark_add_fuzzer name)
   if(NOT ARKWARDEN_CAN_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "SOURCE;SEEDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SOURCE;SEEDS;DICT" "LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCE})
   ark_warnings(${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -65,10 +65,14 @@ function(ark_add_fuzzer name)
   if(F_SEEDS)
     set(seed_args "${F_SEEDS}")
   endif()
+  set(dict_args "")
+  if(F_DICT)
+    set(dict_args "-dict=${F_DICT}")
+  endif()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env
       $<TARGET_FILE:${name}> -max_total_time=${ARKWARDEN_FUZZ_SECONDS} -rss_limit_mb=2048
-      -timeout=10 -print_final_stats=1 ${corpus} ${seed_args})
+      -timeout=10 -print_final_stats=1 ${dict_args} ${corpus} ${seed_args})
   set_tests_properties(${name} PROPERTIES LABELS fuzz
     FIXTURES_REQUIRED ${name}_corpus)
   add_test(NAME ${name}_corpus COMMAND ${CMAKE_COMMAND} -E make_directory ${corpus})

@@ -151,9 +151,9 @@ TEST_F(Process, StartMakesAContextAndClearScreenLeavesTheDimClearColour)
     brum::gGlobals = nullptr;
 }
 
-TEST_F(Process, FailingStartOrMissingAppRunsNoFrame)
+TEST_F(Process, FailingStartOrMissingAppRunsNoFrameAndEndsWithStatusOne)
 {
-    EXPECT_EQ(0, brum::Main(0, nullptr, [](int, char**) -> brum::App* { return nullptr; }));
+    EXPECT_EQ(1, brum::Main(0, nullptr, [](int, char**) -> brum::App* { return nullptr; }));
 
     struct NoGraphics : RecordedDemo
     {
@@ -165,6 +165,7 @@ TEST_F(Process, FailingStartOrMissingAppRunsNoFrame)
         }
     };
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const int status = brum::Main(0, nullptr, [](int, char**) -> brum::App* {
         brum::App* app = new NoGraphics(1);
         // A failed start leaves the App as it is until the process ends.
@@ -174,11 +175,35 @@ TEST_F(Process, FailingStartOrMissingAppRunsNoFrame)
         return app;
     });
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(0, status);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, status);
     EXPECT_EQ(-1, sFrames) << "no frame ran and the App was not destroyed";
     EXPECT_NE(std::string::npos, out.find("\nENTER APP::IMPL::INIT RETURN as FALSE"));
+    EXPECT_NE(std::string::npos, errors.find("ENTER APP::IMPL::INIT RETURN as FALSE")) << errors;
     EXPECT_EQ(std::string::npos, out.find("before getFS()"));
     EXPECT_EQ(std::string::npos, Properties().find("session.argv"));
+}
+
+TEST_F(Process, NoUsableHomeFolderEndsWithStatusOneAndSaysWhyOnStandardError)
+{
+    const std::string file = root + "/file";
+    std::ofstream(file) << "x";
+    setenv("XDG_DATA_HOME", file.c_str(), 1);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = brum::Main(0, nullptr, [](int, char**) -> brum::App* {
+        brum::App* app = new RecordedDemo(1);
+#ifdef ARKWARDEN_LEAK_CHECKS
+        __lsan_ignore_object(app);
+#endif
+        return app;
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, status);
+    EXPECT_EQ(-1, sFrames);
+    EXPECT_NE(std::string::npos, out.find("\nNo usable folder: ")) << out;
+    EXPECT_NE(std::string::npos, errors.find("No usable folder: the home folder " + file)) << errors;
 }
 
 TEST_F(Process, CommandLineStartsAnAutoStartMacroThatGoesWhenItHasPlayed)

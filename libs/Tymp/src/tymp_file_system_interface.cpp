@@ -1,11 +1,12 @@
 #include "tymp_file_system_interface.h"
 
-#include "tymp_archive_factory.h"
+#include "tymp_archive.h"
 #include "tymp_file_archive.h"
 #include "tymp_file_limited.h"
 #include "tymp_file_system_stdio.h"
 #include "tymp_mutex.h"
 #include "tymp_new.h"
+#include "tymp_zip_reader.h"
 
 #include <atomic>
 #include <cassert>
@@ -200,7 +201,11 @@ std::int32_t FileSystemInterface::_AddArchive(const char* path, bool ignoreCase,
 {
     if (!path || !m_private)
         return -1;
-    FileArchive* archive = CreateArchiveReader(this, path, ignoreCase, ignorePaths);
+    FileArchive* archive;
+    if (TympArchive::IsTympArchive(this, path))
+        archive = TympNew<TympArchive>("_AddArchive", this, path, !ignorePaths, false, false);
+    else
+        archive = TympNew<CZipReader>("_AddArchive", this, path, ignoreCase, ignorePaths);
     if (!archive)
         return -1;
     return _AppendArchive(archive, archivesFirst);
@@ -233,8 +238,8 @@ std::int32_t FileSystemInterface::AddSubArchive(const char* containerPath, const
         if (archive->FindFile(packName, &offset, &size))
             baseOffset = offset;
     }
-    FileArchive* archive =
-        CreatePackReader(this, containerPath ? containerPath : "", packName, ignoreCase, ignorePaths, baseOffset);
+    FileArchive* archive = TympNew<CZipReader>("AddSubArchive", this, containerPath ? containerPath : "", packName,
+                                               ignoreCase, ignorePaths, baseOffset);
     if (!archive)
         return -1;
     return _AppendArchive(archive, archivesFirst);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brum/FileStream.h"
+#include "brum/ReplaceFile.h"
 #include "brum/Mutex.h"
 #include "TextTokens.h"
 
@@ -44,10 +45,10 @@ struct TableLock
 };
 
 // Writes the dynamic entries; the caller holds the table lock.
-void SaveDynamicListLocked(CrcTable& table)
+bool SaveDynamicListLocked(CrcTable& table)
 {
     if (table.dynMapFileName.empty())
-        return;
+        return true;
     std::string text;
     for (const auto& entry : table.crcMap) {
         if (!entry.second.mIsDynamic)
@@ -57,9 +58,7 @@ void SaveDynamicListLocked(CrcTable& table)
         text += std::to_string(entry.second.mCrc);
         text += '\n';
     }
-    FileStream file(table.dynMapFileName.c_str(), ios::WRITE | ios::TRUNCATE | ios::CREATE | ios::LOC_DATA);
-    if (file.IsOpen() && file.IsWritable())
-        file.Write(text.data(), static_cast<std::uint32_t>(text.size()));
+    return ReplaceFileAtomically(table.dynMapFileName.c_str(), ios::WRITE | ios::LOC_DATA, text.data(), text.size());
 }
 
 } // namespace
@@ -126,10 +125,10 @@ void CrcChecker::UpdateDynamicCrc(const char* name, const void* data, std::uint3
     SaveDynamicListLocked(lock.table);
 }
 
-void CrcChecker::SaveDynamicList()
+bool CrcChecker::SaveDynamicList()
 {
     TableLock lock;
-    SaveDynamicListLocked(lock.table);
+    return SaveDynamicListLocked(lock.table);
 }
 
 void CrcChecker::SetDynMapFileName(const char* path)

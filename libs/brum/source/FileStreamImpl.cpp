@@ -158,6 +158,27 @@ std::int32_t FileStreamImpl::Impl::Write(const void* buffer, std::uint32_t size)
     return static_cast<std::int32_t>(written);
 }
 
+namespace {
+
+// The name to look for below an alternate folder: a relative path as it is, an
+// absolute one by its part below the location folder, and nothing for any other
+// absolute path.
+std::string AlternateName(const std::string& path, const char* location)
+{
+    if (path.empty() || path[0] != '/')
+        return path;
+    if (location == nullptr || location[0] == 0)
+        return std::string();
+    std::string folder = location;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (path.compare(0, folder.size(), folder) != 0 || path.size() <= folder.size() + 1 || path[folder.size()] != '/')
+        return std::string();
+    return path.substr(folder.size() + 1);
+}
+
+} // namespace
+
 FileStreamImpl::FileStreamImpl() : mImpl(new Impl(*this)) {}
 
 FileStreamImpl::FileStreamImpl(const char* path, std::uint32_t flags) : mImpl(new Impl(*this))
@@ -186,13 +207,18 @@ bool FileStreamImpl::Open(const char* path, std::uint32_t flags)
     mPath = resolved;
     mFlags |= effective & (SCRAMBLED_HEADER | CRC_CHECKED);
 
-    // Alternate data folders first, in slot order.
-    for (std::uint32_t i = 0; i < fs::GetAlternateDataDirCount(); ++i) {
+    // Alternate data folders first, in slot order. They serve reads only: a
+    // write, create or truncate goes to the resolved path itself, and an
+    // absolute path is tried below them only by its part below its location.
+    const std::string inside = (effective & (ios::WRITE | ios::CREATE | ios::TRUNCATE)) == 0
+                                   ? AlternateName(mPath, fs::GetLocationPath(effective))
+                                   : std::string();
+    for (std::uint32_t i = 0; !inside.empty() && i < fs::GetAlternateDataDirCount(); ++i) {
         const char* folder = fs::GetAlternateDataDir(i);
         if (folder == nullptr || folder[0] == 0)
             continue;
         std::string candidate = folder;
-        fs::PathAppend(candidate, mPath);
+        fs::PathAppend(candidate, inside);
         mIsOpen = mImpl->Open(candidate.c_str(), effective);
         if (mIsOpen)
             return CheckCrcAtOpen(path);

@@ -17,6 +17,7 @@
 #include "brum/CrcChecker.h"
 #include "brum/DirIterator.h"
 #include "brum/FileStream.h"
+#include "brum/ReplaceFile.h"
 
 namespace brum {
 
@@ -123,18 +124,19 @@ bool FsImplBase::CopyFile(const char* source, std::uint32_t sourceFlags, const c
                           std::uint32_t destinationFlags)
 {
     FileStream in(source, sourceFlags | ios::READ);
-    FileStream out(destination, destinationFlags | ios::WRITE | ios::TRUNCATE | ios::CREATE);
-    if (!in.IsOpen() || !out.IsOpen())
+    if (!in.IsOpen())
         return false;
+    // The copy replaces the destination whole, so a failed copy leaves the
+    // earlier destination as it was.
+    std::string content;
     char chunk[1024];
     for (;;) {
         std::int32_t got = in.Read(chunk, sizeof chunk);
         if (got < 1)
-            return true;
-        // A short write (a full disk) must not pass for a complete copy.
-        if (out.Write(chunk, static_cast<std::uint32_t>(got)) != got)
-            return false;
+            break;
+        content.append(chunk, static_cast<std::size_t>(got));
     }
+    return ReplaceFileAtomically(destination, destinationFlags | ios::WRITE, content.data(), content.size());
 }
 
 Fs* Fs::sFs = nullptr;
@@ -419,7 +421,14 @@ bool Fs::LoadFileIndex(const char* base, std::int32_t key)
             break;
         }
         std::string logicalName(logical);
-        mRemap[logicalName] = std::string(stored);
+        std::string storedName(stored);
+        // A stored name replaces a name that was already confined to its
+        // folder, so it must stay inside that folder itself.
+        if (!fs::StaysInsideFolder(storedName.c_str())) {
+            Println("File index %s: refused stored name outside its folder: %s", name.c_str(), storedName.c_str());
+            continue;
+        }
+        mRemap[logicalName] = std::move(storedName);
         if (CrcChecker::HasCrc(logicalName.c_str()))
             CrcChecker::SetCrc(logicalName.c_str(), crc, false);
     }

@@ -29,9 +29,11 @@ int Main(int argc, char** argv, AppFactory factory)
     gGlobals->argv = argv;
 
     App* app = factory != nullptr ? factory(argc, argv) : nullptr;
-    // Without an App, or when it cannot start, no frame runs; an App that
-    // failed to start is left as it is.
-    if (app != nullptr && app->Start())
+    // Without an App, or when it cannot start, no frame runs and the process
+    // ends with status 1, so that whoever started it sees the failure; an App
+    // that failed to start is left as it is.
+    const bool started = app != nullptr && app->Start();
+    if (started)
     {
         app->ClearScreen();
         app->Run();
@@ -40,7 +42,7 @@ int Main(int argc, char** argv, AppFactory factory)
 
     delete gGlobals;
     gGlobals = nullptr;
-    return 0;
+    return started ? 0 : 1;
 }
 
 } // namespace brum

@@ -1,9 +1,11 @@
 #include "brum/Macro.h"
 
+#include "brum/Console.h"
 #include "brum/EventManager.h"
 #include "brum/EventText.h"
 #include "brum/FileStream.h"
 #include "brum/Fs.h"
+#include "brum/ReplaceFile.h"
 
 #include <algorithm>
 #include <locale>
@@ -24,13 +26,7 @@ bool IsInsideFolder(const char* name, std::uint32_t flags)
 
 bool WriteAll(const char* path, std::uint32_t flags, const std::string& text)
 {
-    FileStream file(path, flags | ios::WRITE | ios::TRUNCATE | ios::CREATE);
-    if (!file.IsOpen())
-        return false;
-    const bool written = text.empty() ||
-        file.Write(text.data(), static_cast<std::uint32_t>(text.size())) == static_cast<std::int32_t>(text.size());
-    file.Close();
-    return written;
+    return ReplaceFileAtomically(path, flags | ios::WRITE, text.data(), text.size());
 }
 
 bool IsTextKind(std::int32_t type)
@@ -112,7 +108,15 @@ bool Macro::ReadData(ByteArrayReader<>& reader)
     if (!reader.ReadU32(home))
         return false;
     mHome = home != 0;
+    // The name must end in its zero byte before the data does.
+    const std::uint32_t remaining = reader.GetRemaining();
     reader.ReadString(mName);
+    if (mName.size() >= remaining) {
+        Println("Macro data refused: its name has no end");
+        mName.clear();
+        mHome = false;
+        return false;
+    }
     if (mHome) {
         mOpenFlags = ios::LOC_HOME;
         return true;

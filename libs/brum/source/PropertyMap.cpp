@@ -9,9 +9,12 @@
 #include <vector>
 
 #include <locale.h>
+#include <sys/stat.h>
 
 #include "brum/Console.h"
 #include "brum/FileStream.h"
+#include "brum/Fs.h"
+#include "brum/ReplaceFile.h"
 
 namespace brum {
 
@@ -26,7 +29,7 @@ constexpr std::size_t kValueCapacity = 1015; // the value text of a line
 constexpr const char* kLastPrefix = "last.";
 
 constexpr std::uint32_t kReadFlags = ios::READ | ios::LOC_HOME;
-constexpr std::uint32_t kWriteFlags = ios::WRITE | ios::TRUNCATE | ios::CREATE | ios::LOC_HOME;
+constexpr std::uint32_t kWriteFlags = ios::WRITE | ios::LOC_HOME;
 
 // Numbers in the file use the C locale whatever the user's locale.
 locale_t CLocale()
@@ -248,13 +251,11 @@ void PropertyMap::MakePersistent(const std::string& name)
     Save();
 }
 
-void PropertyMap::Save()
+bool PropertyMap::Save()
 {
-    if (!mLoaded)
-        return;
-    FileStream file(kFileName, kWriteFlags);
-    if (!file.IsOpen())
-        return;
+    if (!mLoaded || mFileIsFolder)
+        return false;
+    std::string text;
     for (const auto& entry : mEntries) {
         if (!entry.second.persistent)
             continue;
@@ -264,15 +265,31 @@ void PropertyMap::Save()
         if (line.size() > kLineBufferSize - 2)
             line.resize(kLineBufferSize - 2);
         line += '\n';
-        file.Write(line.data(), static_cast<std::uint32_t>(line.size()));
+        text += line;
     }
-    file.Close();
+    return ReplaceFileAtomically(kFileName, kWriteFlags, text.data(), text.size());
 }
 
 void PropertyMap::Load()
 {
+    char path[Fs::kPathBufferSize] = {};
+    fs::ResolvePath(kFileName, kReadFlags, path, sizeof path);
+    struct stat info;
+    const bool found = ::stat(path, &info) == 0;
+    mFileIsFolder = found && S_ISDIR(info.st_mode);
+    if (mFileIsFolder)
+        Println("%s is a folder: settings will not be saved", path);
+    if (found && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxFileSize) {
+        const std::string aside = std::string(path) + ".bad";
+        const bool moved = ::rename(path, aside.c_str()) == 0;
+        Println("%s is %lld bytes, more than settings can be: %s, starting without settings", path,
+                static_cast<long long>(info.st_size), moved ? "set aside as .bad" : "could not set it aside");
+        mLoaded = true;
+        return;
+    }
+
     FileStream file(kFileName, kReadFlags);
-    if (file.IsOpen() && file.GetSize() > 0) {
+    if (file.IsOpen() && file.GetSize() > 0 && file.GetSize() <= kMaxFileSize) {
         std::vector<char> content(file.GetSize());
         std::int32_t got = file.Read(content.data(), static_cast<std::uint32_t>(content.size()));
         content.resize(got > 0 ? static_cast<std::size_t>(got) : 0);

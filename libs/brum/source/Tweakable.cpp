@@ -1,6 +1,7 @@
 #include "brum/Tweakable.h"
 
 #include "brum/FileStream.h"
+#include "brum/ReplaceFile.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -153,16 +154,9 @@ void Tweakable::SetValue(Group& group, const char* name, const char* text)
 
 bool Tweakable::Save(const char* path)
 {
-    // Truncated, so a shorter text leaves none of the old one behind.
-    FileStream file(path, ios::WRITE | ios::TRUNCATE | ios::CREATE);
-    if (!file.IsOpen())
-        return false;
     std::string text;
     WriteText(text);
-    const bool written = text.empty() ||
-        file.Write(text.data(), static_cast<std::uint32_t>(text.size())) == static_cast<std::int32_t>(text.size());
-    file.Close();
-    return written;
+    return ReplaceFileAtomically(path, ios::WRITE, text.data(), text.size());
 }
 
 bool Tweakable::Load(const char* path)

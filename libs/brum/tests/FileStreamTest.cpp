@@ -147,6 +147,39 @@ TEST_F(FileStreamTest, AlternateDataFoldersAreTriedInSlotOrder)
     std::filesystem::remove(std::filesystem::current_path() / "arkwarden-alternate-test.bin");
 }
 
+// With the home folder in slot 0, a home file stands in for a data file of the
+// same name, but writes never land in an alternate folder and absolute paths are
+// never put below one.
+TEST_F(FileStreamTest, AlternateFoldersServeReadsOnly)
+{
+    WriteAll(data / "level.bin", "data");
+    WriteAll(home / "level.bin", "home");
+    brum::fs::SetAlternateDataDir(0, home.c_str());
+    brum::fs::SetUsingAlternateDataDirs(true);
+
+    FileStream file("level.bin", ios::READ);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(ReadString(file, 10), "home");
+
+    ASSERT_TRUE(file.Open("saved.bin", ios::WRITE | ios::CREATE | ios::TRUNCATE | ios::LOC_HOME));
+    file.Write("new", 3);
+    file.Close();
+    EXPECT_EQ(ReadAll(home / "saved.bin"), "new");
+    ASSERT_TRUE(file.Open("level.bin", ios::WRITE | ios::TRUNCATE));
+    file.Close();
+    EXPECT_EQ(ReadAll(data / "level.bin"), "");
+    EXPECT_EQ(ReadAll(home / "level.bin"), "home");
+
+    const std::filesystem::path outside = root / "outside.bin";
+    WriteAll(outside, "outside");
+    ASSERT_TRUE(file.Open(outside.c_str(), ios::READ));
+    EXPECT_EQ(ReadString(file, 10), "outside");
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home, ignored))
+        EXPECT_TRUE(entry.path().filename() == "level.bin" || entry.path().filename() == "saved.bin")
+            << entry.path() << " was made in the alternate folder";
+}
+
 TEST_F(FileStreamTest, ScrambledHeadersAreUndoneOnlyAtPositionsZeroToThree)
 {
     filetest::WriteScrambledHeaderFile(data / "s.bin", "ABCDEFGH");

@@ -313,3 +313,26 @@ TEST_F(FsFileTest, TheFileIndexRemapsNamesAndSuppliesStaticChecksums)
 }
 
 } // namespace
+
+namespace {
+
+// Stored names of the index replace names that were already confined, so
+// they are confined themselves when the index loads: one that leaves its folder
+// is dropped and its logical name resolves as it would without an index.
+TEST_F(FsFileTest, TheFileIndexDropsStoredNamesOutsideTheirFolder)
+{
+    const std::string triples = "/etc/passwd a.bin 1\n../outside.bin b.bin 2\nsub/../../up.bin c.bin 3\n"
+                                "sub/../kept.bin d.bin 4\n";
+    filetest::WriteScrambledIndex(data / "index", triples, 7);
+    ASSERT_TRUE(fileSystem.LoadFileIndex("index", 7));
+    for (const char* logical : {"a.bin", "b.bin", "c.bin"}) {
+        char out[brum::Fs::kPathBufferSize];
+        ASSERT_TRUE(fileSystem.ResolveOutsidePath(logical, ios::LOC_DATA, out, sizeof out)) << logical;
+        EXPECT_EQ(std::string(out), (data / logical).string());
+    }
+    char out[brum::Fs::kPathBufferSize];
+    ASSERT_TRUE(fileSystem.ResolveOutsidePath("d.bin", ios::LOC_DATA, out, sizeof out));
+    EXPECT_EQ(std::filesystem::path(out).lexically_normal(), data / "kept.bin");
+}
+
+} // namespace

@@ -317,6 +317,15 @@ TEST_F(MacroTest, ByteFormCarriesFlagNameAndText)
     brum::ByteArrayReader<> shortReader(truncated.data(), truncated.data() + truncated.size());
     EXPECT_FALSE(copy.ReadData(shortReader));
     EXPECT_EQ(copy.GetText(), "");
+
+    // A name that runs to the end of the data without its zero is refused, in
+    // both forms.
+    for (const std::string& unterminated : {std::string("\x01\0\0\0name.txt", 12), std::string("\0\0\0\0name", 8)}) {
+        brum::ByteArrayReader<> nameReader(unterminated.data(), unterminated.data() + unterminated.size());
+        EXPECT_FALSE(copy.ReadData(nameReader));
+        EXPECT_EQ(copy.GetName(), "");
+        EXPECT_FALSE(copy.IsHome());
+    }
 }
 
 } // namespace

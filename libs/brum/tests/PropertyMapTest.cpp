@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -140,6 +141,55 @@ TEST_F(PropertyMapTest, PrintAllWritesOneLinePerEntry)
     map.PrintAll();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "a(int32)-> 3\nb(int64) -> 4\nc(bool) -> true\nd(float) -> 0.500000\ne(string) -> text\n");
+}
+
+} // namespace
+
+namespace {
+
+// A settings file far above any real one is set aside, not read: start-up goes
+// on with empty settings, and the next save writes a fresh file.
+TEST_F(PropertyMapTest, AnOversizedFileIsSetAsideAndSettingsStartEmpty)
+{
+    {
+        std::ofstream big(File(), std::ios::binary);
+        big << "kept int32 1\n";
+        big.seekp(static_cast<std::streamoff>(PropertyMap::kMaxFileSize));
+        big << "tail int32 2\n";
+    }
+    const auto size = std::filesystem::file_size(File());
+    PropertyMap map;
+    map.Load();
+    EXPECT_TRUE(map.IsLoaded());
+    EXPECT_FALSE(map.HasProperty("last.kept"));
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    EXPECT_EQ(std::filesystem::file_size(home / "properties.bin.bad"), size);
+
+    map.SetProperty("fresh", Value::Int32(4), true);
+    EXPECT_EQ(ReadAll(File()), "fresh int32 4\n");
+
+    // Exactly at the limit is still a settings file.
+    std::filesystem::remove(File());
+    WriteAll(File(), "kept int32 1\n" + std::string(PropertyMap::kMaxFileSize - 13, ' '));
+    PropertyMap atLimit;
+    atLimit.Load();
+    EXPECT_TRUE(atLimit.HasProperty("last.kept"));
+}
+
+TEST_F(PropertyMapTest, AFolderInPlaceOfTheFileIsReportedOnceAndLeftAlone)
+{
+    std::filesystem::create_directories(File());
+    brum::SetOutputDebugString(true);
+    testing::internal::CaptureStdout();
+    PropertyMap map;
+    map.Load();
+    EXPECT_FALSE(map.Save());
+    map.SetProperty("a", Value::Int32(1), true);
+    map.SetProperty("b", Value::Int32(2), true);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("is a folder"), std::string::npos) << output;
+    EXPECT_EQ(output.find("is a folder"), output.rfind("is a folder")) << output;
+    EXPECT_TRUE(std::filesystem::is_directory(File()));
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "brum/Socket.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -54,9 +57,60 @@ std::string Message(char type, const std::string& payload)
     return message + payload;
 }
 
-std::string Identification(const std::string& token)
+std::string Identification()
 {
-    return Message('I', std::string("peer\0Tester\0", 12) + token + std::string(1, '\0'));
+    return Message('I', std::string("peer\0Tester\0", 12));
+}
+
+using Nonce = Controller::Nonce;
+
+Nonce MakeNonce(std::uint8_t seed)
+{
+    Nonce nonce;
+    for (std::size_t i = 0; i < nonce.size(); ++i)
+        nonce[i] = static_cast<std::uint8_t>(seed + 31 * i);
+    return nonce;
+}
+
+std::string Challenge(const Nonce& nonce)
+{
+    return Message('C', std::string(nonce.begin(), nonce.end()));
+}
+
+// The answer a peer in role ('L' listener, 'C' connector) gives: HMAC-SHA-256
+// under the token of the role byte and both challenges, the listener's first.
+std::string Answer(const std::string& token, char role, const Nonce& listenerNonce, const Nonce& connectorNonce)
+{
+    std::string input(1, role);
+    input.append(listenerNonce.begin(), listenerNonce.end());
+    input.append(connectorNonce.begin(), connectorNonce.end());
+    unsigned char digest[32];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()), reinterpret_cast<const unsigned char*>(input.data()),
+         input.size(), digest, &length);
+    return Message('A', std::string(reinterpret_cast<const char*>(digest), length));
+}
+
+// What a peer that knows token sends to prove it to controller, fed directly.
+std::string Proof(const Controller& controller, const std::string& token, const Nonce& peerNonce = MakeNonce(9))
+{
+    if (controller.IsListening())
+        return Challenge(peerNonce) + Answer(token, 'C', controller.GetLocalNonce(), peerNonce);
+    return Challenge(peerNonce) + Answer(token, 'L', peerNonce, controller.GetLocalNonce());
+}
+
+// The messages in a byte stream, as (kind, payload); complete ones only.
+std::vector<std::pair<char, std::string>> SplitMessages(std::string& stream)
+{
+    std::vector<std::pair<char, std::string>> messages;
+    while (stream.size() >= 4 && static_cast<unsigned char>(stream[3]) <= stream.size()) {
+        const std::size_t length = static_cast<unsigned char>(stream[3]);
+        if (length < 4)
+            break;
+        messages.emplace_back(stream[2], stream.substr(4, length - 4));
+        stream.erase(0, length);
+    }
+    return messages;
 }
 
 // The byte form of a key press: kind 204, flags, keyboard 0, character, key
@@ -208,9 +262,8 @@ TEST_F(RemoteControllerTest, QuitDisconnectsAndTheListenerWaitsForTheNextPeer)
 
     receiver.reset(); // sends a quit message
     ASSERT_TRUE(Until([&] { return !listener->IsConnected(); }, [&] { listener->Update(); }));
-    EXPECT_EQ(Console(), "") << "the quit only closes the socket";
-    listener->Update();
-    EXPECT_EQ(Console().find("Disconnected from remote receiver\n"), 0u);
+    EXPECT_EQ(Console(), "Disconnected from remote receiver\n") << "the quit closes that connection only";
+    EXPECT_FALSE(listener->IsPeerAuthorised());
 
     receiver = std::make_unique<Controller>(kLoopback, port);
     receiver->SetAccessToken(kToken);
@@ -264,9 +317,9 @@ TEST_F(RemoteControllerTest, MalformedInputIsReportedAndDropped)
         const char* console;
     };
     const Case cases[] = {
-        {"wrong magic", std::string("XM\x49\x04", 4) + Identification(kToken), "Not a remote message\n"},
-        {"length below the header", std::string("RMI\x02", 4) + Identification(kToken), "Bad message size\n"},
-        {"zero length", std::string("RMQ\x00", 4) + Identification(kToken), "Bad message size\n"},
+        {"wrong magic", std::string("XM\x49\x04", 4), "Not a remote message\n"},
+        {"length below the header", std::string("RMI\x02", 4), "Bad message size\n"},
+        {"zero length", std::string("RMQ\x00", 4), "Bad message size\n"},
         {"unknown type", Message('Z', "abc"), "Unknown message type\n"},
         {"event without its kind", Message('E', "\xCC"), "Too small message size\n"},
     };
@@ -274,7 +327,7 @@ TEST_F(RemoteControllerTest, MalformedInputIsReportedAndDropped)
         Controller controller(kLoopback, port);
         controller.SetAccessToken(kToken);
         Console();
-        Feed(controller, c.bytes);
+        Feed(controller, c.bytes + (c.bytes.size() > 4 ? std::string() : Proof(controller, kToken)));
         EXPECT_EQ(Console(), c.console) << c.what;
         EXPECT_FALSE(controller.IsPeerAuthorised()) << c.what << ": the rest of the buffer is dropped";
     }
@@ -286,12 +339,12 @@ TEST_F(RemoteControllerTest, MessagesAreFramedByTheirOwnLength)
     controller.SetAccessToken(kToken);
 
     // A message split across receives waits for its rest.
-    const std::string hello = Identification(kToken);
+    const std::string hello = Proof(controller, kToken) + Identification();
     Feed(controller, hello.substr(0, 3));
     EXPECT_FALSE(controller.IsPeerAuthorised());
-    Feed(controller, hello.substr(3, 5));
+    Feed(controller, hello.substr(3, 30));
     EXPECT_FALSE(controller.IsPeerAuthorised());
-    Feed(controller, hello.substr(8));
+    Feed(controller, hello.substr(33));
     EXPECT_TRUE(controller.IsPeerAuthorised());
     EXPECT_EQ(Console(), "Receive identification from:\n - Hostname: peer\n - Platform: Tester\n");
 
@@ -312,29 +365,127 @@ TEST_F(RemoteControllerTest, MessagesAreFramedByTheirOwnLength)
     EXPECT_EQ(Console(), "");
 }
 
-TEST_F(RemoteControllerTest, EventsNeedAnAuthorisedPeerOnTheReceivingSide)
+TEST_F(RemoteControllerTest, EventsNeedAPeerThatAnsweredTheChallenge)
 {
     const std::string key = Message('E', KeyBytes(0, 50));
-
-    Controller withoutToken(kLoopback, port);
-    Feed(withoutToken, Identification("") + key);
-    EXPECT_FALSE(withoutToken.IsPeerAuthorised()) << "no token configured: nothing is trusted";
-
-    Controller wrongToken(kLoopback, port);
-    wrongToken.SetAccessToken(kToken);
-    Console();
-    Feed(wrongToken, Identification("shared secreT") + key);
-    EXPECT_FALSE(wrongToken.IsPeerAuthorised());
-    EXPECT_NE(Console().find("not authorised"), std::string::npos);
+    struct Case
+    {
+        const char* what;
+        const char* configured; // this side's token
+        std::function<std::string(const Controller&)> peer;
+    };
+    const Case refused[] = {
+        {"no token configured: nothing is trusted", "", [](const Controller& c) { return Proof(c, ""); }},
+        {"wrong token", kToken, [](const Controller& c) { return Proof(c, "shared secreT"); }},
+        {"this side's own answer reflected",
+         kToken,
+         [](const Controller& c) {
+             const Nonce peer = MakeNonce(3);
+             return Challenge(peer) + Answer(kToken, 'C', peer, c.GetLocalNonce());
+         }},
+        {"answer without a challenge",
+         kToken,
+         [](const Controller& c) { return Answer(kToken, 'L', MakeNonce(3), c.GetLocalNonce()); }},
+        {"short challenge", kToken, [](const Controller&) { return Message('C', "abc"); }},
+        {"the token itself", kToken, [](const Controller&) { return Message('A', kToken); }},
+    };
+    for (const Case& c : refused) {
+        Controller controller(kLoopback, port);
+        controller.SetAccessToken(c.configured);
+        Console();
+        Feed(controller, c.peer(controller) + key);
+        EXPECT_FALSE(controller.IsPeerAuthorised()) << c.what;
+        EXPECT_NE(Console().find("not authorised"), std::string::npos) << c.what;
+    }
 
     Controller listening(0, port);
     listening.SetAccessToken(kToken);
-    Feed(listening, Identification(kToken) + key);
+    Feed(listening, Proof(listening, kToken) + key);
     EXPECT_TRUE(listening.IsPeerAuthorised());
 
     EXPECT_TRUE(Keys().empty()) << "no event was injected";
-    EXPECT_FALSE(withoutToken.SetAccessToken(std::string(200, 'x').c_str()));
+    EXPECT_FALSE(listening.SetAccessToken(std::string(200, 'x').c_str()));
+
+    Controller receiving(kLoopback, port);
+    receiving.SetAccessToken(kToken);
+    Feed(receiving, Proof(receiving, kToken) + key);
+    EXPECT_TRUE(receiving.IsPeerAuthorised());
+    ASSERT_EQ(Keys().size(), 1u);
+    EXPECT_EQ(Keys()[0].keyCode, 50u);
 }
+
+// A listener that echoes whatever the connecting side sends (the way a fake
+// one would replay a token) is never trusted, and the token never crosses the
+// wire.
+TEST_F(RemoteControllerTest, AnEchoingListenerIsNotTrustedAndLearnsNoToken)
+{
+    Socket fake;
+    ASSERT_TRUE(fake.OpenTcp(Socket::OPTION_REUSE_ADDRESS | Socket::OPTION_NO_DELAY));
+    ASSERT_TRUE(fake.Bind(SocketAddress(kLoopback, port)));
+    ASSERT_TRUE(fake.Listen(1));
+    Controller receiver(kLoopback, port);
+    receiver.SetAccessToken(kToken);
+
+    int connection = -1;
+    ASSERT_TRUE(Until([&] { return (connection = fake.Accept(nullptr)) >= 0; }, [&] { receiver.Update(); }));
+    std::string heard;
+    const auto echo = [&] {
+        receiver.Update();
+        char buffer[512];
+        int count;
+        while ((count = fake.Receive(buffer, sizeof(buffer), connection)) > 0) {
+            heard.append(buffer, static_cast<std::size_t>(count));
+            fake.Send(buffer, static_cast<std::uint32_t>(count), connection);
+        }
+    };
+    Until([&] { return heard.find("RMA") != std::string::npos; }, echo);
+    for (int i = 0; i < 50; ++i)
+        echo();
+    EXPECT_FALSE(receiver.IsPeerAuthorised());
+    EXPECT_EQ(heard.find(kToken), std::string::npos) << "the token was sent";
+    const std::string key = Message('E', KeyBytes(0, 70));
+    fake.Send(key.data(), static_cast<std::uint32_t>(key.size()), connection);
+    for (int i = 0; i < 20; ++i)
+        echo();
+    EXPECT_TRUE(Keys().empty());
+}
+
+// A raw connection to a listener: connects, collects what the listener sends.
+struct RawPeer
+{
+    RawPeer(std::uint16_t port, Controller& listener)
+    {
+        socket.OpenTcp(Socket::OPTION_NO_DELAY);
+        connected = Until([&] { return socket.Connect(SocketAddress(kLoopback, port)); }, [&] { listener.Update(); });
+    }
+    void Drain()
+    {
+        char buffer[512];
+        int count;
+        while ((count = socket.Receive(buffer, sizeof(buffer))) > 0)
+            received.append(buffer, static_cast<std::size_t>(count));
+    }
+    void Send(const std::string& bytes) { socket.Send(bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
+    // The listener's challenge, once it arrived.
+    bool ReadChallenge(Controller& listener, Nonce& nonce)
+    {
+        const bool got = Until([&] { return received.size() >= 20; },
+                               [&] {
+                                   listener.Update();
+                                   Drain();
+                               });
+        if (!got || received.compare(0, 4, std::string("RMC\x14", 4)) != 0)
+            return false;
+        std::copy(received.begin() + 4, received.begin() + 20, nonce.begin());
+        received.erase(0, 20);
+        return true;
+    }
+    bool Closed() const { return socket.GetLastError() == Socket::ERROR_PEER_CLOSED; }
+
+    Socket socket;
+    std::string received;
+    bool connected = false;
+};
 
 TEST_F(RemoteControllerTest, ListenerSendsEventsOnlyToAnAuthorisedPeer)
 {
@@ -342,52 +493,162 @@ TEST_F(RemoteControllerTest, ListenerSendsEventsOnlyToAnAuthorisedPeer)
     listener.SetAccessToken(kToken);
     listener.Update();
 
-    Socket peer;
-    ASSERT_TRUE(peer.OpenTcp(Socket::OPTION_NO_DELAY));
-    ASSERT_TRUE(Until([&] { return peer.Connect(SocketAddress(kLoopback, port)); }, [] {}));
-    ASSERT_TRUE(Until([&] { return listener.IsConnected(); }, [&] { listener.Update(); }));
+    // A peer that answers wrongly learns nothing and is let go.
+    {
+        RawPeer stranger(port, listener);
+        ASSERT_TRUE(stranger.connected);
+        Nonce nonce;
+        ASSERT_TRUE(stranger.ReadChallenge(listener, nonce));
+        const Nonce mine = MakeNonce(5);
+        stranger.Send(Challenge(mine) + Answer("guess", 'C', nonce, mine));
+        brum::KeyEvent early = Key(60);
+        framework.events.SendEvent(early);
+        ASSERT_TRUE(Until([&] { return stranger.Closed(); },
+                          [&] {
+                              listener.Update();
+                              stranger.Drain();
+                          }));
+        EXPECT_FALSE(listener.IsPeerAuthorised());
+        ASSERT_EQ(stranger.received.size(), 36u) << "only the listener's answer to its challenge";
+        EXPECT_EQ(stranger.received.compare(0, 4, std::string("RMA\x24", 4)), 0);
+    }
 
-    std::string received;
-    const auto drain = [&] {
-        char buffer[512];
-        int count;
-        while ((count = peer.Receive(buffer, sizeof(buffer))) > 0)
-            received.append(buffer, static_cast<std::size_t>(count));
-    };
-    const auto settle = [&] {
-        for (int i = 0; i < 20; ++i) {
-            listener.Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        drain();
-    };
-
-    // A peer without the token learns nothing: no identification, no events.
-    const std::string stranger = Identification("guess");
-    ASSERT_EQ(peer.Send(stranger.data(), static_cast<std::uint32_t>(stranger.size())),
-              static_cast<int>(stranger.size()));
-    brum::KeyEvent early = Key(60);
-    framework.events.SendEvent(early);
-    settle();
-    EXPECT_FALSE(listener.IsPeerAuthorised());
-    EXPECT_EQ(received, "");
-
-    // With the token the listener identifies itself, then forwards events.
-    const std::string hello = Identification(kToken);
-    ASSERT_EQ(peer.Send(hello.data(), static_cast<std::uint32_t>(hello.size())), static_cast<int>(hello.size()));
+    // With the right answer the listener answers back, identifies itself, then
+    // forwards events.
+    RawPeer peer(port, listener);
+    ASSERT_TRUE(peer.connected);
+    Nonce nonce;
+    ASSERT_TRUE(peer.ReadChallenge(listener, nonce));
+    const Nonce mine = MakeNonce(6);
+    peer.Send(Challenge(mine) + Answer(kToken, 'C', nonce, mine));
     ASSERT_TRUE(Until([&] { return listener.IsPeerAuthorised(); }, [&] { listener.Update(); }));
     std::string host;
     Socket().GetHostName(host);
-    const std::string identification = Message(
-        'I', host + std::string(1, '\0') + "Unknown" + std::string(1, '\0') + kToken + std::string(1, '\0'));
-    ASSERT_TRUE(Until([&] { return received.size() >= identification.size(); }, drain));
-    EXPECT_EQ(received, identification);
-    received.clear();
+    const std::string expected = Answer(kToken, 'L', nonce, mine) +
+                                 Message('I', host + std::string(1, '\0') + "Unknown" + std::string(1, '\0'));
+    ASSERT_TRUE(Until([&] { return peer.received.size() >= expected.size(); }, [&] { peer.Drain(); }));
+    EXPECT_EQ(peer.received, expected);
+    peer.received.clear();
 
     brum::KeyEvent late = Key(61);
     framework.events.SendEvent(late);
-    ASSERT_TRUE(Until([&] { return received.size() >= 22; }, drain));
-    EXPECT_EQ(received, Message('E', KeyBytes(0, 61)));
+    ASSERT_TRUE(Until([&] { return peer.received.size() >= 22; }, [&] { peer.Drain(); }));
+    EXPECT_EQ(peer.received, Message('E', KeyBytes(0, 61)));
+}
+
+// One connection that never answers neither keeps others out nor stays for
+// ever; the same holds for a listener that never answers a connecting side.
+TEST_F(RemoteControllerTest, SilentPeersAreDroppedAndDoNotBlockOthers)
+{
+    Controller listener(0, port);
+    listener.SetAccessToken(kToken);
+    listener.Update();
+    RawPeer idle(port, listener);
+    ASSERT_TRUE(idle.connected);
+    Nonce ignored;
+    ASSERT_TRUE(idle.ReadChallenge(listener, ignored));
+
+    {
+        Controller receiver(kLoopback, port);
+        receiver.SetAccessToken(kToken);
+        ASSERT_TRUE(Link(listener, receiver)) << "a second peer links while the first says nothing";
+    }
+    ASSERT_TRUE(Until([&] { return !listener.IsConnected(); }, [&] { listener.Update(); }));
+
+    RawPeer late(port, listener);
+    ASSERT_TRUE(late.connected);
+    Console();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!late.Closed() && std::chrono::steady_clock::now() < deadline) {
+        listener.Update();
+        late.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(late.Closed()) << "a peer that never answers is dropped";
+    EXPECT_NE(Console().find("Remote peer did not authenticate in time\n"), std::string::npos);
+
+    // The connecting side drops a listener that never answers, and tries again.
+    Socket silent;
+    const std::uint16_t otherPort = FreePort();
+    ASSERT_TRUE(silent.OpenTcp(Socket::OPTION_REUSE_ADDRESS));
+    ASSERT_TRUE(silent.Bind(SocketAddress(kLoopback, otherPort)));
+    ASSERT_TRUE(silent.Listen(4));
+    Controller receiver(kLoopback, otherPort);
+    receiver.SetAccessToken(kToken);
+    int accepted = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (accepted < 2 && std::chrono::steady_clock::now() < end) {
+        receiver.Update();
+        if (silent.Accept(nullptr) >= 0)
+            ++accepted;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(accepted, 2) << "the connecting side gave up on the silent listener and connected again";
+    EXPECT_NE(Console().find("Remote peer did not authenticate in time\n"), std::string::npos);
+}
+
+// A linked peer that floods events: each update handles a bounded share, and
+// every event still arrives, in order.
+TEST_F(RemoteControllerTest, AFloodIsHandledInBoundedSharesWithoutLoss)
+{
+    Socket fake;
+    ASSERT_TRUE(fake.OpenTcp(Socket::OPTION_REUSE_ADDRESS | Socket::OPTION_NO_DELAY));
+    ASSERT_TRUE(fake.Bind(SocketAddress(kLoopback, port)));
+    ASSERT_TRUE(fake.Listen(1));
+    Controller receiver(kLoopback, port);
+    receiver.SetAccessToken(kToken);
+    int connection = -1;
+    ASSERT_TRUE(Until([&] { return (connection = fake.Accept(nullptr)) >= 0; }, [&] { receiver.Update(); }));
+
+    std::string stream;
+    Nonce receiverNonce{};
+    bool haveChallenge = false;
+    ASSERT_TRUE(Until([&] { return haveChallenge; },
+                      [&] {
+                          receiver.Update();
+                          char buffer[512];
+                          int count;
+                          while ((count = fake.Receive(buffer, sizeof(buffer), connection)) > 0)
+                              stream.append(buffer, static_cast<std::size_t>(count));
+                          for (const auto& message : SplitMessages(stream)) {
+                              if (message.first == 'C' && message.second.size() == receiverNonce.size()) {
+                                  std::copy(message.second.begin(), message.second.end(), receiverNonce.begin());
+                                  haveChallenge = true;
+                              }
+                          }
+                      }));
+    const Nonce mine = MakeNonce(8);
+    const std::string proof = Challenge(mine) + Answer(kToken, 'L', mine, receiverNonce);
+    ASSERT_EQ(fake.Send(proof.data(), static_cast<std::uint32_t>(proof.size()), connection),
+              static_cast<int>(proof.size()));
+    ASSERT_TRUE(Until([&] { return receiver.IsPeerAuthorised(); }, [&] { receiver.Update(); }));
+
+    constexpr int kEvents = 6000;
+    std::string flood;
+    for (int i = 0; i < kEvents; ++i)
+        flood += Message('E', KeyBytes(0, static_cast<std::uint8_t>(i)));
+    std::size_t sent = 0;
+    std::size_t before = Keys().size();
+    std::size_t largestShare = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Keys().size() < static_cast<std::size_t>(kEvents) && std::chrono::steady_clock::now() < deadline) {
+        if (sent < flood.size()) {
+            const int count = fake.Send(flood.data() + sent, static_cast<std::uint32_t>(flood.size() - sent), connection);
+            if (count > 0)
+                sent += static_cast<std::size_t>(count);
+            fake.ClearError();
+        }
+        receiver.Update();
+        largestShare = std::max(largestShare, Keys().size() - before);
+        before = Keys().size();
+    }
+    const std::vector<brum::KeyEvent> keys = Keys();
+    ASSERT_EQ(keys.size(), static_cast<std::size_t>(kEvents));
+    for (int i = 0; i < kEvents; ++i)
+        ASSERT_EQ(keys[static_cast<std::size_t>(i)].keyCode, static_cast<std::uint32_t>(i % 256)) << i;
+    EXPECT_GT(largestShare, 0u);
+    EXPECT_LE(largestShare, static_cast<std::size_t>(Controller::kMaxMessagesPerUpdate));
+    EXPECT_LE(largestShare * 22, static_cast<std::size_t>(Controller::kMaxBytesPerUpdate) + 4096);
 }
 
 TEST_F(RemoteControllerTest, ListenerBindsToLoopbackUnlessToldOtherwise)

@@ -84,6 +84,7 @@ void BM_ResFileLoad(benchmark::State& state)
         benchmark::DoNotOptimize(file.load(reader, &s.source));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes.size()));
+    state.SetLabel("peer=BM_PlainRead");
 }
 BENCHMARK(BM_ResFileLoad)->Unit(benchmark::kMillisecond);
 
@@ -113,6 +114,7 @@ void BM_AccessorResolve(benchmark::State& state)
         benchmark::DoNotOptimize(first);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * Records));
+    state.SetLabel("peer=BM_RawFieldRead");
 }
 BENCHMARK(BM_AccessorResolve)->Unit(benchmark::kMillisecond);
 

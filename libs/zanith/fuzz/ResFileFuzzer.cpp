@@ -2,6 +2,11 @@
 // place, then walked through the accessors the way the database reads them.
 
 #include "SceneDatabaseBuilder.h"
+#include "zanith/collada/CAnimationIO.h"
+#include "zanith/collada/CCircularParametricController1d.h"
+#include "zanith/collada/CCylindricalParametricController3D.h"
+#include "zanith/collada/CParametricController2DBase.h"
+#include "zanith/collada/CEventsManager.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/res/File.h"
 #include "zanith/res/ISharedFileSource.h"
@@ -12,6 +17,47 @@
 using namespace zanith;
 
 namespace {
+
+// A two-dimensional controller whose controller space is the parameter's x and y.
+class CFuzzController2D : public collada::CParametricController2DBase
+{
+public:
+    using CParametricController2DBase::CParametricController2DBase;
+    core::vector2d<float> toControllerSpace(std::uint32_t, const core::vector3d<float>& p) const override
+    {
+        return core::vector2d<float>(p.X, p.Y);
+    }
+    std::uint32_t computeWeights(const core::vector3d<float>& p, collada::SClipWeight* out,
+                                 core::vector3d<float>*) const override
+    {
+        float b[3];
+        const std::uint32_t t = findTriangle(0, p, b);
+        return t == NoTriangle ? 0 : evaluateTriangle(getTriangle(t), b[0], b[1], b[2], out);
+    }
+};
+
+// Runs a parametric controller of the description behind root word 212 at a few points.
+void controllers(const res::SRecord& root)
+{
+    const res::SRecord description = root.relative(212, 12);
+    if (!description)
+        return;
+    static const collada::CColladaDatabase database(static_cast<const char*>(nullptr));
+    boost::intrusive_ptr<collada::IParametricController> controller;
+    switch (description.u32(4)) {
+    case 0: controller = new collada::CCircularParametricController1d(database, description, nullptr); break;
+    case 1: controller = new CFuzzController2D(database, description, nullptr); break;
+    case 3: controller = new collada::CParametricController3d(database, description, nullptr); break;
+    case 4: controller = new collada::CCylindricalParametricController3D(database, description, nullptr); break;
+    default: return;
+    }
+    const core::vector3d<float> points[] = {{0.1f, 0.2f, 0.3f}, {0.9f, 0.5f, 0.f}, {-1.f, 2.f, 0.5f}, {0, 0, 0}};
+    for (const auto& p : points) {
+        collada::SClipWeight out[4];
+        core::vector3d<float> resolved;
+        controller->computeWeights(p, out, &resolved);
+    }
+}
 
 struct SHeld : IReferenceCounted
 {
@@ -43,7 +89,7 @@ struct SSharedSource : res::ISharedFileSource
 void walk(const res::File& file)
 {
     const res::SRecord root = file.getRoot();
-    volatile std::uint32_t sink = 0;
+    std::uint32_t sink = 0;
     if (const char* version = root.string(0))
         sink = sink + static_cast<std::uint32_t>(std::strlen(version));
     for (std::uint32_t offset = 24; offset + 8 <= res::File::ScratchHeaderSize * 5; offset += 8) {
@@ -55,6 +101,20 @@ void walk(const res::File& file)
             sink = sink + record.pointer(4, 8).u32(4) + record.relative(8, 4).u32(0);
         }
     }
+    // The seeds keep an events block behind root word 200 and a graph parameter
+    // description behind root word 204.
+    boost::intrusive_ptr<collada::CEventsManager> events(new collada::CEventsManager(
+        [](const scene::SAnimationEvent* event, void* data) { *static_cast<volatile std::uint32_t*>(data) += event->name[0]; },
+        const_cast<std::uint32_t*>(&sink), root.relative(200, 24)));
+    events->fireEvents(-10.f, 5000.f);
+    events->update(900.f, 100.f, 0.f, 1000.f);
+    events->update(900.f, 100.f, 0.f, 1000.f, true);
+    sink = sink + static_cast<std::uint32_t>(events->getEventTime("a"));
+    boost::intrusive_ptr<collada::CAnimationIO> io(new collada::CAnimationIO(nullptr, root.relative(204, 8)));
+    sink = sink + io->getParameterType("a") + static_cast<std::uint32_t>(io->getInt("b")) + io->getString("c").size();
+    io->setAllChanged(true);
+    io->notifyAll();
+    controllers(root);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Writes small scene-database files into the folder given, as seeds of the scene
 // fuzz target.
 
+#include "ParametricBuilders.h"
 #include "SceneDatabaseBuilder.h"
 
 #include <cstdio>
@@ -88,6 +89,52 @@ int main(int argc, char** argv)
     scene.u32(target, 4, 3);
     scene.relative(animation, 16, target);
     ok &= write(folder + "/scene.bsdb", scene.build());
+
+    // An events block of millisecond keys and a graph parameter description.
+    SceneDatabaseBuilder graph;
+    const auto block = graph.add(24);
+    graph.u32(block, 0, 4);
+    graph.u32(block, 8, 2);
+    const auto keys = graph.add(8);
+    graph.i32(keys, 0, 100);
+    graph.i32(keys, 4, 950);
+    graph.relative(block, 12, keys);
+    const auto lists = graph.table(block, 16, 2, 8);
+    graph.string(graph.table(lists, 0, 1, 4), 0, "a");
+    graph.string(graph.table(lists + 8, 0, 1, 4), 0, "b");
+    graph.relative(graph.root(), 200, block);
+    const auto description = graph.add(8);
+    const auto records = graph.table(description, 0, 3, 12);
+    const char* names[] = {"a", "b", "c"};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        graph.string(records + 12 * i, 0, names[i]);
+        graph.u32(records + 12 * i, 4, i);
+        const auto value = graph.add(12);
+        if (i == 2)
+            graph.string(value, 0, "text");
+        graph.relative(records + 12 * i, 8, value);
+    }
+    graph.relative(graph.root(), 204, description);
+    ok &= write(folder + "/graph.bsdb", graph.build());
+
+    // Parametric controllers of each kind with kind data behind root word 212.
+    {
+        SceneDatabaseBuilder planar;
+        SGridOptions options;
+        options.columns = options.rows = 2;
+        planar.relative(planar.root(), 212, writePlanarController(planar, "plane", options));
+        ok &= write(folder + "/planar.bsdb", planar.build());
+        SceneDatabaseBuilder circle;
+        circle.relative(circle.root(), 212,
+                        writeCircularController(circle, {{0, 0.f, {1, 0, 0}}, {1, 0.5f, {-1, 0, 0}}}, {{0, 1, 2.f}},
+                                                {{0, 1}, {0, 0}}, {0}));
+        ok &= write(folder + "/circle.bsdb", circle.build());
+        const float size[3] = {1, 1, 1};
+        const std::uint32_t ids[4] = {0, 1, 2, 3};
+        SceneDatabaseBuilder volume;
+        volume.relative(volume.root(), 212, write3dController(volume, 4, size, ids));
+        ok &= write(folder + "/volume.bsdb", volume.build());
+    }
 
     SceneDatabaseBuilder shortHeader(false, 36);
     ok &= write(folder + "/short_header.bsdb", shortHeader.build());

@@ -11,10 +11,13 @@
 #include "brum/CrcChecker.h"
 #include "brum/FileScrambling.h"
 #include "brum/Fs.h"
+#include "brum/ReplaceFile.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <dirent.h>
 
 using namespace zanith;
 using namespace zanith::io;
@@ -281,4 +284,57 @@ TEST_F(FileSystemTest, ReadersAndWriters)
     IReadFilePtr memoryFile = fileSystem->createMemoryReadFile(memory, 3, "memory", true);
     ASSERT_TRUE(memoryFile);
     EXPECT_EQ(test::readAll(*memoryFile), "abc");
+}
+
+namespace {
+
+bool FailRename(brum::ReplaceStep step, void*)
+{
+    return step != brum::ReplaceStep::RENAME;
+}
+
+std::size_t CountEntries(const std::string& folder)
+{
+    std::size_t count = 0;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            count += entry->d_name[0] != '.';
+        ::closedir(dir);
+    }
+    return count;
+}
+
+} // namespace
+
+// A document written by name replaces its file whole when the writer is
+// released; until then, and when the replacement fails, the earlier file stays.
+TEST_F(FileSystemTest, DocumentsByNameReplaceTheirFileWhole)
+{
+    const std::string old = "<old>content that is longer than the new document</old>";
+    folder.write("doc.xml", old);
+    {
+        boost::intrusive_ptr<IXMLWriter> writer = fileSystem->createXMLWriter("doc.xml");
+        ASSERT_TRUE(writer);
+        writer->writeElement(L"new", true);
+        EXPECT_EQ(folder.read("doc.xml"), old);
+    }
+    const std::string written = folder.read("doc.xml");
+    auto document = fileSystem->createXMLReader("doc.xml");
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->read());
+    EXPECT_STREQ(document->getNodeName(), L"new");
+    while (document->read())
+        EXPECT_STRNE(document->getNodeName(), L"old") << "nothing of the longer old file remains";
+
+    brum::SetReplaceHook(FailRename, nullptr);
+    {
+        boost::intrusive_ptr<IXMLWriter> writer = fileSystem->createXMLWriter("doc.xml");
+        ASSERT_TRUE(writer);
+        writer->writeElement(L"other", true);
+    }
+    brum::SetReplaceHook(nullptr, nullptr);
+    EXPECT_EQ(folder.read("doc.xml"), written);
+    EXPECT_EQ(CountEntries(folder.path("")), 1u);
+
+    EXPECT_FALSE(fileSystem->createXMLWriter("no/such/folder/doc.xml"));
 }

@@ -26,7 +26,7 @@ TEST(PakReader, HeaderTagAndDirectoryLengthDecideTheEntries)
     {
         const char* tag;
         std::uint32_t entries;
-    } tags[] = {{"PACK", 2}, {"PZxx", 2}, {"XAxx", 2}, {"QZxx", 0}};
+    } tags[] = {{"PACK", 2}, {"PAxx", 2}, {"PZxx", 0}, {"XAxx", 0}, {"QZxx", 0}};
     for (const auto& t : tags)
         EXPECT_EQ(makeReader(buildPak(kMembers, t.tag))->getFileCount(), t.entries) << t.tag;
 

@@ -4,6 +4,7 @@
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/SRenderPass.h"
 #include "zanith/video/SRenderState.h"
+#include "zanith/video/driverNames.h"
 #include "zanith/video/STechnique.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "zanith/video/SShaderParameterDef.h"
 #include "zanith/video/SShaderParameterTypeInspection.h"
 #include "zanith/video/SShaderVertexAttributeDef.h"
+#include "zanith/video/driverNames.h"
 
 #include "RecordingLogger.h"
 
@@ -65,8 +66,8 @@ TEST(ShaderParameterTypes, NameListsAndTables)
     EXPECT_STREQ(getShaderParameterSemanticNames()[141], "Irradiance Specular Intensity");
     EXPECT_STREQ(getShaderParameterTypeNames()[15], "samplerCUBE");
     EXPECT_STREQ(getShaderParameterValueTypeName(0xFF), "unknown");
-    EXPECT_EQ(count(getVertexAttributeTypeNames()), 30);
-    EXPECT_EQ(count(getVertexValueTypeNames()), 7);
+    EXPECT_EQ(count(getVertexAttributeNames()), 30);
+    EXPECT_EQ(count(getVertexAttributeValueTypeNames()), 7);
 
     for (std::uint8_t v = 0; v < ESPVT_COUNT; ++v) {
         const bool colorLike = v == ESPVT_FLOAT4 || v == ESPVT_COLOR || v == ESPVT_COLORF;

@@ -182,7 +182,7 @@ TEST(ZipIndexReader, PooledWindowsShareAndReuseArchiveHandles)
 
     w1.reset();
     IReadFilePtr again = reader->createAndOpenFile("4.bin");
-    EXPECT_EQ(slotOf(again), 2u);
+    EXPECT_EQ(slotOf(again), 1u);  // the handle that w1 gave back
     EXPECT_EQ(clones, 2);
 
     // Windows on shared handles still read their own bytes, in any order.

@@ -54,6 +54,23 @@ void Say(const char* format, ...)
     std::fflush(stdout);
 }
 
+// A start-up failure: on standard output like every step, and on standard
+// error for whoever started the process.
+void SayFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void SayFailure(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    va_list copy;
+    va_copy(copy, arguments);
+    std::vprintf(format, arguments);
+    std::fflush(stdout);
+    std::vfprintf(stderr, format, copy);
+    std::fputc('\n', stderr);
+    va_end(copy);
+    va_end(arguments);
+}
+
 void CopyFolder(char (&buffer)[kFolderBufferSize], const std::string& path)
 {
     std::snprintf(buffer, sizeof(buffer), "%s", path.c_str());
@@ -115,8 +132,9 @@ void App::Impl::ApplyFolders()
         Fs::sFs->SetLocationPath(ios::LOC_DATA, gDataFolder);
         Fs::sFs->SetLocationPath(ios::LOC_TEMP, mTempFolder.c_str());
     }
+    // Files in the home folder stand in for data files of the same name.
     fs::SetUsingAlternateDataDirs(true);
-    fs::SetAlternateDataDir(0, gDataFolder);
+    fs::SetAlternateDataDir(0, gHomeDataFolder);
 }
 
 void App::Impl::SwapBuffers()
@@ -171,15 +189,15 @@ bool App::Impl::Init(CreationSettings& settings)
         graphics = InitGraphics(settings, record, 1);
     if (!graphics)
     {
-        Say("\nENTER APP::IMPL::INIT RETURN as FALSE");
+        SayFailure("\nENTER APP::IMPL::INIT RETURN as FALSE");
         return false;
     }
 
     Say("\nENTER APP::IMPL::INIT before getFS()");
     if (!mFoldersUsable)
     {
-        Say("\nNo usable folder: %s", mFolderError.c_str());
-        Say("\nENTER APP::IMPL::INIT RETURN as FALSE");
+        SayFailure("\nNo usable folder: %s", mFolderError.c_str());
+        SayFailure("\nENTER APP::IMPL::INIT RETURN as FALSE");
         return false;
     }
     Say("\nENTER APP::IMPL::INIT appPath= %s", gHomeDataFolder);
@@ -364,6 +382,7 @@ void* App::Impl::ChooseConfig(const CreationSettings& settings, void* display, c
     if (eglChooseConfig(display, attributes, configs.data(), count, &count) != EGL_TRUE)
     {
         Println("Error in eglGetConfigs");
+        std::fprintf(stderr, "Error in eglGetConfigs\n");
         return nullptr;
     }
     configs.resize(static_cast<std::size_t>(count > 0 ? count : 0));

@@ -101,7 +101,8 @@ bool ResolveFolders(const FolderEnvironment& environment, Folders& folders, std:
         return false;
     }
 
-    folders.temp = IsSet(environment.tmpDir) ? environment.tmpDir : "/tmp";
+    // An unset or unusable TMPDIR falls back to /tmp.
+    folders.temp = IsSet(environment.tmpDir) && IsWritableDirectory(environment.tmpDir) ? environment.tmpDir : "/tmp";
     if (!IsWritableDirectory(folders.temp))
     {
         error = "the temporary folder " + folders.temp + " is not a writable folder";

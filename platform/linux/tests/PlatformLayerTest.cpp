@@ -176,11 +176,24 @@ TEST_F(FolderTest, NoUsableFolderIsAStartUpError)
     EXPECT_FALSE(brum::platform::ResolveFolders(environment, folders, error));
     EXPECT_FALSE(error.empty());
 
+}
+
+TEST_F(FolderTest, AnUnusableTemporaryFolderFallsBackToTmp)
+{
+    const std::string file = root + "/file";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fclose(f);
+    brum::platform::FolderEnvironment environment;
     environment.xdgDataHome = root.c_str();
-    environment.tmpDir = file.c_str();
-    error.clear();
-    EXPECT_FALSE(brum::platform::ResolveFolders(environment, folders, error));
-    EXPECT_NE(std::string::npos, error.find("temporary"));
+    for (const std::string& tmpDir : {file, root + "/missing", std::string("")})
+    {
+        environment.tmpDir = tmpDir.c_str();
+        brum::platform::Folders folders;
+        std::string error;
+        ASSERT_TRUE(brum::platform::ResolveFolders(environment, folders, error)) << tmpDir << ": " << error;
+        EXPECT_EQ("/tmp", folders.temp) << tmpDir;
+    }
 }
 
 TEST(SandboxFolders, DerivedFromHome)

@@ -23,8 +23,9 @@ public:
     // nothing for a static or missing entry.
     static void UpdateDynamicCrc(const char* name, const void* data, std::uint32_t size);
     // Writes "name crc\n" for every dynamic entry in name order to the dynamic
-    // list file; nothing while no file name is set.
-    static void SaveDynamicList();
+    // list file, replacing it whole; nothing while no file name is set. False
+    // when the file could not be replaced (the earlier one then stays).
+    static bool SaveDynamicList();
     static void SetDynMapFileName(const char* path);
     static bool HasCrc(const char* name);
     // True when the name has no entry or its checksum matches the data.

@@ -55,7 +55,7 @@ using AppFactory = App* (*)(int argc, char** argv);
 
 // The process: globals, the application from the factory, its start, the
 // first cleared frames, the frame loop and the teardown. Answers the exit
-// status, always 0.
+// status: 0 after a run, 1 when there was no App or it could not start.
 int Main(int argc, char** argv, AppFactory factory);
 
 } // namespace brum

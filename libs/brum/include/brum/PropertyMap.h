@@ -68,6 +68,8 @@ public:
     };
 
     static constexpr const char* kFileName = "properties.bin";
+    // Settings are small; a larger file is damaged or planted.
+    static constexpr std::uint64_t kMaxFileSize = 1024 * 1024;
 
     PropertyMap();
     ~PropertyMap();
@@ -88,7 +90,12 @@ public:
     void SetProperty(const std::string& name, const char* text, bool persist);
     void MakePersistent(const std::string& name);
 
-    void Save();
+    // Replaces the file with the persistent entries; false (with a log line)
+    // when it could not, the earlier file then stays as it was.
+    bool Save();
+    // A file above kMaxFileSize is set aside as kFileName + ".bad" and the map
+    // starts empty; a folder in the file's place is reported once and never
+    // written over.
     void Load();
     bool IsLoaded() const { return mLoaded; }
     void SetVerbose(bool on) { mVerbose = on; }
@@ -104,6 +111,7 @@ private:
     std::map<std::string, Value> mEntries;
     bool mVerbose = false;
     bool mLoaded = false;
+    bool mFileIsFolder = false;
 };
 
 std::ostream& operator<<(std::ostream& stream, const PropertyMap::Value& value);

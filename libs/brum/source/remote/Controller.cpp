@@ -8,6 +8,12 @@
 #include "brum/EventManager.h"
 #include "brum/EventSerializer.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -19,6 +25,8 @@ namespace {
 constexpr std::uint8_t kMagic0 = 'R';
 constexpr std::uint8_t kMagic1 = 'M';
 constexpr std::uint8_t kIdentification = 'I';
+constexpr std::uint8_t kChallenge = 'C';
+constexpr std::uint8_t kAnswer = 'A';
 constexpr std::uint8_t kEvent = 'E';
 constexpr std::uint8_t kQuit = 'Q';
 constexpr std::uint32_t kHeaderSize = 4;
@@ -26,18 +34,9 @@ constexpr std::uint32_t kMaxMessageSize = 255;
 constexpr std::int64_t kRetryDelay = 250;
 constexpr std::int64_t kFailureDelay = 2000;
 constexpr const char* kPlatformName = "Unknown";
-
-// Compares without stopping at the first difference, so the time taken does
-// not tell how much of a guessed token was right.
-bool SameToken(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
-}
+// A peer that has not authenticated needs a few hundred bytes at most.
+constexpr std::uint32_t kMaxBytesBeforeAuthentication = 1024;
+constexpr int kBacklog = 8;
 
 // Reads a zero-terminated string; the rest of the data when no zero follows.
 std::string ReadString(const std::uint8_t*& cursor, const std::uint8_t* end)
@@ -51,6 +50,26 @@ std::string ReadString(const std::uint8_t*& cursor, const std::uint8_t* end)
     return text;
 }
 
+std::int64_t Now()
+{
+    return static_cast<std::int64_t>(GetMilliseconds());
+}
+
+// HMAC-SHA-256 under the token of the answering side's role and both
+// challenges, the listener's first.
+bool ComputeAnswer(const std::string& token, std::uint8_t role, const Controller::Nonce& listenerNonce,
+                   const Controller::Nonce& connectorNonce, std::uint8_t (&answer)[Controller::kAnswerSize])
+{
+    std::uint8_t input[1 + 2 * Controller::kNonceSize];
+    input[0] = role;
+    std::memcpy(input + 1, listenerNonce.data(), Controller::kNonceSize);
+    std::memcpy(input + 1 + Controller::kNonceSize, connectorNonce.data(), Controller::kNonceSize);
+    unsigned int length = 0;
+    const unsigned char* result = HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()), input,
+                                       sizeof(input), answer, &length);
+    return result != nullptr && length == Controller::kAnswerSize;
+}
+
 } // namespace
 
 Controller::Controller(std::uint32_t address, std::uint16_t port)
@@ -61,6 +80,8 @@ Controller::Controller(std::uint32_t address, std::uint16_t port)
 {
     Socket::InitNetwork();
     mSocket.GetHostName(mHostName);
+    mPeers.emplace_back();
+    StartPeer(mPeers.front());
     if (App* app = App::GetInstance())
         mEventManager = app->GetEventManager();
     if (mEventManager)
@@ -71,8 +92,10 @@ Controller::~Controller()
 {
     if (mEventManager)
         mEventManager->RemoveEventReceiver(this);
-    if (IsConnected())
-        SendQuit();
+    for (Peer& peer : mPeers) {
+        if (mListen ? peer.connection >= 0 : IsConnected())
+            SendQuit(peer);
+    }
     Socket::ShutdownNetwork();
 }
 
@@ -85,15 +108,52 @@ bool Controller::SetAccessToken(const char* token)
     return true;
 }
 
+bool Controller::IsPeerAuthorised() const
+{
+    for (const Peer& peer : mPeers)
+        if (peer.authorised)
+            return true;
+    return false;
+}
+
+Controller::Peer* Controller::AuthorisedPeer()
+{
+    for (Peer& peer : mPeers)
+        if (peer.authorised)
+            return &peer;
+    return nullptr;
+}
+
+bool Controller::StartPeer(Peer& peer)
+{
+    const int connection = peer.connection;
+    peer = Peer();
+    peer.connection = connection;
+    peer.since = Now();
+    if (RAND_bytes(peer.localNonce.data(), static_cast<int>(peer.localNonce.size())) != 1) {
+        Print("No random challenge for the remote peer\n");
+        return false;
+    }
+    return true;
+}
+
 void Controller::Update()
 {
     // Nobody rendered the overlay since the last update: drop what waits.
     if (mUpdated)
         mOverlay->Render(nullptr);
-    if (IsConnected())
+    if (mListen) {
+        if (mSocket.IsOpen() && mSocket.GetLastError() == Socket::ERROR_NONE) {
+            AcceptPeers();
+            ReceiveMessages();
+        } else {
+            TryConnect();
+        }
+    } else if (IsConnected()) {
         ReceiveMessages();
-    else
+    } else {
         TryConnect();
+    }
     mUpdated = true;
 }
 
@@ -106,8 +166,10 @@ void Controller::Render(FeedbackOverlay::Renderer* renderer)
 bool Controller::OnEvent(const CoreEvent& event)
 {
     const bool external = (event.flags & EVENT_FLAG_EXTERNAL) != 0;
-    if (mListen && !external && IsConnected() && mPeerAuthorised)
-        SendEventMessage(event);
+    if (mListen && !external) {
+        if (Peer* peer = AuthorisedPeer())
+            SendEventMessage(*peer, event);
+    }
     if (mListen || external)
         mOverlay->ShowEvent(event);
     return false;
@@ -115,15 +177,45 @@ bool Controller::OnEvent(const CoreEvent& event)
 
 int Controller::Send(const void* data, std::uint32_t size)
 {
-    // Slot 0 is the accepted connection on the listening side; on the
-    // connecting side the slot is free and the main socket is used.
-    return mSocket.Send(data, size, 0);
+    Peer* peer = AuthorisedPeer();
+    return SendTo(peer ? *peer : mPeers.front(), data, size);
 }
 
-void Controller::ResetConnectionState()
+int Controller::SendTo(Peer& peer, const void* data, std::uint32_t size)
 {
-    mPending.clear();
-    mPeerAuthorised = false;
+    // A listener's peer without a connection has nowhere to be written to.
+    if (mListen && peer.connection < 0)
+        return 0;
+    const int sent = mSocket.Send(data, size, peer.connection);
+    if (mListen && mSocket.GetLastError() != Socket::ERROR_NONE) {
+        // That connection is gone; the listening socket goes on.
+        mSocket.ClearError();
+        ClosePeer(peer);
+    }
+    return sent;
+}
+
+void Controller::ClosePeer(Peer& peer)
+{
+    const bool wasAuthorised = peer.authorised;
+    peer.authorised = false;
+    peer.pending.clear();
+    if (peer.connection >= 0) {
+        mSocket.CloseConnection(peer.connection);
+        peer.closed = true;
+        if (wasAuthorised)
+            Print("Disconnected from remote receiver\n");
+    } else if (!mListen) {
+        mSocket.Close();
+    }
+}
+
+void Controller::DropClosedPeers()
+{
+    for (std::size_t i = mPeers.size(); i-- > 1;) {
+        if (mPeers[i].closed)
+            mPeers.erase(mPeers.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 void Controller::TryConnect()
@@ -132,10 +224,11 @@ void Controller::TryConnect()
         Print(mListen ? "Disconnected from remote receiver\n" : "Disconnected from remote controller\n");
         mSocket.Close();
         mSocket.ClearError();
-        ResetConnectionState();
+        mPeers.resize(1);
+        StartPeer(mPeers.front());
     }
 
-    const std::int64_t now = static_cast<std::int64_t>(GetMilliseconds());
+    const std::int64_t now = Now();
     if (now < mNextAttempt)
         return;
     mNextAttempt = now + kRetryDelay;
@@ -155,8 +248,13 @@ void Controller::TryConnect()
             mOverlay->AddStatus(FeedbackOverlay::COLOUR_BLUE, true);
             return;
         }
-        ResetConnectionState();
-        SendIdentification();
+        Peer& peer = mPeers.front();
+        if (!StartPeer(peer)) {
+            mSocket.Close();
+            return;
+        }
+        SendIdentification(peer);
+        SendChallenge(peer);
         Print("Connected to remote controller\n");
         mOverlay->AddStatus(FeedbackOverlay::COLOUR_GREEN, false);
         return;
@@ -164,7 +262,7 @@ void Controller::TryConnect()
 
     if (!mSocket.IsOpen()) {
         if (mSocket.OpenTcp(options)) {
-            if (!mSocket.Bind(SocketAddress(mBindAddress, mPeer.mPort)) || !mSocket.Listen(1))
+            if (!mSocket.Bind(SocketAddress(mBindAddress, mPeer.mPort)) || !mSocket.Listen(kBacklog))
                 mSocket.Close();
         }
         if (!mSocket.IsOpen()) {
@@ -176,73 +274,137 @@ void Controller::TryConnect()
         Print("Remote controller is listening on port %d\n", static_cast<int>(mPeer.mPort));
         mOverlay->AddStatus(FeedbackOverlay::COLOUR_BLUE, false);
     }
-    if (mSocket.Accept(nullptr) < 0) {
-        mOverlay->AddStatus(FeedbackOverlay::COLOUR_BLUE, true);
-        return;
+    AcceptPeers();
+}
+
+void Controller::AcceptPeers()
+{
+    // While a peer is linked, others wait in the backlog; until then every
+    // waiting connection is taken in, so one silent peer cannot keep out the
+    // others.
+    bool accepted = false;
+    while (AuthorisedPeer() == nullptr) {
+        const int connection = mSocket.Accept(nullptr);
+        if (connection < 0)
+            break;
+        Peer peer;
+        peer.connection = connection;
+        if (!StartPeer(peer)) {
+            mSocket.CloseConnection(connection);
+            continue;
+        }
+        mPeers.push_back(peer);
+        SendChallenge(mPeers.back());
+        accepted = true;
+        Print("Connected to remote receiver\n");
+        mOverlay->AddStatus(FeedbackOverlay::COLOUR_GREEN, false);
     }
-    // The listener identifies itself only to a peer that proved it knows the
-    // token, so the token is never handed to whoever connects.
-    ResetConnectionState();
-    Print("Connected to remote receiver\n");
-    mOverlay->AddStatus(FeedbackOverlay::COLOUR_GREEN, false);
+    if (!accepted && mSocket.GetConnectionCount() == 0)
+        mOverlay->AddStatus(FeedbackOverlay::COLOUR_BLUE, true);
 }
 
 void Controller::ReceiveMessages()
 {
+    if (!mListen) {
+        ServePeer(mPeers.front());
+        return;
+    }
+    for (std::size_t i = 1; i < mPeers.size(); ++i)
+        ServePeer(mPeers[i]);
+    DropClosedPeers();
+}
+
+void Controller::ServePeer(Peer& peer)
+{
+    const std::int64_t now = Now();
+    if (!peer.authorised && now - peer.since > kAuthenticationTimeoutMs) {
+        Print("Remote peer did not authenticate in time\n");
+        ClosePeer(peer);
+        return;
+    }
+    // A flood waits for later updates instead of stalling this one.
+    const std::uint32_t byteBudget = peer.authorised ? kMaxBytesPerUpdate : kMaxBytesBeforeAuthentication;
+    std::uint32_t messageBudget = kMaxMessagesPerUpdate;
+    HandlePending(peer, messageBudget);
+    std::uint32_t received = 0;
     std::uint8_t buffer[4096];
-    // Ends when a receive yields nothing; after a quit message closed the
-    // socket that receive records the error the next update reports.
-    for (;;) {
-        const int received = mSocket.Receive(buffer, sizeof(buffer), 0);
-        if (received < 1)
+    // On the connecting side a quit closes the socket; the next receive then
+    // records the error that the next update reports.
+    while (!peer.closed && messageBudget > 0 && received < byteBudget && peer.pending.size() < byteBudget) {
+        const std::uint32_t want = std::min<std::uint32_t>(sizeof(buffer), byteBudget - received);
+        const int count = mSocket.Receive(buffer, want, peer.connection);
+        if (mListen && mSocket.GetLastError() != Socket::ERROR_NONE) {
+            // This connection ended; the listening socket goes on.
+            mSocket.ClearError();
+            ClosePeer(peer);
+            return;
+        }
+        if (count < 1)
             break;
-        ReceiveData(buffer, static_cast<std::uint32_t>(received));
+        received += static_cast<std::uint32_t>(count);
+        peer.pending.insert(peer.pending.end(), buffer, buffer + count);
+        HandlePending(peer, messageBudget);
     }
 }
 
 void Controller::ReceiveData(const std::uint8_t* data, std::uint32_t size)
 {
-    mPending.insert(mPending.end(), data, data + size);
+    Peer& peer = mPeers.front();
+    peer.pending.insert(peer.pending.end(), data, data + size);
+    std::uint32_t unlimited = std::numeric_limits<std::uint32_t>::max();
+    HandlePending(peer, unlimited);
+}
 
+void Controller::HandlePending(Peer& peer, std::uint32_t& messageBudget)
+{
     std::size_t offset = 0;
-    while (mPending.size() - offset >= kHeaderSize) {
-        const std::uint8_t* message = mPending.data() + offset;
-        const std::size_t left = mPending.size() - offset;
+    while (messageBudget > 0 && peer.pending.size() - offset >= kHeaderSize) {
+        const std::uint8_t* message = peer.pending.data() + offset;
+        const std::size_t left = peer.pending.size() - offset;
         if (message[0] != kMagic0 || message[1] != kMagic1) {
             Print("Not a remote message\n");
-            mPending.clear();
+            peer.pending.clear();
             return;
         }
         const std::uint32_t length = message[3];
         if (length < kHeaderSize) {
             // Cannot be moved past: the stream has lost its framing.
             Print("Bad message size\n");
-            mPending.clear();
+            peer.pending.clear();
             return;
         }
         if (length > left)
             break; // the rest arrives with a later receive
 
+        --messageBudget;
         const std::uint8_t* payload = message + kHeaderSize;
         const std::uint32_t payloadSize = length - kHeaderSize;
         switch (message[2]) {
         case kIdentification:
             HandleIdentification(payload, payloadSize);
             break;
+        case kChallenge:
+            HandleChallenge(peer, payload, payloadSize);
+            break;
+        case kAnswer:
+            HandleAnswer(peer, payload, payloadSize);
+            break;
         case kQuit:
-            mSocket.Close();
-            mPending.clear();
+            ClosePeer(peer);
+            peer.pending.clear();
             return;
         case kEvent:
-            HandleEventMessage(payload, payloadSize);
+            HandleEventMessage(peer, payload, payloadSize);
             break;
         default:
             Print("Unknown message type\n");
             break;
         }
+        if (peer.closed || peer.pending.empty())
+            return;
         offset += length;
     }
-    mPending.erase(mPending.begin(), mPending.begin() + static_cast<std::ptrdiff_t>(offset));
+    peer.pending.erase(peer.pending.begin(), peer.pending.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 void Controller::HandleIdentification(const std::uint8_t* payload, std::uint32_t size)
@@ -251,26 +413,56 @@ void Controller::HandleIdentification(const std::uint8_t* payload, std::uint32_t
     const std::uint8_t* end = payload + size;
     const std::string host = ReadString(cursor, end);
     const std::string platform = ReadString(cursor, end);
-    const std::string token = ReadString(cursor, end);
     Print("Receive identification from:\n");
     Print(" - Hostname: %s\n", host.c_str());
     Print(" - Platform: %s\n", platform.c_str());
-    const bool wasAuthorised = mPeerAuthorised;
-    mPeerAuthorised = !mAccessToken.empty() && SameToken(token, mAccessToken);
-    if (!mPeerAuthorised)
-        Print("Remote peer is not authorised: no events are exchanged\n");
-    else if (mListen && !wasAuthorised)
-        SendIdentification();
 }
 
-void Controller::HandleEventMessage(const std::uint8_t* payload, std::uint32_t size)
+void Controller::HandleChallenge(Peer& peer, const std::uint8_t* payload, std::uint32_t size)
+{
+    // One challenge per connection: a second one could ask for answers at will.
+    if (size != kNonceSize || peer.hasPeerNonce) {
+        Print("Remote peer is not authorised: no events are exchanged\n");
+        ClosePeer(peer);
+        return;
+    }
+    std::memcpy(peer.peerNonce.data(), payload, kNonceSize);
+    peer.hasPeerNonce = true;
+    SendAnswer(peer);
+}
+
+void Controller::HandleAnswer(Peer& peer, const std::uint8_t* payload, std::uint32_t size)
+{
+    std::uint8_t expected[kAnswerSize];
+    const std::uint8_t peerRole = mListen ? kConnectorRole : kListenerRole;
+    const Nonce& listenerNonce = mListen ? peer.localNonce : peer.peerNonce;
+    const Nonce& connectorNonce = mListen ? peer.peerNonce : peer.localNonce;
+    const bool valid = !mAccessToken.empty() && peer.hasPeerNonce && !peer.authorised && size == kAnswerSize &&
+                       ComputeAnswer(mAccessToken, peerRole, listenerNonce, connectorNonce, expected) &&
+                       CRYPTO_memcmp(expected, payload, kAnswerSize) == 0;
+    if (!valid) {
+        Print("Remote peer is not authorised: no events are exchanged\n");
+        ClosePeer(peer);
+        return;
+    }
+    peer.authorised = true;
+    if (mListen) {
+        // One linked peer at a time: the others are let go.
+        for (Peer& other : mPeers)
+            if (&other != &peer && other.connection >= 0 && !other.closed)
+                ClosePeer(other);
+        SendIdentification(peer);
+    }
+}
+
+void Controller::HandleEventMessage(Peer& peer, const std::uint8_t* payload, std::uint32_t size)
 {
     if (size < 2) {
         Print("Too small message size\n");
         return;
     }
     // Only the receiving side injects events, and only from an authorised peer.
-    if (mListen || !mPeerAuthorised || !mEventManager)
+    if (mListen || !peer.authorised || !mEventManager)
         return;
     const std::int32_t type = payload[0] | (payload[1] << 8);
     EventSerializer* serializer = mEventManager->GetSerializer(type);
@@ -286,7 +478,7 @@ void Controller::HandleEventMessage(const std::uint8_t* payload, std::uint32_t s
     mEventManager->SendEvent(*event);
 }
 
-void Controller::SendEventMessage(const CoreEvent& event)
+void Controller::SendEventMessage(Peer& peer, const CoreEvent& event)
 {
     if (!mEventManager)
         return;
@@ -303,10 +495,10 @@ void Controller::SendEventMessage(const CoreEvent& event)
         return; // the length byte cannot describe it
     std::uint8_t* bytes = static_cast<std::uint8_t*>(writer.GetData());
     bytes[3] = static_cast<std::uint8_t>(size);
-    Send(bytes, size);
+    SendTo(peer, bytes, size);
 }
 
-void Controller::SendIdentification()
+void Controller::SendIdentification(Peer& peer)
 {
     std::vector<std::uint8_t> message = {kMagic0, kMagic1, kIdentification, kHeaderSize};
     const auto append = [&message](const std::string& text) {
@@ -316,15 +508,38 @@ void Controller::SendIdentification()
     // A host name is at most 64 bytes here, so the message stays within 255.
     append(mHostName.substr(0, 64));
     append(kPlatformName);
-    append(mAccessToken);
     message[3] = static_cast<std::uint8_t>(message.size());
-    Send(message.data(), static_cast<std::uint32_t>(message.size()));
+    SendTo(peer, message.data(), static_cast<std::uint32_t>(message.size()));
 }
 
-void Controller::SendQuit()
+void Controller::SendChallenge(Peer& peer)
+{
+    std::uint8_t message[kHeaderSize + kNonceSize] = {kMagic0, kMagic1, kChallenge, sizeof(message)};
+    std::memcpy(message + kHeaderSize, peer.localNonce.data(), kNonceSize);
+    SendTo(peer, message, sizeof(message));
+}
+
+void Controller::SendAnswer(Peer& peer)
+{
+    // Without a token there is nothing to prove; the peer will not link.
+    if (mAccessToken.empty() || peer.answered)
+        return;
+    std::uint8_t message[kHeaderSize + kAnswerSize] = {kMagic0, kMagic1, kAnswer, sizeof(message)};
+    const std::uint8_t role = mListen ? kListenerRole : kConnectorRole;
+    const Nonce& listenerNonce = mListen ? peer.localNonce : peer.peerNonce;
+    const Nonce& connectorNonce = mListen ? peer.peerNonce : peer.localNonce;
+    std::uint8_t answer[kAnswerSize];
+    if (!ComputeAnswer(mAccessToken, role, listenerNonce, connectorNonce, answer))
+        return;
+    std::memcpy(message + kHeaderSize, answer, kAnswerSize);
+    peer.answered = true;
+    SendTo(peer, message, sizeof(message));
+}
+
+void Controller::SendQuit(Peer& peer)
 {
     const std::uint8_t quit[kHeaderSize] = {kMagic0, kMagic1, kQuit, kHeaderSize};
-    Send(quit, kHeaderSize);
+    SendTo(peer, quit, kHeaderSize);
 }
 
 } // namespace remote

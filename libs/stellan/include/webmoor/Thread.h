@@ -47,10 +47,15 @@ public:
     // when the platform refuses. The priority is accepted and not used.
     void Start(std::uint32_t priority = 0);
     std::uint32_t GetState() const { return m_state.load(); }
+    // Waits for a started thread to end; the destructor does it otherwise.
+    void Join();
     const char* GetName() const { return m_name; }
 
     // The platform thread's body; receives the record.
     static void* Run(void* record);
+
+    // Whether a started, not yet joined thread of the library carries this name.
+    static bool Exists(const char* name);
 
 private:
     Entry m_entry;

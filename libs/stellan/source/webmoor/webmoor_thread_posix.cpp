@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <ctime>
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <vector>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -17,6 +20,14 @@ namespace webmoor {
 namespace {
 
 std::atomic<ThreadCreateFunction> g_create{&pthread_create};
+
+// The library's own record of its live threads: started and not yet joined.
+std::mutex g_liveMutex;
+std::vector<const Thread*>& LiveThreads()
+{
+    static std::vector<const Thread*> live;
+    return live;
+}
 
 } // namespace
 
@@ -35,10 +46,20 @@ Thread::Thread(Entry entry, void* argument1, void* argument2, const char* name)
 
 Thread::~Thread()
 {
-    if (m_joinable)
-        pthread_join(*static_cast<pthread_t*>(m_threadId), nullptr);
+    Join();
     ExternalAlloc::Free(m_threadId);
     ExternalAlloc::Free(m_name);
+}
+
+void Thread::Join()
+{
+    if (!m_joinable)
+        return;
+    pthread_join(*static_cast<pthread_t*>(m_threadId), nullptr);
+    m_joinable = false;
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    auto& live = LiveThreads();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 void Thread::Start(std::uint32_t)
@@ -51,10 +72,24 @@ void Thread::Start(std::uint32_t)
     m_state.store(kRunning);
     const int result = g_create.load()(static_cast<pthread_t*>(m_threadId), &attributes, &Thread::Run, this);
     pthread_attr_destroy(&attributes);
-    if (result == 0)
+    if (result == 0) {
         m_joinable = true;
-    else
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        LiveThreads().push_back(this);
+    } else {
         m_state.store(kRefused);
+    }
+}
+
+bool Thread::Exists(const char* name)
+{
+    if (!name)
+        return false;
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    for (const Thread* thread : LiveThreads())
+        if (thread->m_name && std::strcmp(thread->m_name, name) == 0)
+            return true;
+    return false;
 }
 
 void* Thread::Run(void* record)

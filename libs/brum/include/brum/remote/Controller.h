@@ -4,6 +4,7 @@
 #include "brum/Socket.h"
 #include "brum/remote/FeedbackOverlay.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,17 +24,31 @@ namespace remote {
 // through the feedback overlay. Main thread only.
 //
 // The listening side binds to the loopback interface unless another address is
-// set. Events flow only once the peer's identification carried the access
-// token configured on this side: the connecting side identifies itself first,
-// and the listener answers with its own identification only to a peer that
-// presented the token. A stranger who reaches the port can neither inject
-// input nor read it, and never learns the token.
+// set. Events flow only once the peer proved it knows the access token
+// configured on this side, and the token itself never crosses the wire: each
+// side sends a random challenge, and answers the other's with an HMAC-SHA-256
+// under the token of its role and both challenges; answers are compared in
+// constant time. The listener identifies itself only to a peer that answered
+// correctly. A peer that has not done so within kAuthenticationTimeoutMs is
+// dropped, and the listener keeps accepting others meanwhile. Each update
+// handles at most kMaxBytesPerUpdate bytes and kMaxMessagesPerUpdate messages
+// of a peer; the rest waits for the next update.
 class Controller : public EventReceiver
 {
 public:
     static constexpr std::int32_t kPriority = 2147483647;
     static constexpr std::uint32_t kLoopbackAddress = 0x7F000001u;
     static constexpr std::size_t kMaxTokenLength = 128;
+    static constexpr std::size_t kNonceSize = 16;
+    static constexpr std::size_t kAnswerSize = 32;
+    static constexpr std::int64_t kAuthenticationTimeoutMs = 2000;
+    static constexpr std::uint32_t kMaxBytesPerUpdate = 64 * 1024;
+    static constexpr std::uint32_t kMaxMessagesPerUpdate = 1024;
+    // The role bytes that answers are computed over.
+    static constexpr std::uint8_t kListenerRole = 'L';
+    static constexpr std::uint8_t kConnectorRole = 'C';
+
+    using Nonce = std::array<std::uint8_t, kNonceSize>;
 
     Controller(std::uint32_t address, std::uint16_t port);
     ~Controller() override;
@@ -52,25 +67,53 @@ public:
 
     bool IsConnected() const { return mSocket.HasConnections(); }
     bool IsListening() const { return mListen; }
-    // True once the peer identified itself with this side's access token.
-    bool IsPeerAuthorised() const { return mPeerAuthorised; }
+    // True once a peer answered this side's challenge under the access token.
+    bool IsPeerAuthorised() const;
     int Send(const void* data, std::uint32_t size);
 
-    // Handles bytes received from the peer. A message split across receives
-    // waits for its rest; a malformed one drops everything pending.
+    // Handles bytes received from the connection over the main socket (or,
+    // on the listening side, from a peer without a socket). A message split
+    // across receives waits for its rest; a malformed one drops everything
+    // pending.
     void ReceiveData(const std::uint8_t* data, std::uint32_t size);
+    // The challenge this side sent (or sends) to that peer.
+    const Nonce& GetLocalNonce() const { return mPeers.front().localNonce; }
 
     FeedbackOverlay& GetOverlay() { return *mOverlay; }
 
 private:
+    struct Peer
+    {
+        int connection = -1; // the socket slot; -1 for the main socket
+        std::vector<std::uint8_t> pending;
+        Nonce localNonce{};
+        Nonce peerNonce{};
+        bool hasPeerNonce = false;
+        bool answered = false;
+        bool authorised = false;
+        bool closed = false;
+        std::int64_t since = 0;
+    };
+
     void TryConnect();
+    void AcceptPeers();
     void ReceiveMessages();
+    void ServePeer(Peer& peer);
+    void HandlePending(Peer& peer, std::uint32_t& messageBudget);
     void HandleIdentification(const std::uint8_t* payload, std::uint32_t size);
-    void HandleEventMessage(const std::uint8_t* payload, std::uint32_t size);
-    void SendEventMessage(const CoreEvent& event);
-    void SendIdentification();
-    void SendQuit();
-    void ResetConnectionState();
+    void HandleChallenge(Peer& peer, const std::uint8_t* payload, std::uint32_t size);
+    void HandleAnswer(Peer& peer, const std::uint8_t* payload, std::uint32_t size);
+    void HandleEventMessage(Peer& peer, const std::uint8_t* payload, std::uint32_t size);
+    void SendEventMessage(Peer& peer, const CoreEvent& event);
+    void SendIdentification(Peer& peer);
+    void SendChallenge(Peer& peer);
+    void SendAnswer(Peer& peer);
+    void SendQuit(Peer& peer);
+    int SendTo(Peer& peer, const void* data, std::uint32_t size);
+    void ClosePeer(Peer& peer);
+    void DropClosedPeers();
+    bool StartPeer(Peer& peer);
+    Peer* AuthorisedPeer();
 
     std::unique_ptr<FeedbackOverlay> mOverlay;
     SocketAddress mPeer;
@@ -82,8 +125,9 @@ private:
     EventManager* mEventManager = nullptr;
     std::uint32_t mBindAddress = kLoopbackAddress;
     std::string mAccessToken;
-    bool mPeerAuthorised = false;
-    std::vector<std::uint8_t> mPending;
+    // The first is the main socket's connection (or, listening, a peer fed
+    // directly); accepted connections follow.
+    std::vector<Peer> mPeers;
 };
 
 } // namespace remote

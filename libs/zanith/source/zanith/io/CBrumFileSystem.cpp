@@ -3,6 +3,7 @@
 #include "zanith/io/CAttributes.h"
 #include "zanith/io/CBrumFileList.h"
 #include "zanith/io/CBrumReadFile.h"
+#include "zanith/io/CBrumReplaceWriteFile.h"
 #include "zanith/io/CBrumWriteFile.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/CPakReader.h"
@@ -299,7 +300,9 @@ IXMLReaderUTF8Ptr CBrumFileSystem::createXMLReaderUTF8(const IReadFilePtr& file)
 
 boost::intrusive_ptr<IXMLWriter> CBrumFileSystem::createXMLWriter(const char* fileName)
 {
-    IWriteFilePtr file = createAndWriteFile(fileName, false, false);
+    // A document by name is a whole-file save: it replaces the file when the
+    // writer is released.
+    IWriteFilePtr file = createReplaceWriteFile(fileName);
     if (!file)
         return boost::intrusive_ptr<IXMLWriter>();
     return createXMLWriter(file);

@@ -28,7 +28,8 @@ void CPakReader::scan()
 {
     if (!readExactly(*m_file, m_header, sizeof m_header))
         std::memset(m_header, 0, sizeof m_header);
-    if (m_header[0] != 'P' && m_header[1] != 'A')
+    // The tag begins "PA"; anything else is no archive of this kind.
+    if (m_header[0] != 'P' || m_header[1] != 'A')
         return;
     const std::uint32_t directoryOffset = getLittleEndian32(m_header + 4);
     const std::uint32_t directoryLength = getLittleEndian32(m_header + 8);

@@ -14,22 +14,24 @@ IReadFilePtr SZipFilePool::open(IReferenceCounted* owner, std::uint32_t offset, 
     brum::ScopedLock<brum::Mutex> guard(lock);
     if (!file || offset > 0x7FFFFFFFu)
         return IReadFilePtr();
-    const std::uint32_t slot = poolInUse;
-    IReadFilePtr handle;
-    if (slot == 0) {
-        handle = file;
-    } else {
-        if (slot - 1 == pool.size()) {
-            IReadFilePtr extra = file->clone(false);
-            if (!extra)
-                return IReadFilePtr();
-            pool.push_back(extra);
-        }
-        handle = pool[slot - 1];
+    taken.resize(pool.size() + 1, false);
+    std::uint32_t slot = 0;
+    while (slot < taken.size() && taken[slot])
+        ++slot;
+    if (slot == taken.size()) {
+        pool.push_back(IReadFilePtr());
+        taken.push_back(false);
     }
+    if (slot != 0 && !pool[slot - 1]) {
+        pool[slot - 1] = file->clone(false);
+        if (!pool[slot - 1])
+            return IReadFilePtr();
+    }
+    const IReadFilePtr& handle = slot == 0 ? file : pool[slot - 1];
     // The window starts where its handle stands.
     if (!handle->seek(static_cast<std::int32_t>(offset)))
         return IReadFilePtr();
+    taken[slot] = true;
     ++poolInUse;
     return IReadFilePtr(new CZipPoolReadFile(handle, size, name, owner, this, slot));
 }
@@ -37,24 +39,28 @@ IReadFilePtr SZipFilePool::open(IReferenceCounted* owner, std::uint32_t offset, 
 void SZipFilePool::release(std::uint32_t slot)
 {
     brum::ScopedLock<brum::Mutex> guard(lock);
-    // Move the freed handle behind the ones still taken, so that the next open
-    // picks it up again.
-    if (slot != 0) {
-        if (slot - 1 < pool.size())
-            std::swap(pool[slot - 1], pool.back());
-    } else if (!pool.empty()) {
-        std::swap(file, pool.back());
+    if (slot < taken.size() && taken[slot]) {
+        taken[slot] = false;
+        --poolInUse;
     }
-    --poolInUse;
 }
 
 std::uint32_t SZipFilePool::trim()
 {
     brum::ScopedLock<brum::Mutex> guard(lock);
-    if (poolInUse < 2 || poolInUse - 1 >= pool.size())
+    if (poolInUse < 2)
         return 0;
-    const std::uint32_t released = static_cast<std::uint32_t>(pool.size()) - (poolInUse - 1);
-    pool.resize(poolInUse - 1);
+    std::uint32_t released = 0;
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        if (pool[i] && !(i + 1 < taken.size() && taken[i + 1])) {
+            pool[i].reset();
+            ++released;
+        }
+    }
+    while (!pool.empty() && !pool.back() && !(pool.size() < taken.size() && taken[pool.size()])) {
+        pool.pop_back();
+        taken.resize(pool.size() + 1);
+    }
     return released;
 }
 

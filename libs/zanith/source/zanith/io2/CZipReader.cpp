@@ -344,8 +344,22 @@ IReadFilePtr CZipReader::inflateMember(const SZipEntry& entry)
         os::Printer::log("Not enough memory for decompressing", hint, 3);
         return IReadFilePtr();
     }
-    io::IReadFile& file = *m_pool.file;
-    if (!file.seek(static_cast<std::int32_t>(entry.dataOffset)) || !readExactly(file, input.get(), compressedSize)) {
+    // In pooled mode other threads read through the archive's handles, so the
+    // compressed bytes come through a handle of the pool as well.
+    io::IReadFilePtr source = m_pool.file;
+    if (m_flags & POOLED) {
+        source = compressedSize <= 0x7FFFFFFFu
+                     ? m_pool.open(this, entry.dataOffset, static_cast<std::int32_t>(compressedSize), hint)
+                     : io::IReadFilePtr();
+        if (!source) {
+            os::Printer::log("Error decompressing", hint, 3);
+            return IReadFilePtr();
+        }
+    } else if (!source->seek(static_cast<std::int32_t>(entry.dataOffset))) {
+        os::Printer::log("Error decompressing", hint, 3);
+        return IReadFilePtr();
+    }
+    if (!readExactly(*source, input.get(), compressedSize)) {
         os::Printer::log("Error decompressing", hint, 3);
         return IReadFilePtr();
     }

@@ -2,6 +2,7 @@
 
 #include "zanith/io/IAttributes.h"
 #include "zanith/video/SColor.h"
+#include "zanith/video/driverNames.h"
 
 #include <cstring>
 
@@ -9,22 +10,6 @@ namespace zanith {
 namespace video {
 
 namespace {
-
-const char* const BlendFactorNames[] = {
-    "Zero", "One", "Source Color", "1 - Source Color", "Source Alpha", "1 - Source Alpha",
-    "Destination Color", "1 - Destination Color", "Destination Alpha", "1 - Destination Alpha", "Constant Color",
-    "1 - Constant Color", "Constant Alpha", "1 - Constant Alpha", "Source Alpha Saturate", "Separate", nullptr,
-};
-const char* const BlendEquationNames[] = {"Add", "Subtract", "Reverse Subtract", "Min", "Max", "Separate", nullptr};
-const char* const CullFaceNames[] = {"Back", "Front", "Front and Back", nullptr};
-const char* const FrontFaceNames[] = {"Counterclockwise", "Clockwise", nullptr};
-const char* const CompareFunctionNames[] = {
-    "Never", "Less", "Equal", "Less or Equal", "Greater", "Not Equal", "Greater or Equal", "Always", "Separate", nullptr,
-};
-const char* const PolygonModeNames[] = {"Fill", "Line", "Point", nullptr};
-const char* const StencilOperationNames[] = {
-    "Keep", "Zero", "Replace", "Increment", "Increment Wrap", "Decrement", "Decrement Wrap", "Invert", "Separate", nullptr,
-};
 
 struct SFieldLayout
 {
@@ -59,26 +44,26 @@ struct SAttributeEntry
     const char* name;
     E_KIND kind;
     std::uint8_t field;            // packed field, for bools, enums and ints
-    const char* const* literals;   // for enums
+    const char* const* (*literals)(); // for enums
     float RS::*value;              // for floats
 };
 
 const SAttributeEntry Attributes[] = {
     {"BlendEnable", Bool, RS::BlendEnable, nullptr, nullptr},
     {"BlendColor", Color, 0, nullptr, nullptr},
-    {"BlendEquation", Enum, RS::BlendEquation, BlendEquationNames, nullptr},
-    {"BlendFactorSrc", Enum, RS::BlendFactorSrc, BlendFactorNames, nullptr},
-    {"BlendFactorDest", Enum, RS::BlendFactorDest, BlendFactorNames, nullptr},
+    {"BlendEquation", Enum, RS::BlendEquation, getBlendEquationNames, nullptr},
+    {"BlendFactorSrc", Enum, RS::BlendFactorSrc, getBlendFactorNames, nullptr},
+    {"BlendFactorDest", Enum, RS::BlendFactorDest, getBlendFactorNames, nullptr},
     {"CullFaceEnable", Bool, RS::CullFaceEnable, nullptr, nullptr},
-    {"CullFace", Enum, RS::CullFace, CullFaceNames, nullptr},
-    {"FrontFace", Enum, RS::FrontFace, FrontFaceNames, nullptr},
+    {"CullFace", Enum, RS::CullFace, getCullFaceNames, nullptr},
+    {"FrontFace", Enum, RS::FrontFace, getFrontFaceNames, nullptr},
     {"DepthTestEnable", Bool, RS::DepthTestEnable, nullptr, nullptr},
-    {"DepthFunc", Enum, RS::DepthFunc, CompareFunctionNames, nullptr},
+    {"DepthFunc", Enum, RS::DepthFunc, getCompareFunctionNames, nullptr},
     {"DepthMask", Bool, RS::DepthMask, nullptr, nullptr},
     {"LineWidth", Float, 0, nullptr, &RS::LineWidth},
     {"PointSize", Float, 0, nullptr, &RS::PointSize},
-    {"PolygonModeFront", Enum, RS::PolygonModeFront, PolygonModeNames, nullptr},
-    {"PolygonModeBack", Enum, RS::PolygonModeBack, PolygonModeNames, nullptr},
+    {"PolygonModeFront", Enum, RS::PolygonModeFront, getPolygonModeNames, nullptr},
+    {"PolygonModeBack", Enum, RS::PolygonModeBack, getPolygonModeNames, nullptr},
     {"PolygonOffsetFillEnable", Bool, RS::PolygonOffsetFillEnable, nullptr, nullptr},
     {"PolygonOffsetLineEnable", Bool, RS::PolygonOffsetLineEnable, nullptr, nullptr},
     {"PolygonOffsetPointEnable", Bool, RS::PolygonOffsetPointEnable, nullptr, nullptr},
@@ -89,23 +74,15 @@ const SAttributeEntry Attributes[] = {
     {"SampleCoverageInvert", Bool, RS::SampleCoverageInvert, nullptr, nullptr},
     {"SampleCoverageValue", Float, 0, nullptr, &RS::SampleCoverageValue},
     {"StencilTestEnable", Bool, RS::StencilTestEnable, nullptr, nullptr},
-    {"StencilFunc", Enum, RS::StencilFunc, CompareFunctionNames, nullptr},
+    {"StencilFunc", Enum, RS::StencilFunc, getCompareFunctionNames, nullptr},
     {"StencilFuncRef", Int, RS::StencilFuncRef, nullptr, nullptr},
     {"StencilFuncMask", Int, RS::StencilFuncMask, nullptr, nullptr},
-    {"StencilOpFail", Enum, RS::StencilOpFail, StencilOperationNames, nullptr},
-    {"StencilOpZFail", Enum, RS::StencilOpZFail, StencilOperationNames, nullptr},
-    {"StencilOpZPass", Enum, RS::StencilOpZPass, StencilOperationNames, nullptr},
+    {"StencilOpFail", Enum, RS::StencilOpFail, getStencilOperationNames, nullptr},
+    {"StencilOpZFail", Enum, RS::StencilOpZFail, getStencilOperationNames, nullptr},
+    {"StencilOpZPass", Enum, RS::StencilOpZPass, getStencilOperationNames, nullptr},
 };
 
 } // namespace
-
-const char* const* getBlendFactorNames() { return BlendFactorNames; }
-const char* const* getBlendEquationNames() { return BlendEquationNames; }
-const char* const* getCullFaceNames() { return CullFaceNames; }
-const char* const* getFrontFaceNames() { return FrontFaceNames; }
-const char* const* getCompareFunctionNames() { return CompareFunctionNames; }
-const char* const* getPolygonModeNames() { return PolygonModeNames; }
-const char* const* getStencilOperationNames() { return StencilOperationNames; }
 
 namespace detail {
 namespace renderpass {
@@ -134,7 +111,7 @@ void SRenderState::serializeAttributes(io::IAttributes* out) const
         const auto field = static_cast<E_FIELD>(a.field);
         switch (a.kind) {
         case Bool: out->addBool(a.name, get(field) != 0, false); break;
-        case Enum: out->addEnumByIndex(a.name, static_cast<int>(get(field)), a.literals, false); break;
+        case Enum: out->addEnumByIndex(a.name, static_cast<int>(get(field)), a.literals(), false); break;
         case Int: out->addInt(a.name, static_cast<int>(get(field)), false); break;
         case Float: out->addFloat(a.name, this->*a.value, false); break;
         case Color: out->addColor(a.name, SColor(BlendColor), false); break;
@@ -153,7 +130,7 @@ void SRenderState::deserializeAttributes(io::IAttributes* in)
         case Enum: {
             // "Separate" (8) does not fit a 3-bit field and a missing name gives
             // -1: either keeps the field rather than spilling into its neighbours.
-            const int index = in->getEnumIndex(a.name, a.literals);
+            const int index = in->getEnumIndex(a.name, a.literals());
             if (index >= 0 && static_cast<std::uint32_t>(index) < (1u << width(field)))
                 set(field, static_cast<std::uint32_t>(index));
             break;

@@ -9,15 +9,6 @@ class IAttributes;
 
 namespace video {
 
-// Printed names of the render-state enumerations, each list ended by null.
-const char* const* getBlendFactorNames();
-const char* const* getBlendEquationNames();
-const char* const* getCullFaceNames();
-const char* const* getFrontFaceNames();
-const char* const* getCompareFunctionNames();
-const char* const* getPolygonModeNames();
-const char* const* getStencilOperationNames();
-
 namespace detail {
 namespace renderpass {
 

@@ -57,7 +57,7 @@ enum E_SHADER_PARAMETER_TYPE : std::uint8_t
     ESPT_UNKNOWN = 0xFF
 };
 
-// Null-terminated printed names, indexed by code.
+// Null-terminated printed names, indexed by code (the driver's name tables).
 const char* const* getShaderParameterTypeNames();
 const char* const* getShaderParameterSemanticNames();
 // The printed value-type name, "unknown" for codes without one.

@@ -5,23 +5,12 @@
 #include "zanith/io/IWriteFile.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/SShaderParameterDef.h"
+#include "zanith/video/driverNames.h"
 
 namespace zanith {
 namespace video {
 
 namespace {
-
-const char* const VertexAttributeTypeNames[] = {
-    "Position", "TexCoord0", "TexCoord1", "TexCoord2", "TexCoord3", "TexCoord4", "TexCoord5", "TexCoord6",
-    "TexCoord7", "TexCoord8", "TexCoord9", "TexCoord10", "TexCoord11", "TexCoord12", "TexCoord13", "TexCoord14",
-    "Normal", "Color0", "Color1", "Tangent0", "Tangent1", "Tangent2", "Tangent3", "Binormal0",
-    "Binormal1", "Binormal2", "Binormal3", "SkinWeights", "SkinIndices", "InstanceId", nullptr,
-};
-static_assert(sizeof(VertexAttributeTypeNames) / sizeof(VertexAttributeTypeNames[0]) == 31, "30 attribute types");
-
-const char* const VertexValueTypeNames[] = {
-    "Byte", "Unsigned Byte", "Short", "Unsigned Short", "Int", "Unsigned Int", "Float", nullptr,
-};
 
 template <class V>
 bool readField(io::IReadFile* file, V& value)
@@ -49,9 +38,6 @@ std::uint8_t enumOrNone(int index) { return index < 0 || index > 0xFE ? 0xFF : s
 
 } // namespace
 
-const char* const* getVertexAttributeTypeNames() { return VertexAttributeTypeNames; }
-const char* const* getVertexValueTypeNames() { return VertexValueTypeNames; }
-
 SShaderVertexAttributeDef::SShaderVertexAttributeDef(const char* name, std::uint8_t type, std::uint8_t valueType,
                                                      std::uint16_t arraySize, std::uint16_t index,
                                                      std::uint16_t parameterLink)
@@ -72,8 +58,8 @@ void SShaderVertexAttributeDef::serializeAttributes(io::IAttributes* out) const
     if (!out || !Name)
         return;
     out->enterGroup(Name.c_str());
-    out->addEnumByIndex("Type", Type, VertexAttributeTypeNames, false);
-    out->addEnumByIndex("ValueType", ValueType, VertexValueTypeNames, false);
+    out->addEnumByIndex("Type", Type, getVertexAttributeNames(), false);
+    out->addEnumByIndex("ValueType", ValueType, getVertexAttributeValueTypeNames(), false);
     out->addInt("ArraySize", ArraySize, false);
     out->addInt("Index", Index, false);
     out->addInt("ParameterLink", ParameterLink, false);
@@ -85,8 +71,8 @@ void SShaderVertexAttributeDef::deserializeAttributes(io::IAttributes* in)
     if (!in || !Name)
         return;
     in->enterGroup(Name.c_str());
-    Type = enumOrNone(in->getEnumIndex("Type", VertexAttributeTypeNames));
-    ValueType = enumOrNone(in->getEnumIndex("ValueType", VertexValueTypeNames));
+    Type = enumOrNone(in->getEnumIndex("Type", getVertexAttributeNames()));
+    ValueType = enumOrNone(in->getEnumIndex("ValueType", getVertexAttributeValueTypeNames()));
     ArraySize = static_cast<std::uint16_t>(in->getInt("ArraySize"));
     Index = static_cast<std::uint16_t>(in->getInt("Index"));
     ParameterLink = static_cast<std::uint16_t>(in->getInt("ParameterLink"));

@@ -13,11 +13,6 @@ class IWriteFile;
 
 namespace video {
 
-// Null-terminated printed names of the 30 vertex attribute types ("Position",
-// "TexCoord0" ...) and of the 7 vertex component types ("Byte" ... "Float").
-const char* const* getVertexAttributeTypeNames();
-const char* const* getVertexValueTypeNames();
-
 // One vertex attribute input of a shader program.
 struct SShaderVertexAttributeDef
 {

@@ -1,0 +1,90 @@
+// 100,000 lookups of known names in a hashed archive of 20,000 entries and in
+// the zip reader's name table, beside std::unordered_map lookups of the same names.
+#include "tymp_archive.h"
+#include "tymp_file_system_interface.h"
+#include "tymp_zip_reader.h"
+
+#include "ArchiveTestSupport.h"
+#include "TympTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unordered_map>
+
+namespace {
+
+constexpr int kEntries = 20000;
+constexpr int kLookups = 100000;
+
+struct Archives {
+    Archives()
+    {
+        std::vector<HashedMember> members;
+        ZipWriter zip;
+        for (int i = 0; i < kEntries; ++i) {
+            std::string name = "sounds/effect_" + std::to_string(i) + ".wav";
+            names.push_back(name);
+            members.push_back({name, "x"});
+            zip.Add(name, "x");
+            map.emplace(name, i);
+        }
+        Bytes hashed = HashedArchive(members);
+        folders.WriteData("bench.tya", std::string(hashed.begin(), hashed.end()));
+        Bytes zipped = zip.Finish();
+        folders.WriteData("bench.zip", std::string(zipped.begin(), zipped.end()));
+        fs = tymp::FileSystemInterface::GetInstance();
+        archive = new tymp::TympArchive(fs, "bench.tya", true, false, false);
+        reader = new tymp::CZipReader(fs, "bench.zip", false, false);
+        for (int i = 0; i < kLookups; ++i)
+            order.push_back(names[std::size_t((i * 7919) % kEntries)]);
+    }
+    AudioFolders folders;
+    tymp::FileSystemInterface* fs;
+    std::vector<std::string> names;
+    std::vector<std::string> order;
+    std::unordered_map<std::string, int> map;
+    tymp::TympArchive* archive;
+    tymp::CZipReader* reader;
+};
+
+Archives& Get()
+{
+    static Archives archives;
+    return archives;
+}
+
+void BM_HashedArchiveLookups(benchmark::State& state)
+{
+    state.SetLabel("peer=BM_UnorderedMapLookups");
+    Archives& a = Get();
+    for (auto _ : state)
+        for (const std::string& name : a.order) {
+            std::int32_t offset, size;
+            benchmark::DoNotOptimize(a.archive->FindFile(name.c_str(), &offset, &size));
+        }
+}
+
+void BM_ZipReaderLookups(benchmark::State& state)
+{
+    state.SetLabel("peer=BM_UnorderedMapLookups");
+    Archives& a = Get();
+    for (auto _ : state)
+        for (const std::string& name : a.order) {
+            std::int32_t offset, size;
+            benchmark::DoNotOptimize(a.reader->FindFile(name.c_str(), &offset, &size));
+        }
+}
+
+void BM_UnorderedMapLookups(benchmark::State& state)
+{
+    Archives& a = Get();
+    for (auto _ : state)
+        for (const std::string& name : a.order)
+            benchmark::DoNotOptimize(a.map.find(name.c_str()));
+}
+
+}
+
+BENCHMARK(BM_HashedArchiveLookups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipReaderLookups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnorderedMapLookups)->Unit(benchmark::kMillisecond);

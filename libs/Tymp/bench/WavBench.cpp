@@ -1,0 +1,81 @@
+// Decoding 60 s of stereo 44.1 kHz PCM, IMA ADPCM and Microsoft ADPCM through
+// our wave cursor beside libsndfile's sf_readf_short on the same file.
+#include "tymp_decoder_interface.h"
+#include "tymp_new.h"
+#include "tymp_stream_interface.h"
+
+#include "SndfileSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kFrames = 60 * kRate;
+constexpr int kChunkFrames = 4096;
+
+struct WavFile {
+    TempFolder folder;
+    std::string path;
+};
+
+const WavFile& File(int subtype)
+{
+    static std::map<int, WavFile> files;
+    WavFile& file = files[subtype];
+    if (file.path.empty()) {
+        Bytes bytes = EncodeWithSndfile(TestSignal(kFrames, 2), 2, kRate, subtype);
+        file.folder.Write("bench.wav", std::string(bytes.begin(), bytes.end()));
+        file.path = file.folder.Path("bench.wav");
+    }
+    return file;
+}
+
+void DecodeWithCursor(benchmark::State& state, int subtype)
+{
+    state.SetLabel(subtype == SF_FORMAT_PCM_16      ? "peer=DecodeWithSndfile/Pcm"
+                   : subtype == SF_FORMAT_IMA_ADPCM ? "peer=DecodeWithSndfile/Ima"
+                                                    : "peer=DecodeWithSndfile/Ms");
+    const WavFile& file = File(subtype);
+    tymp::FileSystemStdio::SetFolders(file.folder.Root().c_str(), file.folder.Root().c_str(),
+                                      file.folder.Root().c_str());
+    tymp::StreamInterface* stream = tymp::StreamCFileFactory(const_cast<char*>(file.path.c_str()));
+    tymp::DecoderInterface* decoder = tymp::DecoderMSWavFactory(nullptr);
+    tymp::StreamCursorInterface* streamCursor = stream->CreateNewCursor();
+    tymp::DecoderCursorInterface* cursor = decoder->CreateNewCursor(streamCursor);
+    std::vector<std::int16_t> buffer(kChunkFrames * 2);
+    for (auto _ : state) {
+        cursor->Seek(0);
+        while (cursor->Decode(buffer.data(), std::int32_t(buffer.size() * 2)) > 0)
+            benchmark::DoNotOptimize(buffer[0]);
+    }
+    decoder->DestroyCursor(cursor);
+    stream->DestroyCursor(streamCursor);
+    tymp::TympDelete(decoder);
+    tymp::TympDelete(stream);
+}
+
+void DecodeWithSndfile(benchmark::State& state, int subtype)
+{
+    const WavFile& file = File(subtype);
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file.path.c_str(), SFM_READ, &info);
+    std::vector<std::int16_t> buffer(kChunkFrames * 2);
+    for (auto _ : state) {
+        sf_seek(sf, 0, SEEK_SET);
+        while (sf_readf_short(sf, buffer.data(), kChunkFrames) > 0)
+            benchmark::DoNotOptimize(buffer[0]);
+    }
+    sf_close(sf);
+}
+
+}
+
+BENCHMARK_CAPTURE(DecodeWithCursor, Pcm, SF_FORMAT_PCM_16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeWithSndfile, Pcm, SF_FORMAT_PCM_16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeWithCursor, Ima, SF_FORMAT_IMA_ADPCM)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeWithSndfile, Ima, SF_FORMAT_IMA_ADPCM)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeWithCursor, Ms, SF_FORMAT_MS_ADPCM)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DecodeWithSndfile, Ms, SF_FORMAT_MS_ADPCM)->Unit(benchmark::kMillisecond);

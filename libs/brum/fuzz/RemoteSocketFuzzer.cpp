@@ -1,0 +1,119 @@
+// Feeds arbitrary bytes to a listening remote controller through a real
+// loopback connection, so that they go through its accepting, receiving and
+// per-update bounds. The first byte chooses whether the peer first answers the
+// challenge with the right token.
+#include "FuzzFramework.h"
+#include "RemotePeer.h"
+#include "brum/Socket.h"
+#include "brum/remote/Controller.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr const char* kToken = "t";
+
+std::uint16_t FreePort()
+{
+    brum::Socket probe;
+    probe.OpenTcp(brum::Socket::OPTION_REUSE_ADDRESS);
+    probe.Bind(brum::SocketAddress(0x7F000001, 0));
+    brum::SocketAddress local;
+    probe.GetLocalAddress(&local);
+    return local.mPort;
+}
+
+struct Listener
+{
+    Listener() : port(FreePort()), controller(0, port)
+    {
+        controller.SetAccessToken(kToken);
+        controller.Update();
+        if (!controller.IsListening())
+            std::abort();
+    }
+    std::uint16_t port;
+    brum::remote::Controller controller;
+};
+
+int Connect(std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        std::abort();
+    timeval timeout{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(0x7F000001);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        std::abort();
+    return fd;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::GetFramework();
+    static Listener listener;
+    brum::remote::Controller& controller = listener.controller;
+    if (size == 0)
+        return 0;
+    const bool prove = (data[0] & 1) != 0;
+
+    const int fd = Connect(listener.port);
+    // The listener takes the connection in and sends its challenge.
+    std::string challenge;
+    for (int i = 0; i < 100 && challenge.size() < 20; ++i) {
+        controller.Update();
+        char buffer[64];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0)
+            challenge.append(buffer, static_cast<std::size_t>(got));
+        else
+            ::usleep(100);
+    }
+    if (challenge.size() < 20)
+        std::abort();
+
+    std::string bytes;
+    if (prove) {
+        brum::remote::Controller::Nonce listenerNonce;
+        std::copy(challenge.begin() + 4, challenge.begin() + 20, listenerNonce.begin());
+        const std::string mine(brum::remote::Controller::kNonceSize, '\x33');
+        std::string input(1, static_cast<char>(brum::remote::Controller::kConnectorRole));
+        input.append(listenerNonce.begin(), listenerNonce.end());
+        input += mine;
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        HMAC(EVP_sha256(), kToken, 1, reinterpret_cast<const unsigned char*>(input.data()), input.size(), digest,
+             &length);
+        bytes = fuzz::RemoteMessage('C', mine) +
+                fuzz::RemoteMessage('A', std::string(reinterpret_cast<const char*>(digest), length));
+    }
+    bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
+    ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (prove) {
+        for (int i = 0; i < 100 && !controller.IsPeerAuthorised(); ++i)
+            controller.Update();
+    }
+    for (std::size_t i = 0; i < 4 + bytes.size() / 1024; ++i)
+        controller.Update();
+
+    ::close(fd);
+    for (int i = 0; i < 1000 && controller.IsConnected(); ++i)
+        controller.Update();
+    if (controller.IsConnected())
+        std::abort(); // a closed connection must be let go
+    return 0;
+}
