@@ -6,6 +6,7 @@
 #include "tymp_source_gains.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -482,6 +483,10 @@ void DriverCallbackSourceInterface::MixToBuffer(int* mix, int frames)
         m_step = 1;
     if (m_track.bitsPerSample != 16 || (m_track.channels != 1 && m_track.channels != 2))
         return;
+    if (Uses3DSimulation()) {
+        Mix3DSimulated(mix, frames);
+        return;
+    }
     std::int32_t targetLeft = 0;
     std::int32_t targetRight = 0;
     ComputeTargets(&targetLeft, &targetRight);
@@ -738,5 +743,181 @@ void DriverCallbackSourceInterface::DropQueuedData(int bytes, int* buffersDroppe
     if (!writeSet && lastFreed >= 0)
         m_writeIndex = lastFreed;
     report();
+}
+
+bool DriverCallbackSourceInterface::Uses3DSimulation() const
+{
+    if (m_track.channels != 1 || s_enable3dSimulation == 0 || !m_allow3D)
+        return false;
+    bool atListener = m_relative != 0 && m_position[0] == 0.0f && m_position[1] == 0.0f && m_position[2] == 0.0f;
+    return !atListener;
+}
+
+namespace {
+// One biquad stage in integers: the sum is formed in 64 bits and saturated, so
+// tuning values from content cannot overflow it; the low 16 bits carry over.
+struct IntBiquad {
+    std::int64_t b0, b1, b2, a1, a2;
+    std::int64_t x1, x2, y1, y2;
+    std::int64_t remainder;
+
+    std::int32_t Run(std::int32_t in)
+    {
+        std::int32_t acc = fixed::Saturate(b0 * in + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2 + remainder);
+        std::int32_t y = acc >> 16;
+        remainder = acc & 0xFFFF;
+        x2 = x1;
+        x1 = in;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// Peaking filters scale their b's by 16384 and read their inputs as they are;
+// every other coefficient is scaled by 65536 and every other history is kept at
+// full scale and read at a quarter.
+IntBiquad Load(const Biquad& f, bool peaking)
+{
+    auto q = [](float v, double scale) { return static_cast<std::int64_t>(fixed::ToInt(static_cast<double>(v) * scale)); };
+    auto quarter = [](float v) { return static_cast<std::int64_t>(fixed::ToInt(static_cast<double>(v * 0.25f))); };
+    double bScale = peaking ? 16384.0 : 65536.0;
+    IntBiquad r{};
+    r.b0 = q(f.b0, bScale);
+    r.b1 = q(f.b1, bScale);
+    r.b2 = q(f.b2, bScale);
+    r.a1 = q(f.a1, 65536.0);
+    r.a2 = q(f.a2, 65536.0);
+    r.x1 = peaking ? fixed::ToInt(static_cast<double>(f.x1)) : quarter(f.x1);
+    r.x2 = peaking ? fixed::ToInt(static_cast<double>(f.x2)) : quarter(f.x2);
+    r.y1 = quarter(f.y1);
+    r.y2 = quarter(f.y2);
+    r.remainder = f.remainder;
+    return r;
+}
+
+void Store(const IntBiquad& r, Biquad& f, bool peaking)
+{
+    f.x1 = peaking ? static_cast<float>(r.x1) : static_cast<float>(r.x1) * 4.0f;
+    f.x2 = peaking ? static_cast<float>(r.x2) : static_cast<float>(r.x2) * 4.0f;
+    f.y1 = static_cast<float>(r.y1) * 4.0f;
+    f.y2 = static_cast<float>(r.y2) * 4.0f;
+    f.remainder = static_cast<std::int32_t>(r.remainder);
+}
+}
+
+void DriverCallbackSourceInterface::Mix3DSimulated(int* mix, std::int32_t frames)
+{
+    const float* t = s_tweakParameters;
+    const float rate = static_cast<float>(s_driverSampleRate.load(std::memory_order_relaxed));
+    gains::SourcePlacement placement{m_position,  m_velocity,   m_direction,  m_relative != 0,
+                                     m_maxDistance, m_referenceDistance, m_rolloff * t[17],
+                                     m_coneInner,   m_coneOuter,  m_coneOuterGain};
+    gains::Listener listener{s_listenerParameters, s_listenerParameters + 3, s_listenerParameters + 6,
+                             s_listenerParameters + 9};
+    std::int32_t distance = gains::Distance(s_distanceModel, placement, listener);
+    std::int32_t cone = gains::Cone(placement, listener);
+    float total = static_cast<float>(fixed::MulQ14(cone, fixed::MulQ14(m_gain, distance)));
+
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    ComputeListenerDirection(m_position, m_relative != 0, s_listenerParameters, &x, &y, &z);
+    float rightLevel = std::sqrt(0.5f + (t[0] - 0.5f) * x);
+    float leftLevel = std::sqrt(0.5f + (0.5f - t[0]) * x);
+    std::int32_t targetLeft = fixed::ToInt(static_cast<double>(total * leftLevel));
+    std::int32_t targetRight = fixed::ToInt(static_cast<double>(total * rightLevel));
+
+    float k = z < 0.0f ? t[1] : t[2];
+    float delay = k * 0.001f * rate * x;
+    if (delay != delay)
+        delay = 0.0f;
+    delay = delay < -120.0f ? -120.0f : (delay > 120.0f ? 120.0f : delay);
+    if (delay >= 0.0f) {
+        m_delaySide = 1;
+        m_delayRead = (m_delayWrite - fixed::ToInt(static_cast<double>(delay + 0.5f))) & 127;
+    } else {
+        m_delaySide = 0;
+        m_delayRead = (m_delayWrite - fixed::ToInt(static_cast<double>(-delay + 0.5f))) & 127;
+    }
+
+    float f = ShapeCurve(z);
+    float back = 0.5f - 0.5f * f;
+    float rearLeft = back * 0.5f * (1.0f - ShapeCurve(x));
+    float rearRight = back * 0.5f * (1.0f + ShapeCurve(x));
+    float w = 0.5f + 0.5f * z;
+    float offset = x * 1000.0f * (w + 1.0f + w * w);
+    float centre = (0.996f * y - 0.087f * z) * 3200.0f + 8280.0f;
+    float proximity = static_cast<float>(distance) / 16384.0f;
+    if (proximity > 1.0f)
+        proximity = 1.0f;
+    const float rear[2] = {rearLeft, rearRight};
+    const float sign[2] = {-1.0f, 1.0f};
+    for (int ear = 0; ear < 2; ++ear) {
+        float gainDb = (t[5] * 0.5f * (f - 1.0f) - 1.0f - rear[ear] * t[4] + proximity * t[6]) * t[3];
+        float octaves = (1.0f + back * t[9] + rear[ear] * t[8] - proximity * t[10]) * t[7];
+        ComputePeakingCoefficients(m_filters[ear], centre + sign[ear] * offset, gainDb, octaves, rate);
+        float q = std::pow(1.0f - (t[14] * 0.5f * (rear[ear] - 1.0f) + 1.0f) * (t[15] * 0.5f * (f - 1.0f) + 1.0f) *
+                                      proximity,
+                           t[13]);
+        ComputeBandPassCoefficients(m_filters[2 + ear], (1.0f - q) * t[12] + q * t[11], t[16], rate);
+    }
+
+    std::int64_t need = static_cast<std::int64_t>(m_step) * frames;
+    std::int64_t fetchFrames = (need >> 14) + 3;
+    if (fetchFrames * 4 > (1 << 30)) {
+        m_state = -1;
+        return;
+    }
+    std::uint8_t* work = DriverCallbackInterface::GetWorkBuffer(static_cast<int>(fetchFrames * 4));
+    if (!work) {
+        m_state = -1;
+        return;
+    }
+    std::int64_t p = m_ring[m_readIndex].fraction;
+    std::int32_t fetched = FetchSourceData(work, static_cast<std::int32_t>(fetchFrames * 2), need);
+    std::int32_t fetchedFrames = fetched / 2;
+    std::int64_t available = (static_cast<std::int64_t>(fetchedFrames) << 14) / m_step;
+    std::int32_t produce = frames;
+    if (available < frames) {
+        if (available <= 1)
+            return;
+        produce = static_cast<std::int32_t>(available - 1);
+    }
+    Ramp ramp = StartRamp(frames, produce, targetLeft, targetRight);
+    bool silent = ramp.fadeStart < 0 && ramp.stepLeft == 0 && ramp.stepRight == 0 && targetLeft == 0 &&
+                  targetRight == 0;
+    if (silent)
+        return;
+    auto at = [&](std::int64_t frame) -> std::int32_t {
+        return frame < fetchedFrames ? Sample(work + static_cast<std::size_t>(frame) * 2) : 0;
+    };
+    IntBiquad stages[4] = {Load(m_filters[0], true), Load(m_filters[1], true), Load(m_filters[2], false),
+                           Load(m_filters[3], false)};
+    std::int32_t gl = m_currentLeft;
+    std::int32_t gr = m_currentRight;
+    for (std::int32_t n = 0; n < produce; ++n) {
+        StepGains(ramp, n, &gl, &gr);
+        std::int64_t i = p >> 14;
+        std::int64_t frac = p & 0x3FFF;
+        std::int32_t s0 = at(i);
+        std::int32_t s = s0 + static_cast<std::int32_t>(((at(i + 1) - s0) * frac) >> 14);
+        m_delayLine[m_delayWrite] = static_cast<std::int16_t>(s);
+        m_delayWrite = (m_delayWrite + 1) & 127;
+        std::int32_t e = m_delayLine[m_delayRead];
+        m_delayRead = (m_delayRead + 1) & 127;
+        std::int32_t inLeft = m_delaySide == 1 ? e : s;
+        std::int32_t inRight = m_delaySide == 1 ? s : e;
+        std::int32_t zl = stages[2].Run(stages[0].Run(inLeft));
+        std::int32_t zr = stages[3].Run(stages[1].Run(inRight));
+        int* out = mix + 2 * static_cast<std::size_t>(n);
+        out[0] = fixed::Saturate(static_cast<std::int64_t>(out[0]) + ((static_cast<std::int64_t>(gl) * zl) >> 12));
+        out[1] = fixed::Saturate(static_cast<std::int64_t>(out[1]) + ((static_cast<std::int64_t>(gr) * zr) >> 12));
+        p += m_step;
+    }
+    for (int j = 0; j < 4; ++j)
+        Store(stages[j], m_filters[j], j < 2);
+    m_currentLeft = gl;
+    m_currentRight = gr;
 }
 }

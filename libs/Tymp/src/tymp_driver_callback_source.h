@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tymp_array.h"
+#include "tymp_biquad.h"
 #include "tymp_driver_interface.h"
 #include "tymp_minibus_system.h"
 #include "tymp_mutex.h"
@@ -109,6 +110,8 @@ private:
     void MixDirect(int* mix, std::int32_t frames, std::int32_t targetLeft, std::int32_t targetRight);
     void MixResampled(int* mix, std::int32_t frames, std::int32_t targetLeft, std::int32_t targetRight);
     float DopplerFactor();
+    bool Uses3DSimulation() const;
+    void Mix3DSimulated(int* mix, std::int32_t frames);
 
     SourceDataGenerator m_generator;
     std::int32_t m_smoothedPeriod = 540;
@@ -144,5 +147,12 @@ private:
     float m_coneInner = 360.0f;
     float m_coneOuter = 360.0f;
     float m_coneOuterGain = 0.0f;
+    // Per-ear simulation: peaking left/right, band-pass left/right, delay line.
+    bool m_allow3D = true;
+    Biquad m_filters[4];
+    std::int32_t m_delaySide = 0;
+    std::int16_t m_delayLine[128] = {};
+    std::int32_t m_delayWrite = 0;
+    std::int32_t m_delayRead = 64;
 };
 }

@@ -3,7 +3,8 @@
 #include "tymp_scoped_lock.h"
 
 namespace tymp {
-DriverRecording::DriverRecording(int blockFrames) : m_blockFrames(blockFrames)
+DriverRecording::DriverRecording(int blockFrames, int deviceRate)
+    : m_blockFrames(blockFrames), m_requestedRate(deviceRate)
 {
     SetDefaultParameters();
 }
@@ -12,8 +13,7 @@ bool DriverRecording::Init(int argument)
 {
     DriverCallbackInterface::Init(argument);
     ScopedLock lock(&m_lock);
-    SetSampleRate(32000);
-    SetCallbackPeriod(static_cast<float>(m_blockFrames) / 32000.0f);
+    ConfigureRates(m_requestedRate, m_blockFrames);
     m_active = true;
     return true;
 }
@@ -22,6 +22,23 @@ void DriverRecording::Shutdown()
 {
     ScopedLock lock(&m_lock);
     m_active = false;
+    ReleaseResampler();
+}
+
+void DriverRecording::Suspend()
+{
+    ScopedLock lock(&m_lock);
+    if (m_active)
+        m_paused = true;
+}
+
+void DriverRecording::Resume()
+{
+    ScopedLock lock(&m_lock);
+    if (!m_active)
+        return;
+    m_paused = false;
+    m_fadeInPending = true;
 }
 
 void DriverRecording::Render(int frames)

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "tymp_driver_callback.h"
+#include "tymp_driver_device.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace tymp {
-// A driver without a device: each Render runs one mix pass at 32000 Hz and
-// appends the 16-bit stereo block to a capture buffer. It has no thread.
-class DriverRecording : public DriverCallbackInterface {
+// A driver without a device or a thread, for tests: each Render asks for one
+// block at the device rate (32000 Hz unless chosen) and appends the 16-bit stereo
+// frames to a capture buffer.
+class DriverRecording : public DriverDevice {
 public:
-    explicit DriverRecording(int blockFrames = 320);
+    explicit DriverRecording(int blockFrames = 320, int deviceRate = kMixRate);
 
     bool Init(int) override;
     void Shutdown() override;
-    void Suspend() override {}
-    void Resume() override {}
-    void PrintDebug() override {}
+    void Suspend() override;
+    void Resume() override;
 
     void Render(int frames);
     const std::vector<std::int16_t>& Capture() const { return m_capture; }
@@ -24,6 +24,7 @@ public:
 
 private:
     int m_blockFrames;
+    int m_requestedRate;
     std::vector<std::int16_t> m_capture;
 };
 }

@@ -14,9 +14,10 @@
 
 // A recording driver with its sources; the bus system is torn down after each test.
 class MixerFixture : public ::testing::Test {
-protected:
+public:
     using Source = tymp::DriverCallbackSourceInterface;
 
+protected:
     void SetUp() override { ASSERT_TRUE(m_driver.Init(0)); }
     void TearDown() override
     {
