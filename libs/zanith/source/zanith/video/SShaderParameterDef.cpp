@@ -3,6 +3,7 @@
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IReadFile.h"
 #include "zanith/io/IWriteFile.h"
+#include "zanith/io/littleEndianFields.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/SShaderParameterTypeInspection.h"
 
@@ -17,27 +18,8 @@ namespace {
 // Longer names than this are no parameter names but a damaged record.
 constexpr std::uint32_t MaxStreamNameLength = 4096;
 
-template <class V>
-bool readField(io::IReadFile* file, V& value)
-{
-    unsigned char bytes[sizeof(V)];
-    if (file->read(bytes, sizeof bytes) != static_cast<std::int32_t>(sizeof bytes))
-        return false;
-    V v = 0;
-    for (std::size_t i = 0; i < sizeof(V); ++i)
-        v = static_cast<V>(v | (static_cast<V>(bytes[i]) << (8 * i)));
-    value = v;
-    return true;
-}
-
-template <class V>
-bool writeField(io::IWriteFile* file, V value)
-{
-    unsigned char bytes[sizeof(V)];
-    for (std::size_t i = 0; i < sizeof(V); ++i)
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    return file->write(bytes, sizeof bytes) == static_cast<std::int32_t>(sizeof bytes);
-}
+using io::readField;
+using io::writeField;
 
 } // namespace
 
