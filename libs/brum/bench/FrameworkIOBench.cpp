@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "PeakMemory.h"
+#include "RegisterCase.h"
 #include "brum/CoreEvent.h"
 #include "brum/EventManager.h"
 #include "brum/EventReceiver.h"
@@ -197,20 +198,7 @@ void FormatC(benchmark::State& state)
 
 void WithData(const benchmark::State&) { Data(); }
 
-// Every case runs five times and is compared by its median; our cases name
-// the peers and limits of their path in their label, for scripts/bench.sh.
-void Register(const char* name, void (*run)(benchmark::State&), const std::string& peers,
-              void (*setup)(const benchmark::State&), benchmark::TimeUnit unit)
-{
-    auto* bench = benchmark::RegisterBenchmark(name, [run, peers](benchmark::State& state) {
-        run(state);
-        if (!peers.empty())
-            state.SetLabel("peer=" + peers);
-    });
-    bench->Repetitions(5)->ReportAggregatesOnly(true)->Unit(unit);
-    if (setup)
-        bench->Setup(setup);
-}
+using benchsupport::Register;
 
 } // namespace
 
