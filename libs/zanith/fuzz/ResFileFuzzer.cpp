@@ -7,6 +7,9 @@
 #include "zanith/collada/CCylindricalParametricController3D.h"
 #include "zanith/collada/CParametricController2DBase.h"
 #include "zanith/collada/CEventsManager.h"
+#include "zanith/collada/CAnimationTrackEx.h"
+#include "zanith/collada/getAnimationTrackEx.h"
+#include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/res/File.h"
 #include "zanith/res/ISharedFileSource.h"
@@ -86,6 +89,34 @@ struct SSharedSource : res::ISharedFileSource
     boost::intrusive_ptr<SHeld> held;
 };
 
+// Evaluates the animation track behind root word 208 over the key data behind
+// root word 192, as the animators would, and applies it to a node.
+void track(const res::SRecord& root)
+{
+    collada::SAnimationAccessor accessor;
+    accessor.animation = root.relative(208, 32);
+    accessor.keyData = root.relative(192, 8);
+    const collada::IAnimationTrackEx* applier = collada::getAnimationTrackEx(accessor.animation);
+    if (!applier)
+        return;
+    static boost::intrusive_ptr<scene::CEmptySceneNode> node(new scene::CEmptySceneNode(-1));
+    float value[8] = {};
+    std::int32_t hint = 1000;
+    collada::SAnimationAccessorCookie cookie;
+    cookie.cacheEnabled = 1;
+    for (float time : {-5.f, 0.f, 17.f, 333.f, 1000.f, 1e9f}) {
+        applier->getValueAtTime(accessor, time, value, 1);
+        applier->getValueAtTimeFromHint(accessor, time, value, &hint, 1);
+        applier->applyValueAtTime(accessor, time, node.get(), nullptr, 1);
+        accessor.cookie = &cookie;
+    }
+    const float weights[2] = {0.5f, 0.5f};
+    float pair[8] = {0, 0, 0, 1, 0, 0, 0, 1};
+    applier->getBlendedValue(pair, weights, 2, value);
+    applier->getAddedValue(pair, weights, 2, value);
+    static_cast<const collada::CAnimationTrackEx*>(applier)->getValueDifference(pair, value);
+}
+
 void walk(const res::File& file)
 {
     const res::SRecord root = file.getRoot();
@@ -115,6 +146,7 @@ void walk(const res::File& file)
     io->setAllChanged(true);
     io->notifyAll();
     controllers(root);
+    track(root);
 }
 
 } // namespace

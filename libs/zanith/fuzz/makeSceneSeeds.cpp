@@ -1,6 +1,7 @@
 // Writes small scene-database files into the folder given, as seeds of the scene
 // fuzz target.
 
+#include "AnimationTrackBuilders.h"
 #include "ParametricBuilders.h"
 #include "SceneDatabaseBuilder.h"
 
@@ -116,6 +117,38 @@ int main(int argc, char** argv)
     }
     graph.relative(graph.root(), 204, description);
     ok &= write(folder + "/graph.bsdb", graph.build());
+
+    // Animation tracks behind root word 208, their key data behind root word 192:
+    // a 16-bit position-y track over frame keys and an 8-bit rotation track.
+    {
+        STrackSpec position;
+        position.kind = 3;
+        position.keyCode = 1;
+        position.timeType = 1;
+        position.times = {0, 10, 20};
+        position.elements = 1;
+        position.values = {-32768, 0, 32767};
+        position.scale = {0.5f};
+        position.bias = {1.f};
+        position.defaults = {1.f, 2.f, 3.f};
+        STrackSpec rotation;
+        rotation.kind = 5;
+        rotation.keyCode = 0;
+        rotation.times = {0, 500, 1000};
+        rotation.elements = 4;
+        rotation.values = {0, 0, 0, 127, 0, 90, 0, 90, 0, 0, 0, -127};
+        rotation.scale = {0.0078f, 0.0078f, 0.0078f, 0.0078f};
+        rotation.bias = {0, 0, 0, 0};
+        const STrackSpec* specs[] = {&position, &rotation};
+        const char* names[] = {"/track_position.bsdb", "/track_rotation.bsdb"};
+        for (int i = 0; i < 2; ++i) {
+            SceneDatabaseBuilder track;
+            const STrackRecords records = addTrack(track, *specs[i]);
+            track.relative(track.root(), 208, records.animation);
+            track.relative(track.root(), 192, records.keyData);
+            ok &= write(folder + names[i], track.build());
+        }
+    }
 
     // Parametric controllers of each kind with kind data behind root word 212.
     {

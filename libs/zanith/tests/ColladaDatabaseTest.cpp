@@ -280,12 +280,18 @@ TEST_F(ColladaDatabaseTest, AnimationTargetsAndAppliers)
     EXPECT_FALSE(db.findAnimationForTarget("emit", 37, 4));
     EXPECT_EQ(db.findAnimationForAnimation(db.getAnimation(2)), db.getAnimation(2));
 
-    // Appliers are shared per selection group.
-    const IAnimationTrackEx* positionX = db.getTrackApplier(db.getAnimation(0));
-    ASSERT_NE(positionX, nullptr);
-    EXPECT_NE(positionX, db.getTrackApplier(db.getAnimation(1)));
-    EXPECT_NE(db.getTrackApplier(db.getAnimation(3)), nullptr);
-    EXPECT_NE(db.getTrackApplier(db.getAnimation(4)), nullptr);
+    // Appliers: the rotation track gets the shared rotation applier; the
+    // position-x track, quantised without scale and bias arrays, gets none; kinds
+    // that no applier has registered for get none.
+    const IAnimationTrackEx* rotation = db.getTrackApplier(db.getAnimation(1));
+    ASSERT_NE(rotation, nullptr);
+    EXPECT_EQ(rotation->getTypeMask(), 0x40u);
+    EXPECT_EQ(rotation, db.getTrackApplier(db.getAnimation(1)));
+    log.lines.clear();
+    EXPECT_FALSE(db.getTrackApplier(db.getAnimation(0)));
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_FALSE(db.getTrackApplier(db.getAnimation(3)));
+    EXPECT_FALSE(db.getTrackApplier(db.getAnimation(4)));
     EXPECT_FALSE(db.getTrackApplier(res::SRecord()));
 }
 

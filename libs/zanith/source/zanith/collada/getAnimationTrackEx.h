@@ -2,15 +2,25 @@
 
 #include "zanith/res/SRecord.h"
 
+#include <cstdint>
+
 namespace zanith {
 namespace collada {
 
 class IAnimationTrackEx;
 
+// Chooses the applier of an animation record whose target kind it was registered for.
+using AnimationTrackSelector = const IAnimationTrackEx* (*)(const res::SRecord& animation);
+
 // The shared track applier of an animation record (32 bytes), chosen by its
-// target type, key encoding, value description and component selection; null
-// when no applier fits.
+// target kind and, for scene-node transforms, its key type; null when no
+// applier fits or the record lacks what its applier must read (logged).
 const IAnimationTrackEx* getAnimationTrackEx(const res::SRecord& animation);
+
+// Lets the appliers of target kinds 14 to 114 add their row to the selection.
+// Kinds 1 to 13 (scene-node transforms) are built in; answers false for those
+// and for kinds outside the table.
+bool registerAnimationTrackEx(std::uint32_t kind, AnimationTrackSelector selector);
 
 } // namespace collada
 } // namespace zanith

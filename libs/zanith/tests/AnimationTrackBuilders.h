@@ -1,0 +1,117 @@
+#pragma once
+
+// Writes animation tracks with the scene-database builder: the animation record
+// (sampler, target, default-value and quantisation records) and the key data of
+// a block (a source table with the key times and the key values).
+
+#include "SceneDatabaseBuilder.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zanith {
+namespace test {
+
+struct STrackSpec
+{
+    std::uint32_t kind = 1;           // target kind
+    std::int32_t keyCode = -1;        // quantisation key type: -1 none, 0 s8, 1 s16, 2 float
+    std::uint32_t timeType = 4;       // 1: u8 frames, 3: u16 frames, 4: s32 milliseconds
+    std::uint32_t interpolation = 1;  // 0: step
+    std::vector<std::int32_t> times;  // one per key
+    std::uint32_t elements = 3;       // stored elements per key
+    std::vector<float> values;        // elements per key, as stored (integers for quantised keys)
+    std::vector<float> scale, bias;   // quantisation arrays; empty: field left 0
+    std::vector<float> defaults;      // default value; empty: no default-value record
+    std::uint32_t valueOffset = 2;    // padding before the value inside one key
+    std::uint32_t keyPadding = 2;     // bytes after the value inside one key
+};
+
+struct STrackRecords
+{
+    SceneDatabaseBuilder::Record animation = 0;
+    SceneDatabaseBuilder::Record keyData = 0;
+};
+
+inline STrackRecords addTrack(SceneDatabaseBuilder& b, const STrackSpec& s)
+{
+    using Record = SceneDatabaseBuilder::Record;
+    STrackRecords out;
+    out.animation = b.add(32);
+
+    const Record target = b.add(12);
+    b.u32(target, 4, s.kind);
+    b.relative(out.animation, 16, target);
+
+    const std::uint32_t width = s.keyCode == 0 ? 1 : s.keyCode == 1 ? 2 : 4;
+    const std::uint32_t stride = s.valueOffset + s.elements * width + s.keyPadding;
+    const Record sampler = b.add(0x20);
+    b.u32(sampler, 0x00, s.interpolation);
+    b.u32(sampler, 0x04, s.timeType);
+    b.u32(sampler, 0x0C, 0);
+    b.u32(sampler, 0x18, 1);
+    b.u8(sampler, 0x1C, static_cast<std::uint8_t>(s.valueOffset));
+    b.u8(sampler, 0x1D, static_cast<std::uint8_t>(s.valueOffset >> 8));
+    b.u8(sampler, 0x1E, static_cast<std::uint8_t>(stride));
+    b.u8(sampler, 0x1F, static_cast<std::uint8_t>(stride >> 8));
+    b.relative(out.animation, 8, sampler);
+
+    if (s.keyCode >= 0) {
+        const Record quantisation = b.add(12);
+        b.u32(quantisation, 0, static_cast<std::uint32_t>(s.keyCode));
+        auto floats = [&](std::uint32_t field, const std::vector<float>& values) {
+            if (values.empty())
+                return;
+            const Record array = b.add(4 * static_cast<std::uint32_t>(values.size()));
+            for (std::size_t i = 0; i < values.size(); ++i)
+                b.f32(array, 4 * static_cast<std::uint32_t>(i), values[i]);
+            b.relative(quantisation, field, array);
+        };
+        floats(4, s.scale);
+        floats(8, s.bias);
+        b.relative(out.animation, 28, quantisation);
+    }
+    if (!s.defaults.empty()) {
+        const Record record = b.add(12);
+        const Record array = b.add(4 * static_cast<std::uint32_t>(s.defaults.size()));
+        for (std::size_t i = 0; i < s.defaults.size(); ++i)
+            b.f32(array, 4 * static_cast<std::uint32_t>(i), s.defaults[i]);
+        b.relative(record, 8, array);
+        b.relative(out.animation, 24, record);
+    }
+
+    out.keyData = b.add(8);
+    const Record sources = b.add(16);
+    b.relative(out.keyData, 4, sources);
+    const std::uint32_t n = static_cast<std::uint32_t>(s.times.size());
+    const std::uint32_t timeWidth = s.timeType == 1 ? 1 : s.timeType == 3 ? 2 : 4;
+    const Record times = b.add(n * timeWidth + 4);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const std::uint32_t t = static_cast<std::uint32_t>(s.times[k]);
+        for (std::uint32_t i = 0; i < timeWidth; ++i)
+            b.u8(times, k * timeWidth + i, static_cast<std::uint8_t>(t >> (8 * i)));
+    }
+    b.u32(sources, 0, n * timeWidth);
+    b.relative(sources, 4, times);
+
+    const std::uint32_t keys = static_cast<std::uint32_t>(s.values.size() / (s.elements ? s.elements : 1));
+    const Record values = b.add(keys * stride + 4);
+    for (std::uint32_t k = 0; k < keys; ++k)
+        for (std::uint32_t c = 0; c < s.elements; ++c) {
+            const float v = s.values[k * s.elements + c];
+            const Record at = values + k * stride + s.valueOffset;
+            if (width == 4)
+                b.f32(at, c * 4, v);
+            else {
+                const std::int32_t q = static_cast<std::int32_t>(v);
+                for (std::uint32_t i = 0; i < width; ++i)
+                    b.u8(at, c * width + i, static_cast<std::uint8_t>(static_cast<std::uint32_t>(q) >> (8 * i)));
+            }
+        }
+    b.u32(sources, 8, keys * stride);
+    b.relative(sources, 12, values);
+    return out;
+}
+
+} // namespace test
+} // namespace zanith
