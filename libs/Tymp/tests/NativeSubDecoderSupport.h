@@ -7,10 +7,9 @@
 #include "SndfileSupport.h"
 #include "tymp_adpcm.h"
 #include "tymp_native_subdecoder_ima_adpcm.h"
+#include "tymp_native_subdecoder_mpc.h"
 #include "tymp_native_subdecoder_ms_adpcm.h"
 #include "tymp_native_subdecoder_pcm.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -52,13 +51,17 @@ struct NativeRig {
         else if (tag == 17)
             sub = std::make_unique<tymp::TympNativeSubDecoderIMAADPCM>(cursor, containers.format, cDataPosition,
                                                                        &containers, &playlists);
+        else if (tag == 2048)
+            sub = std::make_unique<tymp::TympNativeSubDecoderMPC>(cursor, containers.format, cDataPosition, &containers,
+                                                                  &playlists);
         else
             sub = std::make_unique<tymp::TympNativeSubDecoderMSADPCM>(cursor, containers.format, cDataPosition,
                                                                       &containers, &playlists);
     }
 
     // Starts a slot on a segment from frame 0 to its end frame.
-    void Start(tymp::NativeSegmentSlot& slot, std::int32_t segment, std::int32_t state, std::int32_t endFrame,
+    // False when the slot cannot be positioned there.
+    bool Start(tymp::NativeSegmentSlot& slot, std::int32_t segment, std::int32_t state, std::int32_t endFrame,
                std::int32_t playCount = 1, std::int32_t playTail = 0, std::int32_t from = 0)
     {
         slot.segment = segment;
@@ -67,8 +70,8 @@ struct NativeRig {
         slot.playCount = slot.playsLeft = playCount;
         slot.playTail = playTail;
         slot.blockBuffer = sub->AcquireBlockBuffer();
-        ASSERT_EQ(sub->SeekSegment(from, slot), 0);
         ++sub->activeSlots;
+        return sub->SeekSegment(from, slot) == 0;
     }
 
     std::vector<std::int16_t> Decode(std::int32_t frames, std::int32_t* delivered = nullptr)

@@ -1,3 +1,4 @@
+#include "CodecTestSupport.h"
 #include "NativeSubDecoderSupport.h"
 
 #include <gtest/gtest.h>
@@ -508,4 +509,43 @@ TEST(NativeSubDecoder, HostileSetUpsEndSlotsCleanly)
         Bytes buffer(64);
         EXPECT_EQ(bad.sub->Decode(buffer.data(), 64), 0);
     }
+}
+
+TEST(NativeSubDecoder, MusepackSegments)
+{
+    std::vector<std::int16_t> signal = TestSignal(8000, 2);
+    Bytes coded = EncodeMusepack(signal, 2, 44100);
+    ASSERT_FALSE(coded.empty()) << "mpcenc is needed";
+    int channels = 0, rate = 0;
+    std::vector<std::int16_t> reference = DecodeMusepackReference(coded, channels, rate);
+    std::int32_t frames = std::int32_t(reference.size() / 2);
+    ASSERT_GT(frames, 3000);
+    SegmentSpec seg{coded, std::uint32_t(frames), {0, 500, 1000, frames - 1}};
+    NativeRig rig(2048, 2, 4, {seg, seg});
+    tymp::TympNativeSubDecoder& sub = *rig.sub;
+    ASSERT_EQ(sub.FrameSize(), 4);
+
+    // The request is filled past the end frame before the slot ends.
+    rig.Start(sub.mainSlot, 0, 4, 1000);
+    EXPECT_EQ(rig.Decode(1500), Slice(reference, 2, 0, 1500));
+    EXPECT_FALSE(sub.HasData());
+
+    // A repeat starts again at the entry cue; a copied slot goes on from its source's frame.
+    sub.Reset();
+    rig.Start(sub.mainSlot, 1, 3, 1000, 2);
+    EXPECT_EQ(rig.Decode(1200), Slice(reference, 2, 0, 1200));
+    EXPECT_EQ(sub.mainSlot.frame, 500);
+    EXPECT_EQ(sub.mainSlot.playsLeft, 1);
+    EXPECT_EQ(rig.Decode(100), Slice(reference, 2, 500, 100));
+    NativeSegmentSlot source = sub.mainSlot;
+    source.frame = 2000;
+    sub.CopySlot(sub.mainSlot, source);
+    EXPECT_EQ(rig.Decode(100), Slice(reference, 2, 2000, 100));
+
+    // Skipping stops at the end frame.
+    sub.Reset();
+    rig.Start(sub.mainSlot, 0, 4, 1000);
+    EXPECT_EQ(sub.Skip(4 * 700), 4 * 700);
+    EXPECT_EQ(sub.Skip(4 * 700), 4 * 301);
+    EXPECT_FALSE(sub.HasData());
 }
