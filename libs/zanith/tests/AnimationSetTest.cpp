@@ -1,5 +1,6 @@
 #include "AnimationTrackBuilders.h"
 #include "RecordingLogger.h"
+#include "SceneTestNodes.h"
 #include "TempFolder.h"
 #include "brum/CrcChecker.h"
 #include "brum/Fs.h"
@@ -246,4 +247,52 @@ TEST_F(AnimationSetTest, TrackLayoutStopsWhereThePackedBufferWouldWrap)
     EXPECT_TRUE(wide->ValueSizes.empty());
     sized().size = 4;
     registerAnimationTrackEx(100, nullptr);
+}
+
+TEST_F(AnimationSetTest, TransformationTemplatesKeepTheirNodesChannelsAndGiveRestValues)
+{
+    ASSERT_TRUE(registerAnimationTrackEx(109, selectSized));
+    STrackSpec material = track("mat", 109);
+    material.parameter = "diffuse";
+    write("a.bsdb", library(0, 10, {"hip", "arm"}, {track("hip", 1), material, track("ghost", 1), track("arm", 5)}));
+    write("b.bsdb", library(0, 10, {}, {track("arm", 5)}));
+
+    boost::intrusive_ptr<TestNode> hip(new TestNode("hip")), arm(new TestNode("arm"));
+    hip->uid = "hip";
+    arm->uid = "arm";
+    hip->addChild(arm);
+
+    for (int fromTree : {1, 0}) {
+        SCOPED_TRACE(fromTree);
+        boost::intrusive_ptr<CAnimationSet> set(new CAnimationSet());
+        set->addAnimationLibrary("a.bsdb");
+        set->addAnimationLibrary("b.bsdb");
+        if (fromTree)
+            set->setTransformationTemplate(*hip, &set->Libraries[0]);
+        else
+            set->setTransformationTemplate(set->Libraries[0]);
+        set->setTransformationTemplate(set->Libraries[0]);  // a second one replaces the first
+        if (fromTree)
+            set->setTransformationTemplate(*hip, &set->Libraries[0]);
+        set->compile();
+
+        // The material and the node outside the tree are not taken; b has no hip,
+        // but the template's database gives hip's rest value, so it stays.
+        ASSERT_EQ(set->TrackCount, 2u);
+        EXPECT_EQ(name(set->getTarget(0)), "hip");
+        EXPECT_EQ(name(set->getTarget(1)), "arm");
+        const CColladaDatabase& a = set->Libraries[0];
+        EXPECT_EQ(set->Sources[2].kind, CAnimationSet::ESK_REST_VALUE);
+        EXPECT_EQ(set->Sources[2].pointer, a.findNode("hip").getData() + 12);
+        EXPECT_EQ(set->Sources[3].kind, CAnimationSet::ESK_ANIMATION);
+
+        const auto& entries = set->Template->getEntries();
+        ASSERT_EQ(entries.size(), 6u);
+        std::string seen;
+        for (const auto& e : entries)
+            seen += e.uid + "/" + std::to_string(e.family) + (e.created ? "+ " : " ");
+        EXPECT_EQ(seen, "hip/1 hip/5+ hip/10+ arm/1+ arm/5 arm/10+ ");
+        EXPECT_EQ(entries[0].node, fromTree ? hip.get() : nullptr);
+    }
+    registerAnimationTrackEx(109, nullptr);
 }

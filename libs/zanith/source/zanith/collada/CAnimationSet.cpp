@@ -105,12 +105,30 @@ std::int32_t CAnimationSet::addAnimation(const res::SRecord& animation)
     return static_cast<std::int32_t>(lo);
 }
 
+void CAnimationSet::setTransformationTemplate(const CColladaDatabase& database)
+{
+    Template.reset(new CAnimationSetTransformationTemplate(database));
+}
+
+void CAnimationSet::setTransformationTemplate(const scene::ISceneNode& root, const CColladaDatabase* database)
+{
+    Template.reset(new CAnimationSetTransformationTemplate(root, database));
+}
+
+bool CAnimationSet::findRestValue(const CColladaDatabase& library, const res::SRecord& target,
+                                  const void*& value) const
+{
+    if (library.resolveTarget(target, value))
+        return true;
+    return Template && Template->findDefaultValue(target, value);
+}
+
 bool CAnimationSet::hasSource(const CColladaDatabase& library, const res::SRecord& target) const
 {
     if (library.findAnimationForTarget(target))
         return true;
     const void* value = nullptr;
-    return library.resolveTarget(target, value);
+    return findRestValue(library, target, value);
 }
 
 void CAnimationSet::compile()
@@ -122,15 +140,21 @@ void CAnimationSet::compile()
             TrackAppliers.reserve(reserve);
         }
     }
+    if (Template)
+        Template->reset();
     for (const CColladaDatabase& library : Libraries) {
         const std::uint32_t count = library.getRoot().u32(36);
         for (std::uint32_t r = 0; r < count; ++r) {
             const res::SRecord animation = library.getAnimation(r);
             if (!animation)
                 break;
+            if (Template && !Template->acceptTarget(animation.relative(16, 12)))
+                continue;
             addAnimation(animation);
         }
     }
+    if (Template)
+        Template->createTargets();
 
     if (Libraries.size() >= 2 && !KeepIncompleteTracks) {
         for (const CColladaDatabase& library : Libraries) {
@@ -158,7 +182,7 @@ void CAnimationSet::compile()
                 continue;
             }
             const void* value = nullptr;
-            if (library.resolveTarget(TrackTargets[j], value)) {
+            if (findRestValue(library, TrackTargets[j], value)) {
                 source.kind = ESK_REST_VALUE;
                 source.pointer = value;
             }

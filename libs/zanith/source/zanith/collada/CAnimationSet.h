@@ -2,9 +2,11 @@
 
 #include "zanith/IReferenceCounted.h"
 #include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/IAnimationSetTemplate.h"
 #include "zanith/res/SRecord.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,13 @@ public:
     virtual res::SRecord getTrackTarget(std::uint32_t i) const;
     virtual res::SRecord getAnimationTarget(std::uint32_t i) const { return getTrackTarget(i); }
 
+    // Installs a template of the position, rotation and scale channels of a
+    // database's node records, or of a scene-node tree (rest values from the
+    // database it was built from); it replaces any template installed before and
+    // takes effect at the next compile.
+    void setTransformationTemplate(const CColladaDatabase& database);
+    void setTransformationTemplate(const scene::ISceneNode& root, const CColladaDatabase* database);
+
     std::uint32_t KeepIncompleteTracks = 0;
     std::vector<res::SRecord> TrackTargets;
     std::vector<const IAnimationTrackEx*> TrackAppliers;
@@ -69,9 +78,11 @@ public:
     std::vector<float> LibraryStartTimes;
     std::vector<float> LibraryEndTimes;
     std::vector<float> LibraryLengths;
+    std::unique_ptr<IAnimationSetTemplate> Template;
 
 private:
     bool hasSource(const CColladaDatabase& library, const res::SRecord& target) const;
+    bool findRestValue(const CColladaDatabase& library, const res::SRecord& target, const void*& value) const;
     void compileTrackLayout();
 };
 
