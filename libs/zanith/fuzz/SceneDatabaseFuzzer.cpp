@@ -4,6 +4,7 @@
 #include "SceneDatabaseBuilder.h"
 #include "TempFolder.h"
 #include "brum/Fs.h"
+#include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/io/CBrumFileSystem.h"
@@ -49,6 +50,19 @@ void lookups(const CColladaDatabase& db)
     std::uint32_t mask = 0xFF;
     sink = sink + !!db.findAny("a", mask) + !!db.findNode("a") + !!db.findNodeReference("a");
     sink = sink + !!db.getAnimationBlock(10) + !!root;
+
+    // The document's animations merged into a set, once as they are and once
+    // restricted by a template of the document's own nodes.
+    for (int pass = 0; pass < 2; ++pass) {
+        boost::intrusive_ptr<CAnimationSet> set(new CAnimationSet());
+        set->addAnimationLibrary(db);
+        if (pass) {
+            set->setTransformationTemplate(db);
+            set->setKeepIncompleteTracks(0);
+        }
+        set->compile();
+        sink = sink + set->TrackCount + static_cast<std::uint32_t>(set->Sources.size());
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "SceneDatabaseBuilder.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zanith {
@@ -25,6 +26,9 @@ struct STrackSpec
     std::vector<float> defaults;      // default value; empty: no default-value record
     std::uint32_t valueOffset = 2;    // padding before the value inside one key
     std::uint32_t keyPadding = 2;     // bytes after the value inside one key
+    std::string name;                 // target name; empty: none
+    std::string parameter;            // kind 109: the parameter name
+    std::uint8_t weightIndex = 0;     // kind 18: the weight index
 };
 
 struct STrackRecords
@@ -33,14 +37,22 @@ struct STrackRecords
     SceneDatabaseBuilder::Record keyData = 0;
 };
 
-inline STrackRecords addTrack(SceneDatabaseBuilder& b, const STrackSpec& s)
+// The animation record is written at animation when given (for example an
+// element of the document's animation table), else added.
+inline STrackRecords addTrack(SceneDatabaseBuilder& b, const STrackSpec& s, SceneDatabaseBuilder::Record animation = 0)
 {
     using Record = SceneDatabaseBuilder::Record;
     STrackRecords out;
-    out.animation = b.add(32);
+    out.animation = animation ? animation : b.add(32);
 
     const Record target = b.add(12);
+    if (!s.name.empty())
+        b.string(target, 0, s.name);
     b.u32(target, 4, s.kind);
+    if (s.kind == 109 && !s.parameter.empty())
+        b.string(target, 8, s.parameter);
+    else
+        b.u8(target, 8, s.weightIndex);
     b.relative(out.animation, 16, target);
 
     const std::uint32_t width = s.keyCode == 0 ? 1 : s.keyCode == 1 ? 2 : 4;

@@ -241,6 +241,20 @@ res::SRecord CColladaDatabase::findAny(const char* id, std::uint32_t& mask) cons
     return res::SRecord();
 }
 
+void CColladaDatabase::forEachNode(void (*visit)(const res::SRecord& node, void* context), void* context) const
+{
+    const std::uint32_t scenes = getRoot().u32(176);
+    for (std::uint32_t i = 0; i < scenes; ++i) {
+        const res::SRecord scene = getVisualScene(i);
+        if (!scene)
+            break;
+        walkNodes(scene.table(8, NodeSize), [&](const res::SRecord& node) {
+            visit(node, context);
+            return false;
+        });
+    }
+}
+
 res::SRecord CColladaDatabase::findNode(const char* id) const
 {
     if (!id)

@@ -112,6 +112,9 @@ public:
     res::SRecord findAny(const char* id, std::uint32_t& mask) const;
     // Depth-first through the first visual scene.
     res::SRecord findNode(const char* id) const;
+    // Calls visit with every node record of every visual scene, depth first (a
+    // node, then its children in order); the walk is bounded by the image size.
+    void forEachNode(void (*visit)(const res::SRecord& node, void* context), void* context) const;
     // The data of the first node-reference instance in the first visual scene whose
     // URL names that node.
     res::SRecord findNodeReference(const char* nodeId) const;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/res/SRecord.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zanith {
+namespace scene {
+class ISceneNode;
+}
+namespace collada {
+
+// Restricts an animation set to some targets and supplies rest values for them.
+// Entries stand for one channel family (1 position, 5 rotation, 10 scale) of one
+// node, named by its UID; an entry keeps the database that gives its rest values.
+class IAnimationSetTemplate
+{
+public:
+    struct SEntry
+    {
+        bool used = false;
+        std::uint32_t family = 0;
+        const scene::ISceneNode* node = nullptr;
+        std::string uid;
+        const CColladaDatabase* database = nullptr;
+        // The target made for an entry that no track used (name = uid, kind = family).
+        bool created = false;
+    };
+
+    virtual ~IAnimationSetTemplate() = default;
+    // True when the template takes the target (12-byte description).
+    virtual bool acceptTarget(const res::SRecord& target) = 0;
+    // A rest value for the target, when some entry's database gives one.
+    virtual bool findDefaultValue(const res::SRecord& target, const void*& value) const = 0;
+
+    // Clears the used marks and created targets.
+    void reset();
+    // Makes the targets of the entries no track used.
+    void createTargets();
+    const std::vector<SEntry>& getEntries() const { return m_entries; }
+
+protected:
+    std::vector<SEntry> m_entries;
+};
+
+// The template of the position, rotation and scale channels of the nodes of one
+// tree: a tree of scene nodes (whose rest values come from the database given,
+// the one the tree was built from) or the node records of a database's visual
+// scenes.
+class CAnimationSetTransformationTemplate : public IAnimationSetTemplate
+{
+public:
+    CAnimationSetTransformationTemplate() = default;
+    CAnimationSetTransformationTemplate(const scene::ISceneNode& root, const CColladaDatabase* database);
+    explicit CAnimationSetTransformationTemplate(const CColladaDatabase& database);
+
+    bool acceptTarget(const res::SRecord& target) override;
+    bool findDefaultValue(const res::SRecord& target, const void*& value) const override;
+
+private:
+    void addNode(const scene::ISceneNode* node, const char* uid, const CColladaDatabase* database);
+    std::unique_ptr<CColladaDatabase> m_database;
+};
+
+} // namespace collada
+} // namespace zanith
