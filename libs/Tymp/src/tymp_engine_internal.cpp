@@ -2,6 +2,8 @@
 
 #include "tymp_data_obj.h"
 #include "tymp_emitter_obj.h"
+#include "tymp_group_manager.h"
+#include "tymp_stream_interface.h"
 #include "tymp_new.h"
 #include "tymp_scoped_lock.h"
 
@@ -67,6 +69,7 @@ std::int32_t ListObjects(const std::map<std::uint64_t, Obj*>& main, const std::m
 
 TympEngineInternal::TympEngineInternal()
 {
+    m_groupManager = TympNew<GroupManager>("TympEngineInternal");
     s_tympEngineInternal.store(this, std::memory_order_release);
 }
 
@@ -81,11 +84,92 @@ TympEngineInternal::~TympEngineInternal()
         map->clear();
     }
     for (auto* map : {&m_dataSources, &m_pendingDataSources}) {
-        for (auto& [id, data] : *map)
-            TympDelete(data);
+        for (auto& [id, data] : *map) {
+            RaiseSerial(data->GetSlot());
+            FreeDataSource(data);
+        }
         map->clear();
     }
     m_dataQueue.clear();
+    TympDelete(m_groupManager);
+    m_groupManager = nullptr;
+}
+
+void TympEngineInternal::FreeDataSource(DataObj* data)
+{
+    TympDelete(data->m_decoder);
+    TympDelete(data->m_stream);
+    TympDelete(data);
+}
+
+DataHandle TympEngineInternal::LoadDataSource(std::int32_t streamType, void* streamParams, std::int32_t decoderType,
+                                              void* decoderParams, std::int32_t group)
+{
+    if (!m_groupManager || !m_groupManager->IsGroupValid(group))
+        group = 0;
+    StreamFactory makeStream = GetStreamFactory(streamType);
+    DecoderFactory makeDecoder = GetDecoderFactory(decoderType);
+    if (!makeStream || !makeDecoder)
+        return DataHandle();
+    StreamInterface* stream = makeStream(streamParams);
+    if (!stream)
+        return DataHandle();
+    DecoderInterface* decoder = makeDecoder(decoderParams);
+    if (!decoder) {
+        TympDelete(stream);
+        return DataHandle();
+    }
+    TrackParams format;
+    bool opened = false;
+    if (StreamCursorInterface* streamCursor = stream->CreateNewCursor()) {
+        if (DecoderCursorInterface* cursor = decoder->CreateNewCursor(streamCursor)) {
+            format = cursor->GetTrackParams();
+            opened = true;
+            decoder->DestroyCursor(cursor);
+        }
+        stream->DestroyCursor(streamCursor);
+    }
+    DataObj* data = nullptr;
+    if (opened && format.channels >= 1)
+        data = TympNew<DataObj>("LoadDataSource", NextDataId(), NextSlot(), group, format, stream, decoder,
+                                DataObj::kLoaded);
+    if (!data) {
+        TympDelete(decoder);
+        TympDelete(stream);
+        return DataHandle();
+    }
+    return AddDataSource(data, true);
+}
+
+namespace {
+template <typename Factory>
+std::int32_t Register(Factory (&table)[TympEngineInternal::kMaxFactories], std::int32_t& count, Factory factory)
+{
+    if (count >= TympEngineInternal::kMaxFactories)
+        return -1;
+    table[count] = factory;
+    return count++;
+}
+}
+
+std::int32_t TympEngineInternal::RegisterStreamFactory(StreamFactory factory)
+{
+    return Register(m_streamFactories, m_streamFactoryCount, factory);
+}
+
+std::int32_t TympEngineInternal::RegisterDecoderFactory(DecoderFactory factory)
+{
+    return Register(m_decoderFactories, m_decoderFactoryCount, factory);
+}
+
+StreamFactory TympEngineInternal::GetStreamFactory(std::int32_t type) const
+{
+    return type >= 0 && type < m_streamFactoryCount ? m_streamFactories[type] : nullptr;
+}
+
+DecoderFactory TympEngineInternal::GetDecoderFactory(std::int32_t type) const
+{
+    return type >= 0 && type < m_decoderFactoryCount ? m_decoderFactories[type] : nullptr;
 }
 
 EmitterObj* TympEngineInternal::FindEmitter(const Handle& handle)
@@ -216,7 +300,7 @@ bool TympEngineInternal::DestroyDataSource(DataObj* data)
     m_pendingDataLock.WriteUnlock();
     m_dataLock.WriteUnlock();
     if (removed)
-        TympDelete(data);
+        FreeDataSource(data);
     return removed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tymp_data_handle.h"
+#include "tymp_decoder_interface.h"
 #include "tymp_emitter_handle.h"
 #include "tymp_mutex.h"
 #include "tymp_rwlock.h"
@@ -13,6 +14,10 @@
 namespace tymp {
 class DataObj;
 class EmitterObj;
+class GroupManager;
+class StreamInterface;
+
+typedef StreamInterface* (*StreamFactory)(void* params);
 
 // The engine's internal object. This part holds the object registries: the
 // emitter and data-source maps (each with a pending map for objects created
@@ -21,6 +26,7 @@ class EmitterObj;
 class TympEngineInternal {
 public:
     static constexpr std::uint32_t kSlotCount = 16;
+    static constexpr std::int32_t kMaxFactories = 31;
 
     // The one engine, or null; handles keep this address.
     static std::atomic<TympEngineInternal*> s_tympEngineInternal;
@@ -29,6 +35,25 @@ public:
     ~TympEngineInternal();
     TympEngineInternal(const TympEngineInternal&) = delete;
     TympEngineInternal& operator=(const TympEngineInternal&) = delete;
+
+    // A type number is the registration index; a full table answers -1 and
+    // changes nothing. A null factory takes its index too.
+    std::int32_t RegisterStreamFactory(StreamFactory factory);
+    std::int32_t RegisterDecoderFactory(DecoderFactory factory);
+    std::int32_t GetStreamFactoryCount() const { return m_streamFactoryCount; }
+    std::int32_t GetDecoderFactoryCount() const { return m_decoderFactoryCount; }
+    // Null for a type out of range or an empty entry.
+    StreamFactory GetStreamFactory(std::int32_t type) const;
+    DecoderFactory GetDecoderFactory(std::int32_t type) const;
+
+    GroupManager* GetGroupManager() const { return m_groupManager; }
+
+    // Makes the stream and the decoder of the given types, reads the format and
+    // enters a loaded data source in the pending registry. An unknown or empty
+    // type, a stream or decoder that cannot be made or opened, or a format
+    // without channels answers an invalid handle and leaves nothing behind.
+    DataHandle LoadDataSource(std::int32_t streamType, void* streamParams, std::int32_t decoderType,
+                              void* decoderParams, std::int32_t group);
 
     // The caller holds the object's lookup lock (emitter or data lock) for reading.
     EmitterObj* FindEmitter(const Handle& handle);
@@ -66,7 +91,16 @@ public:
 
 private:
     void RaiseSerial(std::uint32_t slot);
+    // Destroys the decoder, then the stream, then the data source.
+    static void FreeDataSource(DataObj* data);
+
+    GroupManager* m_groupManager = nullptr;
     void ForgetQueued(DataObj* data);
+
+    StreamFactory m_streamFactories[kMaxFactories] = {};
+    DecoderFactory m_decoderFactories[kMaxFactories] = {};
+    std::int32_t m_streamFactoryCount = 0;
+    std::int32_t m_decoderFactoryCount = 0;
 
     std::map<std::uint64_t, EmitterObj*> m_emitters;
     std::map<std::uint64_t, EmitterObj*> m_pendingEmitters;

@@ -2,6 +2,7 @@
 #include "tymp_emitter_obj.h"
 #include "tymp_engine_internal.h"
 #include "tymp_new.h"
+#include "tymp_stream_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +215,21 @@ TEST_F(Handles, HandlesThatOutliveTheEngineDoNothing)
     DataHandle copy(*kept);
     kept.reset();
     keptEmitter.reset();
+}
+
+TEST(EngineFactoryTables, ThirtyOneEntriesEachNullsIncluded)
+{
+    TympEngineInternal engine;
+    EXPECT_EQ(engine.RegisterStreamFactory(tymp::StreamMemoryBufferFactory), 0);
+    EXPECT_EQ(engine.RegisterStreamFactory(nullptr), 1) << "a null factory is stored";
+    EXPECT_EQ(engine.GetStreamFactory(0), &tymp::StreamMemoryBufferFactory);
+    EXPECT_EQ(engine.GetStreamFactory(1), nullptr);
+    EXPECT_EQ(engine.GetStreamFactory(2), nullptr) << "the count itself is out of range";
+    EXPECT_EQ(engine.GetStreamFactory(-1), nullptr);
+    for (std::int32_t i = 0; i < TympEngineInternal::kMaxFactories; ++i)
+        EXPECT_EQ(engine.RegisterDecoderFactory(i == 5 ? nullptr : tymp::DecoderRawFactory), i);
+    EXPECT_EQ(engine.RegisterDecoderFactory(tymp::DecoderRawFactory), -1) << "the 32nd registration";
+    EXPECT_EQ(engine.GetDecoderFactoryCount(), 31);
+    EXPECT_EQ(engine.GetDecoderFactory(5), nullptr);
+    EXPECT_EQ(engine.GetDecoderFactory(30), &tymp::DecoderRawFactory);
 }
