@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace tymp {
+class Handlable;
+class TympEngineInternal;
+
+// A caller's reference to an engine object: its id, a cached pointer with the
+// slot serial that confirmed it, and the address of the engine's singleton
+// pointer, so a handle that outlives the engine finds no engine.
+class Handle {
+public:
+    static constexpr std::uint64_t kInvalidId = ~std::uint64_t{0};
+
+    Handle() = default;
+    Handle(std::uint64_t id, std::atomic<TympEngineInternal*>* engine, Handlable* object, std::uint32_t serial,
+           std::uint32_t slot)
+        : m_id(id), m_serial(serial), m_slot(slot), m_object(object), m_engine(engine), m_objectCopy(object)
+    {
+    }
+    virtual ~Handle() = default;
+
+    virtual std::uint64_t GetId() const { return m_id; }
+    virtual Handlable* GetCachedObject() const { return m_object; }
+    virtual void GetUserData(std::uint32_t* serial, std::uint32_t* slot) const;
+    // The cache words change on lookups through a const handle.
+    virtual void SetUserData(std::uint32_t serial, std::uint32_t slot) const;
+
+    bool IsValid() const { return m_id != kInvalidId; }
+    bool operator==(const Handle& other) const { return m_id == other.m_id; }
+    bool operator!=(const Handle& other) const { return m_id != other.m_id; }
+
+protected:
+    Handle(const Handle&) = default;
+    Handle& operator=(const Handle&) = default;
+
+    // The engine, or null when the handle has none or the engine is gone.
+    TympEngineInternal* Engine() const;
+
+    std::uint64_t m_id = kInvalidId;
+    mutable std::uint32_t m_serial = 0;
+    mutable std::uint32_t m_slot = 0;
+    Handlable* m_object = nullptr;
+    std::atomic<TympEngineInternal*>* m_engine = nullptr;
+    Handlable* m_objectCopy = nullptr;
+};
+}
