@@ -102,3 +102,11 @@ struct DataSourceInfo {
     std::uint32_t customParamCount = 0;
     void* customParams = nullptr;
 };
+
+// Description of a volume group: made by AddGroup, reconfigured by SetGroup.
+struct GroupDesc {
+    const char* name = nullptr;
+    std::int32_t parent = 0;
+    float volume = 1.0f;
+    std::uint8_t enabled = 1;
+};

@@ -271,6 +271,18 @@ TEST_F(HardwareBuffers, ClientCopiesThatTheUsageNeeds)
     EXPECT_EQ(static_cast<std::uint8_t*>(b->getClientData())[3], 5);
     EXPECT_NE(logger.lines[0].first.find("created a copy of current client data for safety"), std::string::npos);
 
+    // Dropping the copy of a bound buffer whose new contents never reached the host.
+    std::vector<std::uint8_t> fresh(8, 9);
+    auto plain = makeBuffer(driver.get(), EBU_STATIC, 8, fresh.data());
+    plain->bind();
+    plain->setDataImpl(fresh.data(), false); // dirty again
+    logger.lines.clear();
+    plain->setDataImpl(nullptr, false);
+    EXPECT_EQ(plain->getClientData(), nullptr);
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0].first, "setting data of buffer to NULL but buffer is bound and dirty; did you forget to bind?");
+    EXPECT_EQ(logger.lines[0].second, 2);
+
     // A size-0 buffer asks nothing.
     auto empty = makeBuffer(driver.get(), EBU_STATIC | EBU_WRITE, 0);
     logger.lines.clear();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 
@@ -39,9 +40,11 @@ void* ExternalAlloc::Calloc(std::size_t count, std::size_t size)
     return block;
 }
 
-// The program-wide allocator hands out C-library blocks, so the usable size of
-// the old block bounds the copy. Going through Malloc and Free keeps every block
-// of the library on the same pair of hooks.
+// The program-wide allocator hands out C-library blocks, so with it installed a
+// block is reallocated in place by the C library (a body growing piece by piece
+// would otherwise be copied at every step). Under another pair of hooks the new
+// block comes from the hooks and the old one goes back to them; the usable size
+// of the old block bounds the copy.
 void* ExternalAlloc::Realloc(void* block, std::size_t size)
 {
     if (!block)
@@ -50,6 +53,8 @@ void* ExternalAlloc::Realloc(void* block, std::size_t size)
         Free(block);
         return nullptr;
     }
+    if (g_alloc.load() == &CustomAlloc && g_free.load() == &CustomFree)
+        return std::realloc(block, size);
     void* grown = Malloc(size);
     if (!grown)
         return nullptr;

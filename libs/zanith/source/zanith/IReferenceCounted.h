@@ -35,6 +35,17 @@ protected:
     // Runs once, on the thread that dropped the last reference, before the destructor.
     virtual void onPreDelete() {}
 
+    // For classes with their own release rule: takes one reference away in one
+    // atomic step and answers the count left, without destroying anything.
+    std::int32_t releaseReference() const { return m_referenceCounter.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+    // Runs the pre-delete hook and deletes the object (its count has reached 0).
+    void destroy() const
+    {
+        IReferenceCounted* self = const_cast<IReferenceCounted*>(this);
+        self->onPreDelete();
+        delete self;
+    }
+
 private:
     mutable std::atomic<std::int32_t> m_referenceCounter;
 };

@@ -1,5 +1,7 @@
 #include "zanith/io2/CZipReader.h"
 
+#include "brum/ScopedLock.h"
+
 #include "zanith/io/CBrumReadFile.h"
 #include "zanith/io/CLimitReadFile.h"
 #include "zanith/io/CMemoryReadFile.h"
@@ -160,12 +162,24 @@ bool CZipReader::readDirectoryIndex()
 
 bool CZipReader::locate(SZipEntry& entry)
 {
+    brum::ScopedLock<brum::Mutex> guard(m_locateLock);
     if (entry.located)
         return true;
     io::IReadFile& file = *m_pool.file;
     std::uint8_t raw[LOCAL_HEADER_BYTES];
-    if (entry.headerOffset > 0x7FFFFFFFu || !file.seek(static_cast<std::int32_t>(entry.headerOffset)) ||
-        !readExactly(file, raw, LOCAL_HEADER_BYTES) || getLittleEndian32(raw) != LOCAL_HEADER_SIGNATURE)
+    if (entry.headerOffset > 0x7FFFFFFFu)
+        return false;
+    if (m_flags & POOLED) {
+        // Other threads read through the pool's handles, the archive's own
+        // among them, so the header is read through a handle of the pool too.
+        const io::IReadFilePtr window = m_pool.open(this, entry.headerOffset, static_cast<std::int32_t>(LOCAL_HEADER_BYTES),
+                                                    entry.lookupName.c_str());
+        if (!window || !readExactly(*window, raw, LOCAL_HEADER_BYTES))
+            return false;
+    } else if (!file.seek(static_cast<std::int32_t>(entry.headerOffset)) || !readExactly(file, raw, LOCAL_HEADER_BYTES)) {
+        return false;
+    }
+    if (getLittleEndian32(raw) != LOCAL_HEADER_SIGNATURE)
         return false;
     // The member is read as the walk reads it: by its local header, with the
     // central directory's sizes when it keeps its own in a data descriptor.

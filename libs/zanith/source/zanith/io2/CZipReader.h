@@ -117,6 +117,8 @@ private:
     std::uint32_t m_flags = 0;
     std::vector<SZipEntry> m_entries;
     io::SZipFilePool m_pool;
+    // Members are located on their first open, which may happen on several threads at once.
+    brum::Mutex m_locateLock;
     // Sizes of members that keep them in a data descriptor, read on first need.
     std::vector<SCentralSizes> m_centralSizes;
     bool m_centralDirectoryRead = false;

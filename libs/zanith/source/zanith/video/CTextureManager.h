@@ -5,6 +5,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ namespace video {
 class CTextureManager
 {
 public:
+    CTextureManager() = default;
+    ~CTextureManager();
+    CTextureManager(const CTextureManager&) = delete;
+    CTextureManager& operator=(const CTextureManager&) = delete;
+
     // Registers texture under its own name, as loaded from fileName, and gives it
     // the next id; false, with nothing changed, when the name is taken or the ids
     // are used up.
@@ -26,6 +32,10 @@ public:
     // The texture registered with that name, or from fileName when name is null.
     // Null, after the log line "Could not find texture file", when there is none.
     boost::intrusive_ptr<ITexture> getTexture(const char* fileName, const char* name = nullptr);
+
+    // Lets go of the manager's reference when it holds this texture; the
+    // reference is dropped after the registry is unlocked.
+    void removeTexture(ITexture* texture);
 
     // The file name the texture of that id was registered with; null when the id
     // is not in use or the name is empty.
@@ -38,6 +48,8 @@ private:
         boost::intrusive_ptr<ITexture> texture;
     };
     std::vector<SEntry> m_entries; // indexed by id
+    // Textures are released, and so removed, on any thread.
+    mutable std::mutex m_lock;
 };
 
 } // namespace video

@@ -1,0 +1,44 @@
+// Runs arbitrary bytes through the uniform property macro preprocessor as a
+// GLSL source, then parses every uniform name it defines as the linker would
+// report it back, with and without a texcoord attribute to resolve.
+
+#include "zanith/core/SSharedString.h"
+#include "zanith/video/SShaderParameterDef.h"
+#include "zanith/video/SShaderParameterTypeInspection.h"
+#include "zanith/video/SShaderVertexAttributeDef.h"
+#include "zanith/video/preprocessUniformProperties.h"
+#include "zanith/video/uniformProperties.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace zanith;
+    if (size > (1u << 16))
+        return 0;
+    static const bool pool = (core::SSharedString::poolHook(true), true);
+    (void)pool;
+    const std::string source(reinterpret_cast<const char*>(data), size);
+    video::detail::SourceReplacementList list;
+    video::detail::preprocessUniformProperties(source.c_str(), list);
+
+    video::SShaderVertexAttributeDef attributes[] = {{"Position", 0, 6, 3}, {"TexCoord0", 1, 6, 2}};
+    std::vector<video::SShaderParameterDef> defs;
+    for (const video::detail::SSourceReplacement& r : list) {
+        // "#define name name_zanithprops..." : the uniform name is the last word.
+        const char* uniform = std::strrchr(r.text, ' ');
+        std::string name(uniform ? uniform + 1 : r.text);
+        char* properties = video::detail::splitUniformProperties(&name[0]);
+        defs.emplace_back(name.c_str(), 0xFF, size % 2 ? video::ESPVT_SAMPLER2D : video::ESPVT_FLOAT2, 1);
+        video::detail::parseUniformProperties(defs.back(), properties, attributes, 2);
+    }
+    const std::uint32_t count = static_cast<std::uint32_t>(defs.size());
+    video::detail::assignTextureUnits(defs.data(), count);
+    video::detail::groupAutomaticParameters(defs.data(), count);
+    video::detail::linkTexCoordTransforms(defs.data(), count, attributes, 2);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "zanith/video/CPrimitiveStream.h"
+#include "zanith/video/CVertexStreams.h"
+
+#include "brum/SpinLock.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+
+namespace zanith {
+namespace scene {
+
+// What a mesh buffer may carry besides its geometry; mesh kinds define it.
+class IMeshBufferAttachment
+{
+public:
+    virtual ~IMeshBufferAttachment() = default;
+    virtual std::uint32_t onForward(std::uint32_t a, std::uint32_t b) = 0;
+};
+
+// The engine's unit of drawable geometry: vertex streams and one primitive
+// stream, with an optional attachment.
+class CMeshBuffer : public IReferenceCounted
+{
+public:
+    CMeshBuffer() = default;
+    ~CMeshBuffer() override;
+
+    // A new mesh buffer with a private copy of the source's vertex streams and
+    // the source's primitive stream (the index buffer shared); no attachment.
+    static boost::intrusive_ptr<CMeshBuffer> copyWithOwnStreams(const CMeshBuffer& source);
+
+    // The attachment's answer, 0 without one.
+    virtual std::uint32_t forwardToAttachment(std::uint32_t a, std::uint32_t b);
+
+    // Guards the GPU buffers that mesh buffers built from one scene-database
+    // geometry share, so that they may be built on loading threads.
+    static brum::SpinLock ResFileSharedContentLock;
+
+    boost::intrusive_ptr<video::CVertexStreams> VertexStreams;
+    video::CPrimitiveStream PrimitiveStream;
+    IMeshBufferAttachment* Attachment = nullptr;
+    bool AttachmentOwned = true;
+    std::uint8_t Flag = 0;
+};
+
+} // namespace scene
+} // namespace zanith

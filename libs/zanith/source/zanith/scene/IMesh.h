@@ -1,0 +1,33 @@
+#pragma once
+
+#include "zanith/IReferenceCounted.h"
+#include "zanith/core/CMatrix4.h"
+#include "zanith/core/aabbox3d.h"
+#include "zanith/scene/CMeshBuffer.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+
+namespace zanith {
+namespace scene {
+
+// An ordered list of mesh buffers with a bounding box.
+class IMesh : public IReferenceCounted
+{
+public:
+    // A new mesh sharing the buffers and the box.
+    virtual boost::intrusive_ptr<IMesh> clone() = 0;
+    virtual std::uint32_t getMeshBufferCount() const = 0;
+    // Null for an index out of range.
+    virtual boost::intrusive_ptr<CMeshBuffer> getMeshBuffer(std::uint32_t index) const = 0;
+    virtual const core::aabbox3df& getBoundingBox() const = 0;
+    // The axis-aligned box enclosing the box under the matrix.
+    virtual core::aabbox3df getTransformedBoundingBox(const core::CMatrix4& matrix) const;
+    virtual void setBoundingBox(const core::aabbox3df& box) = 0;
+    virtual void* getAuxiliaryData() const { return nullptr; }
+    virtual void update() {}
+};
+
+} // namespace scene
+} // namespace zanith
