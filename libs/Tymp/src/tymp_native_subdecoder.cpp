@@ -78,11 +78,6 @@ void TympNativeSubDecoder::GetFormat(std::int32_t* out) const
     out[3] = 0;
 }
 
-void TympNativeSubDecoder::ApplyTransition()
-{
-    if (transitionHandler)
-        transitionHandler(*this);
-}
 
 bool TympNativeSubDecoder::SegmentOf(const NativeSegmentSlot& slot, std::int64_t& start, std::int32_t& size,
                                      std::int32_t& frames) const

@@ -31,13 +31,22 @@ struct NativeSegmentSlot {
     std::uint8_t refill = 0;
 };
 
-// Where interactive music stands: states and the transition waiting to run.
+// Where interactive music stands: the states, playlists and segments played
+// before, now and next, and the rule of the change under way.
 struct NativeMusicState {
-    std::int32_t currentState = -1;
     std::int32_t previousState = -1;
-    std::int32_t pendingState = -1;
-    std::int32_t pendingRule = -1;
+    std::int32_t currentState = -1;
+    std::int32_t nextState = -1;
     std::uint8_t transitionPending = 0;
+    std::int32_t previousPlaylist = -1;
+    std::int32_t currentPlaylist = -1;
+    std::int32_t nextPlaylist = -1;
+    std::uint8_t restartPlaylist = 1;
+    NativePlaylistElement previous;
+    NativePlaylistElement current;
+    NativePlaylistElement next;
+    std::int32_t currentRule = -1;
+    std::int32_t nextRule = -1;
 };
 
 // A snapshot of a sub-decoder, with which the native cursor takes back output it
@@ -100,10 +109,17 @@ public:
     // buffer, so there is nothing shared to free.
     static void FreeMixingBuffer() {}
 
-    // Runs the transition waiting at the transition point or at the end of the
-    // main segment's last play; the interactive-music logic installs it.
-    std::function<void(TympNativeSubDecoder&)> transitionHandler;
+    // Interactive music.
+    std::int32_t GetState() const { return music.currentState; }
+    bool IsTransitionPending() const { return music.transitionPending != 0; }
+    bool IsTransitionAllowed(std::int32_t from, std::int32_t to) const;
+    // A request to move to a state; ignored when the playing state has no rule to it.
+    void SetState(std::int32_t state);
+    // Runs the change waiting at the transition point or at the end of the main
+    // segment's last play: the next segment of the playlist, or of the new state.
     void ApplyTransition();
+    // Replaces the transition logic, so that tests can fill the slots themselves.
+    std::function<void(TympNativeSubDecoder&)> transitionHandler;
 
     // A format the sub-decoder cannot play is cleared to zero.
     const NativeFormat& GetNativeFormat() const { return m_format; }
@@ -137,6 +153,19 @@ protected:
     void ClearFinishedSlots();
     void ClearFormat() { m_format = NativeFormat{}; }
     virtual void AfterSkip() {}
+
+    const NativeTransitionRule* RuleAt(std::int32_t index) const;
+    std::int32_t CueOf(std::int32_t segment, std::int32_t index) const;
+    std::int32_t LastCueOf(std::int32_t segment) const;
+    // Seconds of the file's rate in frames: truncated, NaN 0, limited to 32 bits.
+    std::int32_t SecondsToFrames(float seconds) const;
+    void ScheduleTransition(std::int32_t rule);
+    NativePlaylistElement ChooseTransitionSegment(const NativeTransitionRule* rule);
+    bool IsTransitionInProgress() const;
+    bool NeedsOverlap(const NativeTransitionRule* rule, const NativePlaylistElement& incoming) const;
+    void StartMainSegment(const NativeTransitionRule* rule, const NativePlaylistElement& incoming);
+    void MoveMainToTransition(const NativeTransitionRule* rule);
+    void MoveTransitionToFadeOut(const NativeTransitionRule* rule);
 
     StreamCursorInterface* m_cursor;
     NativeFormat m_format;
