@@ -9,6 +9,7 @@
 #include "zanith/os/Timer.h"
 #include "zanith/video/CTextureManager.h"
 #include "zanith/video/IVideoDriver.h"
+#include "zanith/video/driverNames.h"
 #include "zanith/video/pixelFormat.h"
 
 #include <cstdio>
@@ -19,18 +20,7 @@ namespace video {
 
 namespace {
 
-const char* const TypeNames[] = {"1D", "2D", "3D", "Cube Map", "Rectangle", "Shadow 2D", "Shadow Cube", "Projection",
-                                 nullptr};
-const char* const LayoutNames[] = {"Linear", "Linear Uniform Pitch", "Tiled 32", "Swizzled", "PSP2 Raw", nullptr};
 const char* const UsageNames[] = {"Static", "Dynamic", "Stream", "System", nullptr};
-const char* const FilterNames[] = {"Nearest",
-                                   "Linear",
-                                   "Nearest Mipmap Nearest",
-                                   "Linear Mipmap Nearest",
-                                   "Nearest Mipmap Linear",
-                                   "Linear Mipmap Linear",
-                                   nullptr};
-const char* const ClampNames[] = {"Repeat", "Clamp", "Clamp to Edge", "Clamp to Border", "Mirror", nullptr};
 const char* const CompareNames[] = {"Never",   "Less",      "Equal",           "Less or Equal",
                                     "Greater", "Not Equal", "Greater or Equal", "Always",
                                     nullptr};
@@ -65,11 +55,7 @@ int enumIndex(io::IAttributes* in, const char* name, const char* const* literals
 
 } // namespace
 
-const char* const* getTextureTypeNames() { return TypeNames; }
-const char* const* getTextureLayoutNames() { return LayoutNames; }
 const char* const* getTextureUsageNames() { return UsageNames; }
-const char* const* getTextureFilterNames() { return FilterNames; }
-const char* const* getTextureClampNames() { return ClampNames; }
 const char* const* getCompareFuncNames() { return CompareNames; }
 
 ITexture::ITexture(const char* name, IVideoDriver* driver, const STextureDesc& desc)
@@ -508,7 +494,7 @@ void ITexture::setWrap(std::uint32_t axis, std::uint32_t mode)
         if (refused)
         {
             // Standard output, not the engine log.
-            std::printf("set wrap mode %s failed", ClampNames[mode]);
+            std::printf("set wrap mode %s failed", getTextureWrapNames()[mode]);
             std::fflush(stdout);
             return;
         }
@@ -576,8 +562,8 @@ void ITexture::writeAttributes(io::IAttributes* out) const
     const std::uint32_t format = getPixelFormat();
     out->addString("Name", getName(), true);
     out->addInt("Id", m_id, true);
-    out->addEnum("Type", TypeNames[getType()], TypeNames, true);
-    out->addEnum("Layout", getLayout() < 5 ? LayoutNames[getLayout()] : "", LayoutNames, true);
+    out->addEnum("Type", getTextureTypeNames()[getType()], getTextureTypeNames(), true);
+    out->addEnum("Layout", getLayout() < 5 ? getTextureLayoutNames()[getLayout()] : "", getTextureLayoutNames(), true);
     out->addEnum("Usage", UsageNames[getUsage()], UsageNames, true);
     out->addEnum("Pixel Format", format < EPF_UNKNOWN ? pixel_format::getNames()[format] : "",
                  pixel_format::getNames(), true);
@@ -597,11 +583,11 @@ void ITexture::writeAttributes(io::IAttributes* out) const
     auto name = [](const char* const* names, std::uint32_t value, std::uint32_t count) {
         return value < count ? names[value] : "";
     };
-    out->addEnum("Min Filter", name(FilterNames, getMinFilter(), 6), FilterNames, false);
-    out->addEnum("Max Filter", name(FilterNames, getMagFilter(), 6), FilterNames, false);
-    out->addEnum("Wrap S", name(ClampNames, getWrap(0), 5), ClampNames, false);
-    out->addEnum("Wrap T", name(ClampNames, getWrap(1), 5), ClampNames, false);
-    out->addEnum("Wrap R", name(ClampNames, getWrap(2), 5), ClampNames, false);
+    out->addEnum("Min Filter", name(getTextureFilterNames(), getMinFilter(), 6), getTextureFilterNames(), false);
+    out->addEnum("Max Filter", name(getTextureFilterNames(), getMagFilter(), 6), getTextureFilterNames(), false);
+    out->addEnum("Wrap S", name(getTextureWrapNames(), getWrap(0), 5), getTextureWrapNames(), false);
+    out->addEnum("Wrap T", name(getTextureWrapNames(), getWrap(1), 5), getTextureWrapNames(), false);
+    out->addEnum("Wrap R", name(getTextureWrapNames(), getWrap(2), 5), getTextureWrapNames(), false);
     out->addBool("Compare R To Texture", getCompareRToTexture(), false);
     out->addEnum("Compare Mode", CompareNames[getCompareMode()], CompareNames, false);
     out->addFloat("Anisotropy", m_state->Anisotropy, false);
@@ -617,14 +603,14 @@ void ITexture::readSamplingState(io::IAttributes* in)
         return;
     // Entries a set lacks leave their values as they are.
     in->enterGroup("Sampling State");
-    int value = enumIndex(in, "Min Filter", FilterNames);
+    int value = enumIndex(in, "Min Filter", getTextureFilterNames());
     if (value >= 0)
         setMinFilter(std::uint32_t(value));
-    if ((value = enumIndex(in, "Max Filter", FilterNames)) >= 0)
+    if ((value = enumIndex(in, "Max Filter", getTextureFilterNames())) >= 0)
         setMagFilter(std::uint32_t(value));
     const char* wraps[3] = {"Wrap S", "Wrap T", "Wrap R"};
     for (std::uint32_t axis = 0; axis < 3; ++axis)
-        if ((value = enumIndex(in, wraps[axis], ClampNames)) >= 0)
+        if ((value = enumIndex(in, wraps[axis], getTextureWrapNames())) >= 0)
             setWrap(axis, std::uint32_t(value));
     if (in->existsAttribute("Compare R To Texture"))
         setCompareRToTexture(in->getBool("Compare R To Texture"));

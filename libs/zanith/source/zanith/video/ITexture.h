@@ -74,12 +74,10 @@ enum E_TEXTURE_CAPABILITY : std::uint32_t
     ETCAP_COMPRESSED_MIPMAP_GENERATION = 25
 };
 
-// Printed names, ended by a null entry (attribute enumerations).
-const char* const* getTextureTypeNames();
-const char* const* getTextureLayoutNames();
+// Printed names of the texture's own enumerations, ended by a null entry
+// (attribute enumerations); type, layout, filter and wrap names are the
+// driver's tables.
 const char* const* getTextureUsageNames();
-const char* const* getTextureFilterNames();
-const char* const* getTextureClampNames();
 const char* const* getCompareFuncNames();
 
 struct STextureDesc
