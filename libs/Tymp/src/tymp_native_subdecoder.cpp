@@ -59,6 +59,7 @@ void TympNativeSubDecoder::Reset()
     EmptySlot(transitionSlot);
     EmptySlot(mainSlot);
     music = NativeMusicState{};
+    PublishState();
     transitionPoint = -1;
     leadIn = 0;
     activeSlots = 0;
@@ -355,6 +356,7 @@ void TympNativeSubDecoder::RestoreState(const NativeSubDecoderState& state)
     std::uint8_t pending = music.transitionPending;
     music = state.music;
     music.transitionPending = pending;
+    PublishState();
     activeSlots = state.activeSlots;
     fadeOutSlot = state.fadeOutSlot;
     transitionSlot = state.transitionSlot;

@@ -2,6 +2,7 @@
 
 #include "tymp_decoder_native.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -110,7 +111,8 @@ public:
     static void FreeMixingBuffer() {}
 
     // Interactive music.
-    std::int32_t GetState() const { return music.currentState; }
+    // Read by the engine's thread while this one decodes.
+    std::int32_t GetState() const { return m_publishedState.load(std::memory_order_relaxed); }
     bool IsTransitionPending() const { return music.transitionPending != 0; }
     bool IsTransitionAllowed(std::int32_t from, std::int32_t to) const;
     // A request to move to a state; ignored when the playing state has no rule to it.
@@ -120,6 +122,8 @@ public:
     void ApplyTransition();
     // Replaces the transition logic, so that tests can fill the slots themselves.
     std::function<void(TympNativeSubDecoder&)> transitionHandler;
+    // Truncation toward zero, NaN 0, limited to 32 bits.
+    static std::int32_t SaturatingFloatToInt(float value);
 
     // A format the sub-decoder cannot play is cleared to zero.
     const NativeFormat& GetNativeFormat() const { return m_format; }
@@ -159,6 +163,7 @@ protected:
     std::int32_t LastCueOf(std::int32_t segment) const;
     // Seconds of the file's rate in frames: truncated, NaN 0, limited to 32 bits.
     std::int32_t SecondsToFrames(float seconds) const;
+    void PublishState() { m_publishedState.store(music.currentState, std::memory_order_relaxed); }
     void ScheduleTransition(std::int32_t rule);
     NativePlaylistElement ChooseTransitionSegment(const NativeTransitionRule* rule);
     bool IsTransitionInProgress() const;
@@ -174,6 +179,7 @@ protected:
     NativePlaylistsManager* m_playlists;
     std::int64_t m_streamSize = 0;
     std::uint8_t m_hasData = 1;
+    std::atomic<std::int32_t> m_publishedState{-1};
     std::int32_t* m_mixing = nullptr;
     std::int32_t m_mixingBytes = 0;
 };

@@ -11,7 +11,13 @@ namespace tymp {
 namespace {
 constexpr std::int32_t cFullGain = 1 << 30;
 
-std::int32_t SaturatingFloatToInt(float value)
+void ClearFade(NativeSegmentSlot& slot)
+{
+    slot.delay = slot.fadeLength = slot.fadeFramesLeft = slot.gainStep = slot.gain = 0;
+}
+}
+
+std::int32_t TympNativeSubDecoder::SaturatingFloatToInt(float value)
 {
     if (std::isnan(value))
         return 0;
@@ -20,12 +26,6 @@ std::int32_t SaturatingFloatToInt(float value)
     if (value <= -2147483648.0f)
         return std::numeric_limits<std::int32_t>::min();
     return std::int32_t(value);
-}
-
-void ClearFade(NativeSegmentSlot& slot)
-{
-    slot.delay = slot.fadeLength = slot.fadeFramesLeft = slot.gainStep = slot.gain = 0;
-}
 }
 
 std::int32_t TympNativeSubDecoder::SecondsToFrames(float seconds) const
@@ -158,6 +158,7 @@ void TympNativeSubDecoder::ApplyTransition()
     music.previous = music.current;
     music.current = incoming;
     music.currentRule = music.nextRule;
+    PublishState();
 }
 
 bool TympNativeSubDecoder::IsTransitionInProgress() const
