@@ -1,8 +1,11 @@
 #include "tymp_decoder_native.h"
 
+#include "tymp_decoder_native_cursor.h"
+
 #include "tymp_new.h"
 #include "tymp_stream_interface.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tymp {
@@ -11,11 +14,9 @@ DecoderInterface* DecoderNativeFactory(void*)
     return TympNew<DecoderNative>("DecoderNativeFactory");
 }
 
-// The cursor that plays these files is not part of the library yet: a data
-// source of this kind fails to load.
-DecoderCursorInterface* DecoderNative::CreateNewCursor(StreamCursorInterface*)
+DecoderCursorInterface* DecoderNative::CreateNewCursor(StreamCursorInterface* streamCursor)
 {
-    return nullptr;
+    return TympNew<DecoderNativeCursor>("DecoderNativeCursor", this, streamCursor);
 }
 
 void DecoderNative::DestroyCursor(DecoderCursorInterface* cursor)
@@ -276,7 +277,9 @@ void DecoderNative::CompleteSegmentCues()
 {
     for (std::size_t i = 0; i < cues.size() && i < segments.size(); ++i) {
         std::vector<std::int32_t>& list = cues[i];
-        const std::int32_t last = std::int32_t(segments[i].frames) - 1;
+        // Frame counts are unsigned in the file: the last frame is limited to 32 bits.
+        const std::int32_t last =
+            std::int32_t(std::min<std::int64_t>(std::int64_t(segments[i].frames) - 1, 2147483647));
         if (list.size() == 1) {
             list.push_back(0);
             list.push_back(last);

@@ -59,6 +59,7 @@ void TympNativeSubDecoder::Reset()
     EmptySlot(transitionSlot);
     EmptySlot(mainSlot);
     music = NativeMusicState{};
+    PublishState();
     transitionPoint = -1;
     leadIn = 0;
     activeSlots = 0;
@@ -78,11 +79,6 @@ void TympNativeSubDecoder::GetFormat(std::int32_t* out) const
     out[3] = 0;
 }
 
-void TympNativeSubDecoder::ApplyTransition()
-{
-    if (transitionHandler)
-        transitionHandler(*this);
-}
 
 bool TympNativeSubDecoder::SegmentOf(const NativeSegmentSlot& slot, std::int64_t& start, std::int32_t& size,
                                      std::int32_t& frames) const
@@ -360,6 +356,7 @@ void TympNativeSubDecoder::RestoreState(const NativeSubDecoderState& state)
     std::uint8_t pending = music.transitionPending;
     music = state.music;
     music.transitionPending = pending;
+    PublishState();
     activeSlots = state.activeSlots;
     fadeOutSlot = state.fadeOutSlot;
     transitionSlot = state.transitionSlot;

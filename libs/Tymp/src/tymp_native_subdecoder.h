@@ -2,6 +2,7 @@
 
 #include "tymp_decoder_native.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -31,13 +32,22 @@ struct NativeSegmentSlot {
     std::uint8_t refill = 0;
 };
 
-// Where interactive music stands: states and the transition waiting to run.
+// Where interactive music stands: the states, playlists and segments played
+// before, now and next, and the rule of the change under way.
 struct NativeMusicState {
-    std::int32_t currentState = -1;
     std::int32_t previousState = -1;
-    std::int32_t pendingState = -1;
-    std::int32_t pendingRule = -1;
+    std::int32_t currentState = -1;
+    std::int32_t nextState = -1;
     std::uint8_t transitionPending = 0;
+    std::int32_t previousPlaylist = -1;
+    std::int32_t currentPlaylist = -1;
+    std::int32_t nextPlaylist = -1;
+    std::uint8_t restartPlaylist = 1;
+    NativePlaylistElement previous;
+    NativePlaylistElement current;
+    NativePlaylistElement next;
+    std::int32_t currentRule = -1;
+    std::int32_t nextRule = -1;
 };
 
 // A snapshot of a sub-decoder, with which the native cursor takes back output it
@@ -100,10 +110,20 @@ public:
     // buffer, so there is nothing shared to free.
     static void FreeMixingBuffer() {}
 
-    // Runs the transition waiting at the transition point or at the end of the
-    // main segment's last play; the interactive-music logic installs it.
-    std::function<void(TympNativeSubDecoder&)> transitionHandler;
+    // Interactive music.
+    // Read by the engine's thread while this one decodes.
+    std::int32_t GetState() const { return m_publishedState.load(std::memory_order_relaxed); }
+    bool IsTransitionPending() const { return music.transitionPending != 0; }
+    bool IsTransitionAllowed(std::int32_t from, std::int32_t to) const;
+    // A request to move to a state; ignored when the playing state has no rule to it.
+    void SetState(std::int32_t state);
+    // Runs the change waiting at the transition point or at the end of the main
+    // segment's last play: the next segment of the playlist, or of the new state.
     void ApplyTransition();
+    // Replaces the transition logic, so that tests can fill the slots themselves.
+    std::function<void(TympNativeSubDecoder&)> transitionHandler;
+    // Truncation toward zero, NaN 0, limited to 32 bits.
+    static std::int32_t SaturatingFloatToInt(float value);
 
     // A format the sub-decoder cannot play is cleared to zero.
     const NativeFormat& GetNativeFormat() const { return m_format; }
@@ -138,6 +158,20 @@ protected:
     void ClearFormat() { m_format = NativeFormat{}; }
     virtual void AfterSkip() {}
 
+    const NativeTransitionRule* RuleAt(std::int32_t index) const;
+    std::int32_t CueOf(std::int32_t segment, std::int32_t index) const;
+    std::int32_t LastCueOf(std::int32_t segment) const;
+    // Seconds of the file's rate in frames: truncated, NaN 0, limited to 32 bits.
+    std::int32_t SecondsToFrames(float seconds) const;
+    void PublishState() { m_publishedState.store(music.currentState, std::memory_order_relaxed); }
+    void ScheduleTransition(std::int32_t rule);
+    NativePlaylistElement ChooseTransitionSegment(const NativeTransitionRule* rule);
+    bool IsTransitionInProgress() const;
+    bool NeedsOverlap(const NativeTransitionRule* rule, const NativePlaylistElement& incoming) const;
+    void StartMainSegment(const NativeTransitionRule* rule, const NativePlaylistElement& incoming);
+    void MoveMainToTransition(const NativeTransitionRule* rule);
+    void MoveTransitionToFadeOut(const NativeTransitionRule* rule);
+
     StreamCursorInterface* m_cursor;
     NativeFormat m_format;
     std::int32_t m_dataPosition;
@@ -145,6 +179,7 @@ protected:
     NativePlaylistsManager* m_playlists;
     std::int64_t m_streamSize = 0;
     std::uint8_t m_hasData = 1;
+    std::atomic<std::int32_t> m_publishedState{-1};
     std::int32_t* m_mixing = nullptr;
     std::int32_t m_mixingBytes = 0;
 };
