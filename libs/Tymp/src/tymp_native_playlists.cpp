@@ -3,6 +3,7 @@
 #include "tymp_new.h"
 
 #include <atomic>
+#include <limits>
 
 namespace tymp {
 namespace {
@@ -394,6 +395,17 @@ void NativePlaylist::ResetGroups(bool keepPicks)
         group->Reset(keepPicks);
 }
 
+namespace {
+
+// A negative pass count from the file plays on; counting it down stops at the
+// lowest value instead of wrapping into a positive count.
+std::int32_t PassUsed(std::int32_t passesLeft)
+{
+    return passesLeft == std::numeric_limits<std::int32_t>::min() ? passesLeft : passesLeft - 1;
+}
+
+} // namespace
+
 const NativePlaylistElement* NativePlaylist::Next()
 {
     const std::int32_t count = std::int32_t(m_groups.size());
@@ -409,7 +421,7 @@ const NativePlaylistElement* NativePlaylist::Next()
             if (++m_currentGroup == count) {
                 m_currentGroup = 0;
                 m_savedPassesLeft = m_passesLeft;
-                --m_passesLeft;
+                m_passesLeft = PassUsed(m_passesLeft);
                 ResetGroups(true);
             }
             if (m_passesLeft == 0)
@@ -426,7 +438,7 @@ const NativePlaylistElement* NativePlaylist::Next()
                 break;
             if (attempt == count - 1) {
                 m_savedPassesLeft = m_passesLeft;
-                --m_passesLeft;
+                m_passesLeft = PassUsed(m_passesLeft);
                 ResetGroups(true);
                 m_savedGroup = m_currentGroup;
                 m_currentGroup = 0;

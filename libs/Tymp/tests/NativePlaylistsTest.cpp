@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,9 @@ TEST(TympNativePlaylists, SequenceTable)
         // A wrap keeps the groups' pick counts: the group stays used up.
         {"wrap keeps picks", {0, 2, {{0, 0, -1, 2, {1, 1, 1}}}}, 4, {0, 1, -1, -1}},
         {"no groups", {0, 1, {}}, 2, {-1, -1}},
+        // A negative pass count plays on; the lowest one must not wrap.
+        {"lowest pass count plays on", {0, std::numeric_limits<std::int32_t>::min(), {{0, 0, 1, -1, {1}}}}, 3,
+         {0, 0, 0}},
     };
     for (const Case& c : cases) {
         auto built = Build({c.playlist});
