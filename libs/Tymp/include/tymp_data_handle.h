@@ -13,9 +13,5 @@ public:
     DataHandle(const DataHandle& other);
     DataHandle& operator=(const DataHandle& other);
     ~DataHandle() override;
-
-private:
-    void Register();
-    void Unregister();
 };
 }

@@ -12,9 +12,5 @@ public:
     EmitterHandle(const EmitterHandle& other);
     EmitterHandle& operator=(const EmitterHandle& other);
     ~EmitterHandle() override;
-
-private:
-    void Register();
-    void Unregister();
 };
 }

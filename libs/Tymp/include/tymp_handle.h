@@ -39,6 +39,14 @@ protected:
     // The engine, or null when the handle has none or the engine is gone.
     TympEngineInternal* Engine() const;
 
+    // Adds (add true) or removes one count on the object a handle resolves to in
+    // its engine; each kind of handle knows its engine list and lock.
+    using CountFn = void (*)(TympEngineInternal& engine, const Handle& handle, bool add);
+    // A new handle with an engine counts on its cached object, or on the one it resolves to.
+    void CountNew(CountFn count);
+    void Count(CountFn count, bool add);
+    void AssignCounted(const Handle& other, CountFn count);
+
     std::uint64_t m_id = kInvalidId;
     mutable std::uint32_t m_serial = 0;
     mutable std::uint32_t m_slot = 0;

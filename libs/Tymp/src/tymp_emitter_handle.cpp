@@ -4,57 +4,40 @@
 #include "tymp_engine_internal.h"
 
 namespace tymp {
+namespace {
+void CountOnEmitter(TympEngineInternal& engine, const Handle& handle, bool add)
+{
+    engine.m_emitterLock.ReadLock();
+    if (EmitterObj* emitter = engine.FindEmitter(handle)) {
+        if (add)
+            emitter->AddHandleRef();
+        else
+            emitter->RemoveHandleRef();
+    }
+    engine.m_emitterLock.ReadUnlock();
+}
+}
+
 EmitterHandle::EmitterHandle(std::uint64_t id, std::atomic<TympEngineInternal*>* engine, Handlable* object,
                              std::uint32_t serial, std::uint32_t slot)
     : Handle(id, engine, object, serial, slot)
 {
-    if (!Engine())
-        return;
-    if (m_object)
-        m_object->AddHandleRef();
-    else
-        Register();
+    CountNew(CountOnEmitter);
 }
 
 EmitterHandle::EmitterHandle(const EmitterHandle& other) : Handle(other)
 {
-    Register();
+    Count(CountOnEmitter, true);
 }
 
 EmitterHandle& EmitterHandle::operator=(const EmitterHandle& other)
 {
-    if (this == &other)
-        return *this;
-    Unregister();
-    Handle::operator=(other);
-    Register();
+    AssignCounted(other, CountOnEmitter);
     return *this;
 }
 
 EmitterHandle::~EmitterHandle()
 {
-    Unregister();
-}
-
-void EmitterHandle::Register()
-{
-    TympEngineInternal* engine = Engine();
-    if (!engine)
-        return;
-    engine->m_emitterLock.ReadLock();
-    if (EmitterObj* emitter = engine->FindEmitter(*this))
-        emitter->AddHandleRef();
-    engine->m_emitterLock.ReadUnlock();
-}
-
-void EmitterHandle::Unregister()
-{
-    TympEngineInternal* engine = Engine();
-    if (!engine)
-        return;
-    engine->m_emitterLock.ReadLock();
-    if (EmitterObj* emitter = engine->FindEmitter(*this))
-        emitter->RemoveHandleRef();
-    engine->m_emitterLock.ReadUnlock();
+    Count(CountOnEmitter, false);
 }
 }

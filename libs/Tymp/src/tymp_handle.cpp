@@ -1,5 +1,7 @@
 #include "tymp_handle.h"
 
+#include "tymp_handlable.h"
+
 namespace tymp {
 void Handle::GetUserData(std::uint32_t* serial, std::uint32_t* slot) const
 {
@@ -18,5 +20,30 @@ void Handle::SetUserData(std::uint32_t serial, std::uint32_t slot) const
 TympEngineInternal* Handle::Engine() const
 {
     return m_engine ? m_engine->load(std::memory_order_acquire) : nullptr;
+}
+
+void Handle::CountNew(CountFn count)
+{
+    if (!Engine())
+        return;
+    if (m_object)
+        m_object->AddHandleRef();
+    else
+        Count(count, true);
+}
+
+void Handle::Count(CountFn count, bool add)
+{
+    if (TympEngineInternal* engine = Engine())
+        count(*engine, *this, add);
+}
+
+void Handle::AssignCounted(const Handle& other, CountFn count)
+{
+    if (this == &other)
+        return;
+    Count(count, false);
+    Handle::operator=(other);
+    Count(count, true);
 }
 }
