@@ -95,7 +95,8 @@ void reorder(R& r, bool swapX, bool swapY)
 
 } // namespace
 
-void IVideoDriver::IFramebuffer::toPhysical(core::recti& r) const
+template <class R>
+void IVideoDriver::IFramebuffer::rectToPhysical(R& r) const
 {
     if (m_orientation == 0 && !hasWindow())
         return;
@@ -104,16 +105,8 @@ void IVideoDriver::IFramebuffer::toPhysical(core::recti& r) const
     reorder(r, m_orientation == 2 || m_orientation == 3, m_orientation == 2 || m_orientation == 1);
 }
 
-void IVideoDriver::IFramebuffer::toPhysical(core::rectf& r) const
-{
-    if (m_orientation == 0 && !hasWindow())
-        return;
-    pointToPhysical(r.UpperLeftCorner.X, r.UpperLeftCorner.Y);
-    pointToPhysical(r.LowerRightCorner.X, r.LowerRightCorner.Y);
-    reorder(r, m_orientation == 2 || m_orientation == 3, m_orientation == 2 || m_orientation == 1);
-}
-
-void IVideoDriver::IFramebuffer::toLogical(core::recti& r) const
+template <class R>
+void IVideoDriver::IFramebuffer::rectToLogical(R& r) const
 {
     if (m_orientation == 0 && !hasWindow())
         return;
@@ -122,14 +115,10 @@ void IVideoDriver::IFramebuffer::toLogical(core::recti& r) const
     reorder(r, m_orientation == 2 || m_orientation == 1, m_orientation == 2 || m_orientation == 3);
 }
 
-void IVideoDriver::IFramebuffer::toLogical(core::rectf& r) const
-{
-    if (m_orientation == 0 && !hasWindow())
-        return;
-    pointToLogical(r.UpperLeftCorner.X, r.UpperLeftCorner.Y);
-    pointToLogical(r.LowerRightCorner.X, r.LowerRightCorner.Y);
-    reorder(r, m_orientation == 2 || m_orientation == 1, m_orientation == 2 || m_orientation == 3);
-}
+void IVideoDriver::IFramebuffer::toPhysical(core::recti& r) const { rectToPhysical(r); }
+void IVideoDriver::IFramebuffer::toPhysical(core::rectf& r) const { rectToPhysical(r); }
+void IVideoDriver::IFramebuffer::toLogical(core::recti& r) const { rectToLogical(r); }
+void IVideoDriver::IFramebuffer::toLogical(core::rectf& r) const { rectToLogical(r); }
 
 core::dimension2di IVideoDriver::IFramebuffer::setWindow(const core::recti& window)
 {

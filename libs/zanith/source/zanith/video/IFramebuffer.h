@@ -63,6 +63,10 @@ private:
     void pointToPhysical(T& x, T& y) const;
     template <class T>
     void pointToLogical(T& x, T& y) const;
+    template <class R>
+    void rectToPhysical(R& r) const;
+    template <class R>
+    void rectToLogical(R& r) const;
 };
 
 } // namespace video
