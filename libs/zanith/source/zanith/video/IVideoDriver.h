@@ -6,6 +6,7 @@
 #include "zanith/core/dimension2d.h"
 #include "zanith/core/rect.h"
 #include "zanith/video/CLight.h"
+#include "zanith/video/IBuffer.h"
 #include "zanith/video/IRenderTarget.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -250,6 +251,8 @@ public:
                                                                         std::int32_t screenHandle);
     // Lets go of the materials and the batch kept for batching.
     virtual void clearBatchingState() {}
+    // A new buffer of this driver, holding one reference; no host storage yet.
+    virtual boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& parameters) = 0;
 
     // Per-frame counters the concrete driver adds to.
     std::uint32_t FrameCounters[4] = {0, 0, 0, 0};
