@@ -14,6 +14,7 @@
 #include "tymp_stream_interface.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace tymp {
 std::atomic<TympEngineInternal*> TympEngineInternal::s_tympEngineInternal{nullptr};
@@ -71,6 +72,16 @@ std::int32_t ListObjects(const std::map<std::uint64_t, Obj*>& main, const std::m
     }
     return written;
 }
+}
+
+TympEngineInternal* TympEngineInternal::GetTympEngineInternal()
+{
+    static std::mutex creation;
+    std::lock_guard<std::mutex> lock(creation);
+    TympEngineInternal* engine = s_tympEngineInternal.load(std::memory_order_acquire);
+    if (!engine)
+        engine = TympNew<TympEngineInternal>("GetTympEngineInternal");
+    return engine;
 }
 
 TympEngineInternal::TympEngineInternal()

@@ -39,6 +39,9 @@ public:
     // The one engine, or null; handles keep this address.
     static std::atomic<TympEngineInternal*> s_tympEngineInternal;
 
+    // The engine, made on first use; the facade destroys it.
+    static TympEngineInternal* GetTympEngineInternal();
+
     TympEngineInternal();
     ~TympEngineInternal();
     TympEngineInternal(const TympEngineInternal&) = delete;

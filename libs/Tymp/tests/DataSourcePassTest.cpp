@@ -427,3 +427,15 @@ TEST(EngineDestruction, DeletesDataSourcesWithTheirEmittersAndReleasesItsService
     kept.reset();
     keptEmitter.reset();
 }
+
+TEST(EngineDestruction, TheEngineIsMadeOnFirstUseAndAgainAfterItWent)
+{
+    TympEngineInternal* engine = TympEngineInternal::GetTympEngineInternal();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(TympEngineInternal::GetTympEngineInternal(), engine);
+    tymp::TympDelete(engine);
+    EXPECT_EQ(TympEngineInternal::s_tympEngineInternal.load(), nullptr);
+    TympEngineInternal* next = TympEngineInternal::GetTympEngineInternal();
+    EXPECT_EQ(TympEngineInternal::s_tympEngineInternal.load(), next);
+    tymp::TympDelete(next);
+}
