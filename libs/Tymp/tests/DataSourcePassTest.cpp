@@ -52,6 +52,7 @@ protected:
     }
 
     AudioFolders folders;
+    CountingDriver::Counts counts; // outlives the engine, which frees its driver
     ScriptedEngine fixture;
     TympEngineInternal& engine = fixture.engine;
 };
@@ -379,7 +380,6 @@ TEST_F(DataSources, NothingMovesWhileSuspendedAndOnlyTheLastResumeReachesTheDriv
     engine.UpdateSources();
     EXPECT_EQ(fixture.Find(handle)->GetLoadState(), DataObj::kWaiting);
 
-    CountingDriver::Counts counts;
     engine.SetDriver(tymp::TympNew<CountingDriver>("test", &counts));
     engine.m_suspendCount = 3;
     for (int expected : {0, 0, 1, 1}) {
