@@ -154,7 +154,7 @@ TEST(ImageLoaderTable, ContentTestsReadTheSignatures)
 TEST(ImageLoaderTable, ShortJPEGFilesAreRefusedWithoutReading)
 {
     boost::intrusive_ptr<CountingReadFile> file(new CountingReadFile(bytesOf("JFIF!")));
-    EXPECT_FALSE(createImageLoaderJPG()->isALoadableFileFormat(file.get()));
+    EXPECT_FALSE(boost::intrusive_ptr<IImageLoader>(createImageLoaderJPG())->isALoadableFileFormat(file.get()));
     EXPECT_EQ(file->reads, 0);
     EXPECT_EQ(file->seeks, 0);
 }
@@ -170,7 +170,7 @@ TEST(ImageLoaderTable, EveryLoaderLoadsTexturesAndKTXNoImages)
     }
     boost::intrusive_ptr<CountingReadFile> file(new CountingReadFile(
         {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x31, 0x31, 0xBB, 0x0D, 0x0A, 0x1A, 0x0A}));
-    EXPECT_EQ(createImageLoaderKTX()->loadImage(file.get()), nullptr);
+    EXPECT_EQ(boost::intrusive_ptr<IImageLoader>(createImageLoaderKTX())->loadImage(file.get()), nullptr);
 }
 
 } // namespace
