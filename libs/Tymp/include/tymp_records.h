@@ -110,3 +110,17 @@ struct GroupDesc {
     float volume = 1.0f;
     std::uint8_t enabled = 1;
 };
+
+// Description of a priority bank: made by AddPriorityBank, reconfigured by
+// SetPriorityBank. Behaviours: 0 steal the oldest, 1 the lowest priority, 2 the
+// lowest priority not above the request's (oldest first), 3 the quietest,
+// anything else refuse when full.
+struct PriorityBankDesc {
+    const char* name = nullptr;
+    std::int32_t threshold = -2147483647;
+    std::uint32_t maxPlaybacks = 0xFFFFFFFFu;
+    std::int32_t behaviour = 4;
+    std::int32_t parent = 0;
+    std::uint8_t hasPriority = 0;
+    std::int32_t priority = 0;
+};
