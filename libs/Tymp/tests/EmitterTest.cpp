@@ -473,3 +473,43 @@ TEST_F(Emitters, TheLastResumeStopsKillOnResumeEmittersPendingOnesIncluded)
     EXPECT_EQ(Find(kept)->GetPendingState(), EmitterObj::kPlaying);
     EXPECT_FALSE(Find(killed)->IsInBank());
 }
+
+TEST_F(Emitters, MusicStateChangesRestartOrTakeBackQueuedData)
+{
+    // A sound that reports the native format's decoder type: 1 s of 8000 Hz mono.
+    StreamScript& stream = scripts.emplace_back();
+    stream.bytes.assign(16, 0);
+    DecoderScript music;
+    music.format = {1, 8000, 16, 8000};
+    music.type = 4;
+    DataHandle data = engine.LoadDataSource(kScripted, &stream, kScripted, &music, 0);
+    EmitterHandle handle = engine.CreateEmitter(data, EmitterParams());
+    EmitterObj* emitter = Find(handle);
+    LoggingSource* source = SourceOf(emitter);
+    engine.PlayEmitter(emitter, false, 0.0f);
+
+    // Right after the start: rewind, reset the voice, start from the first buffer.
+    emitter->RequestMusicState(std::string(60, 'x').c_str()); // kept to 37 characters
+    engine.UpdateEmitters(0.0f);
+    std::string log = source->TakeLog();
+    EXPECT_EQ(log.substr(log.find("Bus")), "Bus 0 master|Reset|Play");
+    for (int pass = 0; pass < 3; ++pass)
+        engine.UpdateEmitters(0.0f);
+    ASSERT_EQ(source->queue.size(), 3u);
+
+    // Later: the queued bytes the cursor allows are taken back and decoded again.
+    music.rollbackBytes = 2000;
+    emitter->RequestMusicState("calm");
+    engine.UpdateEmitters(0.0f);
+    EXPECT_EQ(source->TakeLog(), "Drop 3200");
+    EXPECT_EQ(music.rolledBack, 3200);
+    ASSERT_EQ(source->queue.size(), 2u);
+    EXPECT_EQ(source->queue.back().front(), std::uint8_t(1600 % 251)) << "decoding resumed where it was taken back";
+
+    // Nothing to take back: the feeding just goes on.
+    music.rollbackBytes = 0;
+    emitter->RequestMusicState("calm");
+    engine.UpdateEmitters(0.0f);
+    EXPECT_EQ(source->TakeLog(), "Drop 0");
+    EXPECT_EQ(source->queue.size(), 3u);
+}

@@ -90,6 +90,8 @@ struct DecoderScript {
     std::int64_t deliverBytes = -1; // -1: the whole sound
     bool cursorFails = false;
     std::int32_t type = 0; // what GetDecoderType answers: its table index
+    std::int32_t rollbackBytes = 0; // what a music-state change may take back
+    std::int64_t rolledBack = 0;
     std::atomic<int> openCursors{0};
 };
 
@@ -113,6 +115,12 @@ public:
         return n;
     }
     bool HasData() override { return m_delivered < m_script->deliverBytes; }
+    std::int32_t GetRollbackBytes() override { return m_script->rollbackBytes; }
+    void RollBack(std::int32_t bytes) override
+    {
+        m_script->rolledBack += bytes;
+        m_delivered = std::max<std::int64_t>(0, m_delivered - bytes);
+    }
     std::int32_t Seek(std::int32_t frame) override
     {
         m_delivered = 0;
@@ -268,6 +276,19 @@ public:
     void PrintDebug() override {}
     int GetBufferCount() override { return capacity; }
     int QueryFlag() override { return 1; }
+    // Takes back whole buffers, newest first, until at least bytes are gone.
+    void DropQueuedData(int bytes, int* buffers, int* dropped) override
+    {
+        int count = 0, total = 0;
+        while (total < bytes && !queue.empty()) {
+            total += int(queue.back().size());
+            queue.pop_back();
+            ++count;
+        }
+        *buffers = count;
+        *dropped = total;
+        Log("Drop " + std::to_string(total));
+    }
     void ClearBuffers() override { queue.clear(); }
 
     // Plays the oldest queued buffer; empty when nothing was queued.
