@@ -3,6 +3,8 @@
 #include "tymp_data_obj.h"
 #include "tymp_emitter_obj.h"
 #include "tymp_group_manager.h"
+#include "tymp_driver_recording.h"
+#include "tymp_minibus_system.h"
 #include "tymp_priority_bank_manager.h"
 
 #include <gtest/gtest.h>
@@ -512,4 +514,46 @@ TEST_F(Emitters, MusicStateChangesRestartOrTakeBackQueuedData)
     engine.UpdateEmitters(0.0f);
     EXPECT_EQ(source->TakeLog(), "Drop 0");
     EXPECT_EQ(source->queue.size(), 3u);
+}
+
+// Through the software mixer: a stereo constant at the mix rate comes out at the
+// group's volume while it plays, and silence follows its end.
+TEST(EmitterMix, ThePlayedSamplesReachTheOutputAtTheGroupVolume)
+{
+    {
+        ScriptedEngine fixture;
+        TympEngineInternal& engine = fixture.engine;
+        auto* driver = tymp::TympNew<tymp::DriverRecording>("test", 320);
+        ASSERT_TRUE(driver->Init(0));
+        engine.SetDriver(driver);
+        GroupDesc desc;
+        desc.name = "half";
+        desc.volume = 0.5f;
+        std::int32_t half = engine.GetGroupManager()->AddGroup(desc);
+        std::vector<std::int16_t> constant(3200 * 2, 8000); // 0.1 s of stereo
+        tymp::MemoryBufferParams bytes{constant.data(), std::int32_t(constant.size() * 2), true, false};
+        TrackParams format{2, 32000, 16, 3200};
+        DataHandle data = engine.LoadDataSource(kMemory, &bytes, kRaw, &format, half);
+        EmitterHandle handle = engine.CreateEmitter(data, EmitterParams());
+        engine.m_emitterLock.ReadLock();
+        EmitterObj* emitter = engine.FindEmitter(handle);
+        engine.m_emitterLock.ReadUnlock();
+        engine.PlayEmitter(emitter, false, 0.0f);
+        engine.UpdateEmitters(0.033f);
+        driver->Render(1600);
+        std::vector<std::int16_t> played(driver->Capture().end() - 1000, driver->Capture().end());
+        for (std::int16_t sample : played)
+            EXPECT_NEAR(sample, 4000, 40);
+        driver->ClearCapture();
+        for (int pass = 0; pass < 6; ++pass) {
+            engine.UpdateEmitters(0.033f);
+            driver->Render(1600);
+        }
+        EXPECT_TRUE(emitter->IsDone());
+        driver->ClearCapture();
+        driver->Render(320);
+        for (std::int16_t sample : driver->Capture())
+            EXPECT_EQ(sample, 0);
+    }
+    tymp::MiniBusManager::DestroyInstance();
 }
