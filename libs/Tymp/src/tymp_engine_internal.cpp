@@ -681,7 +681,9 @@ EmitterHandle TympEngineInternal::CreateEmitterOn(const DataHandle& handle, cons
     m_dataLock.ReadLock();
     DataObj* data = FindDataSource(handle);
     bool loaded = data && data->IsDataSourceReady();
-    if (!data || !data->m_stream || !data->m_decoder || (!deferred && !loaded)) {
+    // A loading data source's stream and decoder may still be replaced by its
+    // background load: they are looked at only once it is loaded.
+    if (!data || (!deferred && !loaded) || (loaded && (!data->m_stream || !data->m_decoder))) {
         m_dataLock.ReadUnlock();
         return EmitterHandle();
     }
