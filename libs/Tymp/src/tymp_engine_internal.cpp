@@ -15,6 +15,7 @@
 #include "tymp_stream_interface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace tymp {
@@ -622,26 +623,196 @@ void TympEngineInternal::ForgetQueued(DataObj* data)
     data->m_onWorkQueue = false;
 }
 
-void TympEngineInternal::SetListenerPosition(float x, float y, float z)
+namespace {
+bool IsFloatParameter(std::int32_t index)
 {
-    m_listenerPosition[0].store(x, std::memory_order_relaxed);
-    m_listenerPosition[1].store(y, std::memory_order_relaxed);
-    m_listenerPosition[2].store(z, std::memory_order_relaxed);
+    return index == 0 || index == 1 || (index >= 7 && index <= 24);
+}
+
+float* FloatParameter(GlobalParameters& block, std::int32_t index)
+{
+    if (index == 0)
+        return &block.dopplerFactor;
+    if (index == 1)
+        return &block.speedOfSound;
+    return &block.tweak[index - 7];
+}
+
+void Copy3(float* x, float* y, float* z, const float* from)
+{
+    if (x)
+        *x = from[0];
+    if (y)
+        *y = from[1];
+    if (z)
+        *z = from[2];
+}
+}
+
+void TympEngineInternal::GetGlobalParameterInt(std::int32_t index, std::int32_t* value)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (index == 2 && value)
+        *value = m_globalParameters.distanceModel;
 }
 
 void TympEngineInternal::SetGlobalParameterInt(std::int32_t index, std::int32_t value)
 {
-    if (index == 2)
+    ScopedLock lock(&m_engineMutex);
+    if (index == 2) {
+        m_globalParameters.distanceModel = value;
         m_distanceModel.store(value, std::memory_order_relaxed);
-    else if (index == 3)
-        m_enable3dSimulation.store(value, std::memory_order_relaxed);
+    } else if (index == 3) {
+        m_globalParameters.enable3dSimulation = value;
+    } else {
+        return;
+    }
+    m_parameterDirty[index] = true;
+}
+
+void TympEngineInternal::GetGlobalParameterFloat(std::int32_t index, float* value)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (IsFloatParameter(index) && value)
+        *value = *FloatParameter(m_globalParameters, index);
+}
+
+void TympEngineInternal::SetGlobalParameterFloat(std::int32_t index, float value)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (!IsFloatParameter(index))
+        return;
+    *FloatParameter(m_globalParameters, index) = value;
+    m_parameterDirty[index] = true;
+}
+
+void TympEngineInternal::GetGlobalParameters(GlobalParameters* parameters)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (parameters)
+        *parameters = m_globalParameters;
+}
+
+void TympEngineInternal::SetGlobalParameters(const GlobalParameters& parameters)
+{
+    ScopedLock lock(&m_engineMutex);
+    m_globalParameters = parameters;
+    m_distanceModel.store(parameters.distanceModel, std::memory_order_relaxed);
+    for (std::int32_t i = 0; i < 25; ++i)
+        m_parameterDirty[i] = m_parameterDirty[i] || i < 4 || i > 6;
+}
+
+void TympEngineInternal::GetListenerPosition(float* x, float* y, float* z)
+{
+    ScopedLock lock(&m_engineMutex);
+    Copy3(x, y, z, m_listenerPosition);
+}
+
+void TympEngineInternal::GetListenerVelocity(float* x, float* y, float* z)
+{
+    ScopedLock lock(&m_engineMutex);
+    Copy3(x, y, z, m_listenerVelocity);
+}
+
+void TympEngineInternal::GetListenerOrientation(float* atX, float* atY, float* atZ, float* upX, float* upY,
+                                                float* upZ)
+{
+    ScopedLock lock(&m_engineMutex);
+    Copy3(atX, atY, atZ, m_listenerOrientation);
+    Copy3(upX, upY, upZ, m_listenerOrientation + 3);
+}
+
+void TympEngineInternal::SetListenerPosition(float x, float y, float z)
+{
+    ScopedLock lock(&m_engineMutex);
+    m_listenerPosition[0] = x;
+    m_listenerPosition[1] = y;
+    m_listenerPosition[2] = z;
+    for (int i = 0; i < 3; ++i)
+        m_distanceListener[i].store(m_listenerPosition[i], std::memory_order_relaxed);
+    m_parameterDirty[4] = true;
+}
+
+void TympEngineInternal::SetListenerVelocity(float x, float y, float z)
+{
+    ScopedLock lock(&m_engineMutex);
+    m_listenerVelocity[0] = x;
+    m_listenerVelocity[1] = y;
+    m_listenerVelocity[2] = z;
+    m_parameterDirty[5] = true;
+}
+
+void TympEngineInternal::SetListenerOrientation(float atX, float atY, float atZ, float upX, float upY, float upZ)
+{
+    ScopedLock lock(&m_engineMutex);
+    const float values[6] = {atX, atY, atZ, upX, upY, upZ};
+    std::memcpy(m_listenerOrientation, values, sizeof(values));
+    m_parameterDirty[6] = true;
 }
 
 std::int32_t TympEngineInternal::GetListenerForDistance(float position[3]) const
 {
     for (int i = 0; i < 3; ++i)
-        position[i] = m_listenerPosition[i].load(std::memory_order_relaxed);
+        position[i] = m_distanceListener[i].load(std::memory_order_relaxed);
     return m_distanceModel.load(std::memory_order_relaxed);
+}
+
+void TympEngineInternal::ApplyGlobalParameters()
+{
+    if (!m_driver)
+        return;
+    for (std::int32_t index = 0; index < 25; ++index) {
+        if (!m_parameterDirty[index])
+            continue;
+        float word = 0.0f;
+        const float* value = &word;
+        if (index == 2 || index == 3) {
+            std::int32_t integer = index == 2 ? m_globalParameters.distanceModel : m_globalParameters.enable3dSimulation;
+            std::memcpy(&word, &integer, sizeof(word));
+        } else if (index == 4) {
+            value = m_listenerPosition;
+        } else if (index == 5) {
+            value = m_listenerVelocity;
+        } else if (index == 6) {
+            value = m_listenerOrientation;
+        } else {
+            word = *FloatParameter(m_globalParameters, index);
+        }
+        m_driver->SetGlobalParameter(index, value);
+        m_parameterDirty[index] = false;
+    }
+}
+
+void TympEngineInternal::SetRoutingVolume(const char* busName, const char* routedTo, std::int32_t kind,
+                                          float dryVolume, float wetVolume, float fadeTime)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (!busName || !routedTo)
+        return;
+    BusRoutingChange* change = TympNew<BusRoutingChange>("SetRoutingVolume");
+    if (!change)
+        return;
+    if (!change->SetNames(busName, routedTo)) {
+        TympDelete(change);
+        return;
+    }
+    change->kind = kind;
+    change->dryVolume = dryVolume;
+    change->wetVolume = wetVolume;
+    change->fadeTime = fadeTime;
+    m_routingQueue.push_back(change);
+}
+
+void TympEngineInternal::ApplyRoutingChanges()
+{
+    // Oldest first, so that the game's latest change to a bus is the one in effect.
+    while (!m_routingQueue.empty()) {
+        BusRoutingChange* change = m_routingQueue.front();
+        m_routingQueue.pop_front();
+        if (m_driver)
+            m_driver->ApplyBusRoutingChange(0, change);
+        TympDelete(change);
+    }
 }
 
 EmitterHandle TympEngineInternal::CreateEmitter(const DataHandle& data, const EmitterParams& params)
@@ -860,6 +1031,8 @@ void TympEngineInternal::UpdateEmitters(float dt)
             dt = 0.1f;
         if (dt < 0.0f)
             dt = 0.0f;
+        ApplyGlobalParameters();
+        ApplyRoutingChanges();
         if (m_driver)
             m_driver->Update(dt);
         if (m_groupManager)

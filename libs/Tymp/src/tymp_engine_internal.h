@@ -65,13 +65,30 @@ public:
     // The random draws of emitter modulation; tests seed it.
     RandomSource& GetRandomSource() { return m_random; }
 
-    // Listener position and distance model, as the emitters' distance gain
-    // reads them (without the engine mutex: the bank manager's lock may be held).
-    void SetListenerPosition(float x, float y, float z);
-    // Index 2: the distance model; 3: whether 3D simulation is on. Others do nothing.
+    // The global and listener parameters; each setter marks its parameter for
+    // the next emitter pass, which sends it to the driver. Indices outside each
+    // operation's range do nothing (getters leave their output untouched).
+    void GetGlobalParameterInt(std::int32_t index, std::int32_t* value);
     void SetGlobalParameterInt(std::int32_t index, std::int32_t value);
-    // Copies the listener position and answers the distance model.
+    void GetGlobalParameterFloat(std::int32_t index, float* value);
+    void SetGlobalParameterFloat(std::int32_t index, float value);
+    void GetGlobalParameters(GlobalParameters* parameters);
+    void SetGlobalParameters(const GlobalParameters& parameters);
+    void GetListenerPosition(float* x, float* y, float* z);
+    void GetListenerVelocity(float* x, float* y, float* z);
+    void GetListenerOrientation(float* atX, float* atY, float* atZ, float* upX, float* upY, float* upZ);
+    void SetListenerPosition(float x, float y, float z);
+    void SetListenerVelocity(float x, float y, float z);
+    void SetListenerOrientation(float atX, float atY, float atZ, float upX, float upY, float upZ);
+    // Copies the listener position and answers the distance model, as the
+    // emitters' distance gain reads them (without the engine mutex: the bank
+    // manager's lock may be held).
     std::int32_t GetListenerForDistance(float position[3]) const;
+
+    // Queues a change of a bus's routing volumes for the next emitter pass;
+    // nothing when either name is null.
+    void SetRoutingVolume(const char* busName, const char* routedTo, std::int32_t kind, float dryVolume,
+                          float wetVolume, float fadeTime);
 
     // Emitters on a loaded data source, with their cursor, voice and buffers set
     // up now; the priority forms take the priority given and the data source's
@@ -208,6 +225,10 @@ private:
     EmitterHandle CreateEmitterOn(const DataHandle& data, const EmitterParams* params, std::int32_t priority,
                                   const DriverSourceParam* param, bool deferred);
     void StopKillOnResumeEmitters();
+    // Emitter pass steps under the engine mutex: changed parameters, then the
+    // routing changes, oldest first, to the driver.
+    void ApplyGlobalParameters();
+    void ApplyRoutingChanges();
 
     PriorityBankManager* m_priorityBankManager = nullptr;
     GroupManager* m_groupManager = nullptr;
@@ -215,9 +236,15 @@ private:
     RandomSource m_random;
     // Emitters the current emitter pass removes.
     std::vector<EmitterObj*> m_removalList;
-    std::atomic<float> m_listenerPosition[3] = {};
+    // Guarded by the engine mutex.
+    float m_listenerPosition[3] = {};
+    float m_listenerVelocity[3] = {};
+    float m_listenerOrientation[6] = {};
+    GlobalParameters m_globalParameters;
+    bool m_parameterDirty[25] = {};
+    // Copies for the distance gain, written with the values above.
+    std::atomic<float> m_distanceListener[3] = {};
     std::atomic<std::int32_t> m_distanceModel{1};
-    std::atomic<std::int32_t> m_enable3dSimulation{0};
     // Bus-routing changes waiting for the next emitter pass.
     std::deque<BusRoutingChange*> m_routingQueue;
     std::atomic<std::int64_t> m_decodedSizeLimit{kDefaultDecodedSizeLimit};

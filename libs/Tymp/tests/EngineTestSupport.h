@@ -7,6 +7,7 @@
 #include "tymp_decoder_interface.h"
 #include "tymp_driver_interface.h"
 #include "tymp_engine_internal.h"
+#include "tymp_minibus_system.h"
 #include "tymp_new.h"
 #include "tymp_stream_interface.h"
 
@@ -331,7 +332,16 @@ public:
     void Shutdown() override {}
     void Suspend() override {}
     void Resume() override { resumes++; }
-    void SetGlobalParameter(int, const float*) override {}
+    void SetGlobalParameter(int index, const float* value) override
+    {
+        parameters.push_back(index);
+        firstValues.push_back(value ? value[0] : 0.0f);
+    }
+    void ApplyBusRoutingChange(int, const tymp::BusRoutingChange* change) override
+    {
+        routing.push_back(std::string(change->busName ? change->busName : "-") + " " + std::to_string(change->kind) +
+                          " " + std::to_string(change->dryVolume) + " " + std::to_string(change->wetVolume));
+    }
     void PrintDebug() override {}
     tymp::DriverSourceInterface* CreateDriverSource() override
     {
@@ -352,6 +362,9 @@ public:
     }
 
     std::vector<LoggingSource*> sources;
+    std::vector<int> parameters; // indices sent, in order
+    std::vector<float> firstValues;
+    std::vector<std::string> routing;
     int destroyed = 0;
     int resumes = 0;
 };
