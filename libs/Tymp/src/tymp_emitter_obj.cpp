@@ -651,6 +651,34 @@ std::int32_t EmitterObj::GetPendingState()
     return m_pendingState;
 }
 
+std::int32_t EmitterObj::GetState()
+{
+    ScopedLock lock(&m_mutex);
+    switch (m_state) {
+    case kPlaying:
+        if (m_fade.done)
+            return 1;
+        return m_pendingState == kPlaying ? 0x11 : 0x21;
+    case kPaused:
+        return 2;
+    case kInitial:
+    case kStopped:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+float EmitterObj::GetPlayPosition()
+{
+    ScopedLock lock(&m_mutex);
+    if (m_seekRequested)
+        return m_seekTime;
+    if (m_totalBytes > 0 && m_bytesPerSecond > 0 && m_driverSource)
+        return float(m_driverSource->GetBytePosition() % m_totalBytes) / float(m_bytesPerSecond);
+    return 0.0f;
+}
+
 float EmitterObj::GetDistanceGain()
 {
     float listener[3] = {0.0f, 0.0f, 0.0f};
@@ -881,6 +909,12 @@ std::int32_t EmitterObj::GetDecoderType()
 {
     ScopedLock lock(&m_mutex);
     return m_decoderType;
+}
+
+DecoderCursorInterface* EmitterObj::GetCursor()
+{
+    ScopedLock lock(&m_mutex);
+    return m_cursor;
 }
 
 std::int32_t EmitterObj::GetBufferCount()

@@ -60,6 +60,11 @@ public:
     bool IsReady();
     std::int32_t GetEmitterState();
     std::int32_t GetPendingState();
+    // The game's view of the state: 0 failed or unknown, 1 playing, 2 paused,
+    // 4 stopped, 17 fading in or resuming, 33 fading out to a pause or a stop.
+    std::int32_t GetState();
+    // Seconds into the sound: a requested seek, else the voice's byte position.
+    float GetPlayPosition();
     // The listener's attenuation of this emitter (1.0 for none).
     float GetDistanceGain();
 
@@ -106,7 +111,7 @@ public:
 
     DataObj* GetDataSource() const { return m_dataSource; }
     DriverSourceInterface* GetDriverSource() const { return m_driverSource; }
-    DecoderCursorInterface* GetCursor() const { return m_cursor; }
+    DecoderCursorInterface* GetCursor();
     std::int32_t GetDecoderType();
     std::int32_t GetBufferCount();
     std::int32_t GetBufferSize();

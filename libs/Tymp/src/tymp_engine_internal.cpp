@@ -2,6 +2,7 @@
 
 #include "tymp_data_obj.h"
 #include "tymp_data_source_io.h"
+#include "tymp_decoder_native_cursor.h"
 #include "tymp_driver_interface.h"
 #include "tymp_driver_sdl.h"
 #include "tymp_emitter_obj.h"
@@ -948,6 +949,39 @@ void TympEngineInternal::StopEmitter(EmitterObj* emitter, float fade)
         emitter->SetInBank(false);
     }
     emitter->Stop(fade);
+}
+
+void TympEngineInternal::SetPriorityBank(const EmitterHandle& handle, std::int32_t bank)
+{
+    m_emitterLock.ReadLock();
+    EmitterObj* emitter = FindEmitter(handle);
+    if (emitter && m_priorityBankManager) {
+        if (emitter->IsInBank()) {
+            m_priorityBankManager->ReleaseSlot(emitter->GetPriorityBank(), emitter);
+            emitter->SetPriorityBank(bank);
+            emitter->SetInBank(m_priorityBankManager->RequestSlot(bank, emitter));
+        } else {
+            emitter->SetPriorityBank(bank);
+        }
+    }
+    m_emitterLock.ReadUnlock();
+}
+
+void TympEngineInternal::SetInteractiveMusicState(const EmitterHandle& handle, const char* name)
+{
+    if (!name)
+        return;
+    m_emitterLock.ReadLock();
+    EmitterObj* emitter = FindEmitter(handle);
+    if (emitter && emitter->GetDecoderType() == 4) {
+        if (auto* cursor = dynamic_cast<DecoderNativeCursor*>(emitter->GetCursor())) {
+            if (cursor->IsTransitionAllowed(name)) {
+                cursor->SetInteractiveMusicState(name);
+                emitter->RequestMusicState(name);
+            }
+        }
+    }
+    m_emitterLock.ReadUnlock();
 }
 
 template <typename Fn>

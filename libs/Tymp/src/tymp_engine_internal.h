@@ -103,6 +103,12 @@ public:
     void PlayEmitter(EmitterObj* emitter, bool loop, float fadeIn);
     // Gives the bank slot back and stops the emitter.
     void StopEmitter(EmitterObj* emitter, float fade);
+    // Moves an emitter to another bank: one that holds a slot asks the new bank
+    // for one and plays on without a slot when refused.
+    void SetPriorityBank(const EmitterHandle& handle, std::int32_t bank);
+    // Sends a native-music emitter to the named state when its music allows the
+    // change; anything else does nothing.
+    void SetInteractiveMusicState(const EmitterHandle& handle, const char* name);
     // Every emitter of the group and its sub-groups, pending ones included, with
     // the fade given or the emitter's own (fade on play, or fade on stop).
     void PlayGroup(std::int32_t group);

@@ -83,7 +83,9 @@ protected:
         return emitter;
     }
 
+    // Scripts outlive the engine, whose emitters' cursors read them to the end.
     std::deque<StreamScript> scripts;
+    std::deque<DecoderScript> decoderScripts;
     ScriptedEngine fixture;
     TympEngineInternal& engine = fixture.engine;
     LoggingDriver* driver = nullptr;
@@ -481,7 +483,7 @@ TEST_F(Emitters, MusicStateChangesRestartOrTakeBackQueuedData)
     // A sound that reports the native format's decoder type: 1 s of 8000 Hz mono.
     StreamScript& stream = scripts.emplace_back();
     stream.bytes.assign(16, 0);
-    DecoderScript music;
+    DecoderScript& music = decoderScripts.emplace_back();
     music.format = {1, 8000, 16, 8000};
     music.type = 4;
     DataHandle data = engine.LoadDataSource(kScripted, &stream, kScripted, &music, 0);
@@ -556,4 +558,57 @@ TEST(EmitterMix, ThePlayedSamplesReachTheOutputAtTheGroupVolume)
             EXPECT_EQ(sample, 0);
     }
     tymp::MiniBusManager::DestroyInstance();
+}
+
+TEST_F(Emitters, StateCodesPlayPositionsBankMovesAndMusicRequests)
+{
+    DataHandle data = LoadRaw(88200, 1, 22050);
+    EmitterHandle handle;
+    EmitterObj* emitter = Playing(data, &handle, EmitterParams(), 0.5f);
+    EXPECT_EQ(emitter->GetState(), 0x11) << "fading in";
+    for (int pass = 0; pass < 7; ++pass)
+        engine.UpdateEmitters(0.1f);
+    EXPECT_EQ(emitter->GetState(), 1);
+    emitter->Pause(1.0f);
+    engine.UpdateEmitters(0.1f);
+    EXPECT_EQ(emitter->GetState(), 0x21) << "fading out";
+    for (int pass = 0; pass < 12; ++pass)
+        engine.UpdateEmitters(0.1f);
+    EXPECT_EQ(emitter->GetState(), 2);
+    engine.StopEmitter(emitter, 0.0f);
+    engine.UpdateEmitters(0.1f);
+    EXPECT_EQ(emitter->GetState(), 4);
+
+    // 2 bytes a frame at 22050 Hz: 44100 bytes a second, 176400 in all.
+    emitter->Seek(2.5f);
+    EXPECT_FLOAT_EQ(emitter->GetPlayPosition(), 2.5f) << "before the update applies it";
+    engine.UpdateEmitters(0.0f); // the stop's rewind
+    engine.UpdateEmitters(0.0f); // the seek
+    SourceOf(emitter)->bytePosition = 176400 + 22050;
+    EXPECT_FLOAT_EQ(emitter->GetPlayPosition(), 0.5f);
+
+    // Moving a playing emitter between banks.
+    tymp::PriorityBankManager* banks = engine.GetPriorityBankManager();
+    PriorityBankDesc desc;
+    desc.name = "granting";
+    desc.maxPlaybacks = 4;
+    std::int32_t granting = banks->AddPriorityBank(desc);
+    desc.name = "refusing";
+    desc.maxPlaybacks = 0;
+    std::int32_t refusing = banks->AddPriorityBank(desc);
+    EmitterHandle movedHandle;
+    EmitterObj* moved = Playing(data, &movedHandle);
+    engine.SetPriorityBank(movedHandle, granting);
+    EXPECT_TRUE(moved->IsInBank());
+    EXPECT_EQ(banks->GetPlaybackCount(granting), 1);
+    engine.SetPriorityBank(movedHandle, refusing);
+    EXPECT_FALSE(moved->IsInBank());
+    EXPECT_EQ(banks->GetPlaybackCount(granting), 0);
+    EXPECT_TRUE(moved->IsPlaying()) << "plays on without a slot";
+
+    // A music-state request on a raw sound does nothing.
+    SourceOf(moved)->TakeLog();
+    engine.SetInteractiveMusicState(movedHandle, "combat");
+    engine.UpdateEmitters(0.0f);
+    EXPECT_EQ(SourceOf(moved)->TakeLog(), "");
 }
