@@ -1,8 +1,10 @@
 #include "MaterialBuilders.h"
+#include "EGLTestContext.h"
 #include "RecordingLogger.h"
 
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CMaterialRendererManager.h"
+#include "zanith/video/IDefaultEffectSource.h"
 #include "zanith/video/IShaderManager.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +369,19 @@ TEST_F(MaterialRendererManagerTest, FinalizationBindsWhatIsLeftAndDeducesTypes)
     EXPECT_EQ(map[3], 0x8005);             // its bias follows it
     EXPECT_EQ(map[4], 0xFFFF);             // left to the driver
     EXPECT_NE(renderer->getParameterID("u_scale"), 0xFFFF);
+
+    // A texture-derived parameter whose pass has no texture of its sub-id stays unbound.
+    boost::intrusive_ptr<IShader> orphan(new FakeShader(
+        4, driver.get(), {param("u_tex", 2, ESPVT_SAMPLER2D, 1, 0), param("u_other_bias", 59, ESPVT_FLOAT, 1, 1)}, 0));
+    manager().beginMaterialRenderer(holder, driver.get(), "orphan", true);
+    ASSERT_TRUE(holder->beginTechnique("main", true));
+    ASSERT_TRUE(holder->addRenderPass(orphan, RS()));
+    ASSERT_NE(holder->endTechnique(true, 0), nullptr);
+    const auto lone = manager().get(manager().endMaterialRenderer(holder));
+    ASSERT_TRUE(lone);
+    const std::uint16_t* loneMap = CMaterialRenderer::getParameterMap(lone->getTechnique(0)->Passes[0]);
+    EXPECT_EQ(loneMap[0], 0x8005);
+    EXPECT_EQ(loneMap[1], 0xFFFF);
 }
 
 TEST_F(MaterialRendererManagerTest, DerivedRenderersDefaultMaterialsAndSnapshots)
@@ -433,6 +448,83 @@ TEST_F(MaterialRendererManagerTest, DestroyingTheManagerDetachesRenderers)
     ASSERT_TRUE(kept);
     driver.reset();
     EXPECT_EQ(kept->getVideoDriver(), nullptr);
+}
+
+// The default-effects database: every built-in effect but one, each a pink
+// renderer of the effect's name.
+class EffectSource : public IDefaultEffectSource
+{
+public:
+    explicit EffectSource(CMaterialRendererManager& manager) : manager(manager) {}
+    bool open(const char* fileName) override
+    {
+        ++opens;
+        return std::string(fileName) == "./DefaultEffects.bsdb";
+    }
+    boost::intrusive_ptr<CMaterial> createMaterial(IVideoDriver* driver, const char* effect) override
+    {
+        if (std::string(effect) == missing)
+            return nullptr;
+        return CMaterial::allocate(manager.createPinkWireframeRenderer(driver, effect), effect, 0);
+    }
+    void close() override { ++closes; }
+
+    CMaterialRendererManager& manager;
+    std::string missing = "Force Commit Texture";
+    int opens = 0;
+    int closes = 0;
+};
+
+TEST_F(MaterialRendererManagerTest, BuiltInKindsLoadTogetherAndReloadWhenRemoved)
+{
+    EffectSource source(manager());
+    auto material = manager().createMaterial(driver.get(), 5, &source, "tracer");
+    ASSERT_TRUE(material);
+    EXPECT_STREQ(material->getMaterialRenderer()->getName(), "Unlit Textured");
+    EXPECT_EQ(source.opens, 1);
+    EXPECT_EQ(source.closes, 1);
+    for (std::uint32_t kind = 0; kind < 18; ++kind)
+        EXPECT_NE(manager().getCachedDefaultRendererID(kind), 0xFFFF) << kind;
+    EXPECT_TRUE(logged("Effect \"Force Commit Texture\" not found in databease \"./DefaultEffects.bsdb\", using pink "
+                       "wireframe.",
+                       3));
+    EXPECT_STREQ(manager().get(manager().getCachedDefaultRendererID(17))->getName(), "Material PinkWireFrame");
+    EXPECT_EQ(manager().getDefaultRendererID(driver.get(), 0, &source), manager().getId("Unlit Non Textured"));
+    EXPECT_EQ(source.opens, 1);
+
+    // A removed kind is loaded again, alone, on its next request.
+    const std::uint16_t kind3 = manager().getCachedDefaultRendererID(3);
+    material.reset();
+    ASSERT_TRUE(manager().remove(kind3, false));
+    EXPECT_EQ(manager().getCachedDefaultRendererID(3), 0xFFFF);
+    source.missing.clear();
+    EXPECT_NE(manager().getDefaultRendererID(driver.get(), 3, &source), 0xFFFF);
+    EXPECT_EQ(source.opens, 2);
+    EXPECT_STREQ(manager().get(manager().getCachedDefaultRendererID(17))->getName(), "Material PinkWireFrame");
+
+    // Kinds beyond the cache have nothing.
+    EXPECT_EQ(manager().getDefaultRendererID(driver.get(), 18, &source), 0xFFFF);
+    EXPECT_FALSE(manager().createMaterial(driver.get(), 18, &source, "none"));
+}
+
+TEST_F(MaterialRendererManagerTest, OpenGLESFallbackPaintsWithThePinkProgram)
+{
+    test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why))
+        GTEST_SKIP() << why;
+    driver->type = 8;
+    const auto renderer = manager().createPinkWireframeRenderer(driver.get(), "pink");
+    ASSERT_TRUE(renderer);
+    const SRenderPass& pass = renderer->getTechnique(0)->Passes[0];
+    ASSERT_TRUE(pass.Shader);
+    EXPECT_STREQ(pass.Shader->getName(), "Pink Bad Shader");
+    EXPECT_EQ(pass.Shader->getParameterCount(0) + pass.Shader->getParameterCount(1), 1);
+    // Its colour is constant: no "invalid pink stuff".
+    EXPECT_EQ(renderer->getParameterCount(), 0);
+    // Built once, then found in the shader manager.
+    const auto second = manager().createPinkWireframeRenderer(driver.get(), "pink2");
+    EXPECT_EQ(second->getTechnique(0)->Passes[0].Shader, pass.Shader);
 }
 
 } // namespace

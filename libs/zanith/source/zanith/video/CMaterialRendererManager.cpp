@@ -1,7 +1,10 @@
 #include "zanith/video/CMaterialRendererManager.h"
 
 #include "zanith/os/Printer.h"
+#include "zanith/video/CGLSLShader.h"
+#include "zanith/video/CGLSLShaderCode.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
+#include "zanith/video/IDefaultEffectSource.h"
 #include "zanith/video/IShader.h"
 #include "zanith/video/IShaderManager.h"
 #include "zanith/video/IVideoDriver.h"
@@ -54,6 +57,30 @@ std::uint32_t slotCount(const IShader* shader, std::uint32_t category)
     return shader ? shader->getParameterCount(category) - firstBindable(*shader, category) : 0;
 }
 
+const char* const PinkVertexSource = "attribute highp   vec4 Vertex;\nuniform   mediump mat4 WorldViewProjectionMatrix;\n"
+                                    "void main(void)\n{\n    gl_Position = WorldViewProjectionMatrix * Vertex;\n}\n";
+const char* const PinkFragmentSource = "void main(void)\n{\n    gl_FragColor = vec4(0.8, 0.3, 0.5, 1.0);\n}\n";
+
+// The GLSL program that paints everything pink, registered in the driver's
+// shader manager on first use; none when it does not link.
+boost::intrusive_ptr<IShader> getFallbackProgram(IVideoDriver* driver, IShaderManager& shaders)
+{
+    boost::intrusive_ptr<IShader> program = shaders.get(shaders.getId(FallbackShaderName));
+    if (program)
+        return program;
+    const char* const vertexSources[] = {PinkVertexSource, nullptr};
+    const char* const fragmentSources[] = {PinkFragmentSource, nullptr};
+    boost::intrusive_ptr<CGLSLShaderCode> vertex(new CGLSLShaderCode(
+        "PinkBadShaderVS.glsl", vertexSources, CGLSLShaderCode::EST_GLSL_ES_VERTEX, driver, false));
+    boost::intrusive_ptr<CGLSLShaderCode> fragment(new CGLSLShaderCode(
+        "PinkBadShaderFS.glsl", fragmentSources, CGLSLShaderCode::EST_GLSL_ES_FRAGMENT, driver, false));
+    boost::intrusive_ptr<CGLSLShader> linked(
+        new CGLSLShader(shaders.getNextId(), FallbackShaderName, vertex, fragment, driver));
+    if (!linked->isLinked() || !shaders.addShader(linked))
+        return nullptr;
+    return linked;
+}
+
 // The process-wide lock around the name check and registration of new renderers.
 brum::SpinLock& registrationLock()
 {
@@ -79,11 +106,16 @@ CMaterialRendererManager::~CMaterialRendererManager()
             it.value()->setVideoDriver(nullptr);
 }
 
-void CMaterialRendererManager::onRemove(boost::intrusive_ptr<CMaterialRenderer>&,
+void CMaterialRendererManager::onRemove(boost::intrusive_ptr<CMaterialRenderer>& value,
                                         detail::materialrenderermanager::SProperties& properties)
 {
     if (properties.DefaultKind < DefaultKindCount)
         m_defaultIds[properties.DefaultKind] = 0xFFFF;
+    // Kinds that share this renderer (the pink wireframe stands in for every
+    // missing effect) must not keep an id that another renderer may get next.
+    for (std::uint16_t& id : m_defaultIds)
+        if (value && id == value->getID())
+            id = 0xFFFF;
 }
 
 bool CMaterialRendererManager::makeUniqueName(const char* base, std::string& out,
@@ -383,6 +415,71 @@ boost::intrusive_ptr<CMaterialRenderer> CMaterialRendererManager::createPinkWire
     return get(id);
 }
 
+const char* const CMaterialRendererManager::DefaultEffectsFile = "./DefaultEffects.bsdb";
+
+const char* const CMaterialRendererManager::DefaultEffectNames[DefaultKindCount] = {
+    "Unlit Non Textured",
+    "Unlit Non Textured Blend",
+    "Unlit Non Textured Blend Material Color",
+    "Unlit Non Textured No Depth",
+    "Unlit Non Textured Blend No Depth",
+    "Unlit Textured",
+    "Unlit Textured Blend",
+    "Unlit Textured Blend No Depth",
+    "Unlit Textured Additive Blend No Depth No Culling",
+    "Unlit Textured Blend Texture Alpha No Culling",
+    "Unlit Textured Blend Texture Alpha No Culling No Depth",
+    "Unlit Textured No Depth",
+    "Unlit Textured On Far",
+    "Unlit Cube Map On Far",
+    "Unlit Textured Blend Color Filter",
+    "Unlit Multi Textured Blend",
+    "Unlit Two Texture Lerp No Matrices",
+    "Force Commit Texture",
+};
+
+std::uint16_t CMaterialRendererManager::getDefaultRendererID(IVideoDriver* driver, std::uint32_t kind,
+                                                             IDefaultEffectSource* source)
+{
+    if (kind >= DefaultKindCount)
+        return InvalidId;
+    if (m_defaultIds[kind] != InvalidId)
+        return m_defaultIds[kind];
+    const bool opened = source && source->open(DefaultEffectsFile);
+    for (std::uint32_t k = 0; k < DefaultKindCount; ++k) {
+        if (m_defaultIds[k] != InvalidId)
+            continue;
+        boost::intrusive_ptr<CMaterial> material;
+        if (opened)
+            material = source->createMaterial(driver, DefaultEffectNames[k]);
+        if (!material) {
+            os::Printer::logf(3, "Effect \"%s\" not found in databease \"%s\", using pink wireframe.",
+                              DefaultEffectNames[k], DefaultEffectsFile);
+            const boost::intrusive_ptr<CMaterialRenderer> pink =
+                createPinkWireframeRenderer(driver, "Material PinkWireFrame");
+            if (pink)
+                material = CMaterial::allocate(pink, nullptr, 0);
+        }
+        if (!material)
+            continue;
+        const std::uint16_t id = material->getMaterialRenderer()->getID();
+        if (get(id) != material->getMaterialRenderer())
+            continue; // not one of ours
+        m_defaultIds[k] = id;
+        getProperties(id).DefaultKind = static_cast<std::uint8_t>(k);
+    }
+    if (opened)
+        source->close();
+    return m_defaultIds[kind];
+}
+
+boost::intrusive_ptr<CMaterial> CMaterialRendererManager::createMaterial(IVideoDriver* driver, std::uint32_t kind,
+                                                                         IDefaultEffectSource* source, const char* name)
+{
+    const boost::intrusive_ptr<CMaterialRenderer> renderer = get(getDefaultRendererID(driver, kind, source));
+    return renderer ? CMaterial::allocate(renderer, name, 0) : nullptr;
+}
+
 bool CMaterialRendererManager::setTechniqueMapTable(std::uint16_t rendererId, std::vector<std::uint8_t> table)
 {
     std::unique_lock<std::shared_mutex> lock(m_lock);
@@ -507,7 +604,7 @@ void CMaterialRendererManager::SCreationContext::addFallbackPass()
     const std::uint32_t type = m_driver ? m_driver->getDriverTypeCode() : 0xFFFFFFFFu;
     if (shaders && !(type & 0x7u)) {
         if (type & 0x18u)
-            program = shaders->get(shaders->getId(FallbackShaderName));
+            program = getFallbackProgram(m_driver, *shaders);
         else if (type == 0)
             program = getOrCreateNullShader(shaders, FallbackShaderName);
     }

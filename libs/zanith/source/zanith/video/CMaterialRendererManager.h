@@ -21,6 +21,7 @@
 namespace zanith {
 namespace video {
 
+class IDefaultEffectSource;
 class IShader;
 class IVideoDriver;
 
@@ -227,6 +228,17 @@ public:
     // The byte at position of the renderer's table, read under the collection's
     // lock; false without a table or outside it.
     bool lookupTechniqueMap(std::uint16_t rendererId, std::uint64_t position, std::uint8_t& technique) const;
+
+    // The file the built-in kinds are loaded from, and their effect names.
+    static const char* const DefaultEffectsFile;
+    static const char* const DefaultEffectNames[DefaultKindCount];
+    // The renderer of a built-in kind (0 to 17); the first request loads every
+    // kind not loaded yet from the default-effects database (a missing effect
+    // gives the pink wireframe). 0xFFFF for any other kind.
+    std::uint16_t getDefaultRendererID(IVideoDriver* driver, std::uint32_t kind, IDefaultEffectSource* source);
+    // A new material of the kind's renderer; none when the kind has none.
+    boost::intrusive_ptr<CMaterial> createMaterial(IVideoDriver* driver, std::uint32_t kind,
+                                                   IDefaultEffectSource* source, const char* name);
 
     // The cached renderer id of a built-in kind; 0xFFFF while not loaded.
     std::uint16_t getCachedDefaultRendererID(std::uint32_t kind) const
