@@ -340,6 +340,29 @@ TEST_F(MaterialRendererManagerTest, BindingsBecomeTheRenderersTable)
     EXPECT_EQ(globals().getUseCount(2), 2u);
 }
 
+TEST_F(MaterialRendererManagerTest, BindingNarrowsAShaderParameterToASubtype)
+{
+    boost::intrusive_ptr<IShader> lit(new FakeShader(
+        4, driver.get(), {param("light", ESPT_LIGHT, ESPVT_FLOAT4), param("diffusecolor", 0, ESPVT_FLOAT4)}, 0));
+    Holder holder;
+    manager().beginMaterialRenderer(holder, driver.get(), "lit", true);
+    auto* light = holder->addParameter("sun", ESPT_LIGHT, ESPVT_LIGHT, 1);
+    auto* tint = holder->addParameter("tint", ESPT_COLOR, ESPVT_FLOAT4, 1);
+    ASSERT_TRUE(holder->beginTechnique("main", true));
+    ASSERT_TRUE(holder->addRenderPass(lit, RS()));
+    const STechnique* technique = holder->endTechnique(false, 0);
+    // "light" names the Light type it has: the light may bind it as "Light Position".
+    EXPECT_TRUE(holder->bindParameter(light, 28, technique, 0, 0, 0));
+    EXPECT_EQ(lit->getParameters(0)[0].Type, 28);
+    // "diffusecolor" names "Diffuse Color" but is declared "Constant": no subtype binding.
+    EXPECT_FALSE(holder->bindParameter(tint, ESPT_COLOR, technique, 0, 1, 0));
+    EXPECT_TRUE(logged("lit/main: binding parameter \"tint\": subtype 'Color' mismatches shader parameter "
+                       "\"diffusecolor\"'s type ('Constant')",
+                       3));
+    EXPECT_EQ(lit->getParameters(0)[1].Type, 0);
+    holder.reset();
+}
+
 TEST_F(MaterialRendererManagerTest, FinalizationBindsWhatIsLeftAndDeducesTypes)
 {
     driver->globalsByName["u_tex"] = 5;
