@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <cstdio>
@@ -69,23 +70,28 @@ DataFile& Data()
 }
 
 // Completions counted under a lock and waited for on a condition, as a caller
-// that does other work would.
+// that does other work would. The waiter is woken when the last completion it
+// waits for arrives, not at every one: a wake-up per completion would measure
+// the scheduler's cost of waking this thread again and again, not the reads.
 std::mutex gDoneMutex;
 std::condition_variable gDoneCondition;
 int gDone = 0;
+int gAwaited = 0;
 
 void CountDone(std::int32_t, brum::Stream&, void*)
 {
     std::lock_guard<std::mutex> lock(gDoneMutex);
-    ++gDone;
-    gDoneCondition.notify_one();
+    if (++gDone == gAwaited)
+        gDoneCondition.notify_one();
 }
 
 void WaitForDone(int count)
 {
     std::unique_lock<std::mutex> lock(gDoneMutex);
+    gAwaited = count;
     gDoneCondition.wait(lock, [count] { return gDone >= count; });
     gDone = 0;
+    gAwaited = 0;
 }
 
 void AsyncReadOne(benchmark::State& state)
@@ -178,6 +184,31 @@ void EventVector(benchmark::State& state)
     benchmark::DoNotOptimize(static_cast<CountingReceiver&>(*receiver).sum);
 }
 
+// The least a queue that any thread may post to must add to the vector: one
+// uncontended lock and unlock per post. Our queue is compared with this too,
+// to tell what the locking costs from what the rest of the queue costs.
+void EventLockedVector(benchmark::State& state)
+{
+    std::unique_ptr<brum::EventReceiver> receiver(new CountingReceiver);
+    std::vector<brum::EventSlot> queue;
+    std::atomic<bool> locked(false);
+    brum::AppEvent event;
+    event.type = brum::AET_SYSTEM;
+    event.value = 1;
+    for (auto _ : state) {
+        for (int i = 0; i < kEvents; ++i) {
+            while (locked.exchange(true, std::memory_order_acquire)) {
+            }
+            std::memcpy(queue.emplace_back().bytes, &event, sizeof event);
+            locked.store(false, std::memory_order_release);
+        }
+        for (const brum::EventSlot& e : queue)
+            receiver->OnEvent(e.Get());
+        queue.clear();
+    }
+    benchmark::DoNotOptimize(static_cast<CountingReceiver&>(*receiver).sum);
+}
+
 void Format(benchmark::State& state)
 {
     char buffer[256];
@@ -208,8 +239,11 @@ int main(int argc, char** argv)
     Register("AsyncRead/one_4MiB/limit_pread", PreadOne, "", WithData, benchmark::kMicrosecond);
     Register("AsyncRead/256x4KiB/ours", AsyncReadMany, "AsyncRead/256x4KiB/limit_pread", WithData, benchmark::kMicrosecond);
     Register("AsyncRead/256x4KiB/limit_pread", PreadMany, "", WithData, benchmark::kMicrosecond);
-    Register("EventQueue/post4096_dispatch/ours", EventQueue, "EventQueue/post4096_dispatch/peer_vector_virtual", nullptr, benchmark::kMicrosecond);
+    Register("EventQueue/post4096_dispatch/ours", EventQueue,
+             "EventQueue/post4096_dispatch/peer_vector_virtual,EventQueue/post4096_dispatch/limit_locked_vector",
+             nullptr, benchmark::kMicrosecond);
     Register("EventQueue/post4096_dispatch/peer_vector_virtual", EventVector, "", nullptr, benchmark::kMicrosecond);
+    Register("EventQueue/post4096_dispatch/limit_locked_vector", EventLockedVector, "", nullptr, benchmark::kMicrosecond);
     Register("Formatter/mixed/ours", Format, "Formatter/mixed/peer_snprintf", nullptr, benchmark::kMicrosecond);
     Register("Formatter/mixed/peer_snprintf", FormatC, "", nullptr, benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);

@@ -56,6 +56,27 @@ const std::int32_t kSerializedTypes[] = {
     IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED,
 };
 
+// Offers the event to each enabled receiver of the list that takes its kind,
+// in order, until one consumes it.
+bool OfferToReceivers(const std::vector<EventManager::ReceiverEntry>& receivers, CoreEvent& event,
+                      std::int32_t filterIndex)
+{
+    for (const EventManager::ReceiverEntry& entry : receivers)
+    {
+        if (!*entry.registered || !entry.receiver->IsEnabled())
+            continue;
+        if (!entry.filter.empty())
+        {
+            if (filterIndex < 0 || static_cast<std::size_t>(filterIndex) >= entry.filter.size() ||
+                !entry.filter[static_cast<std::size_t>(filterIndex)])
+                continue;
+        }
+        if (entry.receiver->OnEvent(event))
+            return true;
+    }
+    return false;
+}
+
 bool ComesBefore(const EventManager::ReceiverEntry& a, const EventManager::ReceiverEntry& b)
 {
     if (a.priority != b.priority)
@@ -229,6 +250,8 @@ bool EventManager::HasReceivers() const
 void EventManager::PublishReceivers()
 {
     mSnapshot = std::make_shared<const ReceiverList>(mReceivers);
+    // Tells a running dispatch to take the new list before its next delivery.
+    mReceiverVersion.store(mReceiverVersion.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 namespace
@@ -269,7 +292,7 @@ void EventManager::PostEvent(const CoreEvent& event)
             reportUnknown = !mReportedUnknownPost;
             mReportedUnknownPost = true;
         }
-        else if (mQueueLimit != 0 && mQueue.size() - mQueueHead.load(std::memory_order_relaxed) >= mQueueLimit)
+        else if (mQueueLimit != 0 && QueuedLocked() >= mQueueLimit)
         {
             ++mDroppedEvents;
             reportFull = !mReportedFullQueue;
@@ -307,20 +330,41 @@ bool EventManager::SendEvent(CoreEvent& event)
             filterIndex = kind->filterIndex;
     }
 
-    for (const ReceiverEntry& entry : *receivers)
+    return OfferToReceivers(*receivers, event, filterIndex);
+}
+
+void EventManager::Deliver(CoreEvent& event)
+{
+    if (!FilterEvent(event))
+        return;
+    // The list is taken under the lock only when the receivers changed since
+    // the dispatch last looked.
+    const std::uint32_t version = mReceiverVersion.load(std::memory_order_acquire);
+    if (!mDispatchReceivers || version != mSeenVersion)
     {
-        if (!*entry.registered || !entry.receiver->IsEnabled())
-            continue;
-        if (!entry.filter.empty())
-        {
-            if (filterIndex < 0 || static_cast<std::size_t>(filterIndex) >= entry.filter.size() ||
-                !entry.filter[static_cast<std::size_t>(filterIndex)])
-                continue;
-        }
-        if (entry.receiver->OnEvent(event))
-            return true;
+        SpinLockGuard locked(mLock);
+        mDispatchReceivers = mSnapshot;
+        mSeenVersion = mReceiverVersion.load(std::memory_order_relaxed);
     }
-    return false;
+    if (mDispatchReceivers->empty())
+        return;
+    OfferToReceivers(*mDispatchReceivers, event, DispatchFilterIndex(event.type));
+}
+
+std::int32_t EventManager::DispatchFilterIndex(std::uint32_t type)
+{
+    // A known kind keeps its filter index for good, so it is looked up once;
+    // an unknown kind is asked for again, since it may be registered later.
+    if (type < mDispatchFilterIndex.size() && mDispatchFilterIndex[type] >= 0)
+        return mDispatchFilterIndex[type];
+    SpinLockGuard locked(mLock);
+    const KindEntry* kind = FindKind(type);
+    if (kind == nullptr)
+        return -1;
+    if (type >= mDispatchFilterIndex.size())
+        mDispatchFilterIndex.resize(static_cast<std::size_t>(type) + 1, -2);
+    mDispatchFilterIndex[type] = kind->filterIndex;
+    return kind->filterIndex;
 }
 
 void EventManager::AddMacro(Macro* macro)
@@ -339,40 +383,51 @@ void EventManager::DispatchEvents()
     for (Macro* macro : mMacros)
         macro->Update();
 
-    // A receiver that dispatches again from inside a delivery gets a batch of its own.
-    std::vector<EventSlot> nested;
-    std::vector<EventSlot>& batch = mDispatchDepth == 0 ? mDelivering : nested;
-    ++mDispatchDepth;
+    const std::size_t depth = static_cast<std::size_t>(++mDispatchDepth);
+    if (mBatches.size() < depth)
+        mBatches.emplace_back(new Batch);
     for (;;)
     {
-        std::size_t first = 0;
+        // Batches taken by outer dispatches hold older records: they go first.
+        // A dispatch from inside a delivery moves the same next indexes on.
+        for (std::size_t level = 0; level < depth; ++level)
+        {
+            Batch& batch = *mBatches[level];
+            while (batch.next < batch.records.size())
+            {
+                EventSlot& record = batch.records[batch.next++];
+                // Taken off the queue before it is delivered, as a pop would.
+                mInFlight.store(mInFlight.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+                Deliver(record.Get());
+            }
+        }
+        // Only this depth's batch is replaced: a delivery from an outer
+        // batch may still be under way.
+        Batch& own = *mBatches[depth - 1];
+        SpinLockGuard locked(mLock);
+        if (mQueue.empty())
+            break;
+        own.records.swap(mQueue);
+        own.next = 0;
+        mQueue.clear();
+        mInFlight.store(mInFlight.load(std::memory_order_relaxed) + own.records.size(), std::memory_order_relaxed);
+    }
+    if (depth == 1)
+    {
+        // A burst does not keep its memory: the usual records fit in what is kept.
+        for (std::unique_ptr<Batch>& batch : mBatches)
+        {
+            batch->records.clear();
+            batch->next = 0;
+            if (batch->records.capacity() > kKeptQueueSlots)
+                batch->records.shrink_to_fit();
+        }
         {
             SpinLockGuard locked(mLock);
-            first = mQueueHead.load(std::memory_order_relaxed);
-            if (first == mQueue.size())
-            {
-                if (mDispatchDepth == 1)
-                {
-                    mQueue.clear();
-                    mQueueHead.store(0, std::memory_order_relaxed);
-                    // A burst does not keep its memory: the usual records fit
-                    // in what is kept.
-                    if (mQueue.capacity() > kKeptQueueSlots)
-                        mQueue.shrink_to_fit();
-                }
-                break;
-            }
-            batch.assign(mQueue.begin() + static_cast<std::ptrdiff_t>(first), mQueue.end());
+            if (mQueue.empty() && mQueue.capacity() > kKeptQueueSlots)
+                mQueue.shrink_to_fit();
         }
-        for (std::size_t i = 0; i < batch.size(); ++i)
-        {
-            // Taken off the queue before it is delivered, as a pop would.
-            mQueueHead.store(first + i + 1, std::memory_order_relaxed);
-            SendEvent(batch[i].Get());
-            // A dispatch from inside the delivery took the rest of the queue.
-            if (mQueueHead.load(std::memory_order_relaxed) != first + i + 1)
-                break;
-        }
+        mDispatchReceivers.reset();
     }
     --mDispatchDepth;
 }
@@ -410,7 +465,7 @@ std::uint64_t EventManager::GetDroppedEventCount() const
 std::size_t EventManager::GetQueuedEventCount() const
 {
     SpinLockGuard locked(mLock);
-    return mQueue.size() - mQueueHead.load(std::memory_order_relaxed);
+    return QueuedLocked();
 }
 
 } // namespace brum

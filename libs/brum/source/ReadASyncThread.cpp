@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <typeinfo>
 
 #include "brum/ASyncRead.h"
 #include "brum/Clock.h"
 #include "brum/Condition.h"
+#include "brum/FileStream.h"
 #include "brum/Mutex.h"
 
 namespace brum {
@@ -29,6 +31,8 @@ FileStreamImplCallback* gServing = nullptr;
 // the process is ending.
 bool gWakePending = false;
 bool gStopping = false;
+// Guarded by gThreadMutex: the read thread waits on the condition.
+bool gReaderWaiting = false;
 
 using Locked = ScopedLock<Mutex>;
 
@@ -56,24 +60,22 @@ void ReadASyncThread::Queue(FileStreamImpl& stream, void* buffer, std::uint32_t 
                             Stream::ASyncCallback callback, void* userData)
 {
     auto* request = new FileStreamImplCallback{&stream, &stream, callback, buffer, offset, size, userData};
-    {
-        Locked lock(gThreadMutex);
-        if (gStopping) {
-            // The process is ending and the read thread with it: serve here.
-            Serve(*request);
-            stream.mPendingASyncReads.fetch_sub(1);
-            delete request;
-            return;
-        }
+    // One hold of the thread's mutex covers the end-of-process check, the
+    // queueing and the wake-up, which is remembered so that the read thread
+    // cannot miss it between looking at the queue and waiting.
+    Locked lock(gThreadMutex);
+    if (gStopping) {
+        // The process is ending and the read thread with it: serve here.
+        Serve(*request);
+        stream.mPendingASyncReads.fetch_sub(1);
+        delete request;
+        return;
     }
     {
-        Locked lock(gDequeMutex);
+        Locked queueLock(gDequeMutex);
         gQueuedReads.push_back(request);
     }
-    // The wake-up is given under the thread's mutex and remembered, so the read
-    // thread cannot miss it between looking at the queue and waiting.
-    Locked lock(gThreadMutex);
-    if (gReadASyncThread.GetState() == STATE_NOT_RUNNING && !gStopping) {
+    if (gReadASyncThread.GetState() == STATE_NOT_RUNNING) {
         // Ended at exit before any other static object goes, while the thread
         // registry and the thread-local variables it uses still exist.
         static const bool stopAtExit = std::atexit(Stop) == 0;
@@ -81,39 +83,56 @@ void ReadASyncThread::Queue(FileStreamImpl& stream, void* buffer, std::uint32_t 
         gReadASyncThread.Start(PRIORITY_NORM + 1);
     } else {
         gWakePending = true;
-        gThreadCondition.Notify();
+        // A thread that is serving finds the request on its own.
+        if (gReaderWaiting)
+            gThreadCondition.Notify();
     }
 }
 
 void ReadASyncThread::Run()
 {
+    FileStreamImplCallback* served = nullptr;
     for (;;) {
         FileStreamImplCallback* request = nullptr;
         {
+            // The served request leaves the queue and the next one is taken in
+            // one hold of the lock.
             Locked lock(gDequeMutex);
+            if (served != nullptr)
+                gQueuedReads.pop_front();
             if (!gQueuedReads.empty())
                 request = gQueuedReads.front();
             gServing = request;
         }
+        delete served;
+        served = nullptr;
         if (request == nullptr) {
             Locked lock(gThreadMutex);
             if (gStopping)
                 return;
-            if (!gWakePending)
+            if (!gWakePending) {
+                gReaderWaiting = true;
                 gThreadCondition.Wait(1000);
+                gReaderWaiting = false;
+            }
             gWakePending = false;
             continue;
         }
 
         Serve(*request);
         request->mOwner->mPendingASyncReads.fetch_sub(1);
-        {
-            Locked lock(gDequeMutex);
-            gQueuedReads.pop_front();
-            gServing = nullptr;
-        }
-        delete request;
+        served = request;
     }
+}
+
+std::uint32_t ReadASyncThread::ChunkSizeFor(const FileStreamImpl& stream)
+{
+    // The framework's own file streams read a chunk with one positioned system
+    // call and nothing else, and a system call costs far more than copying 16
+    // KiB: they are read in larger pieces, still with a yield once per slice.
+    // A stream class of its own may do work per read, and keeps the chunks.
+    const std::type_info& type = typeid(stream);
+    return type == typeid(FileStreamImpl) || type == typeid(FileStream) ? kFileChunkSize : kChunkSize;
 }
 
 void ReadASyncThread::Serve(FileStreamImplCallback& request)
@@ -129,8 +148,9 @@ void ReadASyncThread::Serve(FileStreamImplCallback& request)
     // reading has passed, not after every chunk, where the yields would cost
     // more than the reads.
     auto lastYield = std::chrono::steady_clock::now();
+    const std::uint32_t chunkSize = ChunkSizeFor(*request.mStream);
     while (result >= 0 && done < request.mSize) {
-        std::uint32_t chunk = std::min(kChunkSize, request.mSize - done);
+        std::uint32_t chunk = std::min(chunkSize, request.mSize - done);
         std::int32_t got = request.mStream->ReadWithOffset(p, chunk, request.mOffset + done);
         if (got < 1) {
             result = -1;

@@ -21,13 +21,15 @@ struct FileStreamImplCallback
 };
 
 // The framework's one asynchronous file reader: serves the queue in order, in
-// chunks of at most 16384 bytes, and calls each request's callback on this
+// chunks of at most 16384 bytes (the framework's own file streams, in pieces of
+// at most 4 MiB), and calls each request's callback on this
 // thread. Started by the first request; at process exit it finishes the queue
 // and ends, so that its destruction does not wait forever.
 class ReadASyncThread : public Thread4k
 {
 public:
     static constexpr std::uint32_t kChunkSize = 16384;
+    static constexpr std::uint32_t kFileChunkSize = 4u << 20;
 
     ~ReadASyncThread() override;
     void Run() override;
@@ -43,6 +45,7 @@ private:
     // Lets the thread finish the queue and end, and waits for it.
     static void Stop();
     static void Serve(FileStreamImplCallback& request);
+    static std::uint32_t ChunkSizeFor(const FileStreamImpl& stream);
 };
 
 extern ReadASyncThread gReadASyncThread;

@@ -369,6 +369,57 @@ TEST(EventManager, ReceiversRemovedDuringASendAreNotCalledAgain)
     EXPECT_EQ(2u, third.log.records.size());
 }
 
+TEST(EventManager, ChangesMadeDuringADispatchApplyToTheNextQueuedEvent)
+{
+    // One dispatch delivers several queued events; what a receiver changes on
+    // one of them (receivers added or removed, a kind registered and posted)
+    // holds from the next one on, as it does for sends.
+    brum::EventManager events;
+    RecordingReceiver driver(&events), late(&events), filtered(&events);
+    std::int32_t userKind = -1;
+    driver.onEvent = [&](const brum::CoreEvent& event) {
+        if (event.type != brum::AET_SYSTEM)
+            return;
+        switch (static_cast<const brum::AppEvent&>(event).value)
+        {
+        case 1:
+            events.AddEventReceiver(&late, 100);
+            break;
+        case 2:
+            events.RegisterUserEventType(&userKind, "Late", sizeof(brum::AppEvent));
+            events.AddEventReceiver(&filtered, 50, &userKind, 1);
+            events.PostEvent(MakeAppEvent(userKind, 9));
+            break;
+        case 3:
+            events.RemoveEventReceiver(&late);
+            break;
+        }
+    };
+    events.AddEventReceiver(&driver, 200);
+    for (int value = 1; value <= 4; ++value)
+        events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, value));
+    events.DispatchEvents();
+
+    auto values = [](const RecordingReceiver& receiver) {
+        std::vector<int> seen;
+        for (std::size_t i = 0; i < receiver.log.records.size(); ++i)
+            seen.push_back(receiver.log.At<brum::AppEvent>(i).value);
+        return seen;
+    };
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 9}), values(driver));
+    // Removed by the receiver before it on event 3.
+    EXPECT_EQ(std::vector<int>{2}, values(late));
+    ASSERT_EQ((std::vector<int>{9}), values(filtered));
+    EXPECT_EQ(userKind, filtered.log.records[0].Get().type);
+
+    // The next dispatch starts from the receivers as they are now.
+    events.RemoveEventReceiver(&filtered);
+    events.PostEvent(MakeAppEvent(userKind, 10));
+    events.DispatchEvents();
+    EXPECT_EQ((std::vector<int>{9}), values(filtered));
+    EXPECT_EQ(10, values(driver).back());
+}
+
 TEST(EventManager, OrientationEventsOnlyWhenTheAppAcceptsThem)
 {
     brumtest::Framework framework;

@@ -110,15 +110,37 @@ private:
     const KindEntry* FindKind(std::uint32_t type) const;
     void UpdateKind(std::int32_t type, const EventTypeInfo& info);
 
-    // The queue: records from mQueueHead on, in posting order. Posts append
-    // under the lock; the dispatch copies out what is there in one step and
-    // moves the head past each record as it delivers it, so what is still
-    // queued counts as before. Only the dispatch empties the storage, which is
-    // kept for reuse.
+    // Posts append to mQueue under the lock. A dispatch takes the whole queue
+    // into a batch by swapping storage (no record is copied) and moves the
+    // batch's next index past each record before delivering it in place. A
+    // dispatch from inside a delivery finishes the older batches first and
+    // takes newer posts into a batch of its own depth, so no record that is
+    // being delivered moves. mInFlight counts what batches still hold; only
+    // the dispatching thread writes it.
+    struct Batch
+    {
+        std::vector<EventSlot> records;
+        std::size_t next = 0;
+    };
+    void DeliverBatches();
+    std::size_t QueuedLocked() const
+    {
+        return mQueue.size() + mInFlight.load(std::memory_order_relaxed);
+    }
+    // A send with the dispatch's cached receiver list and kind table.
+    void Deliver(CoreEvent& event);
+    std::int32_t DispatchFilterIndex(std::uint32_t type);
+
     std::vector<EventSlot> mQueue;
-    std::atomic<std::size_t> mQueueHead{0};
-    std::vector<EventSlot> mDelivering;
+    std::vector<std::unique_ptr<Batch>> mBatches; // by dispatch depth
+    std::atomic<std::size_t> mInFlight{0};
     int mDispatchDepth = 0;
+    // The dispatching thread's copies: the receiver list as of mSeenVersion,
+    // and the filter index by kind (-2 where not looked up yet).
+    std::atomic<std::uint32_t> mReceiverVersion{0};
+    std::shared_ptr<const ReceiverList> mDispatchReceivers;
+    std::uint32_t mSeenVersion = 0;
+    std::vector<std::int32_t> mDispatchFilterIndex;
     std::vector<KindEntry> mKinds;
     std::map<std::string, std::int32_t> mUserTypeNames;
     std::map<std::int32_t, EventTypeInfo> mTypes;

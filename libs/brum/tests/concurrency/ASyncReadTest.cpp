@@ -136,6 +136,34 @@ TEST_F(ASyncReadTest, StreamsAreServedInQueueOrderAndCloseWaitsForTheirReads)
     EXPECT_FALSE(second.IsOpen());
 }
 
+TEST_F(ASyncReadTest, FileStreamsAreReadInLargerPiecesWithTheSameResult)
+{
+    // Past one piece of the framework's own file streams, from an odd offset,
+    // while a stream class of its own beside it still gets 16 KiB chunks.
+    const std::uint32_t size = brum::ReadASyncThread::kFileChunkSize + 40000;
+    std::string content(size, 0);
+    for (std::uint32_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>(i * 7u + (i >> 12));
+    filetest::WriteAll(data / "huge.bin", content);
+
+    FileStream file("huge.bin", ios::READ);
+    RecordingStream recorded("huge.bin", ios::READ);
+    std::string whole(size - 1, 0), part(40000, 0);
+    Outcome wholeDone, partDone;
+    file.ReadASync(whole.data(), size - 1, 1, Record, &wholeDone);
+    recorded.ReadASync(part.data(), 40000, size - 40000, Record, &partDone);
+    EXPECT_EQ(Await(wholeDone), static_cast<std::int32_t>(size - 1));
+    EXPECT_TRUE(whole == content.substr(1));
+    EXPECT_EQ(Await(partDone), 40000);
+    EXPECT_TRUE(part == content.substr(size - 40000));
+    EXPECT_EQ(recorded.Chunks(), (std::vector<std::uint32_t>{16384, 16384, 7232}));
+
+    // A request running past the end fails as a whole, as with chunks.
+    Outcome pastEnd;
+    file.ReadASync(whole.data(), size - 1, 2, Record, &pastEnd);
+    EXPECT_EQ(Await(pastEnd), -1);
+}
+
 struct Gate
 {
     std::promise<void> entered;

@@ -1,5 +1,6 @@
 #include "zanith/io/CXMLWriter.h"
 
+#include <cstdint>
 #include <cwchar>
 
 namespace zanith {
@@ -49,17 +50,28 @@ void CXMLWriter::writePending()
 
 void CXMLWriter::writeUnit(wchar_t c)
 {
-    const std::uint32_t unit = static_cast<std::uint32_t>(c);
-    m_pending.push_back(static_cast<char>(unit & 0xFFu));
-    m_pending.push_back(static_cast<char>((unit >> 8) & 0xFFu));
-    m_pending.push_back(static_cast<char>((unit >> 16) & 0xFFu));
-    m_pending.push_back(static_cast<char>((unit >> 24) & 0xFFu));
+    appendUnits(&c, 1);
+}
+
+void CXMLWriter::appendUnits(const wchar_t* text, std::size_t length)
+{
+    // Each character as four little-endian bytes, written into the buffer's
+    // new end in one step.
+    const std::size_t at = m_pending.size();
+    m_pending.resize(at + 4 * length);
+    char* out = m_pending.data() + at;
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
+        out[4 * i] = static_cast<char>(unit & 0xFFu);
+        out[4 * i + 1] = static_cast<char>((unit >> 8) & 0xFFu);
+        out[4 * i + 2] = static_cast<char>((unit >> 16) & 0xFFu);
+        out[4 * i + 3] = static_cast<char>((unit >> 24) & 0xFFu);
+    }
 }
 
 void CXMLWriter::writeUnits(const wchar_t* text, std::size_t length)
 {
-    for (std::size_t i = 0; i < length; ++i)
-        writeUnit(text[i]);
+    appendUnits(text, length);
     if (m_pending.size() >= WRITE_PIECE_BYTES)
         writePending();
 }
@@ -175,6 +187,8 @@ void CXMLWriter::writeClosingTag(const wchar_t* name)
 
 void CXMLWriter::appendEscaped(const wchar_t* text)
 {
+    // Runs without a character to escape are appended whole.
+    const wchar_t* run = text;
     for (const wchar_t* p = text; *p; ++p) {
         const wchar_t* replacement = nullptr;
         for (const SEscape& escape : kEscapes) {
@@ -184,12 +198,12 @@ void CXMLWriter::appendEscaped(const wchar_t* text)
             }
         }
         if (replacement) {
-            for (const wchar_t* r = replacement; *r; ++r)
-                writeUnit(*r);
-        } else {
-            writeUnit(*p);
+            appendUnits(run, static_cast<std::size_t>(p - run));
+            appendUnits(replacement, std::wcslen(replacement));
+            run = p + 1;
         }
     }
+    appendUnits(run, std::wcslen(run));
     if (m_pending.size() >= WRITE_PIECE_BYTES)
         writePending();
 }

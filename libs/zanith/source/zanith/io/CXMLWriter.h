@@ -45,6 +45,8 @@ private:
     void writeUnits(const wchar_t* text, std::size_t length);
     void writeUnits(const wchar_t* text);
     void writeUnit(wchar_t c);
+    // Appends to the buffer without handing it on.
+    void appendUnits(const wchar_t* text, std::size_t length);
     // Escapes the XML special characters into the buffer.
     void appendEscaped(const wchar_t* text);
     // Hands the buffer to the file.
