@@ -38,6 +38,7 @@ CNullDriver::CNullDriver(IDevice* device) : IVideoDriver(device, new CNullShader
     SDriverLimits limits;
     resetLimits(limits);
     initialize(new CNullFramebuffer(this, width, height, 0), limits);
+    createImmediateResources();
 }
 
 CNullDriver::~CNullDriver() { releaseDriverResources(); }
