@@ -6,6 +6,7 @@
 #include "zanith/core/dimension2d.h"
 #include "zanith/core/rect.h"
 #include "zanith/video/CLight.h"
+#include "zanith/video/EAntialiasingSetting.h"
 #include "zanith/video/IBuffer.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/video/SColor.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zanith {
@@ -31,6 +33,10 @@ class CGlobalMaterialParameterManager;
 class CLight;
 class CPrimitiveStream;
 class CVertexStreams;
+class IQuery;
+class IRenderBuffer;
+class ITexture;
+struct STextureDesc;
 struct SShaderParameterDef;
 class CLookupTableManager;
 class CMaterialRendererManager;
@@ -302,6 +308,37 @@ public:
     // streams data; other modes do nothing.
     virtual void storeCompileData(std::uint32_t mode, void* data, std::uint32_t size, CDriverBinding* binding);
 
+    // Resource creation. Textures are admitted first; each refusal is logged
+    // with its reason.
+    bool isTextureSupported(const char* name, const STextureDesc& desc) const;
+    boost::intrusive_ptr<ITexture> createTextureChecked(const char* name, const STextureDesc& desc);
+    // Gives an existing texture a new description once it is admitted.
+    bool resetTexture(ITexture* texture, const STextureDesc& desc);
+    // Inherited becomes the application's setting; without multisampled
+    // targets every request becomes None with a warning.
+    E_ANTIALIASING_SETTING getValidAntialiasing(E_ANTIALIASING_SETTING setting) const;
+    boost::intrusive_ptr<IRenderTarget> createRenderTarget(E_ANTIALIASING_SETTING setting);
+    boost::intrusive_ptr<IRenderTarget> createTextureRenderTarget(const boost::intrusive_ptr<ITexture>& texture,
+                                                                  std::uint32_t level, E_ANTIALIASING_SETTING setting);
+    virtual boost::intrusive_ptr<IRenderBuffer> createRenderBuffer(const core::dimension2di& size,
+                                                                   std::uint32_t pixelFormat);
+    // Null without hardware queries; a missing kind falls back with a warning.
+    boost::intrusive_ptr<IQuery> createQueryChecked(std::uint32_t type);
+    virtual void beginQuery(IQuery*) {}
+    virtual void endQuery(IQuery*) {}
+    // Copies a rectangle of the current target into a texture level, clipped
+    // to the target's viewport; false when a check fails or nothing is left.
+    bool copyFramebufferToTexture(ITexture* texture, core::vector2di position, core::recti source,
+                                  std::uint32_t level, std::uint32_t face, std::uint32_t flag);
+    // Makes sure a texture reaches the hardware; from another thread the
+    // commit is queued for the main thread.
+    void forceCommitTexture(ITexture* texture);
+
+    // What the concrete driver reports of itself.
+    const std::string& getName() const { return m_driverName; }
+    const std::string& getRendererName() const { return m_rendererName; }
+    const std::string& getVendorName() const { return m_vendorName; }
+
     // The concrete driver's kind: 8 for OpenGL ES 2.0, 0 for the null driver.
     virtual std::uint32_t getDriverTypeCode() const { return 0; }
     virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
@@ -336,6 +373,19 @@ protected:
 
     virtual void setTransformImpl(E_TRANSFORMATION_STATE state, const core::CMatrix4& matrix,
                                   const core::aabbox3df& bounds, std::uint32_t index) = 0;
+    // The concrete driver's resources; none here.
+    virtual boost::intrusive_ptr<ITexture> createTexture(const char* name, const STextureDesc& desc);
+    virtual bool createTexture(ITexture* texture, const STextureDesc& desc);
+    virtual boost::intrusive_ptr<IRenderTarget> createRenderTargetImpl(E_ANTIALIASING_SETTING setting);
+    virtual boost::intrusive_ptr<IRenderTarget> createTextureRenderTargetImpl(
+        const boost::intrusive_ptr<ITexture>& texture, std::uint32_t level, E_ANTIALIASING_SETTING setting);
+    virtual boost::intrusive_ptr<IQuery> createQuery(std::uint32_t type);
+    virtual bool copyFramebufferToTextureImpl(ITexture* texture, const core::vector2di& position,
+                                              const core::recti& source, std::uint32_t level, std::uint32_t face,
+                                              std::uint32_t flag);
+    // The forced commit on the main thread.
+    void commitTextureNow(ITexture* texture);
+
     // The concrete driver's draws.
     virtual void drawPrimitivesImpl(CVertexStreams& streams, const CPrimitiveStream& primitives, std::uint32_t flag);
     virtual void drawIndexedImpl(CVertexStreams& streams, const CPrimitiveStream& primitives);
@@ -364,6 +414,9 @@ protected:
                       std::uint32_t vertexCount, std::uint32_t lineCount);
 
     detail::driver::SRenderState m_outputState;
+    std::string m_driverName;
+    std::string m_rendererName;
+    std::string m_vendorName;
     SDriverLimits m_limits;
     std::uint16_t m_firstDynamicLightId = 0xFFFF;
     std::uint16_t m_dynamicLightCount = 0;
