@@ -23,7 +23,9 @@ namespace zanith {
 class IDevice;
 
 namespace io {
+class IAttributes;
 class IFileSystem;
+struct SAttributeReadWriteOptions;
 }
 
 namespace video {
@@ -334,6 +336,14 @@ public:
     // commit is queued for the main thread.
     void forceCommitTexture(ITexture* texture);
 
+    // Describes the driver: technique map, global parameters, output state and
+    // matrices. Leaves out in the group it was in; options are not used.
+    virtual void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options = nullptr) const;
+    // The driver reads nothing back.
+    virtual void deserializeAttributes(io::IAttributes*, const io::SAttributeReadWriteOptions* = nullptr) {}
+    // The technique map in effect (-1: none).
+    std::int32_t getTechniqueMapIndex() const { return m_techniqueMapIndex; }
+
     // What the concrete driver reports of itself.
     const std::string& getName() const { return m_driverName; }
     const std::string& getRendererName() const { return m_rendererName; }
@@ -405,6 +415,8 @@ protected:
     void updateStatistics(SFrameStatistics& statistics);
     void setOutputStateField(std::uint32_t& field, std::uint32_t value);
     void runClears(SStackEntry& entry);
+    // Names of the material renderer manager's technique maps, in its order.
+    std::vector<std::string> getTechniqueMapNames() const;
     void registerGlobalParameters();
     void releaseGlobalParameters();
     // Uploads size bytes into a scratch buffer (owned copy) and commits it.
@@ -424,6 +436,7 @@ protected:
     std::uint16_t m_colorMatrixId = 0xFFFF;
     std::uint16_t m_firstFogId = 0xFFFF;
     std::uint16_t m_firstFramebufferId = 0xFFFF;
+    std::int32_t m_techniqueMapIndex = -1;
     // Scratch resources of the immediate draws: vertex data, colours and
     // indices, and the three stream layouts over them.
     boost::intrusive_ptr<IBuffer> m_scratchVertices;
