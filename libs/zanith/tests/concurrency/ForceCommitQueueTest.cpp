@@ -51,6 +51,18 @@ TEST(ForceCommitQueue, LoaderThreadCommitsRunOnTheMainThreadOnce)
         EXPECT_EQ(graphicsQueue().GetTaskCount(), 0u);
         EXPECT_EQ(texture->getReferenceCount(), 1);
 
+        // A bind on the loader thread asks for the commit too, unless option 8
+        // says not to.
+        std::thread([&] { EXPECT_TRUE(texture->bind(8, 0)); }).join();
+        EXPECT_EQ(graphicsQueue().GetTaskCount(), 0u);
+        texture->markAllLevelsDirty(true);
+        std::thread([&] { EXPECT_TRUE(texture->bind(0, 0)); }).join();
+        ASSERT_EQ(graphicsQueue().GetTaskCount(), 1u);
+        task = graphicsQueue().PopTask();
+        task->Execute();
+        delete task;
+        EXPECT_EQ(texture->getReferenceCount(), 1);
+
         // Shadow and projection textures are never committed.
         d.Type = ETT_SHADOW_2D;
         boost::intrusive_ptr<ITexture> shadow(new ITexture("shadow", driver.get(), d));

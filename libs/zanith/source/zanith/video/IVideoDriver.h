@@ -344,6 +344,10 @@ public:
     // The technique map in effect (-1: none).
     std::int32_t getTechniqueMapIndex() const { return m_techniqueMapIndex; }
 
+    // Stamped into textures when they are made and when the concrete driver
+    // sets them on a texture unit.
+    std::uint32_t getUseStamp() const { return m_useStamp; }
+
     // What the concrete driver reports of itself.
     const std::string& getName() const { return m_driverName; }
     const std::string& getRendererName() const { return m_rendererName; }
@@ -437,6 +441,7 @@ protected:
     std::uint16_t m_firstFogId = 0xFFFF;
     std::uint16_t m_firstFramebufferId = 0xFFFF;
     std::int32_t m_techniqueMapIndex = -1;
+    std::uint32_t m_useStamp = 0;
     // Scratch resources of the immediate draws: vertex data, colours and
     // indices, and the three stream layouts over them.
     boost::intrusive_ptr<IBuffer> m_scratchVertices;
