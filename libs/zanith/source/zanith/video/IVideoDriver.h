@@ -345,8 +345,6 @@ public:
     virtual void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options = nullptr) const;
     // The driver reads nothing back.
     virtual void deserializeAttributes(io::IAttributes*, const io::SAttributeReadWriteOptions* = nullptr) {}
-    // The technique map in effect (-1: none).
-    std::int32_t getTechniqueMapIndex() const { return m_techniqueMapIndex; }
 
     // Stamped into textures when they are made and when the concrete driver
     // sets them on a texture unit.
@@ -444,7 +442,6 @@ protected:
     std::uint16_t m_colorMatrixId = 0xFFFF;
     std::uint16_t m_firstFogId = 0xFFFF;
     std::uint16_t m_firstFramebufferId = 0xFFFF;
-    std::int32_t m_techniqueMapIndex = -1;
     std::uint32_t m_useStamp = 0;
     // Scratch resources of the immediate draws: vertex data, colours and
     // indices, and the three stream layouts over them.

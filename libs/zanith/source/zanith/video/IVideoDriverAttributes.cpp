@@ -32,7 +32,7 @@ void IVideoDriver::serializeAttributes(io::IAttributes* out, const io::SAttribut
     literals.push_back(nullptr);
     const std::int32_t none = static_cast<std::int32_t>(names.size());
     const std::int32_t index =
-        m_techniqueMapIndex >= 0 && m_techniqueMapIndex < none ? m_techniqueMapIndex : none;
+        m_currentTechniqueMap < static_cast<std::uint32_t>(none) ? static_cast<std::int32_t>(m_currentTechniqueMap) : none;
     out->addEnumByIndex("Material Technique Map", index, literals.data(), false);
 
     out->enterGroup("Global parameters");
