@@ -77,6 +77,30 @@ TEST(PrimitiveStream, CountsAndIndexSizes)
     EXPECT_EQ(getIndexTypeSize(EIT_NONE), 0u);
 }
 
+TEST(PrimitiveStream, TriangleAndIndexCountsInvertPrimitiveCounts)
+{
+    const std::uint32_t triangles[][3] = {
+        // type, indices, triangles
+        {EPT_POINTS, 9, 0},         {EPT_LINES, 8, 0},          {EPT_LINE_STRIP, 8, 0}, {EPT_TRIANGLE_STRIP, 1, 0},
+        {EPT_TRIANGLE_FAN, 6, 4},   {EPT_TRIANGLES, 8, 2},      {EPT_QUAD_STRIP, 7, 4}, {EPT_QUAD_STRIP, 1, 0},
+        {EPT_QUADS, 8, 4},          {9, 8, 0},
+    };
+    for (const auto& c : triangles)
+        EXPECT_EQ(getTriangleCount(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+
+    const std::uint32_t indices[][3] = {
+        // type, primitives, indices
+        {EPT_POINTS, 3, 3},         {EPT_LINE_STRIP, 3, 4},     {EPT_LINE_LOOP, 3, 3},  {EPT_LINES, 2, 4},
+        {EPT_LINES, 5, 10},         {EPT_TRIANGLE_STRIP, 3, 5}, {EPT_TRIANGLE_FAN, 3, 5}, {EPT_TRIANGLES, 3, 9},
+        {EPT_QUAD_STRIP, 2, 6},     {EPT_QUAD_STRIP, 3, 8},     {EPT_QUADS, 2, 8},      {9, 4, 0},
+    };
+    for (const auto& c : indices) {
+        EXPECT_EQ(getIndexCount(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+        if (c[0] < EPT_COUNT) // the index count of p primitives makes p primitives again
+            EXPECT_EQ(getPrimitiveCount(c[0], c[2]), c[1]) << c[0];
+    }
+}
+
 TEST(PrimitiveStream, ConvertsEveryTriangleKind)
 {
     const std::vector<std::uint16_t> abcde{10, 11, 12, 13, 14};

@@ -5,6 +5,7 @@
 // render targets that record their binds.
 
 #include "zanith/video/CNullDriver.h"
+#include "zanith/core/SSharedString.h"
 #include "zanith/video/CNullShaderManager.h"
 #include "zanith/video/IFramebuffer.h"
 #include "zanith/video/IVideoDriver.h"
@@ -110,6 +111,9 @@ inline boost::intrusive_ptr<RecordingDriver> makeInitialisedDriver(std::uint8_t 
     boost::intrusive_ptr<RecordingDriver> driver(new RecordingDriver());
     video::SDriverLimits limits;
     video::IVideoDriver::resetLimits(limits);
+    // The driver names its global parameters with shared strings, whose pool
+    // the engine starts.
+    core::SSharedString::poolHook(true);
     limits.DrawBuffers = drawBuffers;
     limits.MaxSamples = maxSamples;
     driver->initialize(new RecordingFramebuffer(driver.get(), 640, 480, "screen"), limits);

@@ -8,23 +8,31 @@
 namespace zanith {
 namespace video {
 
-namespace {
-
-// The null driver's screen: nothing to bind.
-class CNullFramebuffer : public IVideoDriver::IFramebuffer
-{
-public:
-    using IFramebuffer::IFramebuffer;
-    void bind() override { m_dirty = 0; }
-    void unbind(std::uint32_t, std::uint32_t) override {}
-};
-
-} // namespace
-
 CNullDriver::CNullDriver(IDevice* device) : IVideoDriver(device, new CNullShaderManager())
 {
+    m_driverName = "NullDriver";
+    m_vendorName = "Not available on this driver.";
     os::Printer::log("    Driver : Null", 1);
     os::Printer::log("    Renderer : NullDriver", 1);
+    createScreen();
+    // The immediate draws need their scratch resources in a stand-alone
+    // driver too.
+    createImmediateResources();
+}
+
+CNullDriver::CNullDriver(IVideoDriver* source)
+    : IVideoDriver(source ? source->getDevice() : nullptr, new CNullShaderManager(),
+                   source ? source->getMaterialRendererManager() : nullptr,
+                   source ? source->getTextureManager() : nullptr, source ? source->getLookupTableManager() : nullptr,
+                   source ? source->getGlobalMaterialParameterManager() : nullptr,
+                   source ? boost::intrusive_ptr<CLight>(source->getDefaultLight()) : nullptr)
+{
+    createScreen();
+    createImmediateResources();
+}
+
+void CNullDriver::createScreen()
+{
     std::int32_t width = 0;
     std::int32_t height = 0;
     if (brum::App* app = brum::App::GetInstance()) {
@@ -37,7 +45,7 @@ CNullDriver::CNullDriver(IDevice* device) : IVideoDriver(device, new CNullShader
     }
     SDriverLimits limits;
     resetLimits(limits);
-    initialize(new CNullFramebuffer(this, width, height, 0), limits);
+    initialize(new CFramebuffer(this, width, height, 0), limits);
 }
 
 CNullDriver::~CNullDriver() { releaseDriverResources(); }
@@ -45,6 +53,17 @@ CNullDriver::~CNullDriver() { releaseDriverResources(); }
 boost::intrusive_ptr<IBuffer> CNullDriver::createBuffer(const IBuffer::SCreationParameters& parameters)
 {
     return new CBuffer(this, parameters);
+}
+
+boost::intrusive_ptr<ITexture> CNullDriver::createTexture(const char* name, const STextureDesc& desc)
+{
+    return new CTexture(name, this, desc);
+}
+
+bool CNullDriver::createTexture(ITexture* texture, const STextureDesc& desc)
+{
+    texture->reset(desc);
+    return true;
 }
 
 boost::intrusive_ptr<IBuffer> CNullDriver::CBuffer::cloneImpl(const SCreationParameters& parameters)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zanith/video/IFramebuffer.h"
+#include "zanith/video/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -10,8 +12,10 @@ class IDevice;
 
 namespace video {
 
-// The driver that draws nothing; its screen is a frame buffer of the
-// configured window size.
+// The driver that draws nothing: the driver-neutral machinery runs as usual,
+// while what would reach a graphics interface does nothing, fails or makes
+// objects without storage. Its screen is a frame buffer of the configured
+// window size.
 class CNullDriver : public IVideoDriver
 {
 public:
@@ -31,19 +35,53 @@ public:
         void commitRangesImpl(CDirtyRangeSet&, std::uint32_t, std::uint32_t) override {}
     };
 
+    // A texture without driver storage: uploading only clears its data-dirty bit.
+    class CTexture : public ITexture
+    {
+    public:
+        using ITexture::ITexture;
+
+    protected:
+        bool bindImpl(std::uint32_t, std::uint32_t) override
+        {
+            m_state->DirtyMask &= static_cast<std::uint16_t>(~ETD_DATA);
+            return true;
+        }
+    };
+
+    // The screen: nothing to bind.
+    class CFramebuffer : public IFramebuffer
+    {
+    public:
+        using IFramebuffer::IFramebuffer;
+        void bind() override { m_dirty = 0; }
+        void unbind(std::uint32_t, std::uint32_t) override {}
+    };
+
+    // A stand-alone driver; logs which driver it is.
     explicit CNullDriver(IDevice* device = nullptr);
+    // A driver sharing the managers and the default light of source; logs nothing.
+    explicit CNullDriver(IVideoDriver* source);
     ~CNullDriver() override;
 
     boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& parameters) override;
 
     void setViewPortImpl(const core::recti&) override {}
     void clearBuffersImpl(std::uint32_t) override {}
+    void swapBuffers(std::uint32_t) override {}
 
 protected:
+    boost::intrusive_ptr<ITexture> createTexture(const char* name, const STextureDesc& desc) override;
+    bool createTexture(ITexture* texture, const STextureDesc& desc) override;
+
     void setTransformImpl(E_TRANSFORMATION_STATE, const core::CMatrix4&, const core::aabbox3df&,
                           std::uint32_t) override
     {
     }
+
+private:
+    // The screen frame buffer of the window's size, then the driver core.
+    void createScreen();
 };
 
 // Never fails; logs which driver it is.

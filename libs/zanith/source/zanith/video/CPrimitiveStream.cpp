@@ -172,6 +172,34 @@ std::uint32_t getPrimitiveCount(std::uint32_t primitiveType, std::uint32_t n)
     }
 }
 
+std::uint32_t getTriangleCount(std::uint32_t primitiveType, std::uint32_t n)
+{
+    switch (primitiveType) {
+    case EPT_TRIANGLE_STRIP:
+    case EPT_TRIANGLE_FAN:
+    case EPT_TRIANGLES: return getPrimitiveCount(primitiveType, n);
+    case EPT_QUAD_STRIP:
+    case EPT_QUADS: return 2 * getPrimitiveCount(primitiveType, n);
+    default: return 0;
+    }
+}
+
+std::uint32_t getIndexCount(std::uint32_t primitiveType, std::uint32_t p)
+{
+    switch (primitiveType) {
+    case EPT_POINTS:
+    case EPT_LINE_LOOP: return p;
+    case EPT_LINE_STRIP: return p + 1;
+    case EPT_LINES: return 2 * p;
+    case EPT_TRIANGLE_STRIP:
+    case EPT_TRIANGLE_FAN: return p + 2;
+    case EPT_TRIANGLES: return 3 * p;
+    case EPT_QUAD_STRIP: return 2 * (p + 1);
+    case EPT_QUADS: return 4 * p;
+    default: return 0;
+    }
+}
+
 void serializePrimitiveStream(const CPrimitiveStream& stream, io::IAttributes* out)
 {
     if (!out)

@@ -31,6 +31,10 @@ enum E_PRIMITIVE_TYPE : std::uint16_t {
 std::uint32_t getIndexTypeSize(std::uint32_t indexType);
 // Primitives that n indices (or vertices) make for a primitive type.
 std::uint32_t getPrimitiveCount(std::uint32_t primitiveType, std::uint32_t indexCount);
+// Triangles that n indices make (a quad counts as two); 0 for points and lines.
+std::uint32_t getTriangleCount(std::uint32_t primitiveType, std::uint32_t indexCount);
+// Indices (or vertices) that p primitives take: the inverse of getPrimitiveCount.
+std::uint32_t getIndexCount(std::uint32_t primitiveType, std::uint32_t primitiveCount);
 
 // How the vertices of a mesh buffer form primitives: the index data (none for
 // consecutive vertices), the vertex range addressed, the index width and the

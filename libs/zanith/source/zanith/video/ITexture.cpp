@@ -118,7 +118,7 @@ void ITexture::init(const STextureDesc& desc)
     s.LODBias = 0.0f;
     s.Anisotropy = 1.0f;
     s.Companion.reset();
-    s.UseStamp = 0;
+    s.UseStamp = s.Driver ? s.Driver->getUseStamp() : 0;
     s.Word = (desc.Type & 7) | (desc.Layout & 7) << 3 | (desc.PixelFormat & 0x3F) << 6 | (desc.Usage & 3) << 12
            | (mipmaps ? 0xC000u : 0x4000u) | 0x9220000u;
     setCompareMode(0);
@@ -657,6 +657,11 @@ bool ITexture::bind(std::uint32_t options, std::uint32_t waitMilliseconds)
         s.Flags |= ETF_RESIDENT;
     }
     s.DirtyMask &= std::uint16_t(~(ETD_DISCARD_CLIENT_DATA | ETD_COUNT_RESIDENT));
+    if (s.Driver && s.Driver->isFeatureEnabled(IVideoDriver::EVDF_FORCE_COMMIT) && !(options & 8))
+    {
+        const boost::intrusive_ptr<ITexture> held(this);
+        s.Driver->forceCommitTexture(this);
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "zanith/video/CLookupTableManager.h"
 #include "zanith/video/CMaterialRendererManager.h"
 #include "zanith/video/CTextureManager.h"
+#include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IFramebuffer.h"
 #include "zanith/video/IShaderManager.h"
 
@@ -77,6 +78,7 @@ void IVideoDriver::initialize(const boost::intrusive_ptr<IFramebuffer>& screenTa
     m_limits = limits;
     if (hasCapability(34))
         setFeatureEnabled(EVDF_FORCE_COMMIT, true);
+    registerGlobalParameters();
     pushRenderTarget(screenTarget);
     m_screenTargets[0] = screenTarget;
     m_flags |= EF_INITIALISED;
@@ -86,6 +88,13 @@ void IVideoDriver::releaseDriverResources()
 {
     m_screenTargets[0].reset();
     m_screenTargets[1].reset();
+    m_pointStreams.reset();
+    m_indexedStreams.reset();
+    m_quadStreams.reset();
+    m_scratchVertices.reset();
+    m_scratchColors.reset();
+    m_scratchIndices.reset();
+    releaseGlobalParameters();
     if ((m_flags & EF_OWNS_GLOBAL_PARAMETER_MANAGER) && m_globalParameters)
         m_globalParameters->releaseValueResources();
     if (m_shaderManager)

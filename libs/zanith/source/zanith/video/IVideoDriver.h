@@ -6,12 +6,16 @@
 #include "zanith/core/dimension2d.h"
 #include "zanith/core/rect.h"
 #include "zanith/video/CLight.h"
+#include "zanith/video/EAntialiasingSetting.h"
 #include "zanith/video/IBuffer.h"
 #include "zanith/video/IRenderTarget.h"
+#include "zanith/video/SColor.h"
 
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace zanith {
@@ -19,13 +23,23 @@ namespace zanith {
 class IDevice;
 
 namespace io {
+class IAttributes;
 class IFileSystem;
+struct SAttributeReadWriteOptions;
 }
 
 namespace video {
 
+class CDriverBinding;
 class CGlobalMaterialParameterManager;
 class CLight;
+class CPrimitiveStream;
+class CVertexStreams;
+class IQuery;
+class IRenderBuffer;
+class ITexture;
+struct STextureDesc;
+struct SShaderParameterDef;
 class CLookupTableManager;
 class CMaterialRendererManager;
 class CTextureManager;
@@ -129,10 +143,13 @@ public:
         EF_SCREEN_WINDOW_SET = 2,
         EF_IN_SCENE = 4,
         EF_DRAWING = 8,
+        EF_BATCH_FORMAT_CHANGED = 16,
         EF_OWNS_MATERIAL_RENDERER_MANAGER = 32,
         EF_OWNS_TEXTURE_MANAGER = 64,
         EF_OWNS_LOOKUP_TABLE_MANAGER = 128,
         EF_OWNS_GLOBAL_PARAMETER_MANAGER = 256,
+        EF_RESTORE_STATES = 512,
+        EF_MATERIAL_APPLIED = 1024,
     };
 
     enum E_FEATURE : std::uint32_t
@@ -252,6 +269,102 @@ public:
         return 0xFFFF;
     }
 
+    // Global material parameters of the driver. Ids are consecutive from each
+    // base as registered at initialize; 0xFFFF means none.
+    // The global id a pass parameter binds to, or 0xFFFF; firstLightIndex is
+    // the renderer's first light index, lights the lights of the material instance.
+    std::uint16_t resolveGlobalParameterID(const SShaderParameterDef& parameter, std::uint8_t firstLightIndex,
+                                           std::uint32_t lights);
+    // Ignored once the limits' maximum of dynamic lights is in use.
+    void addDynamicLight(const boost::intrusive_ptr<CLight>& light);
+    // The light of dynamic light i; a shared null light when i is not in use.
+    boost::intrusive_ptr<CLight> getDynamicLight(std::uint32_t i) const;
+    void resetDynamicLights();
+    std::uint16_t getDynamicLightCount() const { return m_dynamicLightCount; }
+    std::uint16_t getFirstDynamicLightId() const { return m_firstDynamicLightId; }
+    std::uint16_t getSceneAmbientLightId() const { return m_sceneAmbientLightId; }
+    std::uint16_t getColorMatrixId() const { return m_colorMatrixId; }
+    std::uint16_t getFirstFogParameterId() const { return m_firstFogId; }
+    std::uint16_t getFirstFramebufferParameterId() const { return m_firstFramebufferId; }
+
+    // Drawing. A draw of no indices does nothing; the concrete driver draws in
+    // drawPrimitivesImpl.
+    void drawPrimitives(CVertexStreams& streams, const CPrimitiveStream& primitives, std::uint32_t flag = 0);
+    void drawIndexedDirect(CVertexStreams& streams, const CPrimitiveStream& primitives);
+    // False, with a log line, above the concrete driver's primitive maximum.
+    bool checkPrimitiveCount(std::uint32_t primitiveCount) const;
+    // Immediate draws through the scratch resources (createImmediateResources).
+    void draw3DLine(const core::vector3df& start, const core::vector3df& end, SColor startColor, SColor endColor);
+    // Lines between pairs of 16-bit indices into vertexCount positions and
+    // colours; refused when an index reaches past the vertices.
+    bool draw3DLines(const core::vector3df* positions, const std::uint16_t* indexPairs, const SColor* colors,
+                     std::uint32_t vertexCount, std::uint32_t lineCount);
+    void draw3DTriangle(const core::vector3df (&corners)[3], SColor color, bool filled);
+    void drawBox(const core::aabbox3df& box, SColor color);
+    void draw2DLine(const core::vector2di& start, const core::vector2di& end, SColor color);
+    bool draw2DLines(const core::vector2di* points, const std::uint16_t* indexPairs, const SColor* colors,
+                     std::uint32_t pointCount, std::uint32_t lineCount);
+    void draw3DPoint(const core::vector3df& position, SColor color);
+    // A quad over the whole target with identity transforms; colours of the
+    // corners bottom-left, top-left, bottom-right, top-right.
+    void drawFullScreenQuad(SColor c0, SColor c1, SColor c2, SColor c3);
+    // Clips a 2D image rectangle to clip, moving the texture rectangle
+    // (uLeft, vTop, uRight, vBottom) and the corner colours (top-left,
+    // bottom-left, bottom-right, top-right; may be null) with it. False when
+    // nothing is left to draw.
+    static bool clipRect2D(core::recti& destination, core::rectf& texture, SColor* colors, const core::recti& clip);
+
+    // Driver bindings: the binding of an owner's slot, made on first use.
+    virtual CDriverBinding* createDriverBinding();
+    CDriverBinding* getDriverBinding(std::unique_ptr<CDriverBinding>& slot);
+    std::uint32_t compileWithBinding(std::unique_ptr<CDriverBinding>& slot, std::uint32_t vertexCount,
+                                     std::uint32_t attributeMask, CVertexStreams& streams, std::uint32_t usage,
+                                     std::uint32_t hostBufferCount, bool keepClientCopy, IBuffer* givenBuffer = nullptr);
+    // Mode 1 detaches and empties the buffer of the attribute mask size of the
+    // streams data; other modes do nothing.
+    virtual void storeCompileData(std::uint32_t mode, void* data, std::uint32_t size, CDriverBinding* binding);
+
+    // Resource creation. Textures are admitted first; each refusal is logged
+    // with its reason.
+    bool isTextureSupported(const char* name, const STextureDesc& desc) const;
+    boost::intrusive_ptr<ITexture> createTextureChecked(const char* name, const STextureDesc& desc);
+    // Gives an existing texture a new description once it is admitted.
+    bool resetTexture(ITexture* texture, const STextureDesc& desc);
+    // Inherited becomes the application's setting; without multisampled
+    // targets every request becomes None with a warning.
+    E_ANTIALIASING_SETTING getValidAntialiasing(E_ANTIALIASING_SETTING setting) const;
+    boost::intrusive_ptr<IRenderTarget> createRenderTarget(E_ANTIALIASING_SETTING setting);
+    boost::intrusive_ptr<IRenderTarget> createTextureRenderTarget(const boost::intrusive_ptr<ITexture>& texture,
+                                                                  std::uint32_t level, E_ANTIALIASING_SETTING setting);
+    virtual boost::intrusive_ptr<IRenderBuffer> createRenderBuffer(const core::dimension2di& size,
+                                                                   std::uint32_t pixelFormat);
+    // Null without hardware queries; a missing kind falls back with a warning.
+    boost::intrusive_ptr<IQuery> createQueryChecked(std::uint32_t type);
+    virtual void beginQuery(IQuery*) {}
+    virtual void endQuery(IQuery*) {}
+    // Copies a rectangle of the current target into a texture level, clipped
+    // to the target's viewport; false when a check fails or nothing is left.
+    bool copyFramebufferToTexture(ITexture* texture, core::vector2di position, core::recti source,
+                                  std::uint32_t level, std::uint32_t face, std::uint32_t flag);
+    // Makes sure a texture reaches the hardware; from another thread the
+    // commit is queued for the main thread.
+    void forceCommitTexture(ITexture* texture);
+
+    // Describes the driver: technique map, global parameters, output state and
+    // matrices. Leaves out in the group it was in; options are not used.
+    virtual void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options = nullptr) const;
+    // The driver reads nothing back.
+    virtual void deserializeAttributes(io::IAttributes*, const io::SAttributeReadWriteOptions* = nullptr) {}
+
+    // Stamped into textures when they are made and when the concrete driver
+    // sets them on a texture unit.
+    std::uint32_t getUseStamp() const { return m_useStamp; }
+
+    // What the concrete driver reports of itself.
+    const std::string& getName() const { return m_driverName; }
+    const std::string& getRendererName() const { return m_rendererName; }
+    const std::string& getVendorName() const { return m_vendorName; }
+
     // The concrete driver's kind: 8 for OpenGL ES 2.0, 0 for the null driver.
     virtual std::uint32_t getDriverTypeCode() const { return 0; }
     virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
@@ -268,6 +381,10 @@ public:
     // A new buffer of this driver, holding one reference; no host storage yet.
     virtual boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& parameters) = 0;
 
+    // Creates the scratch buffers and streams of the immediate draws; the
+    // concrete driver calls it after initialize.
+    void createImmediateResources();
+
     // Per-frame counters the concrete driver adds to.
     std::uint32_t FrameCounters[4] = {0, 0, 0, 0};
 
@@ -282,6 +399,23 @@ protected:
 
     virtual void setTransformImpl(E_TRANSFORMATION_STATE state, const core::CMatrix4& matrix,
                                   const core::aabbox3df& bounds, std::uint32_t index) = 0;
+    // The concrete driver's resources; none here.
+    virtual boost::intrusive_ptr<ITexture> createTexture(const char* name, const STextureDesc& desc);
+    virtual bool createTexture(ITexture* texture, const STextureDesc& desc);
+    virtual boost::intrusive_ptr<IRenderTarget> createRenderTargetImpl(E_ANTIALIASING_SETTING setting);
+    virtual boost::intrusive_ptr<IRenderTarget> createTextureRenderTargetImpl(
+        const boost::intrusive_ptr<ITexture>& texture, std::uint32_t level, E_ANTIALIASING_SETTING setting);
+    virtual boost::intrusive_ptr<IQuery> createQuery(std::uint32_t type);
+    virtual bool copyFramebufferToTextureImpl(ITexture* texture, const core::vector2di& position,
+                                              const core::recti& source, std::uint32_t level, std::uint32_t face,
+                                              std::uint32_t flag);
+    // The forced commit on the main thread.
+    void commitTextureNow(ITexture* texture);
+
+    // The concrete driver's draws.
+    virtual void drawPrimitivesImpl(CVertexStreams& streams, const CPrimitiveStream& primitives, std::uint32_t flag);
+    virtual void drawIndexedImpl(CVertexStreams& streams, const CPrimitiveStream& primitives);
+
     // Real time in milliseconds; the statistics read it.
     virtual std::uint64_t getRealTime() const;
     // Presents the screen through the framework.
@@ -297,11 +431,36 @@ protected:
     void updateStatistics(SFrameStatistics& statistics);
     void setOutputStateField(std::uint32_t& field, std::uint32_t value);
     void runClears(SStackEntry& entry);
+    // Names of the material renderer manager's technique maps, in its order.
+    std::vector<std::string> getTechniqueMapNames() const;
+    void registerGlobalParameters();
+    void releaseGlobalParameters();
+    // Uploads size bytes into a scratch buffer (owned copy) and commits it.
+    static void uploadScratch(IBuffer& buffer, const void* data, std::uint32_t size);
+    void drawScratch(CVertexStreams& streams, const CPrimitiveStream& primitives);
+    void drawLineList(const float* positions, const std::uint16_t* indexPairs, const SColor* colors,
+                      std::uint32_t vertexCount, std::uint32_t lineCount);
 
     detail::driver::SRenderState m_outputState;
+    std::string m_driverName;
+    std::string m_rendererName;
+    std::string m_vendorName;
     SDriverLimits m_limits;
     std::uint16_t m_firstDynamicLightId = 0xFFFF;
     std::uint16_t m_dynamicLightCount = 0;
+    std::uint16_t m_sceneAmbientLightId = 0xFFFF;
+    std::uint16_t m_colorMatrixId = 0xFFFF;
+    std::uint16_t m_firstFogId = 0xFFFF;
+    std::uint16_t m_firstFramebufferId = 0xFFFF;
+    std::uint32_t m_useStamp = 0;
+    // Scratch resources of the immediate draws: vertex data, colours and
+    // indices, and the three stream layouts over them.
+    boost::intrusive_ptr<IBuffer> m_scratchVertices;
+    boost::intrusive_ptr<IBuffer> m_scratchColors;
+    boost::intrusive_ptr<IBuffer> m_scratchIndices;
+    boost::intrusive_ptr<CVertexStreams> m_pointStreams;
+    boost::intrusive_ptr<CVertexStreams> m_indexedStreams;
+    boost::intrusive_ptr<CVertexStreams> m_quadStreams;
     boost::intrusive_ptr<CLight> m_defaultLight;
     SFrameStatistics m_statistics[2];
     std::uint32_t m_features = EVDF_AUTOMATIC_MIPMAPS;
