@@ -6,7 +6,10 @@
 
 #include "TestTextureDriver.h"
 
+#include "zanith/io/IFileSystem.h"
 #include "zanith/video/ITexture.h"
+
+#include <utility>
 
 namespace videotest {
 
@@ -17,8 +20,9 @@ public:
         : ITexture(name, driver, desc)
     {
     }
-    bool bindImpl(std::uint32_t, std::uint32_t) override
+    bool bindImpl(std::uint32_t options, std::uint32_t) override
     {
+        lastBindOptions = options;
         getState().Flags |= ETF_BOUND;
         getState().DirtyMask &= 0x001F & ~ETD_DATA;
         return true;
@@ -32,6 +36,7 @@ public:
         return true;
     }
     int unbinds = 0;
+    std::uint32_t lastBindOptions = 0xFFFFFFFF;
 };
 
 class BindingDriver : public TestDriver
@@ -42,9 +47,17 @@ public:
     {
         if (refuse)
             return nullptr;
-        return new BindableTexture(name, this, desc);
+        zanith::video::STextureDesc made = desc;
+        if (made.PixelFormat == substitute.first)
+            made.PixelFormat = substitute.second;
+        return new BindableTexture(name, this, made);
     }
+    zanith::io::IFileSystem* getFileSystem() const override { return fileSystem.get(); }
+
     bool refuse = false;
+    // A pixel format the driver makes textures of in place of another.
+    std::pair<std::uint32_t, std::uint32_t> substitute{52, 52};
+    boost::intrusive_ptr<zanith::io::IFileSystem> fileSystem;
 };
 
 inline zanith::video::STextureDesc makeDesc(std::uint32_t type, std::uint32_t format, std::uint32_t width,

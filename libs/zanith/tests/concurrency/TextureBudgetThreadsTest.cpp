@@ -91,7 +91,8 @@ TEST(TextureBudgetThreads, EvictionFromAWorkerUnbindsOnTheMainThread)
         std::atomic<bool> done{false};
         bool roomMade = false;
         std::thread loader([&] {
-            roomMade = budget.makeRoom(4 * TextureBytes);
+            // More than the dropped textures free, whenever they go.
+            roomMade = budget.makeRoom(8 * TextureBytes);
             done = true;
         });
         std::thread dropper([&] { dropped.clear(); });
@@ -108,6 +109,8 @@ TEST(TextureBudgetThreads, EvictionFromAWorkerUnbindsOnTheMainThread)
                 std::this_thread::yield();
         loader.join();
         dropper.join();
+        while (handler.Consume()) // evictions of dropped textures hold them until they run
+            ;
         EXPECT_TRUE(roomMade);
         EXPECT_TRUE(unbound());
         EXPECT_EQ(budget.getUsed(), 0u);

@@ -467,8 +467,12 @@ void ITexture::releaseFromManager()
 
 void intrusive_ptr_release(const ITexture* texture)
 {
+    // Whether a manager holds the texture is read while this reference still
+    // keeps it alive: when it is not registered, the reference left after ours
+    // belongs to another holder, who may destroy it at any moment.
+    const bool registered = texture->getID() != 0xFFFF;
     const std::int32_t left = texture->releaseReference();
-    if (left == 1)
+    if (left == 1 && registered)
         const_cast<ITexture*>(texture)->releaseFromManager();
     else if (left == 0)
         texture->destroy();

@@ -303,7 +303,9 @@ struct SGenerateMipmaps
 
 // The texture release rule: the decrement and the test are one atomic step, so
 // of two threads releasing at once exactly one sees the count reach 1 (and
-// offers the texture to its manager) or 0 (and destroys it).
+// offers the texture to its manager) or 0 (and destroys it). Only a texture
+// registered with its manager (id not 0xFFFF) is offered: for any other, the
+// remaining reference is another holder's.
 void intrusive_ptr_release(const ITexture* texture);
 inline void intrusive_ptr_add_ref(const ITexture* texture) { texture->grab(); }
 
