@@ -245,17 +245,19 @@ CTextureManager::SPreparedName CTextureManager::prepareTextureName(const char* n
     result.name = name;
     if (id == TextureCollection::InvalidId)
         return result;
-    result.existing = m_textures.get(id);
+    // The existing texture is only referenced when it is the result: taking
+    // and dropping a reference could offer it back to this manager.
     if (keepExisting) {
+        result.existing = m_textures.get(id);
         os::Printer::logf(1, "adding texture %s: name exists already", name);
         return result;
     }
     if (const char* unique = generateUniqueName(name, generated)) {
-        result.existing.reset();
         result.name = unique;
         return result;
     }
     os::Printer::logf(3, "adding texture %s: Could not generate a unique name", name);
+    result.existing = m_textures.get(id);
     return result;
 }
 
