@@ -7,7 +7,23 @@
 #include "zanith/core/ProcessBuffer.h"
 #include "zanith/os/Printer.h"
 #include "zanith/os/Timer.h"
+#include "brum/App.h"
+#include "zanith/io/IFileSystem.h"
 #include "zanith/video/CDefaultTexturePolicySelector.h"
+#include "zanith/video/CImage.h"
+#include "zanith/video/CImageLoaderBMP.h"
+#include "zanith/video/CImageLoaderDDS.h"
+#include "zanith/video/CImageLoaderJPG.h"
+#include "zanith/video/CImageLoaderKTX.h"
+#include "zanith/video/CImageLoaderPVR.h"
+#include "zanith/video/CImageLoaderPng.h"
+#include "zanith/video/CImageLoaderTGA.h"
+#include "zanith/video/CImageWriterDDS.h"
+#include "zanith/video/CImageWriterJPG.h"
+#include "zanith/video/CImageWriterPNG.h"
+#include "zanith/video/CImageWriterPVR.h"
+#include "zanith/video/CImageWriterTGA.h"
+#include "zanith/video/pixelFormatConvert.h"
 #include "zanith/video/CVirtualTexture.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/driverNames.h"
@@ -96,6 +112,19 @@ const char* const FallbackKindNames[CTextureManager::FallbackKindCount] = {"zani
 const SColor FallbackColors[CTextureManager::FallbackKindCount] = {SColor(255, 0, 128, 255), SColor(55, 215, 55, 255)};
 
 
+const char* layoutName(std::uint32_t layout)
+{
+    return layout <= ETL_PSP2_RAW ? getTextureLayoutNames()[layout] : "unknown";
+}
+
+int floorLog2(std::uint32_t v)
+{
+    int result = -1;
+    while (v)
+        v >>= 1, ++result;
+    return result;
+}
+
 const char* typeName(std::uint32_t type) { return type < ETT_COUNT ? getTextureTypeNames()[type] : "unknown"; }
 
 // Takes a block of the calling thread's process buffer, from the program heap
@@ -121,12 +150,22 @@ struct STextureUnbindTask
 CTextureManager::CTextureManager(IVideoDriver* driver) : m_textures(32), m_driver(driver)
 {
     m_policySelector = new CDefaultTexturePolicySelector(CDefaultTexturePolicySelector::DefaultBudget, this);
+    // The loaders' order is the order in which they are tried.
+    for (IImageLoader* loader : {createImageLoaderPVR(), createImageLoaderDDS(), createImageLoaderKTX(),
+                                 createImageLoaderBMP(), createImageLoaderJPG(), createImageLoaderTGA(),
+                                 createImageLoaderPNG()})
+        addImageLoader(loader);
+    for (IImageWriter* writer : {createImageWriterJPG(), createImageWriterTGA(), createImageWriterPNG(),
+                                 createImageWriterDDS(), createImageWriterPVR()})
+        addImageWriter(writer);
 }
 
 CTextureManager::~CTextureManager()
 {
     removeAllTextures();
     m_policySelector.reset();
+    m_writers.clear();
+    m_loaders.clear();
     {
         std::lock_guard<std::mutex> lock(m_flaggedLock);
         m_flaggedTextures.clear();
@@ -322,6 +361,202 @@ CTextureManager::SAddResult CTextureManager::addTexture(const std::uint32_t size
     desc.Depth = 1;
     desc.HasMipmaps = m_driver && (m_driver->getFeatures() & IVideoDriver::EVDF_AUTOMATIC_MIPMAPS);
     return addTexture(name, desc, keepExisting);
+}
+
+boost::intrusive_ptr<ITexture> CTextureManager::createTextureFromImage(const char* name,
+                                                                      const boost::intrusive_ptr<CImage>& image,
+                                                                      std::uint32_t layoutOverride,
+                                                                      boost::intrusive_ptr<ITexture>& existing)
+{
+    if (!image || !m_driver)
+        return nullptr;
+    const std::uint32_t imageFormat = image->getPixelFormat();
+    STextureDesc desc;
+    desc.Type = ETT_2D;
+    desc.PixelFormat = imageFormat;
+    desc.Layout = ETL_LINEAR;
+    desc.Usage = describedUsage();
+    desc.Width = image->getWidth();
+    desc.Height = image->getHeight();
+    desc.Depth = 1;
+    const bool fileMips = image->hasMipmaps() && (m_options & ETMF_FILE_MIPMAPS);
+    desc.HasMipmaps = (m_driver->getFeatures() & IVideoDriver::EVDF_AUTOMATIC_MIPMAPS) ? true : fileMips;
+
+    const bool pvrtc = imageFormat >= EPF_COMPRESSED_RGB_PVRTC_2BPP && imageFormat <= EPF_COMPRESSED_RGBA_PVRTCII_4BPP;
+    const char* shown = name ? name : "";
+    if (layoutOverride == ETL_LINEAR_UNIFORM_PITCH) {
+        if (!image->hasMipmaps())
+            desc.Layout = ETL_LINEAR_UNIFORM_PITCH;
+        else
+            os::Printer::logf(2,
+                              "adding texture %s: ignoring layout override %s (not supported when creating textures "
+                              "from images with mipmaps)",
+                              shown, layoutName(layoutOverride));
+    } else if (pvrtc && layoutOverride != ETL_SWIZZLED) {
+        os::Printer::logf(2,
+                          "adding texture %s: ignore layout override %s (not supported when creating textures from "
+                          "images in some PVRTC format)",
+                          shown, layoutName(layoutOverride));
+        desc.Layout = ETL_SWIZZLED;
+    } else if (layoutOverride != 0) {
+        os::Printer::logf(2,
+                          "adding texture %s: ignoring layout override %s (not supported when creating textures from "
+                          "images)",
+                          shown, layoutName(layoutOverride));
+    }
+
+    boost::intrusive_ptr<ITexture> texture;
+    if (existing) {
+        if (m_driver->resetTexture(existing, desc))
+            texture = existing;
+    } else {
+        texture = m_driver->createTexture(name, desc);
+    }
+    if (!texture)
+        return nullptr;
+
+    const int expectedLevels = std::max(floorLog2(desc.Width), floorLog2(desc.Height));
+    const bool levelZeroOnly = int(image->getLevelCount()) != expectedLevels ? true : !fileMips;
+    const bool keep = m_options & ETMF_KEEP_CLIENT_DATA;
+    std::uint32_t bindOptions[2] = {1, 0};
+    if (!image->getData()) {
+        texture->setClientData(nullptr, false, levelZeroOnly);
+    } else {
+        const brum::App* app = brum::App::GetInstance();
+        const bool zeroCopy = texture->getPixelFormat() == imageFormat && (m_options & ETMF_BIND_ON_LOAD) && !keep
+                           && texture->getPitch() == image->getPitch()
+                           && (texture->getLevelCount() == 1 || levelZeroOnly
+                               || texture->getDataSize() == image->getDataSize())
+                           && app && app->HasGraphicsContext();
+        if (zeroCopy) {
+            texture->setClientData(image->getData(), false, levelZeroOnly);
+            bindOptions[0] = 3;
+            bindOptions[1] = 2;
+        } else {
+            // Allocated as the texture frees owned client data.
+            const std::uint32_t size = levelZeroOnly ? texture->getLevelSize(0) : texture->getDataSize();
+            texture->setClientData(new std::uint8_t[size](), true, levelZeroOnly);
+            const std::uint32_t textureFormat = texture->getPixelFormat();
+            if (textureFormat != imageFormat)
+                os::Printer::logf(2, "adding texture %s: slow path pixel format conversion from %s to %s", shown,
+                                  pixel_format::getName(E_PIXEL_FORMAT(imageFormat)),
+                                  pixel_format::getName(E_PIXEL_FORMAT(textureFormat)));
+            else if (!keep
+                     && (texture->getPitch() != image->getPitch()
+                         || (texture->getLevelCount() > 1 && texture->getDataSize() != image->getDataSize())))
+                os::Printer::logf(2, "adding texture %s: repacking", shown);
+            const std::uint32_t levels = levelZeroOnly ? 1 : texture->getLevelCount();
+            std::uint32_t width = desc.Width, height = desc.Height;
+            for (std::uint32_t level = 0; level < levels; ++level) {
+                const void* source = level == 0 ? image->getData() : image->getLevelData(level);
+                void* target = texture->map(1, 0, level);
+                const bool converted = source && target
+                                    && pixel_format::convert(E_PIXEL_FORMAT(imageFormat), source, 0,
+                                                             E_PIXEL_FORMAT(textureFormat), target,
+                                                             texture->getLevelPitch(level), width, height, false);
+                if (target)
+                    texture->unmap();
+                if (!converted)
+                    return nullptr;
+                width = std::max(width / 2, 1u);
+                height = std::max(height / 2, 1u);
+            }
+        }
+    }
+    if (m_options & ETMF_BIND_ON_LOAD)
+        texture->bind(bindOptions[keep ? 1 : 0], 0);
+    texture->getState().ResidentTime = os::Timer::TickCount;
+    texture->getState().Flags |= ITexture::ETF_RESIDENT;
+    return texture;
+}
+
+CTextureManager::SAddResult CTextureManager::addTexture(const char* name, const boost::intrusive_ptr<CImage>& image,
+                                                        bool keepExisting, std::uint32_t layoutOverride)
+{
+    if (!image)
+        return SAddResult(nullptr, false);
+    char* generated = nullptr;
+    SPreparedName prepared = prepareTextureName(name, keepExisting, generated);
+    SAddResult result(prepared.existing, false);
+    if (!prepared.existing && prepared.name) {
+        boost::intrusive_ptr<ITexture> none;
+        boost::intrusive_ptr<ITexture> texture = createTextureFromImage(prepared.name, image, layoutOverride, none);
+        if (texture
+            && registerTexture(texture, image->getPixelFormat(), layoutOverride, nullptr) != TextureCollection::InvalidId)
+            result = SAddResult(texture, true);
+    }
+    core::releaseProcessBuffer(generated);
+    return result;
+}
+
+boost::intrusive_ptr<CImage> CTextureManager::createImage(std::uint32_t pixelFormat,
+                                                          const core::dimension2d<std::uint32_t>& size, void* data,
+                                                          bool useForeignMemory, bool deleteMemory)
+{
+    return new CImage(E_PIXEL_FORMAT(pixelFormat), size, data, useForeignMemory, deleteMemory);
+}
+
+boost::intrusive_ptr<CImage> CTextureManager::createImage(std::uint32_t pixelFormat,
+                                                          const core::dimension2d<std::uint32_t>& size)
+{
+    return new CImage(E_PIXEL_FORMAT(pixelFormat), size);
+}
+
+boost::intrusive_ptr<CImage> CTextureManager::createImage(std::uint32_t pixelFormat,
+                                                          const boost::intrusive_ptr<CImage>& image)
+{
+    return new CImage(E_PIXEL_FORMAT(pixelFormat), image);
+}
+
+boost::intrusive_ptr<CImage> CTextureManager::createImage(const boost::intrusive_ptr<CImage>& image,
+                                                          const core::vector2d<std::int32_t>& position,
+                                                          const core::dimension2d<std::uint32_t>& size)
+{
+    return new CImage(image, position, size);
+}
+
+void CTextureManager::addImageLoader(const boost::intrusive_ptr<IImageLoader>& loader)
+{
+    if (loader)
+        m_loaders.push_back(loader);
+}
+
+void CTextureManager::addImageWriter(const boost::intrusive_ptr<IImageWriter>& writer)
+{
+    if (writer)
+        m_writers.push_back(writer);
+}
+
+template <class Write>
+bool CTextureManager::writeToFile(const char* fileName, Write&& write)
+{
+    io::IFileSystem* fileSystem = m_driver ? m_driver->getFileSystem() : nullptr;
+    if (!fileName || !fileSystem)
+        return false;
+    for (const boost::intrusive_ptr<IImageWriter>& writer : m_writers) {
+        if (!writer->isAWriteableFileExtension(fileName))
+            continue;
+        io::IWriteFilePtr file = fileSystem->createAndWriteFile(fileName, false, false);
+        if (file && write(*writer, file.get()))
+            return true;
+    }
+    return false;
+}
+
+bool CTextureManager::writeImageToFile(const boost::intrusive_ptr<CImage>& image, const char* fileName,
+                                       std::uint32_t parameter)
+{
+    return image && writeToFile(fileName, [&](IImageWriter& writer, io::IWriteFile* file) {
+               return writer.writeImage(file, image, parameter);
+           });
+}
+
+bool CTextureManager::writeTextureToFile(const boost::intrusive_ptr<ITexture>& texture, const char* fileName,
+                                         std::uint32_t parameter)
+{
+    return texture && writeToFile(fileName, [&](IImageWriter& writer, io::IWriteFile* file) {
+               return writer.writeTexture(file, texture, parameter);
+           });
 }
 
 CTextureManager::SAddResult CTextureManager::addVirtualTexture(const char* name,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "zanith/core/SIDedCollection.h"
+#include "zanith/core/dimension2d.h"
+#include "zanith/core/vector2d.h"
 #include "zanith/video/ITexture.h"
 #include "zanith/video/SColor.h"
 
@@ -15,6 +17,9 @@
 namespace zanith {
 namespace video {
 
+class CImage;
+class IImageLoader;
+class IImageWriter;
 class ITexturePolicySelector;
 class IVideoDriver;
 
@@ -148,6 +153,33 @@ public:
                                   std::uint32_t sourceLayout, const char* sourceFileName,
                                   const boost::intrusive_ptr<ITexture>& reused = nullptr);
 
+    // A texture made from image (not registered): its description follows the
+    // image and the options, the layout override only where images allow it;
+    // existing, when not null, is re-initialised instead of a new texture made.
+    boost::intrusive_ptr<ITexture> createTextureFromImage(const char* name, const boost::intrusive_ptr<CImage>& image,
+                                                          std::uint32_t layoutOverride,
+                                                          boost::intrusive_ptr<ITexture>& existing);
+    SAddResult addTexture(const char* name, const boost::intrusive_ptr<CImage>& image, bool keepExisting,
+                          std::uint32_t layoutOverride);
+    boost::intrusive_ptr<CImage> createImage(std::uint32_t pixelFormat, const core::dimension2d<std::uint32_t>& size,
+                                             void* data, bool useForeignMemory, bool deleteMemory);
+    boost::intrusive_ptr<CImage> createImage(std::uint32_t pixelFormat, const core::dimension2d<std::uint32_t>& size);
+    boost::intrusive_ptr<CImage> createImage(std::uint32_t pixelFormat, const boost::intrusive_ptr<CImage>& image);
+    boost::intrusive_ptr<CImage> createImage(const boost::intrusive_ptr<CImage>& image,
+                                             const core::vector2d<std::int32_t>& position,
+                                             const core::dimension2d<std::uint32_t>& size);
+
+    // Loaders (in the order they are tried) and writers; null ones are ignored.
+    void addImageLoader(const boost::intrusive_ptr<IImageLoader>& loader);
+    void addImageWriter(const boost::intrusive_ptr<IImageWriter>& writer);
+    const std::vector<boost::intrusive_ptr<IImageLoader>>& getImageLoaders() const { return m_loaders; }
+    const std::vector<boost::intrusive_ptr<IImageWriter>>& getImageWriters() const { return m_writers; }
+    // Writes through the first writer of the file's extension that succeeds;
+    // the parameter goes to the writer (the JPEG writer's quality).
+    bool writeImageToFile(const boost::intrusive_ptr<CImage>& image, const char* fileName, std::uint32_t parameter);
+    bool writeTextureToFile(const boost::intrusive_ptr<ITexture>& texture, const char* fileName,
+                            std::uint32_t parameter);
+
     // Renames texture and its entry; on failure the texture keeps its old name.
     bool renameTexture(const boost::intrusive_ptr<ITexture>& texture, const char* newName);
 
@@ -193,6 +225,8 @@ private:
     // A free name built from name in generated (from the process buffer); null on failure.
     const char* generateUniqueName(const char* name, char*& generated);
     std::uint32_t describedUsage() const;
+    template <class Write>
+    bool writeToFile(const char* fileName, Write&& write);
     void colorKey(const boost::intrusive_ptr<ITexture>& texture, bool byPosition, SColor key,
                   const std::int32_t* position);
 
@@ -203,6 +237,8 @@ private:
     // run on any thread, so the list has its own lock.
     std::vector<ITexture*> m_flaggedTextures;
     std::mutex m_flaggedLock;
+    std::vector<boost::intrusive_ptr<IImageLoader>> m_loaders;
+    std::vector<boost::intrusive_ptr<IImageWriter>> m_writers;
     std::uint32_t m_options = ETMF_BIND_ON_LOAD | ETMF_FILE_MIPMAPS;
     boost::intrusive_ptr<ITexturePolicySelector> m_policySelector;
 };
