@@ -13,19 +13,24 @@
 
 namespace {
 
-class NamedTexture : public zanith::video::ITexture
+void AddTexture(zanith::video::CTextureManager* manager, const char* name, const char* fileName)
 {
-public:
-    explicit NamedTexture(const char* name) : ITexture(name) {}
-};
+    zanith::video::STextureDesc desc;
+    desc.PixelFormat = 15; // EPF_R8G8B8A8
+    desc.Width = desc.Height = 1;
+    // The registry keeps the texture; the result's reference is dropped at once.
+    boost::intrusive_ptr<zanith::video::ITexture> texture = manager->addTexture(name, desc, false).first;
+    if (texture)
+        manager->setTextureFileName(texture->getID(), fileName);
+}
 
 boost::intrusive_ptr<zanith::video::IVideoDriver> MakeDriver()
 {
     boost::intrusive_ptr<zanith::video::IVideoDriver> driver = zanith::video::createNullDriver(nullptr);
     zanith::video::CTextureManager* manager = driver->getTextureManager();
-    manager->addTexture(new NamedTexture("wall"), "wall.png");
-    manager->addTexture(new NamedTexture("sky"), "textures/sky.png");
-    manager->addTexture(new NamedTexture("unnamed"), "");
+    AddTexture(manager, "wall", "wall.png");
+    AddTexture(manager, "sky", "textures/sky.png");
+    AddTexture(manager, "unnamed", "");
     return driver;
 }
 

@@ -154,8 +154,7 @@ TEST(Attributes, LeavingTheRootAndEnteringAMissingChildStayInPlace)
 TEST(Attributes, ClearInsideAGroupEmptiesTheTreeAndKeepsTheDriver)
 {
     boost::intrusive_ptr<TestDriver> driver = new TestDriver;
-    boost::intrusive_ptr<video::ITexture> wall = new TestTexture("wall");
-    driver->manager.addTexture(wall, "wall.png");
+    boost::intrusive_ptr<video::ITexture> wall = addNamedTexture(*driver, "wall", "wall.png");
     IAttributesPtr set = newSet(driver);
     set->addInt("x", 1, false);
     set->enterGroup("a");
@@ -513,8 +512,7 @@ TEST(Attributes, EnumerationsMatchTheirLiteralsExactly)
 TEST(Attributes, TexturesFromTextResolveThroughTheSetsDriver)
 {
     boost::intrusive_ptr<TestDriver> driver = new TestDriver;
-    boost::intrusive_ptr<video::ITexture> wall = new TestTexture("wall");
-    driver->manager.addTexture(wall, "textures/wall.png");
+    boost::intrusive_ptr<video::ITexture> wall = addNamedTexture(*driver, "wall", "textures/wall.png");
 
     IAttributesPtr withDriver = newSet(driver);
     withDriver->addTextureFromText("t", L"textures/wall.png;wall", false);

@@ -279,8 +279,7 @@ TEST_F(AttributesXMLWriterTest, NarrowBytesAboveAsciiAreWrittenZeroExtended)
 TEST(AttributesXML, WrittenSetsReadBackWithEveryReadableKind)
 {
     boost::intrusive_ptr<TestDriver> driver = new TestDriver;
-    boost::intrusive_ptr<video::ITexture> wall = new TestTexture("wall");
-    driver->manager.addTexture(wall, "textures/wall.png");
+    boost::intrusive_ptr<video::ITexture> wall = addNamedTexture(*driver, "wall", "textures/wall.png");
 
     IAttributesPtr set = new CAttributes(driver);
     const char* const literals[] = {"low", "high", nullptr};

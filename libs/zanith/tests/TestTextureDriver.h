@@ -31,6 +31,20 @@ protected:
     }
 };
 
+// A 1×1 texture made and registered by the driver's texture manager, recorded
+// as loaded from fileName.
+inline boost::intrusive_ptr<zanith::video::ITexture> addNamedTexture(TestDriver& driver, const char* name,
+                                                                     const char* fileName)
+{
+    zanith::video::STextureDesc desc;
+    desc.PixelFormat = 15; // EPF_R8G8B8A8
+    desc.Width = desc.Height = 1;
+    boost::intrusive_ptr<zanith::video::ITexture> texture = driver.manager.addTexture(name, desc, false).first;
+    if (texture)
+        driver.manager.setTextureFileName(texture->getID(), fileName);
+    return texture;
+}
+
 class TestTexture : public zanith::video::ITexture
 {
 public:

@@ -19,14 +19,9 @@ namespace {
 
 struct TextureAttributeTest : ::testing::Test
 {
-    TextureAttributeTest()
-    {
-        driver->manager.addTexture(wall, "textures/wall.png");
-    }
-
     test::RecordingLogger logger;
     boost::intrusive_ptr<TestDriver> driver = new TestDriver;
-    boost::intrusive_ptr<video::ITexture> wall = new TestTexture("wall");
+    boost::intrusive_ptr<video::ITexture> wall = videotest::addNamedTexture(*driver, "wall", "textures/wall.png");
 };
 
 TEST_F(TextureAttributeTest, TextNamesTheFileAndTheTexture)
@@ -46,8 +41,7 @@ TEST_F(TextureAttributeTest, TextNamesTheFileAndTheTexture)
     EXPECT_EQ(b->getString(), "<null>;loose");
 
     // Without ';' the whole text is file and name alike.
-    boost::intrusive_ptr<video::ITexture> plain = new TestTexture("plain.png");
-    driver->manager.addTexture(plain, "other.png");
+    boost::intrusive_ptr<video::ITexture> plain = videotest::addNamedTexture(*driver, "plain.png", "other.png");
     b->setStringW(L"plain.png");
     EXPECT_EQ(b->getTexture(), plain);
 

@@ -404,7 +404,7 @@ TEST_F(TextureTest, ReleaseLeavingOneReferenceRemovesTheTextureFromItsManager)
     int destroyed = 0;
     {
         boost::intrusive_ptr<ITexture> user(new CountedTexture(driver.get(), destroyed));
-        ASSERT_TRUE(driver->manager.addTexture(user, "counted.png"));
+        ASSERT_EQ(driver->manager.registerTexture(user, EPF_R8G8B8A8, ETL_LINEAR, "counted.png"), 0);
         EXPECT_EQ(user->getReferenceCount(), 2);
         boost::intrusive_ptr<ITexture> second = user;
         second.reset(); // back to two holders: nothing happens

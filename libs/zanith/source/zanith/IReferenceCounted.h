@@ -30,6 +30,17 @@ public:
     }
 
     std::int32_t getReferenceCount() const { return m_referenceCounter.load(std::memory_order_acquire); }
+    // Takes a reference unless the count has already reached 0 (the object is
+    // being destroyed); for holders of uncounted pointers that may race with the
+    // last release.
+    bool tryGrab() const
+    {
+        std::int32_t count = m_referenceCounter.load(std::memory_order_acquire);
+        while (count > 0)
+            if (m_referenceCounter.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel))
+                return true;
+        return false;
+    }
 
 protected:
     // Runs once, on the thread that dropped the last reference, before the destructor.

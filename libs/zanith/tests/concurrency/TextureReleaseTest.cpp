@@ -33,7 +33,7 @@ TEST(TextureRelease, TwoThreadsReleasingAtOnce)
     {
         std::atomic<int> destroyed{0};
         boost::intrusive_ptr<ITexture> first(new CountedTexture(driver.get(), destroyed));
-        ASSERT_TRUE(driver->manager.addTexture(first, nullptr));
+        ASSERT_NE(driver->manager.registerTexture(first, EPF_R8G8B8A8, ETL_LINEAR, nullptr), 0xFFFF);
         boost::intrusive_ptr<ITexture> second = first;
         std::atomic<int> ready{0};
         auto release = [&ready](boost::intrusive_ptr<ITexture>& held) {

@@ -1,76 +1,246 @@
 #pragma once
 
+#include "zanith/core/SIDedCollection.h"
+#include "zanith/core/dimension2d.h"
+#include "zanith/core/vector2d.h"
 #include "zanith/video/ITexture.h"
+#include "zanith/video/SColor.h"
 
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zanith {
 namespace video {
 
-// Bits of the manager's option word.
+class CImage;
+class IImageLoader;
+class IImageWriter;
+class ITexturePolicySelector;
+class IVideoDriver;
+
 enum E_TEXTURE_MANAGER_FLAG : std::uint32_t
 {
+    // Client data stays in system memory after a texture is bound.
     ETMF_KEEP_CLIENT_DATA = 0x001,
+    // A texture is bound (uploaded) as soon as its data is loaded.
     ETMF_BIND_ON_LOAD = 0x002,
+    // A texture loaded by file name is registered under its absolute path.
     ETMF_ABSOLUTE_PATH_NAMES = 0x004,
+    // A texture loaded by file name is registered under the opened file's name.
     ETMF_OPENED_FILE_NAMES = 0x008,
     ETMF_DYNAMIC_USAGE = 0x010,
+    // Takes precedence over ETMF_DYNAMIC_USAGE.
     ETMF_SYSTEM_USAGE = 0x020,
+    // Mip levels stored in files and images are used; else only level 0.
     ETMF_FILE_MIPMAPS = 0x040,
     ETMF_SPLIT_ARCHIVES = 0x080,
+    // Textures from files are created from the header; data comes at first bind.
     ETMF_DEFERRED_LOADING = 0x100,
+    // Mapping a texture without client data reloads it from its source.
     ETMF_RELOAD_ON_MAP = 0x200
 };
 
-// The driver's registry of textures by name and 16-bit id. So far it holds the
-// textures registered with it, each with the file it came from, and answers
-// lookups; loading textures from image files comes with the texture loaders, so
-// a texture that is not registered is reported as a file that could not be found.
+namespace detail {
+namespace texturemanager {
+
+// What the manager keeps beside each registered texture.
+struct STextureProperties
+{
+    std::string SourceFileName;
+    std::uint16_t SourcePixelFormat = 52; // E_PIXEL_FORMAT, 52 when never set
+    std::uint16_t SourceLayout = 255;     // E_TEXTURE_LAYOUT, 255 when never set
+};
+
+// The registry: entries point at their texture's own name. Removal hands the
+// entry's reference back to the caller, so that a texture is never destroyed
+// (and never re-enters the registry through its release rule) under the lock.
+class CTextureCollection
+    : public core::detail::SIDedCollection<boost::intrusive_ptr<ITexture>, std::uint16_t, STextureProperties,
+                                           core::detail::sidedcollection::SValueTraits>
+{
+public:
+    explicit CTextureCollection(std::uint32_t buckets) : SIDedCollection(buckets) {}
+
+    // Lets go of every entry; textures held elsewhere keep living with id 0xFFFF.
+    void releaseAll();
+    // Points the entry at another copy of the same name.
+    void repointName(std::uint16_t id, const char* name);
+
+    // remove, with the entry's reference moved into taken.
+    bool take(std::uint16_t id, bool force, boost::intrusive_ptr<ITexture>& taken);
+    // The texture of a live id without taking a reference; null when none.
+    ITexture* peek(std::uint16_t id) const;
+    // Reads or writes an entry's properties under the lock; false when id is not live.
+    bool readProperties(std::uint16_t id, STextureProperties& out) const;
+    template <class F>
+    bool updateProperties(std::uint16_t id, F&& change)
+    {
+        std::unique_lock<std::shared_mutex> lock(m_lock);
+        SEntry* entry = entryOf(id);
+        if (!entry)
+            return false;
+        change(entry->properties);
+        return true;
+    }
+
+protected:
+    void onRemove(boost::intrusive_ptr<ITexture>& value, STextureProperties& properties) override;
+};
+
+} // namespace texturemanager
+} // namespace detail
+
+// The driver's registry of textures: unique names and 16-bit ids, creation
+// from descriptions and windows, fallback textures for missing or failed
+// textures, the texture policies, and the texture's removal when the manager
+// holds its last reference. Registration and removal may run on any thread;
+// creation, fallback textures and colour keys run on the graphics thread.
 class CTextureManager
 {
 public:
-    CTextureManager() = default;
+    using TextureCollection = detail::texturemanager::CTextureCollection;
+    // A texture and whether it was made and registered by the call.
+    using SAddResult = std::pair<boost::intrusive_ptr<ITexture>, bool>;
+
+    static constexpr std::uint32_t FallbackKindCount = 2;
+    static constexpr std::uint32_t UniqueNameBufferSize = 1016;
+
+    explicit CTextureManager(IVideoDriver* driver = nullptr);
     ~CTextureManager();
     CTextureManager(const CTextureManager&) = delete;
     CTextureManager& operator=(const CTextureManager&) = delete;
 
-    // Registers texture under its own name, as loaded from fileName, and gives it
-    // the next id; false, with nothing changed, when the name is taken or the ids
-    // are used up.
-    bool addTexture(const boost::intrusive_ptr<ITexture>& texture, const char* fileName);
-
-    // The texture registered with that name, or from fileName when name is null.
-    // Null, after the log line "Could not find texture file", when there is none.
-    boost::intrusive_ptr<ITexture> getTexture(const char* fileName, const char* name = nullptr);
-
-    // Lets go of the manager's reference when it holds this texture; the
-    // reference is dropped after the registry is unlocked.
-    void removeTexture(ITexture* texture);
-
-    // The file name the texture of that id was registered with; null when the id
-    // is not in use or the name is empty.
-    const char* getTextureName(std::uint16_t id) const;
-
-    // The option word (E_TEXTURE_MANAGER_FLAG bits). Loaders clear
-    // ETMF_RELOAD_ON_MAP while they fill a texture and restore it afterwards.
+    IVideoDriver* getDriver() const { return m_driver; }
     std::uint32_t getOptions() const { return m_options; }
     void setOptions(std::uint32_t options) { m_options = options; }
+    ITexturePolicySelector* getTexturePolicySelector() const { return m_policySelector.get(); }
+    // Installs the game's selector; null is refused.
+    void setTexturePolicySelector(const boost::intrusive_ptr<ITexturePolicySelector>& selector);
+
+    // Registry.
+    boost::intrusive_ptr<ITexture> getTexture(std::uint16_t id) const;
+    std::uint16_t getTextureId(const char* name) const;
+    std::uint16_t getTextureCount() const { return m_textures.getSize(); }
+    std::uint16_t getLastTextureId() const { return m_textures.getLastId(); }
+    // The name the texture of that id is registered under; null when none.
+    const char* getTextureName(std::uint16_t id) const { return m_textures.getName(id); }
+    const TextureCollection& getTextures() const { return m_textures; }
+    bool getTextureSourceFormat(std::uint16_t id, std::uint32_t& pixelFormat, std::uint32_t& layout) const;
+    // The file the texture came from; null when the id is not live or none was recorded.
+    const char* getTextureFileName(std::uint16_t id) const;
+    void setTextureFileName(std::uint16_t id, const char* name);
+
+    // The texture registered under name, or whose source file is fileName when
+    // name is null; null, with "Could not find texture file", when there is none.
+    boost::intrusive_ptr<ITexture> getTexture(const char* fileName, const char* name = nullptr);
+
+    // Creation. A taken name gives the existing texture with keepExisting, else
+    // a generated unique name (rock, rockA ... rockZ, rockAA ...).
+    SAddResult addTexture(const char* name, const STextureDesc& desc, bool keepExisting);
+    SAddResult addTexture(const std::uint32_t size[2], const char* name, std::uint32_t pixelFormat,
+                          bool keepExisting);
+    SAddResult addVirtualTexture(const char* name, const boost::intrusive_ptr<ITexture>& parent,
+                                 const std::int32_t window[3], std::uint32_t width, std::uint32_t height,
+                                 std::uint32_t depth, bool keepExisting);
+    // Registers texture (or reuses the entry of reused) with its source data's
+    // format, layout and file; the new id, or 0xFFFF.
+    std::uint16_t registerTexture(const boost::intrusive_ptr<ITexture>& texture, std::uint32_t sourcePixelFormat,
+                                  std::uint32_t sourceLayout, const char* sourceFileName,
+                                  const boost::intrusive_ptr<ITexture>& reused = nullptr);
+
+    // A texture made from image (not registered): its description follows the
+    // image and the options, the layout override only where images allow it;
+    // existing, when not null, is re-initialised instead of a new texture made.
+    boost::intrusive_ptr<ITexture> createTextureFromImage(const char* name, const boost::intrusive_ptr<CImage>& image,
+                                                          std::uint32_t layoutOverride,
+                                                          boost::intrusive_ptr<ITexture>& existing);
+    SAddResult addTexture(const char* name, const boost::intrusive_ptr<CImage>& image, bool keepExisting,
+                          std::uint32_t layoutOverride);
+    boost::intrusive_ptr<CImage> createImage(std::uint32_t pixelFormat, const core::dimension2d<std::uint32_t>& size,
+                                             void* data, bool useForeignMemory, bool deleteMemory);
+    boost::intrusive_ptr<CImage> createImage(std::uint32_t pixelFormat, const core::dimension2d<std::uint32_t>& size);
+    boost::intrusive_ptr<CImage> createImage(std::uint32_t pixelFormat, const boost::intrusive_ptr<CImage>& image);
+    boost::intrusive_ptr<CImage> createImage(const boost::intrusive_ptr<CImage>& image,
+                                             const core::vector2d<std::int32_t>& position,
+                                             const core::dimension2d<std::uint32_t>& size);
+
+    // Loaders (in the order they are tried) and writers; null ones are ignored.
+    void addImageLoader(const boost::intrusive_ptr<IImageLoader>& loader);
+    void addImageWriter(const boost::intrusive_ptr<IImageWriter>& writer);
+    const std::vector<boost::intrusive_ptr<IImageLoader>>& getImageLoaders() const { return m_loaders; }
+    const std::vector<boost::intrusive_ptr<IImageWriter>>& getImageWriters() const { return m_writers; }
+    // Writes through the first writer of the file's extension that succeeds;
+    // the parameter goes to the writer (the JPEG writer's quality).
+    bool writeImageToFile(const boost::intrusive_ptr<CImage>& image, const char* fileName, std::uint32_t parameter);
+    bool writeTextureToFile(const boost::intrusive_ptr<ITexture>& texture, const char* fileName,
+                            std::uint32_t parameter);
+
+    // Renames texture and its entry; on failure the texture keeps its old name.
+    bool renameTexture(const boost::intrusive_ptr<ITexture>& texture, const char* newName);
+
+    // Removal. releaseTexture clears the caller's pointer and answers whether
+    // that was the last reference besides the manager's.
+    bool releaseTexture(boost::intrusive_ptr<ITexture>& texture);
+    // Refused while anything besides the registry holds the texture.
+    bool removeTexture(ITexture* texture);
+    std::uint16_t removeAllTextures();
+
+    // The texture the driver binds for a missing texture (kind 0) or one whose
+    // binding failed (kind 1), per texture type; made on first use.
+    ITexture* getFallbackTexture(std::uint32_t kind, std::uint32_t textureType);
+    // textureType 255 takes the texture's own type; a null texture clears the slot.
+    void setFallbackTexture(std::uint32_t kind, const boost::intrusive_ptr<ITexture>& texture,
+                            std::uint32_t textureType);
+
+    // Video memory.
+    void unbindAllTextures();
+    void unbindFlaggedTextures();
+    // Drops the texture's client data and releases its video memory. With a
+    // task, from a thread other than the main thread, the release goes to the
+    // graphics task queue; the caller must then hold a reference.
+    static void unbindTexture(ITexture* texture, bool useTask);
+    static void unbindTexture(const boost::intrusive_ptr<ITexture>& texture, bool useTask)
+    {
+        unbindTexture(texture.get(), useTask);
+    }
+
+    // Colour keys on EPF_A8R8G8B8 and EPF_A1R5G5B5 textures: pixels of the key
+    // colour become transparent black, all others opaque.
+    void makeColorKeyTexture(const boost::intrusive_ptr<ITexture>& texture, SColor key);
+    // The key is the texture's own pixel at position (x, y).
+    void makeColorKeyTexture(const boost::intrusive_ptr<ITexture>& texture, const std::int32_t position[2]);
 
 private:
-    struct SEntry
+    struct SPreparedName
     {
-        std::string fileName;
-        boost::intrusive_ptr<ITexture> texture;
+        boost::intrusive_ptr<ITexture> existing;
+        const char* name = nullptr;
     };
-    std::vector<SEntry> m_entries; // indexed by id
-    // Textures are released, and so removed, on any thread.
-    mutable std::mutex m_lock;
+    SPreparedName prepareTextureName(const char* name, bool keepExisting, char*& generated);
+    // A free name built from name in generated (from the process buffer); null on failure.
+    const char* generateUniqueName(const char* name, char*& generated);
+    std::uint32_t describedUsage() const;
+    template <class Write>
+    bool writeToFile(const char* fileName, Write&& write);
+    void colorKey(const boost::intrusive_ptr<ITexture>& texture, bool byPosition, SColor key,
+                  const std::int32_t* position);
+
+    TextureCollection m_textures;
+    IVideoDriver* m_driver;
+    boost::intrusive_ptr<ITexture> m_fallbackTextures[FallbackKindCount][ETT_COUNT];
+    // Textures whose description asked to be kept in this list; removal may
+    // run on any thread, so the list has its own lock.
+    std::vector<ITexture*> m_flaggedTextures;
+    std::mutex m_flaggedLock;
+    std::vector<boost::intrusive_ptr<IImageLoader>> m_loaders;
+    std::vector<boost::intrusive_ptr<IImageWriter>> m_writers;
     std::uint32_t m_options = ETMF_BIND_ON_LOAD | ETMF_FILE_MIPMAPS;
+    boost::intrusive_ptr<ITexturePolicySelector> m_policySelector;
 };
 
 } // namespace video

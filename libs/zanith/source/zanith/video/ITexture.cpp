@@ -83,6 +83,8 @@ ITexture::~ITexture()
     if (m_ownsState)
     {
         setClientData(nullptr, true, false);
+        if (m_state->Policy)
+            m_state->Policy->removeResidentTexture(this);
         delete m_state;
     }
 }
@@ -92,6 +94,7 @@ bool ITexture::getCapability(std::uint32_t bit) const { return m_state->Driver &
 void ITexture::init(const STextureDesc& desc)
 {
     STextureState& s = *m_state;
+    s.Policy.reset();
     m_width = desc.Width;
     m_height = desc.Height;
     m_depth = desc.Type == ETT_3D ? desc.Depth : 1;
@@ -144,6 +147,8 @@ void ITexture::reset(const STextureDesc& desc)
     io::CAttributes attributes(nullptr);
     writeAttributes(&attributes);
     setClientData(nullptr, true, false);
+    if (m_state->Policy)
+        m_state->Policy->removeResidentTexture(this);
     init(desc);
     m_id = id;
     readSamplingState(&attributes);
@@ -319,8 +324,15 @@ std::uint32_t ITexture::getSystemMemorySize() const
 
 std::uint32_t ITexture::getVideoMemorySize() const
 {
+    // The memory is counted in the format of the data the texture was made
+    // from, as the texture manager recorded it.
     auto chain = [](const ITexture& t) {
-        const std::uint32_t format = t.getPixelFormat();
+        std::uint32_t format = t.getPixelFormat();
+        std::uint32_t sourceFormat = EPF_UNKNOWN, sourceLayout = 255;
+        const CTextureManager* manager = t.getDriver() ? t.getDriver()->getTextureManager() : nullptr;
+        if (manager && manager->getTextureSourceFormat(t.getID(), sourceFormat, sourceLayout)
+            && sourceFormat < EPF_UNKNOWN)
+            format = sourceFormat;
         return t.getFaceCount()
              * pixel_format::computeMipmapChainSizeInBytes(E_PIXEL_FORMAT(format < EPF_UNKNOWN ? format : EPF_UNKNOWN),
                                                            t.m_width, t.m_height, t.m_depth,
@@ -455,8 +467,12 @@ void ITexture::releaseFromManager()
 
 void intrusive_ptr_release(const ITexture* texture)
 {
+    // Whether a manager holds the texture is read while this reference still
+    // keeps it alive: when it is not registered, the reference left after ours
+    // belongs to another holder, who may destroy it at any moment.
+    const bool registered = texture->getID() != 0xFFFF;
     const std::int32_t left = texture->releaseReference();
-    if (left == 1)
+    if (left == 1 && registered)
         const_cast<ITexture*>(texture)->releaseFromManager();
     else if (left == 0)
         texture->destroy();

@@ -2,6 +2,7 @@
 
 #include "zanith/IReferenceCounted.h"
 #include "zanith/core/vector3d.h"
+#include "zanith/video/ITexturePolicy.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -101,6 +102,8 @@ struct STextureState
     std::string SourceFileName;
     std::uint32_t SourceOffset = 0;
     std::uint32_t SourceSize = 0xFFFFFFFF;
+    // Told when the texture is destroyed or re-initialised and when the driver binds it.
+    boost::intrusive_ptr<ITexturePolicy> Policy;
     std::uint8_t* ClientData = nullptr;
     // Level offsets (level count + 1), then the dirty bits (bit face × levels + level).
     std::vector<std::uint32_t> LevelTable;
@@ -234,12 +237,17 @@ public:
     bool generateMipmaps();
 
     const char* getName() const { return m_name.c_str(); }
+    // Only the texture manager renames registered textures (its entry points at this name).
+    void setName(const char* name) { m_name = name ? name : ""; }
     // The id under which the texture manager holds the texture; 0xFFFF when none.
     std::uint16_t getID() const { return m_id; }
     void setID(std::uint16_t id) { m_id = id; }
     STextureState& getState() const { return *m_state; }
     const boost::intrusive_ptr<ITexture>& getParent() const { return m_parent; }
     IVideoDriver* getDriver() const { return m_state->Driver; }
+    ITexturePolicy* getPolicy() const { return m_state->Policy.get(); }
+    // Replaces (and releases) the previous policy.
+    void setPolicy(const boost::intrusive_ptr<ITexturePolicy>& policy) { m_state->Policy = policy; }
 
     E_TEXTURE_TYPE getType() const { return E_TEXTURE_TYPE(m_state->Word & 7); }
     std::uint32_t getLayout() const { return (m_state->Word >> 3) & 7; }
@@ -297,7 +305,9 @@ struct SGenerateMipmaps
 
 // The texture release rule: the decrement and the test are one atomic step, so
 // of two threads releasing at once exactly one sees the count reach 1 (and
-// offers the texture to its manager) or 0 (and destroys it).
+// offers the texture to its manager) or 0 (and destroys it). Only a texture
+// registered with its manager (id not 0xFFFF) is offered: for any other, the
+// remaining reference is another holder's.
 void intrusive_ptr_release(const ITexture* texture);
 inline void intrusive_ptr_add_ref(const ITexture* texture) { texture->grab(); }
 

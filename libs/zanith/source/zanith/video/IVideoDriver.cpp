@@ -12,6 +12,7 @@
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IFramebuffer.h"
 #include "zanith/video/IShaderManager.h"
+#include "zanith/video/ITexture.h"
 
 #include <cmath>
 
@@ -37,7 +38,7 @@ IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
         m_flags |= EF_OWNS_MATERIAL_RENDERER_MANAGER;
     }
     if (!m_textureManager) {
-        m_textureManager = new CTextureManager();
+        m_textureManager = new CTextureManager(this);
         m_flags |= EF_OWNS_TEXTURE_MANAGER;
     }
     if (!m_lookupTableManager) {
@@ -54,8 +55,11 @@ IVideoDriver::~IVideoDriver()
 {
     if (m_flags & EF_OWNS_MATERIAL_RENDERER_MANAGER)
         delete m_materialRendererManager;
-    if (m_flags & EF_OWNS_TEXTURE_MANAGER)
+    if (m_flags & EF_OWNS_TEXTURE_MANAGER) {
         delete m_textureManager;
+        // Textures released later (held by global parameters) find no manager.
+        m_textureManager = nullptr;
+    }
     if (m_flags & EF_OWNS_LOOKUP_TABLE_MANAGER)
         delete m_lookupTableManager;
     if (m_flags & EF_OWNS_GLOBAL_PARAMETER_MANAGER) {
@@ -99,6 +103,19 @@ void IVideoDriver::releaseDriverResources()
         m_globalParameters->releaseValueResources();
     if (m_shaderManager)
         m_shaderManager->unloadShaders();
+}
+
+boost::intrusive_ptr<ITexture> IVideoDriver::createTexture(const char* name, const STextureDesc& desc)
+{
+    return new ITexture(name, this, desc);
+}
+
+bool IVideoDriver::resetTexture(boost::intrusive_ptr<ITexture>& texture, const STextureDesc& desc)
+{
+    if (!texture)
+        return false;
+    texture->reset(desc);
+    return true;
 }
 
 io::IFileSystem* IVideoDriver::getFileSystem() const { return m_device ? m_device->getFileSystem() : nullptr; }

@@ -45,6 +45,8 @@ class CMaterialRendererManager;
 class CTextureManager;
 class IShader;
 class IShaderManager;
+class ITexture;
+struct STextureDesc;
 
 enum E_TRANSFORMATION_STATE : std::uint32_t
 {
@@ -368,6 +370,11 @@ public:
     // The concrete driver's kind: 8 for OpenGL ES 2.0, 0 for the null driver.
     virtual std::uint32_t getDriverTypeCode() const { return 0; }
     virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
+
+    // Textures of the driver's own texture class; null when desc cannot be made.
+    virtual boost::intrusive_ptr<ITexture> createTexture(const char* name, const STextureDesc& desc);
+    // Re-initialises texture with desc, keeping its id and sampling state.
+    virtual bool resetTexture(boost::intrusive_ptr<ITexture>& texture, const STextureDesc& desc);
 
     // Drawing hooks of the concrete driver.
     virtual void flushBatch() {}

@@ -36,7 +36,7 @@ std::string getTextureString(const boost::intrusive_ptr<ITexture>& texture,
     if (!texture || !driver)
         return std::string();
     const CTextureManager* manager = driver->getTextureManager();
-    const char* fileName = manager ? manager->getTextureName(texture->getID()) : nullptr;
+    const char* fileName = manager ? manager->getTextureFileName(texture->getID()) : nullptr;
     std::string text = fileName ? fileName : "<null>";
     text += ';';
     text += texture->getName();

@@ -10,8 +10,9 @@ namespace video {
 class ITexture;
 class IVideoDriver;
 
-// Texture text is "file;name": the name the driver's texture manager registered
-// the texture under (the file name), a ';', and the texture's own name.
+// Texture text is "file;name": the file the driver's texture manager recorded
+// as the texture's source (reading the text back loads that file), a ';', and
+// the texture's own name.
 
 // The texture of such a text through the driver's texture manager; without ';'
 // the whole text is both file and name. Null for the empty text, without a
