@@ -1,10 +1,13 @@
-// Image files read through our readers beside the plainest peer: libjpeg
+// Image files read through their loaders beside the plainest peer: libjpeg
 // decoding the same bytes straight into memory, and a copy of the pixel bytes
 // of the TGA and BMP files.
 
-#include "MemoryWriteFile.h"
+#include "ImageTestFiles.h"
 #include "zanith/io/CMemoryReadFile.h"
-#include "zanith/video/SBMPFile.h"
+#include "zanith/video/CImage.h"
+#include "zanith/video/CImageLoaderBMP.h"
+#include "zanith/video/CImageLoaderJPG.h"
+#include "zanith/video/CImageLoaderTGA.h"
 #include "zanith/video/SJPEGDecoder.h"
 #include "zanith/video/STGAFile.h"
 
@@ -34,14 +37,14 @@ struct SFiles
 {
     SFiles()
     {
-        boost::intrusive_ptr<test::MemoryWriteFile> file(new test::MemoryWriteFile());
+        boost::intrusive_ptr<imagetest::VectorWriteFile> file(new imagetest::VectorWriteFile());
         video::encodeJPEG(file.get(), Side, Side, 90, gradient, nullptr);
         jpeg = file->bytes;
 
         Bytes pixels(std::size_t(Side) * Side * 4);
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<std::uint8_t>(i * 7);
-        boost::intrusive_ptr<test::MemoryWriteFile> tgaFile(new test::MemoryWriteFile());
+        boost::intrusive_ptr<imagetest::VectorWriteFile> tgaFile(new imagetest::VectorWriteFile());
         video::STGAFile::write(tgaFile.get(), Side, Side, pixels.data(), video::EPF_B8G8R8A8, 0);
         tga = tgaFile->bytes;
 
@@ -62,21 +65,19 @@ SFiles& files()
     return instance;
 }
 
-void BM_JPEGDecode(benchmark::State& state)
+void BM_JPEGLoader(benchmark::State& state)
 {
     const Bytes& jpeg = files().jpeg;
-    Bytes pixels(std::size_t(Side) * Side * 3);
-    std::vector<std::uint8_t*> rows(Side);
-    for (std::uint32_t y = 0; y < Side; ++y)
-        rows[y] = pixels.data() + std::size_t(y) * Side * 3;
+    boost::intrusive_ptr<video::IImageLoader> loader(video::createImageLoaderJPG());
     for (auto _ : state) {
-        video::SJPEGDecoder decoder(jpeg.data(), jpeg.size());
-        decoder.getInfo().out_color_space = JCS_RGB;
-        benchmark::DoNotOptimize(decoder.decode(rows.data(), Side, Side * 3));
+        boost::intrusive_ptr<io::CMemoryReadFile> file(
+            new io::CMemoryReadFile(jpeg.data(), static_cast<std::int32_t>(jpeg.size()), "bench.jpg", false));
+        boost::intrusive_ptr<video::CImage> image(loader->loadImage(file.get()));
+        benchmark::DoNotOptimize(image.get());
     }
     state.SetLabel("peer=BM_LibjpegDecode");
 }
-BENCHMARK(BM_JPEGDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JPEGLoader)->Unit(benchmark::kMillisecond);
 
 void BM_LibjpegDecode(benchmark::State& state)
 {
@@ -102,15 +103,14 @@ void BM_LibjpegDecode(benchmark::State& state)
 }
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
 
-template <typename Reader>
-void readImage(benchmark::State& state, const Bytes& bytes, const char* name)
+void loadImage(benchmark::State& state, video::IImageLoader* created, const Bytes& bytes, const char* name)
 {
+    boost::intrusive_ptr<video::IImageLoader> loader(created);
     for (auto _ : state) {
         boost::intrusive_ptr<io::CMemoryReadFile> file(
             new io::CMemoryReadFile(bytes.data(), static_cast<std::int32_t>(bytes.size()), name, false));
-        Reader reader;
-        video::SDecodedPixels out;
-        benchmark::DoNotOptimize(reader.readHeader(file.get()) && reader.decodeForImage(file.get(), out));
+        boost::intrusive_ptr<video::CImage> image(loader->loadImage(file.get()));
+        benchmark::DoNotOptimize(image.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
@@ -126,22 +126,22 @@ void copyPixels(benchmark::State& state, const Bytes& bytes, std::size_t offset,
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_TGARead(benchmark::State& state)
+void BM_TGALoader(benchmark::State& state)
 {
-    readImage<video::STGAFile>(state, files().tga, "bench.tga");
+    loadImage(state, video::createImageLoaderTGA(), files().tga, "bench.tga");
     state.SetLabel("peer=BM_TGACopy");
 }
-BENCHMARK(BM_TGARead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TGALoader)->Unit(benchmark::kMillisecond);
 
 void BM_TGACopy(benchmark::State& state) { copyPixels(state, files().tga, 18, std::size_t(Side) * Side * 4); }
 BENCHMARK(BM_TGACopy)->Unit(benchmark::kMillisecond);
 
-void BM_BMPRead(benchmark::State& state)
+void BM_BMPLoader(benchmark::State& state)
 {
-    readImage<video::SBMPFile>(state, files().bmp, "bench.bmp");
+    loadImage(state, video::createImageLoaderBMP(), files().bmp, "bench.bmp");
     state.SetLabel("peer=BM_BMPCopy");
 }
-BENCHMARK(BM_BMPRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BMPLoader)->Unit(benchmark::kMillisecond);
 
 void BM_BMPCopy(benchmark::State& state) { copyPixels(state, files().bmp, 54, std::size_t(Side) * Side * 3); }
 BENCHMARK(BM_BMPCopy)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 // corpus of the image loader fuzz targets: <folder>/PVR, /DDS, /KTX, /PNG,
 // /JPG, /TGA, /BMP.
 #include "ImageFileBuilders.h"
-#include "MemoryWriteFile.h"
+#include "ImageTestFiles.h"
 #include "PngTestFiles.h"
 
 #include "zanith/video/SJPEGDecoder.h"
@@ -150,13 +150,13 @@ int main(int argc, char** argv)
         rle.push_back(b);
     ok &= writeSeed(root + "/TGA", "rle", rle);
     const Bytes bgra(16, 0x7F);
-    boost::intrusive_ptr<zanith::test::MemoryWriteFile> written(new zanith::test::MemoryWriteFile());
+    boost::intrusive_ptr<imagetest::VectorWriteFile> written(new imagetest::VectorWriteFile());
     ok &= zanith::video::STGAFile::write(written.get(), 2, 2, bgra.data(), zanith::video::EPF_B8G8R8A8, 8);
     ok &= writeSeed(root + "/TGA", "written", written->bytes);
 
     for (int quality : {10, 90})
     {
-        boost::intrusive_ptr<zanith::test::MemoryWriteFile> jpeg(new zanith::test::MemoryWriteFile());
+        boost::intrusive_ptr<imagetest::VectorWriteFile> jpeg(new imagetest::VectorWriteFile());
         ok &= zanith::video::encodeJPEG(jpeg.get(), 16, 8, quality, jpegRows, nullptr);
         ok &= writeSeed(root + "/JPG", "q" + std::to_string(quality), jpeg->bytes);
     }

@@ -2,7 +2,7 @@
 #include "zanith/video/SJPEGDecoder.h"
 #include "zanith/video/imageRunLength.h"
 
-#include "MemoryWriteFile.h"
+#include "ImageTestFiles.h"
 #include "RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ struct Gradient
 
 std::vector<std::uint8_t> encoded(std::uint32_t width, std::uint32_t height, int quality)
 {
-    boost::intrusive_ptr<test::MemoryWriteFile> file(new test::MemoryWriteFile());
+    boost::intrusive_ptr<imagetest::VectorWriteFile> file(new imagetest::VectorWriteFile());
     Gradient g{width};
     EXPECT_TRUE(video::encodeJPEG(file.get(), width, height, quality, Gradient::row, &g));
     return file->bytes;
@@ -70,7 +70,8 @@ TEST(JPEGCodec, FailuresEndTheOperationNotTheProgram)
     // A write that fails part way through is an error of the write.
     for (std::size_t limit : {std::size_t(0), std::size_t(100), bytes.size() - 1}) {
         test::RecordingLogger logger;
-        boost::intrusive_ptr<test::MemoryWriteFile> file(new test::MemoryWriteFile(limit));
+        boost::intrusive_ptr<imagetest::VectorWriteFile> file(new imagetest::VectorWriteFile());
+        file->capacity = limit;
         Gradient g{64};
         EXPECT_FALSE(video::encodeJPEG(file.get(), 64, 64, 0, Gradient::row, &g)) << limit;
         ASSERT_FALSE(logger.lines.empty());

@@ -1,5 +1,4 @@
 #include "ImageTestFiles.h"
-#include "MemoryWriteFile.h"
 #include "RecordingLogger.h"
 #include "TestTextureDriver.h"
 
@@ -72,7 +71,7 @@ bool greyRows(void*, std::uint32_t y, std::uint8_t* out)
 
 Bytes jpegOf(std::uint32_t width, std::uint32_t height)
 {
-    boost::intrusive_ptr<test::MemoryWriteFile> file(new test::MemoryWriteFile());
+    boost::intrusive_ptr<imagetest::VectorWriteFile> file(new imagetest::VectorWriteFile());
     EXPECT_TRUE(encodeJPEG(file.get(), width, height, 95, greyRows, nullptr));
     return file->bytes;
 }
@@ -119,7 +118,7 @@ TEST(ImageFileLoaders, TGATextureAndWriterRoads)
     source.Height = 2;
     source.HasMipmaps = true;
     const void* levels[1] = {bgra.data()};
-    boost::intrusive_ptr<test::MemoryWriteFile> out(new test::MemoryWriteFile());
+    boost::intrusive_ptr<imagetest::VectorWriteFile> out(new imagetest::VectorWriteFile());
     {
         test::RecordingLogger logger;
         ASSERT_TRUE(writer->writeImageData(out.get(), source, levels, 1, 0));
@@ -198,8 +197,8 @@ TEST(ImageFileLoaders, JPEGWriterQualityAndRefusals)
     std::memset(image->getData(), 0x80, image->getDataSize());
 
     // Quality 0 writes what quality 75 writes.
-    boost::intrusive_ptr<test::MemoryWriteFile> zero(new test::MemoryWriteFile());
-    boost::intrusive_ptr<test::MemoryWriteFile> seventyFive(new test::MemoryWriteFile());
+    boost::intrusive_ptr<imagetest::VectorWriteFile> zero(new imagetest::VectorWriteFile());
+    boost::intrusive_ptr<imagetest::VectorWriteFile> seventyFive(new imagetest::VectorWriteFile());
     ASSERT_TRUE(writer->writeImage(zero.get(), image, 0));
     ASSERT_TRUE(writer->writeImage(seventyFive.get(), image, 75));
     EXPECT_EQ(zero->bytes, seventyFive->bytes);

@@ -1,7 +1,7 @@
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/video/STGAFile.h"
 
-#include "MemoryWriteFile.h"
+#include "ImageTestFiles.h"
 #include "RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +152,7 @@ TEST(TGAFile, WriterPicksTheWrittenFormatAndEndsWithTheFooter)
     const Case cases[] = {{video::EPF_R5G6B5, 16, 0x21}, {video::EPF_R8G8B8, 24, 0x20}, {video::EPF_L8, 32, 0x28}};
     for (const Case& c : cases) {
         const Bytes pixels(2 * 2 * 4, 0x5A);
-        boost::intrusive_ptr<test::MemoryWriteFile> file(new test::MemoryWriteFile());
+        boost::intrusive_ptr<imagetest::VectorWriteFile> file(new imagetest::VectorWriteFile());
         ASSERT_TRUE(STGAFile::write(file.get(), 2, 2, pixels.data(), c.source, 0));
         const Bytes& out = file->bytes;
         ASSERT_EQ(out.size(), 18u + 4u * c.depth / 8 + 26u);
@@ -164,7 +164,7 @@ TEST(TGAFile, WriterPicksTheWrittenFormatAndEndsWithTheFooter)
 
     // What is written reads back.
     const Bytes bgra = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    boost::intrusive_ptr<test::MemoryWriteFile> file(new test::MemoryWriteFile());
+    boost::intrusive_ptr<imagetest::VectorWriteFile> file(new imagetest::VectorWriteFile());
     ASSERT_TRUE(STGAFile::write(file.get(), 2, 2, bgra.data(), video::EPF_B8G8R8A8, 8));
     STGAFile tga;
     ASSERT_TRUE(tga.readHeader(open(file->bytes).get()));
@@ -175,7 +175,8 @@ TEST(TGAFile, WriterPicksTheWrittenFormatAndEndsWithTheFooter)
     // Sides beyond the header's 16 bits, and short writes, fail.
     EXPECT_FALSE(STGAFile::write(file.get(), 70000, 1, bgra.data(), video::EPF_B8G8R8A8, 0));
     for (std::size_t limit : {std::size_t(10), std::size_t(30), std::size_t(40)}) {
-        boost::intrusive_ptr<test::MemoryWriteFile> failing(new test::MemoryWriteFile(limit));
+        boost::intrusive_ptr<imagetest::VectorWriteFile> failing(new imagetest::VectorWriteFile());
+        failing->capacity = limit;
         EXPECT_FALSE(STGAFile::write(failing.get(), 2, 2, bgra.data(), video::EPF_B8G8R8A8, 8)) << limit;
     }
 }
