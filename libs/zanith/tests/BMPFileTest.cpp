@@ -107,6 +107,8 @@ TEST(BMPFile, HeaderAndTextureFormat)
         {"16 bit masks 565", {16, 2, 1, 3, {0xF800, 0x07E0, 0x001F}, Bytes(4)}, true, video::EPF_R5G6B5, ""},
         {"masks of no format", {32, 1, 1, 3, {1, 2, 4}, Bytes(4)}, true, video::EPF_UNKNOWN,
          "loading t.bmp: BMP format not supported"},
+        {"16 bit masks of a wider format", {16, 2, 2, 3, {~0u, ~0u, ~0u}, Bytes(8)}, true, video::EPF_UNKNOWN,
+         "loading t.bmp: BMP format not supported"},
         {"2 bit", {2, 16, 1, 0, {}, Bytes(4)}, true, video::EPF_UNKNOWN, "loading t.bmp: invalid BMP BPP - 2"},
         {"compression 4", {24, 1, 1, 4, {}, Bytes(4)}, false, video::EPF_UNKNOWN,
          "loading t.bmp: compression 4 mode not supported"},
@@ -127,6 +129,16 @@ TEST(BMPFile, HeaderAndTextureFormat)
             EXPECT_EQ(bmp.getTextureFormat(o.file.get()), c.format);
         EXPECT_EQ(lastLine(logger), c.message);
     }
+
+    // Pixels narrower than their masks' format are not decoded on either road.
+    Opened wide(Bmp{16, 2, 2, 3, {~0u, ~0u, ~0u}, Bytes(8)}.build());
+    test::RecordingLogger wideLog;
+    SBMPFile wideBmp;
+    ASSERT_TRUE(wideBmp.readHeader(wide.file.get()));
+    SDecodedPixels wideOut;
+    EXPECT_FALSE(wideBmp.decodeForTexture(wide.file.get(), video::EPF_A1R5G5B5, wideOut));
+    EXPECT_EQ(lastLine(wideLog), "loading t.bmp: BMP format not supported");
+    EXPECT_FALSE(wideBmp.decodeForImage(wide.file.get(), wideOut));
 
     // Not a bitmap, or too short: refused without a word.
     test::RecordingLogger logger;

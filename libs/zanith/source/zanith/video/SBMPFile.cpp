@@ -23,6 +23,15 @@ const pixel_format::SPixelFormatDesc& desc(E_PIXEL_FORMAT format)
     return pixel_format::detail::PFDTable[format < EPF_UNKNOWN ? format : EPF_UNKNOWN];
 }
 
+// The format of bit-field masks, only when its pixels are as wide as the
+// file's: rows of one width read as another would run past their data.
+E_PIXEL_FORMAT formatByMasks(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t fill,
+                             std::uint32_t bitsPerPixel)
+{
+    const E_PIXEL_FORMAT format = pixel_format::findByMasks(r, g, b, fill);
+    return format != EPF_UNKNOWN && desc(format).BitsPerPixel == bitsPerPixel ? format : EPF_UNKNOWN;
+}
+
 // Run-length data may skip pixels it never writes, but an image that decodes to
 // far more than its codes could fill is refused rather than allocated.
 constexpr std::uint64_t RunLengthExpansion = 256;
@@ -106,7 +115,7 @@ E_PIXEL_FORMAT SBMPFile::getTextureFormat(io::IReadFile* file) const
         std::uint32_t fill = ~(r | g | b);
         if (BitsPerPixel == 16)
             fill &= 0xFFFF;
-        const E_PIXEL_FORMAT format = pixel_format::findByMasks(r, g, b, fill);
+        const E_PIXEL_FORMAT format = formatByMasks(r, g, b, fill, BitsPerPixel);
         if (format == EPF_UNKNOWN)
             os::Printer::logf(3, "loading %s: BMP format not supported", name(file));
         return format;
@@ -223,7 +232,7 @@ bool SBMPFile::decodeForTexture(io::IReadFile* file, E_PIXEL_FORMAT textureForma
         fill = ~(words[0] | words[1] | words[2]);
         if (BitsPerPixel == 16)
             fill &= 0xFFFF;
-        fileFormat = pixel_format::findByMasks(words[0], words[1], words[2], fill);
+        fileFormat = formatByMasks(words[0], words[1], words[2], fill, BitsPerPixel);
         if (fileFormat == EPF_UNKNOWN) {
             os::Printer::logf(3, "loading %s: BMP format not supported", name(file));
             return false;
@@ -294,7 +303,7 @@ bool SBMPFile::decodeForImage(io::IReadFile* file, SDecodedPixels& out) const
             fill = ~(words[0] | words[1] | words[2]);
             if (bpp == 16)
                 fill &= 0xFFFF;
-            source = pixel_format::findByMasks(words[0], words[1], words[2], fill);
+            source = formatByMasks(words[0], words[1], words[2], fill, bpp);
             if (source == EPF_UNKNOWN) {
                 os::Printer::log("BMP format not supported", 3);
                 return false;

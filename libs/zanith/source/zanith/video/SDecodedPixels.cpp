@@ -23,6 +23,10 @@ bool readDecodedPixels(io::IReadFile* file, SDecodedPixels& pixels, std::uint32_
     const std::uint32_t natural = pixel_format::computePitch(pixels.Format, width);
     const char* name = file->getFileName();
     if (pixels.Direct) {
+        if (pixels.Pitch < natural) {
+            os::Printer::logf(3, "loading %s: read error", name);
+            return false;
+        }
         if (pixels.Pitch == natural) {
             if (!file->seek(static_cast<std::int32_t>(pixels.Offset))) {
                 os::Printer::logf(3, "loading %s: seek error", name);
@@ -40,6 +44,10 @@ bool readDecodedPixels(io::IReadFile* file, SDecodedPixels& pixels, std::uint32_
             return false;
         }
         pixels.Direct = false;
+    }
+    if (pixels.Pitch < natural || std::uint64_t(pixels.Pitch) * height > pixels.Data.size()) {
+        os::Printer::logf(3, "loading %s: read error", name);
+        return false;
     }
     if (pixels.Pitch != natural) {
         for (std::uint64_t y = 1; y < height; ++y)
