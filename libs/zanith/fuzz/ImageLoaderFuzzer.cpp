@@ -6,10 +6,13 @@
 #include "TestTextureDriver.h"
 
 #include "zanith/io/CMemoryReadFile.h"
+#include "zanith/video/CImageLoaderBMP.h"
 #include "zanith/video/CImageLoaderDDS.h"
+#include "zanith/video/CImageLoaderJPG.h"
 #include "zanith/video/CImageLoaderKTX.h"
 #include "zanith/video/CImageLoaderPVR.h"
 #include "zanith/video/CImageLoaderPng.h"
+#include "zanith/video/CImageLoaderTGA.h"
 #include "zanith/video/pixelFormat.h"
 
 #include <cstddef>

@@ -1,7 +1,12 @@
 // Writes small image files of each format the loaders read, as the starting
-// corpus of the image loader fuzz targets: <folder>/PVR, /DDS, /KTX, /PNG.
+// corpus of the image loader fuzz targets: <folder>/PVR, /DDS, /KTX, /PNG,
+// /JPG, /TGA, /BMP.
 #include "ImageFileBuilders.h"
+#include "ImageTestFiles.h"
 #include "PngTestFiles.h"
+
+#include "zanith/video/SJPEGDecoder.h"
+#include "zanith/video/STGAFile.h"
 
 #include <cstdio>
 #include <string>
@@ -21,6 +26,42 @@ bool writeSeed(const std::string& folder, const std::string& name, const std::ve
         return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     return std::fclose(out) == 0 && ok;
+}
+
+void put(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::vector<std::uint8_t> bmp(std::uint32_t bpp, std::uint32_t width, std::uint32_t height, std::uint32_t compression,
+                              const std::vector<std::uint32_t>& words, const std::vector<std::uint8_t>& pixels)
+{
+    std::vector<std::uint8_t> out(54 + 4 * words.size(), 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    put(out, 10, static_cast<std::uint32_t>(out.size()), 4);
+    put(out, 14, 40, 4);
+    put(out, 18, width, 4);
+    put(out, 22, height, 4);
+    put(out, 26, 1, 2);
+    put(out, 28, bpp, 2);
+    put(out, 30, compression, 4);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        put(out, 54 + 4 * i, words[i], 4);
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+bool jpegRows(void*, std::uint32_t y, std::uint8_t* out)
+{
+    for (std::uint32_t x = 0; x < 16; ++x)
+    {
+        out[3 * x] = static_cast<std::uint8_t>(x * 16);
+        out[3 * x + 1] = static_cast<std::uint8_t>(y * 16);
+        out[3 * x + 2] = 64;
+    }
+    return true;
 }
 
 } // namespace
@@ -79,5 +120,45 @@ int main(int argc, char** argv)
     pal.PaletteAlpha = {100};
     pal.Rows = {{0x40}, {0x00}};
     ok &= writeSeed(root + "/PNG", "palette", encodePng(pal));
+
+    using Bytes = std::vector<std::uint8_t>;
+    ok &= writeSeed(root + "/BMP", "24", bmp(24, 2, 2, 0, {}, Bytes(16, 0x40)));
+    ok &= writeSeed(root + "/BMP", "16masks", bmp(16, 2, 2, 3, {0xF800, 0x07E0, 0x001F}, Bytes(8, 0x33)));
+    ok &= writeSeed(root + "/BMP", "32alpha", bmp(32, 2, 1, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, Bytes(8, 0x80)));
+    ok &= writeSeed(root + "/BMP", "1", bmp(1, 8, 2, 0, {0, 0xFFFFFF}, {0xA5, 0, 0, 0, 0x5A, 0, 0, 0}));
+    ok &= writeSeed(root + "/BMP", "rle8", bmp(8, 4, 2, 1, {0xFF, 0xFF00}, {2, 1, 0, 0, 0, 3, 1, 0, 1, 0, 0, 2, 1, 0, 0, 1}));
+    ok &= writeSeed(root + "/BMP", "rle4", bmp(4, 5, 1, 2, {0xFF, 0xFF00}, {3, 0x10, 0, 3, 0x12, 0x10, 0, 1}));
+
+    const Bytes grey = {2, 4, 6, 8};
+    for (const bool topDown : {false, true})
+    {
+        Bytes tga(18, 0);
+        tga[2] = 3;
+        tga[12] = 2;
+        tga[14] = 2;
+        tga[16] = 8;
+        tga[17] = topDown ? 0x20 : 0;
+        tga.insert(tga.end(), grey.begin(), grey.end());
+        ok &= writeSeed(root + "/TGA", topDown ? "grey_top" : "grey", tga);
+    }
+    Bytes rle(18, 0);
+    rle[2] = 10;
+    rle[12] = 4;
+    rle[14] = 1;
+    rle[16] = 24;
+    for (std::uint8_t b : {0x81, 1, 2, 3, 0x00, 4, 5, 6, 0x80, 7, 8, 9})
+        rle.push_back(b);
+    ok &= writeSeed(root + "/TGA", "rle", rle);
+    const Bytes bgra(16, 0x7F);
+    boost::intrusive_ptr<imagetest::VectorWriteFile> written(new imagetest::VectorWriteFile());
+    ok &= zanith::video::STGAFile::write(written.get(), 2, 2, bgra.data(), zanith::video::EPF_B8G8R8A8, 8);
+    ok &= writeSeed(root + "/TGA", "written", written->bytes);
+
+    for (int quality : {10, 90})
+    {
+        boost::intrusive_ptr<imagetest::VectorWriteFile> jpeg(new imagetest::VectorWriteFile());
+        ok &= zanith::video::encodeJPEG(jpeg.get(), 16, 8, quality, jpegRows, nullptr);
+        ok &= writeSeed(root + "/JPG", "q" + std::to_string(quality), jpeg->bytes);
+    }
     return ok ? 0 : 1;
 }
