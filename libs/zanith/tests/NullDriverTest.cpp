@@ -85,9 +85,9 @@ TEST_F(NullDriverTest, DriverBuiltFromAnotherSharesItsManagersAndLogsNothing)
     d.PixelFormat = EPF_R8G8B8A8;
     d.Width = d.Height = 16;
     source->enableCapability(4);
-    boost::intrusive_ptr<ITexture> texture = source->createTextureChecked("shared", d);
+    boost::intrusive_ptr<ITexture> texture = source->getTextureManager()->addTexture("shared", d, false).first;
     ASSERT_NE(texture, nullptr);
-    ASSERT_TRUE(source->getTextureManager()->addTexture(texture, "shared.png"));
+    source->getTextureManager()->setTextureFileName(texture->getID(), "shared.png");
     EXPECT_EQ(batch->getTextureManager()->getTexture("shared.png"), texture);
     batch->draw3DLine({0, 0, 0}, {1, 0, 0}, SColor(1), SColor(1));
 

@@ -333,7 +333,7 @@ CTextureManager::SAddResult CTextureManager::addTexture(const char* name, const 
     SPreparedName prepared = prepareTextureName(name, keepExisting, generated);
     SAddResult result(prepared.existing, false);
     if (!prepared.existing && prepared.name && m_driver) {
-        boost::intrusive_ptr<ITexture> texture = m_driver->createTexture(prepared.name, desc);
+        boost::intrusive_ptr<ITexture> texture = m_driver->createTextureChecked(prepared.name, desc);
         if (texture && registerTexture(texture, desc.PixelFormat, desc.Layout, nullptr) != TextureCollection::InvalidId) {
             result = SAddResult(texture, true);
             if (desc.ManagerKeepsList) {
@@ -407,10 +407,10 @@ boost::intrusive_ptr<ITexture> CTextureManager::createTextureFromImage(const cha
 
     boost::intrusive_ptr<ITexture> texture;
     if (existing) {
-        if (m_driver->resetTexture(existing, desc))
+        if (m_driver->resetTexture(existing.get(), desc))
             texture = existing;
     } else {
-        texture = m_driver->createTexture(name, desc);
+        texture = m_driver->createTextureChecked(name, desc);
     }
     if (!texture)
         return nullptr;

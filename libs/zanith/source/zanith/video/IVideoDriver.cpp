@@ -105,19 +105,6 @@ void IVideoDriver::releaseDriverResources()
         m_shaderManager->unloadShaders();
 }
 
-boost::intrusive_ptr<ITexture> IVideoDriver::createTexture(const char* name, const STextureDesc& desc)
-{
-    return new ITexture(name, this, desc);
-}
-
-bool IVideoDriver::resetTexture(boost::intrusive_ptr<ITexture>& texture, const STextureDesc& desc)
-{
-    if (!texture)
-        return false;
-    texture->reset(desc);
-    return true;
-}
-
 io::IFileSystem* IVideoDriver::getFileSystem() const { return m_device ? m_device->getFileSystem() : nullptr; }
 
 std::uint64_t IVideoDriver::getRealTime() const { return os::Timer::getRealTime(); }

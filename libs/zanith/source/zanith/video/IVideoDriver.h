@@ -371,11 +371,6 @@ public:
     virtual std::uint32_t getDriverTypeCode() const { return 0; }
     virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
 
-    // Textures of the driver's own texture class; null when desc cannot be made.
-    virtual boost::intrusive_ptr<ITexture> createTexture(const char* name, const STextureDesc& desc);
-    // Re-initialises texture with desc, keeping its id and sampling state.
-    virtual bool resetTexture(boost::intrusive_ptr<ITexture>& texture, const STextureDesc& desc);
-
     // Drawing hooks of the concrete driver.
     virtual void flushBatch() {}
     virtual void setViewPortImpl(const core::recti& viewport) = 0;
@@ -406,7 +401,8 @@ protected:
 
     virtual void setTransformImpl(E_TRANSFORMATION_STATE state, const core::CMatrix4& matrix,
                                   const core::aabbox3df& bounds, std::uint32_t index) = 0;
-    // The concrete driver's resources; none here.
+    // The concrete driver's resources. Textures here are plain engine
+    // textures (drivers make their own class); other resources none.
     virtual boost::intrusive_ptr<ITexture> createTexture(const char* name, const STextureDesc& desc);
     virtual bool createTexture(ITexture* texture, const STextureDesc& desc);
     virtual boost::intrusive_ptr<IRenderTarget> createRenderTargetImpl(E_ANTIALIASING_SETTING setting);

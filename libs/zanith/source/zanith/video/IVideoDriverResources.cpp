@@ -111,9 +111,16 @@ bool IVideoDriver::resetTexture(ITexture* texture, const STextureDesc& desc)
     return createTexture(texture, desc);
 }
 
-boost::intrusive_ptr<ITexture> IVideoDriver::createTexture(const char*, const STextureDesc&) { return nullptr; }
+boost::intrusive_ptr<ITexture> IVideoDriver::createTexture(const char* name, const STextureDesc& desc)
+{
+    return new ITexture(name, this, desc);
+}
 
-bool IVideoDriver::createTexture(ITexture*, const STextureDesc&) { return false; }
+bool IVideoDriver::createTexture(ITexture* texture, const STextureDesc& desc)
+{
+    texture->reset(desc);
+    return true;
+}
 
 E_ANTIALIASING_SETTING IVideoDriver::getValidAntialiasing(E_ANTIALIASING_SETTING setting) const
 {
