@@ -2,6 +2,7 @@
 #include "zanith/video/SJPEGDecoder.h"
 #include "zanith/video/imageRunLength.h"
 
+#include "MemoryWriteFile.h"
 #include "RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +13,6 @@
 using namespace zanith;
 
 namespace {
-
-// A write file over a byte vector that fails (writes nothing) once limit bytes
-// were written.
-class MemoryWriteFile : public io::IWriteFile
-{
-public:
-    explicit MemoryWriteFile(std::size_t limit = ~std::size_t(0)) : limit(limit) {}
-    std::int32_t write(const void* buffer, std::uint32_t size) override
-    {
-        if (bytes.size() + size > limit)
-            return 0;
-        bytes.insert(bytes.end(), static_cast<const std::uint8_t*>(buffer),
-                     static_cast<const std::uint8_t*>(buffer) + size);
-        return static_cast<std::int32_t>(size);
-    }
-    void flush() override {}
-    bool seek(std::int32_t, bool) override { return false; }
-    std::int32_t getPos() const override { return static_cast<std::int32_t>(bytes.size()); }
-    const char* getFileName() const override { return "memory.jpg"; }
-    const char* getFullFileName() const override { return "memory.jpg"; }
-
-    std::vector<std::uint8_t> bytes;
-    std::size_t limit;
-};
 
 struct Gradient
 {
@@ -54,7 +31,7 @@ struct Gradient
 
 std::vector<std::uint8_t> encoded(std::uint32_t width, std::uint32_t height, int quality)
 {
-    boost::intrusive_ptr<MemoryWriteFile> file(new MemoryWriteFile());
+    boost::intrusive_ptr<test::MemoryWriteFile> file(new test::MemoryWriteFile());
     Gradient g{width};
     EXPECT_TRUE(video::encodeJPEG(file.get(), width, height, quality, Gradient::row, &g));
     return file->bytes;
@@ -93,7 +70,7 @@ TEST(JPEGCodec, FailuresEndTheOperationNotTheProgram)
     // A write that fails part way through is an error of the write.
     for (std::size_t limit : {std::size_t(0), std::size_t(100), bytes.size() - 1}) {
         test::RecordingLogger logger;
-        boost::intrusive_ptr<MemoryWriteFile> file(new MemoryWriteFile(limit));
+        boost::intrusive_ptr<test::MemoryWriteFile> file(new test::MemoryWriteFile(limit));
         Gradient g{64};
         EXPECT_FALSE(video::encodeJPEG(file.get(), 64, 64, 0, Gradient::row, &g)) << limit;
         ASSERT_FALSE(logger.lines.empty());

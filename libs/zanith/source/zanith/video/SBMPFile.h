@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zanith/video/SDecodedPixels.h"
 #include "zanith/video/pixelFormat.h"
 
 #include <cstdint>
@@ -10,18 +11,6 @@ namespace io {
 class IReadFile;
 }
 namespace video {
-
-// Pixels decoded from an image file: rows of Pitch bytes in Format.
-struct SDecodedPixels
-{
-    std::vector<std::uint8_t> Data;
-    E_PIXEL_FORMAT Format = EPF_UNKNOWN;
-    std::uint32_t Pitch = 0;
-    bool TopDown = false;
-    // The pixels are read straight from the file at Offset instead (bottom-up).
-    bool Direct = false;
-    std::uint32_t Offset = 0;
-};
 
 // A Windows bitmap: the 14-byte file header and the 40-byte information header,
 // the palette or mask words up to the pixel data, and the pixel data
