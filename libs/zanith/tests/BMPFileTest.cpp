@@ -209,6 +209,7 @@ TEST(BMPFile, HostileSizesAreRefusedBeforeAllocating)
         {"direct rows beyond the data", {24, 0x10000, 0x10000, 0, {}, Bytes(8)}, "loading t.bmp: corrupt BMP file"},
         {"run-length image far larger than its codes", {8, 0x8000, 0x8000, 1, {}, {0, 1, 0, 0}},
          "loading t.bmp: corrupt BMP file"},
+        {"no width, a billion rows", {1, 0, 0x49000002, 0, {}, Bytes(4)}, "loading t.bmp: corrupt BMP file"},
         {"run-length codes for another depth", {24, 4, 1, 1, {}, {0, 1, 0, 0}}, "loading t.bmp: BMP format not supported"},
     };
     for (const Case& c : cases) {

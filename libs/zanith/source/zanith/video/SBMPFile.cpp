@@ -201,6 +201,10 @@ bool SBMPFile::expandPalette(const std::vector<std::uint32_t>& words, const std:
 bool SBMPFile::decodeForTexture(io::IReadFile* file, E_PIXEL_FORMAT textureFormat, SDecodedPixels& out) const
 {
     out = SDecodedPixels();
+    if (!Width || !Height) {
+        os::Printer::logf(3, "loading %s: corrupt BMP file", name(file));
+        return false;
+    }
     std::vector<std::uint32_t> words;
     if (!readWords(file, words))
         return false;
@@ -266,6 +270,8 @@ bool SBMPFile::decodeForTexture(io::IReadFile* file, E_PIXEL_FORMAT textureForma
 bool SBMPFile::decodeForImage(io::IReadFile* file, SDecodedPixels& out) const
 {
     out = SDecodedPixels();
+    if (!Width || !Height)
+        return false;
     std::vector<std::uint32_t> words;
     if (!readWords(file, words))
         return false;
