@@ -1,0 +1,149 @@
+// Image files read through our readers beside the plainest peer: libjpeg
+// decoding the same bytes straight into memory, and a copy of the pixel bytes
+// of the TGA and BMP files.
+
+#include "MemoryWriteFile.h"
+#include "zanith/io/CMemoryReadFile.h"
+#include "zanith/video/SBMPFile.h"
+#include "zanith/video/SJPEGDecoder.h"
+#include "zanith/video/STGAFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace zanith;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint32_t Side = 1024;
+
+bool gradient(void*, std::uint32_t y, std::uint8_t* out)
+{
+    for (std::uint32_t x = 0; x < Side; ++x) {
+        out[3 * x] = static_cast<std::uint8_t>(x);
+        out[3 * x + 1] = static_cast<std::uint8_t>(y);
+        out[3 * x + 2] = static_cast<std::uint8_t>(x ^ y);
+    }
+    return true;
+}
+
+struct SFiles
+{
+    SFiles()
+    {
+        boost::intrusive_ptr<test::MemoryWriteFile> file(new test::MemoryWriteFile());
+        video::encodeJPEG(file.get(), Side, Side, 90, gradient, nullptr);
+        jpeg = file->bytes;
+
+        Bytes pixels(std::size_t(Side) * Side * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(i * 7);
+        boost::intrusive_ptr<test::MemoryWriteFile> tgaFile(new test::MemoryWriteFile());
+        video::STGAFile::write(tgaFile.get(), Side, Side, pixels.data(), video::EPF_B8G8R8A8, 0);
+        tga = tgaFile->bytes;
+
+        bmp.assign(54, 0);
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        const std::uint32_t fields[][2] = {{10, 54}, {14, 40}, {18, Side}, {22, Side}, {26, 1 | (24 << 16)}};
+        for (const auto& f : fields)
+            std::memcpy(bmp.data() + f[0], &f[1], 4);
+        bmp.insert(bmp.end(), pixels.begin(), pixels.begin() + std::size_t(Side) * Side * 3);
+    }
+    Bytes jpeg, tga, bmp;
+};
+
+SFiles& files()
+{
+    static SFiles instance;
+    return instance;
+}
+
+void BM_JPEGDecode(benchmark::State& state)
+{
+    const Bytes& jpeg = files().jpeg;
+    Bytes pixels(std::size_t(Side) * Side * 3);
+    std::vector<std::uint8_t*> rows(Side);
+    for (std::uint32_t y = 0; y < Side; ++y)
+        rows[y] = pixels.data() + std::size_t(y) * Side * 3;
+    for (auto _ : state) {
+        video::SJPEGDecoder decoder(jpeg.data(), jpeg.size());
+        decoder.getInfo().out_color_space = JCS_RGB;
+        benchmark::DoNotOptimize(decoder.decode(rows.data(), Side, Side * 3));
+    }
+    state.SetLabel("peer=BM_LibjpegDecode");
+}
+BENCHMARK(BM_JPEGDecode)->Unit(benchmark::kMillisecond);
+
+void BM_LibjpegDecode(benchmark::State& state)
+{
+    const Bytes& jpeg = files().jpeg;
+    Bytes pixels(std::size_t(Side) * Side * 3);
+    for (auto _ : state) {
+        jpeg_decompress_struct info;
+        jpeg_error_mgr error;
+        info.err = jpeg_std_error(&error);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = pixels.data() + std::size_t(info.output_scanline) * Side * 3;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
+
+template <typename Reader>
+void readImage(benchmark::State& state, const Bytes& bytes, const char* name)
+{
+    for (auto _ : state) {
+        boost::intrusive_ptr<io::CMemoryReadFile> file(
+            new io::CMemoryReadFile(bytes.data(), static_cast<std::int32_t>(bytes.size()), name, false));
+        Reader reader;
+        video::SDecodedPixels out;
+        benchmark::DoNotOptimize(reader.readHeader(file.get()) && reader.decodeForImage(file.get(), out));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void copyPixels(benchmark::State& state, const Bytes& bytes, std::size_t offset, std::size_t size)
+{
+    for (auto _ : state) {
+        Bytes copy(size);
+        std::memcpy(copy.data(), bytes.data() + offset, size);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_TGARead(benchmark::State& state)
+{
+    readImage<video::STGAFile>(state, files().tga, "bench.tga");
+    state.SetLabel("peer=BM_TGACopy");
+}
+BENCHMARK(BM_TGARead)->Unit(benchmark::kMillisecond);
+
+void BM_TGACopy(benchmark::State& state) { copyPixels(state, files().tga, 18, std::size_t(Side) * Side * 4); }
+BENCHMARK(BM_TGACopy)->Unit(benchmark::kMillisecond);
+
+void BM_BMPRead(benchmark::State& state)
+{
+    readImage<video::SBMPFile>(state, files().bmp, "bench.bmp");
+    state.SetLabel("peer=BM_BMPCopy");
+}
+BENCHMARK(BM_BMPRead)->Unit(benchmark::kMillisecond);
+
+void BM_BMPCopy(benchmark::State& state) { copyPixels(state, files().bmp, 54, std::size_t(Side) * Side * 3); }
+BENCHMARK(BM_BMPCopy)->Unit(benchmark::kMillisecond);
+
+} // namespace
