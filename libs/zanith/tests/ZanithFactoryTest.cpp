@@ -6,6 +6,7 @@
 #include "zanith/collada/detail/CSoftwareSkinTechnique.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/io/IFileSystem.h"
+#include "zanith/scene/CSceneGraphCuller.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/CNullDriver.h"
 
@@ -63,8 +64,8 @@ TEST(ZanithFactory, CreatesWhatItNames)
 
     boost::intrusive_ptr<IReferenceCounted> extra(os.get());
     boost::intrusive_ptr<scene::CSceneManager> scene2 = factory.createSceneManager(driver, nullptr, extra, extra);
-    EXPECT_EQ(scene2->getFirstExtra(), os.get());
-    EXPECT_EQ(scene2->getSecondExtra(), os.get());
+    EXPECT_EQ(scene2->getFourthCollaborator(), os.get());
+    EXPECT_EQ(scene2->getFifthCollaborator(), os.get());
 
     boost::intrusive_ptr<gui::CGUIEnvironment> gui = factory.createGUIEnvironment(nullptr, driver, os);
     ASSERT_TRUE(gui);

@@ -6,6 +6,7 @@
 #include "zanith/collada/detail/CSoftwareSkinTechnique.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/io/CBrumFileSystem.h"
+#include "zanith/scene/CSceneGraphCuller.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/IVideoDriver.h"
 

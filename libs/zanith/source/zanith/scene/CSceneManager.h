@@ -1,9 +1,18 @@
 #pragma once
 
-#include "zanith/scene/ICullerBase.h"
+#include "zanith/core/vector3d.h"
+#include "zanith/io/IAttributeExchangingObject.h"
+#include "zanith/scene/ICuller.h"
+#include "zanith/scene/INodeRegisterer.h"
+#include "zanith/scene/ISceneNode.h"
+#include "zanith/scene/renderLists.h"
+#include "zanith/video/SColor.h"
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <pthread.h>
+
+#include <cstdint>
 #include <vector>
 
 namespace zanith {
@@ -17,34 +26,161 @@ class IVideoDriver;
 
 namespace scene {
 
-// The scene manager. So far it holds what it was made with (the driver, the
-// file system and two further shared objects) and its list of cullers, whose
-// first element is the culler it was made with. Scene nodes tell every culler
-// of their scene manager about changes to the graph.
-class CSceneManager : public IReferenceCounted
+class CSceneCollisionManager;
+class ICameraSceneNode;
+class IRenderTargetPass;
+class ISceneNodeAnimator;
+class ISceneNodeFactory;
+
+// The owner of one scene graph: its root node, the driver and file system it
+// works with, the cullers, the node factories and a collision manager. Visible
+// nodes register into per-pass render lists through the node registerer
+// (the scene manager itself unless replaced); the lists are sorted and drawn
+// pass by pass. Used on the main thread; only the time step may run work on
+// other threads.
+class CSceneManager : public virtual io::IAttributeExchangingObject, public INodeRegisterer
 {
 public:
     CSceneManager(const boost::intrusive_ptr<video::IVideoDriver>& driver,
                   const boost::intrusive_ptr<io::IFileSystem>& fileSystem,
                   const boost::intrusive_ptr<ICuller>& culler,
-                  const boost::intrusive_ptr<IReferenceCounted>& first = nullptr,
-                  const boost::intrusive_ptr<IReferenceCounted>& second = nullptr);
+                  const boost::intrusive_ptr<IReferenceCounted>& fourth = nullptr,
+                  const boost::intrusive_ptr<IReferenceCounted>& fifth = nullptr);
     ~CSceneManager() override;
 
+    bool registerNodeForRendering(ISceneNode* node, std::uint32_t context, video::CMaterial* material,
+                                  std::uint32_t renderData, std::uint32_t pass, const core::vector3df* position,
+                                  std::int32_t layer) override;
+
+    // "Name", "Id" and "AmbientLight"; reading them back also resets the root's transformation.
+    void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options) const override;
+    void deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions* options) override;
+
+    // Searches of the start node's subtree (the root's when start is null);
+    // null when nothing matches.
+    virtual ISceneNode::Ptr getSceneNodeFromId(std::int32_t id, const ISceneNode::Ptr& start = nullptr);
+    virtual ISceneNode::Ptr getSceneNodeFromUID(const char* uid, const ISceneNode::Ptr& start = nullptr);
+    virtual ISceneNode::Ptr getSceneNodeFromName(const char* name, const ISceneNode::Ptr& start = nullptr);
+    virtual ISceneNode::Ptr getSceneNodeFromType(std::uint32_t type, const ISceneNode::Ptr& start = nullptr);
+    virtual void getSceneNodesFromType(std::uint32_t type, std::vector<ISceneNode::Ptr>& out,
+                                       const ISceneNode::Ptr& start = nullptr);
+    virtual void* getNullResult() { return nullptr; }
+
+    // The frame: the active camera registers, every culler culls and lets the
+    // visible nodes register, the render-target passes and the lists are drawn.
+    virtual void cullFromNode(ISceneNode::Ptr& start);
+    virtual void cullFromNodes(std::vector<ISceneNode::Ptr>& starts);
+    virtual void setCurrentVideoDriver(video::IVideoDriver* driver);
+    virtual void updateActiveCamera();
+
+    // Empties the scene: the root keeps no children and the render-target passes go.
+    virtual void clear();
+    // A node of a type name made by the factories (last registered first)
+    // under parent (the root when null); null when no factory makes it.
+    virtual ISceneNode::Ptr addSceneNode(const char* typeName, ISceneNode* parent = nullptr);
+
+    ISceneNode* getRootSceneNode() const { return m_root.get(); }
     video::IVideoDriver* getVideoDriver() const { return m_driver.get(); }
+    video::IVideoDriver* getCurrentVideoDriver() const { return m_currentDriver; }
     io::IFileSystem* getFileSystem() const { return m_fileSystem.get(); }
+    CSceneCollisionManager* getSceneCollisionManager() const { return m_collisionManager.get(); }
     // The culler the scene manager was made with.
     ICuller* getCuller() const { return m_cullers.empty() ? nullptr : m_cullers.front().get(); }
     const std::vector<boost::intrusive_ptr<ICuller>>& getCullers() const { return m_cullers; }
-    IReferenceCounted* getFirstExtra() const { return m_first.get(); }
-    IReferenceCounted* getSecondExtra() const { return m_second.get(); }
+    IReferenceCounted* getFourthCollaborator() const { return m_fourth.get(); }
+    IReferenceCounted* getFifthCollaborator() const { return m_fifth.get(); }
+    INodeRegisterer* getNodeRegisterer() const { return m_nodeRegisterer; }
+    // Null puts the scene manager itself back.
+    void setNodeRegisterer(INodeRegisterer* registerer) { m_nodeRegisterer = registerer ? registerer : this; }
 
-private:
+    // Factories: null is ignored; an index at or past the count gives null.
+    void registerSceneNodeFactory(const boost::intrusive_ptr<ISceneNodeFactory>& factory);
+    std::uint32_t getRegisteredSceneNodeFactoryCount() const { return static_cast<std::uint32_t>(m_factories.size()); }
+    boost::intrusive_ptr<ISceneNodeFactory> getSceneNodeFactory(std::uint32_t index) const;
+    boost::intrusive_ptr<ISceneNodeFactory> getDefaultSceneNodeFactory() const;
+    // The type name of a code from the factories (last registered first); null when none knows it.
+    const char* getSceneNodeTypeName(std::uint32_t type) const;
+
+    // The cullers hear of every change, null included; setting the active
+    // camera again changes nothing.
+    void setActiveCamera(const boost::intrusive_ptr<ICameraSceneNode>& camera);
+    ICameraSceneNode* getActiveCamera() const { return m_activeCamera.get(); }
+    // Where the active camera was when it last registered.
+    const core::vector3df& getCameraPosition() const { return m_cameraPosition; }
+
+    void setAmbientLight(const video::SColorf& color) { m_ambientLight = color; }
+    const video::SColorf& getAmbientLight() const { return m_ambientLight; }
+    // All four corners of the shadow quad take the colour.
+    void setShadowColor(video::SColor color);
+    const video::SColor* getShadowColors() const { return m_shadowColors; }
+    void setMultithreadedAnimation(bool enabled) { m_multithreadedAnimation = enabled ? 1 : 0; }
+    bool getMultithreadedAnimation() const { return m_multithreadedAnimation != 0; }
+    bool isCompiling() const { return m_compiling != 0; }
+    pthread_t getOwnerThread() const { return m_ownerThread; }
+
+    // Nodes removed while the lists are drawn wait here until the frame ends.
+    void queueNodeForRemoval(const ISceneNode::Ptr& node);
+    void removeQueuedNodes();
+    std::uint32_t getQueuedNodeCount() const { return static_cast<std::uint32_t>(m_deletionQueue.size()); }
+
+    // The render lists of the frame.
+    const std::vector<SNodeEntry>& getNodeList(E_RENDER_PASS pass) const;
+    const std::vector<SLightEntry>& getLightList() const { return m_lightList; }
+    const std::vector<SMaterialEntry>& getMaterialList(E_RENDER_PASS pass) const;
+    std::uint32_t getCurrentRenderPass() const { return m_currentRenderPass; }
+
+    // Frame statistics of the cullers.
+    std::uint32_t getTestedNodeCount() const { return m_testedNodes; }
+    std::uint32_t getCulledNodeCount() const { return m_culledNodes; }
+    std::uint32_t getVisitedNodeCount() const { return m_visitedNodes; }
+    std::uint32_t getAdvancedNodeCount() const { return m_advancedNodes; }
+    std::uint32_t getAnimatedNodeCount() const { return m_animatedNodes; }
+
+protected:
+    std::vector<SNodeEntry>* findNodeList(std::uint32_t pass);
+    void appendMaterialEntry(std::vector<SMaterialEntry>& list, ISceneNode* node, video::CMaterial* material,
+                             std::uint32_t renderData, const core::vector3df* position, std::int32_t layer);
+
+    // The members the game's scene manager works with keep these meanings.
+    ISceneNode::Ptr m_root;
+    ISceneNode::ChildList m_topLevel;
+    video::IVideoDriver* m_currentDriver;
     boost::intrusive_ptr<video::IVideoDriver> m_driver;
     boost::intrusive_ptr<io::IFileSystem> m_fileSystem;
-    boost::intrusive_ptr<IReferenceCounted> m_first;
-    boost::intrusive_ptr<IReferenceCounted> m_second;
+    boost::intrusive_ptr<IReferenceCounted> m_fifth;
+    boost::intrusive_ptr<IReferenceCounted> m_fourth;
+    boost::intrusive_ptr<CSceneCollisionManager> m_collisionManager;
     std::vector<boost::intrusive_ptr<ICuller>> m_cullers;
+    INodeRegisterer* m_nodeRegisterer;
+    std::vector<SNodeEntry> m_renderTargetList;
+    std::vector<SNodeEntry> m_cameraList;
+    std::vector<SLightEntry> m_lightList;
+    std::vector<SNodeEntry> m_shadowVolumeList;
+    std::vector<SNodeEntry> m_orderedList;
+    std::vector<SNodeEntry> m_skyBoxList;
+    std::vector<SMaterialEntry> m_solidList;
+    std::vector<SMaterialEntry> m_discardList;
+    std::vector<SMaterialEntry> m_transparentList;
+    std::vector<boost::intrusive_ptr<IRenderTargetPass>> m_renderTargetPasses;
+    std::vector<boost::intrusive_ptr<ISceneNodeAnimator>> m_deferredAnimators;
+    std::vector<ISceneNode::Ptr> m_deletionQueue;
+    std::vector<boost::intrusive_ptr<ISceneNodeFactory>> m_factories;
+    boost::intrusive_ptr<ICameraSceneNode> m_activeCamera;
+    core::vector3df m_cameraPosition{0.0f, 0.0f, 0.0f};
+    video::SColor m_shadowColors[4];
+    video::SColorf m_ambientLight{0.0f, 0.0f, 0.0f, 0.0f};
+    std::uint32_t m_currentRenderPass = ERP_NONE;
+    float m_totalTime = 0.0f;
+    std::uint32_t m_frameCount = 0;
+    float m_frameDelta = 0.0f;
+    std::uint32_t m_testedNodes = 0;
+    std::uint32_t m_culledNodes = 0;
+    std::uint32_t m_advancedNodes = 0;
+    std::uint32_t m_animatedNodes = 0;
+    std::uint32_t m_visitedNodes = 0;
+    std::uint8_t m_compiling = 0;
+    std::uint8_t m_multithreadedAnimation = 0;
+    pthread_t m_ownerThread;
 };
 
 } // namespace scene

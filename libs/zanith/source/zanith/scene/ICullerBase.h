@@ -27,14 +27,5 @@ protected:
     std::uint32_t m_culled = 0;
 };
 
-// The scene manager's default culler. Until frustum culling is built it culls
-// nothing and leaves its counters at 0.
-class CSceneGraphCuller : public ICullerBase
-{
-public:
-    void cull(CSceneManager*, boost::intrusive_ptr<ISceneNode>&) override {}
-    void cull(CSceneManager*, std::vector<boost::intrusive_ptr<ISceneNode>>&) override {}
-};
-
 } // namespace scene
 } // namespace zanith

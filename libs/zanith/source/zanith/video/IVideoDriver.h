@@ -235,6 +235,10 @@ public:
     IShaderManager* getShaderManager() const { return m_shaderManager; }
     CGlobalMaterialParameterManager* getGlobalMaterialParameterManager() const { return m_globalParameters; }
     CMaterialRendererManager* getMaterialRendererManager() const { return m_materialRendererManager; }
+    // The technique map materials draw with ("Material Technique Map");
+    // 0xFFFFFFFF while none is active.
+    std::uint32_t getCurrentTechniqueMap() const { return m_currentTechniqueMap; }
+    void setCurrentTechniqueMap(std::uint32_t map) { m_currentTechniqueMap = map; }
     CLookupTableManager* getLookupTableManager() const { return m_lookupTableManager; }
     CLight* getDefaultLight() const { return m_defaultLight.get(); }
 
@@ -294,6 +298,7 @@ protected:
     boost::intrusive_ptr<CLight> m_defaultLight;
     SFrameStatistics m_statistics[2];
     std::uint32_t m_features = EVDF_AUTOMATIC_MIPMAPS;
+    std::uint32_t m_currentTechniqueMap = 0xFFFFFFFFu;
     std::uint32_t m_allowedFeatures = 0xFFFFFFFFu;
     std::uint32_t m_mergeDistance = 32;
     std::uint64_t m_capabilities = 0;
