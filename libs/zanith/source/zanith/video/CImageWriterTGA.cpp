@@ -1,5 +1,7 @@
 #include "zanith/video/CImageWriterTGA.h"
 
+#include "zanith/os/Printer.h"
+#include "zanith/video/STGAFile.h"
 #include "zanith/video/imageFileTests.h"
 
 namespace zanith {
@@ -10,11 +12,24 @@ bool CImageWriterTGA::isAWriteableFileExtension(const char* name) const
     return image_file::contains(name, ".tga") || image_file::contains(name, ".TGA");
 }
 
-bool CImageWriterTGA::writeImage(io::IWriteFile*, const boost::intrusive_ptr<CImage>&, std::uint32_t) { return false; }
-
-bool CImageWriterTGA::writeImageData(io::IWriteFile*, const STextureDesc&, const void* const*, std::uint8_t, std::uint32_t)
+bool CImageWriterTGA::writeImage(io::IWriteFile* file, const boost::intrusive_ptr<CImage>& image, std::uint32_t)
 {
-    return false;
+    if (!image || !image->getData())
+        return false;
+    return STGAFile::write(file, image->getDimension().Width, image->getDimension().Height, image->getData(),
+                           image->getPixelFormat(), image->getPitch());
+}
+
+bool CImageWriterTGA::writeImageData(io::IWriteFile* file, const STextureDesc& desc, const void* const* levels,
+                                     std::uint8_t levelCount, std::uint32_t)
+{
+    if (desc.Type != ETT_2D || !levels || !levelCount || !levels[0] || desc.PixelFormat >= EPF_UNKNOWN)
+        return false;
+    if (desc.HasMipmaps)
+        os::Printer::log("Trying to save texture with mipmaps in TGA: only the first level will be used.", 2);
+    const E_PIXEL_FORMAT format = E_PIXEL_FORMAT(desc.PixelFormat);
+    return STGAFile::write(file, desc.Width, desc.Height, levels[0], format,
+                           pixel_format::computePitch(format, desc.Width));
 }
 
 IImageWriter* createImageWriterTGA() { return new CImageWriterTGA; }

@@ -18,10 +18,13 @@ struct SErrorManager
 {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    bool quiet = false;
 };
 
 void outputMessage(j_common_ptr info)
 {
+    if (reinterpret_cast<SErrorManager*>(info->err)->quiet)
+        return;
     char text[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, text);
     os::Printer::log("JPEG FATAL ERROR", text, 3);
@@ -105,10 +108,12 @@ struct SJPEGDecoder::SErrorManagerHolder : SErrorManager
 {
 };
 
-SJPEGDecoder::SJPEGDecoder(const void* data, std::size_t size) : m_data(data), m_error(new SErrorManagerHolder())
+SJPEGDecoder::SJPEGDecoder(const void* data, std::size_t size, bool quiet)
+    : m_data(data), m_error(new SErrorManagerHolder())
 {
     std::memset(&m_info, 0, sizeof m_info);
     installErrorManager(*m_error);
+    m_error->quiet = quiet;
     m_info.err = &m_error->pub;
     if (setjmp(m_error->jump)) {
         jpeg_destroy_decompress(&m_info);
@@ -137,6 +142,7 @@ bool SJPEGDecoder::decode(std::uint8_t* const* rows, std::uint32_t rowCount, std
 {
     if (!m_data)
         return false;
+    m_error->quiet = false;
     if (setjmp(m_error->jump)) {
         jpeg_abort_decompress(&m_info);
         return false;

@@ -22,7 +22,8 @@ namespace video {
 class SJPEGDecoder
 {
 public:
-    SJPEGDecoder(const void* data, std::size_t size);
+    // quiet keeps library messages out of the log (a first attempt that may be retried).
+    SJPEGDecoder(const void* data, std::size_t size, bool quiet = false);
     ~SJPEGDecoder();
     SJPEGDecoder(const SJPEGDecoder&) = delete;
     SJPEGDecoder& operator=(const SJPEGDecoder&) = delete;
