@@ -1,4 +1,5 @@
 #include "zanith/res/CRuntimeSlots.h"
+#include "zanith/video/CMaterial.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/IMesh.h"
 #include "zanith/scene/SGeometryBlock.h"
@@ -494,6 +495,15 @@ struct BoxMesh : scene::IMesh
     boost::intrusive_ptr<CMeshBuffer> getMeshBuffer(std::uint32_t) const override { return nullptr; }
     const core::aabbox3df& getBoundingBox() const override { return box; }
     void setBoundingBox(const core::aabbox3df& b) override { box = b; }
+    boost::intrusive_ptr<video::CMaterial> getMaterial(std::uint32_t) const override { return nullptr; }
+    boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(std::uint32_t) const override
+    {
+        return nullptr;
+    }
+    void setMaterial(std::uint32_t, const boost::intrusive_ptr<video::CMaterial>&,
+                     const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>&) override
+    {
+    }
     core::aabbox3df box{1, 2, 3, 4, 6, 8};
 };
 

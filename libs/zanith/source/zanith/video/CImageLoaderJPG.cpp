@@ -91,34 +91,27 @@ bool CImageLoaderJPG::loadHeader(io::IReadFile* file, STextureDesc& desc) const
     if (!file)
         return false;
     const std::int32_t start = file->getPos();
-    std::vector<std::uint8_t> bytes = readRest(file, HeaderBytes);
+    const std::vector<std::uint8_t> bytes = readRest(file, HeaderBytes);
     if (bytes.empty())
         return false;
-    SJPEGDecoder first(bytes.data(), bytes.size(), true);
-    const SJPEGDecoder* decoder = &first;
-    std::unique_ptr<SJPEGDecoder> whole;
+    std::unique_ptr<SJPEGDecoder> decoder(new SJPEGDecoder(bytes.data(), bytes.size(), true));
     std::vector<std::uint8_t> all;
-    if (!first.isValid()) {
+    if (!decoder->isValid()) {
         // Segments in front of the frame (ICC profiles, Exif) may outgrow the
-        // first block: the header is parsed again from the whole file.
-        if (!file->seek(start))
+        // first block: the header is parsed again from the whole file. Either
+        // way the attempt that decides reports its error.
+        all = file->seek(start) ? readRest(file) : std::vector<std::uint8_t>();
+        const std::vector<std::uint8_t>& source = all.size() > bytes.size() ? all : bytes;
+        decoder.reset(new SJPEGDecoder(source.data(), source.size()));
+        if (!decoder->isValid())
             return false;
-        all = readRest(file);
-        if (all.size() <= bytes.size()) {
-            SJPEGDecoder report(bytes.data(), bytes.size());
-            return false;
-        }
-        whole.reset(new SJPEGDecoder(all.data(), all.size()));
-        if (!whole->isValid())
-            return false;
-        decoder = whole.get();
     }
-    SJPEGDecoder& chosen = const_cast<SJPEGDecoder&>(*decoder);
+    const jpeg_decompress_struct& info = decoder->getInfo();
     desc.Type = ETT_2D;
-    desc.PixelFormat = formatOf(chosen.getInfo());
+    desc.PixelFormat = formatOf(info);
     desc.Layout = ETL_LINEAR;
-    desc.Width = chosen.getInfo().image_width;
-    desc.Height = chosen.getInfo().image_height;
+    desc.Width = info.image_width;
+    desc.Height = info.image_height;
     desc.Depth = 1;
     desc.HasMipmaps = false;
     return true;
