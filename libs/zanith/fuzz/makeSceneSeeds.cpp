@@ -6,6 +6,7 @@
 #include "SceneDatabaseBuilder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <sys/stat.h>
@@ -21,6 +22,54 @@ bool write(const std::string& path, const Bytes& bytes)
         return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
+}
+
+void putFloat(Bytes& out, float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    put32(out, bits);
+}
+
+// Geometry blocks for the mesh-buffer fuzz target: a flags byte (bit 0 strips
+// tangents), the block's offset in the image, then the image.
+bool writeGeometrySeeds(const std::string& folder)
+{
+    mkdir(folder.c_str(), 0755);
+    bool ok = true;
+    for (int variant = 0; variant < 4; ++variant) {
+        const bool interleaved = variant < 2;
+        Geometry g;
+        g.singleStride = interleaved;
+        g.vertexCount = 4;
+        if (interleaved)
+            g.sources = {{0, 28, 6u << 16, 3}, {12, 28, 6u << 16, 3}, {24, 28, 0, 4}};
+        else
+            g.sources = {{0, 12, 6u << 16, 3, true, {1, 1, 1, 0, 0, 0}}, {48, 12, 6u << 16, 3}, {96, 4, 1u << 16, 4}};
+        for (int i = 0; i < 28; ++i)
+            putFloat(g.vertexData, 0.5f * i);
+        GeometryPrimitive list;
+        list.sources[0] = 0;
+        list.sources[4] = 2;
+        list.sources[8] = 2;
+        list.sources[12] = 1;
+        list.largest = 3;
+        list.indices = {0, 1, 2, 2, 1, 3};
+        GeometryPrimitive strip = list;
+        strip.kind = 1;
+        strip.smallest = 1;
+        strip.indices = {0, 1, 2};
+        g.primitives = {list, strip};
+        SceneDatabaseBuilder builder;
+        const GeometryRecords records = builder.geometry(g);
+        Bytes seed;
+        seed.push_back(static_cast<std::uint8_t>(variant & 1));
+        put32(seed, builder.fileOffset(records.block));
+        const Bytes image = builder.build();
+        seed.insert(seed.end(), image.begin(), image.end());
+        ok &= write(folder + "/geometry" + std::to_string(variant), seed);
+    }
+    return ok;
 }
 
 } // namespace
@@ -171,5 +220,7 @@ int main(int argc, char** argv)
 
     SceneDatabaseBuilder shortHeader(false, 36);
     ok &= write(folder + "/short_header.bsdb", shortHeader.build());
+    if (argc > 2)
+        ok &= writeGeometrySeeds(argv[2]);
     return ok ? 0 : 1;
 }

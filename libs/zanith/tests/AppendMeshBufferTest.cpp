@@ -35,6 +35,14 @@ TEST(AppendMeshBuffer, StartsEmptyWithStrideOne)
     EXPECT_EQ(b.indexBytesUsed, 0u);
     EXPECT_EQ(b.vertexStride, 1u);
     EXPECT_TRUE(b.usedStreams.empty());
+    // As a mesh buffer: no index data yet, a triangle list, flag byte 1.
+    EXPECT_FALSE(b.PrimitiveStream.IndexBuffer);
+    EXPECT_EQ(b.PrimitiveStream.IndexType, zanith::video::EIT_NONE);
+    EXPECT_EQ(b.PrimitiveStream.PrimitiveType, zanith::video::EPT_TRIANGLES);
+    EXPECT_EQ(b.PrimitiveStream.IndexCount, 0u);
+    EXPECT_EQ(b.Flag, 1);
+    EXPECT_EQ(b.Attachment, nullptr);
+    EXPECT_TRUE(b.AttachmentOwned);
 }
 
 TEST(AppendMeshBuffer, SetVertexStrideWritesListedStreamsOnly)
@@ -52,12 +60,12 @@ TEST(AppendMeshBuffer, SetVertexStrideWritesListedStreamsOnly)
     };
     for (const Case& c : cases) {
         CAppendMeshBuffer b;
-        b.vertexStreams = streamsWithStrides({5, 7, 8, 9});
+        b.VertexStreams = streamsWithStrides({5, 7, 8, 9});
         b.usedStreams = c.used;
         b.setVertexStride(c.stride);
-        EXPECT_EQ(strides(*b.vertexStreams), c.expected);
+        EXPECT_EQ(strides(*b.VertexStreams), c.expected);
         EXPECT_EQ(b.vertexStride, c.stride);
-        EXPECT_EQ(b.vertexStreams->streams[1].offset, 107u); // other fields untouched
+        EXPECT_EQ(b.VertexStreams->streams[1].offset, 107u); // other fields untouched
     }
 
     // No stream storage at all: only the stride field.
@@ -69,7 +77,7 @@ TEST(AppendMeshBuffer, SetVertexStrideWritesListedStreamsOnly)
 TEST(AppendMeshBuffer, ResetUsedBytesClearsOnlyTheCounters)
 {
     CAppendMeshBuffer b;
-    b.vertexStreams = streamsWithStrides({16});
+    b.VertexStreams = streamsWithStrides({16});
     b.usedStreams = {0};
     b.setVertexStride(16);
     b.vertexBytesUsed = 4800;
@@ -79,5 +87,5 @@ TEST(AppendMeshBuffer, ResetUsedBytesClearsOnlyTheCounters)
     EXPECT_EQ(b.indexBytesUsed, 0u);
     EXPECT_EQ(b.vertexStride, 16u);
     EXPECT_EQ(b.usedStreams, std::vector<std::uint8_t>{0});
-    EXPECT_EQ(strides(*b.vertexStreams), std::vector<std::uint16_t>{16});
+    EXPECT_EQ(strides(*b.VertexStreams), std::vector<std::uint16_t>{16});
 }

@@ -17,6 +17,52 @@
 namespace zanith {
 namespace test {
 
+// What a geometry block of a scene database holds, for the builder below.
+struct GeometrySource
+{
+    std::uint32_t offset = 0;     // inside a vertex, or inside the vertex data
+    std::uint32_t stride = 0;
+    std::uint32_t format = 0;     // value type in the high 16 bits
+    std::uint32_t components = 0;
+    bool decoded = false;
+    float decode[6] = {};         // scale triple, offset triple
+};
+
+struct GeometryPrimitive
+{
+    std::uint32_t kind = 0;
+    // Source of each attribute in record order: Position, Normal, Color0,
+    // Color1, TexCoord0-3, Binormal0-3, Tangent0-3, SkinWeights, SkinIndices.
+    std::int8_t sources[18] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::uint32_t smallest = 0;
+    std::uint32_t largest = 0;
+    // Written 16-bit when largest - smallest < 65535, else 32-bit.
+    std::vector<std::uint32_t> indices;
+};
+
+struct Geometry
+{
+    bool singleStride = true;
+    std::uint32_t vertexCount = 0;
+    std::vector<GeometrySource> sources;
+    Bytes vertexData;
+    std::vector<GeometryPrimitive> primitives;
+};
+
+// Where each part of a written geometry block lies in the body.
+struct GeometryRecords
+{
+    std::uint32_t block = 0;
+    std::uint32_t strides = 0;
+    std::uint32_t offsets = 0;
+    std::uint32_t formats = 0;
+    std::uint32_t components = 0;
+    std::uint32_t decodes = 0;
+    std::uint32_t vertexData = 0;
+    std::vector<std::uint32_t> primitives;
+    std::vector<std::uint32_t> indexData;
+};
+
 class SceneDatabaseBuilder
 {
 public:
@@ -100,6 +146,75 @@ public:
         const Record first = add(count * recordSize);
         relative(record, offset + 4, first);
         return first;
+    }
+
+    // A geometry block: the 0x40-byte header, the per-source arrays, the decode
+    // values, the 56-byte primitive records, their index data and then the
+    // vertex data, every reference self-relative.
+    GeometryRecords geometry(const Geometry& g)
+    {
+        GeometryRecords r;
+        const std::uint32_t n = static_cast<std::uint32_t>(g.sources.size());
+        r.block = add(0x40);
+        u32(r.block, 0x00, g.singleStride ? 1 : 0);
+        u32(r.block, 0x04, g.vertexCount);
+        u32(r.block, 0x08, n);
+        u32(r.block, 0x10, n);
+        r.strides = add(4 * n);
+        r.offsets = add(4 * n);
+        r.formats = add(4 * n);
+        r.components = add(4 * n);
+        r.decodes = add(4 * n);
+        relative(r.block, 0x0c, r.strides);
+        relative(r.block, 0x14, r.offsets);
+        relative(r.block, 0x1c, r.formats);
+        relative(r.block, 0x24, r.components);
+        relative(r.block, 0x2c, r.decodes);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const GeometrySource& source = g.sources[i];
+            u32(r.strides, 4 * i, source.stride);
+            u32(r.offsets, 4 * i, source.offset);
+            u32(r.formats, 4 * i, source.format);
+            u32(r.components, 4 * i, source.components);
+            if (source.decoded) {
+                const Record values = add(24);
+                for (std::uint32_t k = 0; k < 6; ++k)
+                    f32(values, 4 * k, source.decode[k]);
+                relative(r.decodes, 4 * i, values);
+            }
+        }
+        const std::uint32_t count = static_cast<std::uint32_t>(g.primitives.size());
+        u32(r.block, 0x38, count);
+        const Record records = add(56 * count);
+        if (count)
+            relative(r.block, 0x3c, records);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const GeometryPrimitive& p = g.primitives[i];
+            const Record record = records + 56 * i;
+            r.primitives.push_back(record);
+            u32(record, 0x00, p.kind);
+            for (std::uint32_t k = 0; k < 18; ++k)
+                u8(record, 0x0c + k, static_cast<std::uint8_t>(p.sources[k]));
+            u32(record, 0x20, p.smallest);
+            u32(record, 0x24, p.largest);
+            u32(record, 0x28, static_cast<std::uint32_t>(p.indices.size()));
+            const bool wide = p.largest - p.smallest >= 65535;
+            const Record data = add(static_cast<std::uint32_t>(p.indices.size()) * (wide ? 4 : 2));
+            for (std::size_t k = 0; k < p.indices.size(); ++k) {
+                if (wide) {
+                    u32(data, static_cast<std::uint32_t>(4 * k), p.indices[k]);
+                } else {
+                    m_body[data + 2 * k] = static_cast<std::uint8_t>(p.indices[k]);
+                    m_body[data + 2 * k + 1] = static_cast<std::uint8_t>(p.indices[k] >> 8);
+                }
+            }
+            relative(record, 0x2c, data);
+            r.indexData.push_back(data);
+        }
+        r.vertexData = add(static_cast<std::uint32_t>(g.vertexData.size()));
+        std::copy(g.vertexData.begin(), g.vertexData.end(), m_body.begin() + r.vertexData);
+        relative(r.block, 0x30, r.vertexData);
+        return r;
     }
 
     // Offset-table entries as given, appended after the collected ones.

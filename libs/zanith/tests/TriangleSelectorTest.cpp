@@ -2,6 +2,7 @@
 
 #include "RecordingLogger.h"
 
+#include "zanith/video/CMaterial.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/CTriangleSelector.h"
 #include "zanith/scene/IMesh.h"
@@ -93,6 +94,15 @@ public:
     }
     const core::aabbox3df& getBoundingBox() const override { return box; }
     void setBoundingBox(const core::aabbox3df& b) override { box = b; }
+    boost::intrusive_ptr<video::CMaterial> getMaterial(std::uint32_t) const override { return nullptr; }
+    boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(std::uint32_t) const override
+    {
+        return nullptr;
+    }
+    void setMaterial(std::uint32_t, const boost::intrusive_ptr<video::CMaterial>&,
+                     const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>&) override
+    {
+    }
 
     std::vector<boost::intrusive_ptr<scene::CMeshBuffer>> buffers;
     core::aabbox3df box;

@@ -4,8 +4,8 @@ namespace zanith::scene {
 
 void CAppendMeshBuffer::setVertexStride(std::uint16_t stride)
 {
-    if (vertexStreams) {
-        std::vector<video::SVertexStream>& streams = vertexStreams->streams;
+    if (VertexStreams) {
+        std::vector<video::SVertexStream>& streams = VertexStreams->streams;
         for (std::uint8_t index : usedStreams)
             if (index < streams.size())
                 streams[index].stride = stride;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zanith/video/CVertexStreams.h"
+#include "zanith/scene/CMeshBuffer.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -9,10 +9,18 @@
 
 namespace zanith::scene {
 
-// A mesh buffer that batching appends vertices and indices to.
-class CAppendMeshBuffer
+// A mesh buffer that batching appends vertices and indices to. It starts
+// without index buffer or index type, as a triangle list, with flag byte 1.
+class CAppendMeshBuffer : public CMeshBuffer
 {
 public:
+    CAppendMeshBuffer()
+    {
+        PrimitiveStream.IndexType = video::EIT_NONE;
+        PrimitiveStream.PrimitiveType = video::EPT_TRIANGLES;
+        Flag = 1;
+    }
+
     // Writes the stride into every stream that the vertex layout uses, then into
     // vertexStride.
     void setVertexStride(std::uint16_t stride);
@@ -24,7 +32,6 @@ public:
         indexBytesUsed = 0;
     }
 
-    boost::intrusive_ptr<video::CVertexStreams> vertexStreams;
     std::uint32_t vertexBytesUsed = 0;
     std::uint32_t indexBytesUsed = 0;
     std::uint32_t vertexStride = 1;

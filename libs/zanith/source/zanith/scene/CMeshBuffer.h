@@ -10,7 +10,12 @@
 #include <cstdint>
 
 namespace zanith {
+namespace video {
+class IVideoDriver;
+}
 namespace scene {
+
+struct SGeometryBlock;
 
 // What a mesh buffer may carry besides its geometry; mesh kinds define it.
 class IMeshBufferAttachment
@@ -25,8 +30,30 @@ public:
 class CMeshBuffer : public IReferenceCounted
 {
 public:
+    // How a buffer built for a mesh buffer is used, and whether to bind it (with
+    // the bind value as the bind flags) once it exists.
+    struct SBufferUsage
+    {
+        std::uint32_t Usage = video::EBU_STATIC;
+        bool Bind = false;
+        std::uint32_t BindValue = 0;
+    };
+
     CMeshBuffer() = default;
     ~CMeshBuffer() override;
+
+    // A mesh buffer for one primitive record of a scene-database geometry. The
+    // geometry's vertex buffer and the record's index buffer are made by the first
+    // mesh buffer built from them and shared by later ones (through the image's
+    // side table); with the driver's tangent stripping on, the first one also
+    // removes the tangents and binormals from the vertex data. Null, with a log
+    // line, when anything the block or the record holds does not fit.
+    static boost::intrusive_ptr<CMeshBuffer> createFromGeometry(video::IVideoDriver* driver,
+                                                                const SGeometryBlock& geometry,
+                                                                std::uint32_t primitiveIndex,
+                                                                const SBufferUsage& vertexUsage,
+                                                                const SBufferUsage& indexUsage,
+                                                                std::uint32_t extraStreamFlags);
 
     // A new mesh buffer with a private copy of the source's vertex streams and
     // the source's primitive stream (the index buffer shared); no attachment.

@@ -389,6 +389,9 @@ public:
 
     // Per-frame counters the concrete driver adds to.
     std::uint32_t FrameCounters[4] = {0, 0, 0, 0};
+    // When set, mesh buffers built from scene-database geometry leave out the
+    // tangent and binormal streams (and remove their bytes from the vertex data).
+    std::uint8_t TangentStripping = 0;
 
 protected:
     // Any manager given as null is made here and owned; the shader manager is
