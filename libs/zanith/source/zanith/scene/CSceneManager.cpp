@@ -115,14 +115,13 @@ struct SUpdateTask
 
 bool sameName(const wchar_t* a, const wchar_t* b) { return a && std::wcscmp(a, b) == 0; }
 
-// Passes over the element the reader stands on, with everything inside it.
+// Passes over the element the reader stands on, with everything inside it
+// (the reader reports a self-closing element with an end of its own).
 void skipElement(io::IZanithXMLReader<wchar_t, IReferenceCounted>* reader)
 {
-    if (reader->isEmptyElement())
-        return;
     std::uint32_t depth = 1;
     while (depth > 0 && reader->read()) {
-        if (reader->getNodeType() == io::EXNT_ELEMENT && !reader->isEmptyElement())
+        if (reader->getNodeType() == io::EXNT_ELEMENT)
             ++depth;
         else if (reader->getNodeType() == io::EXNT_ELEMENT_END)
             --depth;
@@ -983,38 +982,35 @@ void CSceneManager::readSceneNode(XMLReader* reader, ISceneNode* parent, ISceneU
             os::Printer::log("Could not create scene node of unknown type", type.c_str(), 1);
     }
 
-    // An element written as empty has no content of its own.
-    if (!reader->isEmptyElement()) {
-        while (reader->read()) {
-            const io::E_XML_NODE_TYPE kind = reader->getNodeType();
-            const wchar_t* element = reader->getNodeName();
-            if (kind == io::EXNT_ELEMENT) {
-                if (sameName(element, AttributesElement)) {
-                    boost::intrusive_ptr<io::IAttributes> attributes = m_fileSystem->createEmptyAttributes(m_currentDriver);
-                    io::CXMLAttributesReader attributesReader(reader, false, nullptr);
-                    attributesReader.read(attributes.get());
-                    if (node)
-                        node->deserializeAttributes(attributes.get(), nullptr);
-                } else if (sameName(element, MaterialsElement)) {
-                    readMaterials(reader, node.get());
-                } else if (sameName(element, UserDataElement)) {
-                    readUserData(reader, node.get(), handler);
-                } else if (sameName(element, NodeElement) || sameName(element, SceneElement)) {
-                    if (depth + 1 >= MaxSceneFileDepth) {
-                        os::Printer::logf(2, "Scene file nested deeper than %u elements: the deeper content is skipped",
-                                          static_cast<unsigned>(MaxSceneFileDepth));
-                        skipElement(reader);
-                    } else {
-                        readSceneNode(reader, node.get(), handler, depth + 1);
-                    }
-                } else {
-                    os::Printer::log("Found unknown element in zanith scene file",
-                                     core::toNarrow(element).c_str(), 1);
+    while (reader->read()) {
+        const io::E_XML_NODE_TYPE kind = reader->getNodeType();
+        const wchar_t* element = reader->getNodeName();
+        if (kind == io::EXNT_ELEMENT) {
+            if (sameName(element, AttributesElement)) {
+                boost::intrusive_ptr<io::IAttributes> attributes = m_fileSystem->createEmptyAttributes(m_currentDriver);
+                io::CXMLAttributesReader attributesReader(reader, false, nullptr);
+                attributesReader.read(attributes.get());
+                if (node)
+                    node->deserializeAttributes(attributes.get(), nullptr);
+            } else if (sameName(element, MaterialsElement)) {
+                readMaterials(reader, node.get());
+            } else if (sameName(element, UserDataElement)) {
+                readUserData(reader, node.get(), handler);
+            } else if (sameName(element, NodeElement) || sameName(element, SceneElement)) {
+                if (depth + 1 >= MaxSceneFileDepth) {
+                    os::Printer::logf(2, "Scene file nested deeper than %u elements: the deeper content is skipped",
+                                      static_cast<unsigned>(MaxSceneFileDepth));
                     skipElement(reader);
+                } else {
+                    readSceneNode(reader, node.get(), handler, depth + 1);
                 }
-            } else if (kind == io::EXNT_ELEMENT_END && (sameName(element, NodeElement) || sameName(element, SceneElement))) {
-                break;
+            } else {
+                os::Printer::log("Found unknown element in zanith scene file",
+                                 core::toNarrow(element).c_str(), 1);
+                skipElement(reader);
             }
+        } else if (kind == io::EXNT_ELEMENT_END && (sameName(element, NodeElement) || sameName(element, SceneElement))) {
+            break;
         }
     }
 
@@ -1024,8 +1020,6 @@ void CSceneManager::readSceneNode(XMLReader* reader, ISceneNode* parent, ISceneU
 
 void CSceneManager::readMaterials(XMLReader* reader, ISceneNode*)
 {
-    if (reader->isEmptyElement())
-        return;
     while (reader->read()) {
         const io::E_XML_NODE_TYPE kind = reader->getNodeType();
         if (kind == io::EXNT_ELEMENT_END && sameName(reader->getNodeName(), MaterialsElement))
@@ -1041,8 +1035,6 @@ void CSceneManager::readMaterials(XMLReader* reader, ISceneNode*)
 
 void CSceneManager::readUserData(XMLReader* reader, ISceneNode* node, ISceneUserDataHandler* handler)
 {
-    if (reader->isEmptyElement())
-        return;
     while (reader->read()) {
         const io::E_XML_NODE_TYPE kind = reader->getNodeType();
         if (kind == io::EXNT_ELEMENT_END && sameName(reader->getNodeName(), UserDataElement))
