@@ -1,13 +1,20 @@
 #include "tymp_engine_internal.h"
 
 #include "tymp_data_obj.h"
+#include "tymp_data_source_io.h"
+#include "tymp_driver_interface.h"
+#include "tymp_driver_sdl.h"
 #include "tymp_emitter_obj.h"
+#include "tymp_file_system_interface.h"
 #include "tymp_group_manager.h"
-#include "tymp_stream_interface.h"
+#include "tymp_minibus_system.h"
+#include "tymp_native_subdecoder.h"
 #include "tymp_new.h"
 #include "tymp_scoped_lock.h"
+#include "tymp_stream_interface.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace tymp {
 std::atomic<TympEngineInternal*> TympEngineInternal::s_tympEngineInternal{nullptr};
@@ -67,6 +74,16 @@ std::int32_t ListObjects(const std::map<std::uint64_t, Obj*>& main, const std::m
 }
 }
 
+TympEngineInternal* TympEngineInternal::GetTympEngineInternal()
+{
+    static std::mutex creation;
+    std::lock_guard<std::mutex> lock(creation);
+    TympEngineInternal* engine = s_tympEngineInternal.load(std::memory_order_acquire);
+    if (!engine)
+        engine = TympNew<TympEngineInternal>("GetTympEngineInternal");
+    return engine;
+}
+
 TympEngineInternal::TympEngineInternal()
 {
     m_groupManager = TympNew<GroupManager>("TympEngineInternal");
@@ -78,21 +95,29 @@ TympEngineInternal::~TympEngineInternal()
     // Handles that outlive the engine must find no engine before anything is freed.
     TympEngineInternal* self = this;
     s_tympEngineInternal.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    for (auto* map : {&m_dataSources, &m_pendingDataSources}) {
+        for (auto& [id, data] : *map) {
+            RaiseSerial(data->GetSlot());
+            DeleteDataSource(data);
+        }
+        map->clear();
+    }
+    // Every emitter belongs to a data source; what remains was never listed on one.
     for (auto* map : {&m_emitters, &m_pendingEmitters}) {
         for (auto& [id, emitter] : *map)
             TympDelete(emitter);
         map->clear();
     }
-    for (auto* map : {&m_dataSources, &m_pendingDataSources}) {
-        for (auto& [id, data] : *map) {
-            RaiseSerial(data->GetSlot());
-            FreeDataSource(data);
-        }
-        map->clear();
-    }
     m_dataQueue.clear();
+    TympNativeSubDecoder::FreeMixingBuffer();
     TympDelete(m_groupManager);
     m_groupManager = nullptr;
+    DestroyDriver(m_driver);
+    m_driver = nullptr;
+    FileSystemInterface::DestroyInstance();
+    for (BusRoutingChange* change : m_routingQueue)
+        TympDelete(change);
+    m_routingQueue.clear();
 }
 
 void TympEngineInternal::FreeDataSource(DataObj* data)
@@ -102,8 +127,54 @@ void TympEngineInternal::FreeDataSource(DataObj* data)
     TympDelete(data);
 }
 
+void TympEngineInternal::SetDriver(DriverInterface* driver)
+{
+    if (driver == m_driver)
+        return;
+    DestroyDriver(m_driver);
+    m_driver = driver;
+}
+
 DataHandle TympEngineInternal::LoadDataSource(std::int32_t streamType, void* streamParams, std::int32_t decoderType,
                                               void* decoderParams, std::int32_t group)
+{
+    StreamFactory makeStream = GetStreamFactory(streamType);
+    if (!makeStream || !GetDecoderFactory(decoderType))
+        return DataHandle();
+    return LoadFromStream(makeStream(streamParams), decoderType, decoderParams, group);
+}
+
+DataHandle TympEngineInternal::LoadFromStream(StreamInterface* stream, std::int32_t decoderType, void* decoderParams,
+                                              std::int32_t group)
+{
+    if (!m_groupManager || !m_groupManager->IsGroupValid(group))
+        group = 0;
+    DecoderFactory makeDecoder = GetDecoderFactory(decoderType);
+    if (!stream || !makeDecoder) {
+        TympDelete(stream);
+        return DataHandle();
+    }
+    DecoderInterface* decoder = makeDecoder(decoderParams);
+    if (!decoder) {
+        TympDelete(stream);
+        return DataHandle();
+    }
+    TrackParams format;
+    DataObj* data = nullptr;
+    if (ReadTrackParams(stream, decoder, &format) && format.channels >= 1)
+        data = TympNew<DataObj>("LoadDataSource", NextDataId(), NextSlot(), group, format, stream, decoder,
+                                DataObj::kLoaded);
+    if (!data) {
+        TympDelete(decoder);
+        TympDelete(stream);
+        return DataHandle();
+    }
+    return AddDataSource(data, true);
+}
+
+DataHandle TympEngineInternal::LoadDataSourceAsync(std::int32_t streamType, void* streamParams,
+                                                   std::int32_t decoderType, void* decoderParams, std::int32_t group,
+                                                   std::int32_t loadingFlags)
 {
     if (!m_groupManager || !m_groupManager->IsGroupValid(group))
         group = 0;
@@ -119,26 +190,235 @@ DataHandle TympEngineInternal::LoadDataSource(std::int32_t streamType, void* str
         TympDelete(stream);
         return DataHandle();
     }
-    TrackParams format;
-    bool opened = false;
-    if (StreamCursorInterface* streamCursor = stream->CreateNewCursor()) {
-        if (DecoderCursorInterface* cursor = decoder->CreateNewCursor(streamCursor)) {
-            format = cursor->GetTrackParams();
-            opened = true;
-            decoder->DestroyCursor(cursor);
-        }
-        stream->DestroyCursor(streamCursor);
-    }
-    DataObj* data = nullptr;
-    if (opened && format.channels >= 1)
-        data = TympNew<DataObj>("LoadDataSource", NextDataId(), NextSlot(), group, format, stream, decoder,
-                                DataObj::kLoaded);
+    DataObj* data = TympNew<DataObj>("LoadDataSourceAsync", NextDataId(), NextSlot(), group, TrackParams(), stream,
+                                     decoder, DataObj::kWaiting, loadingFlags);
     if (!data) {
         TympDelete(decoder);
         TympDelete(stream);
         return DataHandle();
     }
-    return AddDataSource(data, true);
+    DataHandle handle = AddDataSource(data, true);
+    QueueDataSource(data);
+    return handle;
+}
+
+DataHandle TympEngineInternal::LoadDataSource(const DataSourceInfo& info)
+{
+    std::uint32_t flags = info.loadingFlags;
+    DataHandle handle;
+    if (flags & 0x10000u) {
+        handle = LoadDataSourceAsync(info.streamType, info.streamParams, info.decoderType, info.decoderParams,
+                                     info.group, std::int32_t(flags & 0xFFFFu));
+    } else {
+        handle = LoadDataSource(info.streamType, info.streamParams, info.decoderType, info.decoderParams, info.group);
+        // The converted data source replaces the loaded one, whose handle goes.
+        if (flags & 1u)
+            handle = ConvertToRamBufferSource(handle);
+        else if (flags == 2u)
+            handle = ConvertToRawSource(handle);
+    }
+    m_dataLock.ReadLock();
+    if (DataObj* data = FindDataSource(handle))
+        data->SetSoundIndex(info.soundIndex);
+    m_dataLock.ReadUnlock();
+    return handle;
+}
+
+DataHandle TympEngineInternal::ConvertToRamBufferSource(const DataHandle& handle)
+{
+    // The read lock stays held through the new load: the decoder parameters
+    // handed on belong to the old decoder.
+    m_dataLock.ReadLock();
+    DataHandle converted;
+    DataObj* data = FindDataSource(handle);
+    MemoryImage image;
+    if (data && data->GetLoadState() == DataObj::kLoaded && data->m_stream && data->m_decoder &&
+        ReadStreamToMemory(data->m_stream, "ConvertToRamBufferSource", &image)) {
+        MemoryBufferParams params{image.bytes, image.size, false, true};
+        StreamInterface* stream = StreamMemoryBufferFactory(&params);
+        if (!stream)
+            TympFree(image.bytes);
+        converted = LoadFromStream(stream, data->m_decoder->GetDecoderType(), data->m_decoder->GetDecoderParams(),
+                                   data->GetGroup());
+    }
+    m_dataLock.ReadUnlock();
+    return converted;
+}
+
+DataHandle TympEngineInternal::ConvertToRawSource(const DataHandle& handle)
+{
+    m_dataLock.ReadLock();
+    DataHandle converted;
+    DataObj* data = FindDataSource(handle);
+    MemoryImage image;
+    if (data && data->GetLoadState() == DataObj::kLoaded && data->m_stream && data->m_decoder &&
+        DecodeToMemory(data->m_stream, data->m_decoder, GetDecodedSizeLimit(), true, "ConvertToRawSource", &image)) {
+        MemoryBufferParams params{image.bytes, image.size, false, true};
+        StreamInterface* stream = StreamMemoryBufferFactory(&params);
+        if (!stream)
+            TympFree(image.bytes);
+        converted = LoadFromStream(stream, kRawDecoderType, &image.format, data->GetGroup());
+    }
+    m_dataLock.ReadUnlock();
+    return converted;
+}
+
+void TympEngineInternal::ReleaseDataSource(const DataHandle& handle)
+{
+    m_dataLock.ReadLock();
+    if (DataObj* data = FindDataSource(handle)) {
+        data->MarkReleased();
+        QueueDataSource(data);
+    }
+    m_dataLock.ReadUnlock();
+}
+
+template <typename Fn>
+void TympEngineInternal::ForEachDataSource(Fn fn)
+{
+    m_dataLock.ReadLock();
+    for (auto& [id, data] : m_dataSources)
+        fn(data);
+    m_pendingDataLock.ReadLock();
+    for (auto& [id, data] : m_pendingDataSources)
+        fn(data);
+    m_pendingDataLock.ReadUnlock();
+    m_dataLock.ReadUnlock();
+}
+
+void TympEngineInternal::ReleaseGroupDataSources(std::int32_t group)
+{
+    ForEachDataSource([this, group](DataObj* data) {
+        if (data->IsInGroup(group, m_groupManager)) {
+            data->MarkReleased();
+            QueueDataSource(data);
+        }
+    });
+}
+
+void TympEngineInternal::DeleteDataSource(DataObj* data)
+{
+    if (!data)
+        return;
+    m_emitterLock.WriteLock();
+    std::uint64_t id = 0;
+    while (data->GetLastEmitterId(&id)) {
+        DeleteEmitter(TakeEmitter(id));
+        // An id whose emitter is in no registry goes from the list all the same.
+        std::uint64_t last = 0;
+        if (data->GetLastEmitterId(&last) && last == id)
+            data->RemoveEmitterId(id);
+    }
+    m_emitterLock.WriteUnlock();
+    // Deleting its emitters queued it again.
+    ForgetQueued(data);
+    FreeDataSource(data);
+}
+
+EmitterObj* TympEngineInternal::TakeEmitter(std::uint64_t id)
+{
+    auto it = m_emitters.find(id);
+    if (it != m_emitters.end()) {
+        EmitterObj* emitter = it->second;
+        m_emitters.erase(it);
+        return emitter;
+    }
+    m_pendingEmitterLock.WriteLock();
+    EmitterObj* emitter = nullptr;
+    auto pit = m_pendingEmitters.find(id);
+    if (pit != m_pendingEmitters.end()) {
+        emitter = pit->second;
+        m_pendingEmitters.erase(pit);
+    }
+    m_pendingEmitterLock.WriteUnlock();
+    return emitter;
+}
+
+void TympEngineInternal::DeleteEmitter(EmitterObj* emitter)
+{
+    if (!emitter)
+        return;
+    RaiseSerial(emitter->GetSlot());
+    m_dataLock.ReadLock();
+    if (DataObj* data = emitter->GetDataSource()) {
+        data->RemoveEmitterId(emitter->GetId());
+        // The source pass reconsiders a data source that lost an emitter.
+        QueueDataSource(data);
+    }
+    m_dataLock.ReadUnlock();
+    TympDelete(emitter);
+}
+
+void TympEngineInternal::AdmitPendingDataSources()
+{
+    m_dataLock.WriteLock();
+    m_pendingDataLock.WriteLock();
+    for (auto& [id, data] : m_pendingDataSources)
+        m_dataSources[id] = data;
+    m_pendingDataSources.clear();
+    m_pendingDataLock.WriteUnlock();
+    m_dataLock.WriteUnlock();
+}
+
+void TympEngineInternal::UpdateSources()
+{
+    if (m_suspendCount.load(std::memory_order_acquire) > 0)
+        return;
+    AdmitPendingDataSources();
+    std::size_t count = 0;
+    {
+        ScopedLock lock(&m_queueMutex);
+        count = m_dataQueue.size();
+    }
+    // Entries queued from here on wait for the next pass.
+    for (std::size_t i = 0; i < count; ++i) {
+        m_dataLock.WriteLock();
+        DataObj* data = nullptr;
+        {
+            ScopedLock lock(&m_queueMutex);
+            if (!m_dataQueue.empty()) {
+                data = m_dataQueue.front();
+                m_dataQueue.pop_front();
+            }
+        }
+        if (!data) {
+            m_dataLock.WriteUnlock();
+            break;
+        }
+        if (data->CanBeDeleted()) {
+            if (m_dataSources.erase(data->GetId()) == 0) {
+                m_pendingDataLock.WriteLock();
+                m_pendingDataSources.erase(data->GetId());
+                m_pendingDataLock.WriteUnlock();
+            }
+            RaiseSerial(data->GetSlot());
+            m_dataLock.WriteUnlock();
+            DeleteDataSource(data);
+            continue;
+        }
+        {
+            ScopedLock lock(&m_queueMutex);
+            data->m_onWorkQueue = false;
+        }
+        m_dataLock.WriteUnlock();
+        m_dataLock.ReadLock();
+        data->Update(GetDecodedSizeLimit());
+        m_dataLock.ReadUnlock();
+    }
+}
+
+void TympEngineInternal::Resume()
+{
+    if (!m_driver)
+        return;
+    ScopedLock lock(&m_engineMutex);
+    std::int32_t count = m_suspendCount.load(std::memory_order_relaxed);
+    if (count >= 2) {
+        m_suspendCount.store(count - 1, std::memory_order_release);
+    } else if (count == 1) {
+        m_driver->Resume();
+        m_suspendCount.store(0, std::memory_order_release);
+    }
 }
 
 namespace {
@@ -275,14 +555,10 @@ bool TympEngineInternal::DestroyEmitter(EmitterObj* emitter)
     if (!emitter)
         return false;
     m_emitterLock.WriteLock();
-    m_pendingEmitterLock.WriteLock();
-    bool removed = m_emitters.erase(emitter->GetId()) + m_pendingEmitters.erase(emitter->GetId()) > 0;
+    bool removed = TakeEmitter(emitter->GetId()) == emitter;
     if (removed)
-        RaiseSerial(emitter->GetSlot());
-    m_pendingEmitterLock.WriteUnlock();
+        DeleteEmitter(emitter);
     m_emitterLock.WriteUnlock();
-    if (removed)
-        TympDelete(emitter);
     return removed;
 }
 
@@ -293,14 +569,12 @@ bool TympEngineInternal::DestroyDataSource(DataObj* data)
     m_dataLock.WriteLock();
     m_pendingDataLock.WriteLock();
     bool removed = m_dataSources.erase(data->GetId()) + m_pendingDataSources.erase(data->GetId()) > 0;
-    if (removed) {
+    if (removed)
         RaiseSerial(data->GetSlot());
-        ForgetQueued(data);
-    }
     m_pendingDataLock.WriteUnlock();
     m_dataLock.WriteUnlock();
     if (removed)
-        FreeDataSource(data);
+        DeleteDataSource(data);
     return removed;
 }
 

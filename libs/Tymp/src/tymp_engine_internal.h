@@ -11,25 +11,36 @@
 #include <deque>
 #include <map>
 
+struct DataSourceInfo;
+
 namespace tymp {
 class DataObj;
+class DriverInterface;
 class EmitterObj;
 class GroupManager;
 class StreamInterface;
+struct BusRoutingChange;
 
 typedef StreamInterface* (*StreamFactory)(void* params);
 
-// The engine's internal object. This part holds the object registries: the
-// emitter and data-source maps (each with a pending map for objects created
-// asynchronously), their locks, the ids, the sixteen slot serials that validate
-// the handles' cached pointers, and the data work queue.
+// The engine's internal object: the emitter and data-source registries (each
+// with a pending map for objects created since the last pass), their locks, the
+// ids, the sixteen slot serials that validate the handles' cached pointers, the
+// data work queue and the source pass that empties it, the group manager, the
+// output driver and the suspend count.
 class TympEngineInternal {
 public:
     static constexpr std::uint32_t kSlotCount = 16;
     static constexpr std::int32_t kMaxFactories = 31;
+    static constexpr std::int32_t kRawDecoderType = 0;
+    // Largest decoded sound a load-and-decode or a conversion to samples makes.
+    static constexpr std::int64_t kDefaultDecodedSizeLimit = std::int64_t{256} << 20;
 
     // The one engine, or null; handles keep this address.
     static std::atomic<TympEngineInternal*> s_tympEngineInternal;
+
+    // The engine, made on first use; the facade destroys it.
+    static TympEngineInternal* GetTympEngineInternal();
 
     TympEngineInternal();
     ~TympEngineInternal();
@@ -54,6 +65,44 @@ public:
     // without channels answers an invalid handle and leaves nothing behind.
     DataHandle LoadDataSource(std::int32_t streamType, void* streamParams, std::int32_t decoderType,
                               void* decoderParams, std::int32_t group);
+    // Makes the stream and the decoder only; the next source pass does the
+    // loading the flags ask for (0 read the format, 1 keep the bytes in memory,
+    // 2 keep the decoded samples in memory).
+    DataHandle LoadDataSourceAsync(std::int32_t streamType, void* streamParams, std::int32_t decoderType,
+                                   void* decoderParams, std::int32_t group, std::int32_t loadingFlags);
+    // By the description's loading flags: bit 0x10000 loads in the background
+    // with the low 16 bits; else bit 1 loads now and copies the bytes to memory;
+    // else 2 loads now and decodes; else loads now. The sound index is kept.
+    DataHandle LoadDataSource(const DataSourceInfo& info);
+    // New data sources over a memory copy of a loaded one's bytes, or over its
+    // decoded samples (raw decoder); the original is not changed.
+    DataHandle ConvertToRamBufferSource(const DataHandle& handle);
+    DataHandle ConvertToRawSource(const DataHandle& handle);
+    // Marks the data source (or every one of the group and its sub-groups)
+    // released; the next source pass deletes it with its emitters.
+    void ReleaseDataSource(const DataHandle& handle);
+    void ReleaseGroupDataSources(std::int32_t group);
+    // Deletes the data source's emitters, then its decoder, stream and itself.
+    // The caller has taken it out of its registry and raised its slot serial.
+    void DeleteDataSource(DataObj* data);
+    // Takes the emitter with this id out of the emitter or pending registry; the
+    // caller holds the emitter lock for writing.
+    EmitterObj* TakeEmitter(std::uint64_t id);
+    // Deletes an emitter that is in no registry any more.
+    void DeleteEmitter(EmitterObj* emitter);
+
+    // The source pass: admits pending data sources, then handles the entries of
+    // the data work queue present when it starts (delete or background load).
+    void UpdateSources();
+    // Lowers the suspend count; the last one resumes the driver.
+    void Resume();
+
+    void SetDecodedSizeLimit(std::int64_t bytes) { m_decodedSizeLimit.store(bytes); }
+    std::int64_t GetDecodedSizeLimit() const { return m_decodedSizeLimit.load(); }
+
+    // The output driver (owned; null until one is set).
+    void SetDriver(DriverInterface* driver);
+    DriverInterface* GetDriver() const { return m_driver; }
 
     // The caller holds the object's lookup lock (emitter or data lock) for reading.
     EmitterObj* FindEmitter(const Handle& handle);
@@ -88,14 +137,32 @@ public:
     RWLock m_dataLock;
     RWLock m_pendingDataLock;
     Mutex m_queueMutex;
+    // Guards the suspend count with the driver's suspend and resume, the global
+    // parameters and the routing queue.
+    Mutex m_engineMutex;
+    // Above 0 while the output is suspended; the source pass reads it without the mutex.
+    std::atomic<std::int32_t> m_suspendCount{0};
 
 private:
     void RaiseSerial(std::uint32_t slot);
     // Destroys the decoder, then the stream, then the data source.
     static void FreeDataSource(DataObj* data);
 
-    GroupManager* m_groupManager = nullptr;
     void ForgetQueued(DataObj* data);
+    void AdmitPendingDataSources();
+    // The end of both loads by arguments, over a stream already made (taken
+    // over, also on failure).
+    DataHandle LoadFromStream(StreamInterface* stream, std::int32_t decoderType, void* decoderParams,
+                              std::int32_t group);
+    // Both registries, under their locks, for reading.
+    template <typename Fn>
+    void ForEachDataSource(Fn fn);
+
+    GroupManager* m_groupManager = nullptr;
+    DriverInterface* m_driver = nullptr;
+    // Bus-routing changes waiting for the next emitter pass.
+    std::deque<BusRoutingChange*> m_routingQueue;
+    std::atomic<std::int64_t> m_decodedSizeLimit{kDefaultDecodedSizeLimit};
 
     StreamFactory m_streamFactories[kMaxFactories] = {};
     DecoderFactory m_decoderFactories[kMaxFactories] = {};

@@ -1,6 +1,7 @@
 #include "zanith/core/ProcessBuffer.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/io/CBrumFileSystem.h"
+#include "zanith/video/CNullDriver.h"
 #include "zanith/video/CNullShader.h"
 #include "zanith/video/CNullShaderManager.h"
 #include "zanith/video/ICodeShaderManager.h"
@@ -34,6 +35,10 @@ public:
     io::IFileSystem* getFileSystem() const override { return fileSystem; }
     void setViewPortImpl(const core::recti&) override {}
     void clearBuffersImpl(std::uint32_t) override {}
+    boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& p) override
+    {
+        return new CNullDriver::CBuffer(this, p);
+    }
     io::IFileSystem* fileSystem;
 
 protected:

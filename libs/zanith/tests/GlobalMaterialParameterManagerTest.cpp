@@ -4,7 +4,6 @@
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/io/SAttributeReadWriteOptions.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
-#include "zanith/video/CMaterialRenderer.h"
 
 #include "RecordingLogger.h"
 
@@ -475,10 +474,4 @@ TEST_F(GlobalMaterialParameters, HostileDefinitionCountsStayBounded)
     manager->deserializeAttributes(attributes.get());
     EXPECT_EQ(manager->getSize(), 0);
     EXPECT_EQ(manager->getValueBuffer().size(), 0u);
-}
-
-TEST(MaterialRenderer, NeedsNoExtraMaterialBytes)
-{
-    const zanith::video::CMaterialRenderer renderer;
-    EXPECT_EQ(renderer.getMaterialExtraSize(), 0u);
 }

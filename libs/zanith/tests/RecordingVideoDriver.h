@@ -4,6 +4,7 @@
 // recording the calls, with a settable clock and a present counter, and
 // render targets that record their binds.
 
+#include "zanith/video/CNullDriver.h"
 #include "zanith/video/CNullShaderManager.h"
 #include "zanith/video/IFramebuffer.h"
 #include "zanith/video/IVideoDriver.h"
@@ -34,6 +35,10 @@ public:
     }
     boost::intrusive_ptr<IFramebuffer> createScreenRenderTarget(const core::dimension2di& size,
                                                                 std::int32_t handle) override;
+    boost::intrusive_ptr<video::IBuffer> createBuffer(const video::IBuffer::SCreationParameters& p) override
+    {
+        return new video::CNullDriver::CBuffer(this, p);
+    }
 
     std::uint64_t now = 0;
     int flushes = 0;

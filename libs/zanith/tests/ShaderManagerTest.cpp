@@ -34,6 +34,10 @@ public:
     void clearBatchingState() override { ++batchingResets; }
     void setViewPortImpl(const core::recti&) override {}
     void clearBuffersImpl(std::uint32_t) override {}
+    boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& p) override
+    {
+        return new CNullDriver::CBuffer(this, p);
+    }
 
     io::IFileSystem* fileSystem;
     int batchingResets = 0;

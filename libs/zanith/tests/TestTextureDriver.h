@@ -3,6 +3,7 @@
 // A driver that offers nothing but its own texture manager, and a texture that is
 // only a name: enough for the attributes that name textures.
 
+#include "zanith/video/CNullDriver.h"
 #include "zanith/video/CTextureManager.h"
 #include "zanith/video/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
@@ -15,6 +16,11 @@ public:
     TestDriver() : IVideoDriver(nullptr, nullptr), manager(*getTextureManager()) {}
     void setViewPortImpl(const zanith::core::recti&) override {}
     void clearBuffersImpl(std::uint32_t) override {}
+    boost::intrusive_ptr<zanith::video::IBuffer> createBuffer(
+        const zanith::video::IBuffer::SCreationParameters& p) override
+    {
+        return new zanith::video::CNullDriver::CBuffer(this, p);
+    }
 
     zanith::video::CTextureManager& manager;
 

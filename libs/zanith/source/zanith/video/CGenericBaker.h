@@ -15,6 +15,8 @@ public:
     explicit CGenericBaker(IShader* shader) : m_shader(shader) {}
 
     IShader* getShader() const { return m_shader; }
+    // "Texture Matrix", "Bone Matrices" and "Weight Mask".
+    std::uint64_t getIgnoredParameterKinds() const override { return 0x22008u; }
 
 private:
     IShader* m_shader;

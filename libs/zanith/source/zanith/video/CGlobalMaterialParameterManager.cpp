@@ -243,65 +243,27 @@ const SShaderParameterDef* CGlobalMaterialParameterManager::fitting(std::uint16_
 bool CGlobalMaterialParameterManager::readOne(std::uint16_t id, std::uint32_t index, std::uint8_t type, void* raw,
                                               bool convert) const
 {
-    const SShaderParameterDef* def = fitting(id, type, convert);
-    if (!def || index >= def->ArraySize)
-        return false;
-    detail::readElement(*def, m_values.begin, type, index, raw);
-    return true;
+    return detail::readParameter(getDefinition(id), m_values.begin, type, index, raw, convert);
 }
 
 bool CGlobalMaterialParameterManager::writeOne(std::uint16_t id, std::uint32_t index, std::uint8_t type,
                                                const void* raw, bool convert)
 {
-    const SShaderParameterDef* def = fitting(id, type, convert);
-    if (!def || index >= def->ArraySize)
-        return false;
-    if (Inspect::isSampler(type)) {
-        ITexture* texture;
-        std::memcpy(&texture, raw, sizeof texture);
-        if (!detail::textureFits(def->ValueType, texture))
-            return false;
-    }
-    return detail::writeElement(*def, m_values.begin, type, index, raw);
+    return detail::writeParameter(getDefinition(id), m_values.begin, type, index, raw, convert) != detail::EPW_REFUSED;
 }
 
 bool CGlobalMaterialParameterManager::readArray(std::uint16_t id, std::uint8_t type, void* out, std::uint32_t rawSize,
                                                 std::uint32_t stride, bool convert) const
 {
-    const SShaderParameterDef* def = fitting(id, type, convert);
-    if (!def || !out)
-        return false;
-    const std::size_t step = stride ? stride : rawSize;
-    for (std::uint32_t i = 0; i < def->ArraySize; ++i)
-        detail::readElement(*def, m_values.begin, type, i, static_cast<std::uint8_t*>(out) + i * step);
-    return true;
+    return detail::readParameterArray(getDefinition(id), m_values.begin, type, out, stride ? stride : rawSize,
+                                      convert);
 }
 
 bool CGlobalMaterialParameterManager::writeArray(std::uint16_t id, std::uint8_t type, const void* in,
                                                  std::uint32_t start, std::uint32_t count, std::uint32_t stride,
                                                  bool convert)
 {
-    const SShaderParameterDef* def = fitting(id, type, convert);
-    if (!def || !in || start > def->ArraySize || count > def->ArraySize - start)
-        return false;
-    const std::size_t step = stride ? stride : detail::accessorValueSize(type);
-    bool ok = true;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t* value = static_cast<const std::uint8_t*>(in) + i * step;
-        if (Inspect::isSampler(type)) {
-            ITexture* texture;
-            std::memcpy(&texture, value, sizeof texture);
-            if (!detail::textureFits(def->ValueType, texture)) {
-                os::Printer::logf(3, "Material Parameter Error: trying to set parameter %s of type %s from type %s",
-                                  def->getName(), getShaderParameterValueTypeName(def->ValueType),
-                                  getShaderParameterValueTypeName(
-                                      static_cast<std::uint8_t>(ESPVT_SAMPLER1D + texture->getType())));
-                continue;
-            }
-        }
-        ok = detail::writeElement(*def, m_values.begin, type, start + i, value) && ok;
-    }
-    return ok;
+    return detail::writeParameterArray(getDefinition(id), m_values.begin, type, in, start, count, stride, convert);
 }
 
 bool CGlobalMaterialParameterManager::getParameter(std::uint16_t id, std::uint32_t index, std::uint8_t valueType,

@@ -6,6 +6,7 @@
 #include "zanith/core/vector3d.h"
 #include "zanith/core/vector4d.h"
 #include "zanith/video/CLight.h"
+#include "zanith/video/CParameterAccessors.h"
 #include "zanith/video/ITexture.h"
 #include "zanith/video/SColor.h"
 #include "zanith/video/SShaderParameterDef.h"
@@ -43,52 +44,6 @@ struct SValueTraits
 };
 
 } // namespace globalmaterialparametermanager
-
-// What value type each accessor value is, and how it passes through the
-// untyped element functions (textures and lights as plain pointers).
-template <class V>
-struct SParameterAccessor;
-
-#define ZANITH_PLAIN_PARAMETER_ACCESSOR(V, code)                                                                       \
-    template <>                                                                                                        \
-    struct SParameterAccessor<V>                                                                                       \
-    {                                                                                                                  \
-        static constexpr std::uint8_t Type = code;                                                                     \
-        using Raw = V;                                                                                                 \
-        static const Raw& toRaw(const Raw& v) { return v; }                                                            \
-        static void fromRaw(const Raw& r, Raw& v) { v = r; }                                                           \
-    };
-ZANITH_PLAIN_PARAMETER_ACCESSOR(std::int32_t, ESPVT_INT)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(core::vector2di, ESPVT_INT2)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(core::vector3di, ESPVT_INT3)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(core::vector4di, ESPVT_INT4)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(float, ESPVT_FLOAT)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(core::vector2df, ESPVT_FLOAT2)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(core::vector3df, ESPVT_FLOAT3)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(core::vector4df, ESPVT_FLOAT4)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(core::CMatrix4, ESPVT_FLOAT4X4)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(SColor, ESPVT_COLOR)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(SColorf, ESPVT_COLORF)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(ITexture*, ESPVT_SAMPLER2D)
-ZANITH_PLAIN_PARAMETER_ACCESSOR(CLight*, ESPVT_LIGHT)
-#undef ZANITH_PLAIN_PARAMETER_ACCESSOR
-
-template <class T, std::uint8_t Code>
-struct SCountedParameterAccessor
-{
-    static constexpr std::uint8_t Type = Code;
-    using Raw = T*;
-    static T* toRaw(const boost::intrusive_ptr<T>& v) { return v.get(); }
-    static void fromRaw(T* r, boost::intrusive_ptr<T>& v) { v = r; }
-};
-template <>
-struct SParameterAccessor<boost::intrusive_ptr<ITexture>> : SCountedParameterAccessor<ITexture, ESPVT_SAMPLER2D>
-{
-};
-template <>
-struct SParameterAccessor<boost::intrusive_ptr<CLight>> : SCountedParameterAccessor<CLight, ESPVT_LIGHT>
-{
-};
 
 } // namespace detail
 

@@ -42,6 +42,16 @@ CNullDriver::CNullDriver(IDevice* device) : IVideoDriver(device, new CNullShader
 
 CNullDriver::~CNullDriver() { releaseDriverResources(); }
 
+boost::intrusive_ptr<IBuffer> CNullDriver::createBuffer(const IBuffer::SCreationParameters& parameters)
+{
+    return new CBuffer(this, parameters);
+}
+
+boost::intrusive_ptr<IBuffer> CNullDriver::CBuffer::cloneImpl(const SCreationParameters& parameters)
+{
+    return new CBuffer(getDriver(), parameters);
+}
+
 boost::intrusive_ptr<IVideoDriver> createNullDriver(IDevice* device) { return new CNullDriver(device); }
 
 } // namespace video

@@ -12,6 +12,21 @@
 namespace zanith {
 namespace video {
 
+// Bits of the manager's option word.
+enum E_TEXTURE_MANAGER_FLAG : std::uint32_t
+{
+    ETMF_KEEP_CLIENT_DATA = 0x001,
+    ETMF_BIND_ON_LOAD = 0x002,
+    ETMF_ABSOLUTE_PATH_NAMES = 0x004,
+    ETMF_OPENED_FILE_NAMES = 0x008,
+    ETMF_DYNAMIC_USAGE = 0x010,
+    ETMF_SYSTEM_USAGE = 0x020,
+    ETMF_FILE_MIPMAPS = 0x040,
+    ETMF_SPLIT_ARCHIVES = 0x080,
+    ETMF_DEFERRED_LOADING = 0x100,
+    ETMF_RELOAD_ON_MAP = 0x200
+};
+
 // The driver's registry of textures by name and 16-bit id. So far it holds the
 // textures registered with it, each with the file it came from, and answers
 // lookups; loading textures from image files comes with the texture loaders, so
@@ -41,6 +56,11 @@ public:
     // is not in use or the name is empty.
     const char* getTextureName(std::uint16_t id) const;
 
+    // The option word (E_TEXTURE_MANAGER_FLAG bits). Loaders clear
+    // ETMF_RELOAD_ON_MAP while they fill a texture and restore it afterwards.
+    std::uint32_t getOptions() const { return m_options; }
+    void setOptions(std::uint32_t options) { m_options = options; }
+
 private:
     struct SEntry
     {
@@ -50,6 +70,7 @@ private:
     std::vector<SEntry> m_entries; // indexed by id
     // Textures are released, and so removed, on any thread.
     mutable std::mutex m_lock;
+    std::uint32_t m_options = ETMF_BIND_ON_LOAD | ETMF_FILE_MIPMAPS;
 };
 
 } // namespace video

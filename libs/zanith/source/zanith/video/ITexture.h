@@ -71,7 +71,9 @@ enum E_TEXTURE_CAPABILITY : std::uint32_t
     ETCAP_NPOT_REPEAT_MIRROR = 19,
     ETCAP_MIRROR = 20,
     ETCAP_MIPMAP_GENERATION = 24,
-    ETCAP_COMPRESSED_MIPMAP_GENERATION = 25
+    ETCAP_COMPRESSED_MIPMAP_GENERATION = 25,
+    // Textures without client data can be mapped (the driver makes the client data).
+    ETCAP_MAP_WITHOUT_CLIENT_DATA = 26
 };
 
 // Printed names of the texture's own enumerations, ended by a null entry

@@ -6,6 +6,7 @@
 #include "zanith/core/dimension2d.h"
 #include "zanith/core/rect.h"
 #include "zanith/video/CLight.h"
+#include "zanith/video/IBuffer.h"
 #include "zanith/video/IRenderTarget.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -234,6 +235,10 @@ public:
     IShaderManager* getShaderManager() const { return m_shaderManager; }
     CGlobalMaterialParameterManager* getGlobalMaterialParameterManager() const { return m_globalParameters; }
     CMaterialRendererManager* getMaterialRendererManager() const { return m_materialRendererManager; }
+    // The technique map materials draw with ("Material Technique Map");
+    // 0xFFFFFFFF while none is active.
+    std::uint32_t getCurrentTechniqueMap() const { return m_currentTechniqueMap; }
+    void setCurrentTechniqueMap(std::uint32_t map) { m_currentTechniqueMap = map; }
     CLookupTableManager* getLookupTableManager() const { return m_lookupTableManager; }
     CLight* getDefaultLight() const { return m_defaultLight.get(); }
 
@@ -250,6 +255,8 @@ public:
                                                                         std::int32_t screenHandle);
     // Lets go of the materials and the batch kept for batching.
     virtual void clearBatchingState() {}
+    // A new buffer of this driver, holding one reference; no host storage yet.
+    virtual boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& parameters) = 0;
 
     // Per-frame counters the concrete driver adds to.
     std::uint32_t FrameCounters[4] = {0, 0, 0, 0};
@@ -288,6 +295,7 @@ protected:
     boost::intrusive_ptr<CLight> m_defaultLight;
     SFrameStatistics m_statistics[2];
     std::uint32_t m_features = EVDF_AUTOMATIC_MIPMAPS;
+    std::uint32_t m_currentTechniqueMap = 0xFFFFFFFFu;
     std::uint32_t m_allowedFeatures = 0xFFFFFFFFu;
     std::uint32_t m_mergeDistance = 32;
     std::uint64_t m_capabilities = 0;

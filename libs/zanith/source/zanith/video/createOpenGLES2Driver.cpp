@@ -1,6 +1,7 @@
 #include "zanith/video/createOpenGLES2Driver.h"
 
 #include "zanith/CBrumDevice.h"
+#include "zanith/video/CNullDriver.h"
 #include "zanith/video/CNullShaderManager.h"
 #include "zanith/video/IFramebuffer.h"
 
@@ -34,6 +35,12 @@ public:
     ~COpenGLES2Driver() override { releaseDriverResources(); }
 
     std::uint32_t getDriverTypeCode() const override { return 8; }
+
+    // Buffers keep their data in client memory until the GL buffer objects exist.
+    boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& parameters) override
+    {
+        return new CNullDriver::CBuffer(this, parameters);
+    }
 
     bool initDriver(const brum::App::GraphicsContextInfo& context)
     {

@@ -8,6 +8,9 @@
 #include "zanith/video/SShaderParameterDef.h"
 #include "zanith/video/SShaderParameterTypeInspection.h"
 
+#include "zanith/os/Printer.h"
+
+#include <cmath>
 #include <cstring>
 
 namespace zanith {
@@ -37,7 +40,7 @@ void dropReference(std::uint8_t valueType, void* object)
     if (isLight(valueType))
         static_cast<CLight*>(object)->drop();
     else
-        static_cast<ITexture*>(object)->drop();
+        intrusive_ptr_release(static_cast<const ITexture*>(object)); // the texture release rule
 }
 
 void grabReference(std::uint8_t valueType, void* object)
@@ -267,6 +270,163 @@ bool adoptCopiedElements(const SShaderParameterDef& def, std::uint8_t* block)
         }
     }
     return complete;
+}
+
+namespace {
+
+bool sameFloats(const float* a, const float* b, unsigned n, float tolerance)
+{
+    for (unsigned i = 0; i < n; ++i) {
+        if (tolerance > 0.0f) {
+            if (!(std::fabs(a[i] - b[i]) <= tolerance))
+                return false;
+        } else if (!(a[i] == b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether storing the converted bytes would change the stored plain value.
+bool plainDiffers(std::uint8_t type, const std::uint8_t* stored, const std::uint8_t* incoming)
+{
+    const std::uint32_t size = Inspect::ValueTypeSize[type];
+    switch (type) {
+    case ESPVT_FLOAT:
+    case ESPVT_FLOAT2:
+    case ESPVT_FLOAT3:
+    case ESPVT_FLOAT4:
+    case ESPVT_COLORF: {
+        float a[4];
+        float b[4];
+        const unsigned n = size / 4;
+        std::memcpy(a, stored, size);
+        std::memcpy(b, incoming, size);
+        return !sameFloats(a, b, n, type == ESPVT_COLORF ? 1e-6f : 0.0f);
+    }
+    default:
+        return std::memcmp(stored, incoming, size) != 0;
+    }
+}
+
+} // namespace
+
+EParameterWrite writeParameter(const SShaderParameterDef* def, std::uint8_t* block, std::uint8_t accessorType,
+                               std::uint32_t index, const void* value, bool convert)
+{
+    if (!def || !value || !block || !accessorFits(*def, accessorType, convert) || index >= def->ArraySize)
+        return EPW_REFUSED;
+    const std::uint8_t stored = def->ValueType;
+    if (Inspect::isSampler(stored) || isLight(stored)) {
+        void* object;
+        std::memcpy(&object, value, sizeof object);
+        if (Inspect::isSampler(stored) && !textureFits(stored, static_cast<ITexture*>(object)))
+            return EPW_REFUSED;
+        const bool changed = loadSlotPointer(slotOf(*def, block, index)) != object;
+        writeElement(*def, block, accessorType, index, value);
+        return changed ? EPW_CHANGED : EPW_UNCHANGED;
+    }
+    if (stored == ESPVT_FLOAT4X4)
+        return writeElement(*def, block, accessorType, index, value) ? EPW_CHANGED : EPW_REFUSED;
+    // Convert into a scratch slot first, so that the comparison sees the value
+    // as it would be stored.
+    SShaderParameterDef scratchDef;
+    scratchDef.ValueType = stored;
+    scratchDef.ArraySize = 1;
+    scratchDef.Index = 0;
+    alignas(8) std::uint8_t scratch[16] = {};
+    writeElement(scratchDef, scratch, accessorType, 0, value);
+    std::uint8_t* slot = slotOf(*def, block, index);
+    const bool changed = plainDiffers(stored, slot, scratch);
+    std::memcpy(slot, scratch, Inspect::ValueTypeSize[stored]);
+    return changed ? EPW_CHANGED : EPW_UNCHANGED;
+}
+
+bool readParameter(const SShaderParameterDef* def, const std::uint8_t* block, std::uint8_t accessorType,
+                   std::uint32_t index, void* value, bool convert)
+{
+    if (!def || !value || !block || !accessorFits(*def, accessorType, convert) || index >= def->ArraySize)
+        return false;
+    readElement(*def, block, accessorType, index, value);
+    return true;
+}
+
+bool writeParameterArray(const SShaderParameterDef* def, std::uint8_t* block, std::uint8_t accessorType,
+                         const void* values, std::uint32_t start, std::uint32_t count, std::uint32_t stride,
+                         bool convert)
+{
+    if (!def || !block || !accessorFits(*def, accessorType, convert))
+        return false;
+    // Counts come from content (effects in scene files): never past the array.
+    if (start > def->ArraySize || count > def->ArraySize - start)
+        return false;
+    if (count == 0)
+        return true;
+    if (!values)
+        return false;
+    const std::size_t step = stride ? stride : accessorValueSize(accessorType);
+    bool ok = true;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* value = static_cast<const std::uint8_t*>(values) + i * step;
+        if (Inspect::isSampler(def->ValueType)) {
+            ITexture* texture;
+            std::memcpy(&texture, value, sizeof texture);
+            if (!textureFits(def->ValueType, texture)) {
+                os::Printer::logf(3, "Material Parameter Error: trying to set parameter %s of type %s from type %s",
+                                  def->getName(), getShaderParameterValueTypeName(def->ValueType),
+                                  getShaderParameterValueTypeName(
+                                      static_cast<std::uint8_t>(ESPVT_SAMPLER1D + texture->getType())));
+                continue;
+            }
+        }
+        ok = writeElement(*def, block, accessorType, start + i, value) && ok;
+    }
+    return ok;
+}
+
+bool readParameterArray(const SShaderParameterDef* def, const std::uint8_t* block, std::uint8_t accessorType,
+                        void* out, std::uint32_t stride, bool convert)
+{
+    if (!def || !out || !block || !accessorFits(*def, accessorType, convert))
+        return false;
+    const std::size_t step = stride ? stride : accessorValueSize(accessorType);
+    for (std::uint32_t i = 0; i < def->ArraySize; ++i)
+        readElement(*def, block, accessorType, i, static_cast<std::uint8_t*>(out) + i * step);
+    return true;
+}
+
+EParameterWrite writeParameterComponent(const SShaderParameterDef* def, std::uint8_t* block, std::uint32_t element,
+                                        std::uint32_t component, std::uint8_t componentType, const void* value)
+{
+    if (!def || !block || !def->isValid() || !Inspect::isValueType(def->ValueType) || element >= def->ArraySize)
+        return EPW_REFUSED;
+    if (Inspect::ValueTypeBaseType[def->ValueType] != componentType ||
+        component >= Inspect::ValueTypeArraySize[def->ValueType])
+        return EPW_REFUSED;
+    const std::uint32_t componentSize = componentType == ESPVT_UBYTE ? 1 : 4;
+    std::uint8_t before[4] = {};
+    if (def->ValueType == ESPVT_FLOAT4X4) {
+        const void* matrix = loadSlotPointer(slotOf(*def, block, element));
+        std::memcpy(before, static_cast<const std::uint8_t*>(matrix ? matrix : core::IdentityMatrix.pointer()) + component * 4, 4);
+    } else {
+        const std::uint32_t components = Inspect::ValueTypeArraySize[def->ValueType];
+        std::memcpy(before,
+                    block + def->Index + (static_cast<std::size_t>(element) * components + component) * componentSize,
+                    componentSize);
+    }
+    if (!writeComponent(*def, block, element, component, componentType, value))
+        return EPW_REFUSED;
+    bool changed;
+    if (componentType == ESPVT_FLOAT) {
+        float a;
+        float b;
+        std::memcpy(&a, before, 4);
+        std::memcpy(&b, value, 4);
+        changed = !(a == b);
+    } else {
+        changed = std::memcmp(before, value, componentSize) != 0;
+    }
+    return changed ? EPW_CHANGED : EPW_UNCHANGED;
 }
 
 } // namespace detail

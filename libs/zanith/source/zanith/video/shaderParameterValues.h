@@ -55,6 +55,40 @@ void resetElements(const SShaderParameterDef& def, std::uint8_t* block);
 // one more reference on each texture and light.
 bool adoptCopiedElements(const SShaderParameterDef& def, std::uint8_t* block);
 
+// What a checked write did: refused (nothing stored), stored an equal value, or
+// changed the value.
+enum EParameterWrite : std::uint8_t
+{
+    EPW_REFUSED = 0,
+    EPW_UNCHANGED,
+    EPW_CHANGED
+};
+
+// The checked accessor core shared by every holder of a parameter block. def
+// is the holder's definition of the id (null or invalid: refused).
+//
+// One element: the value type must fit (accessorFits), the index be below
+// ArraySize and a texture fit its sampler. The value is compared before it is
+// stored: ints and colour bit for bit, floats as floats, colorf channels within
+// 1e-6 (the new value is stored even then); a matrix always counts as changed.
+EParameterWrite writeParameter(const SShaderParameterDef* def, std::uint8_t* block, std::uint8_t accessorType,
+                               std::uint32_t index, const void* value, bool convert);
+bool readParameter(const SShaderParameterDef* def, const std::uint8_t* block, std::uint8_t accessorType,
+                   std::uint32_t index, void* value, bool convert);
+// count elements from element start, stride bytes apart (0: the accessor
+// value's size); refused when start + count exceeds ArraySize. A texture that
+// does not fit its sampler is skipped with the "Material Parameter Error" line
+// and the rest follow.
+bool writeParameterArray(const SShaderParameterDef* def, std::uint8_t* block, std::uint8_t accessorType,
+                         const void* values, std::uint32_t start, std::uint32_t count, std::uint32_t stride,
+                         bool convert);
+// All ArraySize elements, stride bytes apart (0: the accessor value's size).
+bool readParameterArray(const SShaderParameterDef* def, const std::uint8_t* block, std::uint8_t accessorType,
+                        void* out, std::uint32_t stride, bool convert);
+// One int, float or ubyte component, compared before it is stored.
+EParameterWrite writeParameterComponent(const SShaderParameterDef* def, std::uint8_t* block, std::uint32_t element,
+                                        std::uint32_t component, std::uint8_t componentType, const void* value);
+
 // Raw slot pointer of a matrix, texture or light slot.
 void* loadSlotPointer(const std::uint8_t* slot);
 void storeSlotPointer(std::uint8_t* slot, const void* pointer);
