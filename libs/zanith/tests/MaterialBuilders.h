@@ -10,6 +10,7 @@
 #include "zanith/video/CGlobalMaterialParameterManager.h"
 #include "zanith/video/CLight.h"
 #include "zanith/video/CMaterialRenderer.h"
+#include "zanith/video/CNullDriver.h"
 #include "zanith/video/CNullShaderManager.h"
 #include "zanith/video/IShader.h"
 #include "zanith/video/ITexture.h"
@@ -98,6 +99,10 @@ public:
     MaterialDriver() : IVideoDriver(nullptr, new CNullShaderManager()) {}
     void setViewPortImpl(const core::recti&) override {}
     void clearBuffersImpl(std::uint32_t) override {}
+    boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& p) override
+    {
+        return new CNullDriver::CBuffer(this, p);
+    }
 
 protected:
     void setTransformImpl(E_TRANSFORMATION_STATE, const core::CMatrix4&, const core::aabbox3df&,

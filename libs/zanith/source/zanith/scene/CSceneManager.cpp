@@ -214,10 +214,9 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node, std::uint32_t con
     case ERP_AUTOMATIC: {
         std::vector<SMaterialEntry>* list = &m_solidList;
         if (material) {
-            const SRenderMaterialQueries& queries = getRenderMaterialQueries();
-            if (!m_compiling && queries.blendEnabled && queries.blendEnabled(material))
+            if (!m_compiling && isMaterialBlended(material))
                 list = &m_transparentList;
-            else if (queries.hasDiscard && queries.hasDiscard(material))
+            else if (materialHasDiscard(material))
                 list = &m_discardList;
         }
         appendMaterialEntry(*list, node, material, renderData, position, layer);
