@@ -110,3 +110,31 @@ struct GroupDesc {
     float volume = 1.0f;
     std::uint8_t enabled = 1;
 };
+
+// Description of a priority bank: made by AddPriorityBank, reconfigured by
+// SetPriorityBank. Behaviours: 0 steal the oldest, 1 the lowest priority, 2 the
+// lowest priority not above the request's (oldest first), 3 the quietest,
+// anything else refuse when full.
+struct PriorityBankDesc {
+    const char* name = nullptr;
+    std::int32_t threshold = -2147483647;
+    std::uint32_t maxPlaybacks = 0xFFFFFFFFu;
+    std::int32_t behaviour = 4;
+    std::int32_t parent = 0;
+    std::uint8_t hasPriority = 0;
+    std::int32_t priority = 0;
+};
+
+// The global parameters of 3D sound, without the listener's: read and written
+// whole by GetGlobalParameters and SetGlobalParameters. Global parameter indices:
+// 0 doppler factor, 1 speed of sound, 2 distance model (1 inverse, 2 linear,
+// 3 exponential), 3 3D simulation on, 4 to 6 the listener's position, velocity
+// and orientation, 7 to 24 the tweak parameters of the 3D simulation.
+struct GlobalParameters {
+    float dopplerFactor = 1.0f;
+    float speedOfSound = 343.3f;
+    std::int32_t distanceModel = 1;
+    std::int32_t enable3dSimulation = 0;
+    float tweak[18] = {0.96f, 0.355f, 0.555f, 40.0f, -0.5f, -0.1f, 0.0f,  0.025f, 5.0f,
+                       1.0f,  0.0f,   3.0f,   12.0f, 6.0f,  0.0f,  0.2f, 1500.0f, 1.0f};
+};

@@ -2,6 +2,7 @@
 
 #include "tymp_data_obj.h"
 #include "tymp_data_source_io.h"
+#include "tymp_decoder_native_cursor.h"
 #include "tymp_driver_interface.h"
 #include "tymp_driver_sdl.h"
 #include "tymp_emitter_obj.h"
@@ -10,10 +11,12 @@
 #include "tymp_minibus_system.h"
 #include "tymp_native_subdecoder.h"
 #include "tymp_new.h"
+#include "tymp_priority_bank_manager.h"
 #include "tymp_scoped_lock.h"
 #include "tymp_stream_interface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace tymp {
@@ -86,6 +89,8 @@ TympEngineInternal* TympEngineInternal::GetTympEngineInternal()
 
 TympEngineInternal::TympEngineInternal()
 {
+    m_removalList.reserve(128);
+    m_priorityBankManager = TympNew<PriorityBankManager>("TympEngineInternal");
     m_groupManager = TympNew<GroupManager>("TympEngineInternal");
     s_tympEngineInternal.store(this, std::memory_order_release);
 }
@@ -104,12 +109,16 @@ TympEngineInternal::~TympEngineInternal()
     }
     // Every emitter belongs to a data source; what remains was never listed on one.
     for (auto* map : {&m_emitters, &m_pendingEmitters}) {
-        for (auto& [id, emitter] : *map)
+        for (auto& [id, emitter] : *map) {
+            emitter->FreeBuffers();
             TympDelete(emitter);
+        }
         map->clear();
     }
     m_dataQueue.clear();
     TympNativeSubDecoder::FreeMixingBuffer();
+    TympDelete(m_priorityBankManager);
+    m_priorityBankManager = nullptr;
     TympDelete(m_groupManager);
     m_groupManager = nullptr;
     DestroyDriver(m_driver);
@@ -339,8 +348,14 @@ void TympEngineInternal::DeleteEmitter(EmitterObj* emitter)
     if (!emitter)
         return;
     RaiseSerial(emitter->GetSlot());
+    if (emitter->IsInBank() && m_priorityBankManager)
+        m_priorityBankManager->ReleaseSlot(emitter->GetPriorityBank(), emitter);
+    if (emitter->GetDriverSource() && m_driver)
+        m_driver->DestroyDriverSource(emitter->GetDriverSource());
+    emitter->FreeBuffers();
     m_dataLock.ReadLock();
     if (DataObj* data = emitter->GetDataSource()) {
+        emitter->ReleaseCursors();
         data->RemoveEmitterId(emitter->GetId());
         // The source pass reconsiders a data source that lost an emitter.
         QueueDataSource(data);
@@ -416,6 +431,7 @@ void TympEngineInternal::Resume()
     if (count >= 2) {
         m_suspendCount.store(count - 1, std::memory_order_release);
     } else if (count == 1) {
+        StopKillOnResumeEmitters();
         m_driver->Resume();
         m_suspendCount.store(0, std::memory_order_release);
     }
@@ -606,5 +622,488 @@ void TympEngineInternal::ForgetQueued(DataObj* data)
         return;
     m_dataQueue.erase(std::remove(m_dataQueue.begin(), m_dataQueue.end(), data), m_dataQueue.end());
     data->m_onWorkQueue = false;
+}
+
+namespace {
+bool IsFloatParameter(std::int32_t index)
+{
+    return index == 0 || index == 1 || (index >= 7 && index <= 24);
+}
+
+float* FloatParameter(GlobalParameters& block, std::int32_t index)
+{
+    if (index == 0)
+        return &block.dopplerFactor;
+    if (index == 1)
+        return &block.speedOfSound;
+    return &block.tweak[index - 7];
+}
+
+void Copy3(float* x, float* y, float* z, const float* from)
+{
+    if (x)
+        *x = from[0];
+    if (y)
+        *y = from[1];
+    if (z)
+        *z = from[2];
+}
+}
+
+void TympEngineInternal::GetGlobalParameterInt(std::int32_t index, std::int32_t* value)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (index == 2 && value)
+        *value = m_globalParameters.distanceModel;
+}
+
+void TympEngineInternal::SetGlobalParameterInt(std::int32_t index, std::int32_t value)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (index == 2) {
+        m_globalParameters.distanceModel = value;
+        m_distanceModel.store(value, std::memory_order_relaxed);
+    } else if (index == 3) {
+        m_globalParameters.enable3dSimulation = value;
+    } else {
+        return;
+    }
+    m_parameterDirty[index] = true;
+}
+
+void TympEngineInternal::GetGlobalParameterFloat(std::int32_t index, float* value)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (IsFloatParameter(index) && value)
+        *value = *FloatParameter(m_globalParameters, index);
+}
+
+void TympEngineInternal::SetGlobalParameterFloat(std::int32_t index, float value)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (!IsFloatParameter(index))
+        return;
+    *FloatParameter(m_globalParameters, index) = value;
+    m_parameterDirty[index] = true;
+}
+
+void TympEngineInternal::GetGlobalParameters(GlobalParameters* parameters)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (parameters)
+        *parameters = m_globalParameters;
+}
+
+void TympEngineInternal::SetGlobalParameters(const GlobalParameters& parameters)
+{
+    ScopedLock lock(&m_engineMutex);
+    m_globalParameters = parameters;
+    m_distanceModel.store(parameters.distanceModel, std::memory_order_relaxed);
+    for (std::int32_t i = 0; i < 25; ++i)
+        m_parameterDirty[i] = m_parameterDirty[i] || i < 4 || i > 6;
+}
+
+void TympEngineInternal::GetListenerPosition(float* x, float* y, float* z)
+{
+    ScopedLock lock(&m_engineMutex);
+    Copy3(x, y, z, m_listenerPosition);
+}
+
+void TympEngineInternal::GetListenerVelocity(float* x, float* y, float* z)
+{
+    ScopedLock lock(&m_engineMutex);
+    Copy3(x, y, z, m_listenerVelocity);
+}
+
+void TympEngineInternal::GetListenerOrientation(float* atX, float* atY, float* atZ, float* upX, float* upY,
+                                                float* upZ)
+{
+    ScopedLock lock(&m_engineMutex);
+    Copy3(atX, atY, atZ, m_listenerOrientation);
+    Copy3(upX, upY, upZ, m_listenerOrientation + 3);
+}
+
+void TympEngineInternal::SetListenerPosition(float x, float y, float z)
+{
+    ScopedLock lock(&m_engineMutex);
+    m_listenerPosition[0] = x;
+    m_listenerPosition[1] = y;
+    m_listenerPosition[2] = z;
+    for (int i = 0; i < 3; ++i)
+        m_distanceListener[i].store(m_listenerPosition[i], std::memory_order_relaxed);
+    m_parameterDirty[4] = true;
+}
+
+void TympEngineInternal::SetListenerVelocity(float x, float y, float z)
+{
+    ScopedLock lock(&m_engineMutex);
+    m_listenerVelocity[0] = x;
+    m_listenerVelocity[1] = y;
+    m_listenerVelocity[2] = z;
+    m_parameterDirty[5] = true;
+}
+
+void TympEngineInternal::SetListenerOrientation(float atX, float atY, float atZ, float upX, float upY, float upZ)
+{
+    ScopedLock lock(&m_engineMutex);
+    const float values[6] = {atX, atY, atZ, upX, upY, upZ};
+    std::memcpy(m_listenerOrientation, values, sizeof(values));
+    m_parameterDirty[6] = true;
+}
+
+std::int32_t TympEngineInternal::GetListenerForDistance(float position[3]) const
+{
+    for (int i = 0; i < 3; ++i)
+        position[i] = m_distanceListener[i].load(std::memory_order_relaxed);
+    return m_distanceModel.load(std::memory_order_relaxed);
+}
+
+void TympEngineInternal::ApplyGlobalParameters()
+{
+    if (!m_driver)
+        return;
+    for (std::int32_t index = 0; index < 25; ++index) {
+        if (!m_parameterDirty[index])
+            continue;
+        float word = 0.0f;
+        const float* value = &word;
+        if (index == 2 || index == 3) {
+            std::int32_t integer = index == 2 ? m_globalParameters.distanceModel : m_globalParameters.enable3dSimulation;
+            std::memcpy(&word, &integer, sizeof(word));
+        } else if (index == 4) {
+            value = m_listenerPosition;
+        } else if (index == 5) {
+            value = m_listenerVelocity;
+        } else if (index == 6) {
+            value = m_listenerOrientation;
+        } else {
+            word = *FloatParameter(m_globalParameters, index);
+        }
+        m_driver->SetGlobalParameter(index, value);
+        m_parameterDirty[index] = false;
+    }
+}
+
+void TympEngineInternal::SetRoutingVolume(const char* busName, const char* routedTo, std::int32_t kind,
+                                          float dryVolume, float wetVolume, float fadeTime)
+{
+    ScopedLock lock(&m_engineMutex);
+    if (!busName || !routedTo)
+        return;
+    BusRoutingChange* change = TympNew<BusRoutingChange>("SetRoutingVolume");
+    if (!change)
+        return;
+    if (!change->SetNames(busName, routedTo)) {
+        TympDelete(change);
+        return;
+    }
+    change->kind = kind;
+    change->dryVolume = dryVolume;
+    change->wetVolume = wetVolume;
+    change->fadeTime = fadeTime;
+    m_routingQueue.push_back(change);
+}
+
+void TympEngineInternal::ApplyRoutingChanges()
+{
+    // Oldest first, so that the game's latest change to a bus is the one in effect.
+    while (!m_routingQueue.empty()) {
+        BusRoutingChange* change = m_routingQueue.front();
+        m_routingQueue.pop_front();
+        if (m_driver)
+            m_driver->ApplyBusRoutingChange(0, change);
+        TympDelete(change);
+    }
+}
+
+EmitterHandle TympEngineInternal::CreateEmitter(const DataHandle& data, const EmitterParams& params)
+{
+    return CreateEmitterOn(data, &params, 0, nullptr, false);
+}
+
+EmitterHandle TympEngineInternal::CreateEmitter(const DataHandle& data, std::int32_t priority,
+                                                const DriverSourceParam* param)
+{
+    return CreateEmitterOn(data, nullptr, priority, param, false);
+}
+
+EmitterHandle TympEngineInternal::CreateEmitterAsync(const DataHandle& data, const EmitterParams& params)
+{
+    return CreateEmitterOn(data, &params, 0, nullptr, true);
+}
+
+EmitterHandle TympEngineInternal::CreateEmitterAsync(const DataHandle& data, std::int32_t priority,
+                                                     const DriverSourceParam* param)
+{
+    return CreateEmitterOn(data, nullptr, priority, param, true);
+}
+
+EmitterHandle TympEngineInternal::CreateEmitterOn(const DataHandle& handle, const EmitterParams* params,
+                                                  std::int32_t priority, const DriverSourceParam* param,
+                                                  bool deferred)
+{
+    DriverSourceParam sourceParam;
+    const DriverSourceParam* given = params ? &params->driverSourceParam : param;
+    if (given) {
+        sourceParam.bufferCount = given->bufferCount;
+        sourceParam.bufferDurationMs = given->bufferDurationMs;
+    }
+    // The data lock is held from the lookup to the recording of the emitter id,
+    // so the data source cannot go while the emitter is made.
+    m_dataLock.ReadLock();
+    DataObj* data = FindDataSource(handle);
+    bool loaded = data && data->IsDataSourceReady();
+    // A loading data source's stream and decoder may still be replaced by its
+    // background load: they are looked at only once it is loaded.
+    if (!data || (!deferred && !loaded) || (loaded && (!data->m_stream || !data->m_decoder))) {
+        m_dataLock.ReadUnlock();
+        return EmitterHandle();
+    }
+    StreamCursorInterface* streamCursor = nullptr;
+    DecoderCursorInterface* cursor = nullptr;
+    TrackParams format = data->GetFormat();
+    auto giveBack = [&]() {
+        if (cursor)
+            data->m_decoder->DestroyCursor(cursor);
+        if (streamCursor)
+            data->m_stream->DestroyCursor(streamCursor);
+    };
+    if (!deferred) {
+        streamCursor = data->m_stream->CreateNewCursor();
+        cursor = streamCursor ? data->m_decoder->CreateNewCursor(streamCursor) : nullptr;
+        if (!cursor) {
+            giveBack();
+            m_dataLock.ReadUnlock();
+            return EmitterHandle();
+        }
+        format = cursor->GetTrackParams();
+    }
+    bool initNow = !deferred || loaded || !m_driver;
+    if (!m_driver || (initNow && format.channels < 1)) {
+        giveBack();
+        m_dataLock.ReadUnlock();
+        return EmitterHandle();
+    }
+    DriverSourceInterface* source = m_driver->CreateDriverSource();
+    if (!source) {
+        giveBack();
+        m_dataLock.ReadUnlock();
+        return EmitterHandle();
+    }
+    if (initNow)
+        source->Init(&format, &sourceParam);
+    auto* emitter = TympNew<EmitterObj>(deferred ? "CreateEmitterAsync" : "CreateEmitter", NextEmitterId(), NextSlot(),
+                                        data, source, &sourceParam, this);
+    if (!emitter) {
+        giveBack();
+        m_driver->DestroyDriverSource(source);
+        m_dataLock.ReadUnlock();
+        return EmitterHandle();
+    }
+    if (params)
+        emitter->ApplyEmitterParams(*params);
+    else
+        emitter->SetPriorityAndBank(priority, data->GetPriorityBank());
+    if (deferred || !params || params->group == -1)
+        emitter->SetEmitterGroup(data->GetGroup());
+    if (deferred) {
+        emitter->SetNeedsLoad(format);
+        if (!initNow)
+            emitter->SetSourceNeedsInit();
+    } else {
+        emitter->SetUpNow(cursor, data->m_decoder->GetDecoderType());
+    }
+    data->AddEmitterId(emitter->GetId());
+    m_dataLock.ReadUnlock();
+    return AddEmitter(emitter, true);
+}
+
+void TympEngineInternal::PlayEmitter(EmitterObj* emitter, bool loop, float fadeIn)
+{
+    if (!emitter)
+        return;
+    if (emitter->IsInBank() && m_priorityBankManager) {
+        m_priorityBankManager->ReleaseSlot(emitter->GetPriorityBank(), emitter);
+        emitter->SetInBank(false);
+    }
+    if (!m_priorityBankManager)
+        return;
+    if (!m_priorityBankManager->RequestSlot(emitter->GetPriorityBank(), emitter)) {
+        emitter->SetInBank(false);
+        emitter->Stop(0.0f);
+        return;
+    }
+    if (emitter->IsPlaying())
+        emitter->SetRestart();
+    emitter->Play(fadeIn);
+    emitter->SetLoop(loop);
+    emitter->SetInBank(true);
+}
+
+void TympEngineInternal::StopEmitter(EmitterObj* emitter, float fade)
+{
+    if (!emitter)
+        return;
+    if (emitter->IsInBank() && m_priorityBankManager) {
+        m_priorityBankManager->ReleaseSlot(emitter->GetPriorityBank(), emitter);
+        emitter->SetInBank(false);
+    }
+    emitter->Stop(fade);
+}
+
+void TympEngineInternal::SetPriorityBank(const EmitterHandle& handle, std::int32_t bank)
+{
+    m_emitterLock.ReadLock();
+    EmitterObj* emitter = FindEmitter(handle);
+    if (emitter && m_priorityBankManager) {
+        if (emitter->IsInBank()) {
+            m_priorityBankManager->ReleaseSlot(emitter->GetPriorityBank(), emitter);
+            emitter->SetPriorityBank(bank);
+            emitter->SetInBank(m_priorityBankManager->RequestSlot(bank, emitter));
+        } else {
+            emitter->SetPriorityBank(bank);
+        }
+    }
+    m_emitterLock.ReadUnlock();
+}
+
+void TympEngineInternal::SetInteractiveMusicState(const EmitterHandle& handle, const char* name)
+{
+    if (!name)
+        return;
+    m_emitterLock.ReadLock();
+    EmitterObj* emitter = FindEmitter(handle);
+    if (emitter && emitter->GetDecoderType() == 4) {
+        if (auto* cursor = dynamic_cast<DecoderNativeCursor*>(emitter->GetCursor())) {
+            if (cursor->IsTransitionAllowed(name)) {
+                cursor->SetInteractiveMusicState(name);
+                emitter->RequestMusicState(name);
+            }
+        }
+    }
+    m_emitterLock.ReadUnlock();
+}
+
+template <typename Fn>
+void TympEngineInternal::ForEachEmitter(Fn fn)
+{
+    m_emitterLock.ReadLock();
+    m_pendingEmitterLock.ReadLock();
+    for (auto* map : {&m_emitters, &m_pendingEmitters})
+        for (auto& [id, emitter] : *map)
+            fn(emitter);
+    m_pendingEmitterLock.ReadUnlock();
+    m_emitterLock.ReadUnlock();
+}
+
+template <typename Fn>
+void TympEngineInternal::ForEachInGroup(std::int32_t group, Fn fn)
+{
+    if (!m_groupManager)
+        return;
+    ForEachEmitter([&](EmitterObj* emitter) {
+        if (m_groupManager->IsInGroup(emitter->GetEmitterGroup(), group))
+            fn(emitter);
+    });
+}
+
+void TympEngineInternal::PlayGroup(std::int32_t group)
+{
+    ForEachInGroup(group, [this](EmitterObj* e) { PlayEmitter(e, e->GetLoop(), e->GetFadeOnPlay()); });
+}
+
+void TympEngineInternal::PlayGroup(std::int32_t group, float fade)
+{
+    ForEachInGroup(group, [this, fade](EmitterObj* e) { PlayEmitter(e, e->GetLoop(), fade); });
+}
+
+void TympEngineInternal::PauseGroup(std::int32_t group)
+{
+    ForEachInGroup(group, [](EmitterObj* e) { e->Pause(e->GetFadeOnStop()); });
+}
+
+void TympEngineInternal::PauseGroup(std::int32_t group, float fade)
+{
+    ForEachInGroup(group, [fade](EmitterObj* e) { e->Pause(fade); });
+}
+
+void TympEngineInternal::ResumeGroup(std::int32_t group)
+{
+    ForEachInGroup(group, [](EmitterObj* e) { e->Resume(e->GetFadeOnStop()); });
+}
+
+void TympEngineInternal::ResumeGroup(std::int32_t group, float fade)
+{
+    ForEachInGroup(group, [fade](EmitterObj* e) { e->Resume(fade); });
+}
+
+void TympEngineInternal::StopGroup(std::int32_t group)
+{
+    ForEachInGroup(group, [this](EmitterObj* e) { StopEmitter(e, e->GetFadeOnStop()); });
+}
+
+void TympEngineInternal::StopGroup(std::int32_t group, float fade)
+{
+    ForEachInGroup(group, [this, fade](EmitterObj* e) { StopEmitter(e, fade); });
+}
+
+void TympEngineInternal::StopKillOnResumeEmitters()
+{
+    ForEachEmitter([this](EmitterObj* e) {
+        if (e->GetKillOnResume())
+            StopEmitter(e, 0.0f);
+    });
+}
+
+void TympEngineInternal::UpdateEmitters(float dt)
+{
+    {
+        ScopedLock lock(&m_engineMutex);
+        if (m_suspendCount.load(std::memory_order_relaxed) > 0)
+            return;
+        if (!(dt <= 0.1f))
+            dt = 0.1f;
+        if (dt < 0.0f)
+            dt = 0.0f;
+        ApplyGlobalParameters();
+        ApplyRoutingChanges();
+        if (m_driver)
+            m_driver->Update(dt);
+        if (m_groupManager)
+            m_groupManager->Update(dt);
+    }
+
+    m_emitterLock.WriteLock();
+    m_pendingEmitterLock.WriteLock();
+    for (auto& [id, emitter] : m_pendingEmitters)
+        m_emitters[id] = emitter;
+    m_pendingEmitters.clear();
+    m_pendingEmitterLock.WriteUnlock();
+    m_emitterLock.WriteUnlock();
+
+    m_emitterLock.ReadLock();
+    for (auto& [id, emitter] : m_emitters) {
+        if (m_groupManager)
+            emitter->SetGroupGain(m_groupManager->GetEffectiveVolume(emitter->GetEmitterGroup()));
+        emitter->Update(dt);
+    }
+    for (auto& [id, emitter] : m_emitters) {
+        if (emitter->IsReadyForRemoval())
+            m_removalList.push_back(emitter);
+    }
+    if (m_priorityBankManager)
+        m_priorityBankManager->Update();
+    m_emitterLock.ReadUnlock();
+
+    if (m_removalList.empty())
+        return;
+    m_emitterLock.WriteLock();
+    while (!m_removalList.empty()) {
+        EmitterObj* emitter = m_removalList.back();
+        m_emitters.erase(emitter->GetId());
+        DeleteEmitter(emitter);
+        m_removalList.pop_back();
+    }
+    m_emitterLock.WriteUnlock();
 }
 }

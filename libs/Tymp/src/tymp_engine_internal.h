@@ -4,12 +4,14 @@
 #include "tymp_decoder_interface.h"
 #include "tymp_emitter_handle.h"
 #include "tymp_mutex.h"
+#include "tymp_random.h"
 #include "tymp_rwlock.h"
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <vector>
 
 struct DataSourceInfo;
 
@@ -18,6 +20,7 @@ class DataObj;
 class DriverInterface;
 class EmitterObj;
 class GroupManager;
+class PriorityBankManager;
 class StreamInterface;
 struct BusRoutingChange;
 
@@ -58,6 +61,67 @@ public:
     DecoderFactory GetDecoderFactory(std::int32_t type) const;
 
     GroupManager* GetGroupManager() const { return m_groupManager; }
+    PriorityBankManager* GetPriorityBankManager() const { return m_priorityBankManager; }
+    // The random draws of emitter modulation; tests seed it.
+    RandomSource& GetRandomSource() { return m_random; }
+
+    // The global and listener parameters; each setter marks its parameter for
+    // the next emitter pass, which sends it to the driver. Indices outside each
+    // operation's range do nothing (getters leave their output untouched).
+    void GetGlobalParameterInt(std::int32_t index, std::int32_t* value);
+    void SetGlobalParameterInt(std::int32_t index, std::int32_t value);
+    void GetGlobalParameterFloat(std::int32_t index, float* value);
+    void SetGlobalParameterFloat(std::int32_t index, float value);
+    void GetGlobalParameters(GlobalParameters* parameters);
+    void SetGlobalParameters(const GlobalParameters& parameters);
+    void GetListenerPosition(float* x, float* y, float* z);
+    void GetListenerVelocity(float* x, float* y, float* z);
+    void GetListenerOrientation(float* atX, float* atY, float* atZ, float* upX, float* upY, float* upZ);
+    void SetListenerPosition(float x, float y, float z);
+    void SetListenerVelocity(float x, float y, float z);
+    void SetListenerOrientation(float atX, float atY, float atZ, float upX, float upY, float upZ);
+    // Copies the listener position and answers the distance model, as the
+    // emitters' distance gain reads them (without the engine mutex: the bank
+    // manager's lock may be held).
+    std::int32_t GetListenerForDistance(float position[3]) const;
+
+    // Queues a change of a bus's routing volumes for the next emitter pass;
+    // nothing when either name is null.
+    void SetRoutingVolume(const char* busName, const char* routedTo, std::int32_t kind, float dryVolume,
+                          float wetVolume, float fadeTime);
+
+    // Emitters on a loaded data source, with their cursor, voice and buffers set
+    // up now; the priority forms take the priority given and the data source's
+    // bank. Invalid handle on any failure, with nothing left behind.
+    EmitterHandle CreateEmitter(const DataHandle& data, const EmitterParams& params);
+    EmitterHandle CreateEmitter(const DataHandle& data, std::int32_t priority, const DriverSourceParam* param);
+    // Emitters that set themselves up at their first update after the data
+    // source is loaded; they always take the data source's group.
+    EmitterHandle CreateEmitterAsync(const DataHandle& data, const EmitterParams& params);
+    EmitterHandle CreateEmitterAsync(const DataHandle& data, std::int32_t priority, const DriverSourceParam* param);
+    // Starts an emitter once its priority bank grants a slot; a refusal stops it.
+    void PlayEmitter(EmitterObj* emitter, bool loop, float fadeIn);
+    // Gives the bank slot back and stops the emitter.
+    void StopEmitter(EmitterObj* emitter, float fade);
+    // Moves an emitter to another bank: one that holds a slot asks the new bank
+    // for one and plays on without a slot when refused.
+    void SetPriorityBank(const EmitterHandle& handle, std::int32_t bank);
+    // Sends a native-music emitter to the named state when its music allows the
+    // change; anything else does nothing.
+    void SetInteractiveMusicState(const EmitterHandle& handle, const char* name);
+    // Every emitter of the group and its sub-groups, pending ones included, with
+    // the fade given or the emitter's own (fade on play, or fade on stop).
+    void PlayGroup(std::int32_t group);
+    void PlayGroup(std::int32_t group, float fade);
+    void PauseGroup(std::int32_t group);
+    void PauseGroup(std::int32_t group, float fade);
+    void ResumeGroup(std::int32_t group);
+    void ResumeGroup(std::int32_t group, float fade);
+    void StopGroup(std::int32_t group);
+    void StopGroup(std::int32_t group, float fade);
+    // The emitter pass: group fades, admission, every emitter's update, bank
+    // upkeep and the removal of finished emitters. dt is held to 0 to 0.1 s.
+    void UpdateEmitters(float dt);
 
     // Makes the stream and the decoder of the given types, reads the format and
     // enters a loaded data source in the pending registry. An unknown or empty
@@ -88,13 +152,15 @@ public:
     // Takes the emitter with this id out of the emitter or pending registry; the
     // caller holds the emitter lock for writing.
     EmitterObj* TakeEmitter(std::uint64_t id);
-    // Deletes an emitter that is in no registry any more.
+    // Deletes an emitter that is in no registry any more: its bank slot, its
+    // voice, its buffers and cursors go, and its data source is queued again.
     void DeleteEmitter(EmitterObj* emitter);
 
     // The source pass: admits pending data sources, then handles the entries of
     // the data work queue present when it starts (delete or background load).
     void UpdateSources();
-    // Lowers the suspend count; the last one resumes the driver.
+    // Lowers the suspend count; the last one stops the kill-on-resume emitters
+    // and resumes the driver.
     void Resume();
 
     void SetDecodedSizeLimit(std::int64_t bytes) { m_decodedSizeLimit.store(bytes); }
@@ -157,9 +223,34 @@ private:
     // Both registries, under their locks, for reading.
     template <typename Fn>
     void ForEachDataSource(Fn fn);
+    // Both emitter registries, under their locks, for reading.
+    template <typename Fn>
+    void ForEachEmitter(Fn fn);
+    template <typename Fn>
+    void ForEachInGroup(std::int32_t group, Fn fn);
+    EmitterHandle CreateEmitterOn(const DataHandle& data, const EmitterParams* params, std::int32_t priority,
+                                  const DriverSourceParam* param, bool deferred);
+    void StopKillOnResumeEmitters();
+    // Emitter pass steps under the engine mutex: changed parameters, then the
+    // routing changes, oldest first, to the driver.
+    void ApplyGlobalParameters();
+    void ApplyRoutingChanges();
 
+    PriorityBankManager* m_priorityBankManager = nullptr;
     GroupManager* m_groupManager = nullptr;
     DriverInterface* m_driver = nullptr;
+    RandomSource m_random;
+    // Emitters the current emitter pass removes.
+    std::vector<EmitterObj*> m_removalList;
+    // Guarded by the engine mutex.
+    float m_listenerPosition[3] = {};
+    float m_listenerVelocity[3] = {};
+    float m_listenerOrientation[6] = {};
+    GlobalParameters m_globalParameters;
+    bool m_parameterDirty[25] = {};
+    // Copies for the distance gain, written with the values above.
+    std::atomic<float> m_distanceListener[3] = {};
+    std::atomic<std::int32_t> m_distanceModel{1};
     // Bus-routing changes waiting for the next emitter pass.
     std::deque<BusRoutingChange*> m_routingQueue;
     std::atomic<std::int64_t> m_decodedSizeLimit{kDefaultDecodedSizeLimit};

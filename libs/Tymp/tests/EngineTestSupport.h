@@ -7,13 +7,16 @@
 #include "tymp_decoder_interface.h"
 #include "tymp_driver_interface.h"
 #include "tymp_engine_internal.h"
+#include "tymp_minibus_system.h"
 #include "tymp_new.h"
 #include "tymp_stream_interface.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 // A stream over bytes of the script that may claim a size larger than it can
@@ -88,6 +91,8 @@ struct DecoderScript {
     std::int64_t deliverBytes = -1; // -1: the whole sound
     bool cursorFails = false;
     std::int32_t type = 0; // what GetDecoderType answers: its table index
+    std::int32_t rollbackBytes = 0; // what a music-state change may take back
+    std::int64_t rolledBack = 0;
     std::atomic<int> openCursors{0};
 };
 
@@ -111,6 +116,12 @@ public:
         return n;
     }
     bool HasData() override { return m_delivered < m_script->deliverBytes; }
+    std::int32_t GetRollbackBytes() override { return m_script->rollbackBytes; }
+    void RollBack(std::int32_t bytes) override
+    {
+        m_script->rolledBack += bytes;
+        m_delivered = std::max<std::int64_t>(0, m_delivered - bytes);
+    }
     std::int32_t Seek(std::int32_t frame) override
     {
         m_delivered = 0;
@@ -206,4 +217,154 @@ public:
 
 private:
     Counts* m_counts;
+};
+
+// A driver whose sources log the engine's calls and act as a simple voice:
+// Play, Pause and Stop set states 1, 2 and 3, Reset goes back to 0 and empties
+// the queue, a playing voice whose queue is empty reports 3 (ran dry), and
+// Consume plays the oldest queued buffer.
+class LoggingSource : public tymp::DriverSourceInterface {
+public:
+    bool Init(const TrackParams* track, const tymp::DriverSourceParam* param) override
+    {
+        inits++;
+        if (track)
+            format = *track;
+        capacity = param ? param->bufferCount : 3;
+        return true;
+    }
+    void Play() override { Log("Play"), state = 1; }
+    void Stop() override { Log("Stop"), state = 3; }
+    void Pause() override { Log("Pause"), state = 2; }
+    void Reset() override
+    {
+        Log("Reset");
+        state = 0;
+        queue.clear();
+    }
+    int GetState() override { return failed ? -1 : (state == 1 && queue.empty()) ? 3 : state; }
+    int GetBytePosition() override { return bytePosition; }
+    void SetBytePosition(int bytes) override
+    {
+        Log("SetBytePosition " + std::to_string(bytes));
+        bytePosition = bytes;
+    }
+    bool NeedsData() override { return std::int32_t(queue.size()) < capacity; }
+    void QueueBuffer(void* data, int bytes) override
+    {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        queue.emplace_back(p, p + bytes);
+        queuedBuffers++;
+    }
+    void SetGain(float g) override { gain = g; }
+    void SetPitch(float p) override { pitch = p; }
+    float GetGain() override { return gain; }
+    float GetPitch() override { return pitch; }
+    void Set3DParameter(int index, const float* value) override
+    {
+        std::string entry = "3D " + std::to_string(index);
+        if (index == 0) {
+            std::int32_t mode = 0;
+            std::memcpy(&mode, value, sizeof(mode));
+            entry += " " + std::to_string(mode);
+        } else if (index >= 7) {
+            for (int i = 0; i < 3; ++i)
+                entry += " " + std::to_string(int(value[i]));
+        }
+        Log(entry);
+    }
+    void SetBus(int send, const char* bus) override { Log("Bus " + std::to_string(send) + " " + (bus ? bus : "-")); }
+    void PrintDebug() override {}
+    int GetBufferCount() override { return capacity; }
+    int QueryFlag() override { return 1; }
+    // Takes back whole buffers, newest first, until at least bytes are gone.
+    void DropQueuedData(int bytes, int* buffers, int* dropped) override
+    {
+        int count = 0, total = 0;
+        while (total < bytes && !queue.empty()) {
+            total += int(queue.back().size());
+            queue.pop_back();
+            ++count;
+        }
+        *buffers = count;
+        *dropped = total;
+        Log("Drop " + std::to_string(total));
+    }
+    void ClearBuffers() override { queue.clear(); }
+
+    // Plays the oldest queued buffer; empty when nothing was queued.
+    std::vector<std::uint8_t> Consume()
+    {
+        if (queue.empty())
+            return {};
+        std::vector<std::uint8_t> front = queue.front();
+        queue.pop_front();
+        return front;
+    }
+    std::string TakeLog()
+    {
+        std::string all;
+        for (const std::string& line : log)
+            all += (all.empty() ? "" : "|") + line;
+        log.clear();
+        return all;
+    }
+
+    TrackParams format;
+    std::int32_t capacity = 3;
+    int state = 0;
+    bool failed = false;
+    int inits = 0;
+    int queuedBuffers = 0;
+    int bytePosition = 0;
+    float gain = 1.0f;
+    float pitch = 1.0f;
+    std::deque<std::vector<std::uint8_t>> queue;
+    std::vector<std::string> log;
+
+private:
+    void Log(const std::string& line) { log.push_back(line); }
+};
+
+class LoggingDriver : public tymp::DriverInterface {
+public:
+    bool Init(int) override { return true; }
+    void Shutdown() override {}
+    void Suspend() override {}
+    void Resume() override { resumes++; }
+    void SetGlobalParameter(int index, const float* value) override
+    {
+        parameters.push_back(index);
+        firstValues.push_back(value ? value[0] : 0.0f);
+    }
+    void ApplyBusRoutingChange(int, const tymp::BusRoutingChange* change) override
+    {
+        routing.push_back(std::string(change->busName ? change->busName : "-") + " " + std::to_string(change->kind) +
+                          " " + std::to_string(change->dryVolume) + " " + std::to_string(change->wetVolume));
+    }
+    void PrintDebug() override {}
+    tymp::DriverSourceInterface* CreateDriverSource() override
+    {
+        auto* source = new LoggingSource();
+        sources.push_back(source);
+        return source;
+    }
+    void DestroyDriverSource(tymp::DriverSourceInterface* source) override
+    {
+        destroyed++;
+        sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
+        delete static_cast<LoggingSource*>(source);
+    }
+    ~LoggingDriver() override
+    {
+        for (LoggingSource* s : sources)
+            delete s;
+    }
+
+    std::vector<LoggingSource*> sources;
+    std::vector<int> parameters; // indices sent, in order
+    std::vector<float> firstValues;
+    std::vector<std::string> routing;
+    int destroyed = 0;
+    int resumes = 0;
 };

@@ -8,10 +8,9 @@
 #include "zanith/video/SShaderParameterTypeInspection.h"
 #include "zanith/video/SShaderVertexAttributeDef.h"
 
+#include "EGLTestContext.h"
 #include "RecordingLogger.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,36 +29,13 @@ protected:
     void SetUp() override
     {
         core::SSharedString::poolHook(true);
-        display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
-            GTEST_SKIP() << "no EGL display";
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                           EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        const EGLint surfaceAttributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
-        if (eglChooseConfig(display, configAttributes, &config, 1, &count) == EGL_TRUE && count == 1) {
-            context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-            surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-        }
-        if (context == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE
-            || eglMakeCurrent(display, surface, surface, context) != EGL_TRUE)
-            GTEST_SKIP() << "no OpenGL ES 2.0 pbuffer";
+        const char* why = nullptr;
+        if (!egl.make(why))
+            GTEST_SKIP() << why;
     }
     void TearDown() override
     {
         glsl() = SGLSLFunctions();
-        if (display != EGL_NO_DISPLAY) {
-            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            if (surface != EGL_NO_SURFACE)
-                eglDestroySurface(display, surface);
-            if (context != EGL_NO_CONTEXT)
-                eglDestroyContext(display, context);
-            eglTerminate(display);
-            eglReleaseThread();
-        }
         core::SSharedString::poolHook(false);
     }
 
@@ -75,9 +51,7 @@ protected:
         return new CGLSLShader(1, "test", code("v", 6, vertex), code("f", 19, fragment, true), nullptr);
     }
 
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLContext context = EGL_NO_CONTEXT;
-    EGLSurface surface = EGL_NO_SURFACE;
+    test::EGLTestContext egl;
 };
 
 const char* const PlainVertex = "attribute vec4 Position;\nvoid main() { gl_Position = Position; }\n";

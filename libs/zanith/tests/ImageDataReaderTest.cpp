@@ -204,6 +204,20 @@ TEST(ImageDataReader, FailuresAreReportedAndLeaveTheTextureUnmapped)
     }
 }
 
+TEST(ImageDataReader, TexturesBeyondThirtyTwoBitSizesAreRefused)
+{
+    // 65536 × 65536 RGBA is 16 GiB: the texture's 32-bit level sizes wrap.
+    test::RecordingLogger logger;
+    Fixture fx(true);
+    const STextureDesc file = describe(EPF_L8, 65536, 65536, false);
+    auto texture = fx.texture(describe(EPF_R8G8B8A8, 65536, 65536, false), false);
+    CountingReadFile f({});
+    Reader reader(&f, file, false, true);
+    EXPECT_FALSE(reader.readToTexture(file, texture));
+    EXPECT_EQ(logger.lines.back().first, "loading test.img: requested texture size too large");
+    EXPECT_EQ(f.reads, 0);
+}
+
 TEST(ImageDataReader, ReloadOnMapIsOffWhileTheFileIsRead)
 {
     Fixture fx(true);

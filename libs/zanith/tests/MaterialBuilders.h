@@ -113,9 +113,15 @@ protected:
 
 struct SPassSpec
 {
+    SPassSpec(boost::intrusive_ptr<IShader> shader, std::vector<std::uint16_t> map, bool hasMap = true,
+              const detail::renderpass::SRenderState& states = detail::renderpass::SRenderState())
+        : shader(std::move(shader)), map(std::move(map)), hasMap(hasMap), states(states)
+    {
+    }
+
     boost::intrusive_ptr<IShader> shader;
     std::vector<std::uint16_t> map;
-    bool hasMap = true;
+    bool hasMap;
     detail::renderpass::SRenderState states;
 };
 

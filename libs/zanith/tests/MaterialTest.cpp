@@ -237,7 +237,8 @@ TEST_F(MaterialTest, TechniqueInEffectFollowsTheActiveMap)
 {
     auto material = CMaterial::allocate(renderer, "mat", CMaterial::SHeader{1, ~0u, ~0u, 1}, nullptr, nullptr);
     CMaterialRendererManager& manager = *driver->getMaterialRendererManager();
-    renderer->setID(4);
+    const std::uint16_t id = manager.insert(renderer->getName(), renderer, false);
+    renderer->setID(id);
     manager.setTechniqueMapGroupCount(2);
     // Map 1, group 1 sends technique 1 to 2; map 0 sends it to 9 (no such technique).
     std::vector<std::uint8_t> table(3 * 2 * 2, 0);
@@ -257,7 +258,7 @@ TEST_F(MaterialTest, TechniqueInEffectFollowsTheActiveMap)
                           {"entry beyond the techniques", 0, true, 1},
                           {"position beyond the table", 7, true, 1}};
     for (const Case& c : cases) {
-        manager.setTechniqueMapTable(4, c.withTable ? table : std::vector<std::uint8_t>());
+        ASSERT_TRUE(manager.setTechniqueMapTable(id, c.withTable ? table : std::vector<std::uint8_t>()));
         driver->setCurrentTechniqueMap(c.map);
         EXPECT_EQ(material->getTechnique(), c.expected) << c.what;
     }

@@ -121,6 +121,13 @@ public:
     std::uint8_t getTechniqueCount() const { return m_techniqueCount; }
     const STechnique* getTechniques() const { return m_techniques; }
     const STechnique* getTechnique(std::uint8_t technique) const;
+    // All passes of all techniques, technique by technique.
+    std::uint32_t getPassCount() const { return m_passCount; }
+    // The position of the technique's first pass among all passes.
+    std::uint32_t getFirstPassIndex(std::uint8_t technique) const
+    {
+        return technique < m_techniqueCount ? static_cast<std::uint32_t>(m_techniques[technique].Passes - m_passes) : m_passCount;
+    }
     std::uint16_t getParameterCount() const { return m_parameterCount; }
     const SShaderParameterDef* getParameters() const { return m_parameters; }
     std::uint32_t getDefaultsSize() const { return m_defaultsSize; }

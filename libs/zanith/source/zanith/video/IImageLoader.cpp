@@ -261,6 +261,19 @@ bool IImageLoader::IDataReader::readToTexture(const STextureDesc& fileDesc,
         return false;
     }
 
+    // A texture whose client data would not fit 32-bit sizes has wrapped level
+    // sizes: nothing may be written into it.
+    std::uint64_t textureBytes = 0;
+    for (std::uint32_t l = 0; l < texture->getLevelCount() && l < 32; ++l)
+        textureBytes += pixel_format::checkedSizeInBytes(textureFormat, std::max(tw >> l, 1u), std::max(th >> l, 1u),
+                                                         std::max(td >> l, 1u))
+            + 128;
+    if (textureFormat == EPF_UNKNOWN || !pixel_format::fitsIn32(textureBytes * texture->getFaceCount()))
+    {
+        os::Printer::logf(3, "loading %s: requested texture size too large", name);
+        return false;
+    }
+
     // 3.
     const std::uint8_t range[2] = {std::uint8_t(first), std::uint8_t(std::min<std::uint32_t>(first + count, 255))};
     if (!setLevelRange(range))

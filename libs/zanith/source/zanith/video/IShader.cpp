@@ -111,5 +111,13 @@ void IShader::resetBatchBaker() const
         manager->resetBatchBaker(m_id);
 }
 
+bool IShader::retypeParameter(std::uint32_t stage, std::uint16_t index, std::uint8_t type)
+{
+    if (stage >= 2 || index >= m_stages[stage].count || !m_stages[stage].parameters)
+        return false;
+    m_stages[stage].parameters[index].Type = type;
+    return true;
+}
+
 } // namespace video
 } // namespace zanith

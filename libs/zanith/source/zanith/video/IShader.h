@@ -56,6 +56,9 @@ public:
     std::uint32_t getVertexAttributeMask() const { return m_vertexAttributeMask; }
     const SShaderParameterDef* getParameters(std::uint32_t stage) const { return stage < 2 ? m_stages[stage].parameters : nullptr; }
     std::uint16_t getParameterCount(std::uint32_t stage) const { return stage < 2 ? m_stages[stage].count : 0; }
+    // Gives a parameter a more specific type (binding a renderer parameter of a
+    // subtype to it); false for a parameter the stage does not have.
+    bool retypeParameter(std::uint32_t stage, std::uint16_t index, std::uint8_t type);
     std::uint16_t getAutomaticParameterCount(std::uint32_t stage) const { return stage < 2 ? m_stages[stage].automaticCount : 0; }
     std::uint8_t getLowestLightIndex() const { return m_lowestLightIndex; }
     bool isReady() const { return m_ready != 0; }

@@ -29,6 +29,7 @@ class CLight;
 class CLookupTableManager;
 class CMaterialRendererManager;
 class CTextureManager;
+class IShader;
 class IShaderManager;
 
 enum E_TRANSFORMATION_STATE : std::uint32_t
@@ -241,6 +242,15 @@ public:
     void setCurrentTechniqueMap(std::uint32_t map) { m_currentTechniqueMap = map; }
     CLookupTableManager* getLookupTableManager() const { return m_lookupTableManager; }
     CLight* getDefaultLight() const { return m_defaultLight.get(); }
+
+    // The global material parameter that feeds a program parameter (category
+    // 0 or 1, light indices below lightLimit left to the material); 0xFFFF
+    // when none. The driver's own globals come with its parameter code.
+    virtual std::uint16_t getShaderParameterGlobalID(const IShader* shader, std::uint16_t index,
+                                                     std::uint32_t category, std::uint16_t lightLimit) const
+    {
+        return 0xFFFF;
+    }
 
     // The concrete driver's kind: 8 for OpenGL ES 2.0, 0 for the null driver.
     virtual std::uint32_t getDriverTypeCode() const { return 0; }

@@ -1,0 +1,62 @@
+#pragma once
+
+// A headless OpenGL ES 2.0 context on Mesa's software rasteriser, current while
+// the object lives; tests skip themselves where none can be made.
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+namespace zanith {
+namespace test {
+
+class EGLTestContext
+{
+public:
+    // Makes the context current; false (and why) where it cannot be had.
+    bool make(const char*& why)
+    {
+        display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE) {
+            why = "no EGL display";
+            return false;
+        }
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                           EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        const EGLint surfaceAttributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
+        if (eglChooseConfig(display, configAttributes, &config, 1, &count) == EGL_TRUE && count == 1) {
+            context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+            surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+        }
+        if (context == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE ||
+            eglMakeCurrent(display, surface, surface, context) != EGL_TRUE) {
+            why = "no OpenGL ES 2.0 pbuffer";
+            return false;
+        }
+        return true;
+    }
+
+    ~EGLTestContext()
+    {
+        if (display == EGL_NO_DISPLAY)
+            return;
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (surface != EGL_NO_SURFACE)
+            eglDestroySurface(display, surface);
+        if (context != EGL_NO_CONTEXT)
+            eglDestroyContext(display, context);
+        eglTerminate(display);
+        eglReleaseThread();
+    }
+
+private:
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+};
+
+} // namespace test
+} // namespace zanith
