@@ -67,10 +67,9 @@ class SceneMaterials
 public:
     boost::intrusive_ptr<video::CMaterial> make(bool blend, bool discard)
     {
-        materialtest::SPassSpec pass;
-        pass.shader = new DiscardingShader(m_nextId++, m_driver.get(), discard);
-        pass.hasMap = false;
-        pass.states.set(video::detail::renderpass::SRenderState::BlendEnable, blend ? 1u : 0u);
+        video::detail::renderpass::SRenderState states;
+        states.set(video::detail::renderpass::SRenderState::BlendEnable, blend ? 1u : 0u);
+        const materialtest::SPassSpec pass(new DiscardingShader(m_nextId++, m_driver.get(), discard), {}, false, states);
         boost::intrusive_ptr<video::CMaterialRenderer> renderer =
             materialtest::buildRenderer(m_driver.get(), "scene", {}, {{"main", {pass}}});
         return video::CMaterial::allocate(renderer, "material", 0);
