@@ -4,6 +4,7 @@
 #include "brum/VirtualKeyboard.h"
 #include "platform/AppImpl.h"
 #include "zanith/CBrumDevice.h"
+#include "zanith/scene/CSceneManager.h"
 
 #include <GLES2/gl2.h>
 
@@ -62,10 +63,24 @@ void DemoApplication::Update()
         device->run();
     brum::App::Update();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawScene();
     SwapBuffers(0);
     ++frames;
     if (mFrameLimit > 0 && frames >= mFrameLimit)
         Stop();
+}
+
+void DemoApplication::drawScene()
+{
+    zanith::scene::CSceneManager* scene = device ? device->getSceneManager() : nullptr;
+    if (!scene)
+        return;
+    // The scene looks through one camera, made (and made active) on the first frame.
+    if (!scene->getActiveCamera())
+        scene->addSceneNode("camera");
+    scene->animate(-123456.0f, false);
+    zanith::scene::ISceneNode::Ptr root;
+    scene->drawFrameFromNode(root, false, true);
 }
 
 bool DemoApplication::OnEvent(const brum::CoreEvent& event)

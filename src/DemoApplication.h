@@ -10,8 +10,9 @@
 #include <vector>
 
 // Stands in for the game's application until the game's shell exists: it
-// fills the game's creation settings, runs the framework's frame and clears
-// the screen each frame, and records what the framework tells it.
+// fills the game's creation settings, runs the framework's frame, clears the
+// screen and steps and draws the engine's scene each frame, and records what
+// the framework tells it.
 class DemoApplication : public brum::App
 {
 public:
@@ -45,5 +46,7 @@ public:
     bool paused = false;
 
 private:
+    void drawScene();
+
     std::int32_t mFrameLimit;
 };

@@ -37,10 +37,15 @@ TEST(RenderLists, LightsSortByLayerThenDistanceAndAreCut)
 
 TEST(RenderLists, SolidAndTransparentOrders)
 {
-    test::ScopedFakeMaterials materials;
-    test::FakeMaterial first, second;
-    first.key = 1;
-    second.key = 2;
+    test::SceneMaterials materials;
+    boost::intrusive_ptr<video::CMaterial> first = materials.make(false, false);
+    boost::intrusive_ptr<video::CMaterial> second = materials.make(false, false);
+    // Materials of different renderers order by renderer.
+    if (scene::compareMaterialsForSort(first.get(), second.get()) > 0)
+        std::swap(first, second);
+    ASSERT_LT(scene::compareMaterialsForSort(first.get(), second.get()), 0);
+    ASSERT_GT(scene::compareMaterialsForSort(second.get(), first.get(), true), 0);
+    EXPECT_EQ(scene::compareMaterialsForSort(first.get(), first.get(), true), 0);
     boost::intrusive_ptr<test::ListedNode> a(new test::ListedNode("a"));
     boost::intrusive_ptr<test::ListedNode> b(new test::ListedNode("b"));
     a->partValue = 4;

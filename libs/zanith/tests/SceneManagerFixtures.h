@@ -2,8 +2,9 @@
 
 // Doubles for scene-manager tests: a node that logs its registrations and
 // draws, a culler that logs camera changes, materials answered through the
-// render-list hooks, and a scene manager whose compiling flag tests can set.
+// driver's material classes, and a scene manager whose compiling flag tests can set.
 
+#include "MaterialBuilders.h"
 #include "RecordingVideoDriver.h"
 #include "SceneTestNodes.h"
 
@@ -11,6 +12,7 @@
 #include "zanith/scene/CSceneGraphCuller.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/renderLists.h"
+#include "zanith/video/CMaterial.h"
 
 #include <string>
 #include <vector>
@@ -58,35 +60,34 @@ public:
     int cameraChanges = 0;
 };
 
-// Materials for registration and sorting: a blend flag, a discard flag and a
-// sort key, handed to the scene manager as opaque material pointers.
-struct FakeMaterial
+// Materials for registration and sorting, each over a renderer of its own
+// with one technique of one pass that blends and/or discards as asked.
+class SceneMaterials
 {
-    bool blend = false;
-    bool discard = false;
-    int key = 0;
-
-    video::CMaterial* get() { return reinterpret_cast<video::CMaterial*>(this); }
-    static const FakeMaterial* of(const video::CMaterial* material)
+public:
+    boost::intrusive_ptr<video::CMaterial> make(bool blend, bool discard)
     {
-        return reinterpret_cast<const FakeMaterial*>(material);
+        video::detail::renderpass::SRenderState states;
+        states.set(video::detail::renderpass::SRenderState::BlendEnable, blend ? 1u : 0u);
+        const materialtest::SPassSpec pass(new DiscardingShader(m_nextId++, m_driver.get(), discard), {}, false, states);
+        boost::intrusive_ptr<video::CMaterialRenderer> renderer =
+            materialtest::buildRenderer(m_driver.get(), "scene", {}, {{"main", {pass}}});
+        return video::CMaterial::allocate(renderer, "material", 0);
     }
-};
 
-// Installs the fake material answers for its lifetime.
-struct ScopedFakeMaterials
-{
-    ScopedFakeMaterials()
+private:
+    class DiscardingShader : public materialtest::FakeShader
     {
-        scene::SRenderMaterialQueries queries;
-        queries.blendEnabled = [](const video::CMaterial* m) { return FakeMaterial::of(m)->blend; };
-        queries.hasDiscard = [](const video::CMaterial* m) { return FakeMaterial::of(m)->discard; };
-        queries.compare = [](const video::CMaterial* a, const video::CMaterial* b, bool) {
-            return FakeMaterial::of(a)->key - FakeMaterial::of(b)->key;
-        };
-        scene::setRenderMaterialQueries(queries);
-    }
-    ~ScopedFakeMaterials() { scene::setRenderMaterialQueries(scene::SRenderMaterialQueries()); }
+    public:
+        DiscardingShader(std::uint16_t id, video::IVideoDriver* driver, bool discard)
+            : FakeShader(id, driver, {}, 0)
+        {
+            m_hasDiscard = discard ? 1 : 0;
+        }
+    };
+
+    boost::intrusive_ptr<materialtest::MaterialDriver> m_driver{new materialtest::MaterialDriver()};
+    std::uint16_t m_nextId = 1;
 };
 
 class TestSceneManager : public scene::CSceneManager

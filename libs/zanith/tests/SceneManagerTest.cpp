@@ -257,7 +257,7 @@ TEST(SceneManager, ClearEmptiesTheRoot)
 
 TEST(SceneManager, RegistrationFilesEntriesByPass)
 {
-    test::ScopedFakeMaterials materials;
+    test::SceneMaterials materials;
     boost::intrusive_ptr<test::TestSceneManager> scene(new test::TestSceneManager(nullptr, nullptr, nullptr));
     boost::intrusive_ptr<test::TestNode> node(new test::TestNode("n", -1, core::vector3df(3, 4, 0)));
     scene->getRootSceneNode()->addChild(node);
@@ -298,10 +298,10 @@ TEST(SceneManager, RegistrationFilesEntriesByPass)
     EXPECT_FLOAT_EQ(solid[1].distance, 4.5f);
 
     // Pass 3 chooses the list from the material; pass 9 goes to the solid list while compiling.
-    test::FakeMaterial opaque, blended, discarding, both;
-    blended.blend = true;
-    discarding.discard = true;
-    both.blend = both.discard = true;
+    const boost::intrusive_ptr<video::CMaterial> opaque = materials.make(false, false);
+    const boost::intrusive_ptr<video::CMaterial> blended = materials.make(true, false);
+    const boost::intrusive_ptr<video::CMaterial> discarding = materials.make(false, true);
+    const boost::intrusive_ptr<video::CMaterial> both = materials.make(true, true);
     struct SCase
     {
         video::CMaterial* material;

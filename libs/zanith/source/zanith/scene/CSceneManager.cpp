@@ -1,15 +1,43 @@
 #include "zanith/scene/CSceneManager.h"
 
+#include "zanith/TaskKinds.h"
+#include "zanith/core/toNarrow.h"
+#include "zanith/core/toWideString.h"
+#include "zanith/io/CXMLAttributesReader.h"
+#include "zanith/io/CXMLAttributesWriter.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
+#include "zanith/io/IReadFile.h"
+#include "zanith/io/IWriteFile.h"
+#include "zanith/io/IXMLWriter.h"
+#include "zanith/io/IZanithXMLReader.h"
+#include "zanith/io/contentName.h"
+#include "zanith/os/Printer.h"
+#include "zanith/os/Timer.h"
+#include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CDefaultSceneNodeFactory.h"
 #include "zanith/scene/CSceneCollisionManager.h"
 #include "zanith/scene/CSceneManagerRootNode.h"
 #include "zanith/scene/ICameraSceneNode.h"
 #include "zanith/scene/IRenderTargetPass.h"
 #include "zanith/scene/ISceneNodeAnimator.h"
+#include "zanith/scene/IBatchCompiler.h"
 #include "zanith/scene/ISceneNodeFactory.h"
+#include "zanith/scene/ISceneUserDataHandler.h"
+#include "zanith/scene/traverse.h"
 #include "zanith/video/IVideoDriver.h"
+
+#include "brum/Condition.h"
+#include "brum/Mutex.h"
+#include "brum/ScopedLock.h"
+#include "brum/Task.h"
+#include "brum/TaskDirector.h"
+#include "brum/TaskHandler.h"
+#include "brum/TaskManager.h"
+
+#include <cstring>
+#include <cwchar>
+#include <string>
 
 namespace zanith {
 namespace scene {
@@ -17,6 +45,95 @@ namespace scene {
 namespace {
 constexpr std::uint8_t SceneStencilClearValue = 127;
 constexpr std::uint32_t DefaultShadowColor = 0x96000000u;
+constexpr float TimerSentinel = -123456.0f;
+constexpr float MaxFrameDelta = 100.0f;
+constexpr std::uint32_t ParticleEmitterType = makeTypeCode('d', 'a', 'e', 'g');
+constexpr std::uint32_t TextNodeType = makeTypeCode('t', 'e', 'x', 't');
+constexpr std::uint32_t ClearColorAndDepth = video::ECF_COLOR | video::ECF_DEPTH;
+constexpr std::uint32_t OpaqueBlack = 0xFF000000u;
+
+bool isTrulyVisibleByFlags(const ISceneNode* node)
+{
+    return (node->getFlags() & ESNF_TRULY_VISIBLE) == ESNF_TRULY_VISIBLE;
+}
+
+// Registers a visible subtree without culling: a node whose renderable
+// declines keeps its subtree out.
+struct SRegisterVisibleVisitor
+{
+    E_TRAVERSE_ACTION visit(ISceneNode* node)
+    {
+        if (!isTrulyVisibleByFlags(node))
+            return ETA_SKIP;
+        return node->getRenderable()->callRenderableSlot4(0) ? ETA_DESCEND : ETA_SKIP;
+    }
+    void leave(ISceneNode*) {}
+};
+
+// Scene time in whole milliseconds for the walks; negative and out-of-range
+// values (a total lowered by negative steps) are clamped.
+std::uint32_t toMilliseconds(float time)
+{
+    if (!(time > 0.0f))
+        return 0;
+    if (time >= 4294967040.0f)
+        return 0xFFFFFF00u;
+    return static_cast<std::uint32_t>(time);
+}
+
+// Waits for the tasks of one multithreaded step.
+struct SStepTasks
+{
+    SStepTasks() : condition(&mutex) {}
+    brum::Mutex mutex;
+    brum::Condition condition;
+    std::uint32_t pending = 0;
+
+    void finishOne()
+    {
+        brum::ScopedLock<brum::Mutex> lock(mutex);
+        --pending;
+        condition.NotifyAll();
+    }
+};
+
+// The body of one step task. It holds a reference on its subtree so a node
+// removed meanwhile stays alive until the task is done with it.
+struct SUpdateTask
+{
+    CSceneManager* sceneManager;
+    ISceneNode::Ptr node;
+    SStepTasks* tasks;
+
+    void operator()()
+    {
+        sceneManager->updateTask(node.get());
+        node = nullptr;
+        tasks->finishOne();
+    }
+};
+
+bool sameName(const wchar_t* a, const wchar_t* b) { return a && std::wcscmp(a, b) == 0; }
+
+// Passes over the element the reader stands on, with everything inside it
+// (the reader reports a self-closing element with an end of its own).
+void skipElement(io::IZanithXMLReader<wchar_t, IReferenceCounted>* reader)
+{
+    std::uint32_t depth = 1;
+    while (depth > 0 && reader->read()) {
+        if (reader->getNodeType() == io::EXNT_ELEMENT)
+            ++depth;
+        else if (reader->getNodeType() == io::EXNT_ELEMENT_END)
+            --depth;
+    }
+}
+
+const wchar_t SceneElement[] = L"zanith_scene";
+const wchar_t NodeElement[] = L"node";
+const wchar_t TypeAttribute[] = L"type";
+const wchar_t AttributesElement[] = L"attributes";
+const wchar_t MaterialsElement[] = L"materials";
+const wchar_t UserDataElement[] = L"userData";
 } // namespace
 
 CSceneManager::CSceneManager(const boost::intrusive_ptr<video::IVideoDriver>& driver,
@@ -97,10 +214,9 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node, std::uint32_t con
     case ERP_AUTOMATIC: {
         std::vector<SMaterialEntry>* list = &m_solidList;
         if (material) {
-            const SRenderMaterialQueries& queries = getRenderMaterialQueries();
-            if (!m_compiling && queries.blendEnabled && queries.blendEnabled(material))
+            if (!m_compiling && isMaterialBlended(material))
                 list = &m_transparentList;
-            else if (queries.hasDiscard && queries.hasDiscard(material))
+            else if (materialHasDiscard(material))
                 list = &m_discardList;
         }
         appendMaterialEntry(*list, node, material, renderData, position, layer);
@@ -326,6 +442,662 @@ void CSceneManager::removeQueuedNodes()
         node->remove();
     }
     std::vector<ISceneNode::Ptr>().swap(m_deletionQueue);
+}
+
+// Drawing.
+
+template <class Entry, class Extra, class Draw>
+void CSceneManager::drawList(std::uint32_t pass, std::vector<Entry>& list, bool clear, Extra extraOf, Draw draw)
+{
+    m_currentRenderPass = pass;
+    const std::size_t count = list.size();
+    // The end marker lets a draw look at the next entry without a bounds test.
+    Entry marker{};
+    list.push_back(marker);
+    m_currentEntry = m_nextEntry;
+    m_nextEntry = {list[0].node, list[0].renderData, extraOf(list[0])};
+    for (std::size_t i = 0; i < count; ++i) {
+        // A draw may have changed the next entry; it is taken as left.
+        m_currentEntry = m_nextEntry;
+        const Entry& next = list[i + 1];
+        m_nextEntry = {next.node, next.renderData, extraOf(next)};
+        if (m_currentEntry.node)
+            draw(m_currentEntry.node, m_currentEntry.renderData);
+    }
+    m_currentEntry = m_nextEntry;
+    m_nextEntry = SRenderContextEntry();
+    if (clear)
+        list.clear();
+    else
+        list.pop_back();
+}
+
+namespace {
+std::uint32_t noExtra(const SNodeEntry&) { return 0; }
+std::uint32_t layerOf(const SMaterialEntry& entry) { return static_cast<std::uint32_t>(entry.layer); }
+std::uint32_t lightLayerOf(const SLightEntry& entry)
+{
+    return entry.node ? static_cast<std::uint32_t>(entry.node->getRenderingLayer()) : 0;
+}
+// The renderable's draw (slot 2) and its compilation draw (slot 3).
+void drawRender(ISceneNode* node, std::uint32_t renderData) { node->getRenderable()->render(renderData); }
+void drawCompiled(ISceneNode* node, std::uint32_t renderData)
+{
+    node->getRenderable()->callRenderableSlot2(renderData);
+}
+} // namespace
+
+void CSceneManager::registerVisibleSubtree(ISceneNode::Ptr& start)
+{
+    ISceneNode* root = start ? start.get() : m_root.get();
+    SRegisterVisibleVisitor visitor;
+    traverse(visitor, root);
+}
+
+void CSceneManager::registerVisibleSubtrees(std::vector<ISceneNode::Ptr>& starts)
+{
+    for (ISceneNode::Ptr& start : starts)
+        registerVisibleSubtree(start);
+}
+
+void CSceneManager::drawFrameFromNodes(std::vector<ISceneNode::Ptr>& starts, bool skip, bool clear)
+{
+    setCurrentVideoDriver(m_currentDriver);
+    if (!skip) {
+        updateActiveCamera();
+        cullFromNodes(starts);
+    }
+    drawRenderTargetPasses();
+    drawRegisteredListsA(m_currentDriver, clear);
+    m_currentRenderPass = ERP_NONE;
+}
+
+void CSceneManager::drawFrameFromNode(ISceneNode::Ptr& start, bool skip, bool clear)
+{
+    setCurrentVideoDriver(m_driver.get());
+    if (!skip) {
+        updateActiveCamera();
+        cullFromNode(start);
+    }
+    drawRenderTargetPasses();
+    drawRegisteredListsA(m_currentDriver, clear);
+    m_currentRenderPass = ERP_NONE;
+}
+
+void CSceneManager::updateGlobalParameters(video::IVideoDriver*)
+{
+    // Applying the changed global material parameters and storing the
+    // ambient light in its global parameter are driver services that the
+    // driver does not offer yet.
+}
+
+void CSceneManager::drawShadowQuad(video::IVideoDriver*)
+{
+    // The shadow material and the full-screen quad are driver and material
+    // services that do not exist yet; the shadow volumes are drawn, the quad
+    // that darkens them is not.
+}
+
+void CSceneManager::drawRegisteredListsA(video::IVideoDriver* driver, bool clear)
+{
+    m_drawingLists = 1;
+    drawList(ERP_CAMERA, m_cameraList, clear, noExtra, drawRender);
+    updateGlobalParameters(driver);
+
+    if (m_lightList.size() >= 2)
+        sortLightList(m_lightList, 0xFFFFFFFFu);
+    const std::uint32_t maxLights = driver ? driver->getLimits().MaxDynamicLights : 0;
+    if (m_lightList.size() > maxLights)
+        m_lightList.resize(maxLights);
+    drawList(ERP_LIGHT, m_lightList, clear, lightLayerOf, drawRender);
+
+    if (m_solidList.size() >= 2)
+        sortSolidList(m_solidList);
+    drawList(ERP_SOLID, m_solidList, clear, layerOf, drawRender);
+    if (m_discardList.size() >= 2)
+        sortSolidList(m_discardList);
+    drawList(ERP_SOLID_DISCARD, m_discardList, clear, layerOf, drawRender);
+
+    if (!m_skyBoxList.empty())
+        drawList(ERP_SKY_BOX, m_skyBoxList, clear, noExtra, drawRender);
+
+    if (!m_shadowVolumeList.empty()) {
+        if (driver)
+            driver->setColorMask(false, false, false, false);
+        if (m_shadowVolumeList.size() >= 2)
+            sortByRenderData(m_shadowVolumeList);
+        drawList(ERP_SHADOW_VOLUME, m_shadowVolumeList, clear, noExtra, drawRender);
+        if (driver)
+            driver->setColorMask(true, true, true, true);
+        drawShadowQuad(driver);
+    }
+
+    if (m_orderedList.size() >= 2)
+        sortByRenderData(m_orderedList);
+    drawList(ERP_ORDERED, m_orderedList, clear, noExtra, drawRender);
+
+    if (m_transparentList.size() >= 2)
+        sortTransparentList(m_transparentList);
+    // Consecutive particle and text entries can be drawn as one batch: each
+    // particle entry hears whether the batch ends with it.
+    for (std::size_t i = 0; i < m_transparentList.size(); ++i) {
+        ISceneNode* node = m_transparentList[i].node;
+        if (!node || node->getType() != ParticleEmitterType)
+            continue;
+        bool last = i + 1 == m_transparentList.size();
+        if (!last) {
+            const ISceneNode* next = m_transparentList[i + 1].node;
+            const std::uint32_t nextType = next ? next->getType() : ESNT_UNKNOWN;
+            last = nextType != ParticleEmitterType && nextType != TextNodeType;
+        }
+        node->spareHook64(last ? 1u : 0u, 0u);
+    }
+    drawList(ERP_TRANSPARENT, m_transparentList, clear, layerOf, drawRender);
+    m_drawingLists = 0;
+
+    removeQueuedNodes();
+}
+
+void CSceneManager::drawRegisteredListsB(video::IVideoDriver* driver)
+{
+    m_drawingLists = 1;
+    drawList(ERP_CAMERA, m_cameraList, true, noExtra, drawCompiled);
+    updateGlobalParameters(driver);
+
+    if (m_lightList.size() >= 2)
+        sortLightList(m_lightList, 0xFFFFFFFFu);
+    const std::uint32_t maxLights = driver ? driver->getLimits().MaxDynamicLights : 0;
+    if (m_lightList.size() > maxLights)
+        m_lightList.resize(maxLights);
+    drawList(ERP_LIGHT, m_lightList, true, lightLayerOf, drawCompiled);
+
+    if (m_solidList.size() >= 2)
+        sortSolidList(m_solidList);
+    drawList(ERP_SOLID, m_solidList, true, layerOf, drawCompiled);
+    if (m_discardList.size() >= 2)
+        sortSolidList(m_discardList);
+    drawList(ERP_SOLID_DISCARD, m_discardList, true, layerOf, drawRender);
+
+    drawList(ERP_SKY_BOX, m_skyBoxList, true, noExtra, drawCompiled);
+
+    if (!m_shadowVolumeList.empty()) {
+        if (driver)
+            driver->setColorMask(false, false, false, false);
+        if (m_shadowVolumeList.size() >= 2)
+            sortByRenderData(m_shadowVolumeList);
+        drawList(ERP_SHADOW_VOLUME, m_shadowVolumeList, true, noExtra, drawCompiled);
+        if (driver)
+            driver->setColorMask(true, true, true, true);
+        drawShadowQuad(driver);
+    }
+
+    if (m_orderedList.size() >= 2)
+        sortByRenderData(m_orderedList);
+    drawList(ERP_ORDERED, m_orderedList, true, noExtra, drawCompiled);
+
+    if (m_transparentList.size() >= 2)
+        sortTransparentList(m_transparentList);
+    drawList(ERP_TRANSPARENT, m_transparentList, true, layerOf, drawCompiled);
+    m_drawingLists = 0;
+
+    removeQueuedNodes();
+}
+
+void CSceneManager::drawRenderTargetPasses()
+{
+    if (m_renderTargetPasses.empty() || m_renderTargetList.empty())
+        return;
+    video::IVideoDriver* driver = m_currentDriver;
+    const boost::intrusive_ptr<ICameraSceneNode> savedCamera = m_activeCamera;
+    const std::uint32_t savedClearColor = driver ? driver->getOutputState().ClearColor : 0;
+    // A pass may change the list of passes: walk a copy.
+    const std::vector<boost::intrusive_ptr<IRenderTargetPass>> passes = m_renderTargetPasses;
+    for (const boost::intrusive_ptr<IRenderTargetPass>& pass : passes)
+        drawRenderTargetPass(pass.get());
+    if (driver)
+        driver->setClearColor(savedClearColor);
+    setActiveCamera(savedCamera);
+}
+
+void CSceneManager::drawRenderTargetPass(IRenderTargetPass* pass)
+{
+    video::IVideoDriver* driver = m_currentDriver;
+    const boost::intrusive_ptr<ICameraSceneNode> camera = pass->getCamera();
+    // A pass without a camera has no view to draw.
+    if (!camera || !driver)
+        return;
+    const std::uint32_t mode = pass->getMode();
+    if (mode > 3)
+        return;
+    driver->setClearColor(pass->getClearColor());
+
+    if (mode <= 1) {
+        setActiveCamera(camera);
+        pass->begin(driver);
+        // Every face mirrors the camera's own projection, which it gets back
+        // afterwards (mirroring the mirrored matrix would alternate faces).
+        const core::CMatrix4 projection = camera->getProjectionMatrix();
+        const bool orthogonal = camera->isOrthogonal();
+        CCameraSceneNode* engineCamera = dynamic_cast<CCameraSceneNode*>(camera.get());
+        const std::int32_t faces = pass->getFaceCount();
+        for (std::int32_t face = 0; face < faces; ++face) {
+            pass->selectFace(face);
+            camera->refreshAbsolutePosition(false);
+            if (engineCamera)
+                engineCamera->updateViewAndFrustum();
+            core::CMatrix4 mirrored = projection;
+            for (unsigned i : {0u, 4u, 8u, 12u})
+                mirrored[i] = -mirrored[i];
+            camera->setProjectionMatrix(mirrored, orthogonal);
+            camera->getRenderable()->render(0);
+            pass->prepare(driver);
+            driver->clearBuffers(ClearColorAndDepth);
+            drawList(ERP_RENDER_TARGET, m_renderTargetList, face + 1 == faces, noExtra, drawRender);
+        }
+        camera->setProjectionMatrix(projection, orthogonal);
+        pass->end(driver);
+        return;
+    }
+
+    video::IRenderTarget* target = driver->getCurrentRenderTarget();
+    const core::recti savedViewport = target ? target->getViewPort() : core::recti(0, 0, 0, 0);
+    pass->begin(driver);
+    pass->prepare(driver);
+    driver->setClearColor(OpaqueBlack);
+    driver->clearBuffers(ClearColorAndDepth);
+    const std::int32_t faces = mode == 3 ? 1 : pass->getFaceCount();
+    for (std::int32_t face = 0; face < faces; ++face) {
+        pass->selectFace(face);
+        setActiveCamera(camera);
+        camera->getRenderable()->render(0);
+        drawList(ERP_RENDER_TARGET, m_renderTargetList, face + 1 == faces, noExtra, drawRender);
+    }
+    pass->end(driver);
+    if (video::IRenderTarget* current = driver->getCurrentRenderTarget())
+        if (target)
+            current->setViewPort(savedViewport);
+}
+
+void CSceneManager::compileNodes(std::vector<ISceneNode::Ptr>& starts, IBatchCompiler* compiler)
+{
+    if (!compiler)
+        return;
+    video::IVideoDriver* driver = compiler->getDriver();
+    setCurrentVideoDriver(driver);
+    const std::uint8_t wasCompiling = m_compiling;
+    m_compiling = 1;
+    registerVisibleSubtrees(starts);
+    m_compiling = wasCompiling;
+    drawRegisteredListsB(driver);
+    if (driver)
+        driver->flushBatch();
+    compiler->runPasses();
+    m_currentDriver = m_driver.get();
+}
+
+void CSceneManager::compileNode(ISceneNode::Ptr& start, IBatchCompiler* compiler)
+{
+    if (!compiler)
+        return;
+    video::IVideoDriver* driver = compiler->getDriver();
+    if (driver)
+        driver->setFeatureEnabled(video::IVideoDriver::EVDF_BATCHING, true);
+    setCurrentVideoDriver(driver);
+    const std::uint8_t wasCompiling = m_compiling;
+    m_compiling = 1;
+    registerVisibleSubtree(start);
+    m_compiling = wasCompiling;
+    drawRegisteredListsB(driver);
+    if (driver)
+        driver->flushBatch();
+    compiler->runPasses();
+    m_currentDriver = m_driver.get();
+}
+
+std::uint32_t CSceneManager::setCurrentRenderPass(std::uint32_t pass)
+{
+    const std::uint32_t previous = m_currentRenderPass;
+    m_currentRenderPass = pass;
+    return previous;
+}
+
+ISceneNode* CSceneManager::getCurrentRenderEntry(std::uint32_t* renderData, std::uint32_t* extra) const
+{
+    if (renderData)
+        *renderData = m_currentEntry.renderData;
+    if (extra)
+        *extra = m_currentEntry.extra;
+    return m_currentEntry.node;
+}
+
+ISceneNode* CSceneManager::getNextRenderEntry(std::uint32_t* renderData, std::uint32_t* extra) const
+{
+    if (renderData)
+        *renderData = m_nextEntry.renderData;
+    if (extra)
+        *extra = m_nextEntry.extra;
+    return m_nextEntry.node;
+}
+
+void CSceneManager::setNextRenderEntry(ISceneNode* node, std::uint32_t renderData, std::uint32_t extra)
+{
+    m_nextEntry = {node, renderData, extra};
+}
+
+void CSceneManager::addRenderTargetPass(const boost::intrusive_ptr<IRenderTargetPass>& pass)
+{
+    if (!pass)
+        return;
+    for (const boost::intrusive_ptr<IRenderTargetPass>& listed : m_renderTargetPasses)
+        if (listed == pass)
+            return;
+    m_renderTargetPasses.push_back(pass);
+}
+
+void CSceneManager::removeRenderTargetPass(const boost::intrusive_ptr<IRenderTargetPass>& pass)
+{
+    for (auto it = m_renderTargetPasses.begin(); it != m_renderTargetPasses.end(); ++it)
+        if (*it == pass) {
+            m_renderTargetPasses.erase(it);
+            return;
+        }
+}
+
+void CSceneManager::removeRenderTargetPassByTarget(const IReferenceCounted* target)
+{
+    for (auto it = m_renderTargetPasses.begin(); it != m_renderTargetPasses.end(); ++it)
+        if ((*it)->getTarget() == target) {
+            m_renderTargetPasses.erase(it);
+            return;
+        }
+}
+
+// The time step.
+
+void CSceneManager::animate(float timeMs, bool animatorsOnly)
+{
+    ++m_frameCount;
+    if (timeMs != TimerSentinel) {
+        m_totalTime += timeMs;
+        m_frameDelta = timeMs;
+    } else {
+        const float now = static_cast<float>(os::Timer::getTime());
+        m_frameDelta = now - m_totalTime;
+        m_totalTime = now;
+    }
+    if (m_frameDelta < 0.0f)
+        m_frameDelta = 0.0f;
+    else if (m_frameDelta >= MaxFrameDelta)
+        m_frameDelta = MaxFrameDelta;
+
+    bool handled = false;
+    const std::vector<boost::intrusive_ptr<ICuller>> cullers = m_cullers;
+    for (const boost::intrusive_ptr<ICuller>& culler : cullers)
+        if (culler->animate(this, animatorsOnly)) {
+            handled = true;
+            (animatorsOnly ? m_advancedNodes : m_animatedNodes) += culler->getAnimatedNodeCount();
+        }
+
+    if (!handled) {
+        if (animatorsOnly)
+            m_advancedNodes += advanceSubtreeAnimators(toMilliseconds(m_totalTime), m_root.get());
+        else if (!m_multithreadedAnimation)
+            m_animatedNodes += animateSubtree(toMilliseconds(m_frameDelta), m_root.get());
+        else
+            runMultithreadedStep();
+    }
+    runDeferredAnimators(m_frameDelta);
+}
+
+void CSceneManager::runMultithreadedStep()
+{
+    brum::TaskManager& manager = brum::TaskManager::Holder<brum::CPU_TASK>::s_TaskManagerInstance;
+    SStepTasks tasks;
+    for (ISceneNode& child : m_root->getChildren()) {
+        {
+            brum::ScopedLock<brum::Mutex> lock(tasks.mutex);
+            ++tasks.pending;
+        }
+        brum::Task* task = new brum::Task(
+            new brum::task_detail::TRunnable<SUpdateTask>(SUpdateTask{this, ISceneNode::Ptr(&child), &tasks}), true);
+        if (manager.m_RunInPlace) {
+            task->Run();
+            delete task;
+        } else {
+            manager.PushTask(task);
+        }
+    }
+    // Help with the queue instead of sleeping, then wait for the tasks that
+    // other threads took.
+    for (;;) {
+        while (brum::TaskHandlerConsumeSingle::ExecuteOne(manager)) {
+        }
+        if (!brum::TaskDirector::s_TaskDirectorInstance.ConsumeAll())
+            break;
+    }
+    brum::ScopedLock<brum::Mutex> lock(tasks.mutex);
+    while (tasks.pending > 0)
+        tasks.condition.Wait(100);
+}
+
+void CSceneManager::updateTask(ISceneNode* node)
+{
+    if (node)
+        animateSubtree(toMilliseconds(m_frameDelta), node);
+}
+
+void CSceneManager::queueDeferredAnimator(const boost::intrusive_ptr<ISceneNodeAnimator>& animator)
+{
+    brum::ScopedLock<brum::SpinLock> lock(m_deferredAnimatorsLock);
+    m_deferredAnimators.push_back(animator);
+}
+
+void CSceneManager::runDeferredAnimators(float deltaMs)
+{
+    const std::uint32_t delta = toMilliseconds(deltaMs);
+    // By index: an animator may queue further animators, which run as well.
+    for (std::size_t i = 0;; ++i) {
+        boost::intrusive_ptr<ISceneNodeAnimator> animator;
+        {
+            brum::ScopedLock<brum::SpinLock> lock(m_deferredAnimatorsLock);
+            if (i >= m_deferredAnimators.size())
+                break;
+            animator = m_deferredAnimators[i];
+        }
+        if (animator)
+            animator->animateNode(nullptr, delta);
+    }
+    brum::ScopedLock<brum::SpinLock> lock(m_deferredAnimatorsLock);
+    m_deferredAnimators.clear();
+}
+
+// Scene files.
+
+bool CSceneManager::saveScene(const char* fileName, ISceneUserDataHandler* handler)
+{
+    if (!fileName || !m_fileSystem)
+        return false;
+    boost::intrusive_ptr<io::IWriteFile> file = m_fileSystem->createAndWriteFile(fileName, false, false);
+    if (!file)
+        return false;
+    return saveSceneToFile(file.get(), handler);
+}
+
+bool CSceneManager::saveSceneToFile(io::IWriteFile* file, ISceneUserDataHandler* handler)
+{
+    if (!file || !m_fileSystem)
+        return false;
+    boost::intrusive_ptr<io::IXMLWriter> writer = m_fileSystem->createXMLWriter(io::IWriteFilePtr(file));
+    if (!writer)
+        return false;
+    writer->writeXMLHeader();
+    writeSceneNode(writer.get(), m_root.get(), handler);
+    return true;
+}
+
+bool CSceneManager::loadScene(const char* fileName, ISceneUserDataHandler* handler)
+{
+    // Scene names come from content: they stay inside the data folders.
+    io::IReadFilePtr file;
+    if (fileName && m_fileSystem && io::isContainedName(fileName))
+        file = m_fileSystem->createAndOpenFile(fileName);
+    if (!file) {
+        os::Printer::log("Unable to open scene file", fileName ? fileName : "", 3);
+        return false;
+    }
+    return loadSceneFromReader(file.get(), handler);
+}
+
+bool CSceneManager::loadSceneFromReader(io::IReadFile* file, ISceneUserDataHandler* handler)
+{
+    if (!file || !m_fileSystem) {
+        os::Printer::log("Unable to open scene file", 3);
+        return false;
+    }
+    boost::intrusive_ptr<XMLReader> reader = m_fileSystem->createXMLReader(io::IReadFilePtr(file));
+    if (!reader) {
+        os::Printer::log("Scene is not a valid XML file", file->getFileName(), 3);
+        return false;
+    }
+    while (reader->read())
+        if (reader->getNodeType() == io::EXNT_ELEMENT)
+            readSceneNode(reader.get(), nullptr, handler, 0);
+    return true;
+}
+
+void CSceneManager::readSceneNode(XMLReader* reader, ISceneNode* parent, ISceneUserDataHandler* handler,
+                                  std::uint32_t depth)
+{
+    ISceneNode::Ptr node;
+    const wchar_t* name = reader->getNodeName();
+    if (!parent) {
+        if (sameName(name, SceneElement))
+            node = m_root;
+    } else if (sameName(name, NodeElement)) {
+        const std::string type = core::toNarrow(reader->getAttributeValueOrEmpty(TypeAttribute));
+        for (std::size_t i = m_factories.size(); i-- > 0 && !node;)
+            node = m_factories[i]->createSceneNodeByName(type.c_str(), parent);
+        if (!node)
+            os::Printer::log("Could not create scene node of unknown type", type.c_str(), 1);
+    }
+
+    while (reader->read()) {
+        const io::E_XML_NODE_TYPE kind = reader->getNodeType();
+        const wchar_t* element = reader->getNodeName();
+        if (kind == io::EXNT_ELEMENT) {
+            if (sameName(element, AttributesElement)) {
+                boost::intrusive_ptr<io::IAttributes> attributes = m_fileSystem->createEmptyAttributes(m_currentDriver);
+                io::CXMLAttributesReader attributesReader(reader, false, nullptr);
+                attributesReader.read(attributes.get());
+                if (node)
+                    node->deserializeAttributes(attributes.get(), nullptr);
+            } else if (sameName(element, MaterialsElement)) {
+                readMaterials(reader, node.get());
+            } else if (sameName(element, UserDataElement)) {
+                readUserData(reader, node.get(), handler);
+            } else if (sameName(element, NodeElement) || sameName(element, SceneElement)) {
+                if (depth + 1 >= MaxSceneFileDepth) {
+                    os::Printer::logf(2, "Scene file nested deeper than %u elements: the deeper content is skipped",
+                                      static_cast<unsigned>(MaxSceneFileDepth));
+                    skipElement(reader);
+                } else {
+                    readSceneNode(reader, node.get(), handler, depth + 1);
+                }
+            } else {
+                os::Printer::log("Found unknown element in zanith scene file",
+                                 core::toNarrow(element).c_str(), 1);
+                skipElement(reader);
+            }
+        } else if (kind == io::EXNT_ELEMENT_END && (sameName(element, NodeElement) || sameName(element, SceneElement))) {
+            break;
+        }
+    }
+
+    if (node && handler)
+        handler->onNodeLoaded(node.get());
+}
+
+void CSceneManager::readMaterials(XMLReader* reader, ISceneNode*)
+{
+    while (reader->read()) {
+        const io::E_XML_NODE_TYPE kind = reader->getNodeType();
+        if (kind == io::EXNT_ELEMENT_END && sameName(reader->getNodeName(), MaterialsElement))
+            return;
+        if (kind == io::EXNT_ELEMENT && sameName(reader->getNodeName(), AttributesElement)) {
+            // Material blocks are read and discarded: materials are not restored from scene files.
+            boost::intrusive_ptr<io::IAttributes> attributes = m_fileSystem->createEmptyAttributes(m_currentDriver);
+            io::CXMLAttributesReader attributesReader(reader, false, nullptr);
+            attributesReader.read(attributes.get());
+        }
+    }
+}
+
+void CSceneManager::readUserData(XMLReader* reader, ISceneNode* node, ISceneUserDataHandler* handler)
+{
+    while (reader->read()) {
+        const io::E_XML_NODE_TYPE kind = reader->getNodeType();
+        if (kind == io::EXNT_ELEMENT_END && sameName(reader->getNodeName(), UserDataElement))
+            return;
+        if (kind == io::EXNT_ELEMENT && sameName(reader->getNodeName(), AttributesElement)) {
+            boost::intrusive_ptr<io::IAttributes> attributes = m_fileSystem->createEmptyAttributes(m_currentDriver);
+            io::CXMLAttributesReader attributesReader(reader, false, nullptr);
+            attributesReader.read(attributes.get());
+            if (handler && node)
+                handler->onUserDataRead(node, attributes.get());
+        }
+    }
+}
+
+void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISceneUserDataHandler* handler)
+{
+    if (!writer || !node || node->isDebugObject())
+        return;
+    const wchar_t* tag = SceneElement;
+    if (node == m_root.get()) {
+        writer->writeElement(SceneElement, false);
+    } else {
+        tag = NodeElement;
+        const std::wstring type = core::toWideString(getSceneNodeTypeName(node->getType()));
+        writer->writeElement(NodeElement, false, TypeAttribute, type.c_str());
+    }
+    writer->writeLineBreak();
+    writer->writeLineBreak();
+
+    boost::intrusive_ptr<io::IAttributes> attributes = m_fileSystem->createEmptyAttributes(m_currentDriver);
+    node->serializeAttributes(attributes.get(), nullptr);
+    if (attributes->getAttributeCount() > 0) {
+        io::CXMLAttributesWriter attributesWriter(writer, false, nullptr);
+        attributesWriter.write(attributes.get());
+        writer->writeLineBreak();
+    }
+
+    if (node->getMaterialCount() > 0 && m_currentDriver) {
+        writer->writeElement(MaterialsElement, false);
+        writer->writeLineBreak();
+        writer->writeClosingTag(MaterialsElement);
+        writer->writeLineBreak();
+    }
+
+    if (handler) {
+        boost::intrusive_ptr<io::IAttributes> userData = handler->createUserDataAttributes(node);
+        if (userData) {
+            writer->writeLineBreak();
+            writer->writeElement(UserDataElement, false);
+            writer->writeLineBreak();
+            io::CXMLAttributesWriter attributesWriter(writer, false, nullptr);
+            attributesWriter.write(userData.get());
+            writer->writeClosingTag(UserDataElement);
+            writer->writeLineBreak();
+            writer->writeLineBreak();
+        }
+    }
+
+    for (ISceneNode& child : node->getChildren())
+        writeSceneNode(writer, &child, handler);
+
+    writer->writeClosingTag(tag);
+    writer->writeLineBreak();
+    writer->writeLineBreak();
 }
 
 } // namespace scene

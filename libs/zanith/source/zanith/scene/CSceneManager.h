@@ -10,6 +10,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "brum/SpinLock.h"
+
 #include <pthread.h>
 
 #include <cstdint>
@@ -19,6 +21,11 @@ namespace zanith {
 
 namespace io {
 class IFileSystem;
+class IReadFile;
+class IWriteFile;
+class IXMLWriter;
+template <class char_type, class super_class>
+class IZanithXMLReader;
 }
 namespace video {
 class IVideoDriver;
@@ -27,6 +34,8 @@ class IVideoDriver;
 namespace scene {
 
 class CSceneCollisionManager;
+class IBatchCompiler;
+class ISceneUserDataHandler;
 class ICameraSceneNode;
 class IRenderTargetPass;
 class ISceneNodeAnimator;
@@ -70,14 +79,71 @@ public:
     // visible nodes register, the render-target passes and the lists are drawn.
     virtual void cullFromNode(ISceneNode::Ptr& start);
     virtual void cullFromNodes(std::vector<ISceneNode::Ptr>& starts);
+    virtual void registerVisibleSubtree(ISceneNode::Ptr& start);
+    virtual void registerVisibleSubtrees(std::vector<ISceneNode::Ptr>& starts);
+    // One frame into the current driver from the start nodes (skip leaves out
+    // the camera step and culling; clear empties the lists after drawing).
+    virtual void drawFrameFromNodes(std::vector<ISceneNode::Ptr>& starts, bool skip, bool clear);
+    // One frame into the scene manager's own driver from one start node.
+    virtual void drawFrameFromNode(ISceneNode::Ptr& start, bool skip, bool clear);
     virtual void setCurrentVideoDriver(video::IVideoDriver* driver);
     virtual void updateActiveCamera();
+    virtual void drawRegisteredListsA(video::IVideoDriver* driver, bool clear);
+    // The same order for compilation: always empties the lists.
+    virtual void drawRegisteredListsB(video::IVideoDriver* driver);
+    virtual void drawRenderTargetPasses();
+
+    // The time step: a time of exactly -123456 reads the engine timer.
+    virtual void animate(float timeMs, bool animatorsOnly);
 
     // Empties the scene: the root keeps no children and the render-target passes go.
     virtual void clear();
     // A node of a type name made by the factories (last registered first)
     // under parent (the root when null); null when no factory makes it.
     virtual ISceneNode::Ptr addSceneNode(const char* typeName, ISceneNode* parent = nullptr);
+
+    // Scene files. The name of a scene to load must stay inside the data
+    // folders (no absolute name, no ".." climbing out).
+    virtual bool saveScene(const char* fileName, ISceneUserDataHandler* handler = nullptr);
+    virtual bool saveSceneToFile(io::IWriteFile* file, ISceneUserDataHandler* handler = nullptr);
+    virtual bool loadScene(const char* fileName, ISceneUserDataHandler* handler = nullptr);
+    virtual bool loadSceneFromReader(io::IReadFile* file, ISceneUserDataHandler* handler = nullptr);
+    // Elements nested deeper than this in a scene file are skipped with a log line.
+    static constexpr std::uint32_t MaxSceneFileDepth = 256;
+
+    // Draws the registration of the start nodes into the compiler's driver.
+    void compileNodes(std::vector<ISceneNode::Ptr>& starts, IBatchCompiler* compiler);
+    void compileNode(ISceneNode::Ptr& start, IBatchCompiler* compiler);
+
+    // Answers the previous pass.
+    std::uint32_t setCurrentRenderPass(std::uint32_t pass);
+    // The node of the entry being drawn and of the one drawn next; the render
+    // data and extra word go through the pointers that are not null.
+    ISceneNode* getCurrentRenderEntry(std::uint32_t* renderData, std::uint32_t* extra) const;
+    ISceneNode* getNextRenderEntry(std::uint32_t* renderData, std::uint32_t* extra) const;
+    // Lets a draw change which entry comes next (a null node skips it).
+    void setNextRenderEntry(ISceneNode* node, std::uint32_t renderData, std::uint32_t extra);
+
+    // Listed once each.
+    void addRenderTargetPass(const boost::intrusive_ptr<IRenderTargetPass>& pass);
+    void removeRenderTargetPass(const boost::intrusive_ptr<IRenderTargetPass>& pass);
+    void removeRenderTargetPassByTarget(const IReferenceCounted* target);
+    const std::vector<boost::intrusive_ptr<IRenderTargetPass>>& getRenderTargetPasses() const
+    {
+        return m_renderTargetPasses;
+    }
+
+    // One task of the multithreaded time step: the full step of a subtree.
+    void updateTask(ISceneNode* node);
+    // Runs after the time step with a null node; callable from step tasks.
+    void queueDeferredAnimator(const boost::intrusive_ptr<ISceneNodeAnimator>& animator);
+    void runDeferredAnimators(float deltaMs);
+    float getTotalTime() const { return m_totalTime; }
+    float getFrameDelta() const { return m_frameDelta; }
+    std::uint32_t getFrameCount() const { return m_frameCount; }
+    std::uint32_t getDeferredAnimatorCount() const { return static_cast<std::uint32_t>(m_deferredAnimators.size()); }
+    // True while the render lists are being drawn.
+    bool isDrawingLists() const { return m_drawingLists != 0; }
 
     ISceneNode* getRootSceneNode() const { return m_root.get(); }
     video::IVideoDriver* getVideoDriver() const { return m_driver.get(); }
@@ -137,7 +203,29 @@ public:
     std::uint32_t getAnimatedNodeCount() const { return m_animatedNodes; }
 
 protected:
+    struct SRenderContextEntry
+    {
+        ISceneNode* node = nullptr;
+        std::uint32_t renderData = 0;
+        std::uint32_t extra = 0;
+    };
+
     std::vector<SNodeEntry>* findNodeList(std::uint32_t pass);
+    // Draws one list with the render context; the extra word of each entry
+    // comes from extraOf, the draw from draw(node, renderData).
+    template <class Entry, class Extra, class Draw>
+    void drawList(std::uint32_t pass, std::vector<Entry>& list, bool clear, Extra extraOf, Draw draw);
+    void drawRenderTargetPass(IRenderTargetPass* pass);
+    void runMultithreadedStep();
+    // Driver services of the drawing that the driver does not offer yet.
+    void updateGlobalParameters(video::IVideoDriver* driver);
+    void drawShadowQuad(video::IVideoDriver* driver);
+
+    using XMLReader = io::IZanithXMLReader<wchar_t, IReferenceCounted>;
+    void readSceneNode(XMLReader* reader, ISceneNode* parent, ISceneUserDataHandler* handler, std::uint32_t depth);
+    void readMaterials(XMLReader* reader, ISceneNode* node);
+    void readUserData(XMLReader* reader, ISceneNode* node, ISceneUserDataHandler* handler);
+    void writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISceneUserDataHandler* handler);
     void appendMaterialEntry(std::vector<SMaterialEntry>& list, ISceneNode* node, video::CMaterial* material,
                              std::uint32_t renderData, const core::vector3df* position, std::int32_t layer);
 
@@ -163,6 +251,8 @@ protected:
     std::vector<SMaterialEntry> m_transparentList;
     std::vector<boost::intrusive_ptr<IRenderTargetPass>> m_renderTargetPasses;
     std::vector<boost::intrusive_ptr<ISceneNodeAnimator>> m_deferredAnimators;
+    SRenderContextEntry m_currentEntry;
+    SRenderContextEntry m_nextEntry;
     std::vector<ISceneNode::Ptr> m_deletionQueue;
     std::vector<boost::intrusive_ptr<ISceneNodeFactory>> m_factories;
     boost::intrusive_ptr<ICameraSceneNode> m_activeCamera;
@@ -181,6 +271,8 @@ protected:
     std::uint8_t m_compiling = 0;
     std::uint8_t m_multithreadedAnimation = 0;
     pthread_t m_ownerThread;
+    std::uint8_t m_drawingLists = 0;
+    brum::SpinLock m_deferredAnimatorsLock;
 };
 
 } // namespace scene

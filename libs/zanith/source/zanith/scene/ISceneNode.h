@@ -106,6 +106,8 @@ public:
     bool onRegisterSceneNode(std::uint32_t part) override { return true; }
     bool callRenderableSlot4(std::uint32_t part) override { return m_renderable->onRegisterSceneNode(part); }
     void setRenderable(IRenderable* renderable) { m_renderable = renderable ? renderable : this; }
+    // What draws the node: the node itself unless another renderable was set.
+    IRenderable* getRenderable() const { return m_renderable; }
 
     // Runs the animators while animation is enabled.
     virtual void onAnimate(std::uint32_t timeMs);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zanith/IReferenceCounted.h"
+#include "zanith/scene/ITimeController.h"
 
 #include <cstdint>
 
@@ -10,7 +10,7 @@ namespace scene {
 // The clock of an animator: time, clips, looping and speed. Animators forward
 // clip selection to it. Only the clip operations that animators call are
 // declared so far.
-class ITimelineController : public virtual IReferenceCounted
+class ITimelineController : public ITimeController
 {
 public:
     virtual void setCurrentClip(std::int32_t index) = 0;

@@ -1,6 +1,11 @@
 #include "zanith/scene/renderLists.h"
 
 #include "zanith/scene/ISceneNode.h"
+#include "zanith/video/CMaterial.h"
+#include "zanith/video/CMaterialRenderer.h"
+#include "zanith/video/IShader.h"
+#include "zanith/video/SRenderPass.h"
+#include "zanith/video/STechnique.h"
 
 #include <algorithm>
 #include <functional>
@@ -9,7 +14,17 @@ namespace zanith {
 namespace scene {
 
 namespace {
-SRenderMaterialQueries g_materialQueries;
+const video::STechnique* techniqueInEffect(const video::CMaterial* material)
+{
+    const video::CMaterialRenderer* renderer = material ? material->getMaterialRenderer().get() : nullptr;
+    return renderer ? renderer->getTechnique(material->getTechnique()) : nullptr;
+}
+
+const video::SRenderPass* firstPass(const video::CMaterial* material)
+{
+    const video::STechnique* technique = techniqueInEffect(material);
+    return technique && technique->PassCount > 0 && technique->Passes ? technique->Passes : nullptr;
+}
 
 template <class T>
 int compareAddresses(const T* a, const T* b)
@@ -28,11 +43,7 @@ int compareMaterials(const SMaterialEntry& a, const SMaterialEntry& b, bool full
             return compareAddresses(a.node, b.node);
         return compareAddresses(a.material, b.material);
     }
-    if (a.material == b.material)
-        return 0;
-    if (g_materialQueries.compare)
-        return g_materialQueries.compare(a.material, b.material, full);
-    return compareAddresses(a.material, b.material);
+    return compareMaterialsForSort(a.material, b.material, full);
 }
 
 std::int32_t partValue(const SMaterialEntry& entry)
@@ -49,8 +60,46 @@ void heapSort(std::vector<T>& list, Before before)
 }
 } // namespace
 
-void setRenderMaterialQueries(const SRenderMaterialQueries& queries) { g_materialQueries = queries; }
-const SRenderMaterialQueries& getRenderMaterialQueries() { return g_materialQueries; }
+bool isMaterialBlended(const video::CMaterial* material)
+{
+    const video::SRenderPass* pass = firstPass(material);
+    return pass && pass->RenderStates.get(video::detail::renderpass::SRenderState::BlendEnable) != 0;
+}
+
+bool materialHasDiscard(const video::CMaterial* material)
+{
+    const video::SRenderPass* pass = firstPass(material);
+    return pass && pass->Shader && pass->Shader->hasDiscard();
+}
+
+int compareMaterialsForSort(const video::CMaterial* a, const video::CMaterial* b, bool full)
+{
+    if (a == b)
+        return 0;
+    if (!a || !b)
+        return compareAddresses(a, b);
+    const int byRenderer = compareAddresses(a->getMaterialRenderer().get(), b->getMaterialRenderer().get());
+    if (byRenderer != 0)
+        return byRenderer;
+    const std::uint8_t techniqueA = a->getTechnique();
+    const std::uint8_t techniqueB = b->getTechnique();
+    if (techniqueA != techniqueB)
+        return techniqueA < techniqueB ? -1 : 1;
+    // The cached state is refreshed on demand; the material's values do not change.
+    const std::uint32_t stateA = const_cast<video::CMaterial*>(a)->getCachedPassState(techniqueA);
+    const std::uint32_t stateB = const_cast<video::CMaterial*>(b)->getCachedPassState(techniqueB);
+    if (stateA != stateB)
+        return stateA < stateB ? -1 : 1;
+    if (!full)
+        return 0;
+    const video::STechnique* technique = techniqueInEffect(a);
+    const std::uint32_t passCount = technique ? technique->PassCount : 0;
+    if (video::CMaterial::compareLess(*a, techniqueA, passCount, *b, techniqueB))
+        return -1;
+    if (video::CMaterial::compareLess(*b, techniqueB, passCount, *a, techniqueA))
+        return 1;
+    return 0;
+}
 
 bool lightEntryBefore(const SLightEntry& a, const SLightEntry& b)
 {

@@ -53,20 +53,15 @@ struct SMaterialEntry
     float distance;
 };
 
-// What registration and the list sorts ask of a material: whether the first
-// pass of its technique in effect blends or discards, and the material sort
-// order (negative, zero or positive; full also compares the pass shaders,
-// render states and material parameters). The material classes answer through
-// these hooks; without them every material is opaque and materials order by
-// address alone.
-struct SRenderMaterialQueries
-{
-    bool (*blendEnabled)(const video::CMaterial* material) = nullptr;
-    bool (*hasDiscard)(const video::CMaterial* material) = nullptr;
-    int (*compare)(const video::CMaterial* a, const video::CMaterial* b, bool full) = nullptr;
-};
-void setRenderMaterialQueries(const SRenderMaterialQueries& queries);
-const SRenderMaterialQueries& getRenderMaterialQueries();
+// What registration asks of a material: whether the first pass of its
+// technique in effect blends, or its program discards fragments.
+bool isMaterialBlended(const video::CMaterial* material);
+bool materialHasDiscard(const video::CMaterial* material);
+// The material sort order of the lists (negative when a comes first, 0 when
+// equal): renderer, technique in effect, the cached state of that technique's
+// pass; full also orders by the pass programs, textures, render states and
+// parameter values.
+int compareMaterialsForSort(const video::CMaterial* a, const video::CMaterial* b, bool full = false);
 
 // The sort orders of the lists ("a is drawn before b").
 // Lights: ascending rendering layer of the node (0 without a node), then nearer first.
