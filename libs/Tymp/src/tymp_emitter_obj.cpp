@@ -869,6 +869,14 @@ std::int32_t EmitterObj::GetUserInfoId()
     return m_userInfoId;
 }
 
+std::int32_t EmitterObj::GetUserInfo(char** textCopy)
+{
+    ScopedLock lock(&m_mutex);
+    if (textCopy)
+        *textCopy = CopyText(m_userInfoText, "GetUserInfo");
+    return m_userInfoId;
+}
+
 bool EmitterObj::PollCallback(EmitterCallback* callback, void** data, std::int32_t* code)
 {
     ScopedLock lock(&m_mutex);

@@ -91,6 +91,8 @@ public:
     // Keeps the id and a private copy of the text (none for null).
     void SetUserInfo(const EmitterUserInfo& info);
     std::int32_t GetUserInfoId();
+    // The id, and a copy of the text the caller frees with TympFree (null when none).
+    std::int32_t GetUserInfo(char** textCopy);
     // The state callback to call, when the state changed since the last poll.
     bool PollCallback(EmitterCallback* callback, void** data, std::int32_t* code);
     // Asks the native-format feeding for a music-state change (the cursor has
