@@ -124,10 +124,18 @@ public:
     EmitterUserInfo GetUserInfo(const EmitterHandle& handle);
     void SetUserInfo(const EmitterHandle& handle, const EmitterUserInfo* info);
     DataHandle GetDataSource(const EmitterHandle& handle);
+    // Parameter 0 (relative mode) as an integer, 1 to 6 as floats.
+    void GetEmitterParameterInt(const EmitterHandle& handle, std::int32_t index, std::int32_t* value);
     void SetEmitterParameterInt(const EmitterHandle& handle, std::int32_t index, std::int32_t value);
+    void GetEmitterParameterFloat(const EmitterHandle& handle, std::int32_t index, float* value);
     void SetEmitterParameterFloat(const EmitterHandle& handle, std::int32_t index, float value);
+    void Get3DParameters(const EmitterHandle& handle, Emitter3DParameters* params);
+    void Set3DParameters(const EmitterHandle& handle, const Emitter3DParameters& params);
+    void GetPosition(const EmitterHandle& handle, float* x, float* y, float* z);
     void SetPosition(const EmitterHandle& handle, float x, float y, float z);
+    void GetVelocity(const EmitterHandle& handle, float* x, float* y, float* z);
     void SetVelocity(const EmitterHandle& handle, float x, float y, float z);
+    void GetDirection(const EmitterHandle& handle, float* x, float* y, float* z);
     void SetDirection(const EmitterHandle& handle, float x, float y, float z);
     std::int32_t GetAllEmitters(EmitterHandle* out, std::int32_t maximum);
     std::int32_t GetEmitters(const DataHandle& data, EmitterHandle* out, std::int32_t maximum);

@@ -539,6 +539,42 @@ void TympEngine::SetEmitterParameterFloat(const EmitterHandle& handle, std::int3
     WithEmitter(m_internal, handle, [=](EmitterObj* e) { e->SetParameterFloat(index, value); });
 }
 
+void TympEngine::GetEmitterParameterInt(const EmitterHandle& handle, std::int32_t index, std::int32_t* value)
+{
+    WithEmitter(m_internal, handle, [=](EmitterObj* e) { e->GetParameterInt(index, value); });
+}
+
+void TympEngine::GetEmitterParameterFloat(const EmitterHandle& handle, std::int32_t index, float* value)
+{
+    WithEmitter(m_internal, handle, [=](EmitterObj* e) { e->GetParameterFloat(index, value); });
+}
+
+void TympEngine::Get3DParameters(const EmitterHandle& handle, Emitter3DParameters* params)
+{
+    if (params)
+        WithEmitter(m_internal, handle, [=](EmitterObj* e) { *params = e->Get3DParameters(); });
+}
+
+void TympEngine::Set3DParameters(const EmitterHandle& handle, const Emitter3DParameters& params)
+{
+    WithEmitter(m_internal, handle, [&params](EmitterObj* e) { e->Set3DParameters(params); });
+}
+
+void TympEngine::GetPosition(const EmitterHandle& handle, float* x, float* y, float* z)
+{
+    WithEmitter(m_internal, handle, [=](EmitterObj* e) { e->GetVector(7, x, y, z); });
+}
+
+void TympEngine::GetVelocity(const EmitterHandle& handle, float* x, float* y, float* z)
+{
+    WithEmitter(m_internal, handle, [=](EmitterObj* e) { e->GetVector(8, x, y, z); });
+}
+
+void TympEngine::GetDirection(const EmitterHandle& handle, float* x, float* y, float* z)
+{
+    WithEmitter(m_internal, handle, [=](EmitterObj* e) { e->GetVector(9, x, y, z); });
+}
+
 void TympEngine::SetPosition(const EmitterHandle& handle, float x, float y, float z)
 {
     WithEmitter(m_internal, handle, [=](EmitterObj* e) { e->SetVector(7, x, y, z); });

@@ -3,6 +3,7 @@
 #include "TympTestSupport.h"
 #include "tymp_engine.h"
 #include "tymp_file_system_interface.h"
+#include "tymp_emitter_obj.h"
 #include "tymp_group_manager.h"
 #include "tymp_memory.h"
 #include "tymp_priority_bank_manager.h"
@@ -350,4 +351,55 @@ TEST(FacadeFiles, TheExtensionAfterTheLastDotChoosesTheDecoder)
     }
     TympEngine::DestroyTympEngine();
     TympEngine::SetThreadsForInitialize(true);
+}
+
+TEST_F(Facade, ParametersRoutingAndBanksPassThroughTheFacade)
+{
+    DataHandle data = LoadRaw(8000, 8000);
+    EmitterHandle emitter = engine->CreateEmitter(data, EmitterParams());
+    Emitter3DParameters block;
+    block.relative = 1;
+    block.rolloffFactor = 2.0f;
+    engine->Set3DParameters(emitter, block);
+    engine->SetEmitterParameterFloat(emitter, 6, 0.5f);
+    std::int32_t relative = -9;
+    float rolloff = 0.0f, coneGain = 0.0f, untouched = -9.0f;
+    engine->GetEmitterParameterInt(emitter, 0, &relative);
+    engine->GetEmitterParameterFloat(emitter, 3, &rolloff);
+    engine->GetEmitterParameterFloat(emitter, 6, &coneGain);
+    engine->GetEmitterParameterFloat(emitter, 7, &untouched);
+    EXPECT_EQ(relative, 1);
+    EXPECT_EQ(rolloff, 2.0f);
+    EXPECT_EQ(coneGain, 0.5f);
+    EXPECT_EQ(untouched, -9.0f) << "parameter 7 is a vector";
+    engine->SetVelocity(emitter, 1.0f, 2.0f, 3.0f);
+    float v[3] = {};
+    engine->GetVelocity(emitter, &v[0], &v[1], &v[2]);
+    EXPECT_EQ(v[2], 3.0f);
+
+    engine->SetRoutingVolume("AUX1", "master", 2, 0.0f, 1.0f);
+    engine->SetRoutingVolume(nullptr, "master", 2, 0.0f, 1.0f);
+    EXPECT_TRUE(driver->routing.empty()) << "routing waits for the emitter pass";
+    engine->Update();
+    ASSERT_EQ(driver->routing.size(), 1u) << "a null name queues nothing";
+    EXPECT_EQ(driver->routing[0].rfind("AUX1 2", 0), 0u);
+
+    EXPECT_FALSE(engine->SetBusDSP("AUX9", nullptr));
+    EXPECT_FALSE(engine->RemoveBusDSP(nullptr));
+    EXPECT_FALSE(engine->AttachDataGenerator(nullptr, "aux2"));
+
+    PriorityBankDesc voices;
+    voices.name = "voices";
+    std::int32_t bank = engine->AddPriorityBank(voices);
+    ASSERT_GT(bank, 0);
+    EXPECT_EQ(engine->GetPriorityBankIndex("VOICES"), bank);
+    engine->SetPriorityBank(data, bank);
+    EmitterHandle ranked = engine->CreateEmitter(data, 5, nullptr);
+    EXPECT_EQ(engine->GetPriority(ranked), 5);
+    tymp::TympEngineInternal* internal = engine->GetInternal();
+    internal->m_emitterLock.ReadLock();
+    tymp::EmitterObj* found = internal->FindEmitter(ranked);
+    std::int32_t foundBank = found ? found->GetPriorityBank() : -1;
+    internal->m_emitterLock.ReadUnlock();
+    EXPECT_EQ(foundBank, bank) << "priority-form emitters take the data source's bank";
 }
