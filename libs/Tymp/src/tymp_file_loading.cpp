@@ -12,7 +12,7 @@
 namespace tymp {
 namespace {
 constexpr std::int32_t kReadMode = 6;
-constexpr std::int32_t kPieceSize = 65536;
+constexpr std::int32_t kChunkSize = 65536;
 constexpr std::int32_t kStreamMemory = 0;
 constexpr std::int32_t kStreamFile = 1;
 
@@ -81,7 +81,7 @@ DataHandle LoadDataSourceFromFileToRAM(const char* fileName, std::int32_t decode
     std::int32_t filled = 0;
     for (;;) {
         std::int32_t missing = total - filled;
-        std::int32_t ask = missing < kPieceSize ? missing : kPieceSize;
+        std::int32_t ask = missing < kChunkSize ? missing : kChunkSize;
         std::int32_t got = file->Read(block + filled, 1, ask);
         if (got < 1)
             break;

@@ -264,7 +264,7 @@ TEST_F(Facade, GroupAndMasterVolumesAreHeldToTheUnitRange)
     EXPECT_FLOAT_EQ(engine->GetGroupVolume(0), 1.0f);
 }
 
-TEST_F(Facade, ReadingToMemoryGoesIn64KiBPiecesAndRefusesAShortFile)
+TEST_F(Facade, ReadingToMemoryGoesIn64KiBChunksAndRefusesAShortFile)
 {
     folders.WriteData("big.wav", WavOfSize(150000));
     ReadRecorder::Install(SIZE_MAX);
