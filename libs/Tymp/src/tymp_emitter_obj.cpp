@@ -836,6 +836,52 @@ void EmitterObj::SetVector(std::int32_t index, float x, float y, float z)
     m_dirty[index] = true;
 }
 
+void EmitterObj::GetParameterInt(std::int32_t index, std::int32_t* value)
+{
+    if (index != 0 || !value)
+        return;
+    ScopedLock lock(&m_mutex);
+    *value = m_params3D.relative;
+}
+
+void EmitterObj::GetParameterFloat(std::int32_t index, float* value)
+{
+    if (index < 1 || index > 6 || !value)
+        return;
+    ScopedLock lock(&m_mutex);
+    const float fields[6] = {m_params3D.maxDistance,    m_params3D.referenceDistance, m_params3D.rolloffFactor,
+                             m_params3D.innerConeAngle, m_params3D.outerConeAngle,    m_params3D.outerConeGain};
+    *value = fields[index - 1];
+}
+
+void EmitterObj::GetVector(std::int32_t index, float* x, float* y, float* z)
+{
+    const float* source = index == 7 ? m_position : index == 8 ? m_velocity : index == 9 ? m_direction : nullptr;
+    if (!source)
+        return;
+    ScopedLock lock(&m_mutex);
+    if (x)
+        *x = source[0];
+    if (y)
+        *y = source[1];
+    if (z)
+        *z = source[2];
+}
+
+Emitter3DParameters EmitterObj::Get3DParameters()
+{
+    ScopedLock lock(&m_mutex);
+    return m_params3D;
+}
+
+void EmitterObj::Set3DParameters(const Emitter3DParameters& params)
+{
+    ScopedLock lock(&m_mutex);
+    m_params3D = params;
+    for (std::int32_t i = 0; i <= 6; ++i)
+        m_dirty[i] = true;
+}
+
 void EmitterObj::SetDSPParameter(std::int32_t index, const char* value)
 {
     if (index != 0 || (value && !*value))
@@ -866,6 +912,14 @@ void EmitterObj::SetUserInfo(const EmitterUserInfo& info)
 std::int32_t EmitterObj::GetUserInfoId()
 {
     ScopedLock lock(&m_mutex);
+    return m_userInfoId;
+}
+
+std::int32_t EmitterObj::GetUserInfo(char** textCopy)
+{
+    ScopedLock lock(&m_mutex);
+    if (textCopy)
+        *textCopy = CopyText(m_userInfoText, "GetUserInfo");
     return m_userInfoId;
 }
 

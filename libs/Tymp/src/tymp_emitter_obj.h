@@ -85,12 +85,21 @@ public:
     void SetParameterInt(std::int32_t index, std::int32_t value);
     void SetParameterFloat(std::int32_t index, float value);
     void SetVector(std::int32_t index, float x, float y, float z);
+    // Parameter 0, 1-6 and the vectors 7-9; other indices leave the outputs untouched.
+    void GetParameterInt(std::int32_t index, std::int32_t* value);
+    void GetParameterFloat(std::int32_t index, float* value);
+    void GetVector(std::int32_t index, float* x, float* y, float* z);
+    Emitter3DParameters Get3DParameters();
+    // Parameters 0 to 6 at once.
+    void Set3DParameters(const Emitter3DParameters& params);
     // Parameter 0: the output bus (null: "master"; empty: no change).
     void SetDSPParameter(std::int32_t index, const char* value);
     void SetCallback(EmitterCallback callback, void* data);
     // Keeps the id and a private copy of the text (none for null).
     void SetUserInfo(const EmitterUserInfo& info);
     std::int32_t GetUserInfoId();
+    // The id, and a copy of the text the caller frees with TympFree (null when none).
+    std::int32_t GetUserInfo(char** textCopy);
     // The state callback to call, when the state changed since the last poll.
     bool PollCallback(EmitterCallback* callback, void** data, std::int32_t* code);
     // Asks the native-format feeding for a music-state change (the cursor has

@@ -510,6 +510,52 @@ std::int32_t TympEngineInternal::GetAllEmitters(EmitterHandle* out, std::int32_t
     return written;
 }
 
+void TympEngineInternal::GetDebugInfo(std::int32_t info[4])
+{
+    m_dataLock.ReadLock();
+    m_pendingDataLock.ReadLock();
+    info[0] = static_cast<std::int32_t>(m_dataSources.size() + m_pendingDataSources.size());
+    m_pendingDataLock.ReadUnlock();
+    m_dataLock.ReadUnlock();
+    std::int32_t playing = 0;
+    m_emitterLock.ReadLock();
+    info[1] = static_cast<std::int32_t>(m_emitters.size());
+    for (auto& [id, emitter] : m_emitters)
+        if (emitter->IsPlaying())
+            ++playing;
+    m_emitterLock.ReadUnlock();
+    info[2] = playing;
+    info[3] = -1;
+}
+
+void TympEngineInternal::PrintDebugInfo()
+{
+    if (!m_driver)
+        return;
+    m_driver->PrintDebug();
+    m_emitterLock.ReadLock();
+    for (auto& [id, emitter] : m_emitters)
+        if (DriverSourceInterface* source = emitter->GetDriverSource())
+            source->PrintDebug();
+    m_emitterLock.ReadUnlock();
+}
+
+DataHandle TympEngineInternal::GetDataSource(const EmitterHandle& handle)
+{
+    DataHandle result;
+    m_emitterLock.ReadLock();
+    EmitterObj* emitter = FindEmitter(handle);
+    DataObj* data = emitter ? emitter->GetDataSource() : nullptr;
+    if (data) {
+        std::uint32_t slot = data->GetSlot();
+        DataHandle found(data->GetId(), &s_tympEngineInternal, data, m_slotSerials[slot].load(std::memory_order_acquire),
+                         slot);
+        result = found;
+    }
+    m_emitterLock.ReadUnlock();
+    return result;
+}
+
 std::int32_t TympEngineInternal::GetAllDataSources(DataHandle* out, std::int32_t maximum)
 {
     if (!out || maximum <= 0)

@@ -181,6 +181,13 @@ public:
     std::uint32_t GetSlotSerial(std::uint32_t slot) const;
 
     std::int32_t GetAllEmitters(EmitterHandle* out, std::int32_t maximum);
+    // Data sources (pending included), emitters of the main map, those of them
+    // playing, and -1.
+    void GetDebugInfo(std::int32_t info[4]);
+    // The driver, then every voice of every emitter, print their state.
+    void PrintDebugInfo();
+    // The handle of the data source an emitter plays, or an invalid handle.
+    DataHandle GetDataSource(const EmitterHandle& handle);
     std::int32_t GetAllDataSources(DataHandle* out, std::int32_t maximum);
     std::int32_t GetEmitters(const DataHandle& data, EmitterHandle* out, std::int32_t maximum);
 
