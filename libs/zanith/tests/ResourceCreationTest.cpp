@@ -82,9 +82,6 @@ STextureDesc desc(std::uint32_t type, std::uint32_t format, std::uint32_t w, std
     return t;
 }
 
-// Capabilities: every type supported (3-10), depth (21, 22) and float (23).
-const std::initializer_list<std::uint32_t> AllTypes = {3, 4, 5, 6, 7, 8, 9, 10};
-
 } // namespace
 
 TEST(TextureAdmission, ChecksRunInOrderWithTheirMessages)
