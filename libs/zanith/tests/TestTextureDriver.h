@@ -13,7 +13,13 @@ namespace videotest {
 class TestDriver : public zanith::video::IVideoDriver
 {
 public:
-    TestDriver() : IVideoDriver(nullptr, nullptr), manager(*getTextureManager()) {}
+    // Admits every texture type, any size, depth and float formats, so that tests of
+    // textures and their manager are not refused at creation.
+    TestDriver() : IVideoDriver(nullptr, nullptr), manager(*getTextureManager())
+    {
+        for (std::uint32_t bit : {3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 21u, 22u, 23u})
+            enableCapability(bit);
+    }
     void setViewPortImpl(const zanith::core::recti&) override {}
     void clearBuffersImpl(std::uint32_t) override {}
     boost::intrusive_ptr<zanith::video::IBuffer> createBuffer(
