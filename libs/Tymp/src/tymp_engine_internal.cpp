@@ -592,24 +592,29 @@ EmitterHandle TympEngineInternal::AddEmitter(EmitterObj* emitter, bool pending)
 {
     if (!emitter)
         return EmitterHandle();
+    // The handle counts on the emitter before the passes can see it: a
+    // listed emitter without handles may be deleted by the next pass.
+    std::uint32_t slot = emitter->GetSlot();
+    EmitterHandle handle(emitter->GetId(), &s_tympEngineInternal, emitter, GetSlotSerial(slot), slot);
     RWLock& lock = pending ? m_pendingEmitterLock : m_emitterLock;
     lock.WriteLock();
     (pending ? m_pendingEmitters : m_emitters)[emitter->GetId()] = emitter;
     lock.WriteUnlock();
-    std::uint32_t slot = emitter->GetSlot();
-    return EmitterHandle(emitter->GetId(), &s_tympEngineInternal, emitter, GetSlotSerial(slot), slot);
+    return handle;
 }
 
 DataHandle TympEngineInternal::AddDataSource(DataObj* data, bool pending)
 {
     if (!data)
         return DataHandle();
+    // Counted before it is listed, as for emitters.
+    std::uint32_t slot = data->GetSlot();
+    DataHandle handle(data->GetId(), &s_tympEngineInternal, data, GetSlotSerial(slot), slot);
     RWLock& lock = pending ? m_pendingDataLock : m_dataLock;
     lock.WriteLock();
     (pending ? m_pendingDataSources : m_dataSources)[data->GetId()] = data;
     lock.WriteUnlock();
-    std::uint32_t slot = data->GetSlot();
-    return DataHandle(data->GetId(), &s_tympEngineInternal, data, GetSlotSerial(slot), slot);
+    return handle;
 }
 
 bool TympEngineInternal::DestroyEmitter(EmitterObj* emitter)

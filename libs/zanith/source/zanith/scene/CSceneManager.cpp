@@ -538,6 +538,23 @@ void CSceneManager::drawShadowQuad(video::IVideoDriver*)
     // that darkens them is not.
 }
 
+// Shadow volumes draw into the stencil only, then one quad darkens what
+// they marked.
+template <class Draw>
+void CSceneManager::drawShadowVolumes(video::IVideoDriver* driver, bool clear, Draw draw)
+{
+    if (m_shadowVolumeList.empty())
+        return;
+    if (driver)
+        driver->setColorMask(false, false, false, false);
+    if (m_shadowVolumeList.size() >= 2)
+        sortByRenderData(m_shadowVolumeList);
+    drawList(ERP_SHADOW_VOLUME, m_shadowVolumeList, clear, noExtra, draw);
+    if (driver)
+        driver->setColorMask(true, true, true, true);
+    drawShadowQuad(driver);
+}
+
 void CSceneManager::drawRegisteredListsA(video::IVideoDriver* driver, bool clear)
 {
     m_drawingLists = 1;
@@ -561,16 +578,7 @@ void CSceneManager::drawRegisteredListsA(video::IVideoDriver* driver, bool clear
     if (!m_skyBoxList.empty())
         drawList(ERP_SKY_BOX, m_skyBoxList, clear, noExtra, drawRender);
 
-    if (!m_shadowVolumeList.empty()) {
-        if (driver)
-            driver->setColorMask(false, false, false, false);
-        if (m_shadowVolumeList.size() >= 2)
-            sortByRenderData(m_shadowVolumeList);
-        drawList(ERP_SHADOW_VOLUME, m_shadowVolumeList, clear, noExtra, drawRender);
-        if (driver)
-            driver->setColorMask(true, true, true, true);
-        drawShadowQuad(driver);
-    }
+    drawShadowVolumes(driver, clear, drawRender);
 
     if (m_orderedList.size() >= 2)
         sortByRenderData(m_orderedList);
@@ -620,16 +628,7 @@ void CSceneManager::drawRegisteredListsB(video::IVideoDriver* driver)
 
     drawList(ERP_SKY_BOX, m_skyBoxList, true, noExtra, drawCompiled);
 
-    if (!m_shadowVolumeList.empty()) {
-        if (driver)
-            driver->setColorMask(false, false, false, false);
-        if (m_shadowVolumeList.size() >= 2)
-            sortByRenderData(m_shadowVolumeList);
-        drawList(ERP_SHADOW_VOLUME, m_shadowVolumeList, true, noExtra, drawCompiled);
-        if (driver)
-            driver->setColorMask(true, true, true, true);
-        drawShadowQuad(driver);
-    }
+    drawShadowVolumes(driver, true, drawCompiled);
 
     if (m_orderedList.size() >= 2)
         sortByRenderData(m_orderedList);

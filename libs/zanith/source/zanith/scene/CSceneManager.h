@@ -215,6 +215,8 @@ protected:
     // comes from extraOf, the draw from draw(node, renderData).
     template <class Entry, class Extra, class Draw>
     void drawList(std::uint32_t pass, std::vector<Entry>& list, bool clear, Extra extraOf, Draw draw);
+    template <class Draw>
+    void drawShadowVolumes(video::IVideoDriver* driver, bool clear, Draw draw);
     void drawRenderTargetPass(IRenderTargetPass* pass);
     void runMultithreadedStep();
     // Driver services of the drawing that the driver does not offer yet.

@@ -417,26 +417,6 @@ boost::intrusive_ptr<CMaterialRenderer> CMaterialRendererManager::createPinkWire
 
 const char* const CMaterialRendererManager::DefaultEffectsFile = "./DefaultEffects.bsdb";
 
-const char* const CMaterialRendererManager::DefaultEffectNames[DefaultKindCount] = {
-    "Unlit Non Textured",
-    "Unlit Non Textured Blend",
-    "Unlit Non Textured Blend Material Color",
-    "Unlit Non Textured No Depth",
-    "Unlit Non Textured Blend No Depth",
-    "Unlit Textured",
-    "Unlit Textured Blend",
-    "Unlit Textured Blend No Depth",
-    "Unlit Textured Additive Blend No Depth No Culling",
-    "Unlit Textured Blend Texture Alpha No Culling",
-    "Unlit Textured Blend Texture Alpha No Culling No Depth",
-    "Unlit Textured No Depth",
-    "Unlit Textured On Far",
-    "Unlit Cube Map On Far",
-    "Unlit Textured Blend Color Filter",
-    "Unlit Multi Textured Blend",
-    "Unlit Two Texture Lerp No Matrices",
-    "Force Commit Texture",
-};
 
 std::uint16_t CMaterialRendererManager::getDefaultRendererID(IVideoDriver* driver, std::uint32_t kind,
                                                              IDefaultEffectSource* source)
@@ -451,10 +431,10 @@ std::uint16_t CMaterialRendererManager::getDefaultRendererID(IVideoDriver* drive
             continue;
         boost::intrusive_ptr<CMaterial> material;
         if (opened)
-            material = source->createMaterial(driver, DefaultEffectNames[k]);
+            material = source->createMaterial(driver, getDefaultMaterialNames()[k]);
         if (!material) {
             os::Printer::logf(3, "Effect \"%s\" not found in databease \"%s\", using pink wireframe.",
-                              DefaultEffectNames[k], DefaultEffectsFile);
+                              getDefaultMaterialNames()[k], DefaultEffectsFile);
             const boost::intrusive_ptr<CMaterialRenderer> pink =
                 createPinkWireframeRenderer(driver, "Material PinkWireFrame");
             if (pink)

@@ -229,9 +229,9 @@ public:
     // lock; false without a table or outside it.
     bool lookupTechniqueMap(std::uint16_t rendererId, std::uint64_t position, std::uint8_t& technique) const;
 
-    // The file the built-in kinds are loaded from, and their effect names.
+    // The file the built-in kinds are loaded from (their effect names are the
+    // driver's default material names).
     static const char* const DefaultEffectsFile;
-    static const char* const DefaultEffectNames[DefaultKindCount];
     // The renderer of a built-in kind (0 to 17); the first request loads every
     // kind not loaded yet from the default-effects database (a missing effect
     // gives the pink wireframe). 0xFFFF for any other kind.
