@@ -11,8 +11,8 @@
 #include "tymp_priority_bank_manager.h"
 
 #include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include "OpenALLoopback.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -84,19 +84,11 @@ void BM_TympEmitterPass(benchmark::State& state)
 void BM_OpenALEmitterPass(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
-    if (!device || !render) {
+    OpenALLoopback loopback({ALC_MONO_SOURCES, count + 4});
+    if (!loopback.isOpen()) {
         state.SkipWithError("no OpenAL Soft loopback device");
         return;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY,            32000,           ALC_MONO_SOURCES,     count + 4,
-                                 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    alcMakeContextCurrent(context);
     std::vector<std::uint8_t> tone = Tone();
     const int queued = 4;
     std::vector<ALuint> sources(static_cast<std::size_t>(count));
@@ -131,15 +123,12 @@ void BM_OpenALEmitterPass(benchmark::State& state)
                 refill(s, buffer);
             }
         }
-        render(device, out.data(), kBlockFrames);
+        loopback.render(out.data(), kBlockFrames);
         benchmark::DoNotOptimize(out.data());
     }
     SetCounter(state, count);
     alDeleteSources(count, sources.data());
     alDeleteBuffers(count * queued, buffers.data());
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
 }
 }
 

@@ -8,8 +8,8 @@
 #include "tymp_new.h"
 
 #include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include "OpenALLoopback.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -77,19 +77,11 @@ void BM_TympFacadeUpdate(benchmark::State& state)
 void BM_OpenALFacadeUpdate(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
-    if (!device || !render) {
+    OpenALLoopback loopback({ALC_MONO_SOURCES, count + 4});
+    if (!loopback.isOpen()) {
         state.SkipWithError("no OpenAL Soft loopback device");
         return;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY,            32000,           ALC_MONO_SOURCES,     count + 4,
-                                 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    alcMakeContextCurrent(context);
     std::vector<std::uint8_t> tone = Tone();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
@@ -110,14 +102,11 @@ void BM_OpenALFacadeUpdate(benchmark::State& state)
             alSource3f(source, AL_POSITION, std::sin(t + float(s)), 0.0f, std::cos(t + float(s)));
             alSourcef(source, AL_GAIN, 0.5f + 0.5f * std::sin(t));
         }
-        render(device, out.data(), kPeriodFrames);
+        loopback.render(out.data(), kPeriodFrames);
         benchmark::DoNotOptimize(out.data());
     }
     alDeleteSources(count, sources.data());
     alDeleteBuffers(1, &buffer);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
 }
 }
 

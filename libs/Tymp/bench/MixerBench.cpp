@@ -7,8 +7,8 @@
 #include "tymp_minibus_system.h"
 
 #include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include "OpenALLoopback.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -88,18 +88,11 @@ void BM_OpenALLoopbackMix(benchmark::State& state)
 {
     const Format& f = kFormats[state.range(0)];
     const int voices = static_cast<int>(state.range(1));
-    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
-    if (!device || !render) {
+    OpenALLoopback loopback({ALC_MONO_SOURCES, voices + 4, ALC_STEREO_SOURCES, voices + 4});
+    if (!loopback.isOpen()) {
         state.SkipWithError("no OpenAL Soft loopback device");
         return;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY,            kMixRate,        ALC_MONO_SOURCES,     voices + 4,
-                                 ALC_STEREO_SOURCES,       voices + 4,      0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    alcMakeContextCurrent(context);
     std::vector<ALuint> buffers(static_cast<std::size_t>(voices));
     std::vector<ALuint> sources(static_cast<std::size_t>(voices));
     alGenBuffers(voices, buffers.data());
@@ -117,15 +110,12 @@ void BM_OpenALLoopbackMix(benchmark::State& state)
     std::vector<short> out(kPass * 2);
     for (auto _ : state) {
         for (int pass = 0; pass < kMixRate / kPass; ++pass)
-            render(device, out.data(), kPass);
+            loopback.render(out.data(), kPass);
         benchmark::DoNotOptimize(out.data());
     }
     SetCounter(state, voices);
     alDeleteSources(voices, sources.data());
     alDeleteBuffers(voices, buffers.data());
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
 }
 
 // Arguments: format (0 mono 32000 direct, 1 mono 22050 resampled, 2 stereo 44100), voices.

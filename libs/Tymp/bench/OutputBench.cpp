@@ -8,9 +8,9 @@
 #include "tymp_minibus_system.h"
 
 #include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 #include <SDL.h>
+#include "OpenALLoopback.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -125,19 +125,11 @@ void BM_Tymp3DSimulation(benchmark::State& state)
 void BM_OpenALHrtf(benchmark::State& state)
 {
     const int voices = static_cast<int>(state.range(0));
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
-    if (!device || !render) {
+    OpenALLoopback loopback({ALC_HRTF_SOFT, ALC_TRUE, ALC_MONO_SOURCES, voices + 4});
+    if (!loopback.isOpen()) {
         state.SkipWithError("no OpenAL Soft loopback device");
         return;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY,            32000,           ALC_HRTF_SOFT,        ALC_TRUE,
-                                 ALC_MONO_SOURCES,         voices + 4,      0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    alcMakeContextCurrent(context);
     std::vector<ALuint> buffers(static_cast<std::size_t>(voices));
     std::vector<ALuint> sources(static_cast<std::size_t>(voices));
     alGenBuffers(voices, buffers.data());
@@ -156,15 +148,12 @@ void BM_OpenALHrtf(benchmark::State& state)
     std::vector<short> out(320 * 2);
     for (auto _ : state) {
         for (int pass = 0; pass < 100; ++pass)
-            render(device, out.data(), 320);
+            loopback.render(out.data(), 320);
         benchmark::DoNotOptimize(out.data());
     }
     SetCounter(state, voices);
     alDeleteSources(voices, sources.data());
     alDeleteBuffers(voices, buffers.data());
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
 }
 }
 
