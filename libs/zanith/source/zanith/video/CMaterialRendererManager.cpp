@@ -8,6 +8,7 @@
 #include "zanith/video/IShader.h"
 #include "zanith/video/IShaderManager.h"
 #include "zanith/video/IVideoDriver.h"
+#include "zanith/video/STechniqueMaps.h"
 #include "zanith/video/SShaderParameterTypeInspection.h"
 #include "zanith/video/driverNames.h"
 
@@ -253,6 +254,7 @@ std::uint16_t CMaterialRendererManager::endMaterialRenderer(SCreationContextHold
         const boost::intrusive_ptr<CMaterialRenderer> replacement = createPinkWireframeRenderer(m_driver, name.c_str());
         return replacement ? replacement->getID() : InvalidId;
     }
+    applyTechniqueMaps(*renderer);
     return id;
 }
 
