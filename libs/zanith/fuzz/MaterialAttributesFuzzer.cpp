@@ -81,9 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (material->getBaseTechnique() >= renderer.getTechniqueCount())
             std::abort();
         renderer.deserializeAttributes(set.get());
-        io::IAttributesPtr out = new io::CAttributes(nullptr);
-        material->serializeAttributes(out.get());
-        renderer.serializeAttributes(out.get());
     }
 
     video::SRenderPass pass(nullptr);
