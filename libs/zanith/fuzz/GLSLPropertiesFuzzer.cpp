@@ -2,7 +2,7 @@
 // GLSL source, then parses every uniform name it defines as the linker would
 // report it back, with and without a texcoord attribute to resolve. The same
 // bytes then go through the GLSL shader manager as a source file (with a GL
-// that only records what it is given): the pieces it hands the compiler after
+// that only records what it is given): the segments it hands the compiler after
 // its fixed texts must make the source with every macro replaced.
 
 #include "FakeGLSL.h"
