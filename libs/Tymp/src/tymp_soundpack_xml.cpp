@@ -401,15 +401,16 @@ void ReadConfig(TiXmlHandle root, SoundPackData& pack)
     if (!config)
         return;
     if (const char* version = config->Attribute("apiversion")) {
-        // Up to three numbers separated by dots; missing parts stay 0.
+        // Up to three numbers separated by dots; missing parts are 0.
+        std::int32_t parts[3] = {0, 0, 0};
         const char* part = version;
-        for (int i = 0; i < 3; ++i) {
-            pack.apiVersion[i] = ToInt(part);
+        for (int i = 0; i < 3 && part; ++i) {
+            parts[i] = ToInt(part);
             part = std::strchr(part, '.');
-            if (!part)
-                break;
-            ++part;
+            if (part)
+                ++part;
         }
+        std::memcpy(pack.apiVersion, parts, sizeof parts);
     }
     if (const char* text = config->Attribute("console"))
         pack.console.Set(text);
@@ -508,12 +509,12 @@ bool TympSoundPackXML::LoadXML(const char* path)
     }
 
     ScopedCLocale cLocale;
-    TiXmlDocument document;
-    // Texts nested too deeply for the parser's recursion count as not parsing.
+    // Texts nested too deeply or too wide for the parser count as not parsing.
     if (!SoundPackTextCheck::IsParsable(buffer, std::size_t(size))) {
         TympFree(buffer);
         return true;
     }
+    TiXmlDocument document;
     document.Parse(buffer);
     TympFree(buffer);
     if (document.Error())

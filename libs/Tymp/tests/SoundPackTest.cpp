@@ -1,3 +1,5 @@
+#include "DecoderTestSupport.h"
+#include "EngineTestSupport.h"
 #include "tymp_engine.h"
 #include "tymp_engine_internal.h"
 #include "tymp_group_manager.h"
@@ -414,6 +416,13 @@ TEST_F(SoundPack, LoadingEmptiesThePackFirstAndKeepsConfigUntilReplaced)
     EXPECT_STREQ(info.console, "phone");
     EXPECT_EQ(info.apiVersionMinor, 7);
     EXPECT_EQ(pack.GetSoundCount(), 1);
+    ASSERT_TRUE(Load(Pack("<config apiversion=\"1.2.3\"/>")));
+    ASSERT_TRUE(Load(Pack("<config apiversion=\"4.5\"/>")));
+    ASSERT_TRUE(pack.GetPackInfo(&info));
+    EXPECT_EQ(info.apiVersionMajor, 4);
+    EXPECT_EQ(info.apiVersionMinor, 5);
+    EXPECT_EQ(info.apiVersionPatch, 0) << "a version read replaces all three parts";
+    ASSERT_TRUE(Load(Pack(Section("sounds", {"<sound label=\"x\"/>"}))));
     EXPECT_EQ(pack.GetSoundIndex("shot"), -1);
     EXPECT_EQ(pack.GetGroupCount(), 0);
     EXPECT_EQ(pack.GetEventCount(), 0);
@@ -755,4 +764,45 @@ TEST_F(SoundPack, EmitterParametersByNameFallBackToTheEventOfThatLabel)
     EXPECT_FALSE(pack.GetEmitterParamsByName("mute", &params));
     EXPECT_FALSE(pack.GetEmitterParamsByName("nothing", &params));
     EXPECT_FALSE(pack.GetEmitterParamsByName(nullptr, &params));
+}
+
+// The records a pack hands out are what the engine loads and plays: a pack and
+// its sound file in the data folder, through the standard file callbacks.
+TEST(SoundPackWithEngine, ASoundOfThePackLoadsAndGetsAnEmitterInItsGroup)
+{
+    AudioFolders folders;
+    TympEngine::SetThreadsForInitialize(false);
+    TympEngine::SetDriverForInitialize(tymp::TympNew<LoggingDriver>("test"));
+    TympEngine* engine = TympEngine::GetTympEngine();
+    engine->Initialize();
+    Bytes samples(800);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::uint8_t(i * 3);
+    Bytes wav = Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 2, 16)), Chunk("data", samples)});
+    folders.Folder().MakeFolder("data/sfx");
+    folders.WriteData("sfx/beep.wav", std::string(wav.begin(), wav.end()));
+    folders.WriteData("sounds.xml",
+                      Pack(Section("groups", {"<group name=\"master\"/>", "<group name=\"sfx\"/>"}) +
+                           Section("banks", {"<bank label=\"default\"/>", "<bank label=\"weapons\" maxplaybacks=\"2\"/>"}) +
+                           Section("sounds", {"<sound label=\"beep\" group=\"sfx\" bank=\"weapons\" format=\"pcm\" "
+                                              "filename=\"sfx/beep.wav\" loadingflags=\"load to ram\"/>"})));
+    {
+        TympSoundPackXML pack("sounds.xml");
+        ASSERT_EQ(pack.GetSoundCount(), 1);
+        ASSERT_TRUE(pack.RegisterGroups());
+        ASSERT_TRUE(pack.RegisterPriorityBanks());
+        DataSourceInfo info;
+        ASSERT_TRUE(pack.GetDataSourceInfo("beep", &info));
+        tymp::DataHandle data = engine->LoadDataSource(info);
+        ASSERT_TRUE(engine->IsDataSourceValid(data));
+        EXPECT_EQ(engine->GetSoundIndex(data), 0);
+        EXPECT_FLOAT_EQ(engine->GetDuration(data), 400.0f / 8000.0f);
+        EmitterParams params;
+        ASSERT_TRUE(pack.GetEmitterParams("beep", &params));
+        tymp::EmitterHandle emitter = engine->CreateEmitter(data, params);
+        EXPECT_EQ(engine->GetEmitterGroup(emitter), engine->GetGroupIndex("sfx"));
+        EXPECT_EQ(engine->GetSoundIndex(emitter), 0);
+    }
+    TympEngine::DestroyTympEngine();
+    TympEngine::SetThreadsForInitialize(true);
 }
