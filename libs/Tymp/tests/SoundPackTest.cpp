@@ -394,6 +394,14 @@ TEST_F(SoundPack, SectionSizesAndRecordElements)
         EXPECT_EQ(pack.GetGroupCount(), c.records) << c.size;
     }
 
+    // Sections are read groups, banks, sounds, events, wherever they stand.
+    ASSERT_TRUE(Load(Pack(Section("events", {"<event label=\"e\" type=\"playlist\" value=\"a\"/>"}) +
+                          Section("sounds", {"<sound label=\"a\" bank=\"late\"/>"}) +
+                          Section("banks", {"<bank label=\"default\"/>", "<bank label=\"late\"/>"}))));
+    EXPECT_EQ(pack.GetEventSoundCount("e"), 1);
+    ASSERT_TRUE(pack.RegisterPriorityBanks());
+    EXPECT_EQ(Params("a").priorityBank, 1);
+
     // Missing parts leave their lists empty; the others are still read.
     ASSERT_TRUE(Load(Pack(Section("sounds", {"<sound label=\"a\"/>"}) +
                           Section("events", {"<event label=\"e\" type=\"playlist\" value=\"a\"/>"}))));
