@@ -100,6 +100,10 @@ struct STextureDesc
 struct STextureState
 {
     std::string SourceFileName;
+    // The archive member the data came from, when the source is a container:
+    // the member is opened again through the archive reader, so deflated
+    // members read back as they were stored.
+    std::string SourceMember;
     std::uint32_t SourceOffset = 0;
     std::uint32_t SourceSize = 0xFFFFFFFF;
     // Told when the texture is destroyed or re-initialised and when the driver binds it.
@@ -208,7 +212,7 @@ public:
     bool isPowerOfTwo() const;
     // False when the texture already owns client data, or has none to copy.
     bool copyClientData();
-    void setSourceInfo(const char* name, std::uint32_t offset, std::uint32_t size);
+    void setSourceInfo(const char* name, std::uint32_t offset, std::uint32_t size, const char* member = nullptr);
     bool setAlphaTexture(const boost::intrusive_ptr<ITexture>& texture, std::uint32_t channel);
     void releaseFromManager();
 
