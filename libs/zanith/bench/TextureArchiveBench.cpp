@@ -63,8 +63,9 @@ struct SArchive
             video::encodeJPEG(file.get(), Side, Side, 90, jpegRow, nullptr);
             jpeg.push_back(file->bytes);
             // Image files are compressed already: archives store them.
-            members.push_back({"tex" + std::to_string(i) + ".png", std::string(png.back().begin(), png.back().end())});
-            members.push_back({"tex" + std::to_string(i) + ".jpg", std::string(jpeg.back().begin(), jpeg.back().end())});
+            const std::string name = "tex" + std::to_string(i);
+            members.push_back({name + ".png", std::string(png.back().begin(), png.back().end())});
+            members.push_back({name + ".jpg", std::string(jpeg.back().begin(), jpeg.back().end())});
         }
         zip = test::buildZip(members);
     }
@@ -84,7 +85,8 @@ void BM_TextureManagerFromZip(benchmark::State& state)
     boost::intrusive_ptr<video::IVideoDriver> driver = video::createNullDriver(nullptr);
     video::CTextureManager* manager = driver->getTextureManager();
     for (auto _ : state) {
-        boost::intrusive_ptr<io2::CZipReader> reader(new io2::CZipReader(test::memoryFile(zip, "textures.zip"), true, true, 0));
+        boost::intrusive_ptr<io2::CZipReader> reader(
+            new io2::CZipReader(test::memoryFile(zip, "textures.zip"), true, true, 0));
         std::vector<boost::intrusive_ptr<video::ITexture>> textures;
         for (std::int32_t i = 0; i < reader->getFileCount(); ++i) {
             io::IReadFilePtr member = reader->openFileByIndex(std::uint32_t(i));

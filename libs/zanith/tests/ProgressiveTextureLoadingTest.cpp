@@ -275,7 +275,7 @@ TEST_F(ProgressiveLoadingTest, ABackgroundLoadWithoutRoomWaitsForTheNextBind)
 
 TEST_F(ProgressiveLoadingTest, EarlyUploadMakesTheVideoMemoryObjectBeforeTheData)
 {
-    driver->enableCapability(14);
+    driver->enableCapability(ETCAP_EARLY_UPLOAD);
     boost::intrusive_ptr<ITexture> texture = manager.getTexture("big.dds");
     ASSERT_TRUE(texture);
     EXPECT_EQ(bindable(texture.get())->bindHistory, (std::vector<std::uint32_t>{10, 1}));
@@ -310,7 +310,8 @@ TEST_F(ProgressiveLoadingTest, LoadedTexturesAreBoundAsTheOptionsAsk)
     };
     for (const Case& c : cases) {
         manager.setOptions((c.keep ? ETMF_KEEP_CLIENT_DATA : 0) | (c.bindOnLoad ? ETMF_BIND_ON_LOAD : 0));
-        boost::intrusive_ptr<ITexture> texture = driver->createTexture("t", videotest::makeDesc(ETT_2D, EPF_R8G8B8A8, 4, 4));
+        boost::intrusive_ptr<ITexture> texture =
+            driver->createTexture("t", videotest::makeDesc(ETT_2D, EPF_R8G8B8A8, 4, 4));
         if (c.bound)
             texture->bind(0, 0);
         if (c.data == None)

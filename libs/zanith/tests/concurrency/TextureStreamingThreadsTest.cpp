@@ -50,7 +50,7 @@ TEST(TextureStreamingThreads, BackgroundLoadFinishesWhileTheMainThreadPumps)
         TextureFiles files;
         files.write("m.zip", zipFile({{"MULTI", ""}, {"m.zip", text(ddsFile(256, true)), 8}}));
         files.manager.setOptions(files.manager.getOptions() | ETMF_SPLIT_ARCHIVES);
-        files.driver->enableCapability(14);
+        files.driver->enableCapability(ETCAP_EARLY_UPLOAD);
 
         brum::TaskThread<brum::CPU_TASK, brum::null_t> worker;
         worker.Start(brum::Thread::PRIORITY_NORM);

@@ -220,8 +220,8 @@ boost::intrusive_ptr<ITexture> CTextureManager::loadTexture(io::IReadFile* file,
 
     const char* colourMember = colour.Name.empty() ? nullptr : colour.Name.c_str();
     std::uint32_t format = 0, layout = 0;
-    boost::intrusive_ptr<ITexture> texture = createTextureFromFile(colour.File.get(), containerName.c_str(), colour.Offset,
-                                                                   name.c_str(), format, layout, existing, colourMember);
+    boost::intrusive_ptr<ITexture> texture = createTextureFromFile(
+        colour.File.get(), containerName.c_str(), colour.Offset, name.c_str(), format, layout, existing, colourMember);
     const char* separator = split ? "/" : "";
     const char* shownMember = split ? colour.Name.c_str() : "";
     if (!texture) {

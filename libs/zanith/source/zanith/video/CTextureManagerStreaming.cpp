@@ -248,11 +248,12 @@ bool CTextureManager::loadTextureData(boost::intrusive_ptr<ITexture>& texture, i
     state.DirtyMask &= std::uint16_t(~ITexture::ETD_RELOAD);
 
     // Early upload: the video-memory object is made before the data arrives.
-    if (m_driver->hasCapability(14) && (m_options & ETMF_BIND_ON_LOAD) && !(m_options & ETMF_KEEP_CLIENT_DATA)) {
+    if (m_driver->hasCapability(ETCAP_EARLY_UPLOAD) && (m_options & ETMF_BIND_ON_LOAD)
+        && !(m_options & ETMF_KEEP_CLIENT_DATA)) {
         const bool compressed = pixel_format::getFlags(texture->getPixelFormat()) & pixel_format::EPFF_COMPRESSED;
-        if (!compressed || (state.Flags & ITexture::ETF_ONLY_LEVEL0)
-            || (m_driver->hasCapability(15) && texture->getLayout() == ETL_LINEAR_UNIFORM_PITCH)
-            || texture->isPowerOfTwo())
+        const bool uniformPitch = m_driver->hasCapability(ETCAP_EARLY_UPLOAD_UNIFORM_PITCH)
+                               && texture->getLayout() == ETL_LINEAR_UNIFORM_PITCH;
+        if (!compressed || (state.Flags & ITexture::ETF_ONLY_LEVEL0) || uniformPitch || texture->isPowerOfTwo())
             texture->bind(10, 0);
     }
 

@@ -69,6 +69,10 @@ enum E_TEXTURE_CLAMP : std::uint32_t
 enum E_TEXTURE_CAPABILITY : std::uint32_t
 {
     ETCAP_NPOT_MIPMAPS = 13,
+    // A texture loaded from a file may be bound before its data arrives; with
+    // bit 15 also a compressed one of uniform-pitch layout.
+    ETCAP_EARLY_UPLOAD = 14,
+    ETCAP_EARLY_UPLOAD_UNIFORM_PITCH = 15,
     ETCAP_NPOT_REPEAT_MIRROR = 19,
     ETCAP_MIRROR = 20,
     ETCAP_MIPMAP_GENERATION = 24,
