@@ -1,6 +1,8 @@
 // Writes small image files of each format the loaders read, as the starting
 // corpus of the image loader fuzz targets: <folder>/PVR, /DDS, /KTX, /PNG,
-// /JPG, /TGA, /BMP.
+// /JPG, /TGA, /BMP; and texture containers for the texture manager's target
+// (/Container: one byte of options, then the file).
+#include "ArchiveBuilders.h"
 #include "ImageFileBuilders.h"
 #include "ImageTestFiles.h"
 #include "PngTestFiles.h"
@@ -160,5 +162,22 @@ int main(int argc, char** argv)
         ok &= zanith::video::encodeJPEG(jpeg.get(), 16, 8, quality, jpegRows, nullptr);
         ok &= writeSeed(root + "/JPG", "q" + std::to_string(quality), jpeg->bytes);
     }
+    // Containers: a split texture (stored colour, deflated alpha), a multi-texture
+    // container, and a plain mipmapped DDS, each after a byte of options.
+    const std::vector<std::uint8_t> member = ddsFile(mask);
+    const std::string memberText(member.begin(), member.end());
+    const auto container = [&](std::uint8_t mode, const std::vector<zanith::test::SZipMember>& members) {
+        std::vector<std::uint8_t> out{mode};
+        const zanith::test::Bytes zip = zanith::test::buildZip(members);
+        out.insert(out.end(), zip.begin(), zip.end());
+        return out;
+    };
+    ok &= writeSeed(root + "/Container", "split",
+                    container(9, {{"SPLIT", std::string("\x02\0\0\0", 4)}, {"rgb.dds", memberText},
+                                  {"alpha.dds", memberText, 8}}));
+    ok &= writeSeed(root + "/Container", "multi", container(8, {{"MULTI", ""}, {"t.zip", memberText, 8}}));
+    std::vector<std::uint8_t> plain{1};
+    plain.insert(plain.end(), member.begin(), member.end());
+    ok &= writeSeed(root + "/Container", "plain", plain);
     return ok ? 0 : 1;
 }

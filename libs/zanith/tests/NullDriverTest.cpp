@@ -88,12 +88,12 @@ TEST_F(NullDriverTest, DriverBuiltFromAnotherSharesItsManagersAndLogsNothing)
     boost::intrusive_ptr<ITexture> texture = source->getTextureManager()->addTexture("shared", d, false).first;
     ASSERT_NE(texture, nullptr);
     source->getTextureManager()->setTextureFileName(texture->getID(), "shared.png");
-    EXPECT_EQ(batch->getTextureManager()->getTexture("shared.png"), texture);
+    EXPECT_EQ(batch->getTextureManager()->getTexture("shared.png", "shared"), texture);
     batch->draw3DLine({0, 0, 0}, {1, 0, 0}, SColor(1), SColor(1));
 
     batch.reset();
     // The source's managers outlive the driver that shared them.
-    EXPECT_EQ(source->getTextureManager()->getTexture("shared.png"), texture);
+    EXPECT_EQ(source->getTextureManager()->getTexture("shared.png", "shared"), texture);
     source->getTextureManager()->removeTexture(texture.get());
 }
 

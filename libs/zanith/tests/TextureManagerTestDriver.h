@@ -10,6 +10,7 @@
 #include "zanith/video/ITexture.h"
 
 #include <utility>
+#include <vector>
 
 namespace videotest {
 
@@ -23,9 +24,24 @@ public:
     bool bindImpl(std::uint32_t options, std::uint32_t) override
     {
         lastBindOptions = options;
+        bindHistory.push_back(options);
         getState().Flags |= ETF_BOUND;
         getState().DirtyMask &= 0x001F & ~ETD_DATA;
         return true;
+    }
+    // As a driver's map of a bound texture whose client data was dropped: the
+    // client data is made again.
+    void* mapImpl(std::uint32_t access, std::uint32_t face, std::uint32_t level) override
+    {
+        zanith::video::STextureState& s = getState();
+        if (!s.ClientData)
+            setClientData(new std::uint8_t[getDataSize()](), true, s.Flags & ETF_ONLY_LEVEL0);
+        s.MapState = std::uint8_t(access << 5 | 1);
+        s.MappedFaceLevel = std::uint8_t(face | level << 3);
+        if (face == 0 && level == 0)
+            s.Flags |= ETF_LEVEL0_MAPPED;
+        markLevelDirty(face, level, false);
+        return getFaceLevelData(face, level);
     }
     bool unbindImpl(std::uint32_t, std::uint32_t) override
     {
@@ -37,6 +53,7 @@ public:
     }
     int unbinds = 0;
     std::uint32_t lastBindOptions = 0xFFFFFFFF;
+    std::vector<std::uint32_t> bindHistory;
 };
 
 class BindingDriver : public TestDriver

@@ -220,22 +220,6 @@ void CTextureManager::setTextureFileName(std::uint16_t id, const char* name)
     });
 }
 
-boost::intrusive_ptr<ITexture> CTextureManager::getTexture(const char* fileName, const char* name)
-{
-    if (name) {
-        if (ITexture* texture = m_textures.peek(getTextureId(name)))
-            return texture;
-    } else if (fileName) {
-        for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
-            const char* source = getTextureFileName(it.id());
-            if (source && std::strcmp(source, fileName) == 0)
-                return it.value();
-        }
-    }
-    os::Printer::log("Could not find texture file", fileName ? fileName : "", 3);
-    return nullptr;
-}
-
 // Names.
 
 const char* CTextureManager::generateUniqueName(const char* name, char*& generated)

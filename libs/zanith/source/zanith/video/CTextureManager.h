@@ -15,6 +15,9 @@
 #include <vector>
 
 namespace zanith {
+namespace io {
+class IReadFile;
+}
 namespace video {
 
 class CImage;
@@ -135,9 +138,63 @@ public:
     const char* getTextureFileName(std::uint16_t id) const;
     void setTextureFileName(std::uint16_t id, const char* name);
 
-    // The texture registered under name, or whose source file is fileName when
-    // name is null; null, with "Could not find texture file", when there is none.
+    // Loading from files (names are confined to the data folders and archives).
+    // The texture registered under name, or under the key of fileName when name
+    // is null; loaded from the file (and registered) when there is none.
     boost::intrusive_ptr<ITexture> getTexture(const char* fileName, const char* name = nullptr);
+    // The same for an open file; the key of a null name is that of the file's name.
+    boost::intrusive_ptr<ITexture> getTexture(const boost::intrusive_ptr<io::IReadFile>& file,
+                                              const char* name = nullptr);
+    // The registry key of a file name, as the options ask.
+    std::string normalizeTextureName(const char* fileName);
+    // The first loader that recognises the content, else the first that takes
+    // the name's extension; the file's position is kept.
+    boost::intrusive_ptr<IImageLoader> getImageLoader(const boost::intrusive_ptr<io::IReadFile>& file) const;
+    // Loads and registers the texture of an open file, split and multi-texture
+    // containers included; existing and existingAlpha, when not null, are
+    // re-initialised instead of new textures made.
+    boost::intrusive_ptr<ITexture> loadTexture(io::IReadFile* file, const std::string& name,
+                                               boost::intrusive_ptr<ITexture>& existing,
+                                               boost::intrusive_ptr<ITexture>& existingAlpha);
+    // One texture from one file through its loader (not registered). A texture
+    // read from a container member records the member's name as well, so that
+    // its data can be read again whether the member is stored or deflated.
+    boost::intrusive_ptr<ITexture> createTextureFromFile(io::IReadFile* file, const char* sourceFileName,
+                                                         std::uint32_t sourceOffset, const char* name,
+                                                         std::uint32_t& sourcePixelFormat,
+                                                         std::uint32_t& sourceLayout,
+                                                         boost::intrusive_ptr<ITexture>& existing,
+                                                         const char* sourceMember = nullptr);
+    // Reloads a registered texture (and its split alpha texture) from fileName
+    // into the same objects; a pointer to the alpha part moves to the colour texture.
+    bool reloadTexture(boost::intrusive_ptr<ITexture>& texture, const char* fileName);
+    // The texture's recorded source, opened again; null when it does not open.
+    boost::intrusive_ptr<io::IReadFile> openTextureSource(const boost::intrusive_ptr<ITexture>& texture);
+    // Reads the texture's data from its recorded source at once.
+    bool loadTextureDataNow(const boost::intrusive_ptr<ITexture>& texture);
+    boost::intrusive_ptr<CImage> createImageFromFile(const boost::intrusive_ptr<io::IReadFile>& file);
+    boost::intrusive_ptr<CImage> createImageFromFile(const char* fileName);
+
+    // Progressive loading. How a texture created from a header gets its data:
+    // at once, through a reduced companion and a background task, or at its
+    // first bind. Background loads run on the CPU_TASK workers and are pushed
+    // only from the main thread (elsewhere they run at once).
+    //
+    // Blocking: a background load whose texture is bound without client data
+    // maps it through the graphics task queue and waits for the main thread,
+    // and so does a bind with option 2 from a worker. The main thread must
+    // therefore keep pumping CPU_GRAPHICS_TASK while loads run, and must never
+    // wait on a worker (join it, wait for its task) without pumping.
+    bool loadTextureData(boost::intrusive_ptr<ITexture>& texture, boost::intrusive_ptr<io::IReadFile>& file,
+                         const char* sourceFileName, std::uint32_t sourceOffset, const char* sourceMember = nullptr);
+    // loadTextureData from the recorded source (bind calls it under the reload mark).
+    bool reloadTextureData(boost::intrusive_ptr<ITexture>& texture);
+    // The texture the driver binds in texture's place: itself once resident (or
+    // without policy), else its companion; the first such bind starts the
+    // background load. Runs on the graphics thread.
+    ITexture* getTextureForBinding(ITexture* texture);
+    // Binds a texture whose data was just loaded, as the options ask.
+    void commitLoadedTexture(ITexture* texture);
 
     // Creation. A taken name gives the existing texture with keepExisting, else
     // a generated unique name (rock, rockA ... rockZ, rockAA ...).
@@ -216,6 +273,16 @@ public:
     void makeColorKeyTexture(const boost::intrusive_ptr<ITexture>& texture, const std::int32_t position[2]);
 
 private:
+    // Opens a name through the driver's file system; names that leave the
+    // data folders are refused with a log line.
+    boost::intrusive_ptr<io::IReadFile> openFile(const char* fileName) const;
+    IImageLoader* findImageLoader(io::IReadFile* file) const;
+    // The companion of texture, made from the smallest levels of file.
+    boost::intrusive_ptr<ITexture> buildCompanion(ITexture* texture, io::IReadFile* file, IImageLoader* loader,
+                                                  const STextureDesc& header, const char* name);
+    void pushLoadTask(ITexture* texture, const boost::intrusive_ptr<io::IReadFile>& file,
+                      const boost::intrusive_ptr<IImageLoader>& loader);
+
     struct SPreparedName
     {
         boost::intrusive_ptr<ITexture> existing;
@@ -242,6 +309,14 @@ private:
     std::uint32_t m_options = ETMF_BIND_ON_LOAD | ETMF_FILE_MIPMAPS;
     boost::intrusive_ptr<ITexturePolicySelector> m_policySelector;
 };
+
+// Shrinks desc so that its mip chain keeps keptLevels levels (never below the
+// format's block size); the number of levels of the shrunk chain.
+std::uint32_t reduceTextureDescLevels(STextureDesc& desc, std::uint32_t keptLevels);
+
+// Attached as alpha texture (channel 0) to every texture loaded from a file
+// that is not a split container, when the game sets it.
+extern boost::intrusive_ptr<ITexture> genericAlphaTexture;
 
 } // namespace video
 } // namespace zanith

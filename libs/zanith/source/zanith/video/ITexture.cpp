@@ -362,8 +362,20 @@ void* ITexture::map(std::uint32_t access, std::uint32_t face, std::uint32_t leve
     {
         if (s.Flags & ETF_BOUND)
             return mapImpl(access & 0xFF, face, level);
+        // The manager may read the data again from the texture's source; the
+        // reloaded data must stay as client data for this map.
+        CTextureManager* manager = s.Driver ? s.Driver->getTextureManager() : nullptr;
+        if (manager && (manager->getOptions() & ETMF_RELOAD_ON_MAP))
+        {
+            const boost::intrusive_ptr<ITexture> held(this);
+            const std::uint32_t options = manager->getOptions();
+            manager->setOptions(options | ETMF_KEEP_CLIENT_DATA);
+            manager->loadTextureDataNow(held);
+            manager->setOptions(options);
+        }
         // Zeroed: the whole buffer is uploaded, not only the level written.
-        setClientData(new std::uint8_t[getDataSize()](), true, s.Flags & ETF_ONLY_LEVEL0);
+        if (!s.ClientData)
+            setClientData(new std::uint8_t[getDataSize()](), true, s.Flags & ETF_ONLY_LEVEL0);
     }
     s.MapState = std::uint8_t(access << 5 | 1);
     s.MappedFaceLevel = std::uint8_t(face | level << 3);
@@ -441,9 +453,10 @@ bool ITexture::copyClientData()
     return true;
 }
 
-void ITexture::setSourceInfo(const char* name, std::uint32_t offset, std::uint32_t size)
+void ITexture::setSourceInfo(const char* name, std::uint32_t offset, std::uint32_t size, const char* member)
 {
     m_state->SourceFileName = name ? name : "";
+    m_state->SourceMember = member ? member : "";
     m_state->SourceOffset = offset;
     m_state->SourceSize = size;
 }
@@ -663,6 +676,15 @@ void ITexture::copySamplingState(const boost::intrusive_ptr<ITexture>& other)
 bool ITexture::bind(std::uint32_t options, std::uint32_t waitMilliseconds)
 {
     STextureState& s = *m_state;
+    // Deferred or dropped data: the manager reads it from the recorded source first.
+    if (s.DirtyMask & ETD_RELOAD)
+    {
+        if (CTextureManager* manager = s.Driver ? s.Driver->getTextureManager() : nullptr)
+        {
+            boost::intrusive_ptr<ITexture> held(this);
+            manager->reloadTextureData(held);
+        }
+    }
     if ((s.Flags & ETF_BOUND) && !(s.DirtyMask & ETD_DATA))
         return true;
     if (!bindImpl(options, waitMilliseconds))

@@ -69,6 +69,10 @@ enum E_TEXTURE_CLAMP : std::uint32_t
 enum E_TEXTURE_CAPABILITY : std::uint32_t
 {
     ETCAP_NPOT_MIPMAPS = 13,
+    // A texture loaded from a file may be bound before its data arrives; with
+    // bit 15 also a compressed one of uniform-pitch layout.
+    ETCAP_EARLY_UPLOAD = 14,
+    ETCAP_EARLY_UPLOAD_UNIFORM_PITCH = 15,
     ETCAP_NPOT_REPEAT_MIRROR = 19,
     ETCAP_MIRROR = 20,
     ETCAP_MIPMAP_GENERATION = 24,
@@ -100,6 +104,10 @@ struct STextureDesc
 struct STextureState
 {
     std::string SourceFileName;
+    // The archive member the data came from, when the source is a container:
+    // the member is opened again through the archive reader, so deflated
+    // members read back as they were stored.
+    std::string SourceMember;
     std::uint32_t SourceOffset = 0;
     std::uint32_t SourceSize = 0xFFFFFFFF;
     // Told when the texture is destroyed or re-initialised and when the driver binds it.
@@ -208,7 +216,7 @@ public:
     bool isPowerOfTwo() const;
     // False when the texture already owns client data, or has none to copy.
     bool copyClientData();
-    void setSourceInfo(const char* name, std::uint32_t offset, std::uint32_t size);
+    void setSourceInfo(const char* name, std::uint32_t offset, std::uint32_t size, const char* member = nullptr);
     bool setAlphaTexture(const boost::intrusive_ptr<ITexture>& texture, std::uint32_t channel);
     void releaseFromManager();
 
