@@ -127,7 +127,7 @@ TEST(IKSolver, WeightRamp)
     SIKChain chain;
     solver.solve(10, chain);
     EXPECT_EQ(solver.getWeight(), 0.0f);
-    EXPECT_FALSE(chain.bound);
+    EXPECT_FALSE(chain.built);
 
     solver.setTarget(core::vector3df(1, 2, 3), 100);
     const float expected[] = {0.1f, 0.28f, 0.496f, 0.6976f, 0.8488f};
@@ -135,7 +135,7 @@ TEST(IKSolver, WeightRamp)
         solver.solve(10, chain);
         EXPECT_NEAR(solver.getWeight(), weight, 1e-5f);
     }
-    EXPECT_TRUE(chain.bound);
+    EXPECT_TRUE(chain.built);
     for (int i = 5; i < 10; ++i)
         solver.solve(10, chain);
     EXPECT_EQ(solver.getWeight(), 1.0f);
@@ -276,7 +276,7 @@ TEST(IKSolver, BindingFindsTheChainOnce)
     solver.setTarget(core::vector3df(1, 0, 1), 0);
     SIKChain chain(limb.frame);
     solver.solve(16, chain);
-    EXPECT_TRUE(chain.bound);
+    EXPECT_TRUE(chain.built);
     EXPECT_TRUE(chain.links.empty());
     limb.end->uid = "wrist";
     solver.solve(16, chain);

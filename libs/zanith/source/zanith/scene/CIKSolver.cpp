@@ -102,7 +102,7 @@ void CIKSolver::solve(float deltaMs, SIKChain& chain)
     if (m_weight <= 0.0f)
         return;
 
-    if (!chain.bound)
+    if (!chain.built)
         bindChain(chain);
     if (chain.links.size() != getJointCount() + 1)
         return;
@@ -144,7 +144,7 @@ void CIKSolver::bindChain(SIKChain& chain) const
         }
         readChainStates(chain);
     }
-    chain.bound = true;
+    chain.built = true;
 }
 
 void CIKSolver::readChainStates(SIKChain& chain) const

@@ -39,8 +39,9 @@ struct SIKChain
     // The end effector is searched for below this node.
     boost::intrusive_ptr<ISceneNode> root;
     std::vector<SIKJointState> links;
-    // Bound once, at the first solve that has any weight.
-    bool bound = false;
+    // Set once the links were looked for (at the first solve that has any
+    // weight), also when the end effector was not found.
+    bool built = false;
 };
 
 } // namespace scene
