@@ -5,6 +5,8 @@
 #include "zanith/video/IVideoDriver.h"
 
 #include "Memory/CustomAlloc.h"
+#include "zanith/IDevice.h"
+#include "zanith/SDeviceCreationParameters.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CDriverBinding.h"
 #include "zanith/video/CPrimitiveStream.h"
@@ -89,6 +91,10 @@ void IVideoDriver::drawPrimitives(CVertexStreams& streams, const CPrimitiveStrea
 {
     if (primitives.IndexCount == 0)
         return;
+    if (m_features & EVDF_BATCHING) {
+        drawPrimitivesImplBase(streams, primitives, flag);
+        return;
+    }
     m_flags &= ~EF_MATERIAL_APPLIED;
     drawPrimitivesImpl(streams, primitives, flag);
 }
@@ -145,6 +151,10 @@ void IVideoDriver::createImmediateResources()
     setRecord(*m_quadStreams, EVA_COLOR0, m_scratchVertices, 8, EVAVT_UBYTE, 4, 24);
     setRecord(*m_quadStreams, EVA_POSITION, m_scratchVertices, 12, EVAVT_FLOAT, 3, 24);
     m_quadStreams->updateSingleBufferFlag(false);
+
+    const SDeviceCreationParameters defaults;
+    const SDeviceCreationParameters& sizes = m_device ? m_device->getCreationParameters() : defaults;
+    createBatchRing(sizes.batchVertexBufferSize, sizes.batchIndexBufferSize);
 }
 
 void IVideoDriver::uploadScratch(IBuffer& buffer, const void* data, std::uint32_t size)
@@ -161,7 +171,7 @@ void IVideoDriver::uploadScratch(IBuffer& buffer, const void* data, std::uint32_
 void IVideoDriver::drawScratch(CVertexStreams& streams, const CPrimitiveStream& primitives)
 {
     streams.vertexCount = primitives.VertexEnd;
-    drawPrimitives(streams, primitives, 0);
+    drawImmediate(streams, primitives);
 }
 
 void IVideoDriver::draw3DLine(const core::vector3df& start, const core::vector3df& end, SColor startColor,
