@@ -112,6 +112,7 @@ void IVideoDriver::releaseMaterialState()
     m_appliedPass = 0xFF;
     m_currentShader.reset();
     m_irradianceManager.reset();
+    m_compileDataStack.clear();
 }
 
 void IVideoDriver::releaseDriverResources()

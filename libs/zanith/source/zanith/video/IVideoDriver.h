@@ -390,9 +390,21 @@ public:
     std::uint32_t compileWithBinding(std::unique_ptr<CDriverBinding>& slot, std::uint32_t vertexCount,
                                      std::uint32_t attributeMask, CVertexStreams& streams, std::uint32_t usage,
                                      std::uint32_t hostBufferCount, bool keepClientCopy, IBuffer* givenBuffer = nullptr);
-    // Mode 1 detaches and empties the buffer of the attribute mask size of the
-    // streams data; other modes do nothing.
+    // Mode 0 gives the streams (data) space for last - first vertices of the
+    // mask in a buffer of the compile-data stack: 4, or 8 when nothing was
+    // laid out, or 16 when the slot's binding is compiled already. Mode 1
+    // points the streams at the slot's compiled buffer: 5, or the binding's
+    // status (16 without buffer, 9 when it does not cover the request).
+    // Other modes: 4.
+    virtual std::uint32_t drawPrimitivesBatched(std::uint32_t mode, std::uint32_t first, std::uint32_t last,
+                                                std::uint32_t attributeMask, CVertexStreams& streams,
+                                                std::unique_ptr<CDriverBinding>* slot);
+    // Mode 0 takes the buffer of the mask (size) away from the streams (data)
+    // and puts it back on the compile-data stack, emptied (a null entry for an
+    // empty mask). Mode 1 detaches and empties the buffer of the mask; other
+    // modes do nothing.
     virtual void storeCompileData(std::uint32_t mode, void* data, std::uint32_t size, CDriverBinding* binding);
+    std::size_t getCompileDataStackSize() const { return m_compileDataStack.size(); }
 
     // Resource creation. Textures are admitted first; each refusal is logged
     // with its reason.
@@ -573,6 +585,8 @@ protected:
     std::uint32_t m_currentBatchIndex = 0;
     scene::CAppendMeshBuffer* m_currentBatch = nullptr;
     boost::intrusive_ptr<irradiance::CIrradianceManager> m_irradianceManager;
+    // Buffers ready to take vertex data of the compile path; the top is used first.
+    std::vector<boost::intrusive_ptr<IBuffer>> m_compileDataStack;
     SFrameStatistics m_statistics[2];
     std::uint32_t m_features = EVDF_AUTOMATIC_MIPMAPS;
     std::uint32_t m_currentTechniqueMap = 0xFFFFFFFFu;
