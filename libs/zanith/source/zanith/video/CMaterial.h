@@ -85,6 +85,8 @@ public:
     // material's own.
     std::uint8_t getTechnique() const;
     std::uint8_t getBaseTechnique() const { return m_technique; }
+    // The material's own technique (the technique maps may still choose another).
+    void setTechnique(std::uint8_t technique) { m_technique = technique; }
     std::uint8_t getTechniqueMapGroup() const { return m_group; }
 
     const boost::intrusive_ptr<CMaterialRenderer>& getMaterialRenderer() const { return m_renderer; }

@@ -451,6 +451,10 @@ public:
     virtual std::uint32_t getDriverTypeCode() const { return 0; }
     virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
 
+    // Applies the global material parameters changed since the last call;
+    // the concrete driver commits globals with each pass, so nothing here.
+    virtual void updateGlobalMaterialParameters() {}
+
     // Drawing hooks of the concrete driver. flushBatch draws the pending batch.
     virtual void flushBatch();
     // Issues every cached state again after GL was used behind the driver's back.
