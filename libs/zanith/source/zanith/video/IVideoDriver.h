@@ -363,6 +363,23 @@ public:
     void drawIndexedDirect(CVertexStreams& streams, const CPrimitiveStream& primitives);
     // False, with a log line, above the concrete driver's primitive maximum.
     bool checkPrimitiveCount(std::uint32_t primitiveCount) const;
+    // 2D drawing through the device's 2D driver (nothing without one).
+    boost::intrusive_ptr<CMaterial> getMaterial(ITexture* texture, bool useAlphaChannel);
+    boost::intrusive_ptr<CMaterial> setMaterialForTexture(ITexture* texture, bool useAlphaChannel);
+    void draw2DRectangle(SColor color, const core::recti& rectangle, const core::recti* clip = nullptr);
+    void draw2DRectangle(const core::recti& rectangle, SColor c1, SColor c2, SColor c3, SColor c4,
+                         const core::recti* clip = nullptr);
+    void draw2DImage(ITexture* texture, const core::recti& destination, const core::recti& source,
+                     const core::recti* clip = nullptr, const SColor* colors = nullptr, bool useAlphaChannel = false);
+    void draw2DImage(ITexture* texture, const core::vector2di& position, const core::recti& source,
+                     const core::recti* clip, SColor color, bool useAlphaChannel);
+    void draw2DImage(ITexture* texture, const core::vector2di& position);
+    void draw2DImageRun(ITexture* texture, const core::vector2di& position, const core::recti* sourceRectangles,
+                        std::uint32_t rectangleCount, const std::int32_t* indices, std::uint32_t indexCount,
+                        std::int32_t spacing, const core::recti* clip, SColor color, bool useAlphaChannel);
+    void draw2DCircle(const core::vector2di& centre, float radius, SColor color, std::int32_t segmentCount);
+    void releaseTextures();
+
     // Immediate draws through the scratch resources (createImmediateResources).
     void draw3DLine(const core::vector3df& start, const core::vector3df& end, SColor startColor, SColor endColor);
     // Lines between pairs of 16-bit indices into vertexCount positions and
@@ -450,6 +467,14 @@ public:
     // The concrete driver's kind: 8 for OpenGL ES 2.0, 0 for the null driver.
     virtual std::uint32_t getDriverTypeCode() const { return 0; }
     virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
+
+    // Draws one screen rectangle with the current material: the source
+    // rectangle in texels of its texture, colours of the corners top-left,
+    // bottom-left, bottom-right, top-right, clipped when clip is given.
+    virtual void draw2DImageImpl(const core::recti& destination, const core::recti& source, const SColor* colors,
+                                 const core::recti* clip)
+    {
+    }
 
     // Applies the global material parameters changed since the last call;
     // the concrete driver commits globals with each pass, so nothing here.
