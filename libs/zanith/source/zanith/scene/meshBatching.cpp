@@ -9,6 +9,8 @@
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IBuffer.h"
 #include "zanith/video/IShader.h"
+#include "zanith/video/ITexture.h"
+#include "zanith/video/SShaderVertexAttributeDef.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/SRenderPass.h"
 #include "zanith/video/SShaderParameterDef.h"
@@ -144,6 +146,376 @@ void buildBatchVertexStreams(boost::intrusive_ptr<video::CVertexStreams>& out, c
     out->vertexCount = vertexCount;
 }
 
+namespace {
+
+// Each buffer mapped once per call; unmapped in reverse order.
+class CBufferMaps
+{
+public:
+    explicit CBufferMaps(std::uint32_t access) : m_access(access) {}
+    ~CBufferMaps()
+    {
+        for (auto it = m_maps.rbegin(); it != m_maps.rend(); ++it)
+            it->first->unmap();
+    }
+    std::uint8_t* get(video::IBuffer* buffer)
+    {
+        for (const auto& m : m_maps)
+            if (m.first == buffer)
+                return m.second;
+        void* p = buffer->getSize() ? buffer->map(m_access, 0, buffer->getSize()) : nullptr;
+        if (!p)
+            return nullptr;
+        m_maps.emplace_back(buffer, static_cast<std::uint8_t*>(p));
+        return static_cast<std::uint8_t*>(p);
+    }
+
+private:
+    std::uint32_t m_access;
+    std::vector<std::pair<video::IBuffer*, std::uint8_t*>> m_maps;
+};
+
+constexpr std::uint8_t DiffuseColorType = 6;
+constexpr std::uint8_t TextureType = 2;
+constexpr std::uint8_t TextureMatrixType = 3;
+constexpr std::uint8_t TexCoordScaleType = 56;
+constexpr std::uint8_t TexCoordOffsetType = 57;
+
+bool isDirection(std::uint32_t a)
+{
+    return a == video::EVA_NORMAL || (a >= video::EVA_TANGENT0 && a <= 26);
+}
+
+// Whether count elements of `bytes` bytes from vertex first lie inside the buffer.
+bool covers(const video::SVertexStream& record, std::uint32_t first, std::uint32_t count, std::uint32_t bytes)
+{
+    const std::uint64_t end =
+        std::uint64_t(record.offset) + std::uint64_t(first + count - 1) * record.stride + bytes;
+    return end <= record.buffer->getSize();
+}
+
+// The value of the program parameter j of stage 0 through the pass's map:
+// a material parameter, a global one (bit 15) or nothing (false).
+template <class T>
+bool readBound(const video::CMaterial& material, const video::SRenderPass& pass, std::uint16_t j, T& value)
+{
+    const video::IShader* shader = pass.Shader.get();
+    const std::uint16_t automatic = shader->getAutomaticParameterCount(0);
+    if (!pass.Bindings || j < automatic || j >= shader->getParameterCount(0))
+        return false;
+    const std::uint16_t id = pass.Bindings[j - automatic];
+    if (id == 0xFFFF)
+        return false;
+    return readBatchParameter(material, id, value);
+}
+
+// The texture-coordinate transform of one set from the parameters the
+// program links to its attribute.
+core::CMatrix4 textureTransform(const video::CMaterial& material, const video::SRenderPass& pass,
+                                std::uint32_t shaderAttribute)
+{
+    core::CMatrix4 t;
+    const video::IShader* shader = pass.Shader.get();
+    if (shaderAttribute >= shader->getVertexAttributeCount())
+        return t;
+    const video::SShaderParameterDef* defs = shader->getParameters(0);
+    const std::uint16_t count = shader->getParameterCount(0);
+    // The parameters that transform the set: the attribute's linked
+    // parameter, then the textures read with it.
+    const video::SShaderVertexAttributeDef& attribute = shader->getVertexAttributes()[shaderAttribute];
+    std::vector<std::uint16_t> linked;
+    if (attribute.ParameterLink != 0xFFFF)
+        linked.push_back(attribute.ParameterLink);
+    for (std::uint16_t j = 0; defs && j < count; ++j)
+        if (defs[j].Type == TextureType && defs[j].Extra != 0xFFFF && defs[j].Extra == attribute.Type)
+            linked.push_back(j);
+    bool textureSeen = false;
+    for (const std::uint16_t j : linked) {
+        if (j >= count)
+            continue;
+        const video::SShaderParameterDef& def = defs[j];
+        core::CMatrix4 p;
+        if (def.Type == TextureType) {
+            boost::intrusive_ptr<video::ITexture> texture;
+            if (!textureSeen && readBound(material, pass, j, texture) && texture) {
+                textureSeen = true;
+                core::vector3df scale, offset;
+                texture->getUVTransform(scale, offset);
+                p.M[0] = scale.X;
+                p.M[5] = scale.Y;
+                p.M[8] = offset.X;
+                p.M[9] = offset.Y;
+            }
+        } else if (def.Type == TextureMatrixType) {
+            core::CMatrix4 m;
+            if (readBound(material, pass, j, m))
+                p = m;
+        } else if (def.ValueType == video::ESPVT_FLOAT2 || def.ValueType == video::ESPVT_FLOAT3) {
+            const bool two = def.ValueType == video::ESPVT_FLOAT2;
+            core::vector3df v;
+            core::vector2df v2;
+            if (two) {
+                if (readBound(material, pass, j, v2))
+                    v = core::vector3df(v2.X, v2.Y, 0);
+            } else {
+                readBound(material, pass, j, v);
+            }
+            const bool pairedOffset = def.Type == TexCoordScaleType && j + 1 < count &&
+                                      defs[j + 1].Type == TexCoordOffsetType && defs[j + 1].SubID == def.SubID;
+            core::vector3df o;
+            if (pairedOffset) {
+                if (two) {
+                    core::vector2df o2;
+                    if (readBound(material, pass, static_cast<std::uint16_t>(j + 1), o2))
+                        o = core::vector3df(o2.X, o2.Y, 0);
+                } else {
+                    readBound(material, pass, static_cast<std::uint16_t>(j + 1), o);
+                }
+            }
+            if (def.Type == TexCoordScaleType) {
+                p.M[0] = v.X;
+                p.M[5] = v.Y;
+                if (!two)
+                    p.M[10] = v.Z;
+                if (pairedOffset) {
+                    if (two) {
+                        p.M[8] = o.X;
+                        p.M[9] = o.Y;
+                    } else {
+                        p.M[12] = o.X;
+                        p.M[13] = o.Y;
+                        p.M[14] = o.Z;
+                    }
+                }
+            } else if (two) {
+                p.M[8] = v.X;
+                p.M[9] = v.Y;
+            } else {
+                p.M[12] = v.X;
+                p.M[13] = v.Y;
+                p.M[14] = v.Z;
+            }
+        } else if (def.ValueType == video::ESPVT_FLOAT4) {
+            core::vector4df v;
+            if (readBound(material, pass, j, v)) {
+                p.M[0] = v.X;
+                p.M[5] = v.Y;
+                p.M[8] = v.Z;
+                p.M[9] = v.W;
+            }
+        }
+        t = p * t;
+    }
+    return t;
+}
+
+float readComponent(const std::uint8_t* element, std::uint16_t valueType, std::uint32_t i)
+{
+    if (valueType == video::EVAVT_FLOAT) {
+        float f;
+        std::memcpy(&f, element + 4 * i, 4);
+        return f;
+    }
+    if (valueType == video::EVAVT_SHORT) {
+        std::int16_t s;
+        std::memcpy(&s, element + 2 * i, 2);
+        return static_cast<float>(s);
+    }
+    const auto b = static_cast<std::int8_t>(element[i]);
+    return static_cast<float>(b);
+}
+
+void writeFloats(std::uint8_t* out, const float* values, std::uint32_t n) { std::memcpy(out, values, 4 * n); }
+
+} // namespace
+
+bool batchVertices(const SBatchVertexSource& source, const SBatchVertexTarget& target, const core::CMatrix4* world,
+                   bool transformPositions, bool transformNormals, bool bakeTextureTransforms)
+{
+    if (!source.Streams || !target.Streams || !source.StreamMap || !target.StreamMap || !source.Material)
+        return false;
+    if (source.EndVertex < source.FirstVertex || source.EndVertex - source.FirstVertex > 65535) {
+        os::Printer::logf(2, "Cannot batch an item of %u vertices: items hold at most 65535",
+                          source.EndVertex - source.FirstVertex);
+        return false;
+    }
+    const std::uint32_t count = source.EndVertex - source.FirstVertex;
+    if (std::uint64_t(target.FirstVertex) + count > target.Streams->vertexCount) {
+        os::Printer::logf(2, "Cannot batch %u vertices at vertex %u of a batch of %u", count, target.FirstVertex,
+                          target.Streams->vertexCount);
+        return false;
+    }
+    const video::STechnique* technique = source.Material->getMaterialRenderer()->getTechnique(source.Technique);
+    const video::SRenderPass* pass =
+        technique && technique->PassCount && technique->Passes ? &technique->Passes[0] : nullptr;
+    const video::IShader* shader = pass ? pass->Shader.get() : nullptr;
+    if (!shader)
+        return false;
+    if (!count)
+        return true;
+
+    const core::CMatrix4 identity;
+    const core::CMatrix4& positionMatrix = transformPositions && world ? *world : identity;
+    const core::CMatrix4& directionMatrix = transformNormals && world ? *world : identity;
+    const std::uint32_t allowed =
+        shader->getVertexAttributeMask() & target.AttributeMask & target.Streams->attributeMask;
+    CBufferMaps targetMaps(2);
+    CBufferMaps sourceMaps(1);
+    std::uint32_t diffuse = 0;
+    bool diffuseKnown = false;
+
+    for (std::uint32_t i = 0; i < shader->getVertexAttributeCount(); ++i) {
+        const std::uint32_t a = shader->getVertexAttributes()[i].Type;
+        if (a >= 30 || !((allowed >> a) & 1))
+            continue;
+        const std::uint8_t si = source.StreamMap[a];
+        const std::uint8_t ti = target.StreamMap[a];
+        const bool present = si != 0xFF && si < source.Streams->streams.size() && source.Streams->streams[si].buffer;
+        if (ti >= target.Streams->streams.size())
+            continue;
+        video::SVertexStream& out = target.Streams->streams[ti];
+        if (!out.buffer)
+            continue;
+
+        const bool isTexCoord = a >= video::EVA_TEXCOORD0 && a <= 8;
+        std::uint32_t written = 0;
+        if (a == video::EVA_POSITION || isDirection(a))
+            written = 12;
+        else if (isTexCoord)
+            written = 8;
+        else if (a == video::EVA_COLOR0 || a == video::EVA_COLOR1)
+            written = 4;
+        else if (a == 29)
+            written = 1;
+        else {
+            os::Printer::logf(2, "Cannot batch an item with stream %s", getVertexAttributeName(a));
+            return false;
+        }
+        if (!present && a == video::EVA_POSITION)
+            continue;
+        if (!present && a == video::EVA_COLOR1) {
+            os::Printer::logf(2, "Cannot batch an item with stream %s", getVertexAttributeName(a));
+            return false;
+        }
+        if (!covers(out, target.FirstVertex, count, written)) {
+            os::Printer::logf(2, "Cannot map output buffer for batching stream %s.", getVertexAttributeName(a));
+            return false;
+        }
+        std::uint8_t* base = targetMaps.get(out.buffer.get());
+        if (!base) {
+            os::Printer::logf(2, "Cannot map output buffer for batching stream %s.", getVertexAttributeName(a));
+            return false;
+        }
+        std::uint8_t* dst = base + out.offset + std::size_t(target.FirstVertex) * out.stride;
+
+        if (!present) {
+            if (isTexCoord) {
+                const float zero[2] = {0, 0};
+                for (std::uint32_t v = 0; v < count; ++v)
+                    writeFloats(dst + std::size_t(v) * out.stride, zero, 2);
+            } else if (isDirection(a)) {
+                const float up[3] = {0, 1, 0};
+                for (std::uint32_t v = 0; v < count; ++v)
+                    writeFloats(dst + std::size_t(v) * out.stride, up, 3);
+            } else if (a == video::EVA_COLOR0) {
+                if (!diffuseKnown) {
+                    diffuseKnown = true;
+                    diffuse = 0xFFFFFFFFu;
+                    const std::uint16_t id =
+                        source.Material->getMaterialRenderer()->getParameterIDBySemantic(DiffuseColorType, 0);
+                    video::SColor color;
+                    if (id != 0xFFFF && source.Material->getParameterCvt(id, 0u, color))
+                        diffuse = color.color;
+                }
+                for (std::uint32_t v = 0; v < count; ++v)
+                    std::memcpy(dst + std::size_t(v) * out.stride, &diffuse, 4);
+            } else {
+                for (std::uint32_t v = 0; v < count; ++v)
+                    dst[std::size_t(v) * out.stride] = source.InstanceId;
+            }
+            continue;
+        }
+
+        const video::SVertexStream& in = source.Streams->streams[si];
+        if (in.valueType >= video::EVAVT_COUNT)
+            continue;
+        const std::uint32_t elementBytes =
+            in.componentCount * video::detail::SVertexAttributeTypeInspection::ValueTypeSize[in.valueType];
+        const std::uint32_t needed = std::max(elementBytes, written == 1 ? 1u : (written == 4 ? 4u : 0u));
+        if (!covers(in, source.FirstVertex, count, needed)) {
+            os::Printer::logf(2, "Cannot map input buffer for batching stream %s.", getVertexAttributeName(a));
+            return false;
+        }
+        const std::uint8_t* srcBase = sourceMaps.get(in.buffer.get());
+        if (!srcBase) {
+            os::Printer::logf(2, "Cannot map input buffer for batching stream %s.", getVertexAttributeName(a));
+            return false;
+        }
+        const std::uint8_t* src = srcBase + in.offset + std::size_t(source.FirstVertex) * in.stride;
+        const std::uint32_t components = std::min<std::uint32_t>(in.componentCount, written / 4);
+
+        if (a == video::EVA_POSITION) {
+            if (in.valueType != video::EVAVT_SHORT && in.valueType != video::EVAVT_FLOAT)
+                continue;
+            const float* decode = (source.Streams->flags & video::CVertexStreams::EVSF_SCALED_POSITIONS) &&
+                                          source.Streams->scaleOffset.size() >= 6
+                                      ? source.Streams->scaleOffset.data()
+                                      : nullptr;
+            for (std::uint32_t v = 0; v < count; ++v) {
+                float p[3] = {0, 0, 0};
+                for (std::uint32_t c = 0; c < components; ++c)
+                    p[c] = readComponent(src + std::size_t(v) * in.stride, in.valueType, c);
+                core::vector3df q(p[0], p[1], p[2]);
+                if (decode)
+                    q = core::vector3df(q.X * decode[0] + decode[3], q.Y * decode[1] + decode[4],
+                                        q.Z * decode[2] + decode[5]);
+                q = positionMatrix.transformVect(q);
+                const float w[3] = {q.X, q.Y, q.Z};
+                writeFloats(dst + std::size_t(v) * out.stride, w, 3);
+            }
+        } else if (isTexCoord) {
+            if (in.valueType != video::EVAVT_SHORT && in.valueType != video::EVAVT_FLOAT)
+                continue;
+            const std::uint32_t set = a - video::EVA_TEXCOORD0;
+            const core::CMatrix4 t = bakeTextureTransforms ? textureTransform(*source.Material, *pass, i) : identity;
+            const float* decode = nullptr;
+            if ((source.Streams->flags & (0x8u << set)) && source.Streams->scaleOffset.size() >= 6 * (set + 2))
+                decode = source.Streams->scaleOffset.data() + 6 * (set + 1);
+            for (std::uint32_t v = 0; v < count; ++v) {
+                float uv[2] = {0, 0};
+                for (std::uint32_t c = 0; c < components; ++c)
+                    uv[c] = readComponent(src + std::size_t(v) * in.stride, in.valueType, c);
+                if (decode) {
+                    uv[0] = uv[0] * decode[0] + decode[3];
+                    uv[1] = uv[1] * decode[1] + decode[4];
+                }
+                const float w[2] = {t.M[0] * uv[0] + t.M[4] * uv[1] + t.M[8], t.M[1] * uv[0] + t.M[5] * uv[1] + t.M[9]};
+                writeFloats(dst + std::size_t(v) * out.stride, w, 2);
+            }
+        } else if (isDirection(a)) {
+            float scale = 1.0f;
+            if (in.valueType == video::EVAVT_SHORT)
+                scale = 3.051851e-5f;
+            else if (in.valueType == video::EVAVT_BYTE)
+                scale = 0.007874016f;
+            else if (in.valueType != video::EVAVT_FLOAT)
+                continue;
+            for (std::uint32_t v = 0; v < count; ++v) {
+                float n[3] = {0, 0, 0};
+                for (std::uint32_t c = 0; c < components; ++c)
+                    n[c] = readComponent(src + std::size_t(v) * in.stride, in.valueType, c) * scale;
+                const core::vector3df r = directionMatrix.rotateVect(core::vector3df(n[0], n[1], n[2]));
+                const float w[3] = {r.X, r.Y, r.Z};
+                writeFloats(dst + std::size_t(v) * out.stride, w, 3);
+            }
+        } else {
+            for (std::uint32_t v = 0; v < count; ++v)
+                std::memcpy(dst + std::size_t(v) * out.stride, src + std::size_t(v) * in.stride, written);
+        }
+    }
+    return true;
+}
+
 std::uint32_t batchIndices(const video::CPrimitiveStream& source, std::uint32_t first, std::uint32_t last,
                            video::CPrimitiveStream& target, std::uint32_t targetTriangle, std::uint32_t indexBase)
 {
@@ -153,7 +525,7 @@ std::uint32_t batchIndices(const video::CPrimitiveStream& source, std::uint32_t 
     else if (target.IndexType == video::EIT_32BIT)
         stride = 12;
     if (!stride || !target.IndexBuffer) {
-        os::Printer::log("Trying to batch object with not supported index type", 3);
+        os::Printer::log("Trying to batch object with not supported index type", 2);
         return 0;
     }
     if (last <= first)

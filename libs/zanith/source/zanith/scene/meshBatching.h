@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zanith/core/CMatrix4.h"
 #include "zanith/core/vector2d.h"
 #include "zanith/core/vector3d.h"
 
@@ -25,6 +26,32 @@ struct SBatchBufferLayout
     std::uint32_t BufferCount = 0;
 };
 
+// One item to batch: its stream map (attribute id to record, 255 none), its
+// streams and vertex range (at most 65535 vertices), its material and
+// technique (whose first pass's program decides what is batched), and the
+// instance id written where the item has none.
+struct SBatchVertexSource
+{
+    const std::uint8_t* StreamMap = nullptr;
+    const video::CVertexStreams* Streams = nullptr;
+    std::uint32_t FirstVertex = 0;
+    std::uint32_t EndVertex = 0;
+    video::CMaterial* Material = nullptr;
+    std::uint8_t Technique = 0;
+    std::uint8_t InstanceId = 0;
+};
+
+// Where an item goes: the batch's stream map and streams, the first vertex,
+// a word batching does not read, and the attributes to write.
+struct SBatchVertexTarget
+{
+    const std::uint8_t* StreamMap = nullptr;
+    video::CVertexStreams* Streams = nullptr;
+    std::uint32_t FirstVertex = 0;
+    std::uint32_t Unused = 0;
+    std::uint32_t AttributeMask = 0;
+};
+
 // The display name of a vertex attribute ("Position", "TexCoord0", ...);
 // "unknown" for 255 or any id beyond the attributes.
 const char* getVertexAttributeName(std::uint32_t attribute);
@@ -36,6 +63,16 @@ const char* getVertexAttributeName(std::uint32_t attribute);
 void buildBatchVertexStreams(boost::intrusive_ptr<video::CVertexStreams>& out, const SBatchBufferLayout& layout,
                              const video::CVertexStreams& templateStreams, video::IVideoDriver* driver,
                              std::uint32_t vertexCount);
+
+// Copies the item's vertices into the target range: positions through the
+// world matrix (when asked) and the source's decode, texture coordinates
+// through the transforms of the material's parameters (when asked),
+// normals, tangents and binormals through the world rotation, colours and
+// instance ids as they are; attributes the item lacks get defaults. False,
+// with a warning, when a buffer cannot be mapped, a stream cannot be batched,
+// the item is longer than 65535 vertices or the range does not fit the target.
+bool batchVertices(const SBatchVertexSource& source, const SBatchVertexTarget& target, const core::CMatrix4* world,
+                   bool transformPositions, bool transformNormals, bool bakeTextureTransforms);
 
 // Writes primitives [first, last) of source as triangles at triangle
 // targetTriangle of the target's 16- or 32-bit index buffer, each index plus
