@@ -278,6 +278,49 @@ TEST_F(DriverBindings, DestroyingACompiledBindingStoresItsDataOnce)
     EXPECT_EQ(buffer->getSize(), 96u); // mask 0: nothing emptied
 }
 
+TEST_F(DriverBindings, CompilePathLendsStackBuffersAndRedirectsIntoCompiledBindings)
+{
+    // Mode 0 lends a buffer sized for the range and laid out for the mask.
+    EXPECT_EQ(driver.drawPrimitivesBatched(0, 2, 12, PositionNormal, *streams, nullptr), ECS_DONE);
+    IBuffer* lent = record(*streams, EVA_POSITION).buffer.get();
+    ASSERT_NE(lent, nullptr);
+    EXPECT_EQ(lent->getSize(), 240u);
+    EXPECT_NE(lent->getClientData(), nullptr);
+    EXPECT_EQ(record(*streams, EVA_NORMAL).offset, 12u);
+    EXPECT_EQ(record(*streams, EVA_NORMAL).stride, 24u);
+    EXPECT_EQ(driver.getCompileDataStackSize(), 0u);
+
+    // Given back emptied, it is lent again.
+    driver.storeCompileData(0, streams.get(), PositionNormal, nullptr);
+    EXPECT_EQ(driver.getCompileDataStackSize(), 1u);
+    EXPECT_EQ(record(*streams, EVA_POSITION).buffer, nullptr);
+    EXPECT_EQ(lent->getSize(), 0u);
+    EXPECT_EQ(driver.drawPrimitivesBatched(0, 0, 4, PositionNormal, *streams, nullptr), ECS_DONE);
+    EXPECT_EQ(record(*streams, EVA_POSITION).buffer.get(), lent);
+    EXPECT_EQ(driver.created.size(), 1u);
+
+    // Nothing to lay out; an empty mask given back is a null entry, which a
+    // new buffer replaces.
+    EXPECT_EQ(driver.drawPrimitivesBatched(0, 4, 4, PositionNormal, *streams, nullptr), ECS_NOTHING);
+    EXPECT_EQ(driver.drawPrimitivesBatched(0, 0, 4, 0, *streams, nullptr), ECS_NOTHING);
+    EXPECT_EQ(driver.created.size(), 1u);
+    driver.storeCompileData(0, streams.get(), 0, nullptr);
+    EXPECT_EQ(driver.getCompileDataStackSize(), 1u);
+    EXPECT_EQ(driver.drawPrimitivesBatched(0, 0, 4, 1u << EVA_POSITION, *streams, nullptr), ECS_DONE);
+    EXPECT_EQ(driver.created.size(), 2u);
+
+    // Mode 1 redirects into the slot's compiled buffer when it covers the range.
+    auto other = positionNormalStreams();
+    EXPECT_EQ(driver.drawPrimitivesBatched(1, 0, 8, PositionNormal, *other, &slot), ECS_NO_BUFFER);
+    ASSERT_EQ(driver.compileWithBinding(slot, 10, PositionNormal, *other, EBU_STATIC, 1, false), ECS_DONE);
+    EXPECT_EQ(driver.drawPrimitivesBatched(0, 0, 8, PositionNormal, *other, &slot), ECS_NO_BUFFER);
+    auto redirected = positionNormalStreams();
+    EXPECT_EQ(driver.drawPrimitivesBatched(1, 2, 10, PositionNormal, *redirected, &slot), ECS_REDIRECTED);
+    EXPECT_EQ(record(*redirected, EVA_NORMAL).buffer.get(), slot->getBuffer());
+    EXPECT_EQ(driver.drawPrimitivesBatched(1, 0, 11, PositionNormal, *redirected, &slot), ECS_MISMATCH);
+    EXPECT_EQ(driver.drawPrimitivesBatched(7, 0, 11, PositionNormal, *redirected, &slot), ECS_DONE);
+}
+
 TEST(Queries, KeepTheirKindAndStartInStateZero)
 {
     class Query : public IQuery

@@ -3,6 +3,8 @@
 
 #include "zanith/scene/IBatchCompiler.h"
 #include "zanith/scene/IRenderTargetPass.h"
+#include "zanith/scene/IShadowVolumeSceneNode.h"
+#include "zanith/video/CGlobalMaterialParameterManager.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@ namespace {
 // A driver with a 640x480 screen and a cap of two dynamic lights.
 boost::intrusive_ptr<videotest::RecordingDriver> makeDriver()
 {
+    // The driver names its global parameters with shared strings.
+    core::SSharedString::poolHook(true);
     boost::intrusive_ptr<videotest::RecordingDriver> driver(new videotest::RecordingDriver());
     video::SDriverLimits limits;
     video::IVideoDriver::resetLimits(limits);
@@ -147,6 +151,55 @@ TEST(SceneDrawing, ListsAreDrawnInPassOrderAndEmptied)
     s.scene->drawRegisteredListsA(s.driver.get(), true);
     EXPECT_TRUE(s.events.empty());
     EXPECT_FALSE(s.driver->getOutputState().getColorMask(1));
+}
+
+TEST(SceneDrawing, GlobalParametersBeforeTheLightsAndAShadowQuadAfterTheVolumes)
+{
+    DrawScene s;
+    s.driver->createImmediateResources();
+    s.scene->setAmbientLight(video::SColorf(0.25f, 0.5f, 0.75f, 1.0f));
+    boost::intrusive_ptr<video::IShader> program(new materialtest::FakeShader(1, s.driver.get(), {}, 0));
+    const materialtest::SPassSpec pass(program, {}, false);
+    auto renderer = materialtest::buildRenderer(s.driver.get(), "shadow", {}, {{"zpass", {pass}}, {"draw", {pass}}});
+    auto material = video::CMaterial::allocate(renderer, "shadow", 0);
+    scene::IShadowVolumeSceneNode::Material = material;
+    scene::IShadowVolumeSceneNode::TechniqueDraw = 1;
+    struct SForgetShadowMaterial
+    {
+        ~SForgetShadowMaterial()
+        {
+            scene::IShadowVolumeSceneNode::Material.reset();
+            scene::IShadowVolumeSceneNode::TechniqueDraw = 0xFF;
+        }
+    } forget;
+    s.scene->setShadowColor(video::SColor(0x80000000u));
+
+    auto shadow = s.node("shadow");
+    s.put(shadow.get(), scene::ERP_SHADOW_VOLUME);
+    s.driver->transforms.clear();
+    s.scene->drawRegisteredListsA(s.driver.get(), true);
+
+    video::SColorf ambient;
+    ASSERT_TRUE(s.driver->getGlobalMaterialParameterManager()->getParameter(s.driver->getSceneAmbientLightId(), 0u,
+                                                                             ambient));
+    EXPECT_EQ(ambient.r, 0.25f);
+    EXPECT_EQ(ambient.b, 0.75f);
+    // The shared shadow material draws its shadow zone over the whole screen:
+    // the quad sets and restores World, View and Projection.
+    EXPECT_EQ(material->getBaseTechnique(), 1);
+    EXPECT_EQ(s.driver->getRequestedMaterial(), material);
+    EXPECT_EQ(s.driver->getRequestedTechnique(), 1);
+    std::vector<video::E_TRANSFORMATION_STATE> states;
+    for (const auto& t : s.driver->transforms)
+        states.push_back(t.state);
+    EXPECT_EQ(states, (std::vector<video::E_TRANSFORMATION_STATE>{video::ETS_WORLD, video::ETS_VIEW,
+                                                                  video::ETS_PROJECTION, video::ETS_WORLD,
+                                                                  video::ETS_VIEW, video::ETS_PROJECTION}));
+
+    // Without shadow volumes there is no quad.
+    s.driver->transforms.clear();
+    s.scene->drawRegisteredListsA(s.driver.get(), true);
+    EXPECT_TRUE(s.driver->transforms.empty());
 }
 
 TEST(SceneDrawing, ListsKeptWithoutClearAreDrawnAgain)

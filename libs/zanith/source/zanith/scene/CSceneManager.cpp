@@ -21,10 +21,13 @@
 #include "zanith/scene/ICameraSceneNode.h"
 #include "zanith/scene/IRenderTargetPass.h"
 #include "zanith/scene/ISceneNodeAnimator.h"
+#include "zanith/scene/IShadowVolumeSceneNode.h"
 #include "zanith/scene/IBatchCompiler.h"
 #include "zanith/scene/ISceneNodeFactory.h"
 #include "zanith/scene/ISceneUserDataHandler.h"
 #include "zanith/scene/traverse.h"
+#include "zanith/video/CGlobalMaterialParameterManager.h"
+#include "zanith/video/CMaterialVertexAttributeMap.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include "brum/Condition.h"
@@ -524,18 +527,25 @@ void CSceneManager::drawFrameFromNode(ISceneNode::Ptr& start, bool skip, bool cl
     m_currentRenderPass = ERP_NONE;
 }
 
-void CSceneManager::updateGlobalParameters(video::IVideoDriver*)
+void CSceneManager::updateGlobalParameters(video::IVideoDriver* driver)
 {
-    // Applying the changed global material parameters and storing the
-    // ambient light in its global parameter are driver services that the
-    // driver does not offer yet.
+    if (!driver)
+        return;
+    driver->updateGlobalMaterialParameters();
+    video::CGlobalMaterialParameterManager* globals = driver->getGlobalMaterialParameterManager();
+    if (globals && driver->getSceneAmbientLightId() != 0xFFFF)
+        globals->setParameter(driver->getSceneAmbientLightId(), 0u, m_ambientLight);
 }
 
-void CSceneManager::drawShadowQuad(video::IVideoDriver*)
+void CSceneManager::drawShadowQuad(video::IVideoDriver* driver)
 {
-    // The shadow material and the full-screen quad are driver and material
-    // services that do not exist yet; the shadow volumes are drawn, the quad
-    // that darkens them is not.
+    if (!driver)
+        return;
+    const boost::intrusive_ptr<video::CMaterial> material = IShadowVolumeSceneNode::Material;
+    if (material)
+        material->setTechnique(IShadowVolumeSceneNode::TechniqueDraw);
+    driver->setMaterial(material, nullptr);
+    driver->drawFullScreenQuad(m_shadowColors[0], m_shadowColors[1], m_shadowColors[2], m_shadowColors[3]);
 }
 
 // Shadow volumes draw into the stencil only, then one quad darkens what

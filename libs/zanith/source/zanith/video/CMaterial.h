@@ -89,6 +89,11 @@ public:
     // material's own.
     std::uint8_t getTechnique() const;
     std::uint8_t getBaseTechnique() const { return m_technique; }
+    // The material's own technique (the technique maps may still choose another).
+    void setTechnique(std::uint8_t technique) { m_technique = technique; }
+    // Set while the material draws a texture that has an alpha companion.
+    void setAlphaTextureFlag(bool on) { m_alphaTextureFlag = on ? 1 : 0; }
+    bool getAlphaTextureFlag() const { return m_alphaTextureFlag != 0; }
     std::uint8_t getTechniqueMapGroup() const { return m_group; }
 
     const boost::intrusive_ptr<CMaterialRenderer>& getMaterialRenderer() const { return m_renderer; }
@@ -175,6 +180,7 @@ private:
     std::uint32_t m_changedMask = 0xFFFFFFFFu;
     std::uint32_t m_staleMask = 0xFFFFFFFFu;
     std::uint8_t m_group = 0;
+    std::uint8_t m_alphaTextureFlag = 0;
     std::uint8_t* m_values = nullptr;
     std::uint32_t* m_hashWords = nullptr;
     core::SSharedString m_name;

@@ -10,6 +10,11 @@
 #include "zanith/video/CMaterialRendererManager.h"
 #include "zanith/video/CTextureManager.h"
 #include "zanith/video/CVertexStreams.h"
+#include "zanith/irradiance/CIrradianceManager.h"
+#include "zanith/scene/CAppendMeshBuffer.h"
+#include "zanith/video/CMaterial.h"
+#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/IBatchBaker.h"
 #include "zanith/video/IFramebuffer.h"
 #include "zanith/video/IShaderManager.h"
 #include "zanith/video/ITexture.h"
@@ -53,6 +58,8 @@ IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
 
 IVideoDriver::~IVideoDriver()
 {
+    // Materials and batch buffers go before the managers they come from.
+    releaseMaterialState();
     if (m_flags & EF_OWNS_MATERIAL_RENDERER_MANAGER)
         delete m_materialRendererManager;
     if (m_flags & EF_OWNS_TEXTURE_MANAGER) {
@@ -88,8 +95,29 @@ void IVideoDriver::initialize(const boost::intrusive_ptr<IFramebuffer>& screenTa
     m_flags |= EF_INITIALISED;
 }
 
+void IVideoDriver::releaseMaterialState()
+{
+    m_batchHandler.reset();
+    m_batchMaterial.reset();
+    m_sharedMaterial.reset();
+    m_sharedTechnique = 0xFF;
+    m_batchLastMaterial.reset();
+    m_batchLastAttributeMap.reset();
+    m_currentBatch = nullptr;
+    m_batchRing.clear();
+    m_requestedMaterial.reset();
+    m_requestedAttributeMap.reset();
+    m_requestedTechnique = 0xFF;
+    m_appliedMaterial.reset();
+    m_appliedPass = 0xFF;
+    m_currentShader.reset();
+    m_irradianceManager.reset();
+    m_compileDataStack.clear();
+}
+
 void IVideoDriver::releaseDriverResources()
 {
+    releaseMaterialState();
     m_screenTargets[0].reset();
     m_screenTargets[1].reset();
     m_pointStreams.reset();

@@ -5,11 +5,13 @@
 #include "zanith/core/aabbox3d.h"
 #include "zanith/core/dimension2d.h"
 #include "zanith/core/rect.h"
+#include "zanith/core/vector4d.h"
 #include "zanith/video/CLight.h"
 #include "zanith/video/EAntialiasingSetting.h"
 #include "zanith/video/IBuffer.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/video/SColor.h"
+#include "zanith/video/SRenderState.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -27,11 +29,21 @@ class IAttributes;
 class IFileSystem;
 struct SAttributeReadWriteOptions;
 }
+namespace irradiance {
+class CIrradianceManager;
+}
+namespace scene {
+class CAppendMeshBuffer;
+}
 
 namespace video {
 
 class CDriverBinding;
 class CGlobalMaterialParameterManager;
+class CMaterial;
+class CMaterialRenderer;
+class CMaterialVertexAttributeMap;
+class IBatchBaker;
 class CLight;
 class CPrimitiveStream;
 class CVertexStreams;
@@ -269,19 +281,21 @@ public:
 
     // The global material parameter that feeds a program parameter (category
     // 0 or 1, light indices below lightLimit left to the material); 0xFFFF
-    // when none. The driver's own globals come with its parameter code.
+    // when none: the driver's own globals, or a "global_" parameter.
     virtual std::uint16_t getShaderParameterGlobalID(const IShader* shader, std::uint16_t index,
-                                                     std::uint32_t category, std::uint16_t lightLimit) const
-    {
-        return 0xFFFF;
-    }
+                                                     std::uint32_t category, std::uint16_t lightLimit) const;
 
     // Global material parameters of the driver. Ids are consecutive from each
     // base as registered at initialize; 0xFFFF means none.
     // The global id a pass parameter binds to, or 0xFFFF; firstLightIndex is
     // the renderer's first light index, lights the lights of the material instance.
     std::uint16_t resolveGlobalParameterID(const SShaderParameterDef& parameter, std::uint8_t firstLightIndex,
-                                           std::uint32_t lights);
+                                           std::uint32_t lights) const;
+    // The same for parameter index (stage 0's parameters first, then stage
+    // 1's) of the program of one pass of a renderer (passes counted over all
+    // techniques); the program's lowest light index is the first light index.
+    std::uint16_t resolveGlobalParameterID(const CMaterialRenderer& renderer, std::uint16_t index, std::uint32_t pass,
+                                           std::uint32_t lights) const;
     // Ignored once the limits' maximum of dynamic lights is in use.
     void addDynamicLight(const boost::intrusive_ptr<CLight>& light);
     // The light of dynamic light i; a shared null light when i is not in use.
@@ -294,12 +308,83 @@ public:
     std::uint16_t getFirstFogParameterId() const { return m_firstFogId; }
     std::uint16_t getFirstFramebufferParameterId() const { return m_firstFramebufferId; }
 
+    // Materials. setMaterial makes a material current for the next draws,
+    // through the batch handler of its shader while batching is on.
+    void setMaterial(const boost::intrusive_ptr<CMaterial>& material,
+                     const boost::intrusive_ptr<CMaterialVertexAttributeMap>& attributeMap);
+    // Makes technique `pass` of a material current: its render states are
+    // copied in when they changed and the concrete driver commits the pass.
+    void applyMaterial(const boost::intrusive_ptr<CMaterial>& material, std::uint8_t pass,
+                       const boost::intrusive_ptr<CMaterialVertexAttributeMap>& attributeMap);
+    // Records what is requested; a null material also drops the applied one.
+    void setRequestedMaterial(const boost::intrusive_ptr<CMaterial>& material, std::uint8_t pass,
+                              const boost::intrusive_ptr<CMaterialVertexAttributeMap>& attributeMap);
+    // Takes the changed values of a technique: clears its changed bit and,
+    // for a stale single-pass technique, stores its hash under the batch key.
+    void refreshTechnique(CMaterial* material, std::uint8_t technique);
+    const boost::intrusive_ptr<CMaterial>& getRequestedMaterial() const { return m_requestedMaterial; }
+    std::uint8_t getRequestedTechnique() const { return m_requestedTechnique; }
+    const boost::intrusive_ptr<CMaterialVertexAttributeMap>& getRequestedAttributeMap() const
+    {
+        return m_requestedAttributeMap;
+    }
+    const boost::intrusive_ptr<CMaterial>& getAppliedMaterial() const { return m_appliedMaterial; }
+    std::uint8_t getAppliedPass() const { return m_appliedPass; }
+    const boost::intrusive_ptr<IShader>& getCurrentShader() const { return m_currentShader; }
+    // The render states of the pass in effect and whether the concrete driver
+    // has still to issue them.
+    const detail::renderpass::SRenderState& getMaterialRenderStates() const { return m_materialRenderStates; }
+    bool isMaterialRenderStateDirty() const { return m_materialRenderStateDirty != 0; }
+    void clearMaterialRenderStateDirty() { m_materialRenderStateDirty = 0; }
+
+    // Irradiance at the centre of the scene bounds, from the irradiance
+    // manager (made on first use): six four-component values, then three.
+    void setIrradianceManager(const boost::intrusive_ptr<irradiance::CIrradianceManager>& manager);
+    // Only drivers whose type has none of bits 0-2 get one.
+    void createIrradianceManager();
+    irradiance::CIrradianceManager* getIrradianceManager() const { return m_irradianceManager.get(); }
+    void getIrradiance(core::vector4df* six, core::vector3df* three);
+    void setSceneBounds(const core::aabbox3df& bounds) { m_sceneBounds = bounds; }
+    const core::aabbox3df& getSceneBounds() const { return m_sceneBounds; }
+
+    // Batching (feature 2): small triangle draws are appended to the current
+    // batch buffer of a ring of two, drawn together at the next flush.
+    void setBatchMaterial(CMaterial* material, std::uint8_t technique);
+    // Draws the pending batch; true also when there was nothing to draw.
+    bool flushBatchImpl();
+    scene::CAppendMeshBuffer* getCurrentBatch() const { return m_currentBatch; }
+    std::uint32_t getCurrentBatchIndex() const { return m_currentBatchIndex; }
+    IBatchBaker* getBatchHandler() const { return m_batchHandler.get(); }
+    CMaterial* getBatchMaterial() const { return m_batchMaterial.get(); }
+    CMaterial* getSharedMaterial() const { return m_sharedMaterial.get(); }
+    std::uint8_t getSharedTechnique() const { return m_sharedTechnique; }
+    // drawPrimitives with an attribute map made for the requested material
+    // from the streams, released afterwards.
+    void drawImmediate(CVertexStreams& streams, const CPrimitiveStream& primitives);
+
     // Drawing. A draw of no indices does nothing; the concrete driver draws in
     // drawPrimitivesImpl.
     void drawPrimitives(CVertexStreams& streams, const CPrimitiveStream& primitives, std::uint32_t flag = 0);
     void drawIndexedDirect(CVertexStreams& streams, const CPrimitiveStream& primitives);
     // False, with a log line, above the concrete driver's primitive maximum.
     bool checkPrimitiveCount(std::uint32_t primitiveCount) const;
+    // 2D drawing through the device's 2D driver (nothing without one).
+    boost::intrusive_ptr<CMaterial> getMaterial(ITexture* texture, bool useAlphaChannel);
+    boost::intrusive_ptr<CMaterial> setMaterialForTexture(ITexture* texture, bool useAlphaChannel);
+    void draw2DRectangle(SColor color, const core::recti& rectangle, const core::recti* clip = nullptr);
+    void draw2DRectangle(const core::recti& rectangle, SColor c1, SColor c2, SColor c3, SColor c4,
+                         const core::recti* clip = nullptr);
+    void draw2DImage(ITexture* texture, const core::recti& destination, const core::recti& source,
+                     const core::recti* clip = nullptr, const SColor* colors = nullptr, bool useAlphaChannel = false);
+    void draw2DImage(ITexture* texture, const core::vector2di& position, const core::recti& source,
+                     const core::recti* clip, SColor color, bool useAlphaChannel);
+    void draw2DImage(ITexture* texture, const core::vector2di& position);
+    void draw2DImageRun(ITexture* texture, const core::vector2di& position, const core::recti* sourceRectangles,
+                        std::uint32_t rectangleCount, const std::int32_t* indices, std::uint32_t indexCount,
+                        std::int32_t spacing, const core::recti* clip, SColor color, bool useAlphaChannel);
+    void draw2DCircle(const core::vector2di& centre, float radius, SColor color, std::int32_t segmentCount);
+    void releaseTextures();
+
     // Immediate draws through the scratch resources (createImmediateResources).
     void draw3DLine(const core::vector3df& start, const core::vector3df& end, SColor startColor, SColor endColor);
     // Lines between pairs of 16-bit indices into vertexCount positions and
@@ -327,9 +412,21 @@ public:
     std::uint32_t compileWithBinding(std::unique_ptr<CDriverBinding>& slot, std::uint32_t vertexCount,
                                      std::uint32_t attributeMask, CVertexStreams& streams, std::uint32_t usage,
                                      std::uint32_t hostBufferCount, bool keepClientCopy, IBuffer* givenBuffer = nullptr);
-    // Mode 1 detaches and empties the buffer of the attribute mask size of the
-    // streams data; other modes do nothing.
+    // Mode 0 gives the streams (data) space for last - first vertices of the
+    // mask in a buffer of the compile-data stack: 4, or 8 when nothing was
+    // laid out, or 16 when the slot's binding is compiled already. Mode 1
+    // points the streams at the slot's compiled buffer: 5, or the binding's
+    // status (16 without buffer, 9 when it does not cover the request).
+    // Other modes: 4.
+    virtual std::uint32_t drawPrimitivesBatched(std::uint32_t mode, std::uint32_t first, std::uint32_t last,
+                                                std::uint32_t attributeMask, CVertexStreams& streams,
+                                                std::unique_ptr<CDriverBinding>* slot);
+    // Mode 0 takes the buffer of the mask (size) away from the streams (data)
+    // and puts it back on the compile-data stack, emptied (a null entry for an
+    // empty mask). Mode 1 detaches and empties the buffer of the mask; other
+    // modes do nothing.
     virtual void storeCompileData(std::uint32_t mode, void* data, std::uint32_t size, CDriverBinding* binding);
+    std::size_t getCompileDataStackSize() const { return m_compileDataStack.size(); }
 
     // Resource creation. Textures are admitted first; each refusal is logged
     // with its reason.
@@ -376,15 +473,33 @@ public:
     virtual std::uint32_t getDriverTypeCode() const { return 0; }
     virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
 
-    // Drawing hooks of the concrete driver.
-    virtual void flushBatch() {}
+    // Draws one screen rectangle with the current material: the source
+    // rectangle in texels of its texture, colours of the corners top-left,
+    // bottom-left, bottom-right, top-right, clipped when clip is given.
+    virtual void draw2DImageImpl(const core::recti& destination, const core::recti& source, const SColor* colors,
+                                 const core::recti* clip)
+    {
+    }
+
+    // Applies the global material parameters changed since the last call;
+    // the concrete driver commits globals with each pass, so nothing here.
+    virtual void updateGlobalMaterialParameters() {}
+
+    // Drawing hooks of the concrete driver. flushBatch draws the pending batch.
+    virtual void flushBatch();
+    // Issues every cached state again after GL was used behind the driver's back.
+    virtual void restoreStates() {}
+    // Told that no material is requested (material null, pass 255).
+    virtual void onNoMaterialRequested(CMaterial* material, std::uint8_t pass) {}
+    // Binds the program of the requested pass and commits its parameters.
+    virtual void commitRequestedPass() {}
     virtual void setViewPortImpl(const core::recti& viewport) = 0;
     virtual void clearBuffersImpl(std::uint32_t flags) = 0;
     // The screen target of screen 1; none here.
     virtual boost::intrusive_ptr<IFramebuffer> createScreenRenderTarget(const core::dimension2di& size,
                                                                         std::int32_t screenHandle);
-    // Lets go of the materials and the batch kept for batching.
-    virtual void clearBatchingState() {}
+    // Lets go of the materials and the batch handler kept for batching.
+    virtual void clearBatchingState();
     // A new buffer of this driver, holding one reference; no host storage yet.
     virtual boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& parameters) = 0;
 
@@ -444,11 +559,19 @@ protected:
     void runClears(SStackEntry& entry);
     // Names of the material renderer manager's technique maps, in its order.
     std::vector<std::string> getTechniqueMapNames() const;
+    // Drops the materials, the batching state, the batch ring and the
+    // irradiance manager.
+    void releaseMaterialState();
     void registerGlobalParameters();
     void releaseGlobalParameters();
     // Uploads size bytes into a scratch buffer (owned copy) and commits it.
     static void uploadScratch(IBuffer& buffer, const void* data, std::uint32_t size);
     void drawScratch(CVertexStreams& streams, const CPrimitiveStream& primitives);
+    // The batched form of drawPrimitives.
+    void drawPrimitivesImplBase(CVertexStreams& streams, const CPrimitiveStream& primitives, std::uint32_t flag);
+    // Replaces the batch ring by two batch buffers of these byte capacities.
+    void createBatchRing(std::uint32_t vertexCapacity, std::uint32_t indexCapacity);
+    void notifyBatchChangedIfFlagged();
     void drawLineList(const float* positions, const std::uint16_t* indexPairs, const SColor* colors,
                       std::uint32_t vertexCount, std::uint32_t lineCount);
 
@@ -473,6 +596,31 @@ protected:
     boost::intrusive_ptr<CVertexStreams> m_indexedStreams;
     boost::intrusive_ptr<CVertexStreams> m_quadStreams;
     boost::intrusive_ptr<CLight> m_defaultLight;
+    // Material state: the render states of the pass in effect, the shader in
+    // use (set by the concrete driver), the applied and the requested material.
+    detail::renderpass::SRenderState m_materialRenderStates;
+    std::uint8_t m_materialRenderStateDirty = 0;
+    boost::intrusive_ptr<IShader> m_currentShader;
+    boost::intrusive_ptr<CMaterial> m_appliedMaterial;
+    std::uint8_t m_appliedPass = 0xFF;
+    std::uint8_t m_requestedTechnique = 0xFF;
+    boost::intrusive_ptr<CMaterialVertexAttributeMap> m_requestedAttributeMap;
+    boost::intrusive_ptr<CMaterial> m_requestedMaterial;
+    // Batching state: the handler of the current shader and its batch
+    // material, the renderer's shared copy of the material last set with its
+    // technique, the material and attribute map last set, and the ring.
+    boost::intrusive_ptr<IBatchBaker> m_batchHandler;
+    boost::intrusive_ptr<CMaterial> m_batchMaterial;
+    boost::intrusive_ptr<CMaterial> m_sharedMaterial;
+    std::uint8_t m_sharedTechnique = 0xFF;
+    boost::intrusive_ptr<CMaterial> m_batchLastMaterial;
+    boost::intrusive_ptr<CMaterialVertexAttributeMap> m_batchLastAttributeMap;
+    std::vector<boost::intrusive_ptr<scene::CAppendMeshBuffer>> m_batchRing;
+    std::uint32_t m_currentBatchIndex = 0;
+    scene::CAppendMeshBuffer* m_currentBatch = nullptr;
+    boost::intrusive_ptr<irradiance::CIrradianceManager> m_irradianceManager;
+    // Buffers ready to take vertex data of the compile path; the top is used first.
+    std::vector<boost::intrusive_ptr<IBuffer>> m_compileDataStack;
     SFrameStatistics m_statistics[2];
     std::uint32_t m_features = EVDF_AUTOMATIC_MIPMAPS;
     std::uint32_t m_currentTechniqueMap = 0xFFFFFFFFu;

@@ -5,6 +5,8 @@
 #include "zanith/video/IVideoDriver.h"
 
 #include "Memory/CustomAlloc.h"
+#include "zanith/IDevice.h"
+#include "zanith/SDeviceCreationParameters.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CDriverBinding.h"
 #include "zanith/video/CPrimitiveStream.h"
@@ -63,6 +65,18 @@ CPrimitiveStream makeStream(std::uint16_t type, std::uint32_t count, std::uint32
     return ps;
 }
 
+IBuffer::SCreationParameters scratchParameters(E_BUFFER_TYPE type)
+{
+    IBuffer::SCreationParameters p;
+    p.Type = type;
+    p.Usage = EBU_NONE;
+    p.Size = 0;
+    p.ClientData = nullptr;
+    p.InitialState = IBuffer::EBS_OWNS_CLIENT_DATA;
+    p.HostBufferCount = 1;
+    return p;
+}
+
 // Corner colours as used by clipRect2D: 0 top-left, 1 bottom-left,
 // 2 bottom-right, 3 top-right. Moves each channel of `moved` toward `kept`
 // so that s of the way from kept to moved remains.
@@ -89,6 +103,10 @@ void IVideoDriver::drawPrimitives(CVertexStreams& streams, const CPrimitiveStrea
 {
     if (primitives.IndexCount == 0)
         return;
+    if (m_features & EVDF_BATCHING) {
+        drawPrimitivesImplBase(streams, primitives, flag);
+        return;
+    }
     m_flags &= ~EF_MATERIAL_APPLIED;
     drawPrimitivesImpl(streams, primitives, flag);
 }
@@ -145,6 +163,13 @@ void IVideoDriver::createImmediateResources()
     setRecord(*m_quadStreams, EVA_COLOR0, m_scratchVertices, 8, EVAVT_UBYTE, 4, 24);
     setRecord(*m_quadStreams, EVA_POSITION, m_scratchVertices, 12, EVAVT_FLOAT, 3, 24);
     m_quadStreams->updateSingleBufferFlag(false);
+
+    m_compileDataStack.clear();
+    m_compileDataStack.push_back(createBuffer(scratchParameters(EBT_VERTEX)));
+
+    const SDeviceCreationParameters defaults;
+    const SDeviceCreationParameters& sizes = m_device ? m_device->getCreationParameters() : defaults;
+    createBatchRing(sizes.batchVertexBufferSize, sizes.batchIndexBufferSize);
 }
 
 void IVideoDriver::uploadScratch(IBuffer& buffer, const void* data, std::uint32_t size)
@@ -161,7 +186,7 @@ void IVideoDriver::uploadScratch(IBuffer& buffer, const void* data, std::uint32_
 void IVideoDriver::drawScratch(CVertexStreams& streams, const CPrimitiveStream& primitives)
 {
     streams.vertexCount = primitives.VertexEnd;
-    drawPrimitives(streams, primitives, 0);
+    drawImmediate(streams, primitives);
 }
 
 void IVideoDriver::draw3DLine(const core::vector3df& start, const core::vector3df& end, SColor startColor,
@@ -401,10 +426,73 @@ std::uint32_t IVideoDriver::compileWithBinding(std::unique_ptr<CDriverBinding>& 
                             givenBuffer);
 }
 
+std::uint32_t IVideoDriver::drawPrimitivesBatched(std::uint32_t mode, std::uint32_t first, std::uint32_t last,
+                                                  std::uint32_t attributeMask, CVertexStreams& streams,
+                                                  std::unique_ptr<CDriverBinding>* slot)
+{
+    if (mode == 0) {
+        if (slot && *slot && (*slot)->getBuffer() && (*slot)->getVertexCount())
+            return ECS_NO_BUFFER;
+        if (last <= first || !attributeMask)
+            return ECS_NOTHING;
+        if (m_compileDataStack.empty() || !m_compileDataStack.back()) {
+            if (!m_compileDataStack.empty())
+                m_compileDataStack.pop_back();
+            const boost::intrusive_ptr<IBuffer> created = createBuffer(scratchParameters(EBT_VERTEX));
+            if (!created)
+                return ECS_NOTHING;
+            m_compileDataStack.push_back(created);
+        }
+        const boost::intrusive_ptr<IBuffer> buffer = m_compileDataStack.back();
+        const std::uint16_t stride = computeStreamLayout(attributeMask, streams);
+        const std::uint64_t size = std::uint64_t(last - first) * stride;
+        if (!stride || size > 0xFFFFFFFFu)
+            return ECS_NOTHING;
+        if (buffer->getSize() != size || !buffer->getClientData()) {
+            void* block = ZanithAlloc(static_cast<std::size_t>(size), 0);
+            if (!block)
+                return ECS_NOTHING;
+            std::memset(block, 0, static_cast<std::size_t>(size));
+            buffer->reset(static_cast<std::uint32_t>(size), block, true);
+        }
+        setStreamsBuffer(buffer, stride, 0, attributeMask, streams);
+        m_compileDataStack.pop_back();
+        return ECS_DONE;
+    }
+    if (mode == 1) {
+        if (!slot)
+            return ECS_NO_BUFFER;
+        CDriverBinding* binding = getDriverBinding(*slot);
+        if (!binding)
+            return ECS_NOTHING;
+        if (last < first)
+            return ECS_MISMATCH;
+        const std::uint32_t status = binding->update(last - first, attributeMask, streams);
+        if (status != ECS_DONE)
+            return status;
+        streams.updateSingleBufferFlag(false);
+        return ECS_REDIRECTED;
+    }
+    return ECS_DONE;
+}
+
 void IVideoDriver::storeCompileData(std::uint32_t mode, void* data, std::uint32_t size, CDriverBinding*)
 {
-    if (mode == 1)
+    if (mode == 1) {
         releaseStreamsBuffer(static_cast<CVertexStreams*>(data), size);
+        return;
+    }
+    if (mode != 0)
+        return;
+    auto* streams = static_cast<CVertexStreams*>(data);
+    boost::intrusive_ptr<IBuffer> buffer = streams && size ? detachStreamsBuffer(size, *streams) : nullptr;
+    if (buffer) {
+        // Ends whatever access is pending on its data before it is reused.
+        if (buffer->getSize() && buffer->map(1, 0, buffer->getSize()))
+            buffer->unmap();
+        buffer->reset(0, nullptr, true);
+    }
+    m_compileDataStack.push_back(buffer);
 }
 
 } // namespace video

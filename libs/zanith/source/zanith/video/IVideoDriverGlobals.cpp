@@ -102,7 +102,7 @@ void IVideoDriver::releaseGlobalParameters()
 }
 
 std::uint16_t IVideoDriver::resolveGlobalParameterID(const SShaderParameterDef& d, std::uint8_t firstLightIndex,
-                                                     std::uint32_t lights)
+                                                     std::uint32_t lights) const
 {
     const std::uint32_t semantic = d.Type;
     if (semantic >= ESPT_LIGHT && semantic <= 47) {
