@@ -170,7 +170,8 @@ boost::intrusive_ptr<ITexture> CTextureManager::loadTexture(io::IReadFile* file,
     if (!file)
         return nullptr;
     const io::IReadFilePtr container(file);
-    const std::string containerName = file->getFileName();
+    const char* fileName = file->getFileName();
+    const std::string containerName = fileName ? fileName : "";
     SMember colour, alpha;
     colour.File = container;
     colour.Offset = std::uint32_t(std::max(file->getPos(), 0));
