@@ -2,7 +2,7 @@
 
 #include "zanith/CBrumDevice.h"
 #include "zanith/video/CNullDriver.h"
-#include "zanith/video/CNullShaderManager.h"
+#include "zanith/video/CGLSLShaderManager.h"
 #include "zanith/video/IFramebuffer.h"
 
 #include <EGL/egl.h>
@@ -31,7 +31,7 @@ public:
 class COpenGLES2Driver : public IVideoDriver
 {
 public:
-    explicit COpenGLES2Driver(CBrumDevice* device) : IVideoDriver(device, new CNullShaderManager()) {}
+    explicit COpenGLES2Driver(CBrumDevice* device) : IVideoDriver(device, new CGLSLShaderManager()) {}
     ~COpenGLES2Driver() override { releaseDriverResources(); }
 
     std::uint32_t getDriverTypeCode() const override { return 8; }
