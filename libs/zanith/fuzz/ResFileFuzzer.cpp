@@ -8,7 +8,10 @@
 #include "zanith/collada/CParametricController2DBase.h"
 #include "zanith/collada/CEventsManager.h"
 #include "zanith/collada/CAnimationTrackEx.h"
+#include "zanith/collada/animation_track/CEmitterTracks.h"
 #include "zanith/collada/getAnimationTrackEx.h"
+#include "zanith/scene/CCameraSceneNode.h"
+#include "zanith/video/CLight.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/res/File.h"
@@ -99,19 +102,37 @@ void track(const res::SRecord& root)
     const collada::IAnimationTrackEx* applier = collada::getAnimationTrackEx(accessor.animation);
     if (!applier)
         return;
+    // Each kind gets the target its applier drives: a camera, a light, an
+    // emitter parameter's storage, none for materials (their appliers refuse
+    // it), a scene node otherwise.
     static boost::intrusive_ptr<scene::CEmptySceneNode> node(new scene::CEmptySceneNode(-1));
-    float value[8] = {};
+    static boost::intrusive_ptr<scene::CCameraSceneNode> camera(
+        new scene::CCameraSceneNode(-1, core::vector3df(0, 0, 0), core::vector3df(0, 0, 1), false));
+    static boost::intrusive_ptr<video::CLight> light = video::CLight::allocate();
+    static float emitterStorage[5] = {};
+    const std::uint32_t kind = accessor.animation.relative(16, 12).u32(4);
+    void* target = node.get();
+    if (kind >= 14 && kind <= 17)
+        target = camera.get();
+    else if (kind == 19 || kind == 20)
+        target = light.get();
+    else if (kind == 83 || kind == 109)
+        target = nullptr;
+    else if (collada::animation_track::getEmitterTrackComponent(kind) != -2)
+        target = emitterStorage;
+    float value[16] = {};
     std::int32_t hint = 1000;
     collada::SAnimationAccessorCookie cookie;
     cookie.cacheEnabled = 1;
     for (float time : {-5.f, 0.f, 17.f, 333.f, 1000.f, 1e9f}) {
         applier->getValueAtTime(accessor, time, value, 1);
         applier->getValueAtTimeFromHint(accessor, time, value, &hint, 1);
-        applier->applyValueAtTime(accessor, time, node.get(), nullptr, 1);
+        applier->applyValueAtTime(accessor, time, target, nullptr, 1);
         accessor.cookie = &cookie;
     }
     const float weights[2] = {0.5f, 0.5f};
-    float pair[8] = {0, 0, 0, 1, 0, 0, 0, 1};
+    // Room for two of the largest values (five floats).
+    float pair[16] = {0, 0, 0, 1, 0, 0, 0, 1};
     applier->getBlendedValue(pair, weights, 2, value);
     applier->getAddedValue(pair, weights, 2, value);
     static_cast<const collada::CAnimationTrackEx*>(applier)->getValueDifference(pair, value);

@@ -168,7 +168,8 @@ int main(int argc, char** argv)
     ok &= write(folder + "/graph.bsdb", graph.build());
 
     // Animation tracks behind root word 208, their key data behind root word 192:
-    // a 16-bit position-y track over frame keys and an 8-bit rotation track.
+    // a 16-bit position-y track over frame keys, an 8-bit rotation track and
+    // the value tracks below.
     {
         STrackSpec position;
         position.kind = 3;
@@ -188,9 +189,27 @@ int main(int argc, char** argv)
         rotation.values = {0, 0, 0, 127, 0, 90, 0, 90, 0, 0, 0, -127};
         rotation.scale = {0.0078f, 0.0078f, 0.0078f, 0.0078f};
         rotation.bias = {0, 0, 0, 0};
-        const STrackSpec* specs[] = {&position, &rotation};
-        const char* names[] = {"/track_position.bsdb", "/track_rotation.bsdb"};
-        for (int i = 0; i < 2; ++i) {
+        // A material colour channel over its default, and a five-float emitter parameter.
+        STrackSpec channel;
+        channel.kind = 109;
+        channel.keyCode = 0;
+        channel.times = {0, 100};
+        channel.elements = 1;
+        channel.values = {7, 200};
+        channel.valueType = 1;
+        channel.valueCount = 1;
+        channel.defaultMask = 2;
+        channel.defaultCount = 4;
+        channel.byteDefaults = {1, 2, 3, 4};
+        STrackSpec emitter;
+        emitter.kind = 77;
+        emitter.times = {0, 100};
+        emitter.elements = 5;
+        emitter.values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        const STrackSpec* specs[] = {&position, &rotation, &channel, &emitter};
+        const char* names[] = {"/track_position.bsdb", "/track_rotation.bsdb", "/track_material.bsdb",
+                               "/track_emitter.bsdb"};
+        for (int i = 0; i < 4; ++i) {
             SceneDatabaseBuilder track;
             const STrackRecords records = addTrack(track, *specs[i]);
             track.relative(track.root(), 208, records.animation);

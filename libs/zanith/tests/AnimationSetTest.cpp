@@ -56,6 +56,10 @@ STrackSpec track(const std::string& name, std::uint32_t kind)
     s.values.assign(s.elements, 0.f);
     if ((kind >= 2 && kind <= 4) || (kind >= 6 && kind <= 9))
         s.defaults = {0, 0, 1};
+    if (kind == 109) { // a float material parameter
+        s.valueType = 6;
+        s.valueCount = 1;
+    }
     return s;
 }
 
@@ -197,7 +201,6 @@ TEST_F(AnimationSetTest, LibrariesThatCannotBeHadAndEmptySets)
 TEST_F(AnimationSetTest, AddAnimationMatchesCompatibleTracksAndInsertsInSortOrder)
 {
     ASSERT_TRUE(registerAnimationTrackEx(18, selectSized));
-    ASSERT_TRUE(registerAnimationTrackEx(109, selectSized));
     std::vector<STrackSpec> specs = {track("m", 10), track("b", 1), track("a", 5), track("a", 9), track("a", 1),
                                      track("w", 18), track("w", 18), track("mat", 109), track("mat", 109),
                                      track("mat", 109), track("x", 115)};
@@ -218,7 +221,6 @@ TEST_F(AnimationSetTest, AddAnimationMatchesCompatibleTracksAndInsertsInSortOrde
     EXPECT_EQ(order, (std::vector<std::string>{"a/1", "b/1", "a/5", "m/10", "w/18", "w/18", "mat/109", "mat/109"}));
     EXPECT_EQ(set->TrackAppliers.size(), order.size());
     registerAnimationTrackEx(18, nullptr);
-    registerAnimationTrackEx(109, nullptr);
 }
 
 TEST_F(AnimationSetTest, TrackLayoutStopsWhereThePackedBufferWouldWrap)
@@ -251,7 +253,6 @@ TEST_F(AnimationSetTest, TrackLayoutStopsWhereThePackedBufferWouldWrap)
 
 TEST_F(AnimationSetTest, TransformationTemplatesKeepTheirNodesChannelsAndGiveRestValues)
 {
-    ASSERT_TRUE(registerAnimationTrackEx(109, selectSized));
     STrackSpec material = track("mat", 109);
     material.parameter = "diffuse";
     write("a.bsdb", library(0, 10, {"hip", "arm"}, {track("hip", 1), material, track("ghost", 1), track("arm", 5)}));
@@ -294,5 +295,4 @@ TEST_F(AnimationSetTest, TransformationTemplatesKeepTheirNodesChannelsAndGiveRes
         EXPECT_EQ(seen, "hip/1 hip/5+ hip/10+ arm/1+ arm/5 arm/10+ ");
         EXPECT_EQ(entries[0].node, fromTree ? hip.get() : nullptr);
     }
-    registerAnimationTrackEx(109, nullptr);
 }

@@ -29,6 +29,11 @@ struct STrackSpec
     std::string name;                 // target name; empty: none
     std::string parameter;            // kind 109: the parameter name
     std::uint8_t weightIndex = 0;     // kind 18: the weight index
+    std::uint32_t valueType = 0;      // stored value type code (sampler +0x10)
+    std::uint32_t valueCount = 0;     // stored components per key (sampler +0x14)
+    std::uint32_t defaultMask = 0;    // default-value record +0
+    std::uint32_t defaultCount = 0;   // default-value record +4
+    std::vector<std::uint8_t> byteDefaults; // channel defaults; used instead of defaults when given
 };
 
 struct STrackRecords
@@ -61,6 +66,8 @@ inline STrackRecords addTrack(SceneDatabaseBuilder& b, const STrackSpec& s, Scen
     b.u32(sampler, 0x00, s.interpolation);
     b.u32(sampler, 0x04, s.timeType);
     b.u32(sampler, 0x0C, 0);
+    b.u32(sampler, 0x10, s.valueType);
+    b.u32(sampler, 0x14, s.valueCount);
     b.u32(sampler, 0x18, 1);
     b.u8(sampler, 0x1C, static_cast<std::uint8_t>(s.valueOffset));
     b.u8(sampler, 0x1D, static_cast<std::uint8_t>(s.valueOffset >> 8));
@@ -83,12 +90,21 @@ inline STrackRecords addTrack(SceneDatabaseBuilder& b, const STrackSpec& s, Scen
         floats(8, s.bias);
         b.relative(out.animation, 28, quantisation);
     }
-    if (!s.defaults.empty()) {
+    if (!s.defaults.empty() || !s.byteDefaults.empty()) {
         const Record record = b.add(12);
-        const Record array = b.add(4 * static_cast<std::uint32_t>(s.defaults.size()));
-        for (std::size_t i = 0; i < s.defaults.size(); ++i)
-            b.f32(array, 4 * static_cast<std::uint32_t>(i), s.defaults[i]);
-        b.relative(record, 8, array);
+        b.u32(record, 0, s.defaultMask);
+        b.u32(record, 4, s.defaultCount);
+        if (!s.byteDefaults.empty()) {
+            const Record array = b.add(static_cast<std::uint32_t>(s.byteDefaults.size()) + 3);
+            for (std::size_t i = 0; i < s.byteDefaults.size(); ++i)
+                b.u8(array, static_cast<std::uint32_t>(i), s.byteDefaults[i]);
+            b.relative(record, 8, array);
+        } else {
+            const Record array = b.add(4 * static_cast<std::uint32_t>(s.defaults.size()));
+            for (std::size_t i = 0; i < s.defaults.size(); ++i)
+                b.f32(array, 4 * static_cast<std::uint32_t>(i), s.defaults[i]);
+            b.relative(record, 8, array);
+        }
         b.relative(out.animation, 24, record);
     }
 

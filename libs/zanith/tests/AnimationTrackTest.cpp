@@ -506,7 +506,7 @@ TEST(AnimationTrack, SelectionByKindAndKeyType)
     const Case cases[] = {
         {0, -1, false, false, false, 0, 0},
         {115, -1, false, false, false, 0, 0},
-        {14, -1, false, false, false, 0, 0},    // nothing registered
+        {21, -1, false, false, false, 0, 0},    // nothing registered
         {5, 3, true, true, false, 0, 0},        // unknown key type
         {1, 1, true, false, false, 0, 1},       // 16-bit without bias
         {10, 0, false, true, false, 0, 1},      // 8-bit without scale
@@ -571,6 +571,8 @@ const IAnimationTrackEx* selectRotation(const res::SRecord&)
 TEST(AnimationTrack, OtherKindsRegisterTheirRow)
 {
     EXPECT_FALSE(registerAnimationTrackEx(5, selectRotation));
+    for (std::uint32_t builtIn : {14u, 19u, 38u, 77u, 83u, 109u})
+        EXPECT_FALSE(registerAnimationTrackEx(builtIn, selectRotation)) << builtIn;
     EXPECT_FALSE(registerAnimationTrackEx(115, selectRotation));
     ASSERT_TRUE(registerAnimationTrackEx(114, selectRotation));
     STrackSpec spec;

@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "brum/CrcChecker.h"
 #include "brum/Fs.h"
+#include "zanith/collada/animation_track/CMaterialParameterTracks.h"
 #include "zanith/collada/CAnimationStreamingManager.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
@@ -281,8 +282,9 @@ TEST_F(ColladaDatabaseTest, AnimationTargetsAndAppliers)
     EXPECT_EQ(db.findAnimationForAnimation(db.getAnimation(2)), db.getAnimation(2));
 
     // Appliers: the rotation track gets the shared rotation applier; the
-    // position-x track, quantised without scale and bias arrays, gets none; kinds
-    // that no applier has registered for get none.
+    // position-x track, quantised without scale and bias arrays, gets none; the
+    // material track (three floats per key) gets the whole float[3] member; the
+    // emitter component track without a default value gets none.
     const IAnimationTrackEx* rotation = db.getTrackApplier(db.getAnimation(1));
     ASSERT_NE(rotation, nullptr);
     EXPECT_EQ(rotation->getTypeMask(), 0x40u);
@@ -290,7 +292,7 @@ TEST_F(ColladaDatabaseTest, AnimationTargetsAndAppliers)
     log.lines.clear();
     EXPECT_FALSE(db.getTrackApplier(db.getAnimation(0)));
     EXPECT_EQ(log.lines.size(), 1u);
-    EXPECT_FALSE(db.getTrackApplier(db.getAnimation(3)));
+    EXPECT_EQ(db.getTrackApplier(db.getAnimation(3)), &animation_track::CMaterialFloat3Ex<-1>::getInstance());
     EXPECT_FALSE(db.getTrackApplier(db.getAnimation(4)));
     EXPECT_FALSE(db.getTrackApplier(res::SRecord()));
 }

@@ -1,5 +1,8 @@
 #include "zanith/collada/getAnimationTrackEx.h"
 
+#include "zanith/collada/animation_track/CCameraLightTracks.h"
+#include "zanith/collada/animation_track/CEmitterTracks.h"
+#include "zanith/collada/animation_track/CMaterialParameterTracks.h"
 #include "zanith/collada/animation_track/CSceneNodeQuaternionEx.h"
 #include "zanith/collada/animation_track/CSceneNodeVectorEx.h"
 #include "zanith/os/Printer.h"
@@ -66,6 +69,24 @@ const IAnimationTrackEx* sceneNodeTrack(const res::SRecord& animation, std::uint
     return animation_track::getSceneNodeVectorEx(kind, keys);
 }
 
+// Kinds whose appliers are built into the engine beside the scene-node
+// transforms: camera, light, emitter and material tracks.
+bool isBuiltInKind(std::uint32_t kind)
+{
+    return (kind >= 1 && kind <= 17) || kind == 19 || kind == 20 || kind == 83 || kind == 109 ||
+           animation_track::getEmitterTrackComponent(kind) != -2;
+}
+
+const IAnimationTrackEx* emitterTrack(const res::SRecord& animation, std::uint32_t kind)
+{
+    if (animation_track::getEmitterTrackComponent(kind) >= 0 &&
+        (animation.i32(24) == 0 || !animation.relative(24, 12).relative(8, 12))) {
+        os::Printer::logf(2, "Animation track of target kind %u refused: it has no default value", kind);
+        return nullptr;
+    }
+    return animation_track::getEmitterTrackEx(kind);
+}
+
 } // namespace
 
 const IAnimationTrackEx* getAnimationTrackEx(const res::SRecord& animation)
@@ -78,13 +99,19 @@ const IAnimationTrackEx* getAnimationTrackEx(const res::SRecord& animation)
         return sceneNodeTrack(animation, kind);
     if (kind == 0 || kind > LastKind)
         return nullptr;
+    if (const IAnimationTrackEx* cameraOrLight = animation_track::getCameraLightTrackEx(kind))
+        return cameraOrLight;
+    if (kind == 83 || kind == 109)
+        return animation_track::getMaterialParameterTrackEx(animation, kind);
+    if (animation_track::getEmitterTrackComponent(kind) != -2)
+        return emitterTrack(animation, kind);
     const AnimationTrackSelector selector = row(kind).load(std::memory_order_acquire);
     return selector ? selector(animation) : nullptr;
 }
 
 bool registerAnimationTrackEx(std::uint32_t kind, AnimationTrackSelector selector)
 {
-    if (kind < 14 || kind > LastKind)
+    if (kind > LastKind || isBuiltInKind(kind))
         return false;
     row(kind).store(selector, std::memory_order_release);
     return true;

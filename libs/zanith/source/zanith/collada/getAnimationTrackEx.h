@@ -17,9 +17,10 @@ using AnimationTrackSelector = const IAnimationTrackEx* (*)(const res::SRecord& 
 // applier fits or the record lacks what its applier must read (logged).
 const IAnimationTrackEx* getAnimationTrackEx(const res::SRecord& animation);
 
-// Lets the appliers of target kinds 14 to 114 add their row to the selection.
-// Kinds 1 to 13 (scene-node transforms) are built in; answers false for those
-// and for kinds outside the table.
+// Lets the appliers of the other target kinds up to 114 add their row to the
+// selection. Scene-node transforms (1 to 13), camera (14 to 17), light (19,
+// 20), emitter and material (83, 109) kinds are built in; answers false for
+// those and for kinds outside the table.
 bool registerAnimationTrackEx(std::uint32_t kind, AnimationTrackSelector selector);
 
 } // namespace collada

@@ -47,8 +47,8 @@ public:
     // first that takes it ends the offer.
     virtual bool onEvent(const brum::CoreEvent& event);
     bool OnEvent(const brum::CoreEvent& event) override { return onEvent(event); }
-    virtual float getMagnification() const { return m_magnification; }
-    virtual void setMagnification(float value);
+    float getMagnification() const override { return m_magnification; }
+    void setMagnification(float value) override;
     virtual void recalculateProjectionMatrix();
 
     // Rebuilds the projection when marked, then the view, the view-projection

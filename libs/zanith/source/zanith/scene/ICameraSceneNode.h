@@ -34,11 +34,13 @@ public:
     virtual float getFarValue() const = 0;
     virtual float getAspectRatio() const = 0;
     virtual float getFOV() const = 0;
+    virtual float getMagnification() const = 0;
     virtual bool getProjectionFlag() const = 0;
     virtual void setNearValue(float value) = 0;
     virtual void setFarValue(float value) = 0;
     virtual void setAspectRatio(float value) = 0;
     virtual void setFOV(float value) = 0;
+    virtual void setMagnification(float value) = 0;
     virtual void setProjectionFlag(bool infiniteFar) = 0;
     virtual const SViewFrustum& getViewFrustum() const = 0;
     virtual void setInputReceiverEnabled(bool enabled) = 0;

@@ -45,6 +45,7 @@ boost::intrusive_ptr<CLight> CLight::allocate(const CLight& source, STransformat
     boost::intrusive_ptr<CLight> light = allocate(slot);
     light->AmbientColor = source.AmbientColor;
     light->DiffuseColor = source.DiffuseColor;
+    light->Intensity = source.Intensity;
     light->SpecularColor = source.SpecularColor;
     light->Attenuation = source.Attenuation;
     light->Radius = source.Radius;

@@ -117,6 +117,8 @@ public:
 
     SColorf AmbientColor{0.0f, 0.0f, 0.0f, 1.0f};
     SColorf DiffuseColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Scales the light's colour; animated by light tracks beside the colour.
+    float Intensity = 1.0f;
     SColorf SpecularColor{1.0f, 1.0f, 1.0f, 1.0f};
     // Constant, linear, quadratic.
     core::vector3df Attenuation{1.0f, 0.0f, 0.0f};

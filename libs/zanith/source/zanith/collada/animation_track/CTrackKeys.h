@@ -54,6 +54,16 @@ public:
         }
     }
 
+    // Raw unsigned 8-bit channel c of key k (colour keys are never quantised).
+    std::uint8_t getChannel(int key, std::uint32_t c) const
+    {
+        assert(key >= 0);
+        const std::uint64_t at = m_offset + static_cast<std::uint64_t>(m_stride) * static_cast<std::uint32_t>(key);
+        if (at > 0xFFFFFF00u)
+            return 0;
+        return m_source.u8(static_cast<std::uint32_t>(at) + c);
+    }
+
 private:
     EKeyType m_type;
     res::SRecord m_source;
