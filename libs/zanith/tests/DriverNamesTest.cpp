@@ -1,3 +1,4 @@
+#include "zanith/gui/buttonStateNames.h"
 #include "zanith/video/driverNames.h"
 #include "zanith/video/IMultipleRenderTarget.h"
 
@@ -5,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace zanith::video;
 
@@ -65,6 +67,26 @@ TEST(DriverNames, TablesHaveTheirLengthsAndEnds)
     EXPECT_STREQ(getGLExtensionNames()[92], "GL_ARB_shader_stencil_export ");
     EXPECT_STREQ(getGLExtensionNames()[420], "GL_AMD_blend_minmax_factor ");
     EXPECT_STREQ(getShaderParameterSemanticNames()[19], "Material Specualr D0 LookupTable");
+}
+
+// The buffer and button-state tables, whole: their texts appear in attribute files.
+TEST(DriverNames, BufferAndButtonStateTables)
+{
+    const std::vector<std::string> kinds = {"Vertex", "Index", "Pixel Pack", "Pixel Unpack", "Texture Reference",
+                                            "Vertex State Collection"};
+    const std::vector<std::string> usages = {"Static", "Dynamic", "Stream", "System", "None"};
+    const std::vector<std::string> states = {"buttonUp", "buttonDown", "buttonMouseOver", "buttonMouseOff",
+                                             "buttonFocused", "buttonNotFocused"};
+    const std::pair<const char* const*, const std::vector<std::string>*> tables[] = {
+        {getBufferKindNames(), &kinds}, {getBufferUsageNames(), &usages}, {zanith::gui::getButtonStateNames(), &states}};
+    for (const auto& table : tables) {
+        ASSERT_EQ(count(table.first), int(table.second->size()));
+        for (std::size_t i = 0; i < table.second->size(); ++i)
+            EXPECT_EQ(table.first[i], (*table.second)[i]);
+    }
+    EXPECT_STREQ(getBufferUsageNameOrUnknown(4), "None");
+    EXPECT_STREQ(getBufferUsageNameOrUnknown(5), "unknown");
+    EXPECT_STREQ(getBufferUsageNameOrUnknown(255), "unknown");
 }
 
 TEST(DriverNames, DictionariesAreSortedForBinarySearch)

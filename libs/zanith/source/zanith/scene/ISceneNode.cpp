@@ -9,6 +9,7 @@
 #include "zanith/scene/SAddChildTask.h"
 #include "zanith/scene/SRemoveNodeTask.h"
 #include "zanith/scene/sceneNodeWalks.h"
+#include "zanith/video/CMaterial.h"
 #include "zanith/scene/traverse.h"
 #include "zanith/TaskKinds.h"
 
@@ -152,6 +153,8 @@ void ISceneNode::setName(const std::string& name)
 {
     setName(name.c_str());
 }
+
+boost::intrusive_ptr<video::CMaterial> ISceneNode::getMaterial(std::uint32_t) const { return nullptr; }
 
 void ISceneNode::onAnimate(std::uint32_t timeMs)
 {

@@ -19,6 +19,10 @@ namespace zanith {
 
 class IUserData;
 
+namespace video {
+class CMaterial;
+}
+
 namespace scene {
 
 class CSceneManager;
@@ -159,6 +163,8 @@ public:
     virtual void removeAnimator(const boost::intrusive_ptr<ISceneNodeAnimator>& animator);
     virtual void removeAnimators();
 
+    // Material i of the node; null for nodes without materials.
+    virtual boost::intrusive_ptr<video::CMaterial> getMaterial(std::uint32_t index) const;
     virtual std::uint32_t getMaterialCount() const { return 0; }
 
     virtual const core::vector3df& getScale() const { return m_scale; }

@@ -20,7 +20,6 @@ namespace video {
 
 namespace {
 
-const char* const UsageNames[] = {"Static", "Dynamic", "Stream", "System", nullptr};
 const char* const CompareNames[] = {"Never",   "Less",      "Equal",           "Less or Equal",
                                     "Greater", "Not Equal", "Greater or Equal", "Always",
                                     nullptr};
@@ -55,7 +54,6 @@ int enumIndex(io::IAttributes* in, const char* name, const char* const* literals
 
 } // namespace
 
-const char* const* getTextureUsageNames() { return UsageNames; }
 const char* const* getCompareFuncNames() { return CompareNames; }
 
 ITexture::ITexture(const char* name, IVideoDriver* driver, const STextureDesc& desc)
@@ -593,7 +591,7 @@ void ITexture::writeAttributes(io::IAttributes* out) const
     out->addInt("Id", m_id, true);
     out->addEnum("Type", getTextureTypeNames()[getType()], getTextureTypeNames(), true);
     out->addEnum("Layout", getLayout() < 5 ? getTextureLayoutNames()[getLayout()] : "", getTextureLayoutNames(), true);
-    out->addEnum("Usage", UsageNames[getUsage()], UsageNames, true);
+    out->addEnum("Usage", getBufferUsageNameOrUnknown(getUsage()), getBufferUsageNames(), true);
     out->addEnum("Pixel Format", format < EPF_UNKNOWN ? pixel_format::getNames()[format] : "",
                  pixel_format::getNames(), true);
     out->addInt("Width", int(m_width), true);

@@ -81,10 +81,9 @@ enum E_TEXTURE_CAPABILITY : std::uint32_t
     ETCAP_MAP_WITHOUT_CLIENT_DATA = 26
 };
 
-// Printed names of the texture's own enumerations, ended by a null entry
-// (attribute enumerations); type, layout, filter and wrap names are the
+// Printed names of the texture's own enumeration, ended by a null entry
+// (attribute enumerations); type, layout, usage, filter and wrap names are the
 // driver's tables.
-const char* const* getTextureUsageNames();
 const char* const* getCompareFuncNames();
 
 struct STextureDesc

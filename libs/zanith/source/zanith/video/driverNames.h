@@ -10,6 +10,12 @@
 namespace zanith {
 namespace video {
 
+// Buffer kinds "Vertex" to "Vertex State Collection" (null at 6) and buffer
+// usages "Static" to "None" (null at 5). A usage outside the table (255 for
+// an unset one) prints as "unknown" (getBufferUsageNameOrUnknown).
+const char* const* getBufferKindNames();
+const char* const* getBufferUsageNames();
+const char* getBufferUsageNameOrUnknown(std::uint32_t usage);
 const char* const* getIndexTypeNames();
 const char* const* getPrimitiveTypeNames();
 const char* const* getDefaultMaterialNames();

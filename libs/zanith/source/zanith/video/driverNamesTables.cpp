@@ -6,6 +6,23 @@ namespace zanith {
 namespace video {
 
 namespace {
+const char* const BufferKindNamesTable[] = {
+    "Vertex",
+    "Index",
+    "Pixel Pack",
+    "Pixel Unpack",
+    "Texture Reference",
+    "Vertex State Collection",
+    nullptr,
+};
+const char* const BufferUsageNamesTable[] = {
+    "Static",
+    "Dynamic",
+    "Stream",
+    "System",
+    "None",
+    nullptr,
+};
 const char* const IndexTypeNamesTable[] = {
     "u8",
     "u16",
@@ -997,6 +1014,13 @@ const char* const GLExtensionNamesTable[] = {
 
 } // namespace
 
+const char* const* getBufferKindNames() { return BufferKindNamesTable; }
+const char* const* getBufferUsageNames() { return BufferUsageNamesTable; }
+const char* getBufferUsageNameOrUnknown(std::uint32_t usage)
+{
+    return usage < sizeof BufferUsageNamesTable / sizeof BufferUsageNamesTable[0] - 1 ? BufferUsageNamesTable[usage]
+                                                                                     : "unknown";
+}
 const char* const* getIndexTypeNames() { return IndexTypeNamesTable; }
 const char* const* getPrimitiveTypeNames() { return PrimitiveTypeNamesTable; }
 const char* const* getDefaultMaterialNames() { return DefaultMaterialNamesTable; }
