@@ -6,6 +6,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <vector>
+
 namespace zanith {
 namespace test {
 
@@ -33,6 +35,7 @@ public:
         const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
         const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
         if (eglChooseConfig(display, configAttributes, &config, 1, &count) == EGL_TRUE && count == 1) {
+            chosen = config;
             context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
             surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
         }
@@ -51,10 +54,23 @@ public:
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface != EGL_NO_SURFACE)
             eglDestroySurface(display, surface);
+        for (EGLContext shared : sharedContexts)
+            eglDestroyContext(display, shared);
         if (context != EGL_NO_CONTEXT)
             eglDestroyContext(display, context);
         eglTerminate(display);
         eglReleaseThread();
+    }
+
+    // A further context sharing this one's objects, to be made current
+    // without a surface on another thread; destroyed with this object.
+    EGLContext createShared()
+    {
+        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        EGLContext shared = eglCreateContext(display, chosen, context, contextAttributes);
+        if (shared != EGL_NO_CONTEXT)
+            sharedContexts.push_back(shared);
+        return shared;
     }
 
     EGLDisplay getDisplay() const { return display; }
@@ -65,6 +81,8 @@ private:
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface surface = EGL_NO_SURFACE;
+    EGLConfig chosen = nullptr;
+    std::vector<EGLContext> sharedContexts;
 };
 
 } // namespace test

@@ -3,8 +3,8 @@
 // answered by FakeGL where Mesa lacks something), the common GL base and the
 // GL buffers. Pixels are read back and probed.
 
-#include "EGLTestContext.h"
 #include "FakeGL.h"
+#include "GLTestDriver.h"
 #include "RecordingLogger.h"
 
 #include "brum/ThreadRegistry.h"
@@ -40,17 +40,9 @@ protected:
 
     void TearDown() override { glsl() = SGLSLFunctions(); }
 
-    // A driver started on the test context for a screen of the given size.
     boost::intrusive_ptr<COpenGLES2Driver> start(core::dimension2di size = {64, 64})
     {
-        boost::intrusive_ptr<COpenGLES2Driver> driver(new COpenGLES2Driver(nullptr));
-        brum::App::GraphicsContextInfo record;
-        record.display = egl.getDisplay();
-        record.surface = egl.getSurface();
-        record.context = egl.getContext();
-        if (!driver->setContext(record) || !driver->initialize(size))
-            return nullptr;
-        return driver;
+        return test::startGLDriver(egl, size);
     }
 
     bool logged(const std::string& line, std::int32_t level = 1) const
