@@ -202,9 +202,20 @@ TEST_F(GLBufferTest, SeveralHostBuffersTakeTurnsAfterDraws)
     EXPECT_EQ(buffer->getWriteIndex(), 2u);
 
     // Releasing the host buffers deletes all three and forgets the binding.
+    fake->deleted.clear();
     buffer->resetHost();
     EXPECT_EQ(fake->deleted.size(), 3u);
     EXPECT_EQ(driver->getBoundBuffer(EBT_VERTEX), 0u);
     EXPECT_EQ(buffer->getGLName(0), 0u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // Two host buffers alternate; a single one has nothing to switch to.
+    auto pair = makeBuffer(16, bytes.data(), 2);
+    pair->bind();
+    const std::uint32_t two[2] = {pair->getGLName(0), pair->getGLName(1)};
+    EXPECT_EQ(pair->selectNextBuffer(), two[1]);
+    EXPECT_EQ(pair->selectNextBuffer(), two[0]);
+    EXPECT_EQ(pair->selectNextBuffer(), two[1]);
+    auto single = makeBuffer(16, bytes.data(), 1);
+    EXPECT_EQ(single->getWriteIndex(), 0u);
 }

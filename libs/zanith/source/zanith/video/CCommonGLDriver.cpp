@@ -202,7 +202,7 @@ bool CCommonGLDriver::initialize(const core::dimension2di& screenSize)
     limits.FramebufferParameterPairs =
         hasCapability(40) ? static_cast<std::uint8_t>(limits.TextureUnits) : static_cast<std::uint8_t>(0);
 
-    boost::intrusive_ptr<IFramebuffer> screen = createScreenFramebuffer(screenSize);
+    boost::intrusive_ptr<IFramebuffer> screen = createScreenRenderTarget(screenSize, 0);
     if (!screen)
         return false;
     IVideoDriver::initialize(screen, limits);

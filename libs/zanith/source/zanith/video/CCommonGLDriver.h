@@ -152,8 +152,6 @@ protected:
     {
         return false;
     }
-    // The screen's frame buffer of the given size.
-    virtual boost::intrusive_ptr<IFramebuffer> createScreenFramebuffer(const core::dimension2di& size) = 0;
 
     detail::CProgrammableGLFunctionPointerSet m_functions;
     CGLSLShaderHandler m_shaderHandler;

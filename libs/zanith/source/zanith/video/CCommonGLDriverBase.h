@@ -72,8 +72,11 @@ public:
 
         // Brings a byte range to GL now (the graphics thread's side of queueSubData).
         void runSubData(std::uint32_t offset, std::uint32_t size, const void* data);
-        // Moves on to the next host buffer; answers its GL name.
+        // Moves on to the next host buffer (the one receiving writes), so an
+        // update after a draw does not write the host buffer the draw reads;
+        // answers its GL name. selectNextBuffer is the same switch.
         std::uint32_t advanceHostBuffer();
+        std::uint32_t selectNextBuffer() { return advanceHostBuffer(); }
 
         std::uint32_t getGLName(std::uint32_t index) const { return index < 3 ? m_names[index] : 0; }
         std::uint8_t getCurrentIndex() const { return m_current; }
@@ -125,6 +128,8 @@ public:
     public:
         using IFramebuffer::IFramebuffer;
         void unbind(std::uint32_t, std::uint32_t) override {}
+        std::uint32_t getGLName() const { return m_glName; }
+        void setGLName(std::uint32_t name) { m_glName = name; }
 
     protected:
         std::uint32_t m_glName = 0;

@@ -26,10 +26,14 @@ bool COpenGLES2Driver::setContext(const brum::App::GraphicsContextInfo& context)
     return m_display && m_surface && m_context;
 }
 
-boost::intrusive_ptr<IVideoDriver::IFramebuffer> COpenGLES2Driver::createScreenFramebuffer(
-    const core::dimension2di& size)
+boost::intrusive_ptr<IVideoDriver::IFramebuffer> COpenGLES2Driver::createScreenRenderTarget(
+    const core::dimension2di& size, std::int32_t screenHandle)
 {
-    return new CFramebuffer(this, size.Width, size.Height, 0);
+    if (screenHandle < 0)
+        return nullptr;
+    boost::intrusive_ptr<CFramebuffer> screen(new CFramebuffer(this, size.Width, size.Height, 0));
+    screen->setGLName(static_cast<std::uint32_t>(screenHandle));
+    return screen;
 }
 
 void COpenGLES2Driver::setViewPortImpl(const core::recti& viewport)

@@ -32,9 +32,12 @@ public:
 
     void setViewPortImpl(const core::recti& viewport) override;
     void clearBuffersImpl(std::uint32_t flags) override;
+    // The default frame buffer of the window (handle 0) or another screen's
+    // frame buffer object; negative handles have none.
+    boost::intrusive_ptr<IFramebuffer> createScreenRenderTarget(const core::dimension2di& size,
+                                                                std::int32_t screenHandle) override;
 
 protected:
-    boost::intrusive_ptr<IFramebuffer> createScreenFramebuffer(const core::dimension2di& size) override;
     void setTransformImpl(E_TRANSFORMATION_STATE, const core::CMatrix4&, const core::aabbox3df&,
                           std::uint32_t) override
     {
