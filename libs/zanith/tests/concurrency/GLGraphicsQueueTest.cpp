@@ -7,6 +7,7 @@
 #include "GLTestDriver.h"
 #include "RecordingLogger.h"
 
+#include "Memory/CustomAlloc.h"
 #include "brum/ThreadRegistry.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/video/pixelFormat.h"
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -145,8 +147,18 @@ TEST_F(GLGraphicsQueueTest, QueuedUpdatesUploadBytesThatStayValid)
         EXPECT_TRUE(buffer->subData(8, 4, mine.data(), 0, 20));
     }).join();
 
-    EXPECT_EQ(test::drainGraphicsQueue(), 2u);
-    ASSERT_EQ(fake->subData.size(), 2u);
+    // Flag 32 hands the block over: the task frees it after the upload (a
+    // leak or a double free shows under the sanitizers).
+    std::thread([&] {
+        auto* block = static_cast<std::uint8_t*>(ZanithAlloc(4, 0));
+        std::memcpy(block, first.data(), 4);
+        EXPECT_TRUE(buffer->subData(12, 4, block, 16 | 32));
+    }).join();
+
+    EXPECT_EQ(test::drainGraphicsQueue(), 3u);
+    ASSERT_EQ(fake->subData.size(), 3u);
+    EXPECT_EQ(fake->subData[2].offset, 12u);
+    EXPECT_EQ(fake->subData[2].bytes, first);
     EXPECT_EQ(fake->subData[0].offset, 0u);
     EXPECT_EQ(fake->subData[0].bytes, first);
     EXPECT_EQ(fake->subData[1].offset, 8u);
@@ -157,8 +169,8 @@ TEST_F(GLGraphicsQueueTest, QueuedUpdatesUploadBytesThatStayValid)
         std::vector<std::uint8_t> mine{9, 9, 9, 9};
         EXPECT_TRUE(buffer->subData(4, 4, mine.data(), 0, 0));
     });
-    ASSERT_EQ(fake->subData.size(), 3u);
-    EXPECT_EQ(fake->subData[2].bytes, (std::vector<std::uint8_t>{9, 9, 9, 9}));
+    ASSERT_EQ(fake->subData.size(), 4u);
+    EXPECT_EQ(fake->subData[3].bytes, (std::vector<std::uint8_t>{9, 9, 9, 9}));
 }
 
 TEST_F(GLGraphicsQueueTest, BuffersDroppedWithoutAContextAreDeletedByTheMainThread)
