@@ -1,8 +1,15 @@
 // Runs arbitrary bytes through the uniform property macro preprocessor as a
 // GLSL source, then parses every uniform name it defines as the linker would
-// report it back, with and without a texcoord attribute to resolve.
+// report it back, with and without a texcoord attribute to resolve. The same
+// bytes then go through the GLSL shader manager as a source file (with a GL
+// that only records what it is given): the segments it hands the compiler after
+// its fixed texts must make the source with every macro replaced.
+
+#include "FakeGLSL.h"
 
 #include "zanith/core/SSharedString.h"
+#include "zanith/io/CMemoryReadFile.h"
+#include "zanith/video/CGLSLShaderManager.h"
 #include "zanith/video/SShaderParameterDef.h"
 #include "zanith/video/SShaderParameterTypeInspection.h"
 #include "zanith/video/SShaderVertexAttributeDef.h"
@@ -11,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,5 +48,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     video::detail::assignTextureUnits(defs.data(), count);
     video::detail::groupAutomaticParameters(defs.data(), count);
     video::detail::linkTexCoordTransforms(defs.data(), count, attributes, 2);
+
+    // The text before the first NUL is all a compiler sees.
+    const std::string text(source.c_str());
+    video::detail::SourceReplacementList cuts;
+    const bool preprocessed = video::detail::preprocessUniformProperties(text.c_str(), cuts);
+    std::string expected;
+    const char* rest = text.c_str();
+    for (const video::detail::SSourceReplacement& cut : cuts) {
+        expected.append(rest, cut.start);
+        expected += cut.text;
+        rest = cut.end;
+    }
+    expected += rest;
+    cuts.clear();
+
+    test::FakeGLSL gl;
+    video::CGLSLShaderManager manager;
+    boost::intrusive_ptr<io::IReadFile> file =
+        new io::CMemoryReadFile(data, static_cast<std::int32_t>(size), "fuzz.glsl", false);
+    const bool made = manager.createShaderCode("fuzz.glsl", 19, "#define F\n", file.get()) != nullptr;
+    const bool broken = expected.find("BROKEN") != std::string::npos;
+    if (made != (preprocessed && !broken))
+        std::abort();
+    if (made) {
+        std::string given;
+        for (std::size_t i = 7; i < gl.lastSources.size(); ++i)
+            given += gl.lastSources[i];
+        if (given != expected || gl.lastSources[5] != "#define F\n")
+            std::abort();
+    }
     return 0;
 }

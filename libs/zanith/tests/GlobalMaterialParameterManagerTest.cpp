@@ -382,7 +382,7 @@ TEST_F(GlobalMaterialParameters, ResetAndAdoptCopiedValues)
     core::CMatrix4 read;
     manager->getParameter(matrix, 0, read);
     EXPECT_EQ(read, core::IdentityMatrix);
-    EXPECT_EQ(memory::getMatrix4BlocksInUse(), blocksBefore);
+    EXPECT_EQ(memory::getMatrix4BlocksInUse(), blocksBefore + 1); // the held light's own matrix
     EXPECT_EQ(held->getReferenceCount(), 1);
 }
 

@@ -91,12 +91,12 @@ inline std::vector<SShaderParameterDef> floatParams(unsigned n)
     return defs;
 }
 
-// A driver with a null shader manager (which makes batch bakers) and its own
-// global material parameters.
+// A driver with a null shader manager (which makes batch bakers), or the one
+// given, and its own global material parameters.
 class MaterialDriver : public IVideoDriver
 {
 public:
-    MaterialDriver() : IVideoDriver(nullptr, new CNullShaderManager()) {}
+    explicit MaterialDriver(IShaderManager* shaders = new CNullShaderManager()) : IVideoDriver(nullptr, shaders) {}
     void setViewPortImpl(const core::recti&) override {}
     void clearBuffersImpl(std::uint32_t) override {}
     boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& p) override

@@ -2,6 +2,7 @@
 #include "EGLTestContext.h"
 #include "RecordingLogger.h"
 
+#include "zanith/video/CGLSLShaderManager.h"
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CMaterialRendererManager.h"
 #include "zanith/video/IDefaultEffectSource.h"
@@ -21,10 +22,11 @@ using Holder = CMaterialRendererManager::SCreationContextHolder;
 using RS = detail::renderpass::SRenderState;
 
 // A driver whose global ids for program parameters come from a table, and
-// whose type can play the OpenGL ES driver.
+// whose type can play the OpenGL ES driver (its shader manager is a GLSL one).
 class BindingDriver : public MaterialDriver
 {
 public:
+    BindingDriver() : MaterialDriver(new CGLSLShaderManager()) {}
     std::uint16_t getShaderParameterGlobalID(const IShader* shader, std::uint16_t index, std::uint32_t category,
                                              std::uint16_t) const override
     {

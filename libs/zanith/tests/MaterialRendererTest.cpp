@@ -15,8 +15,10 @@ protected:
     void SetUp() override
     {
         core::SSharedString::poolHook(true);
-        blocksBefore = memory::getMatrix4BlocksInUse();
+        blocksAtStart = memory::getMatrix4BlocksInUse();
         driver = new MaterialDriver();
+        // The driver's default light owns a matrix.
+        blocksBefore = memory::getMatrix4BlocksInUse();
         globals().addParameter("g0", ESPT_CONSTANT, ESPVT_FLOAT4, 1);
         for (int i = 1; i < 6; ++i) {
             char name[8] = "g?";
@@ -28,7 +30,7 @@ protected:
     void TearDown() override
     {
         driver.reset();
-        EXPECT_EQ(memory::getMatrix4BlocksInUse(), blocksBefore);
+        EXPECT_EQ(memory::getMatrix4BlocksInUse(), blocksAtStart);
         EXPECT_EQ(g_livingTextures, 0);
         EXPECT_EQ(g_livingLights, 0);
         core::SSharedString::poolHook(false);
@@ -51,6 +53,7 @@ protected:
     }
 
     boost::intrusive_ptr<MaterialDriver> driver;
+    std::size_t blocksAtStart = 0;
     std::size_t blocksBefore = 0;
     zanith::test::RecordingLogger logger;
 };

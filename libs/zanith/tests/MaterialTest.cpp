@@ -1,4 +1,5 @@
 #include "MaterialBuilders.h"
+#include "zanith/io/CMemoryReadFile.h"
 #include "RecordingLogger.h"
 
 #include "zanith/IUserData.h"
@@ -57,8 +58,10 @@ protected:
     void SetUp() override
     {
         core::SSharedString::poolHook(true);
-        blocksBefore = memory::getMatrix4BlocksInUse();
+        blocksAtStart = memory::getMatrix4BlocksInUse();
         driver = new MaterialDriver();
+        // The driver's default light owns a matrix.
+        blocksBefore = memory::getMatrix4BlocksInUse();
         // Technique 0: one pass reading every parameter but the float, ubyte and
         // float3x3; technique 1: two passes; technique 2: one pass over another
         // program.
@@ -82,7 +85,7 @@ protected:
         program.reset();
         other.reset();
         driver.reset();
-        EXPECT_EQ(memory::getMatrix4BlocksInUse(), blocksBefore);
+        EXPECT_EQ(memory::getMatrix4BlocksInUse(), blocksAtStart);
         EXPECT_EQ(g_livingTextures, 0);
         EXPECT_EQ(g_livingLights, 0);
         core::SSharedString::poolHook(false);
@@ -123,6 +126,7 @@ protected:
     boost::intrusive_ptr<IShader> program;
     boost::intrusive_ptr<IShader> other;
     boost::intrusive_ptr<CMaterialRenderer> renderer;
+    std::size_t blocksAtStart = 0;
     std::size_t blocksBefore = 0;
     zanith::test::RecordingLogger logger;
 };
@@ -239,7 +243,13 @@ TEST_F(MaterialTest, TechniqueInEffectFollowsTheActiveMap)
     CMaterialRendererManager& manager = *driver->getMaterialRendererManager();
     const std::uint16_t id = manager.insert(renderer->getName(), renderer, false);
     renderer->setID(id);
-    manager.setTechniqueMapGroupCount(2);
+    // Two maps and two groups.
+    const std::string maps = "<ZANITHTECHNIQUEMAPS version=\"0.0.2\"><map id=\"A\"/><map id=\"B\"/><group id=\"G\"/>"
+                             "<renderer ref=\"*\"><map ref=\"*\"><group ref=\"*\"/></map></renderer>"
+                             "</ZANITHTECHNIQUEMAPS>";
+    ASSERT_TRUE(manager.loadTechniqueMaps(new io::CMemoryReadFile(maps.data(), static_cast<std::int32_t>(maps.size()),
+                                                                  "maps.xml", false)));
+    ASSERT_EQ(manager.getTechniqueMapGroupCount(), 2u);
     // Map 1, group 1 sends technique 1 to 2; map 0 sends it to 9 (no such technique).
     std::vector<std::uint8_t> table(3 * 2 * 2, 0);
     table[1 + 3 * (1 + 2 * 1)] = 2;

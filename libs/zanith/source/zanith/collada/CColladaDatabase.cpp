@@ -88,6 +88,11 @@ CColladaDatabase::CColladaDatabase(const CColladaDatabase& base, const char* nam
         m_resFile = CResFileManager::Inst->getRelative(base.m_resFile.get(), name, true);
 }
 
+CColladaDatabase::CColladaDatabase(const boost::intrusive_ptr<CResFile>& file, CColladaFactory* factory)
+    : m_resFile(file), m_factory(factory ? factory : DefaultFactory)
+{
+}
+
 CColladaDatabase::CColladaDatabase(const CColladaDatabase& other)
     : m_resFile(other.m_resFile), m_factory(other.m_factory)
 {

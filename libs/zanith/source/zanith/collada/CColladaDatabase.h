@@ -49,6 +49,8 @@ public:
     explicit CColladaDatabase(const io::IReadFilePtr& file, CColladaFactory* factory = nullptr);
     CColladaDatabase(const io::IReadFilePtr& file, bool inPlace, CColladaFactory* factory = nullptr);
     CColladaDatabase(const CColladaDatabase& base, const char* name, CColladaFactory* factory = nullptr);
+    // A handle on a file the resource-file manager has already loaded.
+    explicit CColladaDatabase(const boost::intrusive_ptr<CResFile>& file, CColladaFactory* factory = nullptr);
     CColladaDatabase(const CColladaDatabase& other);
     ~CColladaDatabase();
     // Takes the other's file and factory; this handle's objects stay.

@@ -3,6 +3,7 @@
 #include "zanith/io/IFileSystem.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/scene/CLightSceneNode.h"
 #include "zanith/scene/CSceneManager.h"
 
 #include <cstring>
@@ -42,6 +43,8 @@ boost::intrusive_ptr<ISceneNode> CDefaultSceneNodeFactory::createSceneNode(std::
         node = camera;
         if (m_sceneManager)
             m_sceneManager->setActiveCamera(camera);
+    } else if (type == ESNT_LIGHT) {
+        node = new CLightSceneNode();
     }
     if (node && parent)
         parent->addChild(node);

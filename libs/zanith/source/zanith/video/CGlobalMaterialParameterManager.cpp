@@ -5,6 +5,7 @@
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/SAttributeReadWriteOptions.h"
 #include "zanith/os/Printer.h"
+#include "zanith/video/shaderParameterAttributes.h"
 #include "zanith/video/shaderParameterValues.h"
 
 #include <cmath>
@@ -19,16 +20,6 @@ namespace {
 using Inspect = detail::SShaderParameterTypeInspection;
 
 constexpr std::uint32_t ValueBufferMemoryHint = 4096;
-
-bool isIdentity(const core::CMatrix4& m)
-{
-    for (unsigned i = 0; i < 16; ++i) {
-        const float expected = (i % 5 == 0) ? 1.0f : 0.0f;
-        if (!(std::fabs(m[i] - expected) <= 1e-6f))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -313,51 +304,8 @@ namespace {
 
 void writeValues(const CGlobalMaterialParameterManager& manager, io::IAttributes* out)
 {
-    const std::uint8_t* block = manager.getValueBlock();
-    for (auto it = manager.begin(); it != manager.end(); ++it) {
-        const SShaderParameterDef& def = it.value();
-        out->enterGroup(def.getName());
-        out->addEnumByIndex("Type", def.Type, getShaderParameterSemanticNames(), true);
-        out->addEnumByIndex("Value Type", def.ValueType, getShaderParameterTypeNames(), true);
-        out->addInt("Array Size", def.ArraySize, true);
-        for (std::uint32_t i = 0; i < def.ArraySize; ++i) {
-            char name[16];
-            if (def.ArraySize == 1)
-                std::snprintf(name, sizeof name, "value");
-            else
-                std::snprintf(name, sizeof name, "[%u]", i);
-            const std::uint8_t type = def.ValueType;
-            const std::uint8_t accessor = Inspect::isSampler(type) ? static_cast<std::uint8_t>(ESPVT_SAMPLER2D) : type;
-            if (detail::accessorValueSize(accessor) == 0)
-                continue;
-            alignas(16) std::uint8_t raw[sizeof(core::CMatrix4)];
-            detail::readElement(def, block, accessor, i, raw);
-            auto as = [&raw](auto value) {
-                std::memcpy(&value, raw, sizeof value);
-                return value;
-            };
-            switch (type) {
-            case ESPVT_INT: out->addInt(name, as(std::int32_t()), false); break;
-            case ESPVT_INT2: out->addVector2DI(name, as(core::vector2di()), false); break;
-            case ESPVT_INT3: out->addVector3DI(name, as(core::vector3di()), false); break;
-            case ESPVT_INT4: out->addVector4DI(name, as(core::vector4di()), false); break;
-            case ESPVT_FLOAT: out->addFloat(name, as(0.0f), false); break;
-            case ESPVT_FLOAT2: out->addVector2D(name, as(core::vector2df()), false); break;
-            case ESPVT_FLOAT3: out->addVector3D(name, as(core::vector3df()), false); break;
-            case ESPVT_FLOAT4: out->addVector4D(name, as(core::vector4df()), false); break;
-            case ESPVT_FLOAT4X4: out->addMatrix(name, as(core::CMatrix4()), false); break;
-            case ESPVT_COLOR: out->addColor(name, as(SColor()), false); break;
-            case ESPVT_COLORF: out->addColorf(name, as(SColorf()), false); break;
-            case ESPVT_LIGHT:
-                out->addLight(name, boost::intrusive_ptr<CLight>(as(static_cast<CLight*>(nullptr))), false);
-                break;
-            default: // samplers
-                out->addTexture(name, boost::intrusive_ptr<ITexture>(as(static_cast<ITexture*>(nullptr))), false);
-                break;
-            }
-        }
-        out->leaveGroup();
-    }
+    for (auto it = manager.begin(); it != manager.end(); ++it)
+        detail::serializeParameterAttributes(it.value(), manager.getValueBlock(), out);
 }
 
 } // namespace
@@ -420,51 +368,8 @@ void CGlobalMaterialParameterManager::deserializeAttributes(io::IAttributes* in,
         in->leaveGroup();
         in->enterGroup("Content");
     }
-    std::uint8_t* block = m_values.begin;
-    for (const_iterator it = begin(); it != end(); ++it) {
-        const SShaderParameterDef& def = it.value();
-        in->enterGroup(def.getName());
-        for (std::uint32_t i = 0; i < def.ArraySize; ++i) {
-            const int at = static_cast<int>(3 + i);
-            const std::uint8_t type = def.ValueType;
-            auto store = [&](const auto& value) { detail::writeElement(def, block, type, i, &value); };
-            switch (type) {
-            case ESPVT_INT: store(static_cast<std::int32_t>(in->getIntAt(at))); break;
-            case ESPVT_INT2: store(in->getVector2DIAt(at)); break;
-            case ESPVT_INT3: store(in->getVector3DIAt(at)); break;
-            case ESPVT_INT4: store(in->getVector4DIAt(at)); break;
-            case ESPVT_FLOAT: store(in->getFloatAt(at)); break;
-            case ESPVT_FLOAT2: store(in->getVector2DAt(at)); break;
-            case ESPVT_FLOAT3: store(in->getVector3DAt(at)); break;
-            case ESPVT_FLOAT4: store(in->getVector4DAt(at)); break;
-            case ESPVT_COLOR: store(in->getColorAt(at)); break;
-            case ESPVT_COLORF: store(in->getColorfAt(at)); break;
-            case ESPVT_FLOAT4X4: {
-                const core::CMatrix4 matrix = in->getMatrixAt(at);
-                if (isIdentity(matrix)) {
-                    std::uint8_t* slot = block + def.Index + i * Inspect::ValueTypeSize[type];
-                    memory::freeMatrix4(detail::loadSlotPointer(slot));
-                    detail::storeSlotPointer(slot, nullptr);
-                } else {
-                    store(matrix);
-                }
-                break;
-            }
-            case ESPVT_LIGHT: {
-                const boost::intrusive_ptr<CLight> light = in->getLightAt(at);
-                store(light.get());
-                break;
-            }
-            default:
-                if (Inspect::isSampler(type)) {
-                    const boost::intrusive_ptr<ITexture> texture = in->getTextureAt(at);
-                    store(texture.get());
-                }
-                break; // ubyte, float2x2 and float3x3 have no attribute kind
-            }
-        }
-        in->leaveGroup();
-    }
+    for (const_iterator it = begin(); it != end(); ++it)
+        detail::deserializeParameterAttributes(it.value(), m_values.begin, in);
     if (!valuesOnly)
         in->leaveGroup();
 }

@@ -2,14 +2,19 @@
 
 #include "Memory/CustomAlloc.h"
 #include "zanith/IUserData.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CResFile.h"
+#include "zanith/collada/CResFileManager.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/core/CMatrix4.h"
+#include "zanith/io/IAttributes.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CMaterialRendererManager.h"
 #include "zanith/video/IBatchBaker.h"
 #include "zanith/video/IShader.h"
 #include "zanith/video/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
+#include "zanith/video/shaderParameterAttributes.h"
 #include "zanith/video/shaderParameterValues.h"
 
 #include <algorithm>
@@ -17,6 +22,8 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace zanith {
 namespace video {
@@ -278,6 +285,91 @@ void CMaterial::setUserData(IUserData* userData)
     if (m_userData)
         m_userData->drop();
     m_userData = userData;
+}
+
+namespace {
+
+// The first loaded scene-database file, in the manager's order, whose
+// database has an effect of that name; empty when none has.
+std::string findEffectFile(const char* effect)
+{
+    collada::CResFileManager* manager = collada::CResFileManager::Inst;
+    if (!manager || !effect)
+        return std::string();
+    // Held here while the databases are open, so closing one never unloads
+    // its file from under the walk.
+    std::vector<collada::CResFileManager::ResFilePtr> files;
+    manager->forEachFile([&files](const collada::CResFileManager::ResFilePtr& file) {
+        files.push_back(file);
+        return true;
+    });
+    for (const collada::CResFileManager::ResFilePtr& file : files) {
+        const collada::CColladaDatabase database(file, collada::CColladaDatabase::DefaultFactory);
+        if (database.getEffect(effect))
+            return file->getPath();
+    }
+    return std::string();
+}
+
+} // namespace
+
+void CMaterial::serializeAttributes(io::IAttributes* out) const
+{
+    if (!out)
+        return;
+    const char* name = m_name.c_str();
+    out->addString("Name", name ? name : "", true);
+    out->addString("Material Renderer", m_renderer->getName(), true);
+    out->addString("BSDB File", findEffectFile(m_renderer->getName()).c_str(), true);
+    // An unnamed technique shows as an empty name: a null entry would end the list.
+    const std::uint8_t count = m_renderer->getTechniqueCount();
+    std::vector<const char*> names(static_cast<std::size_t>(count) + 1, nullptr);
+    for (std::uint8_t t = 0; t < count; ++t) {
+        const char* text = m_renderer->getTechnique(t)->Name.c_str();
+        names[t] = text ? text : "";
+    }
+    out->addEnumByIndex("BaseTechnique", m_technique, names.data(), false);
+    out->addEnumByIndex("Used Technique", getTechnique(), names.data(), false);
+    out->enterGroup("Parameters");
+    serializeParameters(out);
+    out->leaveGroup();
+}
+
+void CMaterial::deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions*)
+{
+    if (!in)
+        return;
+    const char* text = in->getEnum("BaseTechnique");
+    const core::SSharedString name = core::SSharedString::acquire(text, false);
+    const std::uint8_t technique = name ? m_renderer->getTechniqueID(name) : CMaterialRenderer::InvalidTechnique;
+    // 255 would index past the technique arrays and hash words.
+    if (technique < m_renderer->getTechniqueCount())
+        m_technique = technique;
+    else
+        os::Printer::logf(2, "reading material %s: renderer %s has no technique \"%s\"; keeping technique %u",
+                          m_name.c_str() ? m_name.c_str() : "", m_renderer->getName(), text ? text : "",
+                          static_cast<unsigned>(m_technique));
+    in->enterGroup("Parameters");
+    deserializeParameters(in);
+    in->leaveGroup();
+}
+
+void CMaterial::serializeParameters(io::IAttributes* out) const
+{
+    if (!out)
+        return;
+    const SShaderParameterDef* defs = m_renderer->getParameters();
+    for (std::uint16_t i = 0; i < m_renderer->getParameterCount(); ++i)
+        detail::serializeParameterAttributes(defs[i], m_values, out);
+}
+
+void CMaterial::deserializeParameters(io::IAttributes* in)
+{
+    if (!in)
+        return;
+    const SShaderParameterDef* defs = m_renderer->getParameters();
+    for (std::uint16_t i = 0; i < m_renderer->getParameterCount(); ++i)
+        detail::deserializeParameterAttributes(defs[i], m_values, in);
 }
 
 std::uint8_t CMaterial::getTechnique() const

@@ -11,6 +11,10 @@
 
 namespace zanith {
 class IUserData;
+namespace io {
+class IAttributes;
+struct SAttributeReadWriteOptions;
+} // namespace io
 
 namespace collada {
 class CRootSceneNode;
@@ -124,6 +128,19 @@ public:
     static bool equalParameters(const CMaterial& a, std::uint8_t techniqueA, std::uint32_t passCount,
                                 const CMaterial& b, std::uint8_t techniqueB, std::uint64_t excludedTypes,
                                 bool skipFlagged);
+
+    // The attribute form: "Name", "Material Renderer", "BSDB File" (the first
+    // loaded scene-database file, in the resource-file manager's order, with
+    // an effect named like the renderer), "BaseTechnique" and "Used Technique"
+    // over the renderer's technique names, and the group "Parameters".
+    void serializeAttributes(io::IAttributes* out) const;
+    // Reads the base technique (kept, with a warning, when the text names no
+    // technique of the renderer) and the parameter values; the renderer, the
+    // masks and the hash words stay as they are.
+    void deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions* options = nullptr);
+    // The parameters' groups alone, at the current group.
+    void serializeParameters(io::IAttributes* out) const;
+    void deserializeParameters(io::IAttributes* in);
 
     void releaseParameterValue(std::uint16_t id);
     void releaseParameterValues();

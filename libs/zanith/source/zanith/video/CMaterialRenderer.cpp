@@ -1,14 +1,17 @@
 #include "zanith/video/CMaterialRenderer.h"
 
 #include "Memory/CustomAlloc.h"
+#include "zanith/io/IAttributes.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
 #include "zanith/video/IShader.h"
 #include "zanith/video/IVideoDriver.h"
+#include "zanith/video/shaderParameterAttributes.h"
 #include "zanith/video/shaderParameterValues.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -472,6 +475,69 @@ std::uint32_t CMaterialRenderer::getTechniqueKey(std::uint8_t technique)
     m_techniqueKeys[technique] = static_cast<std::uint32_t>(program ? program->getID() : 0xFFFF) << 16;
     updateTechniqueHash(technique);
     return m_techniqueKeys[technique];
+}
+
+void CMaterialRenderer::serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options) const
+{
+    if (!out)
+        return;
+    out->addString("Name", m_name, true);
+    out->enterGroup("Parameter Defaults");
+    serializeParameterDefaults(out);
+    out->leaveGroup();
+    out->enterGroup("Techniques");
+    for (std::uint8_t t = 0; t < m_techniqueCount; ++t) {
+        const STechnique& technique = m_techniques[t];
+        out->enterGroup(technique.Name ? technique.Name.c_str() : "");
+        for (std::uint8_t p = 0; p < technique.PassCount; ++p) {
+            char group[16];
+            std::snprintf(group, sizeof group, "Pass %u", static_cast<unsigned>(p));
+            out->enterGroup(group);
+            technique.Passes[p].serializeAttributes(out, options);
+            out->leaveGroup();
+        }
+        out->leaveGroup();
+    }
+    out->leaveGroup();
+}
+
+void CMaterialRenderer::deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions*)
+{
+    if (!in)
+        return;
+    in->enterGroup("Parameter Defaults");
+    deserializeParameterDefaults(in);
+    in->leaveGroup();
+    in->enterGroup("Techniques");
+    for (std::uint8_t t = 0; t < m_techniqueCount; ++t) {
+        STechnique& technique = m_techniques[t];
+        in->enterGroup(technique.Name ? technique.Name.c_str() : "");
+        for (std::uint8_t p = 0; p < technique.PassCount; ++p) {
+            char group[16];
+            std::snprintf(group, sizeof group, "Pass %u", static_cast<unsigned>(p));
+            in->enterGroup(group);
+            technique.Passes[p].deserializeAttributes(in);
+            in->leaveGroup();
+        }
+        in->leaveGroup();
+    }
+    in->leaveGroup();
+}
+
+void CMaterialRenderer::serializeParameterDefaults(io::IAttributes* out) const
+{
+    if (!out)
+        return;
+    for (std::uint16_t i = 0; i < m_parameterCount; ++i)
+        detail::serializeParameterAttributes(m_parameters[i], m_defaults, out);
+}
+
+void CMaterialRenderer::deserializeParameterDefaults(io::IAttributes* in)
+{
+    if (!in)
+        return;
+    for (std::uint16_t i = 0; i < m_parameterCount; ++i)
+        detail::deserializeParameterAttributes(m_parameters[i], m_defaults, in);
 }
 
 void CMaterialRenderer::resetParameterValues()

@@ -12,6 +12,10 @@
 #include <cstdint>
 
 namespace zanith {
+namespace io {
+class IAttributes;
+struct SAttributeReadWriteOptions;
+} // namespace io
 namespace video {
 
 class IVideoDriver;
@@ -159,6 +163,19 @@ public:
     void releaseParameterValue(std::uint16_t id);
     void releaseParameterValues();
     void grabParameterValues();
+
+    // The attribute form: "Name", the group "Parameter Defaults" (one group
+    // per parameter) and the group "Techniques" (per technique, per pass
+    // "Pass %u" with the program's "Shader" group when options ask for values
+    // only, and "Render States"). Reading refreshes the defaults and every
+    // pass's render states (each from the render-state defaults and the
+    // attributes present, marking the pass changed); the shape and the name
+    // stay.
+    void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options = nullptr) const;
+    void deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions* options = nullptr);
+    // The parameters' groups alone, at the current group.
+    void serializeParameterDefaults(io::IAttributes* out) const;
+    void deserializeParameterDefaults(io::IAttributes* in);
 
     // The accessor family's view of the defaults.
     std::uint8_t* getAccessorBlock() const { return m_defaults; }

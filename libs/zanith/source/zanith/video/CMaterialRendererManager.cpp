@@ -1,13 +1,14 @@
 #include "zanith/video/CMaterialRendererManager.h"
 
+#include "zanith/io/CMemoryReadFile.h"
 #include "zanith/os/Printer.h"
-#include "zanith/video/CGLSLShader.h"
-#include "zanith/video/CGLSLShaderCode.h"
+#include "zanith/video/CGLSLShaderManager.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
 #include "zanith/video/IDefaultEffectSource.h"
 #include "zanith/video/IShader.h"
 #include "zanith/video/IShaderManager.h"
 #include "zanith/video/IVideoDriver.h"
+#include "zanith/video/STechniqueMaps.h"
 #include "zanith/video/SShaderParameterTypeInspection.h"
 #include "zanith/video/driverNames.h"
 
@@ -61,24 +62,21 @@ const char* const PinkVertexSource = "attribute highp   vec4 Vertex;\nuniform   
                                     "void main(void)\n{\n    gl_Position = WorldViewProjectionMatrix * Vertex;\n}\n";
 const char* const PinkFragmentSource = "void main(void)\n{\n    gl_FragColor = vec4(0.8, 0.3, 0.5, 1.0);\n}\n";
 
-// The GLSL program that paints everything pink, registered in the driver's
-// shader manager on first use; none when it does not link.
-boost::intrusive_ptr<IShader> getFallbackProgram(IVideoDriver* driver, IShaderManager& shaders)
+// The GLSL program that paints everything pink, built from the two sources
+// above by the driver's GLSL shader manager (which returns the registered one
+// after the first time); none when the manager is not a GLSL one or the
+// program does not build.
+boost::intrusive_ptr<IShader> getFallbackProgram(IShaderManager& shaders)
 {
-    boost::intrusive_ptr<IShader> program = shaders.get(shaders.getId(FallbackShaderName));
-    if (program)
-        return program;
-    const char* const vertexSources[] = {PinkVertexSource, nullptr};
-    const char* const fragmentSources[] = {PinkFragmentSource, nullptr};
-    boost::intrusive_ptr<CGLSLShaderCode> vertex(new CGLSLShaderCode(
-        "PinkBadShaderVS.glsl", vertexSources, CGLSLShaderCode::EST_GLSL_ES_VERTEX, driver, false));
-    boost::intrusive_ptr<CGLSLShaderCode> fragment(new CGLSLShaderCode(
-        "PinkBadShaderFS.glsl", fragmentSources, CGLSLShaderCode::EST_GLSL_ES_FRAGMENT, driver, false));
-    boost::intrusive_ptr<CGLSLShader> linked(
-        new CGLSLShader(shaders.getNextId(), FallbackShaderName, vertex, fragment, driver));
-    if (!linked->isLinked() || !shaders.addShader(linked))
+    CGLSLShaderManager* glsl = dynamic_cast<CGLSLShaderManager*>(&shaders);
+    if (!glsl)
         return nullptr;
-    return linked;
+    boost::intrusive_ptr<io::CMemoryReadFile> vertex(new io::CMemoryReadFile(
+        PinkVertexSource, static_cast<std::int32_t>(std::strlen(PinkVertexSource)), "PinkBadShaderVS.glsl", false));
+    boost::intrusive_ptr<io::CMemoryReadFile> fragment(new io::CMemoryReadFile(
+        PinkFragmentSource, static_cast<std::int32_t>(std::strlen(PinkFragmentSource)), "PinkBadShaderFS.glsl", false));
+    return glsl->createShader(FallbackShaderName, "PinkBadShaderVS.glsl", "", "PinkBadShaderFS.glsl", "",
+                              vertex.get(), fragment.get());
 }
 
 // The process-wide lock around the name check and registration of new renderers.
@@ -253,6 +251,7 @@ std::uint16_t CMaterialRendererManager::endMaterialRenderer(SCreationContextHold
         const boost::intrusive_ptr<CMaterialRenderer> replacement = createPinkWireframeRenderer(m_driver, name.c_str());
         return replacement ? replacement->getID() : InvalidId;
     }
+    applyTechniqueMaps(*renderer);
     return id;
 }
 
@@ -584,7 +583,7 @@ void CMaterialRendererManager::SCreationContext::addFallbackPass()
     const std::uint32_t type = m_driver ? m_driver->getDriverTypeCode() : 0xFFFFFFFFu;
     if (shaders && !(type & 0x7u)) {
         if (type & 0x18u)
-            program = getFallbackProgram(m_driver, *shaders);
+            program = getFallbackProgram(*shaders);
         else if (type == 0)
             program = getOrCreateNullShader(shaders, FallbackShaderName);
     }

@@ -19,9 +19,13 @@
 #include <vector>
 
 namespace zanith {
+namespace io {
+class IReadFile;
+}
 namespace video {
 
 class IDefaultEffectSource;
+struct STechniqueMaps;
 class IShader;
 class IVideoDriver;
 
@@ -219,11 +223,30 @@ public:
     // The fallback pass's block: wireframe, depth test "Less or Equal", no blending or culling.
     static detail::renderpass::SRenderState getFallbackRenderState();
 
-    // Technique maps: the number of groups, and per renderer one technique
-    // per (map, group, technique) at technique + techniqueCount * (group +
-    // groupCount * map).
+    // Technique maps. Per renderer with more than one technique, a table of
+    // one technique per (map, group, technique) at technique + techniqueCount
+    // * (group + groupCount * map); a row nobody wrote is the identity.
+    //
+    // Parses and installs a technique-maps file (dropping the previous maps
+    // and tables, then applying the new maps to every registered renderer);
+    // false, with everything left as it was, when the file does not parse.
+    bool loadTechniqueMaps(const boost::intrusive_ptr<io::IReadFile>& file);
+    // Drops the maps and every renderer's table.
+    void unloadTechniqueMaps();
+    // The index of name among the sorted map (kind 0) or group (kind 1)
+    // names; -1 when absent.
+    std::int32_t getTechniqueMapID(const char* name, std::uint32_t kind) const;
+    // Computes the renderer's table from the loaded rules.
+    void applyTechniqueMaps(const CMaterialRenderer& renderer);
+    // Writes one entry of the renderer's table (made as the identity first).
+    // A renderer with one technique is left alone (true); a map, group or
+    // technique outside the table is refused (false).
+    bool setTechniqueMapEntry(const CMaterialRenderer& renderer, std::uint32_t map, std::uint32_t group,
+                              std::uint8_t technique, std::uint8_t replacement);
+    std::uint32_t getTechniqueMapCount() const;
+    // Null beyond the count.
+    const char* getTechniqueMapName(std::uint32_t map) const;
     std::uint32_t getTechniqueMapGroupCount() const { return m_groupCount; }
-    void setTechniqueMapGroupCount(std::uint32_t count) { m_groupCount = count; }
     bool setTechniqueMapTable(std::uint16_t rendererId, std::vector<std::uint8_t> table);
     // The byte at position of the renderer's table, read under the collection's
     // lock; false without a table or outside it.
@@ -256,9 +279,13 @@ private:
     bool makeUniqueName(const char* base, std::string& out,
                         const std::list<SCreationContext::STechniqueBuild>* techniques) const;
 
+    // Drops every renderer's technique-map table.
+    void clearTechniqueMapTables();
+
     IVideoDriver* m_driver;
     std::uint16_t m_defaultIds[DefaultKindCount];
-    std::uint32_t m_groupCount = 1;
+    std::unique_ptr<STechniqueMaps> m_techniqueMaps;
+    std::uint32_t m_groupCount = 0;
 };
 
 } // namespace video

@@ -1,6 +1,6 @@
 #include "zanith/video/COpenGLES2Driver.h"
 
-#include "zanith/video/CNullShaderManager.h"
+#include "zanith/video/CGLSLShaderManager.h"
 #include "zanith/video/SGLSLFunctions.h"
 
 namespace zanith {
@@ -13,7 +13,7 @@ void COpenGLES2Driver::CFramebuffer::bind()
     m_dirty = 0;
 }
 
-COpenGLES2Driver::COpenGLES2Driver(IDevice* device) : CCommonGLDriver(device, new CNullShaderManager()) {}
+COpenGLES2Driver::COpenGLES2Driver(IDevice* device) : CCommonGLDriver(device, new CGLSLShaderManager()) {}
 
 COpenGLES2Driver::~COpenGLES2Driver() { releaseDriverResources(); }
 

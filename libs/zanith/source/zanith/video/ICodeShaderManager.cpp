@@ -69,7 +69,10 @@ std::uint16_t ICodeShaderManager::addShaderCode(const boost::intrusive_ptr<IShad
 
 void ICodeShaderManager::loadGlobalHeader(const char* fileName)
 {
-    if (m_headerLength != -1)
+    if (getGlobalHeaderLength() != -1)
+        return;
+    std::lock_guard<std::mutex> guard(m_headerLoadLock);
+    if (getGlobalHeaderLength() != -1)
         return;
     io::IFileSystem* fileSystem = m_driver ? m_driver->getFileSystem() : nullptr;
     io::IReadFilePtr file = fileSystem && fileName ? fileSystem->createAndOpenFile(fileName) : nullptr;
@@ -80,7 +83,7 @@ void ICodeShaderManager::loadGlobalHeader(const char* fileName)
     }
     const std::size_t length = readWholeFile(file.get(), m_header);
     std::replace(m_header.begin(), m_header.end() - 1, '^', '\n');
-    m_headerLength = static_cast<std::int32_t>(length);
+    m_headerLength.store(static_cast<std::int32_t>(length), std::memory_order_release);
 }
 
 void ICodeShaderManager::loadShaderPakIndex(const char* folder)
@@ -136,7 +139,8 @@ char* ICodeShaderManager::makeShaderCodeName(const char* name, std::size_t nameL
                                              std::size_t middleLength, const char* options, std::size_t optionsLength,
                                              std::size_t* outLength) const
 {
-    const std::size_t headerLength = m_headerLength > 0 ? static_cast<std::size_t>(m_headerLength) : 0;
+    const std::int32_t loaded = getGlobalHeaderLength();
+    const std::size_t headerLength = loaded > 0 ? static_cast<std::size_t>(loaded) : 0;
     const std::size_t length = nameLength + middleLength + optionsLength + headerLength;
     char* text = processBufferText(length + 1);
     if (!text)
@@ -166,7 +170,8 @@ char* ICodeShaderManager::makeShaderPakKey(const char* name, std::size_t nameLen
                                            const char* middle, std::size_t middleLength, const char* options,
                                            std::size_t optionsLength, std::size_t* outLength) const
 {
-    const std::size_t headerLength = m_headerLength > 0 ? static_cast<std::size_t>(m_headerLength) : 0;
+    const std::int32_t loaded = getGlobalHeaderLength();
+    const std::size_t headerLength = loaded > 0 ? static_cast<std::size_t>(loaded) : 0;
     const std::size_t size = nameLength + middleLength + optionsLength + headerLength + 8;
     char* text = processBufferText(size);
     if (!text)

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace zanith {
@@ -69,9 +71,10 @@ public:
     static bool isPreprocessed(const SShaderPakEntry& entry) { return entry.first[-4] != 0; }
     static bool hasDiscard(const SShaderPakEntry& entry) { return entry.first[-2] != 0; }
 
-    // The header text, null while it is not loaded; its length, -1 then.
-    const char* getGlobalHeader() const { return m_headerLength < 0 ? nullptr : m_header.data(); }
-    std::int32_t getGlobalHeaderLength() const { return m_headerLength; }
+    // The header text, null while it is not loaded; its length, -1 then. Once
+    // loaded the header never changes, so any thread may read it.
+    const char* getGlobalHeader() const { return getGlobalHeaderLength() < 0 ? nullptr : m_header.data(); }
+    std::int32_t getGlobalHeaderLength() const { return m_headerLength.load(std::memory_order_acquire); }
     bool isShaderPakIndexLoaded() const { return m_indexLoaded; }
     std::size_t getShaderPakIndexSize() const { return m_index.size(); }
 
@@ -90,7 +93,10 @@ private:
     SShaderCodeCollection m_codes{32};
     std::vector<char> m_header;
     std::vector<char> m_indexText;
-    std::int32_t m_headerLength = -1;
+    // Any thread may load the header: loads are serialised and the length is
+    // published after the text.
+    std::mutex m_headerLoadLock;
+    std::atomic<std::int32_t> m_headerLength{-1};
     ShaderPakIndex m_index;
     bool m_indexLoaded = false;
 };

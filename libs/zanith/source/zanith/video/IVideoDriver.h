@@ -260,6 +260,11 @@ public:
     // 0xFFFFFFFF while none is active.
     std::uint32_t getCurrentTechniqueMap() const { return m_currentTechniqueMap; }
     void setCurrentTechniqueMap(std::uint32_t map) { m_currentTechniqueMap = map; }
+    // Bits of the defines every GLSL source gets in front: high precision,
+    // bias and forced bias.
+    enum : std::uint32_t { ESO_HIGH_PRECISION = 8, ESO_BIAS = 16, ESO_FORCE_BIAS = 32 };
+    std::uint32_t getShaderOptions() const { return m_shaderOptions; }
+    void setShaderOptions(std::uint32_t options) { m_shaderOptions = options; }
     CLookupTableManager* getLookupTableManager() const { return m_lookupTableManager; }
     CLight* getDefaultLight() const { return m_defaultLight.get(); }
 
@@ -490,6 +495,7 @@ protected:
     SFrameStatistics m_statistics[2];
     std::uint32_t m_features = EVDF_AUTOMATIC_MIPMAPS;
     std::uint32_t m_currentTechniqueMap = 0xFFFFFFFFu;
+    std::uint32_t m_shaderOptions = 0;
     std::uint32_t m_allowedFeatures = 0xFFFFFFFFu;
     std::uint32_t m_mergeDistance = 32;
     std::uint64_t m_capabilities = 0;

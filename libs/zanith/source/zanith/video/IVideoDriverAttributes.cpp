@@ -4,6 +4,7 @@
 
 #include "zanith/io/IAttributes.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
+#include "zanith/video/CMaterialRendererManager.h"
 
 #include <string>
 #include <vector>
@@ -13,9 +14,16 @@ namespace video {
 
 std::vector<std::string> IVideoDriver::getTechniqueMapNames() const
 {
-    // The material renderer manager loads the technique maps; it has none to
-    // list until maps are loaded through it.
-    return {};
+    std::vector<std::string> names;
+    if (m_materialRendererManager) {
+        for (std::uint32_t i = 0; i < m_materialRendererManager->getTechniqueMapCount(); ++i) {
+            if (const char* name = m_materialRendererManager->getTechniqueMapName(i))
+                names.emplace_back(name);
+            else
+                names.emplace_back();
+        }
+    }
+    return names;
 }
 
 void IVideoDriver::serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions*) const

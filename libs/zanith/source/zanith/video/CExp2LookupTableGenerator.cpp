@@ -1,0 +1,38 @@
+#include "zanith/video/CExp2LookupTableGenerator.h"
+
+#include <cmath>
+
+namespace zanith {
+namespace video {
+
+CExp2LookupTableGenerator::CExp2LookupTableGenerator(float p, std::uint32_t layout)
+    : ILookupTableGenerator(layout), m_p(p)
+{
+}
+
+float CExp2LookupTableGenerator::f(float x) const
+{
+    const float t = m_p - x;
+    return std::exp(-(t * t));
+}
+
+void CExp2LookupTableGenerator::generate(float* table, std::uint32_t n) const
+{
+    if (m_layout == ELTL_PLAIN) {
+        for (std::uint32_t i = 0; i < n; ++i)
+            table[i] = f(static_cast<float>(i) / static_cast<float>(n));
+        return;
+    }
+    fillValuesAndSlopes(
+        table, n, [this](std::uint32_t k, std::uint32_t h) { return f(static_cast<float>(k) / static_cast<float>(h)); },
+        f(1.0f));
+}
+
+void CExp2LookupTableGenerator::updateName()
+{
+    const float parameters[] = {m_p};
+    buildName("Exp2", parameters, 1, true);
+}
+
+} // namespace video
+} // namespace zanith
