@@ -3,6 +3,8 @@
 #include "RecordingVideoDriver.h"
 
 #include "zanith/io/CAttributes.h"
+#include "zanith/io/CMemoryReadFile.h"
+#include "zanith/video/CMaterialRendererManager.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +65,33 @@ TEST(DriverAttributes, DescribesTechniqueMapStatesAndMatricesInTheCallersGroup)
     attributes.enterGroup("Global parameters");
     attributes.leaveGroup();
     EXPECT_EQ(attributes.getGroupName(), "Driver");
+}
+
+TEST(DriverAttributes, TechniqueMapLiteralsAreTheManagersMapsThenNone)
+{
+    auto driver = videotest::makeInitialisedDriver();
+    const std::string xml = "<ZANITHTECHNIQUEMAPS version=\"0.0.2\"><map id=\"ShadowMap\"/>"
+                            "<map id=\"Default\"/><group id=\"Lit\"/><renderer ref=\"*\">"
+                            "<map ref=\"ShadowMap\"><group ref=\"Lit\"/></map>"
+                            "<map ref=\"Default\"><group ref=\"Lit\"/></map></renderer></ZANITHTECHNIQUEMAPS>";
+    const boost::intrusive_ptr<io::IReadFile> file(
+        new io::CMemoryReadFile(xml.data(), static_cast<std::int32_t>(xml.size()), "TechniqueMaps.xml", false));
+    ASSERT_TRUE(driver->getMaterialRendererManager()->loadTechniqueMaps(file));
+    const std::uint32_t shadow =
+        static_cast<std::uint32_t>(driver->getMaterialRendererManager()->getTechniqueMapID("ShadowMap", 0));
+
+    // The value is the driver's current map, or "(none)" while there is none.
+    const std::pair<std::uint32_t, const char*> cases[] = {{shadow, "ShadowMap"}, {0xFFFFFFFFu, "(none)"}};
+    for (const auto& [current, selected] : cases) {
+        driver->setCurrentTechniqueMap(current);
+        io::CAttributes attributes(driver);
+        driver->serializeAttributes(&attributes);
+        std::vector<std::string> literals;
+        attributes.getEnumLiterals("Material Technique Map", literals);
+        ASSERT_EQ(literals.size(), 3u);
+        EXPECT_EQ(literals[2], "(none)");
+        EXPECT_EQ(literals[shadow], "ShadowMap");
+        EXPECT_EQ(literals[1 - shadow], "Default");
+        EXPECT_STREQ(attributes.getEnum("Material Technique Map"), selected);
+    }
 }

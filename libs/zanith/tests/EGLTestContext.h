@@ -6,28 +6,36 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <vector>
+
 namespace zanith {
 namespace test {
 
 class EGLTestContext
 {
 public:
-    // Makes the context current; false (and why) where it cannot be had.
-    bool make(const char*& why)
+    // Makes the context current on a width × height RGBA8 pbuffer (with a
+    // 24-bit depth and 8-bit stencil buffer when asked); false (and why) where
+    // it cannot be had.
+    bool make(const char*& why, EGLint width = 16, EGLint height = 16, bool depthStencil = false)
     {
         display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE) {
             why = "no EGL display";
             return false;
         }
+        const EGLint depth = depthStencil ? 24 : 0;
+        const EGLint stencil = depthStencil ? 8 : 0;
         const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                           EGL_NONE};
+                                           EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                           EGL_DEPTH_SIZE, depth, EGL_STENCIL_SIZE, stencil, EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         eglBindAPI(EGL_OPENGL_ES_API);
         const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        const EGLint surfaceAttributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
+        const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
         if (eglChooseConfig(display, configAttributes, &config, 1, &count) == EGL_TRUE && count == 1) {
+            chosen = config;
             context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
             surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
         }
@@ -46,16 +54,35 @@ public:
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (surface != EGL_NO_SURFACE)
             eglDestroySurface(display, surface);
+        for (EGLContext shared : sharedContexts)
+            eglDestroyContext(display, shared);
         if (context != EGL_NO_CONTEXT)
             eglDestroyContext(display, context);
         eglTerminate(display);
         eglReleaseThread();
     }
 
+    // A further context sharing this one's objects, to be made current
+    // without a surface on another thread; destroyed with this object.
+    EGLContext createShared()
+    {
+        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        EGLContext shared = eglCreateContext(display, chosen, context, contextAttributes);
+        if (shared != EGL_NO_CONTEXT)
+            sharedContexts.push_back(shared);
+        return shared;
+    }
+
+    EGLDisplay getDisplay() const { return display; }
+    EGLSurface getSurface() const { return surface; }
+    EGLContext getContext() const { return context; }
+
 private:
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface surface = EGL_NO_SURFACE;
+    EGLConfig chosen = nullptr;
+    std::vector<EGLContext> sharedContexts;
 };
 
 } // namespace test

@@ -6,6 +6,7 @@
 #include "zanith/core/SSharedString.h"
 #include "zanith/io/CAttributes.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
+#include "zanith/video/CImage.h"
 #include "zanith/video/CNullDriver.h"
 #include "zanith/video/CTextureManager.h"
 #include "zanith/video/IQuery.h"
@@ -61,6 +62,18 @@ TEST_F(NullDriverTest, StandAloneDriverLogsItselfAndDrawsNothingSafely)
     driver->enableCapability(44);
     driver->enableCapability(45);
     EXPECT_EQ(driver->createQueryChecked(0), nullptr);
+
+    // 2D drawing brackets succeed and draw nothing; pixels cannot be read back.
+    logger.lines.clear();
+    EXPECT_TRUE(driver->begin2D());
+    const core::recti clip(0, 0, 8, 8);
+    const SColor white[4] = {SColor(0xFFFFFFFF), SColor(0xFFFFFFFF), SColor(0xFFFFFFFF), SColor(0xFFFFFFFF)};
+    driver->draw2DImageImpl(core::recti(0, 0, 4, 4), core::recti(0, 0, 4, 4), white, &clip);
+    EXPECT_TRUE(driver->end2D());
+    EXPECT_EQ(driver->readPixels(core::recti(0, 0, 4, 4)), nullptr);
+    EXPECT_EQ(driver->getDriverQueryValue(), 5u);
+    EXPECT_EQ(driver->getConcreteDriverValue(), 0u);
+    EXPECT_TRUE(logger.lines.empty());
 }
 
 TEST_F(NullDriverTest, DriverBuiltFromAnotherSharesItsManagersAndLogsNothing)

@@ -5,6 +5,8 @@
 #include "zanith/video/SGLSLFunctions.h"
 #include "zanith/video/driverNames.h"
 
+#include <EGL/egl.h>
+
 #include <cstring>
 #include <vector>
 
@@ -16,6 +18,8 @@ SGLSLFunctions& glsl()
     static SGLSLFunctions functions;
     return functions;
 }
+
+void* SGLSLFunctions::getEGLProcAddress(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "zanith/os/Printer.h"
 #include "zanith/os/Timer.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
+#include "zanith/video/CImage.h"
 #include "zanith/video/CLight.h"
 #include "zanith/video/CLookupTableManager.h"
 #include "zanith/video/CMaterialRendererManager.h"
@@ -142,6 +143,8 @@ void IVideoDriver::presentScreen(std::int32_t screen)
     if (brum::App* app = brum::App::GetInstance())
         app->SwapBuffers(screen);
 }
+
+boost::intrusive_ptr<CImage> IVideoDriver::readPixels(const core::recti&) { return nullptr; }
 
 boost::intrusive_ptr<IVideoDriver::IFramebuffer> IVideoDriver::createScreenRenderTarget(const core::dimension2di&,
                                                                                       std::int32_t)

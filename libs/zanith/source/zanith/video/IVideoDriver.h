@@ -40,6 +40,7 @@ namespace video {
 
 class CDriverBinding;
 class CGlobalMaterialParameterManager;
+class CImage;
 class CMaterial;
 class CMaterialRenderer;
 class CMaterialVertexAttributeMap;
@@ -472,6 +473,18 @@ public:
     // The concrete driver's kind: 8 for OpenGL ES 2.0, 0 for the null driver.
     virtual std::uint32_t getDriverTypeCode() const { return 0; }
     virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
+
+    // 2D drawing of the concrete driver: begin2D and end2D bracket 2D draws
+    // (here they draw nothing).
+    virtual bool begin2D() { return true; }
+    virtual bool end2D() { return true; }
+    // A new image of a rectangle of the current target; null where the driver
+    // cannot read pixels back.
+    virtual boost::intrusive_ptr<CImage> readPixels(const core::recti& rectangle);
+    // Values the concrete driver answers to queries of the driver-neutral
+    // layer: 5 and 0 for the null driver, 11 and 6 for the GL driver.
+    virtual std::uint32_t getDriverQueryValue() const { return 5; }
+    virtual std::uint32_t getConcreteDriverValue() const { return 0; }
 
     // Draws one screen rectangle with the current material: the source
     // rectangle in texels of its texture, colours of the corners top-left,

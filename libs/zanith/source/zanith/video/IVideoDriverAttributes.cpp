@@ -15,9 +15,14 @@ namespace video {
 std::vector<std::string> IVideoDriver::getTechniqueMapNames() const
 {
     std::vector<std::string> names;
-    if (m_materialRendererManager)
-        for (std::uint32_t i = 0; i < m_materialRendererManager->getTechniqueMapCount(); ++i)
-            names.emplace_back(m_materialRendererManager->getTechniqueMapName(i));
+    if (m_materialRendererManager) {
+        for (std::uint32_t i = 0; i < m_materialRendererManager->getTechniqueMapCount(); ++i) {
+            if (const char* name = m_materialRendererManager->getTechniqueMapName(i))
+                names.emplace_back(name);
+            else
+                names.emplace_back();
+        }
+    }
     return names;
 }
 

@@ -5,9 +5,10 @@
 namespace zanith {
 namespace video {
 
-// The OpenGL ES 2.0 entry points that shader code objects, programs and the
-// GLSL handler call. They start as the real ones; tests swap in fakes to see
-// what a driver other than the one at hand would answer.
+// The OpenGL ES 2.0 entry points that the GL driver, its buffers, shader code
+// objects, programs and the GLSL handler call, and the resolver of extension
+// entry points. They start as the real ones; tests swap in fakes to see what
+// a driver other than the one at hand would answer, or to count calls.
 struct SGLSLFunctions
 {
     GLuint (*createShader)(GLenum) = glCreateShader;
@@ -29,6 +30,26 @@ struct SGLSLFunctions
     GLint (*getUniformLocation)(GLuint, const GLchar*) = glGetUniformLocation;
     void (*getIntegerv)(GLenum, GLint*) = glGetIntegerv;
     const GLubyte* (*getString)(GLenum) = glGetString;
+    void (*getFloatv)(GLenum, GLfloat*) = glGetFloatv;
+    GLenum (*getError)() = glGetError;
+    void (*pixelStorei)(GLenum, GLint) = glPixelStorei;
+    void (*viewport)(GLint, GLint, GLsizei, GLsizei) = glViewport;
+    void (*clear)(GLbitfield) = glClear;
+    void (*clearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = glClearColor;
+    void (*clearDepthf)(GLfloat) = glClearDepthf;
+    void (*clearStencil)(GLint) = glClearStencil;
+    void (*colorMask)(GLboolean, GLboolean, GLboolean, GLboolean) = glColorMask;
+    void (*bindFramebuffer)(GLenum, GLuint) = glBindFramebuffer;
+    void (*genBuffers)(GLsizei, GLuint*) = glGenBuffers;
+    void (*deleteBuffers)(GLsizei, const GLuint*) = glDeleteBuffers;
+    void (*bindBuffer)(GLenum, GLuint) = glBindBuffer;
+    void (*bufferData)(GLenum, GLsizeiptr, const void*, GLenum) = glBufferData;
+    void (*bufferSubData)(GLenum, GLintptr, GLsizeiptr, const void*) = glBufferSubData;
+    void (*flush)() = glFlush;
+    // An extension entry point by name; null when the implementation has none.
+    void* (*getProcAddress)(const char*) = getEGLProcAddress;
+
+    static void* getEGLProcAddress(const char* name);
 };
 
 // The table in use (main thread only).

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "zanith/video/CCommonGLDriverBase.h"
+#include "zanith/video/CGLSLShader.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+
+namespace zanith {
+namespace video {
+
+namespace detail {
+
+// Extension entry points of the GL driver, resolved at start-up; null where
+// the implementation has none. Capability bits decide which are used, and
+// every call checks its pointer.
+struct CProgrammableGLFunctionPointerSet
+{
+    using Proc = void (*)();
+
+    void*(GL_APIENTRY* MapBuffer)(GLenum target, GLenum access) = nullptr;
+    GLboolean(GL_APIENTRY* UnmapBuffer)(GLenum target) = nullptr;
+    void(GL_APIENTRY* GetBufferPointerv)(GLenum target, GLenum name, void** pointer) = nullptr;
+    void*(GL_APIENTRY* MapBufferRange)(GLenum target, GLintptr offset, GLsizeiptr length,
+                                       GLbitfield access) = nullptr;
+    void(GL_APIENTRY* RenderbufferStorageMultisample)(GLenum target, GLsizei samples, GLenum format, GLsizei width,
+                                                      GLsizei height) = nullptr;
+    void(GL_APIENTRY* FramebufferTexture2DMultisample)(GLenum target, GLenum attachment, GLenum textarget,
+                                                       GLuint texture, GLint level, GLsizei samples) = nullptr;
+    void(GL_APIENTRY* ResolveMultisampleFramebuffer)() = nullptr;
+    void(GL_APIENTRY* BlitFramebuffer)(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0,
+                                       GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter) = nullptr;
+    void(GL_APIENTRY* DiscardFramebuffer)(GLenum target, GLsizei count, const GLenum* attachments) = nullptr;
+    void(GL_APIENTRY* TexImage3D)(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,
+                                  GLsizei depth, GLint border, GLenum format, GLenum type,
+                                  const void* pixels) = nullptr;
+    void(GL_APIENTRY* TexSubImage3D)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
+                                     GLsizei width, GLsizei height, GLsizei depth, GLenum format, GLenum type,
+                                     const void* pixels) = nullptr;
+    void(GL_APIENTRY* CompressedTexImage3D)(GLenum target, GLint level, GLenum internalformat, GLsizei width,
+                                            GLsizei height, GLsizei depth, GLint border, GLsizei imageSize,
+                                            const void* data) = nullptr;
+    void(GL_APIENTRY* CompressedTexSubImage3D)(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                               GLint zoffset, GLsizei width, GLsizei height, GLsizei depth,
+                                               GLenum format, GLsizei imageSize, const void* data) = nullptr;
+    void(GL_APIENTRY* DrawBuffers)(GLsizei count, const GLenum* buffers) = nullptr;
+    void(GL_APIENTRY* ReadBuffer)(GLenum mode) = nullptr;
+    std::uint32_t TexStorageWord = 0;
+    void(GL_APIENTRY* TexStorage2D)(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width,
+                                    GLsizei height) = nullptr;
+    void(GL_APIENTRY* TexStorage3D)(GLenum target, GLsizei levels, GLenum internalformat, GLsizei width,
+                                    GLsizei height, GLsizei depth) = nullptr;
+    void(GL_APIENTRY* GenQueries)(GLsizei count, GLuint* names) = nullptr;
+    void(GL_APIENTRY* DeleteQueries)(GLsizei count, const GLuint* names) = nullptr;
+    void(GL_APIENTRY* BeginQuery)(GLenum target, GLuint name) = nullptr;
+    void(GL_APIENTRY* EndQuery)(GLenum target) = nullptr;
+    void(GL_APIENTRY* GetQueryObjectuiv)(GLuint name, GLenum parameter, GLuint* value) = nullptr;
+
+    // Which multisample entry points were taken (0 none; rows of the table in order).
+    std::uint32_t MultisamplePath = 0;
+
+    // Resolves every pointer in the specified order for a driver of the given
+    // kind and GL version with the extensions of driver.
+    void load(const CCommonGLDriverBase& driver, std::uint32_t driverKind, std::uint32_t glVersion);
+};
+
+} // namespace detail
+
+// The GL driver over the function set: start-up against the context's version
+// and extensions, the capability bits and limits it derives, the driver
+// information log, GL error reports, buffers and occlusion queries.
+class CCommonGLDriver : public CCommonGLDriverBase
+{
+public:
+    // A hardware buffer in one to three GL buffer objects.
+    class CBuffer : public CBufferBase
+    {
+    public:
+        CBuffer(CCommonGLDriver* driver, const SCreationParameters& parameters);
+        ~CBuffer() override;
+
+        // Binds the name in use for a draw, uploading what is dirty first.
+        bool bindForDraw();
+
+    protected:
+        void bindImpl(std::uint32_t flags, std::uint32_t timeout) override;
+        void resetHostImpl(std::uint32_t a, std::uint32_t b) override;
+        void* mapImpl(std::uint32_t access, std::uint32_t offset, std::uint32_t size, std::uint32_t flags) override;
+        void unmapImpl() override;
+        boost::intrusive_ptr<IBuffer> cloneImpl(const SCreationParameters& parameters) override;
+        void subDataImpl(std::uint32_t offset, std::uint32_t size, const void* data, std::uint32_t flags,
+                         std::uint32_t timeout) override;
+        void commitRangesImpl(CDirtyRangeSet& ranges, std::uint32_t mergeDistance, std::uint32_t flags) override;
+
+    private:
+        std::uint32_t target() const;
+        CCommonGLDriver* glDriver() const { return static_cast<CCommonGLDriver*>(m_driver); }
+        // The binding rule: the main thread goes through the driver's cache,
+        // other threads bind directly and are undone by endBinding.
+        void bindName(std::uint32_t name);
+        void endBinding(bool succeeded);
+        std::uint32_t nameInUse();
+        void create();
+        void upload(std::uint32_t flags);
+        void uploadRanges(std::uint32_t flags, bool advanced);
+        void freeTemporaryCopy();
+
+        void* m_temporary = nullptr;
+    };
+
+    // An occlusion query in one GL query object.
+    class CQuery : public CQueryBase
+    {
+    public:
+        CQuery(std::uint8_t kind, CCommonGLDriver* driver);
+        ~CQuery() override;
+        std::uint32_t getResult() override;
+        bool isResultAvailable() override;
+        std::uint32_t getTarget() const;
+    };
+
+    // Start-up once the context is current; false when the GL version or the
+    // shading language is too old.
+    bool initialize(const core::dimension2di& screenSize);
+
+    boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& parameters) override;
+    void beginQuery(IQuery* query) override;
+    void endQuery(IQuery* query) override;
+    bool beginScene(std::int32_t screen) override;
+    bool endScene() override;
+
+    // After glGetError gave an error: logs its name at level 3. False for no error.
+    static bool reportGLError(std::uint32_t error);
+    // Reads the GL error and reports it; true when there was one.
+    static bool testGLError();
+    // The name of a GL error code; unknown codes are formatted into buffer.
+    static const char* getGLErrorName(std::uint32_t error, char (&buffer)[32]);
+    // The version number (major × 100 + minor) of a GL_VERSION text; 0 when it has none.
+    static std::uint32_t parseGLVersion(const char* version);
+
+    const detail::CProgrammableGLFunctionPointerSet& getFunctions() const { return m_functions; }
+    const CGLSLShaderHandler& getShaderHandler() const { return m_shaderHandler; }
+    std::uint32_t getConcreteDriverValue() const override { return m_handlerLimits[1]; }
+
+protected:
+    using CCommonGLDriverBase::CCommonGLDriverBase;
+
+    boost::intrusive_ptr<IQuery> createQuery(std::uint32_t type) override;
+    bool copyFramebufferToTextureImpl(ITexture*, const core::vector2di&, const core::recti&, std::uint32_t,
+                                      std::uint32_t, std::uint32_t) override
+    {
+        return false;
+    }
+
+    detail::CProgrammableGLFunctionPointerSet m_functions;
+    CGLSLShaderHandler m_shaderHandler;
+    // The 16-bit limit of the concrete driver and its value query.
+    std::uint16_t m_handlerLimits[2] = {8, 6};
+
+private:
+    void setCapabilities(std::int32_t textureUnits);
+    void logDriverInformation();
+};
+
+} // namespace video
+} // namespace zanith
