@@ -4,8 +4,10 @@
 #include "RecordingLogger.h"
 #include "RecordingVideoDriver.h"
 
+#include "zanith/io/CMemoryReadFile.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
 #include "zanith/video/CLight.h"
+#include "zanith/video/CMaterialRendererManager.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/SShaderParameterDef.h"
@@ -423,4 +425,45 @@ TEST(DriverGlobals, DynamicLightsFillUpToTheMaximumAndReset)
     boost::intrusive_ptr<CLight> held;
     ASSERT_TRUE(driver->getGlobalMaterialParameterManager()->getParameter(driver->getFirstDynamicLightId(), 0, held));
     EXPECT_EQ(held.get(), driver->getDefaultLight());
+}
+
+TEST(DriverGlobals, TheDriversOwnDefaultLightIsNeutral)
+{
+    auto driver = videotest::makeInitialisedDriver();
+    const CLight& light = *driver->getDefaultLight();
+    EXPECT_EQ(light.Type, ELT_AMBIENT);
+    for (const SColorf& c : {light.AmbientColor, light.DiffuseColor, light.SpecularColor})
+        EXPECT_TRUE(c.r == 0.0f && c.g == 0.0f && c.b == 0.0f);
+    EXPECT_EQ(light.Attenuation, core::vector3df(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(light.InnerConeAngle, 0.0f);
+    EXPECT_EQ(light.OuterConeAngle, 0.0f);
+    EXPECT_EQ(light.getFalloff(), 0.0f);
+    EXPECT_FALSE(light.getCastShadows());
+    EXPECT_NE(light.getFlags() & CLight::ELF_ATTENUATION_TABLE_STALE, 0);
+    EXPECT_NE(light.getFlags() & CLight::ELF_SPOT_TABLE_STALE, 0);
+}
+
+TEST(DriverGlobals, TechniqueMapsLoadThroughTheRendererManagerAndLeaveNoMapActive)
+{
+    auto driver = videotest::makeInitialisedDriver();
+    auto file = [](const std::string& xml) {
+        return boost::intrusive_ptr<io::IReadFile>(
+            new io::CMemoryReadFile(xml.data(), static_cast<std::int32_t>(xml.size()), "maps.xml", false));
+    };
+    const std::string maps = "<ZANITHTECHNIQUEMAPS version=\"0.0.2\"><map id=\"Low\"/><renderer ref=\"*\">"
+                             "<map ref=\"Low\"><group ref=\"default\"/></map></renderer></ZANITHTECHNIQUEMAPS>";
+    driver->setCurrentTechniqueMap(3);
+    EXPECT_FALSE(driver->setTechniqueMap(file("<notmaps/>")));
+    EXPECT_EQ(driver->getCurrentTechniqueMap(), 3u);
+    EXPECT_FALSE(driver->loadTechniqueMap("maps.xml")); // no file system: the file does not open
+    EXPECT_EQ(driver->getCurrentTechniqueMap(), 3u);
+
+    ASSERT_TRUE(driver->setTechniqueMap(file(maps)));
+    EXPECT_EQ(driver->getCurrentTechniqueMap(), 0xFFFFFFFFu);
+    EXPECT_EQ(driver->getMaterialRendererManager()->getTechniqueMapID("Low", 0), 0);
+
+    driver->setCurrentTechniqueMap(0);
+    driver->unloadTechniqueMaps();
+    EXPECT_EQ(driver->getCurrentTechniqueMap(), 0xFFFFFFFFu);
+    EXPECT_EQ(driver->getMaterialRendererManager()->getTechniqueMapID("Low", 0), -1);
 }

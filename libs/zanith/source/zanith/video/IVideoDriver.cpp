@@ -37,8 +37,10 @@ IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
     enableCapability(4);
     if (m_shaderManager)
         m_shaderManager->init(this, true);
-    if (!m_defaultLight)
+    if (!m_defaultLight) {
         m_defaultLight = new CLight();
+        initDefaultLight();
+    }
     if (!m_materialRendererManager) {
         m_materialRendererManager = new CMaterialRendererManager(this);
         m_flags |= EF_OWNS_MATERIAL_RENDERER_MANAGER;

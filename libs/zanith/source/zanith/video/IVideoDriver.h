@@ -27,6 +27,7 @@ class IDevice;
 namespace io {
 class IAttributes;
 class IFileSystem;
+class IReadFile;
 struct SAttributeReadWriteOptions;
 }
 namespace irradiance {
@@ -302,6 +303,16 @@ public:
     // The light of dynamic light i; a shared null light when i is not in use.
     boost::intrusive_ptr<CLight> getDynamicLight(std::uint32_t i) const;
     void resetDynamicLights();
+    // Makes the default light neutral: no colour, attenuation (1, 0, 0), no
+    // cone, ambient type, no shadows; its tables to be rebuilt.
+    void initDefaultLight();
+
+    // Technique maps of the material renderer manager. Loading a file or
+    // unloading the maps leaves no map active (-1); a failed load changes
+    // nothing.
+    bool loadTechniqueMap(const char* path);
+    bool setTechniqueMap(const boost::intrusive_ptr<io::IReadFile>& file);
+    void unloadTechniqueMaps();
     std::uint16_t getDynamicLightCount() const { return m_dynamicLightCount; }
     std::uint16_t getFirstDynamicLightId() const { return m_firstDynamicLightId; }
     std::uint16_t getSceneAmbientLightId() const { return m_sceneAmbientLightId; }

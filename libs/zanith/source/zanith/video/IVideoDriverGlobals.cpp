@@ -6,8 +6,10 @@
 
 #include "zanith/core/vector3d.h"
 #include "zanith/os/Printer.h"
+#include "zanith/io/IFileSystem.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
 #include "zanith/video/CLight.h"
+#include "zanith/video/CMaterialRendererManager.h"
 #include "zanith/video/SShaderParameterDef.h"
 #include "zanith/video/SShaderParameterTypeInspection.h"
 
@@ -157,6 +159,48 @@ void IVideoDriver::resetDynamicLights()
                                              m_defaultLight);
     }
     m_dynamicLightCount = 0;
+}
+
+void IVideoDriver::initDefaultLight()
+{
+    CLight& light = *m_defaultLight;
+    light.AmbientColor = SColorf(0.0f, 0.0f, 0.0f, 0.0f);
+    light.DiffuseColor = SColorf(0.0f, 0.0f, 0.0f, 0.0f);
+    light.SpecularColor = SColorf(0.0f, 0.0f, 0.0f, 0.0f);
+    light.Attenuation = core::vector3df(1.0f, 0.0f, 0.0f);
+    light.InnerConeAngle = 0.0f;
+    light.OuterConeAngle = 0.0f;
+    light.setFalloff(0.0f);
+    light.Type = ELT_AMBIENT;
+    light.setCastShadows(false);
+    light.setFlags(static_cast<std::uint8_t>(light.getFlags() | CLight::ELF_ATTENUATION_TABLE_STALE |
+                                             CLight::ELF_SPOT_TABLE_STALE));
+}
+
+bool IVideoDriver::loadTechniqueMap(const char* path)
+{
+    io::IFileSystem* fileSystem = getFileSystem();
+    boost::intrusive_ptr<io::IReadFile> file = fileSystem && path ? fileSystem->createAndOpenFile(path) : nullptr;
+    if (!file) {
+        os::Printer::log("Could not open technique map file", path ? path : "", 3);
+        return false;
+    }
+    return setTechniqueMap(file);
+}
+
+bool IVideoDriver::setTechniqueMap(const boost::intrusive_ptr<io::IReadFile>& file)
+{
+    if (!file || !m_materialRendererManager || !m_materialRendererManager->loadTechniqueMaps(file))
+        return false;
+    setCurrentTechniqueMap(0xFFFFFFFFu);
+    return true;
+}
+
+void IVideoDriver::unloadTechniqueMaps()
+{
+    if (m_materialRendererManager)
+        m_materialRendererManager->unloadTechniqueMaps();
+    setCurrentTechniqueMap(0xFFFFFFFFu);
 }
 
 } // namespace video
