@@ -1,10 +1,13 @@
 #include "zanith/scene/CDefaultSceneNodeFactory.h"
 
+#include "zanith/gui/IGUIFont.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/scene/CLightSceneNode.h"
+#include "zanith/scene/CSceneCollisionManager.h"
 #include "zanith/scene/CSceneManager.h"
+#include "zanith/scene/CTextSceneNode.h"
 
 #include <cstring>
 
@@ -45,6 +48,11 @@ boost::intrusive_ptr<ISceneNode> CDefaultSceneNodeFactory::createSceneNode(std::
             m_sceneManager->setActiveCamera(camera);
     } else if (type == ESNT_LIGHT) {
         node = new CLightSceneNode();
+    } else if (type == ESNT_TEXT) {
+        // Without a font it draws nothing until it is given one.
+        node = new CTextSceneNode(-1, nullptr,
+                                  m_sceneManager ? m_sceneManager->getSceneCollisionManager() : nullptr,
+                                  core::vector3df(0.0f, 0.0f, 0.0f), L"example", video::SColor(0x64FFFFFF));
     }
     if (node && parent)
         parent->addChild(node);
