@@ -17,6 +17,9 @@ public:
     std::uint32_t getType() const override { return ESNT_EMPTY; }
     Ptr clone() override;
 
+protected:
+    void setBoundingBox(const core::aabbox3df& box) { m_box = box; }
+
 private:
     core::aabbox3df m_box;
 };

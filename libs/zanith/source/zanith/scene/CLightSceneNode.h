@@ -42,6 +42,9 @@ public:
     Ptr clone() override;
 
     const boost::intrusive_ptr<video::CLight>& getLight() const { return m_light; }
+    // Brings the box, the culling mode and the cached type up to date after the
+    // light's type or radius was changed directly.
+    void updateLight() { recomputeBox(); }
 
 private:
     // The copy that clone makes.

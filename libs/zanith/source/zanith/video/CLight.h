@@ -119,6 +119,8 @@ public:
     SColorf DiffuseColor{1.0f, 1.0f, 1.0f, 1.0f};
     // Scales the light's colour; animated by light tracks beside the colour.
     float Intensity = 1.0f;
+    // A value kept for the shaders as given; the light itself does not read it.
+    std::uint32_t Value = 0;
     SColorf SpecularColor{1.0f, 1.0f, 1.0f, 1.0f};
     // Constant, linear, quadratic.
     core::vector3df Attenuation{1.0f, 0.0f, 0.0f};
@@ -126,6 +128,11 @@ public:
     float InnerConeAngle = 0.0f;
     float OuterConeAngle = 45.0f;
     std::uint16_t Type = ELT_POINT;
+    // Further settings that scene files supply after the type, kept as given.
+    std::uint16_t SettingA = 0;
+    std::uint8_t SettingB = 0;
+    std::uint8_t SettingC = 0;
+    std::uint32_t SettingsDToH[5] = {};
 
 private:
     struct SAttachedTag

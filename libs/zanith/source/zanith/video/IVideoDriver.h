@@ -491,10 +491,6 @@ public:
     virtual std::uint32_t getDriverTypeCode() const { return 0; }
     virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
 
-    // 2D drawing of the concrete driver: begin2D and end2D bracket 2D draws
-    // (here they draw nothing).
-    virtual bool begin2D() { return true; }
-    virtual bool end2D() { return true; }
     // A new image of a rectangle of the current target; null where the driver
     // cannot read pixels back.
     virtual boost::intrusive_ptr<CImage> readPixels(const core::recti& rectangle);

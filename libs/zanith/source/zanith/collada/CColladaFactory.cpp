@@ -1,0 +1,361 @@
+#include "zanith/collada/CColladaFactory.h"
+
+#include "zanith/IDevice.h"
+#include "zanith/collada/CAnimationSet.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CLightSceneNode.h"
+#include "zanith/collada/CResFile.h"
+#include "zanith/collada/CResFileManager.h"
+#include "zanith/collada/CSceneNode.h"
+#include "zanith/io/contentName.h"
+#include "zanith/os/Printer.h"
+#include "zanith/scene/CLightSceneNode.h"
+#include "zanith/scene/CSceneManager.h"
+#include "zanith/scene/IMesh.h"
+#include "zanith/scene/ISceneNodeAnimator.h"
+#include "zanith/video/CMaterial.h"
+#include "zanith/video/CMaterialRenderer.h"
+#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/ITexture.h"
+
+#include <cstring>
+
+namespace zanith {
+namespace collada {
+
+bool CColladaFactory::g_useColorCorrection = false;
+bool CColladaFactory::g_useMediumpPrecision = false;
+bool CColladaFactory::g_maliGPU = false;
+
+namespace {
+
+// The folder of a path: everything before its last "/" or "\", empty without one.
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+const char* textOr(const char* text) { return text ? text : ""; }
+
+} // namespace
+
+CColladaFactory::AnimatorPtr CColladaFactory::createSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimationSet>&)
+{
+    return nullptr;
+}
+
+boost::intrusive_ptr<CLightSceneNode> CColladaFactory::createLightSceneNode(const CColladaDatabase& database,
+                                                                            const res::SRecord& light)
+{
+    if (!light)
+        return nullptr;
+    return new CLightSceneNode(database, light);
+}
+
+bool CColladaFactory::useImageLoadFlags(const CColladaDatabase&, const res::SRecord&) { return false; }
+
+boost::intrusive_ptr<video::ITexture> CColladaFactory::loadTexture(const CColladaDatabase&, video::IVideoDriver*,
+                                                                    const res::SRecord&)
+{
+    return nullptr;
+}
+
+void CColladaFactory::getEffectLibraries(const CColladaDatabase&, const res::SRecord&, std::vector<std::string>&) {}
+
+std::string CColladaFactory::getMaterialRendererName(const CColladaDatabase&, const char* effectName, const char*)
+{
+    return textOr(effectName);
+}
+
+void CColladaFactory::overrideSamplerState(const CColladaDatabase&, video::ITexture*, SSamplerOverride&) {}
+
+std::uint32_t CColladaFactory::selectTechnique(const CColladaDatabase&, const res::SRecord&,
+                                               const res::SRecord& selection)
+{
+    const res::SRecordTable rows = selection.table(0x18, 4);
+    for (std::uint32_t i = 0; i < rows.size(); ++i) {
+        const char* name = rows[i].string(0);
+        if (name && std::strcmp(name, "LowEnd") == 0)
+            return i;
+    }
+    return 0;
+}
+
+void CColladaFactory::getTechniqueSelection(const CColladaDatabase& database, const res::SRecord& effect,
+                                            const res::SRecord& selection, SPassSelection& out)
+{
+    out = SPassSelection();
+    if (selection.u32(0x28) == 0)
+        return;
+    const std::uint32_t row = selectTechnique(database, effect, selection);
+    const res::SRecordTable columns = selection.table(0x20, 4);
+    // The row's bytes are read only when the whole row lies in the image.
+    const res::SRecord bytes =
+        selection.relative(0x2C).advance(static_cast<std::uint32_t>(static_cast<std::uint64_t>(row) * columns.size()),
+                                         columns.size());
+    if (!bytes || row >= selection.table(0x18, 4).size())
+        return;
+    for (std::uint32_t c = 0; c < columns.size(); ++c) {
+        out.Names.push_back(textOr(columns[c].string(0)));
+        out.Techniques.push_back(bytes.u8(c));
+    }
+}
+
+boost::intrusive_ptr<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(
+    const CColladaDatabase&, video::IVideoDriver*, const res::SRecord&, const char*, const char*, CRootSceneNode*)
+{
+    return nullptr;
+}
+
+boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterial(const CColladaDatabase&, video::IVideoDriver*,
+                                                                       const res::SRecord&, CRootSceneNode*)
+{
+    return nullptr;
+}
+
+boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterialFromRenderer(
+    const CColladaDatabase&, video::IVideoDriver*, const boost::intrusive_ptr<video::CMaterialRenderer>&,
+    const res::SRecord&, CRootSceneNode*)
+{
+    return nullptr;
+}
+
+boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CColladaFactory::createVertexAttributeMap(
+    video::CMaterial*, std::uint32_t, const res::SRecord&, scene::CMeshBuffer*, bool)
+{
+    return nullptr;
+}
+
+CColladaFactory::SMeshBufferConfig CColladaFactory::getMeshVertexBufferConfig(const CColladaDatabase&,
+                                                                              const res::SRecord&)
+{
+    return SMeshBufferConfig();
+}
+
+CColladaFactory::SMeshBufferConfig CColladaFactory::getMeshIndexBufferConfig(const CColladaDatabase&,
+                                                                             const res::SRecord&)
+{
+    return SMeshBufferConfig();
+}
+
+CColladaFactory::SSkinnedBufferConfig CColladaFactory::getControllerBufferConfig(const CColladaDatabase&,
+                                                                                 const res::SRecord&)
+{
+    return SSkinnedBufferConfig();
+}
+
+CColladaFactory::SSkinnedBufferConfig CColladaFactory::getModularSkinBufferConfig(const CColladaDatabase&,
+                                                                                  const res::SRecord&)
+{
+    return SSkinnedBufferConfig();
+}
+
+CColladaFactory::SSkinnedBufferConfig CColladaFactory::getExtraBufferConfig(const CColladaDatabase&,
+                                                                            const res::SRecord&)
+{
+    return SSkinnedBufferConfig();
+}
+
+bool CColladaFactory::loadExternalFiles(const CColladaDatabase&) { return true; }
+
+std::uint32_t CColladaFactory::getExternalSceneFlags(const CColladaDatabase&, const CColladaDatabase&,
+                                                     std::uint32_t flags)
+{
+    return flags | 1u;
+}
+
+bool CColladaFactory::useSharedMeshBuffers(const CColladaDatabase&, const res::SRecord&) { return true; }
+bool CColladaFactory::getControllerBufferSwitch(const CColladaDatabase&, const res::SRecord&) { return true; }
+bool CColladaFactory::getModularSkinBufferSwitch(const CColladaDatabase&, const res::SRecord&) { return true; }
+bool CColladaFactory::getEmitterBufferSwitch(const CColladaDatabase&, const res::SRecord&) { return true; }
+bool CColladaFactory::mergeSingleInstanceNodes(const CColladaDatabase&, const res::SRecord&) { return true; }
+
+CColladaFactory::MeshPtr CColladaFactory::createMesh(const CColladaDatabase&, video::IVideoDriver*,
+                                                     const res::SRecord&)
+{
+    return nullptr;
+}
+
+CColladaFactory::MeshPtr CColladaFactory::createMorphingMesh(const CColladaDatabase&, video::IVideoDriver*,
+                                                             const res::SRecord&, CRootSceneNode*)
+{
+    return nullptr;
+}
+
+boost::intrusive_ptr<CSceneNode> CColladaFactory::createSceneNode(const CColladaDatabase& database,
+                                                                  const res::SRecord& node, bool*)
+{
+    return new CSceneNode(database, node);
+}
+
+CColladaFactory::NodePtr CColladaFactory::createBillboardSceneNode(const CColladaDatabase&, const res::SRecord&)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createCameraSceneNode(const CColladaDatabase&, const res::SRecord&)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createMeshSceneNode(const CColladaDatabase&, const MeshPtr&)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr&)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createModularSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr&)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createRootSceneNode(const CColladaDatabase&) { return nullptr; }
+
+CColladaFactory::MeshPtr CColladaFactory::createSkinnedMesh(const CColladaDatabase&, video::IVideoDriver*,
+                                                            const res::SRecord&, CRootSceneNode*)
+{
+    return nullptr;
+}
+
+boost::intrusive_ptr<IReferenceCounted> CColladaFactory::createLODSelector(const CColladaDatabase&,
+                                                                           const res::SRecord&)
+{
+    return nullptr;
+}
+
+CColladaFactory::MeshPtr CColladaFactory::createModularSkinnedMesh(const CColladaDatabase&, video::IVideoDriver*,
+                                                                   const res::SRecord&, CRootSceneNode*)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createCoronasSceneNode(const CColladaDatabase&, video::IVideoDriver*,
+                                                                 const res::SRecord&, CRootSceneNode*)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createCommandSceneNode(const CColladaDatabase&, video::IVideoDriver*,
+                                                                 const res::SRecord&)
+{
+    return nullptr;
+}
+
+boost::intrusive_ptr<IReferenceCounted> CColladaFactory::createAnimationPackage(const CColladaDatabase&,
+                                                                                const res::SRecord&)
+{
+    return nullptr;
+}
+
+CColladaFactory::AnimatorPtr CColladaFactory::createAnimator(const CColladaDatabase&, scene::ISceneNode*,
+                                                             const res::SRecord&)
+{
+    return nullptr;
+}
+
+boost::intrusive_ptr<CAnimationSet> CColladaFactory::createAnimationSet(const CColladaDatabase& database,
+                                                                        const res::SRecord& animationSet)
+{
+    const std::string folder = database.getResFile() ? folderOf(database.getResFile()->getPath()) : std::string();
+    boost::intrusive_ptr<CAnimationSet> set(new CAnimationSet);
+    const res::SRecordTable libraries = animationSet.table(0, 8);
+    for (std::uint32_t i = 0; i < libraries.size(); ++i) {
+        const char* name = libraries[i].string(4);
+        // Names come from the file: one that leaves the folder is refused and
+        // counts as a library that cannot be had.
+        if (!name || !io::isContainedName(name)) {
+            os::Printer::logf(3, "Scene database name refused: %s", textOr(name));
+            continue;
+        }
+        set->addAnimationLibrary((folder + "/" + name).c_str());
+    }
+    set->compile();
+    return set;
+}
+
+boost::intrusive_ptr<IReferenceCounted> CColladaFactory::createIKSolver(const CColladaDatabase&, const res::SRecord&)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createParticleSystemEmitterSceneNode(const CColladaDatabase&,
+                                                                               video::IVideoDriver*,
+                                                                               const res::SRecord&,
+                                                                               const res::SRecord&, CRootSceneNode*)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createGravityForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createWindForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createDeflectorForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::createVortexForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+{
+    return nullptr;
+}
+
+CColladaFactory::NodePtr CColladaFactory::resolveMaterialLight(const CColladaDatabase&, video::CMaterial*,
+                                                               std::uint16_t, std::uint32_t, const char* lightUrl)
+{
+    if (!lightUrl)
+        return nullptr;
+    const char* hash = std::strchr(lightUrl, '#');
+    const char* uid = hash ? hash + 1 : lightUrl;
+    CResFileManager* manager = CResFileManager::Inst;
+    IDevice* device = manager ? manager->getDevice() : nullptr;
+    scene::CSceneManager* sceneManager = device ? device->getSceneManager() : nullptr;
+    if (!sceneManager)
+        return nullptr;
+    NodePtr node = sceneManager->getSceneNodeFromUID(uid);
+    if (!node || node->getType() != scene::ESNT_LIGHT)
+        return nullptr;
+    return node;
+}
+
+CColladaFactory::NodePtr CColladaFactory::resolveRendererLight(const CColladaDatabase& database,
+                                                               video::CMaterialRenderer*, std::uint16_t parameter,
+                                                               std::uint32_t arrayIndex, const char* lightUrl)
+{
+    return resolveMaterialLight(database, nullptr, parameter, arrayIndex, lightUrl);
+}
+
+void CColladaFactory::getShaderHeader(const CColladaDatabase&, const res::SRecord&, const res::SRecord&,
+                                      const res::SRecord& pass, std::string& vertexHeader,
+                                      std::string& fragmentHeader)
+{
+    vertexHeader = textOr(pass.string(0x0C));
+    fragmentHeader = textOr(pass.string(0x18));
+    if (g_useColorCorrection) {
+        vertexHeader += "\n#define USE_COLOR_CORRECTION";
+        fragmentHeader += "\n#define USE_COLOR_CORRECTION";
+    }
+    fragmentHeader += "\n#ifndef SPLIT_ALPHA\n#define SPLIT_ALPHA\n#endif";
+    if (g_useMediumpPrecision) {
+        vertexHeader += "\n#define USE_MEDIUMP_PRECISION";
+        fragmentHeader += "\n#define USE_MEDIUMP_PRECISION";
+    }
+    if (g_maliGPU) {
+        vertexHeader += "\n#define MALI";
+        fragmentHeader += "\n#define MALI";
+    }
+}
+
+} // namespace collada
+} // namespace zanith
