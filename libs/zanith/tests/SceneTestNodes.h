@@ -147,6 +147,24 @@ public:
         return findClip(name);
     }
     std::int32_t findClip(const char* name) override { return std::string(name) == "run" ? 3 : -1; }
+    // The remaining clip operations answer a clip table of one empty clip;
+    // the optional operations keep the interface's defaults.
+    std::int32_t getClipCount() const override { return 1; }
+    float getClipStart(std::int32_t) const override { return 0.0f; }
+    float getClipEnd(std::int32_t) const override { return 0.0f; }
+    float getClipLength(std::int32_t) const override { return 0.0f; }
+    float getCurrentClipStart() const override { return 0.0f; }
+    float getCurrentClipEnd() const override { return 0.0f; }
+    float getCurrentClipLength() const override { return 0.0f; }
+    std::int32_t getCurrentClip() const override { return 0; }
+    const char* getClipName(std::int32_t) const override { return ""; }
+    void setLoop(bool loop) override { m_log->push_back(loop ? "loop on" : "loop off"); }
+    void setRange(float start, float end, bool) override
+    {
+        m_start = start;
+        m_end = end;
+    }
+    std::uint32_t getStateWord(int i) const { return m_stateWords[i]; }
 
 private:
     EventLog* m_log;

@@ -1,35 +1,50 @@
 #pragma once
 
-#include "zanith/IReferenceCounted.h"
+#include "zanith/scene/ITimelineController.h"
 
 namespace zanith {
 namespace collada {
 
-// Drives animation time. So far only its range and current time (in
-// milliseconds), which blenders refit; stepping, clips and events come with the
-// scene-node animator code.
-class CTimelineController : public IReferenceCounted
+// Drives animation time. So far it has no clip table: its one clip is its
+// range (in milliseconds), which blenders refit; stepping, clips and events
+// come with the scene-node animator code. Optional operations keep the
+// interface's defaults.
+class CTimelineController : public scene::ITimelineController
 {
 public:
-    float getCurrentTime() const { return m_currentTime; }
-    float getStart() const { return m_start; }
-    float getEnd() const { return m_end; }
-
-    void setCurrentTime(float time) { m_currentTime = time; }
+    // Without a clip table the only clip is the range.
+    void setCurrentClip(std::int32_t) override { m_currentTime = m_start; }
+    std::int32_t setCurrentClipByName(const char* name) override
+    {
+        const std::int32_t index = findClip(name);
+        if (index >= 0)
+            setCurrentClip(index);
+        return index;
+    }
+    std::int32_t findClip(const char*) override { return 0; }
+    std::int32_t getClipCount() const override { return 0; }
+    float getClipStart(std::int32_t) const override { return m_start; }
+    float getClipEnd(std::int32_t) const override { return m_end; }
+    float getClipLength(std::int32_t index) const override { return getClipEnd(index) - getClipStart(index); }
+    float getCurrentClipStart() const override { return getClipStart(0); }
+    float getCurrentClipEnd() const override { return getClipEnd(0); }
+    float getCurrentClipLength() const override { return getClipLength(0); }
+    std::int32_t getCurrentClip() const override { return 0; }
+    const char* getClipName(std::int32_t) const override { return ""; }
+    void setLoop(bool loop) override { m_loop = loop; }
+    bool isLooping() const override { return m_loop; }
     // Without a clip table the range is taken as given; moveToStart puts the
     // current time at the start.
-    void setRange(float start, float end, bool moveToStart)
+    void setRange(float start, float end, bool moveToStart) override
     {
         m_start = start;
         m_end = end;
         if (moveToStart)
-            m_currentTime = start;
+            setCurrentTime(start);
     }
 
 private:
-    float m_currentTime = 0;
-    float m_start = 0;
-    float m_end = 0;
+    bool m_loop = true;
 };
 
 } // namespace collada

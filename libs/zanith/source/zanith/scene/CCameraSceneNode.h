@@ -26,7 +26,7 @@ public:
     const core::CMatrix4& getViewMatrix() const override { return m_view; }
     void setTarget(const core::vector3df& target) override { m_target = target; }
     const core::vector3df& getTarget() const override { return m_target; }
-    ISceneNode* getTargetNode() const override { return nullptr; }
+    Ptr getTargetNode() const override { return nullptr; }
     void setUpVector(const core::vector3df& up) override { m_upVector = up; }
     const core::vector3df& getUpVector() const override { return m_upVector; }
     float getNearValue() const override { return m_near; }

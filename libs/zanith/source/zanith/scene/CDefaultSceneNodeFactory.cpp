@@ -1,9 +1,12 @@
 #include "zanith/scene/CDefaultSceneNodeFactory.h"
 
+#include "zanith/gui/IGUIFont.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/scene/CSceneCollisionManager.h"
 #include "zanith/scene/CSceneManager.h"
+#include "zanith/scene/CTextSceneNode.h"
 
 #include <cstring>
 
@@ -42,6 +45,11 @@ boost::intrusive_ptr<ISceneNode> CDefaultSceneNodeFactory::createSceneNode(std::
         node = camera;
         if (m_sceneManager)
             m_sceneManager->setActiveCamera(camera);
+    } else if (type == ESNT_TEXT) {
+        // Without a font it draws nothing until it is given one.
+        node = new CTextSceneNode(-1, nullptr,
+                                  m_sceneManager ? m_sceneManager->getSceneCollisionManager() : nullptr,
+                                  core::vector3df(0.0f, 0.0f, 0.0f), L"example", video::SColor(0x64FFFFFF));
     }
     if (node && parent)
         parent->addChild(node);

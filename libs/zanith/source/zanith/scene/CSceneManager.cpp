@@ -161,6 +161,9 @@ CSceneManager::CSceneManager(const boost::intrusive_ptr<video::IVideoDriver>& dr
 CSceneManager::~CSceneManager()
 {
     removeQueuedNodes();
+    // Holders of the collision manager (text nodes) may outlive the scene.
+    if (m_collisionManager)
+        m_collisionManager->detachSceneManager();
     m_collisionManager = nullptr;
     m_fourth = nullptr;
     m_fifth = nullptr;

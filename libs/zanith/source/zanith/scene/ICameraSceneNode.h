@@ -27,7 +27,7 @@ public:
     virtual void setTarget(const core::vector3df& target) = 0;
     virtual const core::vector3df& getTarget() const = 0;
     // The node the camera follows; null for cameras that follow none.
-    virtual ISceneNode* getTargetNode() const = 0;
+    virtual Ptr getTargetNode() const = 0;
     virtual void setUpVector(const core::vector3df& up) = 0;
     virtual const core::vector3df& getUpVector() const = 0;
     virtual float getNearValue() const = 0;

@@ -7,16 +7,47 @@
 namespace zanith {
 namespace scene {
 
-// The clock of an animator: time, clips, looping and speed. Animators forward
-// clip selection to it. Only the clip operations that animators call are
-// declared so far.
+// The clock of an animator: time, clips, a playback range, looping and speed.
+// Optional operations have neutral defaults; the clip operations are each
+// controller's own. The range and the state words are fields that readers may
+// take straight from the interface.
 class ITimelineController : public ITimeController
 {
 public:
+    // Called by controllers that report passing a clip's end.
+    using EventCallback = void (*)(ITimelineController* controller, void* userData);
+
+    virtual void setCurrentTime(float time) { m_currentTime = time; }
     virtual void setCurrentClip(std::int32_t index) = 0;
     // The clip's index, negative when no clip has the name.
     virtual std::int32_t setCurrentClipByName(const char* name) = 0;
     virtual std::int32_t findClip(const char* name) = 0;
+    virtual std::int32_t getClipCount() const = 0;
+    virtual float getClipStart(std::int32_t index) const = 0;
+    virtual float getClipEnd(std::int32_t index) const = 0;
+    virtual float getClipLength(std::int32_t index) const = 0;
+    virtual float getCurrentClipStart() const = 0;
+    virtual float getCurrentClipEnd() const = 0;
+    virtual float getCurrentClipLength() const = 0;
+    virtual std::int32_t getCurrentClip() const = 0;
+    virtual const char* getClipName(std::int32_t index) const = 0;
+    virtual void setLoop(bool loop) = 0;
+    virtual bool isLooping() const { return false; }
+    virtual void setSpeed(float speed) {}
+    virtual float getSpeed() const { return 1.0f; }
+    virtual void setRange(float start, float end, bool moveToStart) = 0;
+    // The animation's clip table, opaque here: its layout is the controller's affair.
+    virtual void setClipTable(const void* table) {}
+    virtual void setEventCallback(EventCallback callback, void* userData) {}
+
+    float getStart() const { return m_start; }
+    float getEnd() const { return m_end; }
+
+protected:
+    // Free for the implementations' own use.
+    std::uint32_t m_stateWords[2] = {0, 0};
+    float m_start = 0.0f;
+    float m_end = 0.0f;
 };
 
 } // namespace scene

@@ -177,6 +177,12 @@ public:
     // Screens and frames. Only screens 0 and 1 exist.
     virtual bool beginScene(std::int32_t screen);
     virtual bool endScene();
+    // Screen-space drawing between the two: begin2D keeps the world, view and
+    // projection transformations and sets those of 2D drawing, end2D restores
+    // them. Drivers that draw override both; here, as in the null driver, they
+    // only answer true.
+    virtual bool begin2D() { return true; }
+    virtual bool end2D() { return true; }
     void endFrame(std::uint32_t clearFlags);
     virtual void swapBuffers(std::uint32_t clearFlags);
     bool setScreenSize(std::int32_t screen, const core::dimension2di& size);
