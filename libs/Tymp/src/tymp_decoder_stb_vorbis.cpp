@@ -14,6 +14,11 @@ namespace {
 // The longest sound a stream may claim: more than 2^16 samples per coded byte
 // is no real Vorbis stream.
 constexpr std::int64_t kMaxSamplesPerByte = 1 << 16;
+// All of stb_vorbis's memory for one stream comes from an arena of this size.
+// Real streams need a few hundred kilobytes at most; a hostile setup header can
+// declare codebooks whose tables would take gigabytes and minutes to build, and
+// is refused once it outgrows the arena. Untouched pages cost nothing.
+constexpr std::size_t kArenaBytes = std::size_t(2) << 20;
 
 // A glibc cookie stream over the stream cursor: stb_vorbis's getc, fread, ftell
 // and fseek arrive at the adapters below (ftell as a seek of 0 from here).
@@ -262,8 +267,12 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, Stream
     m_file = fopencookie(streamCursor, "rb", io);
     if (!m_file)
         return;
+    m_arena = static_cast<char*>(TYMP_ALLOC(kArenaBytes, "DecoderStbVorbisCursor"));
+    if (!m_arena)
+        return;
+    const stb_vorbis_alloc arena{m_arena, int(kArenaBytes)};
     int error = 0;
-    m_vorbis = stb_vorbis_open_file(m_file, 0, &error, nullptr);
+    m_vorbis = stb_vorbis_open_file(m_file, 0, &error, &arena);
     if (!m_vorbis)
         return;
     const stb_vorbis_info info = stb_vorbis_get_info(m_vorbis);
@@ -285,6 +294,7 @@ DecoderStbVorbisCursor::~DecoderStbVorbisCursor()
 {
     if (m_vorbis)
         stb_vorbis_close(m_vorbis);
+    TympFree(m_arena);
     if (m_file)
         std::fclose(m_file);
 }

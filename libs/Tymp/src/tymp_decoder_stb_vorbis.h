@@ -35,6 +35,7 @@ public:
 private:
     std::FILE* m_file = nullptr; // a C stream over the stream cursor
     stb_vorbis* m_vorbis = nullptr;
+    char* m_arena = nullptr; // every allocation of m_vorbis
     std::int32_t m_currentFrame = 0;
     bool m_end = false;
 };

@@ -8,6 +8,13 @@
 namespace tymp {
 namespace {
 std::atomic<std::uint32_t> g_seed{1};
+
+// Pass and pick counts from the file that are negative never run out; counting
+// them down stops at the lowest value instead of wrapping into a positive count.
+std::int32_t CountDown(std::int32_t count)
+{
+    return count == std::numeric_limits<std::int32_t>::min() ? count : count - 1;
+}
 }
 
 void NativeRandom::SetSeed(std::uint32_t seed)
@@ -48,10 +55,10 @@ std::int32_t SequentialGroup::GetNext()
     m_savedPicks = m_picks;
     m_previousPosition = m_position;
     ++m_position;
-    --m_picks;
+    m_picks = CountDown(m_picks);
     if (m_position >= std::int32_t(m_elements.size())) {
         m_savedPasses = m_passes;
-        --m_passes;
+        m_passes = CountDown(m_passes);
         m_position = 0;
     }
     return m_elements[std::size_t(at)];
@@ -181,12 +188,12 @@ std::int32_t RandomGroup::GetNext()
             ReturnOldest();
     }
     m_savedPicks = m_picks;
-    --m_picks;
+    m_picks = CountDown(m_picks);
     m_savedPicksLeft = m_picksLeft;
-    --m_picksLeft;
+    m_picksLeft = CountDown(m_picksLeft);
     if (m_picksLeft == 0) {
         m_savedPasses = m_passes;
-        --m_passes;
+        m_passes = CountDown(m_passes);
         if (m_passes != 0)
             m_picksLeft = m_elementCount;
     }
@@ -395,17 +402,6 @@ void NativePlaylist::ResetGroups(bool keepPicks)
         group->Reset(keepPicks);
 }
 
-namespace {
-
-// A negative pass count from the file plays on; counting it down stops at the
-// lowest value instead of wrapping into a positive count.
-std::int32_t PassUsed(std::int32_t passesLeft)
-{
-    return passesLeft == std::numeric_limits<std::int32_t>::min() ? passesLeft : passesLeft - 1;
-}
-
-} // namespace
-
 const NativePlaylistElement* NativePlaylist::Next()
 {
     const std::int32_t count = std::int32_t(m_groups.size());
@@ -421,7 +417,7 @@ const NativePlaylistElement* NativePlaylist::Next()
             if (++m_currentGroup == count) {
                 m_currentGroup = 0;
                 m_savedPassesLeft = m_passesLeft;
-                m_passesLeft = PassUsed(m_passesLeft);
+                m_passesLeft = CountDown(m_passesLeft);
                 ResetGroups(true);
             }
             if (m_passesLeft == 0)
@@ -438,7 +434,7 @@ const NativePlaylistElement* NativePlaylist::Next()
                 break;
             if (attempt == count - 1) {
                 m_savedPassesLeft = m_passesLeft;
-                m_passesLeft = PassUsed(m_passesLeft);
+                m_passesLeft = CountDown(m_passesLeft);
                 ResetGroups(true);
                 m_savedGroup = m_currentGroup;
                 m_currentGroup = 0;

@@ -15,6 +15,14 @@ void ClearFade(NativeSegmentSlot& slot)
 {
     slot.delay = slot.fadeLength = slot.fadeFramesLeft = slot.gainStep = slot.gain = 0;
 }
+
+// Cues are any 32-bit frame numbers the file holds: a transition point made of
+// two of them is kept within 32 bits (a negative one schedules nothing).
+std::int32_t CueDifference(std::int32_t later, std::int32_t earlier)
+{
+    return std::int32_t(std::clamp<std::int64_t>(std::int64_t(later) - earlier, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
 }
 
 std::int32_t TympNativeSubDecoder::SaturatingFloatToInt(float value)
@@ -103,7 +111,7 @@ void TympNativeSubDecoder::ScheduleTransition(std::int32_t ruleIndex)
         ApplyTransition();
         return;
     }
-    transitionPoint = CueOf(mainSlot.segment, 2) - (next->startAtBeginning ? CueOf(next->segment, 1) : 0);
+    transitionPoint = CueDifference(CueOf(mainSlot.segment, 2), next->startAtBeginning ? CueOf(next->segment, 1) : 0);
 }
 
 void TympNativeSubDecoder::ApplyTransition()
@@ -146,7 +154,7 @@ void TympNativeSubDecoder::ApplyTransition()
             const NativePlaylistElement* next =
                 m_playlists ? m_playlists->PeekNextElement(music.nextPlaylist) : nullptr;
             if (next && next->startAtBeginning)
-                transitionPoint = CueOf(mainSlot.segment, 2) - CueOf(next->segment, 1);
+                transitionPoint = CueDifference(CueOf(mainSlot.segment, 2), CueOf(next->segment, 1));
             else if (next && incoming.playTail)
                 transitionPoint = CueOf(mainSlot.segment, 2);
         }

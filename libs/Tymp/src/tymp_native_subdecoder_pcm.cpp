@@ -6,6 +6,10 @@
 #include <limits>
 
 namespace tymp {
+namespace {
+constexpr std::int32_t cMaxEmptySegmentMoves = 64;
+}
+
 std::int32_t TympNativeSubDecoderPCM::SeekSegment(std::int32_t frame, NativeSegmentSlot& slot)
 {
     std::int64_t start = 0;
@@ -49,6 +53,10 @@ std::int32_t TympNativeSubDecoderPCM::Run(std::uint8_t* buffer, std::int32_t byt
     std::int64_t end = endByte();
     std::int32_t done = 0;
     bool stopped = false;
+    // Segments that give no bytes (empty, or lying past the end of the file)
+    // may follow one another only so many times in a row: a playlist that
+    // never runs out would otherwise move from one to the next for ever.
+    std::int32_t emptyMoves = 0;
     while (done < bytes) {
         std::int64_t want = bytes - done;
         bool cut = false;
@@ -76,7 +84,9 @@ std::int32_t TympNativeSubDecoderPCM::Run(std::uint8_t* buffer, std::int32_t byt
         }
         if (slot.state < 3)
             break;
-        if (got == 0 && !moved) {
+        if (got != 0)
+            emptyMoves = 0;
+        else if (!moved || ++emptyMoves > cMaxEmptySegmentMoves) {
             stopped = true;
             break;
         }

@@ -16,8 +16,9 @@
 
 // An Ogg Vorbis file of the samples (interleaved 16-bit), quality 0.4.
 // A comment count to write in place of the real one (damaged files).
+// A setup header to write in place of the real one (hostile files).
 inline Bytes EncodeVorbis(const std::vector<std::int16_t>& samples, int channels, int rate,
-                          std::int64_t forcedCommentCount = -1)
+                          std::int64_t forcedCommentCount = -1, const Bytes& forcedSetup = {})
 {
     Bytes out;
     vorbis_info info;
@@ -45,6 +46,10 @@ inline Bytes EncodeVorbis(const std::vector<std::int16_t>& samples, int channels
         headerComment.packet = commentBytes.data();
     }
     ogg_stream_packetin(&stream, &headerComment);
+    if (!forcedSetup.empty()) {
+        headerCode.packet = const_cast<unsigned char*>(forcedSetup.data());
+        headerCode.bytes = long(forcedSetup.size());
+    }
     ogg_stream_packetin(&stream, &headerCode);
     ogg_page page;
     auto emit = [&out](const ogg_page& p) {

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 using namespace tymp;
 
@@ -140,6 +147,57 @@ TEST(TympVorbis, AdaptersAndDamagedStreams)
         Bytes all = DecodeAll(cursor);
         EXPECT_LE(all.size(), std::size_t(6000 * 4)) << keep;
     }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TYMP_TESTS_SEE_ALLOCATIONS 1
+#endif
+#endif
+
+#ifdef TYMP_TESTS_SEE_ALLOCATIONS
+namespace {
+std::atomic<bool> g_noting{false};
+std::atomic<std::size_t> g_largestAllocation{0};
+void NoteAllocation(const volatile void*, std::size_t size)
+{
+    if (!g_noting)
+        return;
+    std::size_t seen = g_largestAllocation.load();
+    while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+void NoteFree(const volatile void*) {}
+}
+#endif
+
+TEST(TympVorbis, SetupMemoryIsBounded)
+{
+#ifndef TYMP_TESTS_SEE_ALLOCATIONS
+    GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+#else
+    // A setup header whose first codebook declares 2^24 - 1 sparse entries: its
+    // tables would take tens of megabytes (and 255 more such codebooks may follow).
+    const Bytes hostileSetup{0x05, 'v', 'o', 'r', 'b', 'i', 's', 0xFF, 0x42, 0x43, 0x56, 0x01, 0x00,
+                             0xFF, 0xFF, 0xFF, 0x02};
+    // The hooks stay installed (they cannot be removed); they note only while asked.
+    static const int hooks = __sanitizer_install_malloc_and_free_hooks(&NoteAllocation, &NoteFree);
+    ASSERT_NE(hooks, 0);
+    CodecFixture hostile(DecoderStbVorbisFactory(nullptr),
+                         EncodeVorbis(TestSignal(3000, 1), 1, 22050, -1, hostileSetup));
+    g_largestAllocation = 0;
+    g_noting = true;
+    EXPECT_EQ(hostile.NewCursor()->GetTrackParams().channels, 0);
+    g_noting = false;
+    EXPECT_LE(g_largestAllocation.load(), std::size_t(4) << 20);
+
+    // Real streams fit. (More than two channels are left out: libvorbisenc leaks
+    // a block of its set-up for them, which the leak checker reports.)
+    CodecFixture wide(DecoderStbVorbisFactory(nullptr), EncodeVorbis(TestSignal(4800, 2), 2, 48000));
+    DecoderCursorInterface* cursor = wide.NewCursor();
+    EXPECT_EQ(cursor->GetTrackParams().channels, 2);
+    EXPECT_EQ(DecodeAll(cursor).size(), std::size_t(4800 * 2 * 2));
+#endif
 }
 
 TEST(TympMusepack, DecodesAsLibmpcdecDoes)

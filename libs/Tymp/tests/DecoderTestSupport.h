@@ -121,14 +121,16 @@ inline std::vector<std::int16_t> TestSignal(int frames, int channels, unsigned s
 inline Bytes SamplesToBytes(const std::vector<std::int16_t>& samples)
 {
     Bytes b(samples.size() * 2);
-    std::memcpy(b.data(), samples.data(), b.size());
+    if (!b.empty())
+        std::memcpy(b.data(), samples.data(), b.size());
     return b;
 }
 
 inline std::vector<std::int16_t> BytesToSamples(const Bytes& bytes)
 {
     std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
 }
 

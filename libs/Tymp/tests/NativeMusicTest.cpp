@@ -70,6 +70,61 @@ TEST(NativeMusic, PlaylistProgressAndEnd)
     EXPECT_EQ(sub.GetState(), 0);
 }
 
+TEST(NativeMusic, EndlessPlaylistOfSilentSegmentsEnds)
+{
+    // A playlist that never runs out over a segment that can give no bytes
+    // ends the music instead of moving from one empty play to the next for ever.
+    struct Case {
+        const char* what;
+        std::uint32_t frames; // frames the segment record claims
+        std::vector<std::int32_t> cues;
+    };
+    const Case cases[] = {
+        {"exit cue before the entry cue", 20, {0, 10, 5, 5, 19}},
+        {"entry cue past the bytes the file holds", 400, {0, 100, 300, 350, 399}},
+    };
+    for (const Case& c : cases) {
+        NativeRig rig(1, 1, 2, {PcmSegment(Ramp(20), 1, c.cues)});
+        rig.containers.segments[0].frames = c.frames;
+        rig.containers.states = {0};
+        rig.playlists.Init(1);
+        rig.playlists.AddPlaylist(0, {0, -1});
+        rig.playlists.AddGroup({0, 0, 0, 0, -1, -1});
+        rig.playlists.AddPlaylistElement({0, 0, 0, 0, 0, 0, 1, 1});
+        rig.sub->SetState(0);
+        std::int32_t delivered = -1;
+        rig.Decode(100, &delivered);
+        EXPECT_EQ(delivered, 0) << c.what;
+        EXPECT_FALSE(rig.sub->HasData()) << c.what;
+    }
+}
+
+TEST(NativeMusic, TransitionPointsFromExtremeCues)
+{
+    // An exit cue at the lowest frame number less the next segment's entry cue:
+    // the transition point stays negative (none) instead of overflowing, both
+    // when a segment starts and when a state change is synchronised.
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+    NativeRig rig(1, 1, 2,
+                  {PcmSegment(Ramp(20), 1, {0, 10, kLowest, kLowest, 19}), PcmSegment(Ramp(20), 1, {0, 10, 15, 15, 19})});
+    rig.containers.states = {0, 1};
+    rig.playlists.Init(2);
+    for (std::int32_t p = 0; p < 2; ++p) {
+        rig.playlists.AddPlaylist(p, {0, 2});
+        rig.playlists.AddGroup({p, 0, 0, 0, 1, -1});
+        rig.playlists.AddPlaylistElement({p, 0, 0, p, 1, 0, 1, 1});
+    }
+    NativeTransitionRule rule{};
+    rule.synchronisation = 1;
+    rig.containers.rules = {rule};
+    rig.containers.transitions = {{{-1, 0}, {0, 0}}, {{-1, 0}, {-1, 0}}};
+    rig.sub->SetState(0);
+    EXPECT_LT(rig.sub->transitionPoint, 0);
+    rig.sub->SetState(1);
+    EXPECT_LT(rig.sub->transitionPoint, 0);
+    rig.Decode(100);
+}
+
 TEST(NativeMusic, StateChangesBySynchronisation)
 {
     struct Case {

@@ -60,6 +60,7 @@ TEST(TympNativePlaylists, SequenceTable)
         int steps;
         std::vector<std::int32_t> expected;
     };
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
     const Case cases[] = {
         {"one pass, endless picks", {0, 1, {{0, 0, 1, -1, {1, 1, 1}}}}, 4, {0, 1, 2, -1}},
         {"two passes, three picks", {0, 1, {{0, 0, 2, 3, {1, 1, 1}}}}, 4, {0, 1, 2, -1}},
@@ -74,6 +75,8 @@ TEST(TympNativePlaylists, SequenceTable)
         // A negative pass count plays on; the lowest one must not wrap.
         {"lowest pass count plays on", {0, std::numeric_limits<std::int32_t>::min(), {{0, 0, 1, -1, {1}}}}, 3,
          {0, 0, 0}},
+        {"lowest group counts play on", {0, 1, {{0, 0, kLowest, kLowest, {1}}}}, 3, {0, 0, 0}},
+        {"lowest random group counts play on", {0, 1, {{1, 0, kLowest, kLowest, {1}}}}, 3, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         auto built = Build({c.playlist});
