@@ -186,6 +186,24 @@ TEST(ImageFileLoaders, JPEGHeadersDataAndImages)
         ASSERT_FALSE(logger.lines.empty());
         EXPECT_EQ(logger.lines[0].first.rfind("JPEG FATAL ERROR", 0), 0u);
     }
+
+    // A frame header announcing 20000 x 20000 pixels is refused on both roads
+    // before anything is allocated.
+    Bytes huge = jpeg;
+    for (std::size_t i = 0; i + 8 < huge.size(); ++i)
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            huge[i + 5] = huge[i + 7] = 20000 >> 8;
+            huge[i + 6] = huge[i + 8] = 20000 & 0xFF;
+            break;
+        }
+    for (bool imageRoad : {false, true}) {
+        test::RecordingLogger logger;
+        STextureDesc refused;
+        EXPECT_FALSE(imageRoad ? bool(loader->loadImage(fileOf(huge, "huge.jpg").get()))
+                               : loader->loadHeader(fileOf(huge, "huge.jpg").get(), refused));
+        ASSERT_FALSE(logger.lines.empty()) << imageRoad;
+        EXPECT_EQ(logger.lines.back().first, "loading huge.jpg: requested texture size too large");
+    }
 }
 
 TEST(ImageFileLoaders, JPEGWriterQualityAndRefusals)

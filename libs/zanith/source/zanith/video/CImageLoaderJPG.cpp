@@ -27,6 +27,18 @@ namespace {
 
 constexpr std::uint32_t HeaderBytes = 4096;
 
+// The largest side accepted, as for PNG: a header of a few bytes may announce
+// a picture of gigabytes, which is refused before anything is allocated.
+constexpr std::uint32_t MaxSide = 16384;
+
+bool sidesWithinLimit(const jpeg_decompress_struct& info, io::IReadFile* file)
+{
+    if (info.image_width <= MaxSide && info.image_height <= MaxSide)
+        return true;
+    os::Printer::logf(3, "loading %s: requested texture size too large", file->getFileName());
+    return false;
+}
+
 // The bytes from the current position to the end of the file, or as many of
 // them as limit allows; empty when the read comes up short.
 std::vector<std::uint8_t> readRest(io::IReadFile* file, std::uint32_t limit = 0xFFFFFFFFu)
@@ -114,6 +126,8 @@ bool CImageLoaderJPG::loadHeader(io::IReadFile* file, STextureDesc& desc) const
         decoder = whole.get();
     }
     SJPEGDecoder& chosen = const_cast<SJPEGDecoder&>(*decoder);
+    if (!sidesWithinLimit(chosen.getInfo(), file))
+        return false;
     desc.Type = ETT_2D;
     desc.PixelFormat = formatOf(chosen.getInfo());
     desc.Layout = ETL_LINEAR;
@@ -168,6 +182,8 @@ boost::intrusive_ptr<CImage> CImageLoaderJPG::loadImage(io::IReadFile* file) con
     info.out_color_space = JCS_RGB;
     info.out_color_components = 3;
     info.do_fancy_upsampling = FALSE;
+    if (!sidesWithinLimit(info, file))
+        return nullptr;
     const std::uint64_t size = std::uint64_t(info.image_width) * 3 * info.image_height;
     if (!pixel_format::fitsIn32(size) || size == 0) {
         os::Printer::logf(3, "loading %s: requested texture size too large", file->getFileName());
