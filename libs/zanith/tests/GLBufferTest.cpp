@@ -21,47 +21,7 @@ using namespace zanith::video;
 
 namespace {
 
-class GLBufferTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        core::SSharedString::poolHook(true);
-        const char* why = nullptr;
-        if (!egl.make(why, 64, 64, true))
-            GTEST_SKIP() << why;
-        registry.StartThread();
-        driver = test::startGLDriver(egl);
-        ASSERT_NE(driver, nullptr);
-        fake.reset(new test::FakeGL());
-    }
-
-    void TearDown() override
-    {
-        fake.reset();
-        driver.reset();
-    }
-
-    // A buffer of size bytes over bytes (kept by the caller), or without client data.
-    boost::intrusive_ptr<CCommonGLDriver::CBuffer> makeBuffer(std::uint32_t size, void* bytes,
-                                                             std::uint8_t hostBuffers = 1,
-                                                             E_BUFFER_TYPE type = EBT_VERTEX)
-    {
-        IBuffer::SCreationParameters p;
-        p.Type = type;
-        p.Usage = EBU_STATIC;
-        p.Size = size;
-        p.ClientData = bytes;
-        p.HostBufferCount = hostBuffers;
-        return boost::static_pointer_cast<CCommonGLDriver::CBuffer>(driver->createBuffer(p));
-    }
-
-    brum::ThreadRegistry registry;
-    test::EGLTestContext egl;
-    test::RecordingLogger logger;
-    boost::intrusive_ptr<COpenGLES2Driver> driver;
-    std::unique_ptr<test::FakeGL> fake;
-};
+using GLBufferTest = test::GLDriverFixture;
 
 } // namespace
 

@@ -4,11 +4,19 @@
 // the graphics task queue that the main thread consumes in the program.
 
 #include "EGLTestContext.h"
+#include "FakeGL.h"
+#include "RecordingLogger.h"
 
 #include "brum/Task.h"
 #include "brum/TaskManager.h"
+#include "brum/ThreadRegistry.h"
 #include "zanith/TaskKinds.h"
+#include "zanith/core/SSharedString.h"
 #include "zanith/video/COpenGLES2Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace zanith {
 namespace test {
@@ -44,6 +52,52 @@ inline std::uint32_t drainGraphicsQueue()
     }
     return count;
 }
+
+// A started driver on a 64 x 64 test context with a recording GL table beside
+// it; skipped where no EGL context can be made. Queued graphics work left by a
+// test runs before the driver goes.
+class GLDriverFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core::SSharedString::poolHook(true);
+        const char* why = nullptr;
+        if (!egl.make(why, 64, 64, true))
+            GTEST_SKIP() << why;
+        registry.StartThread();
+        driver = startGLDriver(egl);
+        ASSERT_NE(driver, nullptr);
+        fake.reset(new FakeGL());
+    }
+
+    void TearDown() override
+    {
+        drainGraphicsQueue();
+        fake.reset();
+        driver.reset();
+    }
+
+    // A buffer of size bytes over bytes (kept by the caller), or without client data.
+    boost::intrusive_ptr<video::CCommonGLDriver::CBuffer> makeBuffer(std::uint32_t size, void* bytes,
+                                                                    std::uint8_t hostBuffers = 1,
+                                                                    video::E_BUFFER_TYPE type = video::EBT_VERTEX)
+    {
+        video::IBuffer::SCreationParameters p;
+        p.Type = type;
+        p.Usage = video::EBU_STATIC;
+        p.Size = size;
+        p.ClientData = bytes;
+        p.HostBufferCount = hostBuffers;
+        return boost::static_pointer_cast<video::CCommonGLDriver::CBuffer>(driver->createBuffer(p));
+    }
+
+    brum::ThreadRegistry registry;
+    EGLTestContext egl;
+    RecordingLogger logger;
+    boost::intrusive_ptr<video::COpenGLES2Driver> driver;
+    std::unique_ptr<FakeGL> fake;
+};
 
 } // namespace test
 } // namespace zanith

@@ -25,38 +25,9 @@ using namespace zanith::video;
 
 namespace {
 
-class GLGraphicsQueueTest : public ::testing::Test
+class GLGraphicsQueueTest : public test::GLDriverFixture
 {
 protected:
-    void SetUp() override
-    {
-        core::SSharedString::poolHook(true);
-        const char* why = nullptr;
-        if (!egl.make(why, 64, 64, true))
-            GTEST_SKIP() << why;
-        registry.StartThread();
-        driver = test::startGLDriver(egl);
-        ASSERT_NE(driver, nullptr);
-        fake.reset(new test::FakeGL());
-    }
-
-    void TearDown() override
-    {
-        test::drainGraphicsQueue();
-        fake.reset();
-        driver.reset();
-    }
-
-    boost::intrusive_ptr<CCommonGLDriver::CBuffer> makeBuffer(std::uint32_t size, void* bytes)
-    {
-        IBuffer::SCreationParameters p;
-        p.Type = EBT_VERTEX;
-        p.Usage = EBU_STATIC;
-        p.Size = size;
-        p.ClientData = bytes;
-        return boost::static_pointer_cast<CCommonGLDriver::CBuffer>(driver->createBuffer(p));
-    }
-
     // Runs work on a thread without a GL context while this (main) thread
     // drains the graphics queue, until the work has returned.
     template <class Work>
@@ -75,12 +46,6 @@ protected:
         worker.join();
         test::drainGraphicsQueue();
     }
-
-    brum::ThreadRegistry registry;
-    test::EGLTestContext egl;
-    test::RecordingLogger logger;
-    boost::intrusive_ptr<COpenGLES2Driver> driver;
-    std::unique_ptr<test::FakeGL> fake;
 };
 
 } // namespace
