@@ -9,6 +9,7 @@
 
 #include "brum/Fs.h"
 
+#include "FileSystemDriver.h"
 #include "RecordingLogger.h"
 #include "TempFolder.h"
 
@@ -25,27 +26,10 @@ using namespace zanith::video;
 
 namespace {
 
-class FileDriver : public IVideoDriver
+class FileDriver : public videotest::FileSystemDriver
 {
 public:
-    explicit FileDriver(io::IFileSystem* fileSystem)
-        : IVideoDriver(nullptr, new CNullShaderManager()), fileSystem(fileSystem)
-    {
-    }
-    io::IFileSystem* getFileSystem() const override { return fileSystem; }
-    void setViewPortImpl(const core::recti&) override {}
-    void clearBuffersImpl(std::uint32_t) override {}
-    boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& p) override
-    {
-        return new CNullDriver::CBuffer(this, p);
-    }
-    io::IFileSystem* fileSystem;
-
-protected:
-    void setTransformImpl(E_TRANSFORMATION_STATE, const core::CMatrix4&, const core::aabbox3df&,
-                          std::uint32_t) override
-    {
-    }
+    explicit FileDriver(io::IFileSystem* fileSystem) : FileSystemDriver(fileSystem, new CNullShaderManager()) {}
 };
 
 class CodeOnly : public IShaderCode

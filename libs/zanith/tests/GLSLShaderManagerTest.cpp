@@ -1,5 +1,6 @@
 #include "EGLTestContext.h"
 #include "FakeGLSL.h"
+#include "FileSystemDriver.h"
 #include "RecordingLogger.h"
 #include "TempFolder.h"
 
@@ -29,27 +30,10 @@ using namespace zanith::video;
 
 namespace {
 
-class ShaderDriver : public IVideoDriver
+class ShaderDriver : public videotest::FileSystemDriver
 {
 public:
-    explicit ShaderDriver(io::IFileSystem* fileSystem)
-        : IVideoDriver(nullptr, new CGLSLShaderManager()), fileSystem(fileSystem)
-    {
-    }
-    io::IFileSystem* getFileSystem() const override { return fileSystem; }
-    void setViewPortImpl(const core::recti&) override {}
-    void clearBuffersImpl(std::uint32_t) override {}
-    boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& p) override
-    {
-        return new CNullDriver::CBuffer(this, p);
-    }
-    io::IFileSystem* fileSystem;
-
-protected:
-    void setTransformImpl(E_TRANSFORMATION_STATE, const core::CMatrix4&, const core::aabbox3df&,
-                          std::uint32_t) override
-    {
-    }
+    explicit ShaderDriver(io::IFileSystem* fileSystem) : FileSystemDriver(fileSystem, new CGLSLShaderManager()) {}
 };
 
 // A file that reports more bytes than it can give.

@@ -1,4 +1,5 @@
 #include "FakeGLSL.h"
+#include "FileSystemDriver.h"
 #include "TempFolder.h"
 
 #include "zanith/TaskKinds.h"
@@ -36,27 +37,10 @@ struct QuietApp : brum::App
     bool OnEvent(const brum::CoreEvent&) override { return false; }
 };
 
-class ShaderDriver : public IVideoDriver
+class ShaderDriver : public videotest::FileSystemDriver
 {
 public:
-    explicit ShaderDriver(io::IFileSystem* fileSystem)
-        : IVideoDriver(nullptr, new CGLSLShaderManager()), fileSystem(fileSystem)
-    {
-    }
-    io::IFileSystem* getFileSystem() const override { return fileSystem; }
-    void setViewPortImpl(const core::recti&) override {}
-    void clearBuffersImpl(std::uint32_t) override {}
-    boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& p) override
-    {
-        return new CNullDriver::CBuffer(this, p);
-    }
-    io::IFileSystem* fileSystem;
-
-protected:
-    void setTransformImpl(E_TRANSFORMATION_STATE, const core::CMatrix4&, const core::aabbox3df&,
-                          std::uint32_t) override
-    {
-    }
+    explicit ShaderDriver(io::IFileSystem* fileSystem) : FileSystemDriver(fileSystem, new CGLSLShaderManager()) {}
 };
 
 brum::TaskManager& graphicsQueue() { return brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance; }
