@@ -18,14 +18,7 @@ float CExp2LookupTableGenerator::f(float x) const
 
 void CExp2LookupTableGenerator::generate(float* table, std::uint32_t n) const
 {
-    if (m_layout == ELTL_PLAIN) {
-        for (std::uint32_t i = 0; i < n; ++i)
-            table[i] = f(static_cast<float>(i) / static_cast<float>(n));
-        return;
-    }
-    fillValuesAndSlopes(
-        table, n, [this](std::uint32_t k, std::uint32_t h) { return f(static_cast<float>(k) / static_cast<float>(h)); },
-        f(1.0f));
+    fillFromFunction(table, n, [this](float x) { return f(x); }, f(1.0f));
 }
 
 void CExp2LookupTableGenerator::updateName()

@@ -17,14 +17,7 @@ float CExpLookupTableGenerator::f(float x) const
 
 void CExpLookupTableGenerator::generate(float* table, std::uint32_t n) const
 {
-    if (m_layout == ELTL_PLAIN) {
-        for (std::uint32_t i = 0; i < n; ++i)
-            table[i] = f(static_cast<float>(i) / static_cast<float>(n));
-        return;
-    }
-    fillValuesAndSlopes(
-        table, n, [this](std::uint32_t k, std::uint32_t h) { return f(static_cast<float>(k) / static_cast<float>(h)); },
-        f(1.0f));
+    fillFromFunction(table, n, [this](float x) { return f(x); }, f(1.0f));
 }
 
 void CExpLookupTableGenerator::updateName()

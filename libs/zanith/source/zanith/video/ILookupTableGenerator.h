@@ -50,6 +50,20 @@ protected:
     // in two. With exact, ":" and each parameter's float bits follow, so that
     // parameters differing only in their fractions name different tables.
     void buildName(const char* prefix, const float* parameters, std::uint32_t count, bool exact);
+    // The table of a function on [0, 1] in the generator's layout: plain
+    // samples f(i / n), or values f(k / h) with slopes and the end value.
+    template <class F>
+    void fillFromFunction(float* table, std::uint32_t n, F f, float end) const
+    {
+        if (m_layout == ELTL_PLAIN) {
+            for (std::uint32_t i = 0; i < n; ++i)
+                table[i] = f(static_cast<float>(i) / static_cast<float>(n));
+            return;
+        }
+        fillValuesAndSlopes(
+            table, n, [&f](std::uint32_t k, std::uint32_t h) { return f(static_cast<float>(k) / static_cast<float>(h)); },
+            end);
+    }
     // The values-and-slopes layout over value(k) for k < n / 2 and the end
     // value; n below 2 gives zeros.
     template <class F>
