@@ -16,6 +16,7 @@
 #include "zanith/video/IImageLoader.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/pixelFormat.h"
+#include "zanith/video/textureHeaderDefaults.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,18 +28,6 @@ namespace video {
 boost::intrusive_ptr<ITexture> genericAlphaTexture;
 
 namespace {
-
-// What every loadHeader starts from.
-STextureDesc defaultHeaderDescription()
-{
-    STextureDesc desc;
-    desc.Type = ETT_2D;
-    desc.PixelFormat = EPF_A8R8G8B8;
-    desc.Layout = ETL_LINEAR;
-    desc.Usage = 0;
-    desc.Width = desc.Height = desc.Depth = 1;
-    return desc;
-}
 
 bool startsWith(const std::string& text, const char* prefix)
 {

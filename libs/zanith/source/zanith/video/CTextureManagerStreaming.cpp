@@ -17,6 +17,7 @@
 #include "zanith/video/ITexturePolicySelector.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/pixelFormat.h"
+#include "zanith/video/textureHeaderDefaults.h"
 
 #include <algorithm>
 
@@ -24,16 +25,6 @@ namespace zanith {
 namespace video {
 
 namespace {
-
-STextureDesc defaultHeaderDescription()
-{
-    STextureDesc desc;
-    desc.Type = ETT_2D;
-    desc.PixelFormat = EPF_A8R8G8B8;
-    desc.Layout = ETL_LINEAR;
-    desc.Width = desc.Height = desc.Depth = 1;
-    return desc;
-}
 
 // floor(log2 v), -1 for 0, as an unsigned number.
 std::uint32_t floorLog2(std::uint32_t v)
