@@ -3,6 +3,7 @@
 // of the TGA and BMP files.
 
 #include "ImageTestFiles.h"
+#include "LibjpegDirect.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/video/CImage.h"
 #include "zanith/video/CImageLoaderBMP.h"
@@ -84,20 +85,7 @@ void BM_LibjpegDecode(benchmark::State& state)
     const Bytes& jpeg = files().jpeg;
     Bytes pixels(std::size_t(Side) * Side * 3);
     for (auto _ : state) {
-        jpeg_decompress_struct info;
-        jpeg_error_mgr error;
-        info.err = jpeg_std_error(&error);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&info);
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = pixels.data() + std::size_t(info.output_scanline) * Side * 3;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
+        bench::decodeWithLibjpeg(jpeg, pixels.data(), std::size_t(Side) * 3);
         benchmark::ClobberMemory();
     }
 }

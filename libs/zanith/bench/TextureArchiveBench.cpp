@@ -2,6 +2,7 @@
 // manager, beside libpng and libjpeg decoding the same files straight into memory.
 
 #include "ArchiveBuilders.h"
+#include "LibjpegDirect.h"
 #include "PngTestFiles.h"
 #include "ImageTestFiles.h"
 
@@ -11,8 +12,6 @@
 #include "zanith/video/SJPEGDecoder.h"
 
 #include <benchmark/benchmark.h>
-
-#include <jpeglib.h>
 
 #include <cstdio>
 #include <string>
@@ -115,20 +114,7 @@ void BM_LibpngLibjpegDirect(benchmark::State& state)
             png_image_free(&image);
         }
         for (const Bytes& jpeg : files.jpeg) {
-            jpeg_decompress_struct info;
-            jpeg_error_mgr error;
-            info.err = jpeg_std_error(&error);
-            jpeg_create_decompress(&info);
-            jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-            jpeg_read_header(&info, TRUE);
-            info.out_color_space = JCS_RGB;
-            jpeg_start_decompress(&info);
-            while (info.output_scanline < info.output_height) {
-                JSAMPROW row = pixels.data() + std::size_t(info.output_scanline) * Side * 3;
-                jpeg_read_scanlines(&info, &row, 1);
-            }
-            jpeg_finish_decompress(&info);
-            jpeg_destroy_decompress(&info);
+            bench::decodeWithLibjpeg(jpeg, pixels.data(), std::size_t(Side) * 3);
         }
         benchmark::ClobberMemory();
     }
