@@ -10,6 +10,7 @@
 #include "brum/ThreadRegistry.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/video/COpenGLES2Driver.h"
+#include "zanith/video/CTextureManager.h"
 #include "zanith/video/IQuery.h"
 #include "zanith/video/createOpenGLES2Driver.h"
 #include "zanith/video/pixelFormat.h"
@@ -437,6 +438,20 @@ TEST_F(GLDriverTest, TextureMapMarksLevelsOrReallocatesZeroedClientData)
     EXPECT_EQ(texture->getState().MapState, 1 << 5 | 1);
     EXPECT_FALSE(texture->getFlags() & ITexture::ETF_LEVEL0_MAPPED);
     texture->getState().MapState = 0;
+
+    // With reload on map the manager is asked first; a texture without a
+    // source still gets the zeroed block, and the manager's options are as before.
+    CTextureManager& manager = *driver->getTextureManager();
+    manager.setOptions(manager.getOptions() | ETMF_RELOAD_ON_MAP);
+    const std::uint32_t options = manager.getOptions();
+    texture->setClientData(nullptr, false, false);
+    logger.lines.clear();
+    ASSERT_NE(texture->callMapImpl(1, 0, 0), nullptr);
+    EXPECT_TRUE(logged("CTexture::mapImpl: reallocating client data", 2));
+    EXPECT_EQ(manager.getOptions(), options);
+    texture->getState().MapState = 0;
+    texture->getState().Flags &= ~ITexture::ETF_LEVEL0_MAPPED;
+    manager.setOptions(options & ~ETMF_RELOAD_ON_MAP);
 
     // With client data: the level is marked dirty; level 0 of face 0 is flagged.
     logger.lines.clear();

@@ -16,9 +16,7 @@ namespace {
 
 constexpr float Pi = 3.1415927f;
 constexpr float TwoPi = 6.2831855f;
-constexpr std::uint32_t MaskTexCoord0 = 1u << video::EVA_TEXCOORD0;
 constexpr std::uint32_t MaskNormal = 1u << video::EVA_NORMAL;
-constexpr std::uint32_t MaskColor0 = 1u << video::EVA_COLOR0;
 // Vertices that 16-bit indices can reach.
 constexpr std::uint64_t MaxIndexedVertices = 65536;
 

@@ -387,10 +387,13 @@ void* CCommonGLDriverBase::CTextureBase::mapImpl(std::uint32_t access, std::uint
     if (s.ClientData) {
         markLevelDirty(face, level, false);
     } else {
-        // Zeroed, so a texture whose data is gone uploads black rather than
-        // whatever the allocator left there.
-        setClientData(new std::uint8_t[getDataSize() ? getDataSize() : 1](), true, (s.Flags & ETF_ONLY_LEVEL0) != 0);
-        os::Printer::log("CTexture::mapImpl", "reallocating client data", 2);
+        reloadClientDataForMap();
+        if (!s.ClientData) {
+            // Zeroed, so a texture whose data is gone uploads black rather than
+            // whatever the allocator left there.
+            setClientData(new std::uint8_t[getDataSize() ? getDataSize() : 1](), true, (s.Flags & ETF_ONLY_LEVEL0) != 0);
+            os::Printer::log("CTexture::mapImpl", "reallocating client data", 2);
+        }
     }
     void* address = getFaceLevelData(face, level);
     s.MapState = static_cast<std::uint8_t>((access & 7) << 5 | 1);

@@ -342,6 +342,18 @@ std::uint32_t ITexture::getVideoMemorySize() const
     return size;
 }
 
+void ITexture::reloadClientDataForMap()
+{
+    CTextureManager* manager = m_state->Driver ? m_state->Driver->getTextureManager() : nullptr;
+    if (!manager || !(manager->getOptions() & ETMF_RELOAD_ON_MAP))
+        return;
+    const boost::intrusive_ptr<ITexture> held(this);
+    const std::uint32_t options = manager->getOptions();
+    manager->setOptions(options | ETMF_KEEP_CLIENT_DATA);
+    manager->loadTextureDataNow(held);
+    manager->setOptions(options);
+}
+
 void* ITexture::map(std::uint32_t access, std::uint32_t face, std::uint32_t level)
 {
     STextureState& s = *m_state;
@@ -360,17 +372,7 @@ void* ITexture::map(std::uint32_t access, std::uint32_t face, std::uint32_t leve
     {
         if (s.Flags & ETF_BOUND)
             return mapImpl(access & 0xFF, face, level);
-        // The manager may read the data again from the texture's source; the
-        // reloaded data must stay as client data for this map.
-        CTextureManager* manager = s.Driver ? s.Driver->getTextureManager() : nullptr;
-        if (manager && (manager->getOptions() & ETMF_RELOAD_ON_MAP))
-        {
-            const boost::intrusive_ptr<ITexture> held(this);
-            const std::uint32_t options = manager->getOptions();
-            manager->setOptions(options | ETMF_KEEP_CLIENT_DATA);
-            manager->loadTextureDataNow(held);
-            manager->setOptions(options);
-        }
+        reloadClientDataForMap();
         // Zeroed: the whole buffer is uploaded, not only the level written.
         if (!s.ClientData)
             setClientData(new std::uint8_t[getDataSize()](), true, s.Flags & ETF_ONLY_LEVEL0);

@@ -285,6 +285,9 @@ public:
     virtual void generateMipmapsImpl() {}
 
 protected:
+    // When the texture manager reloads on map, reads the texture's data from
+    // its source again and keeps it as client data for the map in progress.
+    void reloadClientDataForMap();
     // Start of face f in the client data.
     std::uint32_t getFaceOffset(std::uint32_t face) const;
     std::uint32_t getLevelOffset(std::uint32_t level) const;
