@@ -551,6 +551,20 @@ void CSceneManager::drawShadowQuad(video::IVideoDriver* driver)
     driver->drawFullScreenQuad(m_shadowColors[0], m_shadowColors[1], m_shadowColors[2], m_shadowColors[3]);
 }
 
+template <class Draw>
+void CSceneManager::drawCamerasAndLights(video::IVideoDriver* driver, bool clear, Draw draw)
+{
+    drawList(ERP_CAMERA, m_cameraList, clear, noExtra, draw);
+    updateGlobalParameters(driver);
+
+    if (m_lightList.size() >= 2)
+        sortLightList(m_lightList, 0xFFFFFFFFu);
+    const std::uint32_t maxLights = driver ? driver->getLimits().MaxDynamicLights : 0;
+    if (m_lightList.size() > maxLights)
+        m_lightList.resize(maxLights);
+    drawList(ERP_LIGHT, m_lightList, clear, lightLayerOf, draw);
+}
+
 // Shadow volumes draw into the stencil only, then one quad darkens what
 // they marked.
 template <class Draw>
@@ -571,15 +585,7 @@ void CSceneManager::drawShadowVolumes(video::IVideoDriver* driver, bool clear, D
 void CSceneManager::drawRegisteredListsA(video::IVideoDriver* driver, bool clear)
 {
     m_drawingLists = 1;
-    drawList(ERP_CAMERA, m_cameraList, clear, noExtra, drawRender);
-    updateGlobalParameters(driver);
-
-    if (m_lightList.size() >= 2)
-        sortLightList(m_lightList, 0xFFFFFFFFu);
-    const std::uint32_t maxLights = driver ? driver->getLimits().MaxDynamicLights : 0;
-    if (m_lightList.size() > maxLights)
-        m_lightList.resize(maxLights);
-    drawList(ERP_LIGHT, m_lightList, clear, lightLayerOf, drawRender);
+    drawCamerasAndLights(driver, clear, drawRender);
 
     if (m_solidList.size() >= 2)
         sortSolidList(m_solidList);
@@ -622,15 +628,7 @@ void CSceneManager::drawRegisteredListsA(video::IVideoDriver* driver, bool clear
 void CSceneManager::drawRegisteredListsB(video::IVideoDriver* driver)
 {
     m_drawingLists = 1;
-    drawList(ERP_CAMERA, m_cameraList, true, noExtra, drawCompiled);
-    updateGlobalParameters(driver);
-
-    if (m_lightList.size() >= 2)
-        sortLightList(m_lightList, 0xFFFFFFFFu);
-    const std::uint32_t maxLights = driver ? driver->getLimits().MaxDynamicLights : 0;
-    if (m_lightList.size() > maxLights)
-        m_lightList.resize(maxLights);
-    drawList(ERP_LIGHT, m_lightList, true, lightLayerOf, drawCompiled);
+    drawCamerasAndLights(driver, true, drawCompiled);
 
     if (m_solidList.size() >= 2)
         sortSolidList(m_solidList);

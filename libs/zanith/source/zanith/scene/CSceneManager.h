@@ -215,6 +215,10 @@ protected:
     // comes from extraOf, the draw from draw(node, renderData).
     template <class Entry, class Extra, class Draw>
     void drawList(std::uint32_t pass, std::vector<Entry>& list, bool clear, Extra extraOf, Draw draw);
+    // Cameras, the driver's global parameters, then the lights sorted and cut
+    // to the driver's dynamic-light limit: the start of both drawing orders.
+    template <class Draw>
+    void drawCamerasAndLights(video::IVideoDriver* driver, bool clear, Draw draw);
     template <class Draw>
     void drawShadowVolumes(video::IVideoDriver* driver, bool clear, Draw draw);
     void drawRenderTargetPass(IRenderTargetPass* pass);
