@@ -35,14 +35,27 @@ using MeshPtr = boost::intrusive_ptr<scene::IMesh>;
 // Node records this thread is building (a record's address names the file and
 // the node) and the nesting depth: content can make a node reference name its
 // own ancestor, LOD groups contain each other, or nest without end.
+// A file's records can also be shared by many parents (tables overlapping):
+// without cycles or depth such a file still multiplies into more nodes than it
+// could ever describe, so each outermost construction gets a budget of nodes
+// in proportion to the file's size.
 thread_local std::set<const std::uint8_t*> t_nodesUnderConstruction;
 thread_local std::uint32_t t_nodeDepth = 0;
+thread_local std::uint64_t t_nodeBudget = 0;
+constexpr std::uint64_t NodesPerRecord = 64;
 
 class SConstructionGuard
 {
 public:
-    explicit SConstructionGuard(const res::SRecord& node)
+    SConstructionGuard(const res::SRecord& node, const CResFile* file)
     {
+        if (t_nodeDepth == 0)
+            t_nodeBudget = NodesPerRecord * (file ? file->getContainer().getImageSize() / 80 + 1 : 1);
+        if (t_nodeBudget == 0) {
+            os::Printer::logf(3, "Scene node %s refused: the scene holds more nodes than its file describes",
+                              textOf(node.string(0)));
+            return;
+        }
         if (t_nodeDepth >= CColladaDatabase::MaxNodeDepth) {
             os::Printer::logf(3, "Scene node %s refused: nested deeper than %u", textOf(node.string(0)),
                               CColladaDatabase::MaxNodeDepth);
@@ -54,6 +67,7 @@ public:
         }
         m_data = node.getData();
         ++t_nodeDepth;
+        --t_nodeBudget;
     }
     ~SConstructionGuard()
     {
@@ -382,7 +396,7 @@ NodePtr CColladaDatabase::constructNode(video::IVideoDriver* driver, const res::
 {
     if (!record || !m_factory)
         return nullptr;
-    SConstructionGuard guard(record);
+    SConstructionGuard guard(record, m_resFile.get());
     if (!guard)
         return nullptr;
 
@@ -512,7 +526,10 @@ NodePtr CColladaDatabase::buildInstance(video::IVideoDriver* driver, std::uint32
         return built;
     }
     case 15: {
-        const res::SRecord controller = getLODSelector(data);
+        // A group naming another file was bound to that file's controller when
+        // the file was prepared; otherwise the slot refers into this file.
+        const char* file = data.string(0);
+        const res::SRecord controller = file && *file ? getLODSelector(data) : data.relative(104, 12);
         if (!root || !controller)
             return nullptr;
         createController(driver, controller, root);
@@ -536,7 +553,7 @@ void CColladaDatabase::constructLODGroup(video::IVideoDriver* driver, const res:
                                          scene::SLodNode& record, scene::CLODSceneNode& lod,
                                          CRootSceneNode* root) const
 {
-    SConstructionGuard guard(group);
+    SConstructionGuard guard(group, m_resFile.get());
     if (!guard)
         return;
     record.node = constructNode(driver, group.advance(8, CSceneNode::RecordSize), root);

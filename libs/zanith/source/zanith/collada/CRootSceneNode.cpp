@@ -33,6 +33,19 @@ namespace {
 // other as external files would otherwise open and build each other forever.
 thread_local std::set<const CResFile*> t_loadingExternalScenes;
 
+// Whether target is among the files that from depends on, directly or not.
+bool dependsOn(const CResFile* from, const CResFile* target, std::set<const CResFile*>& seen)
+{
+    if (from == target)
+        return true;
+    if (!seen.insert(from).second)
+        return false;
+    for (const auto& dependency : from->getDependencies())
+        if (dependsOn(dependency.get(), target, seen))
+            return true;
+    return false;
+}
+
 bool equalsNoCase(const char* a, const char* b) { return strcasecmp(a ? a : "", b ? b : "") == 0; }
 bool equals(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
 
@@ -202,8 +215,12 @@ void CRootSceneNode::loadExternalScenes(video::IVideoDriver* driver, std::uint32
             os::Printer::logf(3, "External file [%s] not found", name ? name : "");
             break;
         }
+        // Files that name each other would keep each other loaded for ever:
+        // a file the external one already depends on is not held back by it.
         const auto& dependencies = file->getDependencies();
-        if (std::find(dependencies.begin(), dependencies.end(), external.getResFile()) == dependencies.end())
+        std::set<const CResFile*> seen;
+        if (std::find(dependencies.begin(), dependencies.end(), external.getResFile()) == dependencies.end() &&
+            !dependsOn(external.getResFile().get(), file.get(), seen))
             file->addDependency(external.getResFile());
 
         const std::uint32_t externalFlags = factory->getExternalSceneFlags(m_database, external, flags);
