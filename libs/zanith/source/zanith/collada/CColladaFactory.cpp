@@ -46,6 +46,20 @@ std::string folderOf(const std::string& path)
 
 const char* textOr(const char* text) { return text ? text : ""; }
 
+// The folder of a loaded file as the texture manager names files: relative to
+// the data folder when it lies inside it (texture names are confined there).
+std::string textureFolderOf(io::IFileSystem& fileSystem, const std::string& path)
+{
+    std::string folder = fileSystem.getFileDir(path);
+    const std::string data = fileSystem.getFileDir(fileSystem.getAbsolutePath("x"));
+    if (!data.empty() && folder.size() > data.size() && folder.compare(0, data.size(), data) == 0 &&
+        (folder[data.size()] == '/' || folder[data.size()] == '\\'))
+        folder.erase(0, data.size() + 1);
+    else if (folder == data)
+        folder = ".";
+    return folder;
+}
+
 } // namespace
 
 CColladaFactory::AnimatorPtr CColladaFactory::createSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimationSet>&)
@@ -81,7 +95,7 @@ boost::intrusive_ptr<video::ITexture> CColladaFactory::loadTexture(const CCollad
     (void)(useImageLoadFlags(database, image) ? image.u32(0) : 0u);
     io::IFileSystem* fileSystem = driver->getFileSystem();
     if (fileSystem && database.getResFile()) {
-        const std::string folder = fileSystem->getFileDir(database.getResFile()->getPath());
+        const std::string folder = textureFolderOf(*fileSystem, database.getResFile()->getPath());
         if (auto texture = textures->getTexture((folder + "/" + fileName).c_str()))
             return texture;
     }
