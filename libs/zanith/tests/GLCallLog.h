@@ -71,9 +71,19 @@ struct GLCallLog
             glUniform4fv(l, n, v);
         };
         f.uniformMatrix4fv = [](GLint l, GLsizei n, GLboolean t, const GLfloat* v) {
-            add("uniformMatrix4fv %d", n);
+            add("uniformMatrix4fv %d %g %g %g %g", n, v[0], v[5], v[8], v[9]);
             glUniformMatrix4fv(l, n, t, v);
         };
+        f.uniformMatrix3fv = [](GLint l, GLsizei n, GLboolean t, const GLfloat* v) {
+            add("uniformMatrix3fv %d %g %g %g %g", n, v[0], v[4], v[6], v[8]);
+            glUniformMatrix3fv(l, n, t, v);
+        };
+        f.uniformMatrix2fv = [](GLint l, GLsizei n, GLboolean t, const GLfloat* v) {
+            add("uniformMatrix2fv %d %g %g %g %g", n, v[0], v[1], v[2], v[3]);
+            glUniformMatrix2fv(l, n, t, v);
+        };
+        f.uniform1fv = [](GLint l, GLsizei n, const GLfloat* v) { add("uniform1fv %d %g", n, v[0]); glUniform1fv(l, n, v); };
+        f.uniform1iv = [](GLint l, GLsizei n, const GLint* v) { add("uniform1iv %d %d", n, v[0]); glUniform1iv(l, n, v); };
         f.vertexAttrib4f = [](GLuint i, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
             add("vertexAttrib4f %u %g %g %g %g", i, x, y, z, w);
             glVertexAttrib4f(i, x, y, z, w);

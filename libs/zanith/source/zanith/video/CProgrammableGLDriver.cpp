@@ -611,7 +611,9 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(IShader* sh
                 const float v[2] = {nearPlane, farPlane};
                 glsl().uniform2fv(location, 1, v);
             } else if (type == ESPVT_INT2) {
-                const GLint v[2] = {static_cast<GLint>(nearPlane), static_cast<GLint>(farPlane)};
+                // Rounded: the planes come out a hair off their whole values, and
+                // truncation turned a near plane of 1 into 0.
+                const GLint v[2] = {static_cast<GLint>(std::lround(nearPlane)), static_cast<GLint>(std::lround(farPlane))};
                 glsl().uniform2iv(location, 1, v);
             }
         } else if (semantic == 105 || semantic == 106) {
