@@ -544,3 +544,40 @@ TEST_F(GLStateDrawTest, MultiPassDrawsCopyEachPassStatesAndRestoreStatesReissues
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GLStateDrawTest, TwoDModeDrawsScreenRectanglesAndRestoresTheTransforms)
+{
+    makeMaterial();
+    core::CMatrix4 view;
+    view.setTranslation(core::vector3df(1, 2, 3));
+    driver->setTransform(ETS_VIEW, view);
+    const core::CMatrix4 projection = driver->getTransform(ETS_PROJECTION);
+    ASSERT_FALSE(driver->isFeatureEnabled(IVideoDriver::EVDF_BATCHING));
+    ASSERT_TRUE(driver->begin2D());
+    EXPECT_TRUE(driver->isFeatureEnabled(IVideoDriver::EVDF_BATCHING));
+    EXPECT_TRUE(driver->getTransform(ETS_VIEW).isIdentity());
+    EXPECT_FLOAT_EQ(driver->getTransform(ETS_PROJECTION)[0], 2.0f / 64.0f);
+
+    driver->setMaterial(material, nullptr);
+    clearTo(0xFF000000u);
+    const SColor red[4] = {SColor(0xFF0000FFu), SColor(0xFF0000FFu), SColor(0xFF0000FFu), SColor(0xFF0000FFu)};
+    // Top-left quadrant, clipped to its top-left 16 × 16 pixels.
+    const core::recti clip(0, 0, 16, 16);
+    driver->draw2DImageImpl(core::recti(0, 0, 32, 32), core::recti(0, 0, 0, 0), red, &clip);
+    // Nothing is left of a rectangle outside the clip.
+    const core::recti away(40, 40, 50, 50);
+    driver->draw2DImageImpl(core::recti(0, 0, 32, 32), core::recti(0, 0, 0, 0), red, &away);
+    driver->flushBatch();
+    EXPECT_EQ(probe(8, 8), 0xFF0000FFu);
+    EXPECT_EQ(probe(24, 24), 0xFF000000u);
+    EXPECT_EQ(probe(45, 45), 0xFF000000u);
+
+    ASSERT_TRUE(driver->end2D());
+    EXPECT_FALSE(driver->isFeatureEnabled(IVideoDriver::EVDF_BATCHING));
+    EXPECT_EQ(driver->getTransform(ETS_VIEW), view);
+    EXPECT_EQ(driver->getTransform(ETS_PROJECTION), projection);
+}
+
+} // namespace
