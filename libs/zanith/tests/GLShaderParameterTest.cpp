@@ -378,3 +378,21 @@ TEST_F(GLShaderParameterTest, LightPositionsAndColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GLShaderParameterTest, GlobalValuesComeFromTheManagerAndUnknownIdsAreSkipped)
+{
+    const std::uint16_t fog = driver->getFirstFogParameterId();
+    ASSERT_NE(fog, 0xFFFF);
+    boost::intrusive_ptr<TableShader> shader(new TableShader({uniform(50, ESPVT_FLOAT4), uniform(50, ESPVT_FLOAT4)}));
+    const CMaterialRenderer::SBinding bindings[2] = {{SShaderParameterID(0, 0), fog}, {SShaderParameterID(0, 1), 0x7FFF}};
+    gl->clear();
+    EXPECT_EQ(driver->commitGlobalParameters(shader.get(), driver->getGlobalMaterialParameterManager(), bindings,
+                                             bindings + 2, nullptr, nullptr, 3),
+              3u);
+    // The default fog colour, bytes 255, 0, 128, 255.
+    EXPECT_EQ(gl->calls, (std::vector<std::string>{"uniform4fv 1 1 0 0.501961 1"}));
+}
+
+} // namespace
