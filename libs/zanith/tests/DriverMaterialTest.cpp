@@ -508,10 +508,14 @@ TEST(DriverIrradiance, ManagerOnlyForDriversWithoutTheLowTypeBits)
     struct Probe : irradiance::CIrradianceManager
     {
         Probe() : CIrradianceManager(nullptr) {}
-        void getIrradiance(const core::vector3df& point, core::vector4df* six, core::vector3df* three) override
+        void getIrradianceConstants(const core::vector3df& point, float*, float*, float*, float*, float*,
+                                    float* bb, float*, float*, float*) override
         {
             asked = point;
-            six[5] = core::vector4df(1, 2, 3, 4);
+            bb[0] = 1;
+            bb[1] = 2;
+            bb[2] = 3;
+            bb[3] = 4;
         }
         core::vector3df asked;
     };
