@@ -164,7 +164,7 @@ protected:
     {
         driver->createBatchRing(vertexBytes, indexBytes);
         for (auto& batch : driver->m_batchRing)
-            batch->vertexStride = 12;
+            batch->stride = 12;
         baker->batchMaterial = batchMaterial;
         driver->setFeatureEnabled(IVideoDriver::EVDF_BATCHING, true);
         driver->setMaterial(material, map);
@@ -405,7 +405,7 @@ TEST_F(DriverMaterialTest, AFullBatchIsFlushedBeforeTheNextAppend)
     EXPECT_EQ(baker->lastDestination.FirstVertex, 0u);
 
     // A next batch laid out otherwise is handed to the handler.
-    driver->getCurrentBatch()->usedStreams = {0, 3};
+    driver->getCurrentBatch()->declaredAttributes = {0, 3};
     driver->flushBatchImpl();
     EXPECT_TRUE(driver->getFlags() & IVideoDriver::EF_BATCH_FORMAT_CHANGED);
     driver->setMaterial(material, map);
