@@ -169,6 +169,9 @@ TEST_F(GenericBakerTest, BakedMaterialIsMadeOnceAndFollowsItsSource)
     ASSERT_NE(batch, 0xFFFF);
     ASSERT_TRUE(material->setParameter(color, 0u, core::vector4df(1, 2, 3, 4)));
     ASSERT_TRUE(material->setParameter(batch, 0u, core::vector4df(9, 9, 9, 9)));
+    core::CMatrix4 shift;
+    shift.setTranslation(core::vector3df(3, 0, 0));
+    ASSERT_TRUE(material->setParameter(source->getParameterID("u_texmat"), shift));
 
     boost::intrusive_ptr<CGenericBaker> baker(new CGenericBaker(shader.get()));
     EXPECT_TRUE(baker->hasPerBatchParameters());
@@ -193,6 +196,14 @@ TEST_F(GenericBakerTest, BakedMaterialIsMadeOnceAndFollowsItsSource)
     EXPECT_EQ(value, core::vector4df(1, 2, 3, 4));
     ASSERT_TRUE(baked->getParameter(bakedRenderer.getParameterID("u_batch"), 0u, value));
     EXPECT_NE(value, core::vector4df(9, 9, 9, 9));
+    // Matrices are copied into blocks of the baked material's own.
+    core::CMatrix4 matrix;
+    ASSERT_TRUE(baked->getParameter(bakedRenderer.getParameterID("u_texmat"), matrix));
+    EXPECT_EQ(matrix.getTranslation(), core::vector3df(3, 0, 0));
+    shift.setTranslation(core::vector3df(6, 0, 0));
+    ASSERT_TRUE(material->setParameter(source->getParameterID("u_texmat"), shift));
+    ASSERT_TRUE(baked->getParameter(bakedRenderer.getParameterID("u_texmat"), matrix));
+    EXPECT_EQ(matrix.getTranslation(), core::vector3df(3, 0, 0));
 
     // Later calls: the same object, the new values, the source's pass state.
     ASSERT_TRUE(material->setParameter(color, 0u, core::vector4df(5, 6, 7, 8)));

@@ -15,6 +15,7 @@
 #include "zanith/video/SShaderParameterDef.h"
 #include "zanith/video/SShaderParameterTypeInspection.h"
 #include "zanith/video/SShaderVertexAttributeDef.h"
+#include "zanith/video/shaderParameterValues.h"
 
 #include <cstring>
 #include <set>
@@ -232,7 +233,6 @@ boost::intrusive_ptr<CMaterial> CGenericBaker::getBakedMaterial(CMaterial* sourc
                 perBatch.insert(defs[i].getName());
     }
     CMaterialRenderer& bakedRenderer = *m_bakedMaterial->getMaterialRenderer();
-    m_bakedMaterial->releaseParameterValues();
     for (std::uint16_t p = 0; p < bakedRenderer.getParameterCount(); ++p) {
         const SShaderParameterDef* to = bakedRenderer.getParameterDef(p);
         if (!to || !to->getName() || perBatch.count(to->getName()))
@@ -244,10 +244,14 @@ boost::intrusive_ptr<CMaterial> CGenericBaker::getBakedMaterial(CMaterial* sourc
             continue;
         const std::uint32_t bytes =
             std::uint32_t(to->ArraySize) * detail::SShaderParameterTypeInspection::ValueTypeSize[to->ValueType];
+        // Textures and matrices are held through the block: the old ones are
+        // let go, the copied ones taken (matrices get blocks of their own).
+        m_bakedMaterial->releaseParameterValue(p);
         std::memcpy(m_bakedMaterial->getParameterBlock() + to->Index, source->getParameterBlock() + def->Index,
                     bytes);
+        if (!detail::adoptCopiedElements(*to, m_bakedMaterial->getParameterBlock()))
+            os::Printer::log("no memory to copy a matrix of material parameter", to->getName(), 2);
     }
-    m_bakedMaterial->grabParameterValues();
     m_bakedMaterial->setParametersDirty();
     return m_bakedMaterial;
 }
