@@ -164,7 +164,7 @@ protected:
     {
         driver->createBatchRing(vertexBytes, indexBytes);
         for (auto& batch : driver->m_batchRing)
-            batch->vertexStride = 12;
+            batch->stride = 12;
         baker->batchMaterial = batchMaterial;
         driver->setFeatureEnabled(IVideoDriver::EVDF_BATCHING, true);
         driver->setMaterial(material, map);
@@ -405,7 +405,7 @@ TEST_F(DriverMaterialTest, AFullBatchIsFlushedBeforeTheNextAppend)
     EXPECT_EQ(baker->lastDestination.FirstVertex, 0u);
 
     // A next batch laid out otherwise is handed to the handler.
-    driver->getCurrentBatch()->usedStreams = {0, 3};
+    driver->getCurrentBatch()->declaredAttributes = {0, 3};
     driver->flushBatchImpl();
     EXPECT_TRUE(driver->getFlags() & IVideoDriver::EF_BATCH_FORMAT_CHANGED);
     driver->setMaterial(material, map);
@@ -508,10 +508,14 @@ TEST(DriverIrradiance, ManagerOnlyForDriversWithoutTheLowTypeBits)
     struct Probe : irradiance::CIrradianceManager
     {
         Probe() : CIrradianceManager(nullptr) {}
-        void getIrradiance(const core::vector3df& point, core::vector4df* six, core::vector3df* three) override
+        void getIrradianceConstants(const core::vector3df& point, float*, float*, float*, float*, float*,
+                                    float* bb, float*, float*, float*) override
         {
             asked = point;
-            six[5] = core::vector4df(1, 2, 3, 4);
+            bb[0] = 1;
+            bb[1] = 2;
+            bb[2] = 3;
+            bb[3] = 4;
         }
         core::vector3df asked;
     };

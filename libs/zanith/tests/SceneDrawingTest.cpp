@@ -269,6 +269,9 @@ TEST(SceneDrawing, CompilationDrawsThroughTheCompilingSlotsIntoTheCompilerDriver
     {
         void runPasses() override { events->push_back("run passes"); }
         video::IVideoDriver* getDriver() override { return driver; }
+        void onSegmentCompiled(scene::SSegmentCompileInfo&) override {}
+        void onEndOfBatch() override {}
+        void onStartOfBatch() override {}
         video::IVideoDriver* driver;
         EventLog* events;
     };

@@ -1,35 +1,43 @@
 #pragma once
 
-#include "zanith/IReferenceCounted.h"
-#include "zanith/core/vector3d.h"
-#include "zanith/core/vector4d.h"
+#include "zanith/irradiance/IIrradianceManager.h"
+#include "zanith/irradiance/SIrradianceSample.h"
+#include "zanith/irradiance/SIrradianceVolume.h"
+
+#include <memory>
+#include <vector>
 
 namespace zanith {
-class IDevice;
-
+namespace io {
+class IReadFile;
+}
 namespace irradiance {
 
-// Answers the irradiance at a point as the nine shader values the driver
-// commits. Until irradiance volumes are loaded it has none and answers zero
-// everywhere.
-class CIrradianceManager : public IReferenceCounted
+// Irradiance volumes read from irradiance files, sampled trilinearly and
+// chosen, blended or averaged by the flags.
+class CIrradianceManager : public IIrradianceManager
 {
 public:
-    explicit CIrradianceManager(IDevice* device) : m_device(device) {}
+    static constexpr std::uint32_t Magic = 0x5368494D;
+    static constexpr std::uint32_t Version = 2;
 
-    // Six four-component values followed by three three-component values.
-    virtual void getIrradiance(const core::vector3df& point, core::vector4df* six, core::vector3df* three)
-    {
-        for (int i = 0; i < 6; ++i)
-            six[i] = core::vector4df();
-        for (int i = 0; i < 3; ++i)
-            three[i] = core::vector3df();
-    }
+    explicit CIrradianceManager(IDevice* device);
+    ~CIrradianceManager() override;
 
-    IDevice* getDevice() const { return m_device; }
+    // Appends the volumes of the file (opened through the device's file
+    // system), every box moved by offset. Volumes already loaded stay. False
+    // when the file was refused or ended early; volumes read whole before a
+    // fault are kept.
+    bool load(const char* fileName, const core::vector3df& offset = core::vector3df(0, 0, 0));
+    bool load(io::IReadFile* file, const core::vector3df& offset = core::vector3df(0, 0, 0));
+
+    void getIrradianceConstants(const core::vector3df& point, float* ar, float* ag, float* ab, float* br, float* bg,
+                                float* bb, float* c, float* direction, float* vector) override;
+    virtual SIrradianceSample getIrradiance(const core::vector3df& point);
+    virtual const std::vector<std::unique_ptr<SIrradianceVolume>>& getVolumes() const { return m_volumes; }
 
 private:
-    IDevice* m_device;
+    std::vector<std::unique_ptr<SIrradianceVolume>> m_volumes;
 };
 
 } // namespace irradiance

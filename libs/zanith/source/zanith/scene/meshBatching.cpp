@@ -2,6 +2,7 @@
 
 #include "Memory/CustomAlloc.h"
 #include "zanith/os/Printer.h"
+#include "zanith/scene/CMeshBuffer.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CMaterialRenderer.h"
@@ -16,6 +17,7 @@
 #include "zanith/video/SShaderParameterDef.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -573,6 +575,276 @@ std::uint32_t batchIndices(const video::CPrimitiveStream& source, std::uint32_t 
     }
     target.IndexBuffer->unmap();
     return static_cast<std::uint32_t>(end - out);
+}
+
+namespace {
+
+// Signed integer of (value - centre) / scale, truncated toward zero, held to
+// the type's range (NaN gives 0).
+std::int32_t quantise(float value, std::int32_t limit)
+{
+    if (!(value == value))
+        return 0;
+    const float t = std::trunc(value);
+    if (t > float(limit))
+        return limit;
+    if (t < -float(limit))
+        return -limit;
+    return static_cast<std::int32_t>(t);
+}
+
+bool quantisable(std::uint32_t attribute)
+{
+    return attribute == video::EVA_POSITION || attribute == video::EVA_NORMAL ||
+           (attribute >= video::EVA_TEXCOORD0 && attribute <= video::EVA_TEXCOORD0 + 3u);
+}
+
+} // namespace
+
+bool quantizeMeshBuffer(boost::intrusive_ptr<CMeshBuffer>& out, const CMeshBuffer& source,
+                        const std::uint8_t (&targetTypes)[30], video::IVideoDriver* driver)
+{
+    const video::CVertexStreams* from = source.VertexStreams.get();
+    if (!from || !driver) {
+        os::Printer::log("Cannot quantize a mesh buffer without vertex streams or driver", 2);
+        return false;
+    }
+    const std::uint32_t vertexCount = from->vertexCount;
+
+    // Where each record goes: its type, component count and place.
+    struct SPlace
+    {
+        std::uint16_t valueType = 0;
+        std::uint16_t componentCount = 0;
+        std::uint32_t buffer = 0;
+        std::uint32_t offset = 0;
+        bool convert = false;
+    };
+    struct SNewBuffer
+    {
+        const video::IBuffer* source = nullptr;
+        std::uint32_t alignment = 4;
+        std::uint32_t stride = 0;
+        boost::intrusive_ptr<video::IBuffer> buffer;
+    };
+    std::vector<SPlace> places(from->streams.size());
+    std::vector<SNewBuffer> buffers;
+    const auto* sizes = video::detail::SVertexAttributeTypeInspection::ValueTypeSize;
+    for (std::size_t r = 0; r < from->streams.size(); ++r) {
+        const video::SVertexStream& record = from->streams[r];
+        const std::uint32_t a = record.attributeId;
+        if (!record.buffer || a >= 30 || record.valueType >= video::EVAVT_COUNT)
+            continue;
+        SPlace& place = places[r];
+        const std::uint8_t wanted = targetTypes[a];
+        place.valueType = wanted == 255 ? record.valueType : wanted;
+        place.componentCount = record.componentCount;
+        place.convert = place.valueType != record.valueType;
+        if (place.convert) {
+            // Only what the decode block and the readers can describe: float
+            // sources, 16-bit targets (8-bit too for normals).
+            const bool typeOk = wanted == video::EVAVT_SHORT || (a == video::EVA_NORMAL && wanted == video::EVAVT_BYTE);
+            const std::uint32_t set = a - video::EVA_TEXCOORD0;
+            const bool decodeOk = a == video::EVA_POSITION || a == video::EVA_NORMAL || set < from->texCoordCount;
+            if (!quantisable(a) || record.valueType != video::EVAVT_FLOAT || !typeOk || !decodeOk ||
+                record.componentCount > 3 || (a != video::EVA_POSITION && a != video::EVA_NORMAL &&
+                                              record.componentCount < 2)) {
+                os::Printer::logf(2, "Cannot quantize stream %s to value type %u", getVertexAttributeName(a),
+                                  unsigned(wanted));
+                return false;
+            }
+            if (a == video::EVA_NORMAL)
+                place.componentCount = std::min<std::uint16_t>(record.componentCount, 3);
+            else if (a != video::EVA_POSITION)
+                place.componentCount = 2;
+        }
+        std::size_t b = 0;
+        while (b < buffers.size() && buffers[b].source != record.buffer.get())
+            ++b;
+        if (b == buffers.size()) {
+            buffers.emplace_back();
+            buffers.back().source = record.buffer.get();
+        }
+        SNewBuffer& target = buffers[b];
+        const std::uint32_t size = sizes[place.valueType];
+        const std::uint32_t alignment = std::max<std::uint32_t>(size, 4);
+        target.alignment = std::max(target.alignment, alignment);
+        place.buffer = static_cast<std::uint32_t>(b);
+        place.offset = roundUp(target.stride, alignment);
+        target.stride = place.offset + place.componentCount * size;
+    }
+    for (SNewBuffer& target : buffers) {
+        target.stride = roundUp(target.stride, target.alignment);
+        const std::uint64_t bytes = std::uint64_t(vertexCount) * target.stride;
+        if (bytes > 0xFFFFFFFFu || target.stride > 0xFFFF) {
+            os::Printer::logf(2, "Cannot quantize %u vertices of %u bytes", vertexCount, target.stride);
+            return false;
+        }
+        void* block = ZanithAlloc(bytes ? static_cast<std::size_t>(bytes) : 1, 0);
+        if (!block)
+            return false;
+        std::memset(block, 0, static_cast<std::size_t>(bytes));
+        video::IBuffer::SCreationParameters p;
+        p.Type = video::EBT_VERTEX;
+        p.Usage = target.source->getUsage();
+        p.Size = static_cast<std::uint32_t>(bytes);
+        p.ClientData = block;
+        p.InitialState = video::IBuffer::EBS_OWNS_CLIENT_DATA;
+        p.HostBufferCount = 1;
+        target.buffer = driver->createBuffer(p);
+        if (!target.buffer) {
+            ZanithFree(block);
+            return false;
+        }
+    }
+
+    // The source's decode values stay with the attributes that are copied.
+    const bool hasTable = from->scaleOffset.size() >= (from->texCoordCount + 1u) * 6u;
+    boost::intrusive_ptr<video::CVertexStreams> streams(new video::CVertexStreams(
+        vertexCount, from->attributeMask, from->texCoordCount, nullptr, hasTable ? from->scaleOffset.data() : nullptr));
+    streams->flags = from->flags;
+    for (std::size_t r = 0; r < from->streams.size(); ++r) {
+        const video::SVertexStream& in = from->streams[r];
+        const std::uint32_t a = in.attributeId;
+        if (!in.buffer || a >= 30 || in.valueType >= video::EVAVT_COUNT)
+            continue;
+        const SPlace& place = places[r];
+        SNewBuffer& target = buffers[place.buffer];
+        const std::uint32_t inBytes = in.componentCount * sizes[in.valueType];
+        const std::uint32_t outBytes = place.componentCount * sizes[place.valueType];
+        if (vertexCount && !covers(in, 0, vertexCount, inBytes)) {
+            os::Printer::logf(2, "Cannot map input buffer for batching stream %s.", getVertexAttributeName(a));
+            return false;
+        }
+        const std::uint8_t* src =
+            vertexCount ? static_cast<const std::uint8_t*>(in.buffer->map(0, 0, in.buffer->getSize())) : nullptr;
+        std::uint8_t* dst = vertexCount ? static_cast<std::uint8_t*>(target.buffer->map(2, 0, target.buffer->getSize()))
+                                        : nullptr;
+        if (vertexCount && (!src || !dst)) {
+            if (src)
+                in.buffer->unmap();
+            if (dst)
+                target.buffer->unmap();
+            os::Printer::logf(2, "Cannot map %s buffer for batching stream %s.", src ? "output" : "input",
+                              getVertexAttributeName(a));
+            return false;
+        }
+        src += in.offset;
+        dst += place.offset;
+        const auto component = [&](std::uint32_t v, std::uint32_t c) {
+            float f;
+            std::memcpy(&f, src + std::size_t(v) * in.stride + 4 * c, 4);
+            return f;
+        };
+        if (!place.convert) {
+            for (std::uint32_t v = 0; v < vertexCount; ++v)
+                std::memcpy(dst + std::size_t(v) * target.stride, src + std::size_t(v) * in.stride, outBytes);
+        } else if (a == video::EVA_NORMAL) {
+            for (std::uint32_t v = 0; v < vertexCount; ++v) {
+                std::uint8_t* o = dst + std::size_t(v) * target.stride;
+                for (std::uint32_t c = 0; c < place.componentCount; ++c) {
+                    if (place.valueType == video::EVAVT_BYTE) {
+                        const std::int8_t q = static_cast<std::int8_t>(quantise(component(v, c) * 127.0f, 127));
+                        std::memcpy(o + c, &q, 1);
+                    } else {
+                        const std::int16_t q = static_cast<std::int16_t>(quantise(component(v, c) * 32767.0f, 32767));
+                        std::memcpy(o + 2 * c, &q, 2);
+                    }
+                }
+            }
+        } else {
+            // Per component: the range over all vertices, its centre, and
+            // 1/65535 of it as the step (1 for an empty range, which every
+            // vertex then meets at the centre).
+            float scale[3] = {1, 1, 1}, centre[3] = {0, 0, 0};
+            for (std::uint32_t c = 0; c < place.componentCount; ++c) {
+                float lo = 0, hi = 0;
+                for (std::uint32_t v = 0; v < vertexCount; ++v) {
+                    const float f = component(v, c);
+                    lo = v ? std::min(lo, f) : f;
+                    hi = v ? std::max(hi, f) : f;
+                }
+                centre[c] = (hi + lo) / 2;
+                const float step = (hi - lo) * 1.5259022e-05f;
+                scale[c] = step > 0 && std::isfinite(step) ? step : 1.0f;
+            }
+            for (std::uint32_t v = 0; v < vertexCount; ++v) {
+                std::uint8_t* o = dst + std::size_t(v) * target.stride;
+                for (std::uint32_t c = 0; c < place.componentCount; ++c) {
+                    const std::int16_t q =
+                        static_cast<std::int16_t>(quantise((component(v, c) - centre[c]) / scale[c], 32767));
+                    std::memcpy(o + 2 * c, &q, 2);
+                }
+            }
+            const std::uint32_t entry = a == video::EVA_POSITION ? 0 : a;
+            if (float* decode = streams->getScaleOffset(entry)) {
+                for (std::uint32_t c = 0; c < 3; ++c) {
+                    decode[c] = c < place.componentCount ? scale[c] : 1.0f;
+                    decode[3 + c] = c < place.componentCount ? centre[c] : 0.0f;
+                }
+            }
+            streams->flags |= a == video::EVA_POSITION ? video::CVertexStreams::EVSF_SCALED_POSITIONS
+                                                       : static_cast<std::uint16_t>(0x8u << (a - 1));
+        }
+        if (vertexCount) {
+            in.buffer->unmap();
+            target.buffer->unmap();
+        }
+        video::SVertexStream& record = streams->streams[streams->findStream(a)];
+        record.buffer = target.buffer;
+        record.offset = place.offset;
+        record.valueType = place.valueType;
+        record.componentCount = place.componentCount;
+        record.stride = static_cast<std::uint16_t>(target.stride);
+    }
+    streams->updateSingleBufferFlag(false);
+
+    boost::intrusive_ptr<CMeshBuffer> made(new CMeshBuffer());
+    made->VertexStreams = streams;
+    made->PrimitiveStream = source.PrimitiveStream;
+    made->Flag = source.Flag;
+    made->Attachment = nullptr;
+    made->AttachmentOwned = true;
+    out = made;
+    return true;
+}
+
+void copyInstanceParameters(const video::CMaterial& source, std::uint8_t sourceTechnique, std::uint8_t sourcePass,
+                            video::CMaterial& target, std::uint8_t targetTechnique, std::uint8_t targetPass,
+                            std::uint32_t element)
+{
+    const video::STechnique* ts = source.getMaterialRenderer()->getTechnique(sourceTechnique);
+    const video::STechnique* tt = target.getMaterialRenderer()->getTechnique(targetTechnique);
+    if (!ts || !tt || sourcePass >= ts->PassCount || targetPass >= tt->PassCount)
+        return;
+    const video::SRenderPass& ps = ts->Passes[sourcePass];
+    const video::SRenderPass& pt = tt->Passes[targetPass];
+    const video::IShader* shader = ps.Shader.get();
+    // The bindings of two passes line up only over one program.
+    if (!shader || shader != pt.Shader.get() || !ps.Bindings || !pt.Bindings)
+        return;
+    const std::uint32_t entries = video::CMaterialRenderer::getParameterMapSize(ps);
+    if (entries != video::CMaterialRenderer::getParameterMapSize(pt))
+        return;
+    std::uint32_t at = 0;
+    for (std::uint32_t stage = 0; stage < 2; ++stage) {
+        const video::SShaderParameterDef* defs = shader->getParameters(stage);
+        const std::uint32_t count = shader->getParameterCount(stage);
+        const std::uint32_t first = std::min<std::uint32_t>(shader->getAutomaticParameterCount(stage), count);
+        for (std::uint32_t i = first; defs && i < count && at < entries; ++i, ++at) {
+            if (!(defs[i].Flags & 1u))
+                continue;
+            const std::uint16_t from = ps.Bindings[at];
+            const std::uint16_t to = pt.Bindings[at];
+            if ((from | to) & video::CMaterialRenderer::GlobalParameterFlag ||
+                from == video::CMaterialRenderer::InvalidParameter || to == video::CMaterialRenderer::InvalidParameter)
+                continue;
+            const auto type = static_cast<video::E_SHADER_PARAMETER_VALUE_TYPE>(defs[i].ValueType);
+            alignas(16) std::uint8_t value[sizeof(core::CMatrix4)] = {};
+            if (source.getParameter(from, 0u, type, value))
+                target.setParameter(to, element, type, value);
+        }
+    }
 }
 
 std::uint32_t getInstanceCapacity(const video::CMaterial& material, std::uint8_t technique)

@@ -17,6 +17,8 @@ class IVideoDriver;
 }
 namespace scene {
 
+class CMeshBuffer;
+
 // Where each attribute of a batch goes: the destination buffer of every
 // attribute id, and the usage of each destination buffer.
 struct SBatchBufferLayout
@@ -81,6 +83,26 @@ bool batchVertices(const SBatchVertexSource& source, const SBatchVertexTarget& t
 std::uint32_t batchIndices(const video::CPrimitiveStream& source, std::uint32_t first, std::uint32_t last,
                            video::CPrimitiveStream& target, std::uint32_t targetTriangle, std::uint32_t indexBase);
 
+// A new mesh buffer whose vertex streams are re-encoded copies of the
+// source's: targetTypes gives the value type per attribute id (255 keeps the
+// source's). Positions become signed 16-bit values with their scale and
+// centre as decode values, normals signed 8- or 16-bit values (x 127 or
+// x 32767), texture-coordinate sets 0 to 3 two signed 16-bit values with
+// decode values; other attributes can only be copied. One new buffer per
+// source buffer; the primitive stream (index buffer shared) and flag byte
+// are the source's. False, with a warning and out untouched, for a request
+// that cannot be met (another attribute, a source that is not float, another
+// target type, data outside its buffer).
+bool quantizeMeshBuffer(boost::intrusive_ptr<CMeshBuffer>& out, const CMeshBuffer& source,
+                        const std::uint8_t (&targetTypes)[30], video::IVideoDriver* driver);
+// Copies, for each per-instance program parameter (flag bit 0) of the source
+// pass in stage order, the source material's value of the parameter bound to
+// it into element `element` of the target material's parameter bound to the
+// same program parameter. Parameters bound to globals or unbound are
+// skipped; nothing is copied when the two passes do not run the same program.
+void copyInstanceParameters(const video::CMaterial& source, std::uint8_t sourceTechnique, std::uint8_t sourcePass,
+                            video::CMaterial& target, std::uint8_t targetTechnique, std::uint8_t targetPass,
+                            std::uint32_t element);
 // The smallest array size among the per-instance parameters (flag bit 0) of
 // the program of the technique's first pass; 0 when it has none.
 std::uint32_t getInstanceCapacity(const video::CMaterial& material, std::uint8_t technique);

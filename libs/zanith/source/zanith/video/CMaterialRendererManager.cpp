@@ -1,5 +1,7 @@
 #include "zanith/video/CMaterialRendererManager.h"
 
+#include "zanith/core/randomString.h"
+
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CGLSLShaderManager.h"
@@ -306,12 +308,10 @@ std::uint16_t CMaterialRendererManager::createRendererFromTechnique(const CMater
 
 std::string CMaterialRendererManager::generateUniqueName(const char* base) const
 {
-    static const char Alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     for (;;) {
         std::string name = base ? base : "";
         name += '_';
-        for (int i = 0; i < 10; ++i)
-            name += Alphabet[std::rand() % 62];
+        name += core::randomString(10);
         if (getId(name.c_str()) == InvalidId)
             return name;
     }
@@ -801,6 +801,9 @@ bool CMaterialRendererManager::SCreationContext::check(const SBindSource& source
         ++source.Record->UseCount;
         source.Record->Def.SubID = target.SubID;
         source.Record->Def.Extra = target.Extra;
+        // A value bound to a per-batch program parameter varies per batch
+        // piece too: material comparisons for batching leave it out.
+        source.Record->Def.Flags |= target.Flags & 1u;
     }
     return true;
 }

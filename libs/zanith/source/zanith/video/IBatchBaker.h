@@ -5,6 +5,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <utility>
 
 namespace zanith {
 namespace scene {
@@ -18,6 +19,7 @@ class CMaterialVertexAttributeMap;
 class CPrimitiveStream;
 class CVertexStreams;
 class IVideoDriver;
+struct SAttributeStreamMap;
 void intrusive_ptr_add_ref(const CMaterial* material);
 void intrusive_ptr_release(const CMaterial* material);
 void intrusive_ptr_add_ref(const CMaterialVertexAttributeMap* map);
@@ -54,6 +56,14 @@ struct SBatchAppendDestination
     void* AppendData = nullptr;
 };
 
+// One piece of a batch as the baker compares it: its vertex streams and its
+// primitive stream, either of which may be missing.
+struct SBatchSegment
+{
+    const CVertexStreams* Streams = nullptr;
+    const CPrimitiveStream* Primitives = nullptr;
+};
+
 // The per-shader service of batching: decides which materials may share a
 // batch, gives the material a batch is drawn with, and copies small draws
 // into the driver's batch buffers. The shader manager keeps one per shader.
@@ -85,6 +95,24 @@ public:
     virtual void onBatchChanged(scene::CAppendMeshBuffer* batch) {}
     // Whether (material, technique) can be drawn in the current batch.
     virtual bool canBatch(CMaterial* material, std::uint8_t technique) { return false; }
+
+    // Baking static batches. The defaults bake nothing and call nothing
+    // compatible.
+    //
+    // Whether segment b can follow segment a in one batch.
+    virtual bool canAppend(const SBatchSegment& a, const SBatchSegment& b, void* user);
+    // The one material that pieces drawn with source (technique) are baked
+    // into; a new reference, null when none can be made.
+    virtual boost::intrusive_ptr<CMaterial> getBakedMaterial(CMaterial* source, std::uint8_t technique);
+    // Vertex streams describing the baked layout (no buffers) and the table
+    // from each attribute to its record.
+    virtual std::pair<boost::intrusive_ptr<CVertexStreams>, boost::intrusive_ptr<SAttributeStreamMap>>
+    createVertexStreams();
+    // Lays the baked layout into an append buffer.
+    virtual void setupAppendBuffer(scene::CAppendMeshBuffer& buffer);
+    // Whether (material, technique) can be drawn with the baked material.
+    virtual bool isCompatible(CMaterial* material, std::uint8_t technique);
+    virtual bool areCompatible(CMaterial* a, std::uint8_t techniqueA, CMaterial* b, std::uint8_t techniqueB);
 
     // Bit n set: parameters of type n (0 to 63) do not keep two materials
     // apart in a batch, so material hashes leave them out. Materials store

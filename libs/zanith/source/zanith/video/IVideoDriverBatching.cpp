@@ -25,7 +25,7 @@ constexpr std::uint32_t AllAttributes = (1u << EVA_COUNT) - 1u;
 
 bool sameVertexFormat(const scene::CAppendMeshBuffer& a, const scene::CAppendMeshBuffer& b)
 {
-    return a.vertexStride == b.vertexStride && a.usedStreams == b.usedStreams;
+    return a.stride == b.stride && a.declaredAttributes == b.declaredAttributes;
 }
 
 } // namespace
@@ -51,7 +51,7 @@ bool IVideoDriver::flushBatchImpl()
         batch->mappingState[0] = 0;
         batch->mappingState[1] = 0;
     }
-    const std::uint32_t stride = std::max<std::uint32_t>(batch->vertexStride, 1);
+    const std::uint32_t stride = std::max<std::uint32_t>(batch->stride, 1);
     const std::uint32_t indexSize = std::max<std::uint32_t>(batch->indexSize, 1);
     const std::uint32_t vertexCount = batch->vertexBytesUsed / stride;
     const std::uint32_t indexCount = batch->indexBytesUsed / indexSize;
@@ -76,7 +76,7 @@ bool IVideoDriver::flushBatchImpl()
         m_requestedAttributeMap = requestedMap;
     setTransform(ETS_WORLD, world);
 
-    batch->resetUsedBytes();
+    batch->reset();
     m_currentBatchIndex = (m_currentBatchIndex + 1) % static_cast<std::uint32_t>(m_batchRing.size());
     scene::CAppendMeshBuffer* next = m_batchRing[m_currentBatchIndex].get();
     if (!sameVertexFormat(*batch, *next))
@@ -105,7 +105,7 @@ void IVideoDriver::drawPrimitivesImplBase(CVertexStreams& streams, const CPrimit
     bool appended = false;
     if (batch && m_batchHandler && primitives.VertexEnd >= primitives.VertexStart) {
         const std::uint32_t range = primitives.VertexEnd - primitives.VertexStart;
-        const std::uint32_t stride = std::max<std::uint32_t>(batch->vertexStride, 1);
+        const std::uint32_t stride = std::max<std::uint32_t>(batch->stride, 1);
         const std::uint32_t indexSize = std::max<std::uint32_t>(batch->indexSize, 1);
         const bool batchable = range <= batch->vertexCapacity / stride &&
                                3 * triangles <= batch->indexCapacity / indexSize && range <= MaxBatchedVertexRange &&
@@ -114,9 +114,7 @@ void IVideoDriver::drawPrimitivesImplBase(CVertexStreams& streams, const CPrimit
         if (batchable) {
             const std::uint64_t largestIndex = batch->PrimitiveStream.IndexType == EIT_16BIT ? 65535u : 0xFFFFFFFFu;
             const auto fits = [&](const scene::CAppendMeshBuffer& b) {
-                return b.vertexBytesUsed <= b.vertexCapacity && b.indexBytesUsed <= b.indexCapacity &&
-                       range <= (b.vertexCapacity - b.vertexBytesUsed) / stride &&
-                       3 * triangles <= (b.indexCapacity - b.indexBytesUsed) / indexSize &&
+                return b.hasRoom(std::uint64_t(range) * stride, 3 * triangles * indexSize) &&
                        std::uint64_t(b.vertexBytesUsed / stride) + range <= largestIndex;
             };
             if (!fits(*batch)) {
@@ -125,7 +123,7 @@ void IVideoDriver::drawPrimitivesImplBase(CVertexStreams& streams, const CPrimit
                 batch = m_currentBatch;
             }
             if (batch && m_batchHandler && fits(*batch)) {
-                const std::uint32_t batchStride = std::max<std::uint32_t>(batch->vertexStride, 1);
+                const std::uint32_t batchStride = std::max<std::uint32_t>(batch->stride, 1);
                 const std::uint32_t batchIndexSize = std::max<std::uint32_t>(batch->indexSize, 1);
                 boost::intrusive_ptr<CMaterialVertexAttributeMap> map = m_batchLastAttributeMap;
                 if (!map && m_sharedMaterial)

@@ -262,7 +262,8 @@ void IVideoDriver::getIrradiance(core::vector4df* six, core::vector3df* three)
     const core::vector3df centre((m_sceneBounds.MinEdge.X + m_sceneBounds.MaxEdge.X) / 2,
                                  (m_sceneBounds.MinEdge.Y + m_sceneBounds.MaxEdge.Y) / 2,
                                  (m_sceneBounds.MinEdge.Z + m_sceneBounds.MaxEdge.Z) / 2);
-    m_irradianceManager->getIrradiance(centre, six, three);
+    m_irradianceManager->getIrradianceConstants(centre, &six[0].X, &six[1].X, &six[2].X, &six[3].X, &six[4].X,
+                                                &six[5].X, &three[0].X, &three[1].X, &three[2].X);
 }
 
 } // namespace video
