@@ -49,6 +49,10 @@ public:
         images.push_back({destination, source, clip, getRequestedMaterial().get()});
     }
 
+    // The file system files are read through, when set.
+    io::IFileSystem* getFileSystem() const override { return fileSystem ? fileSystem : RecordingDriver::getFileSystem(); }
+
+    io::IFileSystem* fileSystem = nullptr;
     std::vector<SDraw> draws;
     std::vector<SImage> images;
     std::vector<SBindingRequest> bindingRequests;
