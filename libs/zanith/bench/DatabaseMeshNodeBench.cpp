@@ -8,6 +8,7 @@
 #include "brum/ThreadRegistry.h"
 #include "zanith/collada/CMeshSceneNode.h"
 #include "zanith/collada/CResFile.h"
+#include "zanith/io/IFileSystem.h"
 #include "zanith/scene/CSceneGraphCuller.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/INodeRegisterer.h"

@@ -4,6 +4,7 @@
 #include "DatabaseMeshFixtures.h"
 
 #include "zanith/collada/CCommandSceneNode.h"
+#include "zanith/collada/ISkinnedMesh.h"
 #include "zanith/res/COnDemandBlock.h"
 #include "zanith/scene/CSceneGraphCuller.h"
 
@@ -373,4 +374,80 @@ TEST_F(DatabaseMeshTest, CommandNodes)
     scene->getRootSceneNode()->addChild(nodes[0]);
     nodes[0]->onRegisterSceneNode(0);
     EXPECT_EQ(registerer.registrations.size(), 2u);
+}
+
+namespace {
+
+// The least skinned mesh: only the shared state of the base.
+struct StateOnlySkin : ISkinnedMesh
+{
+    StateOnlySkin() : ISkinnedMesh(CColladaDatabase(boost::intrusive_ptr<CResFile>())) {}
+    boost::intrusive_ptr<scene::IMesh> clone() override { return nullptr; }
+    std::uint32_t getMeshBufferCount() const override { return 0; }
+    boost::intrusive_ptr<scene::CMeshBuffer> getMeshBuffer(std::uint32_t) const override { return nullptr; }
+    boost::intrusive_ptr<video::CMaterial> getMaterial(std::uint32_t) const override { return nullptr; }
+    boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(std::uint32_t) const override
+    {
+        return nullptr;
+    }
+    void setMaterial(std::uint32_t, const boost::intrusive_ptr<video::CMaterial>&,
+                     const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>&) override
+    {
+    }
+    const core::aabbox3df& getBoundingBox() const override { return box; }
+    std::uint32_t getMeshType() const override { return EMT_SKINNED; }
+    const scene::SGeometryBlock* getGeometryData() const override { return nullptr; }
+    core::CMatrix4 getRenderTransformation(const core::CMatrix4& m) override { return m; }
+    bool isSoftwareSkinned() const override { return false; }
+    bool isBufferSoftwareSkinned(std::uint32_t) const override { return false; }
+    void skinBuffer(std::uint32_t) override {}
+    void updateJointMatrices(std::uint32_t, video::CMaterial*) override {}
+    void bindRoot(CRootSceneNode*) override {}
+    void setState(std::uint32_t state) { m_state = state; }
+    core::aabbox3df box{0, 0, 0, 1, 1, 1};
+};
+
+} // namespace
+
+// The skinning state word through one animation step each.
+TEST(SkinnedMeshState, StepUpdatesFollowTheEnabledState)
+{
+    const struct
+    {
+        std::uint32_t before;
+        bool processed;
+        std::uint32_t after;
+    } steps[] = {
+        {0x1, false, 0x1 | 0x2 | 0x4 | 0x10}, // enabled: skins and is active
+        {0x2, true, 0x4 | 0x10},              // just switched off, data processed: one more step
+        {0x2, false, 0x0},                    // just switched off, bind pose
+        {0x8 | 0x1, false, 0x1 | 0x2},        // forced off: the request holds for this step
+        {0x20 | 0x10, false, 0x0},            // box moved: no longer active
+    };
+    for (const auto& s : steps) {
+        StateOnlySkin skin;
+        skin.setState(s.before);
+        skin.updateSkinningState(s.processed);
+        EXPECT_EQ(skin.getSkinningState(), s.after) << std::hex << s.before;
+    }
+    StateOnlySkin skin;
+    EXPECT_EQ(skin.getSkinningState(), 0x3u);
+    skin.requestSkinning(true);
+    EXPECT_EQ(skin.getSkinningState(), 0x3u | 0x8 | 0x4);
+    skin.setSkinningEnabled(false);
+    skin.setState(0x2);
+    skin.setSkinningActive(false);
+    EXPECT_EQ(skin.getSkinningState(), 0x2u);
+    skin.setSkinningActive(true);
+    EXPECT_EQ(skin.getSkinningState(), 0x2u | 0x4 | 0x10);
+    EXPECT_EQ(skin.getBufferInfluenceCount(3), 255);
+    // The box is in drawing space already, and re-expressed once per step.
+    core::CMatrix4 far;
+    far.setTranslation(core::vector3df(50, 0, 0));
+    EXPECT_EQ(skin.getTransformedBoundingBox(far), skin.box);
+    core::aabbox3df box(0, 0, 0, 1, 1, 1);
+    skin.setState(0);
+    skin.updateBoundingBox(box);
+    EXPECT_EQ(box, core::aabbox3df(0, 0, 0, 1, 1, 1)); // both matrices identity
+    EXPECT_EQ(skin.getSkinningState(), 0x20u);
 }
