@@ -5,6 +5,7 @@
 #include "DatabaseMeshFixtures.h"
 
 #include "zanith/TaskKinds.h"
+#include "zanith/res/COnDemandBlock.h"
 
 #include "brum/Task.h"
 #include "brum/TaskHandler.h"
@@ -84,4 +85,33 @@ TEST_F(DatabaseMeshNodeThread, RunInPlaceDrawsOnTheCaller)
     graphics.m_RunInPlace = 0;
     EXPECT_EQ(driver->draws.size(), 1u);
     EXPECT_EQ(graphics.GetTaskCount(), 0u);
+}
+
+// Meshes of one on-demand geometry built on two loading threads at once read
+// the block once and share it.
+TEST_F(DatabaseMeshNodeThread, ConcurrentBuildersLoadTheBlockOnce)
+{
+    const meshtest::SOnDemandDatabase file = meshtest::buildOnDemandDatabase();
+    const collada::CColladaDatabase db = openDatabase("threads.bsdb", file.builder);
+    const res::SRecord geometry = db.findGeometry("geo");
+    for (int round = 0; round < 20; ++round) {
+        boost::intrusive_ptr<collada::CMesh> meshes[2];
+        std::atomic<int> ready{0};
+        std::thread builders[2];
+        for (int t = 0; t < 2; ++t)
+            builders[t] = std::thread([&, t] {
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                meshes[t] = meshOf(factory.createMesh(db, driver.get(), geometry));
+            });
+        for (std::thread& builder : builders)
+            builder.join();
+        ASSERT_TRUE(meshes[0] && meshes[1]);
+        ASSERT_EQ(meshes[0]->getSharedBlock(), meshes[1]->getSharedBlock());
+        const res::COnDemandBlock& block = *meshes[0]->getSharedBlock();
+        EXPECT_EQ(block.getUseCount(), 2);
+        EXPECT_EQ(block.getLoadCount(), static_cast<std::uint32_t>(round + 1));
+        EXPECT_EQ(meshes[0]->getMeshBuffer(1), meshes[1]->getMeshBuffer(1));
+    }
 }
