@@ -2,6 +2,7 @@
 // fuzz target.
 
 #include "AnimationTrackBuilders.h"
+#include "DatabaseMeshFiles.h"
 #include "ParametricBuilders.h"
 #include "SceneConstructionBuilders.h"
 #include "SceneDatabaseBuilder.h"
@@ -276,6 +277,10 @@ int main(int argc, char** argv)
 
     SceneDatabaseBuilder shortHeader(false, 36);
     ok &= write(folder + "/short_header.bsdb", shortHeader.build());
+
+    // A geometry with command nodes in the image, and one in the on-demand tail.
+    ok &= write(folder + "/mesh.bsdb", meshtest::buildMemoryDatabase(true).build());
+    ok &= write(folder + "/on_demand.bsdb", meshtest::buildOnDemandDatabase(true).builder.build());
     if (argc > 2)
         ok &= writeGeometrySeeds(argv[2]);
     return ok ? 0 : 1;

@@ -1,5 +1,5 @@
+#include "DrawRecordingDriver.h"
 #include "MaterialBuilders.h"
-#include "RecordingVideoDriver.h"
 #include "SceneTestNodes.h"
 
 #include "zanith/core/SSharedString.h"
@@ -22,7 +22,7 @@ namespace {
 // Mesh buffers over real client memory, and materials of a one-pass renderer.
 struct MeshFixture : ::testing::Test
 {
-    MeshFixture() : driver(videotest::makeInitialisedDriver())
+    MeshFixture() : driver(videotest::makeDrawRecordingDriver())
     {
         renderer = materialtest::buildRenderer(
             driver.get(), "r", {materialtest::param("f", video::ESPT_CONSTANT, video::ESPVT_FLOAT)},
@@ -48,7 +48,7 @@ struct MeshFixture : ::testing::Test
         return video::CMaterial::allocate(renderer, name, 0);
     }
 
-    boost::intrusive_ptr<videotest::RecordingDriver> driver;
+    boost::intrusive_ptr<videotest::DrawRecordingDriver> driver;
     boost::intrusive_ptr<video::CMaterialRenderer> renderer;
 };
 
@@ -243,4 +243,121 @@ TEST_F(MeshTest, MeshNodeBasics)
     EXPECT_NE(copiedMesh, cube);
     EXPECT_EQ(copiedMesh->getMeshBuffer(0), cube->getMeshBuffer(0));
     EXPECT_EQ(copy->getMaterial(0), node->getMaterial(0));
+}
+
+// One buffer per call: the world transformation with the node's transformed
+// box, then buffer d - 1 under its material and map.
+TEST_F(MeshTest, MeshNodeDrawsOneBufferPerCall)
+{
+    boost::intrusive_ptr<scene::CSceneManager> scene(
+        new scene::CSceneManager(driver, nullptr, new scene::CSceneGraphCuller));
+    boost::intrusive_ptr<CMesh> mesh(new CMesh);
+    const boost::intrusive_ptr<video::CMaterial> first = material("first");
+    const boost::intrusive_ptr<video::CMaterial> second = material("second");
+    const boost::intrusive_ptr<video::CMaterialVertexAttributeMap> map =
+        video::CMaterialVertexAttributeMap::allocate(renderer);
+    mesh->addMeshBuffer(buffer({{0, 0, 0}, {1, 1, 1}}), first, nullptr);
+    mesh->addMeshBuffer(buffer({{-1, 0, 0}, {0, 2, 0}, {3, 0, 1}}, 1, 3), second, map);
+    mesh->recalculateBoundingBox();
+    boost::intrusive_ptr<scene::CMeshSceneNode> node(
+        new scene::CMeshSceneNode(mesh, 0, core::vector3df(10, 0, 0), core::quaternion(), core::vector3df(1, 1, 1)));
+    scene->getRootSceneNode()->addChild(node);
+    node->updateAbsolutePosition();
+
+    driver->transforms.clear();
+    node->render(2);
+    ASSERT_EQ(driver->transforms.size(), 1u);
+    EXPECT_EQ(driver->transforms[0].state, video::ETS_WORLD);
+    EXPECT_EQ(driver->transforms[0].bounds, core::aabbox3df(10, 0, 0, 13, 2, 1));
+    ASSERT_EQ(driver->draws.size(), 1u);
+    const videotest::DrawRecordingDriver::SDraw& draw = driver->draws[0];
+    const boost::intrusive_ptr<scene::CMeshBuffer> drawn = mesh->getMeshBuffer(1);
+    EXPECT_EQ(draw.streams, drawn->VertexStreams.get());
+    EXPECT_EQ(draw.primitives.IndexBuffer, drawn->PrimitiveStream.IndexBuffer);
+    EXPECT_EQ(draw.primitives.VertexStart, 1u);
+    EXPECT_EQ(draw.primitives.VertexEnd, 3u);
+    EXPECT_EQ(draw.material, second.get());
+    EXPECT_EQ(draw.map, map.get());
+    EXPECT_EQ(draw.world.getTranslation(), core::vector3df(10, 0, 0));
+
+    // Render data 0 wraps to no buffer: the transformation is set, nothing is drawn.
+    node->render(0);
+    node->render(3);
+    EXPECT_EQ(driver->transforms.size(), 3u);
+    EXPECT_EQ(driver->draws.size(), 1u);
+
+    // No mesh, or no scene manager (hence no driver): nothing at all.
+    boost::intrusive_ptr<scene::CMeshSceneNode> empty(
+        new scene::CMeshSceneNode(nullptr, 0, core::vector3df(), core::quaternion(), core::vector3df(1, 1, 1)));
+    scene->getRootSceneNode()->addChild(empty);
+    empty->render(1);
+    boost::intrusive_ptr<scene::CMeshSceneNode> loose(
+        new scene::CMeshSceneNode(mesh, 0, core::vector3df(), core::quaternion(), core::vector3df(1, 1, 1)));
+    loose->render(1);
+    EXPECT_EQ(driver->transforms.size(), 3u);
+    EXPECT_EQ(driver->draws.size(), 1u);
+    scene->getRootSceneNode()->removeAll();
+}
+
+namespace {
+
+// A binding that says when it is destroyed.
+struct TracedBinding : video::CDriverBinding
+{
+    TracedBinding(video::IVideoDriver* driver, bool* destroyed) : CDriverBinding(driver), destroyed(destroyed) {}
+    ~TracedBinding() override { *destroyed = true; }
+    bool* destroyed;
+};
+
+} // namespace
+
+// A mesh buffer draws through its cached binding; a different binding handed
+// back replaces it, destroying the old one only when the buffer owned it.
+TEST_F(MeshTest, DrawMeshBufferKeepsTheDriversBinding)
+{
+    driver->drawMeshBuffer(nullptr);
+    EXPECT_TRUE(driver->draws.empty());
+    EXPECT_TRUE(driver->bindingRequests.empty());
+
+    boost::intrusive_ptr<scene::CMeshBuffer> b = buffer({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    driver->drawMeshBuffer(b);
+    ASSERT_EQ(driver->bindingRequests.size(), 1u);
+    EXPECT_EQ(driver->bindingRequests[0].cached, nullptr);
+    EXPECT_EQ(driver->bindingRequests[0].owner, b.get());
+    ASSERT_EQ(driver->draws.size(), 1u);
+    EXPECT_EQ(driver->draws[0].streams, b->VertexStreams.get());
+    EXPECT_EQ(driver->draws[0].primitives.IndexCount, b->PrimitiveStream.IndexCount);
+    EXPECT_EQ(b->DriverBinding, nullptr);
+
+    bool firstGone = false, secondGone = false, thirdGone = false;
+    TracedBinding* first = new TracedBinding(driver.get(), &firstGone);
+    driver->nextBinding = first;
+    driver->drawMeshBuffer(b);
+    EXPECT_EQ(b->DriverBinding, first);
+    EXPECT_TRUE(b->DriverBindingOwned);
+
+    // The same binding again: kept as it is.
+    driver->drawMeshBuffer(b);
+    EXPECT_EQ(driver->bindingRequests.back().cached, first);
+    EXPECT_FALSE(firstGone);
+
+    TracedBinding* second = new TracedBinding(driver.get(), &secondGone);
+    driver->nextBinding = second;
+    driver->drawMeshBuffer(b);
+    EXPECT_TRUE(firstGone);
+    EXPECT_EQ(b->DriverBinding, second);
+
+    // A binding the buffer does not own survives its replacement; the one
+    // it owns goes with the buffer.
+    b->DriverBindingOwned = false;
+    TracedBinding* third = new TracedBinding(driver.get(), &thirdGone);
+    driver->nextBinding = third;
+    driver->drawMeshBuffer(b);
+    EXPECT_FALSE(secondGone);
+    EXPECT_EQ(b->DriverBinding, third);
+    EXPECT_TRUE(b->DriverBindingOwned);
+    delete second;
+    EXPECT_EQ(driver->draws.size(), 5u);
+    b.reset();
+    EXPECT_TRUE(thirdGone);
 }

@@ -21,8 +21,8 @@ class RecordingDriver : public video::IVideoDriver
 {
 public:
     explicit RecordingDriver(video::CTextureManager* textureManager = nullptr,
-                             video::CGlobalMaterialParameterManager* globals = nullptr)
-        : IVideoDriver(nullptr, new video::CNullShaderManager(), nullptr, textureManager, nullptr, globals)
+                             video::CGlobalMaterialParameterManager* globals = nullptr, IDevice* device = nullptr)
+        : IVideoDriver(device, new video::CNullShaderManager(), nullptr, textureManager, nullptr, globals)
     {
     }
     ~RecordingDriver() override { releaseDriverResources(); }

@@ -47,6 +47,10 @@ struct Geometry
     std::vector<GeometrySource> sources;
     Bytes vertexData;
     std::vector<GeometryPrimitive> primitives;
+    // The block's bounding box (minimum, then maximum), written right after
+    // the header when set.
+    bool hasBox = false;
+    float box[6] = {};
 };
 
 // Where each part of a written geometry block lies in the body.
@@ -77,6 +81,13 @@ public:
         add(RootSize);
         m_fields.push_back({0, FieldKind::Version, 0});
     }
+    // A body of records only, without root (for blocks kept outside the
+    // image, such as those of the on-demand tail); read it with body().
+    struct BareBody
+    {
+    };
+    explicit SceneDatabaseBuilder(BareBody) : m_base(0), m_headerSize(44) {}
+    const Bytes& body() const { return m_body; }
 
     std::uint32_t base() const { return m_base; }
     Record root() const { return 0; }
@@ -156,6 +167,11 @@ public:
         GeometryRecords r;
         const std::uint32_t n = static_cast<std::uint32_t>(g.sources.size());
         r.block = add(0x40);
+        if (g.hasBox) {
+            add(24);
+            for (std::uint32_t k = 0; k < 6; ++k)
+                f32(r.block, 0x40 + 4 * k, g.box[k]);
+        }
         u32(r.block, 0x00, g.singleStride ? 1 : 0);
         u32(r.block, 0x04, g.vertexCount);
         u32(r.block, 0x08, n);

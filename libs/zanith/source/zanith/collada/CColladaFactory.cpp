@@ -3,6 +3,9 @@
 #include "zanith/IDevice.h"
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CCommandSceneNode.h"
+#include "zanith/collada/CMesh.h"
+#include "zanith/collada/CMeshSceneNode.h"
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
@@ -212,10 +215,13 @@ bool CColladaFactory::getModularSkinBufferSwitch(const CColladaDatabase&, const 
 bool CColladaFactory::getEmitterBufferSwitch(const CColladaDatabase&, const res::SRecord&) { return true; }
 bool CColladaFactory::mergeSingleInstanceNodes(const CColladaDatabase&, const res::SRecord&) { return true; }
 
-CColladaFactory::MeshPtr CColladaFactory::createMesh(const CColladaDatabase&, video::IVideoDriver*,
-                                                     const res::SRecord&)
+CColladaFactory::MeshPtr CColladaFactory::createMesh(const CColladaDatabase& database, video::IVideoDriver* driver,
+                                                     const res::SRecord& geometry)
 {
-    return nullptr;
+    if (!geometry)
+        return nullptr;
+    return new CMesh(database, driver, geometry, getMeshVertexBufferConfig(database, geometry),
+                     getMeshIndexBufferConfig(database, geometry), useSharedMeshBuffers(database, geometry), 0);
 }
 
 CColladaFactory::MeshPtr CColladaFactory::createMorphingMesh(const CColladaDatabase&, video::IVideoDriver*,
@@ -240,9 +246,15 @@ CColladaFactory::NodePtr CColladaFactory::createCameraSceneNode(const CColladaDa
     return nullptr;
 }
 
-CColladaFactory::NodePtr CColladaFactory::createMeshSceneNode(const CColladaDatabase&, const MeshPtr&)
+CColladaFactory::NodePtr CColladaFactory::createMeshSceneNode(const CColladaDatabase&, const MeshPtr& mesh)
 {
-    return nullptr;
+    boost::intrusive_ptr<IMesh> databaseMesh(dynamic_cast<IMesh*>(mesh.get()));
+    if (mesh && !databaseMesh) {
+        os::Printer::log("A database mesh node needs a mesh built from a scene database", 3);
+        return nullptr;
+    }
+    return new CMeshSceneNode(databaseMesh, res::SRecord(), 0, core::vector3df(0, 0, 0), core::quaternion(0, 0, 0, 1),
+                              core::vector3df(1, 1, 1));
 }
 
 CColladaFactory::NodePtr CColladaFactory::createSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr&)
@@ -305,10 +317,21 @@ CColladaFactory::NodePtr CColladaFactory::createCoronasSceneNode(const CColladaD
     return nullptr;
 }
 
-CColladaFactory::NodePtr CColladaFactory::createCommandSceneNode(const CColladaDatabase&, video::IVideoDriver*,
-                                                                 const res::SRecord&)
+// A record whose geometry is missing gives a node without mesh, which
+// registers and draws nothing.
+CColladaFactory::NodePtr CColladaFactory::createCommandSceneNode(const CColladaDatabase& database,
+                                                                 video::IVideoDriver* driver,
+                                                                 const res::SRecord& command)
 {
-    return nullptr;
+    if (!command)
+        return nullptr;
+    const char* url = command.string(0x08);
+    const res::SRecord geometry = url ? database.findGeometry(skipUrlHash(url)) : res::SRecord();
+    if (!geometry)
+        os::Printer::logf(3, "Command node: no geometry \"%s\"", url ? url : "");
+    const MeshPtr mesh = geometry ? createMesh(database, driver, geometry) : nullptr;
+    return new CCommandSceneNode(boost::intrusive_ptr<IMesh>(dynamic_cast<IMesh*>(mesh.get())),
+                                 command.string(0x18), command.string(0x1C));
 }
 
 boost::intrusive_ptr<IReferenceCounted> CColladaFactory::createAnimationPackage(const CColladaDatabase&,

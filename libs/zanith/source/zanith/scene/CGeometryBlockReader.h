@@ -47,6 +47,15 @@ public:
     void* getBlockKey() const { return m_block.Image + m_block.Offset; }
     void* getRecordKey(const SPrimitive& p) const { return m_block.Image + p.Record; }
     const void* getIndexData(const SPrimitive& p) const { return m_block.Image + p.IndexData; }
+    // After readHeader: the number of primitive records, and the key of record
+    // index (the address getRecordKey answers for it), null beyond the count.
+    std::uint32_t getPrimitiveCount() const { return m_primitiveCount; }
+    void* getPrimitiveRecordKey(std::uint32_t index) const
+    {
+        return index < m_primitiveCount
+                   ? m_block.Image + m_primitives + std::uint64_t(index) * SGeometryBlock::PrimitiveRecordSize
+                   : nullptr;
+    }
 
     // The source feeding a record attribute (the order of the record's bytes);
     // 0xFF for none.

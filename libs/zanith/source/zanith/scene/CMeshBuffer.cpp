@@ -3,6 +3,7 @@
 #include "zanith/os/Printer.h"
 #include "zanith/res/CRuntimeSlots.h"
 #include "zanith/scene/CGeometryBlockReader.h"
+#include "zanith/video/CDriverBinding.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <algorithm>
@@ -210,6 +211,18 @@ CMeshBuffer::~CMeshBuffer()
         delete Attachment;
     Attachment = nullptr;
     AttachmentOwned = true;
+    if (DriverBindingOwned)
+        delete DriverBinding;
+}
+
+void CMeshBuffer::replaceDriverBinding(video::CDriverBinding* binding)
+{
+    if (binding == DriverBinding)
+        return;
+    if (DriverBindingOwned)
+        delete DriverBinding;
+    DriverBinding = binding;
+    DriverBindingOwned = true;
 }
 
 boost::intrusive_ptr<CMeshBuffer> CMeshBuffer::copyWithOwnStreams(const CMeshBuffer& source)

@@ -11,6 +11,7 @@
 
 namespace zanith {
 namespace video {
+class CDriverBinding;
 class IVideoDriver;
 }
 namespace scene {
@@ -62,6 +63,11 @@ public:
     // The attachment's answer, 0 without one.
     virtual std::uint32_t forwardToAttachment(std::uint32_t a, std::uint32_t b);
 
+    // Caches the driver's compiled data for this buffer when it differs from
+    // the cached one: an old binding the buffer owns is destroyed, and the
+    // buffer owns the new one.
+    void replaceDriverBinding(video::CDriverBinding* binding);
+
     // Guards the GPU buffers that mesh buffers built from one scene-database
     // geometry share, so that they may be built on loading threads.
     static brum::SpinLock ResFileSharedContentLock;
@@ -71,6 +77,10 @@ public:
     IMeshBufferAttachment* Attachment = nullptr;
     bool AttachmentOwned = true;
     std::uint8_t Flag = 0;
+    // What the driver compiled for this buffer when it last drew it (main
+    // thread only); destroyed with the buffer when owned.
+    video::CDriverBinding* DriverBinding = nullptr;
+    bool DriverBindingOwned = true;
 };
 
 } // namespace scene

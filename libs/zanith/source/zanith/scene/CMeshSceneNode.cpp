@@ -3,6 +3,7 @@
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/renderLists.h"
 #include "zanith/video/CMaterial.h"
+#include "zanith/video/IVideoDriver.h"
 
 namespace zanith {
 namespace scene {
@@ -30,6 +31,22 @@ bool CMeshSceneNode::onRegisterSceneNode(std::uint32_t part)
                                                  INodeRegisterer::NodeRenderingLayer);
     }
     return true;
+}
+
+void CMeshSceneNode::render(std::uint32_t part)
+{
+    CSceneManager* sceneManager = getSceneManager();
+    video::IVideoDriver* driver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
+    if (!m_mesh || !driver)
+        return;
+    driver->setTransformWithBounds(video::ETS_WORLD, getAbsoluteTransformation(), getTransformedBoundingBox(0));
+    // Render data 0 wraps to an index no mesh has: nothing is drawn.
+    const std::uint32_t index = part - 1;
+    const boost::intrusive_ptr<CMeshBuffer> buffer = m_mesh->getMeshBuffer(index);
+    if (!buffer)
+        return;
+    driver->setMaterial(m_mesh->getMaterial(index), m_mesh->getMaterialVertexAttributeMap(index));
+    driver->drawMeshBuffer(buffer);
 }
 
 const core::aabbox3df& CMeshSceneNode::getBoundingBox(std::uint32_t) const

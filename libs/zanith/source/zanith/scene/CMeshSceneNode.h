@@ -18,6 +18,8 @@ public:
                    const core::quaternion& rotation, const core::vector3df& scale);
 
     bool onRegisterSceneNode(std::uint32_t part) override;
+    // Draws buffer part - 1 with the node's absolute transformation.
+    void render(std::uint32_t part) override;
     // The mesh's box; the empty box without a mesh.
     const core::aabbox3df& getBoundingBox(std::uint32_t) const override;
     boost::intrusive_ptr<video::CMaterial> getMaterial(std::uint32_t index) const override;

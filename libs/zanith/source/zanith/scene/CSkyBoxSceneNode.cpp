@@ -3,12 +3,16 @@
 #include "Memory/CustomAlloc.h"
 #include "zanith/os/Printer.h"
 #include "zanith/scene/CSceneManager.h"
+#include "zanith/scene/ICameraSceneNode.h"
 #include "zanith/scene/ICullingDataConsumer.h"
 #include "zanith/scene/renderLists.h"
 #include "zanith/video/CMaterialRenderer.h"
 #include "zanith/video/CMaterialRendererManager.h"
+#include "zanith/video/CPrimitiveStream.h"
+#include "zanith/video/IRenderTarget.h"
 #include "zanith/video/IVideoDriver.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace zanith {
@@ -117,6 +121,63 @@ bool CSkyBoxSceneNode::onRegisterSceneNode(std::uint32_t part)
         sceneManager->getNodeRegisterer()->registerNodeForRendering(this, part, nullptr, 0, ERP_SKY_BOX, nullptr,
                                                                     INodeRegisterer::NodeRenderingLayer);
     return true;
+}
+
+video::ITexture* CSkyBoxSceneNode::getFaceTexture(std::uint32_t face) const
+{
+    video::ITexture* texture = nullptr;
+    if (m_materials[face] && m_textureParameter != 0xFFFF)
+        m_materials[face]->getParameter(m_textureParameter, 0u, texture);
+    return texture;
+}
+
+void CSkyBoxSceneNode::render(std::uint32_t)
+{
+    CSceneManager* sceneManager = getSceneManager();
+    video::IVideoDriver* driver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
+    ICameraSceneNode* camera = sceneManager ? sceneManager->getActiveCamera() : nullptr;
+    if (!driver || !camera || !m_streams)
+        return;
+
+    if (!camera->isOrthogonal()) {
+        core::CMatrix4 world = getAbsoluteTransformation();
+        world.setTranslation(camera->getAbsolutePosition());
+        driver->setTransform(video::ETS_WORLD, world);
+        for (std::uint32_t face = 0; face < 6; ++face) {
+            if (!getFaceTexture(face))
+                continue;
+            driver->setMaterial(m_materials[face], m_attributeMap);
+            video::CPrimitiveStream fan;
+            fan.IndexType = video::EIT_NONE;
+            fan.PrimitiveType = video::EPT_TRIANGLE_FAN;
+            fan.IndexCount = 4;
+            fan.VertexStart = 4 * face;
+            fan.VertexEnd = 4 * face + 4;
+            driver->drawPrimitives(*m_streams, fan);
+        }
+        return;
+    }
+
+    core::vector3df d = camera->getTarget() - camera->getAbsolutePosition();
+    d.normalize();
+    const float ax = std::fabs(d.X), ay = std::fabs(d.Y), az = std::fabs(d.Z);
+    std::uint32_t face;
+    if (ax >= ay && ax >= az)
+        face = d.X > 0 ? 0 : 2;
+    else if (ay >= az)
+        face = d.Y > 0 ? 4 : 5;
+    else
+        face = d.Z > 0 ? 1 : 3;
+    video::ITexture* texture = getFaceTexture(face);
+    const video::IRenderTarget* target = driver->getBaseRenderTarget();
+    if (!texture || !target)
+        return;
+    const std::int32_t w = target->getWidth();
+    const std::int32_t h = target->getHeight();
+    driver->draw2DImage(texture, core::recti(-1, 0, w - 1, h),
+                        core::recti(0, 0, static_cast<std::int32_t>(texture->getWidth()),
+                                    static_cast<std::int32_t>(texture->getHeight())),
+                        nullptr, nullptr, false);
 }
 
 void CSkyBoxSceneNode::registerNode(ICullingDataConsumer& consumer)

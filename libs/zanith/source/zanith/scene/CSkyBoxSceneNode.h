@@ -28,6 +28,9 @@ public:
                      std::int32_t id);
 
     bool onRegisterSceneNode(std::uint32_t part) override;
+    // Perspective cameras see the textured faces around them; orthographic
+    // ones get the face they look at drawn over the whole first render target.
+    void render(std::uint32_t part) override;
     void registerNode(ICullingDataConsumer& consumer) override;
     const core::aabbox3df& getBoundingBox(std::uint32_t) const override { return m_box; }
     // Material i of face i; null from 6 on.
@@ -43,6 +46,9 @@ public:
     std::uint16_t getTextureParameter() const { return m_textureParameter; }
 
 private:
+    // The texture of face i's material; null when it has none.
+    video::ITexture* getFaceTexture(std::uint32_t face) const;
+
     core::aabbox3df m_box{0, 0, 0, 0, 0, 0};
     boost::intrusive_ptr<video::CVertexStreams> m_streams;
     boost::intrusive_ptr<video::CMaterial> m_materials[6];

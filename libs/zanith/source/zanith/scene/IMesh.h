@@ -38,6 +38,9 @@ public:
     virtual void setBoundingBox(const core::aabbox3df& box) = 0;
     virtual void* getAuxiliaryData() const { return nullptr; }
     virtual void update() {}
+    // Told when a node showing the mesh registers it for drawing (with the
+    // node's registration context).
+    virtual void onRegisterSceneNode(std::uint32_t context) {}
 };
 
 } // namespace scene

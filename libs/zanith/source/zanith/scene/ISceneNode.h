@@ -71,6 +71,8 @@ enum E_SCENE_NODE_FLAG : std::uint32_t {
     ESNF_ABSOLUTE_DIRTY = 0x100,
     ESNF_DEBUG_OBJECT = 0x200,
     ESNF_BOX_DIRTY = 0x400,
+    // Mesh nodes compute their transformed box from the vertices.
+    ESNF_BOX_FROM_VERTICES = 0x800,
     ESNF_ANIMATION_ENABLED = 0x1000,
     ESNF_SKIP_WHILE_HIDDEN = 0x2000,
     ESNF_MESH_NODE = 0x4000,

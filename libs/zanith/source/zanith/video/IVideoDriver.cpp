@@ -319,6 +319,8 @@ IVideoDriver::IFramebuffer* IVideoDriver::getScreenRenderTarget(std::int32_t scr
     return screen == 0 || screen == 1 ? m_screenTargets[screen].get() : nullptr;
 }
 
+IRenderTarget* IVideoDriver::getBaseRenderTarget() const { return m_top >= 0 ? m_stack[0].target.get() : nullptr; }
+
 IVideoDriver::IFramebuffer* IVideoDriver::getBaseFramebuffer() const
 {
     if (m_top < 0)

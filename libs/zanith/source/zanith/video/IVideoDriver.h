@@ -35,6 +35,7 @@ class CIrradianceManager;
 }
 namespace scene {
 class CAppendMeshBuffer;
+class CMeshBuffer;
 }
 
 namespace video {
@@ -221,6 +222,8 @@ public:
     IFramebuffer* getScreenRenderTarget(std::int32_t screen = 0) const;
     // The screen target at the base of the stack, if it is one.
     IFramebuffer* getBaseFramebuffer() const;
+    // The target at the base of the stack, whatever it is; null while the stack is empty.
+    IRenderTarget* getBaseRenderTarget() const;
 
     // Transformations.
     void setTransform(E_TRANSFORMATION_STATE state, const core::CMatrix4& matrix, std::uint32_t index = 0);
@@ -383,6 +386,15 @@ public:
     // Drawing. A draw of no indices does nothing; the concrete driver draws in
     // drawPrimitivesImpl.
     void drawPrimitives(CVertexStreams& streams, const CPrimitiveStream& primitives, std::uint32_t flag = 0);
+    // The draw of geometry whose owner caches what the driver compiles for it:
+    // binding holds the owner's cached binding (or null) and receives the one
+    // the owner is to keep from now on.
+    void drawPrimitives(CVertexStreams& streams, const CPrimitiveStream& primitives, CDriverBinding*& binding,
+                        IReferenceCounted* owner);
+    // Draws a mesh buffer's streams and primitive stream with its cached
+    // binding; a different binding handed back replaces the cached one (see
+    // CMeshBuffer::replaceDriverBinding). Nothing for a null buffer.
+    void drawMeshBuffer(const boost::intrusive_ptr<scene::CMeshBuffer>& buffer);
     void drawIndexedDirect(CVertexStreams& streams, const CPrimitiveStream& primitives);
     // False, with a log line, above the concrete driver's primitive maximum.
     bool checkPrimitiveCount(std::uint32_t primitiveCount) const;
@@ -567,6 +579,10 @@ protected:
     // The concrete driver's draws.
     virtual void drawPrimitivesImpl(CVertexStreams& streams, const CPrimitiveStream& primitives, std::uint32_t flag);
     virtual void drawIndexedImpl(CVertexStreams& streams, const CPrimitiveStream& primitives);
+    // The binding a draw of owner's geometry leaves with it. Drivers that
+    // compile nothing for drawn geometry hand the cached binding back.
+    virtual CDriverBinding* getDrawnGeometryBinding(CVertexStreams& streams, const CPrimitiveStream& primitives,
+                                                    CDriverBinding* cached, IReferenceCounted* owner);
 
     // Real time in milliseconds; the statistics read it.
     virtual std::uint64_t getRealTime() const;

@@ -8,6 +8,7 @@
 #include "zanith/IDevice.h"
 #include "zanith/SDeviceCreationParameters.h"
 #include "zanith/os/Printer.h"
+#include "zanith/scene/CMeshBuffer.h"
 #include "zanith/video/CDriverBinding.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
@@ -109,6 +110,31 @@ void IVideoDriver::drawPrimitives(CVertexStreams& streams, const CPrimitiveStrea
     }
     m_flags &= ~EF_MATERIAL_APPLIED;
     drawPrimitivesImpl(streams, primitives, flag);
+}
+
+CDriverBinding* IVideoDriver::getDrawnGeometryBinding(CVertexStreams&, const CPrimitiveStream&,
+                                                      CDriverBinding* cached, IReferenceCounted*)
+{
+    return cached;
+}
+
+void IVideoDriver::drawPrimitives(CVertexStreams& streams, const CPrimitiveStream& primitives,
+                                  CDriverBinding*& binding, IReferenceCounted* owner)
+{
+    binding = getDrawnGeometryBinding(streams, primitives, binding, owner);
+    drawPrimitives(streams, primitives, 0);
+}
+
+void IVideoDriver::drawMeshBuffer(const boost::intrusive_ptr<scene::CMeshBuffer>& buffer)
+{
+    if (!buffer || !buffer->VertexStreams)
+        return;
+    // Held for the draw: a draw may drop the last other reference.
+    const boost::intrusive_ptr<scene::CMeshBuffer> held(buffer);
+    const boost::intrusive_ptr<CVertexStreams> streams(buffer->VertexStreams);
+    CDriverBinding* binding = buffer->DriverBinding;
+    drawPrimitives(*streams, buffer->PrimitiveStream, binding, buffer.get());
+    buffer->replaceDriverBinding(binding);
 }
 
 void IVideoDriver::drawIndexedDirect(CVertexStreams& streams, const CPrimitiveStream& primitives)

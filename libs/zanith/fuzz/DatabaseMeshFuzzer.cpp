@@ -1,0 +1,68 @@
+// Database meshes and command nodes built from raw scene-database bytes: the
+// file is written to a data folder and opened by name, so that geometry kept
+// in the on-demand tail is read back from it; each mesh is cloned and every
+// buffer's vertices are read through the node's box.
+
+#include "FileSystemDriver.h"
+#include "TempFolder.h"
+#include "brum/Fs.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CColladaFactory.h"
+#include "zanith/collada/CMeshSceneNode.h"
+#include "zanith/collada/CResFileManager.h"
+#include "zanith/io/CBrumFileSystem.h"
+#include "zanith/scene/ISceneNode.h"
+#include "zanith/video/CNullShaderManager.h"
+
+using namespace zanith;
+using namespace zanith::collada;
+
+namespace {
+
+struct SEnvironment
+{
+    SEnvironment() { frameworkFs.SetDataPath(folder.path("").c_str()); }
+    test::TempFolder folder;
+    brum::Fs frameworkFs;
+    boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};
+    boost::intrusive_ptr<CResFileManager> manager{new CResFileManager(fileSystem.get())};
+    boost::intrusive_ptr<videotest::FileSystemDriver> driver{
+        new videotest::FileSystemDriver(fileSystem.get(), new video::CNullShaderManager())};
+    CColladaFactory factory;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static SEnvironment environment;
+    if (size > 0x100000)
+        return 0;
+    environment.folder.write("fuzz.bsdb", std::string(reinterpret_cast<const char*>(data), size));
+    {
+        const CColladaDatabase db("fuzz.bsdb");
+        if (db.getResFile()) {
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                const res::SRecord geometry = db.getGeometry(i);
+                if (!geometry)
+                    break;
+                CColladaFactory::MeshPtr mesh = environment.factory.createMesh(db, environment.driver.get(), geometry);
+                const CColladaFactory::MeshPtr copy = mesh ? mesh->clone() : nullptr;
+                CColladaFactory::NodePtr node = environment.factory.createMeshSceneNode(db, mesh);
+                mesh.reset();
+                if (node) {
+                    node->setFlagBits(scene::ESNF_BOX_FROM_VERTICES | scene::ESNF_BOX_DIRTY);
+                    node->getTransformedBoundingBox(0);
+                }
+            }
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                const res::SRecord command = db.getCommandNode(i);
+                if (!command)
+                    break;
+                environment.factory.createCommandSceneNode(db, environment.driver.get(), command);
+            }
+        }
+    }
+    environment.manager->unloadAll();
+    return 0;
+}

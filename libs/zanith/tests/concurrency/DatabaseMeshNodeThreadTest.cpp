@@ -1,0 +1,117 @@
+// A database mesh node asked to draw on a worker thread hands the draw to the
+// main thread as a graphics task and waits for it; the main thread, waiting
+// for the worker's task, keeps draining the graphics queue.
+
+#include "DatabaseMeshFixtures.h"
+
+#include "zanith/TaskKinds.h"
+#include "zanith/res/COnDemandBlock.h"
+
+#include "brum/Task.h"
+#include "brum/TaskHandler.h"
+#include "brum/TaskManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace zanith;
+
+namespace {
+
+using DatabaseMeshNodeThread = meshtest::DatabaseMeshFixture;
+
+struct SFunction
+{
+    std::function<void()> body;
+    void operator()() const { body(); }
+};
+
+} // namespace
+
+TEST_F(DatabaseMeshNodeThread, WorkerDrawsThroughTheMainThread)
+{
+    boost::intrusive_ptr<meshtest::ScriptedMesh> mesh = makeScriptedMesh(1);
+    mesh->drawAnswers = {4};
+    boost::intrusive_ptr<collada::CMeshSceneNode> node = addNode(mesh);
+
+    std::size_t drawsWhenReturned = 0;
+    std::vector<std::string> callsWhenReturned;
+    brum::Task job(new brum::task_detail::TRunnable<SFunction>(SFunction{[&] {
+        node->render(1);
+        drawsWhenReturned = driver->draws.size();
+        callsWhenReturned = mesh->calls;
+    }}));
+    brum::TaskManager& cpu = brum::TaskManager::Holder<brum::CPU_TASK>::s_TaskManagerInstance;
+    brum::TaskManager& graphics = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
+    cpu.PushTask(&job);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::atomic<bool> ran{false};
+    std::thread worker([&] {
+        while (!brum::TaskHandlerConsumeSingle::ExecuteOne(cpu) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ran = true;
+    });
+    // The main thread's wait for the worker drains the graphics queue.
+    while (job.GetState() != brum::Task::STATE_DONE && std::chrono::steady_clock::now() < deadline) {
+        if (!brum::TaskHandlerConsumeSingle::ExecuteOne(graphics))
+            std::this_thread::yield();
+    }
+    worker.join();
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(job.GetState(), brum::Task::STATE_DONE);
+
+    // The draw had happened, on the main thread, when render returned.
+    EXPECT_EQ(drawsWhenReturned, 1u);
+    ASSERT_EQ(driver->draws.size(), 1u);
+    EXPECT_EQ(driver->draws[0].material, mesh->materials[0].get());
+    const std::vector<std::string> expected = {"transform", "prepare 1 0", "drawn 0"};
+    EXPECT_EQ(callsWhenReturned, expected);
+    EXPECT_EQ(graphics.GetTaskCount(), 0u);
+}
+
+// A graphics manager that runs tasks in the caller draws on the worker at once.
+TEST_F(DatabaseMeshNodeThread, RunInPlaceDrawsOnTheCaller)
+{
+    boost::intrusive_ptr<meshtest::ScriptedMesh> mesh = makeScriptedMesh(1);
+    boost::intrusive_ptr<collada::CMeshSceneNode> node = addNode(mesh);
+    brum::TaskManager& graphics = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
+    graphics.m_RunInPlace = 1;
+    std::thread([&] { node->render(1); }).join();
+    graphics.m_RunInPlace = 0;
+    EXPECT_EQ(driver->draws.size(), 1u);
+    EXPECT_EQ(graphics.GetTaskCount(), 0u);
+}
+
+// Meshes of one on-demand geometry built on two loading threads at once read
+// the block once and share it.
+TEST_F(DatabaseMeshNodeThread, ConcurrentBuildersLoadTheBlockOnce)
+{
+    const meshtest::SOnDemandDatabase file = meshtest::buildOnDemandDatabase();
+    const collada::CColladaDatabase db = openDatabase("threads.bsdb", file.builder);
+    const res::SRecord geometry = db.findGeometry("geo");
+    for (int round = 0; round < 20; ++round) {
+        boost::intrusive_ptr<collada::CMesh> meshes[2];
+        std::atomic<int> ready{0};
+        std::thread builders[2];
+        for (int t = 0; t < 2; ++t)
+            builders[t] = std::thread([&, t] {
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                meshes[t] = meshOf(factory.createMesh(db, driver.get(), geometry));
+            });
+        for (std::thread& builder : builders)
+            builder.join();
+        ASSERT_TRUE(meshes[0] && meshes[1]);
+        ASSERT_EQ(meshes[0]->getSharedBlock(), meshes[1]->getSharedBlock());
+        const res::COnDemandBlock& block = *meshes[0]->getSharedBlock();
+        EXPECT_EQ(block.getUseCount(), 2);
+        EXPECT_EQ(block.getLoadCount(), static_cast<std::uint32_t>(round + 1));
+        EXPECT_EQ(meshes[0]->getMeshBuffer(1), meshes[1]->getMeshBuffer(1));
+    }
+}
