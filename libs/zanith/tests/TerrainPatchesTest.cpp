@@ -191,6 +191,9 @@ TEST(TerrainPatches, IndicesOfOnePatchAndCrackSnapping)
     // with v(i, j) = j × 33 + i.
     EXPECT_EQ(std::vector<std::uint32_t>(indices.begin(), indices.begin() + 6),
               (std::vector<std::uint32_t>{66, 0, 68, 68, 0, 2}));
+    // An inner quad, (i, j) = (2, 2).
+    EXPECT_EQ(std::vector<std::uint32_t>(indices.begin() + 54, indices.begin() + 60),
+              (std::vector<std::uint32_t>{134, 68, 136, 136, 68, 70}));
     EXPECT_EQ(indices[384], 0u);
 
     struct SCase

@@ -236,15 +236,27 @@ std::uint32_t CTerrainSceneNode::writePatchIndices(T* out, std::uint32_t capacit
     const SPatch& patch = m_data.Patches[static_cast<std::size_t>(patchX) * m_data.PatchCount + patchZ];
     const std::int32_t q = m_data.CalcPatchSize;
     const std::int32_t step = stepOf(patch.CurrentLOD);
+    const std::int32_t size = m_data.Size;
+    const std::uint32_t origin = static_cast<std::uint32_t>(patchX * q * size + patchZ * q);
     std::uint32_t n = 0;
     for (std::int32_t j = 0; j < q; j += step) {
+        const bool innerRow = j > 0 && q - j > step;
         for (std::int32_t i = 0; i < q; i += step) {
             if (capacity - n < 6)
                 return n;
-            const T a = static_cast<T>(getVertexIndex(patchZ, patchX, patch, i, j + step));
-            const T b = static_cast<T>(getVertexIndex(patchZ, patchX, patch, i, j));
-            const T c = static_cast<T>(getVertexIndex(patchZ, patchX, patch, i + step, j + step));
-            const T d = static_cast<T>(getVertexIndex(patchZ, patchX, patch, i + step, j));
+            T a, b, c, d;
+            if (innerRow && i > 0 && q - i > step) {
+                // Away from every edge no vertex snaps.
+                b = static_cast<T>(origin + static_cast<std::uint32_t>(j * size + i));
+                a = static_cast<T>(b + static_cast<std::uint32_t>(step * size));
+                d = static_cast<T>(b + static_cast<std::uint32_t>(step));
+                c = static_cast<T>(a + static_cast<std::uint32_t>(step));
+            } else {
+                a = static_cast<T>(getVertexIndex(patchZ, patchX, patch, i, j + step));
+                b = static_cast<T>(getVertexIndex(patchZ, patchX, patch, i, j));
+                c = static_cast<T>(getVertexIndex(patchZ, patchX, patch, i + step, j + step));
+                d = static_cast<T>(getVertexIndex(patchZ, patchX, patch, i + step, j));
+            }
             out[n++] = a;
             out[n++] = b;
             out[n++] = c;
