@@ -25,11 +25,18 @@ struct STerrainBench
         };
         terrain->loadHeightMap(terraintest::heightmapFile(257, 257, hills), video::SColor(0xFFFFFFFF), 0);
         // A circle of 64 stops around the middle, 12.5 units apart, each
-        // looking across the terrain.
+        // looking across the terrain: one camera a stop, placed beforehand, so
+        // that a frame times the terrain's work only.
         for (int k = 0; k < 64; ++k) {
             const double a = k * 2.0 * 3.14159265358979323846 / 64.0;
             const core::vector3df at(128.0f + 128.0f * float(std::cos(a)), 80.0f, 128.0f + 128.0f * float(std::sin(a)));
-            path.emplace_back(at, core::vector3df(256.0f - at.X, 20.0f, 256.0f - at.Z));
+            boost::intrusive_ptr<scene::CCameraSceneNode> camera(new scene::CCameraSceneNode(
+                -1, at, core::vector3df(256.0f - at.X, 20.0f, 256.0f - at.Z), false));
+            camera->setAspectRatio(640.0f / 480.0f);
+            fixture.scene->getRootSceneNode()->addChild(camera);
+            camera->refreshAbsolutePosition(false);
+            camera->updateViewAndFrustum();
+            path.push_back(camera);
         }
         std::uint64_t total = 0;
         for (const auto& stop : path) {
@@ -38,16 +45,16 @@ struct STerrainBench
         }
         meanIndices = static_cast<std::uint32_t>(total / path.size());
     }
-    void frame(const std::pair<core::vector3df, core::vector3df>& stop)
+    void frame(const boost::intrusive_ptr<scene::CCameraSceneNode>& camera)
     {
-        fixture.placeCamera(stop.first, stop.second);
+        fixture.scene->setActiveCamera(camera);
         terrain->onRegisterSceneNode(0);
         fixture.registerer.calls.clear();
     }
 
     terraintest::TerrainScene fixture;
     boost::intrusive_ptr<scene::CTerrainSceneNode> terrain;
-    std::vector<std::pair<core::vector3df, core::vector3df>> path;
+    std::vector<boost::intrusive_ptr<scene::CCameraSceneNode>> path;
     std::uint32_t meanIndices = 0;
 };
 
