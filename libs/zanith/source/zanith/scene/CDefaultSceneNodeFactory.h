@@ -14,9 +14,9 @@ namespace scene {
 class CSceneManager;
 
 // The factory of the engine's built-in node kinds, registered first by every
-// scene manager. It lists all built-in kinds; the ones whose node classes the
-// engine does not have yet (meshes, text, terrain, sky box, lights) are named
-// but not made.
+// scene manager: cube, sphere, text, terrain, sky box, shadow volume, mesh,
+// light, empty, camera and billboard. Shadow volumes and billboards are listed
+// but not made (null). A camera it makes becomes the active camera.
 class CDefaultSceneNodeFactory : public ISceneNodeFactory
 {
 public:
