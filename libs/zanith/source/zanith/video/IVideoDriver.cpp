@@ -132,6 +132,9 @@ void IVideoDriver::releaseDriverResources()
     releaseGlobalParameters();
     if ((m_flags & EF_OWNS_GLOBAL_PARAMETER_MANAGER) && m_globalParameters)
         m_globalParameters->releaseValueResources();
+    // The textures' hardware storage goes while the concrete driver can still release it.
+    if ((m_flags & EF_OWNS_TEXTURE_MANAGER) && m_textureManager)
+        m_textureManager->unbindAllTextures();
     if (m_shaderManager)
         m_shaderManager->unloadShaders();
 }
