@@ -31,10 +31,6 @@ struct GLCallRecorder
     // glGetError answers this once after the named call.
     std::string errorAfter;
     GLenum injectedError = GL_OUT_OF_MEMORY;
-    // Mesa's llvmpipe keeps a little memory of its mipmap generation beyond the
-    // context's life, which the leak checker reports; tests of the calls alone
-    // leave the generation out.
-    bool generateMipmaps = true;
 
     video::SGLSLFunctions saved;
 
@@ -93,8 +89,7 @@ struct GLCallRecorder
         };
         f.generateMipmap = [](GLenum t) {
             self().add("glGenerateMipmap", {t});
-            if (self().generateMipmaps)
-                self().saved.generateMipmap(t);
+            self().saved.generateMipmap(t);
         };
         f.copyTexSubImage2D = [](GLenum t, GLint l, GLint xo, GLint yo, GLint x, GLint y, GLsizei w, GLsizei h) {
             self().add("glCopyTexSubImage2D", {t, GLuint(l), GLuint(w), GLuint(h)});

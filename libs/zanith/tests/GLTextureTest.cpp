@@ -439,14 +439,15 @@ TEST_F(GLTextureTest, LevelZeroOnlyTexturesGetTheirOtherLevelsGenerated)
     t->setClientData(level0, true, true);
     t->setMinFilter(ETF_LINEAR);
     GLCallRecorder calls;
-    calls.generateMipmaps = false;
     // Made: level 0 alone is sent, the others are generated from it.
     ASSERT_TRUE(driver->bindTexture(0, t.get(), ETT_2D));
     EXPECT_EQ(calls.count("glTexImage2D"), 1u);
     EXPECT_EQ(calls.count("glGenerateMipmap"), 1u);
+    EXPECT_EQ(readTexel(*t, 0, 0, 0, 2), 0xFF3060A0u);
 
     // Updated under its own (non-mipmap) filter: a mipmap filter only around the generation.
-        t->markLevelDirty(0, 0, false);
+        std::fill(level0, level0 + 16, 0xFF102030u);
+    t->markLevelDirty(0, 0, false);
     calls.clear();
     ASSERT_TRUE(driver->bindTexture(0, t.get(), ETT_2D));
     const std::vector<std::string> expected = {
@@ -456,6 +457,7 @@ TEST_F(GLTextureTest, LevelZeroOnlyTexturesGetTheirOtherLevelsGenerated)
         call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR}),
     };
     EXPECT_EQ(calls.calls, expected);
+    EXPECT_EQ(readTexel(*t, 0, 0, 0, 2), 0xFF102030u);
 }
 
 TEST_F(GLTextureTest, AnUploadErrorMarksTheTextureAndSkipsMipmapGeneration)

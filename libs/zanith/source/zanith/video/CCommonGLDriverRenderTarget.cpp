@@ -225,6 +225,12 @@ std::size_t CCommonGLDriver::getRenderBufferCount()
 
 CCommonGLDriver::~CCommonGLDriver()
 {
+    // Targets still on the stack let their textures and render buffers go
+    // while this driver can still release their GL objects.
+    m_boundTarget.reset();
+    for (SStackEntry& entry : m_stack)
+        entry.target.reset();
+    m_top = -1;
     // Render buffers may outlive the driver: they lose their GL names and
     // their way back to the list now.
     std::lock_guard<std::mutex> locked(m_renderBufferLock);

@@ -377,23 +377,29 @@ bool CCommonGLDriver::bindTextureUnit(std::uint32_t unit, ITexture* texture, std
         }
         return true;
     }
-    slot = texture;
-    if (!texture || !gl)
+    if (!texture || !gl) {
+        slot = texture;
         return true;
+    }
     ++FrameCounters[3];
-    activateTextureUnit(unit);
     if (!gl->getGLName()) {
-        // The texture's own bind makes and fills its GL texture, on the last
-        // unit; it then belongs on this one.
+        // The texture's own bind makes and fills its GL texture on the last
+        // unit; it then belongs on this one. The cache learns of it only then,
+        // so that the making binds the new name.
+        slot = nullptr;
         gl->bind(6, 0);
         if (!gl->getGLName())
             return true;
-        slot = texture;
         activateTextureUnit(unit);
-        glsl().bindTexture(gl->getTarget(), gl->getGLName());
+        ITexture*& now = m_boundTextures[type][unit];
+        if (now != texture || gl->needsRebind())
+            glsl().bindTexture(gl->getTarget(), gl->getGLName());
+        now = texture;
         gl->clearRebind();
         return true;
     }
+    slot = texture;
+    activateTextureUnit(unit);
     glsl().bindTexture(gl->getTarget(), gl->getGLName());
     gl->applySamplerStates();
     if (gl->getDirtyMask() & ITexture::ETD_DATA)
