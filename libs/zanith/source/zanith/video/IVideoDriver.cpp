@@ -129,6 +129,9 @@ void IVideoDriver::releaseDriverResources()
     m_scratchVertices.reset();
     m_scratchColors.reset();
     m_scratchIndices.reset();
+    m_commitAttributeMap.reset();
+    m_commitStreams.reset();
+    m_commitBuffer.reset();
     releaseGlobalParameters();
     if ((m_flags & EF_OWNS_GLOBAL_PARAMETER_MANAGER) && m_globalParameters)
         m_globalParameters->releaseValueResources();
