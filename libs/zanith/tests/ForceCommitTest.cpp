@@ -157,6 +157,7 @@ TEST_F(ForceCommitTest, OnePointIsDrawnWithTheTextureInTheSamplerOfItsType)
         EXPECT_EQ(driver->getRequestedMaterial(), own);
         EXPECT_EQ(driver->getRequestedTechnique(), 0);
         EXPECT_TRUE(driver->isFeatureEnabled(IVideoDriver::EVDF_BATCHING));
+        driver->draws.clear(); // the record held the texture
         EXPECT_EQ(t->getReferenceCount(), 1);
     }
     // The commit streams and their buffer are made once.
