@@ -5,7 +5,10 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace zanith {
@@ -44,7 +47,23 @@ public:
             why = "no OpenGL ES 2.0 pbuffer";
             return false;
         }
+        keepDriverLoaded();
         return true;
+    }
+
+    // Mesa's driver keeps a few caches in its globals for the life of the
+    // process; when eglTerminate unloads it, the leak checker would take them
+    // for leaks. Kept loaded, they stay reachable.
+    static void keepDriverLoaded()
+    {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line)) {
+            const auto slash = line.find('/');
+            if (slash == std::string::npos || line.find("_dri.so") == std::string::npos)
+                continue;
+            dlopen(line.c_str() + slash, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
     }
 
     ~EGLTestContext()

@@ -196,6 +196,7 @@ bool CCommonGLDriver::initialize(const core::dimension2di& screenSize)
                                !hasExtension("GL_IMG_multisampled_render_to_texture");
     }
 
+    fillPixelFormatTable();
     logDriverInformation();
     limits.DriverValue = m_handlerLimits[0];
     limits.MaxDynamicLights = std::min<std::uint16_t>(m_handlerLimits[0], 8);

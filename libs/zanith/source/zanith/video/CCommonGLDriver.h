@@ -6,6 +6,8 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace zanith {
 namespace video {
@@ -109,6 +111,111 @@ public:
         void* m_temporary = nullptr;
     };
 
+    // A texture in one GL texture object: created on the first bind on a
+    // thread with a context (deferred to the graphics queue elsewhere), its
+    // dirty sampling values and levels sent at each bind, released from any
+    // thread.
+    class CTexture : public CTextureBase
+    {
+    public:
+        CTexture(const char* name, CCommonGLDriver* driver, const STextureDesc& desc);
+        ~CTexture() override;
+
+        bool bindImpl(std::uint32_t options, std::uint32_t waitMilliseconds) override;
+        bool unbindImpl(std::uint32_t options, std::uint32_t extra) override;
+        void generateMipmapsImpl() override;
+
+        // Sends the dirty sampling values of the texture bound on the active unit.
+        void applySamplerStates();
+        // Sends the dirty levels of the texture bound on the active unit;
+        // allocate makes the level storage, else the contents are replaced.
+        void upload(bool allocate);
+        // Gives up the GL texture (flags cleared, everything dirty again).
+        void releaseGLTexture();
+        // The GL target of the texture's type; 0 for types without one.
+        std::uint32_t getTarget() const;
+        bool needsRebind() const { return m_forceBind != 0; }
+        void clearRebind() { m_forceBind = 0; }
+
+    private:
+        CCommonGLDriver* glDriver() const { return static_cast<CCommonGLDriver*>(getDriver()); }
+        // Creates the GL texture or sends what is dirty; needs a context.
+        bool commitGL(std::uint32_t options);
+        // Binds the name on the last unit: through the cache on the main
+        // thread, directly elsewhere.
+        void bindOnLastUnit(bool main);
+        // Generates the lower levels of the texture bound on the active unit.
+        void generateBoundMipmaps();
+    };
+
+    // A render target in a GL frame buffer object with up to four colour
+    // attachments.
+    class CRenderTarget : public CRenderTargetBase
+    {
+    public:
+        CRenderTarget(CCommonGLDriver* driver, std::uint16_t antialiasing);
+        ~CRenderTarget() override;
+
+        void bind() override;
+        void unbind(std::uint32_t flags, std::uint32_t dirty) override;
+
+        // Binds the frame buffer name to target (generating it when 0), attaching
+        // everything first while the target is dirty; answers the name.
+        std::uint32_t bindFramebuffer(std::uint32_t target, std::uint32_t name, std::uint32_t flags);
+        // Attaches one attachment at a GL attachment point.
+        virtual void attach(std::uint32_t target, std::uint32_t point, const SAttachment& attachment,
+                            std::uint32_t flags);
+
+    protected:
+        CCommonGLDriver* glDriver() const { return static_cast<CCommonGLDriver*>(m_driver); }
+        // Whether an attachment in use has no GL object yet.
+        bool lacksGLObjects() const;
+        // glDiscardFramebufferEXT of the discardable attachments (with the extension).
+        void discardAttachments();
+    };
+
+    // A multisampled render target: the samples go to multisampled render
+    // buffers (or, on drivers that render to textures directly, to the
+    // attached textures), resolved into a second frame buffer at unbind.
+    class CRenderTargetMSAA : public CRenderTarget, public CRenderTargetMSAABase
+    {
+    public:
+        using CRenderTarget::CRenderTarget;
+        ~CRenderTargetMSAA() override;
+
+        void bind() override;
+        void unbind(std::uint32_t flags, std::uint32_t dirty) override;
+        void attach(std::uint32_t target, std::uint32_t point, const SAttachment& attachment,
+                    std::uint32_t flags) override;
+
+    private:
+        void resolveByBlit();
+    };
+
+    // A render buffer of the driver; listed with the driver until destroyed.
+    class CRenderBuffer : public CRenderBufferBase
+    {
+    public:
+        CRenderBuffer(CCommonGLDriver* driver, std::uint32_t pixelFormat, std::int32_t width, std::int32_t height);
+        ~CRenderBuffer() override;
+
+        // Makes the GL render buffer when it has none; the currently bound
+        // render buffer changes.
+        std::uint32_t createGLObject();
+        // Deletes the GL name (at once with a context, else by a task).
+        void releaseGLObject();
+        // The driver goes away first: no list to leave any more.
+        void detachDriver() { m_driver = nullptr; }
+    };
+
+    // The screen's frame buffer: the window's (name 0) or another screen's.
+    class CFramebuffer : public CFramebufferBase
+    {
+    public:
+        using CFramebufferBase::CFramebufferBase;
+        void bind() override;
+    };
+
     // An occlusion query in one GL query object.
     class CQuery : public CQueryBase
     {
@@ -123,6 +230,47 @@ public:
     // Start-up once the context is current; false when the GL version or the
     // shading language is too old.
     bool initialize(const core::dimension2di& screenSize);
+    ~CCommonGLDriver() override;
+
+    // Textures. Checks and adjusts a description before creation (substitute
+    // formats, layouts); false after a level-3 line when it cannot be made.
+    bool validateTextureDescription(const char* name, STextureDesc& desc) const;
+    // Sets a texture (or nothing) on a unit for a texture type, through the
+    // texture manager's choice of what to bind in its place; false for a unit
+    // beyond the driver's.
+    bool bindTexture(std::uint32_t unit, ITexture* texture, std::uint32_t type) override;
+    // The same without that choice: the texture itself.
+    bool bindTextureUnit(std::uint32_t unit, ITexture* texture, std::uint32_t type) override;
+    // The texture the unit's cache holds for a type.
+    ITexture* getBoundTexture(std::uint32_t type, std::uint32_t unit) const
+    {
+        return type < 8 && unit < 8 ? m_boundTextures[type][unit] : nullptr;
+    }
+    // Drops a texture from every unit of the cache (main thread).
+    void forgetBoundTexture(const void* texture);
+    // Makes a unit active through the cache.
+    void activateTextureUnit(std::uint32_t unit);
+    // Sets GL_UNPACK_ALIGNMENT (through the cache on the main thread).
+    void setUnpackAlignment(std::uint32_t alignment, bool main);
+    static std::uint32_t getTextureTarget(std::uint32_t type);
+    // Fills the pixel-format table from the extensions (start-up).
+    void fillPixelFormatTable();
+
+    // Render targets and render buffers.
+    boost::intrusive_ptr<IRenderBuffer> createRenderBuffer(const core::dimension2di& size,
+                                                           std::uint32_t pixelFormat) override;
+    boost::intrusive_ptr<IFramebuffer> createScreenRenderTarget(const core::dimension2di& size,
+                                                                std::int32_t screenHandle) override;
+    // Sets or clears the off-screen flip: the front face swaps and the
+    // projection is applied again.
+    void applyFlipY(bool flip);
+    // The front face the state cache issued (0 counter-clockwise, 1 clockwise).
+    virtual std::uint32_t getIssuedFrontFace() const { return 0; }
+    void addRenderBuffer(CRenderBuffer* buffer);
+    void removeRenderBuffer(CRenderBuffer* buffer);
+    // Deletes the GL names of every render buffer of the driver.
+    void releaseRenderBuffers();
+    std::size_t getRenderBufferCount();
 
     boost::intrusive_ptr<IBuffer> createBuffer(const IBuffer::SCreationParameters& parameters) override;
     void beginQuery(IQuery* query) override;
@@ -184,6 +332,12 @@ protected:
     bool bindStreamBuffer(IBuffer* buffer, std::uint32_t target, const std::uint8_t*& base);
 
     boost::intrusive_ptr<IQuery> createQuery(std::uint32_t type) override;
+    boost::intrusive_ptr<ITexture> createTexture(const char* name, const STextureDesc& desc) override;
+    bool createTexture(ITexture* texture, const STextureDesc& desc) override;
+    boost::intrusive_ptr<IRenderTarget> createRenderTargetImpl(E_ANTIALIASING_SETTING setting) override;
+    boost::intrusive_ptr<IRenderTarget> createTextureRenderTargetImpl(const boost::intrusive_ptr<ITexture>& texture,
+                                                                      std::uint32_t level,
+                                                                      E_ANTIALIASING_SETTING setting) override;
     bool copyFramebufferToTextureImpl(ITexture*, const core::vector2di&, const core::recti&, std::uint32_t,
                                       std::uint32_t, std::uint32_t) override
     {
@@ -194,6 +348,9 @@ protected:
     CGLSLShaderHandler m_shaderHandler;
     // The 16-bit limit of the concrete driver and its value query.
     std::uint16_t m_handlerLimits[2] = {8, 6};
+
+    std::mutex m_renderBufferLock;
+    std::vector<CRenderBuffer*> m_renderBuffers;
 
 private:
     void setCapabilities(std::int32_t textureUnits);

@@ -2,6 +2,7 @@
 
 #include "zanith/video/IBuffer.h"
 #include "zanith/video/IFramebuffer.h"
+#include "zanith/video/IMultipleRenderTarget.h"
 #include "zanith/video/IQuery.h"
 #include "zanith/video/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
@@ -120,6 +121,51 @@ public:
 
         std::uint32_t m_glName = 0;
         std::uint8_t m_forceBind = 0;
+    };
+
+    // An off-screen target in a GL frame buffer object (0 until first bound).
+    class CRenderTargetBase : public IMultipleRenderTarget
+    {
+    public:
+        using IMultipleRenderTarget::IMultipleRenderTarget;
+        std::uint32_t getGLName() const { return m_glName; }
+
+    protected:
+        std::uint32_t m_glName = 0;
+    };
+
+    // What a multisampled target adds: the frame buffer that receives the
+    // resolved image and one multisampled render buffer per attachment slot
+    // (depth, stencil, colour 0 to 3).
+    class CRenderTargetMSAABase
+    {
+    public:
+        static constexpr std::uint32_t SlotCount = 6;
+        std::uint32_t getResolveName() const { return m_resolveName; }
+        std::uint32_t getSampleBufferName(std::uint32_t slot) const
+        {
+            return slot < SlotCount ? m_sampleBuffers[slot] : 0;
+        }
+
+    protected:
+        std::uint32_t m_resolveName = 0;
+        std::uint32_t m_sampleBuffers[SlotCount] = {0, 0, 0, 0, 0, 0};
+    };
+
+    // A render buffer of the driver (GL name 0 until first attached).
+    class CRenderBufferBase : public IRenderBuffer
+    {
+    public:
+        CRenderBufferBase(CCommonGLDriverBase* driver, std::uint32_t pixelFormat, std::int32_t width,
+                          std::int32_t height)
+            : IRenderBuffer(pixelFormat, width, height), m_driver(driver)
+        {
+        }
+        std::uint32_t getGLName() const { return m_glName; }
+
+    protected:
+        CCommonGLDriverBase* m_driver;
+        std::uint32_t m_glName = 0;
     };
 
     // The screen's frame buffer.

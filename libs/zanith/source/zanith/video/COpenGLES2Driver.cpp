@@ -9,13 +9,6 @@
 namespace zanith {
 namespace video {
 
-void COpenGLES2Driver::CFramebuffer::bind()
-{
-    glsl().bindFramebuffer(GL_FRAMEBUFFER, m_glName);
-    static_cast<COpenGLES2Driver*>(m_driver)->setFlipY(false);
-    m_dirty = 0;
-}
-
 COpenGLES2Driver::COpenGLES2Driver(IDevice* device) : CCommonGLDriver(device, new CGLSLShaderManager()) {}
 
 COpenGLES2Driver::~COpenGLES2Driver() { releaseDriverResources(); }
@@ -27,16 +20,6 @@ bool COpenGLES2Driver::setContext(const brum::App::GraphicsContextInfo& context)
     m_context = context.context;
     m_config = context.config;
     return m_display && m_surface && m_context;
-}
-
-boost::intrusive_ptr<IVideoDriver::IFramebuffer> COpenGLES2Driver::createScreenRenderTarget(
-    const core::dimension2di& size, std::int32_t screenHandle)
-{
-    if (screenHandle < 0)
-        return nullptr;
-    boost::intrusive_ptr<CFramebuffer> screen(new CFramebuffer(this, size.Width, size.Height, 0));
-    screen->setGLName(static_cast<std::uint32_t>(screenHandle));
-    return screen;
 }
 
 IVideoDriver::IFramebuffer* COpenGLES2Driver::currentScreen() const

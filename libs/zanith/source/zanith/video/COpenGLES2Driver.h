@@ -10,14 +10,6 @@ namespace video {
 class COpenGLES2Driver : public CCommonGLDriver
 {
 public:
-    // The window's frame buffer: GL's default frame buffer.
-    class CFramebuffer : public CFramebufferBase
-    {
-    public:
-        using CFramebufferBase::CFramebufferBase;
-        void bind() override;
-    };
-
     explicit COpenGLES2Driver(IDevice* device);
     ~COpenGLES2Driver() override;
 
@@ -32,10 +24,6 @@ public:
 
     void setViewPortImpl(const core::recti& viewport) override;
     void clearBuffersImpl(std::uint32_t flags) override;
-    // The default frame buffer of the window (handle 0) or another screen's
-    // frame buffer object; negative handles have none.
-    boost::intrusive_ptr<IFramebuffer> createScreenRenderTarget(const core::dimension2di& size,
-                                                                std::int32_t screenHandle) override;
 
 private:
     // The screen target while it is the current render target, else null.

@@ -218,7 +218,7 @@ void CProgrammableGLDriver::bindTextureParameter(const SShaderParameterDef& para
 {
     const std::uint32_t type = texture ? static_cast<std::uint32_t>(texture->getType())
                                        : static_cast<std::uint32_t>(parameter.ValueType == ESPVT_SAMPLER_CUBE ? 3 : 1);
-    bindTextureUnit(unit, texture, type);
+    bindTexture(unit, texture, type);
     glsl().uniform1i(location, unit);
 }
 
@@ -532,7 +532,7 @@ void CProgrammableGLDriver::commitLightParameter(CLight* light, const SShaderPar
     case 46:
         if (light->getFlags() & CLight::ELF_ATTENUATION_TABLE_STALE)
             light->updateAttenuationLookupTable(this);
-        bindTextureUnit(p.SubID, light->getAttenuationLookupTable().get(), 1);
+        bindTexture(p.SubID, light->getAttenuationLookupTable().get(), 1);
         glsl().uniform1i(location, p.SubID);
         break;
     case 47:

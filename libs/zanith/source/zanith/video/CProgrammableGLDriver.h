@@ -69,6 +69,12 @@ protected:
     // Sets a texture on a unit for a draw; the texture layer of the driver
     // does the GL work. The default only records it as bound.
     virtual bool bindTextureUnit(std::uint32_t unit, ITexture* texture, std::uint32_t type);
+    // The same for a texture named by a material or a light: the texture layer
+    // first asks the texture manager which texture stands for it now.
+    virtual bool bindTexture(std::uint32_t unit, ITexture* texture, std::uint32_t type)
+    {
+        return bindTextureUnit(unit, texture, type);
+    }
     // Marks what depends on stored matrix k (76 + k) dirty.
     void markDependants(std::uint32_t stored);
 

@@ -129,9 +129,15 @@ void IVideoDriver::releaseDriverResources()
     m_scratchVertices.reset();
     m_scratchColors.reset();
     m_scratchIndices.reset();
+    m_commitAttributeMap.reset();
+    m_commitStreams.reset();
+    m_commitBuffer.reset();
     releaseGlobalParameters();
     if ((m_flags & EF_OWNS_GLOBAL_PARAMETER_MANAGER) && m_globalParameters)
         m_globalParameters->releaseValueResources();
+    // The textures' hardware storage goes while the concrete driver can still release it.
+    if ((m_flags & EF_OWNS_TEXTURE_MANAGER) && m_textureManager)
+        m_textureManager->unbindAllTextures();
     if (m_shaderManager)
         m_shaderManager->unloadShaders();
 }

@@ -690,6 +690,13 @@ protected:
     core::aabbox3df m_sceneBounds;
     std::uint8_t m_outputStateDirty = 0;
     std::uint32_t m_flags = 0;
+    // The forced commit's draw: one point over a 12-byte buffer of zeros, the
+    // attribute map of the "Force Commit Texture" renderer over those streams,
+    // and the ids of its sampler parameters per texture type 0 to 4.
+    boost::intrusive_ptr<IBuffer> m_commitBuffer;
+    boost::intrusive_ptr<CVertexStreams> m_commitStreams;
+    boost::intrusive_ptr<CMaterialVertexAttributeMap> m_commitAttributeMap;
+    std::uint16_t m_commitParameterIds[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 };
 
 // Switches a driver feature for a scope and restores it afterwards, calling

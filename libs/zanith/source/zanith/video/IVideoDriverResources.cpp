@@ -10,6 +10,12 @@
 #include "brum/Thread.h"
 #include "zanith/TaskKinds.h"
 #include "zanith/os/Printer.h"
+#include "zanith/video/CMaterial.h"
+#include "zanith/video/CMaterialRenderer.h"
+#include "zanith/video/CMaterialRendererManager.h"
+#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/CPrimitiveStream.h"
+#include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IQuery.h"
 #include "zanith/video/SForceCommitTexture.h"
 #include "zanith/video/IRenderBuffer.h"
@@ -17,7 +23,10 @@
 #include "zanith/video/driverNames.h"
 #include "zanith/video/pixelFormat.h"
 
+#include "Memory/CustomAlloc.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace zanith {
 namespace video {
@@ -30,6 +39,9 @@ const char* nameOf(const char* const* table, std::uint32_t count, std::uint32_t 
 }
 
 bool isPowerOfTwo(std::uint32_t v) { return v && !(v & (v - 1)); }
+
+// The built-in material kind "Force Commit Texture".
+constexpr std::uint32_t ForceCommitMaterialKind = 17;
 
 } // namespace
 
@@ -257,7 +269,70 @@ void IVideoDriver::forceCommitTexture(ITexture* texture)
     commitTextureNow(texture);
 }
 
-void IVideoDriver::commitTextureNow(ITexture*) {}
+void IVideoDriver::commitTextureNow(ITexture* texture)
+{
+    // The draw below must reach the hardware now, not wait in a batch.
+    SScopedDriverFeature batching(this, EVDF_BATCHING, false);
+    CMaterialRendererManager* manager = m_materialRendererManager;
+    if (!manager)
+        return;
+    std::uint16_t id = manager->getCachedDefaultRendererID(ForceCommitMaterialKind);
+    if (id == 0xFFFF)
+        id = manager->getDefaultRendererID(this, ForceCommitMaterialKind, nullptr);
+    const boost::intrusive_ptr<CMaterialRenderer> renderer = id != 0xFFFF ? manager->get(id) : nullptr;
+    if (!renderer)
+        return;
+    boost::intrusive_ptr<CMaterial> material = manager->createMaterial(this, ForceCommitMaterialKind, nullptr, nullptr);
+    if (!material)
+        return;
+
+    if (!m_commitStreams) {
+        // The buffer owns its client copy (state flag 1).
+        void* zeros = ZanithAlloc(12, 0);
+        if (!zeros)
+            return;
+        std::memset(zeros, 0, 12);
+        IBuffer::SCreationParameters parameters;
+        parameters.Type = EBT_VERTEX;
+        parameters.Usage = 0;
+        parameters.Size = 12;
+        parameters.ClientData = zeros;
+        parameters.InitialState = IBuffer::EBS_OWNS_CLIENT_DATA;
+        parameters.HostBufferCount = 1;
+        m_commitBuffer = createBuffer(parameters);
+        if (m_commitBuffer)
+            m_commitBuffer->bind(1, 0);
+        m_commitStreams = new CVertexStreams(1, 0);
+        m_commitAttributeMap = CMaterialVertexAttributeMap::allocate(renderer, m_commitStreams.get());
+        static const char* const SamplerNames[5] = {"texture1d", "texture2d", "texture3d", "textureCube",
+                                                    "textureRect"};
+        for (std::uint32_t type = 0; type < 5; ++type)
+            m_commitParameterIds[type] = renderer->getParameterID(SamplerNames[type]);
+    }
+
+    const std::uint32_t type = texture->getType();
+    const std::uint16_t sampler = type < 5 ? m_commitParameterIds[type] : 0xFFFF;
+    if (sampler != 0xFFFF)
+        material->setParameter(sampler, 0, boost::intrusive_ptr<ITexture>(texture));
+
+    const boost::intrusive_ptr<CMaterial> requested = m_requestedMaterial;
+    const std::uint8_t technique = m_requestedTechnique;
+    const boost::intrusive_ptr<CMaterialVertexAttributeMap> map = m_requestedAttributeMap;
+    applyMaterial(material, static_cast<std::uint8_t>(type), m_commitAttributeMap);
+    CPrimitiveStream point;
+    point.IndexType = EIT_NONE;
+    point.IndexCount = 1;
+    point.VertexStart = 0;
+    point.VertexEnd = 1;
+    point.PrimitiveType = EPT_POINTS;
+    drawImmediate(*m_commitStreams, point);
+    if (sampler != 0xFFFF)
+        material->setParameter(sampler, 0, boost::intrusive_ptr<ITexture>());
+    if (requested)
+        applyMaterial(requested, technique, map);
+    else
+        setRequestedMaterial(nullptr, technique, map);
+}
 
 } // namespace video
 } // namespace zanith

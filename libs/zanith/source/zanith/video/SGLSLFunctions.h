@@ -40,6 +40,31 @@ struct SGLSLFunctions
     void (*clearStencil)(GLint) = glClearStencil;
     void (*colorMask)(GLboolean, GLboolean, GLboolean, GLboolean) = glColorMask;
     void (*bindFramebuffer)(GLenum, GLuint) = glBindFramebuffer;
+    // Textures, frame buffer objects and render buffers.
+    void (*genTextures)(GLsizei, GLuint*) = glGenTextures;
+    void (*deleteTextures)(GLsizei, const GLuint*) = glDeleteTextures;
+    void (*bindTexture)(GLenum, GLuint) = glBindTexture;
+    void (*activeTexture)(GLenum) = glActiveTexture;
+    void (*texParameteri)(GLenum, GLenum, GLint) = glTexParameteri;
+    void (*texParameterf)(GLenum, GLenum, GLfloat) = glTexParameterf;
+    void (*texImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = glTexImage2D;
+    void (*texSubImage2D)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*) = glTexSubImage2D;
+    void (*compressedTexImage2D)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei,
+                                 const void*) = glCompressedTexImage2D;
+    void (*compressedTexSubImage2D)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei,
+                                    const void*) = glCompressedTexSubImage2D;
+    void (*generateMipmap)(GLenum) = glGenerateMipmap;
+    void (*copyTexSubImage2D)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) = glCopyTexSubImage2D;
+    void (*genFramebuffers)(GLsizei, GLuint*) = glGenFramebuffers;
+    void (*deleteFramebuffers)(GLsizei, const GLuint*) = glDeleteFramebuffers;
+    void (*framebufferTexture2D)(GLenum, GLenum, GLenum, GLuint, GLint) = glFramebufferTexture2D;
+    void (*framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint) = glFramebufferRenderbuffer;
+    GLenum (*checkFramebufferStatus)(GLenum) = glCheckFramebufferStatus;
+    void (*genRenderbuffers)(GLsizei, GLuint*) = glGenRenderbuffers;
+    void (*deleteRenderbuffers)(GLsizei, const GLuint*) = glDeleteRenderbuffers;
+    void (*bindRenderbuffer)(GLenum, GLuint) = glBindRenderbuffer;
+    void (*renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei) = glRenderbufferStorage;
+    void (*frontFace)(GLenum) = glFrontFace;
     void (*genBuffers)(GLsizei, GLuint*) = glGenBuffers;
     void (*deleteBuffers)(GLsizei, const GLuint*) = glDeleteBuffers;
     void (*bindBuffer)(GLenum, GLuint) = glBindBuffer;
