@@ -1,5 +1,6 @@
 #include "zanith/collada/CRootSceneNode.h"
 
+#include <cstring>
 #include <utility>
 
 namespace zanith {
@@ -49,6 +50,37 @@ std::size_t CRootSceneNode::getMaterialCount() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_materials.size();
+}
+
+boost::intrusive_ptr<video::CMaterial> CRootSceneNode::findMaterial(const char* identifier) const
+{
+    if (!identifier)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (const auto& material : m_materials)
+        if (material->getName() && std::strcmp(material->getName().c_str(), identifier) == 0)
+            return material;
+    return nullptr;
+}
+
+void CRootSceneNode::queueMaterialLightBinding(video::CMaterial* material, std::uint16_t parameter,
+                                               std::uint32_t arrayIndex, const char* lightUrl)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_lightBindings.push_back({0, lightUrl, material, parameter, arrayIndex});
+}
+
+void CRootSceneNode::queueRendererLightBinding(video::CMaterialRenderer* renderer, std::uint16_t parameter,
+                                               std::uint32_t arrayIndex, const char* lightUrl)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_lightBindings.push_back({1, lightUrl, renderer, parameter, arrayIndex});
+}
+
+std::vector<CRootSceneNode::SLightBinding> CRootSceneNode::getPendingLightBindings() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lightBindings;
 }
 
 } // namespace collada

@@ -5,8 +5,10 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <mutex>
+#include <vector>
 
 namespace zanith {
 namespace collada {
@@ -30,10 +32,30 @@ public:
     // reference; nothing when the material is not listed.
     void removeMaterial(video::CMaterial* material);
     std::size_t getMaterialCount() const;
+    // The listed material named identifier (materials made from a database
+    // carry their record's identifier as name); none when not listed.
+    boost::intrusive_ptr<video::CMaterial> findMaterial(const char* identifier) const;
+
+    // A light parameter to resolve once the scene is complete: kind 0 a
+    // material's parameter, 1 a renderer's default; the target is not counted.
+    struct SLightBinding
+    {
+        std::uint32_t Kind = 0;
+        const char* LightUrl = nullptr;
+        void* Target = nullptr;
+        std::uint16_t Parameter = 0xFFFF;
+        std::uint32_t ArrayIndex = 0;
+    };
+    void queueMaterialLightBinding(video::CMaterial* material, std::uint16_t parameter, std::uint32_t arrayIndex,
+                                   const char* lightUrl);
+    void queueRendererLightBinding(video::CMaterialRenderer* renderer, std::uint16_t parameter,
+                                   std::uint32_t arrayIndex, const char* lightUrl);
+    std::vector<SLightBinding> getPendingLightBindings() const;
 
 private:
     mutable std::mutex m_lock;
     std::list<boost::intrusive_ptr<video::CMaterial>> m_materials;
+    std::vector<SLightBinding> m_lightBindings;
 };
 
 } // namespace collada
