@@ -400,8 +400,16 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
                     if (!parameterIds[j]) {
                         const res::SRecord countRecord = parameter.relative(0x10, 4);
                         const std::uint32_t count = countRecord ? countRecord.u32(0) : 0;
+                        // The kind is left to the shader parameters it binds to;
+                        // a sampler's is a texture from the start.
+                        const std::uint8_t valueType =
+                            static_cast<std::uint8_t>(std::min<std::uint32_t>(parameter.u32(0x08), 0xFF));
+                        const std::uint8_t kind =
+                            video::detail::SShaderParameterTypeInspection::isSampler(valueType)
+                                ? std::uint8_t(video::ESPT_TEXTURE)
+                                : std::uint8_t(0xFF);
                         parameterIds[j] = holder->addParameter(
-                            parameterName, 0xFF, static_cast<std::uint8_t>(std::min<std::uint32_t>(parameter.u32(0x08), 0xFF)),
+                            parameterName, kind, valueType,
                             static_cast<std::uint16_t>(count && count < 0xFFFF ? count : 0xFFFF));
                     }
                 }
@@ -453,7 +461,7 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
                                 continue;
                             }
                             if (parameterIds[j])
-                                holder->bindParameter(parameterIds[j], shaderDef.Type, made,
+                                holder->bindParameter(parameterIds[j], parameterIds[j]->Def.Type, made,
                                                       static_cast<std::uint8_t>(p), index, stage);
                         }
                     }
