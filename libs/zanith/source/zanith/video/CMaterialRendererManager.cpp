@@ -1,10 +1,12 @@
 #include "zanith/video/CMaterialRendererManager.h"
 
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CColladaFactory.h"
+
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CGLSLShaderManager.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
-#include "zanith/video/IDefaultEffectSource.h"
 #include "zanith/video/IShader.h"
 #include "zanith/video/IShaderManager.h"
 #include "zanith/video/IVideoDriver.h"
@@ -418,27 +420,29 @@ const char* const CMaterialRendererManager::DefaultEffectsFile = "./DefaultEffec
 
 
 std::uint16_t CMaterialRendererManager::getDefaultRendererID(IVideoDriver* driver, std::uint32_t kind,
-                                                             IDefaultEffectSource* source)
+                                                             collada::CColladaFactory* factory)
 {
     if (kind >= DefaultKindCount)
         return InvalidId;
     if (m_defaultIds[kind] != InvalidId)
         return m_defaultIds[kind];
-    const bool opened = source && source->open(DefaultEffectsFile);
+    const collada::CColladaDatabase database(DefaultEffectsFile, factory);
     for (std::uint32_t k = 0; k < DefaultKindCount; ++k) {
         if (m_defaultIds[k] != InvalidId)
             continue;
-        boost::intrusive_ptr<CMaterial> material;
-        if (opened)
-            material = source->createMaterial(driver, getDefaultMaterialNames()[k]);
-        if (!material) {
-            os::Printer::logf(3, "Effect \"%s\" not found in databease \"%s\", using pink wireframe.",
-                              getDefaultMaterialNames()[k], DefaultEffectsFile);
-            const boost::intrusive_ptr<CMaterialRenderer> pink =
-                createPinkWireframeRenderer(driver, "Material PinkWireFrame");
-            if (pink)
-                material = CMaterial::allocate(pink, nullptr, 0);
-        }
+        const char* name = getDefaultMaterialNames()[k];
+        const res::SRecord effect = database.findEffect(name);
+        // A missing effect still goes to the factory, which builds its fallback.
+        if (!effect)
+            os::Printer::logf(3, "Effect \"%s\" not found in databease \"%s\", using pink wireframe.", name,
+                              DefaultEffectsFile);
+        boost::intrusive_ptr<CMaterialRenderer> renderer;
+        if (database.getFactory())
+            renderer = database.getFactory()->createMaterialRenderer(database, driver, effect, name,
+                                                                      DefaultEffectsFile, nullptr);
+        if (!renderer)
+            renderer = createPinkWireframeRenderer(driver, "Material PinkWireFrame");
+        const boost::intrusive_ptr<CMaterial> material = renderer ? CMaterial::allocate(renderer, nullptr, 0) : nullptr;
         if (!material)
             continue;
         const std::uint16_t id = material->getMaterialRenderer()->getID();
@@ -447,15 +451,14 @@ std::uint16_t CMaterialRendererManager::getDefaultRendererID(IVideoDriver* drive
         m_defaultIds[k] = id;
         getProperties(id).DefaultKind = static_cast<std::uint8_t>(k);
     }
-    if (opened)
-        source->close();
     return m_defaultIds[kind];
 }
 
 boost::intrusive_ptr<CMaterial> CMaterialRendererManager::createMaterial(IVideoDriver* driver, std::uint32_t kind,
-                                                                         IDefaultEffectSource* source, const char* name)
+                                                                         collada::CColladaFactory* factory,
+                                                                         const char* name)
 {
-    const boost::intrusive_ptr<CMaterialRenderer> renderer = get(getDefaultRendererID(driver, kind, source));
+    const boost::intrusive_ptr<CMaterialRenderer> renderer = get(getDefaultRendererID(driver, kind, factory));
     return renderer ? CMaterial::allocate(renderer, name, 0) : nullptr;
 }
 
