@@ -1,4 +1,6 @@
+#include "EGLTestContext.h"
 #include "EffectDatabaseBuilder.h"
+#include "FileSystemDriver.h"
 #include "MaterialBuilders.h"
 #include "RecordingLogger.h"
 #include "SceneDatabaseBuilder.h"
@@ -15,6 +17,7 @@
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/IShadowVolumeSceneNode.h"
+#include "zanith/video/CGLSLShaderManager.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CMaterialRendererManager.h"
@@ -616,4 +619,64 @@ TEST_F(DatabaseEffectsTest, ShadowVolumeWithoutDatabaseLeavesTheMaterialNull)
     EXPECT_EQ(scene::IShadowVolumeSceneNode::MaterialCount, 0u);
     scene::IShadowVolumeSceneNode::releaseMaterial();
     EXPECT_EQ(scene::IShadowVolumeSceneNode::MaterialCount, 0u);
+}
+
+namespace {
+
+class GLSLEffectDriver : public videotest::FileSystemDriver
+{
+public:
+    explicit GLSLEffectDriver(io::IFileSystem* fileSystem)
+        : FileSystemDriver(fileSystem, new video::CGLSLShaderManager())
+    {
+    }
+    std::uint32_t getDriverTypeCode() const override { return 8; }
+};
+
+} // namespace
+
+TEST_F(DatabaseEffectsTest, CompilesARealPassOnAnOpenGLESContext)
+{
+    test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why))
+        GTEST_SKIP() << why;
+    std::string root = folder.path("");
+    root.pop_back();
+    const std::string previous = fileSystem->getWorkingDirectory();
+    fileSystem->changeWorkingDirectoryTo(root.c_str());
+    fileSystem->addFolderFileArchive(root.c_str(), false, false);
+    folder.write("real.vert", "attribute highp vec4 Vertex;\nuniform mediump mat4 WorldViewProjectionMatrix;\n"
+                              "void main(void) { gl_Position = WorldViewProjectionMatrix * Vertex; }\n");
+    folder.write("real.frag", "uniform mediump vec4 tint;\nvoid main(void) { gl_FragColor = tint; }\n");
+
+    FX fx;
+    FX::Effect effect{"real", "real", {}, {}, {}};
+    effect.parameters.push_back({"tint", 7, 8, 1, 1, floats({0.25f, 0.5f, 0.75f, 1.0f}), {}, {}});
+    FX::Pass pass;
+    pass.vertex = "real.vert";
+    pass.fragment = "real.frag";
+    pass.fragmentDefines = "#define REAL_PASS";
+    pass.binds = {{"tint", 0, 0, "", 0}};
+    effect.techniques.push_back({"main", {pass}});
+    fx.effects.push_back(effect);
+    {
+        const CColladaDatabase db = open("real.bsdb", fx);
+        boost::intrusive_ptr<GLSLEffectDriver> gles(new GLSLEffectDriver(fileSystem.get()));
+        const res::SRecord record = db.getEffect(0u);
+        const auto renderer = factory.createMaterialRenderer(db, gles.get(), record, "real", "real.bsdb", nullptr);
+        ASSERT_TRUE(renderer);
+        const video::SRenderPass& compiled = renderer->getTechnique(0)->Passes[0];
+        ASSERT_TRUE(compiled.Shader);
+        EXPECT_TRUE(compiled.Shader->isReady());
+        const std::uint16_t tint = renderer->getParameterID("tint");
+        ASSERT_NE(tint, 0xFFFF);
+        core::vector4df value;
+        ASSERT_TRUE(renderer->getParameterCvt(tint, 0, value));
+        EXPECT_EQ(value.Z, 0.75f);
+        // The program is registered under its unambiguous key.
+        const std::string key = detail::makeShaderKey("real.vert", "", "real.frag", "#define REAL_PASS");
+        EXPECT_NE(gles->getShaderManager()->getId(key.c_str()), video::IShaderManager::InvalidId);
+    }
+    fileSystem->changeWorkingDirectoryTo(previous.c_str());
 }
