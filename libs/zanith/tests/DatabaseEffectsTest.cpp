@@ -332,15 +332,17 @@ TEST_F(DatabaseEffectsTest, BuildsPassesBindsAndDefaultsOnce)
     EXPECT_EQ(factory.loads.size(), 1u);
 }
 
-TEST_F(DatabaseEffectsTest, SelectionNamesTechniquesAndRefusesMissingOnes)
+TEST_F(DatabaseEffectsTest, TechniqueIndicesAndPassCountsFromTheFileAreChecked)
 {
     FX fx;
     FX::Effect effect{"fx", "fx", {}, {}, {}};
     effect.techniques.push_back({"hq", {FX::Pass()}});
     effect.techniques.push_back({"lq", {FX::Pass()}});
+    // A pass count whose record size wraps to 0 in 32 bits.
+    effect.techniques.push_back({"huge", {FX::Pass()}, 0x40000000});
     effect.selection.rows = {"HighEnd", "LowEnd"};
-    effect.selection.columns = {"Base", "Glow", "Broken"};
-    effect.selection.bytes = {0, 0, 0, /* LowEnd: */ 1, 0, 7};
+    effect.selection.columns = {"Base", "Glow", "Broken", "Huge"};
+    effect.selection.bytes = {0, 0, 0, 0, /* LowEnd: */ 1, 0, 7, 2};
     fx.effects.push_back(effect);
     const CColladaDatabase db = open("a.bsdb", fx);
     program("v.glsl", "", "f.glsl", "", {});
@@ -350,6 +352,7 @@ TEST_F(DatabaseEffectsTest, SelectionNamesTechniquesAndRefusesMissingOnes)
     EXPECT_STREQ(renderer->getTechnique(0)->Name.c_str(), "Base");
     EXPECT_STREQ(renderer->getTechnique(1)->Name.c_str(), "Glow");
     EXPECT_TRUE(logged("fx/Broken: selected technique 7 does not exist", 3));
+    EXPECT_TRUE(logged("fx/Huge: too many passes (1073741824)", 3));
 }
 
 TEST_F(DatabaseEffectsTest, LibraryEffectsJoinTechniquesByName)

@@ -42,6 +42,8 @@ public:
     {
         std::string name;
         std::vector<Pass> passes;
+        // Written instead of the number of passes when not negative.
+        std::int64_t passCount = -1;
     };
     struct Parameter
     {
@@ -165,7 +167,8 @@ private:
             const Technique& technique = effect.techniques[t];
             const Record tr = techniques + static_cast<Record>(t) * 12;
             b.string(tr, 0, technique.name);
-            b.u32(tr, 4, static_cast<std::uint32_t>(technique.passes.size()));
+            b.u32(tr, 4, static_cast<std::uint32_t>(technique.passCount >= 0 ? technique.passCount
+                                                                               : std::int64_t(technique.passes.size())));
             if (technique.passes.empty())
                 continue;
             const Record passes = b.add(static_cast<std::uint32_t>(technique.passes.size() * 116));

@@ -90,12 +90,22 @@ const char* fileNameOf(const CColladaDatabase& database)
     return database.getResFile() ? database.getResFile()->getPath().c_str() : "";
 }
 
-// The pass records of a technique record; empty for a negative count or
-// records outside the image.
+// A technique's pass count is a byte in the engine, and so is a technique id.
+constexpr std::int32_t MaxPasses = 255;
+constexpr std::uint32_t MaxTechniques = 255;
+// Binds walked for one renderer: content far beyond any real effect is cut
+// off instead of taking minutes.
+constexpr std::uint32_t MaxBinds = 1u << 16;
+// Attribute pairs of one pass binding (there are 30 attribute slots).
+constexpr std::int32_t MaxAttributePairs = 255;
+
+// The pass records of a technique record; none for a count that is not
+// positive, above what a technique takes, or whose records leave the image.
 std::uint32_t passCountOf(const res::SRecord& technique)
 {
     const std::int32_t count = technique.i32(0x04);
-    if (count <= 0 || !technique.relative(0x08, static_cast<std::uint32_t>(count) * PassRecordSize))
+    if (count <= 0 || count > MaxPasses ||
+        !technique.relative(0x08, static_cast<std::uint32_t>(count) * PassRecordSize))
         return 0;
     return static_cast<std::uint32_t>(count);
 }
@@ -345,6 +355,11 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
         state.TechniqueCount = !state.Selection.Names.empty()
                                    ? static_cast<std::uint32_t>(state.Selection.Names.size())
                                    : state.Techniques.size();
+        if (state.TechniqueCount > MaxTechniques) {
+            os::Printer::logf(3, "%s/%s: too many techniques (%u), using the first %u", name.c_str(),
+                              textOr(source.Effect.string(0x04)), state.TechniqueCount, MaxTechniques);
+            state.TechniqueCount = MaxTechniques;
+        }
         maxTechniques = std::max(maxTechniques, state.TechniqueCount);
         maxParameters = std::max(maxParameters, state.Parameters.size());
         states.push_back(std::move(state));
@@ -357,6 +372,7 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
         std::vector<const video::STechnique*> techniqueIds(maxTechniques);
         std::vector<CMaterialRendererManager::SParameterRecord*> parameterIds(maxParameters);
         bool first = true;
+        std::uint32_t bindBudget = MaxBinds;
         for (const SSourceState& state : states) {
             const CColladaDatabase& db = state.Source->Database;
             const char* effectName = textOr(state.Source->Effect.string(0x04));
@@ -369,7 +385,14 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
                     continue;
                 if (!first)
                     techniqueIds[d] = holder->findTechnique(techniqueName);
-                if (techniqueIds[d] || !holder->beginTechnique(techniqueName, true))
+                if (techniqueIds[d])
+                    continue;
+                if (technique.i32(0x04) > MaxPasses) {
+                    os::Printer::logf(3, "%s/%s: too many passes (%d)", name.c_str(), textOr(techniqueName),
+                                      static_cast<int>(technique.i32(0x04)));
+                    continue;
+                }
+                if (!holder->beginTechnique(techniqueName, true))
                     continue;
                 const std::uint32_t passes = passCountOf(technique);
                 for (std::uint32_t p = 0; p < passes; ++p) {
@@ -424,6 +447,13 @@ RendererPtr buildProgrammableRenderer(const CColladaDatabase& database, video::I
                     for (std::uint32_t p = 0; p < passes; ++p) {
                         const res::SRecordTable binds = passOf(technique, p).table(0x6C, BindRecordSize);
                         const video::IShader* shader = p < made->PassCount ? made->Passes[p].Shader.get() : nullptr;
+                        if (binds.size() > bindBudget) {
+                            if (bindBudget)
+                                os::Printer::logf(3, "%s: too many binds, the rest are ignored", name.c_str());
+                            bindBudget = 0;
+                            break;
+                        }
+                        bindBudget -= binds.size();
                         for (std::uint32_t k = 0; k < binds.size(); ++k) {
                             const res::SRecord bind = binds[k];
                             const char* symbol = bind.string(0x04);
@@ -723,22 +753,24 @@ boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CColladaFactory::create
 
     const video::CVertexStreams* streams = meshBuffer ? meshBuffer->VertexStreams.get() : nullptr;
     const res::SRecordTable techniques = instanceMaterial.table(offset, 12);
-    for (std::uint32_t i = 0; i < techniques.size(); ++i) {
+    for (std::uint32_t i = 0; i < techniques.size() && i < MaxTechniques; ++i) {
         const char* name = techniques[i].string(0);
         const std::uint8_t technique =
             name ? renderer->getTechniqueID(core::SSharedString::acquire(name, false)) : CMaterialRenderer::InvalidTechnique;
         if (technique == CMaterialRenderer::InvalidTechnique)
             continue;
         const std::int32_t passCount = techniques[i].i32(4);
-        const res::SRecord passes =
-            passCount > 0 ? techniques[i].relative(8, static_cast<std::uint32_t>(passCount) * 12) : res::SRecord();
+        const res::SRecord passes = passCount > 0 && passCount <= MaxPasses
+                                        ? techniques[i].relative(8, static_cast<std::uint32_t>(passCount) * 12)
+                                        : res::SRecord();
         if (!passes)
             continue;
         for (std::uint32_t p = 0; p < static_cast<std::uint32_t>(passCount); ++p) {
             const res::SRecord pass = passes.advance(p * 12, 12);
             const std::int32_t pairs = pass.i32(4);
-            const res::SRecord list =
-                pairs > 0 ? pass.relative(8, static_cast<std::uint32_t>(pairs) * 2) : res::SRecord();
+            const res::SRecord list = pairs > 0 && pairs <= MaxAttributePairs
+                                          ? pass.relative(8, static_cast<std::uint32_t>(pairs) * 2)
+                                          : res::SRecord();
             boost::intrusive_ptr<video::SAttributeStreamMap> table(new video::SAttributeStreamMap());
             video::makeAttributeStreamMap(*table, streams);
             if (list && streams) {
