@@ -95,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const boost::intrusive_ptr<GLESDriver> driver = makeDriver();
         CColladaDatabase db(file, &environment.factory);
         if (db.getResFile()) {
-            CRootSceneNode root;
+            const boost::intrusive_ptr<CRootSceneNode> root(new CRootSceneNode(db));
             for (std::uint32_t i = 0; i < 4; ++i) {
                 const res::SRecord effect = db.getEffect(i);
-                environment.factory.createMaterialRenderer(db, driver.get(), effect, effect.string(0), "fuzz", &root);
+                environment.factory.createMaterialRenderer(db, driver.get(), effect, effect.string(0), "fuzz", root.get());
             }
             boost::intrusive_ptr<scene::CMeshBuffer> buffer(new scene::CMeshBuffer());
             buffer->VertexStreams = new video::CVertexStreams();
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             buffer->VertexStreams->streams[1].attributeId = 1;
             for (std::uint32_t i = 0; i < 4; ++i) {
                 const boost::intrusive_ptr<video::CMaterial> material =
-                    environment.factory.createMaterial(db, driver.get(), db.getMaterial(i), &root);
+                    root->getOrCreateMaterial(db.getMaterial(i), driver.get());
                 if (!material)
                     continue;
                 const res::SRecord root0 = db.getRoot();

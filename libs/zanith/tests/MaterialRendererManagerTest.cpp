@@ -507,9 +507,8 @@ TEST_F(MaterialRendererManagerTest, BuiltInKindsLoadTogetherAndReloadWhenRemoved
     EXPECT_EQ(factory.calls, 18);
     for (std::uint32_t kind = 0; kind < 18; ++kind)
         EXPECT_NE(manager().getCachedDefaultRendererID(kind), 0xFFFF) << kind;
-    EXPECT_TRUE(logged("Effect \"Force Commit Texture\" not found in databease \"./DefaultEffects.bsdb\", using pink "
-                       "wireframe.",
-                       3));
+    // The database is not there: its path is empty.
+    EXPECT_TRUE(logged("Effect \"Force Commit Texture\" not found in databease \"\", using pink wireframe.", 3));
     EXPECT_STREQ(manager().get(manager().getCachedDefaultRendererID(17))->getName(), "Material PinkWireFrame");
     EXPECT_EQ(manager().getDefaultRendererID(driver.get(), 0, &factory), manager().getId("Unlit Non Textured"));
     EXPECT_EQ(factory.calls, 18);

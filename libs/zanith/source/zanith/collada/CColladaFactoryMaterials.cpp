@@ -223,7 +223,7 @@ bool applyValue(const CColladaDatabase& database, video::IVideoDriver* driver, S
             const res::SRecord image = database.getSamplerImage(element);
             if (!image || !factory)
                 continue;
-            const boost::intrusive_ptr<video::ITexture> texture = factory->loadTexture(database, driver, image);
+            const boost::intrusive_ptr<video::ITexture> texture = database.loadTexture(driver, image);
             target.apply([&](auto& t) { return t.setParameter(id, e, texture.get()); });
             if (!texture)
                 continue;

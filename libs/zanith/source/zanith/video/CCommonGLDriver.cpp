@@ -209,6 +209,7 @@ bool CCommonGLDriver::initialize(const core::dimension2di& screenSize)
     glsl().pixelStorei(GL_PACK_ALIGNMENT, 1);
     m_shaderHandler.queryMaxVertexAttributes();
     createImmediateResources();
+    restoreStates();
     screen->bind();
     setViewPortImpl(screen->getViewPort());
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zanith/video/CCommonGLDriverBase.h"
 #include "zanith/video/CGLSLShader.h"
+#include "zanith/video/CProgrammableGLDriver.h"
 
 #include <GLES2/gl2.h>
 
@@ -70,7 +70,7 @@ struct CProgrammableGLFunctionPointerSet
 // The GL driver over the function set: start-up against the context's version
 // and extensions, the capability bits and limits it derives, the driver
 // information log, GL error reports, buffers and occlusion queries.
-class CCommonGLDriver : public CCommonGLDriverBase
+class CCommonGLDriver : public CProgrammableGLDriver
 {
 public:
     // A hardware buffer in one to three GL buffer objects.
@@ -139,12 +139,49 @@ public:
     // The version number (major × 100 + minor) of a GL_VERSION text; 0 when it has none.
     static std::uint32_t parseGLVersion(const char* version);
 
+    // The state cache: issues what differs from what GL was last given.
+    void applyRenderStates(const detail::renderpass::SRenderState& requested);
+    void applyOutputStates(const detail::driver::SRenderState& requested);
+    // Issues every cached state again.
+    void resetGLStates();
+    void restoreStates() override;
+    void commitRequestedPass() override;
+    const detail::renderpass::SRenderState& getRenderStateCache() const { return m_renderStateCache; }
+    const detail::driver::SRenderState& getOutputStateCache() const { return m_outputStateCache; }
+    std::uint32_t getEnabledVertexArrays() const { return m_enabledVertexArrays; }
+
+    // One primitive stream with the bound program and attributes; polygon mode
+    // 0 fill, 1 line, 2 point. base is the client address of the index data
+    // (null for a GL index buffer). False when the draw was refused.
+    bool drawPrimitiveStream(const CPrimitiveStream& stream, std::uint32_t polygonMode, const std::uint8_t* base);
+    // Points the program's attributes at the streams (constant defaults where
+    // the map names none) and enables exactly the arrays used.
+    void setVertexAttributes(IShader* shader, CVertexStreams& streams, const SAttributeStreamMap& map);
+
+    boost::intrusive_ptr<CImage> readPixels(const core::recti& rectangle) override;
+    bool begin2D() override;
+    bool end2D() override;
+    void draw2DImageImpl(const core::recti& destination, const core::recti& source, const SColor* colors,
+                         const core::recti* clip) override;
+
     const detail::CProgrammableGLFunctionPointerSet& getFunctions() const { return m_functions; }
     const CGLSLShaderHandler& getShaderHandler() const { return m_shaderHandler; }
     std::uint32_t getConcreteDriverValue() const override { return m_handlerLimits[1]; }
 
 protected:
-    using CCommonGLDriverBase::CCommonGLDriverBase;
+    using CProgrammableGLDriver::CProgrammableGLDriver;
+
+    void drawPrimitivesImpl(CVertexStreams& streams, const CPrimitiveStream& primitives, std::uint32_t flag) override;
+    void drawIndexedImpl(CVertexStreams& streams, const CPrimitiveStream& primitives) override;
+    // Binds the top render target and runs its clears when due (full), counts
+    // the draw, applies dirty states (full) and binds the index buffer; false
+    // when the indices have no data. indexBase is their client address.
+    bool prepareDraw(const CPrimitiveStream& primitives, bool full, const std::uint8_t*& indexBase);
+    // Makes the program of a pass current.
+    void useShader(IShader* shader);
+    // A buffer of a stream for a draw: its GL name bound on target, or 0 bound
+    // and base set to the client data. False when there is no data.
+    bool bindStreamBuffer(IBuffer* buffer, std::uint32_t target, const std::uint8_t*& base);
 
     boost::intrusive_ptr<IQuery> createQuery(std::uint32_t type) override;
     bool copyFramebufferToTextureImpl(ITexture*, const core::vector2di&, const core::recti&, std::uint32_t,

@@ -430,19 +430,15 @@ std::uint16_t CMaterialRendererManager::getDefaultRendererID(IVideoDriver* drive
     for (std::uint32_t k = 0; k < DefaultKindCount; ++k) {
         if (m_defaultIds[k] != InvalidId)
             continue;
-        const char* name = getDefaultMaterialNames()[k];
-        const res::SRecord effect = database.findEffect(name);
-        // A missing effect still goes to the factory, which builds its fallback.
-        if (!effect)
-            os::Printer::logf(3, "Effect \"%s\" not found in databease \"%s\", using pink wireframe.", name,
-                              DefaultEffectsFile);
-        boost::intrusive_ptr<CMaterialRenderer> renderer;
-        if (database.getFactory())
-            renderer = database.getFactory()->createMaterialRenderer(database, driver, effect, name,
-                                                                      DefaultEffectsFile, nullptr);
-        if (!renderer)
-            renderer = createPinkWireframeRenderer(driver, "Material PinkWireFrame");
-        const boost::intrusive_ptr<CMaterial> material = renderer ? CMaterial::allocate(renderer, nullptr, 0) : nullptr;
+        // A missing effect is logged and still goes to the factory, which
+        // builds its fallback.
+        boost::intrusive_ptr<CMaterial> material = database.createMaterial(driver, getDefaultMaterialNames()[k], nullptr);
+        if (!material) {
+            const boost::intrusive_ptr<CMaterialRenderer> pink =
+                createPinkWireframeRenderer(driver, "Material PinkWireFrame");
+            if (pink)
+                material = CMaterial::allocate(pink, nullptr, 0);
+        }
         if (!material)
             continue;
         const std::uint16_t id = material->getMaterialRenderer()->getID();

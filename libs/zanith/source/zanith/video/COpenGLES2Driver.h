@@ -37,13 +37,10 @@ public:
     boost::intrusive_ptr<IFramebuffer> createScreenRenderTarget(const core::dimension2di& size,
                                                                 std::int32_t screenHandle) override;
 
-protected:
-    void setTransformImpl(E_TRANSFORMATION_STATE, const core::CMatrix4&, const core::aabbox3df&,
-                          std::uint32_t) override
-    {
-    }
-
 private:
+    // The screen target while it is the current render target, else null.
+    IFramebuffer* currentScreen() const;
+
     void* m_display = nullptr;
     void* m_surface = nullptr;
     void* m_context = nullptr;

@@ -46,6 +46,45 @@ struct SGLSLFunctions
     void (*bufferData)(GLenum, GLsizeiptr, const void*, GLenum) = glBufferData;
     void (*bufferSubData)(GLenum, GLintptr, GLsizeiptr, const void*) = glBufferSubData;
     void (*flush)() = glFlush;
+    // Render and output states, programs, uniforms, vertex attributes and draws.
+    void (*enable)(GLenum) = glEnable;
+    void (*disable)(GLenum) = glDisable;
+    void (*blendEquation)(GLenum) = glBlendEquation;
+    void (*blendFunc)(GLenum, GLenum) = glBlendFunc;
+    void (*blendColor)(GLfloat, GLfloat, GLfloat, GLfloat) = glBlendColor;
+    void (*cullFace)(GLenum) = glCullFace;
+    void (*frontFace)(GLenum) = glFrontFace;
+    void (*depthFunc)(GLenum) = glDepthFunc;
+    void (*depthMask)(GLboolean) = glDepthMask;
+    void (*depthRangef)(GLfloat, GLfloat) = glDepthRangef;
+    void (*polygonOffset)(GLfloat, GLfloat) = glPolygonOffset;
+    void (*sampleCoverage)(GLfloat, GLboolean) = glSampleCoverage;
+    void (*stencilFunc)(GLenum, GLint, GLuint) = glStencilFunc;
+    void (*stencilOp)(GLenum, GLenum, GLenum) = glStencilOp;
+    void (*stencilMask)(GLuint) = glStencilMask;
+    void (*lineWidth)(GLfloat) = glLineWidth;
+    void (*scissor)(GLint, GLint, GLsizei, GLsizei) = glScissor;
+    void (*useProgram)(GLuint) = glUseProgram;
+    void (*uniform1i)(GLint, GLint) = glUniform1i;
+    void (*uniform1f)(GLint, GLfloat) = glUniform1f;
+    void (*uniform1iv)(GLint, GLsizei, const GLint*) = glUniform1iv;
+    void (*uniform2iv)(GLint, GLsizei, const GLint*) = glUniform2iv;
+    void (*uniform3iv)(GLint, GLsizei, const GLint*) = glUniform3iv;
+    void (*uniform4iv)(GLint, GLsizei, const GLint*) = glUniform4iv;
+    void (*uniform1fv)(GLint, GLsizei, const GLfloat*) = glUniform1fv;
+    void (*uniform2fv)(GLint, GLsizei, const GLfloat*) = glUniform2fv;
+    void (*uniform3fv)(GLint, GLsizei, const GLfloat*) = glUniform3fv;
+    void (*uniform4fv)(GLint, GLsizei, const GLfloat*) = glUniform4fv;
+    void (*uniformMatrix2fv)(GLint, GLsizei, GLboolean, const GLfloat*) = glUniformMatrix2fv;
+    void (*uniformMatrix3fv)(GLint, GLsizei, GLboolean, const GLfloat*) = glUniformMatrix3fv;
+    void (*uniformMatrix4fv)(GLint, GLsizei, GLboolean, const GLfloat*) = glUniformMatrix4fv;
+    void (*vertexAttrib4f)(GLuint, GLfloat, GLfloat, GLfloat, GLfloat) = glVertexAttrib4f;
+    void (*vertexAttribPointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*) = glVertexAttribPointer;
+    void (*enableVertexAttribArray)(GLuint) = glEnableVertexAttribArray;
+    void (*disableVertexAttribArray)(GLuint) = glDisableVertexAttribArray;
+    void (*drawElements)(GLenum, GLsizei, GLenum, const void*) = glDrawElements;
+    void (*drawArrays)(GLenum, GLint, GLsizei) = glDrawArrays;
+    void (*readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = glReadPixels;
     // An extension entry point by name; null when the implementation has none.
     void* (*getProcAddress)(const char*) = getEGLProcAddress;
 
