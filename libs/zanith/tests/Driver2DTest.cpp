@@ -3,12 +3,13 @@
 
 #include "MaterialBuilders.h"
 
+#include "zanith/collada/CColladaFactory.h"
+
 #include "zanith/video/C2DDriver.h"
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CMaterialRendererManager.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
-#include "zanith/video/IDefaultEffectSource.h"
 #include "zanith/video/driverNames.h"
 
 #include <gtest/gtest.h>
@@ -68,13 +69,16 @@ protected:
     }
 };
 
-// Built-in kinds from renderers of our own: kinds 7 and 10 have a texture
-// parameter after a colour, the others none.
-class KindSource : public IDefaultEffectSource
+// Built-in kinds from renderers of our own, whatever the default-effects
+// database holds: kinds 7 and 10 have a texture parameter after a colour,
+// the others none.
+class KindFactory : public collada::CColladaFactory
 {
 public:
-    bool open(const char*) override { return true; }
-    boost::intrusive_ptr<CMaterial> createMaterial(IVideoDriver* driver, const char* effect) override
+    boost::intrusive_ptr<CMaterialRenderer> createMaterialRenderer(const collada::CColladaDatabase&,
+                                                                   IVideoDriver* driver, const res::SRecord&,
+                                                                   const char* effect, const char*,
+                                                                   collada::CRootSceneNode*) override
     {
         const bool textured = std::string(effect) == getDefaultMaterialNames()[7] ||
                               std::string(effect) == getDefaultMaterialNames()[10];
@@ -87,9 +91,8 @@ public:
         boost::intrusive_ptr<IShader> shader(new FakeShader(m_nextShader++, driver, params, 0));
         auto renderer = materialtest::buildRenderer(driver, effect, params, {{"main", {{shader, map}}}});
         renderer->setID(driver->getMaterialRendererManager()->insert(effect, renderer, false));
-        return CMaterial::allocate(renderer, effect, 0);
+        return renderer;
     }
-    void close() override {}
 
 private:
     std::uint16_t m_nextShader = 100;
@@ -103,8 +106,8 @@ protected:
         core::SSharedString::poolHook(true);
         driver = new Recording2DDriver();
         driver->createImmediateResources();
-        KindSource source;
-        ASSERT_NE(driver->getMaterialRendererManager()->getDefaultRendererID(driver.get(), 0, &source), 0xFFFF);
+        KindFactory factory;
+        ASSERT_NE(driver->getMaterialRendererManager()->getDefaultRendererID(driver.get(), 0, &factory), 0xFFFF);
         driver2D = new C2DDriver(driver);
         texture = new materialtest::CountedTexture("t");
     }

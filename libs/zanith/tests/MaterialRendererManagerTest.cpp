@@ -5,7 +5,7 @@
 #include "zanith/video/CGLSLShaderManager.h"
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CMaterialRendererManager.h"
-#include "zanith/video/IDefaultEffectSource.h"
+#include "zanith/collada/CColladaFactory.h"
 #include "zanith/video/IShaderManager.h"
 
 #include <gtest/gtest.h>
@@ -475,61 +475,57 @@ TEST_F(MaterialRendererManagerTest, DestroyingTheManagerDetachesRenderers)
     EXPECT_EQ(kept->getVideoDriver(), nullptr);
 }
 
-// The default-effects database: every built-in effect but one, each a pink
-// renderer of the effect's name.
-class EffectSource : public IDefaultEffectSource
+// A factory that builds every built-in effect but one as a pink renderer of
+// the effect's name (no database file exists: each effect reaches the
+// factory by its name alone).
+class EffectFactory : public collada::CColladaFactory
 {
 public:
-    explicit EffectSource(CMaterialRendererManager& manager) : manager(manager) {}
-    bool open(const char* fileName) override
+    explicit EffectFactory(CMaterialRendererManager& manager) : manager(manager) {}
+    boost::intrusive_ptr<CMaterialRenderer> createMaterialRenderer(const collada::CColladaDatabase&,
+                                                                   IVideoDriver* driver, const res::SRecord&,
+                                                                   const char* effect, const char*,
+                                                                   collada::CRootSceneNode*) override
     {
-        ++opens;
-        return std::string(fileName) == "./DefaultEffects.bsdb";
-    }
-    boost::intrusive_ptr<CMaterial> createMaterial(IVideoDriver* driver, const char* effect) override
-    {
+        ++calls;
         if (std::string(effect) == missing)
             return nullptr;
-        return CMaterial::allocate(manager.createPinkWireframeRenderer(driver, effect), effect, 0);
+        return manager.createPinkWireframeRenderer(driver, effect);
     }
-    void close() override { ++closes; }
 
     CMaterialRendererManager& manager;
     std::string missing = "Force Commit Texture";
-    int opens = 0;
-    int closes = 0;
+    int calls = 0;
 };
 
 TEST_F(MaterialRendererManagerTest, BuiltInKindsLoadTogetherAndReloadWhenRemoved)
 {
-    EffectSource source(manager());
-    auto material = manager().createMaterial(driver.get(), 5, &source, "tracer");
+    EffectFactory factory(manager());
+    auto material = manager().createMaterial(driver.get(), 5, &factory, "tracer");
     ASSERT_TRUE(material);
     EXPECT_STREQ(material->getMaterialRenderer()->getName(), "Unlit Textured");
-    EXPECT_EQ(source.opens, 1);
-    EXPECT_EQ(source.closes, 1);
+    EXPECT_EQ(factory.calls, 18);
     for (std::uint32_t kind = 0; kind < 18; ++kind)
         EXPECT_NE(manager().getCachedDefaultRendererID(kind), 0xFFFF) << kind;
-    EXPECT_TRUE(logged("Effect \"Force Commit Texture\" not found in databease \"./DefaultEffects.bsdb\", using pink "
-                       "wireframe.",
-                       3));
+    // The database is not there: its path is empty.
+    EXPECT_TRUE(logged("Effect \"Force Commit Texture\" not found in databease \"\", using pink wireframe.", 3));
     EXPECT_STREQ(manager().get(manager().getCachedDefaultRendererID(17))->getName(), "Material PinkWireFrame");
-    EXPECT_EQ(manager().getDefaultRendererID(driver.get(), 0, &source), manager().getId("Unlit Non Textured"));
-    EXPECT_EQ(source.opens, 1);
+    EXPECT_EQ(manager().getDefaultRendererID(driver.get(), 0, &factory), manager().getId("Unlit Non Textured"));
+    EXPECT_EQ(factory.calls, 18);
 
     // A removed kind is loaded again, alone, on its next request.
     const std::uint16_t kind3 = manager().getCachedDefaultRendererID(3);
     material.reset();
     ASSERT_TRUE(manager().remove(kind3, false));
     EXPECT_EQ(manager().getCachedDefaultRendererID(3), 0xFFFF);
-    source.missing.clear();
-    EXPECT_NE(manager().getDefaultRendererID(driver.get(), 3, &source), 0xFFFF);
-    EXPECT_EQ(source.opens, 2);
+    factory.missing.clear();
+    EXPECT_NE(manager().getDefaultRendererID(driver.get(), 3, &factory), 0xFFFF);
+    EXPECT_EQ(factory.calls, 19);
     EXPECT_STREQ(manager().get(manager().getCachedDefaultRendererID(17))->getName(), "Material PinkWireFrame");
 
     // Kinds beyond the cache have nothing.
-    EXPECT_EQ(manager().getDefaultRendererID(driver.get(), 18, &source), 0xFFFF);
-    EXPECT_FALSE(manager().createMaterial(driver.get(), 18, &source, "none"));
+    EXPECT_EQ(manager().getDefaultRendererID(driver.get(), 18, &factory), 0xFFFF);
+    EXPECT_FALSE(manager().createMaterial(driver.get(), 18, &factory, "none"));
 }
 
 TEST_F(MaterialRendererManagerTest, OpenGLESFallbackPaintsWithThePinkProgram)

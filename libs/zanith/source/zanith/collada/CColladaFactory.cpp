@@ -105,8 +105,6 @@ boost::intrusive_ptr<video::ITexture> CColladaFactory::loadTexture(const CCollad
     return textures->getTexture(fileName);
 }
 
-void CColladaFactory::getEffectLibraries(const CColladaDatabase&, const res::SRecord&, std::vector<std::string>&) {}
-
 std::string CColladaFactory::getMaterialRendererName(const CColladaDatabase&, const char* effectName, const char*)
 {
     return textOr(effectName);
@@ -144,31 +142,6 @@ void CColladaFactory::getTechniqueSelection(const CColladaDatabase& database, co
         out.Names.push_back(textOr(columns[c].string(0)));
         out.Techniques.push_back(bytes.u8(c));
     }
-}
-
-boost::intrusive_ptr<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(
-    const CColladaDatabase&, video::IVideoDriver*, const res::SRecord&, const char*, const char*, CRootSceneNode*)
-{
-    return nullptr;
-}
-
-boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterial(const CColladaDatabase&, video::IVideoDriver*,
-                                                                       const res::SRecord&, CRootSceneNode*)
-{
-    return nullptr;
-}
-
-boost::intrusive_ptr<video::CMaterial> CColladaFactory::createMaterialFromRenderer(
-    const CColladaDatabase&, video::IVideoDriver*, const boost::intrusive_ptr<video::CMaterialRenderer>&,
-    const res::SRecord&, CRootSceneNode*)
-{
-    return nullptr;
-}
-
-boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CColladaFactory::createVertexAttributeMap(
-    video::CMaterial*, std::uint32_t, const res::SRecord&, scene::CMeshBuffer*, bool)
-{
-    return nullptr;
 }
 
 CColladaFactory::SMeshBufferConfig CColladaFactory::getMeshVertexBufferConfig(const CColladaDatabase&,

@@ -6,6 +6,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ class CColladaDatabase;
 class CLightSceneNode;
 class CRootSceneNode;
 class CSceneNode;
+struct SEffectSource;
+
+// The effects a material renderer is built from: the material's own effect
+// first, then what getEffectLibraries appends.
+using SEffectSourceList = std::list<SEffectSource>;
 
 // The one place where everything built from a scene database comes into being.
 // A program changes what a database becomes by deriving and overriding; every
@@ -88,8 +94,10 @@ public:
     virtual bool useImageLoadFlags(const CColladaDatabase& database, const res::SRecord& image);
     virtual boost::intrusive_ptr<video::ITexture> loadTexture(const CColladaDatabase& database,
                                                                video::IVideoDriver* driver, const res::SRecord& image);
+    // Appends nothing: a program's factory appends effects whose techniques,
+    // passes and parameters join those of the material's effect.
     virtual void getEffectLibraries(const CColladaDatabase& database, const res::SRecord& effect,
-                                    std::vector<std::string>& effects);
+                                    SEffectSourceList& sources);
     virtual std::string getMaterialRendererName(const CColladaDatabase& database, const char* effectName,
                                                 const char* effectFileName);
     virtual void overrideSamplerState(const CColladaDatabase& database, video::ITexture* texture,
@@ -103,9 +111,14 @@ public:
     virtual void getTechniqueSelection(const CColladaDatabase& database, const res::SRecord& effect,
                                        const res::SRecord& selection, SPassSelection& out);
     virtual bool getReservedFlagB() { return false; }
+    // The renderer of an effect, built once per renderer name and shared: the
+    // null driver gets the one renderer "NULL", a missing effect the pink
+    // wireframe.
     virtual boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(
         const CColladaDatabase& database, video::IVideoDriver* driver, const res::SRecord& effect,
         const char* effectName, const char* effectFileName, CRootSceneNode* root);
+    // A material record's material: the root's cached one for its identifier,
+    // else a new one of its effect's renderer with the record's overrides.
     virtual boost::intrusive_ptr<video::CMaterial> createMaterial(const CColladaDatabase& database,
                                                                   video::IVideoDriver* driver,
                                                                   const res::SRecord& material, CRootSceneNode* root);
@@ -113,6 +126,8 @@ public:
         const CColladaDatabase& database, video::IVideoDriver* driver,
         const boost::intrusive_ptr<video::CMaterialRenderer>& renderer, const res::SRecord& material,
         CRootSceneNode* root);
+    // The vertex-attribute map of an instance-material record, kept with the
+    // loaded file and made once unless force is set.
     virtual boost::intrusive_ptr<video::CMaterialVertexAttributeMap> createVertexAttributeMap(
         video::CMaterial* material, std::uint32_t stream, const res::SRecord& instanceMaterial,
         scene::CMeshBuffer* meshBuffer, bool force);

@@ -1,12 +1,13 @@
 #include "zanith/video/CMaterialRendererManager.h"
 
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CColladaFactory.h"
 #include "zanith/core/randomString.h"
 
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CGLSLShaderManager.h"
 #include "zanith/video/CGlobalMaterialParameterManager.h"
-#include "zanith/video/IDefaultEffectSource.h"
 #include "zanith/video/IShader.h"
 #include "zanith/video/IShaderManager.h"
 #include "zanith/video/IVideoDriver.h"
@@ -418,22 +419,20 @@ const char* const CMaterialRendererManager::DefaultEffectsFile = "./DefaultEffec
 
 
 std::uint16_t CMaterialRendererManager::getDefaultRendererID(IVideoDriver* driver, std::uint32_t kind,
-                                                             IDefaultEffectSource* source)
+                                                             collada::CColladaFactory* factory)
 {
     if (kind >= DefaultKindCount)
         return InvalidId;
     if (m_defaultIds[kind] != InvalidId)
         return m_defaultIds[kind];
-    const bool opened = source && source->open(DefaultEffectsFile);
+    const collada::CColladaDatabase database(DefaultEffectsFile, factory);
     for (std::uint32_t k = 0; k < DefaultKindCount; ++k) {
         if (m_defaultIds[k] != InvalidId)
             continue;
-        boost::intrusive_ptr<CMaterial> material;
-        if (opened)
-            material = source->createMaterial(driver, getDefaultMaterialNames()[k]);
+        // A missing effect is logged and still goes to the factory, which
+        // builds its fallback.
+        boost::intrusive_ptr<CMaterial> material = database.createMaterial(driver, getDefaultMaterialNames()[k], nullptr);
         if (!material) {
-            os::Printer::logf(3, "Effect \"%s\" not found in databease \"%s\", using pink wireframe.",
-                              getDefaultMaterialNames()[k], DefaultEffectsFile);
             const boost::intrusive_ptr<CMaterialRenderer> pink =
                 createPinkWireframeRenderer(driver, "Material PinkWireFrame");
             if (pink)
@@ -447,15 +446,14 @@ std::uint16_t CMaterialRendererManager::getDefaultRendererID(IVideoDriver* drive
         m_defaultIds[k] = id;
         getProperties(id).DefaultKind = static_cast<std::uint8_t>(k);
     }
-    if (opened)
-        source->close();
     return m_defaultIds[kind];
 }
 
 boost::intrusive_ptr<CMaterial> CMaterialRendererManager::createMaterial(IVideoDriver* driver, std::uint32_t kind,
-                                                                         IDefaultEffectSource* source, const char* name)
+                                                                         collada::CColladaFactory* factory,
+                                                                         const char* name)
 {
-    const boost::intrusive_ptr<CMaterialRenderer> renderer = get(getDefaultRendererID(driver, kind, source));
+    const boost::intrusive_ptr<CMaterialRenderer> renderer = get(getDefaultRendererID(driver, kind, factory));
     return renderer ? CMaterial::allocate(renderer, name, 0) : nullptr;
 }
 

@@ -19,12 +19,14 @@
 #include <vector>
 
 namespace zanith {
+namespace collada {
+class CColladaFactory;
+}
 namespace io {
 class IReadFile;
 }
 namespace video {
 
-class IDefaultEffectSource;
 struct STechniqueMaps;
 class IShader;
 class IVideoDriver;
@@ -255,13 +257,17 @@ public:
     // The file the built-in kinds are loaded from (their effect names are the
     // driver's default material names).
     static const char* const DefaultEffectsFile;
-    // The renderer of a built-in kind (0 to 17); the first request loads every
-    // kind not loaded yet from the default-effects database (a missing effect
-    // gives the pink wireframe). 0xFFFF for any other kind.
-    std::uint16_t getDefaultRendererID(IVideoDriver* driver, std::uint32_t kind, IDefaultEffectSource* source);
+    // The renderer of a built-in kind (0 to 17); the first request builds every
+    // kind not loaded yet from its effect in the default-effects database,
+    // through factory (null: the database's default factory). A missing effect
+    // is logged and the factory builds its fallback (the pink wireframe, or the
+    // null renderer on the null driver). 0xFFFF for any other kind.
+    std::uint16_t getDefaultRendererID(IVideoDriver* driver, std::uint32_t kind,
+                                       collada::CColladaFactory* factory = nullptr);
     // A new material of the kind's renderer; none when the kind has none.
     boost::intrusive_ptr<CMaterial> createMaterial(IVideoDriver* driver, std::uint32_t kind,
-                                                   IDefaultEffectSource* source, const char* name);
+                                                   collada::CColladaFactory* factory = nullptr,
+                                                   const char* name = nullptr);
 
     // The cached renderer id of a built-in kind; 0xFFFF while not loaded.
     std::uint16_t getCachedDefaultRendererID(std::uint32_t kind) const
