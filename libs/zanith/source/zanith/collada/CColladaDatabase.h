@@ -12,6 +12,8 @@
 namespace zanith {
 namespace collada {
 
+class CAnimationPackage;
+class CAnimationSet;
 class CColladaFactory;
 class CResFile;
 class IAnimationTrackEx;
@@ -91,6 +93,11 @@ public:
     // The animation block (28 bytes) whose start frame is the last not above frame.
     res::SRecord getAnimationBlock(std::int32_t frame) const;
     res::SRecord getAnimationSegment(std::int32_t frame) const { return getAnimationBlock(frame); }
+
+    // What the factory builds from the first package record of that name (byte
+    // for byte); empty when no record has it.
+    boost::intrusive_ptr<CAnimationSet> createAnimationSet(const char* name) const;
+    boost::intrusive_ptr<CAnimationPackage> createAnimationPackage(const char* name) const;
 
     res::SRecord findAnimation(const char* id) const;
     res::SRecord findAnimationClip(const char* id) const;

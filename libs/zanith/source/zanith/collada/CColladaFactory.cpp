@@ -1,6 +1,7 @@
 #include "zanith/collada/CColladaFactory.h"
 
 #include "zanith/IDevice.h"
+#include "zanith/collada/CAnimationPackage.h"
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CLightSceneNode.h"
@@ -246,10 +247,12 @@ CColladaFactory::NodePtr CColladaFactory::createCommandSceneNode(const CColladaD
     return nullptr;
 }
 
-boost::intrusive_ptr<IReferenceCounted> CColladaFactory::createAnimationPackage(const CColladaDatabase&,
-                                                                                const res::SRecord&)
+boost::intrusive_ptr<CAnimationPackage> CColladaFactory::createAnimationPackage(const CColladaDatabase& database,
+                                                                                const res::SRecord& package)
 {
-    return nullptr;
+    if (!package)
+        return nullptr;
+    return new CAnimationPackage(database, package);
 }
 
 CColladaFactory::AnimatorPtr CColladaFactory::createAnimator(const CColladaDatabase&, scene::ISceneNode*,
@@ -263,7 +266,7 @@ boost::intrusive_ptr<CAnimationSet> CColladaFactory::createAnimationSet(const CC
 {
     const std::string folder = database.getResFile() ? folderOf(database.getResFile()->getPath()) : std::string();
     boost::intrusive_ptr<CAnimationSet> set(new CAnimationSet);
-    const res::SRecordTable libraries = animationSet.table(0, 8);
+    const res::SRecordTable libraries = animationSet.table(4, 8);
     for (std::uint32_t i = 0; i < libraries.size(); ++i) {
         const char* name = libraries[i].string(4);
         // Names come from the file: one that leaves the folder is refused and

@@ -26,6 +26,7 @@ class IVideoDriver;
 
 namespace collada {
 
+class CAnimationPackage;
 class CAnimationSet;
 class CColladaDatabase;
 class CLightSceneNode;
@@ -157,12 +158,14 @@ public:
                                            const res::SRecord& coronas, CRootSceneNode* root);
     virtual NodePtr createCommandSceneNode(const CColladaDatabase& database, video::IVideoDriver* driver,
                                            const res::SRecord& command);
-    virtual boost::intrusive_ptr<IReferenceCounted> createAnimationPackage(const CColladaDatabase& database,
+    // A package over the database and its package record.
+    virtual boost::intrusive_ptr<CAnimationPackage> createAnimationPackage(const CColladaDatabase& database,
                                                                            const res::SRecord& package);
     // Kinds 3, 5 and 6 give a synchronised blender; kinds above 6 nothing.
     virtual AnimatorPtr createAnimator(const CColladaDatabase& database, scene::ISceneNode* target,
                                        const res::SRecord& animator);
-    // Libraries are named relative to the database's folder; compiled once.
+    // From a package record: its animation files, named relative to the
+    // database's folder, compiled once.
     virtual boost::intrusive_ptr<CAnimationSet> createAnimationSet(const CColladaDatabase& database,
                                                                    const res::SRecord& animationSet);
     virtual boost::intrusive_ptr<IReferenceCounted> createIKSolver(const CColladaDatabase& database,
