@@ -397,9 +397,12 @@ TEST_F(AnimationGraphTest, EdgesAreCheckedAgainstTheirParents)
     sync.clips = {0, 1};
     SGraphNode driven = blender("driven", 5, {});
     SGraphNode mixed = blender("mixed", 6, {});
-    g.nodes = {player("a", 0), sync, driven, mixed, player("b", 1), blender("plain", 2, {})};
-    g.edges = {{0, 2, 0},  {0, 3, 0}, {4, 0, 0}, {0, 9, 0}, {-1, 1, 0}, {5, 1, 0},
-               {4, 1, 1}, {4, 1, 7}};
+    g.nodes = {player("a", 0), sync, driven, mixed, player("b", 1), blender("plain", 2, {}), blender("loop", 2, {}),
+               node("out", 7)};
+    g.edges = {{0, 2, 0}, {0, 3, 0}, {4, 0, 0}, {0, 9, 0}, {-1, 1, 0}, {5, 1, 0}, {4, 1, 1}, {4, 1, 7},
+               // A blender fed by itself, and one fed through an output node that
+               // takes its own animator: loops that would keep animators alive.
+               {5, 5, 0}, {6, 7, 0}, {7, 6, 0}, {0, 6, 0}};
     const boost::intrusive_ptr<CAnimationGraph> graph = build(g);
     ASSERT_TRUE(graph);
     for (const char* parent : {"driven", "mixed", "a"})
@@ -407,14 +410,19 @@ TEST_F(AnimationGraphTest, EdgesAreCheckedAgainstTheirParents)
                                "\" node does not accept child nodes added this way (edge ignored)",
                            3))
             << parent;
-    EXPECT_TRUE(logged("edge 3 of \"g\" joins nodes 0 and 9 of 6 (edge ignored)", 3));
-    EXPECT_TRUE(logged("edge 4 of \"g\" joins nodes -1 and 1 of 6 (edge ignored)", 3));
+    EXPECT_TRUE(logged("edge 3 of \"g\" joins nodes 0 and 9 of 8 (edge ignored)", 3));
+    EXPECT_TRUE(logged("edge 4 of \"g\" joins nodes -1 and 1 of 8 (edge ignored)", 3));
     EXPECT_TRUE(logged("\"sync\" node takes only clip players (edge ignored)", 3));
     // The clip player on slot 1 plays there; its weight stays 0 (no weight 1).
     const auto syncAnimator = animatorOf<CSceneNodeAnimatorSynchronizedBlender>(*graph, 1);
     EXPECT_EQ(graph->getNodeAnimator(4), syncAnimator->getChildAnimator(1));
     EXPECT_EQ(syncAnimator->getWeight(1), 0.f);
     EXPECT_TRUE(logged("\"sync\" node has 2 clips but 1 weights", 3));
+    for (const char* edge : {"edge 8 of \"g\" closes a loop through node 5", "edge 9 of \"g\" closes a loop",
+                             "edge 10 of \"g\" closes a loop"})
+        EXPECT_TRUE(logged(edge, 3)) << edge;
+    EXPECT_EQ(graph->getNodeChildCount(5), 0u);
+    EXPECT_EQ(graph->getNodeChildCount(6), 1u);
 }
 
 TEST_F(AnimationGraphTest, IOThatOutlivesTheGraphCallsNothing)

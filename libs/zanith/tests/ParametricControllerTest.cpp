@@ -5,6 +5,7 @@
 #include "zanith/collada/CParametricController2DBase.h"
 #include "zanith/collada/CPlanarParametricController2d.h"
 #include "zanith/collada/CSceneNodeAnimatorSynchronizedBlender.h"
+#include "zanith/collada/CSphericalParametricController2d.h"
 #include "zanith/res/File.h"
 
 #include <gtest/gtest.h>
@@ -373,4 +374,41 @@ TEST(ParametricController, TetrahedraAndCylinders)
     ASSERT_EQ(cylindrical.computeWeightsAtAngle(core::vector3d<float>(0, 0.4f, 0.4f), q, out), 4u);
     EXPECT_NEAR(out[1].weight, 0.125f, 1e-5f);
     EXPECT_NEAR(out[3].weight, 0.025f, 1e-5f);
+}
+
+TEST(ParametricController, SphericalFacesCoverTheOctants)
+{
+    using Spherical = CSphericalParametricController2d;
+    const float third = 1.f / std::sqrt(3.f), half = 1.f / std::sqrt(2.f);
+    for (std::uint32_t f = 0; f < Spherical::FaceCount; ++f) {
+        const core::vector3d<float>& n = Spherical::GridPlaneNormals[f];
+        EXPECT_NEAR(n.X, (f & 4) ? third : -third, 1e-6f) << f;
+        EXPECT_NEAR(n.Y, (f & 2) ? third : -third, 1e-6f) << f;
+        EXPECT_NEAR(n.Z, (f & 1) ? third : -third, 1e-6f) << f;
+        const bool same = ((f >> 1) & 1) == (f & 1);
+        EXPECT_NEAR(Spherical::GridPlaneTangents[f].Z, same ? -half : half, 1e-6f) << f;
+        EXPECT_NEAR(Spherical::GridPlaneBitangents[f].dotProduct(n), 0.f, 1e-6f) << f;
+        EXPECT_NEAR(Spherical::GridPlaneBitangents[f].dotProduct(Spherical::GridPlaneTangents[f]), 0.f, 1e-6f) << f;
+    }
+    // A direction on face 6 maps to its plane coordinates and back.
+    SceneDatabaseBuilder b;
+    const Record description = writePlanarController(b, "sphere");
+    b.u32(description, 4, 2);
+    const Bytes bytes = b.build();
+    BytesReader reader(bytes);
+    res::File file;
+    ASSERT_EQ(file.load(reader, nullptr), 0);
+    const boost::intrusive_ptr<Spherical> sphere(
+        new Spherical(CColladaDatabase(static_cast<const char*>(nullptr)), file.getRoot().advance(description, 12),
+                      nullptr));
+    EXPECT_EQ(sphere->getKind(), 2u);
+    const core::vector3d<float> onFace = sphere->fromControllerSpace(6, core::vector2d<float>(0.2f, -0.1f));
+    const core::vector2d<float> uv = sphere->toControllerSpace(6, onFace * 3.f);
+    EXPECT_NEAR(uv.X, 0.2f, 1e-5f);
+    EXPECT_NEAR(uv.Y, -0.1f, 1e-5f);
+    const core::vector3d<float> centre = sphere->fromControllerSpace(6, core::vector2d<float>(0, 0));
+    EXPECT_NEAR(centre.getDistanceFrom(Spherical::GridPlaneNormals[6]), 0.f, 1e-6f);
+    // A direction no face claims answers nothing.
+    SClipWeight out[4];
+    EXPECT_EQ(sphere->computeWeights(core::vector3d<float>(0, 0, 0), out, nullptr), 0u);
 }

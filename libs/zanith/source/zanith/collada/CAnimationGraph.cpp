@@ -17,6 +17,7 @@
 
 #include <boost/pointer_cast.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -50,6 +51,61 @@ std::int64_t inputIndex(const char* name, std::size_t prefix)
         if (number <= 0xFFFFFFFFll)
             number = number * 10 + (digits[count] - '0');
     return count == 0 ? -1 : number - 1;
+}
+
+// The strongly connected component of every node of a graph given by its
+// edges (from, to), numbered by Tarjan's method without recursion. Two nodes
+// share a component exactly when each reaches the other.
+std::vector<std::uint32_t> components(std::uint32_t nodeCount,
+                                      const std::vector<std::pair<std::uint32_t, std::uint32_t>>& edges)
+{
+    std::vector<std::uint32_t> first(nodeCount + 1, 0), targets(edges.size());
+    for (const auto& e : edges)
+        ++first[e.first + 1];
+    for (std::uint32_t n = 0; n < nodeCount; ++n)
+        first[n + 1] += first[n];
+    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+    for (const auto& e : edges)
+        targets[fill[e.first]++] = e.second;
+
+    const std::uint32_t none = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> index(nodeCount, none), low(nodeCount, 0), component(nodeCount, none), next(nodeCount, 0);
+    std::vector<std::uint32_t> stack, path;
+    std::uint32_t counter = 0, componentCount = 0;
+    for (std::uint32_t start = 0; start < nodeCount; ++start) {
+        if (index[start] != none)
+            continue;
+        path.push_back(start);
+        while (!path.empty()) {
+            const std::uint32_t n = path.back();
+            if (index[n] == none) {
+                index[n] = low[n] = counter++;
+                next[n] = first[n];
+                stack.push_back(n);
+            }
+            if (next[n] < first[n + 1]) {
+                const std::uint32_t m = targets[next[n]++];
+                if (index[m] == none)
+                    path.push_back(m);
+                else if (component[m] == none)
+                    low[n] = std::min(low[n], index[m]);
+                continue;
+            }
+            path.pop_back();
+            if (!path.empty())
+                low[path.back()] = std::min(low[path.back()], low[n]);
+            if (low[n] == index[n]) {
+                std::uint32_t m;
+                do {
+                    m = stack.back();
+                    stack.pop_back();
+                    component[m] = componentCount;
+                } while (m != n);
+                ++componentCount;
+            }
+        }
+    }
+    return component;
 }
 
 bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
@@ -267,6 +323,16 @@ void CAnimationGraph::buildEdges(const res::SRecord& description)
 {
     const res::SRecordTable edges = description.table(12, 8);
     const std::int32_t count = static_cast<std::int32_t>(m_nodes.size());
+    // Edges that close a loop would make animators hold each other (and
+    // never be released): every edge inside a loop is refused.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
+    for (std::uint32_t e = 0; e < edges.size(); ++e) {
+        const std::int32_t c = static_cast<std::int16_t>(edges[e].u16(0));
+        const std::int32_t p = static_cast<std::int16_t>(edges[e].u16(4));
+        if (c >= 0 && c < count && p >= 0 && p < count)
+            links.emplace_back(static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(c));
+    }
+    const std::vector<std::uint32_t> component = components(static_cast<std::uint32_t>(count), links);
     for (std::uint32_t e = 0; e < edges.size(); ++e) {
         const std::int32_t childIndex = static_cast<std::int16_t>(edges[e].u16(0));
         const std::int32_t parentIndex = static_cast<std::int16_t>(edges[e].u16(4));
@@ -274,6 +340,11 @@ void CAnimationGraph::buildEdges(const res::SRecord& description)
         if (childIndex < 0 || childIndex >= count || parentIndex < 0 || parentIndex >= count) {
             os::Printer::logf(3, "Animation graph error: edge %u of \"%s\" joins nodes %d and %d of %d (edge ignored)", e,
                               m_identifier, childIndex, parentIndex, count);
+            continue;
+        }
+        if (component[static_cast<std::uint32_t>(childIndex)] == component[static_cast<std::uint32_t>(parentIndex)]) {
+            os::Printer::logf(3, "Animation graph error: edge %u of \"%s\" closes a loop through node %d (edge ignored)",
+                              e, m_identifier, parentIndex);
             continue;
         }
         SNode& child = m_nodes[static_cast<std::uint32_t>(childIndex)];
