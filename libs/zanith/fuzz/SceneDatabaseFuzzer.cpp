@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(copy, data, size);
     io::IReadFilePtr file(new io::CMemoryReadFile(copy, static_cast<std::int32_t>(size), "fuzz.bsdb", true));
     {
-        static test::TestAnimatorFactory factory;
+        static test::TestGraphFactory factory;
         CColladaDatabase db(file, &factory);
         if (db.getResFile()) {
             lookups(db);

@@ -5,6 +5,11 @@
 #include "zanith/collada/CAnimationTrackWeights.h"
 #include "zanith/collada/CAnimationTreeCookie.h"
 #include "zanith/collada/CParametricControllerBlender.h"
+#include "zanith/collada/CSceneNodeAnimatorBlender.h"
+#include "zanith/collada/CSceneNodeAnimatorSet.h"
+#include "zanith/collada/CSceneNodeAnimatorSnapShot.h"
+#include "zanith/collada/CSceneNodeAnimatorSynchronizedBlender.h"
+#include "zanith/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "zanith/scene/IIKTarget.h"
 
 #include <cfloat>
@@ -75,6 +80,31 @@ struct AnimationGraphTest : AnimationPackageFixture
 
     boost::intrusive_ptr<CAnimationPackage> package;
 };
+
+TEST_F(AnimationGraphTest, FactoryMakesTheAnimatorOfEachNodeKind)
+{
+    SGraphDesc g;
+    g.name = "kinds";
+    for (std::uint32_t type = 0; type <= 7; ++type)
+        g.nodes.push_back(node("n", type));
+    build(g);
+    ASSERT_TRUE(package);
+    const res::SRecordTable nodes = package->getRecord().table(36, 36)[0].table(4, 16);
+    ASSERT_EQ(nodes.size(), 8u);
+    const CColladaDatabase& db = package->getDatabase();
+    const auto made = [&](std::uint32_t type) { return factory.createAnimator(db, package->getAnimationSet(), nodes[type]); };
+    EXPECT_EQ(boost::dynamic_pointer_cast<CSceneNodeAnimatorSet>(made(0))->getAnimationSet(), package->getAnimationSet());
+    EXPECT_TRUE(boost::dynamic_pointer_cast<CSceneNodeAnimatorSnapShot>(made(1)));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<CSceneNodeAnimatorBlender>(made(2)));
+    for (std::uint32_t type : {3u, 5u, 6u})
+        EXPECT_EQ(boost::dynamic_pointer_cast<CSceneNodeAnimatorSynchronizedBlender>(made(type))->getAnimationSet(),
+                  package->getAnimationSet())
+            << type;
+    EXPECT_TRUE(boost::dynamic_pointer_cast<CSceneNodeAnimatorTrackBlender>(made(4)));
+    EXPECT_FALSE(made(7));
+    EXPECT_FALSE(factory.createAnimator(db, package->getAnimationSet(), res::SRecord()));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<CSceneNodeAnimatorSet>(factory.createAnimator(db, nullptr, nodes[0])));
+}
 
 TEST_F(AnimationGraphTest, WorkedExampleWiresClipPlayersIntoTheSynchronisedBlender)
 {

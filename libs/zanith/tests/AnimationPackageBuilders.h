@@ -1,17 +1,10 @@
 #pragma once
 
 // Package records and animation graph descriptions written with the
-// scene-database builder, and a factory whose animators are the engine's
-// animator kinds by node type (so a graph can be built and inspected).
+// scene-database builder, and a factory for the graphs built from them.
 
 #include "SceneDatabaseBuilder.h"
-#include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CColladaFactory.h"
-#include "zanith/collada/CSceneNodeAnimatorBlender.h"
-#include "zanith/collada/CSceneNodeAnimatorSet.h"
-#include "zanith/collada/CSceneNodeAnimatorSnapShot.h"
-#include "zanith/collada/CSceneNodeAnimatorSynchronizedBlender.h"
-#include "zanith/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "zanith/scene/CIKSolver.h"
 #include "zanith/scene/ISceneNode.h"
 
@@ -258,35 +251,17 @@ inline std::string writeAnimationLibrary(const std::vector<std::tuple<std::strin
     return b.buildText();
 }
 
-// Makes the engine's animator kind of each node type over the set it is
-// given, and an IK solver named after the description's first field.
-class TestAnimatorFactory : public collada::CColladaFactory
+// The engine's factory with IK solvers that need no solver data: each is
+// named after the description's first field.
+class TestGraphFactory : public collada::CColladaFactory
 {
 public:
-    AnimatorPtr createAnimator(const collada::CColladaDatabase&, scene::ISceneNode*,
-                               const res::SRecord& node) override
-    {
-        ++animatorsMade;
-        switch (node.u32(4)) {
-        case 0: return new collada::CSceneNodeAnimatorSet(set);
-        case 1: return new collada::CSceneNodeAnimatorSnapShot(set);
-        case 2: return new collada::CSceneNodeAnimatorBlender;
-        case 3:
-        case 5:
-        case 6: return new collada::CSceneNodeAnimatorSynchronizedBlender(set);
-        case 4: return new collada::CSceneNodeAnimatorTrackBlender;
-        default: return nullptr;
-        }
-    }
     boost::intrusive_ptr<IReferenceCounted> createIKSolver(const collada::CColladaDatabase&,
                                                            const res::SRecord& solver) override
     {
         const char* name = solver.string(0);
         return new scene::CIKSolver(name ? name : "", scene::CIKSolver::TwoBoneLimb);
     }
-
-    boost::intrusive_ptr<collada::CAnimationSet> set;
-    std::uint32_t animatorsMade = 0;
 };
 
 } // namespace test

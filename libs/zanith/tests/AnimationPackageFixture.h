@@ -11,6 +11,7 @@
 #include "brum/CrcChecker.h"
 #include "brum/Fs.h"
 #include "zanith/collada/CAnimationPackage.h"
+#include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/io/CBrumFileSystem.h"
@@ -71,10 +72,7 @@ struct AnimationPackageFixture : ::testing::Test
                                                           const std::function<void(SceneDatabaseBuilder&)>& more = nullptr)
     {
         const collada::CColladaDatabase db = open(packages, more);
-        boost::intrusive_ptr<collada::CAnimationPackage> package = db.createAnimationPackage(packages.front().name.c_str());
-        if (package)
-            factory.set = package->getAnimationSet();
-        return package;
+        return db.createAnimationPackage(packages.front().name.c_str());
     }
 
     bool logged(const std::string& text, std::int32_t level) const
@@ -90,7 +88,7 @@ struct AnimationPackageFixture : ::testing::Test
     boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};
     boost::intrusive_ptr<collada::CResFileManager> manager{new collada::CResFileManager(fileSystem.get())};
     RecordingLogger log;
-    TestAnimatorFactory factory;
+    TestGraphFactory factory;
 };
 
 } // namespace test

@@ -2,6 +2,7 @@
 
 #include "zanith/collada/CAnimationIO.h"
 #include "zanith/collada/CAnimationPackage.h"
+#include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CAnimationTrackWeights.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CParametricControllerBlender.h"
@@ -213,7 +214,7 @@ void CAnimationGraph::buildNode(std::uint32_t index)
         return;
     }
     if (factory)
-        node.Animator = factory->createAnimator(database, nullptr, d);
+        node.Animator = factory->createAnimator(database, m_package ? m_package->getAnimationSet() : nullptr, d);
     if (!node.Animator)
         return;
     if (ISceneNodeAnimator* animator = dynamic_cast<ISceneNodeAnimator*>(node.Animator.get()))

@@ -7,6 +7,11 @@
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
+#include "zanith/collada/CSceneNodeAnimatorBlender.h"
+#include "zanith/collada/CSceneNodeAnimatorSet.h"
+#include "zanith/collada/CSceneNodeAnimatorSnapShot.h"
+#include "zanith/collada/CSceneNodeAnimatorSynchronizedBlender.h"
+#include "zanith/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
@@ -255,10 +260,34 @@ boost::intrusive_ptr<CAnimationPackage> CColladaFactory::createAnimationPackage(
     return new CAnimationPackage(database, package);
 }
 
-CColladaFactory::AnimatorPtr CColladaFactory::createAnimator(const CColladaDatabase&, scene::ISceneNode*,
-                                                             const res::SRecord&)
+CColladaFactory::AnimatorPtr CColladaFactory::createAnimator(const CColladaDatabase& database, scene::ISceneNode*,
+                                                             const res::SRecord& animator)
 {
-    return nullptr;
+    return createAnimator(database, boost::intrusive_ptr<CAnimationSet>(), animator);
+}
+
+CColladaFactory::AnimatorPtr CColladaFactory::createAnimator(const CColladaDatabase&,
+                                                             const boost::intrusive_ptr<CAnimationSet>& set,
+                                                             const res::SRecord& animator)
+{
+    if (!animator)
+        return nullptr;
+    switch (animator.u32(4)) {
+    case 0:
+        return new CSceneNodeAnimatorSet(set);
+    case 1:
+        return new CSceneNodeAnimatorSnapShot(set);
+    case 2:
+        return new CSceneNodeAnimatorBlender;
+    case 3:
+    case 5:
+    case 6:
+        return new CSceneNodeAnimatorSynchronizedBlender(set);
+    case 4:
+        return new CSceneNodeAnimatorTrackBlender;
+    default:
+        return nullptr;
+    }
 }
 
 boost::intrusive_ptr<CAnimationSet> CColladaFactory::createAnimationSet(const CColladaDatabase& database,

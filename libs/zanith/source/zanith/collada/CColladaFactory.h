@@ -188,6 +188,12 @@ public:
                                  const res::SRecord& technique, const res::SRecord& pass, std::string& vertexHeader,
                                  std::string& fragmentHeader);
     virtual bool attachExternalAnimatorSets() { return true; }
+    // The animator of a graph node description over an animation set: the
+    // record's second word is the kind, 0 animator set, 1 snapshot, 2 blender,
+    // 3, 5 and 6 synchronised blender, 4 track blender; above 6 nothing. The
+    // form with a target builds the same kinds without a set.
+    virtual AnimatorPtr createAnimator(const CColladaDatabase& database,
+                                       const boost::intrusive_ptr<CAnimationSet>& set, const res::SRecord& animator);
 };
 
 } // namespace collada
