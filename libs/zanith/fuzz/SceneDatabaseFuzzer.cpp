@@ -1,7 +1,7 @@
 // Scene databases from raw bytes through the resource-file manager: loading,
-// one-time preparation, then the database's lookups over every table.
+// one-time preparation, the database's lookups over every table, then the
+// scene built through the default factory.
 
-#include "AnimationPackageBuilders.h"
 #include "SceneDatabaseBuilder.h"
 #include "TempFolder.h"
 #include "brum/Fs.h"
@@ -11,7 +11,10 @@
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CColladaFactory.h"
+#include "zanith/scene/CIKSolver.h"
 #include "zanith/collada/CResFileManager.h"
+#include "zanith/collada/CRootSceneNode.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/io/CMemoryReadFile.h"
 
@@ -125,10 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(copy, data, size);
     io::IReadFilePtr file(new io::CMemoryReadFile(copy, static_cast<std::int32_t>(size), "fuzz.bsdb", true));
     {
-        static test::TestGraphFactory factory;
-        CColladaDatabase db(file, &factory);
+        CColladaDatabase db(file);
         if (db.getResFile()) {
             lookups(db);
+            db.constructScene(nullptr, 3);
             packages(db);
         }
     }

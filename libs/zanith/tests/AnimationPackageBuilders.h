@@ -256,8 +256,8 @@ inline std::string writeAnimationLibrary(const std::vector<std::tuple<std::strin
 class TestGraphFactory : public collada::CColladaFactory
 {
 public:
-    boost::intrusive_ptr<IReferenceCounted> createIKSolver(const collada::CColladaDatabase&,
-                                                           const res::SRecord& solver) override
+    boost::intrusive_ptr<scene::CIKSolver> createIKSolver(const collada::CColladaDatabase&,
+                                                          const res::SRecord& solver) override
     {
         const char* name = solver.string(0);
         return new scene::CIKSolver(name ? name : "", scene::CIKSolver::TwoBoneLimb);

@@ -199,7 +199,7 @@ void CAnimationGraph::buildNode(std::uint32_t index)
             return;
         }
         if (factory)
-            if (IKSolverPtr made = boost::dynamic_pointer_cast<scene::CIKSolver>(factory->createIKSolver(database, solver)))
+            if (IKSolverPtr made = factory->createIKSolver(database, solver))
                 node.IKSolvers.push_back(made);
         return;
     }
