@@ -5,7 +5,8 @@
 #include "zanith/collada/CAnimationIO.h"
 #include "zanith/collada/CCircularParametricController1d.h"
 #include "zanith/collada/CCylindricalParametricController3D.h"
-#include "zanith/collada/CParametricController2DBase.h"
+#include "zanith/collada/CPlanarParametricController2d.h"
+#include "zanith/collada/CSphericalParametricController2d.h"
 #include "zanith/collada/CEventsManager.h"
 #include "zanith/collada/CAnimationTrackEx.h"
 #include "zanith/collada/animation_track/CEmitterTracks.h"
@@ -24,24 +25,6 @@ using namespace zanith;
 
 namespace {
 
-// A two-dimensional controller whose controller space is the parameter's x and y.
-class CFuzzController2D : public collada::CParametricController2DBase
-{
-public:
-    using CParametricController2DBase::CParametricController2DBase;
-    core::vector2d<float> toControllerSpace(std::uint32_t, const core::vector3d<float>& p) const override
-    {
-        return core::vector2d<float>(p.X, p.Y);
-    }
-    std::uint32_t computeWeights(const core::vector3d<float>& p, collada::SClipWeight* out,
-                                 core::vector3d<float>*) const override
-    {
-        float b[3];
-        const std::uint32_t t = findTriangle(0, p, b);
-        return t == NoTriangle ? 0 : evaluateTriangle(getTriangle(t), b[0], b[1], b[2], out);
-    }
-};
-
 // Runs a parametric controller of the description behind root word 212 at a few points.
 void controllers(const res::SRecord& root)
 {
@@ -52,7 +35,8 @@ void controllers(const res::SRecord& root)
     boost::intrusive_ptr<collada::IParametricController> controller;
     switch (description.u32(4)) {
     case 0: controller = new collada::CCircularParametricController1d(database, description, nullptr); break;
-    case 1: controller = new CFuzzController2D(database, description, nullptr); break;
+    case 1: controller = new collada::CPlanarParametricController2d(database, description, nullptr); break;
+    case 2: controller = new collada::CSphericalParametricController2d(database, description, nullptr); break;
     case 3: controller = new collada::CParametricController3d(database, description, nullptr); break;
     case 4: controller = new collada::CCylindricalParametricController3D(database, description, nullptr); break;
     default: return;

@@ -5,8 +5,14 @@
 #include "SceneDatabaseBuilder.h"
 #include "TempFolder.h"
 #include "brum/Fs.h"
+#include "zanith/collada/CAnimationGraph.h"
+#include "zanith/collada/CAnimationIO.h"
+#include "zanith/collada/CAnimationPackage.h"
 #include "zanith/collada/CAnimationSet.h"
+#include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CColladaFactory.h"
+#include "zanith/scene/CIKSolver.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/io/CBrumFileSystem.h"
@@ -28,6 +34,50 @@ struct SEnvironment
     boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};
     boost::intrusive_ptr<CResFileManager> manager{new CResFileManager(fileSystem.get())};
 };
+
+// A scene root that takes IK solvers and lets them go again.
+class CFuzzRoot : public scene::CEmptySceneNode
+{
+public:
+    CFuzzRoot() : CEmptySceneNode(-1) {}
+    void addIKSolver(const boost::intrusive_ptr<scene::CIKSolver>& solver) { solvers.push_back(solver); }
+    std::vector<boost::intrusive_ptr<scene::CIKSolver>> solvers;
+};
+
+// Every package of the document, each of its graphs built, driven through its
+// parameters and drivers, and bound to a scene root.
+void packages(const CColladaDatabase& db)
+{
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const res::SRecord record = db.getAnimationPackage(i);
+        if (!record)
+            break;
+        boost::intrusive_ptr<CAnimationPackage> package = db.getFactory()->createAnimationPackage(db, record);
+        const res::SRecordTable graphs = record.table(36, 36);
+        for (std::uint32_t g = 0; g < graphs.size() && g < 4; ++g) {
+            boost::intrusive_ptr<CAnimationGraph> graph = package->createAnimationGraph(graphs[g].string(0));
+            if (!graph)
+                continue;
+            const boost::intrusive_ptr<CAnimationIO> io = graph->getAnimationIO();
+            io->setAllChanged(true);
+            io->notifyAll();
+            const core::vector3d<float> point(0.3f, 0.2f, 0.1f);
+            for (std::uint32_t n = 0; n < graph->getNodeCount() && n < 64; ++n) {
+                core::vector3d<float> used;
+                graph->resolveControlledSyncBlenderNodeWeights(n, point, &used);
+                graph->setSyncBlenderChildWeight(n, 0, 0.5f);
+                graph->setSyncBlenderNodeController(n, "volume");
+                graph->updateControlledSyncBlenderNodeWeights(n, point);
+            }
+            boost::intrusive_ptr<CFuzzRoot> root(new CFuzzRoot);
+            graph->bindSceneNode(root, -1);
+            graph->bindSceneNode(root, 0);
+            graph.reset();
+            io->setAllChanged(true);
+            io->notifyAll();
+        }
+    }
+}
 
 void lookups(const CColladaDatabase& db)
 {
@@ -82,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (db.getResFile()) {
             lookups(db);
             db.constructScene(nullptr, 3);
+            packages(db);
         }
     }
     environment.manager->unloadAll();

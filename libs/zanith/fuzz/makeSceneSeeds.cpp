@@ -1,6 +1,7 @@
 // Writes small scene-database files into the folder given, as seeds of the scene
 // fuzz target.
 
+#include "AnimationPackageBuilders.h"
 #include "AnimationTrackBuilders.h"
 #include "DatabaseMeshFiles.h"
 #include "ParametricBuilders.h"
@@ -273,6 +274,46 @@ int main(int argc, char** argv)
         SceneDatabaseBuilder volume;
         volume.relative(volume.root(), 212, write3dController(volume, 4, size, ids));
         ok &= write(folder + "/volume.bsdb", volume.build());
+    }
+
+    // A package with a dictionary, track weights, controllers and a graph of
+    // every node kind, with edges and input connections.
+    {
+        SceneDatabaseBuilder package;
+        SPackageDesc p;
+        p.name = "hero";
+        p.files = {{"walk", "walk.bsdb"}};
+        p.dictionaries = {{"main", "", {{{"a", "walk", "idle"}}, {{"b", "walk", ""}}, {{"c", "walk", "run"}}, {{"d", "walk", ""}}}}};
+        p.trackWeights = {{"upper", {{"spine", 0.5f}}}};
+        const std::uint32_t ids[4] = {0, 1, 2, 3};
+        const float size[3] = {1, 1, 1};
+        p.controllers = {[&](SceneDatabaseBuilder& b, SceneDatabaseBuilder::Record at) {
+                             write3dController(b, 4, size, ids, at);
+                         },
+                         [](SceneDatabaseBuilder& b, SceneDatabaseBuilder::Record at) {
+                             writePlanarController(b, "plane", SGridOptions(), at);
+                         }};
+        SGraphDesc g;
+        g.name = "g";
+        g.nodes.resize(9);
+        const std::uint32_t types[9] = {0, 1, 2, 3, 4, 5, 6, 7, 9};
+        for (std::uint32_t i = 0; i < 9; ++i) {
+            g.nodes[i].name = std::string(1, static_cast<char>('a' + i));
+            g.nodes[i].type = types[i];
+            g.nodes[i].weights = {0.5f, 0.5f};
+        }
+        g.nodes[3].clips = {0, 2};
+        g.nodes[4].listName = "upper";
+        g.nodes[5].listName = "volume";
+        g.nodes[6].controllers = {"volume", "plane"};
+        g.edges = {{0, 1, 0}, {0, 2, 0}, {0, 3, 1}, {0, 4, 0}, {3, 7, 0}, {8, 7, 0}, {0, 5, 0}};
+        g.parameters = {{"w", 1}, {"c", 6}, {"v", 4}, {"n", 2}};
+        g.inputs = {{"w", 3, "w1"}, {"c", 3, "clip2"}, {"v", 5, "vector"}, {"n", 5, "controllername"},
+                    {"w", 6, "w2"}, {"n", 6, "ctrl1"}, {"c", 0, "clip"}, {"v", 6, "vector"}};
+        p.graphs = {g};
+        writePackages(package, {p});
+        package.string(package.table(package.root(), 88, 1, 16), 0, "hand");
+        ok &= write(folder + "/package.bsdb", package.build());
     }
 
     SceneDatabaseBuilder shortHeader(false, 36);

@@ -209,15 +209,15 @@ TEST_F(ColladaFactoryTest, AnimationSetLibrariesResolveInsideTheDatabaseFolder)
     folder.write("anim.bsdb", library.buildText());
 
     SceneDatabaseBuilder b;
-    const Record set = b.add(8);
-    const Record entries = b.table(set, 0, 3, 8);
+    const Record set = b.add(44);
+    const Record entries = b.table(set, 4, 3, 8);
     b.string(entries, 4, "anim.bsdb");
     b.string(entries + 8, 4, "../anim.bsdb");
     b.string(entries + 16, 4, "missing.bsdb");
     const CColladaDatabase db = open("a.bsdb", b);
     ASSERT_TRUE(db.getResFile());
 
-    const boost::intrusive_ptr<CAnimationSet> animations = factory.createAnimationSet(db, recordAt(db, set, 8));
+    const boost::intrusive_ptr<CAnimationSet> animations = factory.createAnimationSet(db, recordAt(db, set, 44));
     ASSERT_TRUE(animations);
     ASSERT_EQ(animations->Libraries.size(), 1u);
     EXPECT_EQ(animations->Libraries[0].getResFile()->getPath(), fileSystem->getAbsolutePath("anim.bsdb"));

@@ -14,6 +14,10 @@
 namespace zanith {
 namespace test {
 
+// Writers put the 12-byte description at a new record, or at the given one (a
+// controller table entry of a package).
+constexpr SceneDatabaseBuilder::Record NewRecord = 0xFFFFFFFFu;
+
 struct SGridOptions
 {
     std::int32_t columns = 4;
@@ -26,12 +30,13 @@ struct SGridOptions
 
 // Answers the description record (12 bytes: id, kind 1, kind data).
 inline SceneDatabaseBuilder::Record writePlanarController(SceneDatabaseBuilder& b, const std::string& id,
-                                                          const SGridOptions& o = SGridOptions())
+                                                          const SGridOptions& o = SGridOptions(),
+                                                          SceneDatabaseBuilder::Record at = NewRecord)
 {
     using Record = SceneDatabaseBuilder::Record;
     const std::uint32_t cells = static_cast<std::uint32_t>(o.columns * o.rows);
     const float h = 1.0f / static_cast<float>(o.columns);
-    const Record description = b.add(12);
+    const Record description = at == NewRecord ? b.add(12) : at;
     b.string(description, 0, id);
     b.u32(description, 4, 1);
     const Record kind = b.add(44);
@@ -107,10 +112,11 @@ struct SSegment1D
 inline SceneDatabaseBuilder::Record writeCircularController(SceneDatabaseBuilder& b, const std::vector<SSample1D>& samples,
                                                             const std::vector<SSegment1D>& segments,
                                                             const std::vector<std::pair<std::uint16_t, std::uint16_t>>& cells,
-                                                            const std::vector<std::uint16_t>& indices)
+                                                            const std::vector<std::uint16_t>& indices,
+                                                            SceneDatabaseBuilder::Record at = NewRecord)
 {
     using Record = SceneDatabaseBuilder::Record;
-    const Record description = b.add(12);
+    const Record description = at == NewRecord ? b.add(12) : at;
     b.string(description, 0, "circle");
     const Record kind = b.add(36);
     b.relative(description, 8, kind);
@@ -149,10 +155,11 @@ inline SceneDatabaseBuilder::Record writeCircularController(SceneDatabaseBuilder
 // tetrahedron whose corner weights are (1 - u - v - w, u, v, w), with unit
 // weight rows and the given four sample ids.
 inline SceneDatabaseBuilder::Record write3dController(SceneDatabaseBuilder& b, std::uint32_t kindCode, const float size[3],
-                                                      const std::uint32_t ids[4])
+                                                      const std::uint32_t ids[4],
+                                                      SceneDatabaseBuilder::Record at = NewRecord)
 {
     using Record = SceneDatabaseBuilder::Record;
-    const Record description = b.add(12);
+    const Record description = at == NewRecord ? b.add(12) : at;
     b.string(description, 0, "volume");
     b.u32(description, 4, kindCode);
     const Record kind = b.add(112);

@@ -3,7 +3,9 @@
 #include "zanith/collada/CCircularParametricController1d.h"
 #include "zanith/collada/CCylindricalParametricController3D.h"
 #include "zanith/collada/CParametricController2DBase.h"
+#include "zanith/collada/CPlanarParametricController2d.h"
 #include "zanith/collada/CSceneNodeAnimatorSynchronizedBlender.h"
+#include "zanith/collada/CSphericalParametricController2d.h"
 #include "zanith/res/File.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +20,6 @@ using namespace zanith::test;
 using Record = SceneDatabaseBuilder::Record;
 
 namespace {
-
-// A planar controller whose controller space is the parameter's x and y.
-class IdentityController2D : public CParametricController2DBase
-{
-public:
-    using CParametricController2DBase::CParametricController2DBase;
-    core::vector2d<float> toControllerSpace(std::uint32_t, const core::vector3d<float>& p) const override
-    {
-        return core::vector2d<float>(p.X, p.Y);
-    }
-    std::uint32_t computeWeights(const core::vector3d<float>& p, SClipWeight* out,
-                                 core::vector3d<float>* resolved) const override
-    {
-        if (resolved)
-            *resolved = p;
-        float b[3];
-        const std::uint32_t t = findTriangle(0, p, b);
-        return t == NoTriangle ? 0 : evaluateTriangle(getTriangle(t), b[0], b[1], b[2], out);
-    }
-};
 
 // A loaded file with one planar controller description.
 struct SPlanar
@@ -57,14 +39,14 @@ struct SPlanar
         for (std::uint32_t i = 0; i < dictionarySize; ++i)
             entries.push_back({static_cast<std::int32_t>(10 + i), static_cast<std::int32_t>(i)});
         dictionary = new TestDictionary(entries);
-        controller = new IdentityController2D(CColladaDatabase(static_cast<const char*>(nullptr)),
+        controller = new CPlanarParametricController2d(CColladaDatabase(static_cast<const char*>(nullptr)),
                                               file.getRoot().advance(description, 12), dictionary);
     }
 
     Bytes bytes;
     res::File file;
     boost::intrusive_ptr<TestDictionary> dictionary;
-    boost::intrusive_ptr<IdentityController2D> controller;
+    boost::intrusive_ptr<CPlanarParametricController2d> controller;
 };
 
 } // namespace
@@ -91,11 +73,10 @@ TEST(BlenderWeights, ActiveCountChangesOnlyAcrossEpsilon)
 TEST(BlenderWeights, SynchronisedWeightsKeepTheDurationSumAndThePhase)
 {
     boost::intrusive_ptr<CSceneNodeAnimatorSynchronizedBlender> blender(new CSceneNodeAnimatorSynchronizedBlender);
-    for (float length : {2000.f, 1000.f}) {
-        boost::intrusive_ptr<CTimelineController> child(new CTimelineController);
-        child->setRange(100.f, 100.f + length, false);
-        blender->addChild(child);
-    }
+    blender->setChildCount(2);
+    const float lengths[] = {2000.f, 1000.f};
+    for (std::uint32_t i = 0; i < 2; ++i)
+        blender->getChildAnimator(i)->getTimelineController()->setRange(100.f, 100.f + lengths[i], false);
     CTimelineController& timeline = blender->getTimeline();
 
     blender->setWeight(0, 1.f);  // from an end of 0: range 0..2000, time 0
@@ -138,7 +119,7 @@ TEST(ParametricController, BaseKeepsKindIdAndOutputCounts)
     ASSERT_EQ(file.load(reader, nullptr), 0u);
     RecordingLogger log;  // these have no kind data and are refused
     for (int i = 0; i < 6; ++i) {
-        IdentityController2D controller(CColladaDatabase(static_cast<const char*>(nullptr)),
+        CPlanarParametricController2d controller(CColladaDatabase(static_cast<const char*>(nullptr)),
                                         file.getRoot().advance(descriptions + 12 * i, 12), nullptr);
         EXPECT_EQ(controller.getOutputCount(), counts[i]);
         EXPECT_EQ(controller.getId(), "");
@@ -148,7 +129,7 @@ TEST(ParametricController, BaseKeepsKindIdAndOutputCounts)
 TEST(ParametricController, FindTriangleInTheGrid)
 {
     SPlanar planar;
-    const IdentityController2D& c = *planar.controller;
+    const CPlanarParametricController2d& c = *planar.controller;
     struct
     {
         float x, y;
@@ -185,7 +166,7 @@ TEST(ParametricController, FindTriangleInTheGrid)
 TEST(ParametricController, EvaluateAndEntryWeights)
 {
     SPlanar planar;
-    const IdentityController2D& c = *planar.controller;
+    const CPlanarParametricController2d& c = *planar.controller;
     SClipWeight pairs[3];
     // The lower triangle at a corner lists every clip, zero weights included.
     ASSERT_EQ(c.evaluateTriangle(c.getTriangle(0), 1.f, 0.f, 0.f, pairs), 3u);
@@ -393,4 +374,41 @@ TEST(ParametricController, TetrahedraAndCylinders)
     ASSERT_EQ(cylindrical.computeWeightsAtAngle(core::vector3d<float>(0, 0.4f, 0.4f), q, out), 4u);
     EXPECT_NEAR(out[1].weight, 0.125f, 1e-5f);
     EXPECT_NEAR(out[3].weight, 0.025f, 1e-5f);
+}
+
+TEST(ParametricController, SphericalFacesCoverTheOctants)
+{
+    using Spherical = CSphericalParametricController2d;
+    const float third = 1.f / std::sqrt(3.f), half = 1.f / std::sqrt(2.f);
+    for (std::uint32_t f = 0; f < Spherical::FaceCount; ++f) {
+        const core::vector3d<float>& n = Spherical::GridPlaneNormals[f];
+        EXPECT_NEAR(n.X, (f & 4) ? third : -third, 1e-6f) << f;
+        EXPECT_NEAR(n.Y, (f & 2) ? third : -third, 1e-6f) << f;
+        EXPECT_NEAR(n.Z, (f & 1) ? third : -third, 1e-6f) << f;
+        const bool same = ((f >> 1) & 1) == (f & 1);
+        EXPECT_NEAR(Spherical::GridPlaneTangents[f].Z, same ? -half : half, 1e-6f) << f;
+        EXPECT_NEAR(Spherical::GridPlaneBitangents[f].dotProduct(n), 0.f, 1e-6f) << f;
+        EXPECT_NEAR(Spherical::GridPlaneBitangents[f].dotProduct(Spherical::GridPlaneTangents[f]), 0.f, 1e-6f) << f;
+    }
+    // A direction on face 6 maps to its plane coordinates and back.
+    SceneDatabaseBuilder b;
+    const Record description = writePlanarController(b, "sphere");
+    b.u32(description, 4, 2);
+    const Bytes bytes = b.build();
+    BytesReader reader(bytes);
+    res::File file;
+    ASSERT_EQ(file.load(reader, nullptr), 0);
+    const boost::intrusive_ptr<Spherical> sphere(
+        new Spherical(CColladaDatabase(static_cast<const char*>(nullptr)), file.getRoot().advance(description, 12),
+                      nullptr));
+    EXPECT_EQ(sphere->getKind(), 2u);
+    const core::vector3d<float> onFace = sphere->fromControllerSpace(6, core::vector2d<float>(0.2f, -0.1f));
+    const core::vector2d<float> uv = sphere->toControllerSpace(6, onFace * 3.f);
+    EXPECT_NEAR(uv.X, 0.2f, 1e-5f);
+    EXPECT_NEAR(uv.Y, -0.1f, 1e-5f);
+    const core::vector3d<float> centre = sphere->fromControllerSpace(6, core::vector2d<float>(0, 0));
+    EXPECT_NEAR(centre.getDistanceFrom(Spherical::GridPlaneNormals[6]), 0.f, 1e-6f);
+    // A direction no face claims answers nothing.
+    SClipWeight out[4];
+    EXPECT_EQ(sphere->computeWeights(core::vector3d<float>(0, 0, 0), out, nullptr), 0u);
 }

@@ -1,5 +1,7 @@
 #include "zanith/collada/CColladaDatabase.h"
 
+#include "zanith/collada/CAnimationPackage.h"
+#include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CAnimationStreamingManager.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CResFile.h"
@@ -210,6 +212,22 @@ res::SRecord CColladaDatabase::findById(std::uint32_t rootOffset, std::uint32_t 
 res::SRecord CColladaDatabase::findAnimation(const char* id) const { return findById(36, 32, 0, id); }
 res::SRecord CColladaDatabase::findAnimationClip(const char* id) const { return findById(56, 12, 0, id); }
 res::SRecord CColladaDatabase::findAnimationPackage(const char* id) const { return findById(64, 44, 0, id); }
+
+boost::intrusive_ptr<CAnimationSet> CColladaDatabase::createAnimationSet(const char* name) const
+{
+    const res::SRecord package = findAnimationPackage(name);
+    if (!package || !m_factory)
+        return nullptr;
+    return m_factory->createAnimationSet(*this, package);
+}
+
+boost::intrusive_ptr<CAnimationPackage> CColladaDatabase::createAnimationPackage(const char* name) const
+{
+    const res::SRecord package = findAnimationPackage(name);
+    if (!package || !m_factory)
+        return nullptr;
+    return m_factory->createAnimationPackage(*this, package);
+}
 res::SRecord CColladaDatabase::findAnimationGraph(const char* id) const { return findById(72, 16, 4, id); }
 res::SRecord CColladaDatabase::findCamera(const char* id) const { return findById(80, 52, 0, id); }
 res::SRecord CColladaDatabase::findIKSolver(const char* id) const { return findById(88, 16, 0, id); }

@@ -25,6 +25,8 @@ class IVideoDriver;
 
 namespace collada {
 
+class CAnimationPackage;
+class CAnimationSet;
 class CColladaFactory;
 class CRootSceneNode;
 class CResFile;
@@ -105,6 +107,11 @@ public:
     // The animation block (28 bytes) whose start frame is the last not above frame.
     res::SRecord getAnimationBlock(std::int32_t frame) const;
     res::SRecord getAnimationSegment(std::int32_t frame) const { return getAnimationBlock(frame); }
+
+    // What the factory builds from the first package record of that name (byte
+    // for byte); empty when no record has it.
+    boost::intrusive_ptr<CAnimationSet> createAnimationSet(const char* name) const;
+    boost::intrusive_ptr<CAnimationPackage> createAnimationPackage(const char* name) const;
 
     res::SRecord findAnimation(const char* id) const;
     res::SRecord findAnimationClip(const char* id) const;

@@ -1,6 +1,7 @@
 #include "zanith/collada/CColladaFactory.h"
 
 #include "zanith/IDevice.h"
+#include "zanith/collada/CAnimationPackage.h"
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CCommandSceneNode.h"
@@ -10,6 +11,11 @@
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/collada/CRootSceneNode.h"
+#include "zanith/collada/CSceneNodeAnimatorBlender.h"
+#include "zanith/collada/CSceneNodeAnimatorSet.h"
+#include "zanith/collada/CSceneNodeAnimatorSnapShot.h"
+#include "zanith/collada/CSceneNodeAnimatorSynchronizedBlender.h"
+#include "zanith/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/io/contentName.h"
@@ -307,22 +313,42 @@ CColladaFactory::NodePtr CColladaFactory::createCommandSceneNode(const CColladaD
                                  command.string(0x18), command.string(0x1C));
 }
 
-boost::intrusive_ptr<IReferenceCounted> CColladaFactory::createAnimationPackage(const CColladaDatabase&,
-                                                                                const res::SRecord&)
+boost::intrusive_ptr<CAnimationPackage> CColladaFactory::createAnimationPackage(const CColladaDatabase& database,
+                                                                                const res::SRecord& package)
 {
-    return nullptr;
+    if (!package)
+        return nullptr;
+    return new CAnimationPackage(database, package);
 }
 
-CColladaFactory::AnimatorPtr CColladaFactory::createAnimator(const CColladaDatabase&, scene::ISceneNode*,
+CColladaFactory::AnimatorPtr CColladaFactory::createAnimator(const CColladaDatabase& database, scene::ISceneNode*,
                                                              const res::SRecord& animator)
 {
-    const std::uint32_t kind = animator.u32(4);
-    if (kind > 6)
+    return createAnimator(database, boost::intrusive_ptr<CAnimationSet>(), animator);
+}
+
+CColladaFactory::AnimatorPtr CColladaFactory::createAnimator(const CColladaDatabase&,
+                                                             const boost::intrusive_ptr<CAnimationSet>& set,
+                                                             const res::SRecord& animator)
+{
+    if (!animator)
         return nullptr;
-    // The animator set, snapshot, blender, synchronised blender and track
-    // blender are not scene-node animators in the engine yet; until they are,
-    // every kind answers nothing and derived factories supply their own.
-    return nullptr;
+    switch (animator.u32(4)) {
+    case 0:
+        return new CSceneNodeAnimatorSet(set);
+    case 1:
+        return new CSceneNodeAnimatorSnapShot(set);
+    case 2:
+        return new CSceneNodeAnimatorBlender;
+    case 3:
+    case 5:
+    case 6:
+        return new CSceneNodeAnimatorSynchronizedBlender(set);
+    case 4:
+        return new CSceneNodeAnimatorTrackBlender;
+    default:
+        return nullptr;
+    }
 }
 
 boost::intrusive_ptr<CAnimationSet> CColladaFactory::createAnimationSet(const CColladaDatabase& database,
@@ -330,7 +356,7 @@ boost::intrusive_ptr<CAnimationSet> CColladaFactory::createAnimationSet(const CC
 {
     const std::string folder = database.getResFile() ? folderOf(database.getResFile()->getPath()) : std::string();
     boost::intrusive_ptr<CAnimationSet> set(new CAnimationSet);
-    const res::SRecordTable libraries = animationSet.table(0, 8);
+    const res::SRecordTable libraries = animationSet.table(4, 8);
     for (std::uint32_t i = 0; i < libraries.size(); ++i) {
         const char* name = libraries[i].string(4);
         // Names come from the file: one that leaves the folder is refused and

@@ -29,6 +29,7 @@ class IVideoDriver;
 
 namespace collada {
 
+class CAnimationPackage;
 class CAnimationSet;
 class CColladaDatabase;
 class CLightSceneNode;
@@ -177,14 +178,16 @@ public:
                                            const res::SRecord& coronas, CRootSceneNode* root);
     virtual NodePtr createCommandSceneNode(const CColladaDatabase& database, video::IVideoDriver* driver,
                                            const res::SRecord& command);
-    virtual boost::intrusive_ptr<IReferenceCounted> createAnimationPackage(const CColladaDatabase& database,
+    // A package over the database and its package record.
+    virtual boost::intrusive_ptr<CAnimationPackage> createAnimationPackage(const CColladaDatabase& database,
                                                                            const res::SRecord& package);
     // The record's second word is the kind: 0 animator set, 1 snapshot, 2
     // blender, 3, 5 and 6 synchronised blender, 4 track blender; kinds above 6
     // and kinds whose animator class the engine does not have yet give nothing.
     virtual AnimatorPtr createAnimator(const CColladaDatabase& database, scene::ISceneNode* target,
                                        const res::SRecord& animator);
-    // Libraries are named relative to the database's folder; compiled once.
+    // From a package record: its animation files, named relative to the
+    // database's folder, compiled once.
     virtual boost::intrusive_ptr<CAnimationSet> createAnimationSet(const CColladaDatabase& database,
                                                                    const res::SRecord& animationSet);
     virtual boost::intrusive_ptr<scene::CIKSolver> createIKSolver(const CColladaDatabase& database,
@@ -207,6 +210,12 @@ public:
                                  const res::SRecord& technique, const res::SRecord& pass, std::string& vertexHeader,
                                  std::string& fragmentHeader);
     virtual bool attachExternalAnimatorSets() { return true; }
+    // The animator of a graph node description over an animation set: the
+    // record's second word is the kind, 0 animator set, 1 snapshot, 2 blender,
+    // 3, 5 and 6 synchronised blender, 4 track blender; above 6 nothing. The
+    // form with a target builds the same kinds without a set.
+    virtual AnimatorPtr createAnimator(const CColladaDatabase& database,
+                                       const boost::intrusive_ptr<CAnimationSet>& set, const res::SRecord& animator);
 };
 
 } // namespace collada

@@ -12,8 +12,13 @@ namespace collada {
 class CTimelineController : public scene::ITimelineController
 {
 public:
-    // Without a clip table the only clip is the range.
-    void setCurrentClip(std::int32_t) override { m_currentTime = m_start; }
+    // Without a clip table the range is the clip: the index is kept for
+    // whoever asks, and the time goes back to the start.
+    void setCurrentClip(std::int32_t index) override
+    {
+        m_currentClip = index;
+        m_currentTime = m_start;
+    }
     std::int32_t setCurrentClipByName(const char* name) override
     {
         const std::int32_t index = findClip(name);
@@ -29,7 +34,7 @@ public:
     float getCurrentClipStart() const override { return getClipStart(0); }
     float getCurrentClipEnd() const override { return getClipEnd(0); }
     float getCurrentClipLength() const override { return getClipLength(0); }
-    std::int32_t getCurrentClip() const override { return 0; }
+    std::int32_t getCurrentClip() const override { return m_currentClip; }
     const char* getClipName(std::int32_t) const override { return ""; }
     void setLoop(bool loop) override { m_loop = loop; }
     bool isLooping() const override { return m_loop; }
@@ -43,8 +48,13 @@ public:
             setCurrentTime(start);
     }
 
+    void setSpeed(float speed) override { m_speed = speed; }
+    float getSpeed() const override { return m_speed; }
+
 private:
     bool m_loop = true;
+    std::int32_t m_currentClip = 0;
+    float m_speed = 1.0f;
 };
 
 } // namespace collada

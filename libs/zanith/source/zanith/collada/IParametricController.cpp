@@ -1,5 +1,7 @@
 #include "zanith/collada/IParametricController.h"
 
+#include "zanith/collada/CSceneNodeAnimatorSynchronizedBlender.h"
+
 namespace zanith {
 namespace collada {
 
@@ -32,6 +34,28 @@ std::uint32_t IParametricController::lookupEntryWeights(const SClipWeight* pairs
         ++written;
     }
     return written;
+}
+
+std::uint32_t IParametricController::applyToSynchronizedBlender(CSceneNodeAnimatorSynchronizedBlender& blender,
+                                                                const core::vector3d<float>& parameter,
+                                                                core::vector3d<float>* resolved) const
+{
+    if (getOutputCount() > blender.getChildCount())
+        blender.setChildCount(getOutputCount());
+    SEntryWeight records[4];
+    for (SEntryWeight& record : records)
+        record = SEntryWeight{SAnimationClipRef(), 0.f};
+    const std::uint32_t count = computeEntryWeights(parameter, records, resolved);
+    if (count == 0)
+        return 0;
+    std::uint32_t child = 0;
+    for (; child < count && child < blender.getChildCount(); ++child) {
+        blender.setChildClip(child, records[child].entry.animation, records[child].entry.clip);
+        blender.setWeight(child, records[child].weight);
+    }
+    for (; child < blender.getChildCount(); ++child)
+        blender.setWeight(child, 0.f);
+    return 1;
 }
 
 } // namespace collada

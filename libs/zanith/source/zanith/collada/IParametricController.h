@@ -13,6 +13,8 @@
 namespace zanith {
 namespace collada {
 
+class CSceneNodeAnimatorSynchronizedBlender;
+
 // A clip of the controller's dictionary and its weight.
 struct SClipWeight
 {
@@ -56,6 +58,13 @@ public:
     // One record per pair, in order; a pair whose clip lies outside the dictionary
     // is dropped. Answers the records written.
     std::uint32_t lookupEntryWeights(const SClipWeight* pairs, std::int32_t count, SEntryWeight* out) const;
+
+    // Plays the weighted clips of the parameter on consecutive children of the
+    // blender (growing it to the output count when it has fewer children) and
+    // zeroes the rest; answers 0 and changes nothing when no clip answers.
+    virtual std::uint32_t applyToSynchronizedBlender(CSceneNodeAnimatorSynchronizedBlender& blender,
+                                                     const core::vector3d<float>& parameter,
+                                                     core::vector3d<float>* resolved) const;
 
 private:
     std::uint32_t m_kind;

@@ -66,6 +66,10 @@ public:
     // On: every solve starts from the nodes' current transforms. Off: from the
     // transforms read when the chain was bound.
     void setRefreshFromNodes(bool refresh) { m_refreshFromNodes = refresh; }
+    // Whether an animator drives the chain's nodes as well (set by the owner
+    // that binds the solver).
+    void setAnimated(bool animated) { m_animated = animated; }
+    bool isAnimated() const { return m_animated; }
     bool getRefreshFromNodes() const { return m_refreshFromNodes; }
 
     // One frame: ramps the weight, binds the chain at the first solve with a
@@ -96,6 +100,7 @@ private:
     float m_blendTime = 0.0f;
     std::uint32_t m_chainType;
     bool m_refreshFromNodes = false;
+    bool m_animated = false;
 };
 
 } // namespace scene
