@@ -5,13 +5,13 @@
 
 #include "MaterialBuilders.h"
 
+#include "zanith/collada/CColladaFactory.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CMaterialRendererManager.h"
 #include "zanith/video/CMaterialVertexAttributeMap.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
-#include "zanith/video/IDefaultEffectSource.h"
 #include "zanith/video/driverNames.h"
 
 #include "brum/ThreadRegistry.h"
@@ -64,11 +64,13 @@ protected:
 
 // The built-in kinds from renderers of our own; kind 17 has the five samplers
 // (ids 0 to 4 in type order) and one technique per texture type.
-class CommitSource : public IDefaultEffectSource
+class CommitSource : public collada::CColladaFactory
 {
 public:
-    bool open(const char*) override { return true; }
-    boost::intrusive_ptr<CMaterial> createMaterial(IVideoDriver* driver, const char* effect) override
+    boost::intrusive_ptr<CMaterialRenderer> createMaterialRenderer(const collada::CColladaDatabase&,
+                                                                   IVideoDriver* driver, const res::SRecord&,
+                                                                   const char* effect, const char*,
+                                                                   collada::CRootSceneNode*) override
     {
         const bool commit = std::string(effect) == getDefaultMaterialNames()[17];
         std::vector<SShaderParameterDef> params;
@@ -91,9 +93,8 @@ public:
             techniques.push_back({Names[t], {{shader, map}}});
         auto renderer = materialtest::buildRenderer(driver, effect, params, techniques);
         renderer->setID(driver->getMaterialRendererManager()->insert(effect, renderer, false));
-        return CMaterial::allocate(renderer, effect, 0);
+        return renderer;
     }
-    void close() override {}
 
 private:
     std::uint16_t m_nextShader = 300;

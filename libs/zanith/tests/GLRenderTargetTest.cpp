@@ -224,7 +224,7 @@ TEST_F(GLRenderTargetTest, CompletenessStatusesAreReportedAndTheTargetStaysBound
             EXPECT_TRUE(logger.lines.empty()) << status;
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        EXPECT_EQ(GLuint(bound), name);
+        EXPECT_EQ(GLuint(bound), name) << status;
         mrt->bind(); // stores the name
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -3,10 +3,10 @@
 #include "RecordingVideoDriver.h"
 
 #include "zanith/IDevice.h"
+#include "zanith/collada/CColladaFactory.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/video/C2DDriver.h"
 #include "zanith/video/CMaterialRendererManager.h"
-#include "zanith/video/IDefaultEffectSource.h"
 #include "zanith/video/driverNames.h"
 
 #include "zanith/scene/CSceneGraphCuller.h"
@@ -147,11 +147,13 @@ namespace {
 
 // The sky material kind from a renderer with a "Diffuse Color" and a
 // "Texture" parameter (in that order); every other kind without parameters.
-class SkyEffectSource : public video::IDefaultEffectSource
+class SkyEffectSource : public collada::CColladaFactory
 {
 public:
-    bool open(const char*) override { return true; }
-    boost::intrusive_ptr<video::CMaterial> createMaterial(video::IVideoDriver* driver, const char* effect) override
+    boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const collada::CColladaDatabase&,
+                                                                          video::IVideoDriver* driver,
+                                                                          const res::SRecord&, const char* effect,
+                                                                          const char*, collada::CRootSceneNode*) override
     {
         using materialtest::param;
         std::vector<video::SShaderParameterDef> params;
@@ -165,9 +167,8 @@ public:
         boost::intrusive_ptr<video::IShader> shader(new materialtest::FakeShader(m_nextShader++, driver, params, 0));
         auto renderer = materialtest::buildRenderer(driver, effect, params, {{"main", {{shader, map}}}});
         renderer->setID(driver->getMaterialRendererManager()->insert(effect, renderer, false));
-        return video::CMaterial::allocate(renderer, effect, 0);
+        return renderer;
     }
-    void close() override {}
 
 private:
     std::uint16_t m_nextShader = 100;

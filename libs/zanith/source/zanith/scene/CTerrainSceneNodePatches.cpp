@@ -380,8 +380,7 @@ void CTerrainSceneNode::render(std::uint32_t part)
     driver->setMaterial(m_mesh->getMaterial(0), m_mesh->getMaterialVertexAttributeMap(0));
     // Held for the draw: a draw may run code that drops the node's references.
     const boost::intrusive_ptr<CMeshBuffer> buffer = m_renderBuffer;
-    const boost::intrusive_ptr<video::CVertexStreams> streams = buffer->VertexStreams;
-    driver->drawPrimitives(*streams, buffer->PrimitiveStream);
+    driver->drawMeshBuffer(buffer);
 }
 
 } // namespace scene

@@ -265,7 +265,10 @@ public:
     // projection is applied again.
     void applyFlipY(bool flip);
     // The front face the state cache issued (0 counter-clockwise, 1 clockwise).
-    virtual std::uint32_t getIssuedFrontFace() const { return 0; }
+    std::uint32_t getIssuedFrontFace() const
+    {
+        return m_renderStateCache.get(detail::renderpass::SRenderState::FrontFace) & 1u;
+    }
     void addRenderBuffer(CRenderBuffer* buffer);
     void removeRenderBuffer(CRenderBuffer* buffer);
     // Deletes the GL names of every render buffer of the driver.

@@ -326,8 +326,11 @@ std::uint32_t CCommonGLDriver::CRenderTarget::bindFramebuffer(std::uint32_t targ
         return name;
     }
     CCommonGLDriver* driver = glDriver();
-    // Attaching binds textures, which must not end up in a batch.
-    const std::uint32_t batching = driver->getFeatures() & (EVDF_BATCHING | EVDF_BATCH_SURVIVES);
+    // Attaching binds textures, which must not end up in a batch, nor draw
+    // their forced commit: that draw binds the current render target and the
+    // later attachments would go to it instead of this frame buffer.
+    const std::uint32_t batching =
+        driver->getFeatures() & (EVDF_BATCHING | EVDF_BATCH_SURVIVES | EVDF_FORCE_COMMIT);
     if (batching)
         driver->setFeatureEnabled(batching, false);
     if (!name)

@@ -78,7 +78,6 @@ struct SGLSLFunctions
     void (*blendFunc)(GLenum, GLenum) = glBlendFunc;
     void (*blendColor)(GLfloat, GLfloat, GLfloat, GLfloat) = glBlendColor;
     void (*cullFace)(GLenum) = glCullFace;
-    void (*frontFace)(GLenum) = glFrontFace;
     void (*depthFunc)(GLenum) = glDepthFunc;
     void (*depthMask)(GLboolean) = glDepthMask;
     void (*depthRangef)(GLfloat, GLfloat) = glDepthRangef;
