@@ -1,5 +1,6 @@
 // Scene databases from raw bytes through the resource-file manager: loading,
-// one-time preparation, then the database's lookups over every table.
+// one-time preparation, the database's lookups over every table, then the
+// scene built through the default factory.
 
 #include "SceneDatabaseBuilder.h"
 #include "TempFolder.h"
@@ -7,6 +8,7 @@
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
+#include "zanith/collada/CRootSceneNode.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/io/CMemoryReadFile.h"
 
@@ -77,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     io::IReadFilePtr file(new io::CMemoryReadFile(copy, static_cast<std::int32_t>(size), "fuzz.bsdb", true));
     {
         CColladaDatabase db(file);
-        if (db.getResFile())
+        if (db.getResFile()) {
             lookups(db);
+            db.constructScene(nullptr, 3);
+        }
     }
     environment.manager->unloadAll();
     return 0;

@@ -4,6 +4,7 @@
 #include "AnimationTrackBuilders.h"
 #include "DatabaseMeshFiles.h"
 #include "ParametricBuilders.h"
+#include "SceneConstructionBuilders.h"
 #include "SceneDatabaseBuilder.h"
 
 #include <cstdio>
@@ -140,6 +141,42 @@ int main(int argc, char** argv)
     scene.u32(target, 4, 3);
     scene.relative(animation, 16, target);
     ok &= write(folder + "/scene.bsdb", scene.build());
+
+    // A scene that construction builds: nodes with light, camera, geometry,
+    // node-reference and LOD-group instances, a camera target, controllers,
+    // external files and bindings.
+    SceneDatabaseBuilder built;
+    const auto light = built.table(built.root(), 96, 1, 48);
+    built.string(light, 0, "lamp");
+    const auto camera = built.table(built.root(), 80, 1, 52);
+    built.string(camera, 0, "cam");
+    built.string(camera, 48, "#a");
+    const auto controllers = built.table(built.root(), 144, 2, 12);
+    built.u32(controllers, 0, 3);
+    built.string(controllers, 4, "sel");
+    built.string(controllers + 12, 4, "skin");
+    const auto builtGeometry = built.table(built.root(), 132, 1, 16);
+    built.string(builtGeometry, 0, "box");
+    const auto nodes = visualScene(built, "vs", "Main", 2);
+    writeNode(built, nodes, {"a", "A"});
+    writeNode(built, nodes + 80, {"b", "B"});
+    const auto entries = zanith::test::instances(built, nodes + 80, 5);
+    built.string(instance(built, entries, 0, 4), 4, "#lamp");
+    built.string(instance(built, entries, 1, 1), 4, "#cam");
+    built.string(instance(built, entries, 2, 3), 4, "#box");
+    built.string(instance(built, entries, 3, 10), 4, "#a");
+    const auto lod = instance(built, entries, 4, 15, 108);
+    built.string(lod, 4, "#sel");
+    built.relative(lod, 104, controllers);
+    writeNode(built, lod + 8, {"main", "Main"});
+    const auto childGroup = built.table(lod, 96, 1, 8);
+    built.relative(childGroup, 4, lod);
+    const auto externals = built.table(built.root(), 184, 1, 4);
+    built.string(externals, 0, "other.bsdb");
+    const auto bindings = built.table(built.root(), 192, 1, 8);
+    built.string(bindings, 0, "a");
+    built.string(bindings, 4, "b");
+    ok &= write(folder + "/construct.bsdb", built.build());
 
     // An events block of millisecond keys and a graph parameter description.
     SceneDatabaseBuilder graph;

@@ -9,8 +9,10 @@
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
+#include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/io/CBrumFileSystem.h"
+#include "zanith/scene/ILODSelector.h"
 #include "zanith/scene/IMesh.h"
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/scene/ISceneNodeAnimator.h"
@@ -230,7 +232,10 @@ TEST_F(ColladaFactoryTest, OperationsOfKindsNotYetBuiltAnswerNothing)
 {
     const CColladaDatabase db = open("a.bsdb", SceneDatabaseBuilder());
     const res::SRecord none;
-    EXPECT_FALSE(factory.createRootSceneNode(db));
+    const auto root = factory.createRootSceneNode(db);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getType(), scene::makeTypeCode('d', 'a', 'e', 'r'));
+    EXPECT_EQ(std::string(root->getUID()), db.getResFile()->getPath());
     EXPECT_FALSE(factory.createMesh(db, nullptr, none));
     EXPECT_FALSE(factory.createAnimator(db, nullptr, none));
     EXPECT_FALSE(factory.createLODSelector(db, none));

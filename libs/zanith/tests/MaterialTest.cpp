@@ -3,6 +3,8 @@
 #include "RecordingLogger.h"
 
 #include "zanith/IUserData.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CResFile.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CMaterialRendererManager.h"
@@ -212,11 +214,13 @@ TEST_F(MaterialTest, DestructionReleasesValuesUserDataAndRenderer)
 TEST_F(MaterialTest, ListedMaterialLivesAsLongAsAnotherHolder)
 {
     int destroyed = 0;
-    collada::CRootSceneNode root;
+    const collada::CColladaDatabase noFile((boost::intrusive_ptr<collada::CResFile>()));
+    boost::intrusive_ptr<collada::CRootSceneNode> rootNode(new collada::CRootSceneNode(noFile));
+    collada::CRootSceneNode& root = *rootNode;
     {
         auto material = make();
         material->setUserData(new CountedUserData(destroyed));
-        root.addMaterial(material);
+        root.addMaterial(res::SRecord(), material);
         EXPECT_EQ(material->getOwner(), &root);
         boost::intrusive_ptr<CMaterial> second = material;
         second.reset(); // three holders: the list stays
@@ -230,8 +234,8 @@ TEST_F(MaterialTest, ListedMaterialLivesAsLongAsAnotherHolder)
     // A root node that goes first leaves its materials to their holders.
     auto kept = make();
     {
-        collada::CRootSceneNode shortLived;
-        shortLived.addMaterial(kept);
+        boost::intrusive_ptr<collada::CRootSceneNode> shortLived(new collada::CRootSceneNode(noFile));
+        shortLived->addMaterial(res::SRecord(), kept);
     }
     EXPECT_EQ(kept->getOwner(), nullptr);
     EXPECT_EQ(kept->getReferenceCount(), 1u);

@@ -1,6 +1,8 @@
 #include "MaterialBuilders.h"
 
 #include "zanith/IUserData.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CResFile.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/video/CMaterial.h"
 
@@ -40,13 +42,15 @@ TEST(MaterialRelease, TwoThreadsReleasingAListedMaterial)
         boost::intrusive_ptr<MaterialDriver> driver(new MaterialDriver);
         auto renderer = buildRenderer(driver.get(), "r", {param("c", 0, ESPVT_FLOAT4)}, {});
         ASSERT_TRUE(renderer);
-        collada::CRootSceneNode root;
+        const collada::CColladaDatabase noFile((boost::intrusive_ptr<collada::CResFile>()));
+        boost::intrusive_ptr<collada::CRootSceneNode> rootNode(new collada::CRootSceneNode(noFile));
+        collada::CRootSceneNode& root = *rootNode;
         for (int round = 0; round < 200; ++round) {
             std::atomic<int> destroyed{0};
             boost::intrusive_ptr<CMaterial> first = CMaterial::allocate(renderer, nullptr, 0);
             ASSERT_TRUE(first);
             first->setUserData(new DestructionSpy(destroyed));
-            root.addMaterial(first);
+            root.addMaterial(res::SRecord(), first);
             boost::intrusive_ptr<CMaterial> second = first;
             std::atomic<int> ready{0};
             auto release = [&ready](boost::intrusive_ptr<CMaterial>& held) {

@@ -10,9 +10,23 @@
 #include <vector>
 
 namespace zanith {
+namespace scene {
+class CLODSceneNode;
+class IMesh;
+class ISceneNode;
+class ISceneNodeAnimator;
+struct SLodNode;
+} // namespace scene
+namespace video {
+class CMaterial;
+class ITexture;
+class IVideoDriver;
+} // namespace video
+
 namespace collada {
 
 class CColladaFactory;
+class CRootSceneNode;
 class CResFile;
 class IAnimationTrackEx;
 
@@ -141,8 +155,77 @@ public:
     res::SRecord findAnimationForAnimation(const res::SRecord& animation) const;
     const IAnimationTrackEx* getTrackApplier(const res::SRecord& animation) const;
 
+    // Objects made through the factory from records; empty for a null record
+    // or when the factory makes nothing. Lights and cameras are registered with
+    // the root, skinned and morphing meshes too.
+    boost::intrusive_ptr<video::CMaterial> createMaterial(video::IVideoDriver* driver, const char* effectId,
+                                                          CRootSceneNode* root) const;
+    boost::intrusive_ptr<video::ITexture> loadTexture(video::IVideoDriver* driver, const res::SRecord& image) const;
+    // Every image in table order; out, when given, receives them by index.
+    void loadAllTextures(video::IVideoDriver* driver,
+                         std::vector<boost::intrusive_ptr<video::ITexture>>* out = nullptr) const;
+    boost::intrusive_ptr<scene::IMesh> createMesh(video::IVideoDriver* driver, const res::SRecord& geometry) const;
+    boost::intrusive_ptr<scene::ISceneNode> createLight(const res::SRecord& light, CRootSceneNode* root) const;
+    boost::intrusive_ptr<scene::ISceneNode> createCamera(const res::SRecord& camera, CRootSceneNode* root) const;
+    boost::intrusive_ptr<scene::ISceneNode> createForceField(const res::SRecord& force) const;
+    boost::intrusive_ptr<scene::ISceneNode> createForceField(const char* url) const;
+    boost::intrusive_ptr<scene::ISceneNode> createCoronas(video::IVideoDriver* driver, const res::SRecord& instance,
+                                                          CRootSceneNode* root) const;
+    boost::intrusive_ptr<scene::ISceneNode> createParticleSystemEmitter(video::IVideoDriver* driver,
+                                                                        const res::SRecord& instance,
+                                                                        CRootSceneNode* root) const;
+    // Kind 0 skinned mesh, 1 morphing mesh, 3 the root's selector (made once;
+    // the answer is none); other kinds none.
+    boost::intrusive_ptr<scene::IMesh> createController(video::IVideoDriver* driver, const res::SRecord& controller,
+                                                       CRootSceneNode* root) const;
+    boost::intrusive_ptr<scene::IMesh> instantiateController(video::IVideoDriver* driver, const res::SRecord& instance,
+                                                             CRootSceneNode* root) const;
+    boost::intrusive_ptr<scene::IMesh> instantiateGeometry(video::IVideoDriver* driver, const res::SRecord& instance,
+                                                           CRootSceneNode* root) const;
+    boost::intrusive_ptr<scene::IMesh> createModularSkinnedMesh(video::IVideoDriver* driver,
+                                                                const res::SRecord& instance,
+                                                                CRootSceneNode* root) const;
+    boost::intrusive_ptr<scene::ISceneNode> createCommandNode(video::IVideoDriver* driver,
+                                                              const res::SRecord& instance) const;
+    // Only when the document has animations.
+    boost::intrusive_ptr<scene::ISceneNodeAnimator> createAnimatorSet() const;
+
+    // Scene construction. Construction is bounded: a node that contains itself
+    // (through node references), files whose external scenes name each other
+    // and nesting deeper than MaxNodeDepth are refused with a log line.
+    static constexpr std::uint32_t MaxNodeDepth = 256;
+    // Flags: 1 adds the animator set, 2 loads every texture first.
+    boost::intrusive_ptr<CRootSceneNode> constructScene(video::IVideoDriver* driver, std::uint32_t flags) const;
+    // Fills root (a new root when null) from the visual scene.
+    boost::intrusive_ptr<CRootSceneNode> constructVisualScene(video::IVideoDriver* driver, const res::SRecord& scene,
+                                                              CRootSceneNode* root = nullptr) const;
+    boost::intrusive_ptr<CRootSceneNode> constructVisualScene(video::IVideoDriver* driver, const char* id,
+                                                              CRootSceneNode* root = nullptr) const;
+    boost::intrusive_ptr<scene::ISceneNode> constructNode(video::IVideoDriver* driver, const res::SRecord& node,
+                                                          CRootSceneNode* root) const;
+    // A new root holding the tree of the node of that id.
+    boost::intrusive_ptr<CRootSceneNode> constructNodeTree(video::IVideoDriver* driver, const char* nodeId) const;
+
+    // Open a database, build and let it go.
+    static boost::intrusive_ptr<CRootSceneNode> openAndConstructScene(video::IVideoDriver* driver, const char* name,
+                                                                      std::uint32_t flags = 1,
+                                                                      CColladaFactory* factory = nullptr);
+    static boost::intrusive_ptr<CRootSceneNode> openAndConstructNodeTree(video::IVideoDriver* driver,
+                                                                         const char* name, const char* nodeId);
+    static boost::intrusive_ptr<scene::ISceneNodeAnimator> openAndCreateAnimatorSet(const char* name,
+                                                                                    CColladaFactory* factory = nullptr);
+
 private:
     void release();
+    // Another database named by content, opened relative to this one's folder;
+    // a name that leaves the data folders is refused and counts as not found.
+    bool openRelative(const char* name, CColladaDatabase& out) const;
+    void bindMaterials(video::IVideoDriver* driver, const res::SRecord& instance, scene::IMesh* mesh,
+                       CRootSceneNode* root) const;
+    boost::intrusive_ptr<scene::ISceneNode> buildInstance(video::IVideoDriver* driver, std::uint32_t type,
+                                                          const res::SRecord& data, CRootSceneNode* root) const;
+    void constructLODGroup(video::IVideoDriver* driver, const res::SRecord& group, scene::SLodNode& record,
+                           scene::CLODSceneNode& lod, CRootSceneNode* root) const;
     res::SRecord record(std::uint32_t rootOffset, std::uint32_t recordSize, std::uint32_t index) const;
     res::SRecord findById(std::uint32_t rootOffset, std::uint32_t recordSize, std::uint32_t idOffset,
                           const char* id) const;

@@ -9,18 +9,26 @@
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
+#include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
+#include "zanith/io/IFileSystem.h"
 #include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
+#include "zanith/scene/CIKSolver.h"
 #include "zanith/scene/CLightSceneNode.h"
+#include "zanith/scene/CProjectionBasedLODSelector.h"
+#include "zanith/scene/CRangedBasedLODSelector.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/IMesh.h"
 #include "zanith/scene/ISceneNodeAnimator.h"
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CMaterialRenderer.h"
 #include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/CTextureManager.h"
 #include "zanith/video/ITexture.h"
+#include "zanith/video/IVideoDriver.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zanith {
@@ -41,6 +49,20 @@ std::string folderOf(const std::string& path)
 
 const char* textOr(const char* text) { return text ? text : ""; }
 
+// The folder of a loaded file as the texture manager names files: relative to
+// the data folder when it lies inside it (texture names are confined there).
+std::string textureFolderOf(io::IFileSystem& fileSystem, const std::string& path)
+{
+    std::string folder = fileSystem.getFileDir(path);
+    const std::string data = fileSystem.getFileDir(fileSystem.getAbsolutePath("x"));
+    if (!data.empty() && folder.size() > data.size() && folder.compare(0, data.size(), data) == 0 &&
+        (folder[data.size()] == '/' || folder[data.size()] == '\\'))
+        folder.erase(0, data.size() + 1);
+    else if (folder == data)
+        folder = ".";
+    return folder;
+}
+
 } // namespace
 
 CColladaFactory::AnimatorPtr CColladaFactory::createSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimationSet>&)
@@ -58,10 +80,29 @@ boost::intrusive_ptr<CLightSceneNode> CColladaFactory::createLightSceneNode(cons
 
 bool CColladaFactory::useImageLoadFlags(const CColladaDatabase&, const res::SRecord&) { return false; }
 
-boost::intrusive_ptr<video::ITexture> CColladaFactory::loadTexture(const CColladaDatabase&, video::IVideoDriver*,
-                                                                    const res::SRecord&)
+boost::intrusive_ptr<video::ITexture> CColladaFactory::loadTexture(const CColladaDatabase& database,
+                                                                    video::IVideoDriver* driver,
+                                                                    const res::SRecord& image)
 {
-    return nullptr;
+    video::CTextureManager* textures = driver ? driver->getTextureManager() : nullptr;
+    const char* fileName = image.string(8);
+    if (!textures || !fileName || !*fileName)
+        return nullptr;
+    // Names come from the file: one that leaves the data folders counts as not found.
+    if (!io::isContainedName(fileName)) {
+        os::Printer::logf(3, "Scene database name refused: %s", fileName);
+        return nullptr;
+    }
+    // The texture manager loads with its own options; the image's load flags
+    // (when useImageLoadFlags asks for them) have no way into it yet.
+    (void)(useImageLoadFlags(database, image) ? image.u32(0) : 0u);
+    io::IFileSystem* fileSystem = driver->getFileSystem();
+    if (fileSystem && database.getResFile()) {
+        const std::string folder = textureFolderOf(*fileSystem, database.getResFile()->getPath());
+        if (auto texture = textures->getTexture((folder + "/" + fileName).c_str()))
+            return texture;
+    }
+    return textures->getTexture(fileName);
 }
 
 void CColladaFactory::getEffectLibraries(const CColladaDatabase&, const res::SRecord&, std::vector<std::string>&) {}
@@ -226,7 +267,10 @@ CColladaFactory::NodePtr CColladaFactory::createModularSkinnedMeshSceneNode(cons
     return nullptr;
 }
 
-CColladaFactory::NodePtr CColladaFactory::createRootSceneNode(const CColladaDatabase&) { return nullptr; }
+boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createRootSceneNode(const CColladaDatabase& database)
+{
+    return new CRootSceneNode(database);
+}
 
 CColladaFactory::MeshPtr CColladaFactory::createSkinnedMesh(const CColladaDatabase&, video::IVideoDriver*,
                                                             const res::SRecord&, CRootSceneNode*)
@@ -234,10 +278,31 @@ CColladaFactory::MeshPtr CColladaFactory::createSkinnedMesh(const CColladaDataba
     return nullptr;
 }
 
-boost::intrusive_ptr<IReferenceCounted> CColladaFactory::createLODSelector(const CColladaDatabase&,
-                                                                           const res::SRecord&)
+boost::intrusive_ptr<scene::ILODSelector> CColladaFactory::createLODSelector(const CColladaDatabase&,
+                                                                             const res::SRecord& lod)
 {
-    return nullptr;
+    // {kind, count, self-relative offset to the thresholds, the offsets right
+    // after them}; count - 1 values each.
+    const res::SRecord data = lod.relative(8, 12);
+    const std::uint32_t kind = data.u32(0);
+    const std::uint32_t count = data.u32(4);
+    if (!data || count == 0 || count > 0x10000 || kind > 1)
+        return nullptr;
+    const std::uint32_t values = count - 1;
+    const res::SRecord arrays = data.relative(8, 8 * values);
+    if (!arrays && values != 0)
+        return nullptr;
+    std::vector<float> thresholds(values), offsets(values);
+    for (std::uint32_t i = 0; i < values; ++i) {
+        thresholds[i] = arrays.f32(4 * i);
+        offsets[i] = arrays.f32(4 * (values + i));
+    }
+    static const float none = 0.0f;
+    const float* first = values ? thresholds.data() : &none;
+    const float* second = values ? offsets.data() : &none;
+    if (kind == 0)
+        return new scene::CRangedBasedLODSelector(first, second, values);
+    return new scene::CProjectionBasedLODSelector(first, second, values);
 }
 
 CColladaFactory::MeshPtr CColladaFactory::createModularSkinnedMesh(const CColladaDatabase&, video::IVideoDriver*,
@@ -276,8 +341,14 @@ boost::intrusive_ptr<IReferenceCounted> CColladaFactory::createAnimationPackage(
 }
 
 CColladaFactory::AnimatorPtr CColladaFactory::createAnimator(const CColladaDatabase&, scene::ISceneNode*,
-                                                             const res::SRecord&)
+                                                             const res::SRecord& animator)
 {
+    const std::uint32_t kind = animator.u32(4);
+    if (kind > 6)
+        return nullptr;
+    // The animator set, snapshot, blender, synchronised blender and track
+    // blender are not scene-node animators in the engine yet; until they are,
+    // every kind answers nothing and derived factories supply their own.
     return nullptr;
 }
 
@@ -301,9 +372,46 @@ boost::intrusive_ptr<CAnimationSet> CColladaFactory::createAnimationSet(const CC
     return set;
 }
 
-boost::intrusive_ptr<IReferenceCounted> CColladaFactory::createIKSolver(const CColladaDatabase&, const res::SRecord&)
+boost::intrusive_ptr<scene::CIKSolver> CColladaFactory::createIKSolver(const CColladaDatabase& database,
+                                                                        const res::SRecord& solver)
 {
-    return nullptr;
+    // Solver record: 8 u32 0, 12 self-relative chain record {u32 kind, i32
+    // self-relative solver record, 8 table of per-joint axis tables}; solver
+    // record {u32 kind, name, 8 table of 12-byte joint entries}.
+    if (!solver || solver.u32(8) != 0)
+        return nullptr;
+    const res::SRecord chain = solver.relative(12, 16);
+    if (chain.u32(0) != 1)
+        return nullptr;
+    const res::SRecord data = chain.relative(4, 16);
+    if (data.u32(0) != 1)
+        return nullptr;
+    const char* name = data.string(4);
+    boost::intrusive_ptr<scene::CIKSolver> result(new scene::CIKSolver(name, scene::CIKSolver::TwoBoneLimb));
+    if (!database.findNode(name))
+        return result;
+    const res::SRecordTable joints = data.table(8, 12);
+    for (std::uint32_t i = 0; i < joints.size(); ++i) {
+        const res::SRecord entry = joints[i];
+        const std::uint32_t joint = entry.u8(2);
+        const std::uint32_t axis = entry.u8(3);
+        // Joint and axis come from the file: only those the solver has.
+        if (entry.u8(0) == 0 || joint >= result->getJointCount() || axis >= 3)
+            continue;
+        const scene::SIKAxisConstraint& defaults = result->getJointConstraint(joint, axis);
+        if (!defaults.enabled)
+            continue;
+        const res::SRecord axisRecord =
+            database.getSubRecord(chain, static_cast<std::int32_t>(joint), static_cast<std::int32_t>(axis));
+        if (axisRecord.u32(0) != 1)
+            continue;
+        const float minimum = std::max(entry.f32(4), defaults.limitMin);
+        const float maximum = std::min(entry.f32(8), defaults.limitMax);
+        result->setJointConstraint(joint, axis,
+                                   core::vector3df(axisRecord.f32(4), axisRecord.f32(8), axisRecord.f32(12)),
+                                   entry.u8(1) != 0, minimum, maximum);
+    }
+    return result;
 }
 
 CColladaFactory::NodePtr CColladaFactory::createParticleSystemEmitterSceneNode(const CColladaDatabase&,

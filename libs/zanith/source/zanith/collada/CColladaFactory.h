@@ -11,7 +11,9 @@
 
 namespace zanith {
 namespace scene {
+class CIKSolver;
 class CMeshBuffer;
+class ILODSelector;
 class IMesh;
 class ISceneNode;
 class ISceneNodeAnimator;
@@ -145,11 +147,14 @@ public:
     virtual NodePtr createMeshSceneNode(const CColladaDatabase& database, const MeshPtr& mesh);
     virtual NodePtr createSkinnedMeshSceneNode(const CColladaDatabase& database, const MeshPtr& mesh);
     virtual NodePtr createModularSkinnedMeshSceneNode(const CColladaDatabase& database, const MeshPtr& mesh);
-    virtual NodePtr createRootSceneNode(const CColladaDatabase& database);
+    virtual boost::intrusive_ptr<CRootSceneNode> createRootSceneNode(const CColladaDatabase& database);
     virtual MeshPtr createSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver* driver,
                                       const res::SRecord& controller, CRootSceneNode* root);
-    virtual boost::intrusive_ptr<IReferenceCounted> createLODSelector(const CColladaDatabase& database,
-                                                                      const res::SRecord& lod);
+    // Kind 0 a ranged, kind 1 a projection-based selector over the record's
+    // two arrays of count - 1 values; nothing for other kinds, a count of 0 or
+    // arrays that do not lie in the file.
+    virtual boost::intrusive_ptr<scene::ILODSelector> createLODSelector(const CColladaDatabase& database,
+                                                                        const res::SRecord& lod);
     virtual bool getReservedFlagE() { return false; }
     virtual MeshPtr createModularSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver* driver,
                                              const res::SRecord& modularSkin, CRootSceneNode* root);
@@ -159,14 +164,16 @@ public:
                                            const res::SRecord& command);
     virtual boost::intrusive_ptr<IReferenceCounted> createAnimationPackage(const CColladaDatabase& database,
                                                                            const res::SRecord& package);
-    // Kinds 3, 5 and 6 give a synchronised blender; kinds above 6 nothing.
+    // The record's second word is the kind: 0 animator set, 1 snapshot, 2
+    // blender, 3, 5 and 6 synchronised blender, 4 track blender; kinds above 6
+    // and kinds whose animator class the engine does not have yet give nothing.
     virtual AnimatorPtr createAnimator(const CColladaDatabase& database, scene::ISceneNode* target,
                                        const res::SRecord& animator);
     // Libraries are named relative to the database's folder; compiled once.
     virtual boost::intrusive_ptr<CAnimationSet> createAnimationSet(const CColladaDatabase& database,
                                                                    const res::SRecord& animationSet);
-    virtual boost::intrusive_ptr<IReferenceCounted> createIKSolver(const CColladaDatabase& database,
-                                                                   const res::SRecord& solver);
+    virtual boost::intrusive_ptr<scene::CIKSolver> createIKSolver(const CColladaDatabase& database,
+                                                                  const res::SRecord& solver);
     virtual NodePtr createParticleSystemEmitterSceneNode(const CColladaDatabase& database, video::IVideoDriver* driver,
                                                          const res::SRecord& emitter, const res::SRecord& instance,
                                                          CRootSceneNode* root);

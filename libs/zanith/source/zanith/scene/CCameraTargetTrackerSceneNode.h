@@ -21,6 +21,8 @@ public:
     bool onRegisterSceneNode(std::uint32_t part) override;
     std::uint32_t getType() const override { return ESNT_CAMERA_TARGET_TRACKER; }
     Ptr getTargetNode() const override { return m_trackedNode; }
+    // A camera built before the node it tracks gets it once the scene exists.
+    void setTrackedNode(const Ptr& node) { m_trackedNode = node; }
 
 private:
     // Turns the node so that its -Z axis points along the world direction,
