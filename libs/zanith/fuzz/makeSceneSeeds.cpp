@@ -143,8 +143,8 @@ int main(int argc, char** argv)
     scene.relative(animation, 16, target);
     ok &= write(folder + "/scene.bsdb", scene.build());
 
-    // A scene that construction builds: nodes with light, camera, geometry,
-    // node-reference and LOD-group instances, a camera target, controllers,
+    // A scene that construction builds: a billboard, nodes with light, camera,
+    // geometry, node-reference and LOD-group instances, a camera target, controllers,
     // external files and bindings.
     SceneDatabaseBuilder built;
     const auto light = built.table(built.root(), 96, 1, 48);
@@ -160,6 +160,12 @@ int main(int argc, char** argv)
     built.string(builtGeometry, 0, "box");
     const auto nodes = visualScene(built, "vs", "Main", 2);
     writeNode(built, nodes, {"a", "A"});
+    // Node a is a billboard turning about the y axis.
+    const auto board = built.add(32);
+    built.i32(board, 0, 2);
+    built.f32(board, 16, 1);
+    built.f32(board, 24, 1);
+    built.relative(nodes, 76, board);
     writeNode(built, nodes + 80, {"b", "B"});
     const auto entries = zanith::test::instances(built, nodes + 80, 5);
     built.string(instance(built, entries, 0, 4), 4, "#lamp");

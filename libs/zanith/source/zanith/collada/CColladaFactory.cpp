@@ -3,6 +3,7 @@
 #include "zanith/IDevice.h"
 #include "zanith/collada/CAnimationPackage.h"
 #include "zanith/collada/CAnimationSet.h"
+#include "zanith/collada/CBillboardSceneNode.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CCommandSceneNode.h"
 #include "zanith/collada/CMesh.h"
@@ -215,9 +216,10 @@ boost::intrusive_ptr<CSceneNode> CColladaFactory::createSceneNode(const CCollada
     return new CSceneNode(database, node);
 }
 
-CColladaFactory::NodePtr CColladaFactory::createBillboardSceneNode(const CColladaDatabase&, const res::SRecord&)
+CColladaFactory::NodePtr CColladaFactory::createBillboardSceneNode(const CColladaDatabase& database,
+                                                                   const res::SRecord& node)
 {
-    return nullptr;
+    return new CBillboardSceneNode(database, node);
 }
 
 CColladaFactory::NodePtr CColladaFactory::createCameraSceneNode(const CColladaDatabase&, const res::SRecord&)

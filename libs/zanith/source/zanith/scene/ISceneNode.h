@@ -261,6 +261,12 @@ public:
     // node is still whole.
     void onPreDelete() override;
 
+protected:
+    // For nodes that compute their absolute matrix or world box in their own
+    // way: stores it as is (the relative transformation is left alone).
+    void storeAbsoluteTransformation(const core::CMatrix4& matrix) { m_absoluteTransformation = matrix; }
+    void storeTransformedBoundingBox(const core::aabbox3df& box) { m_transformedBox = box; }
+
 private:
     friend struct SSceneManagerSetter;
 
