@@ -5,6 +5,12 @@
 #include "platform/AppImpl.h"
 #include "zanith/CBrumDevice.h"
 #include "zanith/scene/CSceneManager.h"
+#include "zanith/scene/IMesh.h"
+#include "zanith/scene/IMeshSceneNode.h"
+#include "zanith/video/CMaterial.h"
+#include "zanith/video/CMaterialRendererManager.h"
+#include "zanith/video/IVideoDriver.h"
+#include "zanith/video/CMaterialVertexAttributeMap.h"
 
 #include <GLES2/gl2.h>
 
@@ -64,6 +70,9 @@ void DemoApplication::Update()
     brum::App::Update();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawScene();
+    // What the frame drew, read before the swap leaves the back buffer undefined.
+    glReadPixels(GLint(GetCreationSettings().width / 2), GLint(GetCreationSettings().height / 2), 1, 1, GL_RGBA,
+                 GL_UNSIGNED_BYTE, centrePixel);
     SwapBuffers(0);
     ++frames;
     if (mFrameLimit > 0 && frames >= mFrameLimit)
@@ -75,9 +84,23 @@ void DemoApplication::drawScene()
     zanith::scene::CSceneManager* scene = device ? device->getSceneManager() : nullptr;
     if (!scene)
         return;
-    // The scene looks through one camera, made (and made active) on the first frame.
-    if (!scene->getActiveCamera())
+    // On the first frame: one camera (made active), looking down +z at a
+    // light and a cube in front of it.
+    if (!scene->getActiveCamera()) {
         scene->addSceneNode("camera");
+        if (zanith::scene::ISceneNode::Ptr light = scene->addSceneNode("light"))
+            light->setPosition(0.0f, 5.0f, 0.0f);
+        if (zanith::scene::ISceneNode::Ptr cube = scene->addSceneNode("cube")) {
+            cube->setPosition(0.0f, 0.0f, 3.0f);
+            // The generated cube has no material: it takes the driver's built-in
+            // solid kind (its fallback when the default effects are not there).
+            auto* meshNode = static_cast<zanith::scene::IMeshSceneNode*>(cube.get());
+            zanith::video::IVideoDriver* driver = scene->getVideoDriver();
+            if (meshNode->getMesh() && driver && driver->getMaterialRendererManager())
+                meshNode->getMesh()->setMaterial(
+                    0, driver->getMaterialRendererManager()->createMaterial(driver, 0), nullptr);
+        }
+    }
     scene->animate(-123456.0f, false);
     zanith::scene::ISceneNode::Ptr root;
     scene->drawFrameFromNode(root, false, true);

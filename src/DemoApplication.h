@@ -44,6 +44,8 @@ public:
     std::string keyboardText;
     std::int32_t keyboardClosed = 0;
     bool paused = false;
+    // The centre pixel of the last frame drawn (RGBA).
+    std::uint8_t centrePixel[4] = {};
 
 private:
     void drawScene();

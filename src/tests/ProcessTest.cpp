@@ -1,4 +1,5 @@
 #include "DemoApplication.h"
+#include "EGLTestContext.h"
 
 #include "brum/Globals.h"
 #include "brum/ImplAppBase.h"
@@ -45,6 +46,11 @@ protected:
         setenv("ARKWARDEN_DATA", root.c_str(), 1);
         setenv("TMPDIR", root.c_str(), 1);
         sFrames = -1;
+        // Mesa keeps a few blocks of its draws in its globals until exit; its
+        // driver must stay loaded for the leak check to see them reachable.
+        zanith::test::EGLTestContext egl;
+        const char* why = nullptr;
+        egl.make(why);
     }
 
     void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
@@ -119,7 +125,7 @@ TEST_F(Process, RunsBoundedFramesThenEndsWithStatusZeroAndProperties)
     }
 }
 
-TEST_F(Process, StartMakesAContextAndClearScreenLeavesTheDimClearColour)
+TEST_F(Process, StartMakesAContextClearsToTheDimColourAndTheFrameShowsTheCube)
 {
     brum::CreateGlobals();
     DemoApplication* app = new DemoApplication(2);
@@ -142,6 +148,9 @@ TEST_F(Process, StartMakesAContextAndClearScreenLeavesTheDimClearColour)
 
     app->Run();
     EXPECT_EQ(2, app->frames);
+    // The demo scene's cube lies in front of the camera: the middle of the
+    // last frame shows it, not the dim clear colour.
+    EXPECT_GT(app->centrePixel[0], 64) << int(app->centrePixel[1]) << " " << int(app->centrePixel[2]);
     const auto duration = brum::PropertyMap::sThis->GetProperty("session.runningDuration",
                                                                 brum::PropertyMap::TYPE_INT64);
     EXPECT_EQ(brum::PropertyMap::STATUS_FOUND, duration.status);
