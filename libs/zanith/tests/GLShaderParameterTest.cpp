@@ -3,7 +3,6 @@
 
 #include "EGLTestContext.h"
 #include "GLCallLog.h"
-#include "GLDriverModule.h"
 #include "GLTestDriver.h"
 #include "MaterialBuilders.h"
 
@@ -57,7 +56,6 @@ protected:
         const char* why = nullptr;
         if (!egl.make(why, 64, 64, true))
             GTEST_SKIP() << why;
-        test::keepGLDriverModuleLoaded();
         registry.StartThread();
         driver = test::startGLDriver(egl);
         ASSERT_NE(driver, nullptr);

@@ -3,7 +3,6 @@
 // shows what reached GL.
 
 #include "EGLTestContext.h"
-#include "GLDriverModule.h"
 #include "GLCallLog.h"
 #include "GLTestDriver.h"
 #include "MaterialBuilders.h"
@@ -69,7 +68,6 @@ protected:
         const char* why = nullptr;
         if (!egl.make(why, 64, 64, true))
             GTEST_SKIP() << why;
-        test::keepGLDriverModuleLoaded();
         registry.StartThread();
         driver = test::startGLDriver(egl);
         ASSERT_NE(driver, nullptr);

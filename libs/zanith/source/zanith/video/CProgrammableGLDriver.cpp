@@ -420,6 +420,42 @@ std::uint16_t CProgrammableGLDriver::commitValue(IShader*, const SShaderParamete
     return unit;
 }
 
+template <class Source>
+std::uint16_t CProgrammableGLDriver::commitBindings(IShader* shader, const Source& source, const std::uint8_t* block,
+                                                    const CMaterialRenderer::SBinding* first,
+                                                    const CMaterialRenderer::SBinding* end, CVertexStreams* streams,
+                                                    const SAttributeStreamMap* map, std::uint16_t unit)
+{
+    for (const CMaterialRenderer::SBinding* b = first; b < end; ++b) {
+        const std::uint32_t stage = b->ShaderParameter.getStage();
+        const std::uint32_t index = b->ShaderParameter.getIndex();
+        if (index >= shader->getParameterCount(stage))
+            continue;
+        const SShaderParameterDef* value = source.getParameterDefinition(b->Parameter);
+        if (!value || !value->isValid())
+            continue;
+        unit = commitValue(shader, shader->getParameters(stage)[index], *value, block, streams, map, unit);
+    }
+    return unit;
+}
+
+namespace {
+
+// Where the bindings' values are defined: the material or the global manager.
+struct SMaterialDefinitions
+{
+    const CMaterial& Material;
+    const SShaderParameterDef* getParameterDefinition(std::uint16_t id) const { return Material.getParameterDef(id); }
+};
+
+struct SGlobalDefinitions
+{
+    const CGlobalMaterialParameterManager& Globals;
+    const SShaderParameterDef* getParameterDefinition(std::uint16_t id) const { return Globals.getDefinition(id); }
+};
+
+} // namespace
+
 std::uint16_t CProgrammableGLDriver::commitCurrentMaterialParameters(IShader* shader, CMaterial* material,
                                                                      const CMaterialRenderer::SBinding* first,
                                                                      const CMaterialRenderer::SBinding* end,
@@ -429,18 +465,8 @@ std::uint16_t CProgrammableGLDriver::commitCurrentMaterialParameters(IShader* sh
     m_rememberedScaleMask = 0;
     if (!shader || !material)
         return unit;
-    for (const CMaterialRenderer::SBinding* b = first; b < end; ++b) {
-        const std::uint32_t stage = b->ShaderParameter.getStage();
-        const std::uint32_t index = b->ShaderParameter.getIndex();
-        if (index >= shader->getParameterCount(stage))
-            continue;
-        const SShaderParameterDef* value = material->getParameterDef(b->Parameter);
-        if (!value || !value->isValid())
-            continue;
-        unit = commitValue(shader, shader->getParameters(stage)[index], *value, material->getParameterBlock(), streams,
-                           map, unit);
-    }
-    return unit;
+    return commitBindings(shader, SMaterialDefinitions{*material}, material->getParameterBlock(), first, end, streams,
+                          map, unit);
 }
 
 std::uint16_t CProgrammableGLDriver::commitGlobalParameters(IShader* shader, CGlobalMaterialParameterManager* globals,
@@ -452,18 +478,8 @@ std::uint16_t CProgrammableGLDriver::commitGlobalParameters(IShader* shader, CGl
     m_rememberedScaleMask = 0;
     if (!shader || !globals)
         return unit;
-    for (const CMaterialRenderer::SBinding* b = first; b < end; ++b) {
-        const std::uint32_t stage = b->ShaderParameter.getStage();
-        const std::uint32_t index = b->ShaderParameter.getIndex();
-        if (index >= shader->getParameterCount(stage))
-            continue;
-        const SShaderParameterDef* value = globals->getDefinition(b->Parameter);
-        if (!value || !value->isValid())
-            continue;
-        unit = commitValue(shader, shader->getParameters(stage)[index], *value, globals->getValueBlock(), streams, map,
-                           unit);
-    }
-    return unit;
+    return commitBindings(shader, SGlobalDefinitions{*globals}, globals->getValueBlock(), first, end, streams, map,
+                          unit);
 }
 
 // Lights ----------------------------------------------------------------------

@@ -91,6 +91,12 @@ protected:
 
 private:
     void computeTransform(std::uint32_t k) const;
+    // Commits the value each binding names in [first, end), its definition
+    // found by source in block; answers the next free texture unit.
+    template <class Source>
+    std::uint16_t commitBindings(IShader* shader, const Source& source, const std::uint8_t* block,
+                                 const CMaterialRenderer::SBinding* first, const CMaterialRenderer::SBinding* end,
+                                 CVertexStreams* streams, const SAttributeStreamMap* map, std::uint16_t unit);
     std::uint16_t commitValue(IShader* shader, const SShaderParameterDef& programParameter,
                               const SShaderParameterDef& valueDef, const std::uint8_t* block, CVertexStreams* streams,
                               const SAttributeStreamMap* map, std::uint16_t unit);
