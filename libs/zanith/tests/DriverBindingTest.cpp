@@ -280,11 +280,12 @@ TEST_F(DriverBindings, DestroyingACompiledBindingStoresItsDataOnce)
 
 TEST_F(DriverBindings, CompilePathLendsStackBuffersAndRedirectsIntoCompiledBindings)
 {
-    // Mode 0 lends a buffer sized for the range and laid out for the mask.
+    // Mode 0 lends a buffer laid out for the mask that reaches to the end of
+    // the range (vertices keep their own indices).
     EXPECT_EQ(driver.drawPrimitivesBatched(0, 2, 12, PositionNormal, *streams, nullptr), ECS_DONE);
     IBuffer* lent = record(*streams, EVA_POSITION).buffer.get();
     ASSERT_NE(lent, nullptr);
-    EXPECT_EQ(lent->getSize(), 240u);
+    EXPECT_EQ(lent->getSize(), 288u);
     EXPECT_NE(lent->getClientData(), nullptr);
     EXPECT_EQ(record(*streams, EVA_NORMAL).offset, 12u);
     EXPECT_EQ(record(*streams, EVA_NORMAL).stride, 24u);
@@ -306,7 +307,8 @@ TEST_F(DriverBindings, CompilePathLendsStackBuffersAndRedirectsIntoCompiledBindi
     EXPECT_EQ(driver.created.size(), 1u);
     driver.storeCompileData(0, streams.get(), 0, nullptr);
     EXPECT_EQ(driver.getCompileDataStackSize(), 1u);
-    EXPECT_EQ(driver.drawPrimitivesBatched(0, 0, 4, 1u << EVA_POSITION, *streams, nullptr), ECS_DONE);
+    auto fresh = positionNormalStreams();
+    EXPECT_EQ(driver.drawPrimitivesBatched(0, 0, 4, 1u << EVA_POSITION, *fresh, nullptr), ECS_DONE);
     EXPECT_EQ(driver.created.size(), 2u);
 
     // Mode 1 redirects into the slot's compiled buffer when it covers the range.

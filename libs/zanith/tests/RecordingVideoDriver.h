@@ -10,6 +10,7 @@
 #include "zanith/video/IFramebuffer.h"
 #include "zanith/video/IVideoDriver.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,55 @@ public:
     {
         return new video::CNullDriver::CBuffer(this, p);
     }
+
+    // Stream output: every call is recorded. While answers are scripted, an
+    // acquisition takes the first one instead of the driver's own and leaves
+    // the streams and the pool alone.
+    std::uint32_t createStreamBuffers(std::uint32_t vertexCount, std::uint32_t mask, video::CVertexStreams& streams,
+                                      video::CDriverBinding*& binding, std::uint32_t usage, std::uint32_t second,
+                                      bool flag, std::uint32_t hint) override
+    {
+        streamCreations.push_back({vertexCount, mask, &streams, binding, usage, second, flag, hint});
+        return IVideoDriver::createStreamBuffers(vertexCount, mask, streams, binding, usage, second, flag, hint);
+    }
+    std::uint32_t acquireStreamBuffer(std::uint32_t mode, std::uint32_t first, std::uint32_t end, std::uint32_t mask,
+                                      video::CVertexStreams& streams, video::CDriverBinding*& binding) override
+    {
+        streamRequests.push_back({mode, first, end, mask, &streams, binding});
+        if (!scriptedStreamAnswers.empty()) {
+            const std::uint32_t answer = scriptedStreamAnswers.front();
+            scriptedStreamAnswers.pop_front();
+            return answer;
+        }
+        return IVideoDriver::acquireStreamBuffer(mode, first, end, mask, streams, binding);
+    }
+    void releaseStreamBuffer(std::uint32_t mode, video::CVertexStreams& streams, std::uint32_t mask,
+                             void* extra) override
+    {
+        streamReleases.push_back({mode, 0, 0, mask, &streams, nullptr});
+        IVideoDriver::releaseStreamBuffer(mode, streams, mask, extra);
+    }
+
+    struct SStreamCreation
+    {
+        std::uint32_t vertexCount, mask;
+        video::CVertexStreams* streams;
+        video::CDriverBinding* binding;
+        std::uint32_t usage, second;
+        bool flag;
+        std::uint32_t hint;
+    };
+    // Acquisitions (mode, first, end, mask) and releases (mode and mask only).
+    struct SStreamRequest
+    {
+        std::uint32_t mode, first, end, mask;
+        video::CVertexStreams* streams;
+        video::CDriverBinding* binding;
+    };
+    std::vector<SStreamCreation> streamCreations;
+    std::vector<SStreamRequest> streamRequests;
+    std::vector<SStreamRequest> streamReleases;
+    std::deque<std::uint32_t> scriptedStreamAnswers;
 
     std::uint64_t now = 0;
     int flushes = 0;

@@ -458,6 +458,52 @@ public:
     virtual void storeCompileData(std::uint32_t mode, void* data, std::uint32_t size, CDriverBinding* binding);
     std::size_t getCompileDataStackSize() const { return m_compileDataStack.size(); }
 
+    // Stream output: storage for vertex data the processor writes while the
+    // scene is drawn (skinned or morphed positions, normals, tangents and
+    // binormals). A mesh buffer either has dedicated storage, made once in its
+    // cached binding, or borrows a buffer of the driver's pool for one draw and
+    // gives it back afterwards. Storage is addressed by the mesh buffer's own
+    // vertex indices, so it always reaches from vertex 0 to the end vertex.
+    // Answers (the value 4 set means the caller writes the data now):
+    //   4  mode 0: a pool buffer is lent to the masked streams;
+    //   5  mode 1: the masked streams point at the binding's dedicated storage;
+    //   8  nothing could be had: no vertices, no masked stream, the pool is
+    //      exhausted, no memory, or an unknown mode;
+    //   9  mode 1: the dedicated storage does not cover the request (vertices
+    //      past its end, or attributes it was not made for);
+    //   16 nothing to do: mode 0 with dedicated storage, mode 1 without.
+    //
+    // Makes dedicated storage for vertexCount vertices of the mask's streams
+    // (one interleaved buffer of the given usage, host buffer count and
+    // client-copy choice) in binding, creating the binding when it is null;
+    // the caller owns a binding it gets back. The hint has no meaning to this
+    // driver. Answers 4, or 8 when nothing could be made.
+    virtual std::uint32_t createStreamBuffers(std::uint32_t vertexCount, std::uint32_t attributeMask,
+                                              CVertexStreams& streams, CDriverBinding*& binding,
+                                              std::uint32_t usage, std::uint32_t hostBufferCount,
+                                              bool keepClientCopy, std::uint32_t hint);
+    // Mode 0 lends a pool buffer (made when the pool is empty) to the masked
+    // streams for vertices first to end - 1; mode 1 points them at the
+    // binding's dedicated storage. The binding is handed back unchanged.
+    virtual std::uint32_t acquireStreamBuffer(std::uint32_t mode, std::uint32_t first, std::uint32_t end,
+                                              std::uint32_t attributeMask, CVertexStreams& streams,
+                                              CDriverBinding*& binding);
+    // Mode 0 takes a lent buffer back out of the masked streams into the
+    // pool; streams that hold other storage are left as they are, since
+    // their owner still draws from it. Mode 1 detaches the masked streams
+    // from whatever they hold: a lent buffer goes back to the pool, dedicated
+    // storage stays with its binding.
+    virtual void releaseStreamBuffer(std::uint32_t mode, CVertexStreams& streams, std::uint32_t attributeMask,
+                                     void* extra);
+    // When set, callers ask for position and normal output only. Off by default.
+    bool isStreamOutputRestricted() const { return m_streamOutputRestricted; }
+    void setStreamOutputRestricted(bool restricted) { m_streamOutputRestricted = restricted; }
+    // At most this many pool buffers are lent at once (no limit by default);
+    // a limit of 0 makes every loan fail, as an exhausted pool does.
+    void setStreamBufferPoolLimit(std::uint32_t limit) { m_streamBufferPoolLimit = limit; }
+    // Pool buffers lent and not yet given back.
+    std::uint32_t getLentStreamBufferCount() const { return static_cast<std::uint32_t>(m_lentStreamBuffers.size()); }
+
     // Resource creation. Textures are admitted first; each refusal is logged
     // with its reason.
     bool isTextureSupported(const char* name, const STextureDesc& desc) const;
@@ -663,6 +709,10 @@ protected:
     boost::intrusive_ptr<irradiance::CIrradianceManager> m_irradianceManager;
     // Buffers ready to take vertex data of the compile path; the top is used first.
     std::vector<boost::intrusive_ptr<IBuffer>> m_compileDataStack;
+    // Pool buffers lent to streams and not yet given back, and the limit.
+    std::vector<boost::intrusive_ptr<IBuffer>> m_lentStreamBuffers;
+    std::uint32_t m_streamBufferPoolLimit = 0xFFFFFFFFu;
+    bool m_streamOutputRestricted = false;
     SFrameStatistics m_statistics[2];
     std::uint32_t m_features = EVDF_AUTOMATIC_MIPMAPS;
     std::uint32_t m_currentTechniqueMap = 0xFFFFFFFFu;

@@ -457,33 +457,8 @@ std::uint32_t IVideoDriver::drawPrimitivesBatched(std::uint32_t mode, std::uint3
                                                   std::unique_ptr<CDriverBinding>* slot)
 {
     if (mode == 0) {
-        if (slot && *slot && (*slot)->getBuffer() && (*slot)->getVertexCount())
-            return ECS_NO_BUFFER;
-        if (last <= first || !attributeMask)
-            return ECS_NOTHING;
-        if (m_compileDataStack.empty() || !m_compileDataStack.back()) {
-            if (!m_compileDataStack.empty())
-                m_compileDataStack.pop_back();
-            const boost::intrusive_ptr<IBuffer> created = createBuffer(scratchParameters(EBT_VERTEX));
-            if (!created)
-                return ECS_NOTHING;
-            m_compileDataStack.push_back(created);
-        }
-        const boost::intrusive_ptr<IBuffer> buffer = m_compileDataStack.back();
-        const std::uint16_t stride = computeStreamLayout(attributeMask, streams);
-        const std::uint64_t size = std::uint64_t(last - first) * stride;
-        if (!stride || size > 0xFFFFFFFFu)
-            return ECS_NOTHING;
-        if (buffer->getSize() != size || !buffer->getClientData()) {
-            void* block = ZanithAlloc(static_cast<std::size_t>(size), 0);
-            if (!block)
-                return ECS_NOTHING;
-            std::memset(block, 0, static_cast<std::size_t>(size));
-            buffer->reset(static_cast<std::uint32_t>(size), block, true);
-        }
-        setStreamsBuffer(buffer, stride, 0, attributeMask, streams);
-        m_compileDataStack.pop_back();
-        return ECS_DONE;
+        CDriverBinding* binding = slot ? slot->get() : nullptr;
+        return acquireStreamBuffer(0, first, last, attributeMask, streams, binding);
     }
     if (mode == 1) {
         if (!slot)
@@ -491,13 +466,7 @@ std::uint32_t IVideoDriver::drawPrimitivesBatched(std::uint32_t mode, std::uint3
         CDriverBinding* binding = getDriverBinding(*slot);
         if (!binding)
             return ECS_NOTHING;
-        if (last < first)
-            return ECS_MISMATCH;
-        const std::uint32_t status = binding->update(last - first, attributeMask, streams);
-        if (status != ECS_DONE)
-            return status;
-        streams.updateSingleBufferFlag(false);
-        return ECS_REDIRECTED;
+        return acquireStreamBuffer(1, first, last, attributeMask, streams, binding);
     }
     return ECS_DONE;
 }
@@ -511,13 +480,151 @@ void IVideoDriver::storeCompileData(std::uint32_t mode, void* data, std::uint32_
     if (mode != 0)
         return;
     auto* streams = static_cast<CVertexStreams*>(data);
-    boost::intrusive_ptr<IBuffer> buffer = streams && size ? detachStreamsBuffer(size, *streams) : nullptr;
-    if (buffer) {
-        // Ends whatever access is pending on its data before it is reused.
-        if (buffer->getSize() && buffer->map(1, 0, buffer->getSize()))
-            buffer->unmap();
-        buffer->reset(0, nullptr, true);
+    if (!streams || !size) {
+        // An empty entry: the next loan makes a new buffer in its place.
+        m_compileDataStack.push_back(nullptr);
+        return;
     }
+    releaseStreamBuffer(0, *streams, size, nullptr);
+}
+
+namespace {
+
+// The attributes the streams have a record for, with or without a buffer.
+std::uint32_t recordMask(const CVertexStreams& streams)
+{
+    std::uint32_t mask = 0;
+    for (const SVertexStream& s : streams.streams)
+        if (s.attributeId < 32)
+            mask |= 1u << s.attributeId;
+    return mask;
+}
+
+// The buffer of the first record of the mask that holds one.
+IBuffer* firstMaskedBuffer(const CVertexStreams& streams, std::uint32_t mask)
+{
+    for (const SVertexStream& s : streams.streams)
+        if (s.attributeId < 32 && (mask & (1u << s.attributeId)) && s.buffer)
+            return s.buffer.get();
+    return nullptr;
+}
+
+// Every record that refers to buffer loses it.
+void detachEveryRecordOf(const IBuffer* buffer, CVertexStreams& streams)
+{
+    std::uint32_t mask = 0;
+    for (const SVertexStream& s : streams.streams)
+        if (s.buffer.get() == buffer && s.attributeId < 32)
+            mask |= 1u << s.attributeId;
+    detachStreamsBuffer(mask, streams);
+}
+
+} // namespace
+
+std::uint32_t IVideoDriver::createStreamBuffers(std::uint32_t vertexCount, std::uint32_t attributeMask,
+                                                CVertexStreams& streams, CDriverBinding*& binding,
+                                                std::uint32_t usage, std::uint32_t hostBufferCount,
+                                                bool keepClientCopy, std::uint32_t)
+{
+    const std::uint32_t mask = attributeMask & recordMask(streams);
+    if (!vertexCount || !mask)
+        return ECS_NOTHING;
+    // Streams that borrowed a pool buffer give it back before they get storage of their own.
+    if (IBuffer* held = firstMaskedBuffer(streams, mask))
+        if (std::find(m_lentStreamBuffers.begin(), m_lentStreamBuffers.end(), held) != m_lentStreamBuffers.end())
+            releaseStreamBuffer(1, streams, mask, nullptr);
+    if (!binding)
+        binding = createDriverBinding();
+    if (!binding)
+        return ECS_NOTHING;
+    return binding->compile(vertexCount, mask, streams, usage, hostBufferCount, keepClientCopy);
+}
+
+std::uint32_t IVideoDriver::acquireStreamBuffer(std::uint32_t mode, std::uint32_t first, std::uint32_t end,
+                                                std::uint32_t attributeMask, CVertexStreams& streams,
+                                                CDriverBinding*& binding)
+{
+    const bool dedicated = binding && binding->getBuffer() && binding->getVertexCount();
+    const std::uint32_t mask = attributeMask & recordMask(streams);
+    if (mode == 1) {
+        if (!dedicated)
+            return ECS_NO_BUFFER;
+        if (end <= first || !mask)
+            return ECS_NOTHING;
+        const std::uint32_t compiled = binding->getAttributeMask();
+        if (end > binding->getVertexCount() || (mask & ~compiled))
+            return ECS_MISMATCH;
+        // Every stream the storage was made for goes back to its place in it.
+        const std::uint32_t status = binding->update(binding->getVertexCount(), compiled, streams);
+        if (status != ECS_DONE)
+            return status;
+        streams.updateSingleBufferFlag(false);
+        return ECS_REDIRECTED;
+    }
+    if (mode != 0)
+        return ECS_NOTHING;
+    if (dedicated)
+        return ECS_NO_BUFFER;
+    if (end <= first || !mask)
+        return ECS_NOTHING;
+
+    // A loan not given back before the next one goes back first.
+    if (IBuffer* held = firstMaskedBuffer(streams, mask))
+        if (std::find(m_lentStreamBuffers.begin(), m_lentStreamBuffers.end(), held) != m_lentStreamBuffers.end())
+            releaseStreamBuffer(1, streams, mask, nullptr);
+    if (m_lentStreamBuffers.size() >= m_streamBufferPoolLimit)
+        return ECS_NOTHING;
+
+    const std::uint16_t stride = computeStreamLayout(mask, streams);
+    // Writers address the storage by the mesh buffer's own vertex indices, so
+    // it reaches from vertex 0 to the end vertex.
+    const std::uint64_t size = std::uint64_t(end) * stride;
+    if (!stride || size > 0xFFFFFFFFu)
+        return ECS_NOTHING;
+    if (m_compileDataStack.empty() || !m_compileDataStack.back()) {
+        if (!m_compileDataStack.empty())
+            m_compileDataStack.pop_back();
+        const boost::intrusive_ptr<IBuffer> created = createBuffer(scratchParameters(EBT_VERTEX));
+        if (!created)
+            return ECS_NOTHING;
+        m_compileDataStack.push_back(created);
+    }
+    const boost::intrusive_ptr<IBuffer> buffer = m_compileDataStack.back();
+    if (buffer->getSize() != size || !buffer->getClientData()) {
+        void* block = ZanithAlloc(static_cast<std::size_t>(size), 0);
+        if (!block)
+            return ECS_NOTHING;
+        std::memset(block, 0, static_cast<std::size_t>(size));
+        buffer->reset(static_cast<std::uint32_t>(size), block, true);
+    }
+    setStreamsBuffer(buffer, stride, 0, mask, streams);
+    m_compileDataStack.pop_back();
+    m_lentStreamBuffers.push_back(buffer);
+    return ECS_DONE;
+}
+
+void IVideoDriver::releaseStreamBuffer(std::uint32_t mode, CVertexStreams& streams, std::uint32_t attributeMask, void*)
+{
+    if (mode > 1)
+        return;
+    IBuffer* held = firstMaskedBuffer(streams, attributeMask);
+    if (!held)
+        return;
+    const auto lent = std::find(m_lentStreamBuffers.begin(), m_lentStreamBuffers.end(), held);
+    if (lent == m_lentStreamBuffers.end()) {
+        if (mode == 1)
+            detachStreamsBuffer(attributeMask, streams);
+        return;
+    }
+    // A lent buffer goes back whole: no record of the streams may keep
+    // referring to a buffer that the next loan hands to someone else.
+    const boost::intrusive_ptr<IBuffer> buffer = *lent;
+    m_lentStreamBuffers.erase(lent);
+    detachEveryRecordOf(buffer.get(), streams);
+    // Ends whatever access is pending on its data before it is reused.
+    if (buffer->getSize() && buffer->map(1, 0, buffer->getSize()))
+        buffer->unmap();
+    buffer->reset(0, nullptr, true);
     m_compileDataStack.push_back(buffer);
 }
 
