@@ -8,6 +8,7 @@
 #include "zanith/res/FileReader.h"
 
 #include <algorithm>
+#include <array>
 
 #include <cstdint>
 #include <cstring>
@@ -53,6 +54,48 @@ struct Geometry
     float box[6] = {};
 };
 
+// What a skin record of a scene database holds, for the builder below.
+struct SkinInfluence
+{
+    float weight = 0;
+    std::uint16_t vertex = 0; // from the buffer's first vertex
+};
+
+struct Skin
+{
+    // The reference to the source geometry: a leading character, then its id.
+    std::string source = "#geo";
+    std::vector<std::string> joints;
+    // Per joint, 16 floats in column-major order; missing ones are identity.
+    std::vector<std::array<float, 16>> inverseBinds;
+    std::array<float, 16> bindShape = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // N, the weights per influence record.
+    std::uint8_t influenceCount = 4;
+    // Per vertex: four joint indices, then N weights.
+    struct Vertex
+    {
+        std::uint8_t joints[4] = {};
+        float weights[4] = {};
+    };
+    std::vector<Vertex> vertices;
+    // Per buffer, per joint, the influences of that joint.
+    std::vector<std::vector<std::vector<SkinInfluence>>> bufferLists;
+    // Per joint: minimum x, y, z, maximum x, y, z; written with the flag set
+    // when not empty.
+    std::vector<std::array<float, 6>> jointBoxes;
+};
+
+// Where each part of a written skin record lies in the body.
+struct SkinRecords
+{
+    std::uint32_t record = 0;
+    std::uint32_t jointTable = 0;
+    std::uint32_t influences = 0;
+    // In a bare body: the fields holding references to be listed as the
+    // block's relocation entries.
+    std::vector<std::uint32_t> relocated;
+};
+
 // Where each part of a written geometry block lies in the body.
 struct GeometryRecords
 {
@@ -86,7 +129,7 @@ public:
     struct BareBody
     {
     };
-    explicit SceneDatabaseBuilder(BareBody) : m_base(0), m_headerSize(44) {}
+    explicit SceneDatabaseBuilder(BareBody) : m_base(0), m_headerSize(44), m_bare(true) {}
     const Bytes& body() const { return m_body; }
 
     std::uint32_t base() const { return m_base; }
@@ -233,6 +276,81 @@ public:
         return r;
     }
 
+    // A skin record (113 bytes) and what it refers to, every reference
+    // self-relative except the slots: the source reference and the joint
+    // names are string fields in a file, and in a bare body texts of the body
+    // referred to relative to their field (listed in relocated).
+    SkinRecords skin(const Skin& s)
+    {
+        SkinRecords r;
+        const std::uint32_t joints = static_cast<std::uint32_t>(s.joints.size());
+        r.record = add(113);
+        for (std::uint32_t k = 0; k < 16; ++k)
+            f32(r.record, 8 + 4 * k, s.bindShape[k]);
+        slotString(r, r.record, 72, s.source);
+        u32(r.record, 76, joints);
+        u32(r.record, 84, static_cast<std::uint32_t>(s.vertices.size()));
+        u8(r.record, 112, s.influenceCount);
+        if (joints) {
+            const Record matrices = add(64 * joints);
+            for (std::uint32_t j = 0; j < joints; ++j)
+                for (std::uint32_t k = 0; k < 16; ++k)
+                    f32(matrices, 64 * j + 4 * k,
+                        j < s.inverseBinds.size() ? s.inverseBinds[j][k] : (k % 5 == 0 ? 1.0f : 0.0f));
+            relative(r.record, 4, matrices);
+            r.jointTable = add(4 * joints);
+            relative(r.record, 80, r.jointTable);
+            for (std::uint32_t j = 0; j < joints; ++j)
+                slotString(r, r.jointTable, 4 * j, s.joints[j]);
+        }
+        const std::uint32_t stride = (s.influenceCount + 1u) * 4u;
+        if (!s.vertices.empty()) {
+            r.influences = add(stride * static_cast<std::uint32_t>(s.vertices.size()));
+            for (std::size_t v = 0; v < s.vertices.size(); ++v) {
+                const Record at = r.influences + stride * static_cast<std::uint32_t>(v);
+                for (std::uint32_t k = 0; k < 4; ++k)
+                    u8(at, k, s.vertices[v].joints[k]);
+                for (std::uint32_t k = 0; k < s.influenceCount && k < 4; ++k)
+                    f32(at, 4 + 4 * k, s.vertices[v].weights[k]);
+            }
+            relative(r.record, 88, r.influences);
+        }
+        if (!s.bufferLists.empty()) {
+            const std::uint32_t buffers = static_cast<std::uint32_t>(s.bufferLists.size());
+            const Record entries = add(8 * buffers);
+            relative(r.record, 96, entries);
+            for (std::uint32_t b = 0; b < buffers; ++b) {
+                const auto& lists = s.bufferLists[b];
+                u32(entries, 8 * b, static_cast<std::uint32_t>(lists.size()));
+                if (lists.empty())
+                    continue;
+                const Record headers = add(8 * static_cast<std::uint32_t>(lists.size()));
+                relative(entries, 8 * b + 4, headers);
+                for (std::uint32_t k = 0; k < lists.size(); ++k) {
+                    u32(headers, 8 * k, static_cast<std::uint32_t>(lists[k].size()));
+                    if (lists[k].empty())
+                        continue;
+                    const Record influences = add(8 * static_cast<std::uint32_t>(lists[k].size()));
+                    relative(headers, 8 * k + 4, influences);
+                    for (std::uint32_t i = 0; i < lists[k].size(); ++i) {
+                        f32(influences, 8 * i, lists[k][i].weight);
+                        u8(influences, 8 * i + 4, static_cast<std::uint8_t>(lists[k][i].vertex));
+                        u8(influences, 8 * i + 5, static_cast<std::uint8_t>(lists[k][i].vertex >> 8));
+                    }
+                }
+            }
+        }
+        if (!s.jointBoxes.empty()) {
+            u32(r.record, 100, 1);
+            const Record boxes = add(24 * joints);
+            for (std::uint32_t j = 0; j < joints && j < s.jointBoxes.size(); ++j)
+                for (std::uint32_t k = 0; k < 6; ++k)
+                    f32(boxes, 24 * j + 4 * k, s.jointBoxes[j][k]);
+            relative(r.record, 104, boxes);
+        }
+        return r;
+    }
+
     // Offset-table entries as given, appended after the collected ones.
     void rawEntry(std::uint32_t position) { m_rawEntries.push_back(position); }
     // Entry 0; by default it designates header field 24.
@@ -341,6 +459,19 @@ private:
         return characters;
     }
     std::uint32_t addString(const std::string& text) { return putString(m_strings, text); }
+    // A slot designating a text: a string field in a file, a relocated
+    // reference to a text of the body in a bare one.
+    void slotString(SkinRecords& r, Record record, std::uint32_t offset, const std::string& text)
+    {
+        if (!m_bare) {
+            string(record, offset, text);
+            return;
+        }
+        const Record at = add(static_cast<std::uint32_t>(text.size()) + 1);
+        std::copy(text.begin(), text.end(), m_body.begin() + at);
+        relative(record, offset, at);
+        r.relocated.push_back(record + offset);
+    }
     std::uint32_t versionBytes() const { return (4 + static_cast<std::uint32_t>(m_version.size()) + 1 + 3) & ~3u; }
     std::uint32_t stringValue(const Field& field) const
     {
@@ -351,6 +482,7 @@ private:
 
     std::uint32_t m_base;
     std::uint32_t m_headerSize;
+    bool m_bare = false;
     Bytes m_body;
     Bytes m_strings;
     Bytes m_tail;

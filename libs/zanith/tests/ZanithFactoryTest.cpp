@@ -2,6 +2,7 @@
 
 #include "zanith/COSOperator.h"
 #include "zanith/collada/CTimelineController.h"
+#include "zanith/collada/SSkinRecord.h"
 #include "zanith/collada/detail/CHardwareMatrixSkinTechnique.h"
 #include "zanith/collada/detail/CSoftwareSkinTechnique.h"
 #include "zanith/gui/CGUIEnvironment.h"
@@ -72,13 +73,17 @@ TEST(ZanithFactory, CreatesWhatItNames)
     EXPECT_EQ(gui->getReferenceCount(), 1);
     EXPECT_EQ(gui->getOSOperator(), os.get());
 
-    int a = 0, b = 0;
-    std::unique_ptr<collada::detail::CSoftwareSkinTechnique> software(factory.createSoftwareSkinTechnique(&a, &b));
-    EXPECT_EQ(software->getFirst(), &a);
-    EXPECT_EQ(software->getSecond(), &b);
+    collada::SSkinRecord skin;
+    collada::detail::SSkinState state;
+    std::unique_ptr<collada::detail::CSoftwareSkinTechnique> software(
+        factory.createSoftwareSkinTechnique(&skin, &state));
+    EXPECT_EQ(software->getSkinRecord(), &skin);
+    EXPECT_EQ(software->getSkinState(), &state);
+    EXPECT_TRUE(software->isSoftware());
     std::unique_ptr<collada::detail::CHardwareMatrixSkinTechnique> hardware(
-        factory.createHardwareMatrixSkinTechnique(&a, &b));
-    EXPECT_EQ(hardware->getSecond(), &b);
+        factory.createHardwareMatrixSkinTechnique(&skin, &state));
+    EXPECT_EQ(hardware->getSkinState(), &state);
+    EXPECT_FALSE(hardware->isSoftware());
 
     boost::intrusive_ptr<collada::CTimelineController> timeline = factory.createTimelineController();
     ASSERT_TRUE(timeline);

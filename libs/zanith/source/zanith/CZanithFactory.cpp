@@ -65,15 +65,16 @@ CZanithFactory::createGUIEnvironment(const boost::intrusive_ptr<io::IFileSystem>
     return new gui::CGUIEnvironment(fileSystem, driver, osOperator);
 }
 
-collada::detail::CSoftwareSkinTechnique* CZanithFactory::createSoftwareSkinTechnique(void* first, void* second)
+collada::detail::CSoftwareSkinTechnique*
+CZanithFactory::createSoftwareSkinTechnique(const collada::SSkinRecord* skin, collada::detail::SSkinState* state)
 {
-    return new collada::detail::CSoftwareSkinTechnique(first, second);
+    return new collada::detail::CSoftwareSkinTechnique(skin, state);
 }
 
-collada::detail::CHardwareMatrixSkinTechnique* CZanithFactory::createHardwareMatrixSkinTechnique(void* first,
-                                                                                                void* second)
+collada::detail::CHardwareMatrixSkinTechnique*
+CZanithFactory::createHardwareMatrixSkinTechnique(const collada::SSkinRecord* skin, collada::detail::SSkinState* state)
 {
-    return new collada::detail::CHardwareMatrixSkinTechnique(first, second);
+    return new collada::detail::CHardwareMatrixSkinTechnique(skin, state);
 }
 
 boost::intrusive_ptr<collada::CTimelineController> CZanithFactory::createTimelineController()

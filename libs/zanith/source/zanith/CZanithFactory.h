@@ -23,9 +23,11 @@ namespace gui {
 class CGUIEnvironment;
 }
 namespace collada {
+class SSkinRecord;
 class CTimelineController;
 namespace detail {
 class CSoftwareSkinTechnique;
+struct SSkinState;
 class CHardwareMatrixSkinTechnique;
 } // namespace detail
 } // namespace collada
@@ -54,9 +56,12 @@ public:
                          const boost::intrusive_ptr<video::IVideoDriver>& driver,
                          const boost::intrusive_ptr<IOSOperator>& osOperator);
     // Owned by the caller.
-    virtual collada::detail::CSoftwareSkinTechnique* createSoftwareSkinTechnique(void* first, void* second);
-    virtual collada::detail::CHardwareMatrixSkinTechnique* createHardwareMatrixSkinTechnique(void* first,
-                                                                                           void* second);
+    // The two skin techniques of a skinned mesh, over its skin record and
+    // the state it shares with them.
+    virtual collada::detail::CSoftwareSkinTechnique*
+    createSoftwareSkinTechnique(const collada::SSkinRecord* skin, collada::detail::SSkinState* state);
+    virtual collada::detail::CHardwareMatrixSkinTechnique*
+    createHardwareMatrixSkinTechnique(const collada::SSkinRecord* skin, collada::detail::SSkinState* state);
     virtual boost::intrusive_ptr<collada::CTimelineController> createTimelineController();
 
     // The factory in use; a default one is made on first use when none was set.

@@ -3,6 +3,21 @@
 #include "zanith/io/IReadFile.h"
 #include "zanith/res/onDemandReader.h"
 
+#include <boost/intrusive_ptr.hpp>
+
+namespace zanith {
+namespace io {
+class IFileSystem;
+}
+namespace res {
+class COnDemandBlock;
+class SRecord;
+} // namespace res
+namespace collada {
+class CResFile;
+}
+} // namespace zanith
+
 namespace zanith {
 namespace collada {
 
@@ -21,6 +36,12 @@ public:
 private:
     io::IReadFilePtr m_file;
 };
+
+// Takes a use of the on-demand block a descriptor of file names, reading it
+// (through the file reopened by its path in fileSystem) when it is not
+// loaded; null, with the block's level-3 line, when it cannot be read.
+boost::intrusive_ptr<res::COnDemandBlock> acquireOnDemandBlock(const CResFile& file, const res::SRecord& descriptor,
+                                                              io::IFileSystem* fileSystem);
 
 } // namespace collada
 } // namespace zanith

@@ -38,6 +38,16 @@ const std::uint8_t* inImage(const File& file, std::int64_t position, std::uint32
     return stored ? file.resolve(stored, size) : nullptr;
 }
 
+// Whether a file position holds a string of the file (in its image or its
+// string table, which resolve() does not reach when it is extracted).
+const char* stringInFile(const File& file, std::int64_t position)
+{
+    if (position < 0 || position > 0xFFFFFFFFll)
+        return nullptr;
+    const std::uint32_t stored = file.getBase() + static_cast<std::uint32_t>(position);
+    return stored ? file.resolveString(stored) : nullptr;
+}
+
 } // namespace
 
 boost::intrusive_ptr<COnDemandBlock> COnDemandBlock::getShared(CRuntimeSlots& slots, const File& file,
@@ -87,7 +97,7 @@ bool COnDemandBlock::read(onDemandReader& reader, const File& file, std::int32_t
             const std::int64_t to = target(dataPosition + static_cast<std::uint64_t>(field), value);
             const bool inBlock = to >= static_cast<std::int64_t>(dataPosition) &&
                                  to < static_cast<std::int64_t>(dataPosition + bytes);
-            if (!inBlock && !inImage(file, to, 1))
+            if (!inBlock && !inImage(file, to, 1) && !stringInFile(file, to))
                 return refuse("relocated reference outside the block and the image", static_cast<std::uint64_t>(field));
         }
     }
@@ -145,6 +155,21 @@ const std::uint8_t* COnDemandBlock::resolve(std::uint32_t fieldOffset, std::uint
     if (local >= 0 && local <= m_size && size <= m_size - local)
         return m_data.get() + local;
     return inImage(m_file, target(std::uint64_t(m_dataPosition) + fieldOffset, value), size);
+}
+
+const char* COnDemandBlock::resolveString(std::uint32_t fieldOffset) const
+{
+    if (!m_data || fieldOffset > m_size || m_size - fieldOffset < 4)
+        return nullptr;
+    const std::int32_t value = read32(m_data.get() + fieldOffset);
+    if (value == 0)
+        return nullptr;
+    const std::int64_t local = static_cast<std::int64_t>(fieldOffset) + value;
+    if (local >= 0 && local < m_size) {
+        const void* end = std::memchr(m_data.get() + local, 0, m_size - static_cast<std::uint32_t>(local));
+        return end ? reinterpret_cast<const char*>(m_data.get() + local) : nullptr;
+    }
+    return stringInFile(m_file, target(std::uint64_t(m_dataPosition) + fieldOffset, value));
 }
 
 } // namespace res

@@ -68,6 +68,11 @@ public:
     // fieldOffset of the data designates, in the data or in the file's image;
     // null for none (0) or when they do not lie wholly in either.
     const std::uint8_t* resolve(std::uint32_t fieldOffset, std::uint32_t size) const;
+    // The zero-terminated text the reference in the field designates, in the
+    // data (terminated inside it) or in the file's image or string table; null
+    // for none or when it is not there.
+    const char* resolveString(std::uint32_t fieldOffset) const;
+    const File& getFile() const { return m_file; }
 
 private:
     explicit COnDemandBlock(const File& file) : m_file(file) {}

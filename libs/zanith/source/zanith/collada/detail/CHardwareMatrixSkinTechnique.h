@@ -1,22 +1,36 @@
 #pragma once
 
+#include "zanith/collada/detail/ISkinTechnique.h"
+
 namespace zanith {
 namespace collada {
 namespace detail {
 
-// Skinning by bone matrices in the vertex shader. So far it only keeps its two arguments; the
-// technique comes with the skinned-mesh code.
-class CHardwareMatrixSkinTechnique
+// Skinning by joint matrices in the vertex shader. Stand-in until the
+// technique is built: it supports no material technique, so the mesh skins
+// every buffer with the software technique.
+class CHardwareMatrixSkinTechnique : public ISkinTechnique
 {
 public:
-    CHardwareMatrixSkinTechnique(void* first, void* second) : m_first(first), m_second(second) {}
+    CHardwareMatrixSkinTechnique(const SSkinRecord* skin, SSkinState* state) : ISkinTechnique(skin, state) {}
 
-    void* getFirst() const { return m_first; }
-    void* getSecond() const { return m_second; }
-
-private:
-    void* m_first;
-    void* m_second;
+    bool isSoftware() const override { return false; }
+    bool writesVertexData() const override { return false; }
+    bool prepare(SBufferEntry& entry, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool,
+                 const CColladaFactory::SSkinnedBufferConfig&, std::uint32_t) override
+    {
+        if (m_skin)
+            prepareOutputBuffer(source, entry, *m_skin, driver);
+        return false;
+    }
+    void update(std::uint32_t, SBufferEntry&, scene::CMeshBuffer*) override {}
+    void update(std::uint32_t, SBufferEntry&, scene::CMeshBuffer*, video::CMaterial*) override {}
+    bool supports(const video::STechnique*, std::int32_t) override { return false; }
+    std::uint32_t process(std::uint32_t, std::uint32_t, video::IVideoDriver*, SBufferEntry&,
+                          scene::CMeshBuffer*) override
+    {
+        return 16;
+    }
 };
 
 } // namespace detail
