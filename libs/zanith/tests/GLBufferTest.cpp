@@ -173,9 +173,65 @@ TEST_F(GLBufferTest, SeveralHostBuffersTakeTurnsAfterDraws)
     auto pair = makeBuffer(16, bytes.data(), 2);
     pair->bind();
     const std::uint32_t two[2] = {pair->getGLName(0), pair->getGLName(1)};
-    EXPECT_EQ(pair->selectNextBuffer(), two[1]);
-    EXPECT_EQ(pair->selectNextBuffer(), two[0]);
-    EXPECT_EQ(pair->selectNextBuffer(), two[1]);
+    EXPECT_EQ(pair->advanceHostBuffer(), two[1]);
+    EXPECT_EQ(pair->advanceHostBuffer(), two[0]);
+    EXPECT_EQ(pair->advanceHostBuffer(), two[1]);
     auto single = makeBuffer(16, bytes.data(), 1);
     EXPECT_EQ(single->getWriteIndex(), 0u);
+}
+
+TEST_F(GLBufferTest, UpdatesBetweenDrawsAlternateHostBuffersAndDrawsReadTheLastWritten)
+{
+    std::vector<std::uint8_t> bytes(16, 2);
+    const std::uint8_t patch[4] = {9, 9, 9, 9};
+    // One update after a draw: what the update wrote and what the next draw binds.
+    const auto updateThenDraw = [&](CCommonGLDriver::CBuffer& buffer) {
+        buffer.subData(0, 4, patch);
+        buffer.bind();
+        const GLuint written = fake->bound.back();
+        EXPECT_FALSE(fake->subData.empty());
+        EXPECT_TRUE(buffer.bindForDraw());
+        EXPECT_EQ(driver->getBoundBuffer(EBT_VERTEX), written);
+        return written;
+    };
+
+    auto pair = makeBuffer(16, bytes.data(), 2);
+    pair->bind();
+    const GLuint names[2] = {pair->getGLName(0), pair->getGLName(1)};
+    ASSERT_TRUE(pair->bindForDraw());
+    EXPECT_EQ(updateThenDraw(*pair), names[1]);
+    EXPECT_EQ(updateThenDraw(*pair), names[0]);
+    EXPECT_EQ(updateThenDraw(*pair), names[1]);
+
+    // Two updates without a draw between them switch once.
+    pair->subData(0, 4, patch);
+    pair->bind();
+    EXPECT_EQ(pair->getCurrentIndex(), 0u);
+    pair->subData(4, 4, patch);
+    pair->bind();
+    EXPECT_EQ(pair->getCurrentIndex(), 0u);
+    EXPECT_EQ(fake->bound.back(), names[0]);
+
+    // One host buffer never switches.
+    auto single = makeBuffer(16, bytes.data(), 1);
+    single->bind();
+    ASSERT_TRUE(single->bindForDraw());
+    EXPECT_EQ(updateThenDraw(*single), single->getGLName(0));
+    EXPECT_EQ(single->getCurrentIndex(), 0u);
+    EXPECT_EQ(single->getWriteIndex(), 0u);
+
+    // The switch clears only the in-use flag: a write map going through a
+    // temporary copy keeps its flag across it.
+    for (std::uint32_t bit : {35u, 36u, 37u, 38u})
+        driver->disableCapability(bit);
+    auto bare = makeBuffer(16, nullptr, 2);
+    bare->bind();
+    ASSERT_NE(bare->map(1, 0, 8, 1), nullptr);
+    ASSERT_TRUE(bare->getGLState() & CCommonGLDriverBase::CBufferBase::EGS_TEMPORARY_COPY);
+    bare->markUsedByDraw();
+    bare->advanceHostBuffer();
+    EXPECT_TRUE(bare->getGLState() & CCommonGLDriverBase::CBufferBase::EGS_TEMPORARY_COPY);
+    EXPECT_FALSE(bare->getGLState() & CCommonGLDriverBase::CBufferBase::EGS_USED_BY_DRAW);
+    bare->unmap();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -76,6 +76,7 @@ TEST_F(StreamOutput, DedicatedStorageIsMadeOnceAndRedirectedAtRegistration)
     EXPECT_EQ(binding, before);
     EXPECT_EQ(driver->getLentStreamBufferCount(), 0u);
 
+    EXPECT_FALSE(driver->holdsLentStreamBuffer(*drawn, P | N | T));
     // Mode 0 has nothing to do with dedicated storage; a release of mode 0
     // leaves it attached, one of mode 1 detaches it without emptying it.
     EXPECT_EQ(driver->acquireStreamBuffer(0, 0, 10, P | N, *drawn, binding), ECS_NO_BUFFER);
@@ -128,6 +129,8 @@ TEST_F(StreamOutput, PoolBuffersAreLentForOneDrawAndComeBackWhole)
     EXPECT_NE(lent->getClientData(), nullptr);
     EXPECT_EQ(record(*streams, EVA_TANGENT0).buffer.get(), lent);
     EXPECT_EQ(driver->getLentStreamBufferCount(), 1u);
+    EXPECT_TRUE(driver->holdsLentStreamBuffer(*streams, T));
+    EXPECT_FALSE(driver->holdsLentStreamBuffer(*streams, UV));
 
     // A second loan before the release gives the first one back.
     ASSERT_EQ(driver->acquireStreamBuffer(0, 4, 10, P | N | T, *streams, none), ECS_DONE);
@@ -139,6 +142,7 @@ TEST_F(StreamOutput, PoolBuffersAreLentForOneDrawAndComeBackWhole)
     EXPECT_EQ(driver->getLentStreamBufferCount(), 0u);
     EXPECT_EQ(record(*streams, EVA_TANGENT0).buffer, nullptr);
     EXPECT_EQ(record(*streams, EVA_POSITION).buffer, nullptr);
+    EXPECT_FALSE(driver->holdsLentStreamBuffer(*streams, P | N | T));
 
     // The same buffer is lent again to other streams.
     auto other = makeStreams(P);

@@ -75,9 +75,8 @@ public:
         void runSubData(std::uint32_t offset, std::uint32_t size, const void* data);
         // Moves on to the next host buffer (the one receiving writes), so an
         // update after a draw does not write the host buffer the draw reads;
-        // answers its GL name. selectNextBuffer is the same switch.
+        // answers its GL name.
         std::uint32_t advanceHostBuffer();
-        std::uint32_t selectNextBuffer() { return advanceHostBuffer(); }
 
         std::uint32_t getGLName(std::uint32_t index) const { return index < 3 ? m_names[index] : 0; }
         std::uint8_t getCurrentIndex() const { return m_current; }

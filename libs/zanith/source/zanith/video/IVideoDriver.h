@@ -503,6 +503,8 @@ public:
     void setStreamBufferPoolLimit(std::uint32_t limit) { m_streamBufferPoolLimit = limit; }
     // Pool buffers lent and not yet given back.
     std::uint32_t getLentStreamBufferCount() const { return static_cast<std::uint32_t>(m_lentStreamBuffers.size()); }
+    // Whether a stream of the mask holds a pool buffer lent and not yet given back.
+    bool holdsLentStreamBuffer(const CVertexStreams& streams, std::uint32_t attributeMask) const;
 
     // Resource creation. Textures are admitted first; each refusal is logged
     // with its reason.

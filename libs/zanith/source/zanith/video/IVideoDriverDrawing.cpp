@@ -603,6 +603,15 @@ std::uint32_t IVideoDriver::acquireStreamBuffer(std::uint32_t mode, std::uint32_
     return ECS_DONE;
 }
 
+bool IVideoDriver::holdsLentStreamBuffer(const CVertexStreams& streams, std::uint32_t attributeMask) const
+{
+    for (const SVertexStream& s : streams.streams)
+        if (s.attributeId < 32 && (attributeMask & (1u << s.attributeId)) && s.buffer &&
+            std::find(m_lentStreamBuffers.begin(), m_lentStreamBuffers.end(), s.buffer) != m_lentStreamBuffers.end())
+            return true;
+    return false;
+}
+
 void IVideoDriver::releaseStreamBuffer(std::uint32_t mode, CVertexStreams& streams, std::uint32_t attributeMask, void*)
 {
     if (mode > 1)
