@@ -17,6 +17,7 @@
 #include "zanith/collada/ISkinnedMesh.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/scene/ISceneNode.h"
+#include "zanith/video/CMaterial.h"
 #include "zanith/video/CNullShaderManager.h"
 
 #include <algorithm>

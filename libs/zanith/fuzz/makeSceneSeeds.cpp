@@ -331,7 +331,7 @@ int main(int argc, char** argv)
     ok &= write(folder + "/on_demand.bsdb", meshtest::buildOnDemandDatabase(true).builder.build());
     // A skin controller over its geometry, in the image and in the tail.
     {
-        test::Skin skin = skintest::twoJointSkin();
+        Skin skin = skintest::twoJointSkin();
         skin.jointBoxes = {{{0, 0, 0, 1, 1, 1}}, {{0, 0, 0, 2, 2, 2}}};
         ok &= write(folder + "/skin.bsdb", skintest::buildSkinDatabase(skin).build());
         ok &= write(folder + "/skin_on_demand.bsdb", skintest::buildOnDemandSkinDatabase().builder.build());
