@@ -273,8 +273,8 @@ TEST_F(SkinnedMeshTest, SetBufferUsagePreparesTheLargestGroupsFirst)
     script.hardwareSupports = true;
     const std::uint32_t hints[] = {7, 9};
     {
-        const CColladaDatabase db =
-            openDatabase("fits.bsdb", skintest::buildSkinDatabase(skintest::twoJointSkin(8), skintest::skinGeometry({3, 5})));
+        const CColladaDatabase db = openDatabase(
+            "fits.bsdb", skintest::buildSkinDatabase(skintest::twoJointSkin(8), skintest::skinGeometry({3, 5})));
         boost::intrusive_ptr<CSkinnedMesh> mesh = makeMesh(db);
         for (std::uint32_t i = 0; i < 2; ++i)
             mesh->setMaterial(i, makeMaterial("m"), nullptr);
@@ -345,17 +345,14 @@ TEST_F(SkinnedMeshTest, TechniqueChoiceIsCachedByTechniqueIndex)
 TEST_F(SkinnedMeshTest, ProcessingFollowsTheRunStateForAnyNumberOfBuffers)
 {
     const std::vector<std::uint32_t> groups(40, 3);
-    const CColladaDatabase db =
-        openDatabase("many.bsdb", skintest::buildSkinDatabase(skintest::twoJointSkin(120), skintest::skinGeometry(groups)));
+    const CColladaDatabase db = openDatabase(
+        "many.bsdb", skintest::buildSkinDatabase(skintest::twoJointSkin(120), skintest::skinGeometry(groups)));
     boost::intrusive_ptr<CSkinnedMesh> mesh = makeMesh(db);
     ASSERT_EQ(mesh->getMeshBufferCount(), 40u);
     script.prepareAnswer = true;
     setUp(*mesh);
     EXPECT_TRUE(mesh->getBufferFlag(39));
-    EXPECT_EQ(mesh->getMeshBuffer(39)->VertexStreams->streams[mesh->getMeshBuffer(39)->VertexStreams->findStream(
-                  video::EVA_SKIN_INDICES)]
-                  .offset,
-              39u * 3 * 12);
+    EXPECT_EQ(stream(*mesh->getMeshBuffer(39), video::EVA_SKIN_INDICES).offset, 39u * 3 * 12);
 
     script.calls.clear();
     script.processAnswer = 4;
@@ -402,7 +399,8 @@ TEST_F(SkinnedMeshTest, SwitchingSkinningMovesTheSoftwareStreams)
         EXPECT_TRUE(stream(*out, video::EVA_POSITION).buffer);
 
         // As software skinning leaves them: written elsewhere.
-        video::SVertexStream& position = out->VertexStreams->streams[out->VertexStreams->findStream(video::EVA_POSITION)];
+        video::CVertexStreams& outStreams = *out->VertexStreams;
+        video::SVertexStream& position = outStreams.streams[outStreams.findStream(video::EVA_POSITION)];
         position.buffer.reset();
         mesh->setSkinningEnabled(false);
         EXPECT_FALSE(mesh->isSkinningEnabled());
@@ -605,8 +603,8 @@ TEST_F(SkinnedMeshTest, LastMeshOfABlockDetachesSharedBlendData)
 TEST_F(SkinnedMeshTest, NodeSeesTheRenderTransformation)
 {
     const CColladaDatabase db = openDatabase("skin.bsdb", skintest::buildSkinDatabase());
-    boost::intrusive_ptr<CSkinnedMesh> mesh(
-        boost::static_pointer_cast<CSkinnedMesh>(factory.createSkinnedMesh(db, driver.get(), db.findController("skin"), nullptr)));
+    boost::intrusive_ptr<CSkinnedMesh> mesh(boost::static_pointer_cast<CSkinnedMesh>(
+        factory.createSkinnedMesh(db, driver.get(), db.findController("skin"), nullptr)));
     ASSERT_TRUE(mesh);
     EXPECT_TRUE(mesh->getSoftwareTechnique()->getSkinOncePerTick());
     setUp(*mesh);
