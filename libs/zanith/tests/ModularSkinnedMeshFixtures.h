@@ -9,6 +9,7 @@
 
 #include "DatabaseMeshFixtures.h"
 #include "ModularModuleFakes.h"
+#include "SceneConstructionBuilders.h"
 
 #include "zanith/collada/CDisableAllVBOFactory.h"
 #include "zanith/collada/CModularSkinnedMesh.h"
@@ -54,23 +55,16 @@ public:
     int wrappedBuilds = 0;
 };
 
-struct CategorySpec
-{
-    std::string name;
-    std::string defaultModule;
-    std::vector<std::string> modules;
-};
-
 // A modular-skin record with its categories (extra slots after them), one
 // controller record per distinct module name, and skin records of chosen
 // joint counts.
 struct ModularFile
 {
-    ModularFile(const std::vector<CategorySpec>& categories, std::uint32_t extra,
+    ModularFile(const std::vector<zanith::test::ModularCategory>& categories, std::uint32_t extra,
                 const std::vector<std::uint32_t>& jointCounts)
     {
         std::vector<std::string> controllers;
-        for (const CategorySpec& c : categories)
+        for (const zanith::test::ModularCategory& c : categories)
             for (const std::string& m : c.modules)
                 if (std::find(controllers.begin(), controllers.end(), m) == controllers.end())
                     controllers.push_back(m);
@@ -79,28 +73,7 @@ struct ModularFile
             b.string(table + 12 * static_cast<std::uint32_t>(i), 4, controllers[i]);
 
         record = b.add(20);
-        const std::uint32_t total = static_cast<std::uint32_t>(categories.size());
-        b.u32(record, 0, total - extra);
-        b.u32(record, 8, extra);
-        const SceneDatabaseBuilder::Record entries = b.add(16 * total);
-        b.relative(record, 4, entries);
-        for (std::uint32_t i = 0; i < total; ++i) {
-            const CategorySpec& c = categories[i];
-            const SceneDatabaseBuilder::Record entry = entries + 16 * i;
-            b.string(entry, 0, c.name);
-            if (!c.defaultModule.empty())
-                b.string(entry, 4, c.defaultModule);
-            b.u32(entry, 8, static_cast<std::uint32_t>(c.modules.size()));
-            if (c.modules.empty())
-                continue;
-            const SceneDatabaseBuilder::Record modules = b.add(8 * static_cast<std::uint32_t>(c.modules.size()));
-            b.relative(entry, 12, modules);
-            for (std::size_t m = 0; m < c.modules.size(); ++m) {
-                const SceneDatabaseBuilder::Record instance = b.add(20);
-                b.string(instance, 4, c.modules[m]);
-                b.relative(modules + 8 * static_cast<std::uint32_t>(m), 4, instance);
-            }
-        }
+        zanith::test::modularSkin(b, record, categories, extra);
         for (std::uint32_t joints : jointCounts) {
             const SceneDatabaseBuilder::Record skin = b.add(116);
             b.u32(skin, 76, joints);

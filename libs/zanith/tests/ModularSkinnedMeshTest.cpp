@@ -6,6 +6,7 @@
 
 #include "zanith/collada/CModularSkinnedMeshBatchManager.h"
 #include "zanith/collada/CResFile.h"
+#include "zanith/collada/CRootSceneNode.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,42 @@ TEST_F(ModularRecord, TheFactoryBuildsTheMeshAndItsNode)
 
     test::RecordingLogger log;
     EXPECT_FALSE(modules.createModularSkinnedMeshSceneNode(*database, makeScriptedMesh(1)));
+}
+
+namespace {
+
+scene::ISceneNode* findOfType(scene::ISceneNode* node, std::uint32_t type)
+{
+    if (node->getType() == type)
+        return node;
+    for (scene::ISceneNode& child : node->getChildren())
+        if (scene::ISceneNode* found = findOfType(&child, type))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ModularRecord, SceneConstructionBuildsAModularNode)
+{
+    SceneDatabaseBuilder& b = file.b;
+    const SceneDatabaseBuilder::Record nodes = zanith::test::visualScene(b, "vs", "Main", 1);
+    zanith::test::writeNode(b, nodes, {"hero", "Hero"});
+    const SceneDatabaseBuilder::Record data =
+        zanith::test::instance(b, zanith::test::instances(b, nodes, 1), 0, 13, 20);
+    zanith::test::modularSkin(b, data, {{"Head", "helmA", {"helmA", "helmB"}}}, 0);
+    b.u32(data, 16, 5);
+    open(file, "scene.bsdb");
+    const boost::intrusive_ptr<collada::CRootSceneNode> root = database->constructScene(nullptr, 0);
+    ASSERT_TRUE(root);
+    scene::ISceneNode* found = findOfType(root.get(), collada::ESNT_DAE_MODULAR_SKINNED_MESH);
+    ASSERT_NE(found, nullptr);
+    auto* node = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(found);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getRenderingLayer(), 5);
+    EXPECT_STREQ(node->getModuleName(0), "helmA");
+    EXPECT_EQ(node->getModularMesh()->getMeshBufferCount(), 1u);
+    root->removeAll();
 }
 
 // ---------------------------------------------------------------------------
