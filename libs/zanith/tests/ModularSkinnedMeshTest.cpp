@@ -240,6 +240,13 @@ TEST_F(ModularRecord, SelectionChangesRegroupOnlyWhenTheyChangeSomething)
     mesh->setModule(7, 0, true);
     EXPECT_EQ(log.lines.size(), lines + 2);
     EXPECT_EQ(mesh->getModule(0), 2);
+
+    // Fewer slots: the dropped ones leave the groups.
+    mesh->setSlotCount(1, true);
+    EXPECT_EQ(mesh->getSlotCount(), 1u);
+    for (const CModularSkinnedMesh::SBufferGroup& group : mesh->getGroups())
+        for (const CModularSkinnedMesh::SMember& member : group.Members)
+            EXPECT_EQ(member.Slot, 0u);
 }
 
 TEST_F(ModularRecord, CollectsTheLargestSizesPerEquivalentMaterial)
@@ -471,6 +478,15 @@ TEST_F(ModularGroups, DeferredStorageWaitsForTheFirstFrame)
     setModules(*mesh, {makeModule("a", true, {{material, 3, 3, skins[2].get()}})});
     EXPECT_TRUE(driver->streamCreations.empty());
     EXPECT_FALSE(mesh->getBufferFlag(0));
+    // Without prepared storage, switching skinning off changes nothing.
+    mesh->setSkinningEnabled(false);
+    EXPECT_TRUE(mesh->getSkinningState() & collada::ISkinnedMesh::ESS_ENABLED);
+    // No storage to be had: answered as it is, nothing skinned.
+    const boost::intrusive_ptr<FakeModule> module =
+        boost::static_pointer_cast<FakeModule>(mesh->getSlot(0)->Mesh);
+    driver->scriptedStreamAnswers = {collada::IMesh::EPA_NOTHING};
+    EXPECT_EQ(mesh->onPrepareBuffer(1, driver.get(), 0), collada::IMesh::EPA_NOTHING);
+    EXPECT_TRUE(module->calls.empty() || module->calls.back() != "skin 0");
     // Drawing borrows a pool buffer for the frame and gives it back after.
     const std::uint32_t answer = mesh->onPrepareBuffer(1, driver.get(), 0);
     EXPECT_EQ(answer, collada::IMesh::EPA_WRITTEN);
