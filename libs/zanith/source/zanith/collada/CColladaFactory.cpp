@@ -8,6 +8,8 @@
 #include "zanith/collada/CCommandSceneNode.h"
 #include "zanith/collada/CMesh.h"
 #include "zanith/collada/CMeshSceneNode.h"
+#include "zanith/collada/CModularSkinnedMesh.h"
+#include "zanith/collada/CModularSkinnedMeshSceneNode.h"
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
@@ -251,9 +253,15 @@ CColladaFactory::NodePtr CColladaFactory::createSkinnedMeshSceneNode(const CColl
                                      core::quaternion(0, 0, 0, 1), core::vector3df(1, 1, 1));
 }
 
-CColladaFactory::NodePtr CColladaFactory::createModularSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr&)
+CColladaFactory::NodePtr CColladaFactory::createModularSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr& mesh)
 {
-    return nullptr;
+    boost::intrusive_ptr<CModularSkinnedMesh> modular(dynamic_cast<CModularSkinnedMesh*>(mesh.get()));
+    if (!modular) {
+        os::Printer::log("A modular skinned mesh node needs a modular skinned mesh", 3);
+        return nullptr;
+    }
+    return new CModularSkinnedMeshSceneNode(modular, res::SRecord(), 0, core::vector3df(0, 0, 0),
+                                            core::quaternion(0, 0, 0, 1), core::vector3df(1, 1, 1));
 }
 
 boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createRootSceneNode(const CColladaDatabase& database)
@@ -295,10 +303,13 @@ boost::intrusive_ptr<scene::ILODSelector> CColladaFactory::createLODSelector(con
     return new scene::CProjectionBasedLODSelector(first, second, values);
 }
 
-CColladaFactory::MeshPtr CColladaFactory::createModularSkinnedMesh(const CColladaDatabase&, video::IVideoDriver*,
-                                                                   const res::SRecord&, CRootSceneNode*)
+CColladaFactory::MeshPtr CColladaFactory::createModularSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver*,
+                                                                   const res::SRecord& modularSkin, CRootSceneNode* root)
 {
-    return nullptr;
+    if (!modularSkin)
+        return nullptr;
+    return new CModularSkinnedMesh(database, 0, modularSkin, root, getModularSkinBufferSwitch(database, modularSkin),
+                                   getModularSkinBufferConfig(database, modularSkin), true);
 }
 
 CColladaFactory::NodePtr CColladaFactory::createCoronasSceneNode(const CColladaDatabase&, video::IVideoDriver*,
