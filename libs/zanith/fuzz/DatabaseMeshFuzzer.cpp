@@ -1,7 +1,9 @@
 // Database meshes and command nodes built from raw scene-database bytes: the
 // file is written to a data folder and opened by name, so that geometry kept
 // in the on-demand tail is read back from it; each mesh is cloned and every
-// buffer's vertices are read through the node's box.
+// buffer's vertices are read through the node's box. Morph controllers give
+// morphing meshes (morph data from the image or the on-demand tail) whose
+// buffers are blended both ways.
 
 #include "FileSystemDriver.h"
 #include "TempFolder.h"
@@ -9,6 +11,8 @@
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CMeshSceneNode.h"
+#include "zanith/collada/CMorphingMesh.h"
+#include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/scene/ISceneNode.h"
@@ -53,6 +57,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (node) {
                     node->setFlagBits(scene::ESNF_BOX_FROM_VERTICES | scene::ESNF_BOX_DIRTY);
                     node->getTransformedBoundingBox(0);
+                }
+            }
+            const boost::intrusive_ptr<CRootSceneNode> root = environment.factory.createRootSceneNode(db);
+            for (std::uint32_t i = 0; i < 4 && root; ++i) {
+                const res::SRecord controller = db.getController(i);
+                if (!controller)
+                    break;
+                if (controller.u32(0) != 1)
+                    continue;
+                const auto morph = boost::dynamic_pointer_cast<CMorphingMesh>(
+                    db.createController(environment.driver.get(), controller, root.get()));
+                if (!morph)
+                    continue;
+                for (const bool perDraw : {false, true}) {
+                    morph->setBufferUsage(environment.driver.get(), perDraw, {}, nullptr);
+                    for (std::uint32_t b = 0; b < morph->getMeshBufferCount() && b < 8; ++b) {
+                        morph->blendBuffer(b);
+                        if (morph->onPrepareBuffer(1, environment.driver.get(), b) & 4)
+                            morph->onBufferDrawn(environment.driver.get(), b);
+                    }
                 }
             }
             for (std::uint32_t i = 0; i < 4; ++i) {

@@ -4,6 +4,7 @@
 #include "AnimationPackageBuilders.h"
 #include "AnimationTrackBuilders.h"
 #include "DatabaseMeshFiles.h"
+#include "MorphingMeshFiles.h"
 #include "ParametricBuilders.h"
 #include "SceneConstructionBuilders.h"
 #include "SceneDatabaseBuilder.h"
@@ -328,6 +329,13 @@ int main(int argc, char** argv)
     // A geometry with command nodes in the image, and one in the on-demand tail.
     ok &= write(folder + "/mesh.bsdb", meshtest::buildMemoryDatabase(true).build());
     ok &= write(folder + "/on_demand.bsdb", meshtest::buildOnDemandDatabase(true).builder.build());
+    {
+        morphtest::MorphSpec morph;
+        ok &= write(folder + "/morph.bsdb", morphtest::buildMorphDatabase(morph).build());
+        morph.onDemand = true;
+        morph.method = 1;
+        ok &= write(folder + "/morph_on_demand.bsdb", morphtest::buildMorphDatabase(morph).build());
+    }
     if (argc > 2)
         ok &= writeGeometrySeeds(argv[2]);
     return ok ? 0 : 1;
