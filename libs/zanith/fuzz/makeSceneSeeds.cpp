@@ -4,6 +4,7 @@
 #include "AnimationPackageBuilders.h"
 #include "AnimationTrackBuilders.h"
 #include "DatabaseMeshFiles.h"
+#include "MorphingMeshFiles.h"
 #include "ParametricBuilders.h"
 #include "SceneConstructionBuilders.h"
 #include "SceneDatabaseBuilder.h"
@@ -338,6 +339,13 @@ int main(int argc, char** argv)
         skin.jointBoxes = {{{0, 0, 0, 1, 1, 1}}, {{0, 0, 0, 2, 2, 2}}};
         ok &= write(folder + "/skin.bsdb", skintest::buildSkinDatabase(skin).build());
         ok &= write(folder + "/skin_on_demand.bsdb", skintest::buildOnDemandSkinDatabase().builder.build());
+    }
+    {
+        morphtest::MorphSpec morph;
+        ok &= write(folder + "/morph.bsdb", morphtest::buildMorphDatabase(morph).build());
+        morph.onDemand = true;
+        morph.method = 1;
+        ok &= write(folder + "/morph_on_demand.bsdb", morphtest::buildMorphDatabase(morph).build());
     }
     if (argc > 2)
         ok &= writeGeometrySeeds(argv[2]);

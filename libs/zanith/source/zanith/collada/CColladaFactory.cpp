@@ -4,6 +4,7 @@
 #include "zanith/collada/CAnimationPackage.h"
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CBillboardSceneNode.h"
+#include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CCommandSceneNode.h"
 #include "zanith/collada/CMesh.h"
@@ -208,10 +209,13 @@ CColladaFactory::MeshPtr CColladaFactory::createMesh(const CColladaDatabase& dat
                      getMeshIndexBufferConfig(database, geometry), useSharedMeshBuffers(database, geometry), 0);
 }
 
-CColladaFactory::MeshPtr CColladaFactory::createMorphingMesh(const CColladaDatabase&, video::IVideoDriver*,
-                                                             const res::SRecord&, CRootSceneNode*)
+CColladaFactory::MeshPtr CColladaFactory::createMorphingMesh(const CColladaDatabase& database,
+                                                             video::IVideoDriver* driver,
+                                                             const res::SRecord& controller, CRootSceneNode* root)
 {
-    return nullptr;
+    // The root stays alive while the mesh builds its base through it.
+    const boost::intrusive_ptr<CRootSceneNode> hold(root);
+    return new CMorphingMesh(database, driver, controller, root);
 }
 
 boost::intrusive_ptr<CSceneNode> CColladaFactory::createSceneNode(const CColladaDatabase& database,
