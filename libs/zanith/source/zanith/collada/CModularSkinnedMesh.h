@@ -196,7 +196,7 @@ public:
     // Identity while the skin is active: skinned data is in world space then.
     core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute) override
     {
-        return (m_state & ESS_ACTIVE) ? core::CMatrix4() : absolute;
+        return (m_state & ESS_RUN) ? core::CMatrix4() : absolute;
     }
     bool isSoftwareSkinned() const override { return (m_state & EMS_SOFTWARE_SKINNED) != 0; }
     bool isBufferSoftwareSkinned(std::uint32_t group) const override;

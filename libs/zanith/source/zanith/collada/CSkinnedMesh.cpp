@@ -451,11 +451,14 @@ void CSkinnedMesh::setSkinningEnabled(bool enabled)
     ISkinnedMesh::setSkinningEnabled(enabled);
 }
 
-bool CSkinnedMesh::isSoftwareSkinned()
+bool CSkinnedMesh::isSoftwareSkinned() const
 {
+    // The technique of each entry is a cache of the choice for its
+    // material's technique: bringing it up to date does not change the mesh.
+    CSkinnedMesh& self = const_cast<CSkinnedMesh&>(*this);
     bool software = false;
     for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
-        selectTechnique(i);
+        self.selectTechnique(i);
         software = (m_entries[i].Technique && m_entries[i].Technique->isSoftware()) || software;
     }
     return software;
