@@ -769,7 +769,7 @@ bool CModularSkinnedMesh::isCounted(const SMember& member) const
 {
     if (member.Slot >= m_slots.size() || !m_slots[member.Slot].Mesh || hasBoundPreallocated(member.Slot))
         return false;
-    const ISkinnedMesh& mesh = *m_slots[member.Slot].Mesh;
+    ISkinnedMesh& mesh = *m_slots[member.Slot].Mesh;
     if (!mesh.getMeshBuffer(member.Buffer))
         return false;
     return mesh.isSoftwareSkinned() || (m_state & EMS_COMBINE_HARDWARE);
