@@ -451,14 +451,11 @@ void CSkinnedMesh::setSkinningEnabled(bool enabled)
     ISkinnedMesh::setSkinningEnabled(enabled);
 }
 
-bool CSkinnedMesh::isSoftwareSkinned() const
+bool CSkinnedMesh::isSoftwareSkinned()
 {
-    // The technique of each entry is a cache of the choice for its
-    // material's technique: bringing it up to date does not change the mesh.
-    CSkinnedMesh& self = const_cast<CSkinnedMesh&>(*this);
     bool software = false;
     for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
-        self.selectTechnique(i);
+        selectTechnique(i);
         software = (m_entries[i].Technique && m_entries[i].Technique->isSoftware()) || software;
     }
     return software;

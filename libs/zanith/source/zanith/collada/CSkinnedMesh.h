@@ -60,7 +60,7 @@ public:
     const scene::SGeometryBlock* getGeometryData() const override;
 
     bool prepareBuffer(std::uint32_t buffer, std::uint32_t hint) override;
-    bool isSoftwareSkinned() const override;
+    bool isSoftwareSkinned() override;
     bool isBufferSoftwareSkinned(std::uint32_t buffer) const override;
     void skinBuffer(std::uint32_t buffer) override;
     void updateJointMatrices(std::uint32_t buffer, video::CMaterial* material) override;

@@ -70,10 +70,10 @@ public:
     // of its matrix at freeze time.
     virtual core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute);
     // Chooses buffer i's technique and prepares its output; false when it was
-    // prepared for the material's technique already (or there is nothing to prepare).
-    virtual bool prepareBuffer(std::uint32_t, std::uint32_t) { return false; }
+    // prepared for the material's technique already.
+    virtual bool prepareBuffer(std::uint32_t buffer, std::uint32_t hint) = 0;
     // Whether any buffer is skinned on the processor (choosing first).
-    virtual bool isSoftwareSkinned() const = 0;
+    virtual bool isSoftwareSkinned() = 0;
     // Whether buffer i's current technique skins on the processor.
     virtual bool isBufferSoftwareSkinned(std::uint32_t buffer) const = 0;
     // Skins buffer i on the processor into its stream records.
@@ -82,8 +82,7 @@ public:
     virtual void updateJointMatrices(std::uint32_t buffer, video::CMaterial* material) = 0;
     // Records the root the skeleton binds to and makes the joints be bound again.
     virtual void bindRoot(CRootSceneNode* root) = 0;
-    // The skin's bind-shape matrix; the identity for meshes without one.
-    virtual const core::CMatrix4& getBindShapeMatrix() const { return core::IdentityMatrix; }
+    virtual const core::CMatrix4& getBindShapeMatrix() const = 0;
     virtual detail::ISkinTechnique* getSkinTechnique(std::uint32_t) const { return nullptr; }
     virtual std::uint8_t getBufferJointOffset(std::uint32_t) const { return 0; }
     virtual void setBufferJointOffset(std::uint32_t, std::uint8_t) {}
