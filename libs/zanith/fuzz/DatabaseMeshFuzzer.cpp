@@ -1,7 +1,8 @@
 // Database meshes and command nodes built from raw scene-database bytes: the
 // file is written to a data folder and opened by name, so that geometry kept
 // in the on-demand tail is read back from it; each mesh is cloned and every
-// buffer's vertices are read through the node's box.
+// buffer's vertices are read through the node's box. Skins of the image are
+// skinned on the processor over their source geometry's buffers.
 
 #include "FileSystemDriver.h"
 #include "TempFolder.h"
@@ -10,6 +11,12 @@
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CMeshSceneNode.h"
 #include "zanith/collada/CResFileManager.h"
+#include "zanith/collada/SSkinRecord.h"
+#include "zanith/collada/detail/CSoftwareSkinTechnique.h"
+#include "zanith/os/Timer.h"
+#include "zanith/res/CRuntimeSlots.h"
+#include "zanith/scene/CMeshBuffer.h"
+#include "zanith/scene/IMesh.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/video/CNullShaderManager.h"
@@ -30,6 +37,37 @@ struct SEnvironment
         new videotest::FileSystemDriver(fileSystem.get(), new video::CNullShaderManager())};
     CColladaFactory factory;
 };
+
+// Each buffer of the skin's source geometry skinned once into a pool buffer.
+void skinBuffers(const CColladaDatabase& db, SEnvironment& environment, const SSkinRecord& skin)
+{
+    const char* source = skin.getSourceGeometryId();
+    const res::SRecord geometry = source ? db.findGeometry(source) : res::SRecord();
+    if (!geometry)
+        return;
+    const boost::intrusive_ptr<scene::IMesh> mesh = db.createMesh(environment.driver.get(), geometry);
+    if (!mesh)
+        return;
+    detail::SSkinState state;
+    state.Slots = &db.getResFile()->getRuntimeSlots();
+    state.Flags = detail::SSkinState::ESF_BIND_JOINTS;
+    detail::CSoftwareSkinTechnique technique(&skin, &state);
+    std::uint32_t firstInfluence = 0;
+    for (std::uint32_t b = 0; b < mesh->getMeshBufferCount() && b < 4; ++b) {
+        const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh->getMeshBuffer(b);
+        if (!buffer)
+            continue;
+        detail::SBufferEntry entry;
+        entry.FirstInfluenceVertex = firstInfluence;
+        firstInfluence += buffer->PrimitiveStream.VertexEnd;
+        technique.prepare(entry, buffer.get(), environment.driver.get(), true, CColladaFactory::SSkinnedBufferConfig(),
+                          0);
+        ++os::Timer::TickCount;
+        technique.process(1, b, environment.driver.get(), entry, buffer.get());
+        if (entry.OutputBuffer && entry.OutputBuffer->VertexStreams)
+            environment.driver->releaseStreamBuffer(0, *entry.OutputBuffer->VertexStreams, 0xFFFFFFFFu, nullptr);
+    }
+}
 
 } // namespace
 
@@ -61,8 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     break;
                 environment.factory.createCommandSceneNode(db, environment.driver.get(), command);
             }
+            for (std::uint32_t i = 0; i < 4 && db.getRoot().i32(0x80) <= 0; ++i) {
+                const res::SRecord controller = db.getController(i);
+                if (!controller)
+                    break;
+                const SSkinRecord skin(controller.relative(8, SSkinRecord::Size));
+                if (skin && skin.check())
+                    skinBuffers(db, environment, skin);
+            }
         }
     }
     environment.manager->unloadAll();
+    // Pool buffers go now, not after the buffer registry at exit.
+    environment.driver->releaseDriverResources();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "ParametricBuilders.h"
 #include "SceneConstructionBuilders.h"
 #include "SceneDatabaseBuilder.h"
+#include "SkinnedMeshFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -328,6 +329,8 @@ int main(int argc, char** argv)
     // A geometry with command nodes in the image, and one in the on-demand tail.
     ok &= write(folder + "/mesh.bsdb", meshtest::buildMemoryDatabase(true).build());
     ok &= write(folder + "/on_demand.bsdb", meshtest::buildOnDemandDatabase(true).builder.build());
+    // A skin controller over a geometry of two buffers.
+    ok &= write(folder + "/skin.bsdb", skintest::buildSkinDatabase().build());
     if (argc > 2)
         ok &= writeGeometrySeeds(argv[2]);
     return ok ? 0 : 1;

@@ -499,6 +499,13 @@ TEST_F(SkinTechniquesTest, HardwareSupportsTechniquesWithEnoughBoneMatrices)
     EXPECT_EQ(blend->getUsage(), video::EBU_NONE);
     EXPECT_TRUE(technique.supports(&t, 2));
     EXPECT_EQ(blend->getUsage(), video::EBU_STATIC);
+
+    // Five influences per vertex do not fit the four joint-index bytes.
+    test::Skin five = skintest::twoJointSkin();
+    five.influenceCount = 5;
+    open(five);
+    CHardwareMatrixSkinTechnique wider(&record, &state);
+    EXPECT_FALSE(wider.supportsTechnique(&t, 2));
 }
 
 // At each draw the joints' skinning matrices go to the bone array from the
