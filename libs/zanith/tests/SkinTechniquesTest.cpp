@@ -225,7 +225,8 @@ TEST_F(SkinTechniquesTest, SoftwareDedicatedOutputSkinsOncePerTick)
     scene::CMeshBuffer& output = *entry.OutputBuffer;
     ASSERT_TRUE(output.DriverBinding);
     const video::CVertexStreams& streams = *output.VertexStreams;
-    const boost::intrusive_ptr<video::IBuffer> storage = streams.streams[streams.findStream(video::EVA_POSITION)].buffer;
+    const boost::intrusive_ptr<video::IBuffer> storage =
+        streams.streams[streams.findStream(video::EVA_POSITION)].buffer;
     ASSERT_TRUE(storage);
     EXPECT_NE(storage, source->VertexStreams->streams[source->VertexStreams->findStream(video::EVA_POSITION)].buffer);
     EXPECT_EQ(streams.getStreamMask() & SkinStreams, SkinStreams);
@@ -457,7 +458,8 @@ TEST_F(SkinTechniquesTest, HardwareSupportsTechniquesWithEnoughBoneMatrices)
     const boost::intrusive_ptr<video::IShader> skinning(new MaskShader(P | N | SkinStreams, skinParameters(2)));
     const boost::intrusive_ptr<video::IShader> wide(new MaskShader(P | SkinStreams, skinParameters(300)));
     const boost::intrusive_ptr<video::IShader> bonesOnly(new MaskShader(P, skinParameters(2)));
-    const boost::intrusive_ptr<video::IShader> weightsOnly(new MaskShader(P | (1u << video::EVA_SKIN_WEIGHTS), skinParameters(2)));
+    const boost::intrusive_ptr<video::IShader> weightsOnly(
+        new MaskShader(P | (1u << video::EVA_SKIN_WEIGHTS), skinParameters(2)));
     const boost::intrusive_ptr<video::IShader> readsSkin(new MaskShader(P | SkinStreams));
     struct Case
     {
