@@ -1,25 +1,26 @@
-// Database meshes and command nodes built from raw scene-database bytes: the
-// file is written to a data folder and opened by name, so that geometry kept
-// in the on-demand tail is read back from it; each mesh is cloned and every
-// buffer's vertices are read through the node's box. Skins of the image are
-// skinned on the processor over their source geometry's buffers.
+// Database meshes, skinned meshes and command nodes built from raw
+// scene-database bytes: the file is written to a data folder and opened by
+// name, so that geometry and skins kept in the on-demand tail are read back
+// from it; each mesh is cloned and every buffer's vertices are read through
+// the node's box; each skinned mesh is set up, bound to a root and taken
+// through a frame with skinning on and off.
 
 #include "FileSystemDriver.h"
+#include "MaterialBuilders.h"
 #include "TempFolder.h"
 #include "brum/Fs.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CMeshSceneNode.h"
 #include "zanith/collada/CResFileManager.h"
-#include "zanith/collada/SSkinRecord.h"
-#include "zanith/collada/detail/CSoftwareSkinTechnique.h"
-#include "zanith/os/Timer.h"
-#include "zanith/res/CRuntimeSlots.h"
-#include "zanith/scene/CMeshBuffer.h"
-#include "zanith/scene/IMesh.h"
+#include "zanith/collada/CRootSceneNode.h"
+#include "zanith/collada/ISkinnedMesh.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/scene/ISceneNode.h"
+#include "zanith/video/CMaterial.h"
 #include "zanith/video/CNullShaderManager.h"
+
+#include <algorithm>
 
 using namespace zanith;
 using namespace zanith::collada;
@@ -36,37 +37,43 @@ struct SEnvironment
     boost::intrusive_ptr<videotest::FileSystemDriver> driver{
         new videotest::FileSystemDriver(fileSystem.get(), new video::CNullShaderManager())};
     CColladaFactory factory;
+    boost::intrusive_ptr<video::CMaterialRenderer> renderer{materialtest::buildRenderer(
+        driver.get(), "r", {materialtest::param("f", video::ESPT_CONSTANT, video::ESPVT_FLOAT)},
+        {{"main", {{nullptr, {}, false}}}})};
 };
 
-// Each buffer of the skin's source geometry skinned once into a pool buffer.
-void skinBuffers(const CColladaDatabase& db, SEnvironment& environment, const SSkinRecord& skin)
+// One frame of a skinned mesh, switched off and on again.
+void exerciseSkin(SEnvironment& environment, const CColladaDatabase& db, const res::SRecord& controller)
 {
-    const char* source = skin.getSourceGeometryId();
-    const res::SRecord geometry = source ? db.findGeometry(source) : res::SRecord();
-    if (!geometry)
+    video::IVideoDriver* driver = environment.driver.get();
+    boost::intrusive_ptr<CRootSceneNode> root(new CRootSceneNode(db));
+    CColladaFactory::MeshPtr mesh = environment.factory.createSkinnedMesh(db, driver, controller, root.get());
+    auto* skin = dynamic_cast<ISkinnedMesh*>(mesh.get());
+    if (!skin)
         return;
-    const boost::intrusive_ptr<scene::IMesh> mesh = db.createMesh(environment.driver.get(), geometry);
-    if (!mesh)
-        return;
-    detail::SSkinState state;
-    state.Slots = &db.getResFile()->getRuntimeSlots();
-    state.Flags = detail::SSkinState::ESF_BIND_JOINTS;
-    detail::CSoftwareSkinTechnique technique(&skin, &state);
-    std::uint32_t firstInfluence = 0;
-    for (std::uint32_t b = 0; b < mesh->getMeshBufferCount() && b < 4; ++b) {
-        const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh->getMeshBuffer(b);
-        if (!buffer)
-            continue;
-        detail::SBufferEntry entry;
-        entry.FirstInfluenceVertex = firstInfluence;
-        firstInfluence += buffer->PrimitiveStream.VertexEnd;
-        technique.prepare(entry, buffer.get(), environment.driver.get(), true, CColladaFactory::SSkinnedBufferConfig(),
-                          0);
-        ++os::Timer::TickCount;
-        technique.process(1, b, environment.driver.get(), entry, buffer.get());
-        if (entry.OutputBuffer && entry.OutputBuffer->VertexStreams)
-            environment.driver->releaseStreamBuffer(0, *entry.OutputBuffer->VertexStreams, 0xFFFFFFFFu, nullptr);
+    const std::uint32_t buffers = std::min<std::uint32_t>(skin->getMeshBufferCount(), 64);
+    for (std::uint32_t i = 0; i < buffers; ++i)
+        skin->setMaterial(i, video::CMaterial::allocate(environment.renderer, "m", 0), nullptr);
+    skin->setBufferUsage(driver, true, CColladaFactory::SSkinnedBufferConfig(), nullptr);
+    skin->bindRoot(root.get());
+    CColladaFactory::NodePtr node = environment.factory.createSkinnedMeshSceneNode(db, mesh);
+    for (bool enabled : {true, false, true}) {
+        skin->setSkinningEnabled(enabled);
+        skin->onAnimate(0);
+        skin->onRegisterSceneNode(0);
+        for (std::uint32_t i = 0; i < buffers; ++i) {
+            skin->onPrepareBuffer(0, driver, i);
+            const std::uint32_t answer = skin->onPrepareBuffer(1, driver, i);
+            if (answer & IMesh::EPA_WRITTEN)
+                skin->onBufferDrawn(driver, i);
+        }
+        skin->getBoundingBox();
+        if (node) {
+            node->setFlagBits(scene::ESNF_BOX_DIRTY);
+            node->getTransformedBoundingBox(0);
+        }
     }
+    skin->isSoftwareSkinned();
 }
 
 } // namespace
@@ -94,18 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
             for (std::uint32_t i = 0; i < 4; ++i) {
+                const res::SRecord controller = db.getController(i);
+                if (!controller)
+                    break;
+                exerciseSkin(environment, db, controller);
+            }
+            for (std::uint32_t i = 0; i < 4; ++i) {
                 const res::SRecord command = db.getCommandNode(i);
                 if (!command)
                     break;
                 environment.factory.createCommandSceneNode(db, environment.driver.get(), command);
-            }
-            for (std::uint32_t i = 0; i < 4 && db.getRoot().i32(0x80) <= 0; ++i) {
-                const res::SRecord controller = db.getController(i);
-                if (!controller)
-                    break;
-                const SSkinRecord skin(controller.relative(8, SSkinRecord::Size));
-                if (skin && skin.check())
-                    skinBuffers(db, environment, skin);
             }
         }
     }

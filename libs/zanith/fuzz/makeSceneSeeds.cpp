@@ -329,8 +329,13 @@ int main(int argc, char** argv)
     // A geometry with command nodes in the image, and one in the on-demand tail.
     ok &= write(folder + "/mesh.bsdb", meshtest::buildMemoryDatabase(true).build());
     ok &= write(folder + "/on_demand.bsdb", meshtest::buildOnDemandDatabase(true).builder.build());
-    // A skin controller over a geometry of two buffers.
-    ok &= write(folder + "/skin.bsdb", skintest::buildSkinDatabase().build());
+    // A skin controller over its geometry, in the image and in the tail.
+    {
+        Skin skin = skintest::twoJointSkin();
+        skin.jointBoxes = {{{0, 0, 0, 1, 1, 1}}, {{0, 0, 0, 2, 2, 2}}};
+        ok &= write(folder + "/skin.bsdb", skintest::buildSkinDatabase(skin).build());
+        ok &= write(folder + "/skin_on_demand.bsdb", skintest::buildOnDemandSkinDatabase().builder.build());
+    }
     if (argc > 2)
         ok &= writeGeometrySeeds(argv[2]);
     return ok ? 0 : 1;

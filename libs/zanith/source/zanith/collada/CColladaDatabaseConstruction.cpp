@@ -10,6 +10,7 @@
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
+#include "zanith/collada/IMesh.h"
 #include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
 #include "zanith/scene/CLODSceneNode.h"
@@ -282,6 +283,10 @@ MeshPtr CColladaDatabase::instantiateController(video::IVideoDriver* driver, con
     if (!mesh)
         return nullptr;
     bindMaterials(driver, instance, mesh.get(), root);
+    // Skinned and morphing meshes learn how to keep the data they write.
+    if (auto* deforming = dynamic_cast<IMesh*>(mesh.get()))
+        deforming->setBufferUsage(driver, m_factory->getControllerBufferSwitch(*this, controller),
+                                  m_factory->getControllerBufferConfig(*this, controller), nullptr);
     return mesh;
 }
 

@@ -111,7 +111,9 @@ void CMeshSceneNode::render(std::uint32_t part)
     if (!m_mesh || !driver)
         return;
     const std::uint32_t index = part - 1;
-    m_mesh->setTransform(driver, getAbsoluteTransformation(), getTransformedBoundingBox(0));
+    // The node's own matrix: a mesh that draws with another one (a skin)
+    // derives it in setTransform, as a derived node's transformation does.
+    m_mesh->setTransform(driver, ISceneNode::getAbsoluteTransformation(), getTransformedBoundingBox(0));
     const boost::intrusive_ptr<scene::CMeshBuffer> buffer = m_mesh->getMeshBuffer(index);
     if (!buffer)
         return;
