@@ -1,9 +1,10 @@
-// Database meshes, skinned meshes and command nodes built from raw
-// scene-database bytes: the file is written to a data folder and opened by
-// name, so that geometry and skins kept in the on-demand tail are read back
-// from it; each mesh is cloned and every buffer's vertices are read through
-// the node's box; each skinned mesh is set up, bound to a root and taken
-// through a frame with skinning on and off.
+// Database meshes, skinned meshes, morphing meshes and command nodes built
+// from raw scene-database bytes: the file is written to a data folder and
+// opened by name, so that geometry, skins and morph data kept in the on-demand
+// tail are read back from it; each mesh is cloned and every buffer's vertices
+// are read through the node's box; each skinned mesh is set up, bound to a root
+// and taken through a frame with skinning on and off; morph controllers give
+// morphing meshes whose buffers are blended both ways.
 
 #include "FileSystemDriver.h"
 #include "MaterialBuilders.h"
@@ -12,6 +13,7 @@
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CMeshSceneNode.h"
+#include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/ISkinnedMesh.h"
@@ -98,6 +100,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (node) {
                     node->setFlagBits(scene::ESNF_BOX_FROM_VERTICES | scene::ESNF_BOX_DIRTY);
                     node->getTransformedBoundingBox(0);
+                }
+            }
+            const boost::intrusive_ptr<CRootSceneNode> root = environment.factory.createRootSceneNode(db);
+            for (std::uint32_t i = 0; i < 4 && root; ++i) {
+                const res::SRecord controller = db.getController(i);
+                if (!controller)
+                    break;
+                if (controller.u32(0) != 1)
+                    continue;
+                const auto morph = boost::dynamic_pointer_cast<CMorphingMesh>(
+                    db.createController(environment.driver.get(), controller, root.get()));
+                if (!morph)
+                    continue;
+                for (const bool perDraw : {false, true}) {
+                    morph->setBufferUsage(environment.driver.get(), perDraw, {}, nullptr);
+                    for (std::uint32_t b = 0; b < morph->getMeshBufferCount() && b < 8; ++b) {
+                        morph->blendBuffer(b);
+                        if (morph->onPrepareBuffer(1, environment.driver.get(), b) & 4)
+                            morph->onBufferDrawn(environment.driver.get(), b);
+                    }
                 }
             }
             for (std::uint32_t i = 0; i < 4; ++i) {

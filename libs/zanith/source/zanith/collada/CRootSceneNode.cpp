@@ -2,6 +2,7 @@
 
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CColladaFactory.h"
+#include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/ISkinnedMesh.h"
 #include "zanith/io/IAttributes.h"
@@ -73,6 +74,10 @@ CRootSceneNode::~CRootSceneNode()
     m_lights.clear();
     materials.clear();
     m_cameras.clear();
+    // Morphing meshes that outlive the scene must not reach back into it.
+    for (scene::IMesh* mesh : m_morphingMeshes)
+        if (auto* morph = dynamic_cast<CMorphingMesh*>(mesh))
+            morph->forgetRoot();
     m_morphingMeshes.clear();
     m_pendingSkins.clear();
     m_emitters.clear();

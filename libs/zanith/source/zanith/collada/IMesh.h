@@ -78,6 +78,7 @@ public:
         return word < m_bufferFlags.size() && (m_bufferFlags[word] >> (buffer % 32) & 1u) != 0;
     }
     void setBufferFlag(std::uint32_t buffer, bool value);
+    void clearBufferFlags() { m_bufferFlags.clear(); }
 
 private:
     std::vector<std::uint32_t> m_bufferFlags;

@@ -89,6 +89,9 @@ public:
     virtual std::uint8_t getBufferInfluenceCount(std::uint32_t) const { return 255; }
     virtual void setBufferInfluenceCount(std::uint32_t, std::uint8_t) {}
     virtual void setSkinningEnabled(bool enabled) { setState(ESS_ENABLED, enabled); }
+    // Chooses the skin technique of buffer i again for its material's
+    // technique in effect; answers what changed (0: nothing).
+    virtual std::uint8_t updateSkinTechnique(std::uint32_t buffer, std::uint32_t argument) { return 0; }
 
     // Makes the next step active or not, whatever the enabled state says.
     void requestSkinning(bool active)
