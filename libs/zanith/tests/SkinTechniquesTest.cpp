@@ -6,6 +6,8 @@
 #include "MaterialBuilders.h"
 #include "SkinnedMeshFiles.h"
 
+#include "zanith/collada/CRootSceneNode.h"
+#include "zanith/collada/ISkinnedMesh.h"
 #include "zanith/collada/SSkinRecord.h"
 #include "zanith/collada/detail/CHardwareMatrixSkinTechnique.h"
 #include "zanith/collada/detail/CSoftwareSkinTechnique.h"
@@ -436,6 +438,35 @@ TEST_F(SkinTechniquesTest, SoftwareRebindsJointsUnderSubstituteNames)
         ASSERT_TRUE(state.Joints[j]) << j;
         EXPECT_EQ(state.Joints[j], &root->getSceneNodeFromScopeID(newNames[j].c_str())->getAbsoluteTransformation());
         EXPECT_EQ(record.getJointScopeId(j), oldNames[j]);
+    }
+}
+
+// A skinned mesh drawing from pool buffers gives every loan back after the
+// draw, also for a material without a program (which borrows for every
+// skinned stream).
+TEST_F(SkinTechniquesTest, SkinnedMeshGivesPooledLoansBack)
+{
+    open();
+    boost::intrusive_ptr<CRootSceneNode> sceneRoot(new CRootSceneNode(*db));
+    const CColladaFactory::MeshPtr mesh =
+        factory.createSkinnedMesh(*db, driver.get(), db->findController("skin"), sceneRoot.get());
+    auto* skinned = dynamic_cast<ISkinnedMesh*>(mesh.get());
+    ASSERT_TRUE(skinned);
+    ASSERT_EQ(skinned->getMeshBufferCount(), 2u);
+    for (std::uint32_t i = 0; i < 2; ++i)
+        skinned->setMaterial(i, makeMaterial("m"), nullptr);
+    skinned->setBufferUsage(driver.get(), true, usage, nullptr);
+    skinned->bindRoot(sceneRoot.get());
+    skinned->setSkinningEnabled(true);
+    skinned->onAnimate(0);
+    skinned->onRegisterSceneNode(0);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        skinned->onPrepareBuffer(0, driver.get(), i);
+        ASSERT_EQ(skinned->onPrepareBuffer(1, driver.get(), i), std::uint32_t(IMesh::EPA_WRITTEN));
+        EXPECT_EQ(driver->getLentStreamBufferCount(), 1u);
+        skinned->onBufferDrawn(driver.get(), i);
+        EXPECT_EQ(driver->getLentStreamBufferCount(), 0u);
     }
 }
 
