@@ -434,3 +434,33 @@ TEST_F(CoronasSceneNodeTest, NodeBehindTheCameraIsNotDrawn)
     node->render(1);
     EXPECT_TRUE(driver->draws.empty());
 }
+
+// A corona instance of a database scene binds the materials its bindings name
+// by index, through the scene's root.
+TEST_F(CoronasSceneNodeTest, DatabaseInstanceBindsItsMaterials)
+{
+    factory.renderer = materialtest::buildRenderer(driver.get(), "r", {}, {});
+    SceneDatabaseBuilder b;
+    SceneDatabaseBuilder::Corona record;
+    record.id = "glow";
+    b.coronas({record});
+    const auto materials = b.table(b.root(), 120, 2, 36);
+    b.string(materials, 0, "first");
+    b.string(materials + 36, 0, "second");
+    const auto instance = b.add(20);
+    b.string(instance, 4, "#glow");
+    const auto binding = b.table(instance, 12, 1, 68);
+    b.u32(binding, 8, 1);
+    folder.write("instance.bsdb", b.buildText());
+    databases.emplace_back(new CColladaDatabase("instance.bsdb", &factory));
+    const CColladaDatabase& db = *databases.back();
+    root = new CRootSceneNode(db);
+
+    const scene::ISceneNode::Ptr node = db.createCoronas(driver.get(), db.getRoot().advance(instance, 20), root.get());
+    auto* corona = dynamic_cast<CCoronasSceneNode*>(node.get());
+    ASSERT_TRUE(corona);
+    EXPECT_STREQ(corona->getName(), "glow");
+    ASSERT_TRUE(corona->getMaterial(0));
+    EXPECT_EQ(corona->getMaterial(0), root->findMaterial("second"));
+    EXPECT_FALSE(root->findMaterial("first"));
+}
