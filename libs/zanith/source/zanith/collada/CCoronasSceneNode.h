@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/res/SRecord.h"
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CVertexStreams.h"
@@ -11,6 +11,7 @@ class IVideoDriver;
 }
 namespace collada {
 
+class CColladaDatabase;
 class CRootSceneNode;
 
 constexpr std::uint32_t ESNT_DAE_CORONAS = scene::makeTypeCode('c', 'r', 'n', 's');
