@@ -79,6 +79,9 @@ public:
 
     res::SRecord getRoot() const;
     const char* getVersion() const;
+    // The document's up axis (root word at byte 12): 0 x, 1 y, 2 z; any other
+    // value names none.
+    std::uint32_t getUpAxis() const;
     res::SRecordTable getAnimationClipLibrary() const;
     res::SRecord getAnimationClip(std::uint32_t index) const;
     res::SRecordTable getSceneInstances() const;
@@ -91,6 +94,7 @@ public:
     res::SRecord getLight(std::uint32_t index) const;
     res::SRecord getImage(std::uint32_t index) const;
     res::SRecord getEffect(std::uint32_t index) const;
+    std::uint32_t getEffectCount() const;
     res::SRecord getMaterial(std::uint32_t index) const;
     res::SRecord getGeometry(std::uint32_t index) const;
     res::SRecord getController(std::uint32_t index) const;

@@ -6,6 +6,7 @@
 
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CColladaFactory.h"
+#include "zanith/collada/CCoronasSceneNode.h"
 #include "zanith/collada/CLODMeshSceneNode.h"
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/IMesh.h"
@@ -204,7 +205,15 @@ NodePtr CColladaDatabase::createCoronas(video::IVideoDriver* driver, const res::
     const res::SRecord coronas = findCoronas(skipUrlHash(instance.string(4)));
     if (!coronas || !m_factory)
         return nullptr;
-    return m_factory->createCoronasSceneNode(*this, driver, coronas, root);
+    NodePtr node = m_factory->createCoronasSceneNode(*this, driver, coronas, root);
+    // Each material binding of the instance names a material of this database by index.
+    if (auto* corona = dynamic_cast<CCoronasSceneNode*>(node.get())) {
+        const res::SRecordTable bindings = instance.table(12, 68);
+        for (std::uint32_t i = 0; i < bindings.size(); ++i)
+            if (const res::SRecord material = getMaterial(bindings[i].u32(8)))
+                corona->bindMaterial(material, driver);
+    }
+    return node;
 }
 
 NodePtr CColladaDatabase::createParticleSystemEmitter(video::IVideoDriver* driver, const res::SRecord& instance,
