@@ -4,6 +4,7 @@
 // vertices (positions and normals, interleaved), its morph data kept in the
 // image or in the on-demand tail, for the morphing mesh tests and benchmark.
 
+#include "SceneConstructionBuilders.h"
 #include "SceneDatabaseBuilder.h"
 
 #include "zanith/scene/SGeometryBlock.h"
@@ -152,6 +153,37 @@ inline SceneDatabaseBuilder buildMorphDatabase(const MorphSpec& spec)
     b.i32(descriptor, 4, 1);
     b.u32(descriptor, 12, size);
     b.u32(descriptor, 8, static_cast<std::uint32_t>(b.build().size()) - size);
+    return b;
+}
+
+// A scene: node "lodNode" with a level-of-detail instance over "sel" (level
+// 0 the geometry "base", level 1 the morph controller) and node "morphNode"
+// with a morph controller instance.
+inline SceneDatabaseBuilder buildLODSceneDatabase()
+{
+    MorphSpec spec;
+    spec.lodSelector = true;
+    SceneDatabaseBuilder b = buildMorphDatabase(spec);
+    const auto nodes = test::visualScene(b, "vs", "Main", 2);
+    test::writeNode(b, nodes, {"lodNode", "LOD"});
+    const auto lodInstance = test::instance(b, test::instances(b, nodes, 1), 0, 14, 12);
+    b.string(lodInstance, 0, "#sel");
+    const auto levels = b.table(lodInstance, 4, 2, 8);
+    const auto geometryLevel = b.add(28);
+    b.string(geometryLevel, 4, "#base");
+    b.u32(geometryLevel, 24, 1);
+    b.u32(levels, 0, 3);
+    b.relative(levels, 4, geometryLevel);
+    const auto morphLevel = b.add(28);
+    b.string(morphLevel, 4, "#morph");
+    b.u32(morphLevel, 24, 1);
+    b.u32(levels + 8, 0, 2);
+    b.relative(levels + 8, 4, morphLevel);
+    const auto morphNode = nodes + collada::CSceneNode::RecordSize;
+    test::writeNode(b, morphNode, {"morphNode", "Morph"});
+    const auto morphInstance = test::instance(b, test::instances(b, morphNode, 1), 0, 2, 28);
+    b.string(morphInstance, 4, "#morph");
+    b.u32(morphInstance, 24, 1);
     return b;
 }
 
