@@ -30,22 +30,25 @@ inline core::vector3df positionOf(float scale, std::uint32_t v)
 inline core::vector3df normalOf(float scale, std::uint32_t v) { return core::vector3df(-scale * (v + 1), scale, 0.5f); }
 
 // One triangle group over vertexCount vertices; normals interleaved after
-// the positions when asked.
-inline Geometry morphGeometry(float scale, std::uint32_t vertexCount = 3, bool normals = true)
+// the positions when asked, or in an array of their own after all positions.
+inline Geometry morphGeometry(float scale, std::uint32_t vertexCount = 3, bool normals = true,
+                              bool separate = false)
 {
     Geometry g;
     g.vertexCount = vertexCount;
-    const std::uint32_t stride = normals ? 24 : 12;
+    separate = separate && normals;
+    g.singleStride = !separate;
+    const std::uint32_t stride = normals && !separate ? 24 : 12;
     g.sources.push_back({0, stride, video::EVAVT_FLOAT << 16, 3});
     if (normals)
-        g.sources.push_back({12, stride, video::EVAVT_FLOAT << 16, 3});
-    g.vertexData.resize(stride * vertexCount);
+        g.sources.push_back({separate ? 12 * vertexCount : 12, stride, video::EVAVT_FLOAT << 16, 3});
+    g.vertexData.resize((normals ? 24 : 12) * vertexCount);
     for (std::uint32_t v = 0; v < vertexCount; ++v) {
         const core::vector3df p = positionOf(scale, v);
         std::memcpy(&g.vertexData[stride * v], &p.X, 12);
         if (normals) {
             const core::vector3df n = normalOf(scale, v);
-            std::memcpy(&g.vertexData[stride * v + 12], &n.X, 12);
+            std::memcpy(&g.vertexData[separate ? 12 * (vertexCount + v) : stride * v + 12], &n.X, 12);
         }
     }
     GeometryPrimitive p;
@@ -67,7 +70,7 @@ struct MorphSpec
     std::string source = "#base";
     std::int32_t method = 0;
     // Geometry-table indices (0 base, 1 "t1", 2 "t2", 3 "short" with two
-    // vertices) and the initial weights.
+    // vertices, 4 "t4") and the initial weights.
     std::vector<std::uint32_t> targets = {1, 2};
     std::vector<float> weights = {0.25f, 0.5f};
     bool onDemand = false;
@@ -77,6 +80,8 @@ struct MorphSpec
     // A second controller: a ranged level-of-detail selector "sel" of two
     // levels (threshold 50).
     bool lodSelector = false;
+    // "t2" keeps its normals in an array of their own (not after each position).
+    bool separateNormals = true;
 };
 
 // The scale of each geometry of the table.
@@ -91,7 +96,8 @@ inline SceneDatabaseBuilder buildMorphDatabase(const MorphSpec& spec)
     for (std::uint32_t g = 0; g < count && g < 5; ++g) {
         b.string(geometries + 16 * g, 0, ids[g]);
         b.relative(geometries + 16 * g, 12,
-                   b.geometry(morphGeometry(GeometryScale[g], spec.geometryVertices[g], g != 0 || spec.baseNormals))
+                   b.geometry(morphGeometry(GeometryScale[g], spec.geometryVertices[g], g != 0 || spec.baseNormals,
+                                            spec.separateNormals && g == 2))
                        .block);
     }
     const SceneDatabaseBuilder::Record controller = b.table(b.root(), 144, spec.lodSelector ? 2 : 1, 12);
