@@ -117,7 +117,9 @@ void CMeshSceneNode::drawBuffer(IMesh& mesh, std::uint32_t index)
     video::IVideoDriver* driver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
     if (!driver)
         return;
-    mesh.setTransform(driver, getAbsoluteTransformation(), getTransformedBoundingBox(0));
+    // The node's own matrix: a mesh that draws with another one (a skin)
+    // derives it in setTransform, as a derived node's transformation does.
+    mesh.setTransform(driver, ISceneNode::getAbsoluteTransformation(), getTransformedBoundingBox(0));
     const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh.getMeshBuffer(index);
     if (!buffer)
         return;

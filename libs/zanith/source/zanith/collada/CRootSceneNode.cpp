@@ -4,6 +4,7 @@
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CResFile.h"
+#include "zanith/collada/ISkinnedMesh.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/io/contentName.h"
@@ -278,10 +279,11 @@ void CRootSceneNode::addPendingSkin(const boost::intrusive_ptr<scene::IMesh>& me
         m_pendingSkins.push_back(mesh);
 }
 
-void CRootSceneNode::bindSkin(scene::IMesh*)
+void CRootSceneNode::bindSkin(scene::IMesh* mesh)
 {
-    // Binding a skin to its skeleton is the skinned mesh's own step; the
-    // engine has no skinned mesh yet, so there is nothing to bind.
+    // The skin looks its joints up below this root from now on.
+    if (auto* skin = dynamic_cast<ISkinnedMesh*>(mesh))
+        skin->bindRoot(this);
 }
 
 void CRootSceneNode::addMorphingMesh(scene::IMesh* mesh)
