@@ -196,9 +196,12 @@ public:
     // Identity while the skin is active: skinned data is in world space then.
     core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute) override
     {
-        return (m_state & ESS_ACTIVE) ? core::CMatrix4() : absolute;
+        return (m_state & ESS_RUN) ? core::CMatrix4() : absolute;
     }
-    bool isSoftwareSkinned() const override { return (m_state & EMS_SOFTWARE_SKINNED) != 0; }
+    bool isSoftwareSkinned() override { return (m_state & EMS_SOFTWARE_SKINNED) != 0; }
+    // Modules prepare their own buffers; the combined buffers have no bind shape of their own.
+    bool prepareBuffer(std::uint32_t, std::uint32_t) override { return false; }
+    const core::CMatrix4& getBindShapeMatrix() const override { return core::IdentityMatrix; }
     bool isBufferSoftwareSkinned(std::uint32_t group) const override;
     void skinBuffer(std::uint32_t) override {}
     void updateJointMatrices(std::uint32_t, video::CMaterial*) override {}
