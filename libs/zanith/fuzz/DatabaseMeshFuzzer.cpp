@@ -159,5 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     environment.manager->unloadAll();
+    // Pool buffers go now, not after the buffer registry at exit.
+    environment.driver->releaseDriverResources();
     return 0;
 }
