@@ -32,18 +32,9 @@ using namespace zanith::collada;
 
 namespace {
 
-// The driver outlives the run: the buffers it still pools would otherwise
-// unregister at exit from engine statics that are already gone.
-videotest::FileSystemDriver* g_keptDriver = nullptr;
-
 struct SEnvironment
 {
     SEnvironment() { frameworkFs.SetDataPath(folder.path("").c_str()); }
-    ~SEnvironment()
-    {
-        renderer = nullptr;
-        g_keptDriver = driver.detach();
-    }
     test::TempFolder folder;
     brum::Fs frameworkFs;
     boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};
