@@ -367,6 +367,7 @@ int main(int argc, char** argv)
         morph.onDemand = true;
         morph.method = 1;
         ok &= write(folder + "/morph_on_demand.bsdb", morphtest::buildMorphDatabase(morph).build());
+        ok &= write(folder + "/lod_mesh.bsdb", morphtest::buildLODSceneDatabase().build());
     }
     if (argc > 2)
         ok &= writeGeometrySeeds(argv[2]);

@@ -231,8 +231,10 @@ private:
     // Another database named by content, opened relative to this one's folder;
     // a name that leaves the data folders is refused and counts as not found.
     bool openRelative(const char* name, CColladaDatabase& out) const;
+    // With a controller record, a deforming mesh is configured through the
+    // factory after its materials are set and before its maps are made.
     void bindMaterials(video::IVideoDriver* driver, const res::SRecord& instance, scene::IMesh* mesh,
-                       CRootSceneNode* root) const;
+                       CRootSceneNode* root, const res::SRecord& controller = res::SRecord()) const;
     boost::intrusive_ptr<scene::ISceneNode> buildInstance(video::IVideoDriver* driver, std::uint32_t type,
                                                           const res::SRecord& data, CRootSceneNode* root) const;
     void constructLODGroup(video::IVideoDriver* driver, const res::SRecord& group, scene::SLodNode& record,

@@ -253,7 +253,7 @@ MeshPtr CColladaDatabase::createController(video::IVideoDriver* driver, const re
 }
 
 void CColladaDatabase::bindMaterials(video::IVideoDriver* driver, const res::SRecord& instance, scene::IMesh* mesh,
-                                     CRootSceneNode* root) const
+                                     CRootSceneNode* root, const res::SRecord& controller) const
 {
     const res::SRecordTable bindings = instance.table(12, 68);
     for (std::uint32_t i = 0; i < bindings.size(); ++i) {
@@ -275,13 +275,12 @@ void CColladaDatabase::bindMaterials(video::IVideoDriver* driver, const res::SRe
     }
     if (!m_factory)
         return;
-    // Skinned and morphing meshes make their own buffers before maps are made over them.
-    if (auto* built = dynamic_cast<IMesh*>(mesh)) {
-        const std::uint32_t type = built->getMeshType();
-        if (type == IMesh::EMT_MORPHING || type == IMesh::EMT_SKINNED)
-            built->setBufferUsage(driver, m_factory->getControllerBufferSwitch(*this, instance),
-                                  m_factory->getControllerBufferConfig(*this, instance), nullptr);
-    }
+    // Skinned and morphing meshes learn how to keep the data they write (a
+    // morphing mesh makes its buffers then) before maps are made over them.
+    if (controller)
+        if (auto* deforming = dynamic_cast<IMesh*>(mesh))
+            deforming->setBufferUsage(driver, m_factory->getControllerBufferSwitch(*this, controller),
+                                      m_factory->getControllerBufferConfig(*this, controller), nullptr);
     for (std::uint32_t i = 0; i < bindings.size(); ++i) {
         auto material = mesh->getMaterial(i);
         auto buffer = mesh->getMeshBuffer(i);
@@ -300,11 +299,7 @@ MeshPtr CColladaDatabase::instantiateController(video::IVideoDriver* driver, con
     MeshPtr mesh = createController(driver, controller, root);
     if (!mesh)
         return nullptr;
-    bindMaterials(driver, instance, mesh.get(), root);
-    // Skinned and morphing meshes learn how to keep the data they write.
-    if (auto* deforming = dynamic_cast<IMesh*>(mesh.get()))
-        deforming->setBufferUsage(driver, m_factory->getControllerBufferSwitch(*this, controller),
-                                  m_factory->getControllerBufferConfig(*this, controller), nullptr);
+    bindMaterials(driver, instance, mesh.get(), root, controller);
     return mesh;
 }
 
