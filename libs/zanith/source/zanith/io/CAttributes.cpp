@@ -72,12 +72,18 @@ constexpr std::size_t INDEXED_GROUP_SIZE = 16;
 
 namespace {
 
-// FNV-1a over the name's bytes.
+// FNV-1a over the name's bytes, its bits then mixed so that names differing
+// only in their last characters spread over the table's low bits.
 std::uint32_t nameHash(const char* name, std::size_t length)
 {
     std::uint32_t hash = 2166136261u;
     for (std::size_t i = 0; i < length; ++i)
         hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    hash *= 0xC2B2AE35u;
+    hash ^= hash >> 16;
     return hash;
 }
 
