@@ -4,9 +4,11 @@
 #include "AnimationPackageBuilders.h"
 #include "AnimationTrackBuilders.h"
 #include "DatabaseMeshFiles.h"
+#include "MorphingMeshFiles.h"
 #include "ParametricBuilders.h"
 #include "SceneConstructionBuilders.h"
 #include "SceneDatabaseBuilder.h"
+#include "SkinnedMeshFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -144,7 +146,7 @@ int main(int argc, char** argv)
     ok &= write(folder + "/scene.bsdb", scene.build());
 
     // A scene that construction builds: a billboard, nodes with light, camera,
-    // geometry, node-reference and LOD-group instances, a camera target, controllers,
+    // geometry, node-reference, LOD-group and modular-skin instances, a camera target, controllers,
     // external files and bindings.
     SceneDatabaseBuilder built;
     const auto light = built.table(built.root(), 96, 1, 48);
@@ -167,7 +169,7 @@ int main(int argc, char** argv)
     built.f32(board, 24, 1);
     built.relative(nodes, 76, board);
     writeNode(built, nodes + 80, {"b", "B"});
-    const auto entries = zanith::test::instances(built, nodes + 80, 5);
+    const auto entries = zanith::test::instances(built, nodes + 80, 6);
     built.string(instance(built, entries, 0, 4), 4, "#lamp");
     built.string(instance(built, entries, 1, 1), 4, "#cam");
     built.string(instance(built, entries, 2, 3), 4, "#box");
@@ -176,6 +178,9 @@ int main(int argc, char** argv)
     built.string(lod, 4, "#sel");
     built.relative(lod, 104, controllers);
     writeNode(built, lod + 8, {"main", "Main"});
+    // A modular skinned mesh whose modules name the skin controller.
+    zanith::test::modularSkin(built, instance(built, entries, 5, 13, 20),
+                              {{"Head", "skin", {"#skin", "skin"}}, {"Extra", "skin", {"skin"}}}, 1);
     const auto childGroup = built.table(lod, 96, 1, 8);
     built.relative(childGroup, 4, lod);
     const auto externals = built.table(built.root(), 184, 1, 4);
@@ -328,6 +333,20 @@ int main(int argc, char** argv)
     // A geometry with command nodes in the image, and one in the on-demand tail.
     ok &= write(folder + "/mesh.bsdb", meshtest::buildMemoryDatabase(true).build());
     ok &= write(folder + "/on_demand.bsdb", meshtest::buildOnDemandDatabase(true).builder.build());
+    // A skin controller over its geometry, in the image and in the tail.
+    {
+        Skin skin = skintest::twoJointSkin();
+        skin.jointBoxes = {{{0, 0, 0, 1, 1, 1}}, {{0, 0, 0, 2, 2, 2}}};
+        ok &= write(folder + "/skin.bsdb", skintest::buildSkinDatabase(skin).build());
+        ok &= write(folder + "/skin_on_demand.bsdb", skintest::buildOnDemandSkinDatabase().builder.build());
+    }
+    {
+        morphtest::MorphSpec morph;
+        ok &= write(folder + "/morph.bsdb", morphtest::buildMorphDatabase(morph).build());
+        morph.onDemand = true;
+        morph.method = 1;
+        ok &= write(folder + "/morph_on_demand.bsdb", morphtest::buildMorphDatabase(morph).build());
+    }
     if (argc > 2)
         ok &= writeGeometrySeeds(argv[2]);
     return ok ? 0 : 1;

@@ -78,6 +78,47 @@ inline SceneDatabaseBuilder::Record instance(SceneDatabaseBuilder& b, SceneDatab
     return data;
 }
 
+// One category of a modular-skinned-mesh instance: its name, the module
+// selected at creation ("" for none) and the module names (controller URLs).
+struct ModularCategory
+{
+    std::string name;
+    std::string defaultModule;
+    std::vector<std::string> modules;
+};
+
+// Fills the data of a modular-skinned-mesh instance (type 13, 20 bytes): the
+// categories, the last extra of them extra slots, each module's instance data
+// naming its controller at offset 4.
+inline void modularSkin(SceneDatabaseBuilder& b, SceneDatabaseBuilder::Record data,
+                        const std::vector<ModularCategory>& categories, std::uint32_t extra)
+{
+    const std::uint32_t total = static_cast<std::uint32_t>(categories.size());
+    b.u32(data, 0, total - extra);
+    b.u32(data, 8, extra);
+    if (!total)
+        return;
+    const SceneDatabaseBuilder::Record entries = b.add(16 * total);
+    b.relative(data, 4, entries);
+    for (std::uint32_t i = 0; i < total; ++i) {
+        const ModularCategory& c = categories[i];
+        const SceneDatabaseBuilder::Record entry = entries + 16 * i;
+        b.string(entry, 0, c.name);
+        if (!c.defaultModule.empty())
+            b.string(entry, 4, c.defaultModule);
+        b.u32(entry, 8, static_cast<std::uint32_t>(c.modules.size()));
+        if (c.modules.empty())
+            continue;
+        const SceneDatabaseBuilder::Record modules = b.add(8 * static_cast<std::uint32_t>(c.modules.size()));
+        b.relative(entry, 12, modules);
+        for (std::size_t m = 0; m < c.modules.size(); ++m) {
+            const SceneDatabaseBuilder::Record instance = b.add(20);
+            b.string(instance, 4, c.modules[m]);
+            b.relative(modules + 8 * static_cast<std::uint32_t>(m), 4, instance);
+        }
+    }
+}
+
 // A mesh of no buffers; its identifier names it.
 class FakeMesh : public scene::IMesh, public collada::IObject
 {

@@ -4,10 +4,13 @@
 #include "zanith/collada/CAnimationPackage.h"
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CBillboardSceneNode.h"
+#include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CCommandSceneNode.h"
 #include "zanith/collada/CMesh.h"
 #include "zanith/collada/CMeshSceneNode.h"
+#include "zanith/collada/CModularSkinnedMesh.h"
+#include "zanith/collada/CModularSkinnedMeshSceneNode.h"
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
@@ -18,6 +21,8 @@
 #include "zanith/collada/CSceneNodeAnimatorSynchronizedBlender.h"
 #include "zanith/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "zanith/collada/CSceneNode.h"
+#include "zanith/collada/CSkinnedMesh.h"
+#include "zanith/collada/CSkinnedMeshSceneNode.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
@@ -204,10 +209,13 @@ CColladaFactory::MeshPtr CColladaFactory::createMesh(const CColladaDatabase& dat
                      getMeshIndexBufferConfig(database, geometry), useSharedMeshBuffers(database, geometry), 0);
 }
 
-CColladaFactory::MeshPtr CColladaFactory::createMorphingMesh(const CColladaDatabase&, video::IVideoDriver*,
-                                                             const res::SRecord&, CRootSceneNode*)
+CColladaFactory::MeshPtr CColladaFactory::createMorphingMesh(const CColladaDatabase& database,
+                                                             video::IVideoDriver* driver,
+                                                             const res::SRecord& controller, CRootSceneNode* root)
 {
-    return nullptr;
+    // The root stays alive while the mesh builds its base through it.
+    const boost::intrusive_ptr<CRootSceneNode> hold(root);
+    return new CMorphingMesh(database, driver, controller, root);
 }
 
 boost::intrusive_ptr<CSceneNode> CColladaFactory::createSceneNode(const CColladaDatabase& database,
@@ -238,14 +246,26 @@ CColladaFactory::NodePtr CColladaFactory::createMeshSceneNode(const CColladaData
                               core::vector3df(1, 1, 1));
 }
 
-CColladaFactory::NodePtr CColladaFactory::createSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr&)
+CColladaFactory::NodePtr CColladaFactory::createSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr& mesh)
 {
-    return nullptr;
+    boost::intrusive_ptr<ISkinnedMesh> skinnedMesh(dynamic_cast<ISkinnedMesh*>(mesh.get()));
+    if (!skinnedMesh) {
+        os::Printer::log("A skinned mesh node needs a skinned mesh built from a scene database", 3);
+        return nullptr;
+    }
+    return new CSkinnedMeshSceneNode(skinnedMesh, res::SRecord(), 0, core::vector3df(0, 0, 0),
+                                     core::quaternion(0, 0, 0, 1), core::vector3df(1, 1, 1));
 }
 
-CColladaFactory::NodePtr CColladaFactory::createModularSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr&)
+CColladaFactory::NodePtr CColladaFactory::createModularSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr& mesh)
 {
-    return nullptr;
+    boost::intrusive_ptr<CModularSkinnedMesh> modular(dynamic_cast<CModularSkinnedMesh*>(mesh.get()));
+    if (!modular) {
+        os::Printer::log("A modular skinned mesh node needs a modular skinned mesh", 3);
+        return nullptr;
+    }
+    return new CModularSkinnedMeshSceneNode(modular, res::SRecord(), 0, core::vector3df(0, 0, 0),
+                                            core::quaternion(0, 0, 0, 1), core::vector3df(1, 1, 1));
 }
 
 boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createRootSceneNode(const CColladaDatabase& database)
@@ -253,10 +273,11 @@ boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createRootSceneNode(const 
     return new CRootSceneNode(database);
 }
 
-CColladaFactory::MeshPtr CColladaFactory::createSkinnedMesh(const CColladaDatabase&, video::IVideoDriver*,
-                                                            const res::SRecord&, CRootSceneNode*)
+CColladaFactory::MeshPtr CColladaFactory::createSkinnedMesh(const CColladaDatabase& database,
+                                                            video::IVideoDriver* driver,
+                                                            const res::SRecord& controller, CRootSceneNode* root)
 {
-    return nullptr;
+    return new CSkinnedMesh(database, driver, controller, root, true);
 }
 
 boost::intrusive_ptr<scene::ILODSelector> CColladaFactory::createLODSelector(const CColladaDatabase&,
@@ -286,10 +307,13 @@ boost::intrusive_ptr<scene::ILODSelector> CColladaFactory::createLODSelector(con
     return new scene::CProjectionBasedLODSelector(first, second, values);
 }
 
-CColladaFactory::MeshPtr CColladaFactory::createModularSkinnedMesh(const CColladaDatabase&, video::IVideoDriver*,
-                                                                   const res::SRecord&, CRootSceneNode*)
+CColladaFactory::MeshPtr CColladaFactory::createModularSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver*,
+                                                                   const res::SRecord& modularSkin, CRootSceneNode* root)
 {
-    return nullptr;
+    if (!modularSkin)
+        return nullptr;
+    return new CModularSkinnedMesh(database, 0, modularSkin, root, getModularSkinBufferSwitch(database, modularSkin),
+                                   getModularSkinBufferConfig(database, modularSkin), true);
 }
 
 CColladaFactory::NodePtr CColladaFactory::createCoronasSceneNode(const CColladaDatabase&, video::IVideoDriver*,

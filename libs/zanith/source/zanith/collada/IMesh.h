@@ -63,7 +63,8 @@ public:
     {
         return 0;
     }
-    virtual std::uint32_t getBufferUsage() const { return 0; }
+    // The usage of the vertex data a deforming mesh writes.
+    virtual CColladaFactory::SSkinnedBufferConfig getBufferUsage() const { return {}; }
     // Sets the driver's world transformation for the node's buffers.
     virtual void setTransform(video::IVideoDriver* driver, const core::CMatrix4& absolute,
                               const core::aabbox3df& worldBox);
@@ -77,6 +78,7 @@ public:
         return word < m_bufferFlags.size() && (m_bufferFlags[word] >> (buffer % 32) & 1u) != 0;
     }
     void setBufferFlag(std::uint32_t buffer, bool value);
+    void clearBufferFlags() { m_bufferFlags.clear(); }
 
 private:
     std::vector<std::uint32_t> m_bufferFlags;

@@ -1,0 +1,113 @@
+#include "zanith/collada/CModularSkinnedMeshBatchManager.h"
+
+#include "zanith/os/Printer.h"
+#include "zanith/scene/CMeshBuffer.h"
+#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/IBuffer.h"
+
+#include <new>
+
+namespace zanith {
+namespace collada {
+
+namespace {
+
+std::size_t mix(std::size_t seed, std::uint32_t value)
+{
+    // Order-dependent combination of 32-bit words.
+    return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+} // namespace
+
+std::size_t CModularSkinnedMeshBatchManager::SBatchKeyHash::operator()(const SBatchKey& key) const
+{
+    std::size_t h = mix(0, key.Source);
+    h = mix(h, static_cast<std::uint32_t>(key.AttributeMasks.size()));
+    for (std::uint32_t mask : key.AttributeMasks)
+        h = mix(h, mask);
+    for (std::uint32_t name : key.NameHashes)
+        h = mix(h, name);
+    return h;
+}
+
+std::uint32_t CModularSkinnedMeshBatchManager::hashName(const char* name)
+{
+    std::uint32_t h = 0;
+    if (!name)
+        return h;
+    for (const char* c = name; *c; ++c) {
+        const std::uint32_t byte = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*c)));
+        h ^= byte + 0x9E3779B9u + (h << 6) + (h >> 2);
+    }
+    return h;
+}
+
+CModularSkinnedMeshBatchManager& CModularSkinnedMeshBatchManager::instance()
+{
+    // Deliberately leaked: meshes may release after static destruction began.
+    static CModularSkinnedMeshBatchManager* const manager = new CModularSkinnedMeshBatchManager();
+    return *manager;
+}
+
+const CModularSkinnedMeshBatchManager::SharedList* CModularSkinnedMeshBatchManager::acquire(const SBatchKey& key)
+{
+    CLock lock(m_mutex);
+    if (m_table.empty())
+        return nullptr;
+    const Table::iterator found = m_table.find(key);
+    if (found == m_table.end())
+        return nullptr;
+    ++found->second.UseCount;
+    return found->second.List.get();
+}
+
+const CModularSkinnedMeshBatchManager::SharedList* CModularSkinnedMeshBatchManager::add(const SBatchKey& key,
+                                                                                          SharedList list)
+{
+    std::unique_ptr<const SharedList> owned(new SharedList(std::move(list)));
+    CLock lock(m_mutex);
+    const Table::iterator found = m_table.find(key);
+    if (found != m_table.end()) {
+        ++found->second.UseCount;
+        return found->second.List.get();
+    }
+    SBatch& batch = m_table[key];
+    batch.UseCount = 1;
+    batch.List = std::move(owned);
+    return batch.List.get();
+}
+
+void CModularSkinnedMeshBatchManager::release(const SBatchKey& key)
+{
+    std::unique_ptr<const SharedList> dropped;
+    {
+        CLock lock(m_mutex);
+        const Table::iterator found = m_table.find(key);
+        if (found == m_table.end()) {
+            os::Printer::log("modular skinned mesh batch: release of a key that is not registered", 2);
+            return;
+        }
+        if (--found->second.UseCount == 0) {
+            dropped = std::move(found->second.List);
+            m_table.erase(found);
+        }
+    }
+    // The buffers are dropped outside the lock.
+}
+
+std::uint32_t CModularSkinnedMeshBatchManager::getUseCount(const SBatchKey& key)
+{
+    CLock lock(m_mutex);
+    const Table::const_iterator found = m_table.find(key);
+    return found == m_table.end() ? 0 : found->second.UseCount;
+}
+
+std::size_t CModularSkinnedMeshBatchManager::getEntryCount()
+{
+    CLock lock(m_mutex);
+    return m_table.size();
+}
+
+} // namespace collada
+} // namespace zanith
