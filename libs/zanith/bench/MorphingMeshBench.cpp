@@ -37,6 +37,7 @@ struct SScene
         spec.geometryVertices.assign(5, Vertices);
         spec.targets = {1, 2, 3, 4};
         spec.weights.assign(Weights, Weights + 4);
+        spec.separateNormals = false;
         folder.write("morph.bsdb", morphtest::buildMorphDatabase(spec).buildText());
         database = collada::CColladaDatabase("morph.bsdb");
         root = factory.createRootSceneNode(database);

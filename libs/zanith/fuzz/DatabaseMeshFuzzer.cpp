@@ -4,7 +4,9 @@
 // tail are read back from it; each mesh is cloned and every buffer's vertices
 // are read through the node's box; each skinned mesh is set up, bound to a root
 // and taken through a frame with skinning on and off; morph controllers give
-// morphing meshes whose buffers are blended both ways.
+// morphing meshes whose buffers are blended both ways; the scene is built
+// with the driver, so level-of-detail instances give LOD mesh nodes over
+// real meshes.
 
 #include "FileSystemDriver.h"
 #include "MaterialBuilders.h"
@@ -12,6 +14,7 @@
 #include "brum/Fs.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CColladaFactory.h"
+#include "zanith/collada/CLODMeshSceneNode.h"
 #include "zanith/collada/CMeshSceneNode.h"
 #include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CResFileManager.h"
@@ -124,6 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     }
                 }
             }
+            // The scene, with level-of-detail mesh nodes over real meshes.
+            if (const boost::intrusive_ptr<CRootSceneNode> built = db.constructScene(environment.driver.get(), 0)) {
+                std::vector<scene::ISceneNode::Ptr> lods;
+                built->getSceneNodesFromType(ESNT_DAE_LOD_MESH, lods);
+                for (const scene::ISceneNode::Ptr& node : lods) {
+                    node->onAnimate(0);
+                    node->getBoundingBox(0);
+                    node->render(0x01000001u);
+                }
+            }
             for (std::uint32_t i = 0; i < 4; ++i) {
                 const res::SRecord controller = db.getController(i);
                 if (!controller)
@@ -139,5 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     environment.manager->unloadAll();
+    // Pool buffers go now, not after the buffer registry at exit.
+    environment.driver->releaseDriverResources();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Scene databases from raw bytes through the resource-file manager: loading,
-// one-time preparation, the database's lookups over every table, then the
+// one-time preparation, the database's lookups over every table, cameras
+// and coronas built from their records and driven through a frame, then the
 // scene built through the default factory.
 
 #include "SceneDatabaseBuilder.h"
@@ -9,6 +10,8 @@
 #include "zanith/collada/CAnimationIO.h"
 #include "zanith/collada/CAnimationPackage.h"
 #include "zanith/collada/CAnimationSet.h"
+#include "zanith/collada/CCameraFreeSceneNode.h"
+#include "zanith/collada/CCoronasSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CColladaFactory.h"
@@ -17,6 +20,8 @@
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/io/CMemoryReadFile.h"
+#include "zanith/scene/CSceneManager.h"
+#include "zanith/video/CNullDriver.h"
 
 #include <cstring>
 
@@ -33,6 +38,8 @@ struct SEnvironment
     brum::Fs frameworkFs;
     boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};
     boost::intrusive_ptr<CResFileManager> manager{new CResFileManager(fileSystem.get())};
+    boost::intrusive_ptr<video::IVideoDriver> driver{video::createNullDriver(nullptr)};
+    boost::intrusive_ptr<scene::CSceneManager> scene{new scene::CSceneManager(driver, nullptr, nullptr)};
 };
 
 // A scene root that takes IK solvers and lets them go again.
@@ -117,6 +124,57 @@ void lookups(const CColladaDatabase& db)
     }
 }
 
+// Every camera and corona record (up to four each): cameras registered from a
+// few transformations, each in turn the scene's active camera while the
+// coronas compute and draw their quads.
+void views(const CColladaDatabase& db, scene::CSceneManager& scene)
+{
+    volatile std::uintptr_t sink = 0;
+    std::vector<boost::intrusive_ptr<CCoronasSceneNode>> coronas;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const res::SRecord record = db.getCoronas(i);
+        if (!record)
+            break;
+        const scene::ISceneNode::Ptr node =
+            db.getFactory()->createCoronasSceneNode(db, scene.getVideoDriver(), record, nullptr);
+        boost::intrusive_ptr<CCoronasSceneNode> corona(dynamic_cast<CCoronasSceneNode*>(node.get()));
+        if (!corona)
+            continue;
+        corona->setPosition(core::vector3df(1.0f, 2.0f, -30.0f * static_cast<float>(i + 1)));
+        scene.getRootSceneNode()->addChild(corona);
+        coronas.push_back(corona);
+    }
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const res::SRecord record = db.getCamera(i);
+        if (!record)
+            break;
+        const scene::ISceneNode::Ptr node = db.getFactory()->createCameraSceneNode(db, record);
+        boost::intrusive_ptr<scene::ICameraSceneNode> camera(dynamic_cast<scene::ICameraSceneNode*>(node.get()));
+        if (!camera)
+            continue;
+        sink = sink + std::strlen(camera->getUID());
+        scene.getRootSceneNode()->addChild(camera);
+        scene.setActiveCamera(camera);
+        const core::vector3df positions[] = {{0, 0, 0}, {10, 250, 40}, {-500, -20, -3}};
+        for (const core::vector3df& position : positions) {
+            camera->setPosition(position);
+            camera->updateAbsolutePosition();
+            camera->onRegisterSceneNode(0);
+            camera->render(0);
+            for (const auto& corona : coronas) {
+                corona->updateAbsolutePosition();
+                corona->onRegisterSceneNode(0);
+                corona->render(0);
+                corona->render(1);
+            }
+        }
+        scene.setActiveCamera(nullptr);
+        camera->remove();
+    }
+    for (const auto& corona : coronas)
+        corona->remove();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -131,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CColladaDatabase db(file);
         if (db.getResFile()) {
             lookups(db);
+            views(db, *environment.scene);
             db.constructScene(nullptr, 3);
             packages(db);
         }

@@ -74,6 +74,42 @@ void walk(zanith::io::IZanithXMLReader<char_type, zanith::IReferenceCounted>& re
         __builtin_trap();
 }
 
+// Whether the wide text is the narrow one with each byte sign-extended, as
+// the wide reader reports an 8-bit document.
+bool sameText(const wchar_t* wide, const char* narrow)
+{
+    if (!wide || !narrow)
+        return !wide && !narrow;
+    for (; *narrow; ++wide, ++narrow) {
+        if (*wide != static_cast<wchar_t>(static_cast<signed char>(*narrow)))
+            return false;
+    }
+    return *wide == 0;
+}
+
+// Over an 8-bit document both readers report the same nodes.
+void compareReaders(zanith::io::IZanithXMLReader<wchar_t, zanith::IReferenceCounted>& wide,
+                    zanith::io::IZanithXMLReader<char, zanith::IReferenceCounted>& narrow, std::size_t size)
+{
+    std::size_t limit = 2 * size + 2;
+    while (limit-- > 0) {
+        const bool more = wide.read();
+        if (more != narrow.read())
+            __builtin_trap();
+        if (!more)
+            return;
+        if (wide.getNodeType() != narrow.getNodeType() || wide.isEmptyElement() != narrow.isEmptyElement() ||
+            !sameText(wide.getNodeName(), narrow.getNodeName()) ||
+            wide.getAttributeCount() != narrow.getAttributeCount())
+            __builtin_trap();
+        for (int i = 0; i < wide.getAttributeCount(); ++i) {
+            if (!sameText(wide.getAttributeName(i), narrow.getAttributeName(i)) ||
+                !sameText(wide.getAttributeValue(i), narrow.getAttributeValue(i)))
+                __builtin_trap();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -87,5 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file->seek(0);
     if (auto narrow = zanith::io::createXMLReaderUTF8(file))
         walk(*narrow, size);
+    file->seek(0);
+    auto wide = zanith::io::createXMLReader(file);
+    file->seek(0);
+    auto narrow = zanith::io::createXMLReaderUTF8(file);
+    if (wide && narrow && wide->getSourceFormat() == zanith::io::EXTF_8BIT &&
+        narrow->getSourceFormat() == zanith::io::EXTF_8BIT)
+        compareReaders(*wide, *narrow, size);
     return 0;
 }

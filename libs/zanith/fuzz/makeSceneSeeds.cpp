@@ -190,6 +190,27 @@ int main(int argc, char** argv)
     built.string(bindings, 4, "b");
     ok &= write(folder + "/construct.bsdb", built.build());
 
+    // Cameras of both projections over the z up axis, and coronas, one of
+    // them spinning.
+    SceneDatabaseBuilder view;
+    view.upAxis(2);
+    SceneDatabaseBuilder::Camera perspective;
+    perspective.id = "persp";
+    SceneDatabaseBuilder::Camera ortho;
+    ortho.id = "ortho";
+    ortho.projection = 1;
+    ortho.value = 2.0f;
+    view.cameras({perspective, ortho});
+    SceneDatabaseBuilder::Corona still;
+    still.id = "still";
+    SceneDatabaseBuilder::Corona spinning;
+    spinning.id = "spin";
+    spinning.width = 0.0f;
+    spinning.speed = 1.0f;
+    spinning.offset = -0.5f;
+    view.coronas({still, spinning});
+    ok &= write(folder + "/view.bsdb", view.build());
+
     // An events block of millisecond keys and a graph parameter description.
     SceneDatabaseBuilder graph;
     const auto block = graph.add(24);
@@ -346,6 +367,7 @@ int main(int argc, char** argv)
         morph.onDemand = true;
         morph.method = 1;
         ok &= write(folder + "/morph_on_demand.bsdb", morphtest::buildMorphDatabase(morph).build());
+        ok &= write(folder + "/lod_mesh.bsdb", morphtest::buildLODSceneDatabase().build());
     }
     if (argc > 2)
         ok &= writeGeometrySeeds(argv[2]);

@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -145,6 +146,43 @@ TEST(Attribute, FloatTextAndParsing)
     EXPECT_EQ(a->getInt(), 0);
     a->setFloat(-2.9f);
     EXPECT_EQ(a->getInt(), -2);
+}
+
+TEST(Attribute, FloatTextIsPrintfsShortestGeneralForm)
+{
+    // Float text is printf's "%g" whatever way it is produced: compared here
+    // over values with few binary fractional digits on both sides of every
+    // rounding and notation boundary, and over runs of neighbouring floats.
+    boost::intrusive_ptr<IAttribute> a = new CFloatAttribute("f", 0.0f, false);
+    auto expectLikePrintf = [&](float value) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%g", static_cast<double>(value));
+        a->setFloat(value);
+        ASSERT_EQ(a->getString(), expected) << "bits " << std::hex << [&] {
+            std::uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            return bits;
+        }();
+    };
+    for (int shift = 0; shift <= 12; ++shift) {
+        const float step = 1.0f / static_cast<float>(1 << shift);
+        for (int i = -3000; i <= 3000; ++i)
+            expectLikePrintf(static_cast<float>(i) * step);
+    }
+    for (float start : {0.0001f, 0.000125f, 1.0f, 9.99999f, 99999.5f, 999999.0f, 131071.99f, 524287.97f, 1e6f}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &start, 4);
+        for (std::uint32_t i = 0; i < 20000; ++i) {
+            for (std::uint32_t sign : {0u, 0x80000000u}) {
+                const std::uint32_t b = (bits - 10000 + i) | sign;
+                float value;
+                std::memcpy(&value, &b, 4);
+                expectLikePrintf(value);
+            }
+        }
+    }
+    for (float value : {0.0f, -0.0f, 1e-5f, 123456.5f, 123457.5f, 999999.5f, 0.00048828125f, 65535.9375f})
+        expectLikePrintf(value);
 }
 
 TEST(Attribute, StringKeepsTheWidthItWasMadeWith)

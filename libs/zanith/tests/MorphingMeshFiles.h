@@ -4,6 +4,7 @@
 // vertices (positions and normals, interleaved), its morph data kept in the
 // image or in the on-demand tail, for the morphing mesh tests and benchmark.
 
+#include "SceneConstructionBuilders.h"
 #include "SceneDatabaseBuilder.h"
 
 #include "zanith/scene/SGeometryBlock.h"
@@ -29,22 +30,25 @@ inline core::vector3df positionOf(float scale, std::uint32_t v)
 inline core::vector3df normalOf(float scale, std::uint32_t v) { return core::vector3df(-scale * (v + 1), scale, 0.5f); }
 
 // One triangle group over vertexCount vertices; normals interleaved after
-// the positions when asked.
-inline Geometry morphGeometry(float scale, std::uint32_t vertexCount = 3, bool normals = true)
+// the positions when asked, or in an array of their own after all positions.
+inline Geometry morphGeometry(float scale, std::uint32_t vertexCount = 3, bool normals = true,
+                              bool separate = false)
 {
     Geometry g;
     g.vertexCount = vertexCount;
-    const std::uint32_t stride = normals ? 24 : 12;
+    separate = separate && normals;
+    g.singleStride = !separate;
+    const std::uint32_t stride = normals && !separate ? 24 : 12;
     g.sources.push_back({0, stride, video::EVAVT_FLOAT << 16, 3});
     if (normals)
-        g.sources.push_back({12, stride, video::EVAVT_FLOAT << 16, 3});
-    g.vertexData.resize(stride * vertexCount);
+        g.sources.push_back({separate ? 12 * vertexCount : 12, stride, video::EVAVT_FLOAT << 16, 3});
+    g.vertexData.resize((normals ? 24 : 12) * vertexCount);
     for (std::uint32_t v = 0; v < vertexCount; ++v) {
         const core::vector3df p = positionOf(scale, v);
         std::memcpy(&g.vertexData[stride * v], &p.X, 12);
         if (normals) {
             const core::vector3df n = normalOf(scale, v);
-            std::memcpy(&g.vertexData[stride * v + 12], &n.X, 12);
+            std::memcpy(&g.vertexData[separate ? 12 * (vertexCount + v) : stride * v + 12], &n.X, 12);
         }
     }
     GeometryPrimitive p;
@@ -66,7 +70,7 @@ struct MorphSpec
     std::string source = "#base";
     std::int32_t method = 0;
     // Geometry-table indices (0 base, 1 "t1", 2 "t2", 3 "short" with two
-    // vertices) and the initial weights.
+    // vertices, 4 "t4") and the initial weights.
     std::vector<std::uint32_t> targets = {1, 2};
     std::vector<float> weights = {0.25f, 0.5f};
     bool onDemand = false;
@@ -76,6 +80,8 @@ struct MorphSpec
     // A second controller: a ranged level-of-detail selector "sel" of two
     // levels (threshold 50).
     bool lodSelector = false;
+    // "t2" keeps its normals in an array of their own (not after each position).
+    bool separateNormals = true;
 };
 
 // The scale of each geometry of the table.
@@ -90,7 +96,8 @@ inline SceneDatabaseBuilder buildMorphDatabase(const MorphSpec& spec)
     for (std::uint32_t g = 0; g < count && g < 5; ++g) {
         b.string(geometries + 16 * g, 0, ids[g]);
         b.relative(geometries + 16 * g, 12,
-                   b.geometry(morphGeometry(GeometryScale[g], spec.geometryVertices[g], g != 0 || spec.baseNormals))
+                   b.geometry(morphGeometry(GeometryScale[g], spec.geometryVertices[g], g != 0 || spec.baseNormals,
+                                            spec.separateNormals && g == 2))
                        .block);
     }
     const SceneDatabaseBuilder::Record controller = b.table(b.root(), 144, spec.lodSelector ? 2 : 1, 12);
@@ -152,6 +159,37 @@ inline SceneDatabaseBuilder buildMorphDatabase(const MorphSpec& spec)
     b.i32(descriptor, 4, 1);
     b.u32(descriptor, 12, size);
     b.u32(descriptor, 8, static_cast<std::uint32_t>(b.build().size()) - size);
+    return b;
+}
+
+// A scene: node "lodNode" with a level-of-detail instance over "sel" (level
+// 0 the geometry "base", level 1 the morph controller) and node "morphNode"
+// with a morph controller instance.
+inline SceneDatabaseBuilder buildLODSceneDatabase()
+{
+    MorphSpec spec;
+    spec.lodSelector = true;
+    SceneDatabaseBuilder b = buildMorphDatabase(spec);
+    const auto nodes = test::visualScene(b, "vs", "Main", 2);
+    test::writeNode(b, nodes, {"lodNode", "LOD"});
+    const auto lodInstance = test::instance(b, test::instances(b, nodes, 1), 0, 14, 12);
+    b.string(lodInstance, 0, "#sel");
+    const auto levels = b.table(lodInstance, 4, 2, 8);
+    const auto geometryLevel = b.add(28);
+    b.string(geometryLevel, 4, "#base");
+    b.u32(geometryLevel, 24, 1);
+    b.u32(levels, 0, 3);
+    b.relative(levels, 4, geometryLevel);
+    const auto morphLevel = b.add(28);
+    b.string(morphLevel, 4, "#morph");
+    b.u32(morphLevel, 24, 1);
+    b.u32(levels + 8, 0, 2);
+    b.relative(levels + 8, 4, morphLevel);
+    const auto morphNode = nodes + collada::CSceneNode::RecordSize;
+    test::writeNode(b, morphNode, {"morphNode", "Morph"});
+    const auto morphInstance = test::instance(b, test::instances(b, morphNode, 1), 0, 2, 28);
+    b.string(morphInstance, 4, "#morph");
+    b.u32(morphInstance, 24, 1);
     return b;
 }
 

@@ -1,6 +1,5 @@
 #include "DatabaseMeshFixtures.h"
 #include "MorphingMeshFiles.h"
-#include "SceneConstructionBuilders.h"
 
 #include "zanith/collada/CLODMeshSceneNode.h"
 #include "zanith/collada/CMorphingMesh.h"
@@ -325,33 +324,7 @@ TEST_F(MorphingMeshTest, UnreadableOnDemandDataGivesAMeshWithoutBase)
 
 TEST_F(MorphingMeshTest, SceneConstructionBuildsLODMeshNodesOverGeometryAndMorphInstances)
 {
-    // A node with a level-of-detail instance: level 0 the geometry "base",
-    // level 1 the morph controller; and a node with a morph instance.
-    MorphSpec spec;
-    spec.lodSelector = true;
-    SceneDatabaseBuilder b = buildMorphDatabase(spec);
-    const auto nodes = test::visualScene(b, "vs", "Main", 2);
-    test::writeNode(b, nodes, {"lodNode", "LOD"});
-    const auto lodInstance = test::instance(b, test::instances(b, nodes, 1), 0, 14, 12);
-    b.string(lodInstance, 0, "#sel");
-    const auto levels = b.table(lodInstance, 4, 2, 8);
-    const auto geometryLevel = b.add(28);
-    b.string(geometryLevel, 4, "#base");
-    b.u32(geometryLevel, 24, 1);
-    b.u32(levels, 0, 3);
-    b.relative(levels, 4, geometryLevel);
-    const auto morphLevel = b.add(28);
-    b.string(morphLevel, 4, "#morph");
-    b.u32(morphLevel, 24, 1);
-    b.u32(levels + 8, 0, 2);
-    b.relative(levels + 8, 4, morphLevel);
-    const auto morphNode = nodes + collada::CSceneNode::RecordSize;
-    test::writeNode(b, morphNode, {"morphNode", "Morph"});
-    const auto morphInstance = test::instance(b, test::instances(b, morphNode, 1), 0, 2, 28);
-    b.string(morphInstance, 4, "#morph");
-    b.u32(morphInstance, 24, 1);
-
-    database = openDatabase("scene.bsdb", b);
+    database = openDatabase("scene.bsdb", buildLODSceneDatabase());
     const auto scene = database.constructScene(driver.get(), 0);
     ASSERT_TRUE(scene);
     const auto lod = boost::dynamic_pointer_cast<collada::CLODMeshSceneNode>(

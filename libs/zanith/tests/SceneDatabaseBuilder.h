@@ -396,6 +396,41 @@ public:
         return r;
     }
 
+    // The document's up axis: the root word at byte 12 (0 x, 1 y, 2 z).
+    void upAxis(std::uint32_t axis) { u32(root(), 12, axis); }
+
+    struct Camera
+    {
+        std::string id;
+        std::uint32_t projection = 0; // 0 perspective, else orthographic
+        float value = 1.0f;           // field of view or magnification
+        float aspect = 1.0f;
+        float nearPlane = 1.0f;
+        float farPlane = 1000.0f;
+        float up[3] = {0, 1, 0};
+        float direction[3] = {0, 0, -1};
+    };
+    // The camera table (root 80, 52-byte records); answers the first record.
+    Record cameras(const std::vector<Camera>& list)
+    {
+        const Record first = table(root(), 80, static_cast<std::uint32_t>(list.size()), 52);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Camera& c = list[i];
+            const Record r = first + 52 * static_cast<std::uint32_t>(i);
+            string(r, 0, c.id);
+            u32(r, 4, c.projection);
+            f32(r, 8, c.value);
+            f32(r, 12, c.aspect);
+            f32(r, 16, c.nearPlane);
+            f32(r, 20, c.farPlane);
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                f32(r, 24 + 4 * k, c.up[k]);
+                f32(r, 36 + 4 * k, c.direction[k]);
+            }
+        }
+        return first;
+    }
+
     // The animation part of a document: the whole-animation clip (root +24),
     // one 32-byte animation record per segment (root +36), the clips given as
     // {start, end} (root +56), the segment table (root +48) laid out as stream
@@ -434,6 +469,30 @@ public:
                 u32(record, 16, stream.offsets[i]);
                 u32(record, 20, stream.sizes[i]);
             }
+        }
+        return first;
+    }
+
+    struct Corona
+    {
+        std::string id;
+        float width = 1.0f;
+        float height = 1.0f;
+        float speed = 0.0f;  // turns per 100 units of distance
+        float offset = 0.0f; // radians
+    };
+    // The corona table (root 168, 36-byte records, id at 4); answers the first record.
+    Record coronas(const std::vector<Corona>& list)
+    {
+        const Record first = table(root(), 168, static_cast<std::uint32_t>(list.size()), 36);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Corona& c = list[i];
+            const Record r = first + 36 * static_cast<std::uint32_t>(i);
+            string(r, 4, c.id);
+            f32(r, 8, c.width);
+            f32(r, 12, c.height);
+            f32(r, 16, c.speed);
+            f32(r, 20, c.offset);
         }
         return first;
     }

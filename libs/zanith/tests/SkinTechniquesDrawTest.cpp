@@ -264,8 +264,8 @@ TEST_F(SkinTechniquesDrawTest, GPUAndCPUSkinningDrawTheSamePixels)
     EXPECT_EQ(pooled.process(1, 0, gl.get(), lent, source.get()), 4u);
     // The tip (0.8, ±0.1) turned about the knee at (0.4, 0): (0.5, 0.4), (0.3, 0.4).
     {
-        const video::SVertexStream& s =
-            lent.OutputBuffer->VertexStreams->streams[lent.OutputBuffer->VertexStreams->findStream(video::EVA_POSITION)];
+        const video::CVertexStreams& streams = *lent.OutputBuffer->VertexStreams;
+        const video::SVertexStream& s = streams.streams[streams.findStream(video::EVA_POSITION)];
         ASSERT_TRUE(s.buffer);
         const auto* data = static_cast<const std::uint8_t*>(s.buffer->map(0, 0, s.buffer->getSize()));
         ASSERT_TRUE(data);

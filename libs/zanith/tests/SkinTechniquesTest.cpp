@@ -6,6 +6,8 @@
 #include "MaterialBuilders.h"
 #include "SkinnedMeshFiles.h"
 
+#include "zanith/collada/CRootSceneNode.h"
+#include "zanith/collada/ISkinnedMesh.h"
 #include "zanith/collada/SSkinRecord.h"
 #include "zanith/collada/detail/CHardwareMatrixSkinTechnique.h"
 #include "zanith/collada/detail/CSoftwareSkinTechnique.h"
@@ -225,7 +227,8 @@ TEST_F(SkinTechniquesTest, SoftwareDedicatedOutputSkinsOncePerTick)
     scene::CMeshBuffer& output = *entry.OutputBuffer;
     ASSERT_TRUE(output.DriverBinding);
     const video::CVertexStreams& streams = *output.VertexStreams;
-    const boost::intrusive_ptr<video::IBuffer> storage = streams.streams[streams.findStream(video::EVA_POSITION)].buffer;
+    const boost::intrusive_ptr<video::IBuffer> storage =
+        streams.streams[streams.findStream(video::EVA_POSITION)].buffer;
     ASSERT_TRUE(storage);
     EXPECT_NE(storage, source->VertexStreams->streams[source->VertexStreams->findStream(video::EVA_POSITION)].buffer);
     EXPECT_EQ(streams.getStreamMask() & SkinStreams, SkinStreams);
@@ -438,6 +441,35 @@ TEST_F(SkinTechniquesTest, SoftwareRebindsJointsUnderSubstituteNames)
     }
 }
 
+// A skinned mesh drawing from pool buffers gives every loan back after the
+// draw, also for a material without a program (which borrows for every
+// skinned stream).
+TEST_F(SkinTechniquesTest, SkinnedMeshGivesPooledLoansBack)
+{
+    open();
+    boost::intrusive_ptr<CRootSceneNode> sceneRoot(new CRootSceneNode(*db));
+    const CColladaFactory::MeshPtr mesh =
+        factory.createSkinnedMesh(*db, driver.get(), db->findController("skin"), sceneRoot.get());
+    auto* skinned = dynamic_cast<ISkinnedMesh*>(mesh.get());
+    ASSERT_TRUE(skinned);
+    ASSERT_EQ(skinned->getMeshBufferCount(), 2u);
+    for (std::uint32_t i = 0; i < 2; ++i)
+        skinned->setMaterial(i, makeMaterial("m"), nullptr);
+    skinned->setBufferUsage(driver.get(), true, usage, nullptr);
+    skinned->bindRoot(sceneRoot.get());
+    skinned->setSkinningEnabled(true);
+    skinned->onAnimate(0);
+    skinned->onRegisterSceneNode(0);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        skinned->onPrepareBuffer(0, driver.get(), i);
+        ASSERT_EQ(skinned->onPrepareBuffer(1, driver.get(), i), std::uint32_t(IMesh::EPA_WRITTEN));
+        EXPECT_EQ(driver->getLentStreamBufferCount(), 1u);
+        skinned->onBufferDrawn(driver.get(), i);
+        EXPECT_EQ(driver->getLentStreamBufferCount(), 0u);
+    }
+}
+
 namespace {
 
 std::vector<video::SShaderParameterDef> skinParameters(std::uint16_t bones)
@@ -457,7 +489,8 @@ TEST_F(SkinTechniquesTest, HardwareSupportsTechniquesWithEnoughBoneMatrices)
     const boost::intrusive_ptr<video::IShader> skinning(new MaskShader(P | N | SkinStreams, skinParameters(2)));
     const boost::intrusive_ptr<video::IShader> wide(new MaskShader(P | SkinStreams, skinParameters(300)));
     const boost::intrusive_ptr<video::IShader> bonesOnly(new MaskShader(P, skinParameters(2)));
-    const boost::intrusive_ptr<video::IShader> weightsOnly(new MaskShader(P | (1u << video::EVA_SKIN_WEIGHTS), skinParameters(2)));
+    const boost::intrusive_ptr<video::IShader> weightsOnly(
+        new MaskShader(P | (1u << video::EVA_SKIN_WEIGHTS), skinParameters(2)));
     const boost::intrusive_ptr<video::IShader> readsSkin(new MaskShader(P | SkinStreams));
     struct Case
     {
@@ -499,6 +532,13 @@ TEST_F(SkinTechniquesTest, HardwareSupportsTechniquesWithEnoughBoneMatrices)
     EXPECT_EQ(blend->getUsage(), video::EBU_NONE);
     EXPECT_TRUE(technique.supports(&t, 2));
     EXPECT_EQ(blend->getUsage(), video::EBU_STATIC);
+
+    // Five influences per vertex do not fit the four joint-index bytes.
+    test::Skin five = skintest::twoJointSkin();
+    five.influenceCount = 5;
+    open(five);
+    CHardwareMatrixSkinTechnique wider(&record, &state);
+    EXPECT_FALSE(wider.supportsTechnique(&t, 2));
 }
 
 // At each draw the joints' skinning matrices go to the bone array from the

@@ -109,7 +109,7 @@ struct BenchData
     }
     ~BenchData()
     {
-        for (const char* name : {"many.zip", "indexed.zip", "big.zip", "attributes.xml", "pugi.xml"})
+        for (const char* name : {"many.zip", "indexed.zip", "big.zip", "attributes.xml", "pugi.xml", "pugi-durable.xml"})
             std::remove((folder + "/" + name).c_str());
         ::rmdir(folder.c_str());
     }
@@ -585,6 +585,7 @@ void AttributesFileOurs(benchmark::State& state)
     state.counters["goal"] = 2;
 }
 
+// pugixml's own file save: written and closed, not synced to the disk.
 void AttributesFilePugi(benchmark::State& state)
 {
     const std::string path = Data().path("pugi.xml");
@@ -592,6 +593,39 @@ void AttributesFilePugi(benchmark::State& state)
         pugi::xml_document doc;
         buildPugi(doc);
         doc.save_file(path.c_str());
+    }
+}
+
+// The same document saved as durably as ours is: into a temporary file beside
+// the target, synced, renamed over it, and the folder synced, with plain calls.
+void AttributesFilePugiDurable(benchmark::State& state)
+{
+    const std::string path = Data().path("pugi-durable.xml");
+    const std::string temporary = path + ".tmp";
+    std::string storage;
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        buildPugi(doc);
+        StringWriter writer(storage);
+        doc.save(writer);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            state.SkipWithError("cannot create the temporary file");
+            break;
+        }
+        std::size_t done = 0;
+        while (done < storage.size()) {
+            const ssize_t written = ::write(fd, storage.data() + done, storage.size() - done);
+            if (written <= 0)
+                break;
+            done += static_cast<std::size_t>(written);
+        }
+        ::fsync(fd);
+        ::close(fd);
+        std::rename(temporary.c_str(), path.c_str());
+        const int folder = ::open(Data().folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(folder);
+        ::close(folder);
     }
 }
 
@@ -623,7 +657,8 @@ int main(int argc, char** argv)
     Register("Attributes/find_by_name_per_lookup/limit_same_in_set_of_1000", FindIn1000, "", nullptr, benchmark::kMicrosecond);
     Register("Attributes/write_read_10000_in_memory/ours", AttributesMemoryOurs, "Attributes/write_read_10000_in_memory/peer_pugixml", nullptr, benchmark::kMillisecond);
     Register("Attributes/write_read_10000_in_memory/peer_pugixml", AttributesMemoryPugi, "", nullptr, benchmark::kMillisecond);
-    Register("Attributes/write_10000_to_file/ours", AttributesFileOurs, "Attributes/write_10000_to_file/peer_pugixml", nullptr, benchmark::kMillisecond);
+    Register("Attributes/write_10000_to_file/ours", AttributesFileOurs, "Attributes/write_10000_to_file/peer_pugixml_durable,Attributes/write_10000_to_file/peer_pugixml", nullptr, benchmark::kMillisecond);
+    Register("Attributes/write_10000_to_file/peer_pugixml_durable", AttributesFilePugiDurable, "", nullptr, benchmark::kMillisecond);
     Register("Attributes/write_10000_to_file/peer_pugixml", AttributesFilePugi, "", nullptr, benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -140,6 +140,8 @@ res::SRecord CColladaDatabase::getRoot() const { return m_resFile ? m_resFile->g
 
 const char* CColladaDatabase::getVersion() const { return getRoot().string(0); }
 
+std::uint32_t CColladaDatabase::getUpAxis() const { return getRoot().u32(12); }
+
 res::SRecordTable CColladaDatabase::getAnimationClipLibrary() const { return getRoot().table(56, 12); }
 
 res::SRecord CColladaDatabase::getAnimationClip(std::uint32_t index) const { return record(56, 12, index); }
@@ -159,6 +161,7 @@ res::SRecord CColladaDatabase::getIKSolver(std::uint32_t i) const { return recor
 res::SRecord CColladaDatabase::getLight(std::uint32_t i) const { return record(96, 48, i); }
 res::SRecord CColladaDatabase::getImage(std::uint32_t i) const { return record(104, 12, i); }
 res::SRecord CColladaDatabase::getEffect(std::uint32_t i) const { return record(112, 260, i); }
+std::uint32_t CColladaDatabase::getEffectCount() const { return getRoot().table(112, 260).size(); }
 res::SRecord CColladaDatabase::getMaterial(std::uint32_t i) const { return record(120, 36, i); }
 res::SRecord CColladaDatabase::getGeometry(std::uint32_t i) const { return record(132, 16, i); }
 res::SRecord CColladaDatabase::getController(std::uint32_t i) const { return record(144, 12, i); }

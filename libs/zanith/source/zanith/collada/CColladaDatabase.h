@@ -79,6 +79,9 @@ public:
 
     res::SRecord getRoot() const;
     const char* getVersion() const;
+    // The document's up axis (root word at byte 12): 0 x, 1 y, 2 z; any other
+    // value names none.
+    std::uint32_t getUpAxis() const;
     res::SRecordTable getAnimationClipLibrary() const;
     res::SRecord getAnimationClip(std::uint32_t index) const;
     res::SRecordTable getSceneInstances() const;
@@ -91,6 +94,7 @@ public:
     res::SRecord getLight(std::uint32_t index) const;
     res::SRecord getImage(std::uint32_t index) const;
     res::SRecord getEffect(std::uint32_t index) const;
+    std::uint32_t getEffectCount() const;
     res::SRecord getMaterial(std::uint32_t index) const;
     res::SRecord getGeometry(std::uint32_t index) const;
     res::SRecord getController(std::uint32_t index) const;
@@ -227,8 +231,10 @@ private:
     // Another database named by content, opened relative to this one's folder;
     // a name that leaves the data folders is refused and counts as not found.
     bool openRelative(const char* name, CColladaDatabase& out) const;
+    // With a controller record, a deforming mesh is configured through the
+    // factory after its materials are set and before its maps are made.
     void bindMaterials(video::IVideoDriver* driver, const res::SRecord& instance, scene::IMesh* mesh,
-                       CRootSceneNode* root) const;
+                       CRootSceneNode* root, const res::SRecord& controller = res::SRecord()) const;
     boost::intrusive_ptr<scene::ISceneNode> buildInstance(video::IVideoDriver* driver, std::uint32_t type,
                                                           const res::SRecord& data, CRootSceneNode* root) const;
     void constructLODGroup(video::IVideoDriver* driver, const res::SRecord& group, scene::SLodNode& record,

@@ -6,6 +6,7 @@
 
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CColladaFactory.h"
+#include "zanith/collada/CCoronasSceneNode.h"
 #include "zanith/collada/CLODMeshSceneNode.h"
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/IMesh.h"
@@ -204,7 +205,15 @@ NodePtr CColladaDatabase::createCoronas(video::IVideoDriver* driver, const res::
     const res::SRecord coronas = findCoronas(skipUrlHash(instance.string(4)));
     if (!coronas || !m_factory)
         return nullptr;
-    return m_factory->createCoronasSceneNode(*this, driver, coronas, root);
+    NodePtr node = m_factory->createCoronasSceneNode(*this, driver, coronas, root);
+    // Each material binding of the instance names a material of this database by index.
+    if (auto* corona = dynamic_cast<CCoronasSceneNode*>(node.get())) {
+        const res::SRecordTable bindings = instance.table(12, 68);
+        for (std::uint32_t i = 0; i < bindings.size(); ++i)
+            if (const res::SRecord material = getMaterial(bindings[i].u32(8)))
+                corona->bindMaterial(material, driver);
+    }
+    return node;
 }
 
 NodePtr CColladaDatabase::createParticleSystemEmitter(video::IVideoDriver* driver, const res::SRecord& instance,
@@ -244,7 +253,7 @@ MeshPtr CColladaDatabase::createController(video::IVideoDriver* driver, const re
 }
 
 void CColladaDatabase::bindMaterials(video::IVideoDriver* driver, const res::SRecord& instance, scene::IMesh* mesh,
-                                     CRootSceneNode* root) const
+                                     CRootSceneNode* root, const res::SRecord& controller) const
 {
     const res::SRecordTable bindings = instance.table(12, 68);
     for (std::uint32_t i = 0; i < bindings.size(); ++i) {
@@ -266,13 +275,12 @@ void CColladaDatabase::bindMaterials(video::IVideoDriver* driver, const res::SRe
     }
     if (!m_factory)
         return;
-    // Skinned and morphing meshes make their own buffers before maps are made over them.
-    if (auto* built = dynamic_cast<IMesh*>(mesh)) {
-        const std::uint32_t type = built->getMeshType();
-        if (type == IMesh::EMT_MORPHING || type == IMesh::EMT_SKINNED)
-            built->setBufferUsage(driver, m_factory->getControllerBufferSwitch(*this, instance),
-                                  m_factory->getControllerBufferConfig(*this, instance), nullptr);
-    }
+    // Skinned and morphing meshes learn how to keep the data they write (a
+    // morphing mesh makes its buffers then) before maps are made over them.
+    if (controller)
+        if (auto* deforming = dynamic_cast<IMesh*>(mesh))
+            deforming->setBufferUsage(driver, m_factory->getControllerBufferSwitch(*this, controller),
+                                      m_factory->getControllerBufferConfig(*this, controller), nullptr);
     for (std::uint32_t i = 0; i < bindings.size(); ++i) {
         auto material = mesh->getMaterial(i);
         auto buffer = mesh->getMeshBuffer(i);
@@ -291,11 +299,7 @@ MeshPtr CColladaDatabase::instantiateController(video::IVideoDriver* driver, con
     MeshPtr mesh = createController(driver, controller, root);
     if (!mesh)
         return nullptr;
-    bindMaterials(driver, instance, mesh.get(), root);
-    // Skinned and morphing meshes learn how to keep the data they write.
-    if (auto* deforming = dynamic_cast<IMesh*>(mesh.get()))
-        deforming->setBufferUsage(driver, m_factory->getControllerBufferSwitch(*this, controller),
-                                  m_factory->getControllerBufferConfig(*this, controller), nullptr);
+    bindMaterials(driver, instance, mesh.get(), root, controller);
     return mesh;
 }
 

@@ -4,9 +4,11 @@
 #include "zanith/collada/CAnimationPackage.h"
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CBillboardSceneNode.h"
+#include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CCommandSceneNode.h"
+#include "zanith/collada/CCoronasSceneNode.h"
 #include "zanith/collada/CMesh.h"
 #include "zanith/collada/CMeshSceneNode.h"
 #include "zanith/collada/CModularSkinnedMesh.h"
@@ -230,9 +232,12 @@ CColladaFactory::NodePtr CColladaFactory::createBillboardSceneNode(const CCollad
     return new CBillboardSceneNode(database, node);
 }
 
-CColladaFactory::NodePtr CColladaFactory::createCameraSceneNode(const CColladaDatabase&, const res::SRecord&)
+CColladaFactory::NodePtr CColladaFactory::createCameraSceneNode(const CColladaDatabase& database,
+                                                                const res::SRecord& camera)
 {
-    return nullptr;
+    if (!camera)
+        return nullptr;
+    return new CCameraFreeSceneNode(database, camera);
 }
 
 CColladaFactory::NodePtr CColladaFactory::createMeshSceneNode(const CColladaDatabase&, const MeshPtr& mesh)
@@ -316,10 +321,13 @@ CColladaFactory::MeshPtr CColladaFactory::createModularSkinnedMesh(const CCollad
                                    getModularSkinBufferConfig(database, modularSkin), true);
 }
 
-CColladaFactory::NodePtr CColladaFactory::createCoronasSceneNode(const CColladaDatabase&, video::IVideoDriver*,
-                                                                 const res::SRecord&, CRootSceneNode*)
+CColladaFactory::NodePtr CColladaFactory::createCoronasSceneNode(const CColladaDatabase& database,
+                                                                 video::IVideoDriver* driver,
+                                                                 const res::SRecord& coronas, CRootSceneNode* root)
 {
-    return nullptr;
+    if (!coronas)
+        return nullptr;
+    return new CCoronasSceneNode(database, driver, coronas, root);
 }
 
 // A record whose geometry is missing gives a node without mesh, which

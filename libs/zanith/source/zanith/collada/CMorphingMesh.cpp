@@ -92,6 +92,43 @@ bool hasNormalRecord(const video::CVertexStreams* streams)
     return streams && (streams->attributeMask & (1u << video::EVA_NORMAL));
 }
 
+// The weighted sum over float rows of a fixed stride (in floats), so the
+// compiler can unroll and vectorise; each output float gets the same
+// operations as in the general loop below.
+template <std::size_t OutStride, std::size_t InStride>
+void combineFloats(float* __restrict out, const float* __restrict in, std::uint32_t first, std::uint32_t end,
+                   float w, bool add)
+{
+    out += OutStride * first;
+    in += InStride * first;
+    const std::size_t n = end - first;
+    if (!add && w == 1.0f) {
+        for (std::size_t v = 0; v < n; ++v, out += OutStride, in += InStride) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+        }
+    } else if (!add) {
+        for (std::size_t v = 0; v < n; ++v, out += OutStride, in += InStride) {
+            out[0] = w * in[0];
+            out[1] = w * in[1];
+            out[2] = w * in[2];
+        }
+    } else if (w == 1.0f) {
+        for (std::size_t v = 0; v < n; ++v, out += OutStride, in += InStride) {
+            out[0] += in[0];
+            out[1] += in[1];
+            out[2] += in[2];
+        }
+    } else {
+        for (std::size_t v = 0; v < n; ++v, out += OutStride, in += InStride) {
+            out[0] += w * in[0];
+            out[1] += w * in[1];
+            out[2] += w * in[2];
+        }
+    }
+}
+
 // Writes w × source (or the source itself when w is exactly 1) over the
 // output, or adds it; vertices [first, end).
 void combine(std::uint8_t* out, std::uint32_t outStride, const std::uint8_t* in, std::uint32_t inStride,
@@ -100,6 +137,21 @@ void combine(std::uint8_t* out, std::uint32_t outStride, const std::uint8_t* in,
     if (!add && w == 1.0f && outStride == 12 && inStride == 12) {
         std::memcpy(out + 12ull * first, in + 12ull * first, 12ull * (end - first));
         return;
+    }
+    const bool aligned = (reinterpret_cast<std::uintptr_t>(out) % alignof(float)) == 0 &&
+                         (reinterpret_cast<std::uintptr_t>(in) % alignof(float)) == 0;
+    if (aligned) {
+        float* o = reinterpret_cast<float*>(out);
+        const float* i = reinterpret_cast<const float*>(in);
+        // Interleaved position and normal rows (24 bytes) and packed rows (12).
+        if (outStride == 24 && inStride == 24)
+            return combineFloats<6, 6>(o, i, first, end, w, add);
+        if (outStride == 24 && inStride == 12)
+            return combineFloats<6, 3>(o, i, first, end, w, add);
+        if (outStride == 12 && inStride == 24)
+            return combineFloats<3, 6>(o, i, first, end, w, add);
+        if (outStride == 12 && inStride == 12)
+            return combineFloats<3, 3>(o, i, first, end, w, add);
     }
     for (std::uint32_t v = first; v < end; ++v) {
         float s[3];
@@ -128,6 +180,38 @@ void combine(std::uint8_t* out, std::uint32_t outStride, const std::uint8_t* in,
         }
         std::memcpy(target, d, 12);
     }
+}
+
+// Whether normals directly follow the positions in the same 24-byte rows.
+bool rowsOfSix(const SReadable& position, const SReadable& normal)
+{
+    return position.buffer == normal.buffer && position.stride == 24 && normal.stride == 24 &&
+           normal.offset == position.offset + 12;
+}
+
+// combine over whole rows of six floats (position and normal); false when
+// the rows are not float-aligned.
+bool combineRows(std::uint8_t* out, const std::uint8_t* in, std::uint32_t first, std::uint32_t end, float w,
+                 bool add)
+{
+    if ((reinterpret_cast<std::uintptr_t>(out) % alignof(float)) != 0 ||
+        (reinterpret_cast<std::uintptr_t>(in) % alignof(float)) != 0)
+        return false;
+    float* __restrict o = reinterpret_cast<float*>(out) + 6 * std::size_t(first);
+    const float* __restrict i = reinterpret_cast<const float*>(in) + 6 * std::size_t(first);
+    const std::size_t n = 6 * std::size_t(end - first);
+    if (!add && w == 1.0f)
+        std::memcpy(o, i, n * sizeof(float));
+    else if (!add)
+        for (std::size_t k = 0; k < n; ++k)
+            o[k] = w * i[k];
+    else if (w == 1.0f)
+        for (std::size_t k = 0; k < n; ++k)
+            o[k] += i[k];
+    else
+        for (std::size_t k = 0; k < n; ++k)
+            o[k] += w * i[k];
+    return true;
 }
 
 // A whole-buffer map that is undone once.
@@ -495,15 +579,23 @@ void CMorphingMesh::blendBuffer(std::uint32_t a)
                 return;
             }
         }
-        combine(outPositionMap.data + outPosition.offset, outPosition.stride, sourcePositionMap.data + position.offset,
-                position.stride, first, end, w, initialised);
-
         SReadable normal;
         const bool sourceHasNormal =
             hasNormalRecord(streams) && readable(streams, video::EVA_NORMAL, end, normal);
         if (!initialised && outHasNormal && sourceHasNormal)
             outNormalMap.map(outNormal.buffer, 2, 0);
-        if (outNormalMap.data && sourceHasNormal) {
+        const bool normals = outNormalMap.data && sourceHasNormal;
+        // Positions directly followed by normals on both sides: one pass over
+        // six floats a vertex (each float gets the same operations).
+        if (normals && rowsOfSix(outPosition, outNormal) && rowsOfSix(position, normal) &&
+            combineRows(outPositionMap.data + outPosition.offset, sourcePositionMap.data + position.offset, first,
+                        end, w, initialised)) {
+            initialised = true;
+            continue;
+        }
+        combine(outPositionMap.data + outPosition.offset, outPosition.stride, sourcePositionMap.data + position.offset,
+                position.stride, first, end, w, initialised);
+        if (normals) {
             SMapped sourceNormal;
             if (sourceNormal.map(normal.buffer, 0, 0)) {
                 combine(outNormalMap.data + outNormal.offset, outNormal.stride, sourceNormal.data + normal.offset,

@@ -1,5 +1,6 @@
 #include "zanith/collada/ISkinnedMesh.h"
 
+#include "zanith/collada/detail/CSoftwareSkinTechnique.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/video/CMaterial.h"
 #include "zanith/video/CMaterialRenderer.h"
@@ -32,17 +33,6 @@ core::CMatrix4 affineProduct(const core::CMatrix4& n, const core::CMatrix4& s)
 }
 
 constexpr std::uint32_t PositionAndNormal = (1u << video::EVA_POSITION) | (1u << video::EVA_NORMAL);
-
-// The vertex attributes the first pass of the material's technique reads.
-std::uint32_t attributesDrawn(const video::CMaterial* material)
-{
-    if (!material || !material->getMaterialRenderer())
-        return 0;
-    const video::STechnique* technique = material->getMaterialRenderer()->getTechnique(material->getTechnique());
-    if (!technique || !technique->PassCount || !technique->Passes || !technique->Passes[0].Shader)
-        return 0;
-    return technique->Passes[0].Shader->getVertexAttributeMask();
-}
 
 } // namespace
 
@@ -112,7 +102,11 @@ void ISkinnedMesh::onBufferDrawn(video::IVideoDriver* driver, std::uint32_t buff
     const boost::intrusive_ptr<scene::CMeshBuffer> drawn = getMeshBuffer(buffer);
     if (driver && drawn && drawn->VertexStreams) {
         const boost::intrusive_ptr<video::CMaterial> material = getMaterial(buffer);
-        driver->releaseStreamBuffer(0, *drawn->VertexStreams, attributesDrawn(material.get()) & PositionAndNormal,
+        // The same streams the software technique borrowed for: a material
+        // without a program borrows for all of them.
+        driver->releaseStreamBuffer(0, *drawn->VertexStreams,
+                                    detail::CSoftwareSkinTechnique::getShaderAttributeMask(material.get()) &
+                                        PositionAndNormal,
                                     nullptr);
     }
     setBufferFlag(buffer, false);

@@ -31,6 +31,7 @@
 #include "zanith/video/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +70,25 @@ CAttributes::~CAttributes()
 // Below this many attributes a scan is as quick as a hash lookup.
 constexpr std::size_t INDEXED_GROUP_SIZE = 16;
 
+namespace {
+
+// FNV-1a over the name's bytes, its bits then mixed so that names differing
+// only in their last characters spread over the table's low bits.
+std::uint32_t nameHash(const char* name, std::size_t length)
+{
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    hash *= 0xC2B2AE35u;
+    hash ^= hash >> 16;
+    return hash;
+}
+
+} // namespace
+
 int CAttributes::CContext::find(const char* name, std::size_t length) const
 {
     if (attributes.size() < INDEXED_GROUP_SIZE) {
@@ -78,19 +98,59 @@ int CAttributes::CContext::find(const char* name, std::size_t length) const
         }
         return -1;
     }
-    const auto found = m_index.find(std::string_view(name, length));
-    return found == m_index.end() ? -1 : static_cast<int>(found->second);
+    const std::uint64_t entry = m_index[slotOf(name, length, nameHash(name, length))];
+    return entry == 0 ? -1 : static_cast<int>(static_cast<std::uint32_t>(entry) - 1);
+}
+
+std::size_t CAttributes::CContext::slotOf(const char* name, std::size_t length, std::uint32_t hash) const
+{
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = m_index[slot];
+        if (entry == 0)
+            return slot;
+        if (static_cast<std::uint32_t>(entry >> 32) == hash &&
+            sameName(attributes[static_cast<std::uint32_t>(entry) - 1]->name, name, length))
+            return slot;
+    }
+}
+
+void CAttributes::CContext::insertIndex(std::size_t index)
+{
+    const std::string& name = attributes[index]->name;
+    const std::uint32_t hash = nameHash(name.data(), name.size());
+    std::uint64_t& entry = m_index[slotOf(name.data(), name.size(), hash)];
+    // An earlier attribute of the same name keeps its place.
+    if (entry == 0)
+        entry = (static_cast<std::uint64_t>(hash) << 32) | static_cast<std::uint32_t>(index + 1);
 }
 
 void CAttributes::CContext::indexFrom(std::size_t first)
 {
     if (attributes.size() < INDEXED_GROUP_SIZE)
         return;
-    if (attributes.size() == INDEXED_GROUP_SIZE)
+    // A group that has just become large enough is indexed whole.
+    if (m_index.empty())
         first = 0;
-    // An earlier attribute of the same name keeps its place.
+    // Grown to keep the table at most half full; every entry moves with its hash.
+    if (2 * attributes.size() > m_index.size()) {
+        std::size_t size = m_index.empty() ? 64 : m_index.size();
+        while (2 * attributes.size() > size)
+            size *= 2;
+        std::vector<std::uint64_t> old(size, 0);
+        old.swap(m_index);
+        const std::size_t mask = size - 1;
+        for (std::uint64_t entry : old) {
+            if (entry == 0)
+                continue;
+            std::size_t slot = static_cast<std::size_t>(entry >> 32) & mask;
+            while (m_index[slot] != 0)
+                slot = (slot + 1) & mask;
+            m_index[slot] = entry;
+        }
+    }
     for (std::size_t i = first; i < attributes.size(); ++i)
-        m_index.emplace(std::string_view(attributes[i]->name), static_cast<std::uint32_t>(i));
+        insertIndex(i);
 }
 
 void CAttributes::CContext::append(IAttribute* attribute)
@@ -103,8 +163,11 @@ void CAttributes::CContext::erase(std::size_t index)
 {
     attributes.erase(attributes.begin() + static_cast<std::ptrdiff_t>(index));
     // Every later index moved.
-    m_index.clear();
-    indexFrom(0);
+    std::fill(m_index.begin(), m_index.end(), 0);
+    if (attributes.size() < INDEXED_GROUP_SIZE)
+        m_index.clear();
+    else
+        indexFrom(0);
 }
 
 void CAttributes::CContext::clearAttributes()
@@ -112,6 +175,7 @@ void CAttributes::CContext::clearAttributes()
     attributes.clear();
     attributes.shrink_to_fit();
     m_index.clear();
+    m_index.shrink_to_fit();
 }
 
 IAttribute* CAttributes::findAttributeObject(const char* name) const

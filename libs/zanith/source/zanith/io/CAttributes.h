@@ -2,8 +2,8 @@
 
 #include "zanith/io/IAttributes.h"
 
-#include <string_view>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 namespace zanith {
 namespace video {
@@ -43,9 +43,15 @@ public:
         // large enough (all of them when it has just become so).
         void indexFrom(std::size_t first);
 
-        // Kept while the group is large enough; names point into the
-        // attributes' own names, which never change.
-        std::unordered_map<std::string_view, std::uint32_t> m_index;
+        // Where the name's probe sequence finds it, or the empty slot it would take.
+        std::size_t slotOf(const char* name, std::size_t length, std::uint32_t hash) const;
+        void insertIndex(std::size_t index);
+
+        // Kept while the group is large enough: an open-addressed table (a
+        // power of two in size, at most half full) of the name's hash in the
+        // high half and the attribute's index + 1 in the low half; 0 is empty.
+        // Names are compared with the attributes' own, which never change.
+        std::vector<std::uint64_t> m_index;
     };
 
     explicit CAttributes(const boost::intrusive_ptr<video::IVideoDriver>& driver);

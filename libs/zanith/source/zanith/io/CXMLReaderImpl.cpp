@@ -17,7 +17,7 @@ namespace io {
 
 namespace {
 
-// The document is read in pieces of this size where it is converted on the way.
+// The first piece read, which tells the text format.
 const std::size_t READ_PIECE_BYTES = 64 * 1024;
 
 template <class char_type>
@@ -60,6 +60,17 @@ double atofC(const char* text)
     return cLocale ? strtod_l(text, nullptr, cLocale) : std::strtod(text, nullptr);
 }
 
+// Whether the source units equal the characters (the entity names, all ASCII).
+template <class S, class char_type>
+bool sameUnits(const S* units, const char_type* characters, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (static_cast<char_type>(units[i]) != characters[i])
+            return false;
+    }
+    return true;
+}
+
 template <class char_type>
 std::string narrowText(const std::basic_string<char_type>& text)
 {
@@ -80,6 +91,7 @@ CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callba
         readFile(callback);
     createSpecialCharacterList();
     m_cursor = m_textBegin;
+    m_byteCursor = m_byteBegin;
 }
 
 template <class char_type, class super_class>
@@ -130,9 +142,6 @@ bool CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
         // header): an 8-bit document cannot hold a zero byte there anyway.
         m_sourceFormat = EXTF_UTF32_LE;
 
-    if (m_sourceFormat == EXTF_8BIT && sizeof(char_type) == 4)
-        return widenBytes(callback, piece.get(), bytesRead, firstWant, announced);
-
     const std::size_t capacity = announced + 4;
     auto* buffer = static_cast<unsigned char*>(::operator new(capacity, std::nothrow));
     if (!buffer)
@@ -155,40 +164,6 @@ bool CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
 }
 
 template <class char_type, class super_class>
-bool CXMLReaderImpl<char_type, super_class>::widenBytes(IFileReadCallBack* callback, unsigned char* piece,
-                                                         std::size_t got, std::size_t want, std::size_t announced)
-{
-    // Each byte becomes one character, sign-extended, straight into the text:
-    // no copy of the whole document is made beside it.
-    const std::size_t capacity = announced + 4;
-    auto* text = static_cast<char_type*>(::operator new(capacity * sizeof(char_type), std::nothrow));
-    if (!text) {
-        m_sourceFormat = EXTF_8BIT;
-        return false;
-    }
-    std::size_t total = 0;
-    for (;;) {
-        for (std::size_t i = 0; i < got; ++i)
-            text[total + i] = static_cast<char_type>(static_cast<signed char>(piece[i]));
-        total += got;
-        if (got < want || total >= announced)
-            break;
-        want = std::min(announced - total, READ_PIECE_BYTES);
-        const std::int32_t more = callback->read(piece, static_cast<std::int32_t>(want));
-        if (more <= 0)
-            break;
-        got = std::min(static_cast<std::size_t>(more), want);
-    }
-    // Four zero characters end the text, as after the bytes of an 8-bit document.
-    for (std::size_t i = 0; i < 4; ++i)
-        text[total + i] = 0;
-    m_textData = text;
-    m_textBegin = text;
-    m_textSize = static_cast<std::uint32_t>(total + 4);
-    return true;
-}
-
-template <class char_type, class super_class>
 bool CXMLReaderImpl<char_type, super_class>::convertText(unsigned char* buffer, std::size_t size,
                                                           std::size_t markLength)
 {
@@ -196,24 +171,15 @@ bool CXMLReaderImpl<char_type, super_class>::convertText(unsigned char* buffer, 
     const bool wide = sizeof(char_type) == 4;
 
     if (m_sourceFormat == EXTF_8BIT) {
-        if (!wide) {
-            m_textData = buffer;
+        // The bytes are the text. The wide reader parses them as they are and
+        // widens only what it reports, each byte sign-extended into one
+        // character: no converted copy four times their size is made.
+        m_textData = buffer;
+        m_textSize = static_cast<std::uint32_t>(size + 4);
+        if (wide)
+            m_byteBegin = reinterpret_cast<const signed char*>(buffer);
+        else
             m_textBegin = reinterpret_cast<const char_type*>(buffer);
-            m_textSize = static_cast<std::uint32_t>(size + 4);
-            return true;
-        }
-        const std::size_t count = size + 4;
-        auto* text = static_cast<char_type*>(::operator new(count * sizeof(char_type), std::nothrow));
-        if (!text) {
-            ::operator delete(buffer);
-            return false;
-        }
-        for (std::size_t i = 0; i < count; ++i)
-            text[i] = static_cast<char_type>(static_cast<signed char>(buffer[i]));
-        ::operator delete(buffer);
-        m_textData = text;
-        m_textBegin = text;
-        m_textSize = static_cast<std::uint32_t>(count);
         return true;
     }
 
@@ -277,9 +243,14 @@ bool CXMLReaderImpl<char_type, super_class>::read()
         m_attributeCount = 0;
         return true;
     }
+    if (m_byteCursor) {
+        if (static_cast<std::uint32_t>(m_byteCursor - m_byteBegin) >= m_textSize - 1 || *m_byteCursor == 0)
+            return false;
+        return parseNode(m_byteCursor);
+    }
     if (!m_cursor || static_cast<std::uint32_t>(m_cursor - m_textBegin) >= m_textSize - 1 || *m_cursor == 0)
         return false;
-    return parseNode();
+    return parseNode(m_cursor);
 }
 
 template <class char_type, class super_class>
@@ -294,45 +265,47 @@ bool CXMLReaderImpl<char_type, super_class>::readToNextElement()
 }
 
 template <class char_type, class super_class>
-bool CXMLReaderImpl<char_type, super_class>::parseNode()
+template <class S>
+bool CXMLReaderImpl<char_type, super_class>::parseNode(const S*& cursor)
 {
-    const char_type* start = m_cursor;
-    while (*m_cursor != '<' && *m_cursor)
-        ++m_cursor;
+    const S* start = cursor;
+    while (*cursor != '<' && *cursor)
+        ++cursor;
     // Text after the last tag is never reported.
-    if (!*m_cursor)
+    if (!*cursor)
         return false;
-    if (m_cursor != start && setTextNode(start, m_cursor))
+    if (cursor != start && setTextNode(start, cursor))
         return true;
 
-    ++m_cursor;
-    switch (*m_cursor) {
+    ++cursor;
+    switch (*cursor) {
     case '/':
-        parseClosingElement();
+        parseClosingElement(cursor);
         break;
     case '?':
-        skipInstruction();
+        skipInstruction(cursor);
         break;
     case '!':
-        if (m_cursor[1] == '[')
-            parseCDATA();
+        if (cursor[1] == '[')
+            parseCDATA(cursor);
         else
-            parseComment();
+            parseComment(cursor);
         break;
     default:
-        parseElement();
+        parseElement(cursor);
         break;
     }
     return true;
 }
 
 template <class char_type, class super_class>
-bool CXMLReaderImpl<char_type, super_class>::setTextNode(const char_type* begin, const char_type* end)
+template <class S>
+bool CXMLReaderImpl<char_type, super_class>::setTextNode(const S* begin, const S* end)
 {
     // Short whitespace between tags is layout, not text.
     if (end - begin < 3) {
         bool onlyWhitespace = true;
-        for (const char_type* p = begin; p != end; ++p)
+        for (const S* p = begin; p != end; ++p)
             onlyWhitespace = onlyWhitespace && isWhitespace(*p);
         if (onlyWhitespace)
             return false;
@@ -343,82 +316,85 @@ bool CXMLReaderImpl<char_type, super_class>::setTextNode(const char_type* begin,
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::parseClosingElement()
+template <class S>
+void CXMLReaderImpl<char_type, super_class>::parseClosingElement(const S*& cursor)
 {
     m_nodeType = EXNT_ELEMENT_END;
     m_emptyElement = false;
     m_attributeCount = 0;
-    ++m_cursor;
-    const char_type* start = m_cursor;
-    while (*m_cursor && *m_cursor != '>')
-        ++m_cursor;
-    m_nodeName.assign(start, m_cursor);
-    if (*m_cursor)
-        ++m_cursor;
+    ++cursor;
+    const S* start = cursor;
+    while (*cursor && *cursor != '>')
+        ++cursor;
+    m_nodeName.assign(start, cursor);
+    if (*cursor)
+        ++cursor;
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::skipInstruction()
+template <class S>
+void CXMLReaderImpl<char_type, super_class>::skipInstruction(const S*& cursor)
 {
     m_nodeType = EXNT_INSTRUCTION;
-    while (*m_cursor && *m_cursor != '>')
-        ++m_cursor;
-    if (*m_cursor)
-        ++m_cursor;
+    while (*cursor && *cursor != '>')
+        ++cursor;
+    if (*cursor)
+        ++cursor;
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::parseElement()
+template <class S>
+void CXMLReaderImpl<char_type, super_class>::parseElement(const S*& cursor)
 {
     m_nodeType = EXNT_ELEMENT;
     m_emptyElement = false;
     m_attributeCount = 0;
 
-    const char_type* nameBegin = m_cursor;
-    while (*m_cursor && *m_cursor != '>' && !isWhitespace(*m_cursor))
-        ++m_cursor;
-    const char_type* nameEnd = m_cursor;
+    const S* nameBegin = cursor;
+    while (*cursor && *cursor != '>' && !isWhitespace(*cursor))
+        ++cursor;
+    const S* nameEnd = cursor;
 
     // A document cut inside the tag leaves the attributes completed so far and
     // the previous node's name; the cursor stays on the end of the text.
-    while (*m_cursor != '>') {
-        if (!*m_cursor)
+    while (*cursor != '>') {
+        if (!*cursor)
             return;
-        if (isWhitespace(*m_cursor)) {
-            ++m_cursor;
+        if (isWhitespace(*cursor)) {
+            ++cursor;
             continue;
         }
-        if (*m_cursor == '/') {
+        if (*cursor == '/') {
             m_emptyElement = true;
-            ++m_cursor;
+            ++cursor;
             break;
         }
 
-        const char_type* attributeName = m_cursor;
-        while (*m_cursor && !isWhitespace(*m_cursor) && *m_cursor != '=')
-            ++m_cursor;
-        if (!*m_cursor)
+        const S* attributeName = cursor;
+        while (*cursor && !isWhitespace(*cursor) && *cursor != '=')
+            ++cursor;
+        if (!*cursor)
             return;
-        const char_type* attributeNameEnd = m_cursor;
-        ++m_cursor;
-        while (*m_cursor && *m_cursor != '"' && *m_cursor != '\'')
-            ++m_cursor;
-        if (!*m_cursor)
+        const S* attributeNameEnd = cursor;
+        ++cursor;
+        while (*cursor && *cursor != '"' && *cursor != '\'')
+            ++cursor;
+        if (!*cursor)
             return;
-        const char_type quote = *m_cursor;
-        ++m_cursor;
-        const char_type* valueBegin = m_cursor;
-        while (*m_cursor && *m_cursor != quote)
-            ++m_cursor;
-        if (!*m_cursor)
+        const S quote = *cursor;
+        ++cursor;
+        const S* valueBegin = cursor;
+        while (*cursor && *cursor != quote)
+            ++cursor;
+        if (!*cursor)
             return;
         if (m_attributeCount == m_attributes.size())
             m_attributes.emplace_back();
         SXMLAttribute<char_type>& attribute = m_attributes[m_attributeCount];
         attribute.Name.assign(attributeName, attributeNameEnd);
-        replaceEntities(valueBegin, m_cursor, attribute.Value);
+        replaceEntities(valueBegin, cursor, attribute.Value);
         ++m_attributeCount;
-        ++m_cursor;
+        ++cursor;
     }
 
     if (nameEnd != nameBegin && nameEnd[-1] == '/') {
@@ -426,53 +402,55 @@ void CXMLReaderImpl<char_type, super_class>::parseElement()
         m_emptyElement = true;
     }
     m_nodeName.assign(nameBegin, nameEnd);
-    if (*m_cursor)
-        ++m_cursor;
+    if (*cursor)
+        ++cursor;
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::parseCDATA()
+template <class S>
+void CXMLReaderImpl<char_type, super_class>::parseCDATA(const S*& cursor)
 {
     m_nodeType = EXNT_CDATA;
     // Over "![CDATA[" (the letters are not compared).
-    for (int i = 0; i < 8 && *m_cursor; ++i)
-        ++m_cursor;
-    if (!*m_cursor)
+    for (int i = 0; i < 8 && *cursor; ++i)
+        ++cursor;
+    if (!*cursor)
         return;
-    const char_type* start = m_cursor;
-    while (*m_cursor) {
-        if (*m_cursor == '>' && m_cursor - start >= 2 && m_cursor[-1] == ']' && m_cursor[-2] == ']') {
-            m_nodeName.assign(start, m_cursor - 2);
-            ++m_cursor;
+    const S* start = cursor;
+    while (*cursor) {
+        if (*cursor == '>' && cursor - start >= 2 && cursor[-1] == ']' && cursor[-2] == ']') {
+            m_nodeName.assign(start, cursor - 2);
+            ++cursor;
             return;
         }
-        ++m_cursor;
+        ++cursor;
     }
     m_nodeName.clear();
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::parseComment()
+template <class S>
+void CXMLReaderImpl<char_type, super_class>::parseComment(const S*& cursor)
 {
     m_nodeType = EXNT_COMMENT;
-    const char_type* bang = m_cursor;
+    const S* bang = cursor;
     if (bang[1] == '-' && bang[2] == '-') {
         // A real comment ends at the first "-->", whatever brackets it holds.
-        const char_type* p = bang + 3;
+        const S* p = bang + 3;
         while (*p && !(p[0] == '-' && p[1] == '-' && p[2] == '>'))
             ++p;
         if (!*p) {
             m_nodeName.clear();
-            m_cursor = p;
+            cursor = p;
             return;
         }
         m_nodeName.assign(bang + 3, p);
-        m_cursor = p + 3;
+        cursor = p + 3;
         return;
     }
     // Brackets nest, so a document type with an internal subset stays one node.
     int depth = 1;
-    const char_type* p = bang + 1;
+    const S* p = bang + 1;
     while (*p) {
         if (*p == '<') {
             ++depth;
@@ -484,7 +462,7 @@ void CXMLReaderImpl<char_type, super_class>::parseComment()
     }
     if (!*p) {
         m_nodeName.clear();
-        m_cursor = p;
+        cursor = p;
         return;
     }
     // Two characters after the '!' and two before the '>' are dropped ("<!--" and "--").
@@ -492,28 +470,28 @@ void CXMLReaderImpl<char_type, super_class>::parseComment()
         m_nodeName.assign(bang + 3, p - 2);
     else
         m_nodeName.clear();
-    m_cursor = p + 1;
+    cursor = p + 1;
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::replaceEntities(const char_type* begin, const char_type* end,
+template <class S>
+void CXMLReaderImpl<char_type, super_class>::replaceEntities(const S* begin, const S* end,
                                                              string_type& out) const
 {
-    const char_type* p = begin;
+    const S* p = begin;
     while (p != end && *p != '&')
         ++p;
     out.assign(begin, p);
     if (p == end)
         return;
 
-    const char_type* copyFrom = p;
+    const S* copyFrom = p;
     while (p != end) {
         if (*p == '&') {
             bool matched = false;
             for (const string_type& entry : m_specialCharacters) {
                 const std::size_t nameLength = entry.size() - 1;
-                if (static_cast<std::size_t>(end - (p + 1)) >= nameLength &&
-                    std::char_traits<char_type>::compare(p + 1, entry.data() + 1, nameLength) == 0) {
+                if (static_cast<std::size_t>(end - (p + 1)) >= nameLength && sameUnits(p + 1, entry.data() + 1, nameLength)) {
                     out.append(copyFrom, p);
                     out.push_back(entry[0]);
                     p += 1 + nameLength;

@@ -19,7 +19,8 @@ struct SXMLAttribute
 
 // The XML reader for both character widths. At creation the whole source is
 // loaded, its text format recognised by byte-order mark and converted once
-// into the reader's own characters; parsing then runs in place over that text
+// into the reader's own characters (an 8-bit document is kept as its bytes,
+// also by the wide reader); parsing then runs in place over that text
 // with a single cursor. The text always ends with a zero character, and every
 // scan stops at the first zero, so no read goes past the loaded text.
 template <class char_type, class super_class>
@@ -56,27 +57,37 @@ public:
 private:
     bool readFile(IFileReadCallBack* callback);
     bool convertText(unsigned char* buffer, std::size_t size, std::size_t markLength);
-    // The 8-bit document for the wide reader, converted piece by piece as it is
-    // read; piece holds the first got bytes of want asked for.
-    bool widenBytes(IFileReadCallBack* callback, unsigned char* piece, std::size_t got, std::size_t want,
-                    std::size_t announced);
     void createSpecialCharacterList();
 
-    bool parseNode();
-    bool setTextNode(const char_type* begin, const char_type* end);
-    void parseClosingElement();
-    void skipInstruction();
-    void parseElement();
-    void parseCDATA();
-    void parseComment();
+    // The parser runs over source units S: the reader's own characters, or
+    // for the wide reader over an 8-bit document its bytes, each standing for
+    // the character it sign-extends to. The cursor is moved on in place.
+    template <class S>
+    bool parseNode(const S*& cursor);
+    template <class S>
+    bool setTextNode(const S* begin, const S* end);
+    template <class S>
+    void parseClosingElement(const S*& cursor);
+    template <class S>
+    void skipInstruction(const S*& cursor);
+    template <class S>
+    void parseElement(const S*& cursor);
+    template <class S>
+    void parseCDATA(const S*& cursor);
+    template <class S>
+    void parseComment(const S*& cursor);
     // The text with the known entities replaced, into out (whose storage is reused).
-    void replaceEntities(const char_type* begin, const char_type* end, string_type& out) const;
+    template <class S>
+    void replaceEntities(const S* begin, const S* end, string_type& out) const;
     const SXMLAttribute<char_type>* findAttribute(const char_type* name) const;
 
     void* m_textData = nullptr; // owned storage the text lives in
     const char_type* m_cursor = nullptr;
     const char_type* m_textBegin = nullptr;
-    std::uint32_t m_textSize = 0; // characters from m_textBegin, terminating zeros included
+    // Set instead of the two above when the wide reader parses an 8-bit document's bytes.
+    const signed char* m_byteCursor = nullptr;
+    const signed char* m_byteBegin = nullptr;
+    std::uint32_t m_textSize = 0; // units of the text, terminating zeros included
     E_XML_NODE_TYPE m_nodeType = EXNT_NONE;
     E_XML_TEXT_FORMAT m_sourceFormat = EXTF_8BIT;
     E_XML_TEXT_FORMAT m_targetFormat;

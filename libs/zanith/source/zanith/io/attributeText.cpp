@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,86 @@ int hexDigit(char c)
     return 0;
 }
 
+// "%g" of a float whose value has few binary fractional digits, formatted
+// exactly without the C library: such a value is an exact decimal N / 10^k
+// (2^-k = 5^k / 10^k), rounded here to six significant digits half to even as
+// printf does. False for every other value, which printf then formats.
+bool shortFloatText(float value, char* out)
+{
+    if (!(value > -1e6f && value < 1e6f) || value == 0.0f)
+        return false;
+    const bool negative = value < 0.0f;
+    const double magnitude = negative ? -static_cast<double>(value) : static_cast<double>(value);
+    // The fewest fractional binary digits k (at most 10) that make the value whole.
+    int k = 0;
+    double scaled = magnitude;
+    while (scaled != static_cast<double>(static_cast<std::uint64_t>(scaled))) {
+        if (++k > 10)
+            return false;
+        scaled *= 2.0;
+    }
+    std::uint64_t n = static_cast<std::uint64_t>(scaled);
+    for (int i = 0; i < k; ++i)
+        n *= 5;
+    char digits[24];
+    int length = 0;
+    for (std::uint64_t rest = n; rest != 0; rest /= 10)
+        digits[length++] = static_cast<char>('0' + rest % 10);
+    // digits holds N's digits from the last; the leading one has exponent length - 1 - k.
+    int exponent = length - 1 - k;
+    int kept = length;
+    if (length > 6) {
+        // Rounded half to even at the sixth significant digit.
+        const int dropped = length - 6;
+        const char first = digits[dropped - 1];
+        bool beyondHalf = first > '5';
+        if (first == '5') {
+            bool rest = false;
+            for (int i = 0; i < dropped - 1; ++i)
+                rest = rest || digits[i] != '0';
+            beyondHalf = rest || ((digits[dropped] - '0') % 2 == 1);
+        }
+        if (beyondHalf) {
+            int i = dropped;
+            while (i < length && digits[i] == '9')
+                digits[i++] = '0';
+            if (i == length)
+                return false; // a carry into a new digit: left to printf
+            ++digits[i];
+        }
+        kept = 6;
+    }
+    if (exponent < -4 || exponent >= 6)
+        return false;
+    // Fixed notation: the digits kept, with the point after exponent + 1 of them.
+    const char* msd = digits + length - 1; // most significant digit, walking down
+    int low = length - kept;                // index of the last kept digit
+    while (low < length - 1 && digits[low] == '0')
+        ++low; // trailing zeros of the fraction are dropped below
+    char* p = out;
+    if (negative)
+        *p++ = '-';
+    if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -1; i > exponent; --i)
+            *p++ = '0';
+        for (const char* d = msd; d >= digits + low; --d)
+            *p++ = *d;
+    } else {
+        const char* d = msd;
+        for (int i = 0; i <= exponent; ++i, --d)
+            *p++ = d >= digits + length - kept ? *d : '0';
+        if (d >= digits + low) {
+            *p++ = '.';
+            for (; d >= digits + low; --d)
+                *p++ = *d;
+        }
+    }
+    *p = 0;
+    return true;
+}
+
 } // namespace
 
 std::wstring widenString(const std::string& text)
@@ -51,6 +132,8 @@ std::string narrowWideRange(const wchar_t* begin, const wchar_t* end)
 std::string floatToText(float value)
 {
     char buffer[32];
+    if (shortFloatText(value, buffer))
+        return buffer;
     // The calling thread's locale is switched to "C" just for the formatting.
     const locale_t c = cLocale();
     const locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);

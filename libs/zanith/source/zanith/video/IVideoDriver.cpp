@@ -116,6 +116,8 @@ void IVideoDriver::releaseMaterialState()
     m_currentShader.reset();
     m_irradianceManager.reset();
     m_compileDataStack.clear();
+    // Streams still holding a loan keep their buffer; the pool forgets it.
+    m_lentStreamBuffers.clear();
 }
 
 void IVideoDriver::releaseDriverResources()

@@ -357,6 +357,10 @@ public:
     const detail::renderpass::SRenderState& getMaterialRenderStates() const { return m_materialRenderStates; }
     bool isMaterialRenderStateDirty() const { return m_materialRenderStateDirty != 0; }
     void clearMaterialRenderStateDirty() { m_materialRenderStateDirty = 0; }
+    // A node that draws with a state of its own (a depth function, say) changes
+    // the block in effect and marks it, so that the next draw issues it.
+    detail::renderpass::SRenderState& getMaterialRenderStates() { return m_materialRenderStates; }
+    void setMaterialRenderStateDirty() { m_materialRenderStateDirty = 1; }
 
     // Irradiance at the centre of the scene bounds, from the irradiance
     // manager (made on first use): six four-component values, then three.

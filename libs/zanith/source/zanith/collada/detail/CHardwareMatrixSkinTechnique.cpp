@@ -96,11 +96,11 @@ void CHardwareMatrixSkinTechnique::update(std::uint32_t, SBufferEntry& entry, sc
         return;
     const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
     auto cached = m_parameters.find(renderer.getID());
-    if (cached == m_parameters.end())
-        cached = m_parameters
-                     .emplace(renderer.getID(), std::make_pair(renderer.getParameterIDBySemantic(BoneMatricesSemantic, 0),
-                                                               renderer.getParameterIDBySemantic(WeightMaskSemantic, 0)))
-                     .first;
+    if (cached == m_parameters.end()) {
+        const std::uint16_t boneParameter = renderer.getParameterIDBySemantic(BoneMatricesSemantic, 0);
+        const std::uint16_t maskParameter = renderer.getParameterIDBySemantic(WeightMaskSemantic, 0);
+        cached = m_parameters.emplace(renderer.getID(), std::make_pair(boneParameter, maskParameter)).first;
+    }
     const std::uint16_t bones = cached->second.first;
     const std::uint16_t weightMask = cached->second.second;
 

@@ -227,7 +227,8 @@ void CSoftwareSkinTechnique::skin(std::uint32_t index, SBufferEntry& entry, scen
     // The palette: J·B per joint, identity for joints the table lacks.
     const std::uint32_t joints = m_skin->getJointCount();
     std::vector<core::CMatrix4> palette(joints);
-    const std::uint32_t bound = m_state ? std::min<std::uint32_t>(joints, static_cast<std::uint32_t>(m_state->Joints.size())) : 0;
+    const std::uint32_t bound =
+        m_state ? std::min<std::uint32_t>(joints, static_cast<std::uint32_t>(m_state->Joints.size())) : 0;
     for (std::uint32_t u = 0; u < bound; ++u)
         computeSkinningMatrix(m_state->Joints[u], m_skin->getInverseBindMatrix(u), palette[u]);
 

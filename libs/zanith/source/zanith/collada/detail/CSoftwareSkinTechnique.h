@@ -37,10 +37,8 @@ public:
     void rebindJoints(const char* const* oldNames, const char* const* newNames, std::int32_t count) override;
     void invalidateJoints() override;
 
-    // What dedicated output makes of once-per-tick; the mesh sets it.
-    void setSkinOncePerTick(bool on) { m_skinOncePerTick = on; }
-    bool getSkinOncePerTick() const { return m_skinOncePerTick; }
-    // Whether a buffer is skinned at most once per engine tick.
+    // Whether a buffer is skinned at most once per engine tick: the mesh's
+    // skin-once-per-tick choice with dedicated output, never with pooled.
     bool isOncePerTick() const { return m_oncePerTick; }
 
     // The vertex attributes the shader of the first pass of the material's
@@ -54,7 +52,6 @@ private:
               bool writeDiscard);
 
     bool m_oncePerTick = false;
-    bool m_skinOncePerTick = false;
     // Buffers whose out-of-range influences were reported already.
     std::vector<bool> m_reported;
 };

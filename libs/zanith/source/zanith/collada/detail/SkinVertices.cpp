@@ -97,9 +97,11 @@ std::uint32_t skin(const SSkinStreams& src, const SSkinStreams& dst, std::uint32
 
 void computeSkinningMatrix(const core::CMatrix4* joint, const core::CMatrix4& inverseBind, core::CMatrix4& out)
 {
-    const float* j = (joint ? *joint : core::IdentityMatrix).M;
-    const float* b = inverseBind.M;
-    float* p = out.M;
+    // Local copies: the compiler need not reload the inputs after each store
+    // into a matrix that might overlap them.
+    float j[16], b[16], p[16];
+    std::memcpy(j, (joint ? *joint : core::IdentityMatrix).M, sizeof j);
+    std::memcpy(b, inverseBind.M, sizeof b);
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r)
             p[4 * c + r] = j[r] * b[4 * c] + j[4 + r] * b[4 * c + 1] + j[8 + r] * b[4 * c + 2];
@@ -107,6 +109,7 @@ void computeSkinningMatrix(const core::CMatrix4* joint, const core::CMatrix4& in
         p[12 + r] = j[r] * b[12] + j[4 + r] * b[13] + j[8 + r] * b[14] + j[12 + r];
     p[3] = p[7] = p[11] = 0.f;
     p[15] = 1.f;
+    std::memcpy(out.M, p, sizeof p);
 }
 
 void computeSkinningMatrices(const core::CMatrix4* const* joints, const core::CMatrix4* inverseBinds,
