@@ -85,9 +85,7 @@ void exerciseSkin(SEnvironment& environment, const CColladaDatabase& db, const r
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Never destroyed: buffers the driver keeps pooled for skinning must not
-    // outlive the buffer registry during static destruction.
-    static SEnvironment& environment = *new SEnvironment;
+    static SEnvironment environment;
     if (size > 0x100000)
         return 0;
     environment.folder.write("fuzz.bsdb", std::string(reinterpret_cast<const char*>(data), size));

@@ -358,7 +358,7 @@ std::uint32_t CSkinnedMesh::setBufferUsage(video::IVideoDriver* driver, bool poo
         if (outside) {
             os::Printer::logf(3, "Skin controller \"%s\": buffer %u reaches past the skin's influence records",
                               m_identifier, g.Buffer);
-            if (!m_outsideInfluences[g.Buffer] && e.Technique == getHardwareTechnique())
+            if (!m_outsideInfluences[g.Buffer] && e.Technique == m_hardware.get())
                 e.TechniqueIndex = 255;
         }
         m_outsideInfluences[g.Buffer] = outside;

@@ -14,10 +14,6 @@ namespace res {
 class COnDemandBlock;
 }
 namespace collada {
-namespace detail {
-class CHardwareMatrixSkinTechnique;
-class CSoftwareSkinTechnique;
-} // namespace detail
 
 // The mesh of a skin controller: it wraps the controller's source mesh (the
 // database mesh of the skinned geometry, which holds the bind-pose vertices),
@@ -82,8 +78,8 @@ public:
     IMesh* getSourceMesh() const { return m_source.get(); }
     CRootSceneNode* getRootNode() const { return m_root; }
     res::COnDemandBlock* getSkinBlock() const { return m_block.get(); }
-    detail::CHardwareMatrixSkinTechnique* getHardwareTechnique() const { return m_hardware.get(); }
-    detail::CSoftwareSkinTechnique* getSoftwareTechnique() const { return m_software.get(); }
+    detail::ISkinTechnique* getHardwareTechnique() const { return m_hardware.get(); }
+    detail::ISkinTechnique* getSoftwareTechnique() const { return m_software.get(); }
 
 private:
     // The skin record of the controller, in the image or in its on-demand block.
@@ -108,8 +104,8 @@ private:
     CRootSceneNode* m_root = nullptr;
     CColladaFactory::SSkinnedBufferConfig m_usage;
     mutable core::aabbox3df m_box;
-    std::unique_ptr<detail::CHardwareMatrixSkinTechnique> m_hardware;
-    std::unique_ptr<detail::CSoftwareSkinTechnique> m_software;
+    std::unique_ptr<detail::ISkinTechnique> m_hardware;
+    std::unique_ptr<detail::ISkinTechnique> m_software;
     boost::intrusive_ptr<res::COnDemandBlock> m_block;
     mutable detail::SSkinState m_skinState;
 };
