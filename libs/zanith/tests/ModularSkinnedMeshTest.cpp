@@ -556,3 +556,36 @@ TEST_F(ModularGroups, TheBoxJoinsTheModulesAndFollowsSkinning)
     EXPECT_EQ(mesh->getBoundingBox(), core::aabbox3df(-1, -2, 0, 1, 3, 1));
     EXPECT_FALSE(mesh->getState() & CModularSkinnedMesh::EMS_BOX_DIRTY);
 }
+
+// A member whose slot has a preallocated buffer with driver storage is left
+// out of the combined data and skins into that storage instead.
+TEST_F(ModularGroups, PreallocatedMembersSkinIntoTheirOwnStorage)
+{
+    const boost::intrusive_ptr<video::CMaterial> material = makeMaterial(makeRenderer(P | N | W | J, 0));
+    const boost::intrusive_ptr<CModularSkinnedMesh> mesh = makeMesh(false);
+    const boost::intrusive_ptr<FakeModule> own = makeModule("own", true, {{material, 3, 3, skins[2].get()}});
+    const boost::intrusive_ptr<FakeModule> other = makeModule("other", true, {{material, 2, 3, skins[2].get()}});
+    other->marker = 200.0f;
+
+    const boost::intrusive_ptr<scene::CMeshBuffer> preallocated =
+        scene::buildIndexedMeshBuffer(P | N | W | J, driver.get(), 3, 3, video::EBU_NONE);
+    video::CDriverBinding* binding = nullptr;
+    ASSERT_EQ(driver->createStreamBuffers(3, P | N, *preallocated->VertexStreams, binding, video::EBU_NONE, 1, false, 0),
+              4u);
+    preallocated->replaceDriverBinding(binding);
+    setModules(*mesh, {own, other});
+    mesh->setPreallocatedBuffer(0, material.get(), preallocated);
+    mesh->updatePreallocatedBuffers();
+    ASSERT_EQ(mesh->getSlot(0)->Preallocated, preallocated);
+    EXPECT_TRUE(mesh->getState() & CModularSkinnedMesh::EMS_REGROUP);
+    mesh->updateGroups();
+
+    ASSERT_EQ(mesh->getMeshBufferCount(), 1u);
+    EXPECT_TRUE(mesh->getState() & CModularSkinnedMesh::EMS_PREALLOCATED_MEMBER);
+    const scene::CMeshBuffer& combined = *mesh->getGroups()[0].MeshBuffer;
+    EXPECT_EQ(combined.VertexStreams->vertexCount, 2u);
+
+    EXPECT_TRUE(mesh->onPrepareBuffer(0, driver.get(), 0) & collada::IMesh::EPA_WRITTEN);
+    EXPECT_EQ(readFloats(recordOf(*preallocated, video::EVA_POSITION), 2, 3), (std::vector<float>{100, 2, 0}));
+    EXPECT_EQ(readFloats(recordOf(combined, video::EVA_POSITION), 1, 3), (std::vector<float>{200, 1, 0}));
+}
