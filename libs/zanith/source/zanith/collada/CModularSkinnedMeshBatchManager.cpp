@@ -20,6 +20,23 @@ std::size_t mix(std::size_t seed, std::uint32_t value)
 
 } // namespace
 
+CModularSkinnedMeshBatchManager::SSharedBuffer::SSharedBuffer() = default;
+
+CModularSkinnedMeshBatchManager::SSharedBuffer::SSharedBuffer(
+    const boost::intrusive_ptr<video::IBuffer>& staticBuffer, const boost::intrusive_ptr<video::IBuffer>& indexBuffer,
+    const boost::intrusive_ptr<scene::CMeshBuffer>& meshBuffer,
+    const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap)
+    : StaticBuffer(staticBuffer), IndexBuffer(indexBuffer), MeshBuffer(meshBuffer), AttributeMap(attributeMap)
+{
+}
+
+CModularSkinnedMeshBatchManager::SSharedBuffer::SSharedBuffer(const SSharedBuffer& other) = default;
+
+CModularSkinnedMeshBatchManager::SSharedBuffer&
+CModularSkinnedMeshBatchManager::SSharedBuffer::operator=(const SSharedBuffer& other) = default;
+
+CModularSkinnedMeshBatchManager::SSharedBuffer::~SSharedBuffer() = default;
+
 std::size_t CModularSkinnedMeshBatchManager::SBatchKeyHash::operator()(const SBatchKey& key) const
 {
     std::size_t h = mix(0, key.Source);

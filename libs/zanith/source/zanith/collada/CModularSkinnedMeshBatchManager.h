@@ -62,6 +62,15 @@ public:
     // The generated data of one buffer group.
     struct SSharedBuffer
     {
+        SSharedBuffer();
+        SSharedBuffer(const boost::intrusive_ptr<video::IBuffer>& staticBuffer,
+                      const boost::intrusive_ptr<video::IBuffer>& indexBuffer,
+                      const boost::intrusive_ptr<scene::CMeshBuffer>& meshBuffer,
+                      const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap);
+        SSharedBuffer(const SSharedBuffer& other);
+        SSharedBuffer& operator=(const SSharedBuffer& other);
+        ~SSharedBuffer();
+
         boost::intrusive_ptr<video::IBuffer> StaticBuffer;
         boost::intrusive_ptr<video::IBuffer> IndexBuffer;
         boost::intrusive_ptr<scene::CMeshBuffer> MeshBuffer;
