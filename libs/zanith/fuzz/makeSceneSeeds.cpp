@@ -4,9 +4,11 @@
 #include "AnimationPackageBuilders.h"
 #include "AnimationTrackBuilders.h"
 #include "DatabaseMeshFiles.h"
+#include "MorphingMeshFiles.h"
 #include "ParametricBuilders.h"
 #include "SceneConstructionBuilders.h"
 #include "SceneDatabaseBuilder.h"
+#include "SkinnedMeshFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -331,6 +333,20 @@ int main(int argc, char** argv)
     // A geometry with command nodes in the image, and one in the on-demand tail.
     ok &= write(folder + "/mesh.bsdb", meshtest::buildMemoryDatabase(true).build());
     ok &= write(folder + "/on_demand.bsdb", meshtest::buildOnDemandDatabase(true).builder.build());
+    // A skin controller over its geometry, in the image and in the tail.
+    {
+        Skin skin = skintest::twoJointSkin();
+        skin.jointBoxes = {{{0, 0, 0, 1, 1, 1}}, {{0, 0, 0, 2, 2, 2}}};
+        ok &= write(folder + "/skin.bsdb", skintest::buildSkinDatabase(skin).build());
+        ok &= write(folder + "/skin_on_demand.bsdb", skintest::buildOnDemandSkinDatabase().builder.build());
+    }
+    {
+        morphtest::MorphSpec morph;
+        ok &= write(folder + "/morph.bsdb", morphtest::buildMorphDatabase(morph).build());
+        morph.onDemand = true;
+        morph.method = 1;
+        ok &= write(folder + "/morph_on_demand.bsdb", morphtest::buildMorphDatabase(morph).build());
+    }
     if (argc > 2)
         ok &= writeGeometrySeeds(argv[2]);
     return ok ? 0 : 1;

@@ -397,12 +397,13 @@ struct StateOnlySkin : ISkinnedMesh
     const core::aabbox3df& getBoundingBox() const override { return box; }
     std::uint32_t getMeshType() const override { return EMT_SKINNED; }
     const scene::SGeometryBlock* getGeometryData() const override { return nullptr; }
-    core::CMatrix4 getRenderTransformation(const core::CMatrix4& m) override { return m; }
-    bool isSoftwareSkinned() const override { return false; }
+    bool prepareBuffer(std::uint32_t, std::uint32_t) override { return false; }
+    bool isSoftwareSkinned() override { return false; }
     bool isBufferSoftwareSkinned(std::uint32_t) const override { return false; }
     void skinBuffer(std::uint32_t) override {}
     void updateJointMatrices(std::uint32_t, video::CMaterial*) override {}
     void bindRoot(CRootSceneNode*) override {}
+    const core::CMatrix4& getBindShapeMatrix() const override { return core::IdentityMatrix; }
     void setState(std::uint32_t state) { m_state = state; }
     core::aabbox3df box{0, 0, 0, 1, 1, 1};
 };

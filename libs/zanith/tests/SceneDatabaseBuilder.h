@@ -110,6 +110,51 @@ struct GeometryRecords
     std::vector<std::uint32_t> indexData;
 };
 
+// One time segment of animation key data, for animationSegments below: kept in
+// the image (resident) or in a streaming file.
+struct AnimationSegment
+{
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+    bool resident = false;
+    // A multiple of 4 bytes.
+    Bytes keyData;
+    // Offsets of the key-data fields holding self-relative references, listed
+    // as the segment's fix-up entries in the streaming file.
+    std::vector<std::uint32_t> relocated;
+};
+
+// A streaming file of segments: a 16-byte header, then per streamed segment
+// its fix-up entries (each relative to its own position) and its key data.
+struct AnimationStream
+{
+    Bytes file;
+    // Per segment: file offset and size (both 0 for a resident one).
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint32_t> sizes;
+
+    explicit AnimationStream(const std::vector<AnimationSegment>& segments)
+    {
+        putText(file, "ASTR");
+        file.resize(16, 0);
+        for (const AnimationSegment& segment : segments) {
+            if (segment.resident) {
+                offsets.push_back(0);
+                sizes.push_back(0);
+                continue;
+            }
+            const std::uint32_t at = static_cast<std::uint32_t>(file.size());
+            const std::uint32_t n = static_cast<std::uint32_t>(segment.relocated.size());
+            const std::uint32_t data = at + 4 * n;
+            for (std::uint32_t i = 0; i < n; ++i)
+                put32(file, data + segment.relocated[i] - (at + 4 * i));
+            file.insert(file.end(), segment.keyData.begin(), segment.keyData.end());
+            offsets.push_back(at);
+            sizes.push_back(static_cast<std::uint32_t>(file.size()) - at);
+        }
+    }
+};
+
 class SceneDatabaseBuilder
 {
 public:
@@ -349,6 +394,48 @@ public:
             relative(r.record, 104, boxes);
         }
         return r;
+    }
+
+    // The animation part of a document: the whole-animation clip (root +24),
+    // one 32-byte animation record per segment (root +36), the clips given as
+    // {start, end} (root +56), the segment table (root +48) laid out as stream
+    // places them, resident key data in the body, and the streaming file's name
+    // (root +4) unless it is empty. Answers the first segment record.
+    Record animationSegments(const std::vector<AnimationSegment>& segments, const AnimationStream& stream,
+                             const std::string& streamName,
+                             const std::vector<std::pair<std::int32_t, std::int32_t>>& clips = {})
+    {
+        const std::uint32_t count = static_cast<std::uint32_t>(segments.size());
+        if (!streamName.empty())
+            string(root(), 4, streamName);
+        i32(root(), 28, count ? segments.front().start : 0);
+        i32(root(), 32, count ? segments.back().end : 0);
+        table(root(), 36, count ? count : 1, 32);
+        const Record clipRecords = table(root(), 56, static_cast<std::uint32_t>(clips.size()), 12);
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            i32(clipRecords + 12 * static_cast<std::uint32_t>(i), 4, clips[i].first);
+            i32(clipRecords + 12 * static_cast<std::uint32_t>(i), 8, clips[i].second);
+        }
+        const Record header = add(8);
+        relative(root(), 48, header);
+        const Record first = table(header, 0, count, 28);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const AnimationSegment& segment = segments[i];
+            const Record record = first + 28 * i;
+            i32(record, 0, segment.start);
+            i32(record, 4, segment.end);
+            i32(record, 12, static_cast<std::int32_t>(segment.relocated.size()));
+            if (segment.resident) {
+                i32(record, 8, 1);
+                const Record data = add(static_cast<std::uint32_t>(segment.keyData.size()));
+                std::copy(segment.keyData.begin(), segment.keyData.end(), m_body.begin() + data);
+                relative(record, 24, data);
+            } else {
+                u32(record, 16, stream.offsets[i]);
+                u32(record, 20, stream.sizes[i]);
+            }
+        }
+        return first;
     }
 
     // Offset-table entries as given, appended after the collected ones.

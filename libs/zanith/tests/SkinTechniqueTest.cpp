@@ -10,7 +10,6 @@
 #include "zanith/collada/detail/ISkinTechnique.h"
 #include "zanith/res/COnDemandBlock.h"
 #include "zanith/res/CRuntimeSlots.h"
-#include "zanith/scene/CEmptySceneNode.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +21,7 @@ using namespace zanith::collada;
 using collada::detail::ISkinTechnique;
 using collada::detail::SBufferEntry;
 using collada::detail::SSkinState;
+using skintest::ScopedNode;
 
 namespace {
 
@@ -46,22 +46,6 @@ public:
         return 16;
     }
     using ISkinTechnique::bindJoints;
-};
-
-// A node with a scope id and a type code of choice.
-class ScopedNode : public scene::CEmptySceneNode
-{
-public:
-    ScopedNode(const char* scope, std::uint32_t type = scene::ESNT_EMPTY)
-        : CEmptySceneNode(-1), m_scope(scope), m_type(type)
-    {
-    }
-    const char* getScopeID() const override { return m_scope; }
-    std::uint32_t getType() const override { return m_type; }
-
-private:
-    const char* m_scope;
-    std::uint32_t m_type;
 };
 
 struct SkinTechniqueTest : meshtest::DatabaseMeshFixture

@@ -6,6 +6,7 @@
 
 #include "SceneDatabaseBuilder.h"
 
+#include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/scene/SGeometryBlock.h"
 #include "zanith/video/CVertexStreams.h"
 
@@ -56,6 +57,22 @@ inline Geometry skinGeometry(const std::vector<std::uint32_t>& groupSizes = {3, 
     std::memcpy(g.box, box, sizeof box);
     return g;
 }
+
+// A node with a scope id and a type code of choice.
+class ScopedNode : public scene::CEmptySceneNode
+{
+public:
+    ScopedNode(const char* scope, std::uint32_t type = scene::ESNT_EMPTY)
+        : CEmptySceneNode(-1), m_scope(scope), m_type(type)
+    {
+    }
+    const char* getScopeID() const override { return m_scope; }
+    std::uint32_t getType() const override { return m_type; }
+
+private:
+    const char* m_scope;
+    std::uint32_t m_type;
+};
 
 inline std::array<float, 16> translation(float x, float y, float z)
 {

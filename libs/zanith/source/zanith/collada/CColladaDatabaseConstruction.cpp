@@ -6,10 +6,13 @@
 
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CColladaFactory.h"
+#include "zanith/collada/CLODMeshSceneNode.h"
 #include "zanith/collada/CLightSceneNode.h"
+#include "zanith/collada/IMesh.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
+#include "zanith/collada/IMesh.h"
 #include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
 #include "zanith/scene/CLODSceneNode.h"
@@ -263,6 +266,13 @@ void CColladaDatabase::bindMaterials(video::IVideoDriver* driver, const res::SRe
     }
     if (!m_factory)
         return;
+    // Skinned and morphing meshes make their own buffers before maps are made over them.
+    if (auto* built = dynamic_cast<IMesh*>(mesh)) {
+        const std::uint32_t type = built->getMeshType();
+        if (type == IMesh::EMT_MORPHING || type == IMesh::EMT_SKINNED)
+            built->setBufferUsage(driver, m_factory->getControllerBufferSwitch(*this, instance),
+                                  m_factory->getControllerBufferConfig(*this, instance), nullptr);
+    }
     for (std::uint32_t i = 0; i < bindings.size(); ++i) {
         auto material = mesh->getMaterial(i);
         auto buffer = mesh->getMeshBuffer(i);
@@ -282,6 +292,10 @@ MeshPtr CColladaDatabase::instantiateController(video::IVideoDriver* driver, con
     if (!mesh)
         return nullptr;
     bindMaterials(driver, instance, mesh.get(), root);
+    // Skinned and morphing meshes learn how to keep the data they write.
+    if (auto* deforming = dynamic_cast<IMesh*>(mesh.get()))
+        deforming->setBufferUsage(driver, m_factory->getControllerBufferSwitch(*this, controller),
+                                  m_factory->getControllerBufferConfig(*this, controller), nullptr);
     return mesh;
 }
 
@@ -541,10 +555,34 @@ NodePtr CColladaDatabase::buildInstance(video::IVideoDriver* driver, std::uint32
         lod->rebuildChildren();
         return lod;
     }
+    case 14: {
+        const res::SRecord controller = findController(skipUrlHash(data.string(0)));
+        if (!root || !controller)
+            return nullptr;
+        createController(driver, controller, root);
+        auto selector = root->getLODSelector(controller);
+        if (!selector)
+            return nullptr;
+        boost::intrusive_ptr<CLODMeshSceneNode> lod(new CLODMeshSceneNode(
+            selector, res::SRecord(), 0, core::vector3df(0, 0, 0), core::quaternion(), core::vector3df(1, 1, 1)));
+        // Entry i of the level table gives the mesh of level i.
+        const res::SRecordTable levels = data.table(4, 8);
+        for (std::uint32_t i = 0; i < levels.size(); ++i) {
+            const std::uint32_t kind = levels[i].u32(0);
+            const res::SRecord instance = levels[i].relative(4);
+            if (!instance)
+                continue;
+            MeshPtr mesh = kind == 2   ? instantiateController(driver, instance, root)
+                           : kind == 3 ? instantiateGeometry(driver, instance, root)
+                                       : nullptr;
+            if (auto* built = dynamic_cast<IMesh*>(mesh.get()))
+                lod->appendMesh(i, built);
+        }
+        return lod;
+    }
     case 16:
         return createCommandNode(driver, data);
     default:
-        // 14 (level-of-detail mesh node) comes with the LOD mesh node.
         return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 #include "zanith/collada/CAnimationPackage.h"
 #include "zanith/collada/CAnimationSet.h"
 #include "zanith/collada/CBillboardSceneNode.h"
+#include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CCommandSceneNode.h"
 #include "zanith/collada/CMesh.h"
@@ -20,6 +21,8 @@
 #include "zanith/collada/CSceneNodeAnimatorSynchronizedBlender.h"
 #include "zanith/collada/CSceneNodeAnimatorTrackBlender.h"
 #include "zanith/collada/CSceneNode.h"
+#include "zanith/collada/CSkinnedMesh.h"
+#include "zanith/collada/CSkinnedMeshSceneNode.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
@@ -206,10 +209,13 @@ CColladaFactory::MeshPtr CColladaFactory::createMesh(const CColladaDatabase& dat
                      getMeshIndexBufferConfig(database, geometry), useSharedMeshBuffers(database, geometry), 0);
 }
 
-CColladaFactory::MeshPtr CColladaFactory::createMorphingMesh(const CColladaDatabase&, video::IVideoDriver*,
-                                                             const res::SRecord&, CRootSceneNode*)
+CColladaFactory::MeshPtr CColladaFactory::createMorphingMesh(const CColladaDatabase& database,
+                                                             video::IVideoDriver* driver,
+                                                             const res::SRecord& controller, CRootSceneNode* root)
 {
-    return nullptr;
+    // The root stays alive while the mesh builds its base through it.
+    const boost::intrusive_ptr<CRootSceneNode> hold(root);
+    return new CMorphingMesh(database, driver, controller, root);
 }
 
 boost::intrusive_ptr<CSceneNode> CColladaFactory::createSceneNode(const CColladaDatabase& database,
@@ -240,9 +246,15 @@ CColladaFactory::NodePtr CColladaFactory::createMeshSceneNode(const CColladaData
                               core::vector3df(1, 1, 1));
 }
 
-CColladaFactory::NodePtr CColladaFactory::createSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr&)
+CColladaFactory::NodePtr CColladaFactory::createSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr& mesh)
 {
-    return nullptr;
+    boost::intrusive_ptr<ISkinnedMesh> skinnedMesh(dynamic_cast<ISkinnedMesh*>(mesh.get()));
+    if (!skinnedMesh) {
+        os::Printer::log("A skinned mesh node needs a skinned mesh built from a scene database", 3);
+        return nullptr;
+    }
+    return new CSkinnedMeshSceneNode(skinnedMesh, res::SRecord(), 0, core::vector3df(0, 0, 0),
+                                     core::quaternion(0, 0, 0, 1), core::vector3df(1, 1, 1));
 }
 
 CColladaFactory::NodePtr CColladaFactory::createModularSkinnedMeshSceneNode(const CColladaDatabase&, const MeshPtr& mesh)
@@ -261,10 +273,11 @@ boost::intrusive_ptr<CRootSceneNode> CColladaFactory::createRootSceneNode(const 
     return new CRootSceneNode(database);
 }
 
-CColladaFactory::MeshPtr CColladaFactory::createSkinnedMesh(const CColladaDatabase&, video::IVideoDriver*,
-                                                            const res::SRecord&, CRootSceneNode*)
+CColladaFactory::MeshPtr CColladaFactory::createSkinnedMesh(const CColladaDatabase& database,
+                                                            video::IVideoDriver* driver,
+                                                            const res::SRecord& controller, CRootSceneNode* root)
 {
-    return nullptr;
+    return new CSkinnedMesh(database, driver, controller, root, true);
 }
 
 boost::intrusive_ptr<scene::ILODSelector> CColladaFactory::createLODSelector(const CColladaDatabase&,

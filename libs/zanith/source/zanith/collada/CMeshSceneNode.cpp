@@ -24,8 +24,9 @@ namespace {
 struct SRenderBuffer
 {
     CMeshSceneNode* node;
+    IMesh* mesh;
     std::uint32_t buffer;
-    void operator()() const { node->renderTask(buffer); }
+    void operator()() const { node->renderTask(*mesh, buffer); }
 };
 
 // Adds the float positions [first, end) of a buffer's streams, transformed,
@@ -106,24 +107,31 @@ bool CMeshSceneNode::onRegisterSceneNode(std::uint32_t context)
 
 void CMeshSceneNode::render(std::uint32_t part)
 {
+    if (m_mesh)
+        drawBuffer(*m_mesh, part - 1);
+}
+
+void CMeshSceneNode::drawBuffer(IMesh& mesh, std::uint32_t index)
+{
     scene::CSceneManager* sceneManager = getSceneManager();
     video::IVideoDriver* driver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
-    if (!m_mesh || !driver)
+    if (!driver)
         return;
-    const std::uint32_t index = part - 1;
-    m_mesh->setTransform(driver, getAbsoluteTransformation(), getTransformedBoundingBox(0));
-    const boost::intrusive_ptr<scene::CMeshBuffer> buffer = m_mesh->getMeshBuffer(index);
+    // The node's own matrix: a mesh that draws with another one (a skin)
+    // derives it in setTransform, as a derived node's transformation does.
+    mesh.setTransform(driver, ISceneNode::getAbsoluteTransformation(), getTransformedBoundingBox(0));
+    const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh.getMeshBuffer(index);
     if (!buffer)
         return;
-    const std::uint32_t answer = m_mesh->getBufferFlag(index) ? 0 : m_mesh->onPrepareBuffer(1, driver, index);
+    const std::uint32_t answer = mesh.getBufferFlag(index) ? 0 : mesh.onPrepareBuffer(1, driver, index);
 
     if (brum::IsMainThread()) {
-        driver->setMaterial(m_mesh->getMaterial(index), m_mesh->getMaterialVertexAttributeMap(index));
+        driver->setMaterial(mesh.getMaterial(index), mesh.getMaterialVertexAttributeMap(index));
         driver->drawMeshBuffer(buffer);
     } else {
         // Driver work stays on the main thread: the task lives on this stack,
         // so this thread waits until the main thread has run it.
-        brum::Task task(new brum::task_detail::TRunnable<SRenderBuffer>(SRenderBuffer{this, index}));
+        brum::Task task(new brum::task_detail::TRunnable<SRenderBuffer>(SRenderBuffer{this, &mesh, index}));
         brum::TaskManager& graphics = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
         if (graphics.m_RunInPlace) {
             task.Run();
@@ -133,19 +141,25 @@ void CMeshSceneNode::render(std::uint32_t part)
         }
     }
     if (answer & IMesh::EPA_WRITTEN)
-        m_mesh->onBufferDrawn(driver, index);
+        mesh.onBufferDrawn(driver, index);
 }
 
 void CMeshSceneNode::renderTask(std::uint32_t index)
 {
+    if (m_mesh)
+        renderTask(*m_mesh, index);
+}
+
+void CMeshSceneNode::renderTask(IMesh& mesh, std::uint32_t index)
+{
     scene::CSceneManager* sceneManager = getSceneManager();
     video::IVideoDriver* driver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
-    if (!m_mesh || !driver)
+    if (!driver)
         return;
-    const boost::intrusive_ptr<scene::CMeshBuffer> buffer = m_mesh->getMeshBuffer(index);
+    const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh.getMeshBuffer(index);
     if (!buffer)
         return;
-    driver->setMaterial(m_mesh->getMaterial(index), m_mesh->getMaterialVertexAttributeMap(index));
+    driver->setMaterial(mesh.getMaterial(index), mesh.getMaterialVertexAttributeMap(index));
     driver->drawMeshBuffer(buffer);
 }
 

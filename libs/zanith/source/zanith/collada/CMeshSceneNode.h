@@ -25,6 +25,7 @@ public:
     // Draws buffer i with its material and map; what runs inside the graphics
     // task (the transformation and the preparation are done by then).
     void renderTask(std::uint32_t buffer);
+    void renderTask(IMesh& mesh, std::uint32_t buffer);
     void onAnimate(std::uint32_t timeMs) override;
     // The vertex count of buffer part - 1; -1 when there is no such buffer.
     std::int32_t queryPartValue(std::uint32_t part) override;
@@ -52,6 +53,9 @@ public:
     std::uint16_t getValuePair(std::uint32_t i) const { return m_valuePair[i & 1]; }
 
 protected:
+    // Draws buffer index of mesh as render does for the node's own mesh; the
+    // mesh is passed in, so draws of different meshes may run at once.
+    void drawBuffer(IMesh& mesh, std::uint32_t index);
     void setValuePair(std::uint16_t first, std::uint16_t second)
     {
         m_valuePair[0] = first;

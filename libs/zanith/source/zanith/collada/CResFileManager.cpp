@@ -3,6 +3,7 @@
 #include "brum/Mutex.h"
 #include "brum/ScopedLock.h"
 #include "zanith/IDevice.h"
+#include "zanith/collada/CAnimationStreamingManager.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/io/IFileSystem.h"
@@ -164,6 +165,9 @@ std::uint32_t CResFileManager::unloadPath(const std::string& path, bool force)
         if (count > 1 && !force)
             return 2;
         result = count >= 2 ? 1 : 0;
+        // Streamed animation data of the file leaves the cache with it.
+        if (CAnimationStreamingManager::Instance)
+            CAnimationStreamingManager::Instance->removeFileFromCache(found->second->getIdentity());
         released.swap(found->second);
         m_cache.erase(found);
         // Destroyed here, still under the lock: its dependencies unload through us.

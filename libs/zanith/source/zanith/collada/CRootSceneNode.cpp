@@ -2,7 +2,9 @@
 
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CColladaFactory.h"
+#include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CResFile.h"
+#include "zanith/collada/ISkinnedMesh.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/io/contentName.h"
@@ -72,6 +74,10 @@ CRootSceneNode::~CRootSceneNode()
     m_lights.clear();
     materials.clear();
     m_cameras.clear();
+    // Morphing meshes that outlive the scene must not reach back into it.
+    for (scene::IMesh* mesh : m_morphingMeshes)
+        if (auto* morph = dynamic_cast<CMorphingMesh*>(mesh))
+            morph->forgetRoot();
     m_morphingMeshes.clear();
     m_pendingSkins.clear();
     m_emitters.clear();
@@ -273,10 +279,11 @@ void CRootSceneNode::addPendingSkin(const boost::intrusive_ptr<scene::IMesh>& me
         m_pendingSkins.push_back(mesh);
 }
 
-void CRootSceneNode::bindSkin(scene::IMesh*)
+void CRootSceneNode::bindSkin(scene::IMesh* mesh)
 {
-    // Binding a skin to its skeleton is the skinned mesh's own step; the
-    // engine has no skinned mesh yet, so there is nothing to bind.
+    // The skin looks its joints up below this root from now on.
+    if (auto* skin = dynamic_cast<ISkinnedMesh*>(mesh))
+        skin->bindRoot(this);
 }
 
 void CRootSceneNode::addMorphingMesh(scene::IMesh* mesh)

@@ -63,7 +63,8 @@ public:
     {
         return 0;
     }
-    virtual std::uint32_t getBufferUsage() const { return 0; }
+    // The usage of the vertex data a deforming mesh writes.
+    virtual CColladaFactory::SSkinnedBufferConfig getBufferUsage() const { return {}; }
     // Sets the driver's world transformation for the node's buffers.
     virtual void setTransform(video::IVideoDriver* driver, const core::CMatrix4& absolute,
                               const core::aabbox3df& worldBox);

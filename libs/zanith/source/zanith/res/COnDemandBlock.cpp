@@ -13,9 +13,11 @@ namespace res {
 
 namespace {
 
-bool refuse(const char* reason, std::uint64_t value)
+constexpr const char* OnDemandBlock = "On-demand block";
+
+bool refuse(const char* what, const char* reason, std::uint64_t value)
 {
-    os::Printer::logf(3, "On-demand block refused: %s (%llu)", reason, static_cast<unsigned long long>(value));
+    os::Printer::logf(3, "%s refused: %s (%llu)", what, reason, static_cast<unsigned long long>(value));
     return false;
 }
 
@@ -63,42 +65,57 @@ bool COnDemandBlock::read(onDemandReader& reader, const File& file, std::int32_t
                           std::uint32_t position, std::uint32_t size, std::unique_ptr<std::uint8_t[]>& data,
                           std::uint32_t& dataSize)
 {
+    if (relocationCount >= 0 && 4ull * static_cast<std::uint32_t>(relocationCount) <= size) {
+        const std::uint64_t tailStart = file.getFileSize() - std::uint64_t(file.getTailSize());
+        if (position < tailStart || std::uint64_t(position) + size > file.getFileSize())
+            return refuse(OnDemandBlock, "block outside the file's tail", position);
+    }
+    return readRelocated(reader, OnDemandBlock, relocationCount, position, size,
+                         [&file](std::int64_t to) { return inImage(file, to, 1) || stringInFile(file, to); }, data,
+                         dataSize);
+}
+
+bool COnDemandBlock::readRelocated(onDemandReader& reader, const char* what, std::int32_t relocationCount,
+                                   std::uint32_t position, std::uint32_t size,
+                                   const std::function<bool(std::int64_t position)>& outside,
+                                   std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& dataSize)
+{
     if (relocationCount < 0)
-        return refuse("negative relocation count", static_cast<std::uint32_t>(relocationCount));
+        return refuse(what, "negative relocation count", static_cast<std::uint32_t>(relocationCount));
     const std::uint64_t entryBytes = 4ull * static_cast<std::uint32_t>(relocationCount);
     if (entryBytes > size)
-        return refuse("relocation entries larger than the block", entryBytes);
-    const std::uint64_t tailStart = file.getFileSize() - std::uint64_t(file.getTailSize());
-    if (position < tailStart || std::uint64_t(position) + size > file.getFileSize())
-        return refuse("block outside the file's tail", position);
+        return refuse(what, "relocation entries larger than the block", entryBytes);
 
     const std::uint32_t bytes = size - static_cast<std::uint32_t>(entryBytes);
     const std::uint64_t dataPosition = position + entryBytes;
+    if (dataPosition + bytes > 0xFFFFFFFFull)
+        return refuse(what, "block beyond 4 GB", position);
     // Never empty, so that a block of no bytes still reads as loaded.
     std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[bytes ? bytes : 4]());
     if (bytes && reader.read(bytes, static_cast<std::uint32_t>(dataPosition), block.get()) !=
                      static_cast<std::int32_t>(bytes))
-        return refuse("short read of the block data", dataPosition);
+        return refuse(what, "short read of the block data", dataPosition);
 
     if (relocationCount > 0) {
         std::unique_ptr<std::uint8_t[]> entries(new std::uint8_t[entryBytes]);
         if (reader.read(static_cast<std::uint32_t>(entryBytes), position, entries.get()) !=
             static_cast<std::int32_t>(entryBytes))
-            return refuse("short read of the relocation entries", position);
+            return refuse(what, "short read of the relocation entries", position);
         for (std::int32_t i = 0; i < relocationCount; ++i) {
             // The entry is relative to its own place, 4 (n - i) bytes before the data.
             const std::int64_t field =
                 4ll * (i - static_cast<std::int64_t>(relocationCount)) + read32(entries.get() + 4 * i);
             if (field < 0 || field + 4 > bytes)
-                return refuse("relocated field outside the block", static_cast<std::uint64_t>(field));
+                return refuse(what, "relocated field outside the block", static_cast<std::uint64_t>(field));
             const std::int32_t value = read32(block.get() + field);
             if (value == 0)
                 continue;
             const std::int64_t to = target(dataPosition + static_cast<std::uint64_t>(field), value);
             const bool inBlock = to >= static_cast<std::int64_t>(dataPosition) &&
                                  to < static_cast<std::int64_t>(dataPosition + bytes);
-            if (!inBlock && !inImage(file, to, 1) && !stringInFile(file, to))
-                return refuse("relocated reference outside the block and the image", static_cast<std::uint64_t>(field));
+            if (!inBlock && !(outside && outside(to)))
+                return refuse(what, "relocated reference outside the block and the image",
+                              static_cast<std::uint64_t>(field));
         }
     }
     data = std::move(block);

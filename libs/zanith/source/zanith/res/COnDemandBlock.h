@@ -46,6 +46,15 @@ public:
     // does not.
     static bool read(onDemandReader& reader, const File& file, std::int32_t relocationCount, std::uint32_t position,
                      std::uint32_t size, std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& dataSize);
+    // The checked read behind read(), for any file of relocated blocks: the
+    // entries, then the data, every read complete, every designated field wholly
+    // inside the data, and every non-zero reference landing inside the data or
+    // at a file position outside accepts (none when null). False, with nothing
+    // kept and one level-3 line "<what> refused: <reason> (<value>)", otherwise.
+    static bool readRelocated(onDemandReader& reader, const char* what, std::int32_t relocationCount,
+                              std::uint32_t position, std::uint32_t size,
+                              const std::function<bool(std::int64_t position)>& outside,
+                              std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& dataSize);
 
     // Takes one use. The first use reads the block the descriptor record names
     // through the reader openReader gives (asked only then; null means no

@@ -28,6 +28,7 @@ enum E_RUNTIME_SLOT : std::uint32_t
     ERS_GROUP_MESH_BUFFER,        // mesh-buffer record, byte 52
     ERS_SKIN_BUFFER,              // skin data, byte 108
     ERS_ON_DEMAND_DATA,           // on-demand block descriptor, byte 16
+    ERS_ANIMATION_SEGMENT,        // animation segment record, bytes 8 to 27
     ERS_OTHER                     // kinds added by later readers start here
 };
 

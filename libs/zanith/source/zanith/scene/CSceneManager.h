@@ -5,6 +5,7 @@
 #include "zanith/scene/ICuller.h"
 #include "zanith/scene/INodeRegisterer.h"
 #include "zanith/scene/ISceneNode.h"
+#include "zanith/scene/ISceneNodeObserver.h"
 #include "zanith/scene/renderLists.h"
 #include "zanith/video/SColor.h"
 
@@ -171,6 +172,18 @@ public:
     // camera again changes nothing.
     void setActiveCamera(const boost::intrusive_ptr<ICameraSceneNode>& camera);
     ICameraSceneNode* getActiveCamera() const { return m_activeCamera.get(); }
+    // Node observers (not owned; an observer is removed before it dies).
+    // Add and remove them outside the time step.
+    void addNodeObserver(ISceneNodeObserver* observer) { m_nodeObservers.push_back(observer); }
+    void removeNodeObserver(ISceneNodeObserver* observer)
+    {
+        for (auto it = m_nodeObservers.begin(); it != m_nodeObservers.end(); ++it)
+            if (*it == observer) {
+                m_nodeObservers.erase(it);
+                return;
+            }
+    }
+    const std::vector<ISceneNodeObserver*>& getNodeObservers() const { return m_nodeObservers; }
     // Where the active camera was when it last registered.
     const core::vector3df& getCameraPosition() const { return m_cameraPosition; }
 
@@ -262,6 +275,7 @@ protected:
     std::vector<ISceneNode::Ptr> m_deletionQueue;
     std::vector<boost::intrusive_ptr<ISceneNodeFactory>> m_factories;
     boost::intrusive_ptr<ICameraSceneNode> m_activeCamera;
+    std::vector<ISceneNodeObserver*> m_nodeObservers;
     core::vector3df m_cameraPosition{0.0f, 0.0f, 0.0f};
     video::SColor m_shadowColors[4];
     video::SColorf m_ambientLight{0.0f, 0.0f, 0.0f, 0.0f};

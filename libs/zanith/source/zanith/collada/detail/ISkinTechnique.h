@@ -147,6 +147,11 @@ public:
     static boost::intrusive_ptr<video::IBuffer> getBlendDataBuffer(const SSkinRecord& skin,
                                                                     const res::CRuntimeSlots* slots);
 
+    // Whether processor skinning runs at most once per engine tick for a
+    // buffer; set by the mesh when it makes the technique.
+    void setSkinOncePerTick(bool once) { m_skinOncePerTick = once; }
+    bool getSkinOncePerTick() const { return m_skinOncePerTick; }
+
     const SSkinRecord* getSkinRecord() const { return m_skin; }
     SSkinState* getSkinState() const { return m_state; }
     scene::ISceneNode* getRootNode() const { return m_root; }
@@ -159,6 +164,7 @@ protected:
     const SSkinRecord* m_skin;
     SSkinState* m_state;
     scene::ISceneNode* m_root = nullptr;
+    bool m_skinOncePerTick = true;
 };
 
 } // namespace detail

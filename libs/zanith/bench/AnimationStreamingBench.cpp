@@ -1,0 +1,201 @@
+// Block requests of 1,000 animators inside their current segment (no lock)
+// and across segment boundaries (through the successor links), beside a plain
+// array lookup; 100 streamed segments loaded through the task path, beside
+// plain reads of the same bytes.
+
+#include "SceneDatabaseBuilder.h"
+#include "TempFolder.h"
+
+#include "brum/Fs.h"
+#include "brum/TaskManager.h"
+#include "zanith/collada/CAnimationBlock.h"
+#include "zanith/collada/CAnimationStreamingManager.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CResFileManager.h"
+#include "zanith/io/CBrumFileSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+using namespace zanith;
+using namespace zanith::test;
+using BlockPtr = boost::intrusive_ptr<collada::CAnimationBlock>;
+
+namespace {
+
+constexpr int Animators = 1000;
+constexpr int Segments = 100;
+constexpr std::uint32_t SegmentBytes = 4096;
+
+// Two databases in a temporary data folder: one of resident segments, one of
+// streamed segments with their streaming file.
+struct SFiles
+{
+    SFiles()
+    {
+        fs.SetDataPath(folder.path("").c_str());
+        std::vector<AnimationSegment> resident, streamed;
+        for (int i = 0; i < Segments; ++i) {
+            AnimationSegment s;
+            s.start = 100 * i;
+            s.end = 100 * i + 99;
+            s.keyData.assign(SegmentBytes, static_cast<std::uint8_t>(i));
+            set32(s.keyData, 4, 4);
+            s.relocated = {4};
+            streamed.push_back(s);
+            s.resident = true;
+            resident.push_back(s);
+        }
+        write("resident.bsdb", resident, "");
+        const AnimationStream stream = write("streamed.bsdb", streamed, "streamed.stream");
+        folder.write("streamed.stream", std::string(stream.file.begin(), stream.file.end()));
+        offsets = stream.offsets;
+        sizes = stream.sizes;
+    }
+
+    AnimationStream write(const std::string& name, const std::vector<AnimationSegment>& segments,
+                          const std::string& streamName)
+    {
+        SceneDatabaseBuilder b;
+        const AnimationStream stream(segments);
+        b.animationSegments(segments, stream, streamName, {{0, 100 * Segments - 1}});
+        folder.write(name, b.buildText());
+        return stream;
+    }
+
+    TempFolder folder;
+    brum::Fs fs;
+    boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&fs)};
+    boost::intrusive_ptr<collada::CResFileManager> resFiles{new collada::CResFileManager(fileSystem.get())};
+    collada::CAnimationStreamingManager manager;
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint32_t> sizes;
+};
+
+SFiles& files()
+{
+    static SFiles instance;
+    return instance;
+}
+
+brum::TaskManager& cpuTasks() { return brum::TaskManager::Holder<brum::CPU_TASK>::s_TaskManagerInstance; }
+
+// Animator i plays at a time inside segment i % Segments.
+std::int32_t timeOf(int animator) { return 100 * (animator % Segments) + 50; }
+
+void BM_GetBlockInsideSegment(benchmark::State& state)
+{
+    SFiles& f = files();
+    cpuTasks().m_RunInPlace = 1;
+    const collada::CColladaDatabase db("resident.bsdb");
+    const res::SRecord clip = db.getAnimationClip(0);
+    std::vector<BlockPtr> current(Animators);
+    for (int a = 0; a < Animators; ++a)
+        f.manager.getBlock(db, clip, timeOf(a), current[a]);
+    std::int32_t shift = 0;
+    for (auto _ : state) {
+        shift = (shift + 7) % 40;
+        for (int a = 0; a < Animators; ++a)
+            f.manager.getBlock(db, clip, timeOf(a) + shift, current[a]);
+        benchmark::DoNotOptimize(current.data());
+    }
+    current.clear();
+    cpuTasks().m_RunInPlace = 0;
+    state.SetLabel("peer=BM_PlainArrayLookup");
+}
+BENCHMARK(BM_GetBlockInsideSegment);
+
+void BM_GetBlockAcrossSegments(benchmark::State& state)
+{
+    SFiles& f = files();
+    cpuTasks().m_RunInPlace = 1;
+    const collada::CColladaDatabase db("resident.bsdb");
+    const res::SRecord clip = db.getAnimationClip(0);
+    // Every block stays listed and linked to its successor, so that each
+    // request moves along a link.
+    std::vector<BlockPtr> all(Segments);
+    for (int s = 0; s < Segments; ++s)
+        f.manager.getBlock(db, clip, 100 * s, all[s]);
+    for (int s = 0; s < Segments; ++s)
+        all[s]->prefetchNext();
+    std::vector<BlockPtr> current(Animators);
+    // Animator i moves between segment i % 99 and the one after it.
+    const auto start = [](int a) { return 100 * (a % (Segments - 1)) + 50; };
+    for (int a = 0; a < Animators; ++a)
+        f.manager.getBlock(db, clip, start(a), current[a]);
+    int step = 0;
+    for (auto _ : state) {
+        // Forward into the next segment, then back.
+        const std::int32_t shift = (++step % 2) ? 100 : 0;
+        for (int a = 0; a < Animators; ++a)
+            f.manager.getBlock(db, clip, start(a) + shift, current[a]);
+        benchmark::DoNotOptimize(current.data());
+    }
+    current.clear();
+    all.clear();
+    cpuTasks().m_RunInPlace = 0;
+    state.SetLabel("peer=BM_PlainArrayLookup");
+}
+BENCHMARK(BM_GetBlockAcrossSegments);
+
+void BM_PlainArrayLookup(benchmark::State& state)
+{
+    std::vector<std::vector<std::uint8_t>> data(Segments, std::vector<std::uint8_t>(16));
+    std::vector<const std::uint8_t*> table;
+    for (auto& segment : data)
+        table.push_back(segment.data());
+    std::vector<const std::uint8_t*> current(Animators);
+    std::int32_t shift = 0;
+    for (auto _ : state) {
+        shift = (shift + 7) % 40;
+        for (int a = 0; a < Animators; ++a)
+            current[a] = table[static_cast<std::size_t>((timeOf(a) + shift) / 100) % Segments];
+        benchmark::DoNotOptimize(current.data());
+    }
+}
+BENCHMARK(BM_PlainArrayLookup);
+
+// Loads every segment through a CPU task run in place (opening the streaming
+// file per segment), then lets the blocks go, which frees the data.
+void BM_StreamSegmentsThroughTasks(benchmark::State& state)
+{
+    SFiles& f = files();
+    cpuTasks().m_RunInPlace = 1;
+    const collada::CColladaDatabase db("streamed.bsdb");
+    const res::SRecord clip = db.getAnimationClip(0);
+    std::vector<BlockPtr> blocks(Segments);
+    for (auto _ : state) {
+        for (int s = 0; s < Segments; ++s)
+            f.manager.getBlock(db, clip, 100 * s + 50, blocks[s]);
+        benchmark::DoNotOptimize(blocks[Segments - 1]->getKeyData());
+        for (BlockPtr& block : blocks)
+            block.reset();
+    }
+    cpuTasks().m_RunInPlace = 0;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Segments * SegmentBytes);
+    state.SetLabel("peer=BM_PlainSegmentReads");
+}
+BENCHMARK(BM_StreamSegmentsThroughTasks);
+
+void BM_PlainSegmentReads(benchmark::State& state)
+{
+    SFiles& f = files();
+    std::vector<std::unique_ptr<std::uint8_t[]>> buffers(Segments);
+    for (auto _ : state) {
+        const io::IReadFilePtr file = f.fileSystem->createAndOpenFile("streamed.stream");
+        for (int s = 0; s < Segments; ++s) {
+            buffers[s].reset(new std::uint8_t[f.sizes[s]]);
+            file->seek(static_cast<std::int32_t>(f.offsets[s]));
+            file->read(buffers[s].get(), f.sizes[s]);
+        }
+        benchmark::DoNotOptimize(buffers[Segments - 1].get());
+        for (auto& buffer : buffers)
+            buffer.reset();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Segments * SegmentBytes);
+}
+BENCHMARK(BM_PlainSegmentReads);
+
+} // namespace
