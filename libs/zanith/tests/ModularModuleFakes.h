@@ -148,8 +148,9 @@ public:
     const scene::SGeometryBlock* getGeometryData() const override { return nullptr; }
     void onAnimate(std::uint32_t timeMs) override { calls.push_back("animate " + std::to_string(timeMs)); }
 
-    core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute) override { return absolute; }
-    bool isSoftwareSkinned() const override { return software; }
+    bool prepareBuffer(std::uint32_t, std::uint32_t) override { return false; }
+    bool isSoftwareSkinned() override { return software; }
+    const core::CMatrix4& getBindShapeMatrix() const override { return bindShape; }
     bool isBufferSoftwareSkinned(std::uint32_t) const override { return software; }
     void skinBuffer(std::uint32_t i) override
     {
@@ -183,6 +184,7 @@ public:
     }
 
     std::string name;
+    core::CMatrix4 bindShape;
     bool software;
     float marker = 100.0f;
     bool logCalls = true;

@@ -222,7 +222,7 @@ TEST_F(ModularRecord, SelectionChangesRegroupOnlyWhenTheyChangeSomething)
     mesh->setModule("Head", "capC", false);
     EXPECT_EQ(mesh->getModule(0), 2);
     EXPECT_TRUE(mesh->getState() & CModularSkinnedMesh::EMS_REGROUP);
-    EXPECT_TRUE(mesh->getSkinningState() & collada::ISkinnedMesh::ESS_REQUEST_FORCED);
+    EXPECT_TRUE(mesh->getSkinningState() & collada::ISkinnedMesh::ESS_FORCED);
     mesh->updateGroups();
     EXPECT_EQ(mesh->getGroups()[0].Members.size(), 3u);
 
@@ -552,7 +552,7 @@ TEST_F(ModularGroups, TheBoxJoinsTheModulesAndFollowsSkinning)
     mesh->onAnimate(16);
     EXPECT_TRUE(mesh->getState() & CModularSkinnedMesh::EMS_BOX_DIRTY);
     EXPECT_EQ(a->calls.back(), "animate 16");
-    EXPECT_TRUE(b->getSkinningState() & collada::ISkinnedMesh::ESS_REQUEST_FORCED);
+    EXPECT_TRUE(b->getSkinningState() & collada::ISkinnedMesh::ESS_FORCED);
     EXPECT_EQ(mesh->getBoundingBox(), core::aabbox3df(-1, -2, 0, 1, 3, 1));
     EXPECT_FALSE(mesh->getState() & CModularSkinnedMesh::EMS_BOX_DIRTY);
 }

@@ -544,11 +544,11 @@ std::uint32_t CModularSkinnedMesh::updateGroups()
 void CModularSkinnedMesh::onAnimate(std::uint32_t timeMs)
 {
     updateSkinningState((m_state & EMS_STORAGE_PREPARED) != 0);
-    if (m_state & ESS_SKIN_THIS_FRAME)
+    if (m_state & ESS_ACTIVE)
         m_state |= EMS_BOX_DIRTY;
     for (SModuleSlot& slot : m_slots)
         if (slot.Mesh) {
-            slot.Mesh->requestSkinning((m_state & ESS_SKIN_THIS_FRAME) != 0);
+            slot.Mesh->requestSkinning((m_state & ESS_ACTIVE) != 0);
             slot.Mesh->onAnimate(timeMs);
         }
 }
@@ -769,7 +769,7 @@ bool CModularSkinnedMesh::isCounted(const SMember& member) const
 {
     if (member.Slot >= m_slots.size() || !m_slots[member.Slot].Mesh || hasBoundPreallocated(member.Slot))
         return false;
-    const ISkinnedMesh& mesh = *m_slots[member.Slot].Mesh;
+    ISkinnedMesh& mesh = *m_slots[member.Slot].Mesh;
     if (!mesh.getMeshBuffer(member.Buffer))
         return false;
     return mesh.isSoftwareSkinned() || (m_state & EMS_COMBINE_HARDWARE);
@@ -1117,7 +1117,7 @@ std::uint32_t CModularSkinnedMesh::onPrepareBuffer(std::uint32_t mode, video::IV
 {
     if (m_state & EMS_REBUILD)
         buildBuffers((m_state & EMS_DEFER_DYNAMIC) != 0, nullptr);
-    if (!(m_state & ESS_ACTIVE))
+    if (!(m_state & ESS_RUN))
         return EPA_READY;
     if (g >= m_groups.size())
         return EPA_NOTHING;
@@ -1146,17 +1146,6 @@ std::uint32_t CModularSkinnedMesh::onPrepareBuffer(std::uint32_t mode, video::IV
             answer = EPA_REFRESH_BOX;
     }
     return answer;
-}
-
-void CModularSkinnedMesh::onBufferDrawn(video::IVideoDriver* driver, std::uint32_t g)
-{
-    setBufferFlag(g, false);
-    if (!driver || g >= m_groups.size() || !(m_groups[g].Kind & EGK_SOFTWARE) || !m_groups[g].MeshBuffer ||
-        !m_groups[g].MeshBuffer->VertexStreams)
-        return;
-    // Gives a lent pool buffer back; dedicated storage stays.
-    driver->releaseStreamBuffer(0, *m_groups[g].MeshBuffer->VertexStreams,
-                                getShaderAttributeMask(m_groups[g].Material.get()) & DynamicMask, nullptr);
 }
 
 void CModularSkinnedMesh::skinGroup(std::uint32_t g, std::uint32_t mode, video::IVideoDriver* driver,
@@ -1195,7 +1184,7 @@ void CModularSkinnedMesh::skinGroup(std::uint32_t g, std::uint32_t mode, video::
             if (preallocatedOnly)
                 continue;
         } else {
-            if (!(m_state & ESS_SKIN_THIS_FRAME) || mode == 1 || !driver)
+            if (!(m_state & ESS_ACTIVE) || mode == 1 || !driver)
                 continue;
             scene::CMeshBuffer& own = *m_slots[member.Slot].Preallocated;
             if (!own.VertexStreams)

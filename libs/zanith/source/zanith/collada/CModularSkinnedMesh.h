@@ -186,23 +186,21 @@ public:
     std::uint32_t getMeshType() const override { return EMT_MODULAR_SKINNED; }
     void onAnimate(std::uint32_t timeMs) override;
     std::uint32_t onPrepareBuffer(std::uint32_t mode, video::IVideoDriver* driver, std::uint32_t group) override;
-    void onBufferDrawn(video::IVideoDriver* driver, std::uint32_t group) override;
     std::uint32_t setBufferUsage(video::IVideoDriver* driver, bool deferDynamic,
                                  const CColladaFactory::SSkinnedBufferConfig& usage,
                                  const std::uint32_t* hints) override;
     const scene::SGeometryBlock* getGeometryData() const override { return nullptr; }
 
     // ISkinnedMesh
-    // Identity while the skin is active: skinned data is in world space then.
-    core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute) override
-    {
-        return (m_state & ESS_ACTIVE) ? core::CMatrix4() : absolute;
-    }
-    bool isSoftwareSkinned() const override { return (m_state & EMS_SOFTWARE_SKINNED) != 0; }
+    // Module buffers are prepared by their own meshes.
+    bool prepareBuffer(std::uint32_t, std::uint32_t) override { return false; }
+    bool isSoftwareSkinned() override { return (m_state & EMS_SOFTWARE_SKINNED) != 0; }
     bool isBufferSoftwareSkinned(std::uint32_t group) const override;
     void skinBuffer(std::uint32_t) override {}
     void updateJointMatrices(std::uint32_t, video::CMaterial*) override {}
     void bindRoot(CRootSceneNode* root) override { m_root = root; }
+    // The modules carry their own bind shapes.
+    const core::CMatrix4& getBindShapeMatrix() const override { return m_bindShape; }
     std::uint8_t updateSkinTechnique(std::uint32_t group, std::uint32_t argument) override;
     void setSkinningEnabled(bool enabled) override;
     const CColladaFactory::SSkinnedBufferConfig& getBufferConfig() const { return m_usage; }
@@ -238,6 +236,7 @@ private:
     std::vector<SBufferGroup> m_groups;
     CModularSkinnedMeshBatchManager::SBatchKey m_key;
     mutable core::aabbox3df m_box;
+    core::CMatrix4 m_bindShape;
     CColladaFactory::SSkinnedBufferConfig m_usage;
 };
 
