@@ -3,10 +3,12 @@
 // skinning, and the registry that shares combined buffers between meshes.
 
 #include "ModularSkinnedMeshFixtures.h"
+#include "SkinnedMeshFiles.h"
 
 #include "zanith/collada/CModularSkinnedMeshBatchManager.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CRootSceneNode.h"
+#include "zanith/collada/CSkinnedMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -588,4 +590,29 @@ TEST_F(ModularGroups, PreallocatedMembersSkinIntoTheirOwnStorage)
     EXPECT_TRUE(mesh->onPrepareBuffer(0, driver.get(), 0) & collada::IMesh::EPA_WRITTEN);
     EXPECT_EQ(readFloats(recordOf(*preallocated, video::EVA_POSITION), 2, 3), (std::vector<float>{100, 2, 0}));
     EXPECT_EQ(readFloats(recordOf(combined, video::EVA_POSITION), 1, 3), (std::vector<float>{200, 1, 0}));
+}
+
+// A module built through the database is a real skinned mesh made through the
+// VBO-disabling wrapper.
+TEST_F(ModularGroups, ModulesBuiltByTheDatabaseAreSkinnedMeshesOfTheWrapper)
+{
+    SceneDatabaseBuilder b = skintest::buildSkinDatabase();
+    const SceneDatabaseBuilder::Record data = b.add(20);
+    zanith::test::modularSkin(b, data, {{"Body", "#skin", {"#skin"}}}, 0);
+    folder.write("skinned.bsdb", b.buildText());
+    const collada::CColladaDatabase db("skinned.bsdb", &factory);
+    const res::SRecord modular = db.getRoot().advance(data, 20);
+    const boost::intrusive_ptr<CModularSkinnedMesh> mesh(new CModularSkinnedMesh(
+        db, 0, modular, nullptr, true, collada::CColladaFactory::SSkinnedBufferConfig(), true));
+    ASSERT_EQ(mesh->getModule(0), 0);
+    const collada::ISkinnedMesh* module = mesh->getSlot(0)->Mesh.get();
+    ASSERT_NE(dynamic_cast<const collada::CSkinnedMesh*>(module), nullptr);
+    EXPECT_NE(dynamic_cast<collada::CDisableAllVBOFactory*>(module->getDatabase().getFactory()), nullptr);
+    // Without materials (none bound here) the skin has no output buffers yet:
+    // its buffers take part in no combined data, and nothing breaks.
+    for (std::uint32_t g = 0; g < mesh->getMeshBufferCount(); ++g)
+        EXPECT_EQ(mesh->getGroups()[g].MeshBuffer ? mesh->getGroups()[g].MeshBuffer->PrimitiveStream.IndexCount : 0u, 0u);
+    mesh->onAnimate(16);
+    for (std::uint32_t g = 0; g < mesh->getMeshBufferCount(); ++g)
+        mesh->onPrepareBuffer(1, driver.get(), g);
 }
