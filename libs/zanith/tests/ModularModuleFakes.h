@@ -150,7 +150,7 @@ public:
 
     bool prepareBuffer(std::uint32_t, std::uint32_t) override { return false; }
     bool isSoftwareSkinned() override { return software; }
-    const core::CMatrix4& getBindShapeMatrix() const override { return bindShape; }
+    const core::CMatrix4& getBindShapeMatrix() const override { return core::IdentityMatrix; }
     bool isBufferSoftwareSkinned(std::uint32_t) const override { return software; }
     void skinBuffer(std::uint32_t i) override
     {
@@ -184,7 +184,6 @@ public:
     }
 
     std::string name;
-    core::CMatrix4 bindShape;
     bool software;
     float marker = 100.0f;
     bool logCalls = true;

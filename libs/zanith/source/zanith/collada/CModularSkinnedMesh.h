@@ -200,7 +200,7 @@ public:
     void updateJointMatrices(std::uint32_t, video::CMaterial*) override {}
     void bindRoot(CRootSceneNode* root) override { m_root = root; }
     // The modules carry their own bind shapes.
-    const core::CMatrix4& getBindShapeMatrix() const override { return m_bindShape; }
+    const core::CMatrix4& getBindShapeMatrix() const override { return core::IdentityMatrix; }
     std::uint8_t updateSkinTechnique(std::uint32_t group, std::uint32_t argument) override;
     void setSkinningEnabled(bool enabled) override;
     const CColladaFactory::SSkinnedBufferConfig& getBufferConfig() const { return m_usage; }
@@ -236,7 +236,6 @@ private:
     std::vector<SBufferGroup> m_groups;
     CModularSkinnedMeshBatchManager::SBatchKey m_key;
     mutable core::aabbox3df m_box;
-    core::CMatrix4 m_bindShape;
     CColladaFactory::SSkinnedBufferConfig m_usage;
 };
 
