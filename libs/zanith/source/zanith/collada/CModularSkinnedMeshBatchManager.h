@@ -3,7 +3,6 @@
 #include "brum/Mutex.h"
 
 #include <boost/intrusive_ptr.hpp>
-#include <boost/unordered_map.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -92,7 +91,8 @@ public:
     // release during program exit still find it.
     static CModularSkinnedMeshBatchManager& instance();
 
-    CModularSkinnedMeshBatchManager() = default;
+    CModularSkinnedMeshBatchManager();
+    ~CModularSkinnedMeshBatchManager();
     CModularSkinnedMeshBatchManager(const CModularSkinnedMeshBatchManager&) = delete;
     CModularSkinnedMeshBatchManager& operator=(const CModularSkinnedMeshBatchManager&) = delete;
 
@@ -113,7 +113,8 @@ public:
     std::size_t getEntryCount();
 
 private:
-    using Table = boost::unordered_map<SBatchKey, SBatch, SBatchKeyHash, SBatchKeyEqual>;
+    // The hash map, kept out of this header.
+    struct STable;
 
     class CLock
     {
@@ -128,7 +129,7 @@ private:
     };
 
     brum::Mutex m_mutex{0};
-    Table m_table;
+    std::unique_ptr<STable> m_table;
 };
 
 } // namespace collada
