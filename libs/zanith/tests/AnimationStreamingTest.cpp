@@ -187,6 +187,16 @@ TEST_F(AnimationStreaming, StreamedDataIsSharedAndResidentDataStays)
     EXPECT_EQ(resident->getHoldCount(), 1);
     EXPECT_NE(resident->getData(), nullptr);
     EXPECT_EQ(manager.getCacheEntryCount(), 1u);
+
+    // A block made for a given segment loads at once, listed but not cached.
+    BlockPtr direct(new CAnimationBlock(db, res::SRecord(), db.getAnimationSegment(150)));
+    EXPECT_TRUE(direct->isLoaded());
+    EXPECT_EQ(marker(direct.get()), 2u);
+    EXPECT_EQ(direct->getReferenceCount(), 2);
+    EXPECT_EQ(manager.getCacheEntryCount(), 1u);
+    CAnimationSegmentData* directData = direct->getSegmentData();
+    direct.reset();
+    EXPECT_EQ(directData->getData(), nullptr);
 }
 
 // Segments whose data cannot be read or does not check out leave the block
