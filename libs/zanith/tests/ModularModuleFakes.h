@@ -148,7 +148,6 @@ public:
     const scene::SGeometryBlock* getGeometryData() const override { return nullptr; }
     void onAnimate(std::uint32_t timeMs) override { calls.push_back("animate " + std::to_string(timeMs)); }
 
-    core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute) override { return absolute; }
     bool prepareBuffer(std::uint32_t, std::uint32_t) override { return false; }
     bool isSoftwareSkinned() override { return software; }
     const core::CMatrix4& getBindShapeMatrix() const override { return core::IdentityMatrix; }

@@ -3,10 +3,12 @@
 // skinning, and the registry that shares combined buffers between meshes.
 
 #include "ModularSkinnedMeshFixtures.h"
+#include "SkinnedMeshFiles.h"
 
 #include "zanith/collada/CModularSkinnedMeshBatchManager.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CRootSceneNode.h"
+#include "zanith/collada/CSkinnedMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -555,4 +557,62 @@ TEST_F(ModularGroups, TheBoxJoinsTheModulesAndFollowsSkinning)
     EXPECT_TRUE(b->getSkinningState() & collada::ISkinnedMesh::ESS_FORCED);
     EXPECT_EQ(mesh->getBoundingBox(), core::aabbox3df(-1, -2, 0, 1, 3, 1));
     EXPECT_FALSE(mesh->getState() & CModularSkinnedMesh::EMS_BOX_DIRTY);
+}
+
+// A member whose slot has a preallocated buffer with driver storage is left
+// out of the combined data and skins into that storage instead.
+TEST_F(ModularGroups, PreallocatedMembersSkinIntoTheirOwnStorage)
+{
+    const boost::intrusive_ptr<video::CMaterial> material = makeMaterial(makeRenderer(P | N | W | J, 0));
+    const boost::intrusive_ptr<CModularSkinnedMesh> mesh = makeMesh(false);
+    const boost::intrusive_ptr<FakeModule> own = makeModule("own", true, {{material, 3, 3, skins[2].get()}});
+    const boost::intrusive_ptr<FakeModule> other = makeModule("other", true, {{material, 2, 3, skins[2].get()}});
+    other->marker = 200.0f;
+
+    const boost::intrusive_ptr<scene::CMeshBuffer> preallocated =
+        scene::buildIndexedMeshBuffer(P | N | W | J, driver.get(), 3, 3, video::EBU_NONE);
+    video::CDriverBinding* binding = nullptr;
+    ASSERT_EQ(driver->createStreamBuffers(3, P | N, *preallocated->VertexStreams, binding, video::EBU_NONE, 1, false, 0),
+              4u);
+    preallocated->replaceDriverBinding(binding);
+    setModules(*mesh, {own, other});
+    mesh->setPreallocatedBuffer(0, material.get(), preallocated);
+    mesh->updatePreallocatedBuffers();
+    ASSERT_EQ(mesh->getSlot(0)->Preallocated, preallocated);
+    EXPECT_TRUE(mesh->getState() & CModularSkinnedMesh::EMS_REGROUP);
+    mesh->updateGroups();
+
+    ASSERT_EQ(mesh->getMeshBufferCount(), 1u);
+    EXPECT_TRUE(mesh->getState() & CModularSkinnedMesh::EMS_PREALLOCATED_MEMBER);
+    const scene::CMeshBuffer& combined = *mesh->getGroups()[0].MeshBuffer;
+    EXPECT_EQ(combined.VertexStreams->vertexCount, 2u);
+
+    EXPECT_TRUE(mesh->onPrepareBuffer(0, driver.get(), 0) & collada::IMesh::EPA_WRITTEN);
+    EXPECT_EQ(readFloats(recordOf(*preallocated, video::EVA_POSITION), 2, 3), (std::vector<float>{100, 2, 0}));
+    EXPECT_EQ(readFloats(recordOf(combined, video::EVA_POSITION), 1, 3), (std::vector<float>{200, 1, 0}));
+}
+
+// A module built through the database is a real skinned mesh made through the
+// VBO-disabling wrapper.
+TEST_F(ModularGroups, ModulesBuiltByTheDatabaseAreSkinnedMeshesOfTheWrapper)
+{
+    SceneDatabaseBuilder b = skintest::buildSkinDatabase();
+    const SceneDatabaseBuilder::Record data = b.add(20);
+    zanith::test::modularSkin(b, data, {{"Body", "#skin", {"#skin"}}}, 0);
+    folder.write("skinned.bsdb", b.buildText());
+    const collada::CColladaDatabase db("skinned.bsdb", &factory);
+    const res::SRecord modular = db.getRoot().advance(data, 20);
+    const boost::intrusive_ptr<CModularSkinnedMesh> mesh(new CModularSkinnedMesh(
+        db, 0, modular, nullptr, true, collada::CColladaFactory::SSkinnedBufferConfig(), true));
+    ASSERT_EQ(mesh->getModule(0), 0);
+    const collada::ISkinnedMesh* module = mesh->getSlot(0)->Mesh.get();
+    ASSERT_NE(dynamic_cast<const collada::CSkinnedMesh*>(module), nullptr);
+    EXPECT_NE(dynamic_cast<collada::CDisableAllVBOFactory*>(module->getDatabase().getFactory()), nullptr);
+    // Without materials (none bound here) the skin has no output buffers yet:
+    // its buffers take part in no combined data, and nothing breaks.
+    for (std::uint32_t g = 0; g < mesh->getMeshBufferCount(); ++g)
+        EXPECT_EQ(mesh->getGroups()[g].MeshBuffer ? mesh->getGroups()[g].MeshBuffer->PrimitiveStream.IndexCount : 0u, 0u);
+    mesh->onAnimate(16);
+    for (std::uint32_t g = 0; g < mesh->getMeshBufferCount(); ++g)
+        mesh->onPrepareBuffer(1, driver.get(), g);
 }

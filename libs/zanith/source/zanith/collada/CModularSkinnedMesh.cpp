@@ -1148,17 +1148,6 @@ std::uint32_t CModularSkinnedMesh::onPrepareBuffer(std::uint32_t mode, video::IV
     return answer;
 }
 
-void CModularSkinnedMesh::onBufferDrawn(video::IVideoDriver* driver, std::uint32_t g)
-{
-    setBufferFlag(g, false);
-    if (!driver || g >= m_groups.size() || !(m_groups[g].Kind & EGK_SOFTWARE) || !m_groups[g].MeshBuffer ||
-        !m_groups[g].MeshBuffer->VertexStreams)
-        return;
-    // Gives a lent pool buffer back; dedicated storage stays.
-    driver->releaseStreamBuffer(0, *m_groups[g].MeshBuffer->VertexStreams,
-                                getShaderAttributeMask(m_groups[g].Material.get()) & DynamicMask, nullptr);
-}
-
 void CModularSkinnedMesh::skinGroup(std::uint32_t g, std::uint32_t mode, video::IVideoDriver* driver,
                                     bool preallocatedOnly)
 {

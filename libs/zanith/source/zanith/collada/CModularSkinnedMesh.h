@@ -186,26 +186,21 @@ public:
     std::uint32_t getMeshType() const override { return EMT_MODULAR_SKINNED; }
     void onAnimate(std::uint32_t timeMs) override;
     std::uint32_t onPrepareBuffer(std::uint32_t mode, video::IVideoDriver* driver, std::uint32_t group) override;
-    void onBufferDrawn(video::IVideoDriver* driver, std::uint32_t group) override;
     std::uint32_t setBufferUsage(video::IVideoDriver* driver, bool deferDynamic,
                                  const CColladaFactory::SSkinnedBufferConfig& usage,
                                  const std::uint32_t* hints) override;
     const scene::SGeometryBlock* getGeometryData() const override { return nullptr; }
 
     // ISkinnedMesh
-    // Identity while the skin is active: skinned data is in world space then.
-    core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute) override
-    {
-        return (m_state & ESS_RUN) ? core::CMatrix4() : absolute;
-    }
-    bool isSoftwareSkinned() override { return (m_state & EMS_SOFTWARE_SKINNED) != 0; }
-    // Modules prepare their own buffers; the combined buffers have no bind shape of their own.
+    // Module buffers are prepared by their own meshes.
     bool prepareBuffer(std::uint32_t, std::uint32_t) override { return false; }
-    const core::CMatrix4& getBindShapeMatrix() const override { return core::IdentityMatrix; }
+    bool isSoftwareSkinned() override { return (m_state & EMS_SOFTWARE_SKINNED) != 0; }
     bool isBufferSoftwareSkinned(std::uint32_t group) const override;
     void skinBuffer(std::uint32_t) override {}
     void updateJointMatrices(std::uint32_t, video::CMaterial*) override {}
     void bindRoot(CRootSceneNode* root) override { m_root = root; }
+    // The modules carry their own bind shapes.
+    const core::CMatrix4& getBindShapeMatrix() const override { return core::IdentityMatrix; }
     std::uint8_t updateSkinTechnique(std::uint32_t group, std::uint32_t argument) override;
     void setSkinningEnabled(bool enabled) override;
     const CColladaFactory::SSkinnedBufferConfig& getBufferConfig() const { return m_usage; }

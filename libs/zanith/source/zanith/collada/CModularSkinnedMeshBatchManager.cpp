@@ -5,10 +5,19 @@
 #include "zanith/video/CMaterialVertexAttributeMap.h"
 #include "zanith/video/IBuffer.h"
 
-#include <new>
+#include <boost/unordered_map.hpp>
 
 namespace zanith {
 namespace collada {
+
+struct CModularSkinnedMeshBatchManager::STable
+{
+    boost::unordered_map<SBatchKey, SBatch, SBatchKeyHash, SBatchKeyEqual> Entries;
+};
+
+CModularSkinnedMeshBatchManager::CModularSkinnedMeshBatchManager() : m_table(new STable) {}
+
+CModularSkinnedMeshBatchManager::~CModularSkinnedMeshBatchManager() = default;
 
 namespace {
 
@@ -19,6 +28,23 @@ std::size_t mix(std::size_t seed, std::uint32_t value)
 }
 
 } // namespace
+
+CModularSkinnedMeshBatchManager::SSharedBuffer::SSharedBuffer() = default;
+
+CModularSkinnedMeshBatchManager::SSharedBuffer::SSharedBuffer(
+    const boost::intrusive_ptr<video::IBuffer>& staticBuffer, const boost::intrusive_ptr<video::IBuffer>& indexBuffer,
+    const boost::intrusive_ptr<scene::CMeshBuffer>& meshBuffer,
+    const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap)
+    : StaticBuffer(staticBuffer), IndexBuffer(indexBuffer), MeshBuffer(meshBuffer), AttributeMap(attributeMap)
+{
+}
+
+CModularSkinnedMeshBatchManager::SSharedBuffer::SSharedBuffer(const SSharedBuffer& other) = default;
+
+CModularSkinnedMeshBatchManager::SSharedBuffer&
+CModularSkinnedMeshBatchManager::SSharedBuffer::operator=(const SSharedBuffer& other) = default;
+
+CModularSkinnedMeshBatchManager::SSharedBuffer::~SSharedBuffer() = default;
 
 std::size_t CModularSkinnedMeshBatchManager::SBatchKeyHash::operator()(const SBatchKey& key) const
 {
@@ -53,10 +79,10 @@ CModularSkinnedMeshBatchManager& CModularSkinnedMeshBatchManager::instance()
 const CModularSkinnedMeshBatchManager::SharedList* CModularSkinnedMeshBatchManager::acquire(const SBatchKey& key)
 {
     CLock lock(m_mutex);
-    if (m_table.empty())
+    if (m_table->Entries.empty())
         return nullptr;
-    const Table::iterator found = m_table.find(key);
-    if (found == m_table.end())
+    const auto found = m_table->Entries.find(key);
+    if (found == m_table->Entries.end())
         return nullptr;
     ++found->second.UseCount;
     return found->second.List.get();
@@ -67,12 +93,12 @@ const CModularSkinnedMeshBatchManager::SharedList* CModularSkinnedMeshBatchManag
 {
     std::unique_ptr<const SharedList> owned(new SharedList(std::move(list)));
     CLock lock(m_mutex);
-    const Table::iterator found = m_table.find(key);
-    if (found != m_table.end()) {
+    const auto found = m_table->Entries.find(key);
+    if (found != m_table->Entries.end()) {
         ++found->second.UseCount;
         return found->second.List.get();
     }
-    SBatch& batch = m_table[key];
+    SBatch& batch = m_table->Entries[key];
     batch.UseCount = 1;
     batch.List = std::move(owned);
     return batch.List.get();
@@ -83,14 +109,14 @@ void CModularSkinnedMeshBatchManager::release(const SBatchKey& key)
     std::unique_ptr<const SharedList> dropped;
     {
         CLock lock(m_mutex);
-        const Table::iterator found = m_table.find(key);
-        if (found == m_table.end()) {
+        const auto found = m_table->Entries.find(key);
+        if (found == m_table->Entries.end()) {
             os::Printer::log("modular skinned mesh batch: release of a key that is not registered", 2);
             return;
         }
         if (--found->second.UseCount == 0) {
             dropped = std::move(found->second.List);
-            m_table.erase(found);
+            m_table->Entries.erase(found);
         }
     }
     // The buffers are dropped outside the lock.
@@ -99,14 +125,14 @@ void CModularSkinnedMeshBatchManager::release(const SBatchKey& key)
 std::uint32_t CModularSkinnedMeshBatchManager::getUseCount(const SBatchKey& key)
 {
     CLock lock(m_mutex);
-    const Table::const_iterator found = m_table.find(key);
-    return found == m_table.end() ? 0 : found->second.UseCount;
+    const auto found = m_table->Entries.find(key);
+    return found == m_table->Entries.end() ? 0 : found->second.UseCount;
 }
 
 std::size_t CModularSkinnedMeshBatchManager::getEntryCount()
 {
     CLock lock(m_mutex);
-    return m_table.size();
+    return m_table->Entries.size();
 }
 
 } // namespace collada

@@ -3,7 +3,6 @@
 #include "brum/Mutex.h"
 
 #include <boost/intrusive_ptr.hpp>
-#include <boost/unordered_map.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +61,15 @@ public:
     // The generated data of one buffer group.
     struct SSharedBuffer
     {
+        SSharedBuffer();
+        SSharedBuffer(const boost::intrusive_ptr<video::IBuffer>& staticBuffer,
+                      const boost::intrusive_ptr<video::IBuffer>& indexBuffer,
+                      const boost::intrusive_ptr<scene::CMeshBuffer>& meshBuffer,
+                      const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap);
+        SSharedBuffer(const SSharedBuffer& other);
+        SSharedBuffer& operator=(const SSharedBuffer& other);
+        ~SSharedBuffer();
+
         boost::intrusive_ptr<video::IBuffer> StaticBuffer;
         boost::intrusive_ptr<video::IBuffer> IndexBuffer;
         boost::intrusive_ptr<scene::CMeshBuffer> MeshBuffer;
@@ -83,7 +91,8 @@ public:
     // release during program exit still find it.
     static CModularSkinnedMeshBatchManager& instance();
 
-    CModularSkinnedMeshBatchManager() = default;
+    CModularSkinnedMeshBatchManager();
+    ~CModularSkinnedMeshBatchManager();
     CModularSkinnedMeshBatchManager(const CModularSkinnedMeshBatchManager&) = delete;
     CModularSkinnedMeshBatchManager& operator=(const CModularSkinnedMeshBatchManager&) = delete;
 
@@ -104,7 +113,8 @@ public:
     std::size_t getEntryCount();
 
 private:
-    using Table = boost::unordered_map<SBatchKey, SBatch, SBatchKeyHash, SBatchKeyEqual>;
+    // The hash map, kept out of this header.
+    struct STable;
 
     class CLock
     {
@@ -119,7 +129,7 @@ private:
     };
 
     brum::Mutex m_mutex{0};
-    Table m_table;
+    std::unique_ptr<STable> m_table;
 };
 
 } // namespace collada

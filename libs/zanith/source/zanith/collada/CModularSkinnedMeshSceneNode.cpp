@@ -52,15 +52,14 @@ CModularSkinnedMeshSceneNode::CModularSkinnedMeshSceneNode(const boost::intrusiv
                                                            const core::vector3df& position,
                                                            const core::quaternion& rotation,
                                                            const core::vector3df& scale)
-    : CMeshSceneNode(mesh, record, id, position, rotation, scale), m_modular(mesh.get())
+    : CSkinnedMeshSceneNode(mesh, record, id, position, rotation, scale), m_modular(mesh.get())
 {
-    setValuePair(0xFFFE, 0xFFFE);
 }
 
 void CModularSkinnedMeshSceneNode::serializeAttributes(io::IAttributes* out,
                                                        const io::SAttributeReadWriteOptions* options) const
 {
-    CMeshSceneNode::serializeAttributes(out, options);
+    CSkinnedMeshSceneNode::serializeAttributes(out, options);
     if (!out || !m_modular)
         return;
     std::vector<const char*> literals;
@@ -85,7 +84,7 @@ void CModularSkinnedMeshSceneNode::serializeAttributes(io::IAttributes* out,
 void CModularSkinnedMeshSceneNode::deserializeAttributes(io::IAttributes* in,
                                                          const io::SAttributeReadWriteOptions* options)
 {
-    CMeshSceneNode::deserializeAttributes(in, options);
+    CSkinnedMeshSceneNode::deserializeAttributes(in, options);
     if (!in || !m_modular)
         return;
     for (std::int32_t c = 0; c < m_modular->getCategoryCount(); ++c) {

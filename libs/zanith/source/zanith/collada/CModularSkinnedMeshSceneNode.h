@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zanith/collada/CMeshSceneNode.h"
+#include "zanith/collada/CSkinnedMeshSceneNode.h"
 #include "zanith/collada/CModularSkinnedMesh.h"
 
 namespace zanith {
@@ -11,7 +11,7 @@ namespace collada {
 // selection as enumeration attributes named by the categories, can register
 // itself as one piece and can prepare one buffer per category and material
 // ahead of any module change.
-class CModularSkinnedMeshSceneNode : public CMeshSceneNode
+class CModularSkinnedMeshSceneNode : public CSkinnedMeshSceneNode
 {
 public:
     // The literal that names no module in the attributes.
