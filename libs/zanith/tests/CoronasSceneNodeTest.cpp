@@ -4,6 +4,7 @@
 #include "DrawRecordingDriver.h"
 #include "MaterialBuilders.h"
 #include "RecordingLogger.h"
+#include "RecordingRegisterer.h"
 #include "SceneDatabaseBuilder.h"
 #include "TempFolder.h"
 #include "brum/CrcChecker.h"
@@ -18,7 +19,6 @@
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/ICullingDataConsumer.h"
-#include "zanith/scene/INodeRegisterer.h"
 
 #include <gtest/gtest.h>
 
@@ -49,27 +49,7 @@ protected:
     }
 };
 
-class Registerer : public scene::INodeRegisterer
-{
-public:
-    struct SCall
-    {
-        scene::ISceneNode* node;
-        std::uint32_t context;
-        video::CMaterial* material;
-        std::uint32_t renderData, pass;
-        const core::vector3df* position;
-        std::int32_t layer;
-    };
-    bool registerNodeForRendering(scene::ISceneNode* node, std::uint32_t context, video::CMaterial* material,
-                                  std::uint32_t renderData, std::uint32_t pass, const core::vector3df* position,
-                                  std::int32_t layer) override
-    {
-        calls.push_back({node, context, material, renderData, pass, position, layer});
-        return true;
-    }
-    std::vector<SCall> calls;
-};
+using Registerer = zanith::test::RecordingRegisterer;
 
 class Consumer : public scene::ICullingDataConsumer
 {

@@ -7,6 +7,7 @@
 
 #include "PngTestFiles.h"
 #include "RecordingLogger.h"
+#include "RecordingRegisterer.h"
 #include "RecordingVideoDriver.h"
 
 #include "zanith/io/CMemoryReadFile.h"
@@ -93,28 +94,7 @@ protected:
     }
 };
 
-class RecordingRegisterer : public scene::INodeRegisterer
-{
-public:
-    struct SCall
-    {
-        scene::ISceneNode* node;
-        std::uint32_t context;
-        video::CMaterial* material;
-        std::uint32_t renderData;
-        std::uint32_t pass;
-        const core::vector3df* position;
-        std::int32_t layer;
-    };
-    bool registerNodeForRendering(scene::ISceneNode* node, std::uint32_t context, video::CMaterial* material,
-                                  std::uint32_t renderData, std::uint32_t pass, const core::vector3df* position,
-                                  std::int32_t layer) override
-    {
-        calls.push_back({node, context, material, renderData, pass, position, layer});
-        return true;
-    }
-    std::vector<SCall> calls;
-};
+using test::RecordingRegisterer;
 
 // A scene over a draw-recording driver with an active camera and a recording
 // registerer; terrains are made under its root.

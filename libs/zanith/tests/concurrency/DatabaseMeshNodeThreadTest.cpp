@@ -4,12 +4,8 @@
 
 #include "DatabaseMeshFixtures.h"
 
-#include "zanith/TaskKinds.h"
+#include "WorkerTask.h"
 #include "zanith/res/COnDemandBlock.h"
-
-#include "brum/Task.h"
-#include "brum/TaskHandler.h"
-#include "brum/TaskManager.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +20,6 @@ namespace {
 
 using DatabaseMeshNodeThread = meshtest::DatabaseMeshFixture;
 
-struct SFunction
-{
-    std::function<void()> body;
-    void operator()() const { body(); }
-};
-
 } // namespace
 
 TEST_F(DatabaseMeshNodeThread, WorkerDrawsThroughTheMainThread)
@@ -40,30 +30,11 @@ TEST_F(DatabaseMeshNodeThread, WorkerDrawsThroughTheMainThread)
 
     std::size_t drawsWhenReturned = 0;
     std::vector<std::string> callsWhenReturned;
-    brum::Task job(new brum::task_detail::TRunnable<SFunction>(SFunction{[&] {
+    ASSERT_TRUE(threadtest::runOnWorkerDrainingGraphics([&] {
         node->render(1);
         drawsWhenReturned = driver->draws.size();
         callsWhenReturned = mesh->calls;
-    }}));
-    brum::TaskManager& cpu = brum::TaskManager::Holder<brum::CPU_TASK>::s_TaskManagerInstance;
-    brum::TaskManager& graphics = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
-    cpu.PushTask(&job);
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::atomic<bool> ran{false};
-    std::thread worker([&] {
-        while (!brum::TaskHandlerConsumeSingle::ExecuteOne(cpu) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        ran = true;
-    });
-    // The main thread's wait for the worker drains the graphics queue.
-    while (job.GetState() != brum::Task::STATE_DONE && std::chrono::steady_clock::now() < deadline) {
-        if (!brum::TaskHandlerConsumeSingle::ExecuteOne(graphics))
-            std::this_thread::yield();
-    }
-    worker.join();
-    ASSERT_TRUE(ran);
-    ASSERT_EQ(job.GetState(), brum::Task::STATE_DONE);
+    }));
 
     // The draw had happened, on the main thread, when render returned.
     EXPECT_EQ(drawsWhenReturned, 1u);
@@ -71,7 +42,7 @@ TEST_F(DatabaseMeshNodeThread, WorkerDrawsThroughTheMainThread)
     EXPECT_EQ(driver->draws[0].material, mesh->materials[0].get());
     const std::vector<std::string> expected = {"transform", "prepare 1 0", "drawn 0"};
     EXPECT_EQ(callsWhenReturned, expected);
-    EXPECT_EQ(graphics.GetTaskCount(), 0u);
+    EXPECT_EQ(brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance.GetTaskCount(), 0u);
 }
 
 // A graphics manager that runs tasks in the caller draws on the worker at once.

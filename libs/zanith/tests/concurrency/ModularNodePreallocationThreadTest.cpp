@@ -5,28 +5,13 @@
 
 #include "ModularSkinnedMeshFixtures.h"
 
-#include "zanith/TaskKinds.h"
-
-#include "brum/Task.h"
-#include "brum/TaskHandler.h"
-#include "brum/TaskManager.h"
+#include "WorkerTask.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <functional>
-#include <thread>
 
 using namespace modulartest;
 
 namespace {
-
-struct SFunction
-{
-    std::function<void()> body;
-    void operator()() const { body(); }
-};
 
 using ModularNodePreallocationThread = ModularFixture;
 
@@ -52,36 +37,24 @@ TEST_F(ModularNodePreallocationThread, WorkerDrawsThroughTheMainThread)
     scene->getRootSceneNode()->addChild(node);
 
     std::size_t drawsWhenReturned = 0;
-    brum::Task job(new brum::task_detail::TRunnable<SFunction>(SFunction{[&] {
-        node->preallocateModuleBuffers();
-        drawsWhenReturned = driver->draws.size();
-    }}));
-    brum::TaskManager& cpu = brum::TaskManager::Holder<brum::CPU_TASK>::s_TaskManagerInstance;
-    brum::TaskManager& graphics = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
-    cpu.PushTask(&job);
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::atomic<bool> ran{false};
-    std::thread worker([&] {
-        while (!brum::TaskHandlerConsumeSingle::ExecuteOne(cpu) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        ran = true;
-    });
     std::size_t drawnHere = 0;
-    while (job.GetState() != brum::Task::STATE_DONE && std::chrono::steady_clock::now() < deadline) {
-        const std::size_t before = driver->draws.size();
-        if (!brum::TaskHandlerConsumeSingle::ExecuteOne(graphics))
-            std::this_thread::yield();
-        drawnHere += driver->draws.size() - before;
-    }
-    worker.join();
+    const bool ran = threadtest::runOnWorkerDrainingGraphics(
+        [&] {
+            node->preallocateModuleBuffers();
+            drawsWhenReturned = driver->draws.size();
+        },
+        [&] {
+            const std::size_t before = driver->draws.size();
+            const bool one = threadtest::runOneGraphicsTask();
+            drawnHere += driver->draws.size() - before;
+            return one;
+        });
     ASSERT_TRUE(ran);
-    ASSERT_EQ(job.GetState(), brum::Task::STATE_DONE);
     // Both draws ran in graphics tasks executed by this (the main) thread,
     // before the worker's call returned.
     EXPECT_EQ(drawsWhenReturned, 2u);
     EXPECT_EQ(drawnHere, 2u);
-    EXPECT_EQ(graphics.GetTaskCount(), 0u);
+    EXPECT_EQ(brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance.GetTaskCount(), 0u);
     EXPECT_TRUE(mesh->getPreallocatedBuffer(0, helm.get()));
     EXPECT_TRUE(mesh->getPreallocatedBuffer(0, cap.get()));
 }

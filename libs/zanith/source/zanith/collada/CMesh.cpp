@@ -110,16 +110,8 @@ bool CMesh::acquireBlock(video::IVideoDriver* driver)
         return false;
     }
     boost::intrusive_ptr<res::COnDemandBlock> block =
-        res::COnDemandBlock::getShared(file.getRuntimeSlots(), file.getContainer(), m_descriptor.getData());
-    const std::string path = file.getRuntimeSlots().getPath();
-    io::IFileSystem* fileSystem = driver ? driver->getFileSystem() : nullptr;
-    const auto openReader = [&]() -> std::unique_ptr<res::onDemandReader> {
-        if (path.empty() || !fileSystem)
-            return nullptr;
-        const io::IReadFilePtr opened = fileSystem->createAndOpenFile(path.c_str());
-        return opened ? std::unique_ptr<res::onDemandReader>(new COnDemandReader(opened.get())) : nullptr;
-    };
-    if (!block->acquire(m_descriptor, openReader)) {
+        acquireOnDemandBlock(file, m_descriptor, driver ? driver->getFileSystem() : nullptr);
+    if (!block) {
         os::Printer::logf(3, "Geometry \"%s\": its on-demand block cannot be read", m_identifier);
         return false;
     }

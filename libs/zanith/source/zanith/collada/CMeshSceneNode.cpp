@@ -1,6 +1,6 @@
 #include "zanith/collada/CMeshSceneNode.h"
 
-#include "zanith/TaskKinds.h"
+#include "zanith/GraphicsTask.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/INodeRegisterer.h"
 #include "zanith/scene/renderLists.h"
@@ -8,8 +8,6 @@
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IVideoDriver.h"
 
-#include "brum/Task.h"
-#include "brum/TaskManager.h"
 #include "brum/Thread.h"
 
 #include <algorithm>
@@ -131,14 +129,7 @@ void CMeshSceneNode::drawBuffer(IMesh& mesh, std::uint32_t index)
     } else {
         // Driver work stays on the main thread: the task lives on this stack,
         // so this thread waits until the main thread has run it.
-        brum::Task task(new brum::task_detail::TRunnable<SRenderBuffer>(SRenderBuffer{this, &mesh, index}));
-        brum::TaskManager& graphics = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
-        if (graphics.m_RunInPlace) {
-            task.Run();
-        } else {
-            graphics.PushTask(&task);
-            task.Wait(0);
-        }
+        runGraphicsTaskAndWait(SRenderBuffer{this, &mesh, index});
     }
     if (answer & IMesh::EPA_WRITTEN)
         mesh.onBufferDrawn(driver, index);

@@ -1,7 +1,7 @@
 #include "zanith/collada/CModularSkinnedMeshSceneNode.h"
 
 #include "Memory/CustomAlloc.h"
-#include "zanith/TaskKinds.h"
+#include "zanith/GraphicsTask.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/os/Printer.h"
 #include "zanith/scene/CMeshBuffer.h"
@@ -12,8 +12,6 @@
 #include "zanith/video/IBuffer.h"
 #include "zanith/video/IVideoDriver.h"
 
-#include "brum/Task.h"
-#include "brum/TaskManager.h"
 #include "brum/Thread.h"
 
 #include <cstring>
@@ -179,15 +177,7 @@ void CModularSkinnedMeshSceneNode::preallocateModuleBuffers()
             if (brum::IsMainThread()) {
                 drawPreallocated(entry.Material, buffer);
             } else {
-                brum::Task task(new brum::task_detail::TRunnable<SDrawPreallocated>(
-                    SDrawPreallocated{this, &entry.Material, &buffer}));
-                brum::TaskManager& graphics = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
-                if (graphics.m_RunInPlace) {
-                    task.Run();
-                } else {
-                    graphics.PushTask(&task);
-                    task.Wait(0);
-                }
+                runGraphicsTaskAndWait(SDrawPreallocated{this, &entry.Material, &buffer});
             }
             streams->vertexCount = 0;
             m_modular->setPreallocatedBuffer(c, entry.Material.get(), buffer);

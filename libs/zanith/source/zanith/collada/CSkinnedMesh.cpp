@@ -111,16 +111,8 @@ bool CSkinnedMesh::openSkinRecord(video::IVideoDriver* driver, const res::SRecor
         if (!descriptor)
             return false;
         boost::intrusive_ptr<res::COnDemandBlock> block =
-            res::COnDemandBlock::getShared(file->getRuntimeSlots(), file->getContainer(), descriptor.getData());
-        const std::string path = file->getRuntimeSlots().getPath();
-        io::IFileSystem* fileSystem = driver ? driver->getFileSystem() : nullptr;
-        const auto openReader = [&]() -> std::unique_ptr<res::onDemandReader> {
-            if (path.empty() || !fileSystem)
-                return nullptr;
-            const io::IReadFilePtr opened = fileSystem->createAndOpenFile(path.c_str());
-            return opened ? std::unique_ptr<res::onDemandReader>(new COnDemandReader(opened.get())) : nullptr;
-        };
-        if (!block->acquire(descriptor, openReader))
+            acquireOnDemandBlock(*file, descriptor, driver ? driver->getFileSystem() : nullptr);
+        if (!block)
             return false;
         m_block = block;
         m_skin = SSkinRecord(m_block.get());

@@ -5,9 +5,7 @@
 #include "zanith/video/IImageLoader.h"
 
 #include "brum/App.h"
-#include "brum/Task.h"
-#include "brum/TaskManager.h"
-#include "zanith/TaskKinds.h"
+#include "zanith/GraphicsTask.h"
 #include "zanith/io/IReadFile.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CTextureManager.h"
@@ -45,20 +43,6 @@ bool needsGraphicsThread(ITexture* texture)
         return false;
     const brum::App* app = brum::App::GetInstance();
     return app && !app->HasGraphicsContext();
-}
-
-template <class T>
-void runOnGraphicsThread(const T& body)
-{
-    brum::TaskManager& queue = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
-    if (queue.m_RunInPlace)
-    {
-        body();
-        return;
-    }
-    brum::Task task(new brum::task_detail::TRunnable<T>(body));
-    queue.PushTask(&task);
-    task.Wait(0);
 }
 
 void endMap(ITexture* texture)
@@ -183,7 +167,7 @@ void* mapTexture(ITexture* texture, std::uint32_t face, std::uint32_t level)
     if (!needsGraphicsThread(texture))
         return texture->map(1, face, level);
     void* result = nullptr;
-    runOnGraphicsThread(SMapTextureTask{&result, texture, face, level});
+    runGraphicsTaskAndWait(SMapTextureTask{&result, texture, face, level});
     return result;
 }
 
@@ -194,7 +178,7 @@ void unmapTexture(ITexture* texture)
     if (!needsGraphicsThread(texture))
         texture->unmap();
     else
-        runOnGraphicsThread(SUnmapTextureTask{texture});
+        runGraphicsTaskAndWait(SUnmapTextureTask{texture});
 }
 
 std::uint32_t fullChainLength(std::uint32_t width, std::uint32_t height, std::uint32_t depth)

@@ -1,9 +1,7 @@
 #include "zanith/video/ITexture.h"
 
 #include "brum/App.h"
-#include "brum/Task.h"
-#include "brum/TaskManager.h"
-#include "zanith/TaskKinds.h"
+#include "zanith/GraphicsTask.h"
 #include "zanith/io/CAttributes.h"
 #include "zanith/os/Printer.h"
 #include "zanith/os/Timer.h"
@@ -726,15 +724,7 @@ bool ITexture::generateMipmaps()
         return true;
     }
     bool result = false;
-    brum::TaskManager& queue = brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
-    if (queue.m_RunInPlace)
-    {
-        SGenerateMipmaps{this, &result}();
-        return result;
-    }
-    brum::Task task(new brum::task_detail::TRunnable<SGenerateMipmaps>(SGenerateMipmaps{this, &result}));
-    queue.PushTask(&task);
-    task.Wait(0);
+    runGraphicsTaskAndWait(SGenerateMipmaps{this, &result});
     return result;
 }
 
