@@ -1,5 +1,6 @@
 #include "DrawRecordingDriver.h"
 #include "MaterialBuilders.h"
+#include "RecordingRegisterer.h"
 #include "SceneTestNodes.h"
 
 #include "zanith/core/SSharedString.h"
@@ -141,30 +142,7 @@ TEST_F(MeshTest, CloneSharesEntries)
 
 namespace {
 
-// Takes the registrations the mesh node makes.
-struct SRegistration
-{
-    scene::ISceneNode* node;
-    std::uint32_t context;
-    video::CMaterial* material;
-    std::uint32_t renderData;
-    std::uint32_t pass;
-    const core::vector3df* position;
-    std::int32_t layer;
-};
-
-class RecordingRegisterer : public scene::INodeRegisterer
-{
-public:
-    bool registerNodeForRendering(scene::ISceneNode* node, std::uint32_t context, video::CMaterial* material,
-                                  std::uint32_t renderData, std::uint32_t pass, const core::vector3df* position,
-                                  std::int32_t layer) override
-    {
-        registrations.push_back({node, context, material, renderData, pass, position, layer});
-        return true;
-    }
-    std::vector<SRegistration> registrations;
-};
+using test::RecordingRegisterer;
 
 } // namespace
 
@@ -185,9 +163,9 @@ TEST_F(MeshTest, MeshNodeRegistersEveryBuffer)
     scene->getRootSceneNode()->addChild(node);
 
     EXPECT_TRUE(node->onRegisterSceneNode(5));
-    ASSERT_EQ(registerer.registrations.size(), 3u);
+    ASSERT_EQ(registerer.calls.size(), 3u);
     for (std::uint32_t i = 0; i < 3; ++i) {
-        const SRegistration& r = registerer.registrations[i];
+        const RecordingRegisterer::SCall& r = registerer.calls[i];
         EXPECT_EQ(r.node, node.get());
         EXPECT_EQ(r.context, 5u);
         EXPECT_EQ(r.material, i == 1 ? nullptr : m.get());
@@ -198,19 +176,19 @@ TEST_F(MeshTest, MeshNodeRegistersEveryBuffer)
     }
 
     // With the mesh flag every buffer registers a second time, in pass 8.
-    registerer.registrations.clear();
+    registerer.calls.clear();
     node->setMeshNodeFlag(true);
     node->onRegisterSceneNode(0);
-    ASSERT_EQ(registerer.registrations.size(), 6u);
-    EXPECT_EQ(registerer.registrations[1].pass, 8u);
-    EXPECT_EQ(registerer.registrations[1].renderData, 1u);
-    EXPECT_EQ(registerer.registrations[4].pass, 3u);
+    ASSERT_EQ(registerer.calls.size(), 6u);
+    EXPECT_EQ(registerer.calls[1].pass, 8u);
+    EXPECT_EQ(registerer.calls[1].renderData, 1u);
+    EXPECT_EQ(registerer.calls[4].pass, 3u);
 
     // Without a mesh: nothing registered, no materials.
-    registerer.registrations.clear();
+    registerer.calls.clear();
     node->setMesh(nullptr);
     EXPECT_TRUE(node->onRegisterSceneNode(0));
-    EXPECT_TRUE(registerer.registrations.empty());
+    EXPECT_TRUE(registerer.calls.empty());
     EXPECT_EQ(node->getMaterialCount(), 0u);
     EXPECT_EQ(node->getMaterial(0), nullptr);
     EXPECT_TRUE(node->getBoundingBox(0).isEmpty());
