@@ -56,11 +56,6 @@ SLoading& loading()
 constexpr const char* FlagName = "CreateTaskThatWillStreamAnimationBlock";
 
 // The whole-animation clip record of the document (12 bytes at +24) stands for a null clip.
-res::SRecord clipOrWhole(const CColladaDatabase& database, const res::SRecord& clip)
-{
-    return clip ? clip : database.getRoot().advance(24, 12);
-}
-
 void registerFlag()
 {
     brum::debugger::Tweakable& tweakables = CAnimationBlock::getTweakables();
@@ -80,6 +75,11 @@ brum::debugger::Tweakable& CAnimationBlock::getTweakables()
 {
     static brum::debugger::Tweakable group;
     return group;
+}
+
+res::SRecord CAnimationBlock::clipOrWhole(const CColladaDatabase& database, const res::SRecord& clip)
+{
+    return clip ? clip : database.getRoot().advance(24, 12);
 }
 
 CAnimationBlock::CAnimationBlock(const CColladaDatabase& database, const res::SRecord& clip, std::int32_t time)

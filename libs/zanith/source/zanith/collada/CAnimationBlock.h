@@ -38,6 +38,8 @@ public:
     static bool CreateTaskThatWillStreamAnimationBlock;
     // The unit's tweakable group, holding the flag above.
     static brum::debugger::Tweakable& getTweakables();
+    // The clip a request names, or the whole-animation clip for a null one.
+    static res::SRecord clipOrWhole(const CColladaDatabase& database, const res::SRecord& clip);
 
     // The block of D's segment for time t seen through clip (the whole-animation
     // clip when null), listed in the manager; loading starts with startLoading.

@@ -29,11 +29,6 @@ private:
 
 const void* address(const res::SRecord& record) { return record.getData(); }
 
-res::SRecord clipOrWhole(const CColladaDatabase& database, const res::SRecord& clip)
-{
-    return clip ? clip : database.getRoot().advance(24, 12);
-}
-
 bool outsideClip(const res::SRecord& clip, std::int32_t time) { return time < clip.i32(4) || time > clip.i32(8); }
 
 // Whether a listed block sorts before a new one under (clip address, segment start).
@@ -99,7 +94,7 @@ void CAnimationStreamingManager::unlock()
 void CAnimationStreamingManager::getBlock(const CColladaDatabase& database, const res::SRecord& requested,
                                           std::int32_t time, boost::intrusive_ptr<CAnimationBlock>& current)
 {
-    const res::SRecord clip = clipOrWhole(database, requested);
+    const res::SRecord clip = CAnimationBlock::clipOrWhole(database, requested);
     if (current && current->getClip() == clip && (current->covers(time) || outsideClip(clip, time)))
         return;
 
@@ -129,7 +124,7 @@ boost::intrusive_ptr<CAnimationBlock> CAnimationStreamingManager::findOrCreateBl
 {
     if (database.getRoot().table(36, 32).empty())
         return nullptr;
-    const res::SRecord clip = clipOrWhole(database, requested);
+    const res::SRecord clip = CAnimationBlock::clipOrWhole(database, requested);
     SManagerGuard guard(*this);
     const auto found = std::lower_bound(m_blocks.begin(), m_blocks.end(), time,
                                         [&clip](const CAnimationBlock* listed, std::int32_t t) {

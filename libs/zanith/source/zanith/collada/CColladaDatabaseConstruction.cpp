@@ -13,7 +13,6 @@
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
-#include "zanith/collada/IMesh.h"
 #include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
 #include "zanith/scene/CLODSceneNode.h"

@@ -135,12 +135,6 @@ void CMeshSceneNode::drawBuffer(IMesh& mesh, std::uint32_t index)
         mesh.onBufferDrawn(driver, index);
 }
 
-void CMeshSceneNode::renderTask(std::uint32_t index)
-{
-    if (m_mesh)
-        renderTask(*m_mesh, index);
-}
-
 void CMeshSceneNode::renderTask(IMesh& mesh, std::uint32_t index)
 {
     scene::CSceneManager* sceneManager = getSceneManager();

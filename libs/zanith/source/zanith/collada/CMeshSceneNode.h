@@ -22,9 +22,8 @@ public:
 
     bool onRegisterSceneNode(std::uint32_t context) override;
     void render(std::uint32_t part) override;
-    // Draws buffer i with its material and map; what runs inside the graphics
-    // task (the transformation and the preparation are done by then).
-    void renderTask(std::uint32_t buffer);
+    // Draws buffer i of mesh with its material and map; what runs inside the
+    // graphics task (the transformation and the preparation are done by then).
     void renderTask(IMesh& mesh, std::uint32_t buffer);
     void onAnimate(std::uint32_t timeMs) override;
     // The vertex count of buffer part - 1; -1 when there is no such buffer.

@@ -245,7 +245,7 @@ void CModularSkinnedMesh::SModuleSlot::reset()
 CModularSkinnedMesh::CModularSkinnedMesh(const CColladaDatabase& database, std::uint32_t, const res::SRecord& record,
                                          CRootSceneNode* root, bool deferDynamic,
                                          const CColladaFactory::SSkinnedBufferConfig& usage, bool combineHardware)
-    : ISkinnedMesh(database), m_record(record), m_root(root), m_usage(usage)
+    : ISkinnedMesh(database), m_root(root), m_usage(usage)
 {
     m_state = ESS_ENABLED | ESS_PREVIOUSLY_ENABLED;
     const std::int32_t categories = record.i32(0);

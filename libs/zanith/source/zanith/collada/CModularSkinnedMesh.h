@@ -225,7 +225,6 @@ private:
                               std::uint32_t vertexCount, std::uint32_t indexCount);
     void updateSoftwareFlag();
 
-    res::SRecord m_record;
     res::SRecord m_entries;
     std::int32_t m_categoryCount = 0;
     std::int32_t m_extraCount = 0;

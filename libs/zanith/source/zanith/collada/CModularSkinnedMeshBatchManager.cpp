@@ -5,6 +5,8 @@
 #include "zanith/video/CMaterialVertexAttributeMap.h"
 #include "zanith/video/IBuffer.h"
 
+#include "brum/ScopedLock.h"
+
 #include <boost/unordered_map.hpp>
 
 namespace zanith {
@@ -78,7 +80,7 @@ CModularSkinnedMeshBatchManager& CModularSkinnedMeshBatchManager::instance()
 
 const CModularSkinnedMeshBatchManager::SharedList* CModularSkinnedMeshBatchManager::acquire(const SBatchKey& key)
 {
-    CLock lock(m_mutex);
+    brum::ScopedLock<brum::Mutex> lock(m_mutex);
     if (m_table->Entries.empty())
         return nullptr;
     const auto found = m_table->Entries.find(key);
@@ -92,7 +94,7 @@ const CModularSkinnedMeshBatchManager::SharedList* CModularSkinnedMeshBatchManag
                                                                                           SharedList list)
 {
     std::unique_ptr<const SharedList> owned(new SharedList(std::move(list)));
-    CLock lock(m_mutex);
+    brum::ScopedLock<brum::Mutex> lock(m_mutex);
     const auto found = m_table->Entries.find(key);
     if (found != m_table->Entries.end()) {
         ++found->second.UseCount;
@@ -108,7 +110,7 @@ void CModularSkinnedMeshBatchManager::release(const SBatchKey& key)
 {
     std::unique_ptr<const SharedList> dropped;
     {
-        CLock lock(m_mutex);
+        brum::ScopedLock<brum::Mutex> lock(m_mutex);
         const auto found = m_table->Entries.find(key);
         if (found == m_table->Entries.end()) {
             os::Printer::log("modular skinned mesh batch: release of a key that is not registered", 2);
@@ -124,14 +126,14 @@ void CModularSkinnedMeshBatchManager::release(const SBatchKey& key)
 
 std::uint32_t CModularSkinnedMeshBatchManager::getUseCount(const SBatchKey& key)
 {
-    CLock lock(m_mutex);
+    brum::ScopedLock<brum::Mutex> lock(m_mutex);
     const auto found = m_table->Entries.find(key);
     return found == m_table->Entries.end() ? 0 : found->second.UseCount;
 }
 
 std::size_t CModularSkinnedMeshBatchManager::getEntryCount()
 {
-    CLock lock(m_mutex);
+    brum::ScopedLock<brum::Mutex> lock(m_mutex);
     return m_table->Entries.size();
 }
 

@@ -116,18 +116,6 @@ private:
     // The hash map, kept out of this header.
     struct STable;
 
-    class CLock
-    {
-    public:
-        explicit CLock(brum::Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
-        ~CLock() { m_mutex.Unlock(); }
-        CLock(const CLock&) = delete;
-        CLock& operator=(const CLock&) = delete;
-
-    private:
-        brum::Mutex& m_mutex;
-    };
-
     brum::Mutex m_mutex{0};
     std::unique_ptr<STable> m_table;
 };

@@ -1,36 +1,16 @@
 #include "zanith/collada/ISkinnedMesh.h"
 
 #include "zanith/collada/detail/CSoftwareSkinTechnique.h"
+#include "zanith/collada/detail/SkinVertices.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRenderer.h"
 #include "zanith/video/CVertexStreams.h"
-#include "zanith/video/IShader.h"
 #include "zanith/video/IVideoDriver.h"
-#include "zanith/video/SRenderPass.h"
-#include "zanith/video/STechnique.h"
 
 namespace zanith {
 namespace collada {
 
 namespace {
-
-// N·S for affine matrices: the 3x3 parts multiplied, S's translation carried
-// through N, and the last row (0, 0, 0, 1) whatever the inputs hold there.
-core::CMatrix4 affineProduct(const core::CMatrix4& n, const core::CMatrix4& s)
-{
-    core::CMatrix4 out(core::CMatrix4::EM4CONST_NOTHING);
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 3; ++r) {
-            float v = n.M[r] * s.M[4 * c] + n.M[4 + r] * s.M[4 * c + 1] + n.M[8 + r] * s.M[4 * c + 2];
-            if (c == 3)
-                v += n.M[12 + r];
-            out.M[4 * c + r] = v;
-        }
-        out.M[4 * c + 3] = c == 3 ? 1.0f : 0.0f;
-    }
-    return out;
-}
 
 constexpr std::uint32_t PositionAndNormal = (1u << video::EVA_POSITION) | (1u << video::EVA_NORMAL);
 
@@ -72,8 +52,12 @@ core::CMatrix4 ISkinnedMesh::getRenderTransformation(const core::CMatrix4& absol
         }
         return core::CMatrix4();
     }
-    if (!getBufferFlag(0))
-        return affineProduct(absolute, getBindShapeMatrix());
+    if (!getBufferFlag(0)) {
+        // N·S for affine matrices: the last row (0, 0, 0, 1) whatever the inputs hold.
+        core::CMatrix4 product(core::CMatrix4::EM4CONST_NOTHING);
+        detail::computeSkinningMatrix(&absolute, getBindShapeMatrix(), product);
+        return product;
+    }
     if (m_state & ESS_INVERT_PENDING) {
         core::CMatrix4 inverse;
         if (m_freezeMatrix.getInverse(inverse))
