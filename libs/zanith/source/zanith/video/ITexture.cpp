@@ -78,9 +78,11 @@ ITexture::~ITexture()
 {
     if (m_ownsState)
     {
-        setClientData(nullptr, true, false);
+        // Leave the resident list first: a budget making room on another
+        // thread reads the state of the textures it lists.
         if (m_state->Policy)
             m_state->Policy->removeResidentTexture(this);
+        setClientData(nullptr, true, false);
         delete m_state;
     }
 }
