@@ -118,6 +118,17 @@ TEST(Attribute, IntConversions)
     EXPECT_EQ(a->getInt(), -2);
     a->setFloat(3e10f);
     EXPECT_EQ(a->getInt(), INT_MAX);
+
+    // Written as "%d" writes them, the ends of the range included.
+    for (int value : {0, 7, -5, 1000000, INT_MAX, INT_MIN}) {
+        a->setInt(value);
+        EXPECT_EQ(a->getString(), std::to_string(value));
+    }
+    // Wide text is cut to its low 8 bits (U+0134 to '4') however long it is.
+    for (std::size_t length : {3, 63, 64, 65, 300}) {
+        a->setStringW((std::wstring(length - 2, L' ') + L"\u01344").c_str());
+        EXPECT_EQ(a->getInt(), 44) << length;
+    }
 }
 
 TEST(Attribute, FloatTextAndParsing)

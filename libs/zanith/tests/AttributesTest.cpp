@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zanith;
@@ -442,6 +443,94 @@ TEST(Attributes, LargeGroupsFindTheFirstOfANameThroughAdditionsAndRemovals)
     set->leaveGroup();
     set->clear();
     expectLikeScan("clear");
+}
+
+// Every name "n0" .. "n<names - 1>" and the empty name are found where a scan
+// of the list in order finds them.
+void expectLookupsLikeScan(IAttributes& set, int names, const std::string& step)
+{
+    std::vector<std::string> listed;
+    for (int i = 0; i < set.getAttributeCount(); ++i)
+        listed.push_back(set.getAttributeName(i));
+    auto scan = [&](const std::string& name) {
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            if (listed[i] == name)
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    for (int n = 0; n < names; ++n) {
+        const std::string name = "n" + std::to_string(n);
+        ASSERT_EQ(set.findAttribute(name.c_str()), scan(name)) << step << " " << name;
+    }
+    ASSERT_EQ(set.findAttribute(""), scan("")) << step;
+}
+
+TEST(Attributes, LookupsIndexWhateverChangedSinceTheLastOne)
+{
+    // A large group's index is brought up to date by the next lookup, however
+    // many additions and removals came before it: none at all, one, many
+    // across several table sizes, after a removal, after a clear.
+    IAttributesPtr set = newSet();
+    int added = 0;
+    auto add = [&](int count) {
+        // Names repeat every 300: the first of each name must keep winning.
+        for (int i = 0; i < count; ++i, ++added)
+            set->addInt(("n" + std::to_string(added % 300)).c_str(), added, false);
+    };
+    const struct
+    {
+        const char* step;
+        int add;
+        const char* remove;
+    } steps[] = {
+        {"below the index", 10, nullptr}, {"first lookup of a large group", 190, nullptr},
+        {"one more", 1, nullptr},         {"many more with duplicates", 700, nullptr},
+        {"removal", 0, "n7"},             {"additions after a removal", 50, "n250"},
+        {"only a removal", 0, "n7"},      {"a lookup with nothing new", 0, nullptr},
+    };
+    for (const auto& step : steps) {
+        if (step.remove)
+            set->setString(step.remove, nullptr);
+        add(step.add);
+        expectLookupsLikeScan(*set, 320, step.step);
+    }
+    EXPECT_EQ(set->getInt("n7"), 607);
+    EXPECT_EQ(set->getInt("n299"), 299);
+
+    set->clear();
+    add(40);
+    expectLookupsLikeScan(*set, 320, "after a clear");
+}
+
+TEST(Attributes, FirstLookupsOnSeveralThreadsAtOnceAgree)
+{
+    // Lookups only read the set; the first ones after a fill meet an index
+    // still to be built, and each must find every attribute.
+    IAttributesPtr set = newSet();
+    const int count = 3000;
+    for (int i = 0; i < count; ++i)
+        set->addInt(("n" + std::to_string(i)).c_str(), i, false);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("n" + std::to_string(i));
+
+    std::vector<int> misses(4, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < misses.size(); ++t) {
+        threads.emplace_back([&, t] {
+            const IAttributes& reader = *set;
+            for (int i = 0; i < count; ++i) {
+                const int probe = static_cast<int>((static_cast<std::size_t>(i) * 7 + t * 101) % count);
+                if (reader.findAttribute(names[static_cast<std::size_t>(probe)].c_str()) != probe)
+                    ++misses[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < misses.size(); ++t)
+        EXPECT_EQ(misses[t], 0) << "thread " << t;
 }
 
 TEST(Attributes, CopiedTextIsCutToTheBuffer)

@@ -85,6 +85,23 @@ TEST_F(XMLWriterTest, OutputReachesTheFileInLargePiecesAtClosingTagsAndWhenTheWr
     EXPECT_EQ(file->flushes, 1);
 }
 
+TEST_F(XMLWriterTest, FragmentsLongerThanTheBufferArriveWholeAndInOrder)
+{
+    // A value and a text each far longer than one piece, written while
+    // shorter output is still held, with escapes at both ends.
+    std::wstring value = L"<";
+    for (int i = 0; i < 40000; ++i)
+        value += static_cast<wchar_t>(L'a' + i % 26);
+    value += L"\U0001F600&";
+    writer->writeElement(L"root");
+    writer->writeElement(L"e", true, L"v", value.c_str());
+    writer->writeText(value.c_str());
+    writer->writeClosingTag(L"root");
+    const std::wstring escaped = L"&lt;" + value.substr(1, 40001) + L"&amp;";
+    EXPECT_EQ(file->text(), L"<root>\t<e v=\"" + escaped + L"\" />" + escaped + L"</root>");
+    EXPECT_EQ(file->flushes, 1);
+}
+
 TEST_F(XMLWriterTest, NullArgumentsDropOnlyWhatTheyName)
 {
     writer->writeElement(L"a", true, L"x", nullptr, nullptr, L"2", L"y", L"3", L"z", L"", nullptr, nullptr);

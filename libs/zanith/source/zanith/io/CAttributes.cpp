@@ -98,6 +98,8 @@ int CAttributes::CContext::find(const char* name, std::size_t length) const
         }
         return -1;
     }
+    if (m_indexed.load(std::memory_order_acquire) != attributes.size())
+        catchUp();
     const std::uint64_t entry = m_index[slotOf(name, length, nameHash(name, length))];
     return entry == 0 ? -1 : static_cast<int>(static_cast<std::uint32_t>(entry) - 1);
 }
@@ -115,7 +117,7 @@ std::size_t CAttributes::CContext::slotOf(const char* name, std::size_t length, 
     }
 }
 
-void CAttributes::CContext::insertIndex(std::size_t index)
+void CAttributes::CContext::insertIndex(std::size_t index) const
 {
     const std::string& name = attributes[index]->name;
     const std::uint32_t hash = nameHash(name.data(), name.size());
@@ -125,14 +127,22 @@ void CAttributes::CContext::insertIndex(std::size_t index)
         entry = (static_cast<std::uint64_t>(hash) << 32) | static_cast<std::uint32_t>(index + 1);
 }
 
-void CAttributes::CContext::indexFrom(std::size_t first)
+void CAttributes::CContext::catchUp() const
 {
-    if (attributes.size() < INDEXED_GROUP_SIZE)
+    // Lookups only read the list, so concurrent ones may meet here; the first
+    // extends the index, the others find it done.
+    std::lock_guard<std::mutex> lock(m_indexLock);
+    const std::size_t indexed = m_indexed.load(std::memory_order_relaxed);
+    if (indexed == attributes.size())
         return;
-    // A group that has just become large enough is indexed whole.
-    if (m_index.empty())
-        first = 0;
-    // Grown to keep the table at most half full; every entry moves with its hash.
+    indexFrom(indexed);
+    m_indexed.store(attributes.size(), std::memory_order_release);
+}
+
+void CAttributes::CContext::indexFrom(std::size_t first) const
+{
+    // Sized once for the whole list, at most half full; entries already in
+    // the table move with their hash.
     if (2 * attributes.size() > m_index.size()) {
         std::size_t size = m_index.empty() ? 64 : m_index.size();
         while (2 * attributes.size() > size)
@@ -156,18 +166,14 @@ void CAttributes::CContext::indexFrom(std::size_t first)
 void CAttributes::CContext::append(IAttribute* attribute)
 {
     attributes.push_back(boost::intrusive_ptr<IAttribute>(attribute));
-    indexFrom(attributes.size() - 1);
 }
 
 void CAttributes::CContext::erase(std::size_t index)
 {
     attributes.erase(attributes.begin() + static_cast<std::ptrdiff_t>(index));
-    // Every later index moved.
-    std::fill(m_index.begin(), m_index.end(), 0);
-    if (attributes.size() < INDEXED_GROUP_SIZE)
-        m_index.clear();
-    else
-        indexFrom(0);
+    // Every later index moved: the next lookup of a large group rebuilds the index.
+    m_index.clear();
+    m_indexed.store(0, std::memory_order_relaxed);
 }
 
 void CAttributes::CContext::clearAttributes()
@@ -176,6 +182,7 @@ void CAttributes::CContext::clearAttributes()
     attributes.shrink_to_fit();
     m_index.clear();
     m_index.shrink_to_fit();
+    m_indexed.store(0, std::memory_order_relaxed);
 }
 
 IAttribute* CAttributes::findAttributeObject(const char* name) const

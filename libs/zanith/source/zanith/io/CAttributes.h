@@ -2,7 +2,9 @@
 
 #include "zanith/io/IAttributes.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace zanith {
@@ -32,26 +34,31 @@ public:
         CContext* parent = nullptr;
 
         // The index of the first attribute of a name, or -1. Large groups keep
-        // a hash index beside the list (the list stays the order).
+        // a hash index beside the list (the list stays the order). The index
+        // is brought up to date by the lookups themselves, so that filling a
+        // group costs no index work; lookups on several threads at once stay safe.
         int find(const char* name, std::size_t length) const;
         void append(IAttribute* attribute);
         void erase(std::size_t index);
         void clearAttributes();
 
     private:
-        // Adds the attributes from first on to the index once the group is
-        // large enough (all of them when it has just become so).
-        void indexFrom(std::size_t first);
+        // Adds the attributes not yet in the index (all of them when there is none).
+        void catchUp() const;
+        void indexFrom(std::size_t first) const;
 
         // Where the name's probe sequence finds it, or the empty slot it would take.
         std::size_t slotOf(const char* name, std::size_t length, std::uint32_t hash) const;
-        void insertIndex(std::size_t index);
+        void insertIndex(std::size_t index) const;
 
-        // Kept while the group is large enough: an open-addressed table (a
-        // power of two in size, at most half full) of the name's hash in the
-        // high half and the attribute's index + 1 in the low half; 0 is empty.
+        // An open-addressed table (a power of two in size, at most half full)
+        // of the name's hash in the high half and the attribute's index + 1 in
+        // the low half; 0 is empty. It holds the first m_indexed attributes.
         // Names are compared with the attributes' own, which never change.
-        std::vector<std::uint64_t> m_index;
+        mutable std::vector<std::uint64_t> m_index;
+        mutable std::atomic<std::size_t> m_indexed{0};
+        // Taken only to extend the index.
+        mutable std::mutex m_indexLock;
     };
 
     explicit CAttributes(const boost::intrusive_ptr<video::IVideoDriver>& driver);

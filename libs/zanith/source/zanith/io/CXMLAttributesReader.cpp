@@ -3,6 +3,7 @@
 #include "zanith/core/toNarrow.h"
 #include "zanith/io/IAttributes.h"
 
+#include <cstdint>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -19,37 +20,64 @@ bool sameText(const wchar_t* a, const wchar_t* b)
 
 using AddFromText = void (IAttributes::*)(const char*, const wchar_t*, bool);
 
+struct SKind
+{
+    const wchar_t* element;
+    std::size_t length;
+    AddFromText add;
+};
+
+template <std::size_t N>
+constexpr SKind kind(const wchar_t (&element)[N], AddFromText add)
+{
+    return {element, N - 1, add};
+}
+
 // Elements whose "value" text makes the attribute. Integer vectors and bytes
 // are read back too, so that everything the writer stores survives a round
 // trip; lights, user pointers and number lists have no form to read.
-const struct
-{
-    const wchar_t* element;
-    AddFromText add;
-} kTextKinds[] = {
-    {L"int", &IAttributes::addIntFromText},
-    {L"float", &IAttributes::addFloatFromText},
-    {L"string", &IAttributes::addStringW},
-    {L"bool", &IAttributes::addBoolFromText},
-    {L"color", &IAttributes::addColorFromText},
-    {L"colorf", &IAttributes::addColorfFromText},
-    {L"vector2d", &IAttributes::addVector2DFromText},
-    {L"vector3d", &IAttributes::addVector3DFromText},
-    {L"vector4d", &IAttributes::addVector4DFromText},
-    {L"vector2di", &IAttributes::addVector2DIFromText},
-    {L"vector3di", &IAttributes::addVector3DIFromText},
-    {L"vector4di", &IAttributes::addVector4DIFromText},
-    {L"rect", &IAttributes::addRectFromText},
-    {L"matrix", &IAttributes::addMatrixFromText},
-    {L"quaternion", &IAttributes::addQuaternionFromText},
-    {L"box3d", &IAttributes::addBBoxFromText},
-    {L"plane", &IAttributes::addPlaneFromText},
-    {L"triangle", &IAttributes::addTriangleFromText},
-    {L"line2d", &IAttributes::addLine2dFromText},
-    {L"line3d", &IAttributes::addLine3dFromText},
-    {L"binary", &IAttributes::addBinaryFromText},
-    {L"texture", &IAttributes::addTextureFromText},
+const SKind kTextKinds[] = {
+    kind(L"int", &IAttributes::addIntFromText),
+    kind(L"float", &IAttributes::addFloatFromText),
+    kind(L"string", &IAttributes::addStringW),
+    kind(L"bool", &IAttributes::addBoolFromText),
+    kind(L"color", &IAttributes::addColorFromText),
+    kind(L"colorf", &IAttributes::addColorfFromText),
+    kind(L"vector2d", &IAttributes::addVector2DFromText),
+    kind(L"vector3d", &IAttributes::addVector3DFromText),
+    kind(L"vector4d", &IAttributes::addVector4DFromText),
+    kind(L"vector2di", &IAttributes::addVector2DIFromText),
+    kind(L"vector3di", &IAttributes::addVector3DIFromText),
+    kind(L"vector4di", &IAttributes::addVector4DIFromText),
+    kind(L"rect", &IAttributes::addRectFromText),
+    kind(L"matrix", &IAttributes::addMatrixFromText),
+    kind(L"quaternion", &IAttributes::addQuaternionFromText),
+    kind(L"box3d", &IAttributes::addBBoxFromText),
+    kind(L"plane", &IAttributes::addPlaneFromText),
+    kind(L"triangle", &IAttributes::addTriangleFromText),
+    kind(L"line2d", &IAttributes::addLine2dFromText),
+    kind(L"line3d", &IAttributes::addLine3dFromText),
+    kind(L"binary", &IAttributes::addBinaryFromText),
+    kind(L"texture", &IAttributes::addTextureFromText),
 };
+
+// The first text may be null (as "") when its length is 0.
+bool sameText(const wchar_t* text, std::size_t length, const wchar_t* other, std::size_t otherLength)
+{
+    return length == otherLength && (length == 0 || std::wmemcmp(text, other, length) == 0);
+}
+
+// Each character cut to its low 8 bits, into out (whose storage is reused).
+void narrowInto(std::string& out, const wchar_t* text)
+{
+    out.clear();
+    if (!text)
+        return;
+    const std::size_t length = std::wcslen(text);
+    out.resize(length);
+    for (std::size_t i = 0; i < length; ++i)
+        out[i] = static_cast<char>(static_cast<unsigned char>(static_cast<std::uint32_t>(text[i]) & 0xFFu));
+}
 
 } // namespace
 
@@ -67,18 +95,22 @@ bool CXMLAttributesReader::read(IAttributes* attributes)
     if (m_checkCurrentElement && !sameText(m_xmlReader->getNodeName(), root))
         return false;
 
+    const std::size_t rootLength = std::wcslen(root);
     while (m_xmlReader->read()) {
         switch (m_xmlReader->getNodeType()) {
         case EXNT_ELEMENT:
             readElement(attributes);
             break;
-        case EXNT_ELEMENT_END:
-            if (sameText(m_xmlReader->getNodeName(), root))
+        case EXNT_ELEMENT_END: {
+            const wchar_t* node = m_xmlReader->getNodeName();
+            const std::size_t length = node ? std::wcslen(node) : 0;
+            if (sameText(node, length, root, rootLength))
                 return true;
             // A stray end at the top-level group leaves the set where it is.
-            if (sameText(m_xmlReader->getNodeName(), L"group"))
+            if (sameText(node, length, L"group", 5))
                 attributes->leaveGroup();
             break;
+        }
         default:
             break;
         }
@@ -89,22 +121,27 @@ bool CXMLAttributesReader::read(IAttributes* attributes)
 void CXMLAttributesReader::readElement(IAttributes* attributes)
 {
     const wchar_t* element = m_xmlReader->getNodeName();
-    const std::string name = core::toNarrow(m_xmlReader->getAttributeValue(L"name"));
+    if (!element)
+        element = L"";
+    const std::size_t length = std::wcslen(element);
+    // The name's storage is kept from one element to the next.
+    narrowInto(m_name, m_xmlReader->getAttributeValue(L"name"));
+    const char* name = m_name.c_str();
 
-    if (sameText(element, L"group")) {
-        attributes->enterGroup(name.c_str());
-    } else if (sameText(element, L"enum")) {
-        const std::string value = core::toNarrow(m_xmlReader->getAttributeValue(L"value"));
-        attributes->addEnum(name.c_str(), value.c_str(), nullptr, false);
-    } else if (sameText(element, L"stringwarray")) {
-        readStringArray(attributes, name.c_str());
-    } else {
-        for (const auto& kind : kTextKinds) {
-            if (sameText(element, kind.element)) {
-                (attributes->*kind.add)(name.c_str(), m_xmlReader->getAttributeValue(L"value"), false);
-                return;
-            }
+    // The kinds of values come first: they are most of a file.
+    for (const SKind& kind : kTextKinds) {
+        if (sameText(element, length, kind.element, kind.length)) {
+            (attributes->*kind.add)(name, m_xmlReader->getAttributeValue(L"value"), false);
+            return;
         }
+    }
+    if (sameText(element, length, L"group", 5)) {
+        attributes->enterGroup(name);
+    } else if (sameText(element, length, L"enum", 4)) {
+        const std::string value = core::toNarrow(m_xmlReader->getAttributeValue(L"value"));
+        attributes->addEnum(name, value.c_str(), nullptr, false);
+    } else if (sameText(element, length, L"stringwarray", 12)) {
+        readStringArray(attributes, name);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "zanith/io/IAttributesReader.h"
 #include "zanith/io/IZanithXMLReader.h"
 
+#include <string>
+
 namespace zanith {
 namespace io {
 
@@ -27,6 +29,7 @@ private:
     boost::intrusive_ptr<IZanithXMLReader<wchar_t, IReferenceCounted>> m_xmlReader;
     bool m_checkCurrentElement;
     const wchar_t* m_rootElementName;
+    std::string m_name;
 };
 
 } // namespace io

@@ -2,6 +2,7 @@
 
 #include "zanith/io/IAttributes.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,12 @@ namespace {
 
 // Narrow text becomes one unit per byte, zero-extended, so that bytes above
 // 0x7F are written as the characters U+0080..U+00FF other readers know.
-std::wstring widenBytes(const std::string& text)
+// The result goes into out, whose storage is reused.
+void widenBytes(const char* text, std::size_t length, std::wstring& out)
 {
-    std::wstring result;
-    result.reserve(text.size());
-    for (char c : text)
-        result.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    return result;
+    out.resize(length);
+    for (std::size_t i = 0; i < length; ++i)
+        out[i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
 }
 
 // Wide values made from narrow text carry their high bytes sign-extended
@@ -64,8 +64,8 @@ void CXMLAttributesWriter::writeGroup(IAttributes* attributes)
     auto open = [&] {
         const std::string& name = attributes->getGroupName();
         if (!name.empty()) {
-            const std::wstring wideName = widenBytes(name);
-            m_xmlWriter->writeElement(L"group", false, L"name", wideName.c_str());
+            widenBytes(name.data(), name.size(), m_name);
+            m_xmlWriter->writeElement(L"group", false, L"name", m_name.c_str());
             m_xmlWriter->writeLineBreak();
         }
         writeAttributes(attributes);
@@ -96,7 +96,10 @@ void CXMLAttributesWriter::writeAttributes(IAttributes* attributes)
 {
     for (int i = 0; i < attributes->getAttributeCount(); ++i) {
         const char* narrowName = attributes->getAttributeName(i);
-        const std::wstring name = widenBytes(narrowName ? narrowName : "");
+        if (!narrowName)
+            narrowName = "";
+        widenBytes(narrowName, std::strlen(narrowName), m_name);
+        const std::wstring& name = m_name;
         if (attributes->getAttributeType(i) == EAK_STRINGWARRAY) {
             std::vector<std::wstring> strings = attributes->getStringWArrayAt(i);
             for (std::wstring& text : strings)

@@ -5,6 +5,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <string>
+
 namespace zanith {
 namespace io {
 
@@ -27,6 +29,8 @@ private:
     boost::intrusive_ptr<IXMLWriter> m_xmlWriter;
     bool m_writeHeader;
     const wchar_t* m_rootElementName;
+    // Storage for the wide form of a name, reused from one to the next.
+    std::wstring m_name;
 };
 
 } // namespace io

@@ -1,6 +1,8 @@
 #include "zanith/io/CXMLWriter.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 namespace zanith {
@@ -8,25 +10,45 @@ namespace io {
 
 namespace {
 
-// Tested in this order, '&' first so that the other replacements are not escaped again.
-struct SEscape
+// The replacement of an XML special character, or null for any other.
+const wchar_t* escapeOf(wchar_t c)
 {
-    wchar_t character;
-    const wchar_t* replacement;
-};
-const SEscape kEscapes[] = {{L'&', L"&amp;"}, {L'<', L"&lt;"},  {L'>', L"&gt;"},
-                            {L'"', L"&quot;"}, {L'\n', L"&#10;"}, {L'\r', L"&#13;"}};
+    // Every special character is below '?': one comparison passes the rest.
+    if (c > L'>')
+        return nullptr;
+    switch (c) {
+    case L'&':
+        return L"&amp;";
+    case L'<':
+        return L"&lt;";
+    case L'>':
+        return L"&gt;";
+    case L'"':
+        return L"&quot;";
+    case L'\n':
+        return L"&#10;";
+    case L'\r':
+        return L"&#13;";
+    default:
+        return nullptr;
+    }
+}
 
 } // namespace
 
 // The buffer is handed to the file once it holds this much.
 const std::size_t WRITE_PIECE_BYTES = 64 * 1024;
 
+// Whether a wide character's bytes in memory are already its UTF-32LE unit.
+const bool UNITS_ARE_UTF32LE = sizeof(wchar_t) == 4 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 CXMLWriter::CXMLWriter(const boost::intrusive_ptr<IWriteFile>& file, std::int32_t initialCount)
     : IXMLWriter(initialCount), m_file(file)
 {
-    if (m_file)
-        m_pending.reserve(WRITE_PIECE_BYTES + 1024);
+    if (m_file) {
+        m_pending.reset(new char[WRITE_PIECE_BYTES + 1024]);
+        m_capacity = WRITE_PIECE_BYTES + 1024;
+    }
 }
 
 CXMLWriter::~CXMLWriter()
@@ -42,10 +64,10 @@ void CXMLWriter::settle()
 
 void CXMLWriter::writePending()
 {
-    if (!m_file || m_pending.empty())
+    if (!m_file || m_used == 0)
         return;
-    m_file->write(m_pending.data(), static_cast<std::uint32_t>(m_pending.size()));
-    m_pending.clear();
+    m_file->write(m_pending.get(), static_cast<std::uint32_t>(m_used));
+    m_used = 0;
 }
 
 void CXMLWriter::writeUnit(wchar_t c)
@@ -53,13 +75,33 @@ void CXMLWriter::writeUnit(wchar_t c)
     appendUnits(&c, 1);
 }
 
+char* CXMLWriter::reserveBytes(std::size_t count)
+{
+    // Grown only for a fragment longer than the buffer holds: it is handed
+    // on at a fixed size, so it stays at that size otherwise.
+    if (m_capacity - m_used < count) {
+        const std::size_t capacity = std::max(2 * m_capacity, m_used + count);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (m_used)
+            std::memcpy(grown.get(), m_pending.get(), m_used);
+        m_pending = std::move(grown);
+        m_capacity = capacity;
+    }
+    char* out = m_pending.get() + m_used;
+    m_used += count;
+    return out;
+}
+
 void CXMLWriter::appendUnits(const wchar_t* text, std::size_t length)
 {
-    // Each character as four little-endian bytes, written into the buffer's
-    // new end in one step.
-    const std::size_t at = m_pending.size();
-    m_pending.resize(at + 4 * length);
-    char* out = m_pending.data() + at;
+    if (length == 0)
+        return;
+    char* out = reserveBytes(4 * length);
+    // Each character as four little-endian bytes.
+    if (UNITS_ARE_UTF32LE) {
+        std::memcpy(out, text, 4 * length);
+        return;
+    }
     for (std::size_t i = 0; i < length; ++i) {
         const std::uint32_t unit = static_cast<std::uint32_t>(text[i]);
         out[4 * i] = static_cast<char>(unit & 0xFFu);
@@ -72,7 +114,7 @@ void CXMLWriter::appendUnits(const wchar_t* text, std::size_t length)
 void CXMLWriter::writeUnits(const wchar_t* text, std::size_t length)
 {
     appendUnits(text, length);
-    if (m_pending.size() >= WRITE_PIECE_BYTES)
+    if (m_used >= WRITE_PIECE_BYTES)
         writePending();
 }
 
@@ -93,7 +135,7 @@ void CXMLWriter::writeXMLHeader()
         return;
     const wchar_t mark = static_cast<wchar_t>(0xFEFF);
     writeUnits(&mark, 1);
-    writeUnits(L"<?xml version=\"1.0\"?>");
+    writeLiteral(L"<?xml version=\"1.0\"?>");
     writeLineBreak();
     m_textWrittenLastTime = false;
     settle();
@@ -102,16 +144,16 @@ void CXMLWriter::writeXMLHeader()
 void CXMLWriter::beginElement(const wchar_t* name)
 {
     writeTabs(m_tabs);
-    writeUnits(L"<");
+    writeLiteral(L"<");
     writeUnits(name);
 }
 
 void CXMLWriter::endElement(bool empty)
 {
     if (empty) {
-        writeUnits(L" />");
+        writeLiteral(L" />");
     } else {
-        writeUnits(L">");
+        writeLiteral(L">");
         ++m_tabs;
     }
     m_textWrittenLastTime = false;
@@ -150,22 +192,22 @@ void CXMLWriter::writeAttribute(const wchar_t* name, const wchar_t* value)
 {
     if (!name || !value)
         return;
-    writeUnits(L" ");
+    writeLiteral(L" ");
     writeUnits(name);
-    writeUnits(L"=\"");
+    writeLiteral(L"=\"");
     appendEscaped(value);
     m_textWrittenLastTime = true;
-    writeUnits(L"\"");
+    writeLiteral(L"\"");
 }
 
 void CXMLWriter::writeComment(const wchar_t* comment)
 {
     if (!m_file || !comment)
         return;
-    writeUnits(L"<!--");
+    writeLiteral(L"<!--");
     appendEscaped(comment);
     m_textWrittenLastTime = true;
-    writeUnits(L"-->");
+    writeLiteral(L"-->");
     settle();
 }
 
@@ -177,9 +219,9 @@ void CXMLWriter::writeClosingTag(const wchar_t* name)
     // After text the closing tag follows it on the same line.
     if (!m_textWrittenLastTime)
         writeTabs(m_tabs);
-    writeUnits(L"</");
+    writeLiteral(L"</");
     writeUnits(name);
-    writeUnits(L">");
+    writeLiteral(L">");
     writePending();
     m_file->flush();
     m_textWrittenLastTime = false;
@@ -189,22 +231,16 @@ void CXMLWriter::appendEscaped(const wchar_t* text)
 {
     // Runs without a character to escape are appended whole.
     const wchar_t* run = text;
-    for (const wchar_t* p = text; *p; ++p) {
-        const wchar_t* replacement = nullptr;
-        for (const SEscape& escape : kEscapes) {
-            if (*p == escape.character) {
-                replacement = escape.replacement;
-                break;
-            }
-        }
-        if (replacement) {
+    const wchar_t* p = text;
+    for (; *p; ++p) {
+        if (const wchar_t* replacement = escapeOf(*p)) {
             appendUnits(run, static_cast<std::size_t>(p - run));
             appendUnits(replacement, std::wcslen(replacement));
             run = p + 1;
         }
     }
-    appendUnits(run, std::wcslen(run));
-    if (m_pending.size() >= WRITE_PIECE_BYTES)
+    appendUnits(run, static_cast<std::size_t>(p - run));
+    if (m_used >= WRITE_PIECE_BYTES)
         writePending();
 }
 
@@ -221,7 +257,7 @@ void CXMLWriter::writeLineBreak()
 {
     if (!m_file)
         return;
-    writeUnits(L"\n");
+    writeLiteral(L"\n");
     settle();
 }
 

@@ -3,6 +3,7 @@
 #include "zanith/io/IWriteFile.h"
 #include "zanith/io/IXMLWriter.h"
 
+#include <memory>
 #include <vector>
 
 namespace zanith {
@@ -44,7 +45,14 @@ private:
     // Appends the characters as UTF-32LE units to the buffer.
     void writeUnits(const wchar_t* text, std::size_t length);
     void writeUnits(const wchar_t* text);
+    template <std::size_t N>
+    void writeLiteral(const wchar_t (&text)[N])
+    {
+        writeUnits(text, N - 1);
+    }
     void writeUnit(wchar_t c);
+    // Makes room for count more bytes at the buffer's end and answers where they go.
+    char* reserveBytes(std::size_t count);
     // Appends to the buffer without handing it on.
     void appendUnits(const wchar_t* text, std::size_t length);
     // Escapes the XML special characters into the buffer.
@@ -55,7 +63,10 @@ private:
     void settle();
 
     boost::intrusive_ptr<IWriteFile> m_file;
-    std::vector<char> m_pending;
+    // The first m_used bytes of m_pending wait for the file.
+    std::unique_ptr<char[]> m_pending;
+    std::size_t m_capacity = 0;
+    std::size_t m_used = 0;
     int m_tabs = 0;
     bool m_textWrittenLastTime = false;
 };

@@ -5,6 +5,8 @@
 #include "zanith/video/CLight.h"
 #include "zanith/video/ITexture.h"
 
+#include <cstdint>
+
 namespace zanith {
 namespace io {
 
@@ -15,6 +17,18 @@ std::string IAttribute::getString() const
 
 void IAttribute::setStringW(const wchar_t* text)
 {
+    // Most values are short: those are narrowed on the stack.
+    char buffer[64];
+    std::size_t length = 0;
+    if (text) {
+        for (; length < sizeof buffer && text[length]; ++length)
+            buffer[length] = static_cast<char>(static_cast<unsigned char>(static_cast<std::uint32_t>(text[length]) & 0xFFu));
+        if (length < sizeof buffer) {
+            buffer[length] = 0;
+            setString(buffer);
+            return;
+        }
+    }
     setString(core::toNarrow(text).c_str());
 }
 

@@ -113,19 +113,17 @@ bool shortFloatText(float value, char* out)
 
 std::wstring widenString(const std::string& text)
 {
-    std::wstring result;
-    result.reserve(text.size());
-    for (char c : text)
-        result.push_back(static_cast<wchar_t>(static_cast<signed char>(c)));
+    std::wstring result(text.size(), L'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        result[i] = static_cast<wchar_t>(static_cast<signed char>(text[i]));
     return result;
 }
 
 std::string narrowWideRange(const wchar_t* begin, const wchar_t* end)
 {
-    std::string result;
-    result.reserve(static_cast<std::size_t>(end - begin));
-    for (const wchar_t* p = begin; p != end; ++p)
-        result.push_back(static_cast<char>(static_cast<unsigned char>(static_cast<std::uint32_t>(*p) & 0xFFu)));
+    std::string result(static_cast<std::size_t>(end - begin), '\0');
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i] = static_cast<char>(static_cast<unsigned char>(static_cast<std::uint32_t>(begin[i]) & 0xFFu));
     return result;
 }
 
@@ -145,9 +143,18 @@ std::string floatToText(float value)
 
 std::string intToText(int value)
 {
+    // "%d" without the C library's formatting machinery.
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%d", value);
-    return buffer;
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = '-';
+    return std::string(p, end);
 }
 
 int textToInt(const char* text)
