@@ -14,7 +14,8 @@ int CFloatAttribute::getInt() const
 
 std::wstring CFloatAttribute::getStringW() const
 {
-    return widenString(floatToText(m_value));
+    char buffer[NUMBER_TEXT_SIZE];
+    return widenChars(buffer, floatToChars(m_value, buffer));
 }
 
 void CFloatAttribute::setString(const char* text)

@@ -8,7 +8,8 @@ namespace io {
 
 std::wstring CIntAttribute::getStringW() const
 {
-    return widenString(intToText(m_value));
+    char buffer[NUMBER_TEXT_SIZE];
+    return widenChars(buffer, intToChars(m_value, buffer));
 }
 
 void CIntAttribute::setFloat(float value)

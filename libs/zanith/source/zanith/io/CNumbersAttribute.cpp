@@ -95,20 +95,35 @@ video::SColor CNumbersAttribute::getColor() const
     return video::SColor(channelToByte(c.r), channelToByte(c.g), channelToByte(c.b), channelToByte(c.a));
 }
 
-std::string CNumbersAttribute::getString() const
+template <class String>
+String CNumbersAttribute::componentText() const
 {
-    std::string text;
+    // Each component is formatted on the stack and appended (bytes
+    // sign-extended into wide text), with no text made per component.
+    String text;
+    text.reserve(m_componentCount * 12);
+    char buffer[NUMBER_TEXT_SIZE];
     for (unsigned i = 0; i < m_componentCount; ++i) {
-        if (i)
-            text += ", ";
-        text += m_isFloatMode ? floatToText(m_floatComponents[i]) : intToText(m_intComponents[i]);
+        if (i) {
+            text.push_back(static_cast<typename String::value_type>(','));
+            text.push_back(static_cast<typename String::value_type>(' '));
+        }
+        const std::size_t length = m_isFloatMode ? floatToChars(m_floatComponents[i], buffer)
+                                                 : intToChars(m_intComponents[i], buffer);
+        for (std::size_t k = 0; k < length; ++k)
+            text.push_back(static_cast<typename String::value_type>(static_cast<signed char>(buffer[k])));
     }
     return text;
 }
 
+std::string CNumbersAttribute::getString() const
+{
+    return componentText<std::string>();
+}
+
 std::wstring CNumbersAttribute::getStringW() const
 {
-    return widenString(CNumbersAttribute::getString());
+    return componentText<std::wstring>();
 }
 
 bool CNumbersAttribute::getBool() const

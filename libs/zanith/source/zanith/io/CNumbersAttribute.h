@@ -90,6 +90,9 @@ protected:
     void setColorInt(int value);
     // A colour integer given as a float (getFloat gives it unsigned) back to its 32 bits.
     static int colorIntFromFloat(float value);
+    // The components separated by ", ", as narrow or wide text.
+    template <class String>
+    String componentText() const;
 
     std::vector<int> m_intComponents;
     std::vector<float> m_floatComponents;

@@ -191,7 +191,9 @@ bool CXMLReaderImpl<char_type, super_class>::convertText(unsigned char* buffer, 
 
     if (unitSize == 4 && wide && size >= markLength) {
         // The loaded buffer is the text: swap in place when needed, end it with a zero unit.
-        for (std::size_t i = 0; i < units; ++i) {
+        // Units already in the machine's order are left as they are.
+        const bool machineOrder = bigEndian == (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
+        for (std::size_t i = 0; !machineOrder && i < units; ++i) {
             const std::uint32_t unit = unit32(source + 4 * i, bigEndian);
             std::memcpy(source + 4 * i, &unit, 4);
         }
@@ -516,8 +518,8 @@ const SXMLAttribute<char_type>* CXMLReaderImpl<char_type, super_class>::findAttr
     const std::size_t length = std::char_traits<char_type>::length(name);
     for (std::size_t i = 0; i < m_attributeCount; ++i) {
         const SXMLAttribute<char_type>& attribute = m_attributes[i];
-        if (attribute.Name.size() == length &&
-            std::char_traits<char_type>::compare(attribute.Name.data(), name, length) == 0)
+        // Names are short: compared here rather than by a library call each.
+        if (attribute.Name.size() == length && std::equal(name, name + length, attribute.Name.data()))
             return &attribute;
     }
     return nullptr;

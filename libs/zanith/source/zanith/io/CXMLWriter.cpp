@@ -99,7 +99,13 @@ void CXMLWriter::appendUnits(const wchar_t* text, std::size_t length)
     char* out = reserveBytes(4 * length);
     // Each character as four little-endian bytes.
     if (UNITS_ARE_UTF32LE) {
-        std::memcpy(out, text, 4 * length);
+        // Most fragments are a few characters: copied here rather than by a library call.
+        if (length > 16) {
+            std::memcpy(out, text, 4 * length);
+        } else {
+            for (std::size_t i = 0; i < length; ++i)
+                std::memcpy(out + 4 * i, text + i, 4);
+        }
         return;
     }
     for (std::size_t i = 0; i < length; ++i) {

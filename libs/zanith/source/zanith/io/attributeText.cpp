@@ -113,8 +113,13 @@ bool shortFloatText(float value, char* out)
 
 std::wstring widenString(const std::string& text)
 {
-    std::wstring result(text.size(), L'\0');
-    for (std::size_t i = 0; i < text.size(); ++i)
+    return widenChars(text.data(), text.size());
+}
+
+std::wstring widenChars(const char* text, std::size_t length)
+{
+    std::wstring result(length, L'\0');
+    for (std::size_t i = 0; i < length; ++i)
         result[i] = static_cast<wchar_t>(static_cast<signed char>(text[i]));
     return result;
 }
@@ -127,25 +132,30 @@ std::string narrowWideRange(const wchar_t* begin, const wchar_t* end)
     return result;
 }
 
-std::string floatToText(float value)
+std::size_t floatToChars(float value, char* out)
 {
-    char buffer[32];
-    if (shortFloatText(value, buffer))
-        return buffer;
+    if (shortFloatText(value, out))
+        return std::strlen(out);
     // The calling thread's locale is switched to "C" just for the formatting.
     const locale_t c = cLocale();
     const locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
-    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+    const int length = std::snprintf(out, NUMBER_TEXT_SIZE, "%g", static_cast<double>(value));
     if (c)
         uselocale(previous);
-    return buffer;
+    return length > 0 ? std::strlen(out) : 0;
 }
 
-std::string intToText(int value)
+std::string floatToText(float value)
+{
+    char buffer[NUMBER_TEXT_SIZE];
+    return std::string(buffer, floatToChars(value, buffer));
+}
+
+std::size_t intToChars(int value, char* out)
 {
     // "%d" without the C library's formatting machinery.
-    char buffer[16];
-    char* end = buffer + sizeof buffer;
+    char digits[16];
+    char* end = digits + sizeof digits;
     char* p = end;
     std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     do {
@@ -154,7 +164,16 @@ std::string intToText(int value)
     } while (magnitude != 0);
     if (value < 0)
         *--p = '-';
-    return std::string(p, end);
+    const std::size_t length = static_cast<std::size_t>(end - p);
+    std::memcpy(out, p, length);
+    out[length] = 0;
+    return length;
+}
+
+std::string intToText(int value)
+{
+    char buffer[NUMBER_TEXT_SIZE];
+    return std::string(buffer, intToChars(value, buffer));
 }
 
 int textToInt(const char* text)

@@ -22,6 +22,14 @@ inline std::string narrowWideRange(const std::wstring& text)
 std::string floatToText(float value);
 std::string intToText(int value);
 
+// The same texts written into out, which has room for NUMBER_TEXT_SIZE
+// characters (the terminating zero included); answer their length.
+constexpr std::size_t NUMBER_TEXT_SIZE = 32;
+std::size_t floatToChars(float value, char* out);
+std::size_t intToChars(int value, char* out);
+// Each byte sign-extended into one wide character.
+std::wstring widenChars(const char* text, std::size_t length);
+
 // The C library's atoi, except that a number beyond the int range saturates.
 int textToInt(const char* text);
 
