@@ -122,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         NodeCase{"<t>x&lt;y &amp;lt; &#65;&#10;&zz;</t>", {"element t", "text x<y &lt; &#65;\n&zz;", "end t"}},
         NodeCase{"<a v=\"&lt;b\" w='&quot;&apos;'/>", {"element a / v=<b w=\"'", "end a"}},
         NodeCase{"</ a b>", {"end  a b"}},
+        // Attribute names kept, changed at the same length, and changed in length from element to element.
+        NodeCase{"<a xy=\"1\" v=\"2\"/><b xy=\"3\" zw=\"4\"/><c xy=\"5\" v=\"6\" longer=\"7\"/><d ab=\"8\"/>",
+                 {"element a / xy=1 v=2", "end a", "element b / xy=3 zw=4", "end b", "element c / xy=5 v=6 longer=7",
+                  "end c", "element d / ab=8", "end d"}},
         // Cut documents: what was complete is reported, then the end.
         NodeCase{"<a><![CDATA[abc", {"element a", "cdata "}},
         NodeCase{"<a><![CDA", {"element a", "cdata a"}},

@@ -28,7 +28,7 @@ struct SKind
 };
 
 template <std::size_t N>
-constexpr SKind kind(const wchar_t (&element)[N], AddFromText add)
+constexpr SKind textKind(const wchar_t (&element)[N], AddFromText add)
 {
     return {element, N - 1, add};
 }
@@ -37,28 +37,28 @@ constexpr SKind kind(const wchar_t (&element)[N], AddFromText add)
 // are read back too, so that everything the writer stores survives a round
 // trip; lights, user pointers and number lists have no form to read.
 const SKind kTextKinds[] = {
-    kind(L"int", &IAttributes::addIntFromText),
-    kind(L"float", &IAttributes::addFloatFromText),
-    kind(L"string", &IAttributes::addStringW),
-    kind(L"bool", &IAttributes::addBoolFromText),
-    kind(L"color", &IAttributes::addColorFromText),
-    kind(L"colorf", &IAttributes::addColorfFromText),
-    kind(L"vector2d", &IAttributes::addVector2DFromText),
-    kind(L"vector3d", &IAttributes::addVector3DFromText),
-    kind(L"vector4d", &IAttributes::addVector4DFromText),
-    kind(L"vector2di", &IAttributes::addVector2DIFromText),
-    kind(L"vector3di", &IAttributes::addVector3DIFromText),
-    kind(L"vector4di", &IAttributes::addVector4DIFromText),
-    kind(L"rect", &IAttributes::addRectFromText),
-    kind(L"matrix", &IAttributes::addMatrixFromText),
-    kind(L"quaternion", &IAttributes::addQuaternionFromText),
-    kind(L"box3d", &IAttributes::addBBoxFromText),
-    kind(L"plane", &IAttributes::addPlaneFromText),
-    kind(L"triangle", &IAttributes::addTriangleFromText),
-    kind(L"line2d", &IAttributes::addLine2dFromText),
-    kind(L"line3d", &IAttributes::addLine3dFromText),
-    kind(L"binary", &IAttributes::addBinaryFromText),
-    kind(L"texture", &IAttributes::addTextureFromText),
+    textKind(L"int", &IAttributes::addIntFromText),
+    textKind(L"float", &IAttributes::addFloatFromText),
+    textKind(L"string", &IAttributes::addStringW),
+    textKind(L"bool", &IAttributes::addBoolFromText),
+    textKind(L"color", &IAttributes::addColorFromText),
+    textKind(L"colorf", &IAttributes::addColorfFromText),
+    textKind(L"vector2d", &IAttributes::addVector2DFromText),
+    textKind(L"vector3d", &IAttributes::addVector3DFromText),
+    textKind(L"vector4d", &IAttributes::addVector4DFromText),
+    textKind(L"vector2di", &IAttributes::addVector2DIFromText),
+    textKind(L"vector3di", &IAttributes::addVector3DIFromText),
+    textKind(L"vector4di", &IAttributes::addVector4DIFromText),
+    textKind(L"rect", &IAttributes::addRectFromText),
+    textKind(L"matrix", &IAttributes::addMatrixFromText),
+    textKind(L"quaternion", &IAttributes::addQuaternionFromText),
+    textKind(L"box3d", &IAttributes::addBBoxFromText),
+    textKind(L"plane", &IAttributes::addPlaneFromText),
+    textKind(L"triangle", &IAttributes::addTriangleFromText),
+    textKind(L"line2d", &IAttributes::addLine2dFromText),
+    textKind(L"line3d", &IAttributes::addLine3dFromText),
+    textKind(L"binary", &IAttributes::addBinaryFromText),
+    textKind(L"texture", &IAttributes::addTextureFromText),
 };
 
 // The first text may be null (as "") when its length is 0.

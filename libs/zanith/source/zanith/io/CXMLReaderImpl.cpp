@@ -393,7 +393,13 @@ void CXMLReaderImpl<char_type, super_class>::parseElement(const S*& cursor)
         if (m_attributeCount == m_attributes.size())
             m_attributes.emplace_back();
         SXMLAttribute<char_type>& attribute = m_attributes[m_attributeCount];
-        attribute.Name.assign(attributeName, attributeNameEnd);
+        // Elements of a kind repeat their attribute names: a name already in
+        // place is kept rather than copied again.
+        const std::size_t nameLength = static_cast<std::size_t>(attributeNameEnd - attributeName);
+        if (attribute.Name.size() != nameLength ||
+            !std::equal(attributeName, attributeNameEnd, attribute.Name.begin(),
+                        [](S unit, char_type c) { return static_cast<char_type>(unit) == c; }))
+            attribute.Name.assign(attributeName, attributeNameEnd);
         replaceEntities(valueBegin, cursor, attribute.Value);
         ++m_attributeCount;
         ++cursor;
