@@ -10,7 +10,9 @@
 #include "SpinLockGuard.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace brum {
 
@@ -57,16 +59,22 @@ const std::int32_t kSerializedTypes[] = {
 };
 
 // Offers the event to each enabled receiver of the list that takes its kind,
-// in order, until one consumes it.
+// in order, until one consumes it. The kind's filter index is looked up only
+// when a receiver filters.
+template <typename FilterIndexOf>
 bool OfferToReceivers(const std::vector<EventManager::ReceiverEntry>& receivers, CoreEvent& event,
-                      std::int32_t filterIndex)
+                      FilterIndexOf filterIndexOf)
 {
+    constexpr std::int32_t kNotLookedUp = INT32_MIN;
+    std::int32_t filterIndex = kNotLookedUp;
     for (const EventManager::ReceiverEntry& entry : receivers)
     {
         if (!*entry.registered || !entry.receiver->IsEnabled())
             continue;
         if (!entry.filter.empty())
         {
+            if (filterIndex == kNotLookedUp)
+                filterIndex = filterIndexOf();
             if (filterIndex < 0 || static_cast<std::size_t>(filterIndex) >= entry.filter.size() ||
                 !entry.filter[static_cast<std::size_t>(filterIndex)])
                 continue;
@@ -77,6 +85,49 @@ bool OfferToReceivers(const std::vector<EventManager::ReceiverEntry>& receivers,
     return false;
 }
 
+// Copies n bytes (at most 128) as one run of fixed-size moves from each end,
+// overlapping in the middle: records are a few words long, and a call to
+// memcpy or a copy loop per post would cost more than the copy itself.
+void CopySmall(unsigned char* to, const unsigned char* from, std::uint32_t n)
+{
+    const auto both_ends = [to, from, n](auto chunk) {
+        constexpr std::uint32_t size = sizeof(chunk);
+        std::memcpy(to, from, size);
+        std::memcpy(to + n - size, from + n - size, size);
+    };
+    struct Bytes16 { unsigned char b[16]; };
+    struct Bytes32 { unsigned char b[32]; };
+    struct Bytes64 { unsigned char b[64]; };
+    if (n >= 64)
+        both_ends(Bytes64());
+    else if (n >= 32)
+        both_ends(Bytes32());
+    else if (n >= 16)
+        both_ends(Bytes16());
+    else if (n >= 8)
+        both_ends(std::uint64_t());
+    else if (n >= 4)
+        both_ends(std::uint32_t());
+    else
+        for (std::uint32_t i = 0; i < n; ++i)
+            to[i] = from[i];
+}
+
+// Copies the first size bytes of the record into a zeroed slot and marks the
+// copy as posted; the flags are written from the caller's record rather than
+// read back from the copy just stored.
+void FillSlot(EventSlot& slot, const CoreEvent& event, std::uint32_t size)
+{
+    CopySmall(slot.bytes, reinterpret_cast<const unsigned char*>(&event), size);
+    const std::uint16_t flags = size >= sizeof(CoreEvent) ? event.flags : *slot.Get().GetFlags();
+    *slot.Get().GetFlags() = static_cast<std::uint16_t>(flags | EVENT_FLAG_POSTED);
+}
+
+// Tells threads apart by the address of a per-thread object: cheaper than
+// asking for the thread's id on every post. Only a thread that starts after
+// the creating thread ended can get its mark, and it then takes its place.
+thread_local const char tThreadMark = 0;
+
 bool ComesBefore(const EventManager::ReceiverEntry& a, const EventManager::ReceiverEntry& b)
 {
     if (a.priority != b.priority)
@@ -86,8 +137,68 @@ bool ComesBefore(const EventManager::ReceiverEntry& a, const EventManager::Recei
 
 } // namespace
 
+// Kinds by their 16-bit number, in one table read without the lock: an
+// entry packs the size and the filter index of a known kind, 0 is a kind
+// never registered. The table comes zeroed from calloc, so only the pages
+// of it that registered kinds touch take memory.
+class EventManager::KindTable
+{
+public:
+    struct Kind
+    {
+        bool known = false;
+        std::uint32_t size = 0;
+        std::int32_t filterIndex = -1;
+    };
+
+    static void* operator new(std::size_t size)
+    {
+        void* table = std::calloc(1, size);
+        if (table == nullptr)
+            std::abort(); // as any failed allocation of the framework's own objects
+        return table;
+    }
+    static void operator delete(void* table) { std::free(table); }
+
+    Kind Find(std::uint32_t type) const
+    {
+        Kind kind;
+        if (type > kLastKind)
+            return kind;
+        const std::uint64_t packed = mEntries[type].load(std::memory_order_relaxed);
+        kind.known = packed != 0;
+        if (kind.known)
+        {
+            kind.size = static_cast<std::uint32_t>(packed >> 32) & 0xFF;
+            kind.filterIndex = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed));
+        }
+        return kind;
+    }
+
+    // Under the manager's lock. Events carry their kind in 16 bits: other
+    // kinds can never be posted or sent and are not entered.
+    void Set(std::int32_t type, std::uint32_t size, std::int32_t filterIndex)
+    {
+        if (type < 0 || type > static_cast<std::int32_t>(kLastKind))
+            return;
+        const std::uint64_t packed = (std::uint64_t(1) << 40) | (std::uint64_t(size & 0xFF) << 32) |
+                                     static_cast<std::uint32_t>(filterIndex);
+        mEntries[type].store(packed, std::memory_order_relaxed);
+    }
+
+private:
+    static constexpr std::uint32_t kLastKind = 0xFFFF;
+    // Left to the zeroed allocation: no constructor writes the entries.
+    std::atomic<std::uint64_t> mEntries[kLastKind + 1];
+};
+
+static_assert(std::is_trivially_default_constructible<std::atomic<std::uint64_t>>::value,
+              "the kind table relies on its zeroed allocation");
+
 EventManager::EventManager()
-    : mSnapshot(std::make_shared<const ReceiverList>())
+    : mKinds(new KindTable)
+    , mOwner(&tThreadMark)
+    , mSnapshot(std::make_shared<const ReceiverList>())
 {
     for (const BuiltInType& builtIn : kBuiltInTypes)
     {
@@ -260,39 +371,67 @@ namespace
 constexpr std::size_t kKeptQueueSlots = 8192;
 } // namespace
 
-const EventManager::KindEntry* EventManager::FindKind(std::uint32_t type) const
+std::int32_t EventManager::FilterIndexOf(std::uint32_t type) const
 {
-    if (type >= mKinds.size() || !mKinds[type].known)
-        return nullptr;
-    return &mKinds[type];
+    // An unknown kind has index -1, so only receivers without filter see it.
+    return mKinds->Find(type).filterIndex;
 }
 
 void EventManager::UpdateKind(std::int32_t type, const EventTypeInfo& info)
 {
-    // Events carry their kind in 16 bits; other kinds can never be posted or sent.
-    if (type < 0 || type > 0xFFFF)
-        return;
-    if (static_cast<std::size_t>(type) >= mKinds.size())
-        mKinds.resize(static_cast<std::size_t>(type) + 1);
-    KindEntry& kind = mKinds[static_cast<std::size_t>(type)];
-    kind.known = true;
-    kind.size = static_cast<std::uint8_t>(info.size);
-    kind.filterIndex = info.filterIndex;
+    mKinds->Set(type, info.size, info.filterIndex);
 }
 
 void EventManager::PostEvent(const CoreEvent& event)
+{
+    // The main thread's posts skip the lock while no other thread's post
+    // waits ahead of them (see mOwnerQueue). This path makes no call, so it
+    // stays cheap; growing the storage and everything else go the slow way.
+    const std::size_t queued = mOwnerQueued.load(std::memory_order_relaxed);
+    if (mSharedQueued.load(std::memory_order_acquire) == 0 && &tThreadMark == mOwner &&
+        queued < mOwnerQueue.size())
+    {
+        const KindTable::Kind kind = mKinds->Find(event.type);
+        const std::size_t limit = mQueueLimit.load(std::memory_order_relaxed);
+        if (kind.known && (limit == 0 || queued + mInFlight.load(std::memory_order_relaxed) < limit))
+        {
+            // The slot is used again: what lies beyond the kind's size is zeroed.
+            EventSlot& slot = mOwnerQueue[queued];
+            slot = EventSlot();
+            FillSlot(slot, event, kind.size);
+            mOwnerQueued.store(queued + 1, std::memory_order_relaxed);
+            return;
+        }
+    }
+    PostSlowly(event);
+}
+
+void EventManager::PostSlowly(const CoreEvent& event)
+{
+    if (&tThreadMark == mOwner && mSharedQueued.load(std::memory_order_acquire) == 0 &&
+        mOwnerQueued.load(std::memory_order_relaxed) == mOwnerQueue.size())
+    {
+        mOwnerQueue.resize(std::max<std::size_t>(64, mOwnerQueue.size() * 2));
+        PostEvent(event);
+        return;
+    }
+    PostLocked(event);
+}
+
+void EventManager::PostLocked(const CoreEvent& event)
 {
     bool reportUnknown = false;
     bool reportFull = false;
     {
         SpinLockGuard locked(mLock);
-        const KindEntry* kind = FindKind(event.type);
-        if (kind == nullptr)
+        const KindTable::Kind kind = mKinds->Find(event.type);
+        const std::size_t limit = mQueueLimit.load(std::memory_order_relaxed);
+        if (!kind.known)
         {
             reportUnknown = !mReportedUnknownPost;
             mReportedUnknownPost = true;
         }
-        else if (mQueueLimit != 0 && QueuedLocked() >= mQueueLimit)
+        else if (limit != 0 && QueuedLocked() >= limit)
         {
             ++mDroppedEvents;
             reportFull = !mReportedFullQueue;
@@ -300,10 +439,8 @@ void EventManager::PostEvent(const CoreEvent& event)
         }
         else
         {
-            // The slot beyond the kind's size stays zero.
-            EventSlot& slot = mQueue.emplace_back();
-            std::memcpy(slot.bytes, &event, kind->size);
-            *slot.Get().GetFlags() |= EVENT_FLAG_POSTED;
+            FillSlot(mQueue.emplace_back(), event, kind.size);
+            mSharedQueued.store(mQueue.size(), std::memory_order_release);
         }
     }
     // Reported once for the whole run: a producer stuck in either state would
@@ -311,7 +448,8 @@ void EventManager::PostEvent(const CoreEvent& event)
     if (reportUnknown)
         Println("Event of unregistered type %d not posted", static_cast<int>(event.type));
     if (reportFull)
-        Println("Event queue full (%u events): dropping posted events", static_cast<unsigned>(mQueueLimit));
+        Println("Event queue full (%u events): dropping posted events",
+                static_cast<unsigned>(mQueueLimit.load(std::memory_order_relaxed)));
 }
 
 bool EventManager::SendEvent(CoreEvent& event)
@@ -320,51 +458,31 @@ bool EventManager::SendEvent(CoreEvent& event)
         return false;
 
     std::shared_ptr<const ReceiverList> receivers;
-    std::int32_t filterIndex = -1;
     {
         SpinLockGuard locked(mLock);
         if (mReceiverCount <= 0)
             return false;
         receivers = mSnapshot;
-        if (const KindEntry* kind = FindKind(event.type))
-            filterIndex = kind->filterIndex;
     }
-
-    return OfferToReceivers(*receivers, event, filterIndex);
+    return OfferToReceivers(*receivers, event, [this, &event] { return FilterIndexOf(event.type); });
 }
 
-void EventManager::Deliver(CoreEvent& event)
+inline void EventManager::Deliver(CoreEvent& event)
 {
     if (!FilterEvent(event))
         return;
     // The list is taken under the lock only when the receivers changed since
     // the dispatch last looked.
-    const std::uint32_t version = mReceiverVersion.load(std::memory_order_acquire);
-    if (!mDispatchReceivers || version != mSeenVersion)
-    {
-        SpinLockGuard locked(mLock);
-        mDispatchReceivers = mSnapshot;
-        mSeenVersion = mReceiverVersion.load(std::memory_order_relaxed);
-    }
-    if (mDispatchReceivers->empty())
-        return;
-    OfferToReceivers(*mDispatchReceivers, event, DispatchFilterIndex(event.type));
+    if (!mDispatchReceivers || mReceiverVersion.load(std::memory_order_acquire) != mSeenVersion)
+        RefreshDispatchReceivers();
+    OfferToReceivers(*mDispatchReceivers, event, [this, &event] { return FilterIndexOf(event.type); });
 }
 
-std::int32_t EventManager::DispatchFilterIndex(std::uint32_t type)
+void EventManager::RefreshDispatchReceivers()
 {
-    // A known kind keeps its filter index for good, so it is looked up once;
-    // an unknown kind is asked for again, since it may be registered later.
-    if (type < mDispatchFilterIndex.size() && mDispatchFilterIndex[type] >= 0)
-        return mDispatchFilterIndex[type];
     SpinLockGuard locked(mLock);
-    const KindEntry* kind = FindKind(type);
-    if (kind == nullptr)
-        return -1;
-    if (type >= mDispatchFilterIndex.size())
-        mDispatchFilterIndex.resize(static_cast<std::size_t>(type) + 1, -2);
-    mDispatchFilterIndex[type] = kind->filterIndex;
-    return kind->filterIndex;
+    mDispatchReceivers = mSnapshot;
+    mSeenVersion = mReceiverVersion.load(std::memory_order_relaxed);
 }
 
 void EventManager::AddMacro(Macro* macro)
@@ -383,17 +501,18 @@ void EventManager::DispatchEvents()
     for (Macro* macro : mMacros)
         macro->Update();
 
+    const bool onOwner = &tThreadMark == mOwner;
     const std::size_t depth = static_cast<std::size_t>(++mDispatchDepth);
     if (mBatches.size() < depth)
         mBatches.emplace_back(new Batch);
-    for (;;)
+    do
     {
         // Batches taken by outer dispatches hold older records: they go first.
         // A dispatch from inside a delivery moves the same next indexes on.
         for (std::size_t level = 0; level < depth; ++level)
         {
             Batch& batch = *mBatches[level];
-            while (batch.next < batch.records.size())
+            while (batch.next < batch.count)
             {
                 EventSlot& record = batch.records[batch.next++];
                 // Taken off the queue before it is delivered, as a pop would.
@@ -403,33 +522,79 @@ void EventManager::DispatchEvents()
         }
         // Only this depth's batch is replaced: a delivery from an outer
         // batch may still be under way.
-        Batch& own = *mBatches[depth - 1];
-        SpinLockGuard locked(mLock);
-        if (mQueue.empty())
-            break;
-        own.records.swap(mQueue);
-        own.next = 0;
-        mQueue.clear();
-        mInFlight.store(mInFlight.load(std::memory_order_relaxed) + own.records.size(), std::memory_order_relaxed);
-    }
+    } while (TakeQueued(*mBatches[depth - 1], onOwner));
     if (depth == 1)
     {
-        // A burst does not keep its memory: the usual records fit in what is kept.
-        for (std::unique_ptr<Batch>& batch : mBatches)
-        {
-            batch->records.clear();
-            batch->next = 0;
-            if (batch->records.capacity() > kKeptQueueSlots)
-                batch->records.shrink_to_fit();
-        }
-        {
-            SpinLockGuard locked(mLock);
-            if (mQueue.empty() && mQueue.capacity() > kKeptQueueSlots)
-                mQueue.shrink_to_fit();
-        }
+        TrimQueues(onOwner);
         mDispatchReceivers.reset();
     }
     --mDispatchDepth;
+}
+
+bool EventManager::TakeQueued(Batch& batch, bool onOwner)
+{
+    batch.count = 0;
+    batch.next = 0;
+    const std::size_t ownerQueued = onOwner ? mOwnerQueued.load(std::memory_order_relaxed) : 0;
+    if (ownerQueued != 0)
+    {
+        batch.records.swap(mOwnerQueue);
+        batch.count = ownerQueued;
+        mInFlight.store(mInFlight.load(std::memory_order_relaxed) + ownerQueued, std::memory_order_relaxed);
+        mOwnerQueued.store(0, std::memory_order_relaxed);
+    }
+    // Elsewhere than on the creating thread, other threads' records wait
+    // while records of the creating thread are queued ahead of them.
+    if (!onOwner && mOwnerQueued.load(std::memory_order_relaxed) != 0)
+        return false;
+    // A post racing with this look is delivered by the next dispatch, as it
+    // would be had it come a moment later.
+    if (mSharedQueued.load(std::memory_order_acquire) != 0)
+    {
+        SpinLockGuard locked(mLock);
+        mInFlight.store(mInFlight.load(std::memory_order_relaxed) + mQueue.size(), std::memory_order_relaxed);
+        // Other threads' records go after the owner's.
+        if (batch.count == 0)
+            batch.records.swap(mQueue);
+        else
+        {
+            batch.records.resize(batch.count);
+            batch.records.insert(batch.records.end(), mQueue.begin(), mQueue.end());
+        }
+        batch.count = batch.records.size();
+        mQueue.clear();
+        mSharedQueued.store(0, std::memory_order_release);
+    }
+    return batch.count != 0;
+}
+
+void EventManager::TrimQueues(bool onOwner)
+{
+    // A burst does not keep its memory: the usual records fit in what is kept.
+    const auto trim = [](std::vector<EventSlot>& slots) {
+        if (slots.capacity() > kKeptQueueSlots)
+        {
+            slots.resize(std::min(slots.size(), kKeptQueueSlots));
+            slots.shrink_to_fit();
+        }
+    };
+    for (std::unique_ptr<Batch>& batch : mBatches)
+    {
+        batch->count = 0;
+        batch->next = 0;
+        trim(batch->records);
+    }
+    if (onOwner && mOwnerQueued.load(std::memory_order_relaxed) == 0)
+    {
+        // The storage just delivered is still in the cache: the next posts
+        // fill it again rather than the other buffer.
+        mOwnerQueue.swap(mBatches.front()->records);
+        // Slots are written over, not appended: all the storage is usable.
+        mOwnerQueue.resize(mOwnerQueue.capacity());
+    }
+    SpinLockGuard locked(mLock);
+    if (mQueue.empty() && mQueue.capacity() > kKeptQueueSlots)
+        mQueue.shrink_to_fit();
 }
 
 bool EventManager::FilterEvent(CoreEvent& event)
@@ -452,8 +617,7 @@ bool EventManager::FilterEvent(CoreEvent& event)
 
 void EventManager::SetQueueLimit(std::size_t limit)
 {
-    SpinLockGuard locked(mLock);
-    mQueueLimit = limit;
+    mQueueLimit.store(limit, std::memory_order_relaxed);
 }
 
 std::uint64_t EventManager::GetDroppedEventCount() const

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,38 @@ TEST(EventManager, EventsPostedDuringDispatchArriveInTheSameCallAfterTheQueued)
     EXPECT_EQ(2, receiver.log.At<brum::AppEvent>(1).value);
     EXPECT_EQ(3, receiver.log.At<brum::AppEvent>(2).value);
     EXPECT_EQ(0u, events.GetQueuedEventCount());
+}
+
+// Queue storage is written over from one dispatch to the next: a short record
+// must not carry the bytes of a longer one that used its slot before.
+TEST(EventManager, AReusedSlotCarriesNothingOfItsEarlierRecord)
+{
+    brum::EventManager events;
+    std::vector<brum::EventSlot> slots;
+    RecordingReceiver receiver(&events);
+    receiver.onEvent = [&slots](const brum::CoreEvent& event) {
+        // A posted record is delivered in place, in a whole slot.
+        brum::EventSlot slot;
+        std::memcpy(slot.bytes, &event, sizeof slot.bytes);
+        slots.push_back(slot);
+    };
+    events.AddEventReceiver(&receiver, 200);
+
+    brum::DisplayEvent display;
+    display.type = brum::AET_DISPLAY;
+    std::memset(display.pairs, 0xAB, sizeof display.pairs);
+    display.pairCount = 16;
+    events.PostEvent(display);
+    events.DispatchEvents();
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 7));
+    events.DispatchEvents();
+
+    ASSERT_EQ(2u, slots.size());
+    brum::EventSlot expected;
+    brum::AppEvent posted = MakeAppEvent(brum::AET_SYSTEM, 7);
+    posted.flags = brum::EVENT_FLAG_POSTED;
+    std::memcpy(expected.bytes, &posted, sizeof posted);
+    EXPECT_EQ(0, std::memcmp(expected.bytes, slots[1].bytes, sizeof expected.bytes));
 }
 
 TEST(EventManager, ADispatchFromInsideADeliveryDeliversEachEventOnceInOrder)

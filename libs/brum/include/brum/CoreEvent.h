@@ -138,7 +138,7 @@ struct TouchEvent : InputEvent
 };
 
 // One queue slot: room for any registered kind.
-struct alignas(8) EventSlot
+struct alignas(64) EventSlot
 {
     unsigned char bytes[MAX_EVENT_SIZE] = {};
 

@@ -70,13 +70,17 @@ public:
     bool HasReceivers() const;
 
     // Copies the record into the queue with the posted flag; any thread.
-    // A kind that was never registered is refused.
+    // A kind that was never registered is refused. A record posted after
+    // another, on whichever thread, is delivered after it.
     void PostEvent(const CoreEvent& event);
     // Delivers at once; true when a receiver consumed the event. The record
     // may be completed by its device on the way (the keyboard's modifiers).
     bool SendEvent(CoreEvent& event);
     // Lets every input macro run (replaying what is due this frame), then
-    // delivers the queue, including what is posted while it runs.
+    // delivers the queue, including what is posted while it runs. Runs on
+    // the thread that created the manager (the main thread); called from
+    // another thread it delivers other threads' records only while none of
+    // the creating thread's waits ahead of them.
     void DispatchEvents();
 
     // The macros that exist, in creation order (not owned). Macros add and
@@ -100,48 +104,58 @@ private:
 
     std::unique_ptr<AppEventSerializer> mSerializer;
     // The registered size and filter index by the 16-bit kind an event carries,
-    // beside the registry, so a post or send needs no map lookup.
-    struct KindEntry
-    {
-        bool known = false;
-        std::uint8_t size = 0;
-        std::int32_t filterIndex = -1;
-    };
-    const KindEntry* FindKind(std::uint32_t type) const;
+    // beside the registry, so a post or send needs no map lookup. Read without
+    // the lock by the main thread's posts and by dispatches.
+    class KindTable;
+    std::unique_ptr<KindTable> mKinds;
     void UpdateKind(std::int32_t type, const EventTypeInfo& info);
+    std::int32_t FilterIndexOf(std::uint32_t type) const;
+    void PostSlowly(const CoreEvent& event);
+    void PostLocked(const CoreEvent& event);
 
-    // Posts append to mQueue under the lock. A dispatch takes the whole queue
-    // into a batch by swapping storage (no record is copied) and moves the
-    // batch's next index past each record before delivering it in place. A
-    // dispatch from inside a delivery finishes the older batches first and
-    // takes newer posts into a batch of its own depth, so no record that is
-    // being delivered moves. mInFlight counts what batches still hold; only
-    // the dispatching thread writes it.
+    // Posts from the thread that created the manager go to mOwnerQueue
+    // without the lock, as long as no post of another thread waits in mQueue;
+    // once one does, that thread's posts queue behind it under the lock. So
+    // every record in mOwnerQueue was posted before (or at the same time as)
+    // every record in mQueue, and a dispatch delivers mOwnerQueue first.
+    // A dispatch takes the queues into a batch by swapping storage (no record
+    // is copied) and moves the batch's next index past each record before
+    // delivering it in place. A dispatch from inside a delivery finishes the
+    // older batches first and takes newer posts into a batch of its own
+    // depth, so no record that is being delivered moves. mInFlight counts what
+    // batches still hold; only the dispatching thread writes it.
     struct Batch
     {
-        std::vector<EventSlot> records;
+        std::vector<EventSlot> records; // the first count are to deliver
+        std::size_t count = 0;
         std::size_t next = 0;
     };
-    void DeliverBatches();
+    // Takes both queues into this depth's batch; false when both are empty.
+    bool TakeQueued(Batch& batch, bool onOwner);
+    void TrimQueues(bool onOwner);
     std::size_t QueuedLocked() const
     {
-        return mQueue.size() + mInFlight.load(std::memory_order_relaxed);
+        return mQueue.size() + mOwnerQueued.load(std::memory_order_relaxed) +
+               mInFlight.load(std::memory_order_relaxed);
     }
-    // A send with the dispatch's cached receiver list and kind table.
+    // A send with the dispatch's cached receiver list.
     void Deliver(CoreEvent& event);
-    std::int32_t DispatchFilterIndex(std::uint32_t type);
+    void RefreshDispatchReceivers();
 
+    const void* const mOwner; // the creating thread's mark
+    // Storage written over from the front: the first mOwnerQueued slots are
+    // queued. Other threads read the count for their bound checks.
+    std::vector<EventSlot> mOwnerQueue;
+    std::atomic<std::size_t> mOwnerQueued{0};
+    std::atomic<std::size_t> mSharedQueued{0}; // mQueue's size, for the owner's posts
     std::vector<EventSlot> mQueue;
     std::vector<std::unique_ptr<Batch>> mBatches; // by dispatch depth
     std::atomic<std::size_t> mInFlight{0};
     int mDispatchDepth = 0;
-    // The dispatching thread's copies: the receiver list as of mSeenVersion,
-    // and the filter index by kind (-2 where not looked up yet).
+    // The dispatching thread's copy of the receiver list as of mSeenVersion.
     std::atomic<std::uint32_t> mReceiverVersion{0};
     std::shared_ptr<const ReceiverList> mDispatchReceivers;
     std::uint32_t mSeenVersion = 0;
-    std::vector<std::int32_t> mDispatchFilterIndex;
-    std::vector<KindEntry> mKinds;
     std::map<std::string, std::int32_t> mUserTypeNames;
     std::map<std::int32_t, EventTypeInfo> mTypes;
     ReceiverList mReceivers;
@@ -152,7 +166,7 @@ private:
     std::int32_t mReceiverCount = 0;
     std::uint32_t mNextSequence = 0;
     std::int32_t mNextUserType = FIRST_USER_EVENT_TYPE;
-    std::size_t mQueueLimit = DEFAULT_QUEUE_LIMIT;
+    std::atomic<std::size_t> mQueueLimit{DEFAULT_QUEUE_LIMIT};
     std::uint64_t mDroppedEvents = 0;
     bool mReportedUnknownPost = false;
     bool mReportedFullQueue = false;

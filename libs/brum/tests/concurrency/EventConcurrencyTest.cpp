@@ -82,6 +82,95 @@ TEST(EventQueueThreads, PostsFromManyThreadsAreAllDelivered)
     EXPECT_EQ(0u, events.GetDroppedEventCount());
 }
 
+std::vector<int> ValuesSeen(const brumtest::RecordingReceiver& receiver)
+{
+    std::vector<int> values;
+    for (std::size_t i = 0; i < receiver.log.records.size(); ++i)
+        values.push_back(receiver.log.At<brum::AppEvent>(i).value);
+    return values;
+}
+
+// The creating thread's posts skip the lock; a record another thread posted
+// before one of them still comes first, and what the creating thread posted
+// earlier still comes before that.
+TEST(EventQueueThreads, PostsKeepTheirOrderAcrossThreads)
+{
+    brum::EventManager events;
+    brumtest::RecordingReceiver receiver(&events);
+    events.AddEventReceiver(&receiver, 200);
+
+    std::vector<int> expected;
+    for (int round = 0; round < 20; ++round)
+    {
+        events.PostEvent(MakeSystemEvent(0));
+        std::thread([&events] { events.PostEvent(MakeSystemEvent(1)); }).join();
+        events.PostEvent(MakeSystemEvent(2));
+        std::thread([&events] { events.PostEvent(MakeSystemEvent(3)); }).join();
+        events.DispatchEvents();
+        expected.insert(expected.end(), {0, 1, 2, 3});
+    }
+    EXPECT_EQ(expected, ValuesSeen(receiver));
+}
+
+// While another thread posts, the creating thread posts and dispatches: each
+// thread's records arrive once, in the order that thread posted them.
+TEST(EventQueueThreads, EachThreadsPostsArriveInItsOrder)
+{
+    brum::EventManager events;
+    brumtest::RecordingReceiver receiver(&events);
+    events.AddEventReceiver(&receiver, 200);
+
+    constexpr int kPerThread = 3000;
+    std::thread other([&events] {
+        for (int i = 0; i < kPerThread; ++i)
+            events.PostEvent(MakeSystemEvent(2 * i + 1));
+    });
+    for (int i = 0; i < kPerThread; ++i)
+    {
+        events.PostEvent(MakeSystemEvent(2 * i));
+        if (i % 64 == 0)
+            events.DispatchEvents();
+    }
+    other.join();
+    events.DispatchEvents();
+
+    int nextEven = 0;
+    int nextOdd = 1;
+    for (int value : ValuesSeen(receiver))
+    {
+        int& next = value % 2 == 0 ? nextEven : nextOdd;
+        ASSERT_EQ(next, value);
+        next += 2;
+    }
+    EXPECT_EQ(2 * kPerThread, nextEven);
+    EXPECT_EQ(2 * kPerThread + 1, nextOdd);
+}
+
+// Dispatching belongs to the creating thread. A dispatch elsewhere delivers
+// other threads' records only while nothing of the creating thread waits
+// ahead of them, so records are neither lost nor reordered.
+TEST(EventQueueThreads, ADispatchOnAnotherThreadKeepsTheOrder)
+{
+    brum::EventManager events;
+    brumtest::RecordingReceiver receiver(&events);
+    events.AddEventReceiver(&receiver, 200);
+
+    std::thread([&events] {
+        events.PostEvent(MakeSystemEvent(0));
+        events.DispatchEvents();
+    }).join();
+    EXPECT_EQ(std::vector<int>{0}, ValuesSeen(receiver));
+
+    events.PostEvent(MakeSystemEvent(1));
+    std::thread([&events] {
+        events.PostEvent(MakeSystemEvent(2));
+        events.DispatchEvents();
+    }).join();
+    EXPECT_EQ(std::vector<int>{0}, ValuesSeen(receiver));
+    events.DispatchEvents();
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), ValuesSeen(receiver));
+}
+
 TEST(GraphicsContexts, NoSharedContextOnAnyThread)
 {
     brumtest::Framework framework;
