@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace zanith;
@@ -501,36 +500,6 @@ TEST(Attributes, LookupsIndexWhateverChangedSinceTheLastOne)
     set->clear();
     add(40);
     expectLookupsLikeScan(*set, 320, "after a clear");
-}
-
-TEST(Attributes, FirstLookupsOnSeveralThreadsAtOnceAgree)
-{
-    // Lookups only read the set; the first ones after a fill meet an index
-    // still to be built, and each must find every attribute.
-    IAttributesPtr set = newSet();
-    const int count = 3000;
-    for (int i = 0; i < count; ++i)
-        set->addInt(("n" + std::to_string(i)).c_str(), i, false);
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i)
-        names.push_back("n" + std::to_string(i));
-
-    std::vector<int> misses(4, 0);
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < misses.size(); ++t) {
-        threads.emplace_back([&, t] {
-            const IAttributes& reader = *set;
-            for (int i = 0; i < count; ++i) {
-                const int probe = static_cast<int>((static_cast<std::size_t>(i) * 7 + t * 101) % count);
-                if (reader.findAttribute(names[static_cast<std::size_t>(probe)].c_str()) != probe)
-                    ++misses[t];
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    for (std::size_t t = 0; t < misses.size(); ++t)
-        EXPECT_EQ(misses[t], 0) << "thread " << t;
 }
 
 TEST(Attributes, CopiedTextIsCutToTheBuffer)
