@@ -2,9 +2,11 @@
 #include "ReadASyncThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <thread>
 #include <typeinfo>
 
 #include "brum/ASyncRead.h"
@@ -38,6 +40,25 @@ using Locked = ScopedLock<Mutex>;
 
 // Reading time between two yields of the read thread.
 constexpr std::chrono::microseconds kYieldSlice(2000);
+
+// How long the read thread keeps looking for a next request before it sleeps:
+// callers often queue the next read as soon as the last one completes, and
+// waking a sleeping thread costs more than the reads it would then serve.
+constexpr std::chrono::microseconds kIdleSpin(100);
+// Counts queued requests, so the idle thread can look without a lock.
+std::atomic<std::uint32_t> gQueuedCount{0};
+
+// Waits a short while for a request to be queued; true when one was.
+bool SpinForRequest(std::uint32_t seen)
+{
+    const auto until = std::chrono::steady_clock::now() + kIdleSpin;
+    do {
+        if (gQueuedCount.load(std::memory_order_acquire) != seen)
+            return true;
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
 
 } // namespace
 
@@ -74,6 +95,7 @@ void ReadASyncThread::Queue(FileStreamImpl& stream, void* buffer, std::uint32_t 
     {
         Locked queueLock(gDequeMutex);
         gQueuedReads.push_back(request);
+        gQueuedCount.fetch_add(1, std::memory_order_release);
     }
     if (gReadASyncThread.GetState() == STATE_NOT_RUNNING) {
         // Ended at exit before any other static object goes, while the thread
@@ -94,6 +116,7 @@ void ReadASyncThread::Run()
     FileStreamImplCallback* served = nullptr;
     for (;;) {
         FileStreamImplCallback* request = nullptr;
+        std::uint32_t queuedCount = 0;
         {
             // The served request leaves the queue and the next one is taken in
             // one hold of the lock.
@@ -103,10 +126,13 @@ void ReadASyncThread::Run()
             if (!gQueuedReads.empty())
                 request = gQueuedReads.front();
             gServing = request;
+            queuedCount = gQueuedCount.load(std::memory_order_relaxed);
         }
         delete served;
         served = nullptr;
         if (request == nullptr) {
+            if (SpinForRequest(queuedCount))
+                continue;
             Locked lock(gThreadMutex);
             if (gStopping)
                 return;
