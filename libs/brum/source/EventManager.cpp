@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 
 namespace brum {
 
@@ -467,9 +468,9 @@ bool EventManager::SendEvent(CoreEvent& event)
     return OfferToReceivers(*receivers, event, [this, &event] { return FilterIndexOf(event.type); });
 }
 
-inline void EventManager::Deliver(CoreEvent& event)
+inline void EventManager::Deliver(CoreEvent& event, bool ownFilter)
 {
-    if (!FilterEvent(event))
+    if (!(ownFilter ? EventManager::FilterEvent(event) : FilterEvent(event)))
         return;
     // The list is taken under the lock only when the receivers changed since
     // the dispatch last looked.
@@ -502,6 +503,9 @@ void EventManager::DispatchEvents()
         macro->Update();
 
     const bool onOwner = &tThreadMark == mOwner;
+    // A manager of this very class has this filter: calling it directly saves
+    // a virtual call per record. A derived manager's own filter is kept.
+    const bool ownFilter = typeid(*this) == typeid(EventManager);
     const std::size_t depth = static_cast<std::size_t>(++mDispatchDepth);
     if (mBatches.size() < depth)
         mBatches.emplace_back(new Batch);
@@ -517,7 +521,7 @@ void EventManager::DispatchEvents()
                 EventSlot& record = batch.records[batch.next++];
                 // Taken off the queue before it is delivered, as a pop would.
                 mInFlight.store(mInFlight.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-                Deliver(record.Get());
+                Deliver(record.Get(), ownFilter);
             }
         }
         // Only this depth's batch is replaced: a delivery from an outer

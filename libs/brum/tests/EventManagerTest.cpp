@@ -297,6 +297,35 @@ TEST(EventManager, AReusedSlotCarriesNothingOfItsEarlierRecord)
     EXPECT_EQ(0, std::memcmp(expected.bytes, slots[1].bytes, sizeof expected.bytes));
 }
 
+// A manager that filters events its own way.
+class FilteringManager : public brum::EventManager
+{
+public:
+    bool FilterEvent(brum::CoreEvent& event) override
+    {
+        ++calls;
+        return static_cast<const brum::AppEvent&>(event).value != 9;
+    }
+    int calls = 0;
+};
+
+TEST(EventManager, ADerivedFilterDecidesForSentAndDispatchedEvents)
+{
+    FilteringManager events;
+    RecordingReceiver receiver(&events);
+    events.AddEventReceiver(&receiver, 200);
+
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 9));
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 1));
+    events.DispatchEvents();
+    brum::AppEvent sent = MakeAppEvent(brum::AET_SYSTEM, 9);
+    EXPECT_FALSE(events.SendEvent(sent));
+
+    EXPECT_EQ(3, events.calls);
+    ASSERT_EQ(1u, receiver.log.records.size());
+    EXPECT_EQ(1, receiver.log.At<brum::AppEvent>(0).value);
+}
+
 TEST(EventManager, ADispatchFromInsideADeliveryDeliversEachEventOnceInOrder)
 {
     brum::EventManager events;

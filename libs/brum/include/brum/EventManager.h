@@ -139,7 +139,7 @@ private:
                mInFlight.load(std::memory_order_relaxed);
     }
     // A send with the dispatch's cached receiver list.
-    void Deliver(CoreEvent& event);
+    void Deliver(CoreEvent& event, bool ownFilter);
     void RefreshDispatchReceivers();
 
     const void* const mOwner; // the creating thread's mark
