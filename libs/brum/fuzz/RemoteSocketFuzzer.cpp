@@ -13,6 +13,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -55,8 +56,17 @@ int Connect(std::uint16_t port)
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(0x7F000001);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        std::abort();
+    // Closed with a reset rather than left in TIME-WAIT: thousands of runs
+    // would otherwise use up the loopback's ports.
+    linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        // A listener that refuses is a finding; a machine out of ports is not.
+        if (errno != EADDRNOTAVAIL && errno != EAGAIN && errno != EINTR)
+            std::abort();
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -72,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool prove = (data[0] & 1) != 0;
 
     const int fd = Connect(listener.port);
+    if (fd < 0)
+        return 0;
     // The listener takes the connection in and sends its challenge.
     std::string challenge;
     for (int i = 0; i < 100 && challenge.size() < 20; ++i) {
