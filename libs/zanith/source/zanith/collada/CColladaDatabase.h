@@ -12,6 +12,7 @@
 namespace zanith {
 namespace scene {
 class CLODSceneNode;
+class ILODSelector;
 class IMesh;
 class ISceneNode;
 class ISceneNodeAnimator;
@@ -239,6 +240,10 @@ private:
                                                           const res::SRecord& data, CRootSceneNode* root) const;
     void constructLODGroup(video::IVideoDriver* driver, const res::SRecord& group, scene::SLodNode& record,
                            scene::CLODSceneNode& lod, CRootSceneNode* root) const;
+    // Creates the LOD controller under the root and answers its selector, or null.
+    boost::intrusive_ptr<scene::ILODSelector> prepareLODSelector(video::IVideoDriver* driver,
+                                                                 const res::SRecord& controller,
+                                                                 CRootSceneNode* root) const;
     res::SRecord record(std::uint32_t rootOffset, std::uint32_t recordSize, std::uint32_t index) const;
     res::SRecord findById(std::uint32_t rootOffset, std::uint32_t recordSize, std::uint32_t idOffset,
                           const char* id) const;

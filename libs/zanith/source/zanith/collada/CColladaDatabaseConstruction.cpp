@@ -547,10 +547,7 @@ NodePtr CColladaDatabase::buildInstance(video::IVideoDriver* driver, std::uint32
         // the file was prepared; otherwise the slot refers into this file.
         const char* file = data.string(0);
         const res::SRecord controller = file && *file ? getLODSelector(data) : data.relative(104, 12);
-        if (!root || !controller)
-            return nullptr;
-        createController(driver, controller, root);
-        auto selector = root->getLODSelector(controller);
+        auto selector = prepareLODSelector(driver, controller, root);
         if (!selector)
             return nullptr;
         boost::intrusive_ptr<scene::CLODSceneNode> lod(new scene::CLODSceneNode(selector, -1));
@@ -560,10 +557,7 @@ NodePtr CColladaDatabase::buildInstance(video::IVideoDriver* driver, std::uint32
     }
     case 14: {
         const res::SRecord controller = findController(skipUrlHash(data.string(0)));
-        if (!root || !controller)
-            return nullptr;
-        createController(driver, controller, root);
-        auto selector = root->getLODSelector(controller);
+        auto selector = prepareLODSelector(driver, controller, root);
         if (!selector)
             return nullptr;
         boost::intrusive_ptr<CLODMeshSceneNode> lod(new CLODMeshSceneNode(
@@ -610,6 +604,15 @@ void CColladaDatabase::constructLODGroup(video::IVideoDriver* driver, const res:
         if (scene::SLodNode* childRecord = lod.addLodNode(record))
             constructLODGroup(driver, child, *childRecord, lod, root);
     }
+}
+
+boost::intrusive_ptr<scene::ILODSelector> CColladaDatabase::prepareLODSelector(
+    video::IVideoDriver* driver, const res::SRecord& controller, CRootSceneNode* root) const
+{
+    if (!root || !controller)
+        return nullptr;
+    createController(driver, controller, root);
+    return root->getLODSelector(controller);
 }
 
 boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructNodeTree(video::IVideoDriver* driver,

@@ -9,7 +9,7 @@ std::string toNarrow(const wchar_t* text)
     if (!text)
         return result;
     for (const wchar_t* c = text; *c; ++c)
-        result.push_back(static_cast<char>(static_cast<unsigned char>(static_cast<std::uint32_t>(*c) & 0xFFu)));
+        result.push_back(narrowUnit(*c));
     return result;
 }
 

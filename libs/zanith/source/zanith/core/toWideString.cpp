@@ -9,7 +9,7 @@ std::wstring toWideString(const char* text)
     if (!text)
         return result;
     for (const char* p = text; *p; ++p)
-        result.push_back(static_cast<wchar_t>(static_cast<signed char>(*p)));
+        result.push_back(widenUnit(*p));
     return result;
 }
 

@@ -10,5 +10,11 @@ namespace core {
 // character gives the bytes back. Null gives the empty string.
 std::wstring toWideString(const char* text);
 
+// One byte widened the same way.
+inline wchar_t widenUnit(char c)
+{
+    return static_cast<wchar_t>(static_cast<signed char>(c));
+}
+
 } // namespace core
 } // namespace zanith

@@ -76,7 +76,7 @@ void narrowInto(std::string& out, const wchar_t* text)
     const std::size_t length = std::wcslen(text);
     out.resize(length);
     for (std::size_t i = 0; i < length; ++i)
-        out[i] = static_cast<char>(static_cast<unsigned char>(static_cast<std::uint32_t>(text[i]) & 0xFFu));
+        out[i] = core::narrowUnit(text[i]);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "zanith/io/CXMLReaderImpl.h"
 
+#include "zanith/core/toNarrow.h"
 #include "zanith/io/CZanithXMLFileReadCallBack.h"
 #include "zanith/io/parseFloatText.h"
 #include "zanith/io/truncateToInt.h"
@@ -77,7 +78,7 @@ std::string narrowText(const std::basic_string<char_type>& text)
     std::string result;
     result.reserve(text.size());
     for (char_type c : text)
-        result.push_back(static_cast<char>(static_cast<unsigned char>(static_cast<std::uint32_t>(c) & 0xFFu)));
+        result.push_back(core::narrowUnit(static_cast<wchar_t>(c)));
     return result;
 }
 

@@ -22,7 +22,7 @@ void IAttribute::setStringW(const wchar_t* text)
     std::size_t length = 0;
     if (text) {
         for (; length < sizeof buffer && text[length]; ++length)
-            buffer[length] = static_cast<char>(static_cast<unsigned char>(static_cast<std::uint32_t>(text[length]) & 0xFFu));
+            buffer[length] = core::narrowUnit(text[length]);
         if (length < sizeof buffer) {
             buffer[length] = 0;
             setString(buffer);

@@ -1,5 +1,8 @@
 #include "zanith/io/attributeText.h"
 
+#include "zanith/core/toNarrow.h"
+#include "zanith/core/toWideString.h"
+
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -120,7 +123,7 @@ std::wstring widenChars(const char* text, std::size_t length)
 {
     std::wstring result(length, L'\0');
     for (std::size_t i = 0; i < length; ++i)
-        result[i] = static_cast<wchar_t>(static_cast<signed char>(text[i]));
+        result[i] = core::widenUnit(text[i]);
     return result;
 }
 
@@ -128,7 +131,7 @@ std::string narrowWideRange(const wchar_t* begin, const wchar_t* end)
 {
     std::string result(static_cast<std::size_t>(end - begin), '\0');
     for (std::size_t i = 0; i < result.size(); ++i)
-        result[i] = static_cast<char>(static_cast<unsigned char>(static_cast<std::uint32_t>(begin[i]) & 0xFFu));
+        result[i] = core::narrowUnit(begin[i]);
     return result;
 }
 
