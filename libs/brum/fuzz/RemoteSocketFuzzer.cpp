@@ -14,8 +14,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -32,17 +35,36 @@ std::uint16_t FreePort()
     return local.mPort;
 }
 
+// A loaded machine is slow, not faulty: waits are bounded by time rather
+// than by a number of tries.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        ::usleep(100);
+    }
+    return true;
+}
+
 struct Listener
 {
-    Listener() : port(FreePort()), controller(0, port)
+    Listener()
     {
-        controller.SetAccessToken(kToken);
-        controller.Update();
-        if (!controller.IsListening())
+        // Another process can take the free port before the controller binds
+        // it: another port is tried then.
+        for (int attempt = 0; attempt < 10 && (controller == nullptr || !controller->IsListening()); ++attempt) {
+            port = FreePort();
+            controller.reset(new brum::remote::Controller(0, port));
+            controller->SetAccessToken(kToken);
+            controller->Update();
+        }
+        if (!controller->IsListening())
             std::abort();
     }
-    std::uint16_t port;
-    brum::remote::Controller controller;
+    std::uint16_t port = 0;
+    std::unique_ptr<brum::remote::Controller> controller;
 };
 
 int Connect(std::uint16_t port)
@@ -76,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::GetFramework();
     static Listener listener;
-    brum::remote::Controller& controller = listener.controller;
+    brum::remote::Controller& controller = *listener.controller;
     if (size == 0)
         return 0;
     const bool prove = (data[0] & 1) != 0;
@@ -86,16 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // The listener takes the connection in and sends its challenge.
     std::string challenge;
-    for (int i = 0; i < 100 && challenge.size() < 20; ++i) {
+    const bool challenged = WaitUntil([&] {
         controller.Update();
         char buffer[64];
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got > 0)
             challenge.append(buffer, static_cast<std::size_t>(got));
-        else
-            ::usleep(100);
-    }
-    if (challenge.size() < 20)
+        return challenge.size() >= 20;
+    });
+    if (!challenged)
         std::abort();
 
     std::string bytes;
@@ -123,9 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         controller.Update();
 
     ::close(fd);
-    for (int i = 0; i < 1000 && controller.IsConnected(); ++i)
+    const bool letGo = WaitUntil([&] {
         controller.Update();
-    if (controller.IsConnected())
+        return !controller.IsConnected();
+    });
+    if (!letGo)
         std::abort(); // a closed connection must be let go
     return 0;
 }

@@ -59,33 +59,6 @@ const std::int32_t kSerializedTypes[] = {
     IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED,
 };
 
-// Offers the event to each enabled receiver of the list that takes its kind,
-// in order, until one consumes it. The kind's filter index is looked up only
-// when a receiver filters.
-template <typename FilterIndexOf>
-bool OfferToReceivers(const std::vector<EventManager::ReceiverEntry>& receivers, CoreEvent& event,
-                      FilterIndexOf filterIndexOf)
-{
-    constexpr std::int32_t kNotLookedUp = INT32_MIN;
-    std::int32_t filterIndex = kNotLookedUp;
-    for (const EventManager::ReceiverEntry& entry : receivers)
-    {
-        if (!*entry.registered || !entry.receiver->IsEnabled())
-            continue;
-        if (!entry.filter.empty())
-        {
-            if (filterIndex == kNotLookedUp)
-                filterIndex = filterIndexOf();
-            if (filterIndex < 0 || static_cast<std::size_t>(filterIndex) >= entry.filter.size() ||
-                !entry.filter[static_cast<std::size_t>(filterIndex)])
-                continue;
-        }
-        if (entry.receiver->OnEvent(event))
-            return true;
-    }
-    return false;
-}
-
 // Copies n bytes (at most 128) as one run of fixed-size moves from each end,
 // overlapping in the middle: records are a few words long, and a call to
 // memcpy or a copy loop per post would cost more than the copy itself.
@@ -99,19 +72,27 @@ void CopySmall(unsigned char* to, const unsigned char* from, std::uint32_t n)
     struct Bytes16 { unsigned char b[16]; };
     struct Bytes32 { unsigned char b[32]; };
     struct Bytes64 { unsigned char b[64]; };
-    if (n >= 64)
-        both_ends(Bytes64());
-    else if (n >= 32)
-        both_ends(Bytes32());
-    else if (n >= 16)
+    // Short records first: most kinds are 8 to 32 bytes long.
+    if (n <= 16)
+    {
+        if (n >= 8)
+            both_ends(std::uint64_t());
+        else if (n >= 4)
+            both_ends(std::uint32_t());
+        else if (n != 0)
+        {
+            // 1 to 3 bytes: the first, middle and last cover them all.
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+    else if (n <= 32)
         both_ends(Bytes16());
-    else if (n >= 8)
-        both_ends(std::uint64_t());
-    else if (n >= 4)
-        both_ends(std::uint32_t());
+    else if (n <= 64)
+        both_ends(Bytes32());
     else
-        for (std::uint32_t i = 0; i < n; ++i)
-            to[i] = from[i];
+        both_ends(Bytes64());
 }
 
 // Copies the first size bytes of the record into a zeroed slot and marks the
@@ -122,6 +103,17 @@ void FillSlot(EventSlot& slot, const CoreEvent& event, std::uint32_t size)
     CopySmall(slot.bytes, reinterpret_cast<const unsigned char*>(&event), size);
     const std::uint16_t flags = size >= sizeof(CoreEvent) ? event.flags : *slot.Get().GetFlags();
     *slot.Get().GetFlags() = static_cast<std::uint16_t>(flags | EVENT_FLAG_POSTED);
+}
+
+bool IsInputKind(std::uint16_t type)
+{
+    return type >= IET_MOUSE_BTN_DOWN && type <= IET_TOUCHPAD_ENDED;
+}
+
+// The kinds that the framework's own filter looks at.
+bool IsFilteredKind(std::uint16_t type)
+{
+    return type == AET_ORIENTATION || IsInputKind(type);
 }
 
 // Tells threads apart by the address of a per-thread object: cheaper than
@@ -336,6 +328,7 @@ void EventManager::AddEventReceiver(EventReceiver* receiver, std::int32_t priori
             entry->filter.resize(index + 1, false);
         entry->filter[index] = true;
     }
+    entry->filtered = !entry->filter.empty();
     std::stable_sort(mReceivers.begin(), mReceivers.end(), ComesBefore);
     PublishReceivers();
 }
@@ -385,20 +378,21 @@ void EventManager::UpdateKind(std::int32_t type, const EventTypeInfo& info)
 
 void EventManager::PostEvent(const CoreEvent& event)
 {
-    // The main thread's posts skip the lock while no other thread's post
-    // waits ahead of them (see mOwnerQueue). This path makes no call, so it
-    // stays cheap; growing the storage and everything else go the slow way.
+    // The main thread's posts skip the lock while there is room (see
+    // mOwnerRoom). This path makes no call, so it stays cheap; growing the
+    // storage and everything else go the slow way.
     const std::size_t queued = mOwnerQueued.load(std::memory_order_relaxed);
-    if (mSharedQueued.load(std::memory_order_acquire) == 0 && &tThreadMark == mOwner &&
-        queued < mOwnerQueue.size())
+    if (queued < mOwnerRoom.load(std::memory_order_acquire) && &tThreadMark == mOwner)
     {
         const KindTable::Kind kind = mKinds->Find(event.type);
-        const std::size_t limit = mQueueLimit.load(std::memory_order_relaxed);
-        if (kind.known && (limit == 0 || queued + mInFlight.load(std::memory_order_relaxed) < limit))
+        if (kind.known)
         {
             // The slot is used again: what lies beyond the kind's size is zeroed.
-            EventSlot& slot = mOwnerQueue[queued];
-            slot = EventSlot();
+            EventSlot& slot = mOwnerQueue.slots[queued];
+            std::uint8_t& used = mOwnerQueue.used[queued];
+            if (used > kind.size)
+                slot = EventSlot();
+            used = static_cast<std::uint8_t>(kind.size);
             FillSlot(slot, event, kind.size);
             mOwnerQueued.store(queued + 1, std::memory_order_relaxed);
             return;
@@ -407,16 +401,39 @@ void EventManager::PostEvent(const CoreEvent& event)
     PostSlowly(event);
 }
 
-void EventManager::PostSlowly(const CoreEvent& event)
+// Kept out of PostEvent, so that the fast path saves no registers.
+[[gnu::noinline]] void EventManager::PostSlowly(const CoreEvent& event)
 {
-    if (&tThreadMark == mOwner && mSharedQueued.load(std::memory_order_acquire) == 0 &&
-        mOwnerQueued.load(std::memory_order_relaxed) == mOwnerQueue.size())
-    {
-        mOwnerQueue.resize(std::max<std::size_t>(64, mOwnerQueue.size() * 2));
+    if (&tThreadMark == mOwner && mKinds->Find(event.type).known && OpenOwnerQueue())
         PostEvent(event);
-        return;
+    else
+        PostLocked(event);
+}
+
+bool EventManager::OpenOwnerQueue()
+{
+    if (mSharedQueued.load(std::memory_order_acquire) != 0)
+        return false;
+    const std::size_t queued = mOwnerQueued.load(std::memory_order_relaxed);
+    if (queued == mOwnerQueue.slots.size())
+        mOwnerQueue.Resize(std::max<std::size_t>(64, queued * 2));
+    SpinLockGuard locked(mLock);
+    UpdateOwnerRoomLocked();
+    return queued < mOwnerRoom.load(std::memory_order_relaxed);
+}
+
+void EventManager::UpdateOwnerRoomLocked()
+{
+    std::size_t room = 0;
+    if (mQueue.empty())
+    {
+        room = mOwnerQueue.slots.size();
+        const std::size_t limit = mQueueLimit.load(std::memory_order_relaxed);
+        const std::size_t inFlight = mInFlight.load(std::memory_order_relaxed);
+        if (limit != 0)
+            room = std::min(room, limit > inFlight ? limit - inFlight : 0);
     }
-    PostLocked(event);
+    mOwnerRoom.store(room, std::memory_order_release);
 }
 
 void EventManager::PostLocked(const CoreEvent& event)
@@ -442,6 +459,8 @@ void EventManager::PostLocked(const CoreEvent& event)
         {
             FillSlot(mQueue.emplace_back(), event, kind.size);
             mSharedQueued.store(mQueue.size(), std::memory_order_release);
+            // The creating thread's next posts queue behind this one.
+            mOwnerRoom.store(0, std::memory_order_release);
         }
     }
     // Reported once for the whole run: a producer stuck in either state would
@@ -459,30 +478,68 @@ bool EventManager::SendEvent(CoreEvent& event)
         return false;
 
     std::shared_ptr<const ReceiverList> receivers;
+    std::uint32_t version = 0;
     {
         SpinLockGuard locked(mLock);
         if (mReceiverCount <= 0)
             return false;
         receivers = mSnapshot;
+        version = mReceiverVersion.load(std::memory_order_relaxed);
     }
-    return OfferToReceivers(*receivers, event, [this, &event] { return FilterIndexOf(event.type); });
+    return OfferToReceivers(receivers->data(), receivers->data() + receivers->size(), version, event);
 }
 
-inline void EventManager::Deliver(CoreEvent& event, bool ownFilter)
+// Offers the event to each enabled receiver of the list that takes its kind,
+// in order, until one consumes it. An entry can have been removed since the
+// list was taken (version) only when the version moved on. The kind's filter
+// index is looked up only when a receiver filters.
+bool EventManager::OfferToReceivers(const ReceiverEntry* begin, const ReceiverEntry* end, std::uint32_t version,
+                                    CoreEvent& event) const
 {
-    if (!(ownFilter ? EventManager::FilterEvent(event) : FilterEvent(event)))
+    constexpr std::int32_t kNotLookedUp = INT32_MIN;
+    std::int32_t filterIndex = kNotLookedUp;
+    for (const ReceiverEntry* next = begin; next != end; ++next)
+    {
+        const ReceiverEntry& entry = *next;
+        if (mReceiverVersion.load(std::memory_order_acquire) != version && !*entry.registered)
+            continue;
+        if (!entry.receiver->IsEnabled())
+            continue;
+        if (entry.filtered)
+        {
+            if (filterIndex == kNotLookedUp)
+                filterIndex = FilterIndexOf(event.type);
+            if (filterIndex < 0 || static_cast<std::size_t>(filterIndex) >= entry.filter.size() ||
+                !entry.filter[static_cast<std::size_t>(filterIndex)])
+                continue;
+        }
+        if (entry.receiver->OnEvent(event))
+            return true;
+    }
+    return false;
+}
+
+template <bool OwnFilter>
+inline void EventManager::Deliver(CoreEvent& event)
+{
+    // The framework's own filter passes every kind it does not look at.
+    if (OwnFilter ? IsFilteredKind(event.type) && !EventManager::FilterEvent(event) : !FilterEvent(event))
         return;
     // The list is taken under the lock only when the receivers changed since
     // the dispatch last looked.
-    if (!mDispatchReceivers || mReceiverVersion.load(std::memory_order_acquire) != mSeenVersion)
+    if (mReceiverVersion.load(std::memory_order_acquire) != mSeenVersion) [[unlikely]]
         RefreshDispatchReceivers();
-    OfferToReceivers(*mDispatchReceivers, event, [this, &event] { return FilterIndexOf(event.type); });
+    OfferToReceivers(mDispatchBegin, mDispatchEnd, mSeenVersion, event);
 }
 
-void EventManager::RefreshDispatchReceivers()
+// Out of line: it runs once per dispatch and whenever the receivers change,
+// and inlined it would crowd the delivery loop.
+[[gnu::noinline]] void EventManager::RefreshDispatchReceivers()
 {
     SpinLockGuard locked(mLock);
     mDispatchReceivers = mSnapshot;
+    mDispatchBegin = mDispatchReceivers->data();
+    mDispatchEnd = mDispatchBegin + mDispatchReceivers->size();
     mSeenVersion = mReceiverVersion.load(std::memory_order_relaxed);
 }
 
@@ -497,6 +554,18 @@ void EventManager::RemoveMacro(Macro* macro)
     mMacros.erase(std::remove(mMacros.begin(), mMacros.end(), macro), mMacros.end());
 }
 
+template <bool OwnFilter>
+void EventManager::DeliverBatch(Batch& batch)
+{
+    while (batch.next != batch.end)
+    {
+        EventSlot& record = *batch.next++;
+        // Taken off the queue before it is delivered, as a pop would.
+        mInFlight.store(mInFlight.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        Deliver<OwnFilter>(record.Get());
+    }
+}
+
 void EventManager::DispatchEvents()
 {
     for (Macro* macro : mMacros)
@@ -509,20 +578,18 @@ void EventManager::DispatchEvents()
     const std::size_t depth = static_cast<std::size_t>(++mDispatchDepth);
     if (mBatches.size() < depth)
         mBatches.emplace_back(new Batch);
+    if (!mDispatchReceivers)
+        RefreshDispatchReceivers();
     do
     {
         // Batches taken by outer dispatches hold older records: they go first.
-        // A dispatch from inside a delivery moves the same next indexes on.
+        // A dispatch from inside a delivery moves the same cursors on.
         for (std::size_t level = 0; level < depth; ++level)
         {
-            Batch& batch = *mBatches[level];
-            while (batch.next < batch.count)
-            {
-                EventSlot& record = batch.records[batch.next++];
-                // Taken off the queue before it is delivered, as a pop would.
-                mInFlight.store(mInFlight.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-                Deliver(record.Get(), ownFilter);
-            }
+            if (ownFilter)
+                DeliverBatch<true>(*mBatches[level]);
+            else
+                DeliverBatch<false>(*mBatches[level]);
         }
         // Only this depth's batch is replaced: a delivery from an outer
         // batch may still be under way.
@@ -531,19 +598,44 @@ void EventManager::DispatchEvents()
     {
         TrimQueues(onOwner);
         mDispatchReceivers.reset();
+        mDispatchBegin = mDispatchEnd = nullptr;
     }
     --mDispatchDepth;
 }
 
+void EventManager::SlotStorage::Resize(std::size_t size)
+{
+    slots.resize(size);
+    used.resize(size, 0);
+}
+
+void EventManager::SlotStorage::Swap(SlotStorage& other)
+{
+    slots.swap(other.slots);
+    used.swap(other.used);
+}
+
+void EventManager::SlotStorage::ShrinkTo(std::size_t kept)
+{
+    if (slots.capacity() <= kept)
+        return;
+    Resize(std::min(slots.size(), kept));
+    slots.shrink_to_fit();
+    used.shrink_to_fit();
+}
+
 bool EventManager::TakeQueued(Batch& batch, bool onOwner)
 {
-    batch.count = 0;
-    batch.next = 0;
+    std::size_t count = 0;
+    batch.next = batch.end = nullptr;
     const std::size_t ownerQueued = onOwner ? mOwnerQueued.load(std::memory_order_relaxed) : 0;
     if (ownerQueued != 0)
     {
-        batch.records.swap(mOwnerQueue);
-        batch.count = ownerQueued;
+        batch.records.Swap(mOwnerQueue);
+        count = ownerQueued;
+        // The storage changed hands and the taken records still count against
+        // the bound: the next post works the room out again.
+        mOwnerRoom.store(0, std::memory_order_release);
         mInFlight.store(mInFlight.load(std::memory_order_relaxed) + ownerQueued, std::memory_order_relaxed);
         mOwnerQueued.store(0, std::memory_order_relaxed);
     }
@@ -558,50 +650,51 @@ bool EventManager::TakeQueued(Batch& batch, bool onOwner)
         SpinLockGuard locked(mLock);
         mInFlight.store(mInFlight.load(std::memory_order_relaxed) + mQueue.size(), std::memory_order_relaxed);
         // Other threads' records go after the owner's.
-        if (batch.count == 0)
-            batch.records.swap(mQueue);
+        // What these records' slots held before is not tracked.
+        std::vector<EventSlot>& slots = batch.records.slots;
+        if (count == 0)
+            slots.swap(mQueue);
         else
         {
-            batch.records.resize(batch.count);
-            batch.records.insert(batch.records.end(), mQueue.begin(), mQueue.end());
+            slots.resize(count);
+            slots.insert(slots.end(), mQueue.begin(), mQueue.end());
         }
-        batch.count = batch.records.size();
+        batch.records.used.resize(count);
+        batch.records.used.resize(slots.size(), MAX_EVENT_SIZE);
+        count = slots.size();
         mQueue.clear();
         mSharedQueued.store(0, std::memory_order_release);
     }
-    return batch.count != 0;
+    batch.next = batch.records.slots.data();
+    batch.end = batch.next + count;
+    return count != 0;
 }
 
 void EventManager::TrimQueues(bool onOwner)
 {
     // A burst does not keep its memory: the usual records fit in what is kept.
-    const auto trim = [](std::vector<EventSlot>& slots) {
-        if (slots.capacity() > kKeptQueueSlots)
-        {
-            slots.resize(std::min(slots.size(), kKeptQueueSlots));
-            slots.shrink_to_fit();
-        }
-    };
     for (std::unique_ptr<Batch>& batch : mBatches)
     {
-        batch->count = 0;
-        batch->next = 0;
-        trim(batch->records);
+        batch->next = batch->end = nullptr;
+        batch->records.ShrinkTo(kKeptQueueSlots);
     }
     if (onOwner && mOwnerQueued.load(std::memory_order_relaxed) == 0)
     {
         // The storage just delivered is still in the cache: the next posts
         // fill it again rather than the other buffer.
-        mOwnerQueue.swap(mBatches.front()->records);
+        mOwnerQueue.Swap(mBatches.front()->records);
         // Slots are written over, not appended: all the storage is usable.
-        mOwnerQueue.resize(mOwnerQueue.capacity());
+        mOwnerQueue.Resize(mOwnerQueue.slots.capacity());
     }
     SpinLockGuard locked(mLock);
     if (mQueue.empty() && mQueue.capacity() > kKeptQueueSlots)
         mQueue.shrink_to_fit();
+    if (onOwner)
+        UpdateOwnerRoomLocked();
 }
 
-bool EventManager::FilterEvent(CoreEvent& event)
+// Out of line: a dispatch calls it only for the kinds it looks at.
+[[gnu::noinline]] bool EventManager::FilterEvent(CoreEvent& event)
 {
     if (event.type == AET_ORIENTATION)
     {
@@ -611,7 +704,7 @@ bool EventManager::FilterEvent(CoreEvent& event)
         App* app = App::GetInstance();
         return app == nullptr || app->SetOrientation(1u << value);
     }
-    if (event.type >= IET_MOUSE_BTN_DOWN && event.type <= IET_TOUCHPAD_ENDED)
+    if (IsInputKind(event.type))
     {
         InputDevice* device = static_cast<InputEvent&>(event).GetDevice();
         return device == nullptr || device->OnEvent(event);
@@ -621,7 +714,10 @@ bool EventManager::FilterEvent(CoreEvent& event)
 
 void EventManager::SetQueueLimit(std::size_t limit)
 {
+    SpinLockGuard locked(mLock);
     mQueueLimit.store(limit, std::memory_order_relaxed);
+    // The creating thread works its room out again at its next post.
+    mOwnerRoom.store(0, std::memory_order_release);
 }
 
 std::uint64_t EventManager::GetDroppedEventCount() const

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -267,8 +268,15 @@ TEST(EventManager, EventsPostedDuringDispatchArriveInTheSameCallAfterTheQueued)
 
 // Queue storage is written over from one dispatch to the next: a short record
 // must not carry the bytes of a longer one that used its slot before.
-TEST(EventManager, AReusedSlotCarriesNothingOfItsEarlierRecord)
+// The longer record comes from this thread or from another one; either way
+// its slot is used again by this thread's next post.
+class EventManagerSlots : public testing::TestWithParam<bool>
 {
+};
+
+TEST_P(EventManagerSlots, AReusedSlotCarriesNothingOfItsEarlierRecord)
+{
+    const bool fromAnotherThread = GetParam();
     brum::EventManager events;
     std::vector<brum::EventSlot> slots;
     RecordingReceiver receiver(&events);
@@ -284,18 +292,30 @@ TEST(EventManager, AReusedSlotCarriesNothingOfItsEarlierRecord)
     display.type = brum::AET_DISPLAY;
     std::memset(display.pairs, 0xAB, sizeof display.pairs);
     display.pairCount = 16;
-    events.PostEvent(display);
+    if (fromAnotherThread)
+        std::thread([&] { events.PostEvent(display); }).join();
+    else
+        events.PostEvent(display);
     events.DispatchEvents();
-    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 7));
-    events.DispatchEvents();
+    for (int round = 0; round < 2; ++round)
+    {
+        events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 7));
+        events.DispatchEvents();
+    }
 
-    ASSERT_EQ(2u, slots.size());
+    ASSERT_EQ(3u, slots.size());
     brum::EventSlot expected;
     brum::AppEvent posted = MakeAppEvent(brum::AET_SYSTEM, 7);
     posted.flags = brum::EVENT_FLAG_POSTED;
     std::memcpy(expected.bytes, &posted, sizeof posted);
     EXPECT_EQ(0, std::memcmp(expected.bytes, slots[1].bytes, sizeof expected.bytes));
+    EXPECT_EQ(0, std::memcmp(expected.bytes, slots[2].bytes, sizeof expected.bytes));
 }
+
+INSTANTIATE_TEST_SUITE_P(PostedBy, EventManagerSlots, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AnotherThread" : "ThisThread";
+                         });
 
 // A manager that filters events its own way.
 class FilteringManager : public brum::EventManager
@@ -404,6 +424,43 @@ TEST(EventManager, QueueLimitDropsAndCounts)
     events.DispatchEvents();
     ASSERT_EQ(3u, receiver.log.records.size());
     EXPECT_EQ(2, receiver.log.At<brum::AppEvent>(2).value);
+}
+
+// The bound counts what a dispatch has taken but not yet delivered, and a
+// change of the bound applies to the very next post.
+TEST(EventManager, QueueLimitCountsUndeliveredEventsAndChangesAtOnce)
+{
+    brum::EventManager events;
+    RecordingReceiver receiver(&events);
+    std::size_t postedDuringDispatch = 0;
+    receiver.onEvent = [&](const brum::CoreEvent& event) {
+        if (static_cast<const brum::AppEvent&>(event).value != 0)
+            return;
+        // Two records wait behind this one: the bound of 3 leaves room for one.
+        events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 10));
+        events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 11));
+        postedDuringDispatch = events.GetQueuedEventCount();
+    };
+    events.AddEventReceiver(&receiver, 200);
+    events.SetQueueLimit(3);
+    for (int i = 0; i < 3; ++i)
+        events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, i));
+    events.DispatchEvents();
+    EXPECT_EQ(3u, postedDuringDispatch);
+    EXPECT_EQ(1u, events.GetDroppedEventCount());
+    ASSERT_EQ(4u, receiver.log.records.size());
+    EXPECT_EQ(10, receiver.log.At<brum::AppEvent>(3).value);
+
+    events.SetQueueLimit(0);
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 20));
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 21));
+    events.SetQueueLimit(2);
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 22));
+    EXPECT_EQ(2u, events.GetDroppedEventCount());
+    events.SetQueueLimit(3);
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 23));
+    EXPECT_EQ(3u, events.GetQueuedEventCount());
+    EXPECT_EQ(2u, events.GetDroppedEventCount());
 }
 
 TEST(EventManager, ReceiversRemovedDuringASendAreNotCalledAgain)

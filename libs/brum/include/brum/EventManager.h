@@ -37,6 +37,7 @@ public:
         std::int32_t priority = 0;
         std::uint32_t sequence = 0;
         std::vector<bool> filter; // by filter index; empty means every kind
+        bool filtered = false;    // filter is not empty
         // Cleared on removal, so a walk over an older snapshot skips it.
         std::shared_ptr<bool> registered;
     };
@@ -112,6 +113,22 @@ private:
     std::int32_t FilterIndexOf(std::uint32_t type) const;
     void PostSlowly(const CoreEvent& event);
     void PostLocked(const CoreEvent& event);
+    bool OpenOwnerQueue();
+    void UpdateOwnerRoomLocked();
+
+    // Queue storage. Slots are written over rather than built again, so each
+    // remembers how many leading bytes its last record used: a slot whose
+    // last record was no longer than the new one needs no clearing first.
+    struct SlotStorage
+    {
+        std::vector<EventSlot> slots;
+        std::vector<std::uint8_t> used; // by slot; MAX_EVENT_SIZE when unknown
+
+        // New slots are zero; fewer drops the last ones.
+        void Resize(std::size_t size);
+        void Swap(SlotStorage& other);
+        void ShrinkTo(std::size_t kept);
+    };
 
     // Posts from the thread that created the manager go to mOwnerQueue
     // without the lock, as long as no post of another thread waits in mQueue;
@@ -119,16 +136,16 @@ private:
     // every record in mOwnerQueue was posted before (or at the same time as)
     // every record in mQueue, and a dispatch delivers mOwnerQueue first.
     // A dispatch takes the queues into a batch by swapping storage (no record
-    // is copied) and moves the batch's next index past each record before
+    // is copied) and moves the batch's cursor past each record before
     // delivering it in place. A dispatch from inside a delivery finishes the
     // older batches first and takes newer posts into a batch of its own
     // depth, so no record that is being delivered moves. mInFlight counts what
     // batches still hold; only the dispatching thread writes it.
     struct Batch
     {
-        std::vector<EventSlot> records; // the first count are to deliver
-        std::size_t count = 0;
-        std::size_t next = 0;
+        SlotStorage records;
+        EventSlot* next = nullptr; // the records of it not yet delivered
+        EventSlot* end = nullptr;
     };
     // Takes both queues into this depth's batch; false when both are empty.
     bool TakeQueued(Batch& batch, bool onOwner);
@@ -139,14 +156,24 @@ private:
                mInFlight.load(std::memory_order_relaxed);
     }
     // A send with the dispatch's cached receiver list.
-    void Deliver(CoreEvent& event, bool ownFilter);
+    template <bool OwnFilter>
+    void Deliver(CoreEvent& event);
+    template <bool OwnFilter>
+    void DeliverBatch(Batch& batch);
+    bool OfferToReceivers(const ReceiverEntry* begin, const ReceiverEntry* end, std::uint32_t version,
+                          CoreEvent& event) const;
     void RefreshDispatchReceivers();
 
     const void* const mOwner; // the creating thread's mark
     // Storage written over from the front: the first mOwnerQueued slots are
     // queued. Other threads read the count for their bound checks.
-    std::vector<EventSlot> mOwnerQueue;
+    SlotStorage mOwnerQueue;
     std::atomic<std::size_t> mOwnerQueued{0};
+    // How far the creating thread may fill mOwnerQueue without the lock: its
+    // size, less what the bound leaves no room for; 0 while mQueue holds
+    // records. Any thread may lower it to 0; only the creating thread raises
+    // it, under the lock, so one check per post covers all three conditions.
+    std::atomic<std::size_t> mOwnerRoom{0};
     std::atomic<std::size_t> mSharedQueued{0}; // mQueue's size, for the owner's posts
     std::vector<EventSlot> mQueue;
     std::vector<std::unique_ptr<Batch>> mBatches; // by dispatch depth
@@ -155,6 +182,8 @@ private:
     // The dispatching thread's copy of the receiver list as of mSeenVersion.
     std::atomic<std::uint32_t> mReceiverVersion{0};
     std::shared_ptr<const ReceiverList> mDispatchReceivers;
+    const ReceiverEntry* mDispatchBegin = nullptr; // its entries
+    const ReceiverEntry* mDispatchEnd = nullptr;
     std::uint32_t mSeenVersion = 0;
     std::map<std::string, std::int32_t> mUserTypeNames;
     std::map<std::int32_t, EventTypeInfo> mTypes;
