@@ -376,6 +376,15 @@ void EventManager::UpdateKind(std::int32_t type, const EventTypeInfo& info)
     mKinds->Set(type, info.size, info.filterIndex);
 }
 
+inline EventSlot& EventManager::SlotStorage::Reuse(std::size_t index, std::uint32_t size)
+{
+    EventSlot& slot = slots[index];
+    if (used[index] > size)
+        slot = EventSlot();
+    used[index] = static_cast<std::uint8_t>(size);
+    return slot;
+}
+
 void EventManager::PostEvent(const CoreEvent& event)
 {
     // The main thread's posts skip the lock while there is room (see
@@ -387,13 +396,8 @@ void EventManager::PostEvent(const CoreEvent& event)
         const KindTable::Kind kind = mKinds->Find(event.type);
         if (kind.known)
         {
-            // The slot is used again: what lies beyond the kind's size is zeroed.
-            EventSlot& slot = mOwnerQueue.slots[queued];
-            std::uint8_t& used = mOwnerQueue.used[queued];
-            if (used > kind.size)
-                slot = EventSlot();
-            used = static_cast<std::uint8_t>(kind.size);
-            FillSlot(slot, event, kind.size);
+            // The slot is used again: what lies beyond the kind's size is zero.
+            FillSlot(mOwnerQueue.Reuse(queued, kind.size), event, kind.size);
             mOwnerQueued.store(queued + 1, std::memory_order_relaxed);
             return;
         }
@@ -609,6 +613,20 @@ void EventManager::SlotStorage::Resize(std::size_t size)
     used.resize(size, 0);
 }
 
+void EventManager::SlotStorage::Append(std::vector<EventSlot>& records, std::size_t kept)
+{
+    if (kept == 0)
+        slots.swap(records);
+    else
+    {
+        slots.resize(kept);
+        slots.insert(slots.end(), records.begin(), records.end());
+    }
+    used.resize(kept);
+    used.resize(slots.size(), MAX_EVENT_SIZE);
+    records.clear();
+}
+
 void EventManager::SlotStorage::Swap(SlotStorage& other)
 {
     slots.swap(other.slots);
@@ -650,19 +668,8 @@ bool EventManager::TakeQueued(Batch& batch, bool onOwner)
         SpinLockGuard locked(mLock);
         mInFlight.store(mInFlight.load(std::memory_order_relaxed) + mQueue.size(), std::memory_order_relaxed);
         // Other threads' records go after the owner's.
-        // What these records' slots held before is not tracked.
-        std::vector<EventSlot>& slots = batch.records.slots;
-        if (count == 0)
-            slots.swap(mQueue);
-        else
-        {
-            slots.resize(count);
-            slots.insert(slots.end(), mQueue.begin(), mQueue.end());
-        }
-        batch.records.used.resize(count);
-        batch.records.used.resize(slots.size(), MAX_EVENT_SIZE);
-        count = slots.size();
-        mQueue.clear();
+        batch.records.Append(mQueue, count);
+        count = batch.records.slots.size();
         mSharedQueued.store(0, std::memory_order_release);
     }
     batch.next = batch.records.slots.data();

@@ -12,6 +12,8 @@
 #include "zanith/io/CXMLWriter.h"
 #include "zanith/video/IVideoDriver.h"
 
+#include "XMLTestFiles.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,22 +22,6 @@
 #include <vector>
 
 namespace {
-
-class MemoryWriteFile : public zanith::io::IWriteFile
-{
-public:
-    std::int32_t write(const void* buffer, std::uint32_t size) override
-    {
-        bytes.append(static_cast<const char*>(buffer), size);
-        return static_cast<std::int32_t>(size);
-    }
-    void flush() override {}
-    bool seek(std::int32_t, bool) override { return false; }
-    std::int32_t getPos() const override { return static_cast<std::int32_t>(bytes.size()); }
-    const char* getFileName() const override { return "out.xml"; }
-    const char* getFullFileName() const override { return "out.xml"; }
-    std::string bytes;
-};
 
 std::vector<std::string> namesOf(zanith::io::IAttributes& set)
 {
@@ -72,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     }
 
-    boost::intrusive_ptr<MemoryWriteFile> out = new MemoryWriteFile;
-    io::CXMLAttributesWriter(new io::CXMLWriter(out), true, nullptr).write(set.get());
+    std::string written;
+    io::CXMLAttributesWriter(new io::CXMLWriter(new xmltest::StringWriteFile(written)), true, nullptr).write(set.get());
     boost::intrusive_ptr<io::IReadFile> back =
-        new io::CMemoryReadFile(out->bytes.data(), static_cast<std::int32_t>(out->bytes.size()), "back.xml", false);
+        new io::CMemoryReadFile(written.data(), static_cast<std::int32_t>(written.size()), "back.xml", false);
     io::IAttributesPtr again = new io::CAttributes(nullptr);
     io::CXMLAttributesReader(io::createXMLReader(back), false, nullptr).read(again.get());
     const std::vector<std::string> backNames = namesOf(*again);

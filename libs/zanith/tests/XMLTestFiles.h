@@ -152,4 +152,23 @@ public:
     int flushes = 0;
 };
 
+// A write file that appends to a string its caller keeps, so that a caller
+// writing out again and again can keep its storage.
+class StringWriteFile : public zanith::io::IWriteFile
+{
+public:
+    explicit StringWriteFile(std::string& storage) : bytes(storage) { bytes.clear(); }
+    std::int32_t write(const void* buffer, std::uint32_t size) override
+    {
+        bytes.append(static_cast<const char*>(buffer), size);
+        return static_cast<std::int32_t>(size);
+    }
+    void flush() override {}
+    bool seek(std::int32_t, bool) override { return false; }
+    std::int32_t getPos() const override { return static_cast<std::int32_t>(bytes.size()); }
+    const char* getFileName() const override { return "memory.xml"; }
+    const char* getFullFileName() const override { return "memory.xml"; }
+    std::string& bytes;
+};
+
 } // namespace xmltest

@@ -37,7 +37,7 @@ public:
         std::int32_t priority = 0;
         std::uint32_t sequence = 0;
         std::vector<bool> filter; // by filter index; empty means every kind
-        bool filtered = false;    // filter is not empty
+        bool filtered = false;    // filter is not empty (tested per delivery)
         // Cleared on removal, so a walk over an older snapshot skips it.
         std::shared_ptr<bool> registered;
     };
@@ -124,8 +124,14 @@ private:
         std::vector<EventSlot> slots;
         std::vector<std::uint8_t> used; // by slot; MAX_EVENT_SIZE when unknown
 
+        // The slot at index made ready for a record of size bytes: zeroed
+        // when an earlier record used more of it.
+        EventSlot& Reuse(std::size_t index, std::uint32_t size);
         // New slots are zero; fewer drops the last ones.
         void Resize(std::size_t size);
+        // Keeps the first kept slots and moves the records in after them
+        // (taking their storage when none are kept), as slots of unknown use.
+        void Append(std::vector<EventSlot>& records, std::size_t kept);
         void Swap(SlotStorage& other);
         void ShrinkTo(std::size_t kept);
     };
@@ -182,7 +188,9 @@ private:
     // The dispatching thread's copy of the receiver list as of mSeenVersion.
     std::atomic<std::uint32_t> mReceiverVersion{0};
     std::shared_ptr<const ReceiverList> mDispatchReceivers;
-    const ReceiverEntry* mDispatchBegin = nullptr; // its entries
+    // Its entries, which every delivery walks: kept here so that a delivery
+    // does not go through the shared pointer to find them.
+    const ReceiverEntry* mDispatchBegin = nullptr;
     const ReceiverEntry* mDispatchEnd = nullptr;
     std::uint32_t mSeenVersion = 0;
     std::map<std::string, std::int32_t> mUserTypeNames;

@@ -22,6 +22,7 @@
 #include "ArchiveBuilders.h"
 #include "PeakMemory.h"
 #include "RegisterCase.h"
+#include "XMLTestFiles.h"
 #include "brum/Fs.h"
 #include "zanith/io/CAttributes.h"
 #include "zanith/io/CBrumFileSystem.h"
@@ -483,33 +484,15 @@ void FindIn1000(benchmark::State& state)
     findEach(state, kAttributes / 10);
 }
 
-// An in-memory write file, as a saved blob would be assembled. Its storage is
-// kept from one write-out to the next (as pugixml's sink below), so that both
-// sides are measured on a warm heap.
-class MemoryWriteFile : public io::IWriteFile
-{
-public:
-    explicit MemoryWriteFile(std::string& storage) : bytes(storage) { bytes.clear(); }
-    std::int32_t write(const void* buffer, std::uint32_t size) override
-    {
-        bytes.append(static_cast<const char*>(buffer), size);
-        return static_cast<std::int32_t>(size);
-    }
-    void flush() override {}
-    bool seek(std::int32_t, bool) override { return false; }
-    std::int32_t getPos() const override { return static_cast<std::int32_t>(bytes.size()); }
-    const char* getFileName() const override { return "memory.xml"; }
-    const char* getFullFileName() const override { return "memory.xml"; }
-    std::string& bytes;
-};
-
 void AttributesMemoryOurs(benchmark::State& state)
 {
     io::IAttributesPtr set = new io::CAttributes(nullptr);
     fill(*set, kAttributes);
+    // Kept from one write-out to the next (as pugixml's sink below), so that
+    // both sides are measured on a warm heap.
     std::string storage;
     for (auto _ : state) {
-        boost::intrusive_ptr<MemoryWriteFile> file = new MemoryWriteFile(storage);
+        boost::intrusive_ptr<xmltest::StringWriteFile> file = new xmltest::StringWriteFile(storage);
         io::CXMLAttributesWriter(new io::CXMLWriter(file), true, nullptr).write(set.get());
         io::IReadFilePtr in;
         io::createMemoryReadFile(in, file->bytes.data(), static_cast<std::int32_t>(file->bytes.size()), "m.xml",
