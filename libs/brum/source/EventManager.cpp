@@ -10,6 +10,7 @@
 #include "SpinLockGuard.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -62,7 +63,7 @@ const std::int32_t kSerializedTypes[] = {
 // Copies n bytes (at most 128) as one run of fixed-size moves from each end,
 // overlapping in the middle: records are a few words long, and a call to
 // memcpy or a copy loop per post would cost more than the copy itself.
-void CopySmall(unsigned char* to, const unsigned char* from, std::uint32_t n)
+[[gnu::always_inline]] inline void CopySmall(unsigned char* to, const unsigned char* from, std::uint32_t n)
 {
     const auto both_ends = [to, from, n](auto chunk) {
         constexpr std::uint32_t size = sizeof(chunk);
@@ -72,27 +73,27 @@ void CopySmall(unsigned char* to, const unsigned char* from, std::uint32_t n)
     struct Bytes16 { unsigned char b[16]; };
     struct Bytes32 { unsigned char b[32]; };
     struct Bytes64 { unsigned char b[64]; };
-    // Short records first: most kinds are 8 to 32 bytes long.
-    if (n <= 16)
-    {
-        if (n >= 8)
-            both_ends(std::uint64_t());
-        else if (n >= 4)
-            both_ends(std::uint32_t());
-        else if (n != 0)
-        {
-            // 1 to 3 bytes: the first, middle and last cover them all.
-            to[0] = from[0];
-            to[n / 2] = from[n / 2];
-            to[n - 1] = from[n - 1];
-        }
-    }
-    else if (n <= 32)
+    // Most kinds are 8 to 32 bytes long: those take one or two branches.
+    if (n - 8 <= 8)
+        both_ends(std::uint64_t());
+    else if (n - 17 <= 15)
         both_ends(Bytes16());
-    else if (n <= 64)
-        both_ends(Bytes32());
-    else
-        both_ends(Bytes64());
+    else if (n > 32)
+    {
+        if (n <= 64)
+            both_ends(Bytes32());
+        else
+            both_ends(Bytes64());
+    }
+    else if (n >= 4)
+        both_ends(std::uint32_t());
+    else if (n != 0)
+    {
+        // 1 to 3 bytes: the first, middle and last cover them all.
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
 }
 
 // Copies the first size bytes of the record into a zeroed slot and marks the
@@ -100,14 +101,32 @@ void CopySmall(unsigned char* to, const unsigned char* from, std::uint32_t n)
 // read back from the copy just stored.
 void FillSlot(EventSlot& slot, const CoreEvent& event, std::uint32_t size)
 {
-    CopySmall(slot.bytes, reinterpret_cast<const unsigned char*>(&event), size);
+    const auto* from = reinterpret_cast<const unsigned char*>(&event);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    static_assert(offsetof(CoreEvent, flags) == 2, "the flags are bytes 2 and 3 of a record");
+    if (size - 8 <= 8) [[likely]]
+    {
+        // The usual record of 8 to 16 bytes: its first word carries the
+        // flags, so the posted flag is added to it on the way and that word
+        // is written last, over the tail where the two overlap.
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+        std::memcpy(slot.bytes + size - sizeof tail, &tail, sizeof tail);
+        head |= std::uint64_t(EVENT_FLAG_POSTED) << 16;
+        std::memcpy(slot.bytes, &head, sizeof head);
+        return;
+    }
+#endif
+    CopySmall(slot.bytes, from, size);
     const std::uint16_t flags = size >= sizeof(CoreEvent) ? event.flags : *slot.Get().GetFlags();
     *slot.Get().GetFlags() = static_cast<std::uint16_t>(flags | EVENT_FLAG_POSTED);
 }
 
 bool IsInputKind(std::uint16_t type)
 {
-    return type >= IET_MOUSE_BTN_DOWN && type <= IET_TOUCHPAD_ENDED;
+    return static_cast<std::uint16_t>(type - IET_MOUSE_BTN_DOWN) <= IET_TOUCHPAD_ENDED - IET_MOUSE_BTN_DOWN;
 }
 
 // The kinds that the framework's own filter looks at.
@@ -116,10 +135,22 @@ bool IsFilteredKind(std::uint16_t type)
     return type == AET_ORIENTATION || IsInputKind(type);
 }
 
-// Tells threads apart by the address of a per-thread object: cheaper than
+// Tells threads apart by an address that is the thread's own: cheaper than
 // asking for the thread's id on every post. Only a thread that starts after
 // the creating thread ended can get its mark, and it then takes its place.
+// Where the compiler offers it, the mark is the thread pointer itself, one
+// load less than the address of a thread-local object.
 thread_local const char tThreadMark = 0;
+
+inline const void* ThreadMark()
+{
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_thread_pointer) && (defined(__x86_64__) || defined(__aarch64__))
+    return __builtin_thread_pointer();
+#endif
+#endif
+    return &tThreadMark;
+}
 
 bool ComesBefore(const EventManager::ReceiverEntry& a, const EventManager::ReceiverEntry& b)
 {
@@ -137,11 +168,17 @@ bool ComesBefore(const EventManager::ReceiverEntry& a, const EventManager::Recei
 class EventManager::KindTable
 {
 public:
+    // A kind as its packed entry, unpacked where it is read.
     struct Kind
     {
-        bool known = false;
-        std::uint32_t size = 0;
-        std::int32_t filterIndex = -1;
+        std::uint64_t packed = 0;
+
+        bool Known() const { return packed != 0; }
+        std::uint32_t Size() const { return static_cast<std::uint8_t>(packed); }
+        std::int32_t FilterIndex() const
+        {
+            return Known() ? static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32)) : -1;
+        }
     };
 
     static void* operator new(std::size_t size)
@@ -156,15 +193,8 @@ public:
     Kind Find(std::uint32_t type) const
     {
         Kind kind;
-        if (type > kLastKind)
-            return kind;
-        const std::uint64_t packed = mEntries[type].load(std::memory_order_relaxed);
-        kind.known = packed != 0;
-        if (kind.known)
-        {
-            kind.size = static_cast<std::uint32_t>(packed >> 32) & 0xFF;
-            kind.filterIndex = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed));
-        }
+        if (type <= kLastKind)
+            kind.packed = mEntries[type].load(std::memory_order_relaxed);
         return kind;
     }
 
@@ -174,8 +204,9 @@ public:
     {
         if (type < 0 || type > static_cast<std::int32_t>(kLastKind))
             return;
-        const std::uint64_t packed = (std::uint64_t(1) << 40) | (std::uint64_t(size & 0xFF) << 32) |
-                                     static_cast<std::uint32_t>(filterIndex);
+        // The size in the low byte, where a post reads it with one move.
+        const std::uint64_t packed = (std::uint64_t(static_cast<std::uint32_t>(filterIndex)) << 32) |
+                                     (std::uint64_t(1) << 8) | (size & 0xFF);
         mEntries[type].store(packed, std::memory_order_relaxed);
     }
 
@@ -190,7 +221,7 @@ static_assert(std::is_trivially_default_constructible<std::atomic<std::uint64_t>
 
 EventManager::EventManager()
     : mKinds(new KindTable)
-    , mOwner(&tThreadMark)
+    , mOwner(ThreadMark())
     , mSnapshot(std::make_shared<const ReceiverList>())
 {
     for (const BuiltInType& builtIn : kBuiltInTypes)
@@ -368,7 +399,7 @@ constexpr std::size_t kKeptQueueSlots = 8192;
 std::int32_t EventManager::FilterIndexOf(std::uint32_t type) const
 {
     // An unknown kind has index -1, so only receivers without filter see it.
-    return mKinds->Find(type).filterIndex;
+    return mKinds->Find(type).FilterIndex();
 }
 
 void EventManager::UpdateKind(std::int32_t type, const EventTypeInfo& info)
@@ -379,7 +410,7 @@ void EventManager::UpdateKind(std::int32_t type, const EventTypeInfo& info)
 inline EventSlot& EventManager::SlotStorage::Reuse(std::size_t index, std::uint32_t size)
 {
     EventSlot& slot = slots[index];
-    if (used[index] > size)
+    if (used[index] > size) [[unlikely]]
         slot = EventSlot();
     used[index] = static_cast<std::uint8_t>(size);
     return slot;
@@ -391,16 +422,13 @@ void EventManager::PostEvent(const CoreEvent& event)
     // mOwnerRoom). This path makes no call, so it stays cheap; growing the
     // storage and everything else go the slow way.
     const std::size_t queued = mOwnerQueued.load(std::memory_order_relaxed);
-    if (queued < mOwnerRoom.load(std::memory_order_acquire) && &tThreadMark == mOwner)
+    const KindTable::Kind kind = mKinds->Find(event.type); // any thread may read it
+    if (queued < mOwnerRoom.load(std::memory_order_acquire) && ThreadMark() == mOwner && kind.Known())
     {
-        const KindTable::Kind kind = mKinds->Find(event.type);
-        if (kind.known)
-        {
-            // The slot is used again: what lies beyond the kind's size is zero.
-            FillSlot(mOwnerQueue.Reuse(queued, kind.size), event, kind.size);
-            mOwnerQueued.store(queued + 1, std::memory_order_relaxed);
-            return;
-        }
+        // The slot is used again: what lies beyond the kind's size is zero.
+        FillSlot(mOwnerQueue.Reuse(queued, kind.Size()), event, kind.Size());
+        mOwnerQueued.store(queued + 1, std::memory_order_relaxed);
+        return;
     }
     PostSlowly(event);
 }
@@ -408,7 +436,7 @@ void EventManager::PostEvent(const CoreEvent& event)
 // Kept out of PostEvent, so that the fast path saves no registers.
 [[gnu::noinline]] void EventManager::PostSlowly(const CoreEvent& event)
 {
-    if (&tThreadMark == mOwner && mKinds->Find(event.type).known && OpenOwnerQueue())
+    if (ThreadMark() == mOwner && mKinds->Find(event.type).Known() && OpenOwnerQueue())
         PostEvent(event);
     else
         PostLocked(event);
@@ -448,7 +476,7 @@ void EventManager::PostLocked(const CoreEvent& event)
         SpinLockGuard locked(mLock);
         const KindTable::Kind kind = mKinds->Find(event.type);
         const std::size_t limit = mQueueLimit.load(std::memory_order_relaxed);
-        if (!kind.known)
+        if (!kind.Known())
         {
             reportUnknown = !mReportedUnknownPost;
             mReportedUnknownPost = true;
@@ -461,7 +489,7 @@ void EventManager::PostLocked(const CoreEvent& event)
         }
         else
         {
-            FillSlot(mQueue.emplace_back(), event, kind.size);
+            FillSlot(mQueue.emplace_back(), event, kind.Size());
             mSharedQueued.store(mQueue.size(), std::memory_order_release);
             // The creating thread's next posts queue behind this one.
             mOwnerRoom.store(0, std::memory_order_release);
@@ -526,8 +554,17 @@ bool EventManager::OfferToReceivers(const ReceiverEntry* begin, const ReceiverEn
 template <bool OwnFilter>
 inline void EventManager::Deliver(CoreEvent& event)
 {
-    // The framework's own filter passes every kind it does not look at.
-    if (OwnFilter ? IsFilteredKind(event.type) && !EventManager::FilterEvent(event) : !FilterEvent(event))
+    if constexpr (OwnFilter)
+    {
+        // The framework's own filter passes every kind it does not look at;
+        // the call is laid out of the straight path.
+        if (IsFilteredKind(event.type)) [[unlikely]]
+        {
+            if (!EventManager::FilterEvent(event))
+                return;
+        }
+    }
+    else if (!FilterEvent(event))
         return;
     // The list is taken under the lock only when the receivers changed since
     // the dispatch last looked.
@@ -540,6 +577,11 @@ inline void EventManager::Deliver(CoreEvent& event)
 // and inlined it would crowd the delivery loop.
 [[gnu::noinline]] void EventManager::RefreshDispatchReceivers()
 {
+    // A dispatch from inside a delivery replaces the list that the outer
+    // delivery is still walking: that list lives until the outermost
+    // dispatch ends.
+    if (mDispatchDepth > 1 && mDispatchReceivers)
+        mRetiredReceivers.push_back(std::move(mDispatchReceivers));
     SpinLockGuard locked(mLock);
     mDispatchReceivers = mSnapshot;
     mDispatchBegin = mDispatchReceivers->data();
@@ -575,7 +617,7 @@ void EventManager::DispatchEvents()
     for (Macro* macro : mMacros)
         macro->Update();
 
-    const bool onOwner = &tThreadMark == mOwner;
+    const bool onOwner = ThreadMark() == mOwner;
     // A manager of this very class has this filter: calling it directly saves
     // a virtual call per record. A derived manager's own filter is kept.
     const bool ownFilter = typeid(*this) == typeid(EventManager);
@@ -601,6 +643,7 @@ void EventManager::DispatchEvents()
     if (depth == 1)
     {
         TrimQueues(onOwner);
+        mRetiredReceivers.clear();
         mDispatchReceivers.reset();
         mDispatchBegin = mDispatchEnd = nullptr;
     }

@@ -488,6 +488,33 @@ TEST(EventManager, ReceiversRemovedDuringASendAreNotCalledAgain)
     EXPECT_EQ(2u, third.log.records.size());
 }
 
+TEST(EventManager, ADispatchInsideADeliveryAfterARemovalLeavesTheOuterWalkIntact)
+{
+    // The nested dispatch takes the new receiver list while the outer
+    // delivery is still walking the old one.
+    brum::EventManager events;
+    RecordingReceiver first(&events), second(&events), third(&events);
+    first.onEvent = [&](const brum::CoreEvent& event) {
+        if (static_cast<const brum::AppEvent&>(event).value != 1)
+            return;
+        events.RemoveEventReceiver(&second);
+        events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 2));
+        events.DispatchEvents();
+    };
+    events.AddEventReceiver(&first, 300);
+    events.AddEventReceiver(&second, 200);
+    events.AddEventReceiver(&third, 100);
+    events.PostEvent(MakeAppEvent(brum::AET_SYSTEM, 1));
+    events.DispatchEvents();
+
+    EXPECT_EQ(2u, first.log.records.size());
+    EXPECT_TRUE(second.log.records.empty());
+    ASSERT_EQ(2u, third.log.records.size());
+    // The nested dispatch delivered 2 before the outer walk reached it with 1.
+    EXPECT_EQ(2, third.log.At<brum::AppEvent>(0).value);
+    EXPECT_EQ(1, third.log.At<brum::AppEvent>(1).value);
+}
+
 TEST(EventManager, ChangesMadeDuringADispatchApplyToTheNextQueuedEvent)
 {
     // One dispatch delivers several queued events; what a receiver changes on

@@ -193,6 +193,8 @@ private:
     const ReceiverEntry* mDispatchBegin = nullptr;
     const ReceiverEntry* mDispatchEnd = nullptr;
     std::uint32_t mSeenVersion = 0;
+    // Lists replaced while an outer delivery may still walk them.
+    std::vector<std::shared_ptr<const ReceiverList>> mRetiredReceivers;
     std::map<std::string, std::int32_t> mUserTypeNames;
     std::map<std::int32_t, EventTypeInfo> mTypes;
     ReceiverList mReceivers;
