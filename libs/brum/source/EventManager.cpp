@@ -204,7 +204,9 @@ public:
     {
         if (type < 0 || type > static_cast<std::int32_t>(kLastKind))
             return;
-        // The size in the low byte, where a post reads it with one move.
+        // The size in the low byte, where a post reads it with one move; the
+        // next bit keeps a known kind's entry from being 0 whatever its size
+        // and filter index.
         const std::uint64_t packed = (std::uint64_t(static_cast<std::uint32_t>(filterIndex)) << 32) |
                                      (std::uint64_t(1) << 8) | (size & 0xFF);
         mEntries[type].store(packed, std::memory_order_relaxed);
