@@ -96,33 +96,25 @@ const std::int32_t kSerializedTypes[] = {
     }
 }
 
+} // namespace
+
 // Copies the first size bytes of the record into a zeroed slot and marks the
 // copy as posted; the flags are written from the caller's record rather than
 // read back from the copy just stored.
-void FillSlot(EventSlot& slot, const CoreEvent& event, std::uint32_t size)
+void EventManager::FillSlot(EventSlot& slot, const CoreEvent& event, std::uint32_t size)
 {
-    const auto* from = reinterpret_cast<const unsigned char*>(&event);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    static_assert(offsetof(CoreEvent, flags) == 2, "the flags are bytes 2 and 3 of a record");
-    if (size - 8 <= 8) [[likely]]
+    if (IsSmallRecord(size)) [[likely]]
     {
-        // The usual record of 8 to 16 bytes: its first word carries the
-        // flags, so the posted flag is added to it on the way and that word
-        // is written last, over the tail where the two overlap.
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, from, sizeof head);
-        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
-        std::memcpy(slot.bytes + size - sizeof tail, &tail, sizeof tail);
-        head |= std::uint64_t(EVENT_FLAG_POSTED) << 16;
-        std::memcpy(slot.bytes, &head, sizeof head);
+        CopySmallPosted(slot.bytes, event, size);
         return;
     }
-#endif
+    const auto* from = reinterpret_cast<const unsigned char*>(&event);
     CopySmall(slot.bytes, from, size);
     const std::uint16_t flags = size >= sizeof(CoreEvent) ? event.flags : *slot.Get().GetFlags();
     *slot.Get().GetFlags() = static_cast<std::uint16_t>(flags | EVENT_FLAG_POSTED);
 }
+
+namespace {
 
 bool IsInputKind(std::uint16_t type)
 {
@@ -135,23 +127,6 @@ bool IsFilteredKind(std::uint16_t type)
     return type == AET_ORIENTATION || IsInputKind(type);
 }
 
-// Tells threads apart by an address that is the thread's own: cheaper than
-// asking for the thread's id on every post. Only a thread that starts after
-// the creating thread ended can get its mark, and it then takes its place.
-// Where the compiler offers it, the mark is the thread pointer itself, one
-// load less than the address of a thread-local object.
-thread_local const char tThreadMark = 0;
-
-inline const void* ThreadMark()
-{
-#if defined(__has_builtin)
-#if __has_builtin(__builtin_thread_pointer) && (defined(__x86_64__) || defined(__aarch64__))
-    return __builtin_thread_pointer();
-#endif
-#endif
-    return &tThreadMark;
-}
-
 bool ComesBefore(const EventManager::ReceiverEntry& a, const EventManager::ReceiverEntry& b)
 {
     if (a.priority != b.priority)
@@ -161,62 +136,33 @@ bool ComesBefore(const EventManager::ReceiverEntry& a, const EventManager::Recei
 
 } // namespace
 
-// Kinds by their 16-bit number, in one table read without the lock: an
-// entry packs the size and the filter index of a known kind, 0 is a kind
-// never registered. The table comes zeroed from calloc, so only the pages
-// of it that registered kinds touch take memory.
-class EventManager::KindTable
+// The table comes zeroed from calloc, so only the pages of it that
+// registered kinds touch take memory.
+void* EventManager::KindTable::operator new(std::size_t size)
 {
-public:
-    // A kind as its packed entry, unpacked where it is read.
-    struct Kind
-    {
-        std::uint64_t packed = 0;
+    void* table = std::calloc(1, size);
+    if (table == nullptr)
+        std::abort(); // as any failed allocation of the framework's own objects
+    return table;
+}
 
-        bool Known() const { return packed != 0; }
-        std::uint32_t Size() const { return static_cast<std::uint8_t>(packed); }
-        std::int32_t FilterIndex() const
-        {
-            return Known() ? static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32)) : -1;
-        }
-    };
+void EventManager::KindTable::operator delete(void* table)
+{
+    std::free(table);
+}
 
-    static void* operator new(std::size_t size)
-    {
-        void* table = std::calloc(1, size);
-        if (table == nullptr)
-            std::abort(); // as any failed allocation of the framework's own objects
-        return table;
-    }
-    static void operator delete(void* table) { std::free(table); }
-
-    Kind Find(std::uint32_t type) const
-    {
-        Kind kind;
-        if (type <= kLastKind)
-            kind.packed = mEntries[type].load(std::memory_order_relaxed);
-        return kind;
-    }
-
-    // Under the manager's lock. Events carry their kind in 16 bits: other
-    // kinds can never be posted or sent and are not entered.
-    void Set(std::int32_t type, std::uint32_t size, std::int32_t filterIndex)
-    {
-        if (type < 0 || type > static_cast<std::int32_t>(kLastKind))
-            return;
-        // The size in the low byte, where a post reads it with one move; the
-        // next bit keeps a known kind's entry from being 0 whatever its size
-        // and filter index.
-        const std::uint64_t packed = (std::uint64_t(static_cast<std::uint32_t>(filterIndex)) << 32) |
-                                     (std::uint64_t(1) << 8) | (size & 0xFF);
-        mEntries[type].store(packed, std::memory_order_relaxed);
-    }
-
-private:
-    static constexpr std::uint32_t kLastKind = 0xFFFF;
-    // Left to the zeroed allocation: no constructor writes the entries.
-    std::atomic<std::uint64_t> mEntries[kLastKind + 1];
-};
+void EventManager::KindTable::Set(std::int32_t type, std::uint32_t size, std::int32_t filterIndex)
+{
+    // Filter indexes count the kinds registered before: never negative.
+    if (type < 0 || type > static_cast<std::int32_t>(kLastKind) || filterIndex < 0)
+        return;
+    // The size in the low byte, where a post reads it with one move; the
+    // known bit keeps a known kind's entry from being 0 whatever its size
+    // and filter index; the small bit saves the usual post a size test.
+    const std::uint64_t packed = (std::uint64_t(static_cast<std::uint32_t>(filterIndex) & 0x7FFFFFFF) << 32) |
+                                 (IsSmallRecord(size) ? Kind::kSmall : 0) | Kind::kKnown | (size & 0xFF);
+    mEntries[type].store(packed, std::memory_order_relaxed);
+}
 
 static_assert(std::is_trivially_default_constructible<std::atomic<std::uint64_t>>::value,
               "the kind table relies on its zeroed allocation");
@@ -418,30 +364,24 @@ inline EventSlot& EventManager::SlotStorage::Reuse(std::size_t index, std::uint3
     return slot;
 }
 
-void EventManager::PostEvent(const CoreEvent& event)
+// Every post that PostEvent does not write in place.
+void EventManager::PostGeneral(const CoreEvent& event)
 {
-    // The main thread's posts skip the lock while there is room (see
-    // mOwnerRoom). This path makes no call, so it stays cheap; growing the
-    // storage and everything else go the slow way.
-    const std::size_t queued = mOwnerQueued.load(std::memory_order_relaxed);
+    // The creating thread's posts skip the lock while there is room (see
+    // mOwnerRoom); its storage grows here.
     const KindTable::Kind kind = mKinds->Find(event.type); // any thread may read it
-    if (queued < mOwnerRoom.load(std::memory_order_acquire) && ThreadMark() == mOwner && kind.Known())
+    if (ThreadMark() == mOwner && kind.Known())
     {
-        // The slot is used again: what lies beyond the kind's size is zero.
-        FillSlot(mOwnerQueue.Reuse(queued, kind.Size()), event, kind.Size());
-        mOwnerQueued.store(queued + 1, std::memory_order_relaxed);
-        return;
+        const std::size_t queued = mOwnerQueued.load(std::memory_order_relaxed);
+        if (queued < mOwnerRoom.load(std::memory_order_acquire) || OpenOwnerQueue())
+        {
+            // The slot is used again: what lies beyond the kind's size is zero.
+            FillSlot(mOwnerQueue.Reuse(queued, kind.Size()), event, kind.Size());
+            mOwnerQueued.store(queued + 1, std::memory_order_relaxed);
+            return;
+        }
     }
-    PostSlowly(event);
-}
-
-// Kept out of PostEvent, so that the fast path saves no registers.
-[[gnu::noinline]] void EventManager::PostSlowly(const CoreEvent& event)
-{
-    if (ThreadMark() == mOwner && mKinds->Find(event.type).Known() && OpenOwnerQueue())
-        PostEvent(event);
-    else
-        PostLocked(event);
+    PostLocked(event);
 }
 
 bool EventManager::OpenOwnerQueue()
@@ -523,31 +463,48 @@ bool EventManager::SendEvent(CoreEvent& event)
     return OfferToReceivers(receivers->data(), receivers->data() + receivers->size(), version, event);
 }
 
-// Offers the event to each enabled receiver of the list that takes its kind,
-// in order, until one consumes it. An entry can have been removed since the
-// list was taken (version) only when the version moved on. The kind's filter
-// index is looked up only when a receiver filters.
-bool EventManager::OfferToReceivers(const ReceiverEntry* begin, const ReceiverEntry* end, std::uint32_t version,
-                                    CoreEvent& event) const
+// True when the entry's receiver is enabled, takes the event's kind and
+// consumes the event.
+inline bool EventManager::Consumes(const ReceiverEntry& entry, CoreEvent& event) const
 {
-    constexpr std::int32_t kNotLookedUp = INT32_MIN;
-    std::int32_t filterIndex = kNotLookedUp;
-    for (const ReceiverEntry* next = begin; next != end; ++next)
+    return entry.receiver->IsEnabled() && (__builtin_expect(!entry.filtered, 1) || TakesKind(entry, event.type)) &&
+           entry.receiver->OnEvent(event);
+}
+
+// Out of line: most receivers take every kind.
+[[gnu::noinline]] bool EventManager::TakesKind(const ReceiverEntry& entry, std::uint16_t type) const
+{
+    const std::int32_t index = FilterIndexOf(type);
+    return index >= 0 && static_cast<std::size_t>(index) < entry.filter.size() &&
+           entry.filter[static_cast<std::size_t>(index)];
+}
+
+// Offers the event to each enabled receiver of the list that takes its kind,
+// in order, until one consumes it. The list is current (version) when the
+// walk starts. The first entry is offered here and the others out of line:
+// most lists hold one receiver, and the delivery loop stays straight.
+inline bool EventManager::OfferToReceivers(const ReceiverEntry* next, const ReceiverEntry* end,
+                                           std::uint32_t version, CoreEvent& event) const
+{
+    if (next == end) [[unlikely]]
+        return false;
+    if (Consumes(*next, event))
+        return true;
+    if (++next == end) [[likely]]
+        return false;
+    return OfferToLaterReceivers(next, end, version, event);
+}
+
+// A delivery can have removed a later receiver, which the version then
+// tells: that entry is skipped.
+[[gnu::noinline]] bool EventManager::OfferToLaterReceivers(const ReceiverEntry* next, const ReceiverEntry* end,
+                                                           std::uint32_t version, CoreEvent& event) const
+{
+    for (; next != end; ++next)
     {
-        const ReceiverEntry& entry = *next;
-        if (mReceiverVersion.load(std::memory_order_acquire) != version && !*entry.registered)
+        if (mReceiverVersion.load(std::memory_order_acquire) != version && !*next->registered)
             continue;
-        if (!entry.receiver->IsEnabled())
-            continue;
-        if (entry.filtered)
-        {
-            if (filterIndex == kNotLookedUp)
-                filterIndex = FilterIndexOf(event.type);
-            if (filterIndex < 0 || static_cast<std::size_t>(filterIndex) >= entry.filter.size() ||
-                !entry.filter[static_cast<std::size_t>(filterIndex)])
-                continue;
-        }
-        if (entry.receiver->OnEvent(event))
+        if (Consumes(*next, event))
             return true;
     }
     return false;

@@ -317,6 +317,60 @@ INSTANTIATE_TEST_SUITE_P(PostedBy, EventManagerSlots, testing::Values(false, tru
                              return info.param ? "AnotherThread" : "ThisThread";
                          });
 
+// Whatever a kind's size, its posted copy is the record's bytes with the
+// posted flag, then zeros to the end of the slot, also in a slot that held a
+// full-size record just before.
+TEST(EventManager, APostedRecordOfAnySizeArrivesWholeWithZerosAfterIt)
+{
+    brum::EventManager events;
+    std::vector<brum::EventSlot> slots;
+    RecordingReceiver receiver(&events);
+    receiver.onEvent = [&slots](const brum::CoreEvent& event) {
+        brum::EventSlot slot;
+        std::memcpy(slot.bytes, &event, sizeof slot.bytes);
+        slots.push_back(slot);
+    };
+    events.AddEventReceiver(&receiver, 200);
+
+    constexpr std::uint32_t kFull = brum::MAX_EVENT_SIZE;
+    std::int32_t kinds[kFull + 1] = {};
+    for (std::uint32_t size = sizeof(brum::CoreEvent); size <= kFull; ++size)
+    {
+        const std::string name = "size" + std::to_string(size);
+        events.RegisterUserEventType(&kinds[size], name.c_str(), size);
+    }
+    for (const bool fromAnotherThread : {false, true})
+    {
+        for (std::uint32_t size = sizeof(brum::CoreEvent); size <= kFull; ++size)
+        {
+            SCOPED_TRACE(testing::Message() << size << " bytes" << (fromAnotherThread ? ", another thread" : ""));
+            brum::EventSlot full;
+            std::memset(full.bytes, 0xCD, sizeof full.bytes);
+            full.Get().type = static_cast<std::uint16_t>(kinds[kFull]);
+            full.Get().flags = 0;
+            events.PostEvent(full.Get());
+            events.DispatchEvents();
+
+            brum::EventSlot record;
+            for (std::uint32_t i = 0; i < kFull; ++i)
+                record.bytes[i] = static_cast<unsigned char>(i + 1);
+            record.Get().type = static_cast<std::uint16_t>(kinds[size]);
+            record.Get().flags = brum::EVENT_FLAG_EXTERNAL;
+            if (fromAnotherThread)
+                std::thread([&] { events.PostEvent(record.Get()); }).join();
+            else
+                events.PostEvent(record.Get());
+            events.DispatchEvents();
+
+            brum::EventSlot expected;
+            std::memcpy(expected.bytes, record.bytes, size);
+            expected.Get().flags = brum::EVENT_FLAG_EXTERNAL | brum::EVENT_FLAG_POSTED;
+            ASSERT_FALSE(slots.empty());
+            EXPECT_EQ(0, std::memcmp(expected.bytes, slots.back().bytes, sizeof expected.bytes));
+        }
+    }
+}
+
 // A manager that filters events its own way.
 class FilteringManager : public brum::EventManager
 {

@@ -4,7 +4,9 @@
 #include "brum/SpinLock.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,7 +75,24 @@ public:
     // Copies the record into the queue with the posted flag; any thread.
     // A kind that was never registered is refused. A record posted after
     // another, on whichever thread, is delivered after it.
-    void PostEvent(const CoreEvent& event);
+    void PostEvent(const CoreEvent& event)
+    {
+        // The creating thread's usual post is written here, so that it costs
+        // the caller no call: a record of 8 to 16 bytes, room left without
+        // the lock (see mOwnerRoom), and a slot whose last record was no
+        // longer. Every other post takes the general path.
+        const std::size_t queued = mOwnerQueued.load(std::memory_order_relaxed);
+        const KindTable::Kind kind = mKinds->Find(event.type);
+        if (queued < mOwnerRoom.load(std::memory_order_acquire) && ThreadMark() == mOwner && kind.Small() &&
+            mOwnerQueue.used[queued] <= kind.Size()) [[likely]]
+        {
+            mOwnerQueue.used[queued] = static_cast<std::uint8_t>(kind.Size());
+            CopySmallPosted(mOwnerQueue.slots[queued].bytes, event, kind.Size());
+            mOwnerQueued.store(queued + 1, std::memory_order_relaxed);
+            return;
+        }
+        PostGeneral(event);
+    }
     // Delivers at once; true when a receiver consumed the event. The record
     // may be completed by its device on the way (the keyboard's modifiers).
     bool SendEvent(CoreEvent& event);
@@ -107,11 +126,96 @@ private:
     // The registered size and filter index by the 16-bit kind an event carries,
     // beside the registry, so a post or send needs no map lookup. Read without
     // the lock by the main thread's posts and by dispatches.
-    class KindTable;
+    class KindTable
+    {
+    public:
+        // A kind as its packed entry: the size in the low byte, a bit set
+        // for every known kind, the filter index in bits 32 to 62 and, in
+        // the top bit, whether IsSmallRecord copies its records (a sign
+        // test); 0 is a kind never registered.
+        struct Kind
+        {
+            static constexpr std::uint64_t kKnown = std::uint64_t(1) << 8;
+            static constexpr std::uint64_t kSmall = std::uint64_t(1) << 63;
+
+            std::uint64_t packed = 0;
+
+            bool Known() const { return packed != 0; }
+            bool Small() const { return static_cast<std::int64_t>(packed) < 0; }
+            std::uint32_t Size() const { return static_cast<std::uint8_t>(packed); }
+            std::int32_t FilterIndex() const
+            {
+                return Known() ? static_cast<std::int32_t>((packed >> 32) & 0x7FFFFFFF) : -1;
+            }
+        };
+
+        static void* operator new(std::size_t size);
+        static void operator delete(void* table);
+
+        Kind Find(std::uint32_t type) const
+        {
+            Kind kind;
+            if (type <= kLastKind)
+                kind.packed = mEntries[type].load(std::memory_order_relaxed);
+            return kind;
+        }
+        // Under the manager's lock. Events carry their kind in 16 bits: other
+        // kinds can never be posted or sent and are not entered.
+        void Set(std::int32_t type, std::uint32_t size, std::int32_t filterIndex);
+
+    private:
+        static constexpr std::uint32_t kLastKind = 0xFFFF;
+        // Left to the zeroed allocation: no constructor writes the entries.
+        std::atomic<std::uint64_t> mEntries[kLastKind + 1];
+    };
     std::unique_ptr<KindTable> mKinds;
     void UpdateKind(std::int32_t type, const EventTypeInfo& info);
     std::int32_t FilterIndexOf(std::uint32_t type) const;
-    void PostSlowly(const CoreEvent& event);
+
+    // Tells threads apart by an address that is the thread's own: cheaper
+    // than asking for the thread's id on every post. Only a thread that
+    // starts after the creating thread ended can get its mark, and it then
+    // takes its place. Where the compiler offers it, the mark is the thread
+    // pointer itself, one load less than the address of a thread-local object.
+    static const void* ThreadMark()
+    {
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_thread_pointer) && (defined(__x86_64__) || defined(__aarch64__))
+        return __builtin_thread_pointer();
+#endif
+#endif
+        return &sThreadMark;
+    }
+    static inline thread_local const char sThreadMark = 0;
+
+    // Records of 8 to 16 bytes (most kinds) are copied as two overlapping
+    // words, the posted flag added to the first on the way and that word
+    // written last, over the tail where the two overlap. Only where the
+    // flags are bytes 2 and 3 of the first word read as little-endian.
+    static bool IsSmallRecord(std::uint32_t size)
+    {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        return size - 8 <= 8;
+#else
+        (void)size;
+        return false;
+#endif
+    }
+    static void CopySmallPosted(unsigned char* to, const CoreEvent& event, std::uint32_t size)
+    {
+        static_assert(offsetof(CoreEvent, flags) == 2, "the flags are bytes 2 and 3 of a record");
+        const auto* from = reinterpret_cast<const unsigned char*>(&event);
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+        std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+        head |= std::uint64_t(EVENT_FLAG_POSTED) << 16;
+        std::memcpy(to, &head, sizeof head);
+    }
+    // Copies the first size bytes of the record into a slot, posted.
+    static void FillSlot(EventSlot& slot, const CoreEvent& event, std::uint32_t size);
+    void PostGeneral(const CoreEvent& event);
     void PostLocked(const CoreEvent& event);
     bool OpenOwnerQueue();
     void UpdateOwnerRoomLocked();
@@ -168,6 +272,10 @@ private:
     void DeliverBatch(Batch& batch);
     bool OfferToReceivers(const ReceiverEntry* begin, const ReceiverEntry* end, std::uint32_t version,
                           CoreEvent& event) const;
+    bool TakesKind(const ReceiverEntry& entry, std::uint16_t type) const;
+    bool OfferToLaterReceivers(const ReceiverEntry* next, const ReceiverEntry* end, std::uint32_t version,
+                               CoreEvent& event) const;
+    bool Consumes(const ReceiverEntry& entry, CoreEvent& event) const;
     void RefreshDispatchReceivers();
 
     const void* const mOwner; // the creating thread's mark
