@@ -25,7 +25,11 @@ cmake --build "$build" -j "$jobs" --target $targets
 for target in $targets; do
   program=$(find "$build" -type f -name "$target" -perm -u+x | head -n1)
   echo "== $target"
-  "$program" --benchmark_format=json --benchmark_out="$build/$target.json" --benchmark_out_format=json >/dev/null
+  # Repetitions of all cases run in random order, so that a case and its peer
+  # share whatever the machine does meanwhile rather than each getting its own
+  # stretch of it.
+  "$program" --benchmark_enable_random_interleaving=true --benchmark_format=json \
+    --benchmark_out="$build/$target.json" --benchmark_out_format=json >/dev/null
   python3 - "$build/$target.json" <<'PY'
 import json, re, sys
 benchmarks = json.load(open(sys.argv[1]))["benchmarks"]

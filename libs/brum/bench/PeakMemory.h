@@ -1,11 +1,14 @@
 #pragma once
 
 // Peak resident memory of a benchmark case beyond what was resident when it
-// started: constructing a PeakMemory resets the kernel's high-water mark, and
-// Report gives the growth as the "peak_rss_MiB" counter, which scripts/bench.sh
-// prints beside the case's time.
+// started: constructing a PeakMemory hands the heap's free memory back and
+// resets the kernel's high-water mark, and Report gives the growth as the
+// "peak_rss_MiB" counter, which scripts/bench.sh prints beside the case's time.
+// MeasureWarm times a case on a warm heap and still reports that growth.
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -35,6 +38,7 @@ struct PeakMemory
 {
     PeakMemory()
     {
+        malloc_trim(0);
         // Writing 5 resets the peak resident size to the current one.
         if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", refs);
@@ -48,5 +52,26 @@ struct PeakMemory
     }
     long base = 0;
 };
+
+// Keeps freed memory in the heap rather than handing it back to the system
+// after each use: otherwise whether a case's memory is faulted in afresh on
+// every iteration depends on its size and on what ran before it.
+inline void KeepFreedMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc accepts
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+// Runs pass once untimed, then once per iteration: the iterations see a warm
+// heap, and the peak, measured from a trimmed heap, counts what the case needs.
+template <class Pass>
+void MeasureWarm(benchmark::State& state, Pass&& pass)
+{
+    const PeakMemory memory;
+    pass();
+    for (auto _ : state)
+        pass();
+    memory.Report(state);
+}
 
 } // namespace benchsupport

@@ -37,7 +37,7 @@
 #include "zanith/video/IVideoDriver.h"
 
 using namespace zanith;
-using benchsupport::PeakMemory;
+using benchsupport::MeasureWarm;
 
 namespace {
 
@@ -143,33 +143,28 @@ void WithData(const benchmark::State&) { Data(); }
 
 void ZipOpenOurs(benchmark::State& state)
 {
-    const PeakMemory memory;
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         boost::intrusive_ptr<io2::CZipReader> reader(new io2::CZipReader("many.zip", true, false, 0));
         benchmark::DoNotOptimize(reader->getFileCount());
-    }
+    });
     state.counters["goal"] = 2;
-    memory.Report(state);
 }
 
 void ZipOpenLibzip(benchmark::State& state)
 {
-    const PeakMemory memory;
     const std::string path = Data().path("many.zip");
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         int error = 0;
         zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
         benchmark::DoNotOptimize(zip_get_num_entries(archive, 0));
         zip_close(archive);
-    }
-    memory.Report(state);
+    });
 }
 
 void ZipOpenMinizip(benchmark::State& state)
 {
-    const PeakMemory memory;
     const std::string path = Data().path("many.zip");
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         unzFile archive = unzOpen(path.c_str());
         // Opening only reads the end record; the names come with the walk.
         char name[256];
@@ -181,8 +176,7 @@ void ZipOpenMinizip(benchmark::State& state)
         }
         benchmark::DoNotOptimize(count);
         unzClose(archive);
-    }
-    memory.Report(state);
+    });
 }
 
 void StoredOurs(benchmark::State& state)
@@ -214,24 +208,21 @@ void StoredPread(benchmark::State& state)
 
 void DeflatedOurs(benchmark::State& state)
 {
-    const PeakMemory memory;
     boost::intrusive_ptr<io2::CZipReader> reader(new io2::CZipReader("big.zip", true, false, 0));
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         io::IReadFilePtr member = reader->createAndOpenFile("big.txt");
         benchmark::DoNotOptimize(member->getSize());
-    }
+    });
     state.counters["goal_limit_zlib_inflate"] = 1.05;
-    memory.Report(state);
 }
 
 // What any reader must do: read the compressed bytes and inflate them into a
 // buffer of their own.
 void DeflatedZlib(benchmark::State& state)
 {
-    const PeakMemory memory;
     const std::size_t compressedSize = Data().compressed.size();
     const int fd = ::open(Data().path("big.zip").c_str(), O_RDONLY);
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         std::unique_ptr<std::uint8_t[]> input(new std::uint8_t[compressedSize]);
         ::pread(fd, input.get(), compressedSize, 30 + 7 + 4);
         std::unique_ptr<std::uint8_t[]> output(new std::uint8_t[kDeflatedSize]);
@@ -244,39 +235,34 @@ void DeflatedZlib(benchmark::State& state)
         inflate(&stream, Z_FINISH);
         inflateEnd(&stream);
         benchmark::DoNotOptimize(output.get());
-    }
+    });
     ::close(fd);
-    memory.Report(state);
 }
 
 void DeflatedLibzip(benchmark::State& state)
 {
-    const PeakMemory memory;
     int error = 0;
     zip_t* archive = zip_open(Data().path("big.zip").c_str(), ZIP_RDONLY, &error);
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         std::unique_ptr<char[]> output(new char[kDeflatedSize]);
         zip_file_t* member = zip_fopen(archive, "big.txt", 0);
         benchmark::DoNotOptimize(zip_fread(member, output.get(), kDeflatedSize));
         zip_fclose(member);
-    }
+    });
     zip_close(archive);
-    memory.Report(state);
 }
 
 void DeflatedMinizip(benchmark::State& state)
 {
-    const PeakMemory memory;
     unzFile archive = unzOpen(Data().path("big.zip").c_str());
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         std::unique_ptr<char[]> output(new char[kDeflatedSize]);
         unzLocateFile(archive, "big.txt", 1);
         unzOpenCurrentFile(archive);
         benchmark::DoNotOptimize(unzReadCurrentFile(archive, output.get(), kDeflatedSize));
         unzCloseCurrentFile(archive);
-    }
+    });
     unzClose(archive);
-    memory.Report(state);
 }
 
 // ---------------------------------------------------------------- XML
@@ -329,52 +315,44 @@ io::IReadFilePtr documentFile()
 
 void XMLNarrowOurs(benchmark::State& state)
 {
-    const PeakMemory memory;
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         auto reader = io::createXMLReaderUTF8(documentFile());
         benchmark::DoNotOptimize(walk(*reader));
-    }
+    });
     state.counters["goal_peer_expat"] = 1;
     state.counters["goal_peer_pugixml"] = 1.5;
-    memory.Report(state);
 }
 
 void XMLWideOurs(benchmark::State& state)
 {
-    const PeakMemory memory;
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         auto reader = io::createXMLReader(documentFile());
         benchmark::DoNotOptimize(walk(*reader));
-    }
+    });
     state.counters["goal_peer_expat"] = 1;
     state.counters["goal_peer_pugixml"] = 1.5;
-    memory.Report(state);
 }
 
 void XMLWideCreate(benchmark::State& state)
 {
-    const PeakMemory memory;
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         auto reader = io::createXMLReader(documentFile());
         benchmark::DoNotOptimize(reader.get());
-    }
+    });
     state.counters["goal"] = 1.2;
-    memory.Report(state);
 }
 
 // One pass converting the bytes into wide characters of a new buffer.
 void XMLWideConversion(benchmark::State& state)
 {
-    const PeakMemory memory;
     const std::string& document = Document();
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         std::unique_ptr<wchar_t[]> text(new wchar_t[document.size() + 1]);
         for (std::size_t i = 0; i < document.size(); ++i)
             text[i] = static_cast<wchar_t>(static_cast<unsigned char>(document[i]));
         text[document.size()] = 0;
         benchmark::DoNotOptimize(text.get());
-    }
-    memory.Report(state);
+    });
 }
 
 void startElement(void* data, const XML_Char*, const XML_Char** attributes)
@@ -388,9 +366,8 @@ void endElement(void*, const XML_Char*) {}
 
 void XMLExpat(benchmark::State& state)
 {
-    const PeakMemory memory;
     const std::string& document = Document();
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         std::size_t seen = 0;
         XML_Parser parser = XML_ParserCreate(nullptr);
         XML_SetUserData(parser, &seen);
@@ -398,8 +375,7 @@ void XMLExpat(benchmark::State& state)
         XML_Parse(parser, document.data(), static_cast<int>(document.size()), 1);
         XML_ParserFree(parser);
         benchmark::DoNotOptimize(seen);
-    }
-    memory.Report(state);
+    });
 }
 
 std::size_t walkPugi(const pugi::xml_node& node)
@@ -415,14 +391,12 @@ std::size_t walkPugi(const pugi::xml_node& node)
 
 void XMLPugi(benchmark::State& state)
 {
-    const PeakMemory memory;
     const std::string& document = Document();
-    for (auto _ : state) {
+    MeasureWarm(state, [&] {
         pugi::xml_document doc;
         doc.load_buffer(document.data(), document.size());
         benchmark::DoNotOptimize(walkPugi(doc));
-    }
-    memory.Report(state);
+    });
 }
 
 // ---------------------------------------------------------------- attributes
@@ -619,6 +593,7 @@ using benchsupport::Register;
 
 int main(int argc, char** argv)
 {
+    benchsupport::KeepFreedMemory();
     Register("Zip/open_2000_members/ours", ZipOpenOurs, "Zip/open_2000_members/peer_libzip,Zip/open_2000_members/peer_minizip", WithData, benchmark::kMicrosecond);
     Register("Zip/open_2000_members/peer_libzip", ZipOpenLibzip, "", WithData, benchmark::kMicrosecond);
     Register("Zip/open_2000_members/peer_minizip", ZipOpenMinizip, "", WithData, benchmark::kMicrosecond);

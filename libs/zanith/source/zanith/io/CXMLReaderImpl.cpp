@@ -12,6 +12,7 @@
 #include <memory>
 #include <locale.h>
 #include <new>
+#include <type_traits>
 
 namespace zanith {
 namespace io {
@@ -25,6 +26,52 @@ template <class char_type>
 bool isWhitespace(char_type c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Classes of the characters that end a scan, so that each step of a scan is
+// one table test rather than a comparison with each character that ends it.
+enum : std::uint8_t {
+    CLASS_END = 1,   // the zero that ends the text
+    CLASS_SPACE = 2, // whitespace as isWhitespace has it
+    CLASS_OPEN = 4,  // '<'
+    CLASS_CLOSE = 8, // '>'
+    CLASS_EQUALS = 16,
+    CLASS_QUOTE = 32, // '"' and '\''
+};
+
+struct CharacterClasses
+{
+    std::uint8_t of[256] = {};
+    constexpr CharacterClasses()
+    {
+        of[0] = CLASS_END;
+        for (const unsigned char c : {' ', '\t', '\n', '\r'})
+            of[c] = CLASS_SPACE;
+        of[static_cast<unsigned char>('<')] = CLASS_OPEN;
+        of[static_cast<unsigned char>('>')] = CLASS_CLOSE;
+        of[static_cast<unsigned char>('=')] = CLASS_EQUALS;
+        for (const unsigned char c : {'"', '\''})
+            of[c] = CLASS_QUOTE;
+    }
+};
+constexpr CharacterClasses kClasses;
+
+// The classes of a source unit; characters beyond the 8-bit range have none.
+template <class S>
+std::uint8_t classOf(S unit)
+{
+    if constexpr (sizeof(S) == 1)
+        return kClasses.of[static_cast<unsigned char>(unit)];
+    else
+        return static_cast<std::uint32_t>(unit) < 256 ? kClasses.of[static_cast<std::uint32_t>(unit)] : 0;
+}
+
+// Moves cursor to the first unit of one of the classes.
+template <class S>
+void skipUntil(const S*& cursor, std::uint8_t classes)
+{
+    while (!(classOf(*cursor) & classes))
+        ++cursor;
 }
 
 bool isBigEndian(E_XML_TEXT_FORMAT format) { return format == EXTF_UTF16_BE || format == EXTF_UTF32_BE; }
@@ -73,12 +120,11 @@ bool sameUnits(const S* units, const char_type* characters, std::size_t count)
 }
 
 template <class char_type>
-std::string narrowText(const std::basic_string<char_type>& text)
+std::string narrowText(const char_type* text)
 {
     std::string result;
-    result.reserve(text.size());
-    for (char_type c : text)
-        result.push_back(core::narrowUnit(static_cast<wchar_t>(c)));
+    for (; *text; ++text)
+        result.push_back(core::narrowUnit(static_cast<wchar_t>(*text)));
     return result;
 }
 
@@ -272,8 +318,7 @@ template <class S>
 bool CXMLReaderImpl<char_type, super_class>::parseNode(const S*& cursor)
 {
     const S* start = cursor;
-    while (*cursor != '<' && *cursor)
-        ++cursor;
+    skipUntil(cursor, CLASS_OPEN | CLASS_END);
     // Text after the last tag is never reported.
     if (!*cursor)
         return false;
@@ -313,6 +358,7 @@ bool CXMLReaderImpl<char_type, super_class>::setTextNode(const S* begin, const S
         if (onlyWhitespace)
             return false;
     }
+    m_nodeName.clear();
     replaceEntities(begin, end, m_nodeName);
     m_nodeType = EXNT_TEXT;
     return true;
@@ -329,7 +375,7 @@ void CXMLReaderImpl<char_type, super_class>::parseClosingElement(const S*& curso
     const S* start = cursor;
     while (*cursor && *cursor != '>')
         ++cursor;
-    m_nodeName.assign(start, cursor);
+    setNodeName(start, cursor);
     if (*cursor)
         ++cursor;
 }
@@ -352,10 +398,10 @@ void CXMLReaderImpl<char_type, super_class>::parseElement(const S*& cursor)
     m_nodeType = EXNT_ELEMENT;
     m_emptyElement = false;
     m_attributeCount = 0;
+    m_attributeText.clear();
 
     const S* nameBegin = cursor;
-    while (*cursor && *cursor != '>' && !isWhitespace(*cursor))
-        ++cursor;
+    skipUntil(cursor, CLASS_END | CLASS_CLOSE | CLASS_SPACE);
     const S* nameEnd = cursor;
 
     // A document cut inside the tag leaves the attributes completed so far and
@@ -374,34 +420,34 @@ void CXMLReaderImpl<char_type, super_class>::parseElement(const S*& cursor)
         }
 
         const S* attributeName = cursor;
-        while (*cursor && !isWhitespace(*cursor) && *cursor != '=')
-            ++cursor;
+        skipUntil(cursor, CLASS_END | CLASS_SPACE | CLASS_EQUALS);
         if (!*cursor)
             return;
         const S* attributeNameEnd = cursor;
         ++cursor;
-        while (*cursor && *cursor != '"' && *cursor != '\'')
-            ++cursor;
+        skipUntil(cursor, CLASS_END | CLASS_QUOTE);
         if (!*cursor)
             return;
         const S quote = *cursor;
         ++cursor;
         const S* valueBegin = cursor;
-        while (*cursor && *cursor != quote)
-            ++cursor;
+        for (;;) {
+            skipUntil(cursor, CLASS_END | CLASS_QUOTE);
+            if (!*cursor || *cursor == quote)
+                break;
+            ++cursor; // the other quote character is part of the value
+        }
         if (!*cursor)
             return;
         if (m_attributeCount == m_attributes.size())
             m_attributes.emplace_back();
-        SXMLAttribute<char_type>& attribute = m_attributes[m_attributeCount];
-        // Elements of a kind repeat their attribute names: a name already in
-        // place is kept rather than copied again.
-        const std::size_t nameLength = static_cast<std::size_t>(attributeNameEnd - attributeName);
-        if (attribute.Name.size() != nameLength ||
-            !std::equal(attributeName, attributeNameEnd, attribute.Name.begin(),
-                        [](S unit, char_type c) { return static_cast<char_type>(unit) == c; }))
-            attribute.Name.assign(attributeName, attributeNameEnd);
-        replaceEntities(valueBegin, cursor, attribute.Value);
+        SXMLAttribute& attribute = m_attributes[m_attributeCount];
+        attribute.Name = m_attributeText.size();
+        attribute.NameLength = static_cast<std::size_t>(attributeNameEnd - attributeName);
+        m_attributeText.append(attributeName, attributeNameEnd);
+        m_attributeText.finish();
+        attribute.Value = m_attributeText.size();
+        replaceEntities(valueBegin, cursor, m_attributeText);
         ++m_attributeCount;
         ++cursor;
     }
@@ -410,7 +456,7 @@ void CXMLReaderImpl<char_type, super_class>::parseElement(const S*& cursor)
         --nameEnd;
         m_emptyElement = true;
     }
-    m_nodeName.assign(nameBegin, nameEnd);
+    setNodeName(nameBegin, nameEnd);
     if (*cursor)
         ++cursor;
 }
@@ -428,13 +474,13 @@ void CXMLReaderImpl<char_type, super_class>::parseCDATA(const S*& cursor)
     const S* start = cursor;
     while (*cursor) {
         if (*cursor == '>' && cursor - start >= 2 && cursor[-1] == ']' && cursor[-2] == ']') {
-            m_nodeName.assign(start, cursor - 2);
+            setNodeName(start, cursor - 2);
             ++cursor;
             return;
         }
         ++cursor;
     }
-    m_nodeName.clear();
+    setNodeName(cursor, cursor);
 }
 
 template <class char_type, class super_class>
@@ -449,11 +495,11 @@ void CXMLReaderImpl<char_type, super_class>::parseComment(const S*& cursor)
         while (*p && !(p[0] == '-' && p[1] == '-' && p[2] == '>'))
             ++p;
         if (!*p) {
-            m_nodeName.clear();
+            setNodeName(p, p);
             cursor = p;
             return;
         }
-        m_nodeName.assign(bang + 3, p);
+        setNodeName(bang + 3, p);
         cursor = p + 3;
         return;
     }
@@ -470,29 +516,31 @@ void CXMLReaderImpl<char_type, super_class>::parseComment(const S*& cursor)
         ++p;
     }
     if (!*p) {
-        m_nodeName.clear();
+        setNodeName(p, p);
         cursor = p;
         return;
     }
     // Two characters after the '!' and two before the '>' are dropped ("<!--" and "--").
     if (p - bang >= 5)
-        m_nodeName.assign(bang + 3, p - 2);
+        setNodeName(bang + 3, p - 2);
     else
-        m_nodeName.clear();
+        setNodeName(p, p);
     cursor = p + 1;
 }
 
 template <class char_type, class super_class>
 template <class S>
-void CXMLReaderImpl<char_type, super_class>::replaceEntities(const S* begin, const S* end,
-                                                             string_type& out) const
+void CXMLReaderImpl<char_type, super_class>::replaceEntities(const S* begin, const S* end, Text& out) const
 {
     const S* p = begin;
-    while (p != end && *p != '&')
-        ++p;
-    out.assign(begin, p);
-    if (p == end)
-        return;
+    if constexpr (sizeof(S) == 1) {
+        const void* ampersand = std::memchr(begin, '&', static_cast<std::size_t>(end - begin));
+        p = ampersand ? static_cast<const S*>(ampersand) : end;
+    } else {
+        while (p != end && *p != '&')
+            ++p;
+    }
+    out.append(begin, p);
 
     const S* copyFrom = p;
     while (p != end) {
@@ -502,7 +550,7 @@ void CXMLReaderImpl<char_type, super_class>::replaceEntities(const S* begin, con
                 const std::size_t nameLength = entry.size() - 1;
                 if (static_cast<std::size_t>(end - (p + 1)) >= nameLength && sameUnits(p + 1, entry.data() + 1, nameLength)) {
                     out.append(copyFrom, p);
-                    out.push_back(entry[0]);
+                    out.push(entry[0]);
                     p += 1 + nameLength;
                     copyFrom = p;
                     matched = true;
@@ -515,18 +563,28 @@ void CXMLReaderImpl<char_type, super_class>::replaceEntities(const S* begin, con
         ++p;
     }
     out.append(copyFrom, end);
+    out.finish();
 }
 
 template <class char_type, class super_class>
-const SXMLAttribute<char_type>* CXMLReaderImpl<char_type, super_class>::findAttribute(const char_type* name) const
+template <class S>
+void CXMLReaderImpl<char_type, super_class>::setNodeName(const S* begin, const S* end)
+{
+    m_nodeName.clear();
+    m_nodeName.append(begin, end);
+    m_nodeName.finish();
+}
+
+template <class char_type, class super_class>
+const SXMLAttribute* CXMLReaderImpl<char_type, super_class>::findAttribute(const char_type* name) const
 {
     if (!name)
         return nullptr;
     const std::size_t length = std::char_traits<char_type>::length(name);
     for (std::size_t i = 0; i < m_attributeCount; ++i) {
-        const SXMLAttribute<char_type>& attribute = m_attributes[i];
+        const SXMLAttribute& attribute = m_attributes[i];
         // Names are short: compared here rather than by a library call each.
-        if (attribute.Name.size() == length && std::equal(name, name + length, attribute.Name.data()))
+        if (attribute.NameLength == length && std::equal(name, name + length, m_attributeText.at(attribute.Name)))
             return &attribute;
     }
     return nullptr;
@@ -537,7 +595,7 @@ const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeName(int in
 {
     if (static_cast<std::size_t>(static_cast<unsigned>(index)) >= m_attributeCount)
         return nullptr;
-    return m_attributes[static_cast<unsigned>(index)].Name.c_str();
+    return m_attributeText.at(m_attributes[static_cast<unsigned>(index)].Name);
 }
 
 template <class char_type, class super_class>
@@ -545,21 +603,21 @@ const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValue(int i
 {
     if (static_cast<std::size_t>(static_cast<unsigned>(index)) >= m_attributeCount)
         return nullptr;
-    return m_attributes[static_cast<unsigned>(index)].Value.c_str();
+    return m_attributeText.at(m_attributes[static_cast<unsigned>(index)].Value);
 }
 
 template <class char_type, class super_class>
 const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValue(const char_type* name) const
 {
-    const SXMLAttribute<char_type>* attribute = findAttribute(name);
-    return attribute ? attribute->Value.c_str() : nullptr;
+    const SXMLAttribute* attribute = findAttribute(name);
+    return attribute ? m_attributeText.at(attribute->Value) : nullptr;
 }
 
 template <class char_type, class super_class>
 const char_type* CXMLReaderImpl<char_type, super_class>::getAttributeValueOrEmpty(const char_type* name) const
 {
-    const SXMLAttribute<char_type>* attribute = findAttribute(name);
-    return attribute ? attribute->Value.c_str() : m_emptyString.c_str();
+    const SXMLAttribute* attribute = findAttribute(name);
+    return attribute ? m_attributeText.at(attribute->Value) : m_emptyString.c_str();
 }
 
 template <class char_type, class super_class>
@@ -577,10 +635,10 @@ int CXMLReaderImpl<char_type, super_class>::getAttributeValueAsInt(int index) co
 template <class char_type, class super_class>
 float CXMLReaderImpl<char_type, super_class>::getAttributeValueAsFloat(const char_type* name) const
 {
-    const SXMLAttribute<char_type>* attribute = findAttribute(name);
+    const SXMLAttribute* attribute = findAttribute(name);
     if (!attribute)
         return 0.0f;
-    return static_cast<float>(atofC(narrowText(attribute->Value).c_str()));
+    return static_cast<float>(atofC(narrowText(m_attributeText.at(attribute->Value)).c_str()));
 }
 
 template <class char_type, class super_class>
@@ -588,7 +646,7 @@ float CXMLReaderImpl<char_type, super_class>::getAttributeValueAsFloat(int index
 {
     if (static_cast<std::size_t>(static_cast<unsigned>(index)) >= m_attributeCount)
         return 0.0f;
-    return parseFloatText(narrowText(m_attributes[static_cast<unsigned>(index)].Value).c_str());
+    return parseFloatText(narrowText(m_attributeText.at(m_attributes[static_cast<unsigned>(index)].Value)).c_str());
 }
 
 template class CXMLReaderImpl<char, IReferenceCounted>;

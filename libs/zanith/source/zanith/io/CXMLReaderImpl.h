@@ -2,6 +2,8 @@
 
 #include "zanith/io/IZanithXMLReader.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,13 @@ namespace io {
 
 class IFileReadCallBack;
 
-template <class char_type>
+// An attribute of the current element: where its name and its value start in
+// the reader's attribute text.
 struct SXMLAttribute
 {
-    std::basic_string<char_type> Name;
-    std::basic_string<char_type> Value;
+    std::size_t Name = 0;
+    std::size_t NameLength = 0;
+    std::size_t Value = 0;
 };
 
 // The XML reader for both character widths. At creation the whole source is
@@ -47,8 +51,8 @@ public:
     float getAttributeValueAsFloat(const char_type* name) const override;
     float getAttributeValueAsFloat(int index) const override;
 
-    const char_type* getNodeName() const override { return m_nodeName.c_str(); }
-    const char_type* getNodeText() const override { return m_nodeName.c_str(); }
+    const char_type* getNodeName() const override { return m_nodeName.at(0); }
+    const char_type* getNodeText() const override { return m_nodeName.at(0); }
     bool isEmptyElement() const override { return m_emptyElement; }
 
     E_XML_TEXT_FORMAT getSourceFormat() const override { return m_sourceFormat; }
@@ -76,10 +80,57 @@ private:
     void parseCDATA(const S*& cursor);
     template <class S>
     void parseComment(const S*& cursor);
-    // The text with the known entities replaced, into out (whose storage is reused).
+    // Characters written one after another into storage kept from node to
+    // node. (A string fills what it grows by, and builds a temporary string
+    // from units of another type.)
+    class Text
+    {
+    public:
+        Text() { finish(); }
+        void clear() { m_size = 0; }
+        std::size_t size() const { return m_size; }
+        const char_type* at(std::size_t offset) const { return m_data.get() + offset; }
+        // Appends the units, each as the character it stands for.
+        template <class S>
+        void append(const S* begin, const S* end)
+        {
+            const std::size_t count = static_cast<std::size_t>(end - begin);
+            char_type* to = grow(count);
+            for (std::size_t i = 0; i < count; ++i)
+                to[i] = static_cast<char_type>(begin[i]);
+        }
+        void push(char_type c) { *grow(1) = c; }
+        // Ends what was appended since the last finish with a zero.
+        void finish() { push(0); }
+
+    private:
+        // Room for count more characters: where they go.
+        char_type* grow(std::size_t count)
+        {
+            if (m_capacity - m_size < count) {
+                const std::size_t capacity = std::max({std::size_t(64), m_capacity * 2, m_size + count});
+                std::unique_ptr<char_type[]> data(new char_type[capacity]);
+                std::copy(m_data.get(), m_data.get() + m_size, data.get());
+                m_data = std::move(data);
+                m_capacity = capacity;
+            }
+            char_type* to = m_data.get() + m_size;
+            m_size += count;
+            return to;
+        }
+
+        std::unique_ptr<char_type[]> m_data;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
+    };
+
+    // Appends the text with the known entities replaced to out, and finishes it.
     template <class S>
-    void replaceEntities(const S* begin, const S* end, string_type& out) const;
-    const SXMLAttribute<char_type>* findAttribute(const char_type* name) const;
+    void replaceEntities(const S* begin, const S* end, Text& out) const;
+    // The units as the node's name (or text).
+    template <class S>
+    void setNodeName(const S* begin, const S* end);
+    const SXMLAttribute* findAttribute(const char_type* name) const;
 
     void* m_textData = nullptr; // owned storage the text lives in
     const char_type* m_cursor = nullptr;
@@ -91,14 +142,16 @@ private:
     E_XML_NODE_TYPE m_nodeType = EXNT_NONE;
     E_XML_TEXT_FORMAT m_sourceFormat = EXTF_8BIT;
     E_XML_TEXT_FORMAT m_targetFormat;
-    string_type m_nodeName;
+    Text m_nodeName;
     string_type m_emptyString;
     bool m_emptyElement = false;
     std::vector<string_type> m_specialCharacters;
-    // The current element's attributes are the first m_attributeCount; the
-    // entries and their strings are kept from element to element and reused.
-    std::vector<SXMLAttribute<char_type>> m_attributes;
+    // The current element's attributes are the first m_attributeCount; their
+    // names and values are in m_attributeText. Both are kept from element to
+    // element and reused.
+    std::vector<SXMLAttribute> m_attributes;
     std::size_t m_attributeCount = 0;
+    Text m_attributeText;
 };
 
 extern template class CXMLReaderImpl<char, IReferenceCounted>;
