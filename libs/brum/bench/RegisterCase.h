@@ -1,7 +1,7 @@
 #pragma once
 
 // Registers the I/O benchmark cases the same way in every library: each case
-// runs five times and is compared by its median, and our cases name the peers
+// runs nine times and is compared by its median, and our cases name the peers
 // and limits of their path in their label, for scripts/bench.sh.
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@ inline void Register(const char* name, void (*run)(benchmark::State&), const std
         if (!peers.empty())
             state.SetLabel("peer=" + peers);
     });
-    bench->Repetitions(5)->ReportAggregatesOnly(true)->Unit(unit);
+    bench->Repetitions(9)->ReportAggregatesOnly(true)->Unit(unit);
     if (setup)
         bench->Setup(setup);
 }

@@ -266,6 +266,21 @@ TEST(EventManager, EventsPostedDuringDispatchArriveInTheSameCallAfterTheQueued)
     EXPECT_EQ(0u, events.GetQueuedEventCount());
 }
 
+// Keeps the whole slot of every event it receives: a posted record is
+// delivered in place, in a whole slot.
+class SlotReceiver : public brum::EventReceiver
+{
+public:
+    bool OnEvent(const brum::CoreEvent& event) override
+    {
+        brum::EventSlot slot;
+        std::memcpy(slot.bytes, &event, sizeof slot.bytes);
+        slots.push_back(slot);
+        return false;
+    }
+    std::vector<brum::EventSlot> slots;
+};
+
 // Queue storage is written over from one dispatch to the next: a short record
 // must not carry the bytes of a longer one that used its slot before.
 // The longer record comes from this thread or from another one; either way
@@ -278,14 +293,8 @@ TEST_P(EventManagerSlots, AReusedSlotCarriesNothingOfItsEarlierRecord)
 {
     const bool fromAnotherThread = GetParam();
     brum::EventManager events;
-    std::vector<brum::EventSlot> slots;
-    RecordingReceiver receiver(&events);
-    receiver.onEvent = [&slots](const brum::CoreEvent& event) {
-        // A posted record is delivered in place, in a whole slot.
-        brum::EventSlot slot;
-        std::memcpy(slot.bytes, &event, sizeof slot.bytes);
-        slots.push_back(slot);
-    };
+    SlotReceiver receiver;
+    std::vector<brum::EventSlot>& slots = receiver.slots;
     events.AddEventReceiver(&receiver, 200);
 
     brum::DisplayEvent display;
@@ -323,13 +332,8 @@ INSTANTIATE_TEST_SUITE_P(PostedBy, EventManagerSlots, testing::Values(false, tru
 TEST(EventManager, APostedRecordOfAnySizeArrivesWholeWithZerosAfterIt)
 {
     brum::EventManager events;
-    std::vector<brum::EventSlot> slots;
-    RecordingReceiver receiver(&events);
-    receiver.onEvent = [&slots](const brum::CoreEvent& event) {
-        brum::EventSlot slot;
-        std::memcpy(slot.bytes, &event, sizeof slot.bytes);
-        slots.push_back(slot);
-    };
+    SlotReceiver receiver;
+    std::vector<brum::EventSlot>& slots = receiver.slots;
     events.AddEventReceiver(&receiver, 200);
 
     constexpr std::uint32_t kFull = brum::MAX_EVENT_SIZE;
