@@ -9,6 +9,7 @@
 #include "zanith/video/SShaderVertexAttributeDef.h"
 #include "zanith/video/driverNames.h"
 
+#include "ImageTestFiles.h"
 #include "RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -30,23 +31,7 @@ protected:
     void TearDown() override { core::SSharedString::poolHook(false); }
 };
 
-// A write file over a byte vector.
-class VectorWriteFile : public io::IWriteFile
-{
-public:
-    std::int32_t write(const void* buffer, std::uint32_t size) override
-    {
-        const auto* b = static_cast<const std::uint8_t*>(buffer);
-        bytes.insert(bytes.end(), b, b + size);
-        return static_cast<std::int32_t>(size);
-    }
-    void flush() override {}
-    bool seek(std::int32_t, bool) override { return false; }
-    std::int32_t getPos() const override { return static_cast<std::int32_t>(bytes.size()); }
-    const char* getFileName() const override { return "memory"; }
-    const char* getFullFileName() const override { return "memory"; }
-    std::vector<std::uint8_t> bytes;
-};
+using imagetest::VectorWriteFile;
 
 int count(const char* const* names)
 {
