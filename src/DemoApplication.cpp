@@ -7,10 +7,10 @@
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/IMesh.h"
 #include "zanith/scene/IMeshSceneNode.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRendererManager.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRendererManager.h"
 #include "zanith/video/IVideoDriver.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 
 #include <GLES2/gl2.h>
 

@@ -8,8 +8,8 @@
 
 #include "brum/Fs.h"
 #include "brum/TaskManager.h"
-#include "zanith/collada/CAnimationBlock.h"
-#include "zanith/collada/CAnimationStreamingManager.h"
+#include "zanith/collada/animation/CAnimationBlock.h"
+#include "zanith/collada/animation/CAnimationStreamingManager.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/io/CBrumFileSystem.h"

@@ -3,8 +3,8 @@
 // same decode, lerp and slerp on arrays.
 
 #include "AnimationTrackBuilders.h"
-#include "zanith/collada/IAnimationTrackEx.h"
-#include "zanith/collada/getAnimationTrackEx.h"
+#include "zanith/collada/animation/IAnimationTrackEx.h"
+#include "zanith/collada/animation/getAnimationTrackEx.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/res/File.h"
 #include "zanith/scene/CEmptySceneNode.h"

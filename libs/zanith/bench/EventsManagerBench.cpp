@@ -2,7 +2,7 @@
 // beside a plain binary search over the same key arrays.
 
 #include "SceneDatabaseBuilder.h"
-#include "zanith/collada/CEventsManager.h"
+#include "zanith/collada/animation/CEventsManager.h"
 #include "zanith/res/File.h"
 
 #include <benchmark/benchmark.h>

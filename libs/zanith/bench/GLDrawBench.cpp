@@ -7,15 +7,15 @@
 
 #include "brum/ThreadRegistry.h"
 #include "zanith/core/SSharedString.h"
-#include "zanith/video/CGLSLShader.h"
-#include "zanith/video/CGLSLShaderCode.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRenderer.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
-#include "zanith/video/COpenGLES2Driver.h"
+#include "zanith/video/shader/CGLSLShader.h"
+#include "zanith/video/shader/CGLSLShaderCode.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRenderer.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
+#include "zanith/video/gl/COpenGLES2Driver.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/texture/ITexture.h"
 
 #include <benchmark/benchmark.h>
 #include <GLES2/gl2.h>

@@ -5,12 +5,12 @@
 #include "ImageTestFiles.h"
 #include "LibjpegDirect.h"
 #include "zanith/io/CMemoryReadFile.h"
-#include "zanith/video/CImage.h"
-#include "zanith/video/CImageLoaderBMP.h"
-#include "zanith/video/CImageLoaderJPG.h"
-#include "zanith/video/CImageLoaderTGA.h"
-#include "zanith/video/SJPEGDecoder.h"
-#include "zanith/video/STGAFile.h"
+#include "zanith/video/image/CImage.h"
+#include "zanith/video/image/CImageLoaderBMP.h"
+#include "zanith/video/image/CImageLoaderJPG.h"
+#include "zanith/video/image/CImageLoaderTGA.h"
+#include "zanith/video/image/SJPEGDecoder.h"
+#include "zanith/video/image/STGAFile.h"
 
 #include <benchmark/benchmark.h>
 

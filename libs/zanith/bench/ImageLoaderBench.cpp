@@ -8,10 +8,10 @@
 #include "TestTextureDriver.h"
 
 #include "zanith/io/CMemoryReadFile.h"
-#include "zanith/video/CImageLoaderDDS.h"
-#include "zanith/video/CImageLoaderKTX.h"
-#include "zanith/video/CImageLoaderPVR.h"
-#include "zanith/video/CImageLoaderPng.h"
+#include "zanith/video/image/CImageLoaderDDS.h"
+#include "zanith/video/image/CImageLoaderKTX.h"
+#include "zanith/video/image/CImageLoaderPVR.h"
+#include "zanith/video/image/CImageLoaderPng.h"
 
 #include <benchmark/benchmark.h>
 

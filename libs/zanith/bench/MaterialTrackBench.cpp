@@ -4,12 +4,12 @@
 
 #include "AnimationTrackBuilders.h"
 #include "MaterialBuilders.h"
-#include "zanith/collada/IAnimationTrackEx.h"
-#include "zanith/collada/animation_track/CMaterialApplicatorInfo.h"
-#include "zanith/collada/getAnimationTrackEx.h"
+#include "zanith/collada/animation/IAnimationTrackEx.h"
+#include "zanith/collada/animation/CMaterialApplicatorInfo.h"
+#include "zanith/collada/animation/getAnimationTrackEx.h"
 #include "zanith/core/vector4d.h"
 #include "zanith/res/File.h"
-#include "zanith/video/CMaterial.h"
+#include "zanith/video/material/CMaterial.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "DrawRecordingDriver.h"
 #include "ModularModuleFakes.h"
 
-#include "zanith/collada/CModularSkinnedMesh.h"
+#include "zanith/collada/animation/CModularSkinnedMesh.h"
 #include "zanith/collada/CResFile.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // grid, beside a brute-force loop that tests every triangle of the grid.
 
 #include "ParametricBuilders.h"
-#include "zanith/collada/CParametricController2DBase.h"
+#include "zanith/collada/animation/CParametricController2DBase.h"
 #include "zanith/res/File.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // Throughput of pixel conversion and ETC1 decompression, each beside a memcpy
 // of the same bytes, named as its peer for the ratio scripts/bench.sh prints.
-#include "zanith/video/pixelFormatConvert.h"
+#include "zanith/video/image/pixelFormatConvert.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // per-vertex loop doing the same matrix-weighted sums; and the joint-matrix
 // update of 64 joints beside a plain loop of the same products.
 
-#include "zanith/collada/detail/SkinVertices.h"
+#include "zanith/collada/animation/SkinVertices.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 
 #include "zanith/io2/CZipReader.h"
 #include "zanith/video/CNullDriver.h"
-#include "zanith/video/CTextureManager.h"
-#include "zanith/video/SJPEGDecoder.h"
+#include "zanith/video/texture/CTextureManager.h"
+#include "zanith/video/image/SJPEGDecoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // data resolve inside the key data.
 
 #include "SceneDatabaseBuilder.h"
-#include "zanith/collada/CAnimationSegmentData.h"
+#include "zanith/collada/animation/CAnimationSegmentData.h"
 #include "zanith/res/File.h"
 #include "zanith/res/onDemandReader.h"
 

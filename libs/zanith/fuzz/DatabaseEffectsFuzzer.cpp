@@ -14,9 +14,9 @@
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/scene/CMeshBuffer.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRendererManager.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRendererManager.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 
 #include <cstring>
 

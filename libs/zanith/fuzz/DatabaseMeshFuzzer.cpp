@@ -19,11 +19,11 @@
 #include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/collada/CRootSceneNode.h"
-#include "zanith/collada/ISkinnedMesh.h"
+#include "zanith/collada/animation/ISkinnedMesh.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/scene/ISceneNode.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CNullShaderManager.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/shader/CNullShaderManager.h"
 
 #include <algorithm>
 

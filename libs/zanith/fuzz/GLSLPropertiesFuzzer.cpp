@@ -9,12 +9,12 @@
 
 #include "zanith/core/SSharedString.h"
 #include "zanith/io/CMemoryReadFile.h"
-#include "zanith/video/CGLSLShaderManager.h"
-#include "zanith/video/SShaderParameterDef.h"
-#include "zanith/video/SShaderParameterTypeInspection.h"
-#include "zanith/video/SShaderVertexAttributeDef.h"
-#include "zanith/video/preprocessUniformProperties.h"
-#include "zanith/video/uniformProperties.h"
+#include "zanith/video/shader/CGLSLShaderManager.h"
+#include "zanith/video/material/SShaderParameterDef.h"
+#include "zanith/video/material/SShaderParameterTypeInspection.h"
+#include "zanith/video/material/SShaderVertexAttributeDef.h"
+#include "zanith/video/shader/preprocessUniformProperties.h"
+#include "zanith/video/shader/uniformProperties.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "TestTextureDriver.h"
 
 #include "zanith/io/CMemoryReadFile.h"
-#include "zanith/video/CPackedContiguousMipmapChainDataReader.h"
-#include "zanith/video/pixelFormat.h"
+#include "zanith/video/image/CPackedContiguousMipmapChainDataReader.h"
+#include "zanith/video/image/pixelFormat.h"
 
 #include <cstddef>
 #include <cstdint>

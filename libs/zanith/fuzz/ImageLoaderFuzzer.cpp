@@ -6,14 +6,14 @@
 #include "TestTextureDriver.h"
 
 #include "zanith/io/CMemoryReadFile.h"
-#include "zanith/video/CImageLoaderBMP.h"
-#include "zanith/video/CImageLoaderDDS.h"
-#include "zanith/video/CImageLoaderJPG.h"
-#include "zanith/video/CImageLoaderKTX.h"
-#include "zanith/video/CImageLoaderPVR.h"
-#include "zanith/video/CImageLoaderPng.h"
-#include "zanith/video/CImageLoaderTGA.h"
-#include "zanith/video/pixelFormat.h"
+#include "zanith/video/image/CImageLoaderBMP.h"
+#include "zanith/video/image/CImageLoaderDDS.h"
+#include "zanith/video/image/CImageLoaderJPG.h"
+#include "zanith/video/image/CImageLoaderKTX.h"
+#include "zanith/video/image/CImageLoaderPVR.h"
+#include "zanith/video/image/CImageLoaderPng.h"
+#include "zanith/video/image/CImageLoaderTGA.h"
+#include "zanith/video/image/pixelFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -12,10 +12,10 @@
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/CXMLAttributesReader.h"
 #include "zanith/io/SAttributeReadWriteOptions.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CGlobalMaterialParameterManager.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CGlobalMaterialParameterManager.h"
 #include "zanith/video/IVideoDriver.h"
-#include "zanith/video/SRenderPass.h"
+#include "zanith/video/material/SRenderPass.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "zanith/video/pixelFormatConvert.h"
+#include "zanith/video/image/pixelFormatConvert.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "zanith/core/SSharedString.h"
 #include "zanith/io/CMemoryReadFile.h"
-#include "zanith/video/SShaderParameterDef.h"
-#include "zanith/video/SShaderVertexAttributeDef.h"
+#include "zanith/video/material/SShaderParameterDef.h"
+#include "zanith/video/material/SShaderVertexAttributeDef.h"
 
 #include <boost/intrusive_ptr.hpp>
 

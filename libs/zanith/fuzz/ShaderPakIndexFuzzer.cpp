@@ -1,7 +1,7 @@
 // Parses arbitrary bytes as a shader-pak index ("file.map") and looks every
 // parsed key up again, with the flag bytes that sit before each key.
 
-#include "zanith/video/ICodeShaderManager.h"
+#include "zanith/video/shader/ICodeShaderManager.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "zanith/core/SSharedString.h"
 #include "zanith/io/CMemoryReadFile.h"
-#include "zanith/video/CMaterialRendererManager.h"
+#include "zanith/video/material/CMaterialRendererManager.h"
 #include "zanith/video/CNullDriver.h"
 
 #include <cstddef>

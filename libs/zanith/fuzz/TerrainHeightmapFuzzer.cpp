@@ -9,9 +9,9 @@
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/CTerrainSceneNode.h"
-#include "zanith/video/CImage.h"
+#include "zanith/video/image/CImage.h"
 #include "zanith/video/CNullDriver.h"
-#include "zanith/video/CTextureManager.h"
+#include "zanith/video/texture/CTextureManager.h"
 
 #include <cstddef>
 #include <cstdint>

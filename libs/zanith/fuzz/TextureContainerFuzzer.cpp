@@ -3,8 +3,8 @@
 // The first byte chooses the manager's options, the rest is the file.
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/video/CNullDriver.h"
-#include "zanith/video/CTextureManager.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/texture/CTextureManager.h"
+#include "zanith/video/texture/ITexture.h"
 
 #include <cstddef>
 #include <cstdint>

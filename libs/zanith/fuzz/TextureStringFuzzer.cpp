@@ -2,9 +2,9 @@
 // through a real texture manager holding a few textures, and writes the text of
 // what it found back.
 #include "zanith/video/CNullDriver.h"
-#include "zanith/video/CTextureManager.h"
-#include "zanith/video/ITexture.h"
-#include "zanith/video/textureString.h"
+#include "zanith/video/texture/CTextureManager.h"
+#include "zanith/video/texture/ITexture.h"
+#include "zanith/video/texture/textureString.h"
 
 #include <cstddef>
 #include <cstdint>

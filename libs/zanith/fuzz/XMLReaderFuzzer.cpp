@@ -11,7 +11,7 @@
 #include "zanith/io/CTextureAttribute.h"
 #include "zanith/io/CUserPointerAttribute.h"
 #include "zanith/io/CVector3DAttribute.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/texture/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/io/IZanithXMLReader.h"
 

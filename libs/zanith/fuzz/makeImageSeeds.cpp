@@ -7,8 +7,8 @@
 #include "ImageTestFiles.h"
 #include "PngTestFiles.h"
 
-#include "zanith/video/SJPEGDecoder.h"
-#include "zanith/video/STGAFile.h"
+#include "zanith/video/image/SJPEGDecoder.h"
+#include "zanith/video/image/STGAFile.h"
 
 #include <cstdio>
 #include <string>

@@ -4,7 +4,7 @@
 #include "zanith/COSOperator.h"
 #include "zanith/ITimer.h"
 #include "zanith/Initialization.h"
-#include "zanith/collada/CAnimationStreamingManager.h"
+#include "zanith/collada/animation/CAnimationStreamingManager.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/io/CBrumFileSystem.h"

@@ -10,7 +10,7 @@
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/C2DDriver.h"
 #include "zanith/video/CNullDriver.h"
-#include "zanith/video/createOpenGLES2Driver.h"
+#include "zanith/video/gl/createOpenGLES2Driver.h"
 
 #include "brum/EventManager.h"
 #include "brum/InputManager.h"

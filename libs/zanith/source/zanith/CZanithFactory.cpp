@@ -1,9 +1,9 @@
 #include "zanith/CZanithFactory.h"
 
 #include "zanith/IOSOperator.h"
-#include "zanith/collada/CTimelineController.h"
-#include "zanith/collada/detail/CHardwareMatrixSkinTechnique.h"
-#include "zanith/collada/detail/CSoftwareSkinTechnique.h"
+#include "zanith/collada/animation/CTimelineController.h"
+#include "zanith/collada/animation/CHardwareMatrixSkinTechnique.h"
+#include "zanith/collada/animation/CSoftwareSkinTechnique.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/scene/CSceneGraphCuller.h"

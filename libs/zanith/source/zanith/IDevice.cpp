@@ -5,7 +5,7 @@
 #include "zanith/ILogger.h"
 #include "zanith/IOSOperator.h"
 #include "zanith/Initialization.h"
-#include "zanith/collada/CAnimationStreamingManager.h"
+#include "zanith/collada/animation/CAnimationStreamingManager.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/gui/ICursorControl.h"

@@ -1,6 +1,6 @@
 #include "AnimationTrackBuilders.h"
-#include "zanith/collada/IAnimationTrackEx.h"
-#include "zanith/collada/getAnimationTrackEx.h"
+#include "zanith/collada/animation/IAnimationTrackEx.h"
+#include "zanith/collada/animation/getAnimationTrackEx.h"
 #include "zanith/res/File.h"
 
 #include <gtest/gtest.h>

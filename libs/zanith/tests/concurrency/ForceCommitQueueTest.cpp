@@ -1,8 +1,8 @@
 #include "RecordingVideoDriver.h"
 
 #include "zanith/TaskKinds.h"
-#include "zanith/video/ITexture.h"
-#include "zanith/video/pixelFormat.h"
+#include "zanith/video/texture/ITexture.h"
+#include "zanith/video/image/pixelFormat.h"
 
 #include "brum/Task.h"
 #include "brum/TaskManager.h"

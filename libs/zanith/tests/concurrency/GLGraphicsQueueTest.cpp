@@ -10,7 +10,7 @@
 #include "Memory/CustomAlloc.h"
 #include "brum/ThreadRegistry.h"
 #include "zanith/core/SSharedString.h"
-#include "zanith/video/pixelFormat.h"
+#include "zanith/video/image/pixelFormat.h"
 
 #include <gtest/gtest.h>
 

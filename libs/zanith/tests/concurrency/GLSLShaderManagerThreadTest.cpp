@@ -5,9 +5,9 @@
 #include "zanith/TaskKinds.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/io/CBrumFileSystem.h"
-#include "zanith/video/CGLSLShaderManager.h"
+#include "zanith/video/shader/CGLSLShaderManager.h"
 #include "zanith/video/CNullDriver.h"
-#include "zanith/video/IShader.h"
+#include "zanith/video/shader/IShader.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include "brum/App.h"

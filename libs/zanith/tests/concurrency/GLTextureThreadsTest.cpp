@@ -7,8 +7,8 @@
 #include "GLCallRecorder.h"
 #include "GLTestDriver.h"
 
-#include "zanith/video/CCommonGLDriver.h"
-#include "zanith/video/pixelFormat.h"
+#include "zanith/video/gl/CCommonGLDriver.h"
+#include "zanith/video/image/pixelFormat.h"
 
 #include <gtest/gtest.h>
 

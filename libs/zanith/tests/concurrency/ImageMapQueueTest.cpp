@@ -2,8 +2,8 @@
 
 #include "zanith/TaskKinds.h"
 #include "zanith/io/CMemoryReadFile.h"
-#include "zanith/video/CPackedContiguousMipmapChainDataReader.h"
-#include "zanith/video/pixelFormat.h"
+#include "zanith/video/image/CPackedContiguousMipmapChainDataReader.h"
+#include "zanith/video/image/pixelFormat.h"
 
 #include "brum/App.h"
 #include "brum/EventManager.h"

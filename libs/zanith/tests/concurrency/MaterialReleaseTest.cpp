@@ -4,7 +4,7 @@
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CRootSceneNode.h"
-#include "zanith/video/CMaterial.h"
+#include "zanith/video/material/CMaterial.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "MaterialBuilders.h"
 
-#include "zanith/video/CMaterialRendererManager.h"
+#include "zanith/video/material/CMaterialRendererManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // it when missing and release it again; the registry's counts stay balanced
 // and every entry goes with its last user.
 
-#include "zanith/collada/CModularSkinnedMeshBatchManager.h"
+#include "zanith/collada/animation/CModularSkinnedMeshBatchManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "SkinnedMeshFiles.h"
 
 #include "zanith/CZanithFactory.h"
-#include "zanith/collada/CSkinnedMesh.h"
-#include "zanith/collada/detail/CHardwareMatrixSkinTechnique.h"
-#include "zanith/collada/detail/CSoftwareSkinTechnique.h"
+#include "zanith/collada/animation/CSkinnedMesh.h"
+#include "zanith/collada/animation/CHardwareMatrixSkinTechnique.h"
+#include "zanith/collada/animation/CSoftwareSkinTechnique.h"
 #include "zanith/res/COnDemandBlock.h"
 
 #include <gtest/gtest.h>

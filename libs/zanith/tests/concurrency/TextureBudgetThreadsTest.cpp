@@ -2,10 +2,10 @@
 
 #include "zanith/TaskKinds.h"
 #include "zanith/os/Timer.h"
-#include "zanith/video/CDefaultTexturePolicy.h"
-#include "zanith/video/CTextureManager.h"
-#include "zanith/video/CTextureMemoryBudget.h"
-#include "zanith/video/pixelFormat.h"
+#include "zanith/video/texture/CDefaultTexturePolicy.h"
+#include "zanith/video/texture/CTextureManager.h"
+#include "zanith/video/texture/CTextureMemoryBudget.h"
+#include "zanith/video/image/pixelFormat.h"
 
 #include "brum/TaskHandler.h"
 #include "brum/TaskManager.h"

@@ -1,8 +1,8 @@
 #include "TestTextureDriver.h"
 
 #include "zanith/TaskKinds.h"
-#include "zanith/video/ITexture.h"
-#include "zanith/video/pixelFormat.h"
+#include "zanith/video/texture/ITexture.h"
+#include "zanith/video/image/pixelFormat.h"
 
 #include "brum/App.h"
 #include "brum/EventManager.h"

@@ -1,7 +1,7 @@
 #include "TestTextureDriver.h"
 
-#include "zanith/video/ITexture.h"
-#include "zanith/video/pixelFormat.h"
+#include "zanith/video/texture/ITexture.h"
+#include "zanith/video/image/pixelFormat.h"
 
 #include <gtest/gtest.h>
 

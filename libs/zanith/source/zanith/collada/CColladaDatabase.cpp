@@ -1,12 +1,12 @@
 #include "zanith/collada/CColladaDatabase.h"
 
-#include "zanith/collada/CAnimationPackage.h"
-#include "zanith/collada/CAnimationSet.h"
-#include "zanith/collada/CAnimationStreamingManager.h"
+#include "zanith/collada/animation/CAnimationPackage.h"
+#include "zanith/collada/animation/CAnimationSet.h"
+#include "zanith/collada/animation/CAnimationStreamingManager.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
-#include "zanith/collada/getAnimationTrackEx.h"
+#include "zanith/collada/animation/getAnimationTrackEx.h"
 #include "zanith/os/Printer.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "zanith/collada/CColladaDatabase.h"
 
-#include "zanith/collada/CAnimationSet.h"
+#include "zanith/collada/animation/CAnimationSet.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CCoronasSceneNode.h"
 #include "zanith/collada/CLODMeshSceneNode.h"
@@ -20,10 +20,10 @@
 #include "zanith/scene/ILODSelector.h"
 #include "zanith/scene/IMesh.h"
 #include "zanith/scene/ISceneNodeAnimator.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRenderer.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRenderer.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
+#include "zanith/video/texture/ITexture.h"
 
 #include <set>
 

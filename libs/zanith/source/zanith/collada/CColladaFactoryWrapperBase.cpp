@@ -1,7 +1,7 @@
 #include "zanith/collada/CColladaFactoryWrapperBase.h"
 
-#include "zanith/collada/CAnimationPackage.h"
-#include "zanith/collada/CAnimationSet.h"
+#include "zanith/collada/animation/CAnimationPackage.h"
+#include "zanith/collada/animation/CAnimationSet.h"
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
@@ -10,10 +10,10 @@
 #include "zanith/scene/IMesh.h"
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/scene/ISceneNodeAnimator.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRenderer.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRenderer.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
+#include "zanith/video/texture/ITexture.h"
 
 namespace zanith {
 namespace collada {

@@ -7,7 +7,7 @@
 #include "zanith/scene/ICameraSceneNode.h"
 #include "zanith/scene/ICullingDataConsumer.h"
 #include "zanith/scene/INodeRegisterer.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/IVideoDriver.h"
 

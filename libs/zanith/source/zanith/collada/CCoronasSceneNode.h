@@ -2,7 +2,7 @@
 
 #include "zanith/res/SRecord.h"
 #include "zanith/scene/ISceneNode.h"
-#include "zanith/video/CMaterial.h"
+#include "zanith/video/material/CMaterial.h"
 #include "zanith/video/CVertexStreams.h"
 
 namespace zanith {

@@ -7,7 +7,7 @@
 #include "zanith/scene/ILODSelector.h"
 #include "zanith/scene/INodeRegisterer.h"
 #include "zanith/scene/renderLists.h"
-#include "zanith/video/CMaterial.h"
+#include "zanith/video/material/CMaterial.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "zanith/os/Printer.h"
 #include "zanith/res/COnDemandBlock.h"
 #include "zanith/scene/CGeometryBlockReader.h"
-#include "zanith/video/CMaterial.h"
+#include "zanith/video/material/CMaterial.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include "brum/ScopedLock.h"

@@ -7,8 +7,8 @@
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/INodeRegisterer.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 #include "zanith/video/IBuffer.h"
 #include "zanith/video/IVideoDriver.h"
 

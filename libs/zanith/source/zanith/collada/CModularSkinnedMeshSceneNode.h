@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zanith/collada/CSkinnedMeshSceneNode.h"
-#include "zanith/collada/CModularSkinnedMesh.h"
+#include "zanith/collada/animation/CModularSkinnedMesh.h"
 
 namespace zanith {
 namespace collada {

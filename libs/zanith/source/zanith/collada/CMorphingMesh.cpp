@@ -5,12 +5,12 @@
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/os/Printer.h"
 #include "zanith/res/COnDemandBlock.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRenderer.h"
-#include "zanith/video/IShader.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRenderer.h"
+#include "zanith/video/shader/IShader.h"
 #include "zanith/video/IVideoDriver.h"
-#include "zanith/video/SRenderPass.h"
-#include "zanith/video/STechnique.h"
+#include "zanith/video/material/SRenderPass.h"
+#include "zanith/video/material/STechnique.h"
 
 #include <cmath>
 #include <cstring>

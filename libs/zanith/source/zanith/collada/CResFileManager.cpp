@@ -3,7 +3,7 @@
 #include "brum/Mutex.h"
 #include "brum/ScopedLock.h"
 #include "zanith/IDevice.h"
-#include "zanith/collada/CAnimationStreamingManager.h"
+#include "zanith/collada/animation/CAnimationStreamingManager.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/io/IFileSystem.h"

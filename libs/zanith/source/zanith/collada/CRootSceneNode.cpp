@@ -4,7 +4,7 @@
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CResFile.h"
-#include "zanith/collada/ISkinnedMesh.h"
+#include "zanith/collada/animation/ISkinnedMesh.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/io/contentName.h"
@@ -17,8 +17,8 @@
 #include "zanith/scene/ILODSelector.h"
 #include "zanith/scene/IMesh.h"
 #include "zanith/scene/sceneNodeWalks.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRenderer.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRenderer.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "zanith/collada/CMeshSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
-#include "zanith/collada/ISkinnedMesh.h"
+#include "zanith/collada/animation/ISkinnedMesh.h"
 
 namespace zanith {
 namespace collada {

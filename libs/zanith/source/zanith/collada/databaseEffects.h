@@ -6,7 +6,7 @@
 
 #include "zanith/core/CMatrix4.h"
 #include "zanith/res/SRecord.h"
-#include "zanith/video/SRenderState.h"
+#include "zanith/video/material/SRenderState.h"
 
 #include <cstdint>
 #include <string>

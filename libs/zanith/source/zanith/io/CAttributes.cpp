@@ -27,8 +27,8 @@
 #include "zanith/io/CVector4DAttribute.h"
 #include "zanith/io/CVector4DIAttribute.h"
 #include "zanith/io/attributeText.h"
-#include "zanith/video/CLight.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/material/CLight.h"
+#include "zanith/video/texture/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "zanith/io/CLightAttribute.h"
 
 #include "zanith/io/attributeText.h"
-#include "zanith/video/CLight.h"
+#include "zanith/video/material/CLight.h"
 #include "zanith/video/IVideoDriver.h"
 
 namespace zanith {

@@ -1,9 +1,9 @@
 #include "zanith/io/CTextureAttribute.h"
 
 #include "zanith/io/attributeText.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/texture/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
-#include "zanith/video/textureString.h"
+#include "zanith/video/texture/textureString.h"
 
 namespace zanith {
 namespace io {

@@ -2,8 +2,8 @@
 
 #include "zanith/core/toNarrow.h"
 #include "zanith/io/attributeText.h"
-#include "zanith/video/CLight.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/material/CLight.h"
+#include "zanith/video/texture/ITexture.h"
 
 #include <cstdint>
 

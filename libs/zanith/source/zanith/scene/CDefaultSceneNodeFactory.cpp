@@ -12,7 +12,7 @@
 #include "zanith/scene/CTerrainSceneNode.h"
 #include "zanith/scene/CTextSceneNode.h"
 #include "zanith/scene/geometryCreator.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/texture/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <cstring>

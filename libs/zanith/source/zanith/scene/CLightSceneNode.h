@@ -2,7 +2,7 @@
 
 #include "zanith/core/aabbox3d.h"
 #include "zanith/scene/ISceneNode.h"
-#include "zanith/video/CLight.h"
+#include "zanith/video/material/CLight.h"
 
 #include <boost/intrusive_ptr.hpp>
 

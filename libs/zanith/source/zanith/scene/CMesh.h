@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zanith/scene/IMesh.h"
-#include "zanith/video/CMaterial.h"
+#include "zanith/video/material/CMaterial.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/renderLists.h"
-#include "zanith/video/CMaterial.h"
+#include "zanith/video/material/CMaterial.h"
 #include "zanith/video/IVideoDriver.h"
 
 namespace zanith {

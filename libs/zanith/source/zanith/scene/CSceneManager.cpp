@@ -26,8 +26,8 @@
 #include "zanith/scene/ISceneNodeFactory.h"
 #include "zanith/scene/ISceneUserDataHandler.h"
 #include "zanith/scene/traverse.h"
-#include "zanith/video/CGlobalMaterialParameterManager.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/material/CGlobalMaterialParameterManager.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include "brum/Condition.h"

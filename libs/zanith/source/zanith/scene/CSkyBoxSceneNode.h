@@ -1,10 +1,10 @@
 #pragma once
 
 #include "zanith/scene/ISceneNode.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 #include "zanith/video/CVertexStreams.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/texture/ITexture.h"
 
 namespace zanith {
 namespace video {

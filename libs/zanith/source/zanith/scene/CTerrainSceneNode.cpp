@@ -10,8 +10,8 @@
 #include "zanith/scene/CMesh.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/CSceneManager.h"
-#include "zanith/video/CImage.h"
-#include "zanith/video/CTextureManager.h"
+#include "zanith/video/image/CImage.h"
+#include "zanith/video/texture/CTextureManager.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <algorithm>

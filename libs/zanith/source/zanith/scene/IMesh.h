@@ -4,7 +4,7 @@
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/scene/CMeshBuffer.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 
 #include <boost/intrusive_ptr.hpp>
 

@@ -9,7 +9,7 @@
 #include "zanith/scene/SAddChildTask.h"
 #include "zanith/scene/SRemoveNodeTask.h"
 #include "zanith/scene/sceneNodeWalks.h"
-#include "zanith/video/CMaterial.h"
+#include "zanith/video/material/CMaterial.h"
 #include "zanith/scene/traverse.h"
 #include "zanith/TaskKinds.h"
 

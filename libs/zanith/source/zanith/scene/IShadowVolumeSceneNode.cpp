@@ -6,7 +6,7 @@
 #include "zanith/core/SSharedString.h"
 #include "zanith/os/Printer.h"
 #include "zanith/scene/ICullingDataConsumer.h"
-#include "zanith/video/CMaterialRenderer.h"
+#include "zanith/video/material/CMaterialRenderer.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/IDrawCompilationPass.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
 

@@ -1,11 +1,11 @@
 #include "zanith/scene/batchMaterial.h"
 
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRenderer.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRenderer.h"
 #include "zanith/video/IBatchBaker.h"
-#include "zanith/video/IShader.h"
-#include "zanith/video/SRenderPass.h"
-#include "zanith/video/SShaderParameterDef.h"
+#include "zanith/video/shader/IShader.h"
+#include "zanith/video/material/SRenderPass.h"
+#include "zanith/video/material/SShaderParameterDef.h"
 
 #include <limits>
 #include <utility>

@@ -1,11 +1,11 @@
 #include "zanith/scene/renderLists.h"
 
 #include "zanith/scene/ISceneNode.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRenderer.h"
-#include "zanith/video/IShader.h"
-#include "zanith/video/SRenderPass.h"
-#include "zanith/video/STechnique.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRenderer.h"
+#include "zanith/video/shader/IShader.h"
+#include "zanith/video/material/SRenderPass.h"
+#include "zanith/video/material/STechnique.h"
 
 #include <algorithm>
 #include <functional>

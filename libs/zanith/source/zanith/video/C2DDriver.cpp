@@ -1,11 +1,11 @@
 #include "zanith/video/C2DDriver.h"
 
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRendererManager.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRendererManager.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
+#include "zanith/video/texture/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
-#include "zanith/video/SShaderParameterTypeInspection.h"
+#include "zanith/video/material/SShaderParameterTypeInspection.h"
 
 #include <cmath>
 #include <cstdlib>

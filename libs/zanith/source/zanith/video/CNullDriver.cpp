@@ -2,7 +2,7 @@
 
 #include "brum/App.h"
 #include "zanith/os/Printer.h"
-#include "zanith/video/CNullShaderManager.h"
+#include "zanith/video/shader/CNullShaderManager.h"
 #include "zanith/video/IFramebuffer.h"
 
 namespace zanith {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zanith/video/IFramebuffer.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/texture/ITexture.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <boost/intrusive_ptr.hpp>

@@ -1,6 +1,6 @@
 #include "zanith/video/IBatchBaker.h"
 
-#include "zanith/video/CMaterial.h"
+#include "zanith/video/material/CMaterial.h"
 #include "zanith/video/CVertexStreams.h"
 
 namespace zanith::video {

@@ -3,7 +3,7 @@
 #include "zanith/os/Printer.h"
 #include "zanith/video/EAntialiasingSetting.h"
 #include "zanith/video/IVideoDriver.h"
-#include "zanith/video/pixelFormat.h"
+#include "zanith/video/image/pixelFormat.h"
 
 namespace zanith {
 namespace video {

@@ -2,7 +2,7 @@
 
 #include "zanith/video/IRenderBuffer.h"
 #include "zanith/video/IRenderTarget.h"
-#include "zanith/video/ITexture.h"
+#include "zanith/video/texture/ITexture.h"
 
 #include <boost/intrusive_ptr.hpp>
 

@@ -6,12 +6,12 @@
 #include "zanith/core/dimension2d.h"
 #include "zanith/core/rect.h"
 #include "zanith/core/vector4d.h"
-#include "zanith/video/CLight.h"
+#include "zanith/video/material/CLight.h"
 #include "zanith/video/EAntialiasingSetting.h"
 #include "zanith/video/IBuffer.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/video/SColor.h"
-#include "zanith/video/SRenderState.h"
+#include "zanith/video/material/SRenderState.h"
 
 #include <boost/intrusive_ptr.hpp>
 

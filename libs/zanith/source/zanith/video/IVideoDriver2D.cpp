@@ -4,7 +4,7 @@
 
 #include "zanith/IDevice.h"
 #include "zanith/video/C2DDriver.h"
-#include "zanith/video/CMaterial.h"
+#include "zanith/video/material/CMaterial.h"
 
 namespace zanith {
 namespace video {

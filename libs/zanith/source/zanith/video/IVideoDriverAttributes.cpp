@@ -3,8 +3,8 @@
 #include "zanith/video/IVideoDriver.h"
 
 #include "zanith/io/IAttributes.h"
-#include "zanith/video/CGlobalMaterialParameterManager.h"
-#include "zanith/video/CMaterialRendererManager.h"
+#include "zanith/video/material/CGlobalMaterialParameterManager.h"
+#include "zanith/video/material/CMaterialRendererManager.h"
 
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "zanith/video/IVideoDriver.h"
 
 #include "zanith/scene/CAppendMeshBuffer.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IBatchBaker.h"

@@ -7,11 +7,11 @@
 #include "zanith/core/vector3d.h"
 #include "zanith/os/Printer.h"
 #include "zanith/io/IFileSystem.h"
-#include "zanith/video/CGlobalMaterialParameterManager.h"
-#include "zanith/video/CLight.h"
-#include "zanith/video/CMaterialRendererManager.h"
-#include "zanith/video/SShaderParameterDef.h"
-#include "zanith/video/SShaderParameterTypeInspection.h"
+#include "zanith/video/material/CGlobalMaterialParameterManager.h"
+#include "zanith/video/material/CLight.h"
+#include "zanith/video/material/CMaterialRendererManager.h"
+#include "zanith/video/material/SShaderParameterDef.h"
+#include "zanith/video/material/SShaderParameterTypeInspection.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,13 +7,13 @@
 #include "zanith/irradiance/CIrradianceManager.h"
 #include "zanith/os/Printer.h"
 #include "zanith/scene/CAppendMeshBuffer.h"
-#include "zanith/video/CMaterial.h"
-#include "zanith/video/CMaterialRenderer.h"
-#include "zanith/video/CMaterialRendererManager.h"
-#include "zanith/video/CMaterialVertexAttributeMap.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRenderer.h"
+#include "zanith/video/material/CMaterialRendererManager.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 #include "zanith/video/IBatchBaker.h"
-#include "zanith/video/IShader.h"
-#include "zanith/video/SRenderPass.h"
+#include "zanith/video/shader/IShader.h"
+#include "zanith/video/material/SRenderPass.h"
 
 namespace zanith {
 namespace video {

@@ -1,0 +1,143 @@
+#include "zanith/collada/animation/CAnimationDictionary.h"
+
+#include "zanith/collada/animation/CAnimationPackage.h"
+#include "zanith/collada/animation/CAnimationSet.h"
+#include "zanith/collada/CResFile.h"
+#include "zanith/collada/CResFileManager.h"
+#include "zanith/io/IFileSystem.h"
+#include "zanith/io/contentName.h"
+#include "zanith/os/Printer.h"
+
+#include <cstring>
+#include <string>
+
+namespace zanith {
+namespace collada {
+
+namespace {
+
+const char* textOr(const char* text) { return text ? text : ""; }
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+boost::intrusive_ptr<CAnimationSet> IAnimationDictionary::getAnimationSet() const { return nullptr; }
+
+CAnimationDictionary::CAnimationDictionary(const CAnimationPackage& package, const res::SRecord& record,
+                                           const CAnimationDictionary* base)
+    : IObject(package.getDatabase()), m_animationSet(package.getAnimationSet()), m_record(record)
+{
+    m_identifier = textOr(record.string(0));
+    const res::SRecordTable own = record.table(8, 12);
+    if (!base) {
+        m_nameTable = own;
+        m_entries.reserve(own.size());
+        for (std::uint32_t i = 0; i < own.size(); ++i) {
+            SAnimationClipRef entry;
+            entry.animation = findAnimationLibrary(package.getRecord(), own[i].string(4));
+            entry.clip = findClip(entry.animation, own[i].string(8));
+            m_entries.push_back(entry);
+        }
+        return;
+    }
+    m_nameTable = base->m_nameTable;
+    m_entries = base->m_entries;
+    for (std::uint32_t i = 0; i < own.size(); ++i) {
+        const char* name = own[i].string(0);
+        const std::int32_t index = base->getAnimationIndex(name);
+        // A variant only replaces names its base has; nothing else can be looked up.
+        if (index < 0) {
+            os::Printer::logf(2, "[Zanith / Animation Package] - Animation \"%s\" of \"%s\" is not in its base \"%s\" (ignored)",
+                              textOr(name), m_identifier, base->getIdentifier());
+            continue;
+        }
+        SAnimationClipRef& entry = m_entries[static_cast<std::uint32_t>(index)];
+        entry.animation = findAnimationLibrary(package.getRecord(), own[i].string(4));
+        entry.clip = findClip(entry.animation, own[i].string(8));
+    }
+}
+
+std::int32_t CAnimationDictionary::getAnimationIndex(const char* name) const
+{
+    if (!name)
+        return -1;
+    // The first name not below the key, by halving.
+    std::uint32_t low = 0, count = m_nameTable.size();
+    while (count > 0) {
+        const std::uint32_t half = count / 2;
+        const std::uint32_t middle = low + half;
+        if (std::strcmp(textOr(m_nameTable[middle].string(0)), name) < 0) {
+            low = middle + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    if (low < m_nameTable.size() && std::strcmp(textOr(m_nameTable[low].string(0)), name) == 0)
+        return static_cast<std::int32_t>(low);
+    return -1;
+}
+
+boost::intrusive_ptr<CAnimationSet> CAnimationDictionary::getAnimationSet() const { return m_animationSet; }
+
+std::int32_t CAnimationDictionary::findAnimationLibrary(const res::SRecord& packageRecord, const char* library) const
+{
+    const res::SRecordTable files = packageRecord.table(4, 8);
+    const char* file = nullptr;
+    for (std::uint32_t i = 0; i < files.size() && !file; ++i) {
+        const char* name = files[i].string(0);
+        if (library && name && std::strcmp(name, library) == 0)
+            file = textOr(files[i].string(4));
+    }
+    // A file name from the package that leaves the package's folder is refused
+    // and counts as a library the set does not have.
+    if (file && !io::isContainedName(file)) {
+        os::Printer::logf(3, "Scene database name refused: %s", file);
+        file = nullptr;
+    }
+    if (file && m_animationSet) {
+        const CResFile* own = m_database.getResFile().get();
+        std::string path = (own ? folderOf(own->getPath()) : std::string()) + "/" + file;
+        io::IFileSystem* fileSystem = CResFileManager::Inst ? CResFileManager::Inst->getFileSystem() : nullptr;
+        if (fileSystem)
+            path = fileSystem->getAbsolutePath(path);
+        const std::vector<CColladaDatabase>& libraries = m_animationSet->Libraries;
+        for (std::size_t i = 0; i < libraries.size(); ++i)
+            if (libraries[i].getResFile() && libraries[i].getResFile()->getPath() == path)
+                return static_cast<std::int32_t>(i);
+    }
+    os::Printer::logf(3,
+                      "[Zanith / Animation Package] - BSDB \"%s\" not found. First Animation in the whole set will be "
+                      "used.",
+                      textOr(library));
+    return 0;
+}
+
+std::int32_t CAnimationDictionary::findClip(std::int32_t animation, const char* clip) const
+{
+    if (!clip || !*clip)
+        return 0;
+    const CColladaDatabase* library = nullptr;
+    if (m_animationSet && animation >= 0 && static_cast<std::size_t>(animation) < m_animationSet->Libraries.size())
+        library = &m_animationSet->Libraries[static_cast<std::size_t>(animation)];
+    if (library) {
+        const res::SRecordTable clips = library->getAnimationClipLibrary();
+        for (std::uint32_t i = 0; i < clips.size(); ++i) {
+            const char* name = clips[i].string(0);
+            if (name && std::strcmp(name, clip) == 0)
+                return static_cast<std::int32_t>(i);
+        }
+    }
+    const std::string path = library && library->getResFile() ? library->getResFile()->getPath() : std::string();
+    os::Printer::logf(3, "[Zanith / Animation Package] - Clip \"%s\" not found in BSDB \"%s\". First clip will be used.",
+                      clip, path.c_str());
+    return 0;
+}
+
+} // namespace collada
+} // namespace zanith

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "zanith/video/image/IImageLoader.h"
+
+namespace zanith {
+namespace video {
+
+// Loader of Windows bitmap files.
+class CImageLoaderBMP : public IImageLoader
+{
+public:
+    bool isALoadableFileExtension(const char* name) const override;
+    bool isALoadableFileFormat(io::IReadFile* file) const override;
+    boost::intrusive_ptr<CImage> loadImage(io::IReadFile* file) const override;
+    bool supportsTextureLoading() const override { return true; }
+    bool loadHeader(io::IReadFile* file, STextureDesc& desc) const override;
+    bool loadData(io::IReadFile* file, const STextureDesc& desc,
+                  const boost::intrusive_ptr<ITexture>& texture) const override;
+};
+
+// A new loader with reference count 0.
+IImageLoader* createImageLoaderBMP();
+
+} // namespace video
+} // namespace zanith

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "zanith/video/image/IImageLoader.h"
+
+namespace zanith {
+namespace video {
+
+// Loader of JPEG (JFIF) files.
+class CImageLoaderJPG : public IImageLoader
+{
+public:
+    bool isALoadableFileExtension(const char* name) const override;
+    bool isALoadableFileFormat(io::IReadFile* file) const override;
+    boost::intrusive_ptr<CImage> loadImage(io::IReadFile* file) const override;
+    bool supportsTextureLoading() const override { return true; }
+    bool loadHeader(io::IReadFile* file, STextureDesc& desc) const override;
+    bool loadData(io::IReadFile* file, const STextureDesc& desc,
+                  const boost::intrusive_ptr<ITexture>& texture) const override;
+
+    class CDataReader;
+};
+
+// A new loader with reference count 0.
+IImageLoader* createImageLoaderJPG();
+
+} // namespace video
+} // namespace zanith

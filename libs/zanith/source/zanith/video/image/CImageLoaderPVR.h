@@ -1,0 +1,26 @@
+#pragma once
+
+#include "zanith/video/image/IImageLoader.h"
+
+namespace zanith {
+namespace video {
+
+// Loader of PVR texture files (52-byte version-2 header, tag "PVR!"): PVRTC,
+// S3TC, ETC and uncompressed formats with mip chains, cube maps and volumes.
+class CImageLoaderPVR : public IImageLoader
+{
+public:
+    bool isALoadableFileExtension(const char* name) const override;
+    bool isALoadableFileFormat(io::IReadFile* file) const override;
+    boost::intrusive_ptr<CImage> loadImage(io::IReadFile* file) const override;
+    bool supportsTextureLoading() const override { return true; }
+    bool loadHeader(io::IReadFile* file, STextureDesc& desc) const override;
+    bool loadData(io::IReadFile* file, const STextureDesc& desc,
+                  const boost::intrusive_ptr<ITexture>& texture) const override;
+};
+
+// A new loader with reference count 0.
+IImageLoader* createImageLoaderPVR();
+
+} // namespace video
+} // namespace zanith

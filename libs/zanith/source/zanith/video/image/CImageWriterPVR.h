@@ -1,0 +1,21 @@
+#pragma once
+
+#include "zanith/video/image/IImageWriter.h"
+
+namespace zanith {
+namespace video {
+
+// Writer of PVR texture files.
+class CImageWriterPVR : public IImageWriter
+{
+public:
+    bool isAWriteableFileExtension(const char* name) const override;
+    bool writeImageData(io::IWriteFile* file, const STextureDesc& desc, const void* const* levels,
+                        std::uint8_t levelCount, std::uint32_t parameter) override;
+};
+
+// A new writer with reference count 0.
+IImageWriter* createImageWriterPVR();
+
+} // namespace video
+} // namespace zanith

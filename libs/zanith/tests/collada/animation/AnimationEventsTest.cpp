@@ -1,0 +1,209 @@
+#include "RecordingLogger.h"
+#include "SceneDatabaseBuilder.h"
+#include "zanith/collada/animation/CEventsManager.h"
+#include "zanith/core/makeUpper.h"
+#include "zanith/res/File.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace zanith;
+using namespace zanith::collada;
+using namespace zanith::test;
+using Record = SceneDatabaseBuilder::Record;
+
+namespace {
+
+struct SKey
+{
+    std::int32_t key;
+    std::vector<std::string> names;
+};
+
+// An events block of the given key kind (1, 3 or 4); listCount < 0 keeps one list per key.
+Record eventsBlock(SceneDatabaseBuilder& b, std::uint32_t kind, const std::vector<SKey>& keys, std::int32_t listCount = -1)
+{
+    const Record block = b.add(24);
+    const std::uint32_t n = static_cast<std::uint32_t>(keys.size());
+    b.u32(block, 0, kind);
+    b.u32(block, 8, n);
+    const std::uint32_t width = kind == 1 ? 1 : kind == 3 ? 2 : 4;
+    const Record array = b.add(n * width + 4);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (width == 1)
+            b.u8(array, i, static_cast<std::uint8_t>(keys[i].key));
+        else if (width == 2) {
+            b.u8(array, 2 * i, static_cast<std::uint8_t>(keys[i].key));
+            b.u8(array, 2 * i + 1, static_cast<std::uint8_t>(keys[i].key >> 8));
+        } else
+            b.i32(array, 4 * i, keys[i].key);
+    }
+    b.relative(block, 12, array);
+    const Record lists = b.table(block, 16, n, 8);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Record names = b.table(lists + 8 * i, 0, static_cast<std::uint32_t>(keys[i].names.size()), 4);
+        for (std::size_t j = 0; j < keys[i].names.size(); ++j)
+            b.string(names + 4 * static_cast<std::uint32_t>(j), 0, keys[i].names[j]);
+    }
+    if (listCount >= 0)
+        b.i32(block, 16, listCount);
+    return block;
+}
+
+struct SFired
+{
+    float since;
+    std::string name;
+    bool operator==(const SFired& o) const { return since == o.since && name == o.name; }
+};
+
+void record(const scene::SAnimationEvent* event, void* userData)
+{
+    static_cast<std::vector<SFired>*>(userData)->push_back({event->timeSinceEvent, event->name});
+}
+
+// A loaded file holding one events block, and a manager over it.
+struct SEvents
+{
+    SEvents(std::uint32_t kind, const std::vector<SKey>& keys, std::int32_t listCount = -1)
+    {
+        SceneDatabaseBuilder b;
+        const Record block = eventsBlock(b, kind, keys, listCount);
+        bytes = b.build();
+        BytesReader reader(bytes);
+        file.load(reader, nullptr);
+        manager = new CEventsManager(&record, &fired, file.getRoot().advance(block, 24));
+    }
+    std::vector<SFired> take()
+    {
+        std::vector<SFired> out;
+        out.swap(fired);
+        return out;
+    }
+
+    Bytes bytes;
+    res::File file;
+    std::vector<SFired> fired;
+    boost::intrusive_ptr<CEventsManager> manager;
+};
+
+float bitsOf(std::uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+} // namespace
+
+TEST(AnimationEvents, FrameConversionsAreTheSinglePrecisionConstants)
+{
+    EXPECT_EQ(CEventsManager::MillisecondsToFrames, bitsOf(0x3CF5C290));
+    EXPECT_EQ(CEventsManager::FramesToMilliseconds, bitsOf(0x42055555));
+}
+
+TEST(AnimationEvents, FireEventsTakesKeysAfterFromUpToTo)
+{
+    SEvents e(4, {{100, {"step"}}, {200, {"a", "b"}}, {300, {"late"}}});
+    e.manager->fireEvents(100, 200);
+    EXPECT_EQ(e.take(), (std::vector<SFired>{{0, "a"}, {0, "b"}}));
+    e.manager->fireEvents(50, 350);
+    EXPECT_EQ(e.take(), (std::vector<SFired>{{250, "step"}, {150, "a"}, {150, "b"}, {50, "late"}}));
+    EXPECT_EQ(e.manager->getLastFiredKey(), -1);
+}
+
+TEST(AnimationEvents, UpdateFiresEachPassedKeyOnce)
+{
+    SEvents e(4, {{50, {"early"}}, {500, {"mid"}}, {950, {"end"}}});
+    e.manager->update(400, 400, 0, 1000);
+    EXPECT_TRUE(e.take().empty());
+    EXPECT_EQ(e.manager->getLastFiredKey(), -1);
+
+    e.manager->update(400, 500, 0, 1000);  // ends exactly at the key
+    EXPECT_EQ(e.take(), (std::vector<SFired>{{0, "mid"}}));
+    EXPECT_EQ(e.manager->getLastFiredKey(), 1);
+    e.manager->update(500, 600, 0, 1000);  // starts there: not again
+    EXPECT_TRUE(e.take().empty());
+
+    // Forward wrap through the range end: (899, 1000] at 1100 - key, then (-1, 100].
+    e.manager->update(900, 100, 0, 1000);
+    EXPECT_EQ(e.take(), (std::vector<SFired>{{150, "end"}, {50, "early"}}));
+    EXPECT_EQ(e.manager->getLastFiredKey(), 0);
+
+    // Backwards: the keys in [current, previous), highest first, and no wrap.
+    e.manager->update(960, 500, 0, 1000, true);
+    EXPECT_EQ(e.take(), (std::vector<SFired>{{450, "end"}, {0, "mid"}}));
+    e.manager->update(500, 40, 0, 1000, true);
+    EXPECT_EQ(e.take(), (std::vector<SFired>{{10, "early"}}));
+}
+
+TEST(AnimationEvents, FrameKeysAndEventTimes)
+{
+    SEvents shortKeys(3, {{3, {"step"}}, {15, {"step", "other"}}});
+    EXPECT_EQ(shortKeys.manager->getEventTime("other"), 499);
+    EXPECT_EQ(shortKeys.manager->getEventTime("step"), 499);  // the later key wins
+    EXPECT_EQ(shortKeys.manager->getEventTime("Step"), -1);
+    shortKeys.manager->fireEvents(0, 100);
+    EXPECT_EQ(shortKeys.take(), (std::vector<SFired>{{100.0f + 3.0f * -33.333332f, "step"}}));
+
+    SEvents byteKeys(1, {{3, {"tick"}}});
+    EXPECT_EQ(byteKeys.manager->getEventTime("tick"), 100);
+    byteKeys.manager->update(99, 101, 0, 1000);
+    EXPECT_EQ(byteKeys.take().size(), 1u);
+}
+
+TEST(AnimationEvents, InertBlocks)
+{
+    RecordingLogger log;
+    SEvents unknownKind(2, {{100, {"a"}}});
+    SEvents mismatched(4, {{100, {"a"}}, {200, {"b"}}}, 5);
+    EXPECT_EQ(log.lines.size(), 1u);  // only the mismatched block is worth a line
+    for (SEvents* e : {&unknownKind, &mismatched}) {
+        e->manager->fireEvents(0, 1000);
+        e->manager->update(0, 1000, 0, 1000);
+        EXPECT_TRUE(e->take().empty());
+        EXPECT_EQ(e->manager->getLastFiredKey(), 0);
+    }
+    EXPECT_EQ(unknownKind.manager->getEventTime("a"), 0);
+
+    SEvents empty(4, {});
+    empty.manager->update(0, 1000, 0, 1000);
+    EXPECT_EQ(empty.manager->getLastFiredKey(), -1);
+    EXPECT_EQ(empty.manager->getEventTime("a"), -1);
+}
+
+TEST(AnimationEvents, ACallbackThatDropsTheManagerEndsTheDispatchSafely)
+{
+    struct SState
+    {
+        boost::intrusive_ptr<CEventsManager> manager;
+        int calls = 0;
+    };
+    SceneDatabaseBuilder b;
+    const Record block = eventsBlock(b, 4, {{10, {"a", "b", "c"}}});
+    const Bytes bytes = b.build();
+    BytesReader reader(bytes);
+    res::File file;
+    ASSERT_EQ(file.load(reader, nullptr), 0u);
+    SState state;
+    state.manager = new CEventsManager(
+        [](const scene::SAnimationEvent*, void* data) {
+            SState* s = static_cast<SState*>(data);
+            ++s->calls;
+            s->manager.reset();
+        },
+        &state, file.getRoot().advance(block, 24));
+    CEventsManager* raw = state.manager.get();
+    raw->update(0, 20, 0, 100);
+    EXPECT_EQ(state.calls, 3);
+}
+
+TEST(AnimationEvents, MakeUpperChangesOnlyAsciiSmallLetters)
+{
+    std::string text = "abz AZ 09 \xC3\xA9 {`";
+    char* end = core::makeUpper(text);
+    EXPECT_EQ(text, "ABZ AZ 09 \xC3\xA9 {`");
+    EXPECT_EQ(end, text.data() + text.size());
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+// An OpenGL ES 2.0 driver started on a test's EGL context, and the drain of
+// the graphics task queue that the main thread consumes in the program.
+
+#include "EGLTestContext.h"
+#include "FakeGL.h"
+#include "RecordingLogger.h"
+
+#include "brum/Task.h"
+#include "brum/TaskManager.h"
+#include "brum/ThreadRegistry.h"
+#include "zanith/TaskKinds.h"
+#include "zanith/core/SSharedString.h"
+#include "zanith/video/gl/COpenGLES2Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zanith {
+namespace test {
+
+inline boost::intrusive_ptr<video::COpenGLES2Driver> startGLDriver(const EGLTestContext& egl,
+                                                                   core::dimension2di size = {64, 64})
+{
+    boost::intrusive_ptr<video::COpenGLES2Driver> driver(new video::COpenGLES2Driver(nullptr));
+    brum::App::GraphicsContextInfo record;
+    record.display = egl.getDisplay();
+    record.surface = egl.getSurface();
+    record.context = egl.getContext();
+    if (!driver->setContext(record) || !driver->initialize(size))
+        return nullptr;
+    return driver;
+}
+
+inline brum::TaskManager& graphicsQueue()
+{
+    return brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
+}
+
+// Runs every queued graphics task; answers how many ran.
+inline std::uint32_t drainGraphicsQueue()
+{
+    std::uint32_t count = 0;
+    while (brum::Task* task = graphicsQueue().PopTask()) {
+        const bool remove = task->GetDeleteAfterRun();
+        task->Execute();
+        if (remove)
+            delete task;
+        ++count;
+    }
+    return count;
+}
+
+// A started driver on a 64 x 64 test context with a recording GL table beside
+// it; skipped where no EGL context can be made. Queued graphics work left by a
+// test runs before the driver goes.
+class GLDriverFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        core::SSharedString::poolHook(true);
+        const char* why = nullptr;
+        if (!egl.make(why, 64, 64, true))
+            GTEST_SKIP() << why;
+        registry.StartThread();
+        driver = startGLDriver(egl);
+        ASSERT_NE(driver, nullptr);
+        fake.reset(new FakeGL());
+    }
+
+    void TearDown() override
+    {
+        drainGraphicsQueue();
+        fake.reset();
+        driver.reset();
+    }
+
+    // A buffer of size bytes over bytes (kept by the caller), or without client data.
+    boost::intrusive_ptr<video::CCommonGLDriver::CBuffer> makeBuffer(std::uint32_t size, void* bytes,
+                                                                    std::uint8_t hostBuffers = 1,
+                                                                    video::E_BUFFER_TYPE type = video::EBT_VERTEX)
+    {
+        video::IBuffer::SCreationParameters p;
+        p.Type = type;
+        p.Usage = video::EBU_STATIC;
+        p.Size = size;
+        p.ClientData = bytes;
+        p.HostBufferCount = hostBuffers;
+        return boost::static_pointer_cast<video::CCommonGLDriver::CBuffer>(driver->createBuffer(p));
+    }
+
+    brum::ThreadRegistry registry;
+    EGLTestContext egl;
+    RecordingLogger logger;
+    boost::intrusive_ptr<video::COpenGLES2Driver> driver;
+    std::unique_ptr<FakeGL> fake;
+};
+
+} // namespace test
+} // namespace zanith

@@ -1,0 +1,211 @@
+#pragma once
+
+// Kind data of the two-dimensional parametric controllers, written with the
+// scene-database builder: a grid of square cells, each split along its diagonal
+// into two triangles, every triangle with its own clip set and the three corner
+// weight vectors of the identity (so clip k weighs barycentric value k).
+
+#include "SceneDatabaseBuilder.h"
+#include "zanith/collada/animation/IAnimationDictionary.h"
+#include "zanith/collada/animation/IParametricController.h"
+
+#include <vector>
+
+namespace zanith {
+namespace test {
+
+// Writers put the 12-byte description at a new record, or at the given one (a
+// controller table entry of a package).
+constexpr SceneDatabaseBuilder::Record NewRecord = 0xFFFFFFFFu;
+
+struct SGridOptions
+{
+    std::int32_t columns = 4;
+    std::int32_t rows = 4;
+    // Clip set of each of the two triangles of a cell (triangle 2c and 2c + 1).
+    std::uint32_t lowerClips[3] = {0, 1, 2};
+    std::uint32_t upperClips[3] = {3, 1, 3};
+    bool upperFirst = false; // list the upper-left triangle first in every cell
+};
+
+// Answers the description record (12 bytes: id, kind 1, kind data).
+inline SceneDatabaseBuilder::Record writePlanarController(SceneDatabaseBuilder& b, const std::string& id,
+                                                          const SGridOptions& o = SGridOptions(),
+                                                          SceneDatabaseBuilder::Record at = NewRecord)
+{
+    using Record = SceneDatabaseBuilder::Record;
+    const std::uint32_t cells = static_cast<std::uint32_t>(o.columns * o.rows);
+    const float h = 1.0f / static_cast<float>(o.columns);
+    const Record description = at == NewRecord ? b.add(12) : at;
+    b.string(description, 0, id);
+    b.u32(description, 4, 1);
+    const Record kind = b.add(44);
+    b.relative(description, 8, kind);
+    const Record axes = b.add(24);
+    b.f32(axes, 0, 1);
+    b.f32(axes, 16, 1);
+    b.relative(kind, 0, axes);
+    const Record clipSets = b.table(kind, 4, 2, 12);
+    for (int k = 0; k < 3; ++k) {
+        b.u32(clipSets, 4 * k, o.lowerClips[k]);
+        b.u32(clipSets + 12, 4 * k, o.upperClips[k]);
+    }
+    const Record weights = b.table(kind, 12, 3, 12);
+    for (int k = 0; k < 3; ++k)
+        b.f32(weights + 12 * k, 4 * k, 1);
+    const Record cornerSets = b.table(kind, 20, 1, 12);
+    for (int k = 0; k < 3; ++k)
+        b.u32(cornerSets, 4 * k, k);
+    const Record triangles = b.table(kind, 28, 2 * cells, 44);
+    for (std::uint32_t t = 0; t < 2 * cells; ++t)
+        b.u32(triangles + 44 * t, 0, t % 2);
+    const Record grid = b.table(kind, 36, 1, 64);
+    b.i32(grid, 0, o.columns);
+    b.i32(grid, 4, o.rows);
+    b.f32(grid, 24, 1);
+    b.f32(grid, 28, 1);
+    b.f32(grid, 32, h);
+    b.f32(grid, 36, h);
+    const Record gridTriangles = b.table(grid, 40, 2 * cells, 40);
+    const Record cellTable = b.table(grid, 48, cells, 8);
+    const Record list = b.table(grid, 56, 2 * cells, 2);
+    for (std::int32_t row = 0; row < o.rows; ++row)
+        for (std::int32_t column = 0; column < o.columns; ++column) {
+            const std::uint32_t c = static_cast<std::uint32_t>(row * o.columns + column);
+            const float x0 = static_cast<float>(column) * h, y0 = static_cast<float>(row) * h;
+            // Lower right (x0, y0), (x0 + h, y0), (x0 + h, y0 + h); upper left
+            // (x0, y0), (x0 + h, y0 + h), (x0, y0 + h); bk = ak + xk x + yk y.
+            const float lower[9] = {1 + x0 / h, (y0 - x0) / h, -y0 / h, -1 / h, 1 / h, 0, 0, -1 / h, 1 / h};
+            const float upper[9] = {1 + y0 / h, -x0 / h, (x0 - y0) / h, 0, 1 / h, -1 / h, -1 / h, 0, 1 / h};
+            const Record first = gridTriangles + 80 * c;
+            b.u32(first, 0, 2 * c);
+            b.u32(first + 40, 0, 2 * c + 1);
+            for (int k = 0; k < 9; ++k) {
+                b.f32(first, 4 + 4 * k, lower[k]);
+                b.f32(first + 40, 4 + 4 * k, upper[k]);
+            }
+            b.i32(cellTable + 8 * c, 0, static_cast<std::int32_t>(2 * c));
+            b.i32(cellTable + 8 * c, 4, 2);
+            const std::uint32_t a = o.upperFirst ? 2 * c + 1 : 2 * c, z = o.upperFirst ? 2 * c : 2 * c + 1;
+            b.u8(list, 4 * c, static_cast<std::uint8_t>(a));
+            b.u8(list, 4 * c + 1, static_cast<std::uint8_t>(a >> 8));
+            b.u8(list, 4 * c + 2, static_cast<std::uint8_t>(z));
+            b.u8(list, 4 * c + 3, static_cast<std::uint8_t>(z >> 8));
+        }
+    return description;
+}
+
+struct SSample1D
+{
+    std::uint32_t id;
+    float coordinate;
+    float parameter[3];
+};
+struct SSegment1D
+{
+    std::uint16_t first, second;
+    float inverseLength;
+};
+
+// A circular controller (kind 0) with axes A = (1, 0, 0), B = (0, 1, 0); cells of
+// (first, count) into a segment index list.
+inline SceneDatabaseBuilder::Record writeCircularController(SceneDatabaseBuilder& b, const std::vector<SSample1D>& samples,
+                                                            const std::vector<SSegment1D>& segments,
+                                                            const std::vector<std::pair<std::uint16_t, std::uint16_t>>& cells,
+                                                            const std::vector<std::uint16_t>& indices,
+                                                            SceneDatabaseBuilder::Record at = NewRecord)
+{
+    using Record = SceneDatabaseBuilder::Record;
+    const Record description = at == NewRecord ? b.add(12) : at;
+    b.string(description, 0, "circle");
+    const Record kind = b.add(36);
+    b.relative(description, 8, kind);
+    const Record axes = b.add(24);
+    b.f32(axes, 0, 1);
+    b.f32(axes, 16, 1);
+    b.relative(kind, 0, axes);
+    const Record s = b.table(kind, 4, static_cast<std::uint32_t>(samples.size()), 20);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Record r = s + 20 * static_cast<Record>(i);
+        b.u32(r, 0, samples[i].id);
+        for (int k = 0; k < 3; ++k)
+            b.f32(r, 4 + 4 * k, samples[i].parameter[k]);
+        b.f32(r, 16, samples[i].coordinate);
+    }
+    const Record g = b.table(kind, 12, static_cast<std::uint32_t>(segments.size()), 8);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const Record r = g + 8 * static_cast<Record>(i);
+        b.u8(r, 0, static_cast<std::uint8_t>(segments[i].first));
+        b.u8(r, 2, static_cast<std::uint8_t>(segments[i].second));
+        b.f32(r, 4, segments[i].inverseLength);
+    }
+    const Record c = b.table(kind, 20, static_cast<std::uint32_t>(cells.size()), 4);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        b.u8(c + 4 * static_cast<Record>(i), 0, static_cast<std::uint8_t>(cells[i].first));
+        b.u8(c + 4 * static_cast<Record>(i), 2, static_cast<std::uint8_t>(cells[i].second));
+    }
+    const Record x = b.table(kind, 28, static_cast<std::uint32_t>(indices.size()), 2);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        b.u8(x + 2 * static_cast<Record>(i), 0, static_cast<std::uint8_t>(indices[i]));
+    return description;
+}
+
+// A three-dimensional controller (kind 3, or 4 with axes A = (1, 0, 0) and
+// B = (0, 1, 0)) over one cell of the box from 0 to size, holding one
+// tetrahedron whose corner weights are (1 - u - v - w, u, v, w), with unit
+// weight rows and the given four sample ids.
+inline SceneDatabaseBuilder::Record write3dController(SceneDatabaseBuilder& b, std::uint32_t kindCode, const float size[3],
+                                                      const std::uint32_t ids[4],
+                                                      SceneDatabaseBuilder::Record at = NewRecord)
+{
+    using Record = SceneDatabaseBuilder::Record;
+    const Record description = at == NewRecord ? b.add(12) : at;
+    b.string(description, 0, "volume");
+    b.u32(description, 4, kindCode);
+    const Record kind = b.add(112);
+    b.relative(description, 8, kind);
+    const Record axes = b.add(40);
+    b.f32(axes, 0, 1);
+    b.f32(axes, 16, 1);
+    b.relative(kind, 0, axes);
+    const Record quad = b.table(kind, 4, 1, 16);
+    for (int k = 0; k < 4; ++k)
+        b.u32(quad, 4 * k, ids[k]);
+    const Record rows = b.table(kind, 12, 4, 16);
+    for (int k = 0; k < 4; ++k)
+        b.f32(rows + 16 * k, 4 * k, 1);
+    const Record rowQuad = b.table(kind, 20, 1, 16);
+    for (int k = 0; k < 4; ++k)
+        b.u32(rowQuad, 4 * k, k);
+    for (int k = 0; k < 3; ++k) {
+        b.i32(kind, 28 + 4 * k, 1);
+        b.f32(kind, 64 + 4 * k, size[k]);
+        b.f32(kind, 76 + 4 * k, size[k]);
+    }
+    const Record t = b.table(kind, 88, 1, 72);
+    const float coefficients[16] = {1, 0, 0, 0, -1, 1, 0, 0, -1, 0, 1, 0, -1, 0, 0, 1};
+    for (int k = 0; k < 16; ++k)
+        b.f32(t, 8 + 4 * k, coefficients[k]);
+    const Record cell = b.table(kind, 96, 1, 8);
+    b.i32(cell, 4, 1);
+    b.table(kind, 104, 1, 2);
+    return description;
+}
+
+// A dictionary over a list of entries.
+class TestDictionary : public collada::IAnimationDictionary
+{
+public:
+    explicit TestDictionary(std::vector<collada::SAnimationClipRef> entries) : m_entries(std::move(entries)) {}
+    std::uint32_t getEntryCount() const override { return static_cast<std::uint32_t>(m_entries.size()); }
+    const collada::SAnimationClipRef* getEntry(std::uint32_t index) const override
+    {
+        return index < m_entries.size() ? &m_entries[index] : nullptr;
+    }
+
+private:
+    std::vector<collada::SAnimationClipRef> m_entries;
+};
+
+} // namespace test
+} // namespace zanith
