@@ -10,6 +10,10 @@
 #include "kolvane/Result.h"
 #include "webmoor/Mutex.h"
 
+namespace webmoor {
+class Webmoor;
+}
+
 namespace kolvane {
 
 namespace base {
@@ -37,7 +41,8 @@ public:
     // Managers without a host to locate with a credential: 0x80000003.
     virtual Result SetCredential(const std::string& credential);
     // Unregisters and terminates every core, deletes those that nothing
-    // references and retires the rest; the manager is then uninitialised.
+    // references and retires the rest; the manager is then uninitialised and
+    // forgets its library.
     virtual Result Clear();
     // Deletes the cores that nothing references (without updating them) and
     // updates the others, in the order they were added. Nothing when not
@@ -51,6 +56,9 @@ public:
     Result Add(base::ManagedHandled* core, std::uint32_t typeId);
 
     bool IsInitialized();
+    // The client's web library that the cores use; null for kinds that need
+    // none and until Initialize.
+    webmoor::Webmoor* GetLibrary() const { return m_library; }
 
 protected:
     // Holds the manager's mutex for a scope; false when the calling thread
@@ -72,15 +80,16 @@ protected:
     // The table that cores are registered in; a test replaces it.
     virtual HandleManager* GetHandleManager() const;
 
-    // The common end of a kind's Initialize, under the lock and not yet
-    // initialised: takes the kind's type id on first use (0x80000010 when none
-    // is left, the manager stays uninitialised) and marks the manager
-    // initialised.
-    Result CompleteInitialize(std::uint32_t& kindTypeId);
+    // A kind's Initialize: `whenInitialized` when already initialised;
+    // otherwise keeps the library, takes the kind's type id on first use
+    // (0x80000010 when none is left, and the manager stays uninitialised) and
+    // marks the manager initialised.
+    Result InitializeKind(std::uint32_t& kindTypeId, Result whenInitialized, webmoor::Webmoor* library);
 
     std::list<base::ManagedHandled*> m_objects;
     std::uint32_t m_initialized = 0;
     webmoor::Mutex m_mutex;
+    webmoor::Webmoor* m_library = nullptr;
 
 private:
     // Cores that were cleared while a handle still referenced them: no handle

@@ -71,8 +71,14 @@ Result ManagerBase::Add(base::ManagedHandled* core, std::uint32_t typeId)
     return kSuccess;
 }
 
-Result ManagerBase::CompleteInitialize(std::uint32_t& kindTypeId)
+Result ManagerBase::InitializeKind(std::uint32_t& kindTypeId, Result whenInitialized, webmoor::Webmoor* library)
 {
+    ManagerLock lock(*this);
+    if (!lock)
+        return kErrorInvalidState;
+    if (m_initialized)
+        return whenInitialized;
+    m_library = library;
     if (kindTypeId == 0 && !IsOperationSuccess(HandleManager::RegisterTypeId(kindTypeId))) {
         webmoor::Console::Print(2, "kolvane: no handle type id left for a manager\n");
         return kErrorOperationFailed;
@@ -122,6 +128,7 @@ Result ManagerBase::Clear()
     }
     m_objects.clear();
     m_initialized = 0;
+    m_library = nullptr;
     return kSuccess;
 }
 

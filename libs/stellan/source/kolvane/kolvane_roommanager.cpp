@@ -6,12 +6,7 @@ std::uint32_t RoomManager::s_roomManagedTokenId = 0;
 
 Result RoomManager::Initialize(webmoor::Webmoor*)
 {
-    ManagerLock lock(*this);
-    if (!lock)
-        return kErrorInvalidState;
-    if (m_initialized)
-        return kErrorAlreadyExists;
-    return CompleteInitialize(s_roomManagedTokenId);
+    return InitializeKind(s_roomManagedTokenId, kErrorAlreadyExists, nullptr);
 }
 
 } // namespace kolvane

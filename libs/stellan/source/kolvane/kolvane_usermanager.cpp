@@ -6,12 +6,7 @@ std::uint32_t UserManager::s_userManagedTokenId = 0;
 
 Result UserManager::Initialize(webmoor::Webmoor*)
 {
-    ManagerLock lock(*this);
-    if (!lock)
-        return kErrorInvalidState;
-    if (m_initialized)
-        return kErrorAlreadyExists;
-    return CompleteInitialize(s_userManagedTokenId);
+    return InitializeKind(s_userManagedTokenId, kErrorAlreadyExists, nullptr);
 }
 
 } // namespace kolvane

@@ -97,7 +97,11 @@ TEST(ClientHandleTable, TypeIdsRunOutAfter128)
             // The web library's type ids are counted apart.
             std::uint32_t webTypeId = 0;
             const bool webLeft = webmoor::HandleManager::NewTypeId(webTypeId);
-            std::exit(refused && webLeft ? 0 : 1);
+            // A manager whose kind has no type id yet stays uninitialised.
+            TestManager::s_typeId = 0;
+            TestManager manager;
+            const bool managerRefused = manager.Initialize() == 0x80000010u && !manager.IsInitialized();
+            std::exit(refused && webLeft && managerRefused ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -83,15 +83,7 @@ public:
 class TestManager : public kolvane::ManagerBase
 {
 public:
-    Result Initialize()
-    {
-        ManagerLock lock(*this);
-        if (!lock)
-            return kolvane::kErrorInvalidState;
-        if (m_initialized)
-            return kolvane::kErrorAlreadyExists;
-        return CompleteInitialize(s_typeId);
-    }
+    Result Initialize() { return InitializeKind(s_typeId, kolvane::kErrorAlreadyExists, nullptr); }
 
     // Makes and adds a core the way the kinds' creators do; null when refused.
     TestManagedCore* Create(CoreLog& log, Result* result = nullptr)

@@ -4,7 +4,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "kolvane/ControllerManager.h"
@@ -220,23 +219,20 @@ struct KindCase
     const char* name;
     std::function<std::unique_ptr<ManagerBase>()> make;
     std::function<Result(ManagerBase&, webmoor::Webmoor*)> initialize;
-    std::function<webmoor::Webmoor*(ManagerBase&)> owner; // null for kinds without one
+    bool keepsLibrary;
     std::uint32_t* typeId;
     Result secondInitialize;
 };
 
 template <typename M>
-KindCase Kind(const char* name, std::uint32_t* typeId, Result second)
+KindCase Kind(const char* name, bool keepsLibrary, std::uint32_t* typeId, Result second)
 {
-    KindCase kind{name,
-                  [] { return std::make_unique<M>(); },
-                  [](ManagerBase& m, webmoor::Webmoor* owner) { return static_cast<M&>(m).Initialize(owner); },
-                  nullptr,
-                  typeId,
-                  second};
-    if constexpr (std::is_same_v<M, LobbyManager> || std::is_same_v<M, ControllerManager>)
-        kind.owner = [](ManagerBase& m) { return static_cast<M&>(m).GetOwner(); };
-    return kind;
+    return KindCase{name,
+                    [] { return std::make_unique<M>(); },
+                    [](ManagerBase& m, webmoor::Webmoor* library) { return static_cast<M&>(m).Initialize(library); },
+                    keepsLibrary,
+                    typeId,
+                    second};
 }
 
 } // namespace
@@ -244,15 +240,14 @@ KindCase Kind(const char* name, std::uint32_t* typeId, Result second)
 TEST(ClientManagers, InitializeOnceTakeTheirTypeIdOnceAndRefuseCredentials)
 {
     const KindCase kinds[] = {
-        Kind<UserManager>("user", &UserManager::s_userManagedTokenId, kErrorAlreadyExists),
-        Kind<RoomManager>("room", &RoomManager::s_roomManagedTokenId, kErrorAlreadyExists),
-        Kind<LobbyManager>("lobby", &LobbyManager::s_lobbyManagedTokenId, kErrorAlreadyExists),
-        Kind<ControllerManager>("controller", &ControllerManager::s_controllerManagedTokenId, kErrorInvalidState),
+        Kind<UserManager>("user", false, &UserManager::s_userManagedTokenId, kErrorAlreadyExists),
+        Kind<RoomManager>("room", false, &RoomManager::s_roomManagedTokenId, kErrorAlreadyExists),
+        Kind<LobbyManager>("lobby", true, &LobbyManager::s_lobbyManagedTokenId, kErrorAlreadyExists),
+        Kind<ControllerManager>("controller", true, &ControllerManager::s_controllerManagedTokenId,
+                                kErrorInvalidState),
     };
     // The managers only keep the library's address.
     webmoor::Webmoor firstLibrary, secondLibrary;
-    webmoor::Webmoor* firstOwner = &firstLibrary;
-    webmoor::Webmoor* secondOwner = &secondLibrary;
 
     std::vector<std::uint32_t> typeIds;
     for (const KindCase& kind : kinds) {
@@ -262,26 +257,24 @@ TEST(ClientManagers, InitializeOnceTakeTheirTypeIdOnceAndRefuseCredentials)
         EXPECT_FALSE(manager->UsesCredential());
         EXPECT_EQ(kErrorInvalidState, manager->SetCredential("Guest:someone"));
 
-        ASSERT_EQ(kSuccess, kind.initialize(*manager, firstOwner));
+        ASSERT_EQ(kSuccess, kind.initialize(*manager, &firstLibrary));
         const std::uint32_t typeId = *kind.typeId;
         EXPECT_NE(0u, typeId);
         typeIds.push_back(typeId);
-        EXPECT_EQ(kind.secondInitialize, kind.initialize(*manager, secondOwner));
+        EXPECT_EQ(kind.secondInitialize, kind.initialize(*manager, &secondLibrary));
         EXPECT_TRUE(manager->IsInitialized());
         EXPECT_EQ(kErrorInvalidState, manager->SetCredential("Guest:someone"));
         EXPECT_TRUE(manager->IsInitialized());
-        if (kind.owner)
-            EXPECT_EQ(firstOwner, kind.owner(*manager));
+        EXPECT_EQ(kind.keepsLibrary ? &firstLibrary : nullptr, manager->GetLibrary());
 
         EXPECT_EQ(kSuccess, manager->Clear());
         EXPECT_FALSE(manager->IsInitialized());
-        if (kind.owner)
-            EXPECT_EQ(nullptr, kind.owner(*manager));
+        EXPECT_EQ(nullptr, manager->GetLibrary());
 
         // Another manager of the kind, or the same one again, keeps the type id.
         auto another = kind.make();
-        EXPECT_EQ(kSuccess, kind.initialize(*another, secondOwner));
-        EXPECT_EQ(kSuccess, kind.initialize(*manager, firstOwner));
+        EXPECT_EQ(kSuccess, kind.initialize(*another, &secondLibrary));
+        EXPECT_EQ(kSuccess, kind.initialize(*manager, &firstLibrary));
         EXPECT_EQ(typeId, *kind.typeId);
     }
     std::sort(typeIds.begin(), typeIds.end());
