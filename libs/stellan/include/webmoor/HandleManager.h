@@ -27,6 +27,7 @@ public:
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
     static constexpr std::uint32_t kMaxSlots = 0x10000;
     static constexpr std::uint32_t kMaxTypeIds = 128;
+    static constexpr Result kErrorNoTypeIdLeft = 0x80000010;
 
     HandleTable() = default;
     ~HandleTable() override { ExternalAlloc::Free(m_entries); }
@@ -48,6 +49,12 @@ public:
         } while (!s_nextTypeId.compare_exchange_weak(next, next + 1));
         typeId = next;
         return true;
+    }
+
+    // NewTypeId as a result code: 0, or 0x80000010 once the type ids are used up.
+    static Result RegisterTypeId(std::uint32_t& typeId)
+    {
+        return NewTypeId(typeId) ? kSuccess : kErrorNoTypeIdLeft;
     }
 
     static std::uint32_t NextCounter() { return ++s_nextCounter; }

@@ -152,6 +152,18 @@ TEST(Handle, ReferencesFollowCopiesAndReleases)
     EXPECT_EQ(webmoor::kErrorInvalidHandle, empty.Release());
 }
 
+TEST(Managed, ReleaseStopsAtZero)
+{
+    TestCore core;
+    EXPECT_EQ(0, core.Release());
+    EXPECT_EQ(0, core.Count());
+    EXPECT_EQ(1, core.AddRef());
+    EXPECT_EQ(2, core.AddRef());
+    EXPECT_EQ(1, core.Release());
+    EXPECT_EQ(0, core.Release());
+    EXPECT_EQ(0, core.Release());
+}
+
 TEST(ResultCodes, OnlyZeroIsSuccess)
 {
     EXPECT_TRUE(webmoor::IsOperationSuccess(0));
