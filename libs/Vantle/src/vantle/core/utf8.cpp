@@ -4,9 +4,23 @@ namespace vantle {
 
 namespace {
 
-// Smallest code that each sequence length (in continuation bytes) may carry;
-// anything below it is an overlong form.
-constexpr std::uint32_t kShortest[6] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+// The multi-byte forms by their number of continuation bytes (1 to 5): the
+// bits that identify the lead byte, and the first code too large for the form.
+struct Form
+{
+    unsigned leadMask;
+    unsigned lead;
+    std::uint32_t limit;
+};
+constexpr Form kForms[6] = {
+    {0, 0, 0x80},
+    {0xE0, 0xC0, 0x800},
+    {0xF0, 0xE0, 0x10000},
+    {0xF8, 0xF0, 0x200000},
+    {0xFC, 0xF8, 0x4000000},
+    {0xFE, 0xFC, 0x80000000u},
+};
+constexpr int kLongestForm = 5;
 
 } // namespace
 
@@ -21,26 +35,12 @@ std::uint32_t decodeNextUtf8Char(const char** text)
     if (lead < 0x80)
         return lead;
 
-    int continuations;
-    std::uint32_t code;
-    if ((lead & 0xE0) == 0xC0) {
-        continuations = 1;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        continuations = 2;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        continuations = 3;
-        code = lead & 0x07;
-    } else if ((lead & 0xFC) == 0xF8) {
-        continuations = 4;
-        code = lead & 0x03;
-    } else if ((lead & 0xFE) == 0xFC) {
-        continuations = 5;
-        code = lead & 0x01;
-    } else {
+    int continuations = 1;
+    while (continuations <= kLongestForm && (lead & kForms[continuations].leadMask) != kForms[continuations].lead)
+        ++continuations;
+    if (continuations > kLongestForm)
         return kReplacementChar;
-    }
+    std::uint32_t code = lead & ~kForms[continuations].leadMask & 0xFF;
 
     for (int i = 0; i < continuations; ++i) {
         unsigned byte = *p;
@@ -57,7 +57,8 @@ std::uint32_t decodeNextUtf8Char(const char** text)
     }
     *text = reinterpret_cast<const char*>(p);
 
-    if (code < kShortest[continuations])
+    // Shorter than the form needs (overlong), a surrogate, or a non-character.
+    if (code < kForms[continuations - 1].limit)
         return kReplacementChar;
     if (continuations == 2 && ((code >= 0xD800 && code < 0xE000) || code == 0xFFFE || code == 0xFFFF))
         return kReplacementChar;
@@ -66,30 +67,16 @@ std::uint32_t decodeNextUtf8Char(const char** text)
 
 void encodeUtf8Char(char* buffer, int& index, std::uint32_t code)
 {
-    int continuations;
-    unsigned lead;
-    if (code < 0x80) {
+    int continuations = 0;
+    while (continuations <= kLongestForm && code >= kForms[continuations].limit)
+        ++continuations;
+    if (continuations > kLongestForm)
+        return;
+    if (continuations == 0) {
         buffer[index++] = char(code);
         return;
-    } else if (code < 0x800) {
-        continuations = 1;
-        lead = 0xC0;
-    } else if (code < 0x10000) {
-        continuations = 2;
-        lead = 0xE0;
-    } else if (code < 0x200000) {
-        continuations = 3;
-        lead = 0xF0;
-    } else if (code < 0x4000000) {
-        continuations = 4;
-        lead = 0xF8;
-    } else if (code < 0x80000000u) {
-        continuations = 5;
-        lead = 0xFC;
-    } else {
-        return;
     }
-    buffer[index++] = char(lead | (code >> (6 * continuations)));
+    buffer[index++] = char(kForms[continuations].lead | (code >> (6 * continuations)));
     for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6)
         buffer[index++] = char(0x80 | ((code >> shift) & 0x3F));
 }

@@ -59,28 +59,27 @@ bool UnitHeapGroup::owns(const void* p) const
     return false;
 }
 
+template <class Measure> std::int64_t UnitHeapGroup::sum(Measure measure) const
+{
+    std::int64_t total = 0;
+    for (std::int32_t i = 0; i < m_poolCount; ++i)
+        total += (m_pools[i]->*measure)();
+    return total;
+}
+
 std::int64_t UnitHeapGroup::usedBytes() const
 {
-    std::int64_t sum = 0;
-    for (std::int32_t i = 0; i < m_poolCount; ++i)
-        sum += m_pools[i]->usedBytes();
-    return sum;
+    return sum(&UnitHeap::usedBytes);
 }
 
 std::int64_t UnitHeapGroup::peakBytes() const
 {
-    std::int64_t sum = 0;
-    for (std::int32_t i = 0; i < m_poolCount; ++i)
-        sum += m_pools[i]->peakBytes();
-    return sum;
+    return sum(&UnitHeap::peakBytes);
 }
 
 std::int64_t UnitHeapGroup::blockBytes() const
 {
-    std::int64_t sum = 0;
-    for (std::int32_t i = 0; i < m_poolCount; ++i)
-        sum += m_pools[i]->blockSize();
-    return sum;
+    return sum(&UnitHeap::blockSize);
 }
 
 void UnitHeapGroup::clear()

@@ -35,6 +35,9 @@ public:
     void clear();
 
 private:
+    // The sum of one measure over the pools.
+    template <class Measure> std::int64_t sum(Measure measure) const;
+
     UnitHeap* m_pools[kMaxPools + 1] = {};
     std::int32_t m_poolCount = 0;
     std::int32_t m_unitSize = 0;
