@@ -47,18 +47,18 @@ void insertNonBreakingSpaces(const char* source, char* destination, std::size_t 
     std::size_t out = 0;
     if (source) {
         for (const char* p = source; *p != '\0'; ++p) {
-            char piece[3];
+            char bytes[3];
             std::size_t length = 1;
-            piece[0] = *p == marker ? '\x11' : *p;
+            bytes[0] = *p == marker ? '\x11' : *p;
             if (*p == ' ' && p[1] != '\0' && std::strchr("!$%+-:;?", p[1])) {
-                piece[0] = '\xC2';
-                piece[1] = '\xA0';
-                piece[2] = *++p;
+                bytes[0] = '\xC2';
+                bytes[1] = '\xA0';
+                bytes[2] = *++p;
                 length = 3;
             }
             if (out + length > size - 1)
                 break;
-            std::memcpy(destination + out, piece, length);
+            std::memcpy(destination + out, bytes, length);
             out += length;
         }
     }
