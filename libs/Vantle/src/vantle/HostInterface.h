@@ -1,0 +1,17 @@
+#pragma once
+
+namespace vantle {
+
+// What the host program gives the movie player. The host implements it and
+// hands it to vantle::init; the player never owns it.
+class HostInterface
+{
+public:
+    virtual ~HostInterface() = default;
+
+    // Shows a diagnostic of the player: level 0 a message, 1 an error. The
+    // text carries its own line end.
+    virtual void log(int level, const char* text) = 0;
+};
+
+} // namespace vantle

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vantle/core/String.h"
+#include "vantle/core/hash_functions.h"
+
+namespace vantle {
+
+// A String used as a case-insensitive key: equal when the texts match with
+// 'A' to 'Z' taken as 'a' to 'z' (the C locale, whatever the process locale).
+class StringI : public String
+{
+public:
+    StringI() = default;
+    StringI(const char* text)
+        : String(text)
+    {
+    }
+    StringI(const String& text)
+        : String(text)
+    {
+    }
+
+    bool operator==(const StringI& other) const
+    {
+        if (length() != other.length())
+            return false;
+        const char* a = c_str();
+        const char* b = other.c_str();
+        for (int i = 0; i < length(); ++i) {
+            if (toLowerC(static_cast<unsigned char>(a[i])) != toLowerC(static_cast<unsigned char>(b[i])))
+                return false;
+        }
+        return true;
+    }
+    bool operator!=(const StringI& other) const { return !(*this == other); }
+};
+
+} // namespace vantle

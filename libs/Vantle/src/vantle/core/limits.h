@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// Caps on what movie content may ask the player to allocate. Sizes read from
+// a movie are checked against these before anything is made from them.
+namespace vantle::limits {
+
+// Longest side of an image, in pixels.
+constexpr std::int32_t kImageSide = 8192;
+// Most bytes of pixels one image may hold.
+constexpr std::int64_t kImageBytes = std::int64_t(256) << 20;
+
+} // namespace vantle::limits

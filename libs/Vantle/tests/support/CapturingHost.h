@@ -1,0 +1,39 @@
+#pragma once
+
+#include "vantle/HostInterface.h"
+#include "vantle/vantle.h"
+
+#include <string>
+#include <vector>
+
+namespace vantle_test {
+
+// A host that keeps every log line it is given, with its level.
+class CapturingHost : public vantle::HostInterface
+{
+public:
+    struct Line
+    {
+        int level;
+        std::string text;
+        bool operator==(const Line& other) const { return level == other.level && text == other.text; }
+    };
+
+    void log(int level, const char* text) override { lines.push_back({level, text}); }
+
+    std::vector<Line> lines;
+};
+
+// The player started with a capturing host for one test, and stopped after it.
+class PlayerSession
+{
+public:
+    PlayerSession() { vantle::init(&host); }
+    ~PlayerSession() { vantle::shutdown(); }
+    PlayerSession(const PlayerSession&) = delete;
+    PlayerSession& operator=(const PlayerSession&) = delete;
+
+    CapturingHost host;
+};
+
+} // namespace vantle_test
