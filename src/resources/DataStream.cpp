@@ -50,19 +50,21 @@ std::uint32_t DataStream::ReadRaw(std::int32_t width, bool peek)
         else
             m_stream->Read(bytes, width);
     }
-    std::uint32_t value = 0;
-    for (std::int32_t i = 0; i < width; ++i)
-        value |= static_cast<std::uint32_t>(m_swap ? bytes[width - 1 - i] : bytes[i]) << (8 * i);
-    return value;
+    // Little-endian first, then reversed as a whole: bytes that did not arrive
+    // are the zeros above the ones that did, before the swap.
+    const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                                static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    if (!m_swap)
+        return value;
+    return width == 2 ? __builtin_bswap16(static_cast<std::uint16_t>(value)) : width == 4 ? __builtin_bswap32(value) : value;
 }
 
 std::int32_t DataStream::WriteRaw(std::uint32_t value, std::int32_t width)
 {
-    std::uint8_t bytes[4];
-    for (std::int32_t i = 0; i < width; ++i) {
-        const auto byte = static_cast<std::uint8_t>(value >> (8 * i));
-        bytes[m_swap ? width - 1 - i : i] = byte;
-    }
+    if (m_swap)
+        value = width == 2 ? __builtin_bswap16(static_cast<std::uint16_t>(value)) : width == 4 ? __builtin_bswap32(value) : value;
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                   static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
     return Write(bytes, width);
 }
 
