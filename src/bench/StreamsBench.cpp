@@ -18,10 +18,9 @@
 namespace {
 
 constexpr std::int32_t kRecordBytes = 1 << 20;
-constexpr std::int32_t kTextLength = 12;
 
-// Records of an int, a float and a string of 12 bytes with a 32-bit length,
-// repeated to 1 MiB.
+// Records of an int, a float and a string of 12 bytes with a 32-bit length (24
+// bytes each), repeated to 1 MiB.
 const std::vector<std::uint8_t>& Records()
 {
     static const std::vector<std::uint8_t> bytes = [] {
@@ -110,7 +109,6 @@ void EmptyBranch(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    static_assert(kTextLength == sizeof("weapon_slot1") - 1, "the records' string");
     benchsupport::Register("Records/DataStream_1MiB", DataStreamRecords, "Records/plain_memcpy_le32toh", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Records/plain_memcpy_le32toh", PlainRecords, "", nullptr, benchmark::kMicrosecond);

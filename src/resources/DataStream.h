@@ -59,7 +59,7 @@ public:
     // Moves count bytes on from the position.
     void Skip(std::int32_t count);
 
-    // Each answers what the wrapped stream's Write answered.
+    // The bytes the wrapped stream took (a string's length and text together).
     std::int32_t WriteU8(std::uint8_t value);
     // The integer's low byte.
     std::int32_t WriteBool(std::int32_t value);
