@@ -2,17 +2,86 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
+
+#include "Memory/CustomAllocator.h"
+
+namespace {
+
+// The stack's storage comes from malloc directly: taking it through the
+// program's allocator would hand it to the allocator being pushed.
+template <class T>
+struct MallocStorage
+{
+    using value_type = T;
+    MallocStorage() = default;
+    template <class U>
+    MallocStorage(const MallocStorage<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        if (void* p = std::malloc(n * sizeof(T)))
+            return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <class U>
+    bool operator==(const MallocStorage<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const MallocStorage<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
+// The top of the stack is kept apart so that every allocation tests one plain
+// per-thread pointer; the allocators below it wait in the vector.
+thread_local CustomAllocator* t_top = nullptr;
+thread_local std::vector<CustomAllocator*, MallocStorage<CustomAllocator*>> t_below;
+
+} // namespace
 
 void* CustomAlloc(std::size_t size)
 {
     if (size == 0)
         return nullptr;
+    if (CustomAllocator* top = t_top)
+        return top->Allocate(size);
     return std::malloc(size);
 }
 
 void CustomFree(void* pointer)
 {
+    if (!pointer)
+        return;
+    if (CustomAllocator::FreeToOwner(pointer))
+        return;
     std::free(pointer);
+}
+
+void PushCustomAllocator(CustomAllocator* allocator)
+{
+    if (!allocator)
+        return;
+    if (t_top)
+        t_below.push_back(t_top);
+    t_top = allocator;
+}
+
+void PopCustomAllocator()
+{
+    if (!t_top)
+        return;
+    if (t_below.empty()) {
+        t_top = nullptr;
+        return;
+    }
+    t_top = t_below.back();
+    t_below.pop_back();
 }
 
 void* BrumAlloc(std::uint32_t size, std::uint32_t)

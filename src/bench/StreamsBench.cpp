@@ -1,0 +1,123 @@
+// Typed reads of mixed records through DataStream over BufferStream beside a
+// plain loop of memcpy and le32toh over the same bytes, and a suppressed log
+// line beside an empty branch.
+
+#include <benchmark/benchmark.h>
+
+#include <endian.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "RegisterCase.h"
+#include "resources/AKLogger.h"
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
+
+namespace {
+
+constexpr std::int32_t kRecordBytes = 1 << 20;
+
+// Records of an int, a float and a string of 12 bytes with a 32-bit length (24
+// bytes each), repeated to 1 MiB.
+const std::vector<std::uint8_t>& Records()
+{
+    static const std::vector<std::uint8_t> bytes = [] {
+        BufferStream buffer(BufferStream::kReadWrite, 0, nullptr);
+        DataStream data(&buffer, 0);
+        for (std::int32_t i = 0; buffer.Tell() < kRecordBytes - 24; ++i) {
+            data.WriteInt(i);
+            data.WriteFloat(static_cast<float>(i) * 0.5f);
+            data.WriteString32("weapon_slot1");
+        }
+        return std::vector<std::uint8_t>(buffer.GetBuffer(), buffer.GetBuffer() + buffer.Tell());
+    }();
+    return bytes;
+}
+
+void DataStreamRecords(benchmark::State& state)
+{
+    std::vector<std::uint8_t> bytes = Records();
+    char text[32];
+    for (auto _ : state) {
+        BufferStream buffer(BufferStream::kRead, static_cast<std::int32_t>(bytes.size()), bytes.data());
+        DataStream data(&buffer, 0);
+        std::int64_t sum = 0;
+        while (!data.IsEOF()) {
+            sum += data.ReadInt();
+            sum += static_cast<std::int64_t>(data.ReadFloat());
+            sum += data.ReadString32(text, sizeof text)[0];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+// The least a reader of the same records must do: copy each field out and put
+// it in host order, the string with its length checked against its buffer.
+void PlainRecords(benchmark::State& state)
+{
+    std::vector<std::uint8_t> bytes = Records();
+    char text[32];
+    for (auto _ : state) {
+        const std::uint8_t* p = bytes.data();
+        const std::uint8_t* end = p + bytes.size();
+        std::int64_t sum = 0;
+        while (p < end) {
+            std::uint32_t word;
+            std::memcpy(&word, p, 4);
+            sum += static_cast<std::int32_t>(le32toh(word));
+            std::memcpy(&word, p + 4, 4);
+            word = le32toh(word);
+            float value;
+            std::memcpy(&value, &word, 4);
+            sum += static_cast<std::int64_t>(value);
+            std::memcpy(&word, p + 8, 4);
+            const std::uint32_t length = le32toh(word);
+            if (length < sizeof text) {
+                std::memcpy(text, p + 12, length);
+                text[length] = 0;
+            }
+            sum += text[0];
+            p += 12 + length;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void SuppressedLog(benchmark::State& state)
+{
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        AKLogger::Log(AKLP_AI, 1, "path %d\n", value);
+        benchmark::DoNotOptimize(++value);
+    }
+}
+
+// The branch a caller would write itself around a print it does not want.
+void EmptyBranch(benchmark::State& state)
+{
+    std::int32_t value = 0;
+    volatile bool on = false;
+    for (auto _ : state) {
+        if (on)
+            benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(++value);
+    }
+}
+
+const bool kRegistered = [] {
+    benchsupport::Register("Records/DataStream_1MiB", DataStreamRecords, "Records/plain_memcpy_le32toh", nullptr,
+                           benchmark::kMicrosecond);
+    benchsupport::Register("Records/plain_memcpy_le32toh", PlainRecords, "", nullptr, benchmark::kMicrosecond);
+    benchsupport::Register("Log/suppressed_AKLogger_Log", SuppressedLog, "Log/empty_branch", nullptr,
+                           benchmark::kNanosecond);
+    benchsupport::Register("Log/empty_branch", EmptyBranch, "", nullptr, benchmark::kNanosecond);
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK_MAIN();

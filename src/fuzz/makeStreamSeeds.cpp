@@ -1,0 +1,67 @@
+// Writes small records of every kind the stream readers take, intact and cut
+// short, as the starting corpus of the stream fuzz target.
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
+
+namespace {
+
+bool WriteSeed(const std::string& folder, const std::string& name, const std::uint8_t* bytes, std::size_t size)
+{
+    const std::string path = folder + "/" + name;
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool ok = std::fwrite(bytes, 1, size, out) == size;
+    return std::fclose(out) == 0 && ok;
+}
+
+// A record: byte order, then (reader choice, value) pairs that read back.
+void Record(DataStream& data)
+{
+    data.WriteU8(0); // reader 0: ReadInt
+    data.WriteInt(0x01020304);
+    data.WriteU8(2); // ReadFloat
+    data.WriteFloat(0.5f);
+    data.WriteU8(4); // ReadString16
+    data.WriteString16("weapon");
+    data.WriteU8(5); // ReadString32
+    data.WriteString32("level_01");
+    data.WriteU8(6); // ReadStringAlloc
+    data.WriteString32("a longer text held in a block of its own");
+    data.WriteU8(7); // ReadString8
+    data.WriteU8(3);
+    data.WriteU8('a');
+    data.WriteU8('b');
+    data.WriteU8('c');
+    data.WriteU8(1); // ReadS16
+    data.WriteU16(0xFFFE);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string root = argv[1];
+    ::mkdir(root.c_str(), 0755);
+    bool ok = true;
+    for (int byteOrder : {0, 1}) {
+        BufferStream buffer(BufferStream::kReadWrite, 0, nullptr);
+        DataStream data(&buffer, byteOrder);
+        data.WriteU8(static_cast<std::uint8_t>(byteOrder));
+        Record(data);
+        const auto size = static_cast<std::size_t>(buffer.Tell());
+        const std::string name = "record" + std::to_string(byteOrder);
+        ok &= WriteSeed(root, name, buffer.GetBuffer(), size);
+        ok &= WriteSeed(root, name + "_cut", buffer.GetBuffer(), size / 2);
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+
+#include "resources/Stream.h"
+
+// Typed values and length-prefixed strings over another stream: the byte
+// format of every binary file and message of the game. With byte order 0
+// values are stored little-endian; with byte order 1 every 16- and 32-bit
+// value (floats included) is byte-reversed. Booleans are one byte.
+//
+// The wrapped stream is not owned: the caller keeps it alive and closes it.
+// Reads, writes, seeks, Tell and GetSize go to it unchanged.
+//
+// Short reads: the numeric readers start from zero, so bytes the stream could
+// not deliver read as zero; callers that must know compare Tell with GetSize.
+// The string readers refuse lengths that cannot be right (negative, longer
+// than the caller's buffer, or longer than what the stream still holds) with
+// one level-3 log line.
+class DataStream : public Stream
+{
+public:
+    DataStream(Stream* stream, int byteOrder);
+    ~DataStream() override;
+
+    std::int32_t Read(void* buffer, std::int32_t count) override;
+    std::int32_t Write(const void* buffer, std::int32_t count) override;
+    void Seek(std::int32_t offset, std::int32_t origin) override;
+    std::int32_t Tell() override;
+    std::int32_t GetSize() override;
+    // The wrapped stream's open flag.
+    bool IsOpen() override;
+
+    std::uint8_t ReadU8();
+    std::int8_t ReadS8();
+    bool ReadBool();
+    std::uint16_t ReadU16();
+    std::int16_t ReadS16();
+    std::int32_t ReadInt();
+    float ReadFloat();
+    // A signed 16-bit (ReadString16) or 32-bit (ReadString32) length, then
+    // that many bytes, into buffer with a NUL after the bytes that arrived.
+    // A length that is negative or does not fit capacity - 1 reads as the
+    // empty string: the stored bytes are skipped and a line is logged.
+    // Answers buffer.
+    char* ReadString16(char* buffer, std::int32_t capacity);
+    char* ReadString32(char* buffer, std::int32_t capacity);
+    // A 32-bit length, then the text, in a new CustomAlloc block with a NUL
+    // (the caller releases it with CustomFree). Null for a length of 0, and
+    // with a log line for one that is negative, larger than the bytes left or
+    // than the content limit, or whose bytes do not all arrive.
+    char* ReadStringAlloc();
+
+    // As the readers, without moving.
+    std::uint8_t PeekU8();
+    std::uint16_t PeekU16();
+    std::int32_t PeekInt();
+
+    // Moves count bytes on from the position.
+    void Skip(std::int32_t count);
+
+    // The bytes the wrapped stream took (a string's length and text together).
+    std::int32_t WriteU8(std::uint8_t value);
+    // The integer's low byte.
+    std::int32_t WriteBool(std::int32_t value);
+    std::int32_t WriteU16(std::uint16_t value);
+    std::int32_t WriteInt(std::int32_t value);
+    std::int32_t WriteFloat(float value);
+    // The strlen of text as a 16-bit or 32-bit length, then the bytes without
+    // a NUL; null writes the empty string. WriteString16 stores at most 32767
+    // bytes (the most its reader accepts) and logs when it cuts.
+    std::int32_t WriteString16(const char* text);
+    std::int32_t WriteString32(const char* text);
+
+private:
+    std::uint32_t ReadRaw(std::int32_t width, bool peek);
+    std::int32_t WriteRaw(std::uint32_t value, std::int32_t width);
+    char* ReadStringInto(std::int32_t length, char* buffer, std::int32_t capacity, const char* reader);
+    // The bytes left after the position, or -1 when the stream does not know
+    // its size.
+    std::int64_t BytesLeft();
+
+    Stream* m_stream;
+    bool m_swap;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+// Captures what the framework console prints (standard output) while it lives,
+// with the console switched on. The console's file goes to a temporary HOME of
+// the test process, never to the user's.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "brum/Console.h"
+
+namespace gametest {
+
+class ConsoleCapture
+{
+public:
+    ConsoleCapture()
+    {
+        m_previous = brum::SetOutputDebugString(true);
+        // Once per process: the console opens its file on its first line. An
+        // empty line does it here, so that tests which count allocations see
+        // only their own.
+        static const bool ready = [] {
+            static char home[] = "/tmp/arkwarden-game-test-XXXXXX";
+            if (::mkdtemp(home)) {
+                ::setenv("HOME", home, 1);
+                std::atexit([] {
+                    std::error_code ignored;
+                    std::filesystem::remove_all(home, ignored);
+                });
+            }
+            brum::Print("%s", "");
+            return true;
+        }();
+        (void)ready;
+        ::testing::internal::CaptureStdout();
+    }
+    ~ConsoleCapture()
+    {
+        if (!m_taken)
+            ::testing::internal::GetCapturedStdout();
+        brum::SetOutputDebugString(m_previous);
+    }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    // Everything printed since the capture began; ends the capture.
+    std::string Take()
+    {
+        m_taken = true;
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+private:
+    bool m_previous = false;
+    bool m_taken = false;
+};
+
+} // namespace gametest
