@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kolvane/ManagedHandler.h"
+#include "kolvane/StagedHandler.h"
 
 namespace kolvane {
 
@@ -11,16 +11,13 @@ class HostCore;
 
 // A handle on a host: where one backend service is. States: 0 not initialised,
 // 1 idle, 2 and 3 locating, 4 located, 5 failed.
-class Host : public ManagedHandler<HostCore>
+class Host : public StagedHandler<HostCore>
 {
 public:
-    using ManagedHandler::ManagedHandler;
+    using StagedHandler::StagedHandler;
 
-    Result GetLastError() const override;
-    bool IsInitialized() const;
-    bool IsLocating() const;
-    bool IsLocated() const;
-    bool HasError() const;
+    bool IsLocating() const { return IsBusy(); }
+    bool IsLocated() const { return IsInStage(base::Staged::kDone); }
     // Starts finding the address; see HostCore::Locate.
     Result Locate();
     // The located address, host[:port]; see HostCore::GetAddress.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kolvane/ManagedHandler.h"
+#include "kolvane/StagedHandler.h"
 
 namespace kolvane {
 
@@ -10,16 +10,13 @@ class TokenCore;
 
 // A handle on an access token of the authentication service. States: 0 not
 // initialised, 1 idle, 2 and 3 being obtained, 4 obtained, 5 failed.
-class Token : public ManagedHandler<TokenCore>
+class Token : public StagedHandler<TokenCore>
 {
 public:
-    using ManagedHandler::ManagedHandler;
+    using StagedHandler::StagedHandler;
 
-    Result GetLastError() const override;
-    bool IsInitialized() const;
-    bool IsAuthorizing() const;
-    bool IsAuthorized() const;
-    bool HasError() const;
+    bool IsAuthorizing() const { return IsBusy(); }
+    bool IsAuthorized() const { return IsInStage(base::Staged::kDone); }
     // Starts obtaining the token; see TokenCore::Authorize.
     Result Authorize();
     // Adds scope words (separated by white space); always 0 for a live handle.

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <string>
 
 #include "kolvane/ServiceSettings.h"
 #include "kolvane/api/Discovery.h"
-#include "kolvane/base/ManagedHandled.h"
+#include "kolvane/base/Staged.h"
 #include "webmoor/Mutex.h"
 
 namespace webmoor {
@@ -21,20 +20,11 @@ class EnvironmentCore;
 // Finds where one backend service is: asks the locator (whose address is the
 // configuration's "vardis" entry) or takes a configured address, and hands the
 // address out for 30 seconds. Every address from outside is checked as
-// host[:port] before it is used.
-class HostCore : public base::ManagedHandled
+// host[:port] before it is used. Stages: waiting for the environment
+// configuration, running the locate request, done when located.
+class HostCore : public base::Staged
 {
 public:
-    enum State : std::uint32_t
-    {
-        kNotInitialized = 0,
-        kIdle = 1,
-        kWaitingForEnvironment = 2,
-        kLocating = 3,
-        kLocated = 4,
-        kFailed = 5,
-    };
-
     // How long a located address is handed out, in seconds.
     static constexpr double kAddressLifetime = 30.0;
 
@@ -58,15 +48,9 @@ public:
     Result SetCredential(const std::string& credential);
     // The "date" header of the answer the address came from.
     Result GetDate(std::string& out);
-    std::uint32_t GetState() const { return m_state.load(); }
 
     Result Update() override;
     Result Terminate() override;
-    bool HasError() const override { return m_state.load() == kFailed; }
-    // A failure also moves the host to its failed state.
-    Result SetLastError(Result result) override;
-    // Back to idle.
-    Result ClearLastError() override;
 
 private:
     // The mutex is held by the callers of these.
@@ -88,7 +72,6 @@ private:
     webmoor::Webmoor* m_library = nullptr;
     std::string m_address;
     std::time_t m_locatedTime = 0;
-    std::atomic<std::uint32_t> m_state{kNotInitialized};
     std::string m_date;
     ServiceSettings m_settings;
     webmoor::Mutex m_mutex;

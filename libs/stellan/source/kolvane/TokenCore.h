@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +7,7 @@
 #include "kolvane/Host.h"
 #include "kolvane/Optional.h"
 #include "kolvane/api/Authentication.h"
-#include "kolvane/base/ManagedHandled.h"
+#include "kolvane/base/Staged.h"
 #include "webmoor/Mutex.h"
 
 namespace webmoor {
@@ -38,19 +37,11 @@ struct TokenInfo
 // Obtains an access token for the player's credentials and a list of scopes:
 // locates the authentication host, posts "authorize" and keeps the answer's
 // "access_token" until it is reset (a 401 answer, new scopes, new credentials).
-class TokenCore : public base::ManagedHandled
+// Stages: waiting for the authentication host's address, running "authorize",
+// done when obtained.
+class TokenCore : public base::Staged
 {
 public:
-    enum State : std::uint32_t
-    {
-        kNotInitialized = 0,
-        kIdle = 1,
-        kWaitingForHost = 2,
-        kAuthorizing = 3,
-        kAuthorized = 4,
-        kFailed = 5,
-    };
-
     TokenCore() = default;
     ~TokenCore() override;
 
@@ -71,20 +62,16 @@ public:
     Result ClearScopes();
     // The scope list as it is sent: the words joined by single spaces.
     std::string GetScopeText();
-    std::uint32_t GetState() const { return m_state.load(); }
 
     Result Update() override;
     Result Terminate() override;
-    bool HasError() const override { return m_state.load() == kFailed; }
-    // A failure also moves the token to its failed state.
-    Result SetLastError(Result result) override;
-    // Back to idle.
-    Result ClearLastError() override;
 
 private:
     // The mutex is held by the callers of these.
     void AddScopesLocked(const std::string& scope);
     Result ResetLocked();
+    // 0 when obtained, 0x80000004 while obtaining, else 0x80000003.
+    Result CheckObtained() const;
     std::string ScopeTextLocked() const;
     Result SendAuthorize(const std::string& address);
     void UpdateWaiting();
@@ -93,7 +80,6 @@ private:
     std::string m_accessToken;
     std::vector<std::string> m_scopes;
     api::Authentication m_authentication;
-    std::atomic<std::uint32_t> m_state{kNotInitialized};
     TokenInfo m_info;
     webmoor::Mutex m_mutex;
 };

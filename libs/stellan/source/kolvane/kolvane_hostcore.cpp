@@ -23,7 +23,7 @@ HostCore::~HostCore()
 Result HostCore::Initialize(const ServiceSettings& settings, EnvironmentCore* environment, webmoor::Webmoor* library)
 {
     webmoor::LockScope lock(m_mutex);
-    if (m_state.load() != kNotInitialized)
+    if (GetState() != kNotInitialized)
         return kErrorInvalidState;
     m_settings = settings;
     m_environment = environment;
@@ -32,21 +32,6 @@ Result HostCore::Initialize(const ServiceSettings& settings, EnvironmentCore* en
         return kErrorMissingValue;
     m_plainHttpLocator = BackendEndpoints::Get().plainHttpLocator;
     ClearLastError();
-    return kSuccess;
-}
-
-Result HostCore::SetLastError(Result result)
-{
-    ManagedHandled::SetLastError(result);
-    if (!IsOperationSuccess(result))
-        m_state.store(kFailed);
-    return kSuccess;
-}
-
-Result HostCore::ClearLastError()
-{
-    ManagedHandled::ClearLastError();
-    m_state.store(kIdle);
     return kSuccess;
 }
 
@@ -89,7 +74,7 @@ Result HostCore::RefreshEnvironment()
     const Result result = m_environment->Lookup(kLocatorEntry, ignored);
     if (result != kSuccess && result != kErrorPending)
         return result;
-    m_state.store(kWaitingForEnvironment);
+    SetState(kWaiting);
     return kSuccess;
 }
 
@@ -102,12 +87,12 @@ Result HostCore::StartLocating()
         if (!m_library)
             return kErrorInvalidHandle;
         if (SendLocate(locatorText) == kSuccess) {
-            m_state.store(kLocating);
+            SetState(kRunning);
             return kSuccess;
         }
     }
     if (m_environment->IsLoading()) {
-        m_state.store(kWaitingForEnvironment);
+        SetState(kWaiting);
         return kSuccess;
     }
     return RefreshEnvironment();
@@ -116,13 +101,13 @@ Result HostCore::StartLocating()
 Result HostCore::Locate()
 {
     webmoor::LockScope lock(m_mutex);
-    switch (m_state.load()) {
+    switch (GetState()) {
     case kIdle:
         break;
-    case kWaitingForEnvironment:
-    case kLocating:
+    case kWaiting:
+    case kRunning:
         return kErrorPending;
-    case kLocated:
+    case kDone:
         return kSuccess;
     default:
         return kErrorInvalidState;
@@ -137,7 +122,7 @@ Result HostCore::Locate()
                 return kErrorLocatorAnswer;
             SetAddress(address);
             m_environment->GetDate(m_date);
-            m_state.store(kLocated);
+            SetState(kDone);
             return kSuccess;
         }
     }
@@ -147,11 +132,11 @@ Result HostCore::Locate()
 Result HostCore::GetAddress(std::string& out)
 {
     webmoor::LockScope lock(m_mutex);
-    switch (m_state.load()) {
-    case kWaitingForEnvironment:
-    case kLocating:
+    switch (GetState()) {
+    case kWaiting:
+    case kRunning:
         return kErrorPending;
-    case kLocated:
+    case kDone:
         break;
     default:
         return kErrorInvalidState;
@@ -165,7 +150,7 @@ Result HostCore::GetAddress(std::string& out)
 Result HostCore::Reset()
 {
     webmoor::LockScope lock(m_mutex);
-    if (m_state.load() == kNotInitialized)
+    if (GetState() == kNotInitialized)
         return kErrorInvalidState;
     ResetLocked();
     return kSuccess;
@@ -181,7 +166,7 @@ Result HostCore::GetDate(std::string& out)
 Result HostCore::SetCredential(const std::string& credential)
 {
     webmoor::LockScope lock(m_mutex);
-    if (m_state.load() == kNotInitialized)
+    if (GetState() == kNotInitialized)
         return kErrorInvalidState;
     m_settings.credential.Set(credential);
     return kSuccess;
@@ -210,7 +195,7 @@ void HostCore::UpdateWaiting()
         }
         SetAddress(address);
         m_environment->GetDate(m_date);
-        m_state.store(kLocated);
+        SetState(kDone);
         return;
     }
     if (!m_library) {
@@ -221,7 +206,7 @@ void HostCore::UpdateWaiting()
     if (sent != kSuccess)
         SetLastError(sent);
     else
-        m_state.store(kLocating);
+        SetState(kRunning);
 }
 
 void HostCore::UpdateLocating()
@@ -242,7 +227,7 @@ void HostCore::UpdateLocating()
             SetLastError(kErrorLocatorAnswer);
         } else {
             SetAddress(address);
-            m_state.store(kLocated);
+            SetState(kDone);
         }
     } else {
         SetLastError(kErrorLocatorStatusBase + static_cast<Result>(status));
@@ -255,9 +240,9 @@ Result HostCore::Update()
     webmoor::LockScope lock(m_mutex);
     if (HasError())
         return kSuccess;
-    if (m_state.load() == kWaitingForEnvironment && m_environment)
+    if (GetState() == kWaiting && m_environment)
         UpdateWaiting();
-    else if (m_state.load() == kLocating)
+    else if (GetState() == kRunning)
         UpdateLocating();
     return kSuccess;
 }
@@ -271,7 +256,7 @@ Result HostCore::Terminate()
     m_settings = ServiceSettings();
     m_library = nullptr;
     SetAddress(std::string());
-    m_state.store(kNotInitialized);
+    SetState(kNotInitialized);
     return kSuccess;
 }
 

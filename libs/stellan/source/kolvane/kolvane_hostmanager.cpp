@@ -1,7 +1,6 @@
 #include "kolvane/HostManager.h"
 
 #include "kolvane/HostCore.h"
-#include "webmoor/ExternalAlloc.h"
 
 namespace kolvane {
 
@@ -30,14 +29,11 @@ Host HostManager::CreateHost(const ServiceSettings& settings)
     ManagerLock lock(*this);
     if (!lock || !m_initialized)
         return Host();
-    HostCore* core = webmoor::ExternalAlloc::New<HostCore>();
+    HostCore* core = AddNew<HostCore>(s_hostManagedTokenId, [&](HostCore& made) {
+        return made.Initialize(settings, &m_environment, m_library);
+    });
     if (!core)
         return Host();
-    if (core->Initialize(settings, &m_environment, m_library) != kSuccess ||
-        Add(core, s_hostManagedTokenId) != kSuccess) {
-        webmoor::ExternalAlloc::Delete(core);
-        return Host();
-    }
     return Host(core->GetHandleId());
 }
 

@@ -4,39 +4,9 @@
 
 namespace kolvane {
 
-Result Token::GetLastError() const
-{
-    return GetCoreLastError();
-}
-
 TokenCore* Token::GetCore() const
 {
     return Resolve();
-}
-
-bool Token::IsInitialized() const
-{
-    TokenCore* core = Resolve();
-    return core && core->GetState() != TokenCore::kNotInitialized;
-}
-
-bool Token::IsAuthorizing() const
-{
-    TokenCore* core = Resolve();
-    return core &&
-           (core->GetState() == TokenCore::kWaitingForHost || core->GetState() == TokenCore::kAuthorizing);
-}
-
-bool Token::IsAuthorized() const
-{
-    TokenCore* core = Resolve();
-    return core && core->GetState() == TokenCore::kAuthorized;
-}
-
-bool Token::HasError() const
-{
-    TokenCore* core = Resolve();
-    return core && core->HasError();
 }
 
 Result Token::Authorize()

@@ -14,21 +14,6 @@ TokenCore::~TokenCore()
     m_authentication.Close();
 }
 
-Result TokenCore::SetLastError(Result result)
-{
-    ManagedHandled::SetLastError(result);
-    if (!IsOperationSuccess(result))
-        m_state.store(kFailed);
-    return kSuccess;
-}
-
-Result TokenCore::ClearLastError()
-{
-    ManagedHandled::ClearLastError();
-    m_state.store(kIdle);
-    return kSuccess;
-}
-
 Result TokenCore::Initialize(const TokenInfo& info)
 {
     webmoor::LockScope lock(m_mutex);
@@ -90,40 +75,41 @@ std::string TokenCore::GetScopeText()
     return ScopeTextLocked();
 }
 
-Result TokenCore::GetAccessToken(std::string& out)
+Result TokenCore::CheckObtained() const
 {
-    webmoor::LockScope lock(m_mutex);
-    switch (m_state.load()) {
-    case kAuthorized:
-        out = m_accessToken;
+    switch (GetState()) {
+    case kDone:
         return kSuccess;
-    case kWaitingForHost:
-    case kAuthorizing:
+    case kWaiting:
+    case kRunning:
         return kErrorPending;
     default:
         return kErrorInvalidState;
     }
+}
+
+Result TokenCore::GetAccessToken(std::string& out)
+{
+    webmoor::LockScope lock(m_mutex);
+    const Result obtained = CheckObtained();
+    if (obtained == kSuccess)
+        out = m_accessToken;
+    return obtained;
 }
 
 Result TokenCore::AppendEncodedAccessToken(std::string& out)
 {
     webmoor::LockScope lock(m_mutex);
-    switch (m_state.load()) {
-    case kAuthorized:
+    const Result obtained = CheckObtained();
+    if (obtained == kSuccess)
         webmoor::EncodeRfc3986(m_accessToken, out);
-        return kSuccess;
-    case kWaitingForHost:
-    case kAuthorizing:
-        return kErrorPending;
-    default:
-        return kErrorInvalidState;
-    }
+    return obtained;
 }
 
 Result TokenCore::ResetLocked()
 {
-    const std::uint32_t state = m_state.load();
-    if (state != kAuthorized && state != kFailed)
+    const std::uint32_t state = GetState();
+    if (state != kDone && state != kFailed)
         return kErrorInvalidState;
     m_accessToken.clear();
     ClearLastError();
@@ -161,13 +147,13 @@ Result TokenCore::SendAuthorize(const std::string& address)
 Result TokenCore::Authorize()
 {
     webmoor::LockScope lock(m_mutex);
-    switch (m_state.load()) {
+    switch (GetState()) {
     case kIdle:
         break;
-    case kWaitingForHost:
-    case kAuthorizing:
+    case kWaiting:
+    case kRunning:
         return kErrorPending;
-    case kAuthorized:
+    case kDone:
         return kSuccess;
     default:
         return kErrorInvalidState;
@@ -181,12 +167,12 @@ Result TokenCore::Authorize()
             if (host.Locate() != kSuccess)
                 return kErrorAuthenticationHost;
         }
-        m_state.store(kWaitingForHost);
+        SetState(kWaiting);
         return kSuccess;
     }
     const Result sent = SendAuthorize(address);
     if (sent == kSuccess)
-        m_state.store(kAuthorizing);
+        SetState(kRunning);
     return sent;
 }
 
@@ -205,7 +191,7 @@ void TokenCore::UpdateWaiting()
     if (sent != kSuccess)
         SetLastError(sent);
     else
-        m_state.store(kAuthorizing);
+        SetState(kRunning);
 }
 
 void TokenCore::UpdateAuthorizing()
@@ -225,7 +211,7 @@ void TokenCore::UpdateAuthorizing()
         if (api::Authentication::ReadAccessToken(data, size, m_accessToken) != kSuccess)
             SetLastError(kErrorAccessTokenAnswer);
         else
-            m_state.store(kAuthorized);
+            SetState(kDone);
     }
     // The finished request still holds the password and the answer the token.
     m_authentication.Terminate();
@@ -236,9 +222,9 @@ Result TokenCore::Update()
     webmoor::LockScope lock(m_mutex);
     if (HasError())
         return kSuccess;
-    if (m_state.load() == kWaitingForHost)
+    if (GetState() == kWaiting)
         UpdateWaiting();
-    else if (m_state.load() == kAuthorizing)
+    else if (GetState() == kRunning)
         UpdateAuthorizing();
     return kSuccess;
 }
@@ -250,7 +236,7 @@ Result TokenCore::Terminate()
     m_authentication.Close();
     m_accessToken.clear();
     m_info = TokenInfo();
-    m_state.store(kNotInitialized);
+    SetState(kNotInitialized);
     return kSuccess;
 }
 

@@ -2,7 +2,6 @@
 
 #include "kolvane/HostCore.h"
 #include "kolvane/TokenCore.h"
-#include "webmoor/ExternalAlloc.h"
 
 namespace kolvane {
 
@@ -46,9 +45,6 @@ Token TokenManager::CreateToken(const TokenSettings& settings)
     ManagerLock lock(*this);
     if (!lock || !m_initialized)
         return Token();
-    TokenCore* core = webmoor::ExternalAlloc::New<TokenCore>();
-    if (!core)
-        return Token();
     TokenInfo info;
     info.authHost = m_authHost;
     info.clientId = m_clientId;
@@ -60,10 +56,10 @@ Token TokenManager::CreateToken(const TokenSettings& settings)
     info.scope = settings.scope;
     info.forUsername = settings.forUsername;
     info.forCredentialType = settings.forCredentialType;
-    if (core->Initialize(info) != kSuccess || Add(core, s_tokenManagedTokenId) != kSuccess) {
-        webmoor::ExternalAlloc::Delete(core);
+    TokenCore* core =
+        AddNew<TokenCore>(s_tokenManagedTokenId, [&](TokenCore& made) { return made.Initialize(info); });
+    if (!core)
         return Token();
-    }
     return Token(core->GetHandleId());
 }
 

@@ -69,13 +69,13 @@ TEST_F(HostLocation, WaitsForTheEnvironmentThenAsksTheLocator)
     EXPECT_EQ(kErrorInvalidState, host.GetAddress(address));
 
     ASSERT_EQ(kSuccess, host.Locate());
-    EXPECT_EQ(HostCore::kWaitingForEnvironment, State(host));
+    EXPECT_EQ(HostCore::kWaiting, State(host));
     EXPECT_TRUE(host.IsLocating());
     EXPECT_EQ(kErrorPending, host.Locate());
     EXPECT_EQ(kErrorPending, host.GetAddress(address));
     // The update in which the configuration arrives sends the locate request.
     ASSERT_TRUE(Pump([this] { m_hosts.UpdateAll(); }, [this] { return !m_hosts.GetEnvironment().IsLoading(); }));
-    EXPECT_EQ(HostCore::kLocating, State(host));
+    EXPECT_EQ(HostCore::kRunning, State(host));
     EXPECT_TRUE(host.IsLocating());
 
     ASSERT_TRUE(Settle(host));

@@ -80,14 +80,14 @@ TEST_F(Tokens, ObtainsATokenWithAnEncodedForm)
     EXPECT_EQ(kErrorInvalidState, token.GetAccessToken(text));
 
     ASSERT_EQ(kSuccess, token.Authorize());
-    EXPECT_EQ(TokenCore::kWaitingForHost, State(token));
+    EXPECT_EQ(TokenCore::kWaiting, State(token));
     EXPECT_TRUE(token.IsAuthorizing());
     EXPECT_EQ(kErrorPending, token.Authorize());
     EXPECT_EQ(kErrorPending, token.GetAccessToken(text));
     EXPECT_EQ(kErrorPending, token.AppendEncodedAccessToken(text));
     // Being obtained, it cannot be reset.
     EXPECT_EQ(kErrorInvalidState, token.Reset());
-    EXPECT_EQ(TokenCore::kWaitingForHost, State(token));
+    EXPECT_EQ(TokenCore::kWaiting, State(token));
     EXPECT_EQ("unchanged", text);
 
     ASSERT_TRUE(Settle(token));
@@ -180,7 +180,7 @@ TEST_F(Tokens, AFailedAuthenticationHostIsLocatedAgain)
     // While the host keeps failing, the token fails with it.
     Token token = MakeToken("auth");
     ASSERT_EQ(kSuccess, token.Authorize());
-    EXPECT_EQ(TokenCore::kWaitingForHost, State(token));
+    EXPECT_EQ(TokenCore::kWaiting, State(token));
     EXPECT_TRUE(m_authHost.IsLocating());
     ASSERT_TRUE(Settle(token));
     EXPECT_EQ(kErrorAuthenticationHost, token.GetLastError());
@@ -189,7 +189,7 @@ TEST_F(Tokens, AFailedAuthenticationHostIsLocatedAgain)
     m_backend.AnswerAuthorize(FakeAnswer{200, "application/json", R"({"access_token":"t2"})"});
     ASSERT_EQ(kSuccess, token.Reset());
     ASSERT_EQ(kSuccess, token.Authorize());
-    EXPECT_EQ(TokenCore::kWaitingForHost, State(token));
+    EXPECT_EQ(TokenCore::kWaiting, State(token));
     ASSERT_TRUE(Settle(token));
     EXPECT_TRUE(token.IsAuthorized());
 }
