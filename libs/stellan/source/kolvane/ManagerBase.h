@@ -8,6 +8,7 @@
 
 #include "kolvane/HandleManager.h"
 #include "kolvane/Result.h"
+#include "webmoor/ExternalAlloc.h"
 #include "webmoor/Mutex.h"
 
 namespace webmoor {
@@ -54,6 +55,20 @@ public:
     // 0x80000006 without a handle table, 0x80000002 for a null core, type id 0
     // or a refused registration.
     Result Add(base::ManagedHandled* core, std::uint32_t typeId);
+    // Makes a Core, runs `initialize` on it and adds it under the type id; null
+    // (and the core destroyed) when any step fails. The caller holds the lock.
+    template <typename Core, typename Initialize>
+    Core* AddNew(std::uint32_t typeId, Initialize initialize)
+    {
+        Core* core = webmoor::ExternalAlloc::New<Core>();
+        if (!core)
+            return nullptr;
+        if (!IsOperationSuccess(initialize(*core)) || !IsOperationSuccess(Add(core, typeId))) {
+            webmoor::ExternalAlloc::Delete(core);
+            return nullptr;
+        }
+        return core;
+    }
 
     bool IsInitialized();
     // The client's web library that the cores use; null for kinds that need

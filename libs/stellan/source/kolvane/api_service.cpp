@@ -1,6 +1,7 @@
 #include "kolvane/api/Service.h"
 
 #include "webmoor/Json.h"
+#include "webmoor/TextEncoding.h"
 
 namespace kolvane {
 namespace api {
@@ -82,24 +83,21 @@ Result Service::CheckReadable() const
 
 Result Service::GetResponse(std::string& out) const
 {
-    const Result readable = CheckReadable();
-    if (readable != kSuccess)
-        return readable;
-    const webmoor::UrlResponse response = m_connection.GetUrlResponse();
-    const char* contentType = response.GetHeaderField("Content-Type");
-    if (!contentType)
-        return kErrorFailed;
-    std::string mediaType = contentType;
-    mediaType = mediaType.substr(0, mediaType.find(';'));
-    if (mediaType == "application/json" || mediaType == "application/atom+xml")
-        return response.GetDataAsString(out);
-    std::string text;
-    const Result read = response.GetDataAsString(text);
-    if (read != kSuccess)
-        return read;
-    if (text.empty())
+    std::string body;
+    std::string mediaType;
+    const Result read = GetResponseBody(body, mediaType);
+    return read != kSuccess ? read : ConvertResponse(mediaType, body, out);
+}
+
+Result Service::ConvertResponse(const std::string& mediaType, const std::string& body, std::string& out) const
+{
+    if (mediaType == "application/json" || mediaType == "application/atom+xml") {
+        out += body;
         return kSuccess;
-    return ConvertBody(text, out);
+    }
+    if (body.empty())
+        return kSuccess;
+    return ConvertBody(body, out);
 }
 
 Result Service::GetResponseContentType(std::string& out) const
@@ -141,6 +139,21 @@ Result Service::GetResponseData(const void*& data, std::uint32_t& size) const
     if (readable != kSuccess)
         return readable;
     return m_connection.GetUrlResponse().GetData(data, size);
+}
+
+Result Service::GetResponseBody(std::string& body, std::string& mediaType) const
+{
+    const Result readable = CheckReadable();
+    if (readable != kSuccess)
+        return readable;
+    const webmoor::UrlResponse response = m_connection.GetUrlResponse();
+    const char* contentType = response.GetHeaderField("Content-Type");
+    if (!contentType)
+        return kErrorFailed;
+    mediaType = contentType;
+    mediaType = mediaType.substr(0, mediaType.find(';'));
+    body.clear();
+    return response.GetDataAsString(body);
 }
 
 Result Service::CheckSendable(const webmoor::UrlRequest& request) const
@@ -195,6 +208,22 @@ Result Service::ConvertBody(const std::string& text, std::string& out) const
         quoted.pop_back();
     out += "[" + quoted + "]";
     return kSuccess;
+}
+
+std::string Service::EncodeOnce(const std::string& text)
+{
+    std::string decoded;
+    webmoor::DecodeRfc3986(text, decoded);
+    std::string encoded;
+    webmoor::EncodeRfc3986(decoded, encoded);
+    return encoded;
+}
+
+Result Service::AddEncodedData(webmoor::UrlRequest& request, const std::string& key, const std::string& value)
+{
+    std::string encoded;
+    webmoor::EncodeRfc3986(value, encoded);
+    return AddData(request, key, encoded.c_str());
 }
 
 Result Service::AddDataUnchecked(webmoor::UrlRequest& request, const std::string& key, const std::string& value)

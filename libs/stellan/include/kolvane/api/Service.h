@@ -60,6 +60,9 @@ public:
     Result GetResponseETag(std::string& out) const;
     Result GetResponseDate(std::string& out) const;
     Result GetResponseData(const void*& data, std::uint32_t& size) const;
+    // The raw body (empty when there is none) and the media type, for readers
+    // that take both; 0x80000000 without a "Content-Type", as GetResponse.
+    Result GetResponseBody(std::string& body, std::string& mediaType) const;
 
     // Request building: 0x80000003 while running, 0x80000002 for an invalid request.
     Result SetHttpUrl(webmoor::UrlRequest& request, const std::string& host, const std::string& path,
@@ -70,13 +73,24 @@ public:
     Result AddHeader(webmoor::UrlRequest& request, const std::string& name, const std::string& value);
     Result Send(webmoor::UrlRequest& request);
 
+    // A body of the given media type ("Content-Type" without its parameters) as
+    // GetResponse gives it, appended to out.
+    Result ConvertResponse(const std::string& mediaType, const std::string& body, std::string& out) const;
     // A non-JSON answer as JSON text: a JSON array of one string, the text escaped.
     virtual Result ConvertBody(const std::string& text, std::string& out) const;
     // One parameter as request data: the name and the argument's text.
     virtual Result AddParameter(webmoor::UrlRequest& request,
                                 const std::pair<const std::string, webmoor::CustomArgument>& parameter);
 
+    // The percent-encoding of a text that may already be percent-encoded (the
+    // client keeps its id and device id encoded): escapes are read back first,
+    // so every byte ends up encoded exactly once.
+    static std::string EncodeOnce(const std::string& text);
+
 protected:
+    // Adds the value percent-encoded, so that "&", "=", "+" or "%" in it cannot
+    // change the query or form.
+    Result AddEncodedData(webmoor::UrlRequest& request, const std::string& key, const std::string& value);
     // Adds data without testing the connection or the request: an invalid or
     // busy request answers the web library's own code.
     Result AddDataUnchecked(webmoor::UrlRequest& request, const std::string& key, const std::string& value);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "kolvane/BackendEndpoints.h"
+#include "kolvane/CalendarClock.h"
+#include "kolvane/Result.h"
+#include "support/FakeBackend.h"
+#include "webmoor/Thread.h"
+#include "webmoor/Webmoor.h"
+
+namespace kolvanetest {
+
+// The client's stored form of the client id "1:2".
+inline const std::string kClientId = "1%3A2";
+
+// A web library and the fake backend, with the build's endpoints pointed at it
+// and a calendar clock the test moves by hand.
+class BackendFixture : public ::testing::Test
+{
+protected:
+    explicit BackendFixture(bool secure = true) : m_backend(secure) {}
+
+    void SetUp() override
+    {
+        kolvane::BackendEndpoints::Set(m_backend.Endpoints());
+        s_now.store(1000000);
+        kolvane::CalendarClock::Set(&Now);
+        webmoor::Webmoor::CreationSettings settings;
+        settings.updatePeriodMs = 5;
+        settings.caBundlePath = m_backend.CaPath();
+        ASSERT_EQ(webmoor::kSuccess, m_library.Initialize(settings));
+    }
+
+    void TearDown() override
+    {
+        kolvane::CalendarClock::Set(nullptr);
+        kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
+    }
+
+    // Runs the update (one client frame) until done answers true; false after
+    // ten seconds.
+    static bool Pump(const std::function<void()>& update, const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2000; ++i) {
+            update();
+            if (done())
+                return true;
+            webmoor::SleepMs(5);
+        }
+        return false;
+    }
+
+    static void Advance(std::time_t seconds) { s_now.fetch_add(seconds); }
+
+    FakeBackend m_backend;
+    webmoor::Webmoor m_library;
+
+private:
+    static std::time_t Now() { return s_now.load(); }
+    static inline std::atomic<std::time_t> s_now{0};
+};
+
+} // namespace kolvanetest

@@ -1,0 +1,141 @@
+#pragma once
+
+// The online backend on loopback, for the client runtime's tests: one
+// LoopbackHttpServer (https with a test CA by default, plain http when asked)
+// with scriptable routes for the environment configuration, the game portal,
+// the locator and the authentication service. Every request is recorded.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kolvane/BackendEndpoints.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestCa.h"
+
+namespace kolvanetest {
+
+using webmoortest::RecordedRequest;
+
+// One scripted answer.
+struct FakeAnswer
+{
+    int status = 200;
+    // Sent as "Content-Type" unless empty.
+    std::string mediaType = "application/json";
+    std::string body;
+    // Before the body is written.
+    int delayMs = 0;
+    // Writes this many body bytes, then closes the connection.
+    int closeAfterBytes = -1;
+};
+
+class FakeBackend
+{
+public:
+    // The portal's script folder, as the build setting names it after the host.
+    static constexpr const char* kPortalFolder = "/android/7/public/scripts/";
+    // The "Date" header of every answer.
+    static constexpr const char* kDate = "Tue, 01 Jan 2030 00:00:00 GMT";
+
+    explicit FakeBackend(bool secure = true) : m_secure(secure)
+    {
+        if (secure) {
+            m_ca = std::make_unique<webmoortest::TestCa>();
+            m_server = std::make_unique<webmoortest::LoopbackHttpServer>(
+                webmoortest::LoopbackHttpServer::Mode::kTls,
+                webmoortest::TlsFiles{m_ca->Localhost().certificate, m_ca->Localhost().key});
+        } else {
+            m_server = std::make_unique<webmoortest::LoopbackHttpServer>();
+        }
+    }
+
+    // host:port of the server.
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_server->Port()); }
+    // scheme://host:port.
+    std::string Url() const { return (m_secure ? "https://" : "http://") + Address(); }
+    // The certificates to trust (empty over plain http).
+    std::string CaPath() const { return m_ca ? m_ca->CaPath() : std::string(); }
+
+    // The build settings that point the client here.
+    kolvane::BackendEndpoints Endpoints() const
+    {
+        kolvane::BackendEndpoints endpoints;
+        endpoints.environment = Url();
+        endpoints.portal = Url() + kPortalFolder;
+        endpoints.plainHttpLocator = !m_secure;
+        return endpoints;
+    }
+
+    void Answer(const std::string& path, const FakeAnswer& answer)
+    {
+        webmoortest::Route route;
+        route.status = answer.status;
+        route.reason = answer.status == 200 ? "OK" : "Status";
+        route.headerLines.push_back(std::string("Date: ") + kDate);
+        if (!answer.mediaType.empty())
+            route.headerLines.push_back("Content-Type: " + answer.mediaType);
+        route.body = answer.body;
+        route.pauseMs = answer.delayMs;
+        route.closeAfterBytes = answer.closeAfterBytes;
+        m_server->SetRoute(path, route);
+    }
+    // The configuration of a client id as the client sends it (percent-encoded).
+    void AnswerConfiguration(const std::string& clientId, const FakeAnswer& answer)
+    {
+        Answer(ConfigurationPath(clientId), answer);
+    }
+    void AnswerPortal(const std::string& portalName, const FakeAnswer& answer)
+    {
+        Answer(PortalPath(portalName), answer);
+    }
+    void AnswerLocate(const FakeAnswer& answer) { Answer("/locate", answer); }
+    void AnswerAuthorize(const FakeAnswer& answer) { Answer("/authorize", answer); }
+
+    static std::string ConfigurationPath(const std::string& clientId) { return "/config/" + clientId; }
+    // The portal's folder ends in "/", so the configuration path follows a
+    // second one.
+    static std::string PortalPath(const std::string& portalName)
+    {
+        return std::string(kPortalFolder) + "/config/" + portalName + ".json";
+    }
+
+    // The requests whose path (the target without its query) is the given one.
+    std::vector<RecordedRequest> Requests(const std::string& path) const
+    {
+        std::vector<RecordedRequest> found;
+        for (const RecordedRequest& request : m_server->Requests())
+            if (request.target.substr(0, request.target.find('?')) == path)
+                found.push_back(request);
+        return found;
+    }
+    std::size_t Count(const std::string& path) const { return Requests(path).size(); }
+    std::size_t Total() const { return m_server->RequestCount(); }
+
+    // A loopback address where nothing listens: a connect there is refused.
+    static std::string DeadAddress()
+    {
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        close(probe);
+        return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+
+private:
+    bool m_secure;
+    std::unique_ptr<webmoortest::TestCa> m_ca;
+    std::unique_ptr<webmoortest::LoopbackHttpServer> m_server;
+};
+
+} // namespace kolvanetest
