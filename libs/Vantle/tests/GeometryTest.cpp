@@ -1,3 +1,4 @@
+#include "support/BytesStream.h"
 #include "support/CapturingHost.h"
 #include "support/MovieBuilder.h"
 
@@ -10,8 +11,6 @@
 #include "vantle/geometry/RGBA.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/geometry/Vector3.h"
-#include "vantle/io/File.h"
-#include "vantle/io/Stream.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +20,11 @@
 
 using namespace vantle;
 using vantle_test::BitWriter;
+using vantle_test::BytesStream;
 using vantle_test::Bytes;
 using vantle_test::PlayerSession;
 
 namespace {
-
-struct Reader
-{
-    explicit Reader(Bytes content)
-        : bytes(std::move(content))
-        , file(bytes.data(), int(bytes.size()))
-        , stream(&file, false)
-    {
-    }
-    Bytes bytes;
-    File file;
-    Stream stream;
-};
 
 Matrix makeMatrix(float m00, float m01, float m02, float m10, float m11, float m12)
 {
@@ -93,7 +80,7 @@ TEST(VantleGeometry, RecordsReadFromTheBitStream)
     vantle_test::writeRGBA(out, 4, 5, 6, 7);
     vantle_test::writeRGB(out, 8, 9, 10);
     vantle_test::writeRGBA(out, 11, 12, 13, 14);
-    Reader r(out.bytes());
+    BytesStream r(out.bytes());
 
     Rect rect;
     rect.xMax = 9;

@@ -1,3 +1,4 @@
+#include "support/BytesStream.h"
 #include "support/CapturingHost.h"
 #include "support/CountingFile.h"
 #include "support/MovieBuilder.h"
@@ -14,27 +15,11 @@
 
 using namespace vantle;
 using vantle_test::BitWriter;
+using vantle_test::BytesStream;
 using vantle_test::Bytes;
 using vantle_test::CountingFile;
 using vantle_test::PlayerSession;
 
-namespace {
-
-// A stream over bytes of the test's.
-struct BytesStream
-{
-    explicit BytesStream(Bytes content, bool compressed = false)
-        : bytes(std::move(content))
-        , file(bytes.data(), int(bytes.size()))
-        , stream(&file, compressed)
-    {
-    }
-    Bytes bytes;
-    File file;
-    Stream stream;
-};
-
-} // namespace
 
 TEST(VantleStream, BitFieldsReadMostSignificantBitFirstAndBytesAlign)
 {

@@ -107,30 +107,29 @@ void writeRect(BitWriter& out, std::int32_t xMin, std::int32_t xMax, std::int32_
         out.writeSInt(v, bits);
 }
 
+namespace {
+
+// Two signed fields behind their 5-bit width; zeros take width 0.
+void writeFieldPair(BitWriter& out, std::int32_t a, std::int32_t b)
+{
+    int bits = a == 0 && b == 0 ? 0 : signedBits({a, b});
+    out.writeUInt(std::uint32_t(bits), 5);
+    out.writeSInt(a, bits);
+    out.writeSInt(b, bits);
+}
+
+} // namespace
+
 void writeMatrix(BitWriter& out, const MatrixRecord& matrix)
 {
     out.align();
     out.writeUInt(matrix.hasScale, 1);
-    if (matrix.hasScale) {
-        int bits = signedBits({matrix.scaleX, matrix.scaleY});
-        out.writeUInt(std::uint32_t(bits), 5);
-        out.writeSInt(matrix.scaleX, bits);
-        out.writeSInt(matrix.scaleY, bits);
-    }
+    if (matrix.hasScale)
+        writeFieldPair(out, matrix.scaleX, matrix.scaleY);
     out.writeUInt(matrix.hasRotate, 1);
-    if (matrix.hasRotate) {
-        int bits = signedBits({matrix.rotate0, matrix.rotate1});
-        out.writeUInt(std::uint32_t(bits), 5);
-        out.writeSInt(matrix.rotate0, bits);
-        out.writeSInt(matrix.rotate1, bits);
-    }
-    bool moved = matrix.translateX != 0 || matrix.translateY != 0;
-    int bits = moved ? signedBits({matrix.translateX, matrix.translateY}) : 0;
-    out.writeUInt(std::uint32_t(bits), 5);
-    if (moved) {
-        out.writeSInt(matrix.translateX, bits);
-        out.writeSInt(matrix.translateY, bits);
-    }
+    if (matrix.hasRotate)
+        writeFieldPair(out, matrix.rotate0, matrix.rotate1);
+    writeFieldPair(out, matrix.translateX, matrix.translateY);
 }
 
 void writeCxForm(BitWriter& out, const CxFormRecord& cxform, bool withAlpha)

@@ -220,6 +220,8 @@ void Stream::setPosition(int position)
 int Stream::openTag()
 {
     align();
+    // Someone may have read the File itself since the last tag.
+    m_position = m_input->tell();
     const std::int32_t enclosingEnd = getTagEndPosition();
     const bool enclosingOverrun = m_overrun;
     const int header = m_position;
