@@ -2,8 +2,6 @@
 
 #include "vantle/HostInterface.h"
 #include "vantle/core/MemBuf.h"
-#include "vantle/core/log.h"
-#include "vantle/core/unit_heap/heap.h"
 #include "vantle/vantle.h"
 
 #include "brum/Stream.h"
@@ -11,7 +9,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
-#include <new>
 
 namespace vantle {
 
