@@ -1,5 +1,9 @@
 #pragma once
 
+namespace brum {
+class IOStream;
+}
+
 namespace vantle {
 
 // What the host program gives the movie player. The host implements it and
@@ -8,6 +12,10 @@ class HostInterface
 {
 public:
     virtual ~HostInterface() = default;
+
+    // A new stream on the file of that name, owned by the caller, or null.
+    // The base opens a framework file stream for reading.
+    virtual brum::IOStream* openFile(const char* name);
 
     // Shows a diagnostic of the player: level 0 a message, 1 an error. The
     // text carries its own line end.

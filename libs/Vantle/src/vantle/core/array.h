@@ -49,6 +49,7 @@ public:
     T& operator[](std::int32_t i) { return m_data[i]; }
     const T& operator[](std::int32_t i) const { return m_data[i]; }
     T& back() { return m_data[m_size - 1]; }
+    const T& back() const { return m_data[m_size - 1]; }
     T* begin() { return m_data; }
     T* end() { return m_data + m_size; }
     const T* begin() const { return m_data; }

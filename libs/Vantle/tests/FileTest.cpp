@@ -1,0 +1,423 @@
+#include "support/CapturingHost.h"
+#include "support/CountingFile.h"
+#include "support/MovieBuilder.h"
+
+#include "vantle/core/MemBuf.h"
+#include "vantle/io/BufferedFile.h"
+#include "vantle/io/File.h"
+#include "vantle/io/zlib_adapter.h"
+
+#include "brum/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+using namespace vantle;
+using vantle_test::Bytes;
+using vantle_test::CountingFile;
+using vantle_test::PlayerSession;
+
+namespace {
+
+// A framework stream over bytes that can pretend to be closed or to stand at
+// position -1, and counts its destruction.
+class BytesStream : public brum::IOStream
+{
+public:
+    BytesStream(std::string bytes, bool open, int* destroyed)
+        : m_bytes(std::move(bytes))
+        , m_destroyed(destroyed)
+    {
+        mIsOpen = open;
+    }
+    ~BytesStream() override { ++*m_destroyed; }
+
+    void Close() override { mIsOpen = false; }
+    std::int32_t Read(void* buffer, std::uint32_t size) override
+    {
+        std::uint32_t count = std::min<std::uint32_t>(size, std::uint32_t(m_bytes.size()) - m_position);
+        std::memcpy(buffer, m_bytes.data() + m_position, count);
+        m_position += count;
+        return std::int32_t(count);
+    }
+    bool IsWritable() const override { return false; }
+    bool IsReadable() const override { return true; }
+    std::uint32_t GetSize() const override { return std::uint32_t(m_bytes.size()); }
+    bool IsGood() const override { return true; }
+    // Clamps to the bytes, as a stream over a file of that size might.
+    bool Seek(std::int32_t offset, std::int32_t origin) override
+    {
+        std::int64_t target = origin == 2 ? std::int64_t(m_bytes.size()) + offset : offset;
+        m_position = std::uint32_t(std::clamp<std::int64_t>(target, 0, std::int64_t(m_bytes.size())));
+        return true;
+    }
+    std::int32_t Tell() const override { return m_lost ? -1 : std::int32_t(m_position); }
+
+    bool m_lost = false;
+
+private:
+    std::string m_bytes;
+    std::uint32_t m_position = 0;
+    int* m_destroyed;
+};
+
+// A host whose file opener answers what the test sets.
+class OpeningHost : public vantle_test::CapturingHost
+{
+public:
+    brum::IOStream* openFile(const char* name) override
+    {
+        names.push_back(name);
+        if (answer == Answer::none)
+            return nullptr;
+        last = new BytesStream(content, answer == Answer::open, &destroyed);
+        return last;
+    }
+
+    enum class Answer { none, closed, open } answer = Answer::open;
+    std::string content = "0123456789";
+    std::vector<std::string> names;
+    BytesStream* last = nullptr;
+    int destroyed = 0;
+};
+
+class HostSession
+{
+public:
+    HostSession() { vantle::init(&host); }
+    ~HostSession() { vantle::shutdown(); }
+    OpeningHost host;
+};
+
+std::string readAll(File& file)
+{
+    std::string out;
+    char chunk[7];
+    for (int got; (got = file.read(chunk, sizeof chunk)) > 0;)
+        out.append(chunk, std::size_t(got));
+    return out;
+}
+
+Bytes patterned(std::size_t size)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t((i * 7 + i / 13) % 251);
+    return bytes;
+}
+
+} // namespace
+
+TEST(VantleFile, AnOpenThatFailsLeavesAClosedFileWithErrorOne)
+{
+    {
+        File orphan("menu.swf", "rb"); // no player started: no host
+        EXPECT_EQ(orphan.error(), File::kOpenError);
+        EXPECT_FALSE(orphan.isOpen());
+    }
+    for (auto answer : {OpeningHost::Answer::none, OpeningHost::Answer::closed}) {
+        HostSession session;
+        session.host.answer = answer;
+        File file("menu.swf", "rb");
+        EXPECT_EQ(file.error(), File::kOpenError);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(file.getData(), nullptr);
+        char byte;
+        EXPECT_EQ(file.read(&byte, 1), 0);
+        EXPECT_EQ(file.seek(0), File::kSeekError);
+        EXPECT_TRUE(file.get_eof());
+        EXPECT_EQ(session.host.names, std::vector<std::string>{"menu.swf"});
+        // A stream that is not open is destroyed at once.
+        EXPECT_EQ(session.host.destroyed, answer == OpeningHost::Answer::closed ? 1 : 0);
+    }
+}
+
+TEST(VantleFile, HostStreamCallbacksFollowTheFrameworkStream)
+{
+    HostSession session;
+    {
+        File file("menu.swf", "rb");
+        ASSERT_EQ(file.error(), File::kNoError);
+        char bytes[4];
+        EXPECT_EQ(file.read(bytes, 4), 4);
+        EXPECT_EQ(std::string(bytes, 4), "0123");
+        EXPECT_EQ(file.write("x", 1), 0);
+        EXPECT_EQ(file.seek(8), 0);
+        EXPECT_EQ(file.tell(), 8);
+        EXPECT_FALSE(file.get_eof());
+        // The stream stops at 10: the position differs from the one asked.
+        EXPECT_EQ(file.seek(20), File::kSeekError);
+        EXPECT_EQ(file.tell(), 10);
+        EXPECT_TRUE(file.get_eof());
+        EXPECT_EQ(file.seek(2), 0);
+        EXPECT_EQ(file.seek_to_end(), 0);
+        EXPECT_EQ(file.tell(), 10);
+        // The end test is unsigned: a position of -1 is past any size.
+        EXPECT_EQ(file.seek(0), 0);
+        session.host.last->m_lost = true;
+        EXPECT_TRUE(file.get_eof());
+        EXPECT_EQ(session.host.destroyed, 0);
+    }
+    EXPECT_EQ(session.host.destroyed, 1);
+}
+
+TEST(VantleFile, TheBaseHostOpensFilesThroughTheFramework)
+{
+    PlayerSession session;
+    char path[] = "/tmp/vantle_file_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "FWS\x0a", 4), 4);
+    close(fd);
+    {
+        File file(path, "rb");
+        ASSERT_EQ(file.error(), File::kNoError);
+        EXPECT_EQ(readAll(file), "FWS\x0a");
+        EXPECT_TRUE(file.get_eof());
+    }
+    unlink(path);
+    File missing(path, "rb");
+    EXPECT_EQ(missing.error(), File::kOpenError);
+}
+
+TEST(VantleFile, StdioFilesCloseOnlyWithTheAutoCloseFlag)
+{
+    PlayerSession session;
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    {
+        File file(f, false);
+        EXPECT_EQ(file.write("abcdef", 6), 6);
+        EXPECT_EQ(file.tell(), 6);
+        EXPECT_EQ(file.seek(1), 0);
+        char bytes[3] = {};
+        EXPECT_EQ(file.read(bytes, 3), 3);
+        EXPECT_EQ(std::string(bytes, 3), "bcd");
+        EXPECT_EQ(file.seek(-5), File::kSeekError);
+        EXPECT_EQ(file.seek_to_end(), 0);
+        EXPECT_FALSE(file.get_eof());
+        EXPECT_EQ(file.read(bytes, 1), 0);
+        EXPECT_TRUE(file.get_eof());
+        EXPECT_EQ(file.close(), 0);
+    }
+    // Still open: the File did not own it.
+    EXPECT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+    File owner(f, true);
+    EXPECT_EQ(owner.printf("%d-%s", 42, "x"), 4);
+    EXPECT_EQ(owner.close(), 0);
+}
+
+TEST(VantleFile, MemoryStreamsClampSeeksAndProtectTheirView)
+{
+    PlayerSession session;
+    const char view[] = "abcde";
+    File file(view, 5);
+    EXPECT_EQ(file.seek(9), File::kSeekError);
+    EXPECT_EQ(file.tell(), 5);
+    char bytes[8];
+    EXPECT_EQ(file.read(bytes, 8), 0);
+    EXPECT_TRUE(file.get_eof());
+    EXPECT_EQ(file.seek(-1), File::kSeekError);
+    EXPECT_EQ(file.tell(), 0);
+    EXPECT_EQ(file.seek(3), 0);
+    // A view is read-only: writes, growing or not, change nothing.
+    EXPECT_EQ(file.write("XYZ", 3), 0);
+    EXPECT_EQ(file.write("X", 1), 0);
+    EXPECT_STREQ(view, "abcde");
+    EXPECT_EQ(file.read(bytes, 8), 2);
+    EXPECT_EQ(std::string(bytes, 2), "de");
+
+    File buffer{File::GrowableBuffer{}};
+    EXPECT_TRUE(buffer.get_eof());
+    EXPECT_EQ(buffer.write("hello", 5), 5);
+    EXPECT_EQ(buffer.seek(3), 0);
+    EXPECT_EQ(buffer.write("p me", 4), 4); // overwrites two, appends two
+    EXPECT_EQ(buffer.seek_to_end(), 0);
+    EXPECT_EQ(buffer.tell(), 7);
+    EXPECT_EQ(buffer.seek(0), 0);
+    EXPECT_EQ(readAll(buffer), "help me");
+
+    File cut{File::GrowableBuffer{}};
+    std::string longText(1500, 'x');
+    EXPECT_EQ(cut.printf("%s", longText.c_str()), 999);
+    EXPECT_EQ(cut.tell(), 999);
+}
+
+TEST(VantleFile, CopyToMemBufAppendsTheRestOfTheStream)
+{
+    PlayerSession session;
+    Bytes bytes = patterned(10000);
+    File file(bytes.data(), int(bytes.size()));
+    file.seek(100);
+    MemBuf out("ab", 2);
+    file.copyToMemBuf(&out);
+    ASSERT_EQ(out.size(), 2 + 9900);
+    EXPECT_EQ(std::memcmp(out.data() + 2, bytes.data() + 100, 9900), 0);
+
+    // A reader without an end test to reach (compressed data cut short)
+    // still stops.
+    Bytes compressed = vantle_test::compress(bytes);
+    compressed.resize(compressed.size() / 2);
+    File cutShort(compressed.data(), int(compressed.size()));
+    std::unique_ptr<File> inflater(zlib_adapter::make_inflater(&cutShort));
+    MemBuf partial;
+    inflater->copyToMemBuf(&partial);
+    EXPECT_GT(partial.size(), 0);
+    EXPECT_LT(partial.size(), 10000);
+    EXPECT_EQ(std::memcmp(partial.data(), bytes.data(), std::size_t(partial.size())), 0);
+
+    MemBuf target;
+    ASSERT_TRUE(target.append("........", 8));
+    File five("12345", 5);
+    EXPECT_EQ(readFileToMemBuf(&five, &target, -1), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(target.data()), 8), "12345...");
+}
+
+TEST(VantleFile, TheBufferedReaderServesSmallReadsAndNearSeeksFromItsBuffer)
+{
+    PlayerSession session;
+    CountingFile under(Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    std::unique_ptr<File> file(makeBufferedFile(under.file()));
+    std::uint8_t bytes[4];
+    EXPECT_EQ(file->read(bytes, 4), 4);
+    EXPECT_EQ(file->tell(), 4);
+    EXPECT_EQ(under.reads(), 1);
+    EXPECT_EQ(file->seek(8), 8);
+    EXPECT_EQ(file->read(bytes, 2), 2);
+    EXPECT_EQ(bytes[0], 8);
+    EXPECT_EQ(bytes[1], 9);
+    EXPECT_EQ(file->tell(), 10);
+    EXPECT_TRUE(file->get_eof());
+    // Backward inside the buffer too: still one underlying read, no seek.
+    EXPECT_EQ(file->seek(1), 1);
+    EXPECT_EQ(file->read(bytes, 4), 4);
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[3], 4);
+    EXPECT_EQ(under.reads(), 1);
+    EXPECT_EQ(under.seeks(), 0);
+
+    // Past the buffered bytes the underlying File seeks, and finds nothing.
+    file->seek(20);
+    EXPECT_EQ(under.seekTargets(), std::vector<int>{20});
+    EXPECT_EQ(file->read(bytes, 1), 0);
+
+    EXPECT_EQ(file->seek_to_end(), 0);
+    EXPECT_EQ(file->tell(), 10);
+    file->seek(3);
+    EXPECT_EQ(file->read(bytes, 3), 3);
+    EXPECT_EQ(file->tell(), 6);
+    EXPECT_EQ(bytes[2], 5);
+    EXPECT_EQ(file->write("x", 1), 0);
+}
+
+TEST(VantleFile, TheInflaterDeliversTheInflatedBytesAndRewindsOnlyBackwards)
+{
+    PlayerSession session;
+    Bytes plain = patterned(50000);
+    Bytes data = vantle_test::compress(plain);
+    const std::size_t compressedSize = data.size();
+    data.insert(data.end(), {'T', 'A', 'I', 'L'});
+    CountingFile under(data);
+    std::unique_ptr<File> file(zlib_adapter::make_inflater(under.file()));
+
+    auto readEverything = [&] {
+        Bytes out;
+        std::uint8_t chunk[3000];
+        for (int got; (got = file->read(chunk, sizeof chunk)) > 0;)
+            out.insert(out.end(), chunk, chunk + got);
+        return out;
+    };
+    EXPECT_EQ(readEverything(), plain);
+    EXPECT_EQ(file->tell(), 50000);
+    std::uint8_t byte;
+    EXPECT_EQ(file->read(&byte, 1), 0);
+    EXPECT_TRUE(file->get_eof());
+    EXPECT_EQ(under.seeks(), 0);
+
+    // Forward seeks inflate on; backward ones start again from the first
+    // compressed byte.
+    EXPECT_EQ(file->seek(0), 0);
+    EXPECT_EQ(under.seekTargets(), std::vector<int>{0});
+    EXPECT_FALSE(file->get_eof());
+    EXPECT_EQ(file->seek(40000), 40000);
+    ASSERT_EQ(file->read(&byte, 1), 1);
+    EXPECT_EQ(byte, plain[40000]);
+    EXPECT_EQ(file->seek(0), 0);
+    EXPECT_EQ(readEverything(), plain);
+    EXPECT_EQ(file->seek_to_end(), 50000);
+    EXPECT_EQ(file->seek(60000), 50000);
+    EXPECT_EQ(file->write("x", 1), 0);
+
+    // Closing gives back the input zlib did not take: the tail follows.
+    EXPECT_EQ(file->close(), 0);
+    EXPECT_EQ(under.position(), int(compressedSize));
+}
+
+TEST(VantleFile, TheInflaterLeavesItsInputAtTheFirstByteZlibDidNotTake)
+{
+    PlayerSession session;
+    Bytes plain = patterned(50000);
+    Bytes data = vantle_test::compress(plain);
+    Bytes prefix = {'F', 'W', 'S', 9};
+    data.insert(data.begin(), prefix.begin(), prefix.end());
+    CountingFile under(data);
+    under.file()->seek(4);
+    std::unique_ptr<File> file(zlib_adapter::make_inflater(under.file()));
+    std::uint8_t out[10];
+    ASSERT_EQ(file->read(out, 10), 10);
+    file->close();
+
+    // What zlib itself takes for ten bytes out of the first 4096 in.
+    z_stream z{};
+    ASSERT_EQ(inflateInit(&z), Z_OK);
+    z.next_in = data.data() + 4;
+    z.avail_in = 4096;
+    std::uint8_t reference[10];
+    z.next_out = reference;
+    z.avail_out = 10;
+    ASSERT_EQ(inflate(&z, Z_SYNC_FLUSH), Z_OK);
+    EXPECT_EQ(under.position(), 4 + int(z.total_in));
+    EXPECT_LT(under.position(), 4 + 4096);
+    inflateEnd(&z);
+}
+
+TEST(VantleFile, TheInflaterStopsForGoodAtDamagedData)
+{
+    PlayerSession session;
+    Bytes plain = patterned(3000);
+    // The first 2000 bytes end on a byte boundary (full flush); then a block
+    // header of the reserved type.
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+    Bytes data(4096);
+    z.next_in = plain.data();
+    z.avail_in = 2000;
+    z.next_out = data.data();
+    z.avail_out = uInt(data.size());
+    ASSERT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    data.resize(z.total_out);
+    deflateEnd(&z);
+    data.insert(data.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+
+    File under(data.data(), int(data.size()));
+    std::unique_ptr<File> file(zlib_adapter::make_inflater(&under));
+    Bytes out(3000);
+    ASSERT_EQ(file->read(out.data(), 3000), 2000);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 2000, plain.begin()));
+    EXPECT_EQ(file->read(out.data(), 3000), 0);
+    EXPECT_EQ(file->seek(0), 2000); // no rewind once broken
+    EXPECT_EQ(file->seek_to_end(), 2000);
+    EXPECT_FALSE(file->get_eof());
+
+    // Data that is not zlib at all delivers nothing.
+    File garbage("\x12\x34\x56\x78", 4);
+    std::unique_ptr<File> nothing(zlib_adapter::make_inflater(&garbage));
+    EXPECT_EQ(nothing->read(out.data(), 10), 0);
+}

@@ -1,0 +1,208 @@
+#include "support/MovieBuilder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vantle_test {
+
+void BitWriter::writeUInt(std::uint32_t value, int bits)
+{
+    for (int i = bits - 1; i >= 0; --i) {
+        m_pending = (m_pending << 1) | ((i < 32 ? value >> i : 0) & 1);
+        if (++m_pendingBits == 8) {
+            m_bytes.push_back(std::uint8_t(m_pending));
+            m_pending = 0;
+            m_pendingBits = 0;
+        }
+    }
+}
+
+void BitWriter::align()
+{
+    if (m_pendingBits > 0)
+        writeUInt(0, 8 - m_pendingBits);
+}
+
+void BitWriter::writeU8(std::uint8_t value)
+{
+    align();
+    m_bytes.push_back(value);
+}
+
+void BitWriter::writeU16(std::uint16_t value)
+{
+    writeU8(std::uint8_t(value));
+    writeU8(std::uint8_t(value >> 8));
+}
+
+void BitWriter::writeU32(std::uint32_t value)
+{
+    writeU16(std::uint16_t(value));
+    writeU16(std::uint16_t(value >> 16));
+}
+
+void BitWriter::writeFloat(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    writeU32(bits);
+}
+
+void BitWriter::writeDouble(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    writeU32(std::uint32_t(bits));
+    writeU32(std::uint32_t(bits >> 32));
+}
+
+void BitWriter::writeEncodedU32(std::uint32_t value)
+{
+    do {
+        std::uint8_t byte = value & 0x7F;
+        value >>= 7;
+        writeU8(value ? byte | 0x80 : byte);
+    } while (value);
+}
+
+void BitWriter::writeBytes(const Bytes& bytes)
+{
+    align();
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+}
+
+void BitWriter::writeString(const char* text)
+{
+    align();
+    m_bytes.insert(m_bytes.end(), text, text + std::strlen(text) + 1);
+}
+
+const Bytes& BitWriter::bytes()
+{
+    align();
+    return m_bytes;
+}
+
+int signedBits(std::initializer_list<std::int32_t> values)
+{
+    int bits = 0;
+    for (std::int32_t v : values) {
+        int n = 1;
+        while (n < 32 && (v < -(std::int64_t(1) << (n - 1)) || v >= (std::int64_t(1) << (n - 1))))
+            ++n;
+        bits = std::max(bits, n);
+    }
+    return bits;
+}
+
+void writeRect(BitWriter& out, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax)
+{
+    bool zero = xMin == 0 && xMax == 0 && yMin == 0 && yMax == 0;
+    int bits = zero ? 0 : signedBits({xMin, xMax, yMin, yMax});
+    out.align();
+    out.writeUInt(std::uint32_t(bits), 5);
+    for (std::int32_t v : {xMin, xMax, yMin, yMax})
+        out.writeSInt(v, bits);
+}
+
+namespace {
+
+// Two signed fields behind their 5-bit width; zeros take width 0.
+void writeFieldPair(BitWriter& out, std::int32_t a, std::int32_t b)
+{
+    int bits = a == 0 && b == 0 ? 0 : signedBits({a, b});
+    out.writeUInt(std::uint32_t(bits), 5);
+    out.writeSInt(a, bits);
+    out.writeSInt(b, bits);
+}
+
+} // namespace
+
+void writeMatrix(BitWriter& out, const MatrixRecord& matrix)
+{
+    out.align();
+    out.writeUInt(matrix.hasScale, 1);
+    if (matrix.hasScale)
+        writeFieldPair(out, matrix.scaleX, matrix.scaleY);
+    out.writeUInt(matrix.hasRotate, 1);
+    if (matrix.hasRotate)
+        writeFieldPair(out, matrix.rotate0, matrix.rotate1);
+    writeFieldPair(out, matrix.translateX, matrix.translateY);
+}
+
+void writeCxForm(BitWriter& out, const CxFormRecord& cxform, bool withAlpha)
+{
+    const int channels = withAlpha ? 4 : 3;
+    std::int32_t widest = 0;
+    for (int c = 0; c < channels; ++c) {
+        if (cxform.hasMultipliers)
+            widest = std::max(widest, signedBits({cxform.multipliers[c]}));
+        if (cxform.hasOffsets)
+            widest = std::max(widest, signedBits({cxform.offsets[c]}));
+    }
+    out.align();
+    out.writeUInt(cxform.hasOffsets, 1);
+    out.writeUInt(cxform.hasMultipliers, 1);
+    out.writeUInt(std::uint32_t(widest), 4);
+    if (cxform.hasMultipliers)
+        for (int c = 0; c < channels; ++c)
+            out.writeSInt(cxform.multipliers[c], widest);
+    if (cxform.hasOffsets)
+        for (int c = 0; c < channels; ++c)
+            out.writeSInt(cxform.offsets[c], widest);
+}
+
+void writeRGB(BitWriter& out, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    out.writeU8(r);
+    out.writeU8(g);
+    out.writeU8(b);
+}
+
+void writeRGBA(BitWriter& out, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+{
+    writeRGB(out, r, g, b);
+    out.writeU8(a);
+}
+
+void writeTagHeader(BitWriter& out, int type, std::int32_t length, bool longForm)
+{
+    if (!longForm && length >= 0 && length < 0x3F) {
+        out.writeU16(std::uint16_t((type << 6) | length));
+        return;
+    }
+    out.writeU16(std::uint16_t((type << 6) | 0x3F));
+    out.writeU32(std::uint32_t(length));
+}
+
+void writeTag(BitWriter& out, int type, const Bytes& body, bool longForm)
+{
+    writeTagHeader(out, type, std::int32_t(body.size()), longForm);
+    out.writeBytes(body);
+}
+
+Bytes compress(const Bytes& bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    Bytes out(size);
+    if (compress2(out.data(), &size, bytes.data(), uLong(bytes.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(size);
+    return out;
+}
+
+Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version)
+{
+    BitWriter out;
+    out.writeU8(compressed ? 'C' : 'F');
+    out.writeU8('W');
+    out.writeU8('S');
+    out.writeU8(version);
+    out.writeU32(std::uint32_t(8 + body.size()));
+    out.writeBytes(compressed ? compress(body) : body);
+    return out.bytes();
+}
+
+} // namespace vantle_test

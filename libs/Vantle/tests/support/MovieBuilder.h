@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The movie builder: writes the bytes of movie files the way the player
+// reads them, for the tests and for the fuzz seeds.
+namespace vantle_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Bit fields most significant bit first; byte writes align first and are
+// little-endian.
+class BitWriter
+{
+public:
+    void writeUInt(std::uint32_t value, int bits);
+    void writeSInt(std::int32_t value, int bits) { writeUInt(std::uint32_t(value), bits); }
+    void align();
+
+    void writeU8(std::uint8_t value);
+    void writeU16(std::uint16_t value);
+    void writeU32(std::uint32_t value);
+    // 16.16 fixed point.
+    void writeFixed(double value) { writeU32(std::uint32_t(std::int32_t(value * 65536.0))); }
+    void writeFloat(float value);
+    void writeDouble(double value);
+    // The raw 16 bits of the movie format's 16-bit float.
+    void writeFloat16(std::uint16_t bits) { writeU16(bits); }
+    void writeEncodedU32(std::uint32_t value);
+    void writeBytes(const Bytes& bytes);
+    // The text and its terminating zero.
+    void writeString(const char* text);
+
+    // The bytes so far, the last partial byte padded with zeros.
+    const Bytes& bytes();
+
+private:
+    Bytes m_bytes;
+    std::uint32_t m_pending = 0;
+    int m_pendingBits = 0;
+};
+
+// Fewest bits that hold each value as a signed field.
+int signedBits(std::initializer_list<std::int32_t> values);
+
+// A rectangle in twips, with the fewest bits.
+void writeRect(BitWriter& out, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax);
+
+struct MatrixRecord
+{
+    bool hasScale = false;
+    std::int32_t scaleX = 0x10000; // 16.16
+    std::int32_t scaleY = 0x10000;
+    bool hasRotate = false;
+    std::int32_t rotate0 = 0; // m10, 16.16
+    std::int32_t rotate1 = 0; // m01, 16.16
+    std::int32_t translateX = 0; // twips
+    std::int32_t translateY = 0;
+};
+void writeMatrix(BitWriter& out, const MatrixRecord& matrix);
+
+struct CxFormRecord
+{
+    bool hasMultipliers = false;
+    bool hasOffsets = false;
+    std::int32_t multipliers[4] = {256, 256, 256, 256}; // 8.8
+    std::int32_t offsets[4] = {0, 0, 0, 0};
+};
+void writeCxForm(BitWriter& out, const CxFormRecord& cxform, bool withAlpha);
+
+void writeRGB(BitWriter& out, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+void writeRGBA(BitWriter& out, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+
+// A tag header and its body; bodies of 63 bytes or more, and any body when
+// longForm is set, take the long header.
+void writeTag(BitWriter& out, int type, const Bytes& body, bool longForm = false);
+// A tag header that claims length bytes, whatever follows.
+void writeTagHeader(BitWriter& out, int type, std::int32_t length, bool longForm);
+
+// zlib's compression of bytes.
+Bytes compress(const Bytes& bytes);
+
+// A whole movie file: "FWS" or "CWS", version, the declared length (the
+// header and body, uncompressed), and the body, compressed for "CWS".
+Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version = 10);
+
+} // namespace vantle_test
