@@ -174,6 +174,23 @@ void LogLine(const char* text)
     WriteConsole(text);
 }
 
+std::string EscapeMarkup(const std::string& text, std::size_t maxLength)
+{
+    std::string escaped;
+    const std::size_t length = text.size() < maxLength ? text.size() : maxLength;
+    escaped.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '{')
+            escaped += "{{";
+        else if (c < 0x20 || c == 0x7F)
+            escaped += '?';
+        else
+            escaped += static_cast<char>(c);
+    }
+    return escaped;
+}
+
 void PrintMarkup(const char* text)
 {
     char chunk[kChunkCapacity + 1];
@@ -185,7 +202,9 @@ void PrintMarkup(const char* text)
     for (const char* p = text; *p != 0; ++p) {
         char c = *p;
         if (!inTag) {
-            if (c == '{') {
+            if (c == '{' && p[1] == '{') {
+                ++p; // an escaped brace: written as one
+            } else if (c == '{') {
                 inTag = true;
                 continue;
             }
