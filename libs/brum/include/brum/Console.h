@@ -46,6 +46,10 @@ void PopConsoleColor();
 void SetConsoleColor(int index);
 int GetDefaultConsoleColor();
 
+// The size at which "consoleOutput.txt" is moved to "consoleOutput.txt.old"
+// and started again.
+constexpr std::size_t kConsoleFileLimit = 8 * 1024 * 1024;
+
 // Writes one text to the console file and to standard output.
 void WriteConsole(const char* text);
 // One chunk of console output: to the file logger, then to the console.
