@@ -123,16 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (prove) {
         brum::remote::Controller::Nonce listenerNonce;
         std::copy(challenge.begin() + 4, challenge.begin() + 20, listenerNonce.begin());
-        const std::string mine(brum::remote::Controller::kNonceSize, '\x33');
-        std::string input(1, static_cast<char>(brum::remote::Controller::kConnectorRole));
-        input.append(listenerNonce.begin(), listenerNonce.end());
-        input += mine;
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        HMAC(EVP_sha256(), kToken, 1, reinterpret_cast<const unsigned char*>(input.data()), input.size(), digest,
-             &length);
-        bytes = fuzz::RemoteMessage('C', mine) +
-                fuzz::RemoteMessage('A', std::string(reinterpret_cast<const char*>(digest), length));
+        remotepeer::Nonce mine;
+        mine.fill(0x33);
+        bytes = remotepeer::Challenge(mine) + remotepeer::Answer(kToken, 'C', listenerNonce, mine);
     }
     bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
     ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);

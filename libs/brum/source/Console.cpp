@@ -1,5 +1,6 @@
 #include "brum/Console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include "brum/FileLogger.h"
 #include "brum/Formatter.h"
 #include "brum/Fs.h"
+#include "brum/Mutex.h"
+#include "brum/ScopedLock.h"
 
 namespace brum {
 
@@ -49,25 +52,59 @@ constexpr std::uint32_t kChunkCapacity = 255;
 constexpr std::uint32_t kTagCapacity = 32;
 
 // The console file: the home folder's "consoleOutput.txt", or $HOME's when no
-// home folder is known. Opened by the first console write and kept; null when
-// it cannot be created, and the console then writes to standard output only.
-std::FILE* ConsoleFile()
+// home folder is known. Opened (emptied) by the first console write and kept;
+// when the next text would take it past kConsoleFileLimit it is moved to
+// "consoleOutput.txt.old" and started again, so a flood of output costs at most
+// twice the limit on the disk. Without a folder, or when the file cannot be
+// created, the console writes to standard output only.
+class ConsoleFile
 {
-    static std::FILE* file = [] {
-        std::string folder;
-        if (Fs::sFs != nullptr)
-            folder = Fs::sFs->GetHomePath();
-        if (folder.empty()) {
-            const char* home = std::getenv("HOME");
-            if (home != nullptr)
-                folder = home;
+public:
+    void Write(const char* text, std::size_t length)
+    {
+        ScopedLock<Mutex> lock(mMutex);
+        if (!mOpened) {
+            mOpened = true;
+            mPath = Folder();
+            if (!mPath.empty()) {
+                mPath += "/consoleOutput.txt";
+                mFile = std::fopen(mPath.c_str(), "wb");
+            }
         }
-        if (folder.empty())
-            return static_cast<std::FILE*>(nullptr);
-        return std::fopen((folder + "/consoleOutput.txt").c_str(), "wb");
-    }();
-    return file;
-}
+        if (mFile == nullptr)
+            return;
+        if (mSize > 0 && length > kConsoleFileLimit - std::min(mSize, kConsoleFileLimit))
+            Rotate();
+        if (mFile == nullptr)
+            return;
+        mSize += std::fwrite(text, 1, length, mFile);
+        std::fflush(mFile);
+    }
+
+private:
+    static std::string Folder()
+    {
+        const char* folder = Fs::sFs != nullptr ? Fs::sFs->GetHomePath() : nullptr;
+        if (folder != nullptr && folder[0] != 0)
+            return folder;
+        const char* home = std::getenv("HOME");
+        return home != nullptr ? home : "";
+    }
+
+    void Rotate()
+    {
+        std::fclose(mFile);
+        std::rename(mPath.c_str(), (mPath + ".old").c_str());
+        mFile = std::fopen(mPath.c_str(), "wb");
+        mSize = 0;
+    }
+
+    Mutex mMutex;
+    bool mOpened = false;
+    std::string mPath;
+    std::FILE* mFile = nullptr;
+    std::size_t mSize = 0;
+};
 
 void EmitChunk(char* chunk, std::uint32_t& length)
 {
@@ -160,10 +197,9 @@ int GetDefaultConsoleColor()
 void WriteConsole(const char* text)
 {
     std::size_t length = std::strlen(text);
-    if (std::FILE* file = ConsoleFile()) {
-        std::fwrite(text, 1, length, file);
-        std::fflush(file);
-    }
+    // Never destroyed: output may come from other statics' destructors.
+    static ConsoleFile* file = new ConsoleFile();
+    file->Write(text, length);
     std::fwrite(text, 1, length, stdout);
     std::fflush(stdout);
 }
@@ -172,6 +208,23 @@ void LogLine(const char* text)
 {
     FileLogger::Get().Write(text);
     WriteConsole(text);
+}
+
+std::string EscapeMarkup(const std::string& text, std::size_t maxLength)
+{
+    std::string escaped;
+    const std::size_t length = text.size() < maxLength ? text.size() : maxLength;
+    escaped.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '{')
+            escaped += "{{";
+        else if (c < 0x20 || c == 0x7F)
+            escaped += '?';
+        else
+            escaped += static_cast<char>(c);
+    }
+    return escaped;
 }
 
 void PrintMarkup(const char* text)
@@ -185,7 +238,9 @@ void PrintMarkup(const char* text)
     for (const char* p = text; *p != 0; ++p) {
         char c = *p;
         if (!inTag) {
-            if (c == '{') {
+            if (c == '{' && p[1] == '{') {
+                ++p; // an escaped brace: written as one
+            } else if (c == '{') {
                 inTag = true;
                 continue;
             }

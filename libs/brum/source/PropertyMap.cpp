@@ -1,5 +1,6 @@
 #include "brum/PropertyMap.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,59 @@ std::string Cut(const char* begin, const char* end, std::size_t capacity)
 }
 
 } // namespace
+
+// Line by line: "name type value\n". The text ends at the first zero byte; a
+// last line without a line feed is not read. The value of a string entry is the
+// rest of its line. A value that does not read as its type makes an invalid
+// entry, but a line that is neither blank nor a name and a known type, or bytes
+// other than zeros after the text, mean the file is no settings file at all:
+// false, with badLine the line's number from 1.
+bool PropertyMap::ReadLines(const std::vector<char>& content, std::vector<Line>& lines, std::size_t& badLine)
+{
+    const char* p = content.data();
+    const char* end = p + content.size();
+    const char* textEnd = static_cast<const char*>(std::memchr(p, 0, content.size()));
+    if (textEnd == nullptr)
+        textEnd = end;
+    for (const char* rest = textEnd; rest < end; ++rest) {
+        if (*rest != 0) {
+            badLine = static_cast<std::size_t>(std::count(p, textEnd, '\n')) + 1;
+            return false;
+        }
+    }
+    for (std::size_t number = 1; p < textEnd; ++number) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(textEnd - p)));
+        const bool complete = lineEnd != nullptr;
+        if (!complete)
+            lineEnd = textEnd;
+        const char* nameBegin = SkipBlanks(p, lineEnd);
+        const char* nameEnd = WordEnd(nameBegin, lineEnd);
+        const char* typeBegin = SkipBlanks(nameEnd, lineEnd);
+        const char* typeEnd = WordEnd(typeBegin, lineEnd);
+        if (nameBegin != lineEnd) {
+            const std::string typeName = Cut(typeBegin, typeEnd, kNameCapacity);
+            if (typeBegin == typeEnd || GetTypeFromName(typeName.c_str()) == TYPE_INVALID) {
+                badLine = number;
+                return false;
+            }
+            if (complete) {
+                Line line;
+                line.name = Cut(nameBegin, nameEnd, kNameCapacity);
+                line.type = typeName;
+                if (GetTypeFromName(typeName.c_str()) == TYPE_STRING) {
+                    const char* valueBegin = typeEnd < lineEnd ? typeEnd + 1 : typeEnd;
+                    line.value = Cut(valueBegin, lineEnd, kValueCapacity);
+                } else {
+                    const char* valueBegin = SkipBlanks(typeEnd, lineEnd);
+                    line.value = Cut(valueBegin, WordEnd(valueBegin, lineEnd), kValueCapacity);
+                }
+                lines.push_back(std::move(line));
+            }
+        }
+        p = complete ? lineEnd + 1 : textEnd;
+    }
+    return true;
+}
 
 PropertyMap* PropertyMap::sThis = nullptr;
 
@@ -279,59 +333,44 @@ void PropertyMap::Load()
     mFileIsFolder = found && S_ISDIR(info.st_mode);
     if (mFileIsFolder)
         Println("%s is a folder: settings will not be saved", path);
+    mLoaded = true;
     if (found && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxFileSize) {
-        const std::string aside = std::string(path) + ".bad";
-        const bool moved = ::rename(path, aside.c_str()) == 0;
-        Println("%s is %lld bytes, more than settings can be: %s, starting without settings", path,
-                static_cast<long long>(info.st_size), moved ? "set aside as .bad" : "could not set it aside");
-        mLoaded = true;
+        const std::string size = std::to_string(static_cast<long long>(info.st_size)) + " bytes";
+        SetAside(path, (size + ", more than settings can be").c_str());
         return;
     }
 
     FileStream file(kFileName, kReadFlags);
-    if (file.IsOpen() && file.GetSize() > 0 && file.GetSize() <= kMaxFileSize) {
-        std::vector<char> content(file.GetSize());
-        std::int32_t got = file.Read(content.data(), static_cast<std::uint32_t>(content.size()));
-        content.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        // The text ends at the first zero byte.
-        const char* p = content.data();
-        const char* textEnd = static_cast<const char*>(std::memchr(p, 0, content.size()));
-        if (textEnd == nullptr)
-            textEnd = p + content.size();
+    if (!file.IsOpen() || file.GetSize() == 0 || file.GetSize() > kMaxFileSize)
+        return;
+    std::vector<char> content(file.GetSize());
+    std::int32_t got = file.Read(content.data(), static_cast<std::uint32_t>(content.size()));
+    content.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    file.Close();
 
-        // Line by line: "name type value\n". A last line without a line feed is
-        // not read. The value of a string entry is the rest of its line.
-        for (;;) {
-            const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(textEnd - p)));
-            if (lineEnd == nullptr)
-                break;
-            const char* nameBegin = SkipBlanks(p, lineEnd);
-            const char* nameEnd = WordEnd(nameBegin, lineEnd);
-            const char* typeBegin = SkipBlanks(nameEnd, lineEnd);
-            const char* typeEnd = WordEnd(typeBegin, lineEnd);
-            if (nameBegin != nameEnd && typeBegin != typeEnd) {
-                std::string name = Cut(nameBegin, nameEnd, kNameCapacity);
-                std::string typeName = Cut(typeBegin, typeEnd, kNameCapacity);
-                std::string valueText;
-                if (GetTypeFromName(typeName.c_str()) == TYPE_STRING) {
-                    const char* valueBegin = typeEnd < lineEnd ? typeEnd + 1 : typeEnd;
-                    valueText = Cut(valueBegin, lineEnd, kValueCapacity);
-                } else {
-                    const char* valueBegin = SkipBlanks(typeEnd, lineEnd);
-                    valueText = Cut(valueBegin, WordEnd(valueBegin, lineEnd), kValueCapacity);
-                }
-                std::string key = kLastPrefix + name;
-                if (mEntries.count(key) == 0) {
-                    Value value = Value::FromString(typeName.c_str(), valueText.c_str());
-                    value.persistent = false;
-                    mEntries.emplace(key, std::move(value));
-                }
-            }
-            p = lineEnd + 1;
+    std::vector<Line> lines;
+    std::size_t badLine = 0;
+    if (!ReadLines(content, lines, badLine)) {
+        // Not a settings file: kept for the user rather than written over.
+        SetAside(path, ("does not read as settings (line " + std::to_string(badLine) + ")").c_str());
+        return;
+    }
+    for (const Line& line : lines) {
+        std::string key = kLastPrefix + line.name;
+        if (mEntries.count(key) == 0) {
+            Value value = Value::FromString(line.type.c_str(), line.value.c_str());
+            value.persistent = false;
+            mEntries.emplace(key, std::move(value));
         }
     }
-    mLoaded = true;
-    file.Close();
+}
+
+void PropertyMap::SetAside(const char* path, const char* why)
+{
+    const std::string aside = std::string(path) + ".bad";
+    const bool moved = ::rename(path, aside.c_str()) == 0;
+    Println("%s is %s: %s, starting without settings", path, why,
+            moved ? "set aside as .bad" : "could not set it aside");
 }
 
 void PropertyMap::PrintAll() const

@@ -1,12 +1,19 @@
 #include "brum/ReplaceFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "brum/Console.h"
 #include "brum/Fs.h"
@@ -68,6 +75,93 @@ int Sync(int fd)
     return result;
 }
 
+// The start of a running process in seconds since the epoch: the boot time
+// plus its start in clock ticks since boot. False when it cannot be read.
+bool ProcessStart(pid_t pid, double& start)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    // The name in parentheses may hold blanks; the fields after it start with
+    // the state (field 3), and the start time is field 22.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream fields(line.substr(close + 1));
+    std::string skipped;
+    for (int field = 3; field < 22; ++field)
+        fields >> skipped;
+    unsigned long long ticks = 0;
+    if (!(fields >> ticks))
+        return false;
+
+    std::ifstream system("/proc/stat");
+    unsigned long long bootTime = 0;
+    bool found = false;
+    while (!found && std::getline(system, line))
+        found = std::sscanf(line.c_str(), "btime %llu", &bootTime) == 1;
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (!found || ticksPerSecond <= 0)
+        return false;
+    start = static_cast<double>(bootTime) + static_cast<double>(ticks) / static_cast<double>(ticksPerSecond);
+    return true;
+}
+
+// A temporary file nobody will finish: its process no longer runs, or it is
+// older than the process that now has its number. The boot time has whole
+// seconds, so a file within a few seconds of the start is kept.
+bool IsStaleTemporary(pid_t pid, const struct stat& info)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    double start = 0;
+    return ProcessStart(pid, start) && static_cast<double>(info.st_mtime) + 2.0 < start;
+}
+
+// The process number in a name "<target>.tmp.<pid>.<n>" of this target's
+// temporary files; 0 for any other name.
+pid_t TemporaryOwner(const std::string& name, const std::string& prefix)
+{
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const char* p = name.c_str() + prefix.size();
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '.' || *p < '0' || *p > '9' || errno == ERANGE || pid <= 0 || pid > INT_MAX)
+        return 0;
+    const char* counter = end + 1;
+    if (*counter == 0 || std::strspn(counter, "0123456789") != std::strlen(counter))
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// Removes temporary files of earlier saves of path that a crash left behind;
+// those of saves still running are kept.
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    const std::size_t slash = path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp.";
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        const pid_t owner = TemporaryOwner(name, prefix);
+        if (owner == 0)
+            continue;
+        const std::string file = folder + '/' + name;
+        struct stat info;
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !IsStaleTemporary(owner, info))
+            continue;
+        if (::unlink(file.c_str()) == 0)
+            Println("Removed %s, left by a save that did not finish", file.c_str());
+    }
+    ::closedir(directory);
+}
+
 // A fresh temporary file beside path, with the permissions of the file it
 // replaces when there is one.
 int CreateTemporary(const std::string& path, std::string& temporary)
@@ -116,6 +210,7 @@ bool ReplaceFileAtomically(const char* path, const void* data, std::size_t size)
         return false;
     }
     const std::string target = path;
+    RemoveStaleTemporaries(target);
     std::string temporary;
     int fd = CreateTemporary(target, temporary);
     if (fd < 0)

@@ -94,6 +94,25 @@ TEST_F(ConsoleTest, NothingIsWrittenWhileOutputIsOff)
     EXPECT_TRUE(brum::SetOutputDebugString(false));
 }
 
+// However much is written, the console file stays within its limit: the full
+// file moves to ".old" and a new one starts.
+TEST_F(ConsoleTest, TheConsoleFileIsRotatedAtItsLimit)
+{
+    const std::size_t block = brum::kConsoleFileLimit / 8;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 8; ++i)
+        brum::WriteConsole(std::string(block, 'a').c_str());
+    EXPECT_EQ(std::filesystem::file_size(home / "consoleOutput.txt"), brum::kConsoleFileLimit);
+    EXPECT_FALSE(std::filesystem::exists(home / "consoleOutput.txt.old"));
+    for (int i = 0; i < 3; ++i)
+        brum::WriteConsole(std::string(block, 'b').c_str());
+    brum::WriteConsole("end\n");
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(filetest::ReadAll(home / "consoleOutput.txt"), std::string(3 * block, 'b') + "end\n");
+    EXPECT_EQ(filetest::ReadAll(home / "consoleOutput.txt.old"), std::string(8 * block, 'a'));
+}
+
 class ConsoleWithoutHomeTest : public filetest::FolderTest
 {
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -174,6 +175,58 @@ TEST_F(PropertyMapTest, AnOversizedFileIsSetAsideAndSettingsStartEmpty)
     PropertyMap atLimit;
     atLimit.Load();
     EXPECT_TRUE(atLimit.HasProperty("last.kept"));
+}
+
+// A file that is no settings file is kept aside for the user, with one line,
+// rather than read as nothing and written over by the next save. A settings
+// file with a value that does not read, blank lines or zero padding is still
+// one.
+TEST_F(PropertyMapTest, AFileThatIsNoSettingsFileIsSetAside)
+{
+    std::string garbage(200 * 1024, 0);
+    std::uint32_t seed = 12345;
+    for (char& c : garbage) {
+        seed = seed * 1103515245 + 12345;
+        c = static_cast<char>(seed >> 16);
+    }
+    struct Case
+    {
+        const char* what;
+        std::string content;
+        bool settings;
+    };
+    const Case cases[] = {
+        {"200 KB of garbage", garbage, false},
+        {"text without types", std::string("Dear diary,\ntoday I played.\n"), false},
+        {"an unknown type", std::string("a int32 1\nb integer 2\n"), false},
+        {"a name alone", std::string("a int32 1\nb\n"), false},
+        {"an unfinished line of text", std::string("a int32 1\nno newline here"), false},
+        {"bytes after a zero byte", std::string("a int32 1\n\0junk", 16), false},
+        {"a value that does not read", std::string("a int32 1\nb int64 x\n"), true},
+        {"blank lines and zero padding", std::string("\n  \t\na int32 1\n\0\0\0", 15), true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(home / "properties.bin.bad");
+        WriteAll(File(), c.content);
+        brum::SetOutputDebugString(true);
+        testing::internal::CaptureStdout();
+        PropertyMap map;
+        map.Load();
+        map.SetProperty("fresh", Value::Int32(4), true);
+        const std::string output = testing::internal::GetCapturedStdout();
+        brum::SetOutputDebugString(false);
+        EXPECT_TRUE(map.IsLoaded()) << c.what;
+        EXPECT_EQ(map.HasProperty("last.a"), c.settings) << c.what;
+        EXPECT_EQ(ReadAll(File()), "fresh int32 4\n") << c.what;
+        if (c.settings) {
+            EXPECT_FALSE(std::filesystem::exists(home / "properties.bin.bad")) << c.what;
+            EXPECT_EQ(output, "") << c.what;
+        } else {
+            EXPECT_EQ(ReadAll(home / "properties.bin.bad"), c.content) << c.what;
+            EXPECT_NE(output.find("does not read as settings"), std::string::npos) << c.what << ": " << output;
+            EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << c.what << ": " << output;
+        }
+    }
 }
 
 TEST_F(PropertyMapTest, AFolderInPlaceOfTheFileIsReportedOnceAndLeftAlone)

@@ -1,15 +1,16 @@
 #include "brum/remote/Controller.h"
 
+#include "RemotePeer.h"
+#include "RemoteRelay.h"
 #include "TestApp.h"
 #include "brum/Console.h"
 #include "brum/CoreEvent.h"
 #include "brum/Socket.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -23,6 +24,9 @@ using brum::Socket;
 using brum::SocketAddress;
 using brum::remote::Controller;
 using brum::remote::FeedbackOverlay;
+using remotepeer::Answer;
+using remotepeer::Challenge;
+using remotepeer::Message;
 
 constexpr std::uint32_t kLoopback = 0x7F000001;
 constexpr const char* kToken = "shared secret";
@@ -51,17 +55,6 @@ bool Until(const std::function<bool()>& done, const std::function<void()>& step)
     return true;
 }
 
-std::string Message(char type, const std::string& payload)
-{
-    std::string message = {'R', 'M', type, static_cast<char>(4 + payload.size())};
-    return message + payload;
-}
-
-std::string Identification()
-{
-    return Message('I', std::string("peer\0Tester\0", 12));
-}
-
 using Nonce = Controller::Nonce;
 
 Nonce MakeNonce(std::uint8_t seed)
@@ -72,31 +65,21 @@ Nonce MakeNonce(std::uint8_t seed)
     return nonce;
 }
 
-std::string Challenge(const Nonce& nonce)
-{
-    return Message('C', std::string(nonce.begin(), nonce.end()));
-}
-
-// The answer a peer in role ('L' listener, 'C' connector) gives: HMAC-SHA-256
-// under the token of the role byte and both challenges, the listener's first.
-std::string Answer(const std::string& token, char role, const Nonce& listenerNonce, const Nonce& connectorNonce)
-{
-    std::string input(1, role);
-    input.append(listenerNonce.begin(), listenerNonce.end());
-    input.append(connectorNonce.begin(), connectorNonce.end());
-    unsigned char digest[32];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()), reinterpret_cast<const unsigned char*>(input.data()),
-         input.size(), digest, &length);
-    return Message('A', std::string(reinterpret_cast<const char*>(digest), length));
-}
-
 // What a peer that knows token sends to prove it to controller, fed directly.
 std::string Proof(const Controller& controller, const std::string& token, const Nonce& peerNonce = MakeNonce(9))
 {
     if (controller.IsListening())
         return Challenge(peerNonce) + Answer(token, 'C', controller.GetLocalNonce(), peerNonce);
     return Challenge(peerNonce) + Answer(token, 'L', peerNonce, controller.GetLocalNonce());
+}
+
+// The session that peer then speaks in towards controller.
+remotepeer::Session PeerSession(const Controller& controller, const std::string& token,
+                                const Nonce& peerNonce = MakeNonce(9))
+{
+    if (controller.IsListening())
+        return {remotepeer::SessionKey(token, controller.GetLocalNonce(), peerNonce), 'C', 0};
+    return {remotepeer::SessionKey(token, peerNonce, controller.GetLocalNonce()), 'L', 0};
 }
 
 // The messages in a byte stream, as (kind, payload); complete ones only.
@@ -146,8 +129,11 @@ protected:
 
     void TearDown() override
     {
-        Console();
         brum::SetOutputDebugString(false);
+        // The captured text holds the failure messages too.
+        const std::string rest = Console();
+        if (HasFailure())
+            std::fputs(rest.c_str(), stderr);
     }
 
     // Everything printed since the last call.
@@ -308,6 +294,43 @@ TEST_F(RemoteControllerTest, AttemptsAreSpacedAndFailuresWaitLonger)
     EXPECT_EQ(Console(), "") << "no retry 300 ms after a failure";
 }
 
+// A raw connection to a listener: connects, collects what the listener sends.
+struct RawPeer
+{
+    RawPeer(std::uint16_t port, Controller& listener)
+    {
+        socket.OpenTcp(Socket::OPTION_NO_DELAY);
+        connected = Until([&] { return socket.Connect(SocketAddress(kLoopback, port)); }, [&] { listener.Update(); });
+    }
+    void Drain()
+    {
+        char buffer[512];
+        int count;
+        while ((count = socket.Receive(buffer, sizeof(buffer))) > 0)
+            received.append(buffer, static_cast<std::size_t>(count));
+    }
+    void Send(const std::string& bytes) { socket.Send(bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
+    // The listener's challenge, once it arrived.
+    bool ReadChallenge(Controller& listener, Nonce& nonce)
+    {
+        const bool got = Until([&] { return received.size() >= 20; },
+                               [&] {
+                                   listener.Update();
+                                   Drain();
+                               });
+        if (!got || received.compare(0, 4, std::string("RMC\x14", 4)) != 0)
+            return false;
+        std::copy(received.begin() + 4, received.begin() + 20, nonce.begin());
+        received.erase(0, 20);
+        return true;
+    }
+    bool Closed() const { return socket.GetLastError() == Socket::ERROR_PEER_CLOSED; }
+
+    Socket socket;
+    std::string received;
+    bool connected = false;
+};
+
 TEST_F(RemoteControllerTest, MalformedInputIsReportedAndDropped)
 {
     struct Case
@@ -323,14 +346,41 @@ TEST_F(RemoteControllerTest, MalformedInputIsReportedAndDropped)
         {"unknown type", Message('Z', "abc"), "Unknown message type\n"},
         {"event without its kind", Message('E', "\xCC"), "Too small message size\n"},
     };
+    // A peer that has not proved itself is dropped at its first fault, with
+    // one line, and whatever follows is not read.
     for (const Case& c : cases) {
         Controller controller(kLoopback, port);
         controller.SetAccessToken(kToken);
         Console();
-        Feed(controller, c.bytes + (c.bytes.size() > 4 ? std::string() : Proof(controller, kToken)));
+        Feed(controller, c.bytes + Proof(controller, kToken) + c.bytes);
         EXPECT_EQ(Console(), c.console) << c.what;
         EXPECT_FALSE(controller.IsPeerAuthorised()) << c.what << ": the rest of the buffer is dropped";
     }
+}
+
+// Junk from a connection costs one line and the connection, however long it
+// goes on.
+TEST_F(RemoteControllerTest, AJunkSendingPeerIsReportedOnceAndDropped)
+{
+    Controller listener(0, port);
+    listener.SetAccessToken(kToken);
+    listener.Update();
+    RawPeer junk(port, listener);
+    ASSERT_TRUE(junk.connected);
+    Console();
+    const std::string block(1000, 'x');
+    for (int i = 0; i < 50 && !junk.Closed(); ++i) {
+        junk.Send(block);
+        listener.Update();
+        junk.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(Until([&] { return junk.Closed(); },
+                      [&] {
+                          listener.Update();
+                          junk.Drain();
+                      }));
+    EXPECT_EQ(Console(), "Not a remote message\n");
 }
 
 TEST_F(RemoteControllerTest, MessagesAreFramedByTheirOwnLength)
@@ -339,7 +389,8 @@ TEST_F(RemoteControllerTest, MessagesAreFramedByTheirOwnLength)
     controller.SetAccessToken(kToken);
 
     // A message split across receives waits for its rest.
-    const std::string hello = Proof(controller, kToken) + Identification();
+    remotepeer::Session session = PeerSession(controller, kToken);
+    const std::string hello = Proof(controller, kToken) + session.Seal('I', std::string("peer\0Tester\0", 12));
     Feed(controller, hello.substr(0, 3));
     EXPECT_FALSE(controller.IsPeerAuthorised());
     Feed(controller, hello.substr(3, 30));
@@ -350,8 +401,9 @@ TEST_F(RemoteControllerTest, MessagesAreFramedByTheirOwnLength)
 
     // Two messages in one buffer, in order; a key message cut short by its own
     // length is dropped without its decoder reading into the next message.
-    const std::string truncated = Message('E', KeyBytes(0, 40).substr(0, 10));
-    Feed(controller, Message('E', KeyBytes(0, 41)) + truncated + Message('E', KeyBytes(2, 42)));
+    const std::string first = session.Seal('E', KeyBytes(0, 41));
+    const std::string truncated = session.Seal('E', KeyBytes(0, 40).substr(0, 10));
+    Feed(controller, first + truncated + session.Seal('E', KeyBytes(2, 42)));
     const std::vector<brum::KeyEvent> keys = Keys();
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].keyCode, 41u);
@@ -360,9 +412,30 @@ TEST_F(RemoteControllerTest, MessagesAreFramedByTheirOwnLength)
     EXPECT_EQ(keys[1].flags, brum::EVENT_FLAG_EXTERNAL | brum::EVENT_FLAG_POSTED);
 
     // A kind without a byte form is ignored.
-    Feed(controller, Message('E', std::string("\xCE\x00\x00\x00\x05\x00\x00\x00", 8)));
+    Feed(controller, session.Seal('E', std::string("\xCE\x00\x00\x00\x05\x00\x00\x00", 8)));
     EXPECT_EQ(Keys().size(), 2u);
     EXPECT_EQ(Console(), "");
+
+    // A linked peer's message of a later kind, or a short one, is reported and
+    // the link stays.
+    Feed(controller, session.Seal('Z', "abc") + session.Seal('E', "\xCC") + session.Seal('E', KeyBytes(0, 43)));
+    EXPECT_EQ(Console(), "Unknown message type\nToo small message size\n");
+    EXPECT_TRUE(controller.IsPeerAuthorised());
+    EXPECT_EQ(Keys().size(), 3u);
+}
+
+// Text a peer sends is printed as it is: never read as console markup, no
+// line breaks of its own, and cut to a sane length.
+TEST_F(RemoteControllerTest, APeersOwnWordsAreNotMarkup)
+{
+    Controller controller(kLoopback, port);
+    controller.SetAccessToken(kToken);
+    remotepeer::Session session = PeerSession(controller, kToken);
+    const std::string host = "{push:red}evil{pop}\nForged line";
+    const std::string platform(300, 'p');
+    Feed(controller, Proof(controller, kToken) + session.Seal('I', host + '\0' + platform.substr(0, 150) + '\0'));
+    EXPECT_EQ(Console(), "Receive identification from:\n - Hostname: {push:red}evil{pop}?Forged line\n - Platform: " +
+                             platform.substr(0, Controller::kMaxPeerTextLength) + "\n");
 }
 
 TEST_F(RemoteControllerTest, EventsNeedAPeerThatAnsweredTheChallenge)
@@ -400,7 +473,7 @@ TEST_F(RemoteControllerTest, EventsNeedAPeerThatAnsweredTheChallenge)
 
     Controller listening(0, port);
     listening.SetAccessToken(kToken);
-    Feed(listening, Proof(listening, kToken) + key);
+    Feed(listening, Proof(listening, kToken) + PeerSession(listening, kToken).Seal('E', KeyBytes(0, 50)));
     EXPECT_TRUE(listening.IsPeerAuthorised());
 
     EXPECT_TRUE(Keys().empty()) << "no event was injected";
@@ -408,7 +481,7 @@ TEST_F(RemoteControllerTest, EventsNeedAPeerThatAnsweredTheChallenge)
 
     Controller receiving(kLoopback, port);
     receiving.SetAccessToken(kToken);
-    Feed(receiving, Proof(receiving, kToken) + key);
+    Feed(receiving, Proof(receiving, kToken) + PeerSession(receiving, kToken).Seal('E', KeyBytes(0, 50)));
     EXPECT_TRUE(receiving.IsPeerAuthorised());
     ASSERT_EQ(Keys().size(), 1u);
     EXPECT_EQ(Keys()[0].keyCode, 50u);
@@ -450,43 +523,6 @@ TEST_F(RemoteControllerTest, AnEchoingListenerIsNotTrustedAndLearnsNoToken)
     EXPECT_TRUE(Keys().empty());
 }
 
-// A raw connection to a listener: connects, collects what the listener sends.
-struct RawPeer
-{
-    RawPeer(std::uint16_t port, Controller& listener)
-    {
-        socket.OpenTcp(Socket::OPTION_NO_DELAY);
-        connected = Until([&] { return socket.Connect(SocketAddress(kLoopback, port)); }, [&] { listener.Update(); });
-    }
-    void Drain()
-    {
-        char buffer[512];
-        int count;
-        while ((count = socket.Receive(buffer, sizeof(buffer))) > 0)
-            received.append(buffer, static_cast<std::size_t>(count));
-    }
-    void Send(const std::string& bytes) { socket.Send(bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
-    // The listener's challenge, once it arrived.
-    bool ReadChallenge(Controller& listener, Nonce& nonce)
-    {
-        const bool got = Until([&] { return received.size() >= 20; },
-                               [&] {
-                                   listener.Update();
-                                   Drain();
-                               });
-        if (!got || received.compare(0, 4, std::string("RMC\x14", 4)) != 0)
-            return false;
-        std::copy(received.begin() + 4, received.begin() + 20, nonce.begin());
-        received.erase(0, 20);
-        return true;
-    }
-    bool Closed() const { return socket.GetLastError() == Socket::ERROR_PEER_CLOSED; }
-
-    Socket socket;
-    std::string received;
-    bool connected = false;
-};
-
 TEST_F(RemoteControllerTest, ListenerSendsEventsOnlyToAnAuthorisedPeer)
 {
     Controller listener(0, port);
@@ -524,16 +560,18 @@ TEST_F(RemoteControllerTest, ListenerSendsEventsOnlyToAnAuthorisedPeer)
     ASSERT_TRUE(Until([&] { return listener.IsPeerAuthorised(); }, [&] { listener.Update(); }));
     std::string host;
     Socket().GetHostName(host);
+    remotepeer::Session session{remotepeer::SessionKey(kToken, nonce, mine), 'L', 0};
     const std::string expected = Answer(kToken, 'L', nonce, mine) +
-                                 Message('I', host + std::string(1, '\0') + "Unknown" + std::string(1, '\0'));
+                                 session.Seal('I', host + std::string(1, '\0') + "Unknown" + std::string(1, '\0'));
     ASSERT_TRUE(Until([&] { return peer.received.size() >= expected.size(); }, [&] { peer.Drain(); }));
     EXPECT_EQ(peer.received, expected);
     peer.received.clear();
 
     brum::KeyEvent late = Key(61);
     framework.events.SendEvent(late);
-    ASSERT_TRUE(Until([&] { return peer.received.size() >= 22; }, [&] { peer.Drain(); }));
-    EXPECT_EQ(peer.received, Message('E', KeyBytes(0, 61)));
+    const std::string event = session.Seal('E', KeyBytes(0, 61));
+    ASSERT_TRUE(Until([&] { return peer.received.size() >= event.size(); }, [&] { peer.Drain(); }));
+    EXPECT_EQ(peer.received, event) << "sealed: the second message of the listener's session";
 }
 
 // One connection that never answers neither keeps others out nor stays for
@@ -619,6 +657,7 @@ TEST_F(RemoteControllerTest, AFloodIsHandledInBoundedSharesWithoutLoss)
                       }));
     const Nonce mine = MakeNonce(8);
     const std::string proof = Challenge(mine) + Answer(kToken, 'L', mine, receiverNonce);
+    remotepeer::Session session{remotepeer::SessionKey(kToken, mine, receiverNonce), 'L', 0};
     ASSERT_EQ(fake.Send(proof.data(), static_cast<std::uint32_t>(proof.size()), connection),
               static_cast<int>(proof.size()));
     ASSERT_TRUE(Until([&] { return receiver.IsPeerAuthorised(); }, [&] { receiver.Update(); }));
@@ -626,7 +665,7 @@ TEST_F(RemoteControllerTest, AFloodIsHandledInBoundedSharesWithoutLoss)
     constexpr int kEvents = 6000;
     std::string flood;
     for (int i = 0; i < kEvents; ++i)
-        flood += Message('E', KeyBytes(0, static_cast<std::uint8_t>(i)));
+        flood += session.Seal('E', KeyBytes(0, static_cast<std::uint8_t>(i)));
     std::size_t sent = 0;
     std::size_t before = Keys().size();
     std::size_t largestShare = 0;
@@ -648,7 +687,7 @@ TEST_F(RemoteControllerTest, AFloodIsHandledInBoundedSharesWithoutLoss)
         ASSERT_EQ(keys[static_cast<std::size_t>(i)].keyCode, static_cast<std::uint32_t>(i % 256)) << i;
     EXPECT_GT(largestShare, 0u);
     EXPECT_LE(largestShare, static_cast<std::size_t>(Controller::kMaxMessagesPerUpdate));
-    EXPECT_LE(largestShare * 22, static_cast<std::size_t>(Controller::kMaxBytesPerUpdate) + 4096);
+    EXPECT_LE(largestShare * 42, static_cast<std::size_t>(Controller::kMaxBytesPerUpdate) + 4096);
 }
 
 TEST_F(RemoteControllerTest, ListenerBindsToLoopbackUnlessToldOtherwise)
@@ -673,6 +712,84 @@ TEST_F(RemoteControllerTest, ListenerBindsToLoopbackUnlessToldOtherwise)
     anywhere.SetBindAddress(0);
     anywhere.Update();
     EXPECT_TRUE(reachable(0x7F000002, anywhere));
+}
+
+// A relay that does not know the token links a receiver to a real listener by
+// passing the handshake through; after it, nothing the relay makes up, replays,
+// reorders or alters reaches the receiver, and the receiver drops the link with
+// one line.
+TEST_F(RemoteControllerTest, ARelayCannotInjectReplayReorderOrAlterMessages)
+{
+    using Tamper = std::function<void(remotepeer::Relay&)>;
+    struct Case
+    {
+        const char* what;
+        int eventsBefore; // keys the listener sends, held back by the relay
+        Tamper tamper;
+        std::size_t delivered; // of the keys the relay sends on
+    };
+    const auto ownEvent = [](remotepeer::Relay& relay) {
+        relay.SendToConnector(Message('E', KeyBytes(0, 99)));
+        relay.SendToConnector(Message('E', KeyBytes(0, 99) + std::string(20, '\0')));
+    };
+    const auto replay = [](remotepeer::Relay& relay) {
+        relay.SendToConnector(relay.held[0]);
+        relay.SendToConnector(relay.held[0]);
+    };
+    const auto reorder = [](remotepeer::Relay& relay) {
+        relay.SendToConnector(relay.held[1]);
+        relay.SendToConnector(relay.held[0]);
+    };
+    const auto flip = [](remotepeer::Relay& relay) {
+        std::string altered = relay.held[0];
+        altered[12] = static_cast<char>(altered[12] ^ 0x04); // the key code
+        relay.SendToConnector(altered);
+    };
+    const Case cases[] = {
+        {"its own events", 0, ownEvent, 0},
+        {"a replayed event", 1, replay, 1},
+        {"reordered events", 2, reorder, 0},
+        {"a flipped bit", 1, flip, 0},
+    };
+    for (const Case& c : cases) {
+        const std::uint16_t listenerPort = FreePort();
+        remotepeer::Relay relay(port, listenerPort);
+        ASSERT_TRUE(relay.IsListening());
+        Controller listener(0, listenerPort);
+        Controller receiver(kLoopback, port);
+        listener.SetAccessToken(kToken);
+        receiver.SetAccessToken(kToken);
+        const auto step = [&] {
+            listener.Update();
+            relay.Pump();
+            receiver.Update();
+        };
+        ASSERT_TRUE(Until([&] { return listener.IsPeerAuthorised() && receiver.IsPeerAuthorised(); }, step)) << c.what;
+        // The listener's identification passes too.
+        for (int i = 0; i < 10; ++i)
+            step();
+
+        relay.hold = true;
+        for (int i = 0; i < c.eventsBefore; ++i) {
+            brum::KeyEvent key = Key(static_cast<std::uint32_t>(80 + i));
+            framework.events.SendEvent(key);
+        }
+        ASSERT_TRUE(Until([&] { return relay.held.size() == static_cast<std::size_t>(c.eventsBefore); }, step))
+            << c.what;
+        Console();
+        c.tamper(relay);
+        Until([&] { return !receiver.IsConnected(); }, step);
+
+        std::size_t received = 0;
+        for (const brum::KeyEvent& key : Keys())
+            received += (key.flags & brum::EVENT_FLAG_EXTERNAL) != 0 ? 1 : 0;
+        EXPECT_EQ(received, c.delivered) << c.what;
+        EXPECT_FALSE(receiver.IsConnected()) << c.what;
+        const std::string console = Console();
+        EXPECT_EQ(console.substr(0, console.find('\n') + 1), "Remote message failed its check: link dropped\n")
+            << c.what;
+        framework.app.log.records.clear();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -168,15 +169,70 @@ TEST_F(ReplaceFileTest, AProcessKilledAtAnyStepLeavesOldOrNewContent)
         const std::string now = ReadAll(Target());
         EXPECT_TRUE(now == old || now == next) << "killed at step " << step << ": " << now.size() << " bytes";
         sawNew = sawNew || now == next;
-        // A killed save may leave its temporary file; a later save is unaffected.
-        for (const auto& name : FolderEntries(home))
-            if (name != "properties.bin")
-                std::filesystem::remove(home / name);
         if (!completed && now == next)
             WriteAll(Target(), old);
     }
     EXPECT_TRUE(completed);
     EXPECT_TRUE(sawNew);
+}
+
+// Each killed save may leave its temporary file; the next save of that target
+// removes those nobody will finish, and only those.
+TEST_F(ReplaceFileTest, TemporaryFilesLeftByACrashAreRemovedByTheNextSave)
+{
+    WriteAll(Target(), "old\n");
+    std::vector<std::string> leftovers;
+    for (int i = 0; i < 3; ++i) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            gStepsLeft = 2; // during the second write of the temporary file
+            brum::SetReplaceHook(KillingHook, nullptr);
+            ::_exit(ReplaceFileAtomically(Target().string(), Pattern(3 * brum::kReplaceChunkSize, 'k')) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::string prefix = "properties.bin.tmp." + std::to_string(child) + ".";
+        for (const std::string& name : FolderEntries(home))
+            if (name.compare(0, prefix.size(), prefix) == 0)
+                leftovers.push_back(name);
+    }
+    ASSERT_EQ(leftovers.size(), 3u);
+
+    const std::string self = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    struct Case
+    {
+        std::string name;
+        bool old;     // older than any process running now
+        bool removed;
+    };
+    const Case cases[] = {
+        {"properties.bin.tmp." + self + ".900", true, true},      // this number's earlier process
+        {"properties.bin.tmp." + parent + ".901", true, true},
+        {"properties.bin.tmp." + self + ".902", false, false},    // a save of this process going on
+        {"properties.bin.tmp." + parent + ".903", false, false},  // one of a running process
+        {"other.bin.tmp." + self + ".904", true, false},          // another target's
+        {"properties.bin.tmp." + self + ".x", true, false},       // not of the pattern
+        {"properties.bin.tmp.-" + self + ".905", true, false},
+        {"properties.bin.tmp.0.906", true, false},
+        {"properties.bin.tmp." + self, true, false},
+    };
+    for (const Case& c : cases) {
+        WriteAll(home / c.name, "partial");
+        if (c.old) {
+            const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (home / c.name).c_str(), times, 0), 0);
+        }
+    }
+
+    ASSERT_TRUE(ReplaceFileAtomically(Target().string(), std::string("new\n")));
+    EXPECT_EQ(ReadAll(Target()), "new\n");
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(home / name)) << name;
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(home / c.name), !c.removed) << c.name;
 }
 
 // A full disk, made by the file-size limit of a child process: the earlier

@@ -106,7 +106,8 @@ TEST_F(WholeFileSaveTest, EverySaveKeepsTheOldFileWhenTheDiskFails)
     for (auto hook : {FailWrites, FailRename}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const std::string old = std::string("old ") + c.what + " content, longer than any new one\n";
+            // A settings line too, so that the properties read it as theirs.
+            const std::string old = std::string("old string ") + c.what + " content, longer than any new one\n";
             WriteAll(c.file, old);
             const auto before = FilesBelow(root);
             brum::SetReplaceHook(hook, nullptr);

@@ -95,6 +95,7 @@ App::Impl::Impl()
 {
     platform::Folders folders;
     mFoldersUsable = platform::ResolveFolders(platform::ReadFolderEnvironment(), folders, mFolderError);
+    mFolderWarning = folders.dataWarning;
     if (mFoldersUsable)
     {
         if (CopyFolderPaths(folders))
@@ -202,6 +203,9 @@ bool App::Impl::Init(CreationSettings& settings)
     }
     Say("\nENTER APP::IMPL::INIT appPath= %s", gHomeDataFolder);
     Say("\nENTER APP::IMPL::INIT appPath= %s", gDataFolder);
+    // Not a failure yet, but whoever started the process hears of it.
+    if (!mFolderWarning.empty())
+        SayFailure("\nWarning: %s", mFolderWarning.c_str());
     ApplyFolders();
 
     Say("\nENTER APP::IMPL::INIT navigation, screen and orientation request events");

@@ -86,6 +86,10 @@ bool ResolveFolders(const FolderEnvironment& environment, Folders& folders, std:
         }
     }
 
+    folders.dataWarning.clear();
+    if (!IsDirectory(folders.data))
+        folders.dataWarning = "the data folder " + folders.data + " is missing or not a folder";
+
     if (IsSet(environment.xdgDataHome))
         folders.home = std::string(environment.xdgDataHome) + "/arkwarden";
     else if (IsSet(environment.home))

@@ -11,6 +11,9 @@ struct Folders
     std::string data; // read-only game content
     std::string home; // settings, saves, properties.bin, logs
     std::string temp;
+    // Set when the data folder is missing or not a folder. Nothing reads game
+    // content from it yet, so the start goes on, with this said.
+    std::string dataWarning;
 };
 
 // The environment the folders come from; a null entry is an unset variable.
@@ -29,6 +32,7 @@ FolderEnvironment ReadFolderEnvironment();
 // exists, else "./data". home: XDG_DATA_HOME/arkwarden, else
 // HOME/.local/share/arkwarden, created when missing. temp: TMPDIR, else /tmp.
 // False, with error set, when no usable home or temporary folder exists.
+// A data folder that is missing or not a folder sets folders.dataWarning.
 bool ResolveFolders(const FolderEnvironment& environment, Folders& folders, std::string& error);
 
 // The phone's layout, kept for its one rule: HOME ends in "/data" below the

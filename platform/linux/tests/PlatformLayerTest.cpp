@@ -158,6 +158,29 @@ TEST_F(FolderTest, FoldersFromTheEnvironment)
     EXPECT_EQ("/content", folders.data);
 }
 
+// A data folder that is missing or a plain file is said; one that exists is not.
+TEST_F(FolderTest, AMissingDataFolderIsSaid)
+{
+    const std::string file = root + "/file";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fclose(f);
+    const std::string missing = root + "/missing";
+    brum::platform::FolderEnvironment environment;
+    environment.xdgDataHome = root.c_str();
+    for (const std::string& data : {missing, file, root})
+    {
+        environment.arkwardenData = data.c_str();
+        brum::platform::Folders folders;
+        std::string error;
+        ASSERT_TRUE(brum::platform::ResolveFolders(environment, folders, error)) << error;
+        if (data == root)
+            EXPECT_EQ("", folders.dataWarning);
+        else
+            EXPECT_EQ("the data folder " + data + " is missing or not a folder", folders.dataWarning);
+    }
+}
+
 TEST_F(FolderTest, NoUsableFolderIsAStartUpError)
 {
     brum::platform::Folders folders;

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The framework's console: printf-style lines (formatted by brum::Vsnprintf)
 // with a small colour markup in braces, written to standard output, to the file
@@ -11,7 +13,7 @@
 //
 // Markup: "{push:red}", "{set:lblue}", "{pop}" select colours; "{clear}",
 // "{bgpush:...}", "{bgset:...}", "{bgpop}" and "{bgclear}" are recognised and
-// ignored. Braces never reach the output.
+// ignored. Braces of a tag never reach the output; "{{" writes one '{'.
 namespace brum {
 
 // Console and log output happen only while this is set; off at start.
@@ -44,10 +46,19 @@ void PopConsoleColor();
 void SetConsoleColor(int index);
 int GetDefaultConsoleColor();
 
+// The size at which "consoleOutput.txt" is moved to "consoleOutput.txt.old"
+// and started again.
+constexpr std::size_t kConsoleFileLimit = 8 * 1024 * 1024;
+
 // Writes one text to the console file and to standard output.
 void WriteConsole(const char* text);
 // One chunk of console output: to the file logger, then to the console.
 void LogLine(const char* text);
+// Text from outside (a peer, a file) made safe to print through the markup:
+// cut to maxLength bytes, each '{' doubled so that no tag is read from it, and
+// control characters shown as '?' so that it cannot start lines of its own.
+std::string EscapeMarkup(const std::string& text, std::size_t maxLength);
+
 // Parses the markup and hands the plain text to LogLine in chunks of at most
 // 255 characters, one more at every tag and at the end.
 void PrintMarkup(const char* text);

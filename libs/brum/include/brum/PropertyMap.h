@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace brum {
 
@@ -93,9 +94,11 @@ public:
     // Replaces the file with the persistent entries; false (with a log line)
     // when it could not, the earlier file then stays as it was.
     bool Save();
-    // A file above kMaxFileSize is set aside as kFileName + ".bad" and the map
-    // starts empty; a folder in the file's place is reported once and never
-    // written over.
+    // A file above kMaxFileSize, or one that is not a settings file (a line
+    // that is neither blank nor a name and a known type name, or bytes after a
+    // zero byte that are not zeros), is set aside as kFileName + ".bad" with one
+    // line and the map starts empty; a folder in the file's place is reported
+    // once and never written over.
     void Load();
     bool IsLoaded() const { return mLoaded; }
     void SetVerbose(bool on) { mVerbose = on; }
@@ -107,6 +110,16 @@ public:
     static std::uint32_t GetTypeFromName(const char* name);
 
 private:
+    struct Line
+    {
+        std::string name;
+        std::string type;
+        std::string value;
+    };
+
+    static bool ReadLines(const std::vector<char>& content, std::vector<Line>& lines, std::size_t& badLine);
+    static void SetAside(const char* path, const char* why);
+
     std::string mEmpty;
     std::map<std::string, Value> mEntries;
     bool mVerbose = false;

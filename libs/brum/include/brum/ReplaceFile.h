@@ -13,6 +13,11 @@ namespace brum {
 // the complete old file or the complete new one. On failure the old file stays
 // as it was, the temporary file is removed, one line is logged and the answer is
 // false. Appending files (logs) do not go through here.
+//
+// Temporary files are named "<target>.tmp.<pid>.<n>". Before it writes, a
+// replacement removes those of its target that a crash left behind: their
+// process no longer runs, or the file is older than the process that now has
+// that number.
 bool ReplaceFileAtomically(const char* path, const void* data, std::size_t size);
 bool ReplaceFileAtomically(const std::string& path, const std::string& content);
 

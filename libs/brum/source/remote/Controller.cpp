@@ -50,24 +50,43 @@ std::string ReadString(const std::uint8_t*& cursor, const std::uint8_t* end)
     return text;
 }
 
+constexpr std::uint32_t kSealSize = Controller::kSequenceSize + Controller::kTagSize;
+constexpr std::size_t kDigestSize = 32;
+constexpr const char* kFailedCheck = "Remote message failed its check: link dropped\n";
+
 std::int64_t Now()
 {
     return static_cast<std::int64_t>(GetMilliseconds());
 }
 
-// HMAC-SHA-256 under the token of the answering side's role and both
-// challenges, the listener's first.
+bool Hmac(const void* key, std::size_t keySize, const std::uint8_t* data, std::size_t size,
+          std::uint8_t (&digest)[kDigestSize])
+{
+    unsigned int length = 0;
+    const unsigned char* result =
+        HMAC(EVP_sha256(), key, static_cast<int>(keySize), data, size, digest, &length);
+    return result != nullptr && length == kDigestSize;
+}
+
+// HMAC-SHA-256 under the token of a role byte and both challenges, the
+// listener's first: the answer of that role, or the session key for
+// kSessionRole.
 bool ComputeAnswer(const std::string& token, std::uint8_t role, const Controller::Nonce& listenerNonce,
-                   const Controller::Nonce& connectorNonce, std::uint8_t (&answer)[Controller::kAnswerSize])
+                   const Controller::Nonce& connectorNonce, std::uint8_t (&answer)[kDigestSize])
 {
     std::uint8_t input[1 + 2 * Controller::kNonceSize];
     input[0] = role;
     std::memcpy(input + 1, listenerNonce.data(), Controller::kNonceSize);
     std::memcpy(input + 1 + Controller::kNonceSize, connectorNonce.data(), Controller::kNonceSize);
-    unsigned int length = 0;
-    const unsigned char* result = HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()), input,
-                                       sizeof(input), answer, &length);
-    return result != nullptr && length == Controller::kAnswerSize;
+    return Hmac(token.data(), token.size(), input, sizeof(input), answer);
+}
+
+// The tag of a sealed message: roleAndMessage is the sender's role byte
+// followed by the message up to its tag.
+bool ComputeTag(const std::array<std::uint8_t, Controller::kSessionKeySize>& key, const std::uint8_t* roleAndMessage,
+                std::size_t size, std::uint8_t (&tag)[kDigestSize])
+{
+    return Hmac(key.data(), key.size(), roleAndMessage, size, tag);
 }
 
 } // namespace
@@ -361,24 +380,28 @@ void Controller::HandlePending(Peer& peer, std::uint32_t& messageBudget)
     while (messageBudget > 0 && peer.pending.size() - offset >= kHeaderSize) {
         const std::uint8_t* message = peer.pending.data() + offset;
         const std::size_t left = peer.pending.size() - offset;
+        // A stream that lost its framing cannot be read on: the peer goes, so
+        // that junk costs one line rather than one per update.
         if (message[0] != kMagic0 || message[1] != kMagic1) {
-            Print("Not a remote message\n");
-            peer.pending.clear();
+            DropForFault(peer, "Not a remote message\n");
             return;
         }
         const std::uint32_t length = message[3];
         if (length < kHeaderSize) {
-            // Cannot be moved past: the stream has lost its framing.
-            Print("Bad message size\n");
-            peer.pending.clear();
+            DropForFault(peer, "Bad message size\n");
             return;
         }
         if (length > left)
             break; // the rest arrives with a later receive
 
         --messageBudget;
+        std::uint32_t contentLength = length;
+        if (peer.authorised && !OpenSealed(peer, message, contentLength)) {
+            DropForFault(peer, kFailedCheck);
+            return;
+        }
         const std::uint8_t* payload = message + kHeaderSize;
-        const std::uint32_t payloadSize = length - kHeaderSize;
+        const std::uint32_t payloadSize = contentLength - kHeaderSize;
         switch (message[2]) {
         case kIdentification:
             HandleIdentification(payload, payloadSize);
@@ -397,7 +420,11 @@ void Controller::HandlePending(Peer& peer, std::uint32_t& messageBudget)
             HandleEventMessage(peer, payload, payloadSize);
             break;
         default:
-            Print("Unknown message type\n");
+            // A linked peer may speak a later version; any other is dropped.
+            if (peer.authorised)
+                Print("Unknown message type\n");
+            else
+                DropForFault(peer, "Unknown message type\n");
             break;
         }
         if (peer.closed || peer.pending.empty())
@@ -407,12 +434,42 @@ void Controller::HandlePending(Peer& peer, std::uint32_t& messageBudget)
     peer.pending.erase(peer.pending.begin(), peer.pending.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
+bool Controller::OpenSealed(Peer& peer, const std::uint8_t* message, std::uint32_t& length)
+{
+    if (length < kHeaderSize + kSealSize)
+        return false;
+    const std::uint8_t* sequenceBytes = message + length - kSealSize;
+    const std::uint32_t sequence = (std::uint32_t{sequenceBytes[0]} << 24) | (std::uint32_t{sequenceBytes[1]} << 16) |
+                                   (std::uint32_t{sequenceBytes[2]} << 8) | std::uint32_t{sequenceBytes[3]};
+    // The counter never wraps: an old message could pass for a new one then.
+    if (sequence != peer.receiveSequence || sequence == std::numeric_limits<std::uint32_t>::max())
+        return false;
+    std::uint8_t signedPart[1 + kMaxMessageSize];
+    signedPart[0] = mListen ? kConnectorRole : kListenerRole;
+    std::memcpy(signedPart + 1, message, length - kTagSize);
+    std::uint8_t expected[kDigestSize];
+    if (!ComputeTag(peer.sessionKey, signedPart, 1 + length - kTagSize, expected) ||
+        CRYPTO_memcmp(expected, message + length - kTagSize, kTagSize) != 0)
+        return false;
+    ++peer.receiveSequence;
+    length -= kSealSize;
+    return true;
+}
+
+void Controller::DropForFault(Peer& peer, const char* line)
+{
+    Print("%s", line);
+    ClosePeer(peer);
+    peer.pending.clear();
+}
+
 void Controller::HandleIdentification(const std::uint8_t* payload, std::uint32_t size)
 {
     const std::uint8_t* cursor = payload;
     const std::uint8_t* end = payload + size;
-    const std::string host = ReadString(cursor, end);
-    const std::string platform = ReadString(cursor, end);
+    // The peer's own words: shown as they are, never as console markup.
+    const std::string host = EscapeMarkup(ReadString(cursor, end), kMaxPeerTextLength);
+    const std::string platform = EscapeMarkup(ReadString(cursor, end), kMaxPeerTextLength);
     Print("Receive identification from:\n");
     Print(" - Hostname: %s\n", host.c_str());
     Print(" - Platform: %s\n", platform.c_str());
@@ -440,11 +497,15 @@ void Controller::HandleAnswer(Peer& peer, const std::uint8_t* payload, std::uint
     const bool valid = !mAccessToken.empty() && peer.hasPeerNonce && !peer.authorised && size == kAnswerSize &&
                        ComputeAnswer(mAccessToken, peerRole, listenerNonce, connectorNonce, expected) &&
                        CRYPTO_memcmp(expected, payload, kAnswerSize) == 0;
-    if (!valid) {
+    std::uint8_t sessionKey[kDigestSize];
+    if (!valid || !ComputeAnswer(mAccessToken, kSessionRole, listenerNonce, connectorNonce, sessionKey)) {
         Print("Remote peer is not authorised: no events are exchanged\n");
         ClosePeer(peer);
         return;
     }
+    std::memcpy(peer.sessionKey.data(), sessionKey, kSessionKeySize);
+    peer.sendSequence = 0;
+    peer.receiveSequence = 0;
     peer.authorised = true;
     if (mListen) {
         // One linked peer at a time: the others are let go.
@@ -458,7 +519,10 @@ void Controller::HandleAnswer(Peer& peer, const std::uint8_t* payload, std::uint
 void Controller::HandleEventMessage(Peer& peer, const std::uint8_t* payload, std::uint32_t size)
 {
     if (size < 2) {
-        Print("Too small message size\n");
+        if (peer.authorised)
+            Print("Too small message size\n");
+        else
+            DropForFault(peer, "Too small message size\n");
         return;
     }
     // Only the receiving side injects events, and only from an authorised peer.
@@ -486,37 +550,27 @@ void Controller::SendEventMessage(Peer& peer, const CoreEvent& event)
     if (!serializer)
         return;
     ByteArrayWriter<> writer;
-    const std::uint8_t header[kHeaderSize] = {kMagic0, kMagic1, kEvent, kHeaderSize};
-    writer.Write(header, kHeaderSize);
     if (!serializer->Serialize(writer, event))
         return;
-    const std::uint32_t size = writer.GetSize();
-    if (size > kMaxMessageSize)
-        return; // the length byte cannot describe it
-    std::uint8_t* bytes = static_cast<std::uint8_t*>(writer.GetData());
-    bytes[3] = static_cast<std::uint8_t>(size);
-    SendTo(peer, bytes, size);
+    SendMessage(peer, kEvent, static_cast<const std::uint8_t*>(writer.GetData()), writer.GetSize());
 }
 
 void Controller::SendIdentification(Peer& peer)
 {
-    std::vector<std::uint8_t> message = {kMagic0, kMagic1, kIdentification, kHeaderSize};
-    const auto append = [&message](const std::string& text) {
-        message.insert(message.end(), text.begin(), text.end());
-        message.push_back(0);
+    std::vector<std::uint8_t> payload;
+    const auto append = [&payload](const std::string& text) {
+        payload.insert(payload.end(), text.begin(), text.end());
+        payload.push_back(0);
     };
     // A host name is at most 64 bytes here, so the message stays within 255.
-    append(mHostName.substr(0, 64));
+    append(mHostName.substr(0, kMaxPeerTextLength));
     append(kPlatformName);
-    message[3] = static_cast<std::uint8_t>(message.size());
-    SendTo(peer, message.data(), static_cast<std::uint32_t>(message.size()));
+    SendMessage(peer, kIdentification, payload.data(), static_cast<std::uint32_t>(payload.size()));
 }
 
 void Controller::SendChallenge(Peer& peer)
 {
-    std::uint8_t message[kHeaderSize + kNonceSize] = {kMagic0, kMagic1, kChallenge, sizeof(message)};
-    std::memcpy(message + kHeaderSize, peer.localNonce.data(), kNonceSize);
-    SendTo(peer, message, sizeof(message));
+    SendMessage(peer, kChallenge, peer.localNonce.data(), kNonceSize);
 }
 
 void Controller::SendAnswer(Peer& peer)
@@ -524,22 +578,55 @@ void Controller::SendAnswer(Peer& peer)
     // Without a token there is nothing to prove; the peer will not link.
     if (mAccessToken.empty() || peer.answered)
         return;
-    std::uint8_t message[kHeaderSize + kAnswerSize] = {kMagic0, kMagic1, kAnswer, sizeof(message)};
     const std::uint8_t role = mListen ? kListenerRole : kConnectorRole;
     const Nonce& listenerNonce = mListen ? peer.localNonce : peer.peerNonce;
     const Nonce& connectorNonce = mListen ? peer.peerNonce : peer.localNonce;
     std::uint8_t answer[kAnswerSize];
     if (!ComputeAnswer(mAccessToken, role, listenerNonce, connectorNonce, answer))
         return;
-    std::memcpy(message + kHeaderSize, answer, kAnswerSize);
     peer.answered = true;
-    SendTo(peer, message, sizeof(message));
+    SendMessage(peer, kAnswer, answer, kAnswerSize);
 }
 
 void Controller::SendQuit(Peer& peer)
 {
-    const std::uint8_t quit[kHeaderSize] = {kMagic0, kMagic1, kQuit, kHeaderSize};
-    SendTo(peer, quit, kHeaderSize);
+    SendMessage(peer, kQuit, nullptr, 0);
+}
+
+void Controller::SendMessage(Peer& peer, std::uint8_t type, const std::uint8_t* payload, std::uint32_t size)
+{
+    const std::uint32_t seal = peer.authorised ? kSealSize : 0;
+    const std::uint32_t length = kHeaderSize + size + seal;
+    if (length > kMaxMessageSize)
+        return; // the length byte cannot describe it
+    if (peer.authorised && peer.sendSequence == std::numeric_limits<std::uint32_t>::max()) {
+        // The counter never wraps; a link this old starts over.
+        ClosePeer(peer);
+        return;
+    }
+    // The sender's role byte, then the message: what the tag covers.
+    std::uint8_t buffer[1 + kMaxMessageSize];
+    buffer[0] = mListen ? kListenerRole : kConnectorRole;
+    std::uint8_t* message = buffer + 1;
+    message[0] = kMagic0;
+    message[1] = kMagic1;
+    message[2] = type;
+    message[3] = static_cast<std::uint8_t>(length);
+    if (size > 0)
+        std::memcpy(message + kHeaderSize, payload, size);
+    if (peer.authorised) {
+        std::uint8_t* sequence = message + kHeaderSize + size;
+        const std::uint32_t number = peer.sendSequence++;
+        sequence[0] = static_cast<std::uint8_t>(number >> 24);
+        sequence[1] = static_cast<std::uint8_t>(number >> 16);
+        sequence[2] = static_cast<std::uint8_t>(number >> 8);
+        sequence[3] = static_cast<std::uint8_t>(number);
+        std::uint8_t tag[kDigestSize];
+        if (!ComputeTag(peer.sessionKey, buffer, 1 + length - kTagSize, tag))
+            return;
+        std::memcpy(message + length - kTagSize, tag, kTagSize);
+    }
+    SendTo(peer, message, length);
 }
 
 } // namespace remote

@@ -56,6 +56,26 @@ bool DownloadFolderExists(const std::string& path)
     return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Whether the transfer of url speaks anything but plain http, with the scheme
+// read by libcurl's own parser and the flags a transfer parses with, so that a
+// spelling such as "https:/host" cannot count as one scheme here and another in
+// the transfer. A URL that does not parse counts as secure: the transfer
+// refuses it too, and the stricter redirect rule is the safe one.
+bool IsSecureUrl(const std::string& url)
+{
+    CURLU* handle = curl_url();
+    if (!handle)
+        return true;
+    bool secure = true;
+    char* scheme = nullptr;
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme)
+        secure = strcasecmp(scheme, "http") != 0;
+    curl_free(scheme);
+    curl_url_cleanup(handle);
+    return secure;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- transfer object
@@ -279,9 +299,7 @@ Result UrlConnectionCore::StartRequest()
     if (!m_settings.caBundlePath.empty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, m_settings.caBundlePath.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    const std::string url = m_request->GetUrl();
-    const bool secure = strncasecmp(url.c_str(), "https://", 8) == 0;
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsSecureUrl(m_request->GetUrl()) ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 30L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_settings.connectTimeoutSeconds));
 

@@ -88,6 +88,7 @@ private:
     bool mSdlStarted = false;
     bool mFoldersUsable = false;
     std::string mFolderError;
+    std::string mFolderWarning;
     std::string mTempFolder;
     void* mWindow = nullptr;    // SDL_Window
     void* mGyroscope = nullptr; // SDL_Sensor

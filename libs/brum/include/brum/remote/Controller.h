@@ -33,6 +33,18 @@ namespace remote {
 // dropped, and the listener keeps accepting others meanwhile. Each update
 // handles at most kMaxBytesPerUpdate bytes and kMaxMessagesPerUpdate messages
 // of a peer; the rest waits for the next update.
+//
+// The answers prove that someone knows the token, so everything after them is
+// bound to the two challenges: a session key is derived from the token and both
+// challenges (HMAC-SHA-256 of kSessionRole and the challenges, the listener's
+// first), and every message a linked side sends carries its sequence number
+// (kSequenceSize bytes, big-endian, from 0 in each direction) and a tag (the
+// first kTagSize bytes of HMAC-SHA-256 under the session key of the sender's
+// role byte and the message up to the tag), both counted in the length byte.
+// A message whose sequence number or tag does not check drops the link with
+// one line, so a relay that passed the handshake through can neither add,
+// replay, reorder nor alter messages. A peer that has not authenticated is
+// dropped at its first malformed message, with one line.
 class Controller : public EventReceiver
 {
 public:
@@ -47,6 +59,12 @@ public:
     // The role bytes that answers are computed over.
     static constexpr std::uint8_t kListenerRole = 'L';
     static constexpr std::uint8_t kConnectorRole = 'C';
+    static constexpr std::uint8_t kSessionRole = 'S';
+    static constexpr std::size_t kSessionKeySize = 32;
+    static constexpr std::size_t kSequenceSize = 4;
+    static constexpr std::size_t kTagSize = 16;
+    // What a peer says about itself is logged cut to this many bytes.
+    static constexpr std::size_t kMaxPeerTextLength = 64;
 
     using Nonce = std::array<std::uint8_t, kNonceSize>;
 
@@ -93,6 +111,10 @@ private:
         bool authorised = false;
         bool closed = false;
         std::int64_t since = 0;
+        // Valid once authorised.
+        std::array<std::uint8_t, kSessionKeySize> sessionKey{};
+        std::uint32_t sendSequence = 0;
+        std::uint32_t receiveSequence = 0;
     };
 
     void TryConnect();
@@ -100,6 +122,8 @@ private:
     void ReceiveMessages();
     void ServePeer(Peer& peer);
     void HandlePending(Peer& peer, std::uint32_t& messageBudget);
+    bool OpenSealed(Peer& peer, const std::uint8_t* message, std::uint32_t& length);
+    void DropForFault(Peer& peer, const char* line);
     void HandleIdentification(const std::uint8_t* payload, std::uint32_t size);
     void HandleChallenge(Peer& peer, const std::uint8_t* payload, std::uint32_t size);
     void HandleAnswer(Peer& peer, const std::uint8_t* payload, std::uint32_t size);
@@ -109,6 +133,8 @@ private:
     void SendChallenge(Peer& peer);
     void SendAnswer(Peer& peer);
     void SendQuit(Peer& peer);
+    // Frames a payload, sealed once the peer is authorised, and sends it.
+    void SendMessage(Peer& peer, std::uint8_t type, const std::uint8_t* payload, std::uint32_t size);
     int SendTo(Peer& peer, const void* data, std::uint32_t size);
     void ClosePeer(Peer& peer);
     void DropClosedPeers();

@@ -414,6 +414,52 @@ TEST_F(Transfer, HttpsIsVerifiedAgainstTheGivenAuthority)
     EXPECT_EQ(0u, m_server.RequestCount());
 }
 
+// However the request URL spells https, the redirect rule reads the scheme
+// the transfer speaks: a redirect to http, or to a scheme-relative address on
+// a plain server, never sends the request in clear.
+TEST_F(Transfer, RedirectsFromAnyHttpsSpellingStayOnHttps)
+{
+    webmoortest::TestCa ca;
+    LoopbackHttpServer secure(LoopbackHttpServer::Mode::kTls,
+                              webmoortest::TlsFiles{ca.Localhost().certificate, ca.Localhost().key});
+    Route plain;
+    plain.body = "in clear";
+    m_server.SetRoute("/plain", plain);
+    const std::string plainPort = std::to_string(m_server.Port());
+    Route toHttp;
+    toHttp.status = 302;
+    toHttp.reason = "Found";
+    toHttp.headerLines = {"Location: " + m_server.Url("/plain")};
+    secure.SetRoute("/down", toHttp);
+    Route toSchemeRelative = toHttp;
+    toSchemeRelative.headerLines = {"Location: //127.0.0.1:" + plainPort + "/plain"};
+    secure.SetRoute("/relative", toSchemeRelative);
+
+    const std::string hostAndPort = "localhost:" + std::to_string(secure.Port());
+    const std::string urls[] = {
+        "https:/" + hostAndPort + "/down",
+        "HTTPS://" + hostAndPort + "/down",
+        "hTtPs:/" + hostAndPort + "/down",
+        "  https://" + hostAndPort + "/down",
+        "https://" + hostAndPort + "/relative",
+    };
+    UrlConnection::CreationSettings trusting;
+    trusting.caBundlePath = ca.CaPath();
+    // A TLS hello to the plain server is never answered.
+    trusting.connectTimeoutSeconds = 2;
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        const std::size_t before = m_server.RequestCount();
+        UrlConnection connection = m_library.CreateUrlConnection(trusting);
+        UrlRequest request = m_library.CreateUrlRequest();
+        ASSERT_EQ(kSuccess, request.SetUrl(url));
+        ASSERT_EQ(kSuccess, connection.StartRequest(request));
+        ASSERT_TRUE(WaitDone(connection));
+        EXPECT_TRUE(connection.HasFailed());
+        EXPECT_EQ(before, m_server.RequestCount()) << "the plain server was asked in clear";
+    }
+}
+
 TEST_F(Transfer, ASilentTlsPeerTimesOut)
 {
     LoopbackHttpServer silent(LoopbackHttpServer::Mode::kSilent);
