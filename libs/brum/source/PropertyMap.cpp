@@ -313,7 +313,12 @@ bool PropertyMap::Save()
     for (const auto& entry : mEntries) {
         if (!entry.second.persistent)
             continue;
-        std::string line = entry.first + ' ' + GetTypeName(entry.second.type) + ' ' + entry.second.ToString(false);
+        std::string value = entry.second.ToString(false);
+        // A line feed inside a value (a command-line argument may hold one)
+        // would end the line early, and the rest would not read as settings:
+        // it is written as a space.
+        std::replace(value.begin(), value.end(), '\n', ' ');
+        std::string line = entry.first + ' ' + GetTypeName(entry.second.type) + ' ' + value;
         // A line is at most 1023 characters; a cut line keeps its line feed so
         // that the next one reads whole.
         if (line.size() > kLineBufferSize - 2)

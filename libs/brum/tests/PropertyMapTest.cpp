@@ -79,6 +79,7 @@ TEST_F(PropertyMapTest, EveryTypeComesBackAsItWasStored)
         map.SetProperty("d.float", Value::Float(1e10f), true);
         map.SetProperty("e.empty", "", true);
         map.SetProperty("f.int", Value::Int32(42), true);
+        map.SetProperty("g.lines", "one\ntwo\n", true);
     }
     PropertyMap map;
     map.Load();
@@ -91,6 +92,10 @@ TEST_F(PropertyMapTest, EveryTypeComesBackAsItWasStored)
     EXPECT_EQ(map.GetProperty("last.d.float", PropertyMap::TYPE_FLOAT).value.f, 1e10f);
     EXPECT_EQ(map.GetProperty("last.e.empty", PropertyMap::TYPE_STRING).status, PropertyMap::STATUS_FOUND);
     EXPECT_EQ(map.GetProperty("last.f.int", PropertyMap::TYPE_INT32).value.i32, 42);
+    // A line feed in a text cannot be stored in its line: it comes back as a
+    // space, and the file still reads as settings.
+    EXPECT_EQ(map.GetString("last.g.lines"), "one two ");
+    EXPECT_FALSE(std::filesystem::exists(home / "properties.bin.bad"));
 }
 
 TEST(PropertyValues, TypeNamesAndTextForms)
