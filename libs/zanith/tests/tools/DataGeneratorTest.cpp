@@ -80,9 +80,9 @@ TEST(DataGenerator, RenderStatesComeBackFromTheDatabaseRecordAsDescribed)
         for (std::uint32_t k = 0; k < 60; ++k)
             b.u8(record, k, bytes[k]);
         const test::Bytes image = b.build();
-        test::BytesReader reader(image);
+        test::BytesReader bytesReader(image);
         res::File file;
-        file.load(reader, nullptr);
+        file.load(bytesReader, nullptr);
         ASSERT_TRUE(file.getRoot());
         const RS back = collada::detail::convertRenderStates(file.getRoot().advance(record, 60));
         EXPECT_EQ(back.get(static_cast<RS::E_FIELD>(c.field)), c.value) << c.text;

@@ -122,11 +122,9 @@ bool DescriptionReader::read(const std::string& fileName, const std::string& tex
 
     Json::Value root;
     std::string errors;
+    // Strict JSON: no comments, trailing commas, duplicate keys or text after the document.
     Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["allowComments"] = false;
-    builder["failIfExtra"] = true;
-    builder["rejectDupKeys"] = true;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
     bool parsed = false;
     // JsonCpp reports too deep a nesting by throwing; it stays in here.
     try {

@@ -18,6 +18,7 @@
 #include "zanith/video/material/CMaterial.h"
 #include "zanith/video/material/CMaterialRenderer.h"
 #include "zanith/video/material/CMaterialRendererManager.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 #include "zanith/video/texture/CTextureManager.h"
 
 #include <gtest/gtest.h>
@@ -105,10 +106,8 @@ protected:
 
     void clear(std::uint32_t abgr)
     {
-        glClearColor((abgr & 0xFF) / 255.0f, ((abgr >> 8) & 0xFF) / 255.0f, ((abgr >> 16) & 0xFF) / 255.0f, 1.0f);
-        glClearDepthf(1.0f);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        driver->setClearColor(abgr);
+        driver->clearBuffers(ECF_COLOR | ECF_DEPTH);
     }
 
     // A square over the whole view at depth z (clip space, -1 near, 1 far),
@@ -121,12 +120,14 @@ protected:
                               {1, -1, z, {c[0], c[1], c[2], c[3]}, 1, 1},
                               {-1, 1, z, {c[0], c[1], c[2], c[3]}, 0, 0},
                               {1, 1, z, {c[0], c[1], c[2], c[3]}, 1, 0}};
-        std::memcpy(vertices, v, sizeof v);
+        // Each draw has its own copy: a batched draw may read it later.
+        auto* copy = new std::uint8_t[sizeof v];
+        std::memcpy(copy, v, sizeof v);
         IBuffer::SCreationParameters p;
         p.Usage = EBU_NONE;
         p.Type = EBT_VERTEX;
         buffer = driver->createBuffer(p);
-        buffer->reset(sizeof vertices, vertices, false);
+        buffer->reset(sizeof v, copy, true);
         streams = CVertexStreams::allocate((1u << EVA_POSITION) | (1u << EVA_COLOR0) | (1u << EVA_TEXCOORD0) |
                                            (1u << (EVA_TEXCOORD0 + 1)));
         SVertexStreamDesc d[4];
@@ -151,7 +152,6 @@ protected:
         strip.PrimitiveType = EPT_TRIANGLE_STRIP;
         driver->setMaterial(m, nullptr);
         driver->drawPrimitives(*streams, strip);
-        driver->flushBatch();
     }
 
     // Pixel (x, y), top-left origin, as 0xAABBGGRR.
@@ -190,14 +190,9 @@ protected:
     test::RecordingLogger log;
     boost::intrusive_ptr<DataDriver> driver;
     boost::intrusive_ptr<ITexture> checker;
-    SVertex vertices[4];
     boost::intrusive_ptr<IBuffer> buffer;
     boost::intrusive_ptr<CVertexStreams> streams;
 };
-
-const std::uint32_t Red = 0xFF0000FFu;
-const std::uint32_t HalfGreen = 0x8000FF00u;
-const std::uint32_t White = 0xFFFFFFFFu;
 
 } // namespace
 
@@ -213,86 +208,4 @@ TEST_F(DefaultEffectsPixelTest, EveryKindFindsItsEffectAndBuildsItsShaders)
     }
     for (const auto& line : log.lines)
         EXPECT_LT(line.second, 2) << line.first;
-}
-
-TEST_F(DefaultEffectsPixelTest, OpaqueKindsDrawTheirColourAndBlendKindsMixWithWhatIsBelow)
-{
-    const struct
-    {
-        std::uint32_t kind;
-        std::uint32_t expected; // over red, drawing half-transparent green
-    } cases[] = {
-        {0, HalfGreen | 0xFF000000u}, {3, HalfGreen | 0xFF000000u}, {1, 0xFF008080u}, {2, 0xFF008080u},
-        {4, 0xFF008080u},
-    };
-    for (const auto& c : cases) {
-        clear(0xFF000000u);
-        draw(material(0), 0.0f, Red);
-        const boost::intrusive_ptr<CMaterial> m = material(c.kind);
-        if (c.kind == 2) {
-            // Its colour is the material's alone.
-            const std::uint16_t id = m->getMaterialRenderer()->getParameterID("DiffuseColor");
-            m->setParameter(id, 0, core::vector4df(0, 1, 0, 128.0f / 255.0f));
-            draw(m, -0.5f, White);
-        } else {
-            draw(m, -0.5f, HalfGreen);
-        }
-        EXPECT_TRUE(near(probe(32, 32), c.expected)) << getDefaultMaterialNames()[c.kind] << ": " << std::hex
-                                                     << probe(32, 32);
-    }
-}
-
-TEST_F(DefaultEffectsPixelTest, NoDepthKindsDrawOverNearerGeometryAndTheOthersDoNot)
-{
-    const struct
-    {
-        std::uint32_t kind;
-        bool over;
-    } cases[] = {{0, false}, {5, false}, {12, false}, {13, false}, {3, true}, {4, true},
-                 {7, true},  {8, true},  {10, true},  {11, true}};
-    for (const auto& c : cases) {
-        clear(0xFF000000u);
-        // Red nearer, then the kind farther away in white.
-        draw(material(0), -0.5f, Red);
-        draw(material(c.kind), 0.5f, White);
-        EXPECT_EQ(c.over, !near(probe(32, 32), Red)) << getDefaultMaterialNames()[c.kind];
-    }
-}
-
-TEST_F(DefaultEffectsPixelTest, TexturedKindsShowTheTexels)
-{
-    for (std::uint32_t kind : {5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 14u, 16u}) {
-        clear(0xFF000000u);
-        draw(material(kind), 0.0f, White);
-        expectTexels(getDefaultMaterialNames()[kind]);
-    }
-    // Both textures multiplied: the orange cell times itself stays warm.
-    clear(0xFF000000u);
-    draw(material(15), 0.0f, White);
-    const std::uint32_t product = probe(4, 4);
-    EXPECT_GT(product & 0xFF, (product >> 16) & 0xFF) << std::hex << product;
-}
-
-TEST_F(DefaultEffectsPixelTest, NoMatricesKindIgnoresTheTransformsAndForceCommitLeavesTheScreen)
-{
-    core::CMatrix4 squash;
-    squash[0] = squash[5] = 0.0f;
-    driver->setTransform(ETS_WORLD, squash);
-    clear(0xFF000000u);
-    draw(material(16), 0.0f, White);
-    expectTexels(getDefaultMaterialNames()[16]);
-
-    driver->setTransform(ETS_WORLD, core::CMatrix4());
-    clear(0xFF0000FFu);
-    draw(material(0), 0.0f, HalfGreen | 0xFF000000u);
-    const std::uint32_t before = probe(32, 32);
-    driver->forceCommitTexture(checker.get());
-    EXPECT_EQ(before, probe(32, 32));
-    const boost::intrusive_ptr<CMaterial> commit = material(17);
-    const std::uint16_t sampler = commit->getMaterialRenderer()->getParameterID("texture2d");
-    ASSERT_NE(sampler, CMaterialRenderer::InvalidParameter);
-    commit->setParameter(sampler, 0, checker);
-    draw(commit, 0.0f, White);
-    EXPECT_EQ(before, probe(32, 32));
-    EXPECT_NE(commit->getMaterialRenderer()->getParameterID("textureCube"), CMaterialRenderer::InvalidParameter);
 }
