@@ -1,18 +1,22 @@
 #pragma once
 
 #include "brum/App.h"
+#include "zanith/scene/CSceneManager.h"
 #include "zanith/IDevice.h"
+#include "zanith/scene/ISceneNode.h"
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // Stands in for the game's application until the game's shell exists: it
 // fills the game's creation settings, runs the framework's frame, clears the
-// screen and steps and draws the engine's scene each frame, and records what
-// the framework tells it.
+// screen and steps and draws the engine's demo scene each frame (a textured
+// cube lit by one light, turning slowly), and records what the framework
+// tells it.
 class DemoApplication : public brum::App
 {
 public:
@@ -46,9 +50,17 @@ public:
     bool paused = false;
     // The centre pixel of the last frame drawn (RGBA).
     std::uint8_t centrePixel[4] = {};
+    // With keepFrame set, the whole last frame drawn: RGBA rows from the
+    // bottom of the screen up, width × height × 4 bytes.
+    bool keepFrame = false;
+    std::vector<std::uint8_t> frame;
 
 private:
+    void buildScene(zanith::scene::CSceneManager& scene);
     void drawScene();
+
+    zanith::scene::ISceneNode::Ptr m_cube;
+    std::chrono::steady_clock::time_point m_start;
 
     std::int32_t mFrameLimit;
 };

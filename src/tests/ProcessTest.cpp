@@ -24,10 +24,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -127,6 +130,8 @@ TEST_F(Process, RunsBoundedFramesThenEndsWithStatusZeroAndProperties)
 
 TEST_F(Process, StartMakesAContextClearsToTheDimColourAndTheFrameShowsTheCube)
 {
+    // The data the build made beside the program's folder: the cube is solid.
+    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
     brum::CreateGlobals();
     DemoApplication* app = new DemoApplication(2);
     ASSERT_TRUE(app->Start());
@@ -150,7 +155,8 @@ TEST_F(Process, StartMakesAContextClearsToTheDimColourAndTheFrameShowsTheCube)
     EXPECT_EQ(2, app->frames);
     // The demo scene's cube lies in front of the camera: the middle of the
     // last frame shows it, not the dim clear colour.
-    EXPECT_GT(app->centrePixel[0], 64) << int(app->centrePixel[1]) << " " << int(app->centrePixel[2]);
+    EXPECT_GT(app->centrePixel[0] + app->centrePixel[1] + app->centrePixel[2], 64)
+        << int(app->centrePixel[0]) << " " << int(app->centrePixel[1]) << " " << int(app->centrePixel[2]);
     const auto duration = brum::PropertyMap::sThis->GetProperty("session.runningDuration",
                                                                 brum::PropertyMap::TYPE_INT64);
     EXPECT_EQ(brum::PropertyMap::STATUS_FOUND, duration.status);
@@ -302,4 +308,100 @@ TEST_F(Process, EveryFrameRunsThroughTheEngineDevice)
     EXPECT_EQ(0, status);
     EXPECT_EQ(4u, sDevice.frames);
     EXPECT_EQ(8u, sDevice.driverType); // the OpenGL ES 2.0 driver on the program's context
+}
+
+namespace {
+
+// A demo run that keeps its frames: the second frame, then one drawn a
+// second later.
+struct FrameDemo : DemoApplication
+{
+    FrameDemo() : DemoApplication(3) { keepFrame = true; }
+    void Update() override
+    {
+        DemoApplication::Update();
+        if (frames == 2) {
+            second = frame;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    }
+    std::vector<std::uint8_t> second;
+};
+
+struct Pixel
+{
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+Pixel pixelAt(const std::vector<std::uint8_t>& frame, int x, int y)
+{
+    // Rows run from the bottom of the screen; y counts from the top.
+    const std::size_t at = (std::size_t(719 - y) * 1280 + std::size_t(x)) * 4;
+    return {frame[at], frame[at + 1], frame[at + 2]};
+}
+
+} // namespace
+
+TEST_F(Process, TheDemoSceneShowsALitTexturedCubeThatTurns)
+{
+    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
+    brum::CreateGlobals();
+    FrameDemo* app = new FrameDemo();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(app->Start());
+    app->Run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("No game content in the data folder: showing the demo scene")) << out;
+    ASSERT_EQ(3, app->frames);
+    const std::vector<std::uint8_t> first = app->second;
+    const std::vector<std::uint8_t> last = app->frame;
+    ASSERT_EQ(1280u * 720u * 4u, first.size());
+    ASSERT_EQ(first.size(), last.size());
+
+    // Around the cube: the clear colour (near black); the corners stay clear.
+    for (const auto& corner : {std::make_pair(5, 5), std::make_pair(1274, 5), std::make_pair(5, 714),
+                               std::make_pair(1274, 714)})
+        EXPECT_LT(pixelAt(last, corner.first, corner.second).sum(), 8) << corner.first << "," << corner.second;
+
+    // On the cube: the checker's two colours (warm orange and blue), lit; and
+    // never the pink of the fallback.
+    int warm = 0, cool = 0, pink = 0, covered = 0;
+    int brightest = 0, darkest = 3 * 255;
+    for (int y = 160; y < 560; y += 4)
+        for (int x = 440; x < 840; x += 4) {
+            const Pixel p = pixelAt(last, x, y);
+            if (p.sum() < 8)
+                continue;
+            ++covered;
+            warm += p.r > p.b + 20;
+            cool += p.b > p.r + 20;
+            pink += p.r > 150 && p.b > 90 && p.g < 100 && p.r > p.b;
+            brightest = std::max(brightest, p.sum());
+            darkest = std::min(darkest, p.sum());
+        }
+    EXPECT_GT(covered, 1000) << "the cube fills the middle of the screen";
+    EXPECT_GT(warm, covered / 10);
+    EXPECT_GT(cool, covered / 10);
+    EXPECT_EQ(0, pink);
+    // A face turned to the light is brighter than one turned away.
+    EXPECT_GT(brightest, darkest + 60);
+
+    // A second later the cube has turned: the middle of the screen differs.
+    int changed = 0;
+    for (int y = 160; y < 560; y += 4)
+        for (int x = 440; x < 840; x += 4) {
+            const Pixel a = pixelAt(first, x, y);
+            const Pixel b = pixelAt(last, x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+        }
+    EXPECT_GT(changed, covered / 10);
+
+    if (const char* dump = std::getenv("ARKWARDEN_TEST_FRAME")) {
+        std::ofstream file(dump, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(last.data()), std::streamsize(last.size()));
+    }
+    app->Destroy();
+    delete brum::gGlobals;
+    brum::gGlobals = nullptr;
 }

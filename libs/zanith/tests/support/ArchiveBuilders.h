@@ -3,6 +3,7 @@
 // Builders of small archives in memory for the archive reader tests and for
 // the fuzz targets' seeds.
 
+#include "bsdb/ByteWriting.h"
 #include "zanith/io/CMemoryReadFile.h"
 
 #include <zlib.h>
@@ -15,29 +16,13 @@
 namespace zanith {
 namespace test {
 
-using Bytes = std::vector<std::uint8_t>;
+using bsdb::Bytes;
+using bsdb::put16;
+using bsdb::put32;
+using bsdb::putText;
+using bsdb::set32;
 
 inline Bytes toBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-inline void put16(Bytes& out, std::uint32_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-inline void put32(Bytes& out, std::uint32_t value)
-{
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-inline void putText(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
-
-inline void set32(Bytes& out, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 // A read file over a copy of the bytes.
 inline io::IReadFilePtr memoryFile(const Bytes& bytes, const char* name = "archive")
