@@ -42,7 +42,24 @@ protected:
     // Steps of Update shared with the token form. Each answers true when the
     // update may go on to its next step.
     bool CheckReadyForUpdate();
-    bool ResolveHostStep();
+    // While the field is empty, runs resolve, which fills it or starts what
+    // fills it later; its failure is stored. True once the field has a value.
+    template <typename Resolve>
+    bool FillStep(const std::string& field, Resolve resolve)
+    {
+        if (!field.empty())
+            return true;
+        const Result resolved = resolve();
+        if (!IsOperationSuccess(resolved)) {
+            SetLastError(resolved);
+            return false;
+        }
+        return !field.empty();
+    }
+    bool ResolveHostStep()
+    {
+        return FillStep(m_hostAddress, [this] { return ResolveHost(); });
+    }
     // Sends the call once; true when it had been sent before this update.
     bool SendStep();
 

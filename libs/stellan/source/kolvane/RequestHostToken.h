@@ -34,7 +34,10 @@ private:
     // Appends the obtained token to m_accessToken, or starts obtaining it; an
     // empty field means wait.
     Result ResolveToken();
-    bool ResolveTokenStep();
+    bool ResolveTokenStep()
+    {
+        return FillStep(m_accessToken, [this] { return ResolveToken(); });
+    }
     void CollectAnswer();
 };
 

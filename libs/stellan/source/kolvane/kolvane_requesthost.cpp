@@ -39,8 +39,7 @@ Result RequestHost::ResolveHost()
     if (m_host.IsLocated()) {
         // Empty when the address has just expired: the host is idle again and
         // the next update locates it.
-        m_host.GetAddress(m_hostAddress);
-        return kSuccess;
+        return m_host.GetAddress(m_hostAddress);
     }
     if (m_host.IsLocating())
         return kSuccess;
@@ -64,18 +63,6 @@ bool RequestHost::CheckReadyForUpdate()
     // until the next Launch. Going on after an answer would, after a 401 that
     // reset the token, obtain a new token and reset it again on every update.
     return !HasError() && !m_responseReady;
-}
-
-bool RequestHost::ResolveHostStep()
-{
-    if (!m_hostAddress.empty())
-        return true;
-    const Result resolved = ResolveHost();
-    if (!IsOperationSuccess(resolved)) {
-        SetLastError(resolved);
-        return false;
-    }
-    return !m_hostAddress.empty();
 }
 
 bool RequestHost::SendStep()

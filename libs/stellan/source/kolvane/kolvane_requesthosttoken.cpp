@@ -33,18 +33,6 @@ Result RequestHostToken::ResolveToken()
     return m_token.Authorize();
 }
 
-bool RequestHostToken::ResolveTokenStep()
-{
-    if (!m_accessToken.empty())
-        return true;
-    const Result resolved = ResolveToken();
-    if (!IsOperationSuccess(resolved)) {
-        SetLastError(resolved);
-        return false;
-    }
-    return !m_accessToken.empty();
-}
-
 void RequestHostToken::CollectAnswer()
 {
     std::uint32_t status = 0;

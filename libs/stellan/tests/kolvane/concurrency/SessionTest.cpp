@@ -71,6 +71,13 @@ protected:
 
 TEST_F(Sessions, LogInOnceFromIdle)
 {
+    Session empty;
+    EXPECT_EQ(kErrorInvalidHandle, empty.Login("abc", "pw", "x"));
+    EXPECT_EQ(kErrorInvalidHandle, empty.Logout());
+    EXPECT_EQ(kErrorInvalidHandle, empty.GetLastError());
+    EXPECT_FALSE(empty.IsInitialized() || empty.IsLoggingIn() || empty.IsLoggedIn());
+    EXPECT_FALSE(empty.CreateToken(TokenSettings()).IsValid());
+
     EXPECT_EQ(kErrorInvalidState, m_session.Login("abc", "pw", "x"));
     EXPECT_EQ(kErrorInvalidState, m_session.Logout());
     EXPECT_FALSE(m_session.IsInitialized());
