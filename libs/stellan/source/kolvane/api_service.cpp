@@ -141,6 +141,15 @@ Result Service::GetResponseData(const void*& data, std::uint32_t& size) const
     return m_connection.GetUrlResponse().GetData(data, size);
 }
 
+Result Service::GetResponseCode(std::uint32_t& status) const
+{
+    const Result readable = CheckReadable();
+    if (readable != kSuccess)
+        return readable;
+    status = static_cast<std::uint32_t>(m_connection.GetUrlResponse().GetResponseCode());
+    return kSuccess;
+}
+
 Result Service::GetResponseBody(std::string& body, std::string& mediaType) const
 {
     const Result readable = CheckReadable();

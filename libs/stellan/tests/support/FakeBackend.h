@@ -3,7 +3,8 @@
 // The online backend on loopback, for the client runtime's tests: one
 // LoopbackHttpServer (https with a test CA by default, plain http when asked)
 // with scriptable routes for the environment configuration, the game portal,
-// the locator and the authentication service. Every request is recorded.
+// the locator, the authentication service and the test operation "echo".
+// Every request is recorded.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -97,6 +98,8 @@ public:
     }
     void AnswerLocate(const FakeAnswer& answer) { Answer("/locate", answer); }
     void AnswerAuthorize(const FakeAnswer& answer) { Answer("/authorize", answer); }
+    // The test operation's call (support/EchoOperation.h).
+    void AnswerEcho(const FakeAnswer& answer) { Answer("/echo", answer); }
 
     static std::string ConfigurationPath(const std::string& clientId) { return "/config/" + clientId; }
     // The portal's folder ends in "/", so the configuration path follows a

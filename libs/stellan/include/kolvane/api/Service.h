@@ -60,6 +60,10 @@ public:
     Result GetResponseETag(std::string& out) const;
     Result GetResponseDate(std::string& out) const;
     Result GetResponseData(const void*& data, std::uint32_t& size) const;
+    // The HTTP status of the answer.
+    Result GetResponseCode(std::uint32_t& status) const;
+    // Valid, not running and holding an answer.
+    bool HasResponse() const { return CheckReadable() == kSuccess; }
     // The raw body (empty when there is none) and the media type, for readers
     // that take both; 0x80000000 without a "Content-Type", as GetResponse.
     Result GetResponseBody(std::string& body, std::string& mediaType) const;

@@ -9,6 +9,7 @@
 
 #include "kolvane/BackendEndpoints.h"
 #include "kolvane/CalendarClock.h"
+#include "kolvane/HostManager.h"
 #include "kolvane/Result.h"
 #include "support/FakeBackend.h"
 #include "webmoor/Thread.h"
@@ -64,6 +65,42 @@ protected:
 private:
     static std::time_t Now() { return s_now.load(); }
     static inline std::atomic<std::time_t> s_now{0};
+};
+
+// The backend answering the configuration and the locator (which names the
+// backend itself for every service), a host manager over it and the host of
+// the authentication service.
+class HostsFixture : public BackendFixture
+{
+protected:
+    void SetUp() override
+    {
+        BackendFixture::SetUp();
+        m_backend.AnswerConfiguration(kClientId,
+                                      FakeAnswer{200, "application/json", R"({"vardis":")" + m_backend.Url() + "\"}"});
+        m_backend.AnswerLocate(FakeAnswer{200, "text/plain", m_backend.Address()});
+        ASSERT_EQ(kolvane::kSuccess, m_hosts.Initialize(kClientId, &m_library));
+        m_authHost = CreateHost("auth");
+        ASSERT_TRUE(m_authHost.IsInitialized());
+    }
+
+    void TearDown() override
+    {
+        m_authHost.Release();
+        m_hosts.Clear();
+        BackendFixture::TearDown();
+    }
+
+    kolvane::Host CreateHost(const std::string& serviceName)
+    {
+        kolvane::ServiceSettings settings;
+        settings.serviceName = serviceName;
+        settings.clientId.Set(kClientId);
+        return m_hosts.CreateHost(settings);
+    }
+
+    kolvane::HostManager m_hosts;
+    kolvane::Host m_authHost;
 };
 
 } // namespace kolvanetest

@@ -14,20 +14,12 @@ using kolvanetest::kClientId;
 
 namespace {
 
-class Tokens : public kolvanetest::BackendFixture
+class Tokens : public kolvanetest::HostsFixture
 {
 protected:
     void SetUp() override
     {
-        BackendFixture::SetUp();
-        m_backend.AnswerConfiguration(kClientId,
-                                      FakeAnswer{200, "application/json", R"({"vardis":")" + m_backend.Url() + "\"}"});
-        m_backend.AnswerLocate(FakeAnswer{200, "text/plain", m_backend.Address()});
-        ASSERT_EQ(kSuccess, m_hosts.Initialize(kClientId, &m_library));
-        ServiceSettings auth;
-        auth.serviceName = "auth";
-        auth.clientId.Set(kClientId);
-        m_authHost = m_hosts.CreateHost(auth);
+        HostsFixture::SetUp();
         ASSERT_EQ(kSuccess, m_tokens.Initialize(kClientId, "dev1", m_authHost, &m_library));
         ASSERT_EQ(kSuccess, m_tokens.SetCredentials("user", kPassword, "kind"));
     }
@@ -35,9 +27,7 @@ protected:
     void TearDown() override
     {
         m_tokens.Clear();
-        m_authHost.Release();
-        m_hosts.Clear();
-        BackendFixture::TearDown();
+        HostsFixture::TearDown();
     }
 
     Token MakeToken(const std::string& scope)
@@ -63,9 +53,7 @@ protected:
     // Every character that would change a form when sent as it is.
     static constexpr const char* kPassword = "p&ss=+%";
 
-    HostManager m_hosts;
     TokenManager m_tokens;
-    Host m_authHost;
 };
 
 } // namespace
