@@ -77,7 +77,7 @@ public:
     // Logical file name to the name the file is stored under, from the file index.
     static std::map<std::string, std::string> ObfuscationMap;
 
-private:
+protected:
     // A mounted archive with the name it is unmounted by.
     template <class Reader>
     struct SMounted
@@ -88,7 +88,11 @@ private:
     template <class Reader>
     using MountList = std::vector<SMounted<Reader>, core::SAllocator<SMounted<Reader>>>;
 
+    // A file system that mounts zip archives its own way (from inside other
+    // archives, say) adds them here, under RWLock's write lock.
     MountList<CZipReader> m_zipArchives;
+
+private:
     MountList<CPakReader> m_pakArchives;
     MountList<CUnZipReader> m_folderArchives;
     brum::Fs* m_frameworkFs;
