@@ -184,6 +184,10 @@ protected:
     // call it from their own source files.
     T* Resolve() const { return dynamic_cast<T*>(ResolveManaged()); }
 
+    // Takes an id without adding a reference: for a handle that has just
+    // registered its object and counts the reference itself.
+    void AdoptId(std::uint32_t id) { m_id = id; }
+
     // The reference-counted object the id names; registered objects are Managed.
     Managed* ResolveManaged() const
     {

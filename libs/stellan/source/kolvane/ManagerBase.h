@@ -70,6 +70,11 @@ public:
         return core;
     }
 
+    // Called with the manager at the start of every UpdateAll; for tests that
+    // check the order of a client update. Null (the default) calls nothing.
+    using UpdateObserver = void (*)(const ManagerBase& manager);
+    static void SetUpdateObserver(UpdateObserver observer);
+
     bool IsInitialized();
     // The client's web library that the cores use; null for kinds that need
     // none and until Initialize.
@@ -114,6 +119,7 @@ private:
     // The thread that holds the mutex, to catch a core calling back into its
     // own manager.
     std::atomic<std::thread::id> m_lockOwner{};
+    static std::atomic<UpdateObserver> s_updateObserver;
 };
 
 } // namespace kolvane

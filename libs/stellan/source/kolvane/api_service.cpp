@@ -276,5 +276,11 @@ Result Social::AddParameter(webmoor::UrlRequest& request,
     return AddDataUnchecked(request, "_" + parameter.first, value);
 }
 
+Alert::Alert()
+{
+    m_options.hasListener = true;
+    m_options.listener = true;
+}
+
 } // namespace api
 } // namespace kolvane

@@ -87,8 +87,17 @@ Result ManagerBase::InitializeKind(std::uint32_t& kindTypeId, Result whenInitial
     return kSuccess;
 }
 
+std::atomic<ManagerBase::UpdateObserver> ManagerBase::s_updateObserver{nullptr};
+
+void ManagerBase::SetUpdateObserver(UpdateObserver observer)
+{
+    s_updateObserver.store(observer);
+}
+
 Result ManagerBase::UpdateAll()
 {
+    if (const UpdateObserver observer = s_updateObserver.load())
+        observer(*this);
     ManagerLock lock(*this);
     if (!lock)
         return kErrorInvalidState;

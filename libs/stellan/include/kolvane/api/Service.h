@@ -128,5 +128,42 @@ public:
                         const std::pair<const std::string, webmoor::CustomArgument>& parameter) override;
 };
 
+// The call objects of the services whose operations add request builders of
+// their own; the services themselves add nothing to the base.
+class Stats : public Service
+{
+};
+
+class Identity : public Service
+{
+};
+
+class Storage : public Service
+{
+};
+
+class Messaging : public Service
+{
+};
+
+class Lottery : public Service
+{
+};
+
+class Leaderboard : public Service
+{
+};
+
+class Matchmaker : public Service
+{
+};
+
+// The alert service's connection listens to a server-sent event stream.
+class Alert : public Service
+{
+public:
+    Alert();
+};
+
 } // namespace api
 } // namespace kolvane

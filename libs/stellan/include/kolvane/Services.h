@@ -1,0 +1,122 @@
+#pragma once
+
+#include "kolvane/Service.h"
+
+namespace kolvane {
+
+class AlertCore;
+class AssetCore;
+class FeedsCore;
+class LeaderboardCore;
+class LotteryCore;
+class MessagingCore;
+class SocialCore;
+class StorageCore;
+class AuthenticationCore;
+class IdentityCore;
+class StatsCore;
+class MatchmakerCore;
+
+// The handle of one backend service: the service's locator name and token
+// scope (null for the services that need no token), and its core typed as the
+// service's, which the service's operations use (null when the id does not
+// resolve).
+template <typename CoreType>
+class ServiceOf : public Service
+{
+public:
+    using Core = CoreType;
+    using Service::Service;
+
+    Core* GetServiceCore() const;
+};
+
+class Alert : public ServiceOf<AlertCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "alert"; }
+    static constexpr const char* GetScope() { return "alert"; }
+};
+
+class Asset : public ServiceOf<AssetCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "asset"; }
+    static constexpr const char* GetScope() { return nullptr; }
+};
+
+class Feeds : public ServiceOf<FeedsCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "feeds"; }
+    static constexpr const char* GetScope() { return "feeds promos"; }
+};
+
+class Leaderboard : public ServiceOf<LeaderboardCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "leaderboard"; }
+    static constexpr const char* GetScope() { return "leaderboard social"; }
+};
+
+class Lottery : public ServiceOf<LotteryCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "lottery"; }
+    static constexpr const char* GetScope() { return "lottery lottery_admin lottery_ticket"; }
+};
+
+class Messaging : public ServiceOf<MessagingCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "message"; }
+    static constexpr const char* GetScope() { return "message"; }
+};
+
+class Social : public ServiceOf<SocialCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "social"; }
+    static constexpr const char* GetScope() { return "social social_group social_event social_trophies"; }
+};
+
+class Storage : public ServiceOf<StorageCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "storage"; }
+    static constexpr const char* GetScope() { return "storage"; }
+};
+
+class Authentication : public ServiceOf<AuthenticationCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "auth"; }
+    static constexpr const char* GetScope() { return nullptr; }
+};
+
+class Identity : public ServiceOf<IdentityCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "auth"; }
+    static constexpr const char* GetScope() { return "auth"; }
+};
+
+class Stats : public ServiceOf<StatsCore>
+{
+public:
+    using ServiceOf::ServiceOf;
+    static constexpr const char* GetServiceName() { return "stats"; }
+    static constexpr const char* GetScope() { return "stats"; }
+};
+
+} // namespace kolvane
