@@ -2,8 +2,8 @@
 
 // The least backend operation, for the request machinery's tests: a GET of
 // "echo" on the request's host, over https, with the access token as
-// "access_token" for the token form. Its answer is read through the request's
-// response operations.
+// "access_token" for the token form, on the call object of the given service.
+// Its answer is read through the request's response operations.
 
 #include <type_traits>
 
@@ -12,8 +12,8 @@
 
 namespace kolvanetest {
 
-template <typename Base>
-class EchoOperation : public kolvane::RequestApi<Base, kolvane::api::Service>
+template <typename Base, typename Api = kolvane::api::Service>
+class EchoOperation : public kolvane::RequestApi<Base, Api>
 {
 public:
     static constexpr const char* kPath = "echo";

@@ -119,6 +119,8 @@ public:
         return found;
     }
     std::size_t Count(const std::string& path) const { return Requests(path).size(); }
+    // Every request, in the order they came.
+    std::vector<RecordedRequest> All() const { return m_server->Requests(); }
     std::size_t Total() const { return m_server->RequestCount(); }
 
     // A loopback address where nothing listens: a connect there is refused.
