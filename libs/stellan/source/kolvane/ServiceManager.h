@@ -14,7 +14,7 @@ template <typename S>
 class ServiceManager : public ServiceManagerBase
 {
 public:
-    ServiceManager() { s_coreObjectTypeId = TypeId(); }
+    ServiceManager() { s_coreObjectTypeId = KindTypeId<S>(); }
     ~ServiceManager() override = default;
 
     // A new service with the token (empty for the services without one); an
@@ -38,18 +38,6 @@ public:
     // The handle type id of the service's cores; 0 when none was left, and then
     // every core is refused.
     static inline std::uint32_t s_coreObjectTypeId = 0;
-
-private:
-    // Taken once per service, whichever thread makes the first manager.
-    static std::uint32_t TypeId()
-    {
-        static const std::uint32_t id = [] {
-            std::uint32_t typeId = 0;
-            HandleManager::RegisterTypeId(typeId);
-            return typeId;
-        }();
-        return id;
-    }
 };
 
 } // namespace kolvane

@@ -7,24 +7,9 @@ namespace kolvane {
 
 std::uint32_t Client::s_clientCoreTokenType = 0;
 
-namespace {
-
-// Taken once, whichever thread makes the first Client.
-std::uint32_t ClientTypeId()
-{
-    static const std::uint32_t id = [] {
-        std::uint32_t typeId = 0;
-        HandleManager::RegisterTypeId(typeId);
-        return typeId;
-    }();
-    return id;
-}
-
-} // namespace
-
 Client::Client()
 {
-    s_clientCoreTokenType = ClientTypeId();
+    s_clientCoreTokenType = KindTypeId<Client>();
 }
 
 Client::Client(const Client& other) : ManagedHandler(other) {}
