@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "brum/Fs.h"
 #include "resources/AKLogger.h"
 #include "support/LogFilterScope.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -29,22 +28,11 @@ Bytes FilterFile(std::uint32_t version, const std::vector<int>& on, std::int32_t
 }
 
 // A temporary home folder, given to the framework without a trailing slash.
+// The filters are saved there until the test ends.
 class LogFilters : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/arkwarden-home-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home = pattern;
-        fs.SetHomePath(home.c_str());
-    }
-    void TearDown() override
-    {
-        AKLogger::s_saveFilters = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    }
+    void TearDown() override { AKLogger::s_saveFilters = nullptr; }
 
     std::string FilePath() const { return home + "/LogFilters.dat"; }
     void WriteFile(const Bytes& bytes) const
@@ -67,8 +55,8 @@ protected:
     }
 
     gametest::LogFilterScope filters{false, 1};
-    brum::Fs fs;
-    std::string home;
+    gametest::TempHome folder;
+    const std::string home = folder.Path().string();
 };
 
 TEST_F(LogFilters, LoadFallsBackAndAlwaysRewritesVersion7)
