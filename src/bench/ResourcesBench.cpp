@@ -1,5 +1,6 @@
 // Name lookups in a resource index of 50,000 names beside a hash map of the
-// same names, and opening and inflating a 1 MiB compressed data file through
+// same names; 10,000 engine opens by base name beside opens by resource id;
+// and opening and inflating a 1 MiB compressed data file through
 // FileStream beside zlib's uncompress of the same stream.
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 
 #include "RegisterCase.h"
 #include "resources/FileManager.h"
+#include "resources/ResStream.h"
 #include "support/ResourceFixtures.h"
 
 namespace {
@@ -75,11 +77,29 @@ std::string MiB()
     return text;
 }
 
-// A data folder whose data_5 holds the 1 MiB file compressed.
+constexpr int kTextures = 100;
+constexpr int kOpens = 10000;
+
+std::string TexturePath(int i) { return "data/textures/set" + std::to_string(i % 7) + "/tex_" + std::to_string(i) + ".tga"; }
+
+// A data folder whose data_5 holds the 1 MiB file compressed, and whose
+// data_2 holds small textures of the resource index.
 struct Files
 {
     Files()
     {
+        std::vector<gametest::IndexEntry> entries;
+        gametest::Members textures;
+        for (int i = 0; i < kTextures; ++i) {
+            entries.push_back({TexturePath(i), "tex_" + std::to_string(i) + "_tga"});
+            textures.push_back({gametest::PlainMember(TexturePath(i)), std::string(256, 't')});
+            engineNames.push_back("textures/Tex_" + std::to_string(i) + ".TGA");
+        }
+        const gametest::Bytes index = gametest::BuildResArray(entries);
+        manager.Load(index.data(), static_cast<std::int32_t>(index.size()));
+        FileManager::s_mgr = &manager;
+        files.AddArchive("data_2", textures);
+
         const gametest::Bytes entry = gametest::CompressedEntry(MiB());
         files.AddArchive("data_5", {{gametest::CompressedMember("data/big.bin"), std::string(entry.begin(), entry.end())}});
         // The zlib stream as stored, with its header back in front.
@@ -88,12 +108,19 @@ struct Files
     }
     gametest::GameFiles files;
     gametest::Bytes zlibStream;
+    FileManager manager;
+    std::vector<std::string> engineNames;
 };
+
+// Made on first use and destroyed before the program returns from main,
+// while the engine's per-thread state still exists.
+std::unique_ptr<Files> g_files;
 
 Files& TheFiles()
 {
-    static Files files;
-    return files;
+    if (!g_files)
+        g_files = std::make_unique<Files>();
+    return *g_files;
 }
 
 void OpenCompressed(benchmark::State& state)
@@ -116,7 +143,31 @@ void ZlibUncompress(benchmark::State& state)
     }
 }
 
+// 10,000 engine opens by base name through the index, beside opening the
+// same resources by id.
+void EngineOpenByName(benchmark::State& state)
+{
+    Files& files = TheFiles();
+    CustomFileSystem& fs = files.files.FileSystem();
+    for (auto _ : state)
+        for (int i = 0; i < kOpens; ++i)
+            benchmark::DoNotOptimize(fs.createAndOpenFile(files.engineNames[i % kTextures].c_str()));
+}
+
+void ResStreamById(benchmark::State& state)
+{
+    TheFiles();
+    for (auto _ : state)
+        for (int i = 0; i < kOpens; ++i) {
+            ResStream stream(i % kTextures);
+            benchmark::DoNotOptimize(stream.GetSize());
+        }
+}
+
 const bool registered = [] {
+    benchsupport::Register("Open/CustomFileSystem_createAndOpenFile_10000", EngineOpenByName,
+                           "Open/ResStream_by_id_10000", nullptr, benchmark::kMillisecond);
+    benchsupport::Register("Open/ResStream_by_id_10000", ResStreamById, "", nullptr, benchmark::kMillisecond);
     benchsupport::Register("Index/FileManager_FindFile_50000", FindFile, "Index/unordered_map_find", nullptr,
                            benchmark::kNanosecond);
     benchsupport::Register("Index/unordered_map_find", HashMapFind, "", nullptr, benchmark::kNanosecond);
@@ -128,4 +179,14 @@ const bool registered = [] {
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_files.reset();
+    FileManager::s_mgr = nullptr;
+    return 0;
+}

@@ -1,12 +1,19 @@
 #include "resources/AKLogger.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
 #include "brum/Console.h"
+#include "brum/FileStream.h"
+#include "brum/Fs.h"
+#include "brum/ReplaceFile.h"
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
 
 std::atomic<std::int32_t> AKLogger::s_akLogLevel{0};
 void (*AKLogger::s_saveFilters)() = nullptr;
+const char* const AKLogger::fileName = "LogFilters.dat";
 std::atomic<std::uint8_t> AKLogger::s_categorySwitches[AKLogger::kCategoryCount] = {};
 
 namespace {
@@ -45,6 +52,14 @@ const char* const kCategoryNames[AKLogger::kCategoryCount] = {
 bool InRange(int category)
 {
     return category >= 0 && category < AKLogger::kCategoryCount;
+}
+
+// The filter file's path in the home folder; false when there is no home
+// folder or the path does not fit.
+bool FilterFilePath(char* out, std::uint32_t size)
+{
+    const char* home = brum::fs::GetLocationPath(brum::ios::LOC_HOME);
+    return home && *home && brum::fs::JoinPaths(out, size, 2, home, AKLogger::fileName);
 }
 
 } // namespace
@@ -122,4 +137,59 @@ void AKLogger::SetCategoryEnabled(int category, bool on)
     s_categorySwitches[category].store(on ? 1 : 0, std::memory_order_relaxed);
     if (s_saveFilters)
         s_saveFilters();
+}
+
+void AKLogger::SaveFilters()
+{
+    char path[brum::Fs::kPathBufferSize];
+    if (!FilterFilePath(path, sizeof path))
+        return;
+    std::uint8_t bytes[kFilterFileSize] = {};
+    BufferStream buffer(BufferStream::kWrite, sizeof bytes, bytes);
+    DataStream out(&buffer, 0);
+    out.WriteInt(static_cast<std::int32_t>(kFilterVersion));
+    for (int i = 0; i < kCategoryCount; ++i)
+        out.WriteU8(s_categorySwitches[i].load(std::memory_order_relaxed));
+    out.WriteInt(s_akLogLevel.load(std::memory_order_relaxed));
+    brum::ReplaceFileAtomically(path, bytes, sizeof bytes);
+}
+
+void AKLogger::ApplyFilters(const void* data, std::int32_t size)
+{
+    if (!data) {
+        for (int i = 0; i < kCategoryCount; ++i)
+            s_categorySwitches[i].store(0, std::memory_order_relaxed);
+        for (int category : {AKLP_GENERAL, AKLP_MENU, AKLP_MULTIPLAYER})
+            s_categorySwitches[category].store(1, std::memory_order_relaxed);
+        return;
+    }
+    BufferStream buffer(BufferStream::kRead, std::max(size, 0), const_cast<void*>(data));
+    DataStream in(&buffer, 0);
+    // A cut file of the current version is as good as an outdated one.
+    if (size >= kFilterFileSize && static_cast<std::uint32_t>(in.ReadInt()) == kFilterVersion) {
+        for (int i = 0; i < kCategoryCount; ++i)
+            s_categorySwitches[i].store(in.ReadU8() != 0 ? 1 : 0, std::memory_order_relaxed);
+        s_akLogLevel.store(in.ReadInt(), std::memory_order_relaxed);
+    } else {
+        for (int i = AKLP_HUD; i < kCategoryCount; ++i)
+            s_categorySwitches[i].store(0, std::memory_order_relaxed);
+    }
+    for (int category : {AKLP_GENERAL, AKLP_AI, AKLP_WEAPON, AKLP_MENU, AKLP_MULTIPLAYER})
+        s_categorySwitches[category].store(1, std::memory_order_relaxed);
+}
+
+void AKLogger::LoadFilters()
+{
+    s_saveFilters = nullptr;
+    char path[brum::Fs::kPathBufferSize];
+    std::uint8_t bytes[kFilterFileSize] = {};
+    std::int32_t size = -1;
+    if (FilterFilePath(path, sizeof path)) {
+        brum::FileStream file(path, brum::ios::READ);
+        if (file.IsOpen())
+            size = file.Read(bytes, sizeof bytes);
+    }
+    ApplyFilters(size >= 0 ? bytes : nullptr, size);
+    s_saveFilters = &AKLogger::SaveFilters;
+    SaveFilters();
 }

@@ -69,6 +69,25 @@ public:
     // Switches a category and saves the filters (through s_saveFilters).
     static void SetCategoryEnabled(int category, bool on);
 
+    // The filter file "LogFilters.dat" in the framework's home folder, 36 bytes
+    // little-endian: the version (7), one switch byte per category in index
+    // order, the minimum level (signed 32-bit).
+    static const char* const fileName;
+    static constexpr std::uint32_t kFilterVersion = 7;
+    static constexpr std::int32_t kFilterFileSize = 4 + kCategoryCount + 4;
+
+    // Reads the filter file once at start-up and writes it back. Without a
+    // file, categories 0, 3 and 9 are on; a file of another version (or a
+    // cut one) keeps the level and switches 4 to 27 off. Categories 0, 1, 2,
+    // 3 and 9 are always switched on after a file was read. From then on
+    // every switch change is saved.
+    static void LoadFilters();
+    // The filters from the bytes of a filter file (null: there is none).
+    static void ApplyFilters(const void* data, std::int32_t size);
+    // Replaces the filter file with the current state (whole-file save);
+    // on failure the state stays in memory and one line is logged.
+    static void SaveFilters();
+
     // The minimum level a line needs to be printed.
     static std::atomic<std::int32_t> s_akLogLevel;
     // Writes the filters out; called after every change of a switch. The

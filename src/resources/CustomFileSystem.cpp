@@ -5,6 +5,10 @@
 #include <string>
 
 #include "brum/ReadWriteMutexLock.h"
+#include "zanith/CZanithFactory.h"
+#include "resources/AKLogger.h"
+#include "resources/CustomReadFile.h"
+#include "resources/FileManager.h"
 #include "zanith/io/CBrumReadFile.h"
 #include "zanith/io/CZipReader.h"
 #include "zanith/io2/CZipReader.h"
@@ -38,6 +42,18 @@ std::string ArchiveName(const char* fileName)
     return slash ? slash + 1 : fileName;
 }
 
+// The text after the last '/' or '\\', normalised as the index's names are.
+std::string LookupName(const char* path)
+{
+    const char* base = std::strrchr(path, '/');
+    const char* backslash = std::strrchr(path, '\\');
+    if (backslash && (!base || backslash > base))
+        base = backslash;
+    std::string name = base ? base + 1 : path;
+    FileManager::NormalizeName(&name[0]);
+    return name;
+}
+
 void PrintError(const char* format, const char* name)
 {
     std::printf(format, name);
@@ -48,11 +64,36 @@ void PrintError(const char* format, const char* name)
 
 CustomFileSystem::CustomFileSystem(brum::Fs* frameworkFs) : CBrumFileSystem(frameworkFs) {}
 
+void CustomFileSystem::InstallInEngineFactory()
+{
+    zanith::CZanithFactory::fileSystemCreator = [](brum::Fs* fs) -> boost::intrusive_ptr<zanith::io::IFileSystem> {
+        return new CustomFileSystem(fs);
+    };
+}
+
 CustomFileSystem::~CustomFileSystem()
 {
     WriteGuard guard;
     m_containers.clear();
 }
+
+zanith::io::IReadFilePtr CustomFileSystem::createAndOpenFile(const char* fileName)
+{
+    if (!fileName || std::strstr(fileName, "file.map") || std::strstr(fileName, "glsl.config"))
+        return nullptr;
+    const std::string name = LookupName(fileName);
+    const std::int32_t id = FileManager::s_mgr ? FileManager::s_mgr->FindFile(name.c_str()) : -1;
+    if (id >= 0)
+        return new CustomReadFile(id);
+    if (zanith::io::IReadFilePtr file = OpenInArchivesExceptAudio(fileName))
+        return file;
+    AKLogger::Log(AKLP_GENERAL, 3, "ERROR: Missing file: %s\n", name.c_str());
+    return nullptr;
+}
+
+std::string CustomFileSystem::getAbsolutePath(const std::string& fileName) { return LookupName(fileName.c_str()); }
+
+std::string CustomFileSystem::getFileDir(const std::string&) { return std::string(); }
 
 bool CustomFileSystem::addZipFileArchive(const char* fileName, bool ignoreCase, bool ignorePaths,
                                          std::uint32_t poolCount)

@@ -3,6 +3,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "zanith/io/CBrumFileSystem.h"
@@ -13,7 +14,12 @@ class CZipReader;
 }
 } // namespace zanith
 
-// The engine's file system as the game sets it up: the numbered data archives
+// The engine's file system as the game sets it up. Files the engine opens by
+// name are looked up by their normalised base name in the resource index, and
+// served from the resource's stream; other names are looked for in the
+// numbered archives but the audio archive.
+//
+// The numbered data archives
 // ("data_1" to "data_6", each known by its archive file's name) in the base's
 // zip list, and outer containers (an OBB, ZIP format) in which those archives
 // may lie. Both lists change under the base's write lock; the archives are
@@ -23,6 +29,17 @@ class CustomFileSystem : public zanith::io::CBrumFileSystem
 public:
     explicit CustomFileSystem(brum::Fs* frameworkFs);
     ~CustomFileSystem() override;
+
+    // Makes the engine's factory create this file system for the device.
+    static void InstallInEngineFactory();
+
+    // A path containing "file.map" or "glsl.config" opens nothing, silently;
+    // a name found nowhere logs "ERROR: Missing file: %s" with its lookup name.
+    zanith::io::IReadFilePtr createAndOpenFile(const char* fileName) override;
+    // The lookup name of the path's base name: files are known by it.
+    std::string getAbsolutePath(const std::string& fileName) override;
+    // Files have no folders: always "".
+    std::string getFileDir(const std::string& fileName) override;
 
     // The engine's entry point, with its flags as the archive flags.
     bool addZipFileArchive(const char* fileName, bool ignoreCase, bool ignorePaths, std::uint32_t poolCount) override;

@@ -9,24 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "brum/Fs.h"
+#include "support/TempHome.h"
 
 namespace {
 
 class MappedFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/arkwarden-mapped-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home = pattern;
-        fileSystem.SetHomePath(home.c_str());
-    }
-    void TearDown() override { std::filesystem::remove_all(home); }
-
-    std::filesystem::path home;
-    brum::Fs fileSystem;
+    gametest::TempHome folder;
+    const std::filesystem::path& home = folder.Path();
 };
 
 TEST_F(MappedFileTest, MapsAnExistingFileOfTheHomeFolderAtTheRequestedSize)

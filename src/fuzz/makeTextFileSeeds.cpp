@@ -1,0 +1,51 @@
+// Writes log filter files (current, outdated, cut) and SubRip files (LF,
+// CRLF, multi-line and overlapping cues) as the starting corpus of the
+// filter and subtitle fuzz target.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "support/SubtitleFixtures.h"
+
+namespace {
+
+bool WriteSeed(const std::string& folder, const std::string& name, const std::string& bytes)
+{
+    std::FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (!out)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+// Version, 28 switches, level, little-endian.
+std::string FilterFile(std::uint32_t version, std::int32_t level)
+{
+    std::string bytes(36, '\0');
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>(version >> (8 * i));
+        bytes[32 + i] = static_cast<char>(static_cast<std::uint32_t>(level) >> (8 * i));
+    }
+    for (int i = 4; i < 32; i += 3)
+        bytes[i] = 1;
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::string folder = argv[1];
+    ::mkdir(folder.c_str(), 0755);
+    bool ok = WriteSeed(folder, "filters_v7", FilterFile(7, 2));
+    ok &= WriteSeed(folder, "filters_v6", FilterFile(6, 3));
+    ok &= WriteSeed(folder, "filters_cut", FilterFile(7, 1).substr(0, 17));
+    ok &= WriteSeed(folder, "subtitles_lf", gametest::SubtitlesLF());
+    ok &= WriteSeed(folder, "subtitles_crlf", gametest::SubtitlesCRLF());
+    ok &= WriteSeed(folder, "subtitles_cut", gametest::SubtitlesLF().substr(0, 40));
+    return ok ? 0 : 1;
+}

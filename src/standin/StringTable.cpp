@@ -1,0 +1,7 @@
+#include "standin/StringTable.h"
+
+StringTable* StringTable::GetInstance()
+{
+    static StringTable table;
+    return &table;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// A temporary folder as the framework's home folder (given without a trailing
+// slash), removed with everything in it when the object goes.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "brum/Fs.h"
+
+namespace gametest {
+
+class TempHome
+{
+public:
+    TempHome()
+    {
+        char pattern[] = "/tmp/arkwarden-home-XXXXXX";
+        if (::mkdtemp(pattern))
+            m_path = pattern;
+        m_fs.SetHomePath(m_path.c_str());
+    }
+    ~TempHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+    brum::Fs m_fs;
+};
+
+} // namespace gametest
