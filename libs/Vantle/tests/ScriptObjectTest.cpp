@@ -404,3 +404,54 @@ TEST(VantleScriptObject, SlotAccessIsCheckedAndPlayerLessObjectsUseTheProgramWid
     ASSERT_EQ(keys.size(), 1);
     EXPECT_EQ(keys[0].getType(), ASValue::PERMANENT_STRING);
 }
+
+TEST(VantleScriptObject, PlayersListTheirObjectsAndMarkAndClearWhatTheyHold)
+{
+    ScriptSession session;
+    Player* player = session.player;
+    int listed = player->getObjectCount();
+    SmartPtr<ASObject> root(new ASObject(player));
+    EXPECT_EQ(player->getObjectCount(), listed + 1);
+    EXPECT_EQ(root->getRefCount(), 2); // the list and this test
+    EXPECT_EQ(root->getMark(), player->getGeneration());
+
+    SmartPtr<ASObject> member(new ASObject(player));
+    SmartPtr<ASObject> proto(new ASObject(player));
+    SmartPtr<ASObject> target(new ASObject(player));
+    SmartPtr<ASObject> unreached(new ASObject(player));
+    root->setMember(String("member"), objectValue(member));
+    root->setProto(proto);
+    ASValue flagged = objectValue(unreached);
+    flagged.setFlags(ASValue::HIDDEN);
+    member->setMember(String("flagged"), flagged);
+    flagged.setUndefined();
+
+    // A new collection: everything is below the next generation until marked.
+    for (ASObject* o : {root.get(), member.get(), proto.get(), target.get(), unreached.get()})
+        o->setMark(0);
+    root->thisAlive();
+    EXPECT_EQ(root->getMark(), player->getGeneration());
+    EXPECT_EQ(member->getMark(), player->getGeneration());
+    EXPECT_EQ(proto->getMark(), player->getGeneration());
+    unreached->setMark(0);
+
+    member->clearRefs(player->getGeneration());
+    ASValue cleared;
+    ASSERT_TRUE(member->getMember(String("flagged"), &cleared));
+    EXPECT_TRUE(cleared.isUndefined());
+    // The member keeps its flags: still hidden.
+    EXPECT_TRUE(keysOf(member).empty());
+    EXPECT_EQ(unreached->getRefCount(), 2);
+
+    // Taken out of the list for good; a second time changes nothing.
+    int before = player->getObjectCount();
+    player->unregisterObject(target);
+    EXPECT_EQ(player->getObjectCount(), before - 1);
+    EXPECT_EQ(target->getRefCount(), 1);
+    player->unregisterObject(target);
+    EXPECT_EQ(player->getObjectCount(), before - 1);
+
+    // A cycle that only the list reaches is let go with the player (the leak
+    // check of the run sees it otherwise).
+    member->setMember(String("back"), objectValue(root));
+}

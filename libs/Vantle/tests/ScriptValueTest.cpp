@@ -175,6 +175,9 @@ TEST(VantleScriptValue, ConvertsToTextNumberBooleanAndInteger)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const NumberCase numbers[] = {
         {"", nan}, {"12abc", nan}, {"  12", 12}, {"12 ", nan}, {"0", 0}, {"-3.5", -3.5}, {"1e3", 1000},
+        // What the C library reads beyond decimals.
+        {"0x10", 16}, {"inf", std::numeric_limits<double>::infinity()}, {"-Infinity", -std::numeric_limits<double>::infinity()},
+        {"nan", nan}, {"0x1p4", 16},
     };
     for (const NumberCase& c : numbers) {
         double got = ASValue(c.text).toNumber();
