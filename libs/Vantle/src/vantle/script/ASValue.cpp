@@ -135,15 +135,9 @@ ASValue& ASValue::operator=(const ASValue& other)
             *this = result;
         }
         break;
-    case GETTER_SETTER: {
-        ASFunction* getter = other.m_pair.getter;
-        ASFunction* setter = other.m_pair.setter;
-        dropRefs();
-        m_type = GETTER_SETTER;
-        m_pair.getter = getter;
-        m_pair.setter = setter;
+    case GETTER_SETTER:
+        setPair(other.m_pair.getter, other.m_pair.setter);
         break;
-    }
     default:
         dropRefs();
         break;
@@ -243,22 +237,22 @@ void ASValue::setPropertyTarget(ASObject* target)
         old->dropRef();
 }
 
-void ASValue::setGetter(ASFunction* getter)
+void ASValue::setPair(ASFunction* getter, ASFunction* setter)
 {
-    ASFunction* setter = m_type == GETTER_SETTER ? m_pair.setter : nullptr;
     dropRefs();
     m_type = GETTER_SETTER;
     m_pair.getter = getter;
     m_pair.setter = setter;
 }
 
+void ASValue::setGetter(ASFunction* getter)
+{
+    setPair(getter, getSetter());
+}
+
 void ASValue::setSetter(ASFunction* setter)
 {
-    ASFunction* getter = m_type == GETTER_SETTER ? m_pair.getter : nullptr;
-    dropRefs();
-    m_type = GETTER_SETTER;
-    m_pair.getter = getter;
-    m_pair.setter = setter;
+    setPair(getGetter(), setter);
 }
 
 ASFunction* ASValue::toFunction() const

@@ -141,6 +141,7 @@ public:
 
 private:
     void setOwnedString(String* text);
+    void setPair(ASFunction* getter, ASFunction* setter);
 
     std::int8_t m_type = UNDEFINED;
     std::uint8_t m_flags = 0;
