@@ -209,11 +209,16 @@ TEST(VantleScriptObject, CopyToAndCreateProtoKeepOwnMembers)
     prototype->setMember(String("kept"), ASValue("prototype value"));
     ASValue protoCtor = nativeValue(session.player, NativeRecorder::record);
     prototype->setCtor(protoCtor);
+    NativeRecorder recorder;
+    ASValue property;
+    property.setProperty(new ASProperty(ASValue(), nativeValue(session.player, NativeRecorder::record)), nullptr);
+    prototype->setMember(String("viaSetter"), property);
 
     SmartPtr<ASObject> object(new ASObject(session.player));
     SmartPtr<ASObject> owner(new ASObject(session.player));
     object->setOwner(owner);
     object->setMember(String("kept"), ASValue("own value"));
+    object->setMember(String("viaSetter"), ASValue(8));
     ASObject* proto = object->createProto(ctor);
     ASSERT_NE(proto, nullptr);
     EXPECT_EQ(object->getProto(), proto);
@@ -222,6 +227,11 @@ TEST(VantleScriptObject, CopyToAndCreateProtoKeepOwnMembers)
     EXPECT_STREQ(read(object, "kept").toCStr(), "own value");
     EXPECT_EQ(proto->getCtorFunction(), protoCtor.toFunction());
     EXPECT_EQ(object->getCtorFunction(), ctorFunction);
+    // An own value meets an inherited property: it goes through the setter.
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].thisPtr, object.get());
+    EXPECT_EQ(recorder.calls[0].name, "set");
+    EXPECT_EQ(recorder.calls[0].args[0].toNumber(), 8);
 }
 
 TEST(VantleScriptObject, InstanceOfWalksConstructorAndPrototype)

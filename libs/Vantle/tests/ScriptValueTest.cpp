@@ -303,6 +303,8 @@ TEST(VantleScriptValue, PropertyCallsFollowTheGetterAndSetterProtocol)
     EXPECT_EQ(get.thisValue.toObject(), target.get());
     EXPECT_EQ(get.nargs, 0);
     EXPECT_EQ(get.name, "get");
+    EXPECT_FALSE(get.inlineStack); // room for general calls
+    EXPECT_EQ(get.thisRefCount, before + 2); // held for the call, and by this-value
     EXPECT_EQ(out.toNumber(), 42);
 
     both->set(target, ASValue("new"));
@@ -312,6 +314,7 @@ TEST(VantleScriptValue, PropertyCallsFollowTheGetterAndSetterProtocol)
     EXPECT_EQ(set.nargs, 1);
     EXPECT_STREQ(set.args[0].toCStr(), "new");
     EXPECT_EQ(set.name, "set");
+    EXPECT_TRUE(set.inlineStack);
     // The target was held for the calls only.
     recorder.calls.clear();
     EXPECT_EQ(target->getRefCount(), before);

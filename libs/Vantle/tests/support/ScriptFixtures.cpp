@@ -24,6 +24,7 @@ void NativeRecorder::record(const vantle::FunctionCall& fn)
     if (!s_recorder)
         return;
     RecordedCall call;
+    call.thisRefCount = fn.thisPtr ? fn.thisPtr->getRefCount() : 0;
     call.thisPtr = fn.thisPtr;
     if (fn.thisValue)
         call.thisValue = *fn.thisValue;
@@ -32,6 +33,8 @@ void NativeRecorder::record(const vantle::FunctionCall& fn)
     for (int i = 0; i < fn.nargs; ++i)
         call.args.push_back(fn.arg(i));
     call.name = fn.name ? fn.name : "<null>";
+    call.inlineStack = fn.env && fn.env->isStackInline();
+
     s_recorder->calls.push_back(call);
     if (fn.result)
         *fn.result = s_recorder->result;

@@ -24,6 +24,10 @@ struct RecordedCall
     int nargs = 0;
     std::vector<vantle::ASValue> args;
     std::string name;
+    // Whether the arguments sat in the environment's inline stack.
+    bool inlineStack = false;
+    // The receiver's reference count during the call.
+    int thisRefCount = 0;
 };
 
 // A native function that records every call and answers a chosen result.
