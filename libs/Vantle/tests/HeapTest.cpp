@@ -11,7 +11,7 @@
 
 using namespace vantle;
 using vantle_test::CountingAllocator;
-using vantle_test::PlayerSession;
+using vantle_test::BaseSession;
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int kRequestsPerNewPool = 4;
 
 TEST(VantleHeap, RequestsUpTo32BytesComeFromTheirClassAndLargerOnesFromTheProgram)
 {
-    PlayerSession session;
+    BaseSession session;
     struct Case
     {
         std::size_t size;
@@ -55,7 +55,7 @@ TEST(VantleHeap, RequestsUpTo32BytesComeFromTheirClassAndLargerOnesFromTheProgra
 
 TEST(VantleHeap, AFullPoolMakesANewOneThatIsAskedFirst)
 {
-    PlayerSession session;
+    BaseSession session;
     std::vector<void*> blocks;
     for (int i = 0; i < 2048; ++i)
         blocks.push_back(heapAlloc(3));
@@ -82,7 +82,7 @@ TEST(VantleHeap, AFullPoolMakesANewOneThatIsAskedFirst)
 
 TEST(VantleHeap, AClassWith31FullPoolsHandsOutProgramBlocks)
 {
-    PlayerSession session;
+    BaseSession session;
     std::vector<void*> blocks;
     for (int i = 0; i < 31 * 1024; ++i)
         blocks.push_back(heapAlloc(32));
@@ -100,7 +100,7 @@ TEST(VantleHeap, AClassWith31FullPoolsHandsOutProgramBlocks)
 
 TEST(VantleHeap, AFreedUnitIsTheNextOneHandedOut)
 {
-    PlayerSession session;
+    BaseSession session;
     void* a = heapAlloc(8);
     void* b = heapAlloc(8);
     void* c = heapAlloc(8);
@@ -121,7 +121,7 @@ TEST(VantleHeap, AFreedUnitIsTheNextOneHandedOut)
 
 TEST(VantleHeap, ReleasingAUnitTwiceIsLoggedAndLeavesItHandedOutOnce)
 {
-    PlayerSession session;
+    BaseSession session;
     void* a = heapAlloc(16);
     void* b = heapAlloc(16);
     heapFree(a, 16);
@@ -139,7 +139,7 @@ TEST(VantleHeap, ReleasingAUnitTwiceIsLoggedAndLeavesItHandedOutOnce)
 
 TEST(VantleHeap, ReallocStaysInItsClassAndMovesOtherwise)
 {
-    PlayerSession session;
+    BaseSession session;
     char* p = static_cast<char*>(heapAlloc(10));
     std::memcpy(p, "abcdefghi", 10);
     EXPECT_EQ(heapRealloc(p, 12, 10), p);
@@ -185,7 +185,7 @@ TEST(VantleHeap, NullIsIgnoredAndWithoutPoolsEverythingIsTheProgramAllocators)
 
     // Blocks made before the pools may be released while they run.
     void* early = heapAlloc(8);
-    PlayerSession session;
+    BaseSession session;
     CountingAllocator counting;
     heapFree(early, 0);
     EXPECT_EQ(counting.lastFreed(), early);
@@ -194,7 +194,7 @@ TEST(VantleHeap, NullIsIgnoredAndWithoutPoolsEverythingIsTheProgramAllocators)
 TEST(VantleHeap, ShutdownReportsLiveUnitsPerClass)
 {
     vantle_test::CapturingHost host;
-    vantle::init(&host);
+    vantle::initBase(&host);
     heapAlloc(8);
     heapAlloc(7);
     heapAlloc(30);
@@ -202,7 +202,7 @@ TEST(VantleHeap, ShutdownReportsLiveUnitsPerClass)
     heapFree(freed, 12);
     {
         CountingAllocator counting;
-        vantle::shutdown();
+        vantle::shutdownBase();
         // Three pools (8, 12 and 32 bytes) go back whole.
         EXPECT_EQ(counting.frees(), 3 * kRequestsPerNewPool);
     }
@@ -215,7 +215,7 @@ TEST(VantleHeap, ShutdownReportsLiveUnitsPerClass)
 
 TEST(VantleHeap, DumpReportsEveryClassAndTheTotal)
 {
-    PlayerSession session;
+    BaseSession session;
     std::vector<void*> blocks;
     for (int i = 0; i < 2049; ++i)
         blocks.push_back(heapAlloc(4));

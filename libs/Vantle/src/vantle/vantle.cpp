@@ -1,6 +1,9 @@
 #include "vantle/vantle.h"
 
 #include "vantle/core/unit_heap/heap.h"
+#include "vantle/script/BuiltinTables.h"
+#include "vantle/script/EventId.h"
+#include "vantle/script/StandardMembers.h"
 
 #include <atomic>
 
@@ -11,17 +14,32 @@ namespace {
 std::atomic<HostInterface*> s_host{nullptr};
 }
 
-void init(HostInterface* host)
+void initBase(HostInterface* host)
 {
     initHeaps();
     s_host.store(host);
 }
 
-void shutdown()
+void shutdownBase()
 {
     // The pools report their leaks through the host, so it stays until then.
     shutdownHeaps();
     s_host.store(nullptr);
+}
+
+void init(HostInterface* host)
+{
+    initBase(host);
+    registerStandardMembers();
+    registerBuiltinTables();
+}
+
+void shutdown()
+{
+    clearStandardMembers();
+    clearBuiltinTables();
+    EventId::clearFunctionNames();
+    shutdownBase();
 }
 
 HostInterface* getHostInterface()

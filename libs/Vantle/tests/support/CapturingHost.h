@@ -36,4 +36,17 @@ public:
     CapturingHost host;
 };
 
+// The player's base alone (its pools and the host), without the script
+// tables, for tests that watch the pools from a fresh start.
+class BaseSession
+{
+public:
+    BaseSession() { vantle::initBase(&host); }
+    ~BaseSession() { vantle::shutdownBase(); }
+    BaseSession(const BaseSession&) = delete;
+    BaseSession& operator=(const BaseSession&) = delete;
+
+    CapturingHost host;
+};
+
 } // namespace vantle_test

@@ -36,6 +36,10 @@ public:
     // terminator moves to n. The cached hash is forgotten.
     void resize(int n);
 
+    // A permanent string lives in a permanent-string cache and never changes,
+    // so script values share it instead of copying it.
+    bool isPermanent() const { return (m_flags & kPermanent) != 0; }
+
     // The case-insensitive hash (cached): 23 bits, sign-extended from bit 22.
     int getHashI() const;
     // The case-sensitive hash, all 32 bits (not cached).
@@ -64,6 +68,8 @@ public:
     String toUpperCase() const;
 
 private:
+    friend class PermanentStringCache;
+
     static constexpr std::uint8_t kHeapForm = 0xFF;
     static constexpr int kLocalChars = 14;
     static constexpr std::uint32_t kHashMask = 0x7FFFFF; // also "not computed"

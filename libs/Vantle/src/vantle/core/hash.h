@@ -120,6 +120,38 @@ public:
             add(key, value);
     }
 
+    // Takes the key out; false when it was not there.
+    bool remove(const K& key)
+    {
+        std::int32_t i = findIndex(key);
+        if (i >= capacity())
+            return false;
+        Entry* entries = m_table->entries();
+        std::int32_t head = std::int32_t(entries[i].hashValue & m_table->sizeMask);
+        if (i == head) {
+            std::int32_t next = entries[i].next;
+            entries[i].~Entry();
+            if (next == Entry::kEndOfChain) {
+                entries[i].next = Entry::kEmpty;
+            } else {
+                // The chain keeps its head where the hash selects it: the
+                // successor moves up into it.
+                new (&entries[i]) Entry(std::move(entries[next]));
+                entries[next].~Entry();
+                entries[next].next = Entry::kEmpty;
+            }
+        } else {
+            std::int32_t p = head;
+            while (entries[p].next != i)
+                p = entries[p].next;
+            entries[p].next = entries[i].next;
+            entries[i].~Entry();
+            entries[i].next = Entry::kEmpty;
+        }
+        --m_table->entryCount;
+        return true;
+    }
+
     iterator find(const K& key) { return iterator(this, findIndex(key)); }
     const_iterator find(const K& key) const { return const_iterator(this, findIndex(key)); }
 

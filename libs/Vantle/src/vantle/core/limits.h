@@ -11,4 +11,10 @@ constexpr std::int32_t kImageSide = 8192;
 // Most bytes of pixels one image may hold.
 constexpr std::int64_t kImageBytes = std::int64_t(256) << 20;
 
+// Longest walk over prototype, constructor or path links before a script
+// lookup gives up as "not found".
+constexpr std::int32_t kChainLinks = 1024;
+// Deepest nesting of script calls, both script versions together.
+constexpr std::int32_t kCallDepth = 256;
+
 } // namespace vantle::limits

@@ -1,7 +1,11 @@
 #include "vantle/core/number.h"
 
+#include <clocale>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 namespace vantle {
 
@@ -11,6 +15,32 @@ double getNaN()
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+namespace {
+
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+} // namespace
+
+double parseNumberC(const char* text, char** end)
+{
+    locale_t c = cLocale();
+    return c ? strtod_l(text, end, c) : std::strtod(text, end);
+}
+
+int formatNumberC(char* buffer, int size, double value)
+{
+    locale_t c = cLocale();
+    locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
+    int written = std::snprintf(buffer, std::size_t(size), "%.14g", value);
+    if (previous)
+        uselocale(previous);
+    return written;
 }
 
 } // namespace vantle

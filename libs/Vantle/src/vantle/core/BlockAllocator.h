@@ -1,0 +1,44 @@
+#pragma once
+
+#include "vantle/core/array.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vantle {
+
+// Bump allocation for data that lives as long as its owner (permanent
+// strings, action tags, method code): 4-aligned pieces from a list of blocks,
+// never freed one by one; the blocks go with the allocator.
+class BlockAllocator
+{
+public:
+    static constexpr std::int32_t kDefaultBlockSize = 65536;
+
+    BlockAllocator() = default;
+    BlockAllocator(const BlockAllocator&) = delete;
+    BlockAllocator& operator=(const BlockAllocator&) = delete;
+    ~BlockAllocator();
+
+    // size bytes rounded up to a multiple of 4, from the room left in the
+    // last three blocks, else from a new block of the default size (or of the
+    // request when larger). Null only for a size the block sizes cannot hold.
+    void* allocate(std::size_t size);
+    // Bytes handed out so far.
+    std::size_t totalAllocated() const { return m_total; }
+    std::int32_t blockCount() const { return m_blocks.size(); }
+
+private:
+    struct Block
+    {
+        char* data;
+        std::uint32_t used;
+        std::uint32_t capacity;
+        bool fixedBuffer;
+    };
+
+    array<Block> m_blocks;
+    std::size_t m_total = 0;
+};
+
+} // namespace vantle

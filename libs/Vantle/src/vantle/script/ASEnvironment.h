@@ -1,0 +1,104 @@
+#pragma once
+
+#include "vantle/core/SmartPtr.h"
+#include "vantle/core/String.h"
+#include "vantle/core/array.h"
+#include "vantle/core/weak_ptr.h"
+#include "vantle/script/ASValue.h"
+
+#include <cstdint>
+
+namespace vantle {
+
+class ASObject;
+class Character;
+class Player;
+struct WithStackEntry;
+
+// A named local of a running script function; an empty name is a frame
+// barrier, one of which opens each function's frame.
+struct FrameSlot
+{
+    String name;
+    ASValue value;
+};
+
+// The execution context of version-2 code and the argument carrier of every
+// call: a value stack, registers, locals and the current target. Owned by
+// whoever makes it.
+class ASEnvironment
+{
+public:
+    // Stack hints of at most this many values use the storage inside the
+    // environment: no allocation until it is full.
+    static constexpr std::int32_t kInlineStack = 8;
+    // The hint of callers that make general calls.
+    static constexpr std::int32_t kGeneralCallHint = 1000;
+
+    explicit ASEnvironment(Player* player);
+    ASEnvironment(Player* player, std::int32_t stackHint);
+    ~ASEnvironment();
+    ASEnvironment(const ASEnvironment&) = delete;
+    ASEnvironment& operator=(const ASEnvironment&) = delete;
+
+    // The value stack. A full stack grows to n + n/2 values, n being the new
+    // size; the inline storage moves to the heap when it fills up.
+    void push(const ASValue& value);
+    ASValue pop();
+    // The value dist places below the top (0 is the top).
+    ASValue& top(std::int32_t dist);
+    ASValue& bottom(std::int32_t index);
+    void drop(std::int32_t count);
+    std::int32_t getStackSize() const { return m_stackSize; }
+    std::int32_t getStackCapacity() const { return m_stackCapacity; }
+    // Whether the stack still sits in the inline storage.
+    bool isStackInline() const { return m_stack == inlineStack(); }
+    void setStackSize(std::int32_t size);
+    std::int32_t getTopIndex() const { return m_stackSize - 1; }
+
+    ASValue& globalRegister(std::int32_t r) { return m_globalRegisters[r & 3]; }
+    array<ASValue>& localRegisters() { return m_localRegisters; }
+    ASValue& pendingException() { return m_pendingException; }
+
+    // The target when it is a character, else null.
+    Character* getTarget() const;
+    ASObject* getTargetObject() const { return m_target.get(); }
+    void setTarget(ASObject* target);
+    // The owning player, null when it is gone.
+    Player* getPlayer() const;
+
+    // The index of the topmost local named exactly name, searching down from
+    // the top and stopping at the nearest barrier unless allFrames; -1 when
+    // there is none.
+    std::int32_t findLocal(const String& name, bool allFrames) const;
+    void addLocal(const String& name, const ASValue& value);
+    // An undefined local unless the current frame has the name.
+    void declareLocal(const String& name);
+    // Assigns the current frame's local of that name, or adds one.
+    void setLocal(const String& name, const ASValue& value);
+    void addFrameBarrier();
+    array<FrameSlot>& localFrames() { return m_localFrames; }
+
+    // The value of a variable: the with-stack from the innermost entry out,
+    // the locals of all frames, the target's members, then the player's
+    // global object. Undefined when nothing has it.
+    ASValue getVariable(const String& name, const array<WithStackEntry>& withStack) const;
+
+private:
+    ASValue* inlineStack() { return reinterpret_cast<ASValue*>(m_inlineStorage); }
+    const ASValue* inlineStack() const { return reinterpret_cast<const ASValue*>(m_inlineStorage); }
+    void growStack(std::int32_t size);
+
+    ASValue* m_stack = nullptr;
+    std::int32_t m_stackSize = 0;
+    std::int32_t m_stackCapacity = 0;
+    alignas(ASValue) unsigned char m_inlineStorage[kInlineStack * sizeof(ASValue)];
+    ASValue m_globalRegisters[4];
+    array<ASValue> m_localRegisters;
+    SmartPtr<ASObject> m_target;
+    ASValue m_pendingException;
+    array<FrameSlot> m_localFrames;
+    weak_ptr<Player> m_player;
+};
+
+} // namespace vantle

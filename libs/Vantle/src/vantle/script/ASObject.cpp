@@ -1,0 +1,598 @@
+#include "vantle/script/ASObject.h"
+
+#include "vantle/core/String.h"
+#include "vantle/core/unit_heap/heap.h"
+#include "vantle/core/number.h"
+#include "vantle/player/PermanentStringCache.h"
+#include "vantle/player/Player.h"
+#include "vantle/script/ASCppFunction.h"
+#include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ASFunction.h"
+#include "vantle/script/ASProperty.h"
+#include "vantle/script/BuiltinTables.h"
+#include "vantle/script/ChainWalk.h"
+#include "vantle/script/ClassId.h"
+#include "vantle/script/EventId.h"
+#include "vantle/script/StandardMembers.h"
+#include "vantle/script/call_method.h"
+#include "vantle/standin/ASClass.h"
+#include "vantle/standin/Character.h"
+#include "vantle/standin/Root.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace vantle {
+
+namespace {
+
+// Each kind of chain walk counts its own links.
+ChainWalk::Counter s_protoReads;
+ChainWalk::Counter s_instanceOfLinks;
+ChainWalk::Counter s_targetLinks;
+ChainWalk::Counter s_dumpLinks;
+
+bool equalsNoCase(const String& a, const String& b)
+{
+    if (a.length() != b.length())
+        return false;
+    const char* p = a.c_str();
+    const char* q = b.c_str();
+    for (int i = 0; i < a.length(); ++i) {
+        if (toLowerC(static_cast<unsigned char>(p[i])) != toLowerC(static_cast<unsigned char>(q[i])))
+            return false;
+    }
+    return true;
+}
+
+// A member and its name, taken out of a table so that the table may change
+// while they are used.
+struct MemberCopy
+{
+    const String* name;
+    ASValue value;
+};
+
+} // namespace
+
+bool ASObject::MemberName::operator==(const MemberName& other) const
+{
+    return text == other.text || equalsNoCase(*text, *other.text);
+}
+
+std::uint32_t ASObject::MemberNameHash::operator()(const MemberName& name) const
+{
+    return std::uint32_t(name.text->getHashI());
+}
+
+ASObject::ASObject(Player* player)
+    : m_player(player)
+    , m_slotCount(0)
+    , m_ownsSlots(0)
+{
+    if (player)
+        player->registerObject(this);
+}
+
+ASObject::~ASObject()
+{
+    if (m_slots) {
+        for (std::uint32_t i = 0; i < m_slotCount; ++i)
+            m_slots[i].~ASValue();
+        if (m_ownsSlots)
+            heapFree(m_slots, sizeof(ASValue) * m_slotCount);
+    }
+    m_proto = nullptr;
+    m_owner = nullptr;
+    m_ctor = nullptr;
+    m_members.clear();
+}
+
+bool ASObject::is(int classId) const
+{
+    return classId == CLASS_OBJECT;
+}
+
+const char* ASObject::toString()
+{
+    static char s_text[128];
+    if (m_klass)
+        std::snprintf(s_text, sizeof s_text, "[object %s]", m_klass->getName().c_str());
+    else
+        std::snprintf(s_text, sizeof s_text, "[object Object]");
+    return s_text;
+}
+
+double ASObject::toNumber()
+{
+    const char* text = toString();
+    if (!text)
+        return getNaN();
+    ASValue value(text);
+    return value.toNumber();
+}
+
+bool ASObject::toBool()
+{
+    return true;
+}
+
+const char* ASObject::typeOf()
+{
+    return "object";
+}
+
+void ASObject::construct()
+{
+}
+
+bool ASObject::setStandardMember(int, const ASValue&)
+{
+    return false;
+}
+
+bool ASObject::getStandardMember(int, ASValue*)
+{
+    return false;
+}
+
+bool ASObject::deleteMember(const String& name)
+{
+    return m_members.remove(MemberName{&name});
+}
+
+bool ASObject::getMember(const String& name, ASValue* out)
+{
+    ASValue scratch;
+    if (!out)
+        out = &scratch;
+    if (getBuiltinMember(BUILTIN_OBJECT, name, out))
+        return true;
+
+    MemberTable::iterator it = m_members.find(MemberName{&name});
+    if (it != m_members.end()) {
+        *out = it.value();
+        if (out->isProperty())
+            out->setPropertyTarget(this);
+        return true;
+    }
+
+    if (m_klass && m_klass->findBuiltinMember(name, out))
+        return true;
+
+    ASObject* proto = getProto();
+    if (!proto)
+        return false;
+    ChainWalk walk(s_protoReads);
+    if (!walk.ok() || !proto->getMember(-1, name, out))
+        return false;
+    // Inherited properties run on the instance, not on the prototype.
+    if (out->isProperty())
+        out->setPropertyTarget(this);
+    return true;
+}
+
+const String* ASObject::internName(const String& name) const
+{
+    if (name.isPermanent())
+        return &name;
+    return m_player ? m_player->getPermanentString(name) : getGlobalPermanentString(name);
+}
+
+bool ASObject::putMember(const String& name, const ASValue& value)
+{
+    const String* permanent = internName(name);
+    if (!permanent)
+        return true;
+    MemberName key{permanent};
+
+    MemberTable::iterator it = m_members.find(key);
+    if (it != m_members.end() && it.value().isProperty()) {
+        ASValue property;
+        if (getMember(-1, name, &property))
+            property.callSetter(value);
+        return true;
+    }
+
+    // Held apart from the table: the hook or the store may move its entries,
+    // and value may be one of them.
+    ASValue newValue(value);
+    bool existed = it != m_members.end();
+    onMemberAssigned(name, newValue);
+    it = m_members.find(key);
+    if (it == m_members.end()) {
+        m_members.add(key, newValue);
+        return true;
+    }
+    if (existed && (it.value().getFlags() & ASValue::READ_ONLY))
+        return true;
+    it.value() = newValue;
+    return true;
+}
+
+bool ASObject::getMemberByKey(const ASValue& key, ASValue* out)
+{
+    String buffer;
+    return getMember(-1, key.convertToString(buffer), out);
+}
+
+bool ASObject::setMemberByKey(const ASValue& key, const ASValue& value)
+{
+    String buffer;
+    return setMember(key.convertToString(buffer), value);
+}
+
+bool ASObject::deleteMemberByKey(const ASValue& key)
+{
+    String buffer;
+    return deleteMember(key.convertToString(buffer));
+}
+
+bool ASObject::onEvent(const EventId& id)
+{
+    if (m_player && m_player->isAS3())
+        return false;
+    const String& name = id.getFunctionName();
+    if (name.length() == 0)
+        return false;
+    ASValue method;
+    if (!getMember(-1, name, &method))
+        return false;
+
+    SmartPtr<ASObject> hold(this);
+    ASEnvironment env(m_player);
+    std::int32_t nargs = id.args ? id.args->size() : 0;
+    for (std::int32_t i = nargs - 1; i >= 0; --i)
+        env.push((*id.args)[i]);
+    ASValue thisValue;
+    thisValue.setObject(this);
+    call_method(method, &env, thisValue, nargs, env.getTopIndex(), "???");
+    return true;
+}
+
+void ASObject::enumerateKeys(array<ASValue>& keys)
+{
+    for (MemberTable::iterator it = m_members.begin(); it != m_members.end(); ++it) {
+        if (it.value().getFlags() & ASValue::HIDDEN)
+            continue;
+        ASValue name;
+        name.setString(*it.key().text);
+        keys.push_back(name);
+    }
+}
+
+void ASObject::clearRefs(std::int32_t generation)
+{
+    auto clearValue = [generation](ASValue& value) {
+        if (ASObject* object = value.toObject()) {
+            if (object->m_mark < generation) {
+                std::uint8_t flags = value.getFlags();
+                value.dropRefs();
+                value.setFlags(flags);
+            }
+        } else if (ASObject* target = value.getPropertyTarget()) {
+            if (target->m_mark < generation)
+                value.setPropertyTarget(nullptr);
+        }
+    };
+    // Released values may run destructors that touch this object: hold it.
+    SmartPtr<ASObject> hold(this);
+    for (MemberTable::iterator it = m_members.begin(); it != m_members.end(); ++it)
+        clearValue(it.value());
+    for (std::uint32_t i = 0; i < m_slotCount; ++i)
+        clearValue(m_slots[i]);
+    if (m_proto && m_proto->m_mark < generation)
+        m_proto = nullptr;
+    if (m_ctor && static_cast<ASObject*>(m_ctor.get())->m_mark < generation)
+        m_ctor = nullptr;
+}
+
+void ASObject::thisAlive()
+{
+    if (!m_player) {
+        m_mark = INT_MAX;
+        return;
+    }
+    std::int32_t generation = m_player->getGeneration();
+    if (m_mark >= generation)
+        return;
+    m_mark = generation;
+    for (MemberTable::iterator it = m_members.begin(); it != m_members.end(); ++it) {
+        ASObject* object = it.value().toObject();
+        if (object && object->m_mark < generation)
+            object->thisAlive();
+    }
+    for (std::uint32_t i = 0; i < m_slotCount; ++i) {
+        if (ASObject* object = m_slots[i].toObject())
+            object->thisAlive();
+    }
+    if (m_proto)
+        m_proto->thisAlive();
+    if (m_ctor)
+        static_cast<ASObject*>(m_ctor.get())->thisAlive();
+}
+
+void ASObject::copyTo(ASObject* target)
+{
+    if (!target)
+        return;
+    array<MemberCopy> copies;
+    for (MemberTable::iterator it = m_members.begin(); it != m_members.end(); ++it)
+        copies.push_back(MemberCopy{it.key().text, it.value()});
+    for (const MemberCopy& member : copies)
+        target->setMember(*member.name, member.value);
+}
+
+void ASObject::dump(String& indent)
+{
+    ChainWalk walk(s_dumpLinks);
+    if (!walk.ok())
+        return;
+    int length = indent.length();
+    indent.resize(length + 2);
+    indent.buffer()[length] = ' ';
+    indent.buffer()[length + 1] = ' ';
+    const char* in = indent.c_str();
+    std::printf("%s*** object 0x%p ***\n", in, static_cast<void*>(this));
+    for (MemberTable::iterator it = m_members.begin(); it != m_members.end(); ++it) {
+        const char* name = it.key().text->c_str();
+        const ASValue& value = it.value();
+        ASObject* object = value.toObject();
+        if (value.isProperty()) {
+            ASProperty* p = value.getPropertyObject();
+            std::printf("%s%s: <ASProperty 0x%p, target 0x%p, getter 0x%p, setter 0x%p>\n", in, name,
+                static_cast<void*>(p), static_cast<void*>(value.getPropertyTarget()),
+                static_cast<void*>(p ? p->getGetter() : nullptr), static_cast<void*>(p ? p->getSetter() : nullptr));
+        } else if (value.isObject() && object && object->is(CLASS_SCRIPT_FUNCTION)) {
+            std::printf("%s%s: <ASScriptFunction 0x%p>\n", in, name, static_cast<void*>(object));
+        } else if (value.isObject() && object && object->is(CLASS_AS3_FUNCTION)) {
+            std::printf("%s%s: <as_3_function 0x%p>\n", in, name, static_cast<void*>(object));
+        } else if (value.isObject() && object && object->is(CLASS_FUNCTION)) {
+            std::printf("%s%s: <ASCppFunction 0x%p>\n", in, name, static_cast<void*>(object));
+        } else if (value.isObject()) {
+            std::printf("%s%s: <ASObject 0x%p>\n", in, name, static_cast<void*>(object));
+        } else {
+            std::printf("%s%s: %s\n", in, name, value.toCStr());
+        }
+    }
+    if (ASObject* proto = getProto())
+        proto->dump(indent);
+    indent.resize(length);
+}
+
+void ASObject::dump()
+{
+    String indent;
+    dump(indent);
+}
+
+ASEnvironment* ASObject::getEnvironment()
+{
+    return nullptr;
+}
+
+void ASObject::advance(float)
+{
+}
+
+void ASObject::onMemberAssigned(const String&, const ASValue&)
+{
+}
+
+ASObject* ASObject::getProto()
+{
+    return m_proto.get();
+}
+
+bool ASObject::getMember(int nameId, const String& name, ASValue* out)
+{
+    // Slots and the class method table by name id arrive with the traits
+    // records; until then no object has traits.
+    if (m_traits && nameId >= 0)
+        return false;
+    int member = vantle::getStandardMember(name);
+    ASValue scratch;
+    if (member >= 0 && getStandardMember(member, out ? out : &scratch))
+        return true;
+    return getMember(name, out);
+}
+
+bool ASObject::setMember(int nameId, const String& name, const ASValue& value)
+{
+    if (m_traits && nameId >= 0)
+        return true;
+    int member = vantle::getStandardMember(name);
+    if (member >= 0 && setStandardMember(member, value))
+        return true;
+    return putMember(name, value);
+}
+
+void ASObject::builtinMember(const String& name, const ASValue& value)
+{
+    ASValue hidden(value);
+    hidden.setFlags(std::uint8_t(hidden.getFlags() | ASValue::HIDDEN));
+    setMember(-1, name, hidden);
+}
+
+int ASObject::findSlot(const String&) const
+{
+    // Name ids come from the traits records of a class; no object has them
+    // yet.
+    return -1;
+}
+
+bool ASObject::setSlot(std::int32_t index, const ASValue& value)
+{
+    if (index < 0 || std::uint32_t(index) >= m_slotCount)
+        return false;
+    m_slots[index] = value;
+    return true;
+}
+
+bool ASObject::getSlot(std::int32_t index, ASValue* out) const
+{
+    if (index < 0 || std::uint32_t(index) >= m_slotCount || !out)
+        return false;
+    *out = m_slots[index];
+    return true;
+}
+
+void ASObject::setCtor(const ASValue& ctor)
+{
+    m_ctor = ctor.toFunction();
+}
+
+bool ASObject::getCtor(ASValue* out) const
+{
+    if (!m_ctor || !out)
+        return false;
+    out->setObject(m_ctor.get());
+    return true;
+}
+
+bool ASObject::instanceOf(const ASObject* ctor)
+{
+    if (!ctor)
+        return false;
+    ChainWalk walk(s_instanceOfLinks);
+    if (!walk.ok())
+        return false;
+    const ASObject* own = m_ctor.get();
+    if (is(CLASS_FUNCTION) && this == ctor)
+        return true;
+    if (own == ctor && (ctor->is(CLASS_SCRIPT_FUNCTION) || ctor->is(CLASS_AS3_FUNCTION)))
+        return true;
+    if (ctor->is(CLASS_CPP_FUNCTION)) {
+        // Without a constructor of its own an object counts as made by
+        // Object's.
+        NativeFunction wanted = static_cast<const ASCppFunction*>(ctor)->getFunc();
+        if (!own && wanted == ASObject::ctor)
+            return true;
+        if (own && own->is(CLASS_CPP_FUNCTION) && static_cast<const ASCppFunction*>(own)->getFunc() == wanted)
+            return true;
+    }
+    if (m_ctor && static_cast<ASObject*>(m_ctor.get())->instanceOf(ctor))
+        return true;
+    ASObject* proto = getProto();
+    return proto && proto->instanceOf(ctor);
+}
+
+ASObject* ASObject::createProto(const ASValue& ctor)
+{
+    SmartPtr<ASObject> hold(this);
+    SmartPtr<ASObject> proto(new ASObject(m_player));
+    proto->m_owner = m_owner.get();
+    m_proto = proto.get();
+
+    if (ASObject* ctorObject = ctor.toObject()) {
+        ASValue prototype;
+        ctorObject->getMember(-1, String("prototype"), &prototype);
+
+        array<MemberCopy> saved;
+        for (MemberTable::iterator it = m_members.begin(); it != m_members.end(); ++it)
+            saved.push_back(MemberCopy{it.key().text, it.value()});
+
+        SmartPtr<ASObject> source(prototype.toObject());
+        if (source)
+            source->copyTo(this);
+
+        for (const MemberCopy& member : saved) {
+            ASValue current;
+            if (!getMember(-1, *member.name, &current))
+                continue;
+            if (current.isProperty() && !member.value.isProperty())
+                current.callSetter(member.value);
+            else if (current.notEquals(member.value))
+                setMember(*member.name, member.value);
+        }
+
+        ASValue sourceCtor;
+        if (source && source->getCtor(&sourceCtor))
+            proto->setCtor(sourceCtor);
+    }
+    setCtor(ctor);
+    return proto.get();
+}
+
+ASObject* ASObject::findTarget(const char* path)
+{
+    if (!path)
+        return nullptr;
+    return resolveTarget(path, std::int32_t(std::strlen(path)));
+}
+
+ASObject* ASObject::findTarget(const ASValue& path)
+{
+    if (path.isString())
+        return findTarget(path.toCStr());
+    return path.toObject();
+}
+
+ASObject* ASObject::resolveTarget(const char* path, std::int32_t length)
+{
+    if (length == 0)
+        return this;
+    ChainWalk walk(s_targetLinks);
+    if (!walk.ok())
+        return nullptr;
+    if (path[0] == '/') {
+        Root* root = getRoot();
+        ASObject* movie = root ? root->getRootMovie() : nullptr;
+        return movie ? movie->resolveTarget(path + 1, length - 1) : nullptr;
+    }
+    // A slash wins over a dot; a dot followed by another dot does not split.
+    const char* split = static_cast<const char*>(std::memchr(path, '/', std::size_t(length)));
+    if (!split) {
+        split = static_cast<const char*>(std::memchr(path, '.', std::size_t(length)));
+        if (split && split + 1 < path + length && split[1] == '.')
+            split = nullptr;
+    }
+    std::int32_t headLength = split ? std::int32_t(split - path) : length;
+    String head;
+    head.resize(headLength);
+    std::memcpy(head.buffer(), path, std::size_t(headLength));
+    ASValue value;
+    if (!getMember(-1, head, &value))
+        return nullptr;
+    ASObject* object = value.toObject();
+    if (!split || !object)
+        return object;
+    // Held while the rest resolves: the value is the only reference seen here.
+    SmartPtr<ASObject> hold(object);
+    return object->resolveTarget(split + 1, length - headLength - 1);
+}
+
+Root* ASObject::getRoot() const
+{
+    return m_player ? m_player->getRoot() : nullptr;
+}
+
+ASObject* ASObject::getGlobal() const
+{
+    return m_player ? m_player->getGlobal() : nullptr;
+}
+
+// The Object class's host functions belong to the built-in classes; only
+// their identity is used here.
+void ASObject::ctor(const FunctionCall&)
+{
+}
+
+void ASObject::init(const FunctionCall&)
+{
+}
+
+void ASObject::addProperty(const FunctionCall&)
+{
+}
+
+void ASObject::registerClass(const FunctionCall&)
+{
+}
+
+void ASObject::hasOwnProperty(const FunctionCall&)
+{
+}
+
+} // namespace vantle

@@ -1,0 +1,178 @@
+#include "vantle/script/BuiltinTables.h"
+
+#include "vantle/core/String.h"
+#include "vantle/core/StringI.h"
+#include "vantle/player/PermanentStringCache.h"
+#include "vantle/script/ASObject.h"
+#include "vantle/script/ASProperty.h"
+#include "vantle/script/functionCallNatives.h"
+#include "vantle/standin/ASBoolean.h"
+#include "vantle/standin/ASNumber.h"
+#include "vantle/standin/ASSprite.h"
+#include "vantle/standin/ASString.h"
+#include "vantle/standin/ASTextField.h"
+#include "vantle/standin/as3FunctionCall.h"
+
+namespace vantle {
+
+namespace {
+
+BuiltinTable* s_tables[BUILTIN_TABLE_COUNT] = {};
+
+struct BuiltinFunction
+{
+    const char* name;
+    NativeFunction func;
+};
+
+void setNative(int index, const char* name, NativeFunction func)
+{
+    ASValue value;
+    value.setCppFunction(func);
+    getBuiltinTable(index)->set(StringI(name), value);
+}
+
+template <int N> void setNatives(int index, const BuiltinFunction (&functions)[N])
+{
+    for (const BuiltinFunction& f : functions)
+        setNative(index, f.name, f.func);
+}
+
+const BuiltinFunction kObjectMethods[] = {
+    {"addProperty", ASObject::addProperty},
+    {"registerClass", ASObject::registerClass},
+    {"hasOwnProperty", ASObject::hasOwnProperty},
+};
+
+const BuiltinFunction kSpriteMethods[] = {
+    {"play", ASSprite::play},
+    {"stop", ASSprite::stop},
+    {"gotoAndStop", ASSprite::gotoAndStop},
+    {"gotoAndPlay", ASSprite::gotoAndPlay},
+    {"nextFrame", ASSprite::nextFrame},
+    {"prevFrame", ASSprite::prevFrame},
+    {"getBytesLoaded", ASSprite::getBytesLoaded},
+    {"getBytesTotal", ASSprite::getBytesTotal},
+    {"swapDepths", ASSprite::swapDepths},
+    {"duplicateMovieClip", ASSprite::duplicateMovieClip},
+    {"getDepth", ASSprite::getDepth},
+    {"createEmptyMovieClip", ASSprite::createEmptyMovieClip},
+    {"removeMovieClip", ASSprite::removeMovieClip},
+    {"hitTest", ASSprite::hitTest},
+    {"getBounds", ASSprite::getBounds},
+    {"localToGlobal", ASSprite::localToGlobal},
+    {"globalToLocal", ASSprite::globalToLocal},
+    {"startDrag", ASSprite::startDrag},
+    {"stopDrag", ASSprite::stopDrag},
+    {"loadMovie", ASSprite::loadMovie},
+    {"unloadMovie", ASSprite::unloadMovie},
+    {"getNextHighestDepth", ASSprite::getNextHighestDepth},
+    {"getInstanceAtDepth", ASSprite::getInstanceAtDepth},
+    {"createTextField", ASSprite::createTextField},
+    {"attachMovie", ASSprite::attachMovie},
+    {"beginFill", ASSprite::beginFill},
+    {"endFill", ASSprite::endFill},
+    {"lineTo", ASSprite::lineTo},
+    {"moveTo", ASSprite::moveTo},
+    {"curveTo", ASSprite::curveTo},
+    {"clear", ASSprite::clear},
+    {"lineStyle", ASSprite::lineStyle},
+    {"setFPS", ASSprite::setFPS},
+};
+
+const BuiltinFunction kNumberMethods[] = {
+    {"toString", ASNumber::toString},
+    {"valueOf", ASNumber::valueOf},
+};
+
+const BuiltinFunction kBooleanMethods[] = {
+    {"toString", ASBoolean::toString},
+    {"valueOf", ASBoolean::valueOf},
+};
+
+const BuiltinFunction kStringMethods[] = {
+    {"toString", ASString::toString},
+    {"fromCharCode", ASString::fromCharCode},
+    {"charCodeAt", ASString::charCodeAt},
+    {"concat", ASString::concat},
+    {"indexOf", ASString::indexOf},
+    {"lastIndexOf", ASString::lastIndexOf},
+    {"slice", ASString::slice},
+    {"split", ASString::split},
+    {"substring", ASString::substring},
+    {"substr", ASString::substr},
+    {"toLowerCase", ASString::toLowerCase},
+    {"toUpperCase", ASString::toUpperCase},
+    {"charAt", ASString::charAt},
+};
+
+const BuiltinFunction kTextFieldMethods[] = {
+    {"setTextFormat", ASTextField::setTextFormat},
+    {"getTextFormat", ASTextField::getTextFormat},
+    {"appendText", ASTextField::appendText},
+    {"getCharBoundaries", ASTextField::getCharBoundaries},
+    {"getLineText", ASTextField::getLineText},
+};
+
+} // namespace
+
+BuiltinTable* getBuiltinTable(int index)
+{
+    if (index < 0 || index >= BUILTIN_TABLE_COUNT)
+        return nullptr;
+    if (!s_tables[index])
+        s_tables[index] = new BuiltinTable();
+    return s_tables[index];
+}
+
+bool getBuiltinMember(int index, const String& name, ASValue* out)
+{
+    if (index < 0 || index >= BUILTIN_TABLE_COUNT || !s_tables[index])
+        return false;
+    auto it = s_tables[index]->find(StringI(name));
+    if (it == s_tables[index]->end())
+        return false;
+    if (out)
+        *out = it.value();
+    return true;
+}
+
+void registerNativeFunction(const char* name, NativeFunction func)
+{
+    if (!name)
+        return;
+    setNative(BUILTIN_OBJECT, name, func);
+}
+
+void registerBuiltinTables()
+{
+    setNatives(BUILTIN_OBJECT, kObjectMethods);
+    setNatives(BUILTIN_SPRITE, kSpriteMethods);
+    setNatives(BUILTIN_NUMBER, kNumberMethods);
+    setNatives(BUILTIN_BOOLEAN, kBooleanMethods);
+    setNatives(BUILTIN_STRING, kStringMethods);
+
+    ASValue getter;
+    getter.setCppFunction(ASString::length);
+    ASValue length;
+    length.setProperty(new ASProperty(getter, ASValue()), nullptr);
+    getBuiltinTable(BUILTIN_STRING)->set(StringI("length"), length);
+
+    setNative(BUILTIN_CPP_FUNCTION, "call", ASCppFunctionCall);
+    setNative(BUILTIN_SCRIPT_FUNCTION, "call", ASScriptFunctionCall);
+    setNative(BUILTIN_AS3_FUNCTION, "call", as3FunctionCall);
+    setNatives(BUILTIN_EDIT_TEXT, kTextFieldMethods);
+    // Table 9 is filled by the Array class with its own host functions.
+    getBuiltinTable(BUILTIN_ARRAY);
+}
+
+void clearBuiltinTables()
+{
+    for (BuiltinTable*& table : s_tables) {
+        delete table;
+        table = nullptr;
+    }
+    clearGlobalPermanentStrings();
+}
+
+} // namespace vantle

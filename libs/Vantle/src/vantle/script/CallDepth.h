@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vantle {
+
+// Counts nested script calls of both script versions on the movie thread.
+// A call that would pass the limit is refused with one log line; the caller
+// then leaves its result undefined.
+class CallDepth
+{
+public:
+    CallDepth();
+    ~CallDepth();
+    CallDepth(const CallDepth&) = delete;
+    CallDepth& operator=(const CallDepth&) = delete;
+
+    bool entered() const { return m_entered; }
+    static std::int32_t current();
+
+private:
+    bool m_entered;
+};
+
+} // namespace vantle

@@ -1,0 +1,21 @@
+#include "vantle/standin/ASNumber.h"
+
+namespace vantle {
+
+void ASNumber::ctor(const FunctionCall&)
+{
+}
+
+void ASNumber::init(const FunctionCall&)
+{
+}
+
+void ASNumber::toString(const FunctionCall&)
+{
+}
+
+void ASNumber::valueOf(const FunctionCall&)
+{
+}
+
+} // namespace vantle

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "vantle/script/FunctionCall.h"
+
+namespace vantle {
+
+// Host functions of text fields, known by identity; they do nothing yet.
+class ASTextField
+{
+public:
+    static void setTextFormat(const FunctionCall& fn);
+    static void getTextFormat(const FunctionCall& fn);
+    static void appendText(const FunctionCall& fn);
+    static void getCharBoundaries(const FunctionCall& fn);
+    static void getLineText(const FunctionCall& fn);
+};
+
+} // namespace vantle

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "vantle/core/RefCounted.h"
+#include "vantle/core/SmartPtr.h"
+#include "vantle/standin/Character.h"
+
+namespace vantle {
+
+// A root movie: what target paths starting with "/" continue from.
+class Root : public RefCounted
+{
+public:
+    Character* getRootMovie() const { return m_movie.get(); }
+    void setRootMovie(Character* movie) { m_movie = movie; }
+
+private:
+    SmartPtr<Character> m_movie;
+};
+
+} // namespace vantle

@@ -1,0 +1,9 @@
+#include "vantle/standin/as3FunctionCall.h"
+
+namespace vantle {
+
+void as3FunctionCall(const FunctionCall&)
+{
+}
+
+} // namespace vantle
