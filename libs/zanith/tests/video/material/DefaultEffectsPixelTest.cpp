@@ -10,6 +10,7 @@
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/io/CBrumFileSystem.h"
+#include "zanith/video/C2DDriver.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/driverNames.h"
@@ -423,4 +424,42 @@ TEST_F(DefaultEffectsPixelTest, NoMatricesKindTakesPositionsAsClipSpace)
         draw(material(k.Kind), 0.0f);
         expectSpots(k, [&](const SSpot& at) { return k.ClipSpace ? expected(k, at, Black, 1.0f) : unpack(Black); });
     }
+}
+
+// The driver commits a 2D texture and a cube map through the kind by drawing
+// one point in the middle of the view, with whatever material came before
+// still current: nothing shows.
+TEST_F(DefaultEffectsPixelTest, ForceCommitTextureLeavesTheScreenAsItWas)
+{
+    driver->setFeatureEnabled(IVideoDriver::EVDF_FORCE_COMMIT, true);
+    clear(Black);
+    draw(material(0), 0.0f, Red);
+    for (const boost::intrusive_ptr<ITexture>& t : {cells, cube}) {
+        SCOPED_TRACE(t->getType());
+        driver->forceCommitTexture(t.get());
+        for (const SSpot& at : {SSpot{31, 31}, SSpot{32, 31}, SSpot{31, 32}, SSpot{32, 32}})
+            EXPECT_EQ(probe(at.X, at.Y), Red) << at.X << "," << at.Y;
+    }
+    for (const auto& line : log.lines)
+        EXPECT_LT(line.second, 2) << line.first;
+}
+
+// The 2D driver's rectangles and images (kinds 4, 7 and 10) come out of its
+// screen-space quads facing the viewer, so the culling of kinds 4 and 7 keeps
+// them. The images are of one colour: only the winding is looked at here.
+TEST_F(DefaultEffectsPixelTest, TwoDimensionalQuadsFaceTheViewer)
+{
+    const boost::intrusive_ptr<C2DDriver> flat(new C2DDriver(driver));
+    clear(Black);
+    ASSERT_TRUE(driver->begin2D());
+    flat->draw2DRectangle(SColor(0xFFFFFFFFu), core::recti(0, 0, 64, 16));
+    flat->draw2DImage(solid.get(), core::recti(0, 16, 64, 40), core::recti(0, 0, 8, 8));
+    flat->draw2DImage(solid.get(), core::recti(0, 40, 64, 64), core::recti(0, 0, 8, 8), nullptr, nullptr, true);
+    // The manager's shared copy of the last material lets go of the texture
+    // too: textures still held when the driver goes outlive its GL part.
+    driver->setMaterial(nullptr, nullptr);
+    driver->end2D();
+    EXPECT_EQ(probe(20, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(probe(20, 28), Teal);
+    EXPECT_EQ(probe(20, 52), Teal);
 }
