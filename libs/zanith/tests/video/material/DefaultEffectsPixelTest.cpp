@@ -3,6 +3,7 @@
 // compile and link, and each draws what its name promises.
 
 #include "EGLTestContext.h"
+#include "PixelProbe.h"
 #include "RecordingLogger.h"
 #include "brum/CrcChecker.h"
 #include "brum/Fs.h"
@@ -15,7 +16,6 @@
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/driverNames.h"
 #include "zanith/video/gl/COpenGLES2Driver.h"
-#include "zanith/video/image/CImage.h"
 #include "zanith/video/material/CMaterial.h"
 #include "zanith/video/material/CMaterialRenderer.h"
 #include "zanith/video/material/CMaterialRendererManager.h"
@@ -158,7 +158,8 @@ protected:
             return ((x / 8 + y / 8) % 2) ? HalfBlue : Orange;
         });
         solid = makeTexture(ETT_2D, 8, [](std::uint32_t, std::uint32_t, std::uint32_t) { return Teal; });
-        cube = makeTexture(ETT_CUBE_MAP, 8, [](std::uint32_t face, std::uint32_t, std::uint32_t) { return CubeFaces[face]; });
+        cube = makeTexture(ETT_CUBE_MAP, 8,
+                           [](std::uint32_t face, std::uint32_t, std::uint32_t) { return CubeFaces[face]; });
         ASSERT_TRUE(cells && solid && cube);
     }
     void TearDown() override
@@ -278,15 +279,7 @@ protected:
     }
 
     // Pixel (x, y), top-left origin, as 0xAABBGGRR.
-    std::uint32_t probe(std::int32_t x, std::int32_t y)
-    {
-        boost::intrusive_ptr<CImage> image = driver->readPixels(core::recti(0, 0, 0, 0));
-        if (!image)
-            return 0xDEADBEEFu;
-        std::uint32_t v = 0;
-        std::memcpy(&v, static_cast<const std::uint8_t*>(image->getData()) + (y * 64 + x) * 4, 4);
-        return v;
-    }
+    std::uint32_t probe(std::int32_t x, std::int32_t y) { return test::probePixel(*driver, x, y); }
 
     // What the kind drawn by draw() over the colour `below` leaves at the
     // spot, with the material colour's alpha as given.
