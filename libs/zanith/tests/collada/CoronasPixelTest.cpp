@@ -4,6 +4,7 @@
 #include "EGLTestContext.h"
 #include "GLTestDriver.h"
 #include "MaterialBuilders.h"
+#include "PixelProbe.h"
 #include "RecordingLogger.h"
 #include "SceneDatabaseBuilder.h"
 #include "TempFolder.h"
@@ -18,7 +19,6 @@
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/shader/CGLSLShader.h"
 #include "zanith/video/shader/CGLSLShaderCode.h"
-#include "zanith/video/image/CImage.h"
 #include "zanith/video/material/CMaterial.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
@@ -140,15 +140,7 @@ protected:
     }
 
     // Pixel (x, y), top-left origin, as 0xAABBGGRR.
-    std::uint32_t probe(std::int32_t x, std::int32_t y)
-    {
-        boost::intrusive_ptr<CImage> image = driver->readPixels(core::recti(0, 0, 0, 0));
-        if (!image)
-            return 0xDEADBEEFu;
-        std::uint32_t v = 0;
-        std::memcpy(&v, static_cast<const std::uint8_t*>(image->getData()) + (y * 64 + x) * 4, 4);
-        return v;
-    }
+    std::uint32_t probe(std::int32_t x, std::int32_t y) { return test::probePixel(*driver, x, y); }
 
     using RS = detail::renderpass::SRenderState;
 

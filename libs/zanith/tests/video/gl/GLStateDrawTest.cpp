@@ -6,6 +6,7 @@
 #include "GLCallLog.h"
 #include "GLTestDriver.h"
 #include "MaterialBuilders.h"
+#include "PixelProbe.h"
 #include "RecordingLogger.h"
 
 #include "zanith/core/ProcessBuffer.h"
@@ -177,15 +178,7 @@ protected:
         driver->clearBuffers(ECF_COLOR | ECF_DEPTH);
     }
     // Pixel (x, y) of the target, top-left origin, as 0xAABBGGRR.
-    std::uint32_t probe(std::int32_t x, std::int32_t y)
-    {
-        boost::intrusive_ptr<CImage> image = driver->readPixels(core::recti(0, 0, 0, 0));
-        if (!image)
-            return 0xDEADBEEFu;
-        std::uint32_t v = 0;
-        std::memcpy(&v, static_cast<const std::uint8_t*>(image->getData()) + (y * 64 + x) * 4, 4);
-        return v;
-    }
+    std::uint32_t probe(std::int32_t x, std::int32_t y) { return test::probePixel(*driver, x, y); }
 
     test::EGLTestContext egl;
     brum::ThreadRegistry registry;
