@@ -1,0 +1,7 @@
+#include "records/Record.h"
+
+namespace Structs {
+
+Record::~Record() = default;
+
+} // namespace Structs

@@ -1,0 +1,181 @@
+#pragma once
+
+// The level kit: game content built in memory for tests and fuzz seeds. For
+// now it writes records (RecordBytes), automaton resources with a small
+// condition assembler, framed record files (the metatypes file and gmaps),
+// and serves numbered resources through the real resource index
+// (LevelResources). Later issues add rooms, portals, navigation, characters
+// and a camera here.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "resources/FileManager.h"
+#include "support/ResourceFixtures.h"
+
+namespace gametest {
+
+// Little-endian record fields, in the order they are added.
+class RecordBytes
+{
+public:
+    RecordBytes& Word(std::int32_t value)
+    {
+        zanith::test::put32(m_bytes, static_cast<std::uint32_t>(value));
+        return *this;
+    }
+    RecordBytes& Flag(std::uint8_t value)
+    {
+        m_bytes.push_back(value);
+        return *this;
+    }
+    RecordBytes& String(const std::string& text)
+    {
+        Word(static_cast<std::int32_t>(text.size()));
+        zanith::test::putText(m_bytes, text);
+        return *this;
+    }
+    RecordBytes& Words(const std::vector<std::int32_t>& words)
+    {
+        Word(static_cast<std::int32_t>(words.size()));
+        for (std::int32_t w : words)
+            Word(w);
+        return *this;
+    }
+    RecordBytes& Raw(const Bytes& bytes)
+    {
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    const Bytes& Get() const { return m_bytes; }
+
+private:
+    Bytes m_bytes;
+};
+
+// The condition assembler: prefix words, left operand first.
+namespace cond {
+using Expr = std::vector<std::int32_t>;
+inline Expr k(std::int32_t value) { return {value + 441}; }
+inline Expr var(std::int32_t id) { return {id}; }
+inline Expr op(std::int32_t code, const Expr& a, const Expr& b)
+{
+    Expr out{code};
+    out.insert(out.end(), a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+inline Expr not_(const Expr& a)
+{
+    Expr out{0};
+    out.insert(out.end(), a.begin(), a.end());
+    return out;
+}
+inline Expr and_(const Expr& a, const Expr& b) { return op(1, a, b); }
+inline Expr or_(const Expr& a, const Expr& b) { return op(2, a, b); }
+inline Expr xor_(const Expr& a, const Expr& b) { return op(3, a, b); }
+inline Expr lt(const Expr& a, const Expr& b) { return op(4, a, b); }
+inline Expr le(const Expr& a, const Expr& b) { return op(5, a, b); }
+inline Expr gt(const Expr& a, const Expr& b) { return op(6, a, b); }
+inline Expr ge(const Expr& a, const Expr& b) { return op(7, a, b); }
+inline Expr eq(const Expr& a, const Expr& b) { return op(8, a, b); }
+inline Expr ne(const Expr& a, const Expr& b) { return op(9, a, b); }
+// The transition's words: the condition, then the target (-1 stops).
+inline Expr to(const Expr& condition, std::int32_t target)
+{
+    Expr out(condition);
+    out.push_back(target);
+    return out;
+}
+} // namespace cond
+
+struct StateSpec
+{
+    std::int32_t type = 0;
+    std::int32_t subAutomaton = -1;
+    std::string name;
+    std::vector<std::vector<std::int32_t>> transitions;
+    // Fields of the owner's own record class, behind the base ones.
+    Bytes extra;
+};
+
+inline Bytes BuildStateRecord(const StateSpec& state)
+{
+    RecordBytes out;
+    out.Word(state.type).Word(state.subAutomaton).String(state.name);
+    out.Word(static_cast<std::int32_t>(state.transitions.size()));
+    for (const auto& words : state.transitions)
+        out.Words(words);
+    out.Raw(state.extra);
+    return out.Get();
+}
+
+// The state count, then the records in state-index order.
+inline Bytes BuildAutomaton(const std::vector<StateSpec>& states)
+{
+    RecordBytes out;
+    out.Word(static_cast<std::int32_t>(states.size()));
+    for (const StateSpec& state : states)
+        out.Raw(BuildStateRecord(state));
+    return out.Get();
+}
+
+// The framing of the metatypes file and of gmaps: the count, then each
+// record's length and bytes.
+inline Bytes BuildFramedRecords(const std::vector<Bytes>& records)
+{
+    RecordBytes out;
+    out.Word(static_cast<std::int32_t>(records.size()));
+    for (const Bytes& record : records)
+        out.Word(static_cast<std::int32_t>(record.size())).Raw(record);
+    return out.Get();
+}
+
+// The object record header: type id, metatype, name, then the kind's fields.
+inline Bytes BuildObjectHeader(std::int32_t typeId, std::int32_t metatype, const std::string& name,
+                               const Bytes& fields = {})
+{
+    return RecordBytes().Word(typeId).Word(metatype).String(name).Raw(fields).Get();
+}
+
+// Numbered resources served through the real resource index: each id gets a
+// data path "data/kit/r<id>.bin" stored compressed in data_5, ids without
+// content get paths that are not there. Mount builds the index; the
+// destructor drops it.
+class LevelResources
+{
+public:
+    LevelResources() : m_files(true) {}
+    ~LevelResources() { FileManager::Destroy(); }
+    LevelResources(const LevelResources&) = delete;
+    LevelResources& operator=(const LevelResources&) = delete;
+
+    void Set(std::int32_t id, const Bytes& bytes) { m_content[id] = bytes; }
+
+    void Mount()
+    {
+        std::vector<IndexEntry> index;
+        Members members;
+        const std::int32_t last = m_content.empty() ? 0 : m_content.rbegin()->first;
+        for (std::int32_t id = 0; id <= last; ++id) {
+            const std::string path = "data/kit/r" + std::to_string(id) + ".bin";
+            index.push_back({path, "r" + std::to_string(id) + "_bin"});
+            auto content = m_content.find(id);
+            if (content != m_content.end())
+                members.push_back({CompressedMember(path), Text(CompressedEntry(Text(content->second)))});
+        }
+        members.push_back({CompressedMember("data/Res.array"), Text(CompressedEntry(Text(BuildResArray(index))))});
+        m_files.AddArchive("data_5", members);
+        FileManager::Create();
+    }
+
+private:
+    static std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+    GameFiles m_files;
+    std::map<std::int32_t, Bytes> m_content;
+};
+
+} // namespace gametest
