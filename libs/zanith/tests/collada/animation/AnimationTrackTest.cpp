@@ -126,6 +126,7 @@ TEST(AnimationTrack, TimeSearchChoosesKeysAndFractions)
         {4, {0, 100, 100, 300}, 1, 100.f, 1, "key 2"},
         {4, {0, 10}, 1, 1e30f, 1, "key 1"},
         {4, {40}, 1, 5.f, 1, "key 0"},
+        {4, {40, 100}, 1, 5.f, 1, "key 0"},  // the fraction clamps to 0: no interpolation
         {1, {0, 1, 2, 3}, 1, 33.f, 1, "key 1"},  // frame 1 is 33 ms: the fraction reaches 1
         {1, {0, 1, 2, 3}, 1, 50.f, 1, "between 1 2 0.515152"},
         {1, {0, 1, 2, 3}, 1, 100.f, 1, "key 3"},

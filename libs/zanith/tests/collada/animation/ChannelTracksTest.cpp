@@ -283,27 +283,7 @@ protected:
         P_FLOAT4
     };
 
-    void SetUp() override
-    {
-        core::SSharedString::poolHook(true);
-        driver = new materialtest::MaterialDriver();
-        shader = new materialtest::FakeShader(1, driver.get(), {}, 0);
-        renderer = materialtest::buildRenderer(
-            driver.get(), "textured",
-            {materialtest::param("m", 0, video::ESPVT_FLOAT4X4), materialtest::param("f4", 0, video::ESPVT_FLOAT4)},
-            {{"t", {{shader, {}, false}}}});
-        ASSERT_TRUE(renderer);
-        material = video::CMaterial::allocate(renderer, "m", 0);
-        ASSERT_TRUE(material);
-    }
-    void TearDown() override
-    {
-        material.reset();
-        renderer.reset();
-        shader.reset();
-        driver.reset();
-        core::SSharedString::poolHook(false);
-    }
+    void SetUp() override { ASSERT_TRUE(material); }
 
     core::CMatrix4 matrix() const
     {
@@ -314,10 +294,8 @@ protected:
 
     const CTextureTransformEx& track = CTextureTransformEx::Instance;
     const CMaterialApplicatorInfo matrixInfo{"m", 0xABCD0000u | P_MATRIX};
-    boost::intrusive_ptr<materialtest::MaterialDriver> driver;
-    boost::intrusive_ptr<video::IShader> shader;
-    boost::intrusive_ptr<video::CMaterialRenderer> renderer;
-    boost::intrusive_ptr<video::CMaterial> material;
+    materialtest::ParameterMaterial parts{{"m", video::ESPVT_FLOAT4X4}, {"f4", video::ESPVT_FLOAT4}};
+    const boost::intrusive_ptr<video::CMaterial>& material = parts.material;
 };
 
 TEST_F(TextureTransformTrack, KeysFillTheComponentsTheirChannelsName)

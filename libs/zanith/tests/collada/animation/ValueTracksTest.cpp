@@ -245,30 +245,7 @@ protected:
         P_COLORF
     };
 
-    void SetUp() override
-    {
-        core::SSharedString::poolHook(true);
-        driver = new materialtest::MaterialDriver();
-        shader = new materialtest::FakeShader(1, driver.get(), {}, 0);
-        using namespace video;
-        renderer = materialtest::buildRenderer(
-            driver.get(), "tracked",
-            {materialtest::param("f", 0, ESPVT_FLOAT), materialtest::param("f2", 0, ESPVT_FLOAT2),
-             materialtest::param("f3", 0, ESPVT_FLOAT3), materialtest::param("f4", 0, ESPVT_FLOAT4),
-             materialtest::param("c", 0, ESPVT_COLOR), materialtest::param("cf", 0, ESPVT_COLORF)},
-            {{"t", {{shader, {}, false}}}});
-        ASSERT_TRUE(renderer);
-        material = video::CMaterial::allocate(renderer, "m", 0);
-        ASSERT_TRUE(material);
-    }
-    void TearDown() override
-    {
-        material.reset();
-        renderer.reset();
-        shader.reset();
-        driver.reset();
-        core::SSharedString::poolHook(false);
-    }
+    void SetUp() override { ASSERT_TRUE(material); }
 
     static CMaterialApplicatorInfo info(std::uint32_t parameter) { return CMaterialApplicatorInfo("p", parameter); }
     video::SColor colour() const
@@ -278,10 +255,10 @@ protected:
         return c;
     }
 
-    boost::intrusive_ptr<materialtest::MaterialDriver> driver;
-    boost::intrusive_ptr<video::IShader> shader;
-    boost::intrusive_ptr<video::CMaterialRenderer> renderer;
-    boost::intrusive_ptr<video::CMaterial> material;
+    materialtest::ParameterMaterial parts{{"f", video::ESPVT_FLOAT},   {"f2", video::ESPVT_FLOAT2},
+                                          {"f3", video::ESPVT_FLOAT3}, {"f4", video::ESPVT_FLOAT4},
+                                          {"c", video::ESPVT_COLOR},   {"cf", video::ESPVT_COLORF}};
+    const boost::intrusive_ptr<video::CMaterial>& material = parts.material;
 };
 
 TEST_F(MaterialTracks, SelectionByValueTypeKeySizeAndDefaultRecord)
