@@ -10,6 +10,8 @@
 #include "zanith/collada/animation/CEventsManager.h"
 #include "zanith/collada/animation/CAnimationTrackEx.h"
 #include "zanith/collada/animation/CEmitterTracks.h"
+#include "zanith/collada/animation/CFloatEx.h"
+#include "zanith/collada/animation/CWeightEx.h"
 #include "zanith/collada/animation/getAnimationTrackEx.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/video/material/CLight.h"
@@ -87,8 +89,8 @@ void track(const res::SRecord& root)
     if (!applier)
         return;
     // Each kind gets the target its applier drives: a camera, a light, an
-    // emitter parameter's storage, none for materials (their appliers refuse
-    // it), a scene node otherwise.
+    // emitter parameter's or a float's storage, none for materials and texture
+    // transforms (their appliers refuse it), a scene node otherwise.
     static boost::intrusive_ptr<scene::CEmptySceneNode> node(new scene::CEmptySceneNode(-1));
     static boost::intrusive_ptr<scene::CCameraSceneNode> camera(
         new scene::CCameraSceneNode(-1, core::vector3df(0, 0, 0), core::vector3df(0, 0, 1), false));
@@ -100,9 +102,11 @@ void track(const res::SRecord& root)
         target = camera.get();
     else if (kind == 19 || kind == 20)
         target = light.get();
-    else if (kind == 83 || kind == 109)
+    else if (kind == 83 || kind == 109 || (kind >= 110 && kind <= 114))
         target = nullptr;
-    else if (collada::animation_track::getEmitterTrackComponent(kind) != -2)
+    else if (collada::animation_track::getEmitterTrackComponent(kind) != -2 ||
+             applier == &collada::animation_track::CFloatEx::s_Instance ||
+             applier == &collada::animation_track::CWeightEx::s_Instance)
         target = emitterStorage;
     float value[16] = {};
     std::int32_t hint = 1000;

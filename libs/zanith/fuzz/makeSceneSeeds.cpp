@@ -277,10 +277,40 @@ int main(int argc, char** argv)
         emitter.times = {0, 100};
         emitter.elements = 5;
         emitter.values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        const STrackSpec* specs[] = {&position, &rotation, &channel, &emitter};
+        // A visibility channel over 8-bit frame keys, a float channel, and a
+        // texture transform of three channels with keys of their own.
+        STrackSpec visibility;
+        visibility.kind = 24;
+        visibility.timeType = 1;
+        visibility.times = {0, 15, 30};
+        visibility.elements = 1;
+        visibility.values = {0.f, 1.f, 2.f};
+        STrackSpec scalar = visibility;
+        scalar.kind = 59;
+        scalar.timeType = 4;
+        scalar.times = {0, 100, 100, 400};
+        scalar.values = {1.f, 2.f, 3.f, 4.f};
+        STrackSpec texture;
+        texture.kind = 112;
+        texture.times = {0, 500};
+        texture.elements = 1;
+        texture.values = {0.f, 90.f};
+        texture.defaults = {0.f, 0.f, 0.f, 1.f, 1.f};
+        SChannelSpec offset;
+        offset.kind = 110;
+        offset.timeType = 3;
+        offset.times = {0, 10, 20};
+        offset.values = {0.f, 0.5f, 1.f};
+        SChannelSpec scale = offset;
+        scale.kind = 114;
+        scale.times = {5};
+        scale.values = {2.f};
+        texture.channels = {offset, scale};
+        const STrackSpec* specs[] = {&position, &rotation, &channel, &emitter, &visibility, &scalar, &texture};
         const char* names[] = {"/track_position.bsdb", "/track_rotation.bsdb", "/track_material.bsdb",
-                               "/track_emitter.bsdb"};
-        for (int i = 0; i < 4; ++i) {
+                               "/track_emitter.bsdb", "/track_visibility.bsdb", "/track_float.bsdb",
+                               "/track_texture.bsdb"};
+        for (int i = 0; i < 7; ++i) {
             SceneDatabaseBuilder track;
             const STrackRecords records = addTrack(track, *specs[i]);
             track.relative(track.root(), 208, records.animation);

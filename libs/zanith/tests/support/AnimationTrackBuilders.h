@@ -5,6 +5,9 @@
 // a block (a source table with the key times and the key values).
 
 #include "SceneDatabaseBuilder.h"
+#include "zanith/collada/animation/CAnimationTrackEx.h"
+#include "zanith/collada/animation/getAnimationTrackEx.h"
+#include "zanith/res/File.h"
 
 #include <cstdint>
 #include <string>
@@ -12,6 +15,18 @@
 
 namespace zanith {
 namespace test {
+
+// A further channel of an animation (a texture transform drives up to five):
+// its target kind, its own key times and one float value per key, each in a
+// source of its own.
+struct SChannelSpec
+{
+    std::uint32_t kind = 110;
+    std::uint32_t timeType = 4;
+    std::uint32_t interpolation = 1;
+    std::vector<std::int32_t> times;
+    std::vector<float> values;
+};
 
 struct STrackSpec
 {
@@ -34,6 +49,8 @@ struct STrackSpec
     std::uint32_t defaultMask = 0;    // default-value record +0
     std::uint32_t defaultCount = 0;   // default-value record +4
     std::vector<std::uint8_t> byteDefaults; // channel defaults; used instead of defaults when given
+    std::vector<SChannelSpec> channels; // channels after channel 0 (the fields above)
+    std::int32_t channelCount = -1;     // animation +12; -1: one more than channels
 };
 
 struct STrackRecords
@@ -50,7 +67,11 @@ inline STrackRecords addTrack(SceneDatabaseBuilder& b, const STrackSpec& s, Scen
     STrackRecords out;
     out.animation = animation ? animation : b.add(32);
 
-    const Record target = b.add(12);
+    const std::uint32_t extra = static_cast<std::uint32_t>(s.channels.size());
+    const Record target = b.add(12 * (1 + extra));
+    for (std::uint32_t c = 0; c < extra; ++c)
+        b.u32(target + 12 * (c + 1), 4, s.channels[c].kind);
+    b.i32(out.animation, 12, s.channelCount >= 0 ? s.channelCount : static_cast<std::int32_t>(1 + extra));
     if (!s.name.empty())
         b.string(target, 0, s.name);
     b.u32(target, 4, s.kind);
@@ -62,7 +83,18 @@ inline STrackRecords addTrack(SceneDatabaseBuilder& b, const STrackSpec& s, Scen
 
     const std::uint32_t width = s.keyCode == 0 ? 1 : s.keyCode == 1 ? 2 : 4;
     const std::uint32_t stride = s.valueOffset + s.elements * width + s.keyPadding;
-    const Record sampler = b.add(0x20);
+    const Record sampler = b.add(0x20 * (1 + extra));
+    for (std::uint32_t c = 0; c < extra; ++c) {
+        const Record more = sampler + 0x20 * (c + 1);
+        b.u32(more, 0x00, s.channels[c].interpolation);
+        b.u32(more, 0x04, s.channels[c].timeType);
+        b.u32(more, 0x0C, 2 * (c + 1));
+        b.u32(more, 0x10, 6);
+        b.u32(more, 0x14, 1);
+        b.u32(more, 0x18, 2 * (c + 1) + 1);
+        b.u8(more, 0x1C, 2);
+        b.u8(more, 0x1E, 8);
+    }
     b.u32(sampler, 0x00, s.interpolation);
     b.u32(sampler, 0x04, s.timeType);
     b.u32(sampler, 0x0C, 0);
@@ -109,18 +141,32 @@ inline STrackRecords addTrack(SceneDatabaseBuilder& b, const STrackSpec& s, Scen
     }
 
     out.keyData = b.add(8);
-    const Record sources = b.add(16);
+    const Record sources = b.add(16 * (1 + extra));
     b.relative(out.keyData, 4, sources);
-    const std::uint32_t n = static_cast<std::uint32_t>(s.times.size());
-    const std::uint32_t timeWidth = s.timeType == 1 ? 1 : s.timeType == 3 ? 2 : 4;
-    const Record times = b.add(n * timeWidth + 4);
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const std::uint32_t t = static_cast<std::uint32_t>(s.times[k]);
-        for (std::uint32_t i = 0; i < timeWidth; ++i)
-            b.u8(times, k * timeWidth + i, static_cast<std::uint8_t>(t >> (8 * i)));
+    auto keyTimes = [&](Record entry, std::uint32_t type, const std::vector<std::int32_t>& list) {
+        const std::uint32_t n = static_cast<std::uint32_t>(list.size());
+        const std::uint32_t timeWidth = type == 1 ? 1 : type == 3 ? 2 : 4;
+        const Record times = b.add(n * timeWidth + 4);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const std::uint32_t t = static_cast<std::uint32_t>(list[k]);
+            for (std::uint32_t i = 0; i < timeWidth; ++i)
+                b.u8(times, k * timeWidth + i, static_cast<std::uint8_t>(t >> (8 * i)));
+        }
+        b.u32(entry, 0, n * timeWidth);
+        b.relative(entry, 4, times);
+    };
+    keyTimes(sources, s.timeType, s.times);
+    // Further channels: float values 2 bytes into 8-byte keys.
+    for (std::uint32_t c = 0; c < extra; ++c) {
+        const Record entry = sources + 16 * (c + 1);
+        keyTimes(entry, s.channels[c].timeType, s.channels[c].times);
+        const std::uint32_t keys = static_cast<std::uint32_t>(s.channels[c].values.size());
+        const Record values = b.add(8 * keys + 4);
+        for (std::uint32_t k = 0; k < keys; ++k)
+            b.f32(values + 8 * k, 2, s.channels[c].values[k]);
+        b.u32(entry, 8, 8 * keys);
+        b.relative(entry, 12, values);
     }
-    b.u32(sources, 0, n * timeWidth);
-    b.relative(sources, 4, times);
 
     const std::uint32_t keys = static_cast<std::uint32_t>(s.values.size() / (s.elements ? s.elements : 1));
     const Record values = b.add(keys * stride + 4);
@@ -140,6 +186,33 @@ inline STrackRecords addTrack(SceneDatabaseBuilder& b, const STrackSpec& s, Scen
     b.relative(sources, 12, values);
     return out;
 }
+
+// A loaded file holding one track, with its accessor (no cache).
+struct SLoadedTrack
+{
+    explicit SLoadedTrack(const STrackSpec& spec)
+    {
+        SceneDatabaseBuilder b;
+        const STrackRecords records = addTrack(b, spec);
+        bytes = b.build();
+        BytesReader reader(bytes);
+        file.load(reader, nullptr);
+        accessor.animation = file.getRoot().advance(records.animation, 32);
+        accessor.keyData = file.getRoot().advance(records.keyData, 8);
+    }
+    SLoadedTrack(const SLoadedTrack&) = delete;
+    SLoadedTrack& operator=(const SLoadedTrack&) = delete;
+
+    // The track the selection gives the animation record, or null.
+    const collada::CAnimationTrackEx* applier() const
+    {
+        return static_cast<const collada::CAnimationTrackEx*>(collada::getAnimationTrackEx(accessor.animation));
+    }
+
+    Bytes bytes;
+    res::File file;
+    collada::SAnimationAccessor accessor;
+};
 
 } // namespace test
 } // namespace zanith

@@ -9,6 +9,7 @@
 #include "zanith/core/SSharedString.h"
 #include "zanith/video/material/CGlobalMaterialParameterManager.h"
 #include "zanith/video/material/CLight.h"
+#include "zanith/video/material/CMaterial.h"
 #include "zanith/video/material/CMaterialRenderer.h"
 #include "zanith/video/CNullDriver.h"
 #include "zanith/video/shader/CNullShaderManager.h"
@@ -20,6 +21,8 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace materialtest {
@@ -170,5 +173,42 @@ inline boost::intrusive_ptr<CMaterialRenderer> buildRenderer(IVideoDriver* drive
                                        static_cast<std::uint16_t>(params.size()), pointers.data(), size,
                                        static_cast<std::uint32_t>(entries.size()), entries.data());
 }
+
+// A material over a renderer of its own with constant parameters of the given
+// names and value types (one technique of one pass without a parameter map),
+// for tests that write and read parameters; the shared-name pool is hooked
+// while it lives (before the names are made). material is null when the
+// renderer could not be built.
+class ParameterMaterial
+{
+public:
+    explicit ParameterMaterial(std::initializer_list<std::pair<const char*, std::uint8_t>> constants)
+    {
+        core::SSharedString::poolHook(true);
+        std::vector<SShaderParameterDef> params;
+        for (const auto& c : constants)
+            params.push_back(param(c.first, ESPT_CONSTANT, c.second));
+        driver = new MaterialDriver();
+        shader = new FakeShader(1, driver.get(), {}, 0);
+        renderer = buildRenderer(driver.get(), "parameters", std::move(params), {{"t", {{shader, {}, false}}}});
+        if (renderer)
+            material = CMaterial::allocate(renderer, "m", 0);
+    }
+    ~ParameterMaterial()
+    {
+        material.reset();
+        renderer.reset();
+        shader.reset();
+        driver.reset();
+        core::SSharedString::poolHook(false);
+    }
+    ParameterMaterial(const ParameterMaterial&) = delete;
+    ParameterMaterial& operator=(const ParameterMaterial&) = delete;
+
+    boost::intrusive_ptr<MaterialDriver> driver;
+    boost::intrusive_ptr<IShader> shader;
+    boost::intrusive_ptr<CMaterialRenderer> renderer;
+    boost::intrusive_ptr<CMaterial> material;
+};
 
 } // namespace materialtest

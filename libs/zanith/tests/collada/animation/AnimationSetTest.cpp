@@ -200,7 +200,6 @@ TEST_F(AnimationSetTest, LibrariesThatCannotBeHadAndEmptySets)
 
 TEST_F(AnimationSetTest, AddAnimationMatchesCompatibleTracksAndInsertsInSortOrder)
 {
-    ASSERT_TRUE(registerAnimationTrackEx(18, selectSized));
     std::vector<STrackSpec> specs = {track("m", 10), track("b", 1), track("a", 5), track("a", 9), track("a", 1),
                                      track("w", 18), track("w", 18), track("mat", 109), track("mat", 109),
                                      track("mat", 109), track("x", 115)};
@@ -220,7 +219,6 @@ TEST_F(AnimationSetTest, AddAnimationMatchesCompatibleTracksAndInsertsInSortOrde
         order.push_back(name(t) + "/" + std::to_string(t.u32(4)));
     EXPECT_EQ(order, (std::vector<std::string>{"a/1", "b/1", "a/5", "m/10", "w/18", "w/18", "mat/109", "mat/109"}));
     EXPECT_EQ(set->TrackAppliers.size(), order.size());
-    registerAnimationTrackEx(18, nullptr);
 }
 
 TEST_F(AnimationSetTest, TrackLayoutStopsWhereThePackedBufferWouldWrap)

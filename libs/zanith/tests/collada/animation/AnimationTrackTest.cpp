@@ -1,6 +1,7 @@
 #include "AnimationTrackBuilders.h"
 #include "RecordingLogger.h"
 #include "SceneTestNodes.h"
+#include "UlpCompare.h"
 #include "zanith/collada/animation/CAnimationTrackEx.h"
 #include "zanith/collada/animation/CSceneNodeQuaternionEx.h"
 #include "zanith/collada/animation/CSceneNodeVectorEx.h"
@@ -23,26 +24,6 @@ using namespace zanith::test;
 
 namespace {
 
-// A loaded file holding one track, with its accessor.
-struct STrack
-{
-    explicit STrack(const STrackSpec& spec)
-    {
-        SceneDatabaseBuilder b;
-        const STrackRecords records = addTrack(b, spec);
-        bytes = b.build();
-        BytesReader reader(bytes);
-        file.load(reader, nullptr);
-        accessor.animation = file.getRoot().advance(records.animation, 32);
-        accessor.keyData = file.getRoot().advance(records.keyData, 8);
-    }
-    const IAnimationTrackEx* applier() const { return getAnimationTrackEx(accessor.animation); }
-
-    Bytes bytes;
-    res::File file;
-    SAnimationAccessor accessor;
-};
-
 // A node that counts the transform setters it is given.
 class CountingNode : public TestNode
 {
@@ -53,24 +34,6 @@ public:
     void setRotation(const core::quaternion& q) override { ++rotations; TestNode::setRotation(q); }
     int positions = 0, scales = 0, rotations = 0;
 };
-
-// Floats equal within a number of units in the last place.
-::testing::AssertionResult nearUlps(float a, float b, int ulps = 4)
-{
-    if (a == b)
-        return ::testing::AssertionSuccess();
-    std::int32_t ia, ib;
-    std::memcpy(&ia, &a, 4);
-    std::memcpy(&ib, &b, 4);
-    if (ia < 0)
-        ia = std::numeric_limits<std::int32_t>::min() - ia;
-    if (ib < 0)
-        ib = std::numeric_limits<std::int32_t>::min() - ib;
-    const std::int64_t d = static_cast<std::int64_t>(ia) - ib;
-    if (d <= ulps && d >= -ulps)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << a << " and " << b << " differ by " << d << " ulps";
-}
 
 struct V3
 {
@@ -163,9 +126,15 @@ TEST(AnimationTrack, TimeSearchChoosesKeysAndFractions)
         {4, {0, 100, 100, 300}, 1, 100.f, 1, "key 2"},
         {4, {0, 10}, 1, 1e30f, 1, "key 1"},
         {4, {40}, 1, 5.f, 1, "key 0"},
+        {4, {40, 100}, 1, 5.f, 1, "key 0"},  // the fraction clamps to 0: no interpolation
         {1, {0, 1, 2, 3}, 1, 33.f, 1, "key 1"},  // frame 1 is 33 ms: the fraction reaches 1
         {1, {0, 1, 2, 3}, 1, 50.f, 1, "between 1 2 0.515152"},
         {1, {0, 1, 2, 3}, 1, 100.f, 1, "key 3"},
+        {1, {0, 1, 2, 3}, 1, 66.f, 1, "key 2"},  // frame 2 is 66 ms
+        {1, {0, 1, 2, 3, 4}, 1, 99.5f, 1, "between 2 3 0.985294"},  // frame 3 is 100 ms, not 99
+        {1, {0, 15, 30}, 1, 500.f, 1, "between 1 2 0.002000"},  // keys at 499 and 999 ms
+        {1, {0, 1, 2, 3}, 1, 33.f, 0, "key 1"},  // not interpolated: the key the fraction reached
+        {4, {40}, 1, 1000.f, 1, "key 0"},
         {3, {0, 300}, 1, 5000.f, 1, "between 0 1 0.500000"},
         {2, ms, 1, 150.f, 1, "key 0"},  // unknown key-time type
     };
@@ -178,7 +147,7 @@ TEST(AnimationTrack, TimeSearchChoosesKeysAndFractions)
         spec.interpolation = c.interpolation;
         spec.elements = 1;
         spec.values.assign(c.times.size(), 0.f);
-        const STrack data(spec);
+        const SLoadedTrack data(spec);
         float out;
         track.last.clear();
         track.getValueAtTime(data.accessor, c.time, &out, c.interpolate);
@@ -195,7 +164,7 @@ TEST(AnimationTrack, HintsAndCacheSkipTheSearch)
     spec.times = {0, 100, 200, 300, 400, 500};
     spec.elements = 1;
     spec.values.assign(6, 0.f);
-    STrack data(spec);
+    SLoadedTrack data(spec);
     RecordingTrack track;
     float out;
 
@@ -221,6 +190,17 @@ TEST(AnimationTrack, HintsAndCacheSkipTheSearch)
         EXPECT_EQ(hint, c.after) << c.time;
     }
 
+    // The hint is written after the decision: a fraction of 1 moves it to the next key.
+    STrackSpec frames = spec;
+    frames.timeType = 1;
+    frames.times = {0, 1, 2, 3};
+    frames.values.assign(4, 0.f);
+    const SLoadedTrack frameData(frames);
+    std::int32_t hint = 0;
+    track.getValueAtTimeFromHint(frameData.accessor, 33.f, &out, &hint, 1);
+    EXPECT_EQ(track.last, "key 1");
+    EXPECT_EQ(hint, 1);
+
     // With the cache on, a second evaluation at the same time takes the cookie's result.
     SAnimationAccessorCookie cookie;
     cookie.cacheEnabled = 1;
@@ -236,10 +216,35 @@ TEST(AnimationTrack, HintsAndCacheSkipTheSearch)
     EXPECT_EQ(track.last, "key 3");
     EXPECT_EQ(cookie.interpolate, 0);
 
+    // The cache is keyed by the time alone: another channel evaluated at 300 ms
+    // through the same cookie takes the first one's key without searching its own.
+    STrackSpec other = spec;
+    other.times = {0, 1000};
+    other.values.assign(2, 0.f);
+    SLoadedTrack otherData(other);
+    otherData.accessor.cookie = &cookie;
+    track.getValueAtTime(otherData.accessor, 300.f, &out, 1);
+    EXPECT_EQ(track.last, "key 3");
+    hint = 0;
+    track.getValueAtTimeFromHint(otherData.accessor, 300.f, &out, &hint, 1);
+    EXPECT_EQ(track.last, "key 3");
+    EXPECT_EQ(hint, 3);
+    track.getValueAtTime(otherData.accessor, 250.f, &out, 1);
+    EXPECT_EQ(track.last, "between 0 1 0.250000");
+
+    // An unknown key-time type finds nothing: the cookie's previous result is taken.
+    STrackSpec unknown = spec;
+    unknown.timeType = 2;
+    SLoadedTrack unknownData(unknown);
+    unknownData.accessor.cookie = &cookie;
+    track.getValueAtTime(unknownData.accessor, 700.f, &out, 1);
+    EXPECT_EQ(track.last, "between 0 1 0.250000");
+    EXPECT_EQ(cookie.lastTime, 700.f);
+
     // A channel without keys is not evaluated at all.
     STrackSpec empty;
     empty.times = {};
-    const STrack none(empty);
+    const SLoadedTrack none(empty);
     track.last.clear();
     track.getValueAtTime(none.accessor, 10.f, &out, 1);
     EXPECT_FALSE(track.applyValueAtTime(none.accessor, 10.f, &out, nullptr, 1));
@@ -277,7 +282,7 @@ TEST(AnimationTrack, QuantisedKeysDecodeWithTheirComponentsScaleAndBias)
         spec.bias = c.bias;
         if (c.kind != 1)
             spec.defaults = defaults;
-        const STrack data(spec);
+        const SLoadedTrack data(spec);
         const IAnimationTrackEx* applier = data.applier();
         ASSERT_NE(applier, nullptr);
         V3 out{};
@@ -293,7 +298,7 @@ TEST(AnimationTrack, PositionAndScaleTracksWriteTheWholeVector)
     STrackSpec whole;
     whole.times = {0, 100};
     whole.values = {0.1f, 0.2f, 0.3f, 1.7f, -2.9f, 3.3f};
-    const STrack w(whole);
+    const SLoadedTrack w(whole);
     V3 out{};
     w.applier()->getKeyBasedValue(w.accessor, 0, 1, 0.f, &out);
     EXPECT_EQ(out.v[1], 0.2f);
@@ -309,7 +314,7 @@ TEST(AnimationTrack, PositionAndScaleTracksWriteTheWholeVector)
     y.elements = 1;
     y.values = {2.f, 4.f};
     y.defaults = {7.f, 8.f, 9.f};
-    const STrack yt(y);
+    const SLoadedTrack yt(y);
     yt.applier()->getKeyBasedValue(yt.accessor, 0, 1, 0.5f, &out);
     EXPECT_EQ(out.v[0], 7.f);
     EXPECT_EQ(out.v[1], 3.f);
@@ -322,7 +327,7 @@ TEST(AnimationTrack, PositionAndScaleTracksWriteTheWholeVector)
     x.elements = 1;
     x.values = {4.f};
     x.defaults = {0.f, 2.f, 0.f};
-    const STrack xt(x);
+    const SLoadedTrack xt(x);
     boost::intrusive_ptr<CountingNode> node(new CountingNode("n", -1, core::vector3df(5, 6, 7)));
     EXPECT_TRUE(xt.applier()->applyValueAtTime(xt.accessor, 10.f, node.get(), nullptr, 1));
     EXPECT_EQ(node->getPosition(), core::vector3df(4, 2, 0));
@@ -332,7 +337,7 @@ TEST(AnimationTrack, PositionAndScaleTracksWriteTheWholeVector)
     // A scale track writes the scale only; reading back gives what was written.
     STrackSpec scale = x;
     scale.kind = 11;
-    const STrack st(scale);
+    const SLoadedTrack st(scale);
     const auto* scaleApplier = static_cast<const CAnimationTrackEx*>(st.applier());
     EXPECT_TRUE(scaleApplier->applyKeyValue(st.accessor, 0, node.get(), nullptr));
     EXPECT_EQ(node->getScale(), core::vector3df(4, 2, 0));
@@ -395,7 +400,7 @@ TEST(AnimationTrack, RotationKeysDecodeAndInterpolate)
     angle.elements = 1;
     angle.values = {pi, 0.f};
     angle.defaults = {0.f, 0.f, 1.f};
-    const STrack a(angle);
+    const SLoadedTrack a(angle);
     Q4 q{};
     a.applier()->getKeyValue(a.accessor, 0, &q);
     expectQuat(q, 0, 0, 1, 0);
@@ -404,7 +409,7 @@ TEST(AnimationTrack, RotationKeysDecodeAndInterpolate)
 
     // The axis is used as stored, and the node gets the quaternion unnormalised.
     angle.defaults = {0.f, 0.f, 2.f};
-    const STrack a2(angle);
+    const SLoadedTrack a2(angle);
     boost::intrusive_ptr<CountingNode> node(new CountingNode("n"));
     EXPECT_TRUE(a2.applier()->applyKeyValue(a2.accessor, 0, node.get(), nullptr));
     EXPECT_NEAR(node->getRotation().Z, 2.f, 1e-6f);
@@ -416,7 +421,7 @@ TEST(AnimationTrack, RotationKeysDecodeAndInterpolate)
     quat.times = {0, 100};
     quat.elements = 4;
     quat.values = {0, 0, 0, 1, 0, 0, 0, -1};
-    const STrack qt(quat);
+    const SLoadedTrack qt(quat);
     qt.applier()->getKeyBasedValue(qt.accessor, 0, 1, 0.5f, &q);
     expectQuat(q, 0, 0, 0, -1);
 
@@ -425,7 +430,7 @@ TEST(AnimationTrack, RotationKeysDecodeAndInterpolate)
     quat.values = {100, 0, 0, 0, 0, 0, 0, 0};
     quat.scale = {0.01f, 1, 1, 1};
     quat.bias = {0, 0, 0, 1};
-    const STrack q16(quat);
+    const SLoadedTrack q16(quat);
     q16.applier()->getKeyValue(q16.accessor, 0, &q);
     expectQuat(q, 1, 0, 0, 1);
     EXPECT_EQ(q16.applier()->getTypeMask(), 0x40u);
@@ -529,7 +534,7 @@ TEST(AnimationTrack, SelectionByKindAndKeyType)
             spec.bias = {0, 0, 0, 0};
         if (c.defaults)
             spec.defaults = {0, 0, 1};
-        const STrack data(spec);
+        const SLoadedTrack data(spec);
         log.lines.clear();
         const IAnimationTrackEx* applier = data.applier();
         EXPECT_EQ(applier ? applier->getTypeMask() : 0u, c.mask);
@@ -548,7 +553,7 @@ TEST(AnimationTrack, SelectionByKindAndKeyType)
             spec.times = {0};
             spec.scale = spec.bias = {1, 1, 1, 1};
             spec.defaults = {0, 0, 1};
-            const STrack data(spec);
+            const SLoadedTrack data(spec);
             const IAnimationTrackEx* applier = data.applier();
             ASSERT_NE(applier, nullptr) << kind;
             EXPECT_EQ(applier->getValueSize(), kind >= 5 && kind <= 9 ? 16u : 12u);
@@ -571,16 +576,16 @@ const IAnimationTrackEx* selectRotation(const res::SRecord&)
 TEST(AnimationTrack, OtherKindsRegisterTheirRow)
 {
     EXPECT_FALSE(registerAnimationTrackEx(5, selectRotation));
-    for (std::uint32_t builtIn : {14u, 19u, 38u, 77u, 83u, 109u})
+    for (std::uint32_t builtIn : {14u, 18u, 19u, 24u, 32u, 38u, 77u, 83u, 93u, 109u, 110u, 114u})
         EXPECT_FALSE(registerAnimationTrackEx(builtIn, selectRotation)) << builtIn;
     EXPECT_FALSE(registerAnimationTrackEx(115, selectRotation));
-    ASSERT_TRUE(registerAnimationTrackEx(114, selectRotation));
+    ASSERT_TRUE(registerAnimationTrackEx(100, selectRotation));
     STrackSpec spec;
-    spec.kind = 114;
+    spec.kind = 100;
     spec.times = {0};
-    const STrack data(spec);
+    const SLoadedTrack data(spec);
     EXPECT_EQ(data.applier(), selectRotation(res::SRecord()));
-    registerAnimationTrackEx(114, nullptr);
+    registerAnimationTrackEx(100, nullptr);
     EXPECT_EQ(data.applier(), nullptr);
 }
 

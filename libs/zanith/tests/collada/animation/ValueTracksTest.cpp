@@ -32,28 +32,6 @@ using animation_track::CMaterialApplicatorInfo;
 
 namespace {
 
-struct STrack
-{
-    explicit STrack(const STrackSpec& spec)
-    {
-        SceneDatabaseBuilder b;
-        const STrackRecords records = addTrack(b, spec);
-        bytes = b.build();
-        BytesReader reader(bytes);
-        file.load(reader, nullptr);
-        accessor.animation = file.getRoot().advance(records.animation, 32);
-        accessor.keyData = file.getRoot().advance(records.keyData, 8);
-    }
-    const CAnimationTrackEx* applier() const
-    {
-        return static_cast<const CAnimationTrackEx*>(getAnimationTrackEx(accessor.animation));
-    }
-
-    Bytes bytes;
-    res::File file;
-    SAnimationAccessor accessor;
-};
-
 STrackSpec floatTrack(std::uint32_t kind, std::vector<float> values, std::uint32_t elements = 1)
 {
     STrackSpec spec;
@@ -106,7 +84,7 @@ TEST(ValueTracks, CameraTracksWriteThroughTheSettersAndReadThroughTheGetters)
     std::set<const IAnimationTrackEx*> instances;
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.kind);
-        const STrack track(floatTrack(c.kind, {0.8f, 1.2f}));
+        const SLoadedTrack track(floatTrack(c.kind, {0.8f, 1.2f}));
         const CAnimationTrackEx* applier = track.applier();
         ASSERT_NE(applier, nullptr);
         instances.insert(applier);
@@ -161,7 +139,7 @@ TEST(ValueTracks, LightTracksWriteTheColourAndIntensity)
 {
     const boost::intrusive_ptr<video::CLight> light = video::CLight::allocate();
     light->Intensity = 0.5f;
-    const STrack colour(channelTrack(19, {255, 128, 0, 0, 255, 100}, 3));
+    const SLoadedTrack colour(channelTrack(19, {255, 128, 0, 0, 255, 100}, 3));
     const CAnimationTrackEx* applier = colour.applier();
     ASSERT_NE(applier, nullptr);
     EXPECT_EQ(applier, &animation_track::CLightColorEx::getInstance());
@@ -200,7 +178,7 @@ TEST(ValueTracks, LightTracksWriteTheColourAndIntensity)
     applier->getDefaultValue(out.data());
     EXPECT_EQ(out, (C3{0, 0, 0}));
 
-    const STrack intensity(floatTrack(20, {2.f, 4.f}));
+    const SLoadedTrack intensity(floatTrack(20, {2.f, 4.f}));
     ASSERT_NE(intensity.applier(), nullptr);
     EXPECT_TRUE(intensity.applier()->applyKeyBasedValue(intensity.accessor, 0, 1, 0.5f, light.get(), nullptr));
     EXPECT_EQ(light->Intensity, 3.f);
@@ -212,7 +190,7 @@ TEST(ValueTracks, EmitterTracksCopyTheirValueIntoTheStorage)
     // A component track replaces all three floats.
     STrackSpec y = floatTrack(38, {1.f, 3.f});
     y.defaults = {4, 5, 6};
-    const STrack yTrack(y);
+    const SLoadedTrack yTrack(y);
     ASSERT_NE(yTrack.applier(), nullptr);
     EXPECT_EQ(yTrack.applier()->getValueSize(), 12u);
     F3 storage = {9, 9, 9};
@@ -220,7 +198,7 @@ TEST(ValueTracks, EmitterTracksCopyTheirValueIntoTheStorage)
     EXPECT_TRUE(yTrack.applier()->applyKeyBasedValue(yTrack.accessor, 0, 1, 0.5f, storage.data(), &size));
     EXPECT_EQ(storage, (F3{4, 2, 6}));
 
-    const STrack whole(floatTrack(89, {1.5f, -2.f, 7.f}, 3));
+    const SLoadedTrack whole(floatTrack(89, {1.5f, -2.f, 7.f}, 3));
     EXPECT_TRUE(whole.applier()->applyValueAtTime(whole.accessor, 0.f, storage.data(), nullptr, 1));
     EXPECT_EQ(storage, (F3{1.5f, -2.f, 7.f}));
     F3 read;
@@ -246,9 +224,9 @@ TEST(ValueTracks, EmitterTracksCopyTheirValueIntoTheStorage)
         const int component = animation_track::getEmitterTrackComponent(kind);
         STrackSpec spec = floatTrack(kind, {0.f});
         spec.defaults = {0, 0, 0};
-        EXPECT_NE(STrack(spec).applier(), nullptr) << kind;
+        EXPECT_NE(SLoadedTrack(spec).applier(), nullptr) << kind;
         spec.defaults.clear();
-        EXPECT_EQ(STrack(spec).applier() != nullptr, component < 0) << kind;
+        EXPECT_EQ(SLoadedTrack(spec).applier() != nullptr, component < 0) << kind;
     }
     EXPECT_EQ(animation_track::getEmitterTrackComponent(48), -2);
 }
@@ -267,30 +245,7 @@ protected:
         P_COLORF
     };
 
-    void SetUp() override
-    {
-        core::SSharedString::poolHook(true);
-        driver = new materialtest::MaterialDriver();
-        shader = new materialtest::FakeShader(1, driver.get(), {}, 0);
-        using namespace video;
-        renderer = materialtest::buildRenderer(
-            driver.get(), "tracked",
-            {materialtest::param("f", 0, ESPVT_FLOAT), materialtest::param("f2", 0, ESPVT_FLOAT2),
-             materialtest::param("f3", 0, ESPVT_FLOAT3), materialtest::param("f4", 0, ESPVT_FLOAT4),
-             materialtest::param("c", 0, ESPVT_COLOR), materialtest::param("cf", 0, ESPVT_COLORF)},
-            {{"t", {{shader, {}, false}}}});
-        ASSERT_TRUE(renderer);
-        material = video::CMaterial::allocate(renderer, "m", 0);
-        ASSERT_TRUE(material);
-    }
-    void TearDown() override
-    {
-        material.reset();
-        renderer.reset();
-        shader.reset();
-        driver.reset();
-        core::SSharedString::poolHook(false);
-    }
+    void SetUp() override { ASSERT_TRUE(material); }
 
     static CMaterialApplicatorInfo info(std::uint32_t parameter) { return CMaterialApplicatorInfo("p", parameter); }
     video::SColor colour() const
@@ -300,10 +255,10 @@ protected:
         return c;
     }
 
-    boost::intrusive_ptr<materialtest::MaterialDriver> driver;
-    boost::intrusive_ptr<video::IShader> shader;
-    boost::intrusive_ptr<video::CMaterialRenderer> renderer;
-    boost::intrusive_ptr<video::CMaterial> material;
+    materialtest::ParameterMaterial parts{{"f", video::ESPVT_FLOAT},   {"f2", video::ESPVT_FLOAT2},
+                                          {"f3", video::ESPVT_FLOAT3}, {"f4", video::ESPVT_FLOAT4},
+                                          {"c", video::ESPVT_COLOR},   {"cf", video::ESPVT_COLORF}};
+    const boost::intrusive_ptr<video::CMaterial>& material = parts.material;
 };
 
 TEST_F(MaterialTracks, SelectionByValueTypeKeySizeAndDefaultRecord)
@@ -349,10 +304,10 @@ TEST_F(MaterialTracks, SelectionByValueTypeKeySizeAndDefaultRecord)
             spec.defaultMask = c.mask;
             spec.defaultCount = c.count;
         }
-        EXPECT_EQ(STrack(spec).applier(), c.member) << c.what;
+        EXPECT_EQ(SLoadedTrack(spec).applier(), c.member) << c.what;
     }
     STrackSpec colour = floatTrack(83, {0.f});
-    EXPECT_EQ(STrack(colour).applier(), &CMaterialColor4Ex<-1>::getInstance());
+    EXPECT_EQ(SLoadedTrack(colour).applier(), &CMaterialColor4Ex<-1>::getInstance());
 
     // Nineteen members: value sizes of the whole value, mask 0x39.
     const std::pair<const IAnimationTrackEx*, std::uint32_t> sizes[] = {
@@ -386,7 +341,7 @@ TEST_F(MaterialTracks, WritesGoThroughTheConvertingSetter)
     f4.defaults = {1, 2, 3, 4};
     f4.defaultMask = 4;
     f4.defaultCount = 4;
-    const STrack f4Track(f4);
+    const SLoadedTrack f4Track(f4);
     ASSERT_EQ(f4Track.applier(), &CMaterialFloat4Ex<2>::getInstance());
     // The id word's high bits are not the parameter's.
     const CMaterialApplicatorInfo float4 = info(0xABCD0000u | P_FLOAT4);
@@ -408,14 +363,14 @@ TEST_F(MaterialTracks, WritesGoThroughTheConvertingSetter)
     channel.byteDefaults = {1, 2, 3, 4};
     channel.defaultMask = 1;
     channel.defaultCount = 4;
-    const STrack channelTrackData(channel);
+    const SLoadedTrack channelTrackData(channel);
     ASSERT_EQ(channelTrackData.applier(), &CMaterialColor4Ex<0>::getInstance());
     EXPECT_TRUE(channelTrackData.applier()->applyKeyValue(channelTrackData.accessor, 0, material.get(), &colourInfo));
     EXPECT_EQ(colour(), video::SColor(7, 2, 3, 4));
     C4 between;
     STrackSpec falling = channel;
     falling.values = {20, 10};
-    const STrack fallingTrack(falling);
+    const SLoadedTrack fallingTrack(falling);
     fallingTrack.applier()->getKeyBasedValue(fallingTrack.accessor, 0, 1, 0.25f, between.data());
     EXPECT_EQ(between, (C4{17, 2, 3, 4})); // 17.5 truncated, the rest from the defaults
 
@@ -459,7 +414,7 @@ TEST_F(MaterialTracks, ColourArithmetic)
     STrackSpec spec = channelTrack(109, {10, 10, 10, 10, 20, 20, 20, 20}, 4);
     spec.valueType = 1;
     spec.valueCount = 4;
-    const STrack track(spec);
+    const SLoadedTrack track(spec);
     ASSERT_EQ(track.applier(), &whole);
     C4 out;
     whole.getKeyBasedValue(track.accessor, 0, 1, 0.5f, out.data());

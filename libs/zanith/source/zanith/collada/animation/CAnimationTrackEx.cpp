@@ -134,18 +134,6 @@ std::uint32_t searchFrom(const SKeyTimes& keys, float t, std::int32_t hint)
 
 } // namespace
 
-std::uint32_t CAnimationTrackEx::getElementSize(std::uint32_t valueType)
-{
-    static const std::uint8_t sizes[10] = {1, 1, 2, 2, 4, 4, 4, 8, 8, 8};
-    return valueType < 10 ? sizes[valueType] : 0;
-}
-
-CAnimationTrackEx::CAnimationTrackEx(std::uint32_t valueType, std::uint8_t componentCount)
-    : m_valueType(valueType), m_componentCount(componentCount),
-      m_valueSize(static_cast<std::uint8_t>(componentCount * getElementSize(valueType)))
-{
-}
-
 bool CAnimationTrackEx::findKey(const SAnimationAccessor& accessor, const res::SRecord& sampler, float time,
                                 const std::int32_t* hint, std::uint32_t& key, float& fraction, bool& interpolate)
 {
@@ -180,7 +168,8 @@ bool CAnimationTrackEx::findKey(const SAnimationAccessor& accessor, const res::S
             const std::int64_t k1 = toSignedMs(keys.milliseconds(index + 1));
             if (k1 != k0) {
                 f = (time - static_cast<float>(k0)) / static_cast<float>(k1 - k0);
-                f = f < 0.f ? 0.f : (f > 1.f ? 1.f : f);
+                // Clamped to [0, 1]; a time that is not a number takes the earlier key.
+                f = f > 0.f ? (f < 1.f ? f : 1.f) : 0.f;
                 if (f == 1.f)
                     ++index;
                 else
@@ -189,6 +178,7 @@ bool CAnimationTrackEx::findKey(const SAnimationAccessor& accessor, const res::S
         }
     } else if (cached) {
         // Unknown key-time type: nothing found; the cache keeps its previous result.
+        cookie->lastTime = time;
         key = cookie->keyIndex;
         fraction = cookie->fraction;
         interpolate = cookie->interpolate != 0;

@@ -12,9 +12,18 @@ class CAnimationTrackEx : public IAnimationTrackEx
 {
 public:
     // Element size in bytes of a value type code (0 above 9).
-    static std::uint32_t getElementSize(std::uint32_t valueType);
+    static constexpr std::uint32_t getElementSize(std::uint32_t valueType)
+    {
+        return valueType < 2 ? 1 : valueType < 4 ? 2 : valueType < 7 ? 4 : valueType < 10 ? 8 : 0;
+    }
 
-    CAnimationTrackEx(std::uint32_t valueType, std::uint8_t componentCount);
+    // Constant so that static instances are ready before any other static
+    // initialiser can select them.
+    constexpr CAnimationTrackEx(std::uint32_t valueType, std::uint8_t componentCount)
+        : m_valueType(valueType), m_componentCount(componentCount),
+          m_valueSize(static_cast<std::uint8_t>(componentCount * getElementSize(valueType)))
+    {
+    }
 
     std::uint32_t getValueType() const { return m_valueType; }
     std::uint8_t getComponentCount() const { return m_componentCount; }

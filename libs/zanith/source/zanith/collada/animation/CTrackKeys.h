@@ -17,19 +17,32 @@ enum class EKeyType
     Char,
 };
 
-// Where one track's keys lie and how they decode. Every read goes through the
-// container's checked records, so data outside the image reads as zero.
+// Where one track's keys lie and how they decode. A read outside the channel's
+// value source gives zero, so a key index past the stored values never reaches
+// other data of the image.
 class CTrackKeys
 {
 public:
     // elements: stored elements per key; decoded with scale/bias element 0.. of
-    // the quantisation record.
-    CTrackKeys(const SAnimationAccessor& accessor, EKeyType type, std::uint32_t elements) : m_type(type)
+    // the quantisation record. The keys of channel 0 of the animation.
+    CTrackKeys(const SAnimationAccessor& accessor, EKeyType type, std::uint32_t elements)
+        : CTrackKeys(accessor, accessor.animation.relative(8, 0x20), type, elements)
     {
-        const res::SRecord sampler = accessor.animation.relative(8, 0x20);
-        m_source = accessor.keyData.relative(4).advance(8 * sampler.u32(0x18), 8).relative(4);
-        m_offset = sampler.u16(0x1C);
-        m_stride = sampler.u16(0x1E);
+    }
+
+    // The keys of the given channel record of the animation.
+    CTrackKeys(const SAnimationAccessor& accessor, const res::SRecord& channel, EKeyType type,
+               std::uint32_t elements)
+        : m_type(type)
+    {
+        const res::SRecord entry = accessor.keyData.relative(4).advance(8 * channel.u32(0x18), 8);
+        m_length = entry.u32(0);
+        m_source = entry.relative(4, m_length);
+        if (!m_source)
+            m_length = 0;
+        m_offset = channel.u16(0x1C);
+        m_stride = channel.u16(0x1E);
+        m_width = type == EKeyType::Float ? 4 : type == EKeyType::Short ? 2 : 1;
         if (type != EKeyType::Float) {
             const res::SRecord quantisation = accessor.animation.relative(28, 12);
             m_scale = quantisation.relative(4, 4 * elements);
@@ -42,7 +55,7 @@ public:
     {
         assert(key >= 0);
         const std::uint64_t at = m_offset + static_cast<std::uint64_t>(m_stride) * static_cast<std::uint32_t>(key);
-        if (at > 0xFFFFFF00u)
+        if (at + m_width * (c + 1) > m_length)
             return 0.f;
         const std::uint32_t base = static_cast<std::uint32_t>(at);
         switch (m_type) {
@@ -59,7 +72,7 @@ public:
     {
         assert(key >= 0);
         const std::uint64_t at = m_offset + static_cast<std::uint64_t>(m_stride) * static_cast<std::uint32_t>(key);
-        if (at > 0xFFFFFF00u)
+        if (at + c + 1 > m_length)
             return 0;
         return m_source.u8(static_cast<std::uint32_t>(at) + c);
     }
@@ -67,6 +80,8 @@ public:
 private:
     EKeyType m_type;
     res::SRecord m_source;
+    std::uint32_t m_length = 0;
+    std::uint32_t m_width = 4;
     std::uint32_t m_offset = 0;
     std::uint32_t m_stride = 0;
     res::SRecord m_scale;

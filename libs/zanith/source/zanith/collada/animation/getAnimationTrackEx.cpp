@@ -2,9 +2,13 @@
 
 #include "zanith/collada/animation/CCameraLightTracks.h"
 #include "zanith/collada/animation/CEmitterTracks.h"
+#include "zanith/collada/animation/CFloatEx.h"
 #include "zanith/collada/animation/CMaterialParameterTracks.h"
 #include "zanith/collada/animation/CSceneNodeQuaternionEx.h"
 #include "zanith/collada/animation/CSceneNodeVectorEx.h"
+#include "zanith/collada/animation/CTextureTransformEx.h"
+#include "zanith/collada/animation/CVisibilityEx.h"
+#include "zanith/collada/animation/CWeightEx.h"
 #include "zanith/os/Printer.h"
 
 #include <atomic>
@@ -69,12 +73,60 @@ const IAnimationTrackEx* sceneNodeTrack(const res::SRecord& animation, std::uint
     return animation_track::getSceneNodeVectorEx(kind, keys);
 }
 
+// Single-float kinds other than the emitter's: particle-system and other float parameters.
+bool isFloatKind(std::uint32_t kind)
+{
+    return (kind >= 32 && kind <= 35) || (kind >= 48 && kind <= 50) || (kind >= 59 && kind <= 67) ||
+           (kind >= 72 && kind <= 76) || kind == 88 || kind == 93;
+}
+
+bool isTextureTransformKind(std::uint32_t kind)
+{
+    return kind >= 110 && kind <= 114;
+}
+
+// Float, morph-weight, visibility and texture-transform kinds.
+bool isChannelKind(std::uint32_t kind)
+{
+    return kind == 18 || kind == 24 || isFloatKind(kind) || isTextureTransformKind(kind);
+}
+
 // Kinds whose appliers are built into the engine beside the scene-node
-// transforms: camera, light, emitter and material tracks.
+// transforms: camera, light, emitter, material and the single-channel kinds.
 bool isBuiltInKind(std::uint32_t kind)
 {
     return (kind >= 1 && kind <= 17) || kind == 19 || kind == 20 || kind == 83 || kind == 109 ||
-           animation_track::getEmitterTrackComponent(kind) != -2;
+           animation_track::getEmitterTrackComponent(kind) != -2 || isChannelKind(kind);
+}
+
+// The track of a single-channel kind or a texture transform, whose channel
+// records (and for a texture transform, its target records and five-float
+// default value) lie inside the data.
+const IAnimationTrackEx* channelTrack(const res::SRecord& animation, std::uint32_t kind)
+{
+    if (!isTextureTransformKind(kind)) {
+        if (!animation.relative(8, 0x20)) {
+            os::Printer::logf(2, "Animation track of target kind %u refused: its channel record lies outside the data", kind);
+            return nullptr;
+        }
+        if (kind == 18)
+            return &animation_track::CWeightEx::s_Instance;
+        if (kind == 24)
+            return &animation_track::CVisibilityEx::s_Instance;
+        return &animation_track::CFloatEx::s_Instance;
+    }
+    const std::int32_t count = animation.i32(12);
+    if (count > 0 && (static_cast<std::uint32_t>(count) > 0xFFFFFFFFu / 0x20 ||
+                      !animation.relative(8, 0x20 * static_cast<std::uint32_t>(count)) ||
+                      !animation.relative(16, 12 * static_cast<std::uint32_t>(count)))) {
+        os::Printer::logf(2, "Animation track of target kind %u refused: its %d channels lie outside the data", kind, count);
+        return nullptr;
+    }
+    if (animation.i32(24) == 0 || !animation.relative(24, 12).relative(8, 20)) {
+        os::Printer::logf(2, "Animation track of target kind %u refused: it has no default value", kind);
+        return nullptr;
+    }
+    return &animation_track::CTextureTransformEx::Instance;
 }
 
 const IAnimationTrackEx* emitterTrack(const res::SRecord& animation, std::uint32_t kind)
@@ -105,6 +157,8 @@ const IAnimationTrackEx* getAnimationTrackEx(const res::SRecord& animation)
         return animation_track::getMaterialParameterTrackEx(animation, kind);
     if (animation_track::getEmitterTrackComponent(kind) != -2)
         return emitterTrack(animation, kind);
+    if (isChannelKind(kind))
+        return channelTrack(animation, kind);
     const AnimationTrackSelector selector = row(kind).load(std::memory_order_acquire);
     return selector ? selector(animation) : nullptr;
 }

@@ -19,7 +19,8 @@ const IAnimationTrackEx* getAnimationTrackEx(const res::SRecord& animation);
 
 // Lets the appliers of the other target kinds up to 114 add their row to the
 // selection. Scene-node transforms (1 to 13), camera (14 to 17), light (19,
-// 20), emitter and material (83, 109) kinds are built in; answers false for
+// 20), emitter, material (83, 109), float, morph-weight (18), visibility (24)
+// and texture-transform (110 to 114) kinds are built in; answers false for
 // those and for kinds outside the table.
 bool registerAnimationTrackEx(std::uint32_t kind, AnimationTrackSelector selector);
 
