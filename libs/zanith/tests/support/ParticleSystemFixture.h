@@ -13,12 +13,12 @@
 namespace zanith {
 namespace test {
 
-struct ParticleSystemFixture : ::testing::Test
+struct ParticleSystems
 {
     using CParticleSystem = collada::ps::CParticleSystem;
     using CParticleSystemManager = collada::ps::CParticleSystemManager;
 
-    ~ParticleSystemFixture() override
+    ~ParticleSystems()
     {
         for (CParticleSystem* system : systems) {
             if (system->m_Particles.capacity() > 0)
@@ -45,6 +45,10 @@ struct ParticleSystemFixture : ::testing::Test
 
     CParticleSystemManager& manager = CParticleSystemManager::getInstance();
     std::vector<CParticleSystem*> systems;
+};
+
+struct ParticleSystemFixture : ::testing::Test, ParticleSystems
+{
 };
 
 } // namespace test
