@@ -46,6 +46,23 @@ struct SKeyTimes
     {
         return type == 4 ? at(i) : at(i) * CEventsManager::FramesToMilliseconds;
     }
+    // The last key in 1 .. count - 1 at or before t (in the keys' unit), or 0:
+    // the search starts at the second key.
+    std::uint32_t search(float t) const
+    {
+        if (count <= 1)
+            return 0;
+        std::int64_t lo = 1;
+        std::int64_t hi = static_cast<std::int64_t>(count) - 1;
+        while (lo <= hi) {
+            const std::int64_t mid = (lo + hi) / 2;
+            if (t < at(static_cast<std::uint32_t>(mid)))
+                hi = mid - 1;
+            else
+                lo = mid + 1;
+        }
+        return static_cast<std::uint32_t>(hi);
+    }
     // A time in milliseconds in the keys' own unit.
     float toKeyUnit(float time) const { return type == 4 ? time : time * CEventsManager::MillisecondsToFrames; }
 };

@@ -30,19 +30,7 @@ std::int64_t truncated(float value)
 std::int32_t findKey(const SAnimationAccessor& accessor, float time)
 {
     const SKeyTimes keys = SKeyTimes::of(accessor);
-    if (keys.count <= 1)
-        return 0;
-    const float t = keys.toKeyUnit(time);
-    std::int64_t lo = 1;
-    std::int64_t hi = static_cast<std::int64_t>(keys.count) - 1;
-    while (lo <= hi) {
-        const std::int64_t mid = (lo + hi) / 2;
-        if (t < keys.at(static_cast<std::uint32_t>(mid)))
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    return static_cast<std::int32_t>(hi);
+    return static_cast<std::int32_t>(keys.search(keys.toKeyUnit(time)));
 }
 
 CParticleSystemGenerationModel::~CParticleSystemGenerationModel() = default;
