@@ -1,6 +1,7 @@
 #include "zanith/collada/animation/CAnimationTrackEx.h"
 
 #include "zanith/collada/animation/CEventsManager.h"
+#include "zanith/collada/animation/SKeyTimes.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,27 +48,6 @@ bool IAnimationTrackEx::applyValueAtTimeFromHint(const SAnimationAccessor&, floa
 
 namespace {
 
-// Key times of one channel, read in place.
-struct SKeyTimes
-{
-    std::uint32_t type = 0; // 1: u8 frames, 3: u16 frames, 4: s32 milliseconds
-    std::uint32_t count = 0;
-    res::SRecord bytes;
-
-    float at(std::uint32_t i) const
-    {
-        switch (type) {
-        case 1: return static_cast<float>(bytes.u8(i));
-        case 3: return static_cast<float>(bytes.u16(2 * i));
-        default: return static_cast<float>(bytes.i32(4 * i));
-        }
-    }
-    float milliseconds(std::uint32_t i) const
-    {
-        return type == 4 ? at(i) : at(i) * CEventsManager::FramesToMilliseconds;
-    }
-};
-
 // Truncation toward zero that stays defined for any float.
 std::uint64_t toUnsignedMs(float value)
 {
@@ -87,23 +67,6 @@ std::int64_t toSignedMs(float value)
     if (value <= -9.2e18f)
         return INT64_MIN;
     return static_cast<std::int64_t>(value);
-}
-
-// The last key in 1 .. n-1 at or before t, or 0.
-std::uint32_t searchAll(const SKeyTimes& keys, float t)
-{
-    if (keys.count <= 1)
-        return 0;
-    std::int64_t lo = 1;
-    std::int64_t hi = static_cast<std::int64_t>(keys.count) - 1;
-    while (lo <= hi) {
-        const std::int64_t mid = (lo + hi) / 2;
-        if (t < keys.at(static_cast<std::uint32_t>(mid)))
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    return static_cast<std::uint32_t>(hi);
 }
 
 // Probes the hinted key, the one before it and the two after it before falling
@@ -129,7 +92,7 @@ std::uint32_t searchFrom(const SKeyTimes& keys, float t, std::int32_t hint)
         candidate = h + 2;
     if (candidate < last && keys.at(candidate) <= t && t <= keys.at(candidate + 1))
         return candidate;
-    return searchAll(keys, t);
+    return keys.search(t);
 }
 
 } // namespace
@@ -161,7 +124,7 @@ bool CAnimationTrackEx::findKey(const SAnimationAccessor& accessor, const res::S
     bool result = false;
     if (keys.type == 1 || keys.type == 3 || keys.type == 4) {
         const float t = keys.type == 4 ? time : time * CEventsManager::MillisecondsToFrames;
-        index = hint ? searchFrom(keys, t, *hint) : searchAll(keys, t);
+        index = hint ? searchFrom(keys, t, *hint) : keys.search(t);
         if (toUnsignedMs(time) != toUnsignedMs(keys.milliseconds(index)) && index != keys.count - 1 &&
             sampler.u32(0x00) != 0) {
             const std::int64_t k0 = toSignedMs(keys.milliseconds(index));
