@@ -11,7 +11,8 @@ namespace ps {
 
 namespace {
 
-constexpr float DegreesToRadians = 0.017453294f;
+// The float nearest pi / 180: 90 degrees make the float nearest pi / 2.
+constexpr float DegreesToRadians = 0.017453292f;
 constexpr float TwoPi = 6.2831855f;
 
 // The angle of the screen vector (x, y) from the screen's up axis, negative
