@@ -67,7 +67,7 @@ std::vector<std::uint8_t> bytesOf(const std::vector<T>& values)
 // A mesh of one triangle-list mesh buffer over float3 positions; indexType
 // other than 16-bit stores the indices as 32-bit values. Without a vertex
 // buffer the positions live elsewhere (a shared process buffer).
-struct MeshSpec
+struct MeshContent
 {
     std::vector<float> positions;
     std::vector<std::uint32_t> indices;
@@ -75,25 +75,25 @@ struct MeshSpec
     bool ownBuffer = true;
 };
 
-boost::intrusive_ptr<scene::IMesh> makeMesh(const MeshSpec& spec)
+boost::intrusive_ptr<scene::IMesh> makeMesh(const MeshContent& content)
 {
     boost::intrusive_ptr<scene::CMeshBuffer> buffer(new scene::CMeshBuffer());
-    const std::uint32_t vertexCount = static_cast<std::uint32_t>(spec.positions.size() / 3);
+    const std::uint32_t vertexCount = static_cast<std::uint32_t>(content.positions.size() / 3);
     buffer->VertexStreams = new video::CVertexStreams(vertexCount, 1);
     video::SVertexStream& stream = buffer->VertexStreams->streams[0];
-    if (spec.ownBuffer)
-        stream.buffer = new CpuBuffer(video::EBT_VERTEX, bytesOf(spec.positions));
+    if (content.ownBuffer)
+        stream.buffer = new CpuBuffer(video::EBT_VERTEX, bytesOf(content.positions));
     stream.valueType = video::EVAVT_FLOAT;
     stream.componentCount = 3;
     stream.stride = 12;
     video::CPrimitiveStream& primitives = buffer->PrimitiveStream;
-    primitives.IndexCount = static_cast<std::uint32_t>(spec.indices.size());
-    primitives.IndexType = spec.indexType;
-    if (spec.indexType == video::EIT_16BIT)
+    primitives.IndexCount = static_cast<std::uint32_t>(content.indices.size());
+    primitives.IndexType = content.indexType;
+    if (content.indexType == video::EIT_16BIT)
         primitives.IndexBuffer =
-            new CpuBuffer(video::EBT_INDEX, bytesOf(std::vector<std::uint16_t>(spec.indices.begin(), spec.indices.end())));
+            new CpuBuffer(video::EBT_INDEX, bytesOf(std::vector<std::uint16_t>(content.indices.begin(), content.indices.end())));
     else
-        primitives.IndexBuffer = new CpuBuffer(video::EBT_INDEX, bytesOf(spec.indices));
+        primitives.IndexBuffer = new CpuBuffer(video::EBT_INDEX, bytesOf(content.indices));
     boost::intrusive_ptr<scene::CMesh> mesh(new scene::CMesh());
     mesh->addMeshBuffer(buffer, nullptr, nullptr);
     return mesh;
@@ -238,7 +238,7 @@ TEST_F(EmissionDomainTest, UnusableMeshesPlaceNewbornsAtTheOrigin)
     struct
     {
         const char* what;
-        MeshSpec mesh;
+        MeshContent mesh;
     } cases[] = {
         {"32-bit indices", {triangle, {0, 1, 2}, video::EIT_32BIT}},
         {"an index past the vertices", {triangle, {0, 1, 3}}},
