@@ -62,6 +62,16 @@ float getCurveFloat(const SAnimationAccessor& accessor, float time)
     return value[0];
 }
 
+SFactorCurve::SFactorCurve(const IParticleContext& context, const res::SRecord& curve, bool inUse)
+{
+    if (!inUse || !curve || !context.m_AnimationBlock)
+        return;
+    accessor = getAccessor(context, curve);
+    readable = isCurveReadable(accessor);
+    if (readable)
+        duration = getCurveLength(accessor);
+}
+
 } // namespace ps
 } // namespace collada
 } // namespace zanith

@@ -31,6 +31,22 @@ void getCurveValue(const SAnimationAccessor& accessor, float time, void* out);
 // The first float of that value; 0 when the curve cannot be read.
 float getCurveFloat(const SAnimationAccessor& accessor, float time);
 
+// A curve over a particle's normalised age (or another factor in [0, 1]),
+// looked up once per call: sampled at its length times the factor. A curve
+// that is not in use or cannot be read is not readable.
+struct SFactorCurve
+{
+    SFactorCurve(const IParticleContext& context, const res::SRecord& curve, bool inUse);
+
+    float getFloat(float factor) const { return getCurveFloat(accessor, duration * factor); }
+    // Up to 32 bytes at out, as getCurveValue.
+    void getValue(float factor, void* out) const { getCurveValue(accessor, duration * factor, out); }
+
+    SAnimationAccessor accessor;
+    float duration = 0.f;
+    bool readable = false;
+};
+
 } // namespace ps
 } // namespace collada
 } // namespace zanith
