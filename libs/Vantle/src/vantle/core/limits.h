@@ -16,5 +16,7 @@ constexpr std::int64_t kImageBytes = std::int64_t(256) << 20;
 constexpr std::int32_t kChainLinks = 1024;
 // Deepest nesting of script calls, both script versions together.
 constexpr std::int32_t kCallDepth = 256;
+// Most elements of one script array; every index lies below it.
+constexpr std::int32_t kArrayLength = 16777215;
 
 } // namespace vantle::limits

@@ -30,8 +30,16 @@ public:
     void registerObject(ASObject* object);
     // Takes an object out of the list for good (nothing when it is not there).
     void unregisterObject(ASObject* object);
-    // Empties the list; objects held only by each other are let go.
+    // Begins a collection (finishing a running one first); the caller then
+    // marks the roots with thisAlive.
+    void startCollect();
+    // Sweeps until the collection ends or the millisecond clock passes the
+    // deadline.
+    void collectStep(std::int64_t deadline);
+    void collectAll();
+    // Releases every listed object, reached or not (player destruction).
     void clearHeap();
+    bool isCollecting() const { return m_phase != 0; }
     std::int32_t getObjectCount() const { return m_objects.size(); }
     std::int32_t getGeneration() const { return m_generation; }
 
@@ -55,6 +63,10 @@ public:
 private:
     array<SmartPtr<ASObject>> m_objects;
     std::int32_t m_generation = 1;
+    // 0 idle, 1 sweeping, 2 the pass that drops references to swept objects.
+    std::int32_t m_phase = 0;
+    std::int32_t m_position = -1;
+    bool m_retry = false;
     PermanentStringCache m_permanentStrings;
     BlockAllocator m_blockAllocator;
     weak_ptr<Root> m_root;

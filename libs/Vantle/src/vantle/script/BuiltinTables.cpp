@@ -3,6 +3,7 @@
 #include "vantle/core/String.h"
 #include "vantle/core/StringI.h"
 #include "vantle/player/PermanentStringCache.h"
+#include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASProperty.h"
 #include "vantle/script/functionCallNatives.h"
@@ -106,6 +107,21 @@ const BuiltinFunction kStringMethods[] = {
     {"charAt", ASString::charAt},
 };
 
+const BuiltinFunction kArrayMethods[] = {
+    {"toString", ASArray::toString},
+    {"push", ASArray::push},
+    {"pop", ASArray::pop},
+    {"concat", ASArray::concat},
+    {"join", ASArray::join},
+    {"reverse", ASArray::reverse},
+    {"sort", ASArray::sort},
+    {"sortOn", ASArray::sortOn},
+    {"shift", ASArray::shift},
+    {"unshift", ASArray::unshift},
+    {"slice", ASArray::slice},
+    {"splice", ASArray::splice},
+};
+
 const BuiltinFunction kTextFieldMethods[] = {
     {"setTextFormat", ASTextField::setTextFormat},
     {"getTextFormat", ASTextField::getTextFormat},
@@ -162,8 +178,7 @@ void registerBuiltinTables()
     setNative(BUILTIN_SCRIPT_FUNCTION, "call", ASScriptFunctionCall);
     setNative(BUILTIN_AS3_FUNCTION, "call", as3FunctionCall);
     setNatives(BUILTIN_EDIT_TEXT, kTextFieldMethods);
-    // Table 9 is filled by the Array class with its own host functions.
-    getBuiltinTable(BUILTIN_ARRAY);
+    setNatives(BUILTIN_ARRAY, kArrayMethods);
 }
 
 void clearBuiltinTables()

@@ -1,0 +1,110 @@
+#include "support/ScriptFixtures.h"
+
+#include "vantle/player/Player.h"
+#include "vantle/script/ASObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+using vantle::ASObject;
+using vantle::ASValue;
+using vantle::SmartPtr;
+using vantle::String;
+using vantle_test::ScriptSession;
+
+namespace {
+
+// Counts destructions, to see what a collection frees.
+class CountedObject : public ASObject
+{
+public:
+    explicit CountedObject(vantle::Player* player, int* destroyed)
+        : ASObject(player)
+        , m_destroyed(destroyed)
+    {
+    }
+    ~CountedObject() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+ASValue objectValue(ASObject* object)
+{
+    ASValue v;
+    v.setObject(object);
+    return v;
+}
+
+TEST(CollectorTest, UnreachedCycleIsFreedAndReachedObjectsStay)
+{
+    int destroyed = 0;
+    ScriptSession session;
+    vantle::Player* player = session.player.get();
+    SmartPtr<ASObject> root(new ASObject(player));
+    {
+        ASObject* a = new CountedObject(player, &destroyed);
+        ASObject* b = new CountedObject(player, &destroyed);
+        a->setMember(String("other"), objectValue(b));
+        b->setMember(String("other"), objectValue(a));
+        root->setMember(String("kept"), objectValue(new CountedObject(player, &destroyed)));
+    }
+    std::int32_t before = player->getGeneration();
+    player->startCollect();
+    EXPECT_EQ(player->getGeneration(), before + 1);
+    root->thisAlive();
+    // Made during the sweep: marked with the running generation.
+    SmartPtr<ASObject> late(new CountedObject(player, &destroyed));
+    player->collectAll();
+    EXPECT_FALSE(player->isCollecting());
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(player->getObjectCount(), 3);
+    ASValue kept;
+    EXPECT_TRUE(root->getMember(String("kept"), &kept) && kept.toObject());
+}
+
+TEST(CollectorTest, HostHeldGarbageLeavesTheListAndSurvivorsDropIt)
+{
+    int destroyed = 0;
+    ScriptSession session;
+    vantle::Player* player = session.player.get();
+    SmartPtr<ASObject> held(new CountedObject(player, &destroyed));
+    SmartPtr<ASObject> survivor(new ASObject(player));
+    survivor->setMember(String("ref"), objectValue(held.get()));
+    // Not reached by marking, but the survivor is marked alone below.
+    player->startCollect();
+    survivor->setMark(player->getGeneration());
+    player->collectAll();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(player->getObjectCount(), 1);
+    ASValue ref;
+    survivor->getMember(String("ref"), &ref);
+    EXPECT_TRUE(ref.isUndefined());
+}
+
+TEST(CollectorTest, LongChainIsSweptAndPlayerDestructionReleasesAll)
+{
+    int destroyed = 0;
+    {
+        ScriptSession session;
+        vantle::Player* player = session.player.get();
+        ASObject* head = new CountedObject(player, &destroyed);
+        ASObject* link = head;
+        for (int i = 0; i < 10000; ++i) {
+            ASObject* next = new CountedObject(player, &destroyed);
+            link->setMember(String("next"), objectValue(next));
+            link = next;
+        }
+        link->setMember(String("next"), objectValue(head));
+        SmartPtr<ASObject> reached(new CountedObject(player, &destroyed));
+        player->startCollect();
+        reached->thisAlive();
+        player->collectAll();
+        EXPECT_EQ(destroyed, 10001);
+        EXPECT_EQ(player->getObjectCount(), 1);
+    }
+    EXPECT_EQ(destroyed, 10002);
+}
+
+} // namespace
