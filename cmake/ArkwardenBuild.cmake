@@ -48,9 +48,11 @@ endfunction()
 
 # Test and fuzz programs start once per test: as position-dependent programs they
 # have no millions of load-time relocations (coverage tables, sanitizer metadata)
-# to apply at every start.
+# to apply at every start. ThreadSanitizer's memory layout is left as it expects.
 function(ark_fixed_address target)
-  target_link_options(${target} PRIVATE -no-pie)
+  if(NOT ARKWARDEN_SANITIZE STREQUAL "thread")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
 endfunction()
 
 # ark_label_target(<label> <target>...)
