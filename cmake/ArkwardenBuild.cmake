@@ -3,8 +3,22 @@
 
 find_program(ARKWARDEN_CCACHE ccache)
 if(ARKWARDEN_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER "${ARKWARDEN_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${ARKWARDEN_CCACHE}")
+  # A clone in another folder (CI's fresh clone beside a developer's checkout)
+  # is served from the same cache: paths under the checkout are hashed relative
+  # to it, and the build folder is left out of the hash. The cache itself stays
+  # ccache's default, per user.
+  set(ARKWARDEN_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${ARKWARDEN_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${ARKWARDEN_COMPILER_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ARKWARDEN_COMPILER_LAUNCHER})
+endif()
+
+# lld links the large instrumented test programs several times faster than the
+# default linker, and linking is most of a build whose objects come from ccache.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  find_program(ARKWARDEN_LLD ld.lld)
+  if(ARKWARDEN_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 find_package(Threads REQUIRED)
@@ -32,6 +46,25 @@ function(ark_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# Test and fuzz programs start once per test: as position-dependent programs they
+# have no millions of load-time relocations (coverage tables, sanitizer metadata)
+# to apply at every start. ThreadSanitizer's memory layout is left as it expects.
+function(ark_fixed_address target)
+  if(NOT ARKWARDEN_SANITIZE STREQUAL "thread")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
+# ark_label_target(<label> <target>...)
+# all_<label>_tests builds what the tests labelled <label> need, so that a build
+# can be limited to them (scripts/test.sh's release pass).
+function(ark_label_target label)
+  if(NOT TARGET all_${label}_tests)
+    add_custom_target(all_${label}_tests)
+  endif()
+  add_dependencies(all_${label}_tests ${ARGN})
+endfunction()
+
 # ark_add_tests(<name> SOURCES ... LIBS ... [INCLUDES ...] [LABELS ...])
 # One GoogleTest executable; each test becomes its own CTest entry.
 function(ark_add_tests name)
@@ -43,8 +76,12 @@ function(ark_add_tests name)
   ark_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${T_INCLUDES})
+  ark_fixed_address(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}")
+  foreach(label IN LISTS T_LABELS)
+    ark_label_target(${label} ${name})
+  endforeach()
 endfunction()
 
 # ark_add_fuzzer(<name> SOURCE <file> LIBS ... [SEEDS <folder>] [DICT <file>] [INCLUDES ...])
@@ -60,6 +97,7 @@ function(ark_add_fuzzer name)
   target_include_directories(${name} PRIVATE ${F_INCLUDES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  ark_fixed_address(${name})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   set(corpus "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
   set(seed_args "")

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every library and test with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs all tests with CTest
-# (the fuzz targets included, each for a short time).
+# (the fuzz targets included, each for a short time); then builds the
+# concurrency and process tests once more in release mode (RelWithDebInfo, as
+# the program is built) and runs them again.
 #
 #   scripts/test.sh           the full test run
 #   scripts/test.sh --tsan    the concurrency tests under ThreadSanitizer instead
-# Further arguments are passed to ctest (for example -R Formatter).
-# ARKWARDEN_JOBS sets the number of parallel build and test jobs (default: all cores).
+# Further arguments are passed to ctest (for example -R Formatter); the
+# release pass then is left out.
+# ARKWARDEN_JOBS sets the number of parallel build and test jobs (default: all
+# cores). ARKWARDEN_FUZZ_SECONDS sets how long each fuzz target runs (default:
+# two seconds per job, at most ten).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -14,21 +19,36 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 sanitize="address,undefined"
 build="$root/build/test"
 ctest_args=()
+release_pass=1
 if [ "${1:-}" = "--tsan" ]; then
   shift
   sanitize="thread"
   build="$root/build/tsan"
   ctest_args+=(-L concurrency)
+  release_pass=0
 fi
+[ $# -eq 0 ] || release_pass=0
 
 jobs=${ARKWARDEN_JOBS:-$(nproc)}
+# The fuzz targets run one per job: their total share of the run stays the same
+# on few cores.
+fuzz_seconds=${ARKWARDEN_FUZZ_SECONDS:-$((2 * jobs < 10 ? 2 * jobs : 10))}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DARKWARDEN_SANITIZE="$sanitize" -DARKWARDEN_TESTS=ON
+  -DARKWARDEN_SANITIZE="$sanitize" -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600 "${ctest_args[@]}" "$@"
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 "${ctest_args[@]}" "$@")
+
+[ $release_pass -eq 1 ] || exit 0
+# Optimised code runs the threads and the program differently (timings,
+# inlining, NDEBUG): the threaded and process tests run in that build as well.
+release="$root/build/release-tests"
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DARKWARDEN_SANITIZE= -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ=OFF >/dev/null
+cmake --build "$release" -j "$jobs" --target all_concurrency_tests all_process_tests
+(cd "$release" && ctest --output-on-failure -j "$jobs" --timeout 600 -L "concurrency|process")

@@ -85,6 +85,12 @@ void DemoApplication::Update()
     }
     SwapBuffers(0);
     ++frames;
+    // Said once, so that whoever started the program (the run check of the
+    // README's run command, the process tests) knows frames are being drawn.
+    if (frames == 1) {
+        std::printf("\nFirst frame drawn\n");
+        std::fflush(stdout);
+    }
     if (mFrameLimit > 0 && frames >= mFrameLimit)
         Stop();
 }

@@ -51,9 +51,9 @@ protected:
         sFrames = -1;
         // Mesa keeps a few blocks of its draws in its globals until exit; its
         // driver must stay loaded for the leak check to see them reachable.
-        zanith::test::EGLTestContext egl;
+        platform::test::EGLTestContext egl;
         const char* why = nullptr;
-        egl.make(why);
+        ASSERT_TRUE(egl.make(why)) << why;
     }
 
     void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }

@@ -1,10 +1,12 @@
 #!/bin/sh
-# Starts arkwarden, asks it to end with SIGTERM once its frames run, and checks
-# that it ended with status 0 and wrote properties.bin to its home folder.
-#   close_test.sh <arkwarden> headless|window
+# Starts arkwarden (or a command that ends by running it, such as scripts/run.sh),
+# waits until it has drawn its first frame, asks it to end with SIGTERM, and
+# checks that it ended with status 0 and wrote properties.bin to its home folder.
+#   close_test.sh headless|window <seconds until the first frame> <command> [arguments]
 set -u
-program=$1
-mode=$2
+mode=$1
+seconds=$2
+shift 2
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export XDG_DATA_HOME="$home" ARKWARDEN_DATA="$home"
@@ -16,20 +18,19 @@ else
   export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 fi
 
-"$program" one "two three" > "$home/out.txt" 2>&1 &
+"$@" one "two three" > "$home/out.txt" 2>&1 &
 pid=$!
 tries=0
-until grep -q "HEIGHT 1=" "$home/out.txt"; do
+until grep -q "^First frame drawn" "$home/out.txt"; do
   tries=$((tries + 1))
-  if [ $tries -gt 600 ] || ! kill -0 $pid 2>/dev/null; then
+  if [ $tries -gt $((seconds * 10)) ] || ! kill -0 $pid 2>/dev/null; then
     kill -KILL $pid 2>/dev/null
     cat "$home/out.txt"
-    echo "arkwarden did not start"
+    echo "arkwarden drew no frame"
     exit 1
   fi
   sleep 0.1
 done
-sleep 1
 kill -TERM $pid
 wait $pid
 status=$?

@@ -81,7 +81,7 @@ GLuint compile(GLenum type, const char* source)
 
 void BM_RawGLDraws(benchmark::State& state)
 {
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     const char* why = nullptr;
     if (!egl.make(why, 256, 256, true)) {
         state.SkipWithError(why);
@@ -141,7 +141,7 @@ void BM_RawGLDraws(benchmark::State& state)
 void BM_DriverDraws(benchmark::State& state)
 {
     core::SSharedString::poolHook(true);
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     const char* why = nullptr;
     if (!egl.make(why, 256, 256, true)) {
         state.SkipWithError(why);

@@ -12,6 +12,7 @@
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/IVideoDriver.h"
 
+#include "EGLTestContext.h"
 #include "RecordingLogger.h"
 
 #include "brum/EventManager.h"
@@ -21,8 +22,6 @@
 #include "brum/TaskManager.h"
 #include "brum/Thread.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,49 +193,29 @@ TEST_F(DeviceTest, DriverChoice)
 
 TEST_F(DeviceTest, OpenGLES2DriverOnAHeadlessContext)
 {
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
-        GTEST_SKIP() << "no EGL display";
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                       EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, 64, EGL_HEIGHT, 32, EGL_NONE};
-    EGLContext context = EGL_NO_CONTEXT;
-    EGLSurface surface = EGL_NO_SURFACE;
-    if (eglChooseConfig(display, configAttributes, &config, 1, &count) == EGL_TRUE && count == 1) {
-        context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-        surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    }
-    if (context == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE) {
-        eglTerminate(display);
-        GTEST_SKIP() << "no OpenGL ES 2.0 pbuffer";
-    }
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    ASSERT_TRUE(egl.make(why, 64, 32)) << why;
+    // The device makes the App's context current itself.
+    eglMakeCurrent(egl.getDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 
     app.GetCreationSettings().glVersions = 3;
     app.GetCreationSettings().width = 64;
     app.GetCreationSettings().height = 32;
     app.GetCreationSettings().initialOrientation = 2;
     brum::App::GraphicsContextInfo& info = app.GetGraphicsContextInfo();
-    info.display = display;
-    info.surface = surface;
-    info.context = context;
+    info.display = egl.getDisplay();
+    info.surface = egl.getSurface();
+    info.context = egl.getContext();
     {
         boost::intrusive_ptr<IDevice> device = createDevice(&app);
         ASSERT_TRUE(device);
         EXPECT_EQ(device->getVideoDriver()->getDriverTypeCode(), 8u);
         EXPECT_FALSE(device->getResFileManager()->getDriverFlag()); // 8 has none of the three low bits
         EXPECT_EQ(device->getVideoDriver()->getRenderTargetOrientation(), 2u);
-        EXPECT_EQ(eglGetCurrentContext(), context);
+        EXPECT_EQ(eglGetCurrentContext(), egl.getContext());
     }
     info = brum::App::GraphicsContextInfo();
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroySurface(display, surface);
-    eglDestroyContext(display, context);
-    eglTerminate(display);
-    eglReleaseThread();
 }
 
 TEST(DeviceOrientation, IndexOfTheOrientationBit)

@@ -1,10 +1,9 @@
 #include "../TestApp.h"
+#include "EGLTestContext.h"
 
 #include "brum/Thread.h"
 #include "brum/ThreadRegistry.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -187,70 +186,24 @@ TEST(GraphicsContexts, NoSharedContextOnAnyThread)
     EXPECT_EQ(0, framework.app.GetSharedContextsInUse());
 }
 
-// A display without a window, on Mesa's software rasteriser, with a main
-// context, one context shared with it and a small off-screen surface.
-struct HeadlessEgl
-{
-    HeadlessEgl()
-    {
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay == nullptr)
-            return;
-        display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
-            return;
-        eglBindAPI(EGL_OPENGL_ES_API);
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                           EGL_OPENGL_ES2_BIT, EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (eglChooseConfig(display, configAttributes, &config, 1, &count) != EGL_TRUE || count < 1)
-            return;
-        const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-        shared = eglCreateContext(display, config, context, contextAttributes);
-        const EGLint surfaceAttributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
-        surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-        ok = context != EGL_NO_CONTEXT && shared != EGL_NO_CONTEXT && surface != EGL_NO_SURFACE;
-    }
-
-    ~HeadlessEgl()
-    {
-        if (display == EGL_NO_DISPLAY)
-            return;
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (surface != EGL_NO_SURFACE)
-            eglDestroySurface(display, surface);
-        if (shared != EGL_NO_CONTEXT)
-            eglDestroyContext(display, shared);
-        if (context != EGL_NO_CONTEXT)
-            eglDestroyContext(display, context);
-        eglTerminate(display);
-        eglReleaseThread();
-    }
-
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLContext context = EGL_NO_CONTEXT;
-    EGLContext shared = EGL_NO_CONTEXT;
-    EGLSurface surface = EGL_NO_SURFACE;
-    bool ok = false;
-};
-
 TEST(GraphicsContexts, MainAndSharedContexts)
 {
-    HeadlessEgl egl;
-    if (!egl.ok)
-        GTEST_SKIP() << "no surfaceless EGL display";
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    ASSERT_TRUE(egl.make(why)) << why;
+    const EGLContext shared = egl.createShared();
+    ASSERT_NE(EGL_NO_CONTEXT, shared);
+    // The App makes its contexts current itself.
+    eglMakeCurrent(egl.getDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     brum::ThreadRegistry registry;
     (void)registry;
     brumtest::Framework framework;
     brum::App& app = framework.app;
     brum::App::GraphicsContextInfo info;
-    info.display = egl.display;
-    info.surface = egl.surface;
-    info.context = egl.context;
-    info.sharedContext = egl.shared;
+    info.display = egl.getDisplay();
+    info.surface = egl.getSurface();
+    info.context = egl.getContext();
+    info.sharedContext = shared;
     app.SetGraphicsContext(info);
     app.GetCreationSettings().sharedContexts = 1;
 
@@ -289,7 +242,7 @@ TEST(GraphicsContexts, MainAndSharedContexts)
     // thread, whose context is the App's.
     app.MakeContextCurrent();
     EXPECT_TRUE(brum::IsMainThread());
-    EXPECT_EQ(egl.context, eglGetCurrentContext());
+    EXPECT_EQ(egl.getContext(), eglGetCurrentContext());
     EXPECT_TRUE(app.HasGraphicsContext());
     EXPECT_FALSE(app.AcquireGraphicsContext());
     EXPECT_FALSE(app.ReleaseGraphicsContext()); // the main context stays

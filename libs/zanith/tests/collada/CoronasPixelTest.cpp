@@ -61,8 +61,7 @@ protected:
         frameworkFs.SetDataPath(folder.path("").c_str());
         brum::CrcChecker::Clear();
         const char* why = nullptr;
-        if (!egl.make(why, 64, 64, true))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(egl.make(why, 64, 64, true)) << why;
         registry.StartThread();
         driver = test::startGLDriver(egl);
         ASSERT_NE(driver, nullptr);
@@ -144,7 +143,7 @@ protected:
 
     using RS = detail::renderpass::SRenderState;
 
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     brum::ThreadRegistry registry;
     test::TempFolder folder;
     brum::Fs frameworkFs;

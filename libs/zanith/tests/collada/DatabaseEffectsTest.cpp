@@ -636,10 +636,9 @@ public:
 
 TEST_F(DatabaseEffectsTest, CompilesARealPassOnAnOpenGLESContext)
 {
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     const char* why = nullptr;
-    if (!egl.make(why))
-        GTEST_SKIP() << why;
+    ASSERT_TRUE(egl.make(why)) << why;
     std::string root = folder.path("");
     root.pop_back();
     const std::string previous = fileSystem->getWorkingDirectory();

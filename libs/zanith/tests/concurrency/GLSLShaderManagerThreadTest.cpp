@@ -45,15 +45,16 @@ public:
 
 brum::TaskManager& graphicsQueue() { return brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance; }
 
-// Pumps graphics tasks on the main thread until done is set (or a generous
-// deadline passes); answers how many tasks ran.
+// Pumps graphics tasks on the main thread one at a time until done is set (or
+// a generous deadline passes); answers how many tasks ran. A time-slice
+// handler's Consume answers whether its slice ran out, not whether a task ran,
+// so it cannot count them: a fast build runs the task well within the slice.
 int pumpUntil(const std::atomic<bool>& done)
 {
-    brum::TaskHandler<CPU_GRAPHICS_TASK, brum::TaskHandlerConsumeTimeSlice> handler(nullptr, 1000u);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int ran = 0;
     while (!done && std::chrono::steady_clock::now() < deadline) {
-        if (handler.Consume())
+        if (brum::TaskHandlerConsumeSingle::ExecuteOne(graphicsQueue()))
             ++ran;
         else
             std::this_thread::yield();

@@ -21,7 +21,7 @@
 namespace zanith {
 namespace test {
 
-inline boost::intrusive_ptr<video::COpenGLES2Driver> startGLDriver(const EGLTestContext& egl,
+inline boost::intrusive_ptr<video::COpenGLES2Driver> startGLDriver(const platform::test::EGLTestContext& egl,
                                                                    core::dimension2di size = {64, 64})
 {
     boost::intrusive_ptr<video::COpenGLES2Driver> driver(new video::COpenGLES2Driver(nullptr));
@@ -63,8 +63,7 @@ protected:
     {
         core::SSharedString::poolHook(true);
         const char* why = nullptr;
-        if (!egl.make(why, 64, 64, true))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(egl.make(why, 64, 64, true)) << why;
         registry.StartThread();
         driver = startGLDriver(egl);
         ASSERT_NE(driver, nullptr);
@@ -93,7 +92,7 @@ protected:
     }
 
     brum::ThreadRegistry registry;
-    EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     RecordingLogger logger;
     boost::intrusive_ptr<video::COpenGLES2Driver> driver;
     std::unique_ptr<FakeGL> fake;

@@ -275,13 +275,12 @@ bool ISceneNode::removeChildImpl(const Ptr& child, bool flag)
 {
     if (!child || child->m_parent != this)
         return false;
-#ifndef NDEBUG
     // Render lists hold plain node pointers until they are drawn: removals
-    // while they are drawn belong in the scene manager's deletion queue.
+    // while they are drawn belong in the scene manager's deletion queue. The
+    // program runs in release mode, so the report is made in every build.
     if (m_sceneManager && m_sceneManager->isDrawingLists())
         os::Printer::logf(3, "Scene node \"%s\" removed while the render lists are drawn; queue it for removal instead",
                           child->getName());
-#endif
     m_children.erase(m_children.iterator_to(*child));
     child->m_parent = nullptr;
     // The caller's reference keeps the child alive past this release.

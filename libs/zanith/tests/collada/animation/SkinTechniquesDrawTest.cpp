@@ -97,8 +97,7 @@ struct SkinTechniquesDrawTest : meshtest::DatabaseMeshFixture
     {
         core::SSharedString::poolHook(true);
         const char* why = nullptr;
-        if (!egl.make(why, 64, 64, true))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(egl.make(why, 64, 64, true)) << why;
         gl = test::startGLDriver(egl);
         ASSERT_NE(gl, nullptr);
         os::Timer::TickCount = 7;
@@ -195,7 +194,7 @@ struct SkinTechniquesDrawTest : meshtest::DatabaseMeshFixture
         return n;
     }
 
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     boost::intrusive_ptr<video::COpenGLES2Driver> gl;
     boost::intrusive_ptr<ScopedNode> root{new ScopedNode("root")};
     boost::intrusive_ptr<ScopedNode> hip{new ScopedNode("hip")};

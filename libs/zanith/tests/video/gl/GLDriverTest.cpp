@@ -34,8 +34,7 @@ protected:
     {
         core::SSharedString::poolHook(true);
         const char* why = nullptr;
-        if (!egl.make(why, 64, 64, true))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(egl.make(why, 64, 64, true)) << why;
         registry.StartThread();
     }
 
@@ -57,7 +56,7 @@ protected:
     }
 
     brum::ThreadRegistry registry;
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     test::RecordingLogger logger;
 };
 

@@ -54,8 +54,7 @@ protected:
     {
         core::SSharedString::poolHook(true);
         const char* why = nullptr;
-        if (!egl.make(why, 64, 64, true))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(egl.make(why, 64, 64, true)) << why;
         registry.StartThread();
         driver = test::startGLDriver(egl);
         ASSERT_NE(driver, nullptr);
@@ -125,7 +124,7 @@ protected:
         return s;
     }
 
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     brum::ThreadRegistry registry;
     boost::intrusive_ptr<COpenGLES2Driver> driver;
     std::unique_ptr<test::GLCallLog> gl;

@@ -67,8 +67,7 @@ protected:
     {
         core::SSharedString::poolHook(true);
         const char* why = nullptr;
-        if (!egl.make(why, 64, 64, true))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(egl.make(why, 64, 64, true)) << why;
         registry.StartThread();
         driver = test::startGLDriver(egl);
         ASSERT_NE(driver, nullptr);
@@ -180,7 +179,7 @@ protected:
     // Pixel (x, y) of the target, top-left origin, as 0xAABBGGRR.
     std::uint32_t probe(std::int32_t x, std::int32_t y) { return test::probePixel(*driver, x, y); }
 
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     brum::ThreadRegistry registry;
     boost::intrusive_ptr<COpenGLES2Driver> driver;
     std::unique_ptr<test::GLCallLog> gl;

@@ -143,8 +143,7 @@ protected:
         frameworkFs.SetDataPath(ARKWARDEN_DATA_DIR);
         brum::CrcChecker::Clear();
         const char* why = nullptr;
-        if (!egl.make(why, 64, 64, true))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(egl.make(why, 64, 64, true)) << why;
         registry.StartThread();
         driver = new DataDriver(fileSystem.get());
         brum::App::GraphicsContextInfo record;
@@ -336,7 +335,7 @@ protected:
         }
     }
 
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     brum::ThreadRegistry registry;
     brum::Fs frameworkFs;
     boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};

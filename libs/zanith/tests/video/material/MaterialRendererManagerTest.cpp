@@ -530,10 +530,9 @@ TEST_F(MaterialRendererManagerTest, BuiltInKindsLoadTogetherAndReloadWhenRemoved
 
 TEST_F(MaterialRendererManagerTest, OpenGLESFallbackPaintsWithThePinkProgram)
 {
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     const char* why = nullptr;
-    if (!egl.make(why))
-        GTEST_SKIP() << why;
+    ASSERT_TRUE(egl.make(why)) << why;
     driver->type = 8;
     const auto renderer = manager().createPinkWireframeRenderer(driver.get(), "pink");
     ASSERT_TRUE(renderer);

@@ -256,10 +256,9 @@ TEST_F(GLSLShaderManagerTest, ProgramsAreLinkedOnceFromBothStages)
 // One real pair on Mesa: the engine's defines, a uniform property and the link.
 TEST_F(GLSLShaderManagerTest, RealProgramCompilesWithTheEngineDefines)
 {
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
     const char* why = nullptr;
-    if (!egl.make(why))
-        GTEST_SKIP() << why;
+    ASSERT_TRUE(egl.make(why)) << why;
     write("real.vert", "#ifndef ZANITH_OPENGLES_2\n#error no defines\n#endif\n"
                        "attribute highp vec4 Vertex;\nuniform mediump mat4 WorldViewProjectionMatrix;\n"
                        "void main(void) { gl_Position = WorldViewProjectionMatrix * Vertex; }\n");

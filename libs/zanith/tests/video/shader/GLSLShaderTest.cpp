@@ -30,8 +30,7 @@ protected:
     {
         core::SSharedString::poolHook(true);
         const char* why = nullptr;
-        if (!egl.make(why))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(egl.make(why)) << why;
     }
     void TearDown() override
     {
@@ -51,7 +50,7 @@ protected:
         return new CGLSLShader(1, "test", code("v", 6, vertex), code("f", 19, fragment, true), nullptr);
     }
 
-    test::EGLTestContext egl;
+    platform::test::EGLTestContext egl;
 };
 
 const char* const PlainVertex = "attribute vec4 Position;\nvoid main() { gl_Position = Position; }\n";

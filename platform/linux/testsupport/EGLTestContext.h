@@ -1,7 +1,9 @@
 #pragma once
 
 // A headless OpenGL ES 2.0 context on Mesa's software rasteriser, current while
-// the object lives; tests skip themselves where none can be made.
+// the object lives. Every test that makes a GL context makes it through this
+// helper, so that Mesa's driver stays loaded for the leak check; a test that
+// cannot have one fails, since the test command installs Mesa.
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace zanith {
+namespace platform {
 namespace test {
 
 class EGLTestContext
@@ -105,4 +107,4 @@ private:
 };
 
 } // namespace test
-} // namespace zanith
+} // namespace platform
