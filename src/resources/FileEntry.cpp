@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Memory/CustomAlloc.h"
-#include "resources/DataStream.h"
+#include "records/RecordReader.h"
 
 namespace Structs {
 
@@ -18,25 +18,6 @@ char* CopyText(const char* text)
     return copy;
 }
 
-// A length-prefixed string: null for a stored length of 0, with ok cleared
-// when the length or the bytes are not there.
-char* ReadText(DataStream& stream, bool& ok)
-{
-    const std::int64_t left = static_cast<std::int64_t>(stream.GetSize()) - stream.Tell();
-    if (left < 4) {
-        ok = false;
-        return nullptr;
-    }
-    if (stream.PeekInt() == 0) {
-        stream.Skip(4);
-        return nullptr;
-    }
-    char* text = stream.ReadStringAlloc();
-    if (!text)
-        ok = false;
-    return text;
-}
-
 } // namespace
 
 FileEntry::~FileEntry() { Release(); }
@@ -49,14 +30,13 @@ void FileEntry::Release()
     m_name = nullptr;
 }
 
-bool FileEntry::Read(DataStream& stream)
+bool FileEntry::Read(RecordReader& in)
 {
     Release();
-    bool ok = true;
-    m_path = ReadText(stream, ok);
-    if (ok)
-        m_name = ReadText(stream, ok);
-    return ok;
+    m_path = in.ReadString();
+    if (!in.IsBad())
+        m_name = in.ReadString();
+    return !in.IsBad();
 }
 
 void FileEntry::Set(const char* path, const char* name)

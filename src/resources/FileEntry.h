@@ -1,23 +1,20 @@
 #pragma once
 
-class DataStream;
+#include "records/Record.h"
 
 namespace Structs {
 
 // One record of the resource index: the resource's data path and its lookup
 // name, each stored as a 32-bit length and the bytes. A stored length of 0
 // leaves that string empty.
-class FileEntry
+class FileEntry : public Record
 {
 public:
-    FileEntry() = default;
-    virtual ~FileEntry();
-    FileEntry(const FileEntry&) = delete;
-    FileEntry& operator=(const FileEntry&) = delete;
+    ~FileEntry() override;
 
-    // Path, then name. False (with what was read kept) when the stream ends
-    // inside the record or a length cannot be right.
-    virtual bool Read(DataStream& stream);
+    // Path, then name. False (with what was read kept) when the reader ends
+    // inside the record or a length cannot be right; the reader says why.
+    bool Read(RecordReader& in) override;
 
     // Replaces both strings with copies.
     void Set(const char* path, const char* name);

@@ -5,9 +5,8 @@
 #include <set>
 #include <string>
 
+#include "records/RecordReader.h"
 #include "resources/AKLogger.h"
-#include "resources/BufferStream.h"
-#include "resources/DataStream.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
 
@@ -68,26 +67,25 @@ bool FileManager::Load(const void* data, std::int32_t size)
         Build();
         return true;
     }
-    BufferStream buffer(BufferStream::kRead, size, const_cast<void*>(data));
-    DataStream stream(&buffer, 0);
-    // Every record takes at least its two lengths, so the file's size bounds
+    RecordReader in(data, size);
+    // Every record takes at least its two lengths, so the bytes left bound
     // the count before anything is allocated for it.
-    const std::uint32_t count = size >= 4 ? static_cast<std::uint32_t>(stream.ReadInt()) : 0xFFFFFFFFu;
-    const std::uint32_t most = size >= 4 ? static_cast<std::uint32_t>(size - 4) / 8 : 0;
-    bool whole = count <= most;
+    const std::int32_t count = in.ReadInt();
+    if (count < 0)
+        in.MarkBad("the entry count is negative");
     std::uint32_t unnamed = 0;
-    if (whole) {
-        m_entries.reserve(count + 1);
-        for (std::uint32_t i = 0; i < count && whole; ++i) {
+    if (!in.IsBad() && in.CheckCount(count, 8)) {
+        m_entries.reserve(static_cast<std::size_t>(count) + 1);
+        for (std::int32_t i = 0; i < count && !in.IsBad(); ++i) {
             m_entries.push_back(std::make_unique<Structs::FileEntry>());
-            whole = m_entries.back()->Read(stream);
+            m_entries.back()->Read(in);
             if (!m_entries.back()->HasPathAndName())
                 ++unnamed;
         }
     }
-    if (!whole) {
-        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: FileManager: data/Res.array is damaged (count %u, %d bytes)\n", count,
-                      size);
+    if (in.IsBad()) {
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: FileManager: data/Res.array is damaged (count %u, %d bytes): %s\n",
+                      static_cast<std::uint32_t>(count), size, in.GetError());
         Clear();
         Build();
         return false;

@@ -234,7 +234,8 @@ TEST_F(StateAutomatTest, SubAutomataFinishResumeAndRestart)
         EXPECT_EQ(machine.GetOrCreateSubAutomat(id), nullptr) << id;
 }
 
-TEST_F(StateAutomatTest, ResumeKeepsTheSubAutomatonWhereItStood)
+// A 0x10000 list id is not a resume: re-entering its state restarts it.
+TEST_F(StateAutomatTest, ListSubAutomatonRestartsOnReentry)
 {
     static std::int32_t draw = 0;
     GameRandom::Replace([] { return draw++; });
@@ -242,8 +243,6 @@ TEST_F(StateAutomatTest, ResumeKeepsTheSubAutomatonWhereItStood)
                                                {32, -1, "", {}}}));
     resources.Set(3, gametest::BuildAutomaton({{50, -1, "", {to(var(62), 1)}}, {51, -1, "", {}}}));
     Mount();
-    // The -3 form needs a list: resource 1 with 3 as its second id.
-    resources.Set(4, gametest::BuildAutomaton({{30, -1, "", {to(var(50), 1)}}, {31, -3, "", {to(var(51), 0)}}}));
     StateAutomat machine(&owner, nullptr);
     const std::int32_t ids[] = {1, 3};
     machine.Init(ids, 2, nullptr);

@@ -178,8 +178,18 @@ TEST_F(FileManagerTest, DamagedOrMissingIndexLoadsEmpty)
     gametest::Bytes huge;
     zanith::test::put32(huge, 0xFFFFFFFFu);
     zanith::test::put32(huge, 0);
+    gametest::Bytes negativeCount;
+    zanith::test::put32(negativeCount, 0xFFFFFFFEu);
+    zanith::test::put32(negativeCount, 0);
+    gametest::Bytes negative;
+    zanith::test::put32(negative, 1);
+    zanith::test::put32(negative, 4);
+    zanith::test::putText(negative, "data");
+    zanith::test::put32(negative, 0xFFFFFFFFu);
     const std::vector<Case> cases = {
         {"count beyond the file", huge},
+        {"negative count", negativeCount},
+        {"negative name length", negative},
         {"cut inside a record", gametest::Bytes(whole.begin(), whole.end() - 3)},
         {"cut inside the count", gametest::Bytes(whole.begin(), whole.begin() + 2)},
     };

@@ -1,0 +1,120 @@
+// Reads arbitrary bytes as game records: the first byte chooses the reader
+// (a run of records through RecordReader, the framing of the metatypes file
+// and gmaps with a header read from each record, or an automaton resource
+// loaded and run for a few updates). No reader may read outside the input or
+// its record, and a refused automaton never runs.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "Memory/CustomAlloc.h"
+#include "automat/SA_State.h"
+#include "automat/StateAutomat.h"
+#include "random/GameRandom.h"
+#include "records/Color_.h"
+#include "records/FramedRecordIndex.h"
+#include "records/GameObjectHeader.h"
+#include "records/RecordArrays.h"
+#include "records/RecordReader.h"
+#include "records/SVector3_.h"
+#include "support/LevelKit.h"
+
+namespace {
+
+void ReadRecords(const std::uint8_t* data, std::int32_t size)
+{
+    RecordReader in(data, size);
+    Structs::GameObjectHeader header;
+    header.Read(in);
+    Structs::Color_ color;
+    color.Read(in);
+    Structs::SVector3_ vector;
+    vector.Read(in);
+    in.ReadFixed();
+    char** strings = nullptr;
+    std::int32_t stringCount = 0;
+    in.ReadStringArray(strings, stringCount);
+    Structs::WordArray* arrays = nullptr;
+    std::int32_t arrayCount = 0;
+    in.ReadArrayOfArrays(arrays, arrayCount);
+    float* fixed = nullptr;
+    std::int32_t fixedCount = 0;
+    in.ReadFixedArray(fixed, fixedCount);
+    // A bad reader keeps nothing of the array it failed on.
+    if ((in.IsBad() && fixed) || (fixed && fixedCount <= 0) || in.Remaining() < 0)
+        std::abort();
+    CustomFree(fixed);
+    Structs::DeleteArrayOfArrays(arrays, arrayCount);
+    Structs::DeleteArray(strings, stringCount);
+}
+
+void ReadFramed(const std::uint8_t* data, std::int32_t size)
+{
+    RecordReader in(data, size);
+    FramedRecordIndex index;
+    if (!index.Read(in))
+        return;
+    for (std::int32_t i = 0; i < index.GetCount() && i < 256; ++i) {
+        const FramedRecordIndex::Entry* entry = index.Get(i);
+        if (!entry || entry->position < 4 || entry->length < 0 || entry->position > size - entry->length)
+            std::abort();
+        RecordReader record(data + entry->position, entry->length);
+        Structs::GameObjectHeader header;
+        header.Read(record);
+    }
+    if (index.Get(index.GetCount()) || index.Get(-1))
+        std::abort();
+}
+
+// Answers every condition with the state's type, so that data alone decides
+// which transitions fire.
+class Owner : public StateAutomat::Interface
+{
+public:
+    std::int32_t GetConditionValue(StateAutomat::State* state, std::int32_t id) override
+    {
+        return (state->m_record->type ^ id) & 1;
+    }
+};
+
+void RunAutomaton(const std::uint8_t* data, std::int32_t size)
+{
+    // The same bytes serve as the machine's first and second resource, so
+    // that sub-automaton links (own id, list ids) resolve.
+    const gametest::Bytes bytes(data, data + size);
+    gametest::LevelResources resources;
+    resources.Set(1, bytes);
+    resources.Set(2, bytes);
+    resources.Mount();
+    GameRandom::Seed(1);
+    Owner owner;
+    StateAutomat machine(&owner, nullptr);
+    const std::int32_t ids[] = {1, 2};
+    machine.Init(ids, 2, "fuzz");
+    const bool loaded = machine.GetStateCount() > 0;
+    machine.Restart();
+    if (!loaded && machine.IsRunning())
+        std::abort();
+    for (std::int32_t dt : {0, 16, 16, 1000, 0, 33})
+        machine.Update(dt);
+    machine.SetNextState(machine.GetStateCount());
+    machine.Update(16);
+    machine.Stop();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0 || size > 1 << 16)
+        return 0;
+    // Exactly the input, so that the sanitizer sees any byte read past it.
+    const std::vector<std::uint8_t> bytes(data + 1, data + size);
+    const auto length = static_cast<std::int32_t>(bytes.size());
+    switch (data[0] % 3) {
+    case 0: ReadRecords(bytes.data(), length); break;
+    case 1: ReadFramed(bytes.data(), length); break;
+    default: RunAutomaton(bytes.data(), length); break;
+    }
+    return 0;
+}

@@ -1,0 +1,76 @@
+// Writes records, framed record files (a metatypes file and a gmap) and
+// automaton resources from the level kit, each behind the byte that chooses
+// its reader, as the starting corpus of the record fuzz target.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/LevelKit.h"
+
+namespace {
+
+bool WriteSeed(const std::string& folder, const std::string& name, std::uint8_t reader, const gametest::Bytes& body)
+{
+    std::FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (!out)
+        return false;
+    const bool ok = std::fputc(reader, out) != EOF && std::fwrite(body.data(), 1, body.size(), out) == body.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+gametest::Bytes Cut(const gametest::Bytes& bytes, std::size_t drop)
+{
+    return gametest::Bytes(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(drop));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    using namespace gametest::cond;
+    const std::string folder = argv[1];
+    ::mkdir(folder.c_str(), 0755);
+
+    // Header, colour, vector, a 16.16 word, strings, word arrays, 16.16 words.
+    const gametest::Bytes record = gametest::RecordBytes()
+                                       .Raw(gametest::BuildObjectHeader(4, 2, "Door_A"))
+                                       .Word(255).Word(128).Word(0)
+                                       .Word(65536).Word(-32768).Word(0)
+                                       .Word(-32768)
+                                       .Word(2).String("alpha").String("")
+                                       .Word(2).Words({1, 2, 3}).Words({})
+                                       .Words({65536, 32768})
+                                       .Get();
+    const gametest::Bytes metatypes = gametest::BuildFramedRecords(
+        {gametest::BuildObjectHeader(4, 0, "Door_A"), gametest::BuildObjectHeader(-1, 1, "Unused"),
+         gametest::BuildObjectHeader(7, 2, "SlaveMPRifle_00", gametest::RecordBytes().Word(3).Flag(1).Get())});
+    const gametest::Bytes gmap = gametest::BuildFramedRecords(
+        {gametest::BuildObjectHeader(12, 40, "Crate_01", gametest::RecordBytes().Word(10).Word(0).Word(-5).Get()),
+         gametest::BuildObjectHeader(12, 40, "")});
+    // Chains, a sub-automaton by list id, a resume, variables and operators.
+    const gametest::Bytes automaton = gametest::BuildAutomaton(
+        {{30, -1, "idle", {to(and_(var(12), gt(var(11), k(5))), 1), to(k(1), 2)}, {}},
+         {31, 0x10000 | 2, "walk", {to(eq(var(10), k(1)), 2), to(or_(not_(var(21)), ge(var(16), k(3))), 0)}, {}},
+         {32, -3, "run", {to(xor_(lt(var(14), k(2)), ne(var(17), var(18))), -1), to(le(var(-1), k(0)), 0)}, {}}});
+    const gametest::Bytes deep = gametest::BuildAutomaton(
+        {{1, -1, "", {to(and_(and_(and_(k(1), k(1)), or_(k(0), k(1))), var(12)), 0)}, {}}, {2, 1, "", {}, {}}});
+
+    bool ok = WriteSeed(folder, "record", 0, record);
+    ok = WriteSeed(folder, "record_cut", 0, Cut(record, 7)) && ok;
+    ok = WriteSeed(folder, "metatypes", 1, metatypes) && ok;
+    ok = WriteSeed(folder, "metatypes_cut", 1, Cut(metatypes, 3)) && ok;
+    ok = WriteSeed(folder, "gmap", 1, gmap) && ok;
+    ok = WriteSeed(folder, "automaton", 2, automaton) && ok;
+    ok = WriteSeed(folder, "automaton_cut", 2, Cut(automaton, 9)) && ok;
+    ok = WriteSeed(folder, "automaton_nested", 2, deep) && ok;
+    if (!ok) {
+        std::fprintf(stderr, "could not write the seeds into %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
