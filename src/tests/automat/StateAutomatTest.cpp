@@ -56,7 +56,13 @@ private:
 class StateAutomatTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { GameRandom::Seed(1); }
+    void SetUp() override
+    {
+        GameRandom::Seed(1);
+        // The entry counter is process-wide: every test starts from the value
+        // it has at program start, whatever ran before it in this process.
+        StateAutomat::s_frameId = ~0u;
+    }
     void TearDown() override { GameRandom::Replace(nullptr); }
     void Mount() { resources.Mount(); }
 
