@@ -208,6 +208,34 @@ TEST_F(EmissionDomainTest, ShapesKeepTheirPositionsOnTheirGeometry)
     }
 }
 
+TEST_F(EmissionDomainTest, AxialShapesArePlacedByTheMatrixFromTheirCurrentSettings)
+{
+    // A quarter turn about Z (x to y, y to -x) and a move of 10 along X; the
+    // height changes after construction and is read at the placement.
+    std::int32_t state = 12345;
+    float height = 2.f, radius = 1.f, noRadius = 0.f;
+    core::CMatrix4 placed;
+    placed[0] = 0.f, placed[1] = 1.f, placed[4] = -1.f, placed[5] = 0.f;
+    placed[12] = 10.f;
+    CConeDomain cone(&height, &radius, &radius);
+    CCylinderDomain cylinder(&noRadius, &height);
+    height = 4.f;
+    cone.setTransform(placed);
+    cylinder.setTransform(placed);
+    for (int i = 0; i < 200; ++i) {
+        // Back in the emitter's space: local (x, y, z) = (wy, 10 - wx, wz).
+        const vector3df c = cone.generatePosition(state, 1.f);
+        const float coneY = 10.f - c.X;
+        EXPECT_NEAR(std::sqrt(c.Y * c.Y + c.Z * c.Z), (4.f - coneY) / 4.f, 1e-5f) << coneY;
+        EXPECT_GE(coneY, -1e-5f);
+        EXPECT_LE(coneY, 4.f + 1e-5f);
+        const vector3df y = cylinder.generatePosition(state, 1.f);
+        EXPECT_NEAR(y.Y, 0.f, 1e-6f);
+        EXPECT_EQ(y.Z, 0.f);
+        EXPECT_LE(std::fabs(y.X - 10.f), 2.f + 1e-5f);
+    }
+}
+
 TEST_F(EmissionDomainTest, MeshPointsFillTheTriangleTowardsItsCentre)
 {
     core::CMatrix4 world;

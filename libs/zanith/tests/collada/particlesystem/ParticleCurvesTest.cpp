@@ -1,6 +1,8 @@
 // Curve-driven particle parameters over an animation block of a scene
 // database: the birth rate following a timeline (values and key sums), the
-// update-rate curve over the level-of-detail factor, and curves too short to search.
+// update-rate curve over the level-of-detail factor, curves too short to
+// search, and the size, spin, speed, colour and texture-transform curves over
+// a particle's life.
 
 #include "AnimationStreamingFixtures.h"
 #include "AnimationTrackBuilders.h"
@@ -13,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 using namespace zanith;
 using namespace zanith::collada::ps;
+using core::vector3df;
 
 namespace {
 
@@ -34,6 +39,18 @@ struct ParticleCurvesTest : streamingtest::AnimationStreamingFixture
     // Keys as (milliseconds, value); block becomes the new database's block.
     res::SRecord open(const std::vector<std::pair<std::int32_t, float>>& keys)
     {
+        std::vector<std::pair<std::int32_t, std::vector<float>>> wide;
+        for (const auto& key : keys)
+            wide.push_back({key.first, {key.second, 0.f, 0.f}});
+        return open(36, wide);
+    }
+
+    // A curve of the given kind (36: three floats, 77: five) whose keys are
+    // (milliseconds, the key's floats); step keys instead of linear ones when
+    // stepped.
+    res::SRecord open(std::uint32_t kind, const std::vector<std::pair<std::int32_t, std::vector<float>>>& keys,
+                      bool stepped = false)
+    {
         test::STrackRecords records;
         test::SceneDatabaseBuilder::Record segmentRecord = 0;
         const std::string name = "particles" + std::to_string(databases.size()) + ".bsdb";
@@ -41,10 +58,12 @@ struct ParticleCurvesTest : streamingtest::AnimationStreamingFixture
             name, {streamingtest::segment(0, 100000, 1, 16, true)}, {}, "anim.stream",
             [&](test::SceneDatabaseBuilder& b, test::SceneDatabaseBuilder::Record first) {
                 test::STrackSpec spec;
-                spec.kind = 36;
+                spec.kind = kind;
+                spec.elements = kind == 77 ? 5 : 3;
+                spec.interpolation = stepped ? 0 : 1;
                 for (const auto& key : keys) {
                     spec.times.push_back(key.first);
-                    spec.values.insert(spec.values.end(), {key.second, 0.f, 0.f});
+                    spec.values.insert(spec.values.end(), key.second.begin(), key.second.end());
                 }
                 records = test::addTrack(b, spec);
                 segmentRecord = first;
@@ -62,6 +81,17 @@ struct ParticleCurvesTest : streamingtest::AnimationStreamingFixture
         animator->setTimelineController(timeline);
         s->m_Animator = animator;
         return s;
+    }
+
+    // Particles of the given lives (seconds) and normalised ages.
+    static std::vector<SParticle> particles(const std::vector<std::pair<float, float>>& lifeAndAge)
+    {
+        std::vector<SParticle> out(lifeAndAge.size());
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i].lifeTime = lifeAndAge[i].first;
+            out[i].age = lifeAndAge[i].second;
+        }
+        return out;
     }
 
     std::vector<std::unique_ptr<collada::CColladaDatabase>> databases;
@@ -188,4 +218,146 @@ TEST_F(ParticleCurvesTest, UpdateRateCurveHoldsStepsBack)
     s->m_AnimationBlock.reset();
     test::ParticleSystems::step(s, 0.01f);
     EXPECT_FLOAT_EQ(s->m_DeltaTime, 0.01f);
+}
+
+TEST_F(ParticleCurvesTest, ScaleCurvesFollowTheParticleAge)
+{
+    // Each scale is sampled at the curve's length (2 s here) times the age.
+    CParticleSystem* s = make();
+    s->m_DeltaTime = 0.5f;
+    const float ages[] = {0.f, 0.25f, 0.5f, 1.f};
+    std::vector<SParticle> ps = particles({{4.f, 0.f}, {4.f, 0.25f}, {4.f, 0.5f}, {4.f, 1.f}});
+
+    // Size: the three-float curve per axis, times the base size.
+    s->m_SizeScale.Track = open(36, {{0, {1.f, 2.f, 3.f}}, {2000, {3.f, 6.f, 11.f}}});
+    s->m_AnimationBlock = block;
+    for (SParticle& p : ps)
+        p.baseSize = vector3df(2.f, 1.f, 0.5f);
+    s->CParticleSystemSizeModel::updateParticles(ps.data(), ps.data() + ps.size());
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+        const float a = ages[i];
+        EXPECT_FLOAT_EQ(ps[i].size.X, 2.f * (1.f + 2.f * a)) << a;
+        EXPECT_FLOAT_EQ(ps[i].size.Y, 1.f * (2.f + 4.f * a)) << a;
+        EXPECT_FLOAT_EQ(ps[i].size.Z, 0.5f * (3.f + 8.f * a)) << a;
+    }
+
+    // Speed and spin: the first float of a curve rising from 0 to 4.
+    const res::SRecord rising = open({{0, 0.f}, {2000, 4.f}});
+    s->m_AnimationBlock = block;
+    s->m_SpeedScale.Track = rising;
+    s->m_SpeedScale.Value = 7.f;
+    s->m_SpinScale.Track = rising;
+    s->m_SpinScale.Value = 7.f;
+    for (SParticle& p : ps) {
+        p.spinBaseSpeed = 90.f;
+        p.spinAngle = 1.f;
+        p.baseSize = p.size = vector3df(1.f, 1.f, 1.f);
+    }
+    s->updateSpeedFactors(ps.data(), ps.data() + ps.size());
+    s->CParticleSystemSpinModel::updateParticles(ps.data(), ps.data() + ps.size());
+    for (std::size_t i = 0; i < ps.size(); ++i) {
+        const float a = ages[i];
+        EXPECT_FLOAT_EQ(ps[i].speedFactor, 4.f * a) << a;
+        EXPECT_FLOAT_EQ(ps[i].spinSpeed, 90.f * 4.f * a) << a;
+        // Half a second at 360 a degrees per second.
+        EXPECT_NEAR(ps[i].spinAngle, 1.f + 0.5f * 360.f * a * 0.017453292f, 1e-5f) << a;
+    }
+
+    // A disabled curve gives way to the constants; a disabled size curve
+    // leaves the sizes as they are.
+    s->m_SpeedScale.Enabled = 0;
+    s->m_SpinScale.Enabled = 0;
+    s->m_SizeScale.Enabled = 0;
+    for (SParticle& p : ps)
+        p.size = vector3df(5.f, 5.f, 5.f);
+    s->updateSpeedFactors(ps.data(), ps.data() + ps.size());
+    s->CParticleSystemSpinModel::updateParticles(ps.data(), ps.data() + ps.size());
+    s->CParticleSystemSizeModel::updateParticles(ps.data(), ps.data() + ps.size());
+    for (const SParticle& p : ps) {
+        EXPECT_EQ(p.speedFactor, 7.f);
+        EXPECT_EQ(p.spinSpeed, 90.f * 7.f);
+        EXPECT_EQ(p.size, vector3df(5.f, 5.f, 5.f));
+    }
+}
+
+TEST_F(ParticleCurvesTest, ColourCurveRepeatsEveryPeriod)
+{
+    // A stepped curve over 1 s with four values, one a quarter; the colour
+    // takes the bytes of the first float.
+    const float values[] = {1.f, 2.f, 3.f, 4.f};
+    const auto colourOf = [](float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    CParticleSystem* s = make();
+    s->m_ColorCurve = open(36,
+                           {{0, {values[0], 0.f, 0.f}},
+                            {250, {values[1], 0.f, 0.f}},
+                            {500, {values[2], 0.f, 0.f}},
+                            {750, {values[3], 0.f, 0.f}},
+                            {1000, {values[3], 0.f, 0.f}}},
+                           true);
+    s->m_AnimationBlock = block;
+
+    // Period 0.5 s over a 2 s life: four runs through the curve, each
+    // particle in the middle of a quarter of one run.
+    s->m_ColorPeriod = 0.5f;
+    std::vector<std::pair<float, float>> lives;
+    for (int run = 0; run < 4; ++run)
+        for (int quarter = 0; quarter < 4; ++quarter)
+            lives.push_back({2.f, (0.5f * run + 0.125f * (quarter + 0.5f)) / 2.f});
+    std::vector<SParticle> ps = particles(lives);
+    s->CParticleSystemColorModel::updateParticles(ps.data(), ps.data() + ps.size(), video::SColor(0xFFFFFFFFu));
+    for (std::size_t i = 0; i < ps.size(); ++i)
+        EXPECT_EQ(ps[i].color.color, colourOf(values[i % 4])) << "run " << i / 4 << " quarter " << i % 4;
+
+    // Without a period the curve runs once over the life, whatever its length.
+    s->m_ColorPeriod = 0.f;
+    ps = particles({{2.f, 0.125f}, {8.f, 0.375f}, {0.5f, 0.625f}, {2.f, 0.875f}});
+    s->CParticleSystemColorModel::updateParticles(ps.data(), ps.data() + ps.size(), video::SColor(0xFFFFFFFFu));
+    for (std::size_t i = 0; i < ps.size(); ++i)
+        EXPECT_EQ(ps[i].color.color, colourOf(values[i])) << i;
+
+    // Without a block nothing changes.
+    s->m_AnimationBlock.reset();
+    ps[0].color = video::SColor(0x11223344u);
+    s->CParticleSystemColorModel::updateParticles(ps.data(), ps.data() + 1, video::SColor(0xFFFFFFFFu));
+    EXPECT_EQ(ps[0].color.color, 0x11223344u);
+}
+
+TEST_F(ParticleCurvesTest, TextureTransformCurveRotatesScalesAndOffsets)
+{
+    // Offset (u, v), angle, scale (u, v), linear over 1 s.
+    CParticleSystem* s = make();
+    const float quarterTurn = 1.5707964f;
+    s->m_TextureTransformCurve =
+        open(77, {{0, {0.f, 0.f, 0.f, 1.f, 1.f}}, {1000, {0.5f, 0.25f, quarterTurn, 2.f, 4.f}}});
+    s->m_AnimationBlock = block;
+
+    struct
+    {
+        float period, life, age;
+        float offsetU, offsetV, angle, scaleU, scaleV;
+    } cases[] = {
+        // Once over the life: the curve's end at the end of the life.
+        {0.f, 3.f, 1.f, 0.5f, 0.25f, quarterTurn, 2.f, 4.f},
+        {0.f, 3.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f},
+        // A 1 s period over a 4 s life: 1.5 s in is half way through a run.
+        {1.f, 4.f, 0.375f, 0.25f, 0.125f, quarterTurn / 2.f, 1.5f, 2.5f},
+        // 2.25 s in: a quarter of the way through the third run.
+        {1.f, 4.f, 0.5625f, 0.125f, 0.0625f, quarterTurn / 4.f, 1.25f, 1.75f},
+    };
+    for (const auto& c : cases) {
+        s->m_TextureTransformPeriod = c.period;
+        std::vector<SParticle> ps = particles({{c.life, c.age}});
+        s->CParticleSystemColorModel::updateParticles(ps.data(), ps.data() + 1, video::SColor(0xFFFFFFFFu));
+        const float* m = ps[0].textureMatrix;
+        const float cs = std::cos(c.angle), sn = std::sin(c.angle);
+        const float expected[6] = {cs * c.scaleU, -sn * c.scaleU, c.offsetU, sn * c.scaleV, cs * c.scaleV, c.offsetV};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(m[i], expected[i], 1e-5f) << "period " << c.period << " age " << c.age << " m" << i;
+        // The colour is left alone when only the transform is bound.
+        EXPECT_EQ(ps[0].color.color, 0xFFFFFFFFu);
+    }
 }

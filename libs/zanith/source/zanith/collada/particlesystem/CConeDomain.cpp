@@ -18,7 +18,8 @@ void CConeDomain::rebuild()
 {
     const float h = *m_Height;
     const float e = h > 0.f ? 1.f : (h < 0.f ? -1.f : 0.f);
-    m_Apex = core::vector3df(0.f, h, 0.f);
+    // The origin is the apex; the axis runs from it down to the bases.
+    m_Origin = core::vector3df(0.f, h, 0.f);
     m_Axis = core::vector3df(0.f, -h, 0.f);
     m_Radial1 = core::vector3df(1.f, 0.f, 0.f);
     m_Radial2 = core::vector3df(0.f, 0.f, e);
@@ -33,16 +34,7 @@ core::vector3df CConeDomain::generatePosition(std::int32_t& randomState, float)
     const float a = std::sqrt(u1);
     const float angle = 6.2831855f * u2;
     const float rho = (*m_InnerRadius + u3 * m_RadiusRange) * a;
-    return m_Apex + m_Axis * a + m_Radial1 * (rho * std::cos(angle)) + m_Radial2 * (rho * std::sin(angle));
-}
-
-void CConeDomain::setTransform(const core::CMatrix4& matrix)
-{
-    rebuild();
-    m_Apex = matrix.transformVect(m_Apex);
-    m_Axis = matrix.rotateVect(m_Axis);
-    m_Radial1 = matrix.rotateVect(m_Radial1);
-    m_Radial2 = matrix.rotateVect(m_Radial2);
+    return m_Origin + m_Axis * a + m_Radial1 * (rho * std::cos(angle)) + m_Radial2 * (rho * std::sin(angle));
 }
 
 } // namespace ps

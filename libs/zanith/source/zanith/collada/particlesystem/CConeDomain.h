@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zanith/collada/particlesystem/IEmissionDomain.h"
+#include "zanith/collada/particlesystem/CAxialDomain.h"
 
 namespace zanith {
 namespace collada {
@@ -8,21 +8,16 @@ namespace ps {
 
 // Newborns between two cones sharing an apex at the given height above the
 // emitter's origin, their bases (inner and outer radius) in its XZ plane.
-class CConeDomain final : public IEmissionDomain
+class CConeDomain final : public CAxialDomain
 {
 public:
     CConeDomain(const float* height, const float* outerRadius, const float* innerRadius);
     core::vector3df generatePosition(std::int32_t& randomState, float fraction) override;
-    void setTransform(const core::CMatrix4& matrix) override;
     std::uint32_t getType() const override { return 5; }
 
 private:
-    void rebuild();
+    void rebuild() override;
 
-    core::vector3df m_Apex;
-    core::vector3df m_Axis;
-    core::vector3df m_Radial1;
-    core::vector3df m_Radial2;
     const float* m_Height;
     const float* m_OuterRadius;
     const float* m_InnerRadius;

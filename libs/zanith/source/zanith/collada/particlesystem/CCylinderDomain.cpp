@@ -17,7 +17,8 @@ void CCylinderDomain::rebuild()
 {
     const float h = *m_Height;
     const float d = h > 0.f ? 1.f : (h < 0.f ? -1.f : 0.f);
-    m_Base = core::vector3df(0.f, -h / 2.f, 0.f);
+    // The origin is the centre of the bottom disc.
+    m_Origin = core::vector3df(0.f, -h / 2.f, 0.f);
     m_Axis = core::vector3df(0.f, h, 0.f);
     m_Radial1 = core::vector3df(1.f, 0.f, 0.f);
     m_Radial2 = core::vector3df(0.f, 0.f, -d);
@@ -31,16 +32,7 @@ core::vector3df CCylinderDomain::generatePosition(std::int32_t& randomState, flo
     const float angle = 6.2831855f * u2;
     // The square root spreads the radii so that the disc is filled evenly.
     const float rho = std::sqrt(u3) * *m_Radius;
-    return m_Base + m_Axis * u1 + m_Radial1 * (rho * std::cos(angle)) + m_Radial2 * (rho * std::sin(angle));
-}
-
-void CCylinderDomain::setTransform(const core::CMatrix4& matrix)
-{
-    rebuild();
-    m_Base = matrix.transformVect(m_Base);
-    m_Axis = matrix.rotateVect(m_Axis);
-    m_Radial1 = matrix.rotateVect(m_Radial1);
-    m_Radial2 = matrix.rotateVect(m_Radial2);
+    return m_Origin + m_Axis * u1 + m_Radial1 * (rho * std::cos(angle)) + m_Radial2 * (rho * std::sin(angle));
 }
 
 } // namespace ps

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zanith/collada/particlesystem/IEmissionDomain.h"
+#include "zanith/collada/particlesystem/CAxialDomain.h"
 
 namespace zanith {
 namespace collada {
@@ -8,21 +8,16 @@ namespace ps {
 
 // Newborns filling a cylinder along the emitter's Y axis, centred on its
 // origin; the radius is read at every draw.
-class CCylinderDomain final : public IEmissionDomain
+class CCylinderDomain final : public CAxialDomain
 {
 public:
     CCylinderDomain(const float* radius, const float* height);
     core::vector3df generatePosition(std::int32_t& randomState, float fraction) override;
-    void setTransform(const core::CMatrix4& matrix) override;
     std::uint32_t getType() const override { return 2; }
 
 private:
-    void rebuild();
+    void rebuild() override;
 
-    core::vector3df m_Base;
-    core::vector3df m_Axis;
-    core::vector3df m_Radial1;
-    core::vector3df m_Radial2;
     const float* m_Radius;
     const float* m_Height;
 };

@@ -1,6 +1,7 @@
 #include "zanith/collada/particlesystem/CParticleSystem.h"
 
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
+#include "zanith/collada/particlesystem/matrixAxisLength.h"
 #include "zanith/collada/particlesystem/minstdNext.h"
 #include "zanith/collada/particlesystem/particleCurves.h"
 #include "zanith/os/rand15.h"
@@ -30,11 +31,6 @@ struct SBusy
     std::atomic<bool>& m_flag;
 };
 
-float axisLength(const core::CMatrix4& m, unsigned first)
-{
-    return std::sqrt(m[first] * m[first] + m[first + 1] * m[first + 1] + m[first + 2] * m[first + 2]);
-}
-
 } // namespace
 
 void* CParticleSystem::operator new(std::size_t size)
@@ -54,7 +50,7 @@ void CParticleSystem::updateLod()
     if (!m_WorldMatrix)
         return;
     const core::CMatrix4& w = *m_WorldMatrix;
-    m_WorldScale = core::vector3df(axisLength(w, 0), axisLength(w, 4), axisLength(w, 8));
+    m_WorldScale = core::vector3df(getMatrixAxisLength(w, 0), getMatrixAxisLength(w, 4), getMatrixAxisLength(w, 8));
     if (m_LodNearDistance == m_LodFarDistance || !m_CameraMatrix)
         return;
     const core::CMatrix4& v = *m_CameraMatrix;

@@ -1,5 +1,6 @@
 #include "zanith/collada/particlesystem/CSphereDomain.h"
 
+#include "zanith/collada/particlesystem/matrixAxisLength.h"
 #include "zanith/collada/particlesystem/minstdNext.h"
 
 #include <cmath>
@@ -7,15 +8,6 @@
 namespace zanith {
 namespace collada {
 namespace ps {
-
-namespace {
-
-float axisLength(const core::CMatrix4& m, unsigned first)
-{
-    return std::sqrt(m[first] * m[first] + m[first + 1] * m[first + 1] + m[first + 2] * m[first + 2]);
-}
-
-} // namespace
 
 CSphereDomain::CSphereDomain(const core::vector3df& centre, const float* radius)
     : m_Centre(centre), m_Radius(radius), m_WorldRadius(*radius)
@@ -42,7 +34,8 @@ core::vector3df CSphereDomain::generatePosition(std::int32_t& randomState, float
 void CSphereDomain::setTransform(const core::CMatrix4& matrix)
 {
     m_Centre = matrix.getTranslation();
-    m_WorldRadius = *m_Radius * 0.33333334f * (axisLength(matrix, 0) + axisLength(matrix, 4) + axisLength(matrix, 8));
+    m_WorldRadius = *m_Radius * 0.33333334f * (getMatrixAxisLength(matrix, 0) + getMatrixAxisLength(matrix, 4) +
+                                               getMatrixAxisLength(matrix, 8));
 }
 
 } // namespace ps
