@@ -509,6 +509,9 @@ public:
     std::uint32_t getLentStreamBufferCount() const { return static_cast<std::uint32_t>(m_lentStreamBuffers.size()); }
     // Whether a stream of the mask holds a pool buffer lent and not yet given back.
     bool holdsLentStreamBuffer(const CVertexStreams& streams, std::uint32_t attributeMask) const;
+    // Gives back every pool buffer the streams still hold, as their owner
+    // does when it goes away between a loan and the end of its draw.
+    void releaseLentStreamBuffers(CVertexStreams& streams);
 
     // Resource creation. Textures are admitted first; each refusal is logged
     // with its reason.

@@ -8,6 +8,7 @@
 #include "SkinnedMeshFiles.h"
 
 #include "zanith/CZanithFactory.h"
+#include "zanith/collada/CLODMeshSceneNode.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/animation/CSkinnedMesh.h"
 #include "zanith/collada/CSkinnedMeshSceneNode.h"
@@ -15,6 +16,7 @@
 #include "zanith/collada/animation/CSoftwareSkinTechnique.h"
 #include "zanith/res/COnDemandBlock.h"
 #include "zanith/res/CRuntimeSlots.h"
+#include "zanith/scene/CRangedBasedLODSelector.h"
 #include "zanith/video/IBuffer.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +340,29 @@ TEST_F(SkinnedMeshTest, TechniqueChoiceIsCachedByTechniqueIndex)
     mesh->updateJointMatrices(1, nullptr);
     EXPECT_EQ(script.calls.back(), "hardware joints 1");
     EXPECT_EQ(script.calls[script.calls.size() - 2], "software update 0");
+}
+
+// A skinned mesh in a level of a LOD mesh node is prepared when the node
+// registers, as it is under its own node.
+TEST_F(SkinnedMeshTest, ALevelOfALODNodePreparesItsSkin)
+{
+    script.hardwareSupports = true;
+    const CColladaDatabase db = openDatabase("skin.bsdb", skintest::buildSkinDatabase());
+    boost::intrusive_ptr<CSkinnedMesh> mesh = makeMesh(db);
+    setUp(*mesh);
+    boost::intrusive_ptr<CLODMeshSceneNode> node(new CLODMeshSceneNode(
+        new scene::CRangedBasedLODSelector, res::SRecord(), 0, core::vector3df(), core::quaternion(),
+        core::vector3df(1, 1, 1)));
+    scene->getRootSceneNode()->addChild(node);
+    ASSERT_TRUE(node->appendMesh(0, mesh));
+
+    // A new material makes the next registration prepare the buffer again.
+    mesh->setMaterial(1, mesh->getMaterial(1), nullptr);
+    script.calls.clear();
+    node->onRegisterSceneNode(0);
+    // Prepared first, then processed as the node registers each buffer.
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"hardware prepare 3 from 3 hint 0", "hardware process 0 0",
+                                                      "hardware process 0 1"}));
 }
 
 // Preparation, processing and the state bits of many buffers: indexes from 32

@@ -88,6 +88,15 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
 
 CSkinnedMesh::~CSkinnedMesh()
 {
+    // A loan for a draw that never finished goes back to its driver's pool;
+    // otherwise the pool would count it as lent for as long as the driver lives.
+    for (const detail::SBufferEntry& e : m_entries)
+        if (e.OutputBuffer && e.OutputBuffer->VertexStreams)
+            for (const video::SVertexStream& s : e.OutputBuffer->VertexStreams->streams)
+                if (s.buffer && s.buffer->getDriver()) {
+                    s.buffer->getDriver()->releaseLentStreamBuffers(*e.OutputBuffer->VertexStreams);
+                    break;
+                }
     if (m_block)
         m_block->release([this] { releaseBlockContent(); });
     m_skinState.Joints.clear();
