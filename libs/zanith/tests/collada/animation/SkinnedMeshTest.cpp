@@ -229,8 +229,10 @@ TEST_F(SkinnedMeshTest, UnreadableSkinsGiveAMeshWithoutBuffers)
     {
         skintest::SOnDemandSkinDatabase f = skintest::buildOnDemandSkinDatabase();
         f.builder.i32(f.skinDescriptor, 4, 100000); // more relocation entries than the block holds
-        cases.push_back({"bad block", std::move(f.builder), "Skin controller \"skin\": no readable skin record"});
+        cases.push_back(
+            {"bad block", std::move(f.builder), "On-demand block refused: relocation entries larger than the block"});
     }
+
     {
         test::SceneDatabaseBuilder b;
         const test::SceneDatabaseBuilder::Record controller = skintest::addController(b);
@@ -244,7 +246,9 @@ TEST_F(SkinnedMeshTest, UnreadableSkinsGiveAMeshWithoutBuffers)
         const CColladaDatabase db = openDatabase(std::string(c.name) + ".bsdb", c.builder);
         log.lines.clear();
         boost::intrusive_ptr<CSkinnedMesh> mesh = makeMesh(db);
-        EXPECT_TRUE(logged(log, c.line, 3));
+        // One line for one bad skin.
+        ASSERT_EQ(std::count_if(log.lines.begin(), log.lines.end(), [](const auto& l) { return l.second >= 3; }), 1);
+        EXPECT_EQ(log.lines[0].first.rfind(c.line, 0), 0u) << log.lines[0].first;
         EXPECT_EQ(mesh->getMeshBufferCount(), 0u);
         EXPECT_EQ(mesh->getGeometryData(), nullptr);
         mesh->setMaterial(0, makeMaterial("m"), nullptr);
