@@ -226,10 +226,12 @@ TEST(TympWavAdpcm, MatchesLibsndfile)
         ASSERT_FALSE(file.empty());
         std::vector<std::int16_t> reference = ReferenceSamples(file);
         const int frames = int(reference.size()) / c.channels;
-        // libsndfile's IMA "fact" is its own; PCM and MS ADPCM keep the true count.
+        // PCM and MS ADPCM keep the true count; libsndfile's IMA "fact" counts
+        // mostly do not fit the blocks, which then play whole: never fewer
+        // frames than were written.
         if (c.subtype != SF_FORMAT_IMA_ADPCM)
             ASSERT_EQ(frames, c.frames);
-        ASSERT_GE(frames, 1);
+        ASSERT_GE(frames, c.frames);
 
         WavFixture wav(file);
         TrackParams params = LoadTrackParams(wav.decoder, wav.stream.Stream());
@@ -278,17 +280,40 @@ TEST(TympWavAdpcm, LoopsAndCapsTheFactCount)
         EXPECT_TRUE(std::equal(out.begin() + 1200, out.end(), reference.begin()));
         EXPECT_TRUE(cursor->HasData());
     }
-    // A "fact" count beyond what the blocks hold is cut to what they hold.
-    std::vector<RiffChunk> chunks = SplitRiff(file);
-    for (RiffChunk& c : chunks)
-        if (c.id == "fact")
-            c.body = FactBody(0x7FFFFFF0);
-    WavFixture wav(JoinRiff(chunks));
-    TrackParams params = LoadTrackParams(wav.decoder, wav.stream.Stream());
+    // The "fact" count trims the last block's padding; a count the blocks
+    // cannot match (beyond them, or short of the last block) gives way to
+    // the data, with one line saying so.
     int channels = 0;
-    EXPECT_EQ(std::size_t(params.sampleFrames), DecodeWithSndfile(file, channels).size()); // every whole block
-    Bytes decoded = LoadAndDecode(wav.decoder, wav.stream.Stream());
-    EXPECT_EQ(decoded.size(), std::size_t(params.sampleFrames) * 2);
+    const std::int32_t capacity = std::int32_t(DecodeWithSndfile(file, channels).size()); // every whole block
+    const std::int32_t framesPerBlock = std::int32_t(ChunkField(file, "fmt ", 18, 2));
+    ASSERT_EQ(capacity % framesPerBlock, 0);
+    const struct {
+        std::uint32_t fact;
+        std::int32_t plays;
+    } counts[] = {
+        {1200, 1200},
+        {std::uint32_t(capacity - framesPerBlock + 1), capacity - framesPerBlock + 1},
+        {std::uint32_t(capacity), capacity},
+        {std::uint32_t(capacity - framesPerBlock), capacity},
+        {600, capacity},
+        {0, capacity},
+        {0x7FFFFFF0, capacity},
+    };
+    std::vector<RiffChunk> chunks = SplitRiff(file);
+    for (const auto& k : counts) {
+        SCOPED_TRACE(k.fact);
+        for (RiffChunk& c : chunks)
+            if (c.id == "fact")
+                c.body = FactBody(k.fact);
+        WavFixture wav(JoinRiff(chunks));
+        testing::internal::CaptureStderr();
+        TrackParams params = LoadTrackParams(wav.decoder, wav.stream.Stream());
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(params.sampleFrames, k.plays);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), k.plays == std::int32_t(k.fact) ? 0 : 1) << log;
+        Bytes decoded = LoadAndDecode(wav.decoder, wav.stream.Stream());
+        EXPECT_EQ(decoded.size(), std::size_t(k.plays) * 2);
+    }
 
     // Without "fact" there are no frames.
     std::vector<RiffChunk> noFact;
