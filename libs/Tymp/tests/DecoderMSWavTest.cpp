@@ -185,6 +185,28 @@ TEST(TympWavPcm, DeliversWholeFramesAndLoopsWithinOneCall)
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 4), Bytes(pcm.begin() + 8, pcm.begin() + 12));
 }
 
+TEST(TympWavPcm, FileCutInsideAFrameGivesWholeFramesHoweverRequested)
+{
+    // A 16-bit stereo file cut 1 to 3 bytes into its last frame, and a data
+    // chunk whose size is no whole number of frames: every way of decoding
+    // gives the same whole frames.
+    const Bytes pcm = Pcm16(2000, 2);
+    const Bytes whole = Riff({Chunk("fmt ", FmtBody(1, 2, 8000, 4, 16)), Chunk("data", pcm)});
+    for (std::size_t cut = 1; cut <= 3; ++cut) {
+        SCOPED_TRACE(cut);
+        const Bytes cutFile(whole.begin(), whole.end() - long(4 - cut));
+        const Bytes oddChunk = Riff({Chunk("fmt ", FmtBody(1, 2, 8000, 4, 16)),
+                                     Chunk("data", Bytes(pcm.begin(), pcm.end() - long(4 - cut)))});
+        for (const Bytes* file : {&cutFile, &oddChunk}) {
+            WavFixture wav(*file);
+            const Bytes expected(pcm.begin(), pcm.end() - 4);
+            EXPECT_EQ(LoadAndDecode(wav.decoder, wav.stream.Stream()), expected);
+            for (unsigned seed : {1u, 2u, 3u})
+                EXPECT_EQ(DecodeAll(wav.NewCursor(), seed, 333), expected) << "seed " << seed;
+        }
+    }
+}
+
 TEST(TympWavPcm, ReadFailureEndsTheSoundForGood)
 {
     const Bytes pcm = Pcm16(100, 1);
