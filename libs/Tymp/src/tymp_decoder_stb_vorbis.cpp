@@ -19,6 +19,8 @@ constexpr std::int64_t kMaxSamplesPerByte = 1 << 16;
 // declare codebooks whose tables would take gigabytes and minutes to build, and
 // is refused once it outgrows the arena. Untouched pages cost nothing.
 constexpr std::size_t kArenaBytes = std::size_t(2) << 20;
+// The channel count of the streams stb_vorbis decodes wrong (5.1).
+constexpr int kMisdecodedChannelCount = 6;
 
 // A glibc cookie stream over the stream cursor: stb_vorbis's getc, fread, ftell
 // and fseek arrive at the adapters below (ftell as a seek of 0 from here).
@@ -284,6 +286,16 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, Stream
         m_vorbis = nullptr;
         return;
     }
+    // Six-channel (5.1) streams as libvorbis writes them, with the LFE channel
+    // in a mapping group of its own, come out of stb_vorbis wrong on every
+    // channel; they are refused rather than played as noise.
+    if (info.channels == kMisdecodedChannelCount) {
+        std::fprintf(stderr, "Vorbis: %d-channel stream refused: this decoder does not decode it correctly\n",
+                     info.channels);
+        stb_vorbis_close(m_vorbis);
+        m_vorbis = nullptr;
+        return;
+    }
     m_trackParams.channels = info.channels;
     m_trackParams.sampleRate = std::int32_t(info.sample_rate);
     m_trackParams.bitsPerSample = 16;
@@ -305,6 +317,9 @@ std::int32_t DecoderStbVorbisCursor::Decode(void* buffer, std::int32_t bytes)
         return 0;
     const std::int32_t channels = m_trackParams.channels;
     const std::int32_t frameBytes = channels * 2;
+    // No room for a whole frame: nothing now, which is not the end.
+    if (bytes < frameBytes)
+        return 0;
     const int frames = stb_vorbis_get_samples_short_interleaved(m_vorbis, channels, static_cast<short*>(buffer),
                                                                 (bytes / frameBytes) * channels);
     const std::int32_t n = frames > 0 ? frames : 0;

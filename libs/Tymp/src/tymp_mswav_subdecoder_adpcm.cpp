@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace tymp {
@@ -29,11 +30,24 @@ void TympMSWavSubDecoderADPCM::Start(std::int32_t framesPerBlock)
     m_framesPerBlock = framesPerBlock;
     m_block.assign(std::size_t(m_blockAlign), 0);
     m_pcm.assign(std::size_t(framesPerBlock) * std::size_t(channels), 0);
-    // The "fact" count, but never more frames than the blocks present can hold.
+    // The "fact" count holds frames (samples per channel); it trims the padding
+    // of the last block. A count the blocks cannot match, above what they hold
+    // or not reaching into the last block, is the writer's mistake (one common
+    // tool writes frames divided by the channel count): the data decides then.
     const std::uint32_t blocks = m_chunkSize / std::uint32_t(m_blockAlign);
     const std::int32_t rest = std::int32_t(m_chunkSize % std::uint32_t(m_blockAlign));
-    const std::int64_t capacity = std::int64_t(blocks) * framesPerBlock + FramesInBlock(rest);
-    const std::int64_t frames = std::min<std::int64_t>(m_header->factFrames, capacity);
+    const std::int32_t restFrames = FramesInBlock(rest);
+    const std::int64_t capacity = std::int64_t(blocks) * framesPerBlock + restFrames;
+    const std::int64_t lastBlock = restFrames > 0 ? restFrames : framesPerBlock;
+    const std::int64_t fact = m_header->factFrames;
+    std::int64_t frames = std::min<std::int64_t>(fact, capacity);
+    if (std::memcmp(m_header->factId, "fact", 4) == 0 && capacity > 0 &&
+        (fact > capacity || fact <= capacity - lastBlock)) {
+        std::fprintf(stderr, "WAV: \"fact\" count of %lld frames does not match the %lld frames of the data; "
+                             "playing the data\n",
+                     static_cast<long long>(fact), static_cast<long long>(capacity));
+        frames = capacity;
+    }
     m_trackParams.sampleFrames = std::int32_t(std::min<std::int64_t>(frames, INT32_MAX));
 }
 

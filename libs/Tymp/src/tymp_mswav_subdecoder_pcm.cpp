@@ -48,18 +48,17 @@ std::int32_t TympMSWavSubDecoderPCM::Decode(void* buffer, std::int32_t bytes)
     while (written < bytes) {
         if (!HasCurrentChunk())
             break;
+        // Whole frames only: a chunk (or a file cut short) that ends inside a
+        // frame gives no partial frame, however the requests fall.
         const std::uint32_t wanted = std::uint32_t(bytes - written);
         const std::uint32_t left = m_chunkSize - m_chunkConsumed;
+        const std::uint32_t leftWhole = left - left % std::uint32_t(m_blockAlign);
         std::int32_t got;
-        if (wanted <= left) {
-            got = m_streamCursor->Read(out + written, std::int32_t(wanted));
-            if (got < 0)
-                got = 0;
+        if (wanted <= leftWhole) {
+            got = WholeFrames(m_streamCursor->Read(out + written, std::int32_t(wanted)));
             m_chunkConsumed += std::uint32_t(got);
         } else {
-            got = m_streamCursor->Read(out + written, std::int32_t(left));
-            if (got < 0)
-                got = 0;
+            got = WholeFrames(m_streamCursor->Read(out + written, std::int32_t(leftWhole)));
             m_chunkConsumed = m_chunkSize;
         }
         written += got;
@@ -93,6 +92,18 @@ std::int32_t TympMSWavSubDecoderPCM::Decode(void* buffer, std::int32_t bytes)
         Seek(0);
     }
     return written;
+}
+
+std::int32_t TympMSWavSubDecoderPCM::WholeFrames(std::int32_t got)
+{
+    if (got <= 0)
+        return 0;
+    // A short read that ends inside a frame: the partial frame is read again
+    // with the rest of it, if the stream ever has it.
+    const std::int32_t partial = got % m_blockAlign;
+    if (partial)
+        m_streamCursor->Seek(-partial, 1);
+    return got - partial;
 }
 
 std::int32_t TympMSWavSubDecoderPCM::Seek(std::int32_t frame)

@@ -13,6 +13,9 @@ public:
 
 private:
     bool ChunkUsedUp() const { return m_chunkConsumed >= m_chunkSize; }
+    // The whole frames of a read of got bytes; a partial frame at its end is
+    // given back to the stream.
+    std::int32_t WholeFrames(std::int32_t got);
 
     std::int32_t m_blockAlign = 0;
     std::int32_t m_currentFrame = 0;

@@ -169,6 +169,22 @@ std::int32_t TympNativeSubDecoder::SkipMainSegment(std::int32_t bytes)
     return skipped + SkipSegment(bytes - skipped, mainSlot);
 }
 
+void TympNativeSubDecoder::ReachTransitionPoint(std::int32_t frames)
+{
+    if (transitionPoint < 0 || std::int64_t(transitionPoint) > std::int64_t(mainSlot.frame) + frames)
+        return;
+    // Negative when the point had already passed (a change requested after
+    // the outgoing segment's exit cue): the new segment then starts that many
+    // frames in, so it keeps time with the outgoing one.
+    leadIn = std::int32_t(std::clamp<std::int64_t>(std::int64_t(transitionPoint) - mainSlot.frame,
+                                                   std::numeric_limits<std::int32_t>::min() + 1,
+                                                   std::numeric_limits<std::int32_t>::max()));
+    ApplyTransition();
+    // The overshoot is spent on this start; a later segment starts as usual.
+    if (leadIn < 0)
+        leadIn = 0;
+}
+
 void TympNativeSubDecoder::ClearFinishedSlots()
 {
     if (fadeOutSlot.state < 2)
@@ -185,10 +201,7 @@ std::int32_t TympNativeSubDecoder::Decode(void* buffer, std::int32_t bytes)
     if (!buffer || bytes <= 0 || frameSize <= 0)
         return 0;
     bytes -= bytes % frameSize;
-    if (transitionPoint >= 0 && std::int64_t(transitionPoint) <= std::int64_t(mainSlot.frame) + bytes / frameSize) {
-        leadIn = std::max(0, transitionPoint - mainSlot.frame);
-        ApplyTransition();
-    }
+    ReachTransitionPoint(bytes / frameSize);
     std::int32_t result = 0;
     if (activeSlots == 1 && mainSlot.fadeFramesLeft == 0)
         result = DecodeSegment(buffer, bytes, mainSlot);
@@ -204,10 +217,7 @@ std::int32_t TympNativeSubDecoder::Skip(std::int32_t bytes)
     if (bytes <= 0 || frameSize <= 0)
         return 0;
     bytes -= bytes % frameSize;
-    if (transitionPoint >= 0 && std::int64_t(transitionPoint) <= std::int64_t(mainSlot.frame) + bytes / frameSize) {
-        leadIn = std::max(0, transitionPoint - mainSlot.frame);
-        ApplyTransition();
-    }
+    ReachTransitionPoint(bytes / frameSize);
     std::int32_t result = 0;
     if (activeSlots == 1 && mainSlot.fadeFramesLeft == 0) {
         result = SkipSegment(bytes, mainSlot);

@@ -155,6 +155,9 @@ protected:
     // for the fade-out slot.
     static void FinishSlotRequest(NativeSegmentSlot& slot, bool stoppedEarly);
     void ClearFinishedSlots();
+    // Before a request of frames: when the transition point lies within it (or
+    // has passed), sets the lead-in from it and applies the transition.
+    void ReachTransitionPoint(std::int32_t frames);
     void ClearFormat() { m_format = NativeFormat{}; }
     virtual void AfterSkip() {}
 

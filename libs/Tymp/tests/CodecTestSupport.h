@@ -7,9 +7,12 @@
 #include "DecoderTestSupport.h"
 #include "TympTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mpc/mpcdec.h>
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -109,6 +112,37 @@ inline std::vector<std::int16_t> DecodeVorbisReference(const Bytes& file, int& c
     if (frames > 0 && output)
         samples.assign(output, output + std::size_t(frames) * std::size_t(channels));
     std::free(output);
+    return samples;
+}
+
+// libvorbisfile's decoding of a whole file from memory, interleaved 16-bit.
+inline std::vector<std::int16_t> DecodeVorbisWithLibvorbis(const Bytes& file, int& channels)
+{
+    struct Source {
+        const Bytes* bytes;
+        std::size_t at;
+    } source{&file, 0};
+    ov_callbacks callbacks{};
+    callbacks.read_func = [](void* out, std::size_t size, std::size_t count, void* from) -> std::size_t {
+        Source& s = *static_cast<Source*>(from);
+        const std::size_t n = std::min(size * count, s.bytes->size() - s.at);
+        std::memcpy(out, s.bytes->data() + s.at, n);
+        s.at += n;
+        return size ? n / size : 0;
+    };
+    std::vector<std::int16_t> samples;
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&source, &vf, nullptr, 0, callbacks) != 0)
+        return samples;
+    channels = ov_info(&vf, -1)->channels;
+    char buffer[4096];
+    int section = 0;
+    for (long got; (got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) > 0;) {
+        const std::size_t first = samples.size();
+        samples.resize(first + std::size_t(got) / 2);
+        std::memcpy(samples.data() + first, buffer, std::size_t(got));
+    }
+    ov_clear(&vf);
     return samples;
 }
 

@@ -16,6 +16,13 @@
 
 using namespace tymp;
 
+// libvorbisenc (Debian's, used as shipped) leaks a block of its 5.1 setup when
+// it encodes the six-channel fixture; our own code stays under the leak checker.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvorbisenc.so\n";
+}
+
 namespace {
 
 struct CodecFixture {
@@ -66,6 +73,39 @@ TEST(TympVorbis, DecodesAsStbVorbisDoes)
         EXPECT_EQ(params.sampleFrames, c.frames);
         EXPECT_EQ(BytesToSamples(LoadAndDecode(vorbis.decoder, vorbis.stream.Stream())), reference);
         EXPECT_EQ(BytesToSamples(DecodeAll(vorbis.NewCursor(), 5, 3001)), reference);
+    }
+}
+
+// Streams of up to 8 channels decode as libvorbisfile decodes them, within a
+// step of rounding; 5.1 streams, which stb_vorbis decodes wrong, are refused
+// with a line saying so.
+TEST(TympVorbis, ChannelCountsMatchLibvorbisOrAreRefused)
+{
+    for (int channels : {1, 2, 3, 5, 6, 8}) {
+        SCOPED_TRACE(channels);
+        Bytes file = EncodeVorbis(TestSignal(4800, channels), channels, 48000);
+        ASSERT_FALSE(file.empty());
+        int referenceChannels = 0;
+        const std::vector<std::int16_t> reference = DecodeVorbisWithLibvorbis(file, referenceChannels);
+        ASSERT_EQ(referenceChannels, channels);
+        CodecFixture vorbis(DecoderStbVorbisFactory(nullptr), file);
+        testing::internal::CaptureStderr();
+        DecoderCursorInterface* cursor = vorbis.NewCursor();
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (channels == 6) {
+            EXPECT_EQ(cursor->GetTrackParams().channels, 0);
+            EXPECT_TRUE(DecodeAll(cursor).empty());
+            EXPECT_EQ(log, "Vorbis: 6-channel stream refused: this decoder does not decode it correctly\n");
+            continue;
+        }
+        EXPECT_TRUE(log.empty()) << log;
+        ASSERT_EQ(cursor->GetTrackParams().channels, channels);
+        const std::vector<std::int16_t> decoded = BytesToSamples(DecodeAll(cursor, 3, 4001));
+        ASSERT_EQ(decoded.size(), reference.size());
+        int largest = 0;
+        for (std::size_t i = 0; i < decoded.size(); ++i)
+            largest = std::max(largest, std::abs(int(decoded[i]) - int(reference[i])));
+        EXPECT_LE(largest, 1);
     }
 }
 

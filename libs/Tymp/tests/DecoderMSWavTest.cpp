@@ -185,6 +185,28 @@ TEST(TympWavPcm, DeliversWholeFramesAndLoopsWithinOneCall)
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 4), Bytes(pcm.begin() + 8, pcm.begin() + 12));
 }
 
+TEST(TympWavPcm, FileCutInsideAFrameGivesWholeFramesHoweverRequested)
+{
+    // A 16-bit stereo file cut 1 to 3 bytes into its last frame, and a data
+    // chunk whose size is no whole number of frames: every way of decoding
+    // gives the same whole frames.
+    const Bytes pcm = Pcm16(2000, 2);
+    const Bytes whole = Riff({Chunk("fmt ", FmtBody(1, 2, 8000, 4, 16)), Chunk("data", pcm)});
+    for (std::size_t cut = 1; cut <= 3; ++cut) {
+        SCOPED_TRACE(cut);
+        const Bytes cutFile(whole.begin(), whole.end() - long(4 - cut));
+        const Bytes oddChunk = Riff({Chunk("fmt ", FmtBody(1, 2, 8000, 4, 16)),
+                                     Chunk("data", Bytes(pcm.begin(), pcm.end() - long(4 - cut)))});
+        for (const Bytes* file : {&cutFile, &oddChunk}) {
+            WavFixture wav(*file);
+            const Bytes expected(pcm.begin(), pcm.end() - 4);
+            EXPECT_EQ(LoadAndDecode(wav.decoder, wav.stream.Stream()), expected);
+            for (unsigned seed : {1u, 2u, 3u})
+                EXPECT_EQ(DecodeAll(wav.NewCursor(), seed, 333), expected) << "seed " << seed;
+        }
+    }
+}
+
 TEST(TympWavPcm, ReadFailureEndsTheSoundForGood)
 {
     const Bytes pcm = Pcm16(100, 1);
@@ -226,10 +248,12 @@ TEST(TympWavAdpcm, MatchesLibsndfile)
         ASSERT_FALSE(file.empty());
         std::vector<std::int16_t> reference = ReferenceSamples(file);
         const int frames = int(reference.size()) / c.channels;
-        // libsndfile's IMA "fact" is its own; PCM and MS ADPCM keep the true count.
+        // PCM and MS ADPCM keep the true count; libsndfile's IMA "fact" counts
+        // mostly do not fit the blocks, which then play whole: never fewer
+        // frames than were written.
         if (c.subtype != SF_FORMAT_IMA_ADPCM)
             ASSERT_EQ(frames, c.frames);
-        ASSERT_GE(frames, 1);
+        ASSERT_GE(frames, c.frames);
 
         WavFixture wav(file);
         TrackParams params = LoadTrackParams(wav.decoder, wav.stream.Stream());
@@ -278,17 +302,40 @@ TEST(TympWavAdpcm, LoopsAndCapsTheFactCount)
         EXPECT_TRUE(std::equal(out.begin() + 1200, out.end(), reference.begin()));
         EXPECT_TRUE(cursor->HasData());
     }
-    // A "fact" count beyond what the blocks hold is cut to what they hold.
-    std::vector<RiffChunk> chunks = SplitRiff(file);
-    for (RiffChunk& c : chunks)
-        if (c.id == "fact")
-            c.body = FactBody(0x7FFFFFF0);
-    WavFixture wav(JoinRiff(chunks));
-    TrackParams params = LoadTrackParams(wav.decoder, wav.stream.Stream());
+    // The "fact" count trims the last block's padding; a count the blocks
+    // cannot match (beyond them, or short of the last block) gives way to
+    // the data, with one line saying so.
     int channels = 0;
-    EXPECT_EQ(std::size_t(params.sampleFrames), DecodeWithSndfile(file, channels).size()); // every whole block
-    Bytes decoded = LoadAndDecode(wav.decoder, wav.stream.Stream());
-    EXPECT_EQ(decoded.size(), std::size_t(params.sampleFrames) * 2);
+    const std::int32_t capacity = std::int32_t(DecodeWithSndfile(file, channels).size()); // every whole block
+    const std::int32_t framesPerBlock = std::int32_t(ChunkField(file, "fmt ", 18, 2));
+    ASSERT_EQ(capacity % framesPerBlock, 0);
+    const struct {
+        std::uint32_t fact;
+        std::int32_t plays;
+    } counts[] = {
+        {1200, 1200},
+        {std::uint32_t(capacity - framesPerBlock + 1), capacity - framesPerBlock + 1},
+        {std::uint32_t(capacity), capacity},
+        {std::uint32_t(capacity - framesPerBlock), capacity},
+        {600, capacity},
+        {0, capacity},
+        {0x7FFFFFF0, capacity},
+    };
+    std::vector<RiffChunk> chunks = SplitRiff(file);
+    for (const auto& k : counts) {
+        SCOPED_TRACE(k.fact);
+        for (RiffChunk& c : chunks)
+            if (c.id == "fact")
+                c.body = FactBody(k.fact);
+        WavFixture wav(JoinRiff(chunks));
+        testing::internal::CaptureStderr();
+        TrackParams params = LoadTrackParams(wav.decoder, wav.stream.Stream());
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(params.sampleFrames, k.plays);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), k.plays == std::int32_t(k.fact) ? 0 : 1) << log;
+        Bytes decoded = LoadAndDecode(wav.decoder, wav.stream.Stream());
+        EXPECT_EQ(decoded.size(), std::size_t(k.plays) * 2);
+    }
 
     // Without "fact" there are no frames.
     std::vector<RiffChunk> noFact;

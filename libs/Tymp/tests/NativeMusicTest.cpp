@@ -13,7 +13,8 @@ constexpr std::int32_t kLength = 400; // frames per segment; cues: entry 100, ex
 // Three states, each playing its own playlist of one segment (played passes
 // times); segment k is a constant level of 1000 × (k + 1).
 struct MusicRig : NativeRig {
-    explicit MusicRig(std::int32_t passes = 1)
+    // With playTail, each segment plays on past its exit cue to its last cue.
+    explicit MusicRig(std::int32_t passes = 1, std::int32_t playTail = 0)
         : NativeRig(1, 1, 2, {Seg(0), Seg(1), Seg(2)})
     {
         containers.states = {0, 1, 2};
@@ -21,7 +22,7 @@ struct MusicRig : NativeRig {
         for (std::int32_t p = 0; p < 3; ++p) {
             playlists.AddPlaylist(p, {0, passes});
             playlists.AddGroup({p, 0, 0, 0, 1, -1});
-            playlists.AddPlaylistElement({p, 0, 0, p, 0, 0, 1, 1});
+            playlists.AddPlaylistElement({p, 0, 0, p, 0, playTail, 1, 1});
         }
         containers.transitions.assign(3, std::vector<tymp::NativeTransition>(3));
     }
@@ -157,6 +158,37 @@ TEST(NativeMusic, StateChangesBySynchronisation)
         out.resize(200, 0);
         EXPECT_EQ(out, k.expected);
         EXPECT_EQ(sub.GetState(), 1);
+    }
+}
+
+TEST(NativeMusic, ChangeAfterTheExitCueStartsAtTheOvershoot)
+{
+    // Outgoing segment 0 plays its tail past its exit cue (300); a change to
+    // state 1 synchronised on that cue, requested at frame 340, has missed it
+    // by 40 frames: the incoming segment starts 40 frames in, whether the
+    // next request is decoded or skipped.
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skip" : "decode");
+        MusicRig rig(1, 1);
+        NativeTransitionRule atExit{};
+        atExit.synchronisation = 6;
+        rig.Allow(0, 1, atExit);
+        tymp::TympNativeSubDecoder& sub = *rig.sub;
+        sub.SetState(0);
+        rig.Decode(240);
+        ASSERT_EQ(sub.mainSlot.segment, 0);
+        ASSERT_EQ(sub.mainSlot.frame, 340);
+        sub.SetState(1);
+        EXPECT_EQ(sub.transitionPoint, 300);
+        if (skip)
+            sub.Skip(10 * 2);
+        else
+            EXPECT_EQ(rig.Decode(10), Levels({{10, 3000}})); // with the outgoing tail
+        EXPECT_EQ(sub.GetState(), 1);
+        EXPECT_EQ(sub.mainSlot.segment, 1);
+        EXPECT_EQ(sub.mainSlot.frame, 40 + 10);
+        // Spent on that start: the segment after it starts at its entry cue.
+        EXPECT_EQ(sub.leadIn, 0);
     }
 }
 

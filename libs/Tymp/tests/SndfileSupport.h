@@ -47,25 +47,31 @@ inline std::vector<std::int16_t> DecodeWithSndfile(const Bytes& wav, int& channe
 }
 
 
-// The "fact" frame count of a wave file (0 without one). libsndfile writes block-
-// padded or short counts for IMA ADPCM and plays whole blocks whatever it says;
-// our decoders play exactly the "fact" count.
-inline std::uint32_t FactFrames(const Bytes& wav)
+// A little-endian field of the first chunk with that id (0 without it).
+inline std::uint32_t ChunkField(const Bytes& wav, const char* id, std::size_t offset, std::size_t size)
 {
     for (const RiffChunk& c : SplitRiff(wav))
-        if (c.id == "fact" && c.body.size() >= 4)
-            return std::uint32_t(c.body[0]) | std::uint32_t(c.body[1]) << 8 | std::uint32_t(c.body[2]) << 16 |
-                   std::uint32_t(c.body[3]) << 24;
+        if (c.id == id && c.body.size() >= offset + size) {
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < size; ++i)
+                value |= std::uint32_t(c.body[offset + i]) << (8 * i);
+            return value;
+        }
     return 0;
 }
 
-// libsndfile's samples cut to the frames a wave file declares.
+// What a wave file plays: libsndfile decodes every frame of every block; the
+// "fact" count (frames) trims the padding of the last block when it falls
+// inside that block. libsndfile's own IMA ADPCM counts do not (mono ones are
+// block-padded, stereo ones halved), so those files play all their blocks.
 inline std::vector<std::int16_t> ReferenceSamples(const Bytes& wav)
 {
     int channels = 0;
     std::vector<std::int16_t> samples = DecodeWithSndfile(wav, channels);
-    std::uint32_t fact = FactFrames(wav);
-    if (fact > 0 && std::size_t(fact) * std::size_t(channels) < samples.size())
-        samples.resize(std::size_t(fact) * std::size_t(channels));
+    const std::size_t frames = channels > 0 ? samples.size() / std::size_t(channels) : 0;
+    const std::size_t fact = ChunkField(wav, "fact", 0, 4);
+    const std::size_t framesPerBlock = ChunkField(wav, "fmt ", 18, 2); // ADPCM extension
+    if (fact < frames && frames - fact < framesPerBlock)
+        samples.resize(fact * std::size_t(channels));
     return samples;
 }

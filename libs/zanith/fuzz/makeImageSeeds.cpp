@@ -1,7 +1,9 @@
 // Writes small image files of each format the loaders read, as the starting
 // corpus of the image loader fuzz targets: <folder>/PVR, /DDS, /KTX, /PNG,
 // /JPG, /TGA, /BMP; and texture containers for the texture manager's target
-// (/Container: one byte of options, then the file).
+// (/Container: one byte of options, then the file); and regression inputs of
+// the terrain heightmap target (/Terrain: an image whose last byte is the
+// target's options).
 #include "ArchiveBuilders.h"
 #include "ImageFileBuilders.h"
 #include "ImageTestFiles.h"
@@ -124,6 +126,8 @@ int main(int argc, char** argv)
     ok &= writeSeed(root + "/PNG", "palette", encodePng(pal));
 
     using Bytes = std::vector<std::uint8_t>;
+    // Regression input of the terrain heightmap target.
+    ok &= writeSeed(root + "/Terrain", "huge_chunk", hugeChunkPng());
     ok &= writeSeed(root + "/BMP", "24", bmp(24, 2, 2, 0, {}, Bytes(16, 0x40)));
     ok &= writeSeed(root + "/BMP", "16masks", bmp(16, 2, 2, 3, {0xF800, 0x07E0, 0x001F}, Bytes(8, 0x33)));
     ok &= writeSeed(root + "/BMP", "32alpha", bmp(32, 2, 1, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, Bytes(8, 0x80)));

@@ -1,6 +1,5 @@
 #include "webmoor/HttpDate.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -11,12 +10,16 @@ namespace {
 const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-// The decimal value of count characters, read as atoi reads them.
+// The decimal value of count characters; -1 unless every one is a digit.
 int Field(const char* text, int count)
 {
-    char digits[5] = {};
-    std::memcpy(digits, text, static_cast<std::size_t>(count));
-    return std::atoi(digits);
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
 }
 
 int Month(const char* text)
@@ -27,9 +30,14 @@ int Month(const char* text)
     return -1;
 }
 
-// The fields counted as UTC; false when the moment does not fit 32 bits.
+// The fields counted as UTC; false when a field is not digits, is out of
+// its range (which timegm would roll over into the next day or month), or
+// the moment does not fit 32 bits.
 bool ToSeconds(int year, int month, int day, int hour, int minute, int second, std::uint32_t& seconds)
 {
+    if (year < 0 || month < 0 || month > 11 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 60)
+        return false;
     std::tm fields{};
     fields.tm_year = year - 1900;
     fields.tm_mon = month;
@@ -87,7 +95,10 @@ Result ParseHttpDate(const char* text, std::uint32_t& seconds)
             return kErrorInvalidArgument;
         // A two-digit year more than 50 years ahead belongs to the previous century.
         const int currentYear = CurrentYear();
-        int year = currentYear / 100 * 100 + Field(text + c + 9, 2);
+        const int shortYear = Field(text + c + 9, 2);
+        if (shortYear < 0)
+            return kErrorInvalidArgument;
+        int year = currentYear / 100 * 100 + shortYear;
         if (year > currentYear + 50)
             year -= 100;
         if (!ToSeconds(year, month, Field(text + c + 2, 2), Field(text + c + 12, 2), Field(text + c + 15, 2),

@@ -27,6 +27,21 @@ TEST(HttpDate, ParsesTheThreeFormsAsUtc)
         {"Sun, 06 Nov 2200 08:49:37 GMT", kErrorInvalidArgument, 0},       // beyond 32 bits
         {"Sun, 06 Nov 1900 08:49:37 GMT", kErrorInvalidArgument, 0},       // before 1970
         {"", kErrorInvalidArgument, 0},
+        // Every field is digits and in its range; nothing rolls over.
+        {"Sun, 06 Nov 1994 08:49:3x GMT", kErrorInvalidArgument, 0},
+        {"Sun, 06 Nov 1994 08:49:+7 GMT", kErrorInvalidArgument, 0},
+        {"Sun, 06 Nov 1994 08: 9:37 GMT", kErrorInvalidArgument, 0},
+        {"Sun, 32 Nov 1994 08:49:37 GMT", kErrorInvalidArgument, 0},
+        {"Sun, 00 Nov 1994 08:49:37 GMT", kErrorInvalidArgument, 0},
+        {"Sun, 06 Nov 1994 24:49:37 GMT", kErrorInvalidArgument, 0},
+        {"Sun, 06 Nov 1994 08:60:37 GMT", kErrorInvalidArgument, 0},
+        {"Sun, 06 Nov 1994 08:49:61 GMT", kErrorInvalidArgument, 0},
+        {"Sun, 06 Nov 199x 08:49:37 GMT", kErrorInvalidArgument, 0},
+        {"Sunday, 06-Nov-9x 08:49:37 GMT", kErrorInvalidArgument, 0},
+        {"1994-13-06T08:49:37Z", kErrorInvalidArgument, 0},
+        {"1994-11-06T08:49:3xZ", kErrorInvalidArgument, 0},
+        {"Sun, 31 Dec 1995 23:59:59 GMT", kSuccess, 820454399u},
+        {"Sat, 31 Dec 2016 23:59:60 GMT", kSuccess, 1483228800u},              // a leap second
     };
     for (const auto& c : cases) {
         std::uint32_t seconds = 12345;

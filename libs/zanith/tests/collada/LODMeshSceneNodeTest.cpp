@@ -151,7 +151,8 @@ TEST_F(LODMeshSceneNodeTest, RegistersTheCurrentLevelWithPackedRenderDataAndPass
     first->materials[1] = video::CMaterial::allocate(blended, "b", 0);
     node->appendMesh(0, first);
     node->appendMesh(0, second);
-    node->appendMesh(1, makeScriptedMesh(1, "other"));
+    auto other = makeScriptedMesh(1, "other");
+    node->appendMesh(1, other);
 
     node->onRegisterSceneNode(7);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
@@ -165,7 +166,12 @@ TEST_F(LODMeshSceneNodeTest, RegistersTheCurrentLevelWithPackedRenderDataAndPass
     EXPECT_EQ(got, wanted);
     // Answer 5 asks the mesh for its box instead.
     EXPECT_EQ(second->boxQueries, 1);
-    EXPECT_EQ(second->calls[0], "prepare 0 0");
+    // Each mesh of the level registers itself before its buffers are prepared;
+    // the other level's meshes do not.
+    EXPECT_EQ(second->calls[0], "register 7");
+    EXPECT_EQ(second->calls[1], "prepare 0 0");
+    EXPECT_EQ(first->calls[0], "register 7");
+    EXPECT_TRUE(other->calls.empty());
 
     // With the second-pass flag each registration is repeated in pass 8.
     registerer.registrations.clear();
@@ -234,10 +240,16 @@ TEST_F(LODMeshSceneNodeTest, BoxesFollowTheCurrentLevel)
     selector->answers = {1};
     os::Timer::TickCount = 200;
     node->onAnimate(0);
-    node->setFlagBits(scene::ESNF_BOX_DIRTY);
+    // The level change alone makes the world box follow the new level.
+    EXPECT_EQ(node->getTransformedBoundingBox(0), core::aabbox3df(7, -3, -3, 10, 0, 0));
     EXPECT_EQ(node->getBoundingBox(0), core::aabbox3df(-3, -3, -3, 0, 0, 0));
     EXPECT_FALSE(node->hasLevelChanged());
-    EXPECT_EQ(node->getTransformedBoundingBox(0), core::aabbox3df(7, -3, -3, 10, 0, 0));
+
+    // So does a mesh appended to the current level.
+    auto d = makeScriptedMesh(1, "d");
+    d->box = core::aabbox3df(0, 0, 0, 1, 4, 1);
+    node->appendMesh(1, d);
+    EXPECT_EQ(node->getTransformedBoundingBox(0), core::aabbox3df(7, -3, -3, 11, 4, 1));
 }
 
 TEST_F(LODMeshSceneNodeTest, RefusesAppendsThePackingCannotTellApartAndClonesEmpty)

@@ -45,6 +45,47 @@ TEST_F(DatabaseMeshNodeThread, WorkerDrawsThroughTheMainThread)
     EXPECT_EQ(brum::TaskManager::Holder<CPU_GRAPHICS_TASK>::s_TaskManagerInstance.GetTaskCount(), 0u);
 }
 
+// Two workers drawing two nodes at once: every draw carries its own node's
+// world transformation, which is set in the same graphics task as the draw.
+TEST_F(DatabaseMeshNodeThread, WorkersDrawWithTheirOwnNodesTransformation)
+{
+    boost::intrusive_ptr<collada::CMeshSceneNode> nodes[2];
+    video::CMaterial* materials[2];
+    const float x[2] = {100.f, -100.f};
+    for (int n = 0; n < 2; ++n) {
+        boost::intrusive_ptr<meshtest::ScriptedMesh> mesh = makeScriptedMesh(1);
+        materials[n] = mesh->materials[0].get();
+        nodes[n] = addNode(mesh);
+        nodes[n]->setPosition(core::vector3df(x[n], 0, 0));
+        nodes[n]->updateAbsolutePosition();
+    }
+
+    constexpr int DrawsEach = 300;
+    std::atomic<int> running{2};
+    std::thread workers[2];
+    for (int n = 0; n < 2; ++n)
+        workers[n] = std::thread([&, n] {
+            for (int i = 0; i < DrawsEach; ++i)
+                nodes[n]->render(1);
+            --running;
+        });
+    while (running.load() > 0) {
+        if (!threadtest::runOneGraphicsTask())
+            std::this_thread::yield();
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+
+    ASSERT_EQ(driver->draws.size(), 2u * DrawsEach);
+    int wrong = 0;
+    for (const videotest::DrawRecordingDriver::SDraw& draw : driver->draws) {
+        const int n = draw.material == materials[0] ? 0 : 1;
+        if (draw.world.getTranslation().X != x[n])
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // A graphics manager that runs tasks in the caller draws on the worker at once.
 TEST_F(DatabaseMeshNodeThread, RunInPlaceDrawsOnTheCaller)
 {

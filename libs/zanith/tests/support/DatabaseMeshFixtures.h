@@ -114,10 +114,10 @@ public:
         return i < answers.size() ? answers[i] : 16;
     }
     void onBufferDrawn(video::IVideoDriver*, std::uint32_t i) override { calls.push_back("drawn " + std::to_string(i)); }
-    void setTransform(video::IVideoDriver* driver, const core::CMatrix4& m, const core::aabbox3df& b) override
+    core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute) override
     {
         calls.push_back("transform");
-        IMesh::setTransform(driver, m, b);
+        return absolute;
     }
 
     std::vector<boost::intrusive_ptr<scene::CMeshBuffer>> buffers;

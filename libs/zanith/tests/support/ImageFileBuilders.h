@@ -89,6 +89,9 @@ struct KTXSpec
     std::uint32_t BytesPerPixel = 4;
     // Added to the image size written for each level.
     std::int32_t ImageSizeExtra = 0;
+    // Rows padded to 4 bytes (with 0xEE), as uncompressed data is stored;
+    // the pixel bytes then count up from the level's seed.
+    bool PadRows = false;
 };
 
 inline std::vector<std::uint8_t> ktxFile(const KTXSpec& s)
@@ -106,11 +109,20 @@ inline std::vector<std::uint8_t> ktxFile(const KTXSpec& s)
     {
         const std::uint32_t w = s.Width >> l ? s.Width >> l : 1, h = (s.Height ? s.Height : 1) >> l ? (s.Height ? s.Height : 1) >> l : 1;
         const std::uint32_t d = (s.Depth ? s.Depth : 1) >> l ? (s.Depth ? s.Depth : 1) >> l : 1;
-        const std::uint32_t size = w * h * d * s.BytesPerPixel;
+        const std::uint32_t row = w * s.BytesPerPixel, stride = s.PadRows ? (row + 3) & ~3u : row;
+        const std::uint32_t size = stride * h * d;
         put32(v, v.size(), std::uint32_t(std::int32_t(size) + s.ImageSizeExtra), s.BigEndian);
         for (std::uint32_t f = 0; f < s.Faces; ++f)
         {
-            append(v, size, std::uint8_t(l * 40 + f * 7));
+            const std::uint8_t seed = std::uint8_t(l * 40 + f * 7);
+            if (!s.PadRows)
+                append(v, size, seed);
+            for (std::uint32_t r = 0; s.PadRows && r < h * d; ++r)
+            {
+                for (std::uint32_t i = 0; i < row; ++i)
+                    v.push_back(std::uint8_t(seed + r * row + i));
+                v.insert(v.end(), stride - row, 0xEE);
+            }
             v.insert(v.end(), (4 - size % 4) % 4, 0xEE);
         }
     }

@@ -41,8 +41,10 @@ bool CLODMeshSceneNode::appendMesh(std::uint32_t level, const boost::intrusive_p
         return false;
     }
     m_levels[level].push_back(mesh);
-    if (level == m_level)
+    if (level == m_level) {
         m_boxStale = true;
+        setFlagBits(scene::ESNF_BOX_DIRTY);
+    }
     return true;
 }
 
@@ -63,6 +65,9 @@ void CLODMeshSceneNode::select()
     }
     m_levelChanged = level != m_level;
     m_level = level;
+    // The world box is the union of the level's meshes: another level, another box.
+    if (m_levelChanged)
+        setFlagBits(scene::ESNF_BOX_DIRTY);
     m_lastTick = tick;
     if (sceneManager)
         for (scene::ISceneNodeObserver* observer : sceneManager->getNodeObservers())
@@ -100,6 +105,8 @@ bool CLODMeshSceneNode::onRegisterSceneNode(std::uint32_t context)
         IMesh* mesh = meshes[j].get();
         if (!mesh)
             continue;
+        // As under a mesh node: a deforming mesh (a skin) prepares its buffers here.
+        mesh->onRegisterSceneNode(context);
         const std::uint32_t count = std::min<std::uint32_t>(mesh->getMeshBufferCount(), 0xFFFF);
         for (std::uint32_t i = 0; i < count; ++i) {
             if (!mesh->getMeshBuffer(i))

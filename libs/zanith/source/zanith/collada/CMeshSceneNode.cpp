@@ -24,7 +24,9 @@ struct SRenderBuffer
     CMeshSceneNode* node;
     IMesh* mesh;
     std::uint32_t buffer;
-    void operator()() const { node->renderTask(*mesh, buffer); }
+    const core::CMatrix4* world;
+    const core::aabbox3df* worldBox;
+    void operator()() const { node->renderTask(*mesh, buffer, *world, *worldBox); }
 };
 
 // Adds the float positions [first, end) of a buffer's streams, transformed,
@@ -116,26 +118,28 @@ void CMeshSceneNode::drawBuffer(IMesh& mesh, std::uint32_t index)
     if (!driver)
         return;
     // The node's own matrix: a mesh that draws with another one (a skin)
-    // derives it in setTransform, as a derived node's transformation does.
-    mesh.setTransform(driver, ISceneNode::getAbsoluteTransformation(), getTransformedBoundingBox(0));
+    // derives it, as a derived node's transformation does. Computed here, on
+    // the drawing thread; only the driver calls go to the main thread.
+    const core::CMatrix4 world = mesh.getRenderTransformation(ISceneNode::getAbsoluteTransformation());
+    const core::aabbox3df worldBox = getTransformedBoundingBox(0);
     const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh.getMeshBuffer(index);
     if (!buffer)
         return;
     const std::uint32_t answer = mesh.getBufferFlag(index) ? 0 : mesh.onPrepareBuffer(1, driver, index);
 
     if (brum::IsMainThread()) {
-        driver->setMaterial(mesh.getMaterial(index), mesh.getMaterialVertexAttributeMap(index));
-        driver->drawMeshBuffer(buffer);
+        renderTask(mesh, index, world, worldBox);
     } else {
         // Driver work stays on the main thread: the task lives on this stack,
         // so this thread waits until the main thread has run it.
-        runGraphicsTaskAndWait(SRenderBuffer{this, &mesh, index});
+        runGraphicsTaskAndWait(SRenderBuffer{this, &mesh, index, &world, &worldBox});
     }
     if (answer & IMesh::EPA_WRITTEN)
         mesh.onBufferDrawn(driver, index);
 }
 
-void CMeshSceneNode::renderTask(IMesh& mesh, std::uint32_t index)
+void CMeshSceneNode::renderTask(IMesh& mesh, std::uint32_t index, const core::CMatrix4& world,
+                                const core::aabbox3df& worldBox)
 {
     scene::CSceneManager* sceneManager = getSceneManager();
     video::IVideoDriver* driver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
@@ -144,6 +148,7 @@ void CMeshSceneNode::renderTask(IMesh& mesh, std::uint32_t index)
     const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh.getMeshBuffer(index);
     if (!buffer)
         return;
+    driver->setTransformWithBounds(video::ETS_WORLD, world, worldBox);
     driver->setMaterial(mesh.getMaterial(index), mesh.getMaterialVertexAttributeMap(index));
     driver->drawMeshBuffer(buffer);
 }

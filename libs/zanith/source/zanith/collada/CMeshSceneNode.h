@@ -22,9 +22,12 @@ public:
 
     bool onRegisterSceneNode(std::uint32_t context) override;
     void render(std::uint32_t part) override;
-    // Draws buffer i of mesh with its material and map; what runs inside the
-    // graphics task (the transformation and the preparation are done by then).
-    void renderTask(IMesh& mesh, std::uint32_t buffer);
+    // Sets the driver's world transformation to world (with its box) and
+    // draws buffer i of mesh with its material and map: all the driver work of
+    // one draw, in one piece, so a worker's draw runs it as one graphics task
+    // and another worker's draw cannot change the transformation in between.
+    // The render transformation and the preparation are computed by then.
+    void renderTask(IMesh& mesh, std::uint32_t buffer, const core::CMatrix4& world, const core::aabbox3df& worldBox);
     void onAnimate(std::uint32_t timeMs) override;
     // The vertex count of buffer part - 1; -1 when there is no such buffer.
     std::int32_t queryPartValue(std::uint32_t part) override;

@@ -8,7 +8,7 @@ namespace collada {
 void IMesh::setTransform(video::IVideoDriver* driver, const core::CMatrix4& absolute, const core::aabbox3df& worldBox)
 {
     if (driver)
-        driver->setTransformWithBounds(video::ETS_WORLD, absolute, worldBox);
+        driver->setTransformWithBounds(video::ETS_WORLD, getRenderTransformation(absolute), worldBox);
 }
 
 void IMesh::setBufferFlag(std::uint32_t buffer, bool value)

@@ -65,9 +65,13 @@ public:
     }
     // The usage of the vertex data a deforming mesh writes.
     virtual CColladaFactory::SSkinnedBufferConfig getBufferUsage() const { return {}; }
-    // Sets the driver's world transformation for the node's buffers.
-    virtual void setTransform(video::IVideoDriver* driver, const core::CMatrix4& absolute,
-                              const core::aabbox3df& worldBox);
+    // The world transformation the node's buffers draw with, given the
+    // node's absolute one. It may change the mesh's own state, so it runs on
+    // the thread that draws the node, never inside a graphics task.
+    virtual core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute) { return absolute; }
+    // Sets the driver's world transformation for the node's buffers (the
+    // render transformation); driver state, so main thread only.
+    void setTransform(video::IVideoDriver* driver, const core::CMatrix4& absolute, const core::aabbox3df& worldBox);
     // The geometry's data block; null when the mesh has none.
     virtual const scene::SGeometryBlock* getGeometryData() const = 0;
 

@@ -1,7 +1,10 @@
 #include "zanith/video/IVideoDriver.h"
 
 #include "brum/App.h"
+#include "brum/FreelistAllocator.h"
 #include "zanith/IDevice.h"
+#include "zanith/video/C2DDriver.h"
+#include "zanith/video/IDriverObject.h"
 #include "zanith/os/Printer.h"
 #include "zanith/os/Timer.h"
 #include "zanith/video/material/CGlobalMaterialParameterManager.h"
@@ -20,6 +23,7 @@
 #include "zanith/video/shader/IShaderManager.h"
 #include "zanith/video/texture/ITexture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zanith {
@@ -142,6 +146,46 @@ void IVideoDriver::releaseDriverResources()
         m_textureManager->unbindAllTextures();
     if (m_shaderManager)
         m_shaderManager->unloadShaders();
+}
+
+void IVideoDriver::releaseUnusedResources()
+{
+    setMaterial(nullptr, nullptr);
+    if (m_device)
+        if (C2DDriver* driver2D = m_device->get2DDriver())
+            driver2D->releaseTextures();
+    if (m_shaderManager)
+        m_shaderManager->releaseUnusedBatchBakers();
+    if (m_materialRendererManager) {
+        m_materialRendererManager->releaseUnusedMaterialSnapshots();
+        m_materialRendererManager->releaseUnusedDefaultMaterials();
+    }
+    if (m_shaderManager)
+        m_shaderManager->removeUnusedShaders();
+    if (m_lookupTableManager)
+        m_lookupTableManager->removeAll(false);
+    brum::g_TaskAllocator.Purge();
+}
+
+void IVideoDriver::addDriverObject(IDriverObject* object)
+{
+    if (object && std::find(m_driverObjects.begin(), m_driverObjects.end(), object) == m_driverObjects.end())
+        m_driverObjects.push_back(object);
+}
+
+void IVideoDriver::removeDriverObject(IDriverObject* object)
+{
+    m_driverObjects.erase(std::remove(m_driverObjects.begin(), m_driverObjects.end(), object), m_driverObjects.end());
+}
+
+void IVideoDriver::notifyDriverObjects()
+{
+    // Walked over a copy: an object told may change the list. One removed
+    // meanwhile is not told any more.
+    const std::vector<IDriverObject*> objects = m_driverObjects;
+    for (IDriverObject* object : objects)
+        if (std::find(m_driverObjects.begin(), m_driverObjects.end(), object) != m_driverObjects.end())
+            object->onDriverObjectsNotified();
 }
 
 io::IFileSystem* IVideoDriver::getFileSystem() const { return m_device ? m_device->getFileSystem() : nullptr; }

@@ -50,6 +50,7 @@ class IBatchBaker;
 class CLight;
 class CPrimitiveStream;
 class CVertexStreams;
+class IDriverObject;
 class IQuery;
 class IRenderBuffer;
 class ITexture;
@@ -188,6 +189,21 @@ public:
     static void resetLimits(SDriverLimits& limits);
     // Run first by each concrete driver's destructor.
     void releaseDriverResources();
+    // Drops what nothing uses any more: the current material, the 2D driver's
+    // batch and texture, the shader manager's batching state and unused
+    // shaders, unused default materials and material snapshots, unused
+    // lookup tables, and the framework's free task blocks. Main thread.
+    virtual void releaseUnusedResources();
+
+    // The object list: objects other code registers to hear
+    // notifyDriverObjects, in the order they were added. A registered object
+    // removes itself before it goes. Main thread.
+    void addDriverObject(IDriverObject* object);
+    void removeDriverObject(IDriverObject* object);
+    const std::vector<IDriverObject*>& getDriverObjects() const { return m_driverObjects; }
+    // Tells every object of the list, in order; an object may remove itself
+    // (or another) while it is told.
+    void notifyDriverObjects();
 
     // Screens and frames. Only screens 0 and 1 exist.
     virtual bool beginScene(std::int32_t screen);
@@ -509,6 +525,9 @@ public:
     std::uint32_t getLentStreamBufferCount() const { return static_cast<std::uint32_t>(m_lentStreamBuffers.size()); }
     // Whether a stream of the mask holds a pool buffer lent and not yet given back.
     bool holdsLentStreamBuffer(const CVertexStreams& streams, std::uint32_t attributeMask) const;
+    // Gives back every pool buffer the streams still hold, as their owner
+    // does when it goes away between a loan and the end of its draw.
+    void releaseLentStreamBuffers(CVertexStreams& streams);
 
     // Resource creation. Textures are admitted first; each refusal is logged
     // with its reason.
@@ -753,6 +772,7 @@ protected:
     boost::intrusive_ptr<CVertexStreams> m_commitStreams;
     boost::intrusive_ptr<CMaterialVertexAttributeMap> m_commitAttributeMap;
     std::uint16_t m_commitParameterIds[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    std::vector<IDriverObject*> m_driverObjects;
 };
 
 // Switches a driver feature for a scope and restores it afterwards, calling

@@ -612,6 +612,15 @@ bool IVideoDriver::holdsLentStreamBuffer(const CVertexStreams& streams, std::uin
     return false;
 }
 
+void IVideoDriver::releaseLentStreamBuffers(CVertexStreams& streams)
+{
+    for (std::size_t i = 0; i < streams.streams.size(); ++i) {
+        const SVertexStream& s = streams.streams[i];
+        if (s.attributeId < 32 && holdsLentStreamBuffer(streams, 1u << s.attributeId))
+            releaseStreamBuffer(0, streams, 1u << s.attributeId, nullptr);
+    }
+}
+
 void IVideoDriver::releaseStreamBuffer(std::uint32_t mode, CVertexStreams& streams, std::uint32_t attributeMask, void*)
 {
     if (mode > 1)

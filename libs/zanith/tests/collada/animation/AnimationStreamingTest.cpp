@@ -329,6 +329,29 @@ TEST_F(AnimationStreaming, ReleaseKeepsBlocksTheirPredecessorWillPlay)
     EXPECT_EQ(manager.getBlockCount(), 0u);
 }
 
+// A manager that goes gives up its list's references: a block only the list
+// kept (a prefetched successor) goes with it, a block still played stays with
+// its player, unlinked, until its last reference goes (checked for leaks).
+TEST_F(AnimationStreaming, AGoingManagerFreesWhatOnlyItsListHeld)
+{
+    const CColladaDatabase db = open("a.bsdb", threeSegments(), {{0, 299}});
+    BlockPtr playing;
+    {
+        CAnimationStreamingManager own;
+        own.getBlock(db, db.getAnimationClip(0), 0, playing);
+        playing->prefetchNext();
+        ASSERT_TRUE(playing->getNext());
+        EXPECT_EQ(own.getBlockCount(), 2u);
+        EXPECT_EQ(playing->getReferenceCount(), 2);
+    }
+    EXPECT_EQ(CAnimationStreamingManager::Instance, nullptr);
+    EXPECT_EQ(playing->getReferenceCount(), 1);
+    EXPECT_EQ(playing->getNext(), nullptr);
+    EXPECT_EQ(marker(playing.get()), 1u);
+    playing.reset();
+    CAnimationStreamingManager::Instance = &manager;
+}
+
 TEST_F(AnimationStreaming, CacheKeepsFreesAndForgets)
 {
     // Sizes 60, 32 and 48 bytes (a fix-up entry each).

@@ -443,23 +443,30 @@ TEST_F(SkinTechniquesTest, SoftwareRebindsJointsUnderSubstituteNames)
 
 // A skinned mesh drawing from pool buffers gives every loan back after the
 // draw, also for a material without a program (which borrows for every
-// skinned stream).
+// skinned stream); a mesh destroyed between a loan and the end of its draw
+// gives it back as it goes.
 TEST_F(SkinTechniquesTest, SkinnedMeshGivesPooledLoansBack)
 {
     open();
     boost::intrusive_ptr<CRootSceneNode> sceneRoot(new CRootSceneNode(*db));
-    const CColladaFactory::MeshPtr mesh =
-        factory.createSkinnedMesh(*db, driver.get(), db->findController("skin"), sceneRoot.get());
-    auto* skinned = dynamic_cast<ISkinnedMesh*>(mesh.get());
+    const auto makeReady = [&] {
+        const CColladaFactory::MeshPtr made =
+            factory.createSkinnedMesh(*db, driver.get(), db->findController("skin"), sceneRoot.get());
+        boost::intrusive_ptr<ISkinnedMesh> skinned(dynamic_cast<ISkinnedMesh*>(made.get()));
+        if (!skinned || skinned->getMeshBufferCount() != 2)
+            return boost::intrusive_ptr<ISkinnedMesh>();
+        for (std::uint32_t i = 0; i < 2; ++i)
+            skinned->setMaterial(i, makeMaterial("m"), nullptr);
+        skinned->setBufferUsage(driver.get(), true, usage, nullptr);
+        skinned->bindRoot(sceneRoot.get());
+        skinned->setSkinningEnabled(true);
+        skinned->onAnimate(0);
+        skinned->onRegisterSceneNode(0);
+        return skinned;
+    };
+
+    boost::intrusive_ptr<ISkinnedMesh> skinned = makeReady();
     ASSERT_TRUE(skinned);
-    ASSERT_EQ(skinned->getMeshBufferCount(), 2u);
-    for (std::uint32_t i = 0; i < 2; ++i)
-        skinned->setMaterial(i, makeMaterial("m"), nullptr);
-    skinned->setBufferUsage(driver.get(), true, usage, nullptr);
-    skinned->bindRoot(sceneRoot.get());
-    skinned->setSkinningEnabled(true);
-    skinned->onAnimate(0);
-    skinned->onRegisterSceneNode(0);
     for (std::uint32_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         skinned->onPrepareBuffer(0, driver.get(), i);
@@ -468,6 +475,14 @@ TEST_F(SkinTechniquesTest, SkinnedMeshGivesPooledLoansBack)
         skinned->onBufferDrawn(driver.get(), i);
         EXPECT_EQ(driver->getLentStreamBufferCount(), 0u);
     }
+
+    skinned = makeReady();
+    ASSERT_TRUE(skinned);
+    for (std::uint32_t i = 0; i < 2; ++i)
+        ASSERT_EQ(skinned->onPrepareBuffer(1, driver.get(), i), std::uint32_t(IMesh::EPA_WRITTEN));
+    EXPECT_EQ(driver->getLentStreamBufferCount(), 2u);
+    skinned.reset();
+    EXPECT_EQ(driver->getLentStreamBufferCount(), 0u);
 }
 
 namespace {

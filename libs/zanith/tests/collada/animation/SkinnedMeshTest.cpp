@@ -8,6 +8,7 @@
 #include "SkinnedMeshFiles.h"
 
 #include "zanith/CZanithFactory.h"
+#include "zanith/collada/CLODMeshSceneNode.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/animation/CSkinnedMesh.h"
 #include "zanith/collada/CSkinnedMeshSceneNode.h"
@@ -15,6 +16,7 @@
 #include "zanith/collada/animation/CSoftwareSkinTechnique.h"
 #include "zanith/res/COnDemandBlock.h"
 #include "zanith/res/CRuntimeSlots.h"
+#include "zanith/scene/CRangedBasedLODSelector.h"
 #include "zanith/video/IBuffer.h"
 
 #include <gtest/gtest.h>
@@ -227,8 +229,10 @@ TEST_F(SkinnedMeshTest, UnreadableSkinsGiveAMeshWithoutBuffers)
     {
         skintest::SOnDemandSkinDatabase f = skintest::buildOnDemandSkinDatabase();
         f.builder.i32(f.skinDescriptor, 4, 100000); // more relocation entries than the block holds
-        cases.push_back({"bad block", std::move(f.builder), "Skin controller \"skin\": no readable skin record"});
+        cases.push_back(
+            {"bad block", std::move(f.builder), "On-demand block refused: relocation entries larger than the block"});
     }
+
     {
         test::SceneDatabaseBuilder b;
         const test::SceneDatabaseBuilder::Record controller = skintest::addController(b);
@@ -242,7 +246,9 @@ TEST_F(SkinnedMeshTest, UnreadableSkinsGiveAMeshWithoutBuffers)
         const CColladaDatabase db = openDatabase(std::string(c.name) + ".bsdb", c.builder);
         log.lines.clear();
         boost::intrusive_ptr<CSkinnedMesh> mesh = makeMesh(db);
-        EXPECT_TRUE(logged(log, c.line, 3));
+        // One line for one bad skin.
+        ASSERT_EQ(std::count_if(log.lines.begin(), log.lines.end(), [](const auto& l) { return l.second >= 3; }), 1);
+        EXPECT_EQ(log.lines[0].first.rfind(c.line, 0), 0u) << log.lines[0].first;
         EXPECT_EQ(mesh->getMeshBufferCount(), 0u);
         EXPECT_EQ(mesh->getGeometryData(), nullptr);
         mesh->setMaterial(0, makeMaterial("m"), nullptr);
@@ -338,6 +344,29 @@ TEST_F(SkinnedMeshTest, TechniqueChoiceIsCachedByTechniqueIndex)
     mesh->updateJointMatrices(1, nullptr);
     EXPECT_EQ(script.calls.back(), "hardware joints 1");
     EXPECT_EQ(script.calls[script.calls.size() - 2], "software update 0");
+}
+
+// A skinned mesh in a level of a LOD mesh node is prepared when the node
+// registers, as it is under its own node.
+TEST_F(SkinnedMeshTest, ALevelOfALODNodePreparesItsSkin)
+{
+    script.hardwareSupports = true;
+    const CColladaDatabase db = openDatabase("skin.bsdb", skintest::buildSkinDatabase());
+    boost::intrusive_ptr<CSkinnedMesh> mesh = makeMesh(db);
+    setUp(*mesh);
+    boost::intrusive_ptr<CLODMeshSceneNode> node(new CLODMeshSceneNode(
+        new scene::CRangedBasedLODSelector, res::SRecord(), 0, core::vector3df(), core::quaternion(),
+        core::vector3df(1, 1, 1)));
+    scene->getRootSceneNode()->addChild(node);
+    ASSERT_TRUE(node->appendMesh(0, mesh));
+
+    // A new material makes the next registration prepare the buffer again.
+    mesh->setMaterial(1, mesh->getMaterial(1), nullptr);
+    script.calls.clear();
+    node->onRegisterSceneNode(0);
+    // Prepared first, then processed as the node registers each buffer.
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"hardware prepare 3 from 3 hint 0", "hardware process 0 0",
+                                                      "hardware process 0 1"}));
 }
 
 // Preparation, processing and the state bits of many buffers: indexes from 32

@@ -35,16 +35,20 @@ struct Bmp
     std::uint32_t dataOffset = 0;
     std::uint32_t imageSize = 0;
     std::uint32_t stray = 0; // bytes between the words and the data
+    // The information header's size; the words follow it. Masks of a longer
+    // header are given as its first words (they lie at byte 54 either way).
+    std::uint32_t infoSize = 40;
 
     Bytes build() const
     {
-        const std::uint32_t offset = dataOffset ? dataOffset : 54 + 4 * std::uint32_t(words.size()) + stray;
-        Bytes out(54 + 4 * words.size() + stray, 0);
+        const std::uint32_t headers = 14 + infoSize;
+        const std::uint32_t offset = dataOffset ? dataOffset : headers + 4 * std::uint32_t(words.size()) + stray;
+        Bytes out(headers + 4 * words.size() + stray, 0);
         out[0] = 'B';
         out[1] = 'M';
         put(out, 2, static_cast<std::uint32_t>(out.size() + pixels.size()));
         put(out, 10, offset);
-        put(out, 14, 40);
+        put(out, 14, infoSize);
         put(out, 18, width);
         put(out, 22, height);
         put(out, 26, 1, 2);
@@ -52,7 +56,7 @@ struct Bmp
         put(out, 30, compression);
         put(out, 34, imageSize);
         for (std::size_t i = 0; i < words.size(); ++i)
-            put(out, 54 + 4 * i, words[i]);
+            put(out, headers + 4 * i, words[i]);
         out.insert(out.end(), pixels.begin(), pixels.end());
         return out;
     }
@@ -116,7 +120,10 @@ TEST(BMPFile, HeaderAndTextureFormat)
          "loading t.bmp: corrupt BMP file"},
         {"data offset past the file", {24, 1, 1, 0, {}, Bytes(4), 9999}, false, video::EPF_UNKNOWN,
          "loading t.bmp: corrupt BMP file"},
-        {"negative height", {24, 1, 0xFFFFFFFFu, 0, {}, Bytes(4)}, false, video::EPF_UNKNOWN,
+        {"negative height: top-down rows", {24, 1, 0xFFFFFFFFu, 0, {}, Bytes(4)}, true, video::EPF_B8G8R8, ""},
+        {"top-down run-length rows", {8, 4, 0xFFFFFFFFu, 1, {}, Bytes(4)}, false, video::EPF_UNKNOWN,
+         "loading t.bmp: BMP format not supported"},
+        {"lowest negative height", {24, 1, 0x80000000u, 0, {}, Bytes(4)}, false, video::EPF_UNKNOWN,
          "loading t.bmp: BMP format not supported"},
     };
     for (const Case& c : cases) {
@@ -216,7 +223,8 @@ TEST(BMPFile, HostileSizesAreRefusedBeforeAllocating)
     };
     const Case cases[] = {
         {"image size near 4 GB", {8, 4, 1, 0, {}, Bytes(4), 0, 0xFFFFFFF0u}, "loading t.bmp: corrupt BMP file"},
-        {"rest of the file not a multiple of 4", {8, 4, 1, 0, {}, Bytes(6)}, "loading t.bmp: corrupt BMP file"},
+        {"rest of the file short of its row", {8, 8, 1, 0, {}, Bytes(6)}, "loading t.bmp: corrupt BMP file"},
+        {"stored size past the end of the file", {8, 4, 1, 0, {}, Bytes(6), 0, 10}, "loading t.bmp: corrupt BMP file"},
         {"rows beyond the data", {8, 0x10000, 0x10000, 0, {}, Bytes(8)}, "loading t.bmp: corrupt BMP file"},
         {"direct rows beyond the data", {24, 0x10000, 0x10000, 0, {}, Bytes(8)}, "loading t.bmp: corrupt BMP file"},
         {"run-length image far larger than its codes", {8, 0x8000, 0x8000, 1, {}, {0, 1, 0, 0}},
@@ -272,5 +280,76 @@ TEST(BMPFile, ImagePixelsAreTopDownInTheImageFormat)
         SDecodedPixels out;
         EXPECT_FALSE(bmp.decodeForImage(o.file.get(), out));
         EXPECT_TRUE(logger.lines.empty());
+    }
+}
+
+// Forms that common tools write read as they look: a palette after a version 4
+// or 5 information header, run-length data whose stored size is not padded at
+// the end of the file, rows stored top-down; and a 16-bit file whose masks
+// give the top bit as alpha keeps it on both roads.
+TEST(BMPFile, ToolWrittenFormsReadAsTheyLook)
+{
+    const auto decodeBoth = [](const Bytes& file, SDecodedPixels& image, SDecodedPixels& texture,
+                               video::E_PIXEL_FORMAT textureFormat) {
+        Opened o(file);
+        SBMPFile bmp;
+        return bmp.readHeader(o.file.get()) && bmp.decodeForImage(o.file.get(), image) &&
+               bmp.decodeForTexture(o.file.get(), textureFormat, texture);
+    };
+    const std::vector<std::uint32_t> palette = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF};
+    const Bytes indices = {0, 1, 2, 3};
+    SDecodedPixels plainImage, plainTexture;
+    ASSERT_TRUE(decodeBoth(Bmp{8, 4, 1, 0, palette, indices}.build(), plainImage, plainTexture, video::EPF_B8G8R8A8));
+    EXPECT_EQ(plainTexture.Data, (Bytes{0, 0, 0xFF, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    for (std::uint32_t infoSize : {108u, 124u}) {
+        SCOPED_TRACE(infoSize);
+        Bmp b{8, 4, 1, 0, palette, indices};
+        b.infoSize = infoSize;
+        SDecodedPixels image, texture;
+        ASSERT_TRUE(decodeBoth(b.build(), image, texture, video::EPF_B8G8R8A8));
+        EXPECT_EQ(image.Data, plainImage.Data);
+        EXPECT_EQ(texture.Data, plainTexture.Data);
+    }
+
+    // Run-length codes of 6 bytes, stored as 6, at the end of the file.
+    {
+        SDecodedPixels image, texture;
+        ASSERT_TRUE(decodeBoth(Bmp{8, 4, 1, 1, palette, {2, 1, 2, 3, 0, 1}, 0, 6}.build(), image, texture,
+                               video::EPF_B8G8R8A8));
+        EXPECT_EQ(texture.Data, (Bytes{0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    }
+
+    // Top-down rows read as the same picture stored bottom-up.
+    {
+        const Bytes top = {1, 2, 3, 0}, bottom = {4, 5, 6, 0};
+        Bytes downwards = top, upwards = bottom;
+        downwards.insert(downwards.end(), bottom.begin(), bottom.end());
+        upwards.insert(upwards.end(), top.begin(), top.end());
+        SDecodedPixels image, texture, upImage, upTexture;
+        ASSERT_TRUE(decodeBoth(Bmp{24, 1, 0u - 2u, 0, {}, downwards}.build(), image, texture, video::EPF_B8G8R8));
+        ASSERT_TRUE(decodeBoth(Bmp{24, 1, 2, 0, {}, upwards}.build(), upImage, upTexture, video::EPF_B8G8R8));
+        EXPECT_EQ(image.Data, (Bytes{3, 2, 1, 6, 5, 4}));
+        EXPECT_EQ(image.Data, upImage.Data);
+        EXPECT_TRUE(texture.Direct);
+        EXPECT_TRUE(texture.TopDown);
+        EXPECT_FALSE(upTexture.TopDown);
+
+        Bmp palettised{8, 4, 0u - 1u, 0, palette, indices};
+        ASSERT_TRUE(decodeBoth(palettised.build(), image, texture, video::EPF_B8G8R8A8));
+        EXPECT_EQ(texture.Data, plainTexture.Data);
+    }
+
+    // A1R5G5B5 with an alpha mask: transparent red, then opaque red, on both roads.
+    {
+        SDecodedPixels image, texture;
+        ASSERT_TRUE(decodeBoth(Bmp{16, 2, 1, 3, {0x7C00, 0x03E0, 0x001F, 0x8000}, {0x00, 0x7C, 0x00, 0xFC}}.build(),
+                               image, texture, video::EPF_A1R5G5B5));
+        ASSERT_EQ(image.Format, video::EPF_R5G5B5A1);
+        EXPECT_EQ(u16(image.Data, 0), 0xF800);
+        EXPECT_EQ(u16(image.Data, 2), 0xF801);
+        ASSERT_EQ(texture.Format, video::EPF_A1R5G5B5);
+        const Bytes pixels = texture.Direct ? Bytes{0x00, 0x7C, 0x00, 0xFC} : Bytes(texture.Data.begin(), texture.Data.begin() + 4);
+        EXPECT_EQ(u16(pixels, 0), 0x7C00);
+        EXPECT_EQ(u16(pixels, 2), 0xFC00);
     }
 }

@@ -341,6 +341,44 @@ TEST(KTXLoader, EitherByteOrderLoadsTheSameLevels)
     EXPECT_EQ(a.level(0, 1), level1);
 }
 
+// Uncompressed rows are stored padded to 4 bytes: RGB8 and L8 levels of odd
+// widths, in chains and in cube faces, load without the padding.
+TEST(KTXLoader, PaddedRowsLoadWithoutTheirPadding)
+{
+    boost::intrusive_ptr<CImageLoaderKTX> loader(new CImageLoaderKTX);
+    const struct
+    {
+        std::uint32_t glFormat, bytesPerPixel, width, height, faces, levels;
+    } cases[] = {
+        {0x1907, 3, 37, 3, 1, 0}, {0x1909, 1, 37, 5, 1, 0}, {0x1907, 3, 8, 8, 1, 4},
+        {0x1909, 1, 4, 4, 1, 3},  {0x1907, 3, 5, 5, 6, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.glFormat << std::dec << " " << c.width << "x" << c.height);
+        KTXSpec spec;
+        spec.GLFormat = c.glFormat;
+        spec.GLInternalFormat = c.glFormat;
+        spec.BytesPerPixel = c.bytesPerPixel;
+        spec.Width = c.width;
+        spec.Height = c.height;
+        spec.Faces = c.faces;
+        spec.Levels = c.levels;
+        spec.PadRows = true;
+        LoadedTexture t = loadTexture(*loader, ktxFile(spec));
+        ASSERT_TRUE(t.data);
+        for (std::uint32_t f = 0; f < c.faces; ++f)
+            for (std::uint32_t l = 0; l < std::max(c.levels, 1u); ++l)
+            {
+                const std::uint32_t w = std::max(c.width >> l, 1u), h = std::max(c.height >> l, 1u);
+                std::vector<std::uint8_t> expected(w * h * c.bytesPerPixel);
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    expected[i] = std::uint8_t(l * 40 + f * 7 + i);
+                EXPECT_EQ(t.level(f, l), expected) << "face " << f << " level " << l;
+            }
+    }
+}
+
 TEST(KTXLoader, HeaderRefusalsAndTypes)
 {
     struct Case

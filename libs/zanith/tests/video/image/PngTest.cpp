@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,30 @@ TEST(PngLoader, BadFilesFailWithTheirMessages)
     EXPECT_TRUE(loader->isALoadableFileExtension("texture.png"));
     EXPECT_FALSE(loader->isALoadableFileExtension("texture.png.tmp"));
     EXPECT_TRUE(boost::intrusive_ptr<IImageWriter>(createImageWriterPNG())->isAWriteableFileExtension("texture.png.tmp"));
+}
+
+// A chunk claiming more than the file could hold is refused before it is
+// allocated, on both roads, with a line saying so.
+TEST(PngLoader, ChunkLengthsAreBoundedBeforeAllocating)
+{
+    boost::intrusive_ptr<CImageLoaderPng> loader(new CImageLoaderPng);
+    const std::vector<std::uint8_t> file = hugeChunkPng();
+    const auto refused = [](const test::RecordingLogger& logger) {
+        return std::count_if(logger.lines.begin(), logger.lines.end(), [](const auto& line) {
+            return line.first.rfind("PNG: refused to allocate 1882088549 bytes", 0) == 0;
+        });
+    };
+    {
+        test::RecordingLogger logger;
+        boost::intrusive_ptr<CountingReadFile> read(new CountingReadFile(file));
+        EXPECT_FALSE(loader->loadImage(read.get()));
+        EXPECT_EQ(refused(logger), 1);
+    }
+    {
+        test::RecordingLogger logger;
+        EXPECT_FALSE(loadTexture(*loader, file).data);
+        EXPECT_EQ(refused(logger), 1);
+    }
 }
 
 TEST(PngWriter, HeadersTransformsAndRefusals)

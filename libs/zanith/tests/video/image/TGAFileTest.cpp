@@ -120,6 +120,41 @@ TEST(TGAFile, PixelsOfBothRoads)
     EXPECT_EQ(out.Data[128], 7);
 }
 
+// The top bit of 16-bit pixels is alpha only when the header gives an alpha
+// bit; with none the pixels are opaque on both roads, stored or run-length.
+TEST(TGAFile, SixteenBitAlphaFollowsTheHeadersAlphaBits)
+{
+    const Bytes pixels = {0x00, 0x7C, 0x00, 0xFC}; // red with the top bit clear, then set
+    const struct
+    {
+        std::uint8_t type;
+        std::uint8_t descriptor;
+        Bytes stored;
+        std::uint16_t first;
+    } cases[] = {
+        {2, 0x00, pixels, 0xFC00},
+        {2, 0x20, pixels, 0xFC00},
+        {10, 0x20, {0x01, 0x00, 0x7C, 0x00, 0xFC}, 0xFC00},
+        {2, 0x01, pixels, 0x7C00},
+        {10, 0x21, {0x01, 0x00, 0x7C, 0x00, 0xFC}, 0x7C00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " " << int(c.descriptor));
+        const Bytes bytes = Tga{c.type, 16, 2, 1, c.descriptor, {}, 0, c.stored}.build();
+        STGAFile tga;
+        ASSERT_TRUE(tga.readHeader(open(bytes).get()));
+        SDecodedPixels texture, image;
+        ASSERT_TRUE(tga.decodeForTexture(open(bytes).get(), texture));
+        ASSERT_TRUE(tga.decodeForImage(open(bytes).get(), image));
+        const Bytes texturePixels = texture.Direct ? Bytes(bytes.begin() + 18, bytes.end()) : texture.Data;
+        ASSERT_EQ(texturePixels.size(), 4u);
+        EXPECT_EQ(texturePixels[0] | texturePixels[1] << 8, c.first);
+        EXPECT_EQ(texturePixels[2] | texturePixels[3] << 8, 0xFC00);
+        ASSERT_EQ(image.Format, video::EPF_A1R5G5B5);
+        EXPECT_EQ(image.Data[0] | image.Data[1] << 8, c.first);
+    }
+}
+
 TEST(TGAFile, ShortDataIsAReadError)
 {
     const Tga cases[] = {

@@ -107,6 +107,9 @@ private:
     std::atomic<CAnimationSegmentData*> m_data{nullptr};
     std::atomic<CAnimationBlock*> m_next{nullptr};
     std::atomic<CAnimationBlock*> m_previous{nullptr};
+    // The manager whose list holds the block (and one reference to it); null
+    // once unlisted. Set and cleared under that manager's lock.
+    CAnimationStreamingManager* m_listedBy = nullptr;
 };
 
 } // namespace collada

@@ -52,7 +52,18 @@ CAnimationStreamingManager::~CAnimationStreamingManager()
 {
     if (Instance == this)
         Instance = nullptr;
-    // Blocks still listed are left to their users.
+    // The list gives up its own references. Blocks still played stay with
+    // their users, unlinked (only the manager walks the links) and unlisted,
+    // and go with their last reference; a block only the list kept (a
+    // prefetched successor) goes now.
+    for (CAnimationBlock* block : m_blocks) {
+        block->m_next.store(nullptr, std::memory_order_release);
+        block->m_previous.store(nullptr, std::memory_order_release);
+        block->m_listedBy = nullptr;
+    }
+    for (CAnimationBlock* block : m_blocks)
+        if (block->m_referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete block;
     for (SCacheEntry& entry : m_cache)
         entry.data->releaseHold();
     m_cache.clear();
@@ -145,6 +156,7 @@ void CAnimationStreamingManager::insertBlock(CAnimationBlock* block)
     SManagerGuard guard(*this);
     m_blocks.insert(std::lower_bound(m_blocks.begin(), m_blocks.end(), block, listedBefore), block);
     intrusive_ptr_add_ref(block);
+    block->m_listedBy = this;
 }
 
 void CAnimationStreamingManager::removeBlock(CAnimationBlock* block)
@@ -158,6 +170,7 @@ void CAnimationStreamingManager::removeBlock(CAnimationBlock* block)
     if (at == m_blocks.end())
         return;
     m_blocks.erase(at);
+    block->m_listedBy = nullptr;
     block->m_referenceCount.fetch_sub(1, std::memory_order_acq_rel);
 }
 
@@ -170,7 +183,10 @@ void CAnimationStreamingManager::releaseBlock(CAnimationBlock* block)
         delete block;
         return;
     }
-    if (count != 1)
+    // A count of 1 means only the list holds it, for blocks this list holds
+    // alone; a block another manager lists, or one its manager gave up on
+    // when it went, is still held by someone else.
+    if (count != 1 || block->m_listedBy != this)
         return;
     CAnimationBlock* previous = block->getPrevious();
     if (!previous || previous->getReferenceCount() == 1) {

@@ -73,11 +73,10 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
         m_identifier = identifier;
     if (const CResFile* file = database.getResFile().get())
         m_skinState.Slots = &file->getRuntimeSlots();
+    // A refusal has logged its one line by then.
     if (openSkinRecord(driver, controller)) {
         m_bindShape = m_skin.getBindShapeMatrix();
         loadSkinRecord(driver);
-    } else {
-        os::Printer::logf(3, "Skin controller \"%s\": no readable skin record", m_identifier);
     }
     CZanithFactory* factory = CZanithFactory::getInstance();
     m_hardware.reset(factory->createHardwareMatrixSkinTechnique(&m_skin, &m_skinState));
@@ -88,6 +87,15 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
 
 CSkinnedMesh::~CSkinnedMesh()
 {
+    // A loan for a draw that never finished goes back to its driver's pool;
+    // otherwise the pool would count it as lent for as long as the driver lives.
+    for (const detail::SBufferEntry& e : m_entries)
+        if (e.OutputBuffer && e.OutputBuffer->VertexStreams)
+            for (const video::SVertexStream& s : e.OutputBuffer->VertexStreams->streams)
+                if (s.buffer && s.buffer->getDriver()) {
+                    s.buffer->getDriver()->releaseLentStreamBuffers(*e.OutputBuffer->VertexStreams);
+                    break;
+                }
     if (m_block)
         m_block->release([this] { releaseBlockContent(); });
     m_skinState.Joints.clear();
@@ -99,9 +107,15 @@ CSkinnedMesh::~CSkinnedMesh()
 
 bool CSkinnedMesh::openSkinRecord(video::IVideoDriver* driver, const res::SRecord& controller)
 {
+    // The block and the record log why they refuse; the cases without a
+    // record to look at say so here, so each bad skin logs one line.
+    const auto unreadable = [this] {
+        os::Printer::logf(3, "Skin controller \"%s\": no readable skin record", m_identifier);
+        return false;
+    };
     const CResFile* file = m_database.getResFile().get();
     if (!file || !controller)
-        return false;
+        return unreadable();
     if (m_database.getRoot().i32(RootOnDemandCount) <= 0) {
         m_skin = SSkinRecord(controller.relative(ControllerSkin, SSkinRecord::Size));
     } else {
@@ -109,7 +123,7 @@ bool CSkinnedMesh::openSkinRecord(video::IVideoDriver* driver, const res::SRecor
         // they stay relative to their fields and are followed when used.
         const res::SRecord descriptor = controller.relative(ControllerSkin, res::COnDemandBlock::DescriptorSize);
         if (!descriptor)
-            return false;
+            return unreadable();
         boost::intrusive_ptr<res::COnDemandBlock> block =
             acquireOnDemandBlock(*file, descriptor, driver ? driver->getFileSystem() : nullptr);
         if (!block)

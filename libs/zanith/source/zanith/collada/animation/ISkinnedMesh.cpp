@@ -69,12 +69,6 @@ core::CMatrix4 ISkinnedMesh::getRenderTransformation(const core::CMatrix4& absol
     return absolute * m_freezeMatrix;
 }
 
-void ISkinnedMesh::setTransform(video::IVideoDriver* driver, const core::CMatrix4& absolute,
-                                const core::aabbox3df& worldBox)
-{
-    IMesh::setTransform(driver, getRenderTransformation(absolute), worldBox);
-}
-
 void ISkinnedMesh::onBufferDrawn(video::IVideoDriver* driver, std::uint32_t buffer)
 {
     const bool active = (m_state & ESS_ACTIVE) != 0;

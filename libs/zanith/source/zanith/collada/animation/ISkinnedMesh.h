@@ -60,15 +60,11 @@ public:
     // after its draw; an inactive mesh switches skinning on around it so the
     // streams are detached as they are while skinning.
     void onBufferDrawn(video::IVideoDriver* driver, std::uint32_t buffer) override;
-    // The driver draws with the render transformation of the node's matrix.
-    void setTransform(video::IVideoDriver* driver, const core::CMatrix4& absolute,
-                      const core::aabbox3df& worldBox) override;
-
     // The matrix the node draws the mesh with, given the node's absolute
     // one: the identity while active, the node's matrix times the bind shape
     // in bind pose, and for a frozen skin the node's matrix times the inverse
     // of its matrix at freeze time.
-    virtual core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute);
+    core::CMatrix4 getRenderTransformation(const core::CMatrix4& absolute) override;
     // Chooses buffer i's technique and prepares its output; false when it was
     // prepared for the material's technique already.
     virtual bool prepareBuffer(std::uint32_t buffer, std::uint32_t hint) = 0;

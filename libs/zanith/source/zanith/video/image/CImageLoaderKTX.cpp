@@ -106,13 +106,23 @@ public:
         // buffer is sized from the texture, not from the file.
         const std::uint32_t w = std::max(m_width >> m_level, 1u), h = std::max(m_height >> m_level, 1u),
                             d = std::max(m_depth >> m_level, 1u);
-        const std::uint64_t expected =
-            pixel_format::checkedSizeInBytes(E_PIXEL_FORMAT(std::min<std::uint32_t>(m_desc.PixelFormat, EPF_UNKNOWN)), w, h, d);
+        const E_PIXEL_FORMAT format = E_PIXEL_FORMAT(std::min<std::uint32_t>(m_desc.PixelFormat, EPF_UNKNOWN));
+        const std::uint64_t expected = pixel_format::checkedSizeInBytes(format, w, h, d);
+        // Uncompressed rows are stored padded to 4 bytes (as GL unpacks them),
+        // which only adds bytes when a row is not a multiple of 4 already.
+        const std::uint64_t row = m_header.GLFormat != 0 ? pixel_format::checkedSizeInBytes(format, w, 1, 1) : 0;
+        const std::uint64_t paddedRow = (row + 3) & ~3ull;
+        const bool padded = row && paddedRow != row && m_imageSize == paddedRow * h * d;
         std::uint32_t capacity = 0;
         void* buffer = policy.getOutputBuffer(m_face, std::uint8_t(m_level - m_firstLevel), capacity);
-        if (!buffer || m_imageSize != expected || m_imageSize > capacity
-            || !image_file::readExactly(m_file, buffer, m_imageSize))
+        if (!buffer || (m_imageSize != expected && !padded) || expected > capacity)
             return false;
+        if (!padded && !image_file::readExactly(m_file, buffer, m_imageSize))
+            return false;
+        for (std::uint64_t r = 0; padded && r < std::uint64_t(h) * d; ++r)
+            if (!image_file::readExactly(m_file, static_cast<std::uint8_t*>(buffer) + r * row, std::uint32_t(row)) ||
+                !m_file->seek(std::int32_t(paddedRow - row), true))
+                return false;
         const std::uint32_t padding = (4 - m_imageSize % 4) % 4;
         if (padding && !m_file->seek(std::int32_t(padding), true))
             return false;

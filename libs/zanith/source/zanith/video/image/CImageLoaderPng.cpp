@@ -20,10 +20,6 @@ namespace video {
 
 namespace {
 
-// Larger sides are refused before anything is allocated for them: no texture
-// of the game comes near, and a small hostile file cannot ask for gigabytes.
-constexpr png_uint_32 MaxSide = 16384;
-
 struct SPngRead
 {
     png_structp Png = nullptr;
@@ -44,7 +40,7 @@ struct SPngRead
 // The texture road's opening: structures, read function, header.
 bool openTextureRoad(io::IReadFile* file, SPngRead* r)
 {
-    r->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fatal_error_fcn, nullptr);
+    r->Png = createPngReadStruct();
     if (!r->Png)
     {
         os::Printer::logf(3, "LOAD PNG \"%s\": Internal PNG create read struct failure", file->getFileName());
@@ -63,7 +59,6 @@ bool openTextureRoad(io::IReadFile* file, SPngRead* r)
         return false;
     }
     png_set_read_fn(r->Png, file, user_read_data_fcn);
-    png_set_user_limits(r->Png, MaxSide, MaxSide);
     if (setjmp(png_jmpbuf(r->Png)))
     {
         r->destroy();
@@ -261,7 +256,7 @@ bool decodeImage(io::IReadFile* file, SPngImage* s)
         return false;
     }
     SPngRead* r = &s->Read;
-    r->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fatal_error_fcn, nullptr);
+    r->Png = createPngReadStruct();
     if (!r->Png)
     {
         logLine("LOAD PNG: Internal PNG create read struct failure\n", file);
@@ -276,7 +271,6 @@ bool decodeImage(io::IReadFile* file, SPngImage* s)
     if (setjmp(png_jmpbuf(r->Png)))
         return false;
     png_set_read_fn(r->Png, file, user_read_data_fcn);
-    png_set_user_limits(r->Png, MaxSide, MaxSide);
     png_set_sig_bytes(r->Png, 8);
     png_read_info(r->Png, r->Info);
     png_get_IHDR(r->Png, r->Info, &r->Width, &r->Height, &r->BitDepth, &r->ColorType, nullptr, nullptr, nullptr);

@@ -67,8 +67,12 @@ bool SBMPFile::readHeader(io::IReadFile* file)
     if (file->read(h, HeaderSize) != static_cast<std::int32_t>(HeaderSize) || h[0] != 'B' || h[1] != 'M')
         return false;
     DataOffset = le32(h + 10);
+    const std::uint32_t infoSize = le32(h + 14);
     Width = le32(h + 18);
     Height = le32(h + 22);
+    TopDownRows = Height > 0x7FFFFFFFu;
+    if (TopDownRows)
+        Height = 0u - Height;
     BitsPerPixel = std::uint32_t(h[28]) | std::uint32_t(h[29]) << 8;
     Compression = le32(h + 30);
     const std::uint32_t storedSize = le32(h + 34);
@@ -76,8 +80,8 @@ bool SBMPFile::readHeader(io::IReadFile* file)
         os::Printer::logf(3, "loading %s: compression %u mode not supported", name(file), Compression);
         return false;
     }
-    // A negative height stores the rows top-down; that form is not read.
-    if (Height > 0x7FFFFFFFu) {
+    // Run-length rows are bottom-up by definition: top-down ones are not read.
+    if (TopDownRows && (Compression == 1 || Compression == 2 || Height > 0x7FFFFFFFu)) {
         os::Printer::logf(3, "loading %s: BMP format not supported", name(file));
         return false;
     }
@@ -86,8 +90,18 @@ bool SBMPFile::readHeader(io::IReadFile* file)
         os::Printer::logf(3, "loading %s: corrupt BMP file", name(file));
         return false;
     }
-    WordCount = (DataOffset - HeaderSize) / 4;
-    ImageSize = ((storedSize ? std::uint64_t(storedSize) : std::uint64_t(FileSize - DataOffset)) + 3) & ~std::uint64_t(3);
+    // A palette follows the information header, whatever its version.
+    const std::uint64_t paletteOffset = 14ull + infoSize;
+    WordsOffset = BitsPerPixel <= 8 && infoSize > 40 && paletteOffset <= DataOffset
+                      ? static_cast<std::uint32_t>(paletteOffset)
+                      : HeaderSize;
+    WordCount = (DataOffset - WordsOffset) / 4;
+    // The size is padded to 4 bytes, but a file may end before the padding.
+    const std::uint64_t available = FileSize - DataOffset;
+    const std::uint64_t stored = storedSize ? std::uint64_t(storedSize) : available;
+    ImageSize = (stored + 3) & ~std::uint64_t(3);
+    if (stored <= available)
+        ImageSize = std::min(ImageSize, available);
     RowPitch = ((std::uint64_t(Width) * BitsPerPixel + 7) / 8 + 3) & ~std::uint64_t(3);
     return true;
 }
@@ -130,7 +144,8 @@ bool SBMPFile::readWords(io::IReadFile* file, std::vector<std::uint32_t>& words)
 {
     words.assign(WordCount, 0);
     std::vector<std::uint8_t> bytes(std::size_t(WordCount) * 4);
-    if (!file->seek(HeaderSize) || file->read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) !=
+    if (!file->seek(static_cast<std::int32_t>(WordsOffset)) ||
+        file->read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) !=
                                        static_cast<std::int32_t>(bytes.size())) {
         os::Printer::logf(3, "loading %s: read error", name(file));
         return false;
@@ -204,7 +219,8 @@ bool SBMPFile::expandPalette(const std::vector<std::uint32_t>& words, const std:
     out.Pitch = pixel_format::computePitch(format, Width);
     out.TopDown = true;
     return pixel_format::unpackPalettized(data.data(), static_cast<std::uint32_t>(pitch), BitsPerPixel, format,
-                                          table.data(), count, out.Data.data(), out.Pitch, Width, Height, true);
+                                          table.data(), count, out.Data.data(), out.Pitch, Width, Height,
+                                          !TopDownRows);
 }
 
 bool SBMPFile::decodeForTexture(io::IReadFile* file, E_PIXEL_FORMAT textureFormat, SDecodedPixels& out) const
@@ -224,6 +240,7 @@ bool SBMPFile::decodeForTexture(io::IReadFile* file, E_PIXEL_FORMAT textureForma
     }
     E_PIXEL_FORMAT fileFormat = BitsPerPixel == 24 ? EPF_B8G8R8 : BitsPerPixel == 16 ? EPF_A1R5G5B5 : EPF_B8G8R8A8;
     std::uint32_t fill = 0;
+    bool ownAlpha = false;
     if ((BitsPerPixel == 16 || BitsPerPixel == 32) && WordCount >= 1) {
         if (WordCount < 3) {
             os::Printer::logf(3, "loading %s: corrupt BMP file", name(file));
@@ -237,10 +254,13 @@ bool SBMPFile::decodeForTexture(io::IReadFile* file, E_PIXEL_FORMAT textureForma
             os::Printer::logf(3, "loading %s: BMP format not supported", name(file));
             return false;
         }
-        if ((WordCount >= 4 && fill == words[3]) || fill == 0)
+        ownAlpha = WordCount >= 4 && fill == words[3];
+        if (ownAlpha || fill == 0)
             fill = 0;
     }
-    if (BitsPerPixel == 16 && textureFormat == EPF_A1R5G5B5)
+    // 16-bit pixels are opaque unless the file gives the top bit as alpha,
+    // as on the image road.
+    if (BitsPerPixel == 16 && textureFormat == EPF_A1R5G5B5 && !ownAlpha)
         fill = 0x8000;
 
     if (direct && (Compression == 0 || Compression == 3) && fill == 0) {
@@ -252,6 +272,7 @@ bool SBMPFile::decodeForTexture(io::IReadFile* file, E_PIXEL_FORMAT textureForma
         out.Offset = DataOffset;
         out.Format = fileFormat;
         out.Pitch = static_cast<std::uint32_t>(RowPitch);
+        out.TopDown = TopDownRows;
         return true;
     }
 
@@ -272,7 +293,7 @@ bool SBMPFile::decodeForTexture(io::IReadFile* file, E_PIXEL_FORMAT textureForma
     out.Data.swap(data);
     out.Format = fileFormat;
     out.Pitch = static_cast<std::uint32_t>(pitch);
-    out.TopDown = false;
+    out.TopDown = TopDownRows;
     return true;
 }
 
@@ -340,7 +361,7 @@ bool SBMPFile::decodeForImage(io::IReadFile* file, SDecodedPixels& out) const
     out.Pitch = pixel_format::computePitch(image, Width);
     out.TopDown = true;
     return pixel_format::convert(source, data.data(), static_cast<std::uint32_t>(pitch), image, out.Data.data(),
-                                 out.Pitch, Width, Height, true);
+                                 out.Pitch, Width, Height, !TopDownRows);
 }
 
 } // namespace video

@@ -76,7 +76,7 @@ std::uint32_t STGAFile::getDataOffset() const
     return ColourMapOffset + mapSize;
 }
 
-bool STGAFile::readPixels(io::IReadFile* file, std::vector<std::uint8_t>& data) const
+bool STGAFile::readStoredPixels(io::IReadFile* file, std::vector<std::uint8_t>& data) const
 {
     const std::uint64_t size = std::uint64_t(Width) * Height * (PixelDepth / 8);
     const std::uint64_t fileSize = static_cast<std::uint64_t>(std::max(file->getSize(), 0));
@@ -126,7 +126,7 @@ bool STGAFile::decodeForTexture(io::IReadFile* file, SDecodedPixels& out) const
     out.Format = format;
     out.Pitch = Width * (PixelDepth / 8);
     out.TopDown = isTopDown();
-    if (ImageType != 10) {
+    if (ImageType != 10 && !isOpaque16()) {
         const std::uint64_t fileSize = static_cast<std::uint64_t>(std::max(file->getSize(), 0));
         if (std::uint64_t(getDataOffset()) + std::uint64_t(out.Pitch) * Height > fileSize) {
             os::Printer::logf(3, "loading %s: read error", fileName(file));
@@ -137,6 +137,16 @@ bool STGAFile::decodeForTexture(io::IReadFile* file, SDecodedPixels& out) const
         return true;
     }
     return readPixels(file, out.Data);
+}
+
+bool STGAFile::readPixels(io::IReadFile* file, std::vector<std::uint8_t>& data) const
+{
+    if (!readStoredPixels(file, data))
+        return false;
+    if (isOpaque16())
+        for (std::size_t i = 1; i < data.size(); i += 2)
+            data[i] |= 0x80;
+    return true;
 }
 
 bool STGAFile::decodeForImage(io::IReadFile* file, SDecodedPixels& out) const

@@ -39,9 +39,13 @@ struct STGAFile
     // format" for another depth.
     E_PIXEL_FORMAT getFileFormat(io::IReadFile* file) const;
     bool isTopDown() const { return (Descriptor & 0x20) != 0; }
+    // 16-bit pixels whose header gives no alpha bits: the top bit is not
+    // alpha, and the pixels are opaque.
+    bool isOpaque16() const { return PixelDepth == 16 && (Descriptor & 0x0F) == 0; }
 
     // The pixels for a texture: read straight from the file after the colour map
-    // (types 2 and 3, Direct) or expanded from run-length packets into Data.
+    // (types 2 and 3, Direct) or expanded from run-length packets into Data;
+    // read into Data as well when 16-bit pixels are made opaque.
     bool decodeForTexture(io::IReadFile* file, SDecodedPixels& out) const;
     // The pixels in the image format (R8G8B8 for 24 bits), top-down.
     bool decodeForImage(io::IReadFile* file, SDecodedPixels& out) const;
@@ -54,6 +58,9 @@ struct STGAFile
 
 private:
     std::uint32_t getDataOffset() const;
+    // The pixels as stored (run-length packets expanded).
+    bool readStoredPixels(io::IReadFile* file, std::vector<std::uint8_t>& data) const;
+    // The stored pixels, 16-bit ones made opaque when the header says so.
     bool readPixels(io::IReadFile* file, std::vector<std::uint8_t>& data) const;
 };
 

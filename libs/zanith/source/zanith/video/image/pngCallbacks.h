@@ -17,6 +17,14 @@ void user_write_data_fcn(png_structp png, png_bytep data, png_size_t length);
 void user_flush_data_fcn(png_structp png);
 // Logs "PNG FATAL ERROR" with libpng's message and jumps to the armed point.
 [[noreturn]] void png_fatal_error_fcn(png_structp png, png_const_charp message);
+// Logs libpng's warnings (a chunk it skips, a limit it applies) at level 2.
+void png_warning_fcn(png_structp png, png_const_charp message);
+// A read structure with the engine's error and warning functions, bounded in
+// what a file may make it allocate: sides of at most 16384 pixels, and no
+// single allocation (a chunk is read whole) above 8 MiB, whatever length the
+// file claims; a refused allocation is logged, and libpng skips the chunk or
+// fails the read. Null when libpng cannot make one.
+png_structp createPngReadStruct();
 
 } // namespace video
 } // namespace zanith
