@@ -2,6 +2,7 @@
 // and the mesh domain over mesh buffers built in code.
 
 #include "ParticleSystemFixture.h"
+#include "CpuBuffer.h"
 #include "RecordingLogger.h"
 
 #include "zanith/collada/particlesystem/CConeDomain.h"
@@ -28,41 +29,8 @@ const char* const NotOwnedText =
     "a mesh used as an emitter's shape doesn't own its geometry. This emitter will not work. Override "
     "CColladaFactory::isSharingProcessBuffer for controllers to correct this.";
 
-// A buffer over bytes it owns, mapped straight from them.
-class CpuBuffer : public video::IBuffer
-{
-public:
-    CpuBuffer(video::E_BUFFER_TYPE type, std::vector<std::uint8_t> data)
-        : IBuffer(nullptr, parameters(type, data)), bytes(std::move(data))
-    {
-        m_clientData = bytes.data();
-    }
-    static SCreationParameters parameters(video::E_BUFFER_TYPE type, const std::vector<std::uint8_t>& data)
-    {
-        SCreationParameters p;
-        p.Type = type;
-        p.Size = static_cast<std::uint32_t>(data.size());
-        return p;
-    }
-    std::vector<std::uint8_t> bytes;
-
-protected:
-    void bindImpl(std::uint32_t, std::uint32_t) override {}
-    void resetHostImpl(std::uint32_t, std::uint32_t) override {}
-    void* mapImpl(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override { return nullptr; }
-    void unmapImpl() override {}
-    boost::intrusive_ptr<IBuffer> cloneImpl(const SCreationParameters&) override { return nullptr; }
-    void subDataImpl(std::uint32_t, std::uint32_t, const void*, std::uint32_t, std::uint32_t) override {}
-    void commitRangesImpl(CDirtyRangeSet&, std::uint32_t, std::uint32_t) override {}
-};
-
-template <class T>
-std::vector<std::uint8_t> bytesOf(const std::vector<T>& values)
-{
-    std::vector<std::uint8_t> out(values.size() * sizeof(T));
-    std::memcpy(out.data(), values.data(), out.size());
-    return out;
-}
+using buffertest::bytesOf;
+using buffertest::CpuBuffer;
 
 // A mesh of one triangle-list mesh buffer over float3 positions; indexType
 // other than 16-bit stores the indices as 32-bit values. Without a vertex
