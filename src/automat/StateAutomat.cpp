@@ -172,7 +172,13 @@ bool StateAutomat::Update(std::int32_t dt)
         }
     }
     bool chainStop = false;
+    std::int32_t entries = 0;
     while (m_changePending) {
+        if (++entries > kMaxChainEntries) {
+            AKLogger::Log(AKLP_AUTOMAT, 3, "ERROR: automaton resource %d: state chain stopped after %d entries\n",
+                          m_resIds[0], kMaxChainEntries);
+            break;
+        }
         if (m_currentState)
             ExitState(m_currentState);
         m_changePending = false;

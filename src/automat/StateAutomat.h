@@ -28,6 +28,10 @@ public:
     static constexpr std::int32_t kMaxResIds = 8;
     // The deepest nesting of operators a condition may have.
     static constexpr std::int32_t kMaxConditionDepth = 64;
+    // States with sub-automata never stop a chain by being entered twice, so a
+    // resource whose transitions cycle through them would chain for ever: one
+    // update enters at most this many states.
+    static constexpr std::int32_t kMaxChainEntries = 1024;
 
     // A runtime state: shared by every machine over the same records and name.
     class State
