@@ -11,6 +11,7 @@
 #include "zanith/collada/particlesystem/CParticleSystemRenderDataModel.h"
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/material/CMaterial.h"
+#include "zanith/video/texture/ITexture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,37 @@ constexpr std::uint32_t BillboardMask =
 // The centre-vertex layout adds the normal.
 constexpr std::uint32_t CenterVertexMask = BillboardMask | (1u << video::EVA_NORMAL);
 
+// A draw-recording driver that also notes the first texture of the material
+// of each draw, as it is at that moment.
+class ParticleDrawDriver : public videotest::DrawRecordingDriver
+{
+public:
+    std::vector<video::ITexture*> textures;
+
+protected:
+    void drawPrimitivesImpl(video::CVertexStreams& streams, const video::CPrimitiveStream& primitives,
+                            std::uint32_t flag) override
+    {
+        DrawRecordingDriver::drawPrimitivesImpl(streams, primitives, flag);
+        boost::intrusive_ptr<video::ITexture> texture;
+        const video::CMaterial* m = getRequestedMaterial().get();
+        const std::uint16_t id =
+            m ? m->getMaterialRenderer()->getParameterIDBySemantic(video::ESPT_TEXTURE, 0, true) : 0xFFFF;
+        if (id != 0xFFFF)
+            m->getParameter(id, 0, texture);
+        textures.push_back(texture.get());
+    }
+};
+
 struct ParticleDrawingFixture : ParticleSystemFixture
 {
     ParticleDrawingFixture()
     {
-        driver = videotest::makeDrawRecordingDriver();
+        driver = new ParticleDrawDriver();
+        video::SDriverLimits limits;
+        video::IVideoDriver::resetLimits(limits);
+        core::SSharedString::poolHook(true);
+        driver->initialize(new videotest::RecordingFramebuffer(driver.get(), 640, 480, "screen"), limits);
         // The program reads the diffuse value, so that it is part of the
         // material's pass state.
         const video::SShaderParameterDef diffuse =
@@ -49,6 +76,20 @@ struct ParticleDrawingFixture : ParticleSystemFixture
             delete system;
         }
         systems.clear();
+    }
+
+    // A material of a renderer like the fixture's with a texture parameter
+    // too, set to texture.
+    boost::intrusive_ptr<video::CMaterial> texturedMaterial(const boost::intrusive_ptr<video::ITexture>& texture)
+    {
+        const video::SShaderParameterDef diffuse =
+            materialtest::param("Diffuse", video::ESPT_CONSTANT, video::ESPVT_FLOAT4);
+        const auto textured = materialtest::buildRenderer(
+            driver.get(), "textured", {diffuse, materialtest::param("Texture", video::ESPT_TEXTURE, video::ESPVT_SAMPLER2D)},
+            {{"main", {{shader, {0}}}}});
+        boost::intrusive_ptr<video::CMaterial> m = video::CMaterial::allocate(textured, "m", 0);
+        m->setParameter(1, 0, texture);
+        return m;
     }
 
     // A material of the renderer whose diffuse value tells it apart.
@@ -107,7 +148,7 @@ struct ParticleDrawingFixture : ParticleSystemFixture
     }
 
     core::CMatrix4 view;
-    boost::intrusive_ptr<videotest::DrawRecordingDriver> driver;
+    boost::intrusive_ptr<ParticleDrawDriver> driver;
     boost::intrusive_ptr<video::IShader> shader;
     boost::intrusive_ptr<video::CMaterialRenderer> renderer;
 };

@@ -6,6 +6,7 @@
 #include "RecordingLogger.h"
 
 #include "zanith/collada/particlesystem/bakers/CParticleSystemBillboardBaker.h"
+#include "zanith/video/texture/CVirtualTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -257,5 +258,26 @@ TEST_F(BillboardBakerTest, BakeWritesOnlyWhatFits)
         baker.bake(s, nullptr, streams.get(), m, c.firstVertex);
         EXPECT_EQ(baker.getVertexCount(), 4 * c.particles) << c.mask << " " << c.firstVertex;
         EXPECT_EQ(buffer->getMapNesting(), 0u);
+    }
+}
+
+TEST_F(BillboardBakerTest, AtlasTexturesMoveTheCoordinates)
+{
+    // A window of 64 x 32 texels at (128, 64) in a 256 x 256 atlas.
+    const boost::intrusive_ptr<video::ITexture> atlas(new video::ITexture("atlas", video::ETT_2D, 52, 256, 256));
+    const std::int32_t origin[3] = {128, 64, 0};
+    const boost::intrusive_ptr<video::ITexture> window = video::CVirtualTexture::create("flame", atlas, origin, 64, 32, 1);
+    ASSERT_TRUE(window);
+    for (const auto& texture : {atlas, window}) {
+        CParticleSystem* s = drawable(4, texturedMaterial(texture));
+        single(s);
+        ASSERT_EQ(bakeFrame(s).size(), 4u);
+        const bool moved = texture == window;
+        EXPECT_EQ(s->m_Baker->m_HasTextureTransform, moved);
+        EXPECT_EQ(read<vector2df>(*s->m_VertexStreams, video::EVA_TEXCOORD0, 0),
+                  moved ? vector2df(0.5f, 0.25f) : vector2df(0.f, 0.f));
+        EXPECT_EQ(read<vector2df>(*s->m_VertexStreams, video::EVA_TEXCOORD0, 2),
+                  moved ? vector2df(0.75f, 0.375f) : vector2df(1.f, 1.f));
+        s->releaseProcessBuffers();
     }
 }

@@ -7,6 +7,7 @@
 
 #include "zanith/collada/particlesystem/CParticleSystemBatchingManager.h"
 #include "zanith/collada/particlesystem/CParticleSystemBillboardBatcher.h"
+#include "zanith/video/texture/CVirtualTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,23 @@ TEST_F(ParticleBatchingTest, MaterialChangeClosesTheSegment)
     render({b});
     EXPECT_EQ(drawn(), (std::vector<SRange>{{0, 12, 0, 8, first.get()}, {24, 6, 8, 12, second.get()}}));
     EXPECT_EQ(batching.getVertexStreams(0)->vertexCount, 0u);
+}
+
+TEST_F(ParticleBatchingTest, AtlasTexturesDrawAsTheirBackingTexture)
+{
+    const boost::intrusive_ptr<video::ITexture> atlas(new video::ITexture("atlas", video::ETT_2D, 52, 256, 256));
+    const std::int32_t origin[3] = {0, 0, 0};
+    const boost::intrusive_ptr<video::ITexture> window = video::CVirtualTexture::create("spark", atlas, origin, 32, 32, 1);
+    ASSERT_TRUE(window);
+    const auto m = texturedMaterial(window);
+    CParticleSystem* a = drawable(4, m, true);
+    place(a, 1);
+    append({{a, true}});
+    render({a});
+    ASSERT_EQ(driver->textures, (std::vector<video::ITexture*>{atlas.get()}));
+    boost::intrusive_ptr<video::ITexture> after;
+    ASSERT_TRUE(m->getParameter(1, 0, after));
+    EXPECT_EQ(after, window);
 }
 
 TEST_F(ParticleBatchingTest, RegistrationSizesTheSharedBuffers)
