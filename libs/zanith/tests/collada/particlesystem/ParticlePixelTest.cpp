@@ -2,7 +2,7 @@
 // its particle's colour where it was placed, the near fade scales the alpha
 // written, and a batched frame draws the same image as an unbatched one.
 
-#include "EGLTestContext.h"
+#include "ColorShader.h"
 #include "GLTestDriver.h"
 #include "MaterialBuilders.h"
 #include "ParticleDrawingFixture.h"
@@ -11,8 +11,6 @@
 #include "zanith/collada/particlesystem/CParticleSystemBatchingManager.h"
 #include "zanith/video/image/CImage.h"
 #include "zanith/video/material/CMaterial.h"
-#include "zanith/video/shader/CGLSLShader.h"
-#include "zanith/video/shader/CGLSLShaderCode.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +24,6 @@ using namespace zanith::collada::ps;
 
 namespace {
 
-const char* const ColorVertex = "attribute vec4 Position;\n"
-                                "attribute vec4 Color;\n"
-                                "uniform mat4 matWorldViewProjection;\n"
-                                "varying vec4 vColor;\n"
-                                "void main() {\n"
-                                "  gl_Position = matWorldViewProjection * Position;\n"
-                                "  vColor = Color;\n"
-                                "}\n";
-const char* const ColorFragment = "precision mediump float;\n"
-                                  "uniform vec4 DiffuseColor;\n"
-                                  "varying vec4 vColor;\n"
-                                  "void main() { gl_FragColor = vColor * DiffuseColor; }\n";
-
 const SColor Colors[4] = {SColor(255, 0, 0, 255), SColor(0, 255, 0, 255), SColor(0, 0, 255, 255),
                           SColor(255, 255, 255, 255)};
 // World positions of the four particles, and the pixels (top-left origin)
@@ -47,21 +32,14 @@ const core::vector3df Places[4] = {{-1.f, 1.f, 0.f}, {1.f, 1.f, 0.f}, {-1.f, -1.
 const std::int32_t Pixels[4][2] = {{16, 16}, {48, 16}, {16, 48}, {48, 48}};
 constexpr std::uint32_t Clear = 0xFF000000u;
 
-class ParticlePixelTest : public ::testing::Test
+class ParticlePixelTest : public test::GLDriverFixture
 {
 protected:
     void SetUp() override
     {
-        core::SSharedString::poolHook(true);
-        const char* why = nullptr;
-        ASSERT_TRUE(egl.make(why, 64, 64, false)) << why;
-        registry.StartThread();
-        driver = test::startGLDriver(egl);
+        GLDriverFixture::SetUp();
         ASSERT_NE(driver, nullptr);
-        const char* const vs[] = {ColorVertex, nullptr};
-        const char* const fs[] = {ColorFragment, nullptr};
-        shader = new CGLSLShader(1, "colour", new CGLSLShaderCode("v", vs, 6, driver.get(), false),
-                                 new CGLSLShaderCode("f", fs, 19, driver.get(), false), driver.get());
+        shader = test::makeColorShader(driver.get());
         ASSERT_TRUE(shader->isLinked());
         renderer = materialtest::buildRenderer(driver.get(), "colour",
                                                {materialtest::param("DiffuseColor", 6, ESPVT_FLOAT4, 1)},
@@ -78,11 +56,10 @@ protected:
     void TearDown() override
     {
         systems.reset();
-        test::drainGraphicsQueue();
         white.reset();
         renderer.reset();
         shader.reset();
-        driver.reset();
+        GLDriverFixture::TearDown();
     }
 
     // Two systems of two particles each, sized (0.5, 0.5).
@@ -116,7 +93,7 @@ protected:
         driver->setTransform(ETS_PROJECTION, projection);
         driver->setTransform(ETS_VIEW, view);
         driver->setClearColor(Clear);
-        driver->clearBuffers(ECF_COLOR);
+        driver->clearBuffers(ECF_COLOR | ECF_DEPTH);
         for (CParticleSystem* s : list)
             s->CParticleSystemRenderDataModel::updateParticles(s->m_Particles.data(),
                                                                s->m_Particles.data() + s->m_Particles.size());
@@ -148,9 +125,6 @@ protected:
         return std::vector<std::uint8_t>(data, data + 64 * 64 * 4);
     }
 
-    platform::test::EGLTestContext egl;
-    brum::ThreadRegistry registry;
-    boost::intrusive_ptr<COpenGLES2Driver> driver;
     boost::intrusive_ptr<CGLSLShader> shader;
     boost::intrusive_ptr<CMaterialRenderer> renderer;
     boost::intrusive_ptr<CMaterial> white;

@@ -1,11 +1,11 @@
 #include "zanith/collada/particlesystem/CParticleSystemBatcher.h"
 
 #include "zanith/collada/particlesystem/CParticleSystem.h"
+#include "zanith/collada/particlesystem/particleBuffers.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IVideoDriver.h"
 
-#include "Memory/CustomAlloc.h"
 
 namespace zanith {
 namespace collada {
@@ -31,18 +31,12 @@ bool CParticleSystemBatcher::allocateVertexBuffer(CParticleSystem* system, std::
     const std::uint32_t mask = system->m_VertexAttributeMask;
     const std::uint32_t vertexSize = m_Streams->setStreams(nullptr, mask, false, false);
     const std::uint64_t size = std::uint64_t(vertexSize) * particles * system->getVertexCountPerParticle();
-    if (!size || size > 0xFFFFFFFFu)
+    if (!size)
         return false;
-    video::IBuffer::SCreationParameters p;
-    p.Type = video::EBT_VERTEX;
-    p.Usage = video::EBU_DYNAMIC;
-    p.InitialState = video::IBuffer::EBS_OWNS_CLIENT_DATA;
-    p.HostBufferCount = 3;
-    const boost::intrusive_ptr<video::IBuffer> buffer = m_Driver->createBuffer(p);
-    void* block = buffer ? ZanithAlloc(static_cast<std::size_t>(size), 0) : nullptr;
-    if (!block)
+    const boost::intrusive_ptr<video::IBuffer> buffer = createParticleBuffer(
+        m_Driver, video::EBT_VERTEX, video::EBU_DYNAMIC, video::IBuffer::EBS_OWNS_CLIENT_DATA, 3);
+    if (!buffer || !giveNewBlock(*buffer, size))
         return false;
-    buffer->reset(static_cast<std::uint32_t>(size), block, true);
     buffer->bind(3, 0);
     m_Streams->setStreams(buffer, mask, false, false);
     return true;

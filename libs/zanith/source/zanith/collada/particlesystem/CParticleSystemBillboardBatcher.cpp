@@ -1,10 +1,9 @@
 #include "zanith/collada/particlesystem/CParticleSystemBillboardBatcher.h"
 
 #include "zanith/collada/particlesystem/bakers/IParticleSystemBaker.h"
+#include "zanith/collada/particlesystem/particleBuffers.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/IVideoDriver.h"
-
-#include "Memory/CustomAlloc.h"
 
 #include <algorithm>
 
@@ -44,13 +43,7 @@ void CParticleSystemBillboardBatcher::setVertexRange(std::uint32_t first, std::u
 bool CParticleSystemBillboardBatcher::createPrimitives(CParticleSystem* system, std::uint32_t particles)
 {
     m_Primitives.reset(new video::CPrimitiveStream());
-    if (!m_Driver)
-        return false;
-    video::IBuffer::SCreationParameters p;
-    p.Type = video::EBT_INDEX;
-    p.Usage = video::EBU_STATIC;
-    p.HostBufferCount = 1;
-    m_IndexBuffer = m_Driver->createBuffer(p);
+    m_IndexBuffer = createParticleBuffer(m_Driver, video::EBT_INDEX, video::EBU_STATIC, 0, 1);
     if (!m_IndexBuffer)
         return false;
     return resizeIndexBuffer(system, particles);
@@ -64,11 +57,8 @@ bool CParticleSystemBillboardBatcher::resizeIndexBuffer(CParticleSystem*, std::u
     m_Primitives->VertexStart = 0;
     m_Primitives->VertexEnd = 0;
     m_Primitives->IndexType = video::EIT_16BIT;
-    const std::uint64_t size = std::uint64_t(particles) * 12;
-    void* block = size <= 0xFFFFFFFFu ? ZanithAlloc(static_cast<std::size_t>(size ? size : 1), 0) : nullptr;
-    if (!block)
-        return false;
-    if (!m_IndexBuffer->reset(static_cast<std::uint32_t>(size), block, true))
+    bool changed = false;
+    if (!giveNewBlock(*m_IndexBuffer, std::uint64_t(particles) * 12, &changed) || !changed)
         return false;
     fillIndexBuffer(particles);
     m_IndexBuffer->bind(3, 0);

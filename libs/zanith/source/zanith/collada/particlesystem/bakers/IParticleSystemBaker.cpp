@@ -2,13 +2,12 @@
 
 #include "zanith/collada/particlesystem/CParticleSystem.h"
 #include "zanith/collada/particlesystem/drawingThread.h"
+#include "zanith/collada/particlesystem/particleBuffers.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/material/CMaterial.h"
 #include "zanith/video/texture/ITexture.h"
-
-#include "Memory/CustomAlloc.h"
 
 #include <algorithm>
 #include <utility>
@@ -45,16 +44,6 @@ std::uint32_t largestCount(const std::vector<SEntry>& entries)
     for (const SEntry& e : entries)
         largest = std::max(largest, e.second);
     return largest;
-}
-
-// Gives the buffer a new block of size bytes that it owns; false without memory.
-bool resizeBuffer(video::IBuffer& buffer, std::uint32_t size)
-{
-    void* block = ZanithAlloc(size ? size : 1, 0);
-    if (!block)
-        return false;
-    buffer.reset(size, block, true);
-    return true;
 }
 
 } // namespace
@@ -118,15 +107,8 @@ bool IParticleSystemBaker::registerSystem(std::uint32_t kind, CParticleSystem* s
     std::vector<SEntry>& entries = r.entries[kind];
     boost::intrusive_ptr<video::IBuffer>& buffer = r.buffers[kind];
     if (!buffer) {
-        video::IVideoDriver* driver = system->m_Driver;
-        if (!driver)
-            return false;
-        video::IBuffer::SCreationParameters p;
-        p.Type = video::EBT_INDEX;
-        p.Usage = video::EBU_STATIC;
-        p.InitialState = video::IBuffer::EBS_OWNS_CLIENT_DATA;
-        p.HostBufferCount = 1;
-        buffer = driver->createBuffer(p);
+        buffer = createParticleBuffer(system->m_Driver, video::EBT_INDEX, video::EBU_STATIC,
+                                      video::IBuffer::EBS_OWNS_CLIENT_DATA, 1);
         if (!buffer)
             return false;
     }
@@ -136,7 +118,7 @@ bool IParticleSystemBaker::registerSystem(std::uint32_t kind, CParticleSystem* s
     else
         entries.emplace_back(system, count);
     const std::uint32_t need = largestCount(entries) * getPatternIndexCount(kind) * 2;
-    if (need > buffer->getSize() && !resizeBuffer(*buffer, need)) {
+    if (need > buffer->getSize() && !giveNewBlock(*buffer, need)) {
         os::Printer::logf(3, "Particle index buffer of %u bytes could not be had", need);
         entries.erase(findEntry(entries, system));
         return false;
@@ -167,7 +149,7 @@ void IParticleSystemBaker::unregisterSystem(std::uint32_t kind, CParticleSystem*
         return;
     }
     const std::uint32_t largest = largestCount(entries);
-    if (largest > 0 && largest < removed && resizeBuffer(*buffer, largest * getPatternIndexCount(kind) * 2))
+    if (largest > 0 && largest < removed && giveNewBlock(*buffer, largest * getPatternIndexCount(kind) * 2))
         fillStaticIndexBuffer(kind);
 }
 
