@@ -222,4 +222,10 @@ TEST_F(ParticleBatchingTest, EveryFrameIsDrawnAndCleared)
     append({{b, true}});
     render({a, b});
     EXPECT_EQ(drawn(), (std::vector<SRange>{{0, 12, 0, 8, m.get()}}));
+
+    // Frames appended and never rendered fill the batch's 80 vertices, and
+    // no more.
+    for (int frame = 0; frame < 15; ++frame)
+        append({{a, false}, {b, false}});
+    EXPECT_EQ(batching.getVertexStreams(0)->vertexCount, 80u);
 }

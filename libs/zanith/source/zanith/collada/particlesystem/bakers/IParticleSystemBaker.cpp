@@ -149,8 +149,9 @@ void IParticleSystemBaker::unregisterSystem(std::uint32_t kind, CParticleSystem*
         return;
     }
     const std::uint32_t largest = largestCount(entries);
-    if (largest > 0 && largest < removed && giveNewBlock(*buffer, largest * getPatternIndexCount(kind) * 2))
-        fillStaticIndexBuffer(kind);
+    if (largest > 0 && largest < removed && giveNewBlock(*buffer, largest * getPatternIndexCount(kind) * 2) &&
+        fillStaticIndexBuffer(kind))
+        buffer->bind(2, 0);
 }
 
 bool IParticleSystemBaker::fillStaticIndexBuffer(std::uint32_t kind)
