@@ -1,6 +1,7 @@
 // A corona drawn by the OpenGL ES driver on Mesa shows through geometry that
 // lies in front of it, and the depth test holds again for what follows.
 
+#include "ColorShader.h"
 #include "EGLTestContext.h"
 #include "GLTestDriver.h"
 #include "MaterialBuilders.h"
@@ -33,19 +34,6 @@ using namespace zanith::video;
 
 namespace {
 
-const char* const ColorVertex = "attribute vec4 Position;\n"
-                                "attribute vec4 Color;\n"
-                                "uniform mat4 matWorldViewProjection;\n"
-                                "varying vec4 vColor;\n"
-                                "void main() {\n"
-                                "  gl_Position = matWorldViewProjection * Position;\n"
-                                "  vColor = Color;\n"
-                                "}\n";
-const char* const ColorFragment = "precision mediump float;\n"
-                                  "uniform vec4 DiffuseColor;\n"
-                                  "varying vec4 vColor;\n"
-                                  "void main() { gl_FragColor = vColor * DiffuseColor; }\n";
-
 struct SVertex
 {
     float X, Y, Z;
@@ -65,10 +53,7 @@ protected:
         registry.StartThread();
         driver = test::startGLDriver(egl);
         ASSERT_NE(driver, nullptr);
-        const char* const vs[] = {ColorVertex, nullptr};
-        const char* const fs[] = {ColorFragment, nullptr};
-        shader = new CGLSLShader(1, "colour", new CGLSLShaderCode("v", vs, 6, driver.get(), false),
-                                 new CGLSLShaderCode("f", fs, 19, driver.get(), false), driver.get());
+        shader = test::makeColorShader(driver.get());
         ASSERT_TRUE(shader->isLinked());
         renderer = materialtest::buildRenderer(driver.get(), "colour",
                                                {materialtest::param("DiffuseColor", 6, ESPVT_FLOAT4, 1)},

@@ -83,6 +83,7 @@ TEST_F(ParticleSystemTest, BirthsBeyondTheCapacityAreDropped)
 TEST_F(ParticleSystemTest, NewbornsAreSpreadOverTheirStep)
 {
     CParticleSystem* s = make(100, 8.f, 2.f);
+    s->m_SortMode = 0; // in birth order
     step(s, 0.5f);
     ASSERT_EQ(s->m_Particles.size(), 4u);
     EXPECT_EQ(s->m_BirthInterval, 0.125f);
@@ -126,6 +127,7 @@ TEST_F(ParticleSystemTest, CompactionFillsHolesFromTheBack)
     } cases[] = {{{0, 1, 2}, {2, 1}}, {{1, 0, 2, 0}, {1, 2}}, {{0, 0}, {}}, {{1, 2, 3}, {1, 2, 3}}, {{0, 1}, {1}}};
     for (const auto& c : cases) {
         CParticleSystem* s = make();
+        s->m_SortMode = 0; // left in the order compaction gives
         s->m_Particles.reserve(c.before.size());
         for (const int name : c.before) {
             SParticle p;

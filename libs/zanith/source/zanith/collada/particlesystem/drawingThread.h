@@ -1,0 +1,23 @@
+#pragma once
+
+#include "brum/Thread.h"
+#include "brum/ThreadRegistry.h"
+
+#include <cassert>
+
+namespace zanith {
+namespace collada {
+namespace ps {
+
+// The shared index buffers and the batches have no lock: registration, baking
+// and drawing must all run on the thread that draws (the main thread, when the
+// framework runs).
+inline void assertDrawingThread()
+{
+    assert((!brum::ThreadRegistry::GetInstance() || brum::IsMainThread()) &&
+           "particle drawing state used off the drawing thread");
+}
+
+} // namespace ps
+} // namespace collada
+} // namespace zanith
