@@ -1,0 +1,19 @@
+#include "objects/IterationConditionAnd.h"
+
+#include "objects/GameObject.h"
+
+bool IterationConditionAnd::Add(IterationCondition* condition)
+{
+    if (!condition || m_count >= kMaxConditions)
+        return false;
+    m_conditions[m_count++] = condition;
+    return true;
+}
+
+bool IterationConditionAnd::Matches(GameObject* object)
+{
+    for (std::int32_t i = 0; i < m_count; ++i)
+        if (!m_conditions[i]->Matches(object))
+            return false;
+    return true;
+}
