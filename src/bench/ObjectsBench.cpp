@@ -56,7 +56,8 @@ bool IsGuardOf3(GameObject* object)
     return !object->IsInactive() && name && strncasecmp(name, "guard_", 6) == 0 && object->m_metatype == 3;
 }
 
-void FindObjectsUncached(benchmark::State& state)
+// The guards of metatype 3, found with FindObjects, through a cache or not.
+void FindGuards(benchmark::State& state, bool cached)
 {
     Level& level = TheLevel();
     std::vector<GameObject*> out(kObjects);
@@ -65,23 +66,8 @@ void FindObjectsUncached(benchmark::State& state)
     IterationConditionAnd both;
     both.Add(&prefix);
     both.Add(&metatype);
-    for (auto _ : state) {
-        std::int32_t count = 0;
-        level.list.FindObjects(&both, -1, out.data(), &count, false, false);
-        benchmark::DoNotOptimize(count);
-    }
-}
-
-void FindObjectsCached(benchmark::State& state)
-{
-    Level& level = TheLevel();
-    std::vector<GameObject*> out(kObjects);
-    IterationConditionPrefix prefix("guard_");
-    IterationConditionMetatype metatype(3);
-    IterationConditionAnd both;
-    both.Add(&prefix);
-    both.Add(&metatype);
-    level.list.BuildConditionCache(&both);
+    if (cached)
+        level.list.BuildConditionCache(&both);
     for (auto _ : state) {
         std::int32_t count = 0;
         level.list.FindObjects(&both, -1, out.data(), &count, false, false);
@@ -89,6 +75,9 @@ void FindObjectsCached(benchmark::State& state)
     }
     level.list.ClearCaches();
 }
+
+void FindObjectsUncached(benchmark::State& state) { FindGuards(state, false); }
+void FindObjectsCached(benchmark::State& state) { FindGuards(state, true); }
 
 void CopyIf(benchmark::State& state)
 {

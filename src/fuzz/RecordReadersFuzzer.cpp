@@ -106,6 +106,9 @@ void RunAutomaton(const std::uint8_t* data, std::int32_t size)
     machine.Stop();
 }
 
+// Keeps the accessors' results alive.
+volatile std::uint32_t g_accessorSink = 0;
+
 void ReadObjectRecord(const std::uint8_t* data, std::int32_t size)
 {
     RecordReader in(data, size);
@@ -119,13 +122,16 @@ void ReadObjectRecord(const std::uint8_t* data, std::int32_t size)
     }
     // The bounded accessors stay inside what was read, whatever the indices.
     if (const auto* character = dynamic_cast<const Structs::Character*>(record)) {
-        std::int32_t sum = 0;
-        for (std::int32_t i = -1; i <= 12; ++i)
-            sum += character->GetInitialAmmo(i) + character->GetMaxAmmo(i) + character->GetInitialGrenades(i)
-                + character->GetMaxGrenades(i) + character->GetHealthForDifficulty(i)
-                + character->GetWeaponAttachments(i).At(0) + character->Word(i * 7);
-        if (sum == 0x7FFFFFFF)
-            std::abort();
+        std::uint32_t sum = 0;
+        for (std::int32_t i = -1; i <= 12; ++i) {
+            const std::int32_t values[] = {character->GetInitialAmmo(i),        character->GetMaxAmmo(i),
+                                           character->GetInitialGrenades(i),    character->GetMaxGrenades(i),
+                                           character->GetHealthForDifficulty(i), character->GetWeaponAttachments(i).At(0),
+                                           character->Word(i * 7)};
+            for (std::int32_t v : values)
+                sum += static_cast<std::uint32_t>(v);
+        }
+        g_accessorSink = sum;
     }
     // The object owns the record from here and frees it.
     GameObject object(type, record, nullptr, nullptr);

@@ -144,22 +144,24 @@ bool GameObjectList::FindObjects(IterationCondition* condition, std::int32_t max
     return true;
 }
 
+GameObject* GameObjectList::FindFirst(IterationCondition* condition)
+{
+    GameObject* found = nullptr;
+    std::int32_t count = 0;
+    FindObjects(condition, 1, &found, &count, false, false);
+    return count ? found : nullptr;
+}
+
 GameObject* GameObjectList::FindObjectByName(const char* name)
 {
     IterationConditionName condition(name);
-    GameObject* found = nullptr;
-    std::int32_t count = 0;
-    FindObjects(&condition, 1, &found, &count, false, false);
-    return count ? found : nullptr;
+    return FindFirst(&condition);
 }
 
 GameObject* GameObjectList::FindObjectByPrefix(const char* prefix)
 {
     IterationConditionPrefix condition(prefix);
-    GameObject* found = nullptr;
-    std::int32_t count = 0;
-    FindObjects(&condition, 1, &found, &count, false, false);
-    return count ? found : nullptr;
+    return FindFirst(&condition);
 }
 
 GameObject* GameObjectList::FindRandomObjectByPrefix(const char* prefix)

@@ -81,6 +81,8 @@ private:
     const Cache* GetCache(const IterationCondition* condition) const;
     // The cache's next object from the condition's cursor, skipping emptied slots.
     GameObject* NextCached(IterationCondition* condition, const Cache& cache);
+    // The first active object that matches, or null.
+    GameObject* FindFirst(IterationCondition* condition);
     bool Accepts(IterationCondition* condition, GameObject* object, bool includeInactive) const;
     void PurgeFromCaches(const GameObject* object);
     // Takes the object out of the links, head and tail; caches untouched.

@@ -2,14 +2,6 @@
 
 #include "objects/GameObject.h"
 
-bool IterationConditionAnd::Add(IterationCondition* condition)
-{
-    if (!condition || m_count >= kMaxConditions)
-        return false;
-    m_conditions[m_count++] = condition;
-    return true;
-}
-
 bool IterationConditionAnd::Matches(GameObject* object)
 {
     for (std::int32_t i = 0; i < m_count; ++i)

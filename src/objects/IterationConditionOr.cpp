@@ -2,14 +2,6 @@
 
 #include "objects/GameObject.h"
 
-bool IterationConditionOr::Add(IterationCondition* condition)
-{
-    if (!condition || m_count >= kMaxConditions)
-        return false;
-    m_conditions[m_count++] = condition;
-    return true;
-}
-
 bool IterationConditionOr::Matches(GameObject* object)
 {
     for (std::int32_t i = 0; i < m_count; ++i)
