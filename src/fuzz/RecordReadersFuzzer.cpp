@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as game records: the first byte chooses the reader
 // (a run of records through RecordReader, the framing of the metatypes file
-// and gmaps with a header read from each record, or an automaton resource
-// loaded and run for a few updates). No reader may read outside the input or
+// and gmaps with a header read from each record, an automaton resource
+// loaded and run for a few updates, or an object record of the class its type
+// id selects, with an object built over it). No reader may read outside the input or
 // its record, and a refused automaton never runs.
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,10 @@
 #include "Memory/CustomAlloc.h"
 #include "automat/SA_State.h"
 #include "automat/StateAutomat.h"
+#include "objects/GameObject.h"
+#include "objects/ObjectRecords.h"
 #include "random/GameRandom.h"
+#include "records/Character.h"
 #include "records/Color_.h"
 #include "records/FramedRecordIndex.h"
 #include "records/GameObjectHeader.h"
@@ -102,6 +106,39 @@ void RunAutomaton(const std::uint8_t* data, std::int32_t size)
     machine.Stop();
 }
 
+// Keeps the accessors' results alive.
+volatile std::uint32_t g_accessorSink = 0;
+
+void ReadObjectRecord(const std::uint8_t* data, std::int32_t size)
+{
+    RecordReader in(data, size);
+    const std::int32_t type = in.PeekInt();
+    Structs::GameObjectBasic* record = ObjectRecords::Create(type);
+    if (!record)
+        return;
+    if (!record->Read(in)) {
+        delete record;
+        return;
+    }
+    // The bounded accessors stay inside what was read, whatever the indices.
+    if (const auto* character = dynamic_cast<const Structs::Character*>(record)) {
+        std::uint32_t sum = 0;
+        for (std::int32_t i = -1; i <= 12; ++i) {
+            const std::int32_t values[] = {character->GetInitialAmmo(i),        character->GetMaxAmmo(i),
+                                           character->GetInitialGrenades(i),    character->GetMaxGrenades(i),
+                                           character->GetHealthForDifficulty(i), character->GetWeaponAttachments(i).At(0),
+                                           character->Word(i * 7)};
+            for (std::int32_t v : values)
+                sum += static_cast<std::uint32_t>(v);
+        }
+        g_accessorSink = sum;
+    }
+    // The object owns the record from here and frees it.
+    GameObject object(type, record, nullptr, nullptr);
+    (void)object.GetName();
+    (void)object.GetAttachNodeName();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -111,10 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the input, so that the sanitizer sees any byte read past it.
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
     const auto length = static_cast<std::int32_t>(bytes.size());
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: ReadRecords(bytes.data(), length); break;
     case 1: ReadFramed(bytes.data(), length); break;
-    default: RunAutomaton(bytes.data(), length); break;
+    case 2: RunAutomaton(bytes.data(), length); break;
+    default: ReadObjectRecord(bytes.data(), length); break;
     }
     return 0;
 }

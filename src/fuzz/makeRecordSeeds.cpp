@@ -1,5 +1,5 @@
-// Writes records, framed record files (a metatypes file and a gmap) and
-// automaton resources from the level kit, each behind the byte that chooses
+// Writes records, framed record files (a metatypes file and a gmap),
+// automaton resources and object records of every kind from the level kit, each behind the byte that chooses
 // its reader, as the starting corpus of the record fuzz target.
 #include <sys/stat.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/LevelKit.h"
+#include "support/LevelKitObjects.h"
 
 namespace {
 
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
     ok = WriteSeed(folder, "automaton", 2, automaton) && ok;
     ok = WriteSeed(folder, "automaton_cut", 2, Cut(automaton, 9)) && ok;
     ok = WriteSeed(folder, "automaton_nested", 2, deep) && ok;
+    for (std::int32_t type : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21})
+        ok = WriteSeed(folder, "object_" + std::to_string(type), 3, gametest::BuildKindRecord(type)) && ok;
+    ok = WriteSeed(folder, "object_8_cut", 3, Cut(gametest::BuildKindRecord(8), 5)) && ok;
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds into %s\n", folder.c_str());
         return 1;

@@ -10,6 +10,13 @@ struct WordArray
 {
     std::int32_t* data;
     std::int32_t count;
+
+    // Entry index, or fallback for an index outside what was read, so that
+    // no consumer reads past the array.
+    std::int32_t At(std::int32_t index, std::int32_t fallback = 0) const
+    {
+        return data && index >= 0 && index < count ? data[index] : fallback;
+    }
 };
 
 // Frees each string from the last to the first, then the block; null does nothing.

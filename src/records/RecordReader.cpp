@@ -128,6 +128,12 @@ template <typename T> T* AllocateElements(RecordReader& in, std::int32_t count)
 
 } // namespace
 
+void RecordReader::ReadWords(std::int32_t* out, std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+        out[i] = ReadInt();
+}
+
 void RecordReader::ReadWordArray(std::int32_t*& data, std::int32_t& count)
 {
     data = nullptr;

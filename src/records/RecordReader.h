@@ -38,6 +38,8 @@ public:
 
     // 16.16 fixed point.
     float ReadFixed();
+    // count words in a row into out (the record's runs of plain fields).
+    void ReadWords(std::int32_t* out, std::int32_t count);
     // A 32-bit length and the bytes, as a CustomAlloc copy with a NUL; null
     // for a length of 0 and when the reader goes bad.
     char* ReadString();

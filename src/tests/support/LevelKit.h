@@ -4,8 +4,9 @@
 // now it writes records (RecordBytes), automaton resources with a small
 // condition assembler, framed record files (the metatypes file and gmaps),
 // and serves numbered resources through the real resource index
-// (LevelResources). Later issues add rooms, portals, navigation, characters
-// and a camera here.
+// (LevelResources). Object records and objects are in LevelKitObjects.h,
+// scene nodes with materials in LevelKitScene.h. Later issues add rooms,
+// portals, navigation, characters and a camera.
 
 #include <cstdint>
 #include <map>

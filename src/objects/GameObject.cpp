@@ -1,0 +1,61 @@
+#include "objects/GameObject.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "Memory/CustomAlloc.h"
+#include "objects/GameObjectList.h"
+#include "records/GameObjectBasic.h"
+#include "resources/AKLogger.h"
+
+std::int32_t GameObject::s_loadedObjectsCount = 0;
+
+GameObject::GameObject(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world)
+    : m_record(record), m_type(type), m_world(world), m_owner(owner)
+{
+    if (owner)
+        owner->m_runtimeFlags |= kRuntimeIsOwner;
+}
+
+GameObject::~GameObject()
+{
+    const char* name = GetName();
+    AKLogger::Log(AKLP_GENERAL, 0, "Unloading game object: %s\n", name ? name : "(null)");
+    // A list never keeps (or caches) a deleted object.
+    if (m_list)
+        m_list->Remove(this);
+    CustomFree(m_networkState);
+    delete m_automaton;
+    CustomFree(m_targets);
+    delete m_record;
+}
+
+Structs::GameObjectHeader* GameObject::GetHeader() { return m_record; }
+
+const char* GameObject::GetName()
+{
+    const Structs::GameObjectHeader* header = GetHeader();
+    return header ? header->name : nullptr;
+}
+
+const char* GameObject::GetAttachNodeName()
+{
+    const Structs::GameObjectBasic* record = GetDescriptor();
+    return record ? record->seatNodeName : nullptr;
+}
+
+void GameObject::OfferLink(GameObject* object)
+{
+    if (!object || IsInactive() || m_linkedObject || !m_record)
+        return;
+    const char* linkName = m_record->initialTargetName;
+    const char* name = object->GetName();
+    if (linkName && name && strncasecmp(name, linkName, std::strlen(linkName)) == 0)
+        SetLinkedObject(object);
+}
+
+void GameObject::UnlinkObject(GameObject* object)
+{
+    if (m_linkedObject == object)
+        SetLinkedObject(nullptr);
+}

@@ -1,0 +1,314 @@
+#pragma once
+
+#include <cstdint>
+
+#include "automat/StateAutomat.h"
+#include "zanith/core/aabbox3d.h"
+#include "zanith/core/quaternion.h"
+#include "zanith/core/rect.h"
+#include "zanith/core/vector3d.h"
+
+class AnimScript;
+class DataStream;
+class GameObjectList;
+class NavMeshPathFindingNode;
+class PhysicsObject;
+class SceneObject;
+class ScenePortal;
+class SceneRoom;
+class World;
+
+namespace Structs {
+class GameObjectBasic;
+class GameObjectHeader;
+} // namespace Structs
+
+namespace zanith::scene {
+class ISceneNode;
+}
+
+// The base of every object placed in or spawned into a level. Constructed by
+// the factory from a record (which the object owns), loaded, initialised once
+// the level is loaded, updated every frame while active, deactivated or reset
+// by checkpoints, respawns and scripts, destroyed with the level. Its state
+// machine runs through the StateAutomat::Interface it is. Main thread only.
+//
+// Operations that later parts of the object framework own have the least
+// body (nothing, null, 0 or false) until those parts replace it.
+class GameObject : public StateAutomat::Interface
+{
+public:
+    using vector3df = zanith::core::vector3df;
+
+    // Object kinds (m_type) the base class tests.
+    enum Type : std::int32_t
+    {
+        kTypePlain = 0,
+        kTypeTriggerZone = 1,
+        kTypeSpawnPoint = 6,
+        kTypeCharacter = 8,
+        kTypeVehicle = 9,
+        kTypeFPArms = 10,
+        kTypeWeapon = 11,
+        kTypeTurret = 12,
+        kTypeGrenade = 13,
+        kTypeWeaponAttachment = 21,
+    };
+
+    // Bits of the flags word m_flags and of m_initialFlags.
+    enum Flag : std::uint32_t
+    {
+        kFlagEnabled = 0x1,
+        kFlagVisible = 0x2,
+        kFlagBlocksNavigation = 0x4,
+        kFlagUnlit = 0x8,
+        kFlagRootNodeData = 0x10,
+        kFlagNodeData = 0x20,
+        kFlagNodeDataExtra = 0x40,
+        kFlagAlwaysUpdated = 0x80,
+        kFlagNonPositionalSounds = 0x100,
+        kFlagNoPortalTracking = 0x200,
+        kFlagRoomActivator = 0x400,
+        kFlagFinishRootAnimations = 0x800,
+        kFlagFlashBlindable = 0x1000,
+        kFlagAnimationEvents = 0x4000,
+        kFlagAnimatorOption1 = 0x8000,
+        kFlagAnimatorOption2 = 0x10000,
+        kFlagAnimatorSwitch = 0x20000,
+        kFlagKeepOnGround = 0x40000,
+        kFlagCastsShadow = 0x100000,
+        kFlagNotPooledModel = 0x200000,
+        kFlagRemotePlayer = 0x400000,
+        kFlagHumanControlled = 0x800000,
+        kFlagTurnPitch = 0x1000000,
+        kFlagNavMeshCorrected = 0x2000000,
+        kFlagPhysicsWithoutResource = 0x4000000,
+        kFlagNetworkedPlaced = 0x8000000,
+        kFlagSceneObjectCreation = 0x10000000,
+        kFlagReferenceNode = 0x20000000,
+        kFlagWorldBoxFootprint = 0x40000000,
+    };
+
+    // Bits of m_runtimeFlags.
+    enum RuntimeFlag : std::uint32_t
+    {
+        kRuntimeInactive = 0x1,
+        kRuntimeInitialised = 0x2,
+        kRuntimeOwnSceneObject = 0x4,
+        kRuntimeSceneObjectReturned = 0x8,
+        kRuntimeToBeDrawn = 0x10,
+        kRuntimeResetRequested = 0x20,
+        kRuntimeDeactivationRequested = 0x40,
+        kRuntimeNetworkAuthority = 0x80,
+        kRuntimeSpawnMetatypesPending = 0x100,
+        kRuntimePooled = 0x200,
+        kRuntimeSeen = 0x400,
+        kRuntimeIsOwner = 0x800,
+    };
+
+    static constexpr std::int32_t kMaxOwnedObjects = 32;
+    // The AI's invalid position.
+    static constexpr float kInvalidPosition = 999999.0f;
+
+    // Stores the four arguments (the object takes the record) and, with an
+    // owner, marks the owner as one. Loads nothing.
+    GameObject(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world);
+    // Logs "Unloading game object: %s", leaves its list and releases what it owns.
+    virtual ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    // Runtime states bind themselves to the object that shares their state set.
+    void OnStateShared(StateAutomat* machine, StateAutomat::State* state) override {}
+    void OnExitState(StateAutomat::State* state) override {}
+
+    virtual bool IsLauncher() { return false; }
+    virtual bool IsLauncherAlt() { return false; }
+    virtual bool IsRocket() { return false; }
+    virtual bool IsGrenade() { return false; }
+    virtual bool IsTurret() { return false; }
+    virtual void Load(DataStream* stream) {}
+    // The record, typed as the kind's record by the kinds.
+    virtual Structs::GameObjectBasic* GetDescriptor() { return m_record; }
+    virtual Structs::GameObjectHeader* GetHeader();
+    virtual void ResolveModelName() {}
+    virtual void Init() {}
+    // Adds {count, metatype} pairs of the metatypes the object may spawn to
+    // the world's pool table (at most 256 pairs); none in the base.
+    virtual void CollectSpawnMetatypes(std::int32_t (*pairs)[2], std::int32_t& pairCount) {}
+    virtual void BindAutomatonStates() {}
+    // The objects this one owns, at most kMaxOwnedObjects; none in the base.
+    virtual void GetOwnedObjects(GameObject** objects, std::int32_t& count) { count = 0; }
+    virtual void SetEnabled(GameObject* user, bool enabled) {}
+    virtual void OnObjectCreated(GameObject* object) {}
+    // Adopts object as the linked object when this one is active and not yet
+    // linked, and the record's initial-target name is a case-ignoring prefix
+    // of object's name.
+    virtual void OfferLink(GameObject* object);
+    virtual void UnlinkObject(GameObject* object);
+    virtual void SetLinkedObject(GameObject* object) { m_linkedObject = object; }
+    virtual void Trigger(GameObject* user, std::int32_t event, GameObject* triggerer) {}
+    virtual vector3df GetForwardAxis() { return {}; }
+    virtual vector3df GetSideAxis() { return {}; }
+    virtual vector3df GetOppositeSideAxis() { return {}; }
+    virtual vector3df GetUpAxis() { return {}; }
+    virtual void GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly) {}
+    virtual void SetPosition(const vector3df& position) { m_position = position; }
+    virtual void SetRotation(const vector3df& rotation) { m_rotation = rotation; }
+    virtual vector3df GetRotation() { return m_rotation; }
+    virtual void SetScale(const vector3df& scale) { m_scale = scale; }
+    virtual void SetDirection(const vector3df& direction, float pitchOffset) {}
+    virtual const char* GetAIProfile() { return nullptr; }
+    virtual std::int32_t GetBaseAnimation() { return m_baseAnimation; }
+    virtual void Update(std::int32_t dt) {}
+    virtual void PrepareRender() {}
+    virtual void FindBones() {}
+    virtual void Hide() {}
+    virtual void UpdateInterpolatedMove(std::int32_t dt) {}
+    virtual void ExecuteScriptAction(std::int32_t action, std::int32_t argument) {}
+    virtual void ClearLinks() {}
+    virtual void Deactivate(std::int32_t mode) {}
+    virtual void Reset() {}
+    virtual void AttachToParentNode(zanith::scene::ISceneNode* node) {}
+    // False when the object has no rectangle on screen.
+    virtual bool GetScreenRect(zanith::core::rect<std::int32_t>& rect) { return false; }
+    virtual void StartMoveTo(GameObject* object, std::int32_t duration, bool turn) {}
+    virtual GameObject* SpawnOwnedObject(std::int32_t metatype) { return nullptr; }
+    virtual void CreateNetworkState() {}
+    virtual void DestroyNetworkState() {}
+    virtual void WriteNetworkSnapshot(std::uint8_t* buffer) {}
+    virtual bool ReadNetworkSnapshot(const std::uint8_t* buffer) { return false; }
+    virtual std::int32_t GetMarkerType() { return 0; }
+    virtual std::uint8_t* GetNetworkState() { return m_networkState; }
+    virtual std::int32_t GetCollisionLayer() { return 0; }
+
+    // The name of the header record; null when it has none.
+    const char* GetName();
+    // The seat node name of the record.
+    const char* GetAttachNodeName();
+    GameObject* GetLinkedObject() const { return m_linkedObject; }
+    World* GetWorld() const { return m_world; }
+    std::int32_t GetCheckpointSlot() const { return m_checkpointSlot; }
+    void SetCheckpointSlot(std::int32_t slot) { m_checkpointSlot = slot; }
+    void SetFrozen() { m_frozen = 1; }
+    void ClearFrozen() { m_frozen = 0; }
+    bool IsFrozen() const { return m_frozen != 0; }
+    bool IsAttachedToNode() const { return m_attachNode != nullptr; }
+    bool IsInactive() const { return (m_runtimeFlags & kRuntimeInactive) != 0; }
+
+    // The number of objects loaded so far; each Load stores it in m_loadIndex.
+    static std::int32_t s_loadedObjectsCount;
+
+    Structs::GameObjectBasic* m_record;
+    std::int32_t m_type;
+    std::uint32_t m_initialFlags = 0;
+    std::uint32_t m_flags = 0;
+    std::uint32_t m_runtimeFlags = kRuntimeSpawnMetatypesPending;
+    std::uint32_t m_eventBits = 0;
+    zanith::core::aabbox3df m_localBox{0, 0, 0, 0, 0, 0};
+    GameObject* m_prev = nullptr;
+    GameObject* m_next = nullptr;
+    // The list that holds the object (set and cleared by the list itself).
+    GameObjectList* m_list = nullptr;
+    World* m_world;
+    SceneRoom* m_room = nullptr;
+    ScenePortal* m_portal = nullptr;
+    std::int32_t m_metatype = -1;
+    SceneObject* m_sceneObject = nullptr;
+    PhysicsObject* m_physicsObject = nullptr;
+    std::int32_t m_baseAnimation = -1;
+    std::int32_t m_defaultBaseAnimation = -1;
+    std::uint8_t m_useModelBounds = 1;
+    zanith::scene::ISceneNode* m_attachNode = nullptr;
+    GameObject* m_attachParent = nullptr;
+    zanith::scene::ISceneNode* m_muzzleFlashNode = nullptr;
+    zanith::scene::ISceneNode* m_muzzleLightNode = nullptr;
+    std::int32_t m_muzzleFlashTime = 0;
+    std::int32_t m_muzzleFlashFrame = 0;
+    zanith::core::quaternion m_muzzleFlashRestRotation;
+    vector3df m_muzzleFlashRestScale;
+    StateAutomat* m_automaton = nullptr;
+    std::int32_t m_scriptValue = 0;
+    GameObject* m_owner;
+    GameObject* m_ownerMP = nullptr;
+    GameObject* m_linkedObject = nullptr;
+    GameObject** m_targets = nullptr;
+    std::int32_t m_targetCount = 0;
+    std::int32_t m_targetIndex = 0;
+    GameObject* m_user = nullptr;
+    GameObject* m_triggerer = nullptr;
+    vector3df m_position;
+    vector3df m_activationPosition;
+    vector3df m_previousPosition;
+    vector3df m_lastMove;
+    vector3df m_velocity;
+    vector3df m_mountOffset;
+    vector3df m_mountPosition;
+    vector3df m_rotation;
+    vector3df m_activationRotation;
+    vector3df m_previousRotation;
+    vector3df m_scale;
+    float m_radius = 0;
+    NavMeshPathFindingNode* m_navNode = nullptr;
+    std::uint32_t m_stance = 0;
+    std::uint32_t m_frameFlags = 0;
+    std::int32_t m_activationTime = 0;
+    std::int32_t m_stateTime = 0;
+    vector3df m_moveFrom;
+    vector3df m_moveFromRotation;
+    vector3df m_moveTo;
+    vector3df m_moveToRotation;
+    std::int32_t m_moveElapsed = -1;
+    std::int32_t m_moveDuration = 0;
+    std::uint8_t m_moveRotates = 0;
+    std::uint8_t m_moveFlag = 0;
+    AnimScript* m_animScript = nullptr;
+    AnimScript* m_headAnimScript = nullptr;
+    void* m_animTransitions = nullptr;
+    std::int32_t m_pendingAnimation = -1;
+    std::int32_t m_pendingAnimationBlend = -1;
+    float m_animSpeed = 1.0f;
+    float m_rootMotionScale = 1.0f;
+    float m_speedScale = 1.0f;
+    std::uint32_t m_moveBlocked = 0;
+    std::int32_t m_scriptAnimation = -1;
+    GameObject* m_mount = nullptr;
+    float m_mountYawFollow = 100.0f;
+    float m_mountPitchFollow = 100.0f;
+    float m_mountYawInertia = 0;
+    float m_mountPitchInertia = 0;
+    float m_mountYawLag = 0;
+    float m_mountPitchLag = 0;
+    float m_mountSeatPitch = 0;
+    std::uint8_t m_mountSmoothFollow = 0;
+    zanith::scene::ISceneNode* m_mountSeat = nullptr;
+    std::int32_t m_recordValue31 = 0;
+    std::uint32_t m_inAutomatonUpdate = 0;
+    std::int32_t m_loadIndex = 0;
+    float m_networkBlend = 1.0f;
+    std::uint8_t* m_networkState = nullptr;
+    std::int32_t m_lifeTime = 0;
+    std::uint8_t m_immortal = 0;
+    float m_turnSpeed = 0;
+    std::uint32_t m_turnProgress = 0;
+    GameObject* m_turnTarget = nullptr;
+    std::uint32_t m_turnState = 0;
+    std::int32_t m_loopSound = -1;
+    std::int32_t m_checkpointSlot = -1;
+    std::uint8_t m_frozen = 0;
+    std::uint8_t m_motionRotationRequest = 0;
+    float m_motionRotationFrames = 0;
+    std::uint32_t m_scriptFlag = 0;
+    std::uint8_t m_outlineOn = 0;
+    std::uint8_t m_outlineFlash = 0;
+    std::uint8_t m_outlineColor[4] = {};
+    float m_outlineFadeTime = 0;
+    float m_outlineTargetAlpha = 0;
+    float m_outlineAlpha = 0;
+    std::uint32_t m_outlineBlink = 0;
+    float m_aimBlend = 0;
+    vector3df m_lastKnownPosition{kInvalidPosition, kInvalidPosition, kInvalidPosition};
+    std::int32_t m_updateLink = -1;
+    std::int32_t m_updateLink2 = -1;
+    GameObject* m_scriptObject = nullptr;
+};
