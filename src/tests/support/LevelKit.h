@@ -3,9 +3,9 @@
 // The level kit: game content built in memory for tests and fuzz seeds. For
 // now it writes records (RecordBytes), automaton resources with a small
 // condition assembler, framed record files (the metatypes file and gmaps),
-// the story, chapter and world records, and serves numbered resources
-// through the real resource index (LevelResources). Later issues add rooms,
-// portals, navigation, characters and a camera here.
+// the story, chapter and world records, language files, and serves
+// numbered resources through the real resource index (LevelResources). Later
+// issues add rooms, portals, navigation, characters and a camera here.
 
 #include <cstdint>
 #include <map>
@@ -234,6 +234,51 @@ inline Bytes BuildWorldRecord(const WorldSpec& world)
         } else {
             auto word = world.words.find(position);
             out.Word(word == world.words.end() ? position * 10 : word->second);
+        }
+    }
+    return out.Get();
+}
+
+// A language file: the pack list (entry count, 16-bit name length, name),
+// then each pack's body (names-block size, text-block size, 16-bit name
+// offsets, the names block, then per entry a 16-bit length, the text and its
+// NUL). Names are stored in entry order.
+struct LanguagePack
+{
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries; // (name, text)
+};
+
+inline Bytes BuildLanguageFile(const std::vector<LanguagePack>& packs)
+{
+    RecordBytes out;
+    out.Word(static_cast<std::int32_t>(packs.size()));
+    const auto put16 = [&out](std::size_t value) {
+        out.Raw({static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8 & 0xFF)});
+    };
+    for (const LanguagePack& pack : packs) {
+        out.Word(static_cast<std::int32_t>(pack.entries.size()));
+        put16(pack.name.size());
+        zanith::test::Bytes name(pack.name.begin(), pack.name.end());
+        out.Raw(name);
+    }
+    for (const LanguagePack& pack : packs) {
+        std::string names;
+        std::vector<std::size_t> offsets;
+        std::size_t textSize = 0;
+        for (const auto& [entryName, text] : pack.entries) {
+            offsets.push_back(names.size());
+            names += entryName;
+            names += '\0';
+            textSize += text.size() + 1;
+        }
+        out.Word(static_cast<std::int32_t>(names.size())).Word(static_cast<std::int32_t>(textSize));
+        for (std::size_t offset : offsets)
+            put16(offset);
+        out.Raw(Bytes(names.begin(), names.end()));
+        for (const auto& entry : pack.entries) {
+            put16(entry.second.size());
+            out.Raw(Bytes(entry.second.begin(), entry.second.end())).Flag(0);
         }
     }
     return out.Get();
