@@ -2,13 +2,11 @@
 
 #include <strings.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <string>
 
 #include "Memory/CustomAlloc.h"
 #include "records/RecordReader.h"
@@ -258,22 +256,20 @@ const char* StringTable::FormatDuration(std::int32_t seconds, bool forceHours)
         seconds = 0;
     const std::int32_t hours = seconds / 3600;
     const std::int32_t minutes = seconds % 3600 / 60;
-    const std::int32_t rest = seconds % 60;
-    std::string text = " ";
-    char part[16];
-    if (hours >= 1) {
-        std::snprintf(part, sizeof part, forceHours ? "%02d:" : "%d:", hours);
-        text += part;
-    } else if (forceHours) {
-        text += "00:";
-    }
+    // One space, the hours when there are any (or "00:" when forced), then
+    // minutes and seconds; seconds alone below a minute.
+    char hourText[16] = "";
+    if (hours >= 1)
+        std::snprintf(hourText, sizeof hourText, forceHours ? "%02d:" : "%d:", hours);
+    else if (forceHours)
+        std::snprintf(hourText, sizeof hourText, "00:");
     const bool hoursWritten = hours >= 1 || forceHours;
+    char rest[16];
     if (!hoursWritten && minutes == 0)
-        std::snprintf(part, sizeof part, "%d", rest);
+        std::snprintf(rest, sizeof rest, "%d", seconds);
     else
-        std::snprintf(part, sizeof part, hoursWritten ? "%02d:%02d" : "%d:%02d", minutes, rest);
-    text += part;
-    std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
+        std::snprintf(rest, sizeof rest, hoursWritten ? "%02d:%02d" : "%d:%02d", minutes, seconds % 60);
+    std::snprintf(buffer, sizeof buffer, " %s%s", hourText, rest);
     return buffer;
 }
 
@@ -308,36 +304,52 @@ const char* GroupSeparator(std::int32_t language, std::uint32_t magnitude, bool 
     return ",";
 }
 
+// Appends text to buffer at length, within its 64 bytes.
+void Append(char (&buffer)[64], std::size_t& length, const char* text)
+{
+    while (*text && length + 1 < sizeof buffer)
+        buffer[length++] = *text++;
+    buffer[length] = 0;
+}
+
 // The grouped digits of a magnitude, with its sign, fraction and currency.
 void WriteAmount(char (&buffer)[64], bool negative, std::uint32_t magnitude, const char* fraction, bool html,
                  bool currency)
 {
     const std::int32_t language = CurrentLanguage();
     const char* separator = GroupSeparator(language, magnitude, html);
-    // Digits from the least significant one, then reversed.
-    std::string reversed;
-    std::string separatorReversed(separator);
-    std::reverse(separatorReversed.begin(), separatorReversed.end());
-    std::int32_t digits = 0;
+    const std::size_t separatorLength = std::strlen(separator);
+    // Digits from the least significant one, written backwards from the end
+    // of a scratch block: ten digits and three separators of six bytes fit.
+    char digits[48];
+    char* start = digits + sizeof digits;
+    std::int32_t count = 0;
     do {
-        if (digits > 0 && digits % 3 == 0)
-            reversed += separatorReversed;
-        reversed += static_cast<char>('0' + magnitude % 10);
+        if (count > 0 && count % 3 == 0) {
+            start -= separatorLength;
+            std::memcpy(start, separator, separatorLength);
+        }
+        *--start = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
-        ++digits;
+        ++count;
     } while (magnitude != 0);
-    std::string number(reversed.rbegin(), reversed.rend());
-    number += fraction;
-    std::string text = negative ? "-" : "";
+    const std::size_t digitsLength = static_cast<std::size_t>(digits + sizeof digits - start);
+
+    std::size_t length = 0;
+    buffer[0] = 0;
+    if (negative)
+        Append(buffer, length, "-");
     if (currency && IsOneOf(language, {StringTable::LANG_EN, StringTable::LANG_SP, StringTable::LANG_BR}))
-        text += "$";
-    text += number;
+        Append(buffer, length, "$");
+    std::memcpy(buffer + length, start, digitsLength);
+    length += digitsLength;
+    buffer[length] = 0;
+    Append(buffer, length, fraction);
     if (currency && IsOneOf(language, {StringTable::LANG_FR, StringTable::LANG_DE, StringTable::LANG_JP,
                                        StringTable::LANG_RU}))
-        text += html ? "&nbsp;$" : " $";
+        Append(buffer, length, html ? "&nbsp;$" : " $");
     else if (currency && language == StringTable::LANG_IT)
-        text += " $";
-    std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
+        Append(buffer, length, " $");
 }
 
 } // namespace
