@@ -50,6 +50,16 @@ bool Is(std::int32_t position, Kind kind)
     return position >= 1 && position <= WorldDescriptor::kFieldCount && SlotOf(position).kind == kind;
 }
 
+// The record list of a position of the given kind, or null and 0.
+template <class T>
+const T* PickList(std::int32_t position, Kind kind, T* const (&lists)[2], const std::int32_t (&counts)[2],
+                  std::int32_t& count)
+{
+    const bool ok = Is(position, kind);
+    count = ok ? counts[SlotOf(position).index] : 0;
+    return ok ? lists[SlotOf(position).index] : nullptr;
+}
+
 } // namespace
 
 WorldDescriptor::Kind WorldDescriptor::GetKind(std::int32_t position) { return SlotOf(position).kind; }
@@ -150,26 +160,17 @@ WordArray WorldDescriptor::GetWordList(std::int32_t position) const
 
 const PoolEntryM_* WorldDescriptor::GetMetatypePools(std::int32_t position, std::int32_t& count) const
 {
-    const bool ok = Is(position, Kind::MetatypePools);
-    const std::int32_t index = SlotOf(position).index;
-    count = ok ? m_metatypePoolCounts[index] : 0;
-    return ok ? m_metatypePools[index] : nullptr;
+    return PickList(position, Kind::MetatypePools, m_metatypePools, m_metatypePoolCounts, count);
 }
 
 const CheckpointGmaps_* WorldDescriptor::GetCheckpointGmaps(std::int32_t position, std::int32_t& count) const
 {
-    const bool ok = Is(position, Kind::CheckpointGmaps);
-    const std::int32_t index = SlotOf(position).index;
-    count = ok ? m_checkpointGmapCounts[index] : 0;
-    return ok ? m_checkpointGmaps[index] : nullptr;
+    return PickList(position, Kind::CheckpointGmaps, m_checkpointGmaps, m_checkpointGmapCounts, count);
 }
 
 const PoolEntryR_* WorldDescriptor::GetGraphicalPools(std::int32_t position, std::int32_t& count) const
 {
-    const bool ok = Is(position, Kind::GraphicalPools);
-    const std::int32_t index = SlotOf(position).index;
-    count = ok ? m_graphicalPoolCounts[index] : 0;
-    return ok ? m_graphicalPools[index] : nullptr;
+    return PickList(position, Kind::GraphicalPools, m_graphicalPools, m_graphicalPoolCounts, count);
 }
 
 char* const* WorldDescriptor::GetStrings(std::int32_t position, std::int32_t& count) const
