@@ -42,18 +42,20 @@ bool ReadPacks(RecordReader& in, std::vector<std::unique_ptr<StringPack>>& packs
     const std::int32_t packCount = in.ReadInt();
     // A pack takes at least its entry count and name length in the list and
     // its two block sizes in the bodies.
-    if (packCount < 0 || !in.CheckCount(packCount, 14)) {
-        in.MarkBad("a count or length is larger than the bytes left");
+    if (packCount < 0)
+        in.MarkBad("a count is negative");
+    if (!in.CheckCount(packCount, 14))
         return false;
-    }
     for (std::int32_t i = 0; i < packCount; ++i) {
         const std::int32_t entryCount = in.ReadInt();
         // Each entry takes a name offset, a text length and a terminator.
-        if (entryCount < 0 || !in.CheckCount(entryCount, 5)) {
-            in.MarkBad("an entry count is larger than the bytes left");
+        if (entryCount < 0)
+            in.MarkBad("a count is negative");
+        if (!in.CheckCount(entryCount, 5))
             return false;
-        }
         auto pack = std::make_unique<StringPack>(i, entryCount);
+        if (pack->m_entryCount != entryCount)
+            in.MarkBad("out of memory");
         const std::uint16_t nameLength = in.ReadU16();
         if (nameLength >= sizeof pack->m_name) {
             in.MarkBad("a pack name is longer than 31 characters");
@@ -61,17 +63,17 @@ bool ReadPacks(RecordReader& in, std::vector<std::unique_ptr<StringPack>>& packs
         }
         in.Read(pack->m_name, nameLength);
         pack->m_name[nameLength] = 0;
-        if (in.IsBad() || pack->m_entryCount != entryCount)
+        if (in.IsBad())
             return false;
         packs.push_back(std::move(pack));
     }
     for (const auto& pack : packs) {
         const std::int32_t namesSize = in.ReadInt();
         const std::int32_t textSize = in.ReadInt();
-        if (namesSize < 0 || textSize < 0 || !in.CheckCount(namesSize, 1) || !in.CheckCount(textSize, 1)) {
-            in.MarkBad("a block size is larger than the bytes left");
+        if (namesSize < 0 || textSize < 0)
+            in.MarkBad("a block size is negative");
+        if (!in.CheckCount(namesSize, 1) || !in.CheckCount(textSize, 1))
             return false;
-        }
         const auto allocate = [&in](std::int32_t size) {
             auto* block = static_cast<char*>(CustomAlloc(static_cast<std::size_t>(size)));
             if (size > 0 && !block)
