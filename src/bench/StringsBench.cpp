@@ -37,16 +37,20 @@ struct LoadedTable
         for (std::int32_t p = 0; p < kPacks; ++p)
             for (std::int32_t e = 0; e < kEntries; ++e)
                 texts.push_back(table.GetString(p << 16 | e));
-        // Ids in a scattered but fixed order.
-        for (std::int32_t i = 0; i < kLookups; ++i)
-            order.push_back(static_cast<std::int32_t>((static_cast<std::uint32_t>(i) * 2654435761u) %
-                                                      static_cast<std::uint32_t>(kPacks * kEntries)));
+        // Slots in a scattered but fixed order, and their string ids.
+        for (std::int32_t i = 0; i < kLookups; ++i) {
+            const auto slot = static_cast<std::int32_t>((static_cast<std::uint32_t>(i) * 2654435761u) %
+                                                        static_cast<std::uint32_t>(kPacks * kEntries));
+            order.push_back(slot);
+            ids.push_back((slot / kEntries) << 16 | slot % kEntries);
+        }
     }
 
     gametest::LevelResources resources;
     StringTable table;
     std::vector<const char*> texts;
     std::vector<std::int32_t> order;
+    std::vector<std::int32_t> ids;
 };
 
 LoadedTable& Loaded()
@@ -60,8 +64,8 @@ void GetStringById(benchmark::State& state)
     LoadedTable& loaded = Loaded();
     for (auto _ : state) {
         std::uintptr_t sum = 0;
-        for (std::int32_t slot : loaded.order)
-            sum += reinterpret_cast<std::uintptr_t>(loaded.table.GetString((slot / kEntries) << 16 | slot % kEntries));
+        for (std::int32_t id : loaded.ids)
+            sum += reinterpret_cast<std::uintptr_t>(loaded.table.GetString(id));
         benchmark::DoNotOptimize(sum);
     }
 }
