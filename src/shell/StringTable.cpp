@@ -379,7 +379,7 @@ template <> const char* formatTAmount<float>(float value, std::int32_t decimals,
     constexpr float kLimit = 2147483648.0f;
     const bool clamped = magnitude >= kLimit;
     const auto whole = clamped ? std::uint32_t{INT_MAX} : static_cast<std::uint32_t>(magnitude);
-    char fraction[8] = "";
+    char fraction[16] = "";
     if (decimals > 0) {
         std::int64_t digits = 0;
         if (!clamped) {
