@@ -1,9 +1,11 @@
 // Reads arbitrary bytes as game records: the first byte chooses the reader
 // (a run of records through RecordReader, the framing of the metatypes file
 // and gmaps with a header read from each record, an automaton resource
-// loaded and run for a few updates, or an object record of the class its type
-// id selects, with an object built over it). No reader may read outside the input or
-// its record, and a refused automaton never runs.
+// loaded and run for a few updates, an object record of the class its type
+// id selects with an object built over it, or the story, world record and
+// presets and a language file looked up). No reader may read outside the
+// input or its record, a refused automaton never runs and a refused
+// language file leaves no packs.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -20,7 +22,12 @@
 #include "records/GameObjectHeader.h"
 #include "records/RecordArrays.h"
 #include "records/RecordReader.h"
+#include "records/MPGamePreset.h"
+#include "records/RecordList.h"
 #include "records/SVector3_.h"
+#include "records/Story.h"
+#include "records/WorldDescriptor.h"
+#include "shell/StringTable.h"
 #include "support/LevelKit.h"
 
 namespace {
@@ -139,6 +146,44 @@ void ReadObjectRecord(const std::uint8_t* data, std::int32_t size)
     (void)object.GetAttachNodeName();
 }
 
+// The story, then the same bytes as a world record and as presets, then as
+// a language file.
+void ReadPlayable(const std::uint8_t* data, std::int32_t size)
+{
+    {
+        RecordReader in(data, size);
+        Structs::Story story;
+        story.Read(in);
+        if (in.IsBad() && (story.multiplayerMapCount > 0) != (story.multiplayerMaps != nullptr))
+            std::abort();
+    }
+    {
+        RecordReader in(data, size);
+        Structs::MPGamePreset* presets = nullptr;
+        std::int32_t count = 0;
+        Structs::ReadRecordList(in, 8, presets, count);
+        Structs::DeleteRecordList(presets);
+    }
+    const gametest::Bytes bytes(data, data + size);
+    gametest::LevelResources resources;
+    resources.Set(1, bytes);
+    resources.SetNamed(2, "text_en_lang", bytes);
+    resources.Mount();
+    const Structs::WorldDescriptor world(1);
+    std::int32_t count = 0;
+    if (!world.IsLoaded() && (world.GetWordList(86).data || world.GetMetatypePools(88, count)))
+        std::abort();
+    StringTable table;
+    const bool loaded = table.LoadLanguage(StringTable::LANG_EN);
+    if (!loaded && table.GetPackCount() != 0)
+        std::abort();
+    for (std::int32_t pack = 0; pack < table.GetPackCount() && pack < 8; ++pack)
+        for (std::int32_t entry = 0; entry < 8; ++entry)
+            if (!table.GetString(pack << 16 | entry))
+                std::abort();
+    table.GetStringByPackName("str_Menu", "Play");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -148,11 +193,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the input, so that the sanitizer sees any byte read past it.
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
     const auto length = static_cast<std::int32_t>(bytes.size());
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0: ReadRecords(bytes.data(), length); break;
     case 1: ReadFramed(bytes.data(), length); break;
     case 2: RunAutomaton(bytes.data(), length); break;
-    default: ReadObjectRecord(bytes.data(), length); break;
+    case 3: ReadObjectRecord(bytes.data(), length); break;
+    default: ReadPlayable(bytes.data(), length); break;
     }
     return 0;
 }

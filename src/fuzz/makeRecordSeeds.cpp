@@ -1,6 +1,7 @@
 // Writes records, framed record files (a metatypes file and a gmap),
-// automaton resources and object records of every kind from the level kit, each behind the byte that chooses
-// its reader, as the starting corpus of the record fuzz target.
+// automaton resources, object records of every kind, the story, a world
+// record and a language file from the level kit, each behind the byte that
+// chooses its reader, as the starting corpus of the record fuzz target.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -61,7 +62,25 @@ int main(int argc, char** argv)
     const gametest::Bytes deep = gametest::BuildAutomaton(
         {{1, -1, "", {to(and_(and_(and_(k(1), k(1)), or_(k(0), k(1))), var(12)), 0)}, {}}, {2, 1, "", {}, {}}});
 
+    const gametest::Bytes story =
+        gametest::BuildStory({{0, false, "", 900, 901, {4001}}}, {{10, true, "chapter", 11, 12, {101, 102}}});
+    gametest::WorldSpec worldSpec;
+    worldSpec.vipName = "VIP";
+    worldSpec.wordLists = {{86, {301}}, {92, {600}}};
+    worldSpec.metatypePools = {{88, {{3, 40}}}, {89, {{1, 2}}}};
+    worldSpec.checkpointGmaps = {{90, {{301}}}};
+    worldSpec.graphicalPools = {{93, {{true, 2, 8, 801}}}};
+    worldSpec.names = {"a"};
+    const gametest::Bytes world = gametest::BuildWorldRecord(worldSpec);
+    const gametest::Bytes language = gametest::BuildLanguageFile(
+        {{"Menu", {{"Play", "Jouer"}, {"play", "again"}}}, {"HUD", {{"NAME_1", "Alpha"}, {"Empty", ""}}}});
+
     bool ok = WriteSeed(folder, "record", 0, record);
+    ok = WriteSeed(folder, "story", 4, story) && ok;
+    ok = WriteSeed(folder, "world", 4, world) && ok;
+    ok = WriteSeed(folder, "world_cut", 4, Cut(world, 5)) && ok;
+    ok = WriteSeed(folder, "language", 4, language) && ok;
+    ok = WriteSeed(folder, "language_cut", 4, Cut(language, 3)) && ok;
     ok = WriteSeed(folder, "record_cut", 0, Cut(record, 7)) && ok;
     ok = WriteSeed(folder, "metatypes", 1, metatypes) && ok;
     ok = WriteSeed(folder, "metatypes_cut", 1, Cut(metatypes, 3)) && ok;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "zanith/core/rect.h"
+
 namespace brum {
 class TlsNode;
 }
@@ -31,6 +33,22 @@ public:
     // Null until the first frame has created the device.
     zanith::IDevice* GetDevice() const { return m_device.get(); }
 
+    // The screen in pixels, and the video driver's current viewport, between
+    // which touch positions are rescaled.
+    std::int32_t GetScreenWidth() const { return m_screenWidth; }
+    std::int32_t GetScreenHeight() const { return m_screenHeight; }
+    void SetScreenSize(std::int32_t width, std::int32_t height)
+    {
+        m_screenWidth = width;
+        m_screenHeight = height;
+    }
+    const zanith::core::recti& GetViewport() const { return m_viewport; }
+    void SetViewport(const zanith::core::recti& viewport) { m_viewport = viewport; }
+    // While set, touch positions are rescaled only over a menu movie with
+    // content or during a cutscene.
+    bool IsRescaleRestricted() const { return m_rescaleRestricted; }
+    void SetRescaleRestricted(bool restricted) { m_rescaleRestricted = restricted; }
+
     // Capacity of each thread's path buffer.
     static constexpr std::uint32_t kPathBufferSize = 512;
 
@@ -52,4 +70,8 @@ private:
     static brum::TlsNode s_pathBuffer;
 
     boost::intrusive_ptr<zanith::IDevice> m_device;
+    std::int32_t m_screenWidth = 0;
+    std::int32_t m_screenHeight = 0;
+    zanith::core::recti m_viewport;
+    bool m_rescaleRestricted = false;
 };

@@ -10,7 +10,7 @@
 #include "brum/Fs.h"
 #include "resources/FileManager.h"
 #include "resources/FileStream.h"
-#include "standin/StringTable.h"
+#include "shell/StringTable.h"
 
 FlashSubtitlesManager* FlashSubtitlesManager::s_instance = nullptr;
 
@@ -139,7 +139,8 @@ void FlashSubtitlesManager::Load(const char* videoName)
     if (!videoName || m_cues.count(videoName))
         return;
     std::string name;
-    if (!GetSubtitleName(videoName, StringTable::GetInstance()->GetLanguage(), name))
+    const StringTable* table = StringTable::GetInstance();
+    if (!GetSubtitleName(videoName, table ? table->GetLanguage() : StringTable::kNoLanguage, name))
         return;
     const std::int32_t id = FileManager::s_mgr ? FileManager::s_mgr->FindFile(name.c_str()) : -1;
     char stored[FileStream::kMaxPathLength];

@@ -7,7 +7,7 @@
 #include "resources/FileManager.h"
 #include "resources/FileStream.h"
 #include "shell/FlashSubtitlesManager.h"
-#include "standin/StringTable.h"
+#include "shell/StringTable.h"
 #include "support/ResourceFixtures.h"
 #include "support/SubtitleFixtures.h"
 
@@ -120,7 +120,9 @@ TEST(FlashSubtitlesManager, LoadsOnceAndAnswersTextsByTime)
     files.Write(gametest::PlainName(indexed), gametest::toBytes(gametest::SubtitlesLF()));
     files.Write("videos/outro_italian_srt", gametest::toBytes(gametest::SubtitlesCRLF()));
     files.Write("outside_italian_srt", gametest::toBytes(gametest::SubtitlesCRLF()));
-    StringTable::GetInstance()->SetLanguage(3);
+    // Italian: the table takes the language although it has no file.
+    StringTable table;
+    table.LoadLanguage(StringTable::LANG_IT);
 
     FlashSubtitlesManager& subtitles = *FlashSubtitlesManager::GetInstance();
     subtitles.Load("intro.ogg");
@@ -153,7 +155,6 @@ TEST(FlashSubtitlesManager, LoadsOnceAndAnswersTextsByTime)
     subtitles.Clear();
     EXPECT_FALSE(subtitles.IsLoaded("intro.ogg"));
     FlashSubtitlesManager::DestroyInstance();
-    StringTable::GetInstance()->SetLanguage(0);
     FileManager::s_mgr = nullptr;
 }
 

@@ -3,13 +3,15 @@
 // The level kit: game content built in memory for tests and fuzz seeds. For
 // now it writes records (RecordBytes), automaton resources with a small
 // condition assembler, framed record files (the metatypes file and gmaps),
-// and serves numbered resources through the real resource index
-// (LevelResources). Object records and objects are in LevelKitObjects.h,
-// scene nodes with materials in LevelKitScene.h. Later issues add rooms,
-// portals, navigation, characters and a camera.
+// the story, chapter and world records, language files, and serves
+// numbered resources through the real resource index (LevelResources).
+// Object records and objects are in LevelKitObjects.h, scene nodes with
+// materials in LevelKitScene.h. Later issues add rooms, portals,
+// navigation, characters and a camera.
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,149 @@ inline Bytes BuildObjectHeader(std::int32_t typeId, std::int32_t metatype, const
     return RecordBytes().Word(typeId).Word(metatype).String(name).Raw(fields).Get();
 }
 
+// A chapter record (also a multiplayer map): fields 1 to 6 are 1 to 6 plus
+// base, field 7 the flag, then the image name, the two string ids and the
+// world ids.
+struct ChapterSpec
+{
+    std::int32_t base = 0;
+    bool flag = false;
+    std::string image;
+    std::int32_t nameId = 0;
+    std::int32_t loadingTextId = 0;
+    std::vector<std::int32_t> worlds;
+};
+
+inline Bytes BuildChapter(const ChapterSpec& chapter)
+{
+    RecordBytes out;
+    for (std::int32_t field = 1; field <= 6; ++field)
+        out.Word(chapter.base + field);
+    out.Flag(chapter.flag ? 1 : 0).String(chapter.image).Word(chapter.nameId).Word(chapter.loadingTextId);
+    return out.Words(chapter.worlds).Get();
+}
+
+// The story: the multiplayer maps, then the campaign chapters.
+inline Bytes BuildStory(const std::vector<ChapterSpec>& maps, const std::vector<ChapterSpec>& campaign)
+{
+    RecordBytes out;
+    for (const auto* list : {&maps, &campaign}) {
+        out.Word(static_cast<std::int32_t>(list->size()));
+        for (const ChapterSpec& chapter : *list)
+            out.Raw(BuildChapter(chapter));
+    }
+    return out.Get();
+}
+
+// A world record. Every word field not given holds its position times 10;
+// lists not given are empty.
+struct WorldSpec
+{
+    std::map<std::int32_t, std::int32_t> words;
+    std::string vipName;
+    // Positions 20, 53, 86, 87, 92, 99.
+    std::map<std::int32_t, std::vector<std::int32_t>> wordLists;
+    // Positions 88, 89: (count, metatype) pairs.
+    std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> metatypePools;
+    // Positions 90, 91: one gmap list per checkpoint.
+    std::map<std::int32_t, std::vector<std::vector<std::int32_t>>> checkpointGmaps;
+    // Positions 93, 94: option flag, count, flags, model.
+    struct Pool
+    {
+        bool option;
+        std::int32_t count;
+        std::int32_t flags;
+        std::int32_t model;
+    };
+    std::map<std::int32_t, std::vector<Pool>> graphicalPools;
+    std::vector<std::string> names;
+};
+
+inline Bytes BuildWorldRecord(const WorldSpec& world)
+{
+    static const std::set<std::int32_t> wordLists = {20, 53, 86, 87, 92, 99};
+    RecordBytes out;
+    for (std::int32_t position = 1; position <= 101; ++position) {
+        if (wordLists.count(position)) {
+            auto list = world.wordLists.find(position);
+            out.Words(list == world.wordLists.end() ? std::vector<std::int32_t>{} : list->second);
+        } else if (position == 85) {
+            out.String(world.vipName);
+        } else if (position == 88 || position == 89) {
+            auto pools = world.metatypePools.find(position);
+            const auto entries = pools == world.metatypePools.end() ? decltype(pools->second){} : pools->second;
+            out.Word(static_cast<std::int32_t>(entries.size()));
+            for (const auto& [count, metatype] : entries)
+                out.Word(count).Word(metatype);
+        } else if (position == 90 || position == 91) {
+            auto gmaps = world.checkpointGmaps.find(position);
+            const auto entries = gmaps == world.checkpointGmaps.end() ? decltype(gmaps->second){} : gmaps->second;
+            out.Word(static_cast<std::int32_t>(entries.size()));
+            for (const auto& ids : entries)
+                out.Words(ids);
+        } else if (position == 93 || position == 94) {
+            auto pools = world.graphicalPools.find(position);
+            const auto entries = pools == world.graphicalPools.end() ? decltype(pools->second){} : pools->second;
+            out.Word(static_cast<std::int32_t>(entries.size()));
+            for (const WorldSpec::Pool& pool : entries)
+                out.Flag(pool.option ? 1 : 0).Word(pool.count).Word(pool.flags).Word(pool.model);
+        } else if (position == 101) {
+            out.Word(static_cast<std::int32_t>(world.names.size()));
+            for (const std::string& name : world.names)
+                out.String(name);
+        } else {
+            auto word = world.words.find(position);
+            out.Word(word == world.words.end() ? position * 10 : word->second);
+        }
+    }
+    return out.Get();
+}
+
+// A language file: the pack list (entry count, 16-bit name length, name),
+// then each pack's body (names-block size, text-block size, 16-bit name
+// offsets, the names block, then per entry a 16-bit length, the text and its
+// NUL). Names are stored in entry order.
+struct LanguagePack
+{
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries; // (name, text)
+};
+
+inline Bytes BuildLanguageFile(const std::vector<LanguagePack>& packs)
+{
+    RecordBytes out;
+    out.Word(static_cast<std::int32_t>(packs.size()));
+    const auto put16 = [&out](std::size_t value) {
+        out.Raw({static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8 & 0xFF)});
+    };
+    for (const LanguagePack& pack : packs) {
+        out.Word(static_cast<std::int32_t>(pack.entries.size()));
+        put16(pack.name.size());
+        zanith::test::Bytes name(pack.name.begin(), pack.name.end());
+        out.Raw(name);
+    }
+    for (const LanguagePack& pack : packs) {
+        std::string names;
+        std::vector<std::size_t> offsets;
+        std::size_t textSize = 0;
+        for (const auto& [entryName, text] : pack.entries) {
+            offsets.push_back(names.size());
+            names += entryName;
+            names += '\0';
+            textSize += text.size() + 1;
+        }
+        out.Word(static_cast<std::int32_t>(names.size())).Word(static_cast<std::int32_t>(textSize));
+        for (std::size_t offset : offsets)
+            put16(offset);
+        out.Raw(Bytes(names.begin(), names.end()));
+        for (const auto& entry : pack.entries) {
+            put16(entry.second.size());
+            out.Raw(Bytes(entry.second.begin(), entry.second.end())).Flag(0);
+        }
+    }
+    return out.Get();
+}
+
 // Numbered resources served through the real resource index: each id gets a
 // data path "data/kit/r<id>.bin" stored compressed in data_5, ids without
 // content get paths that are not there. Mount builds the index; the
@@ -154,6 +299,12 @@ public:
     LevelResources& operator=(const LevelResources&) = delete;
 
     void Set(std::int32_t id, const Bytes& bytes) { m_content[id] = bytes; }
+    // Content found by its lookup name (for instance "text_en_lang").
+    void SetNamed(std::int32_t id, const std::string& name, const Bytes& bytes)
+    {
+        m_content[id] = bytes;
+        m_names[id] = name;
+    }
 
     void Mount()
     {
@@ -162,7 +313,8 @@ public:
         const std::int32_t last = m_content.empty() ? 0 : m_content.rbegin()->first;
         for (std::int32_t id = 0; id <= last; ++id) {
             const std::string path = "data/kit/r" + std::to_string(id) + ".bin";
-            index.push_back({path, "r" + std::to_string(id) + "_bin"});
+            auto name = m_names.find(id);
+            index.push_back({path, name == m_names.end() ? "r" + std::to_string(id) + "_bin" : name->second});
             auto content = m_content.find(id);
             if (content != m_content.end())
                 members.push_back({CompressedMember(path), Text(CompressedEntry(Text(content->second)))});
@@ -177,6 +329,7 @@ private:
 
     GameFiles m_files;
     std::map<std::int32_t, Bytes> m_content;
+    std::map<std::int32_t, std::string> m_names;
 };
 
 } // namespace gametest

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vantle {
+
+// Stand-in for the movie player's handle on a character (a clip) until the
+// game's host layer is built. A handle names a clip by movie index and path
+// and finds it again at every use; clips are records that tests register
+// (AddClip) and read back. An empty or unresolved handle answers every query
+// with its default.
+class CharacterHandle
+{
+public:
+    // A member's value: undefined, a number, or something else.
+    struct Value
+    {
+        enum Kind : std::uint8_t
+        {
+            UNDEFINED,
+            NUMBER,
+            OTHER,
+        };
+        Kind kind = UNDEFINED;
+        double number = 0.0;
+
+        bool isNumber() const { return kind == NUMBER; }
+        double toNumber() const { return kind == NUMBER ? number : 0.0; }
+    };
+
+    // What a test sets up and reads back.
+    struct Clip
+    {
+        bool visible = false;
+        // Frame labels the clip has; gotoAndPlay of another fails.
+        std::vector<std::string> labels;
+        // Labels played, in order.
+        std::vector<std::string> played;
+        std::map<std::string, Value> members;
+        std::string text;
+    };
+
+    CharacterHandle() = default;
+    CharacterHandle(std::int32_t movieIndex, const char* path);
+
+    bool isValid() const;
+    bool isVisible() const;
+    void setVisible(bool visible);
+    bool gotoAndPlay(const char* label);
+    Value getMember(const char* name) const;
+    void setMember(const char* name, double number);
+    void setText(const char* text);
+    // "" when the handle does not resolve.
+    const char* getText() const;
+
+    // Test side: registers a clip (replacing one at the same place) and
+    // drops every clip.
+    static Clip& AddClip(std::int32_t movieIndex, const std::string& path);
+    static void RemoveClips();
+
+private:
+    Clip* Resolve() const;
+
+    std::int32_t m_movieIndex = -1;
+    std::string m_path;
+};
+
+} // namespace vantle

@@ -1,0 +1,3 @@
+#include "standin/Hud.h"
+
+bool Hud::s_playerInCutscene = false;

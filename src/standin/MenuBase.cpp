@@ -1,0 +1,3 @@
+#include "standin/MenuBase.h"
+
+bool MenuBase::s_isIpadRes = false;

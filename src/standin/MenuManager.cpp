@@ -1,0 +1,17 @@
+#include "standin/MenuManager.h"
+
+MenuManager* MenuManager::s_instance = nullptr;
+
+MenuManager::MenuManager() { s_instance = this; }
+
+MenuManager::~MenuManager()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+MenuManager::Movie* MenuManager::GetMovie(std::int32_t index)
+{
+    auto found = m_movies.find(index == -1 ? m_currentMovie : index);
+    return found == m_movies.end() ? nullptr : &found->second;
+}

@@ -1,7 +1,0 @@
-#include "standin/StringTable.h"
-
-StringTable* StringTable::GetInstance()
-{
-    static StringTable table;
-    return &table;
-}
