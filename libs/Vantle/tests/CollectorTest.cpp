@@ -30,6 +30,12 @@ private:
     int* m_destroyed;
 };
 
+std::int64_t s_now = 0;
+std::int64_t fakeClock()
+{
+    return s_now;
+}
+
 ASValue objectValue(ASObject* object)
 {
     ASValue v;
@@ -105,6 +111,66 @@ TEST(CollectorTest, LongChainIsSweptAndPlayerDestructionReleasesAll)
         EXPECT_EQ(player->getObjectCount(), 1);
     }
     EXPECT_EQ(destroyed, 10002);
+}
+
+TEST(CollectorTest, StepStopsAfterEach1024VisitsPastTheDeadline)
+{
+    int destroyed = 0;
+    ScriptSession session;
+    vantle::Player* player = session.player.get();
+    player->setClock(fakeClock);
+    for (int i = 0; i < 3000; ++i)
+        new CountedObject(player, &destroyed);
+    player->startCollect();
+    s_now = 100;
+    // Within the deadline the sweep runs through.
+    player->collectStep(100);
+    EXPECT_FALSE(player->isCollecting());
+    EXPECT_EQ(destroyed, 3000);
+    EXPECT_EQ(player->getObjectCount(), 0);
+
+    for (int i = 0; i < 3000; ++i)
+        new CountedObject(player, &destroyed);
+    player->startCollect();
+    s_now = 101;
+    player->collectStep(100);
+    EXPECT_TRUE(player->isCollecting());
+    EXPECT_EQ(destroyed, 3000 + 1024);
+    player->collectStep(100);
+    EXPECT_EQ(destroyed, 3000 + 2048);
+    // A new start finishes the running collection first.
+    std::int32_t generation = player->getGeneration();
+    player->startCollect();
+    EXPECT_EQ(destroyed, 6000);
+    EXPECT_EQ(player->getGeneration(), generation + 1);
+    player->collectAll();
+    player->setClock(nullptr);
+}
+
+TEST(CollectorTest, UnregisteredObjectsLeaveTheListForGood)
+{
+    int destroyed = 0;
+    ScriptSession session;
+    vantle::Player* player = session.player.get();
+    std::int32_t base = player->getObjectCount();
+    SmartPtr<ASObject> kept(new CountedObject(player, &destroyed));
+    ASObject* listedOnly = new CountedObject(player, &destroyed);
+    SmartPtr<ASObject> last(new CountedObject(player, &destroyed));
+    player->unregisterObject(kept);
+    EXPECT_EQ(player->getObjectCount(), base + 2);
+    player->unregisterObject(kept);
+    EXPECT_EQ(player->getObjectCount(), base + 2);
+    // The list's reference was the only one.
+    player->unregisterObject(listedOnly);
+    EXPECT_EQ(destroyed, 1);
+    // Unregistered during a sweep: the position is clamped and the sweep
+    // goes on over what is left.
+    player->startCollect();
+    player->unregisterObject(last);
+    player->collectAll();
+    EXPECT_FALSE(player->isCollecting());
+    EXPECT_EQ(player->getObjectCount(), 0);
+    EXPECT_EQ(kept->getRefCount(), 1);
 }
 
 } // namespace

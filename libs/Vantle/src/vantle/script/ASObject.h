@@ -105,6 +105,8 @@ public:
     ASClass* getClass() const { return m_klass; }
     void setClass(ASClass* klass) { m_klass = klass; }
     std::int32_t getMemberCount() const { return m_members.size(); }
+    // Gives the member table room for count entries at once.
+    void reserveMembers(std::int32_t count) { m_members.rebuild(count); }
 
     // Host functions of Object, known here by identity.
     static void ctor(const FunctionCall& fn);
