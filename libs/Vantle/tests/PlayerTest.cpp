@@ -224,4 +224,40 @@ TEST(PlayerTest, MovieLibraryReportsDefinitionsHeldElsewhere)
     EXPECT_EQ(session.player->loadFile("hud.swf"), nullptr);
 }
 
+TEST(PlayerTest, NameIdsAndClassNames)
+{
+    vantle_test::ScriptSession session;
+    vantle::AS3Engine& engine = session.player->getAS3Engine();
+    std::int32_t x = engine.getNameId(String("x"), true);
+    EXPECT_EQ(engine.getNameId(String("x"), true), x);
+    EXPECT_NE(engine.getNameId(String("X"), true), x);
+    std::int32_t priv = engine.getNameId(String("x"), false);
+    EXPECT_NE(priv, x);
+    EXPECT_NE(engine.getNameId(String("x"), false), priv);
+    EXPECT_EQ(engine.getName(x), engine.getName(priv));
+    EXPECT_EQ(engine.getName(x), session.player->getPermanentString(String("x")));
+    EXPECT_EQ(engine.getName(engine.getNameCount()), nullptr);
+
+    struct Case
+    {
+        const char* full;
+        const char* package;
+        const char* name;
+    } cases[] = {{"flash.display.MovieClip", "flash.display", "MovieClip"}, {"Stage", "", "Stage"},
+        {"a.", "a", ""}, {".b", "", "b"}, {"", "", ""}};
+    for (const Case& c : cases) {
+        String package("old"), name("old");
+        vantle::splitClassName(String(c.full), &package, &name);
+        EXPECT_STREQ(package.c_str(), c.package) << c.full;
+        EXPECT_STREQ(name.c_str(), c.name) << c.full;
+    }
+
+    ASValue out;
+    EXPECT_FALSE(ASObject::readMember(nullptr, String("x"), &out));
+    SmartPtr<ASObject> holder(new ASObject(session.player));
+    holder->setMember(String("matrix"), ASValue(2));
+    EXPECT_TRUE(ASObject::readMember(holder, String("MATRIX"), &out));
+    EXPECT_EQ(out.toInt(), 2);
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 #include "vantle/core/String.h"
 #include "vantle/player/Player.h"
 
+#include <cstring>
+
 namespace vantle {
 
 bool ASClassManager::NameKey::operator==(const NameKey& other) const
@@ -43,6 +45,22 @@ std::int32_t ASClassManager::getNameId(const String& text, bool shared)
 const String* ASClassManager::getName(std::int32_t id) const
 {
     return id >= 0 && id < m_names.size() ? m_names[id] : nullptr;
+}
+
+void splitClassName(const String& fullName, String* packageName, String* className)
+{
+    const char* text = fullName.c_str();
+    const char* dot = std::strrchr(text, '.');
+    if (!dot) {
+        *packageName = "";
+        *className = fullName;
+        return;
+    }
+    String head;
+    head.resize(int(dot - text));
+    std::memcpy(head.buffer(), text, std::size_t(dot - text));
+    *packageName = head;
+    *className = dot + 1;
 }
 
 } // namespace vantle

@@ -52,4 +52,8 @@ private:
     hash<NameKey, std::int32_t, NameKeyHash> m_nameIndex;
 };
 
+// Splits a full class name at its last "." into the package (empty without
+// a ".") and the class name.
+void splitClassName(const String& fullName, String* packageName, String* className);
+
 } // namespace vantle

@@ -408,6 +408,11 @@ bool ASObject::setMember(int nameId, const String& name, const ASValue& value)
     return putMember(name, value);
 }
 
+bool ASObject::readMember(ASObject* object, const String& name, ASValue* out)
+{
+    return object && object->getMember(-1, name, out);
+}
+
 void ASObject::builtinMember(const String& name, const ASValue& value)
 {
     ASValue hidden(value);

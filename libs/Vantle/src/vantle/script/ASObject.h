@@ -74,6 +74,9 @@ public:
     bool getMember(int nameId, const String& name, ASValue* out);
     bool setMember(int nameId, const String& name, const ASValue& value);
     bool setMember(const String& name, const ASValue& value) { return setMember(-1, name, value); }
+    // Reads a member of another object by name (standard members first);
+    // false for a null object.
+    static bool readMember(ASObject* object, const String& name, ASValue* out);
     // Hides the member from enumeration, then writes it as setMember does.
     void builtinMember(const String& name, const ASValue& value);
     // The name id of a name in the class's traits, or -1.
