@@ -2,7 +2,8 @@
 // operation on one of two arrays, the following bytes its values (from a small
 // pool), indices (small, negative, at or past the length cap) and sort
 // options. Sorts may take a compare function whose answers come from the
-// input and which pushes, pops or sorts the array being sorted.
+// input and which pushes, pops or sorts the array being sorted. Each input
+// ends with a collection.
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
 #include "vantle/core/limits.h"
@@ -12,6 +13,7 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/script/FunctionCall.h"
 #include "vantle/script/call_method.h"
 #include "vantle/vantle.h"
 
@@ -130,13 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plain->setMember(String("n"), ASValue(3));
     ASValue compare;
     compare.setObject(new ASCppFunction(player, compareFromInput));
+    ASValue constructor;
+    constructor.setObject(ASArray::createConstructor(player));
 
     while (!s_input.empty()) {
         std::uint8_t op = s_input.next();
         ASArray* a = arrays[op & 1];
         ASArray* other = arrays[(op & 1) ^ 1];
         auto value = [&]() { return poolValue(s_input.next(), a, other, plain); };
-        switch ((op >> 1) % 14) {
+        switch ((op >> 1) % 17) {
         case 0: call(a, "push", {value(), value()}); break;
         case 1: call(a, "pop", {}); break;
         case 2: a->setAt(index(s_input.next()), value()); break;
@@ -154,12 +158,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 10: call(a, "concat", {value(), value()}); break;
         case 11: call(a, "join", {value()}); break;
         case 12: call(a, "shift", {}); break;
-        default: call(a, "reverse", {}); a->toString(); break;
+        case 13: call(a, "reverse", {}); a->toString(); break;
+        case 14: {
+            // new Array(n) and new Array(a, b): sizes at or past the cap are
+            // refused before anything is made.
+            std::uint8_t b = s_input.next();
+            std::int32_t n = (b >> 6) == 2 || (b >> 6) == 3 ? limits::kArrayLength + 1 : index(b);
+            ASValue made = call_method(constructor, &env, ASValue(), 0, env.getTopIndex(), "Array");
+            env.push(ASValue(n));
+            made = call_method(constructor, &env, ASValue(), 1, env.getTopIndex(), "Array");
+            env.drop(1);
+            env.push(value());
+            env.push(value());
+            made = call_method(constructor, &env, ASValue(), 2, env.getTopIndex(), "Array");
+            env.drop(2);
+            break;
+        }
+        case 15: {
+            // The InitArray form: a count, then the elements; the count may
+            // claim more than the stack holds.
+            std::int32_t size = env.getStackSize();
+            env.push(value());
+            env.push(value());
+            env.push(ASValue(int(s_input.next() % 5)));
+            FunctionCall init;
+            init.thisPtr = a;
+            init.env = &env;
+            init.nargs = -1;
+            init.firstArgBottomIndex = -1;
+            ASArray::init(init);
+            env.drop(env.getStackSize() - size);
+            break;
+        }
+        default: {
+            array<ASValue> keys;
+            a->enumerateKeys(keys);
+            break;
+        }
         }
         if (a->size() < 0 || a->size() > limits::kArrayLength)
             std::abort();
     }
-    // The arrays hold each other: only the collector frees them.
+    // The arrays may hold each other: a collection that reaches the first
+    // frees what only the second holds.
+    player->startCollect();
+    arrays[0]->thisAlive();
+    player->collectAll();
     s_env = nullptr;
     return 0;
 }

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     // Operation n on array 0 is the byte 2n; pushes of varied values first.
     const std::vector<std::uint8_t> fill = {0, 1, 8, 0, 4, 3, 0, 6, 7, 0, 2, 9, 0, 10, 11};
     std::vector<std::vector<std::uint8_t>> seeds;
-    for (std::uint8_t op = 0; op < 14; ++op) {
+    for (std::uint8_t op = 0; op < 17; ++op) {
         std::vector<std::uint8_t> seed = fill;
         seed.insert(seed.end(), {std::uint8_t(op * 2), 3, 2, 5, 0x41, 0x80, 0xC0});
         seeds.push_back(seed);

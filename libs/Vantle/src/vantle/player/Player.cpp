@@ -25,6 +25,7 @@
 #include "vantle/standin/as_stage.h"
 #include "vantle/standin/globalObjects.h"
 
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -165,6 +166,9 @@ void Player::startCollect()
 
 void Player::collectStep(std::int64_t deadline)
 {
+    // Objects that a display-list walk holds only on its stack would look
+    // unreached: collection steps run between walks.
+    assert(m_heldObjects.size() == 0);
     std::int32_t visits = 0;
     auto pastDeadline = [this, &visits, deadline]() {
         return ++visits % 1024 == 0 && m_clock() > deadline;
