@@ -3,6 +3,7 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/ASNativeEventListenerFunction.h"
+#include "vantle/script/CallDepth.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/standin/ASEvent.h"
@@ -113,6 +114,10 @@ bool ASEventDispatcher::hasCaptureListener(const String& type) const
 void ASEventDispatcher::dispatchEvent(ASEvent* event)
 {
     if (!event)
+        return;
+    // A listener may dispatch again: nested dispatches count as calls.
+    CallDepth depth;
+    if (!depth.entered())
         return;
     // Held: a listener may drop the last other reference to either.
     SmartPtr<ASObject> self(this);
