@@ -1,6 +1,7 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/player/Player.h"
+#include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,38 @@ TEST(CollectorTest, UnregisteredObjectsLeaveTheListForGood)
     EXPECT_FALSE(player->isCollecting());
     EXPECT_EQ(player->getObjectCount(), 0);
     EXPECT_EQ(kept->getRefCount(), 1);
+}
+
+TEST(CollectorTest, DeepReachedChainsAreMarkedWithoutDeepRecursion)
+{
+    int destroyed = 0;
+    ScriptSession session;
+    vantle::Player* player = session.player.get();
+    SmartPtr<ASObject> head(new ASObject(player));
+    // Objects and arrays in turn, each holding the next.
+    ASObject* link = head;
+    for (int i = 0; i < 30000; ++i) {
+        ASObject* next = new CountedObject(player, &destroyed);
+        if (i % 2 == 0) {
+            SmartPtr<vantle::ASArray> holder(new vantle::ASArray(player));
+            holder->pushBack(objectValue(next));
+            link->setMember(String("next"), objectValue(holder));
+        } else {
+            link->setMember(String("next"), objectValue(next));
+        }
+        link = next;
+    }
+    player->startCollect();
+    head->thisAlive();
+    EXPECT_EQ(link->getMark(), player->getGeneration());
+    player->collectAll();
+    EXPECT_EQ(destroyed, 0);
+    // Unreached, the chain is swept link by link.
+    head->setMember(String("next"), ASValue());
+    player->startCollect();
+    head->thisAlive();
+    player->collectAll();
+    EXPECT_EQ(destroyed, 30000);
 }
 
 } // namespace

@@ -364,7 +364,7 @@ void ASArray::thisAlive()
     for (std::int32_t i = 0; i < m_values.size(); ++i) {
         ASObject* object = m_values[i].toObject();
         if (object && object->getMark() < generation)
-            object->thisAlive();
+            markReached(object);
     }
 }
 

@@ -182,10 +182,8 @@ void ASEventDispatcher::thisAlive()
                     }
                     continue;
                 }
-                if (ASFunction* function = record.function.get())
-                    function->thisAlive();
-                if (bound)
-                    bound->thisAlive();
+                markReached(record.function.get());
+                markReached(bound);
             }
         }
     }

@@ -46,10 +46,8 @@ void ASScriptFunction::thisAlive()
     ASFunction::thisAlive();
     if (getMark() == before)
         return;
-    for (WithStackEntry& entry : m_withStack) {
-        if (entry.object)
-            entry.object->thisAlive();
-    }
+    for (WithStackEntry& entry : m_withStack)
+        markReached(entry.object.get());
 }
 
 void ASScriptFunction::call(const FunctionCall& fn)
