@@ -352,3 +352,33 @@ TEST_F(ArrayTest, ConstructorCarriesHiddenSortOptions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArrayTest, ArraysThatHoldThemselvesConvertOnce)
+{
+    SmartPtr<ASArray> a = make({ASValue(1)});
+    SmartPtr<ASArray> b = make({ASValue(2)});
+    ASValue av, bv;
+    av.setObject(a.get());
+    bv.setObject(b.get());
+    a->pushBack(av);
+    a->pushBack(bv);
+    b->pushBack(av);
+    // Met again while its own text is made, an array adds nothing.
+    EXPECT_EQ(text(a.get()), "1,,2,");
+    EXPECT_STREQ(call(a.get(), "join", {ASValue("-")}).toCStr(), "1--2,");
+    a->clear();
+    b->clear();
+
+    // A text past the string cap stops with the memory text.
+    std::string piece(4 << 20, 'x');
+    SmartPtr<ASArray> big = make({});
+    for (int i = 0; i < 5; ++i)
+        big->pushBack(ASValue(piece.c_str()));
+    // Three pieces and their separators fit; the fourth would pass the cap.
+    EXPECT_EQ(text(big.get()).size(), 3 * piece.size() + 3);
+    EXPECT_EQ(session.errors(), std::vector<std::string>{"error: script aborted: out of script memory\n"});
+}
+
+} // namespace

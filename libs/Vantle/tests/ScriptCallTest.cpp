@@ -259,7 +259,8 @@ TEST(VantleScriptCall, HostListenersReceiveTheEventState)
 {
     vantle_test::PlayerSession started;
     RenderFX fx;
-    SmartPtr<Player> player(new Player(&fx));
+    SmartPtr<Player> player(new Player());
+    player->setRenderFX(&fx);
     int userData = 0;
     SmartPtr<ASNativeEventListenerFunction> function(
         new ASNativeEventListenerFunction(player, listener, &userData));
@@ -340,8 +341,7 @@ TEST(VantleScriptCall, CallMethodByNameFindsTheMethodPerScriptVersion)
     ScriptSession session;
     NativeRecorder recorder;
     SmartPtr<ASObject> object(new ASObject(session.player));
-    SmartPtr<ASObject> global(new ASObject(session.player));
-    session.player->setGlobal(global);
+    ASObject* global = session.player->getGlobal();
     object->setMember(String("onOwn"), nativeValue(session.player, NativeRecorder::record));
     global->setMember(String("onGlobal"), nativeValue(session.player, NativeRecorder::record));
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdint>
 #include <string>
 
@@ -189,6 +191,18 @@ TEST(VantleScriptTables, PermanentStringsAreInternedExactly)
     EXPECT_FALSE(copy.isPermanent());
     EXPECT_EQ(copy, *big);
 
+    // Up to 13 characters sit inside the string, longer texts right behind it.
+    for (const char* text : {"thirteen-char", "fourteen-chars"}) {
+        const String* permanent = session.player->getPermanentString(String(text));
+        const char* chars = permanent->c_str();
+        const char* header = reinterpret_cast<const char*>(permanent);
+        bool inside = chars >= header && chars < header + sizeof(String);
+        EXPECT_EQ(inside, std::strlen(text) <= 13) << text;
+        if (!inside)
+            EXPECT_EQ(chars, reinterpret_cast<const char*>(permanent + 1)) << text;
+        EXPECT_STREQ(chars, text);
+    }
+
     BlockAllocator blocks;
     void* a = blocks.allocate(3);
     void* b = blocks.allocate(5);
@@ -201,4 +215,12 @@ TEST(VantleScriptTables, PermanentStringsAreInternedExactly)
     void* c = blocks.allocate(4);
     EXPECT_EQ(static_cast<char*>(c) - static_cast<char*>(b), 8);
     EXPECT_EQ(blocks.allocate(std::size_t(1) << 40), nullptr);
+    // Only the last three blocks are searched for room.
+    for (int i = 0; i < 3; ++i)
+        blocks.allocate(BlockAllocator::kDefaultBlockSize);
+    EXPECT_EQ(blocks.blockCount(), 5);
+    char* fourth = static_cast<char*>(blocks.allocate(4));
+    char* next = static_cast<char*>(blocks.allocate(0));
+    EXPECT_EQ(next - fourth, 4);
+    EXPECT_EQ(blocks.blockCount(), 6);
 }

@@ -183,6 +183,15 @@ void writeTag(BitWriter& out, int type, const Bytes& body, bool longForm)
     out.writeBytes(body);
 }
 
+void writeAction(BitWriter& out, std::uint8_t code, const Bytes& payload)
+{
+    out.writeU8(code);
+    if (code < 0x80)
+        return;
+    out.writeU16(std::uint16_t(payload.size()));
+    out.writeBytes(payload);
+}
+
 Bytes compress(const Bytes& bytes)
 {
     uLongf size = compressBound(uLong(bytes.size()));

@@ -78,6 +78,10 @@ void writeTag(BitWriter& out, int type, const Bytes& body, bool longForm = false
 // A tag header that claims length bytes, whatever follows.
 void writeTagHeader(BitWriter& out, int type, std::int32_t length, bool longForm);
 
+// One action record: the code, and for codes 0x80 and above the payload
+// with its u16 length.
+void writeAction(BitWriter& out, std::uint8_t code, const Bytes& payload = {});
+
 // zlib's compression of bytes.
 Bytes compress(const Bytes& bytes);
 

@@ -18,5 +18,7 @@ constexpr std::int32_t kChainLinks = 1024;
 constexpr std::int32_t kCallDepth = 256;
 // Most elements of one script array; every index lies below it.
 constexpr std::int32_t kArrayLength = 16777215;
+// Longest text a script may make, in bytes.
+constexpr std::int32_t kStringBytes = 16 << 20;
 
 } // namespace vantle::limits

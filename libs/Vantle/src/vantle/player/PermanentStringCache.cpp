@@ -7,6 +7,10 @@
 
 namespace vantle {
 
+namespace {
+constexpr int kInlineChars = 13;
+}
+
 std::uint32_t PermanentStringCache::KeyHash::operator()(const String* key) const
 {
     return std::uint32_t(key->getHashI());
@@ -41,7 +45,8 @@ const String* PermanentStringCache::get(const String& text)
 String* PermanentStringCache::newString(const String& text)
 {
     int length = text.length();
-    bool inline_ = length <= String::kLocalChars;
+    // Up to 13 characters inside the string; longer texts right behind it.
+    bool inline_ = length <= kInlineChars;
     std::size_t bytes = sizeof(String) + (inline_ ? 0 : std::size_t(length) + 1);
     // Every piece a multiple of 8, so that each string in the blocks stays
     // aligned for its pointer.

@@ -1,23 +1,132 @@
 #include "vantle/player/Player.h"
 
+#include "vantle/core/Mutex.h"
 #include "vantle/core/clock.h"
+#include "vantle/core/random.h"
+#include "vantle/player/PlayerContext.h"
+#include "vantle/script/ASArray.h"
+#include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASObject.h"
+#include "vantle/standin/ASBoolean.h"
+#include "vantle/standin/ASColor.h"
+#include "vantle/standin/ASDate.h"
+#include "vantle/standin/ASGlobal.h"
+#include "vantle/standin/ASLocalConnection.h"
+#include "vantle/standin/ASMovieClipLoader.h"
+#include "vantle/standin/ASNetConnection.h"
+#include "vantle/standin/ASNetStream.h"
+#include "vantle/standin/ASNumber.h"
+#include "vantle/standin/ASSound.h"
+#include "vantle/standin/ASSprite.h"
+#include "vantle/standin/ASString.h"
+#include "vantle/standin/ASTextFormat.h"
+#include "vantle/standin/MovieDefinitionSub.h"
 #include "vantle/standin/Root.h"
+#include "vantle/standin/as_stage.h"
+#include "vantle/standin/globalObjects.h"
 
+#include <cassert>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
 
 namespace vantle {
 
-Player::Player(RenderFX* fx)
-    : m_renderFX(fx)
+bool s_use_cached_movie_def = true;
+
+Mutex& getPlayerMutex()
 {
+    // Never destroyed: players may still go during the program's exit.
+    static Mutex* mutex = new Mutex(1);
+    return *mutex;
+}
+
+Player::Player(PlayerContext* context)
+    : m_context(context)
+    , m_clock(getTicksMs)
+{
+    m_classManager.init(this);
+    // The player's own references are taken before the objects' first
+    // reference to it could be the last.
+    m_global = new ASObject(this);
+    m_stage = new as_stage(this);
+    m_objectValue.setObject(new ASObject(this));
+    m_spriteCtor.setCppFunction(ASSprite::ctor);
+    registerGlobals();
+    if (m_context)
+        m_context->addPlayer(this);
+    // Players made in the same second still draw different sequences.
+    std::uint32_t draws = std::uint32_t(std::time(nullptr)) & 0xFF;
+    for (std::uint32_t i = 0; i < draws; ++i)
+        randomUInt();
 }
 
 Player::~Player()
 {
+    m_root = nullptr;
+    m_stage = nullptr;
     m_global = nullptr;
+    if (m_context)
+        m_context->removePlayer(this);
     clearHeap();
+    std::lock_guard<Mutex> lock(getPlayerMutex());
+    clearMovieLibrary();
+}
+
+void Player::registerGlobals()
+{
+    m_startTime = m_clock();
+    ASObject* global = m_global.get();
+    if (!global)
+        return;
+    global->setMark(m_generation);
+    std::int32_t entries = global->getMemberCount();
+    global->reserveMembers((entries > 32 ? entries : 32) * 3 / 2);
+
+    auto native = [global](const char* name, NativeFunction func) {
+        ASValue value;
+        value.setObject(new ASCppFunction(nullptr, func));
+        global->builtinMember(String(name), value);
+    };
+    auto object = [global](const char* name, ASObject* made) {
+        ASValue value;
+        value.setObject(made);
+        global->builtinMember(String(name), value);
+    };
+    native("trace", ASGlobal::trace);
+    native("Object", ASObject::ctor);
+    native("Sound", ASSound::ctor);
+    object("Array", ASArray::createConstructor(this));
+    native("MovieClip", ASSprite::ctor);
+    object("TextField", createTextFieldConstructor(this));
+    native("TextFormat", ASTextFormat::ctor);
+    native("MovieClipLoader", ASMovieClipLoader::ctor);
+    native("String", ASString::ctor);
+    native("Number", ASNumber::ctor);
+    native("Boolean", ASBoolean::ctor);
+    native("Color", ASColor::ctor);
+    native("Date", ASDate::ctor);
+    object("Selection", createSelectionObject(this));
+    native("ASSetPropFlags", ASGlobal::ASSetPropFlags);
+    native("NetStream", ASNetStream::ctor);
+    native("NetConnection", ASNetConnection::ctor);
+    native("LocalConnection", ASLocalConnection::ctor);
+    object("math", createMathObject(this));
+    object("Key", createKeyObject(this));
+    object("AsBroadcaster", createAsBroadcasterObject(this));
+    object("flash", createFlashPackageObject(this));
+    native("setInterval", ASGlobal::setInterval);
+    native("clearInterval", ASGlobal::clearInterval);
+    native("getVersion", ASGlobal::getVersion);
+    native("parseFloat", ASNumber::parseFloat);
+    native("parseInt", ASNumber::parseInt);
+    native("isNaN", ASNumber::isNaN);
+    ASValue version;
+    version.setString(*getPermanentString(String("vantle")));
+    global->builtinMember(String("$version"), version);
+    native("getActiveController", ASGlobal::getActiveController);
 }
 
 void Player::registerObject(ASObject* object)
@@ -26,6 +135,9 @@ void Player::registerObject(ASObject* object)
         return;
     object->setMark(m_generation);
     m_objects.push_back(object);
+    // A dead root is forgotten by the weak reference itself.
+    if (Root* root = m_root.get())
+        root->countNewObject();
 }
 
 void Player::unregisterObject(ASObject* object)
@@ -54,9 +166,12 @@ void Player::startCollect()
 
 void Player::collectStep(std::int64_t deadline)
 {
+    // Objects that a display-list walk holds only on its stack would look
+    // unreached: collection steps run between walks.
+    assert(m_heldObjects.size() == 0);
     std::int32_t visits = 0;
-    auto pastDeadline = [&visits, deadline]() {
-        return ++visits % 1024 == 0 && getTicksMs() > deadline;
+    auto pastDeadline = [this, &visits, deadline]() {
+        return ++visits % 1024 == 0 && m_clock() > deadline;
     };
     while (m_phase != 0) {
         // Entries taken out during the sweep may leave the position past the
@@ -110,6 +225,11 @@ void Player::clearHeap()
     m_objects.clear();
 }
 
+void Player::setClock(Clock clock)
+{
+    m_clock = clock ? clock : getTicksMs;
+}
+
 const String* Player::getPermanentString(const String& text)
 {
     return m_permanentStrings.get(text);
@@ -125,9 +245,57 @@ void Player::setRoot(Root* root)
     m_root = root;
 }
 
-void Player::setGlobal(ASObject* global)
+void Player::setWorkdir(const char* dir)
 {
-    m_global = global;
+    if (dir)
+        m_workdir = dir;
+}
+
+void Player::setStartupVariables(const String& text)
+{
+    m_startupVariables = text;
+}
+
+void Player::clearMovieLibrary()
+{
+    for (auto it = m_movieLibrary.begin(); it != m_movieLibrary.end(); ++it) {
+        MovieDefinitionSub* definition = it.value().get();
+        if (definition && definition->getRefCount() > 1) {
+            std::printf("memory leaks is found out: on exit MovieDefinitionSub ref_count > 1\n");
+            std::printf("this = 0x%p, ref_count = %d\n", static_cast<void*>(definition),
+                int(definition->getRefCount()));
+        }
+    }
+    m_movieLibrary.clear();
+}
+
+MovieDefinitionSub* Player::createMovie(const char*)
+{
+    return nullptr;
+}
+
+SmartPtr<Root> Player::loadFile(const char*)
+{
+    return nullptr;
+}
+
+Character* Player::createSpriteInstance(MovieDefinitionSub*, Root*, Character*, int)
+{
+    return nullptr;
+}
+
+Character* Player::createEditTextCharacter(EditTextCharacterDef*, Character*, int)
+{
+    return nullptr;
+}
+
+Character* Player::createGenericCharacter(CharacterDef*, Character*, int)
+{
+    return nullptr;
+}
+
+void Player::notifyFSCommand(const char*, const char*)
+{
 }
 
 } // namespace vantle

@@ -6,6 +6,7 @@
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/BuiltinTables.h"
+#include "vantle/script/CallDepth.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/StandardMembers.h"
@@ -19,14 +20,22 @@ namespace vantle {
 
 namespace {
 
-void appendText(String& out, const String& text)
+void refuseLength();
+
+// False, adding nothing, when the text would pass the string cap.
+bool appendText(String& out, const String& text)
 {
     int length = out.length();
     int extra = text.length();
     if (extra <= 0)
-        return;
+        return true;
+    if (extra > limits::kStringBytes - length) {
+        refuseLength();
+        return false;
+    }
     out.resize(length + extra);
     std::memcpy(out.buffer() + length, text.c_str(), std::size_t(extra));
+    return true;
 }
 
 void refuseLength()
@@ -243,19 +252,29 @@ bool ASArray::is(int classId) const
 
 const char* ASArray::toString()
 {
-    m_text = "";
-    appendTexts(m_text, String(","));
+    // Made aside: the elements' texts may come from this array again.
+    String text;
+    appendTexts(text, String(","));
+    m_text = text;
     return m_text.c_str();
 }
 
 void ASArray::appendTexts(String& out, const String& separator) const
 {
+    if (m_converting)
+        return;
+    CallDepth depth;
+    if (!depth.entered())
+        return;
+    m_converting = true;
     String buffer;
     for (std::int32_t i = 0; i < m_values.size(); ++i) {
-        if (i > 0)
-            appendText(out, separator);
-        appendText(out, m_values[i].convertToString(buffer));
+        if (i > 0 && !appendText(out, separator))
+            break;
+        if (!appendText(out, m_values[i].convertToString(buffer)))
+            break;
     }
+    m_converting = false;
 }
 
 bool ASArray::getStandardMember(int member, ASValue* out)
@@ -345,7 +364,7 @@ void ASArray::thisAlive()
     for (std::int32_t i = 0; i < m_values.size(); ++i) {
         ASObject* object = m_values[i].toObject();
         if (object && object->getMark() < generation)
-            object->thisAlive();
+            markReached(object);
     }
 }
 

@@ -79,10 +79,14 @@ public:
     static void splice(const FunctionCall& fn);
 
 private:
+    // An array met again while its own text is being made (it holds itself,
+    // directly or further down) adds nothing; so does nesting past the call
+    // depth limit.
     void appendTexts(String& out, const String& separator) const;
 
     String m_text;
     array<ASValue> m_values;
+    mutable bool m_converting = false;
 };
 
 } // namespace vantle

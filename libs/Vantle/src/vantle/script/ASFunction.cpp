@@ -64,8 +64,7 @@ void ASFunction::thisAlive()
     if (player && getMark() == player->getGeneration())
         return;
     ASObject::thisAlive();
-    if (m_prototype)
-        m_prototype->thisAlive();
+    markReached(m_prototype.get());
 }
 
 } // namespace vantle

@@ -27,6 +27,11 @@ namespace vantle {
 
 namespace {
 
+// Nesting of markReached before objects wait in the list instead.
+constexpr std::int32_t kMarkDepth = 256;
+std::int32_t s_markDepth = 0;
+array<ASObject*>* s_markPending = nullptr;
+
 // Each kind of chain walk counts its own links.
 ChainWalk::Counter s_protoReads;
 ChainWalk::Counter s_instanceOfLinks;
@@ -301,16 +306,39 @@ void ASObject::thisAlive()
     for (MemberTable::iterator it = m_members.begin(); it != m_members.end(); ++it) {
         ASObject* object = it.value().toObject();
         if (object && object->m_mark < generation)
-            object->thisAlive();
+            markReached(object);
     }
-    for (std::uint32_t i = 0; i < m_slotCount; ++i) {
-        if (ASObject* object = m_slots[i].toObject())
-            object->thisAlive();
+    for (std::uint32_t i = 0; i < m_slotCount; ++i)
+        markReached(m_slots[i].toObject());
+    markReached(m_proto.get());
+    markReached(m_ctor.get());
+}
+
+void ASObject::markReached(ASObject* object)
+{
+    if (!object)
+        return;
+    // Marking frees nothing, so a waiting object stays alive until its turn.
+    if (s_markDepth >= kMarkDepth) {
+        if (!s_markPending)
+            s_markPending = new array<ASObject*>();
+        s_markPending->push_back(object);
+        return;
     }
-    if (m_proto)
-        m_proto->thisAlive();
-    if (m_ctor)
-        static_cast<ASObject*>(m_ctor.get())->thisAlive();
+    ++s_markDepth;
+    object->thisAlive();
+    --s_markDepth;
+    if (s_markDepth != 0 || !s_markPending)
+        return;
+    ++s_markDepth;
+    while (s_markPending->size() > 0) {
+        ASObject* next = s_markPending->back();
+        s_markPending->resize(s_markPending->size() - 1);
+        next->thisAlive();
+    }
+    --s_markDepth;
+    delete s_markPending;
+    s_markPending = nullptr;
 }
 
 void ASObject::copyTo(ASObject* target)
@@ -406,6 +434,11 @@ bool ASObject::setMember(int nameId, const String& name, const ASValue& value)
     if (member >= 0 && setStandardMember(member, value))
         return true;
     return putMember(name, value);
+}
+
+bool ASObject::readMember(ASObject* object, const String& name, ASValue* out)
+{
+    return object && object->getMember(-1, name, out);
 }
 
 void ASObject::builtinMember(const String& name, const ASValue& value)

@@ -57,7 +57,8 @@ public:
     virtual void enumerateKeys(array<ASValue>& keys);
     // Lets go of every object whose mark is below generation.
     virtual void clearRefs(std::int32_t generation);
-    // Marks this object and what it holds as reached.
+    // Marks this object and what it holds as reached. What an object holds
+    // is marked through markReached.
     virtual void thisAlive();
     virtual void copyTo(ASObject* target);
     // Debug listing on the standard output.
@@ -74,6 +75,13 @@ public:
     bool getMember(int nameId, const String& name, ASValue* out);
     bool setMember(int nameId, const String& name, const ASValue& value);
     bool setMember(const String& name, const ASValue& value) { return setMember(-1, name, value); }
+    // Marks an object that another one holds (null is skipped). Deep graphs
+    // are marked without deep recursion: past a nesting depth the object
+    // waits in a list that the outermost mark works off.
+    static void markReached(ASObject* object);
+    // Reads a member of another object by name (standard members first);
+    // false for a null object.
+    static bool readMember(ASObject* object, const String& name, ASValue* out);
     // Hides the member from enumeration, then writes it as setMember does.
     void builtinMember(const String& name, const ASValue& value);
     // The name id of a name in the class's traits, or -1.
@@ -105,6 +113,8 @@ public:
     ASClass* getClass() const { return m_klass; }
     void setClass(ASClass* klass) { m_klass = klass; }
     std::int32_t getMemberCount() const { return m_members.size(); }
+    // Gives the member table room for count entries at once.
+    void reserveMembers(std::int32_t count) { m_members.rebuild(count); }
 
     // Host functions of Object, known here by identity.
     static void ctor(const FunctionCall& fn);

@@ -18,4 +18,16 @@ void ASNumber::valueOf(const FunctionCall&)
 {
 }
 
+void ASNumber::parseFloat(const FunctionCall&)
+{
+}
+
+void ASNumber::parseInt(const FunctionCall&)
+{
+}
+
+void ASNumber::isNaN(const FunctionCall&)
+{
+}
+
 } // namespace vantle

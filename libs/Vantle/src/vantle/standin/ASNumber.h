@@ -12,6 +12,9 @@ public:
     static void init(const FunctionCall& fn);
     static void toString(const FunctionCall& fn);
     static void valueOf(const FunctionCall& fn);
+    static void parseFloat(const FunctionCall& fn);
+    static void parseInt(const FunctionCall& fn);
+    static void isNaN(const FunctionCall& fn);
 };
 
 } // namespace vantle

@@ -2,6 +2,10 @@
 
 namespace vantle {
 
+void ASSprite::ctor(const FunctionCall&)
+{
+}
+
 void ASSprite::play(const FunctionCall&)
 {
 }

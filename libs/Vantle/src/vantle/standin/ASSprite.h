@@ -8,6 +8,7 @@ namespace vantle {
 class ASSprite
 {
 public:
+    static void ctor(const FunctionCall& fn);
     static void play(const FunctionCall& fn);
     static void stop(const FunctionCall& fn);
     static void gotoAndStop(const FunctionCall& fn);

@@ -2,6 +2,10 @@
 
 namespace vantle {
 
+void ASTextField::ctor(const FunctionCall&)
+{
+}
+
 void ASTextField::setTextFormat(const FunctionCall&)
 {
 }

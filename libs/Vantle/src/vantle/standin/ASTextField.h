@@ -8,6 +8,7 @@ namespace vantle {
 class ASTextField
 {
 public:
+    static void ctor(const FunctionCall& fn);
     static void setTextFormat(const FunctionCall& fn);
     static void getTextFormat(const FunctionCall& fn);
     static void appendText(const FunctionCall& fn);

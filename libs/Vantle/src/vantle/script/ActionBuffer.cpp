@@ -1,0 +1,117 @@
+#include "vantle/script/ActionBuffer.h"
+
+#include "vantle/core/log.h"
+#include "vantle/io/Stream.h"
+#include "vantle/script/WithStackEntry.h"
+
+namespace vantle {
+
+namespace {
+ActionBuffer::Runner s_runner = nullptr;
+constexpr std::int32_t kFirstReserve = 65536;
+}
+
+ActionBuffer::ActionBuffer()
+    : m_data(new Data)
+{
+}
+
+ActionBuffer::ActionBuffer(const ActionBuffer& other)
+    : m_data(other.m_data)
+    , m_processedAt(other.m_processedAt)
+    , m_sourcePosition(other.m_sourcePosition)
+{
+    ++m_data->refCount;
+}
+
+ActionBuffer& ActionBuffer::operator=(const ActionBuffer& other)
+{
+    if (m_data != other.m_data) {
+        ++other.m_data->refCount;
+        release();
+        m_data = other.m_data;
+    }
+    m_processedAt = other.m_processedAt;
+    m_sourcePosition = other.m_sourcePosition;
+    return *this;
+}
+
+ActionBuffer::~ActionBuffer()
+{
+    release();
+}
+
+void ActionBuffer::release()
+{
+    if (--m_data->refCount == 0)
+        delete m_data;
+    m_data = nullptr;
+}
+
+bool ActionBuffer::read(Stream* in)
+{
+    std::int32_t start = in->getPosition();
+    std::int32_t end = in->getTagEndPosition();
+    array<std::uint8_t>& bytes = m_data->bytes;
+    m_sourcePosition = start + (in->isCompressed() ? 8 : 0);
+    // Room for what the tag still holds, up to a first block: a tag header
+    // may claim more than the file has, and growth handles the rest.
+    if (end > start)
+        bytes.reserve(bytes.size() + (end - start < kFirstReserve ? end - start : kFirstReserve));
+
+    for (;;) {
+        std::int32_t at = in->getPosition();
+        std::int32_t left = end - at;
+        if (left < 1)
+            break;
+        std::uint8_t code = in->readU8();
+        if (code < 0x80) {
+            bytes.push_back(code);
+            if (code == 0)
+                return true;
+            continue;
+        }
+        if (left < 3)
+            break;
+        std::uint16_t length = in->readU16();
+        if (length > left - 3)
+            break;
+        std::int32_t size = bytes.size();
+        bytes.resize(size + 3 + length);
+        bytes[size] = code;
+        bytes[size + 1] = std::uint8_t(length & 0xFF);
+        bytes[size + 2] = std::uint8_t(length >> 8);
+        for (std::int32_t i = 0; i < length; ++i)
+            bytes[size + 3 + i] = in->readU8();
+    }
+    // No end action within the tag: what the tag holds of whole records
+    // stays, ended as if the end action were there.
+    logError("error: actions at %d run past their tag end at %d\n", int(start), int(end));
+    bytes.push_back(0);
+    return false;
+}
+
+void ActionBuffer::execute(ASEnvironment* env) const
+{
+    array<WithStackEntry> withStack;
+    execute(env, 0, getLength(), nullptr, withStack, false);
+}
+
+void ActionBuffer::execute(ASEnvironment* env, std::int32_t start, std::int32_t length, ASValue* result,
+    const array<WithStackEntry>& withStack, bool isFunction2) const
+{
+    if (s_runner)
+        s_runner(*this, env, start, length, result, withStack, isFunction2);
+}
+
+void ActionBuffer::setRunner(Runner runner)
+{
+    s_runner = runner;
+}
+
+ActionBuffer::Runner ActionBuffer::getRunner()
+{
+    return s_runner;
+}
+
+} // namespace vantle

@@ -1,0 +1,9 @@
+#include "vantle/standin/ASColor.h"
+
+namespace vantle {
+
+void ASColor::ctor(const FunctionCall&)
+{
+}
+
+} // namespace vantle

@@ -1,0 +1,9 @@
+#include "vantle/standin/ASDate.h"
+
+namespace vantle {
+
+void ASDate::ctor(const FunctionCall&)
+{
+}
+
+} // namespace vantle

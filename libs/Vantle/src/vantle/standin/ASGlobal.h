@@ -1,0 +1,19 @@
+#pragma once
+
+#include "vantle/script/FunctionCall.h"
+
+namespace vantle {
+
+// Global functions of version-2 scripts, known by identity; they do nothing yet.
+class ASGlobal
+{
+public:
+    static void trace(const FunctionCall& fn);
+    static void ASSetPropFlags(const FunctionCall& fn);
+    static void setInterval(const FunctionCall& fn);
+    static void clearInterval(const FunctionCall& fn);
+    static void getVersion(const FunctionCall& fn);
+    static void getActiveController(const FunctionCall& fn);
+};
+
+} // namespace vantle

@@ -1,0 +1,9 @@
+#include "vantle/standin/ASNetConnection.h"
+
+namespace vantle {
+
+void ASNetConnection::ctor(const FunctionCall&)
+{
+}
+
+} // namespace vantle

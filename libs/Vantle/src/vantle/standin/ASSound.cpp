@@ -1,0 +1,9 @@
+#include "vantle/standin/ASSound.h"
+
+namespace vantle {
+
+void ASSound::ctor(const FunctionCall&)
+{
+}
+
+} // namespace vantle

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace vantle {
+
+class ASObject;
+class Player;
+
+// The objects that "_global" holds for the built-in classes not built yet:
+// each a new object of the player (the TextField constructor a native
+// function object), without members.
+ASObject* createTextFieldConstructor(Player* player);
+ASObject* createSelectionObject(Player* player);
+ASObject* createMathObject(Player* player);
+ASObject* createKeyObject(Player* player);
+ASObject* createAsBroadcasterObject(Player* player);
+ASObject* createFlashPackageObject(Player* player);
+
+} // namespace vantle
