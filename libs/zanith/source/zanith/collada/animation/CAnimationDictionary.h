@@ -14,7 +14,8 @@ class CAnimationPackage;
 // The clip names of one dictionary record of a package, each resolved once, at
 // construction, to an animation of the package's set and a clip inside it. A
 // variant starts from its base's names and entries and replaces those it names.
-// Name lookups are a binary search over the record's sorted names.
+// Name lookups are a binary search over the record's sorted names (a record
+// whose names are out of order is logged once and searched name by name).
 class CAnimationDictionary : public IAnimationDictionary, public IObject
 {
 public:
@@ -39,6 +40,7 @@ private:
     res::SRecordTable m_nameTable;
     res::SRecord m_record;
     std::vector<SAnimationClipRef> m_entries;
+    bool m_sorted = true;
 };
 
 } // namespace collada
