@@ -8,10 +8,9 @@
 #include "zanith/res/File.h"
 #include "zanith/scene/IEventsManager.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -79,12 +78,13 @@ struct SLoadedImage
     explicit SLoadedImage(const SceneDatabaseBuilder& b) : bytes(b.build())
     {
         BytesReader reader(bytes);
-        EXPECT_EQ(file.load(reader, nullptr), 0u);
+        loaded = file.load(reader, nullptr) == 0;
     }
     res::SRecord root() const { return file.getRoot(); }
 
     Bytes bytes;
     res::File file;
+    bool loaded = false;
 };
 
 // Keeps every update it is asked for, in order.

@@ -55,6 +55,7 @@ TEST(TimelineController, StartsEmptyAndTakesItsRangeFromTheClipTable)
 {
     boost::intrusive_ptr<CTimelineController> controller(new CTimelineController);
     EXPECT_EQ(controller->getStart(), 0.f);
+    ASSERT_TRUE(SClips().image.loaded);
     EXPECT_EQ(controller->getEnd(), 0.f);
     EXPECT_EQ(controller->getCurrentTime(), 0.f);
     EXPECT_TRUE(controller->isLooping());
@@ -165,6 +166,7 @@ TEST(TimelineController, BackwardWrapFiresOnlyThePassedEvents)
     SceneDatabaseBuilder b;
     const SceneDatabaseBuilder::Record block = writeEventsBlock(b, 4, {{50, {"early"}}, {500, {"mid"}}, {950, {"late"}}});
     SLoadedImage image(b);
+    ASSERT_TRUE(image.loaded);
     std::vector<std::string> fired;
     boost::intrusive_ptr<CEventsManager> events(new CEventsManager(
         [](const scene::SAnimationEvent* event, void* data) {

@@ -18,10 +18,10 @@ namespace {
 
 const char* textOr(const char* text) { return text ? text : ""; }
 
-bool sortedByName(const res::SRecordTable& entries)
+bool sortedByName(const std::vector<const char*>& names)
 {
-    for (std::uint32_t i = 1; i < entries.size(); ++i)
-        if (std::strcmp(textOr(entries[i - 1].string(0)), textOr(entries[i].string(0))) > 0)
+    for (std::size_t i = 1; i < names.size(); ++i)
+        if (std::strcmp(names[i - 1], names[i]) > 0)
             return false;
     return true;
 }
@@ -57,8 +57,10 @@ CAnimationDictionary::CAnimationDictionary(const CAnimationPackage& package, con
     m_identifier = textOr(record.string(0));
     const res::SRecordTable own = record.table(8, 12);
     if (!base) {
-        m_nameTable = own;
-        m_sorted = sortedByName(own);
+        m_names.reserve(own.size());
+        for (std::uint32_t i = 0; i < own.size(); ++i)
+            m_names.push_back(textOr(own[i].string(0)));
+        m_sorted = sortedByName(m_names);
         if (!m_sorted)
             os::Printer::logf(2, "[Zanith / Animation Package] - Dictionary \"%s\" is not sorted by name; its names are "
                                  "searched one by one",
@@ -72,7 +74,7 @@ CAnimationDictionary::CAnimationDictionary(const CAnimationPackage& package, con
         }
         return;
     }
-    m_nameTable = base->m_nameTable;
+    m_names = base->m_names;
     m_sorted = base->m_sorted;
     m_entries = base->m_entries;
     for (std::uint32_t i = 0; i < own.size(); ++i) {
@@ -95,24 +97,24 @@ std::int32_t CAnimationDictionary::getAnimationIndex(const char* name) const
     if (!name)
         return -1;
     if (!m_sorted) {
-        for (std::uint32_t i = 0; i < m_nameTable.size(); ++i)
-            if (std::strcmp(textOr(m_nameTable[i].string(0)), name) == 0)
+        for (std::size_t i = 0; i < m_names.size(); ++i)
+            if (std::strcmp(m_names[i], name) == 0)
                 return static_cast<std::int32_t>(i);
         return -1;
     }
     // The first name not below the key, by halving.
-    std::uint32_t low = 0, count = m_nameTable.size();
+    std::size_t low = 0, count = m_names.size();
     while (count > 0) {
-        const std::uint32_t half = count / 2;
-        const std::uint32_t middle = low + half;
-        if (std::strcmp(textOr(m_nameTable[middle].string(0)), name) < 0) {
+        const std::size_t half = count / 2;
+        const std::size_t middle = low + half;
+        if (std::strcmp(m_names[middle], name) < 0) {
             low = middle + 1;
             count -= half + 1;
         } else {
             count = half;
         }
     }
-    if (low < m_nameTable.size() && std::strcmp(textOr(m_nameTable[low].string(0)), name) == 0)
+    if (low < m_names.size() && std::strcmp(m_names[low], name) == 0)
         return static_cast<std::int32_t>(low);
     return -1;
 }
