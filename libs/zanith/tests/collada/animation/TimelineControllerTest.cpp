@@ -188,6 +188,40 @@ TEST(TimelineController, BackwardWrapFiresOnlyThePassedEvents)
     EXPECT_TRUE(fired.empty());
 }
 
+// An animator removed from inside its clip's events or end lets go of its
+// controller while the controller is still updating.
+class CReleasingEvents : public RecordingEventsManager
+{
+public:
+    explicit CReleasingEvents(boost::intrusive_ptr<CTimelineController>* held) : m_held(held) {}
+    using RecordingEventsManager::update;
+    void update(float, float, float, float, bool) override { m_held->reset(); }
+
+private:
+    boost::intrusive_ptr<CTimelineController>* m_held;
+};
+
+TEST(TimelineController, AHandlerMayLetGoOfTheController)
+{
+    for (const float dt : {50.f, 250.f}) {
+        for (const bool byEvents : {true, false}) {
+            boost::intrusive_ptr<CTimelineController> held(new CTimelineController);
+            held->setRange(0, 100, true);
+            if (byEvents)
+                held->setEventsManager(new CReleasingEvents(&held));
+            else
+                held->setEndCallback(
+                    [](scene::ITimelineController*, void* data) {
+                        static_cast<boost::intrusive_ptr<CTimelineController>*>(data)->reset();
+                    },
+                    &held);
+            CTimelineController* controller = held.get();
+            controller->update(dt);
+            EXPECT_EQ(!held, byEvents || dt > 100.f) << dt << " " << byEvents;
+        }
+    }
+}
+
 TEST(TimelineController, WillPassEnd)
 {
     boost::intrusive_ptr<CTimelineController> controller(new CTimelineController);

@@ -12,6 +12,11 @@ CTimelineController::~CTimelineController() = default;
 
 void CTimelineController::update(float frameTimeMs)
 {
+    // An event or the end may make the owner let go of the controller (an
+    // animator removed when its clip ends): a step inside the range touches
+    // nothing of it after its events, and a boundary holds it until the update
+    // is over.
+    boost::intrusive_ptr<CTimelineController> self;
     m_wrapped = false;
     // The frame time left for the second pass, in unscaled milliseconds.
     float pending = 0.0f;
@@ -27,9 +32,14 @@ void CTimelineController::update(float frameTimeMs)
         m_lastStep = backward ? -step : step;
 
         if (!passed) {
-            fireEvents(m_currentTime, next, backward);
+            const float previous = m_currentTime;
             m_currentTime = next;
-        } else if (m_loop) {
+            fireEvents(previous, next, backward);
+            return;
+        }
+        if (!self && (m_eventsManager || m_endCallback))
+            self = this;
+        if (m_loop) {
             m_wrapped = true;
             const float length = m_end - m_start;
             const float overshoot = length != 0.0f ? std::fmod(next - bound, length) : 0.0f;
