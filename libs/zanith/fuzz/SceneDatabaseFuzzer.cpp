@@ -1,7 +1,8 @@
 // Scene databases from raw bytes through the resource-file manager: loading,
-// one-time preparation, the database's lookups over every table, cameras
-// and coronas built from their records and driven through a frame, then the
-// scene built through the default factory.
+// one-time preparation, the database's lookups over every table, its clip
+// table driving a timeline controller, cameras and coronas built from their
+// records and driven through a frame, the scene built through the default
+// factory, then its animation packages with their dictionaries and graphs.
 
 #include "SceneDatabaseBuilder.h"
 #include "TempFolder.h"
@@ -10,6 +11,7 @@
 #include "zanith/collada/animation/CAnimationIO.h"
 #include "zanith/collada/animation/CAnimationPackage.h"
 #include "zanith/collada/animation/CAnimationSet.h"
+#include "zanith/collada/animation/CTimelineController.h"
 #include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/collada/CCoronasSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -51,6 +53,44 @@ public:
     std::vector<boost::intrusive_ptr<scene::CIKSolver>> solvers;
 };
 
+// Every name of every dictionary record looked up, and the global numbers
+// around the entries.
+void dictionaries(const CAnimationPackage& package, const res::SRecord& record)
+{
+    volatile std::int32_t sink = 0;
+    const res::SRecordTable records = record.table(12, 16);
+    const auto& built = package.getAnimationDictionaries();
+    for (std::uint32_t d = 0; d < built.size() && d < records.size(); ++d) {
+        const res::SRecordTable entries = records[d].table(8, 12);
+        for (std::uint32_t e = 0; e < entries.size() && e < 64; ++e)
+            if (const SAnimationClipRef* entry = built[d]->getAnimation(entries[e].string(0)))
+                sink = sink + entry->animation + entry->clip;
+        for (std::int32_t i = -1; i <= static_cast<std::int32_t>(built[d]->getEntryCount()) && i < 64; ++i)
+            sink = sink + built[d]->getAnimation(i).clip;
+    }
+}
+
+// The document's clip table driving a timeline controller through each clip,
+// forwards and backwards, looping and clamped.
+void timeline(const CColladaDatabase& db)
+{
+    volatile std::size_t sink = 0;
+    const res::SRecordTable clips = db.getAnimationClipLibrary();
+    boost::intrusive_ptr<CTimelineController> controller(new CTimelineController);
+    controller->setClipTable(&clips);
+    for (std::int32_t i = -1; i <= controller->getClipCount() && i < 16; ++i) {
+        sink = sink + std::strlen(controller->getClipName(i));
+        sink = sink + static_cast<std::size_t>(controller->findClip(controller->getClipName(i)));
+        controller->setCurrentClip(i);
+        for (const float speed : {1.0f, -2.5f}) {
+            controller->setSpeed(speed);
+            controller->setLoop(speed > 0);
+            for (const float dt : {16.0f, 1e6f, 0.0f})
+                controller->update(dt);
+        }
+    }
+}
+
 // Every package of the document, each of its graphs built, driven through its
 // parameters and drivers, and bound to a scene root.
 void packages(const CColladaDatabase& db)
@@ -60,6 +100,7 @@ void packages(const CColladaDatabase& db)
         if (!record)
             break;
         boost::intrusive_ptr<CAnimationPackage> package = db.getFactory()->createAnimationPackage(db, record);
+        dictionaries(*package, record);
         const res::SRecordTable graphs = record.table(36, 36);
         for (std::uint32_t g = 0; g < graphs.size() && g < 4; ++g) {
             boost::intrusive_ptr<CAnimationGraph> graph = package->createAnimationGraph(graphs[g].string(0));
@@ -189,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CColladaDatabase db(file);
         if (db.getResFile()) {
             lookups(db);
+            timeline(db);
             views(db, *environment.scene);
             db.constructScene(nullptr, 3);
             packages(db);

@@ -338,14 +338,21 @@ int main(int argc, char** argv)
         ok &= write(folder + "/volume.bsdb", volume.build());
     }
 
-    // A package with a dictionary, track weights, controllers and a graph of
+    // An animation library: the clip table timeline controllers read.
+    {
+        const std::string text = writeAnimationLibrary({{"idle", 0, 1000}, {"Walk", 1000, 1500}, {"turn", 2000, 2000}});
+        ok &= write(folder + "/clips.bsdb", Bytes(text.begin(), text.end()));
+    }
+
+    // A package with a dictionary and a variant of it, track weights, controllers and a graph of
     // every node kind, with edges and input connections.
     {
         SceneDatabaseBuilder package;
         SPackageDesc p;
         p.name = "hero";
         p.files = {{"walk", "walk.bsdb"}};
-        p.dictionaries = {{"main", "", {{{"a", "walk", "idle"}}, {{"b", "walk", ""}}, {{"c", "walk", "run"}}, {{"d", "walk", ""}}}}};
+        p.dictionaries = {{"main", "", {{{"a", "walk", "idle"}}, {{"b", "walk", ""}}, {{"c", "walk", "run"}}, {{"d", "walk", ""}}}},
+                          {"variant", "main", {{{"b", "walk", "walk"}}, {{"e", "walk", ""}}}}};
         p.trackWeights = {{"upper", {{"spine", 0.5f}}}};
         const std::uint32_t ids[4] = {0, 1, 2, 3};
         const float size[3] = {1, 1, 1};

@@ -279,13 +279,13 @@ TEST(TimelineController, OptionalOperationsKeepNeutralDefaults)
     scene::ITimelineController& timeline = *controller;
     EXPECT_EQ(timeline.getStart(), 0.0f);
     EXPECT_EQ(timeline.getEnd(), 0.0f);
-    EXPECT_EQ(controller->getStateWord(0), 0u);
-    EXPECT_EQ(controller->getStateWord(1), 0u);
+    EXPECT_FALSE(controller->hasEndCallback());
     EXPECT_FALSE(timeline.isLooping());
     timeline.setSpeed(3.0f);
     EXPECT_EQ(timeline.getSpeed(), 1.0f);
     EXPECT_FALSE(timeline.willPassEnd(1e9f));
-    timeline.setClipTable(&log);
+    timeline.setClipTable(nullptr);
+    timeline.setEventsManager(nullptr);
     timeline.setEventCallback([](scene::ITimelineController*, void*) {}, &log);
     timeline.setCurrentTime(125.5f);
     EXPECT_EQ(timeline.getCurrentTime(), 125.5f);

@@ -3,6 +3,7 @@
 // Package records and animation graph descriptions written with the
 // scene-database builder, and a factory for the graphs built from them.
 
+#include "AnimationTimelineFixtures.h"
 #include "SceneDatabaseBuilder.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/scene/CIKSolver.h"
@@ -237,17 +238,11 @@ inline void writePackages(SceneDatabaseBuilder& b, const std::vector<SPackageDes
 }
 
 // An animation library: a document whose clip table holds (name, start, end).
-inline std::string writeAnimationLibrary(const std::vector<std::tuple<std::string, std::int32_t, std::int32_t>>& clips)
+inline std::string writeAnimationLibrary(const std::vector<SClip>& clips)
 {
     SceneDatabaseBuilder b;
     b.table(b.root(), 36, 0, 32);
-    const SceneDatabaseBuilder::Record first = b.table(b.root(), 56, static_cast<std::uint32_t>(clips.size()), 12);
-    for (std::size_t i = 0; i < clips.size(); ++i) {
-        const SceneDatabaseBuilder::Record r = first + 12 * static_cast<SceneDatabaseBuilder::Record>(i);
-        b.string(r, 0, std::get<0>(clips[i]));
-        b.i32(r, 4, std::get<1>(clips[i]));
-        b.i32(r, 8, std::get<2>(clips[i]));
-    }
+    writeClipTable(b, clips);
     return b.buildText();
 }
 

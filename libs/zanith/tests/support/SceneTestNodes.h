@@ -164,7 +164,7 @@ public:
         m_start = start;
         m_end = end;
     }
-    std::uint32_t getStateWord(int i) const { return m_stateWords[i]; }
+    bool hasEndCallback() const { return m_endCallback || m_endCallbackUserData; }
 
 private:
     EventLog* m_log;

@@ -1,21 +1,35 @@
 #pragma once
 
+#include "zanith/scene/IEventsManager.h"
 #include "zanith/scene/ITimeController.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
 
 namespace zanith {
+namespace res {
+class SRecordTable;
+}
 namespace scene {
 
 // The clock of an animator: time, clips, a playback range, looping and speed.
 // Optional operations have neutral defaults; the clip operations are each
-// controller's own. The range and the state words are fields that readers may
-// take straight from the interface.
+// controller's own. The range is a pair of fields that readers may take
+// straight from the interface.
 class ITimelineController : public ITimeController
 {
 public:
     // Called by controllers that report passing a clip's end.
     using EventCallback = void (*)(ITimelineController* controller, void* userData);
+
+    // Called by the controllers that advance their own time each time an update
+    // passes the end of the range (the start when playing backwards).
+    void setEndCallback(EventCallback callback, void* userData)
+    {
+        m_endCallback = callback;
+        m_endCallbackUserData = userData;
+    }
 
     virtual void setCurrentTime(float time) { m_currentTime = time; }
     virtual void setCurrentClip(std::int32_t index) = 0;
@@ -36,16 +50,19 @@ public:
     virtual void setSpeed(float speed) {}
     virtual float getSpeed() const { return 1.0f; }
     virtual void setRange(float start, float end, bool moveToStart) = 0;
-    // The animation's clip table, opaque here: its layout is the controller's affair.
-    virtual void setClipTable(const void* table) {}
+    // The animation's clip table (12-byte entries: name, start and end in
+    // milliseconds); null for none.
+    virtual void setClipTable(const res::SRecordTable* table) {}
     virtual void setEventCallback(EventCallback callback, void* userData) {}
+    // The manager that reports the timed events an update passes.
+    virtual void setEventsManager(const boost::intrusive_ptr<IEventsManager>& manager) {}
 
     float getStart() const { return m_start; }
     float getEnd() const { return m_end; }
 
 protected:
-    // Free for the implementations' own use.
-    std::uint32_t m_stateWords[2] = {0, 0};
+    EventCallback m_endCallback = nullptr;
+    void* m_endCallbackUserData = nullptr;
     float m_start = 0.0f;
     float m_end = 0.0f;
 };

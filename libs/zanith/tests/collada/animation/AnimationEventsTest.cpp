@@ -1,5 +1,5 @@
+#include "AnimationTimelineFixtures.h"
 #include "RecordingLogger.h"
-#include "SceneDatabaseBuilder.h"
 #include "zanith/collada/animation/CEventsManager.h"
 #include "zanith/core/makeUpper.h"
 #include "zanith/res/File.h"
@@ -16,41 +16,7 @@ using Record = SceneDatabaseBuilder::Record;
 
 namespace {
 
-struct SKey
-{
-    std::int32_t key;
-    std::vector<std::string> names;
-};
-
-// An events block of the given key kind (1, 3 or 4); listCount < 0 keeps one list per key.
-Record eventsBlock(SceneDatabaseBuilder& b, std::uint32_t kind, const std::vector<SKey>& keys, std::int32_t listCount = -1)
-{
-    const Record block = b.add(24);
-    const std::uint32_t n = static_cast<std::uint32_t>(keys.size());
-    b.u32(block, 0, kind);
-    b.u32(block, 8, n);
-    const std::uint32_t width = kind == 1 ? 1 : kind == 3 ? 2 : 4;
-    const Record array = b.add(n * width + 4);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (width == 1)
-            b.u8(array, i, static_cast<std::uint8_t>(keys[i].key));
-        else if (width == 2) {
-            b.u8(array, 2 * i, static_cast<std::uint8_t>(keys[i].key));
-            b.u8(array, 2 * i + 1, static_cast<std::uint8_t>(keys[i].key >> 8));
-        } else
-            b.i32(array, 4 * i, keys[i].key);
-    }
-    b.relative(block, 12, array);
-    const Record lists = b.table(block, 16, n, 8);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const Record names = b.table(lists + 8 * i, 0, static_cast<std::uint32_t>(keys[i].names.size()), 4);
-        for (std::size_t j = 0; j < keys[i].names.size(); ++j)
-            b.string(names + 4 * static_cast<std::uint32_t>(j), 0, keys[i].names[j]);
-    }
-    if (listCount >= 0)
-        b.i32(block, 16, listCount);
-    return block;
-}
+using SKey = SEventKey;
 
 struct SFired
 {
@@ -70,7 +36,7 @@ struct SEvents
     SEvents(std::uint32_t kind, const std::vector<SKey>& keys, std::int32_t listCount = -1)
     {
         SceneDatabaseBuilder b;
-        const Record block = eventsBlock(b, kind, keys, listCount);
+        const Record block = writeEventsBlock(b, kind, keys, listCount);
         bytes = b.build();
         BytesReader reader(bytes);
         file.load(reader, nullptr);
@@ -182,7 +148,7 @@ TEST(AnimationEvents, ACallbackThatDropsTheManagerEndsTheDispatchSafely)
         int calls = 0;
     };
     SceneDatabaseBuilder b;
-    const Record block = eventsBlock(b, 4, {{10, {"a", "b", "c"}}});
+    const Record block = writeEventsBlock(b, 4, {{10, {"a", "b", "c"}}});
     const Bytes bytes = b.build();
     BytesReader reader(bytes);
     res::File file;

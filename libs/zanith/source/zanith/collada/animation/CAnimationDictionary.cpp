@@ -1,11 +1,11 @@
 #include "zanith/collada/animation/CAnimationDictionary.h"
 
+#include "brum/Fs.h"
 #include "zanith/collada/animation/CAnimationPackage.h"
 #include "zanith/collada/animation/CAnimationSet.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/io/IFileSystem.h"
-#include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
 
 #include <cstring>
@@ -18,15 +18,37 @@ namespace {
 
 const char* textOr(const char* text) { return text ? text : ""; }
 
-std::string folderOf(const std::string& path)
+bool sortedByName(const std::vector<const char*>& names)
 {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    for (std::size_t i = 1; i < names.size(); ++i)
+        if (std::strcmp(names[i - 1], names[i]) > 0)
+            return false;
+    return true;
+}
+
+// The library file beside the package's own: the package path, "..", the file,
+// with the ".." applied.
+std::string libraryPath(const std::string& packagePath, const char* file)
+{
+    std::string joined(packagePath.size() + std::strlen(file) + 8, '\0');
+    brum::fs::JoinPaths(&joined[0], static_cast<std::uint32_t>(joined.size()), 3, packagePath.c_str(), "..", file);
+    const std::uint32_t size = brum::fs::NormalisePath(nullptr, 0, joined.c_str());
+    std::string normalised(size, '\0');
+    brum::fs::NormalisePath(&normalised[0], size, joined.c_str());
+    normalised.resize(size - 1);
+    return normalised;
 }
 
 } // namespace
 
 boost::intrusive_ptr<CAnimationSet> IAnimationDictionary::getAnimationSet() const { return nullptr; }
+
+const SAnimationClipRef& IAnimationDictionary::getAnimation(std::int32_t index) const
+{
+    static const SAnimationClipRef unset;
+    const SAnimationClipRef* entry = index >= 0 ? getEntry(static_cast<std::uint32_t>(index)) : nullptr;
+    return entry ? *entry : unset;
+}
 
 CAnimationDictionary::CAnimationDictionary(const CAnimationPackage& package, const res::SRecord& record,
                                            const CAnimationDictionary* base)
@@ -35,7 +57,14 @@ CAnimationDictionary::CAnimationDictionary(const CAnimationPackage& package, con
     m_identifier = textOr(record.string(0));
     const res::SRecordTable own = record.table(8, 12);
     if (!base) {
-        m_nameTable = own;
+        m_names.reserve(own.size());
+        for (std::uint32_t i = 0; i < own.size(); ++i)
+            m_names.push_back(textOr(own[i].string(0)));
+        m_sorted = sortedByName(m_names);
+        if (!m_sorted)
+            os::Printer::logf(2, "[Zanith / Animation Package] - Dictionary \"%s\" is not sorted by name; its names are "
+                                 "searched one by one",
+                              m_identifier);
         m_entries.reserve(own.size());
         for (std::uint32_t i = 0; i < own.size(); ++i) {
             SAnimationClipRef entry;
@@ -45,7 +74,8 @@ CAnimationDictionary::CAnimationDictionary(const CAnimationPackage& package, con
         }
         return;
     }
-    m_nameTable = base->m_nameTable;
+    m_names = base->m_names;
+    m_sorted = base->m_sorted;
     m_entries = base->m_entries;
     for (std::uint32_t i = 0; i < own.size(); ++i) {
         const char* name = own[i].string(0);
@@ -66,19 +96,25 @@ std::int32_t CAnimationDictionary::getAnimationIndex(const char* name) const
 {
     if (!name)
         return -1;
+    if (!m_sorted) {
+        for (std::size_t i = 0; i < m_names.size(); ++i)
+            if (std::strcmp(m_names[i], name) == 0)
+                return static_cast<std::int32_t>(i);
+        return -1;
+    }
     // The first name not below the key, by halving.
-    std::uint32_t low = 0, count = m_nameTable.size();
+    std::size_t low = 0, count = m_names.size();
     while (count > 0) {
-        const std::uint32_t half = count / 2;
-        const std::uint32_t middle = low + half;
-        if (std::strcmp(textOr(m_nameTable[middle].string(0)), name) < 0) {
+        const std::size_t half = count / 2;
+        const std::size_t middle = low + half;
+        if (std::strcmp(m_names[middle], name) < 0) {
             low = middle + 1;
             count -= half + 1;
         } else {
             count = half;
         }
     }
-    if (low < m_nameTable.size() && std::strcmp(textOr(m_nameTable[low].string(0)), name) == 0)
+    if (low < m_names.size() && std::strcmp(m_names[low], name) == 0)
         return static_cast<std::int32_t>(low);
     return -1;
 }
@@ -94,15 +130,12 @@ std::int32_t CAnimationDictionary::findAnimationLibrary(const res::SRecord& pack
         if (library && name && std::strcmp(name, library) == 0)
             file = textOr(files[i].string(4));
     }
-    // A file name from the package that leaves the package's folder is refused
-    // and counts as a library the set does not have.
-    if (file && !io::isContainedName(file)) {
-        os::Printer::logf(3, "Scene database name refused: %s", file);
-        file = nullptr;
-    }
+    // The path is only compared with the paths of the libraries the set has
+    // opened (the set keeps their names inside the package's folder); nothing is
+    // opened by it.
     if (file && m_animationSet) {
         const CResFile* own = m_database.getResFile().get();
-        std::string path = (own ? folderOf(own->getPath()) : std::string()) + "/" + file;
+        std::string path = libraryPath(own ? own->getPath() : std::string(), file);
         io::IFileSystem* fileSystem = CResFileManager::Inst ? CResFileManager::Inst->getFileSystem() : nullptr;
         if (fileSystem)
             path = fileSystem->getAbsolutePath(path);

@@ -14,7 +14,9 @@ class CAnimationPackage;
 // The clip names of one dictionary record of a package, each resolved once, at
 // construction, to an animation of the package's set and a clip inside it. A
 // variant starts from its base's names and entries and replaces those it names.
-// Name lookups are a binary search over the record's sorted names.
+// Name lookups are a binary search over the record's sorted names, read once
+// at construction (a record whose names are out of order is logged once and
+// searched name by name).
 class CAnimationDictionary : public IAnimationDictionary, public IObject
 {
 public:
@@ -36,9 +38,11 @@ private:
     std::int32_t findClip(std::int32_t animation, const char* clip) const;
 
     boost::intrusive_ptr<CAnimationSet> m_animationSet;
-    res::SRecordTable m_nameTable;
+    // The names of the name table, in its order; "" for a missing one.
+    std::vector<const char*> m_names;
     res::SRecord m_record;
     std::vector<SAnimationClipRef> m_entries;
+    bool m_sorted = true;
 };
 
 } // namespace collada

@@ -17,14 +17,18 @@ void CSceneNodeAnimatorSet::setAnimation(std::int32_t index) { m_animation = ind
 
 void CSceneNodeAnimatorSet::setCurrentClip(std::int32_t index)
 {
-    res::SRecord clip;
-    if (m_set && m_animation >= 0 && static_cast<std::size_t>(m_animation) < m_set->Libraries.size() && index >= 0)
-        clip = m_set->Libraries[static_cast<std::size_t>(m_animation)].getAnimationClip(static_cast<std::uint32_t>(index));
     if (!m_timelineController)
         return;
-    const float start = static_cast<float>(clip.i32(4));
-    const float end = static_cast<float>(clip.i32(8));
-    m_timelineController->setRange(start, end, true);
+    res::SRecordTable clips;
+    if (m_set && m_animation >= 0 && static_cast<std::size_t>(m_animation) < m_set->Libraries.size())
+        clips = m_set->Libraries[static_cast<std::size_t>(m_animation)].getAnimationClipLibrary();
+    // An animation without clips plays an empty range.
+    if (clips.empty()) {
+        m_timelineController->setClipTable(nullptr);
+        m_timelineController->setRange(0.f, 0.f, true);
+        return;
+    }
+    m_timelineController->setClipTable(&clips);
     m_timelineController->setCurrentClip(index);
 }
 

@@ -20,8 +20,9 @@ public:
     const boost::intrusive_ptr<CAnimationSet>& getAnimationSet() const { return m_set; }
     void setAnimation(std::int32_t index);
     std::int32_t getAnimationIndex() const { return m_animation; }
-    // Selects the clip of the current animation; an index outside its clip
-    // table gives an empty range.
+    // Gives the controller the clip table of the current animation and selects
+    // the clip (an index outside the table is logged and leaves clip 0); an
+    // animation without clips gives an empty range.
     void setCurrentClip(std::int32_t index) override;
     void setNodeWord(std::uint32_t word) { m_nodeWord = word; }
     std::uint32_t getNodeWord() const { return m_nodeWord; }

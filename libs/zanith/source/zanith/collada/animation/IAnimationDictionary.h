@@ -38,6 +38,9 @@ public:
         const std::int32_t index = getAnimationIndex(name);
         return index < 0 ? nullptr : getEntry(static_cast<std::uint32_t>(index));
     }
+    // The entry at a global clip number; an index outside the entries answers
+    // an unset (-1, -1) reference.
+    const SAnimationClipRef& getAnimation(std::int32_t index) const;
     // The set the references point into; empty by default.
     virtual boost::intrusive_ptr<CAnimationSet> getAnimationSet() const;
 };
