@@ -1,0 +1,258 @@
+#include "physics/PhysicsEnvironmentMesh.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsManager.h"
+#include "records/RecordReader.h"
+#include "resources/AKLogger.h"
+#include "resources/FileManager.h"
+#include "resources/ResStream.h"
+#include "shell/Application.h"
+#include "standin/MaterialUserData.h"
+#include "standin/SurfaceRecord.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/texture/ITexture.h"
+
+namespace {
+
+// The quantised tree keeps 10 bits of part and 21 bits of triangle index;
+// larger meshes take the full tree so that parts never alias.
+constexpr std::int32_t kQuantisedMaxParts = 1 << 10;
+constexpr std::int32_t kQuantisedMaxTriangles = 1 << 21;
+
+struct SurfaceTag
+{
+    const char* tag;
+    std::int32_t type;
+};
+constexpr SurfaceTag kSurfaceTags[] = {{"_gen", 0}, {"_con", 1}, {"_woo", 2}, {"_met", 3},
+                                       {"_gla", 4}, {"_sof", 5}, {"_wat", 6}};
+
+} // namespace
+
+PhysicsEnvironmentMesh::PhysicsEnvironmentMesh(PhysicsManager* manager) : m_manager(manager)
+{
+    m_userData.kind = PhysicsUserData::kLevelCollision;
+    m_userData.object = this;
+}
+
+PhysicsEnvironmentMesh::~PhysicsEnvironmentMesh()
+{
+    // The body refers to the shape and the shape to the buffers: it leaves
+    // the world before they go.
+    if (m_system)
+        m_system->RemoveFromWorld();
+    m_system.reset();
+    m_shape.reset();
+    m_meshInterface.reset();
+}
+
+bool PhysicsEnvironmentMesh::AddPart(std::int32_t vertexCount, std::unique_ptr<Vertex[]> vertices,
+                                     std::int32_t indexCount, std::unique_ptr<std::uint16_t[]> indices,
+                                     SurfaceRecord* surface)
+{
+    const char* refused = nullptr;
+    if (m_compiled)
+        refused = "the mesh is compiled";
+    else if (vertexCount < 0 || vertexCount > kMaxPartVertices || (vertexCount > 0 && !vertices))
+        refused = "bad vertex count";
+    else if (indexCount < 0 || indexCount % 3 != 0 || (indexCount > 0 && !indices))
+        refused = "bad index count";
+    for (std::int32_t i = 0; !refused && i < indexCount; ++i)
+        if (indices[i] >= vertexCount)
+            refused = "index past the vertices";
+    for (std::int32_t i = 0; !refused && i < vertexCount; ++i)
+        if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y) || !std::isfinite(vertices[i].z))
+            refused = "vertex without a position";
+    if (refused) {
+        AKLogger::LogGeneral("ERROR: PhysicsEnvironmentMesh part %d refused: %s", GetPartCount() + 1, refused);
+        return false;
+    }
+    m_parts.push_back(Part{vertexCount, indexCount, std::move(vertices), std::move(indices), surface});
+    m_indexTotal += GetPartCount() * indexCount;
+    return true;
+}
+
+bool PhysicsEnvironmentMesh::LoadMeshes(std::int32_t resourceIndex)
+{
+    ResStream stream(resourceIndex);
+    if (!stream.IsOpen()) {
+        AKLogger::LogGeneral("ERROR: Cannot open level mesh %d", resourceIndex);
+        return false;
+    }
+    RecordReader in(&stream);
+    bool complete = true;
+    const std::int32_t parts = in.ReadInt();
+    if (in.IsBad() || parts < 0 || !in.CheckCount(parts, 8)) {
+        AKLogger::LogGeneral("ERROR: Level mesh %d: bad part count", resourceIndex);
+        return false;
+    }
+    for (std::int32_t part = 0; part < parts; ++part) {
+        const std::int32_t vertexCount = in.ReadInt();
+        if (in.IsBad() || vertexCount < 0 || vertexCount > kMaxPartVertices
+            || !in.CheckCount(vertexCount, sizeof(Vertex))) {
+            AKLogger::LogGeneral("ERROR: Level mesh %d: part %d has a bad vertex count", resourceIndex, part + 1);
+            return false;
+        }
+        std::unique_ptr<Vertex[]> vertices(new Vertex[static_cast<std::size_t>(vertexCount)]);
+        in.Read(vertices.get(), vertexCount * static_cast<std::int32_t>(sizeof(Vertex)));
+        const std::int32_t indexCount = in.ReadInt();
+        if (in.IsBad() || indexCount < 0 || !in.CheckCount(indexCount, 2)) {
+            AKLogger::LogGeneral("ERROR: Level mesh %d: part %d has a bad index count", resourceIndex, part + 1);
+            return false;
+        }
+        std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[static_cast<std::size_t>(indexCount)]);
+        in.Read(indices.get(), indexCount * 2);
+        if (in.IsBad()) {
+            AKLogger::LogGeneral("ERROR: Level mesh %d: part %d is cut short", resourceIndex, part + 1);
+            return false;
+        }
+        // The file holds little-endian words, as this machine does.
+        complete &= AddPart(vertexCount, std::move(vertices), indexCount, std::move(indices), nullptr);
+    }
+    return complete;
+}
+
+void PhysicsEnvironmentMesh::Compile(std::int32_t moppResourceIndex, bool writeFile)
+{
+    (void)moppResourceIndex;
+    (void)writeFile;
+    if (m_compiled)
+        return;
+    auto meshInterface = std::make_unique<btTriangleIndexVertexArray>();
+    std::int32_t triangles = 0;
+    std::int32_t largestPart = 0;
+    for (const Part& part : m_parts) {
+        btIndexedMesh mesh;
+        mesh.m_numTriangles = part.indexCount / 3;
+        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(part.indices.get());
+        mesh.m_triangleIndexStride = 3 * sizeof(std::uint16_t);
+        mesh.m_numVertices = part.vertexCount;
+        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(part.vertices.get());
+        mesh.m_vertexStride = sizeof(Vertex);
+        mesh.m_indexType = PHY_SHORT;
+        mesh.m_vertexType = PHY_FLOAT;
+        // Every part keeps its number, even one without triangles.
+        meshInterface->addIndexedMesh(mesh, PHY_SHORT);
+        triangles += mesh.m_numTriangles;
+        largestPart = std::max(largestPart, mesh.m_numTriangles);
+    }
+    if (triangles == 0) {
+        AKLogger::LogGeneral("WARNING: PhysicsEnvironmentMesh has no triangles");
+        return;
+    }
+    const bool quantised = GetPartCount() <= kQuantisedMaxParts && largestPart < kQuantisedMaxTriangles;
+    m_meshInterface = std::move(meshInterface);
+    m_shape = std::make_shared<btBvhTriangleMeshShape>(m_meshInterface.get(), quantised, true);
+    m_shape->setMargin(0.0f);
+    m_shape->setUserIndex(static_cast<int>(kLevelShapeUserValue));
+
+    PhysicsBody::Desc desc;
+    desc.name = "PhysicsEnvironmentMesh";
+    desc.filterInfo = 1;
+    desc.motionType = PhysicsBody::kMotionFixed;
+    desc.friction = 1.0f;
+    desc.restitution = 0.0f;
+    m_system = new PhysicsSystem();
+    m_system->AddBody(std::make_unique<PhysicsBody>(desc, m_shape))->SetUserData(&m_userData);
+    m_manager->AddToWorld(m_system.get());
+    m_compiled = true;
+}
+
+PhysicsBody* PhysicsEnvironmentMesh::GetBody() const { return m_system ? m_system->GetBody(0) : nullptr; }
+
+const std::uint16_t* PhysicsEnvironmentMesh::TriangleIndices(std::int32_t part, std::int32_t triangle) const
+{
+    if (part < 0 || part >= GetPartCount())
+        return nullptr;
+    const Part& p = m_parts[static_cast<std::size_t>(part)];
+    if (triangle < 0 || triangle >= p.indexCount / 3)
+        return nullptr;
+    return p.indices.get() + 3 * triangle;
+}
+
+bool PhysicsEnvironmentMesh::GetTriangle(std::int32_t part, std::int32_t triangle, float out[9]) const
+{
+    const std::uint16_t* indices = TriangleIndices(part, triangle);
+    if (!indices)
+        return false;
+    const Vertex* vertices = m_parts[static_cast<std::size_t>(part)].vertices.get();
+    for (int corner = 0; corner < 3; ++corner) {
+        const Vertex& v = vertices[indices[corner]];
+        out[corner * 3] = v.x * PhysicsManager::kToGame;
+        out[corner * 3 + 1] = v.y * PhysicsManager::kToGame;
+        out[corner * 3 + 2] = v.z * PhysicsManager::kToGame;
+    }
+    return true;
+}
+
+bool PhysicsEnvironmentMesh::GetTriangleUV(std::int32_t part, std::int32_t triangle, float out[6]) const
+{
+    const std::uint16_t* indices = TriangleIndices(part, triangle);
+    if (!indices)
+        return false;
+    const Vertex* vertices = m_parts[static_cast<std::size_t>(part)].vertices.get();
+    for (int corner = 0; corner < 3; ++corner) {
+        out[corner * 2] = vertices[indices[corner]].u * (1.0f / 256.0f);
+        out[corner * 2 + 1] = vertices[indices[corner]].v * (1.0f / 256.0f);
+    }
+    return true;
+}
+
+SurfaceRecord* PhysicsEnvironmentMesh::GetPartSurface(std::int32_t part) const
+{
+    return part >= 0 && part < GetPartCount() ? m_parts[static_cast<std::size_t>(part)].surface : nullptr;
+}
+
+void PhysicsEnvironmentMesh::ResolveSurface(zanith::video::CMaterial* material)
+{
+    if (!material)
+        return;
+    SurfaceRecord* record = MaterialUserData::GetSurfaceRecord(*material);
+    if (!record || record->IsDecided())
+        return;
+    if (!Application::s_instance || !Application::s_instance->GetSurfaceSwitch()) {
+        record->SetType(0);
+        return;
+    }
+    const zanith::video::CMaterialRenderer* renderer = material->getMaterialRenderer().get();
+    std::uint16_t id = renderer ? renderer->getParameterID("diffuse-sampler") : zanith::video::CMaterialRenderer::InvalidParameter;
+    if (renderer && id == zanith::video::CMaterialRenderer::InvalidParameter)
+        id = renderer->getParameterID("Diffuse");
+    if (renderer && id == zanith::video::CMaterialRenderer::InvalidParameter)
+        id = renderer->getParameterIDBySemantic(zanith::video::ESPT_TEXTURE, 0, true);
+    zanith::video::ITexture* texture = nullptr;
+    if (id == zanith::video::CMaterialRenderer::InvalidParameter || !material->getParameter(id, 0, texture)
+        || !texture) {
+        record->SetType(0);
+        return;
+    }
+
+    std::string name = texture->getName();
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    FileManager::NormalizeName(&name[0]);
+    const std::size_t last = name.rfind('_');
+    if (last != std::string::npos) {
+        const std::string mapName = name.substr(0, last) + "_col";
+        const std::int32_t map = FileManager::s_mgr ? FileManager::s_mgr->FindFile(mapName.c_str()) : -1;
+        if (map >= 0)
+            record->LoadMap(map);
+        if (!record->IsDecided()) {
+            const std::string base = name.substr(0, last);
+            const std::size_t tagStart = base.rfind('_');
+            if (tagStart != std::string::npos && base.size() - tagStart == 4)
+                for (const SurfaceTag& tag : kSurfaceTags)
+                    if (base.compare(tagStart, 4, tag.tag) == 0)
+                        record->SetType(tag.type);
+        }
+    }
+    if (!record->IsDecided())
+        record->SetType(0);
+}
