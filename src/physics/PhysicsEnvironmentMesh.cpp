@@ -70,7 +70,7 @@ bool PhysicsEnvironmentMesh::AddPart(std::int32_t vertexCount, std::unique_ptr<V
         if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y) || !std::isfinite(vertices[i].z))
             refused = "vertex without a position";
     if (refused) {
-        AKLogger::LogGeneral("ERROR: PhysicsEnvironmentMesh part %d refused: %s", GetPartCount() + 1, refused);
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh part %d refused: %s\n", GetPartCount() + 1, refused);
         return false;
     }
     m_parts.push_back(Part{vertexCount, indexCount, std::move(vertices), std::move(indices), surface});
@@ -80,39 +80,51 @@ bool PhysicsEnvironmentMesh::AddPart(std::int32_t vertexCount, std::unique_ptr<V
 
 bool PhysicsEnvironmentMesh::LoadMeshes(std::int32_t resourceIndex)
 {
+    const std::string what = std::to_string(resourceIndex);
     ResStream stream(resourceIndex);
     if (!stream.IsOpen()) {
-        AKLogger::LogGeneral("ERROR: Cannot open level mesh %d", resourceIndex);
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Cannot open level mesh %s\n", what.c_str());
         return false;
     }
     RecordReader in(&stream);
+    return ReadMeshes(in, what.c_str());
+}
+
+bool PhysicsEnvironmentMesh::LoadMeshes(const void* data, std::int32_t size, const char* what)
+{
+    RecordReader in(data, size);
+    return ReadMeshes(in, what);
+}
+
+bool PhysicsEnvironmentMesh::ReadMeshes(RecordReader& in, const char* what)
+{
     bool complete = true;
     const std::int32_t parts = in.ReadInt();
     if (in.IsBad() || parts < 0 || !in.CheckCount(parts, 8)) {
-        AKLogger::LogGeneral("ERROR: Level mesh %d: bad part count", resourceIndex);
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Level mesh %s: bad part count\n", what);
         return false;
     }
     for (std::int32_t part = 0; part < parts; ++part) {
         const std::int32_t vertexCount = in.ReadInt();
         if (in.IsBad() || vertexCount < 0 || vertexCount > kMaxPartVertices
             || !in.CheckCount(vertexCount, sizeof(Vertex))) {
-            AKLogger::LogGeneral("ERROR: Level mesh %d: part %d has a bad vertex count", resourceIndex, part + 1);
+            AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Level mesh %s: part %d has a bad vertex count\n", what, part + 1);
             return false;
         }
         std::unique_ptr<Vertex[]> vertices(new Vertex[static_cast<std::size_t>(vertexCount)]);
         in.Read(vertices.get(), vertexCount * static_cast<std::int32_t>(sizeof(Vertex)));
         const std::int32_t indexCount = in.ReadInt();
         if (in.IsBad() || indexCount < 0 || !in.CheckCount(indexCount, 2)) {
-            AKLogger::LogGeneral("ERROR: Level mesh %d: part %d has a bad index count", resourceIndex, part + 1);
+            AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Level mesh %s: part %d has a bad index count\n", what, part + 1);
             return false;
         }
         std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[static_cast<std::size_t>(indexCount)]);
         in.Read(indices.get(), indexCount * 2);
         if (in.IsBad()) {
-            AKLogger::LogGeneral("ERROR: Level mesh %d: part %d is cut short", resourceIndex, part + 1);
+            AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Level mesh %s: part %d is cut short\n", what, part + 1);
             return false;
         }
-        // The file holds little-endian words, as this machine does.
+        // The file's words are little-endian, as this machine's are.
         complete &= AddPart(vertexCount, std::move(vertices), indexCount, std::move(indices), nullptr);
     }
     return complete;
@@ -143,7 +155,7 @@ void PhysicsEnvironmentMesh::Compile(std::int32_t moppResourceIndex, bool writeF
         largestPart = std::max(largestPart, mesh.m_numTriangles);
     }
     if (triangles == 0) {
-        AKLogger::LogGeneral("WARNING: PhysicsEnvironmentMesh has no triangles");
+        AKLogger::Log(AKLP_PHYSIC, 2, "WARNING: PhysicsEnvironmentMesh has no triangles\n");
         return;
     }
     const bool quantised = GetPartCount() <= kQuantisedMaxParts && largestPart < kQuantisedMaxTriangles;

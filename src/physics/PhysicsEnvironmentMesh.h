@@ -13,6 +13,7 @@ class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
 class PhysicsManager;
 class PhysicsBody;
+class RecordReader;
 class SurfaceRecord;
 
 namespace zanith {
@@ -58,6 +59,8 @@ public:
     // at the first count that the file cannot hold. False when anything was
     // refused.
     bool LoadMeshes(std::int32_t resourceIndex);
+    // The same from a file's bytes; what names it in log lines.
+    bool LoadMeshes(const void* data, std::int32_t size, const char* what);
     // Adds a part, taking both buffers: index count a multiple of 3, every
     // index below the vertex count, at most kMaxPartVertices vertices, finite
     // positions. False, with a log line, for a part that breaks these (or
@@ -97,6 +100,7 @@ private:
         std::unique_ptr<std::uint16_t[]> indices;
         SurfaceRecord* surface;
     };
+    bool ReadMeshes(RecordReader& in, const char* what);
     const std::uint16_t* TriangleIndices(std::int32_t part, std::int32_t triangle) const;
 
     PhysicsManager* m_manager;

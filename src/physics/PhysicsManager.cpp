@@ -138,16 +138,16 @@ void TriggerOwner(PhysicsBody* body, GameObject* source, std::int32_t eventBit)
 
 PhysicsManager::PhysicsManager(const float bounds[6])
 {
-    AKLogger::LogGeneral("PhysicsManager 1");
+    AKLogger::LogGeneral("PhysicsManager 1\n");
     // Bullet allocates through the program's allocator and needs no solver
     // buffer or start-up of its own; the lines stay for the log's readers.
-    AKLogger::LogGeneral("PhysicsManager 2");
-    AKLogger::LogGeneral("PhysicsManager 3");
-    AKLogger::LogGeneral("PhysicsManager 4");
+    AKLogger::LogGeneral("PhysicsManager 2\n");
+    AKLogger::LogGeneral("PhysicsManager 3\n");
+    AKLogger::LogGeneral("PhysicsManager 4\n");
     const float minimum[3] = {bounds[0] * kToPhysics, bounds[1] * kToPhysics, bounds[2] * kToPhysics};
     const float maximum[3] = {bounds[3] * kToPhysics, bounds[4] * kToPhysics, bounds[5] * kToPhysics};
 
-    AKLogger::LogGeneral("PhysicsManager 5");
+    AKLogger::LogGeneral("PhysicsManager 5\n");
     m_configuration = std::make_unique<btDefaultCollisionConfiguration>();
     // The default configuration registers every collision algorithm.
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
@@ -159,19 +159,19 @@ PhysicsManager::PhysicsManager(const float bounds[6])
     // Four solver iterations; Bullet's own error reduction and softness.
     m_world->getSolverInfo().m_numIterations = 4;
 
-    AKLogger::LogGeneral("PhysicsManager 6");
+    AKLogger::LogGeneral("PhysicsManager 6\n");
     m_border = std::make_unique<PhysicsManagerBorder>(this, minimum, maximum);
 
-    AKLogger::LogGeneral("PhysicsManager 7");
+    AKLogger::LogGeneral("PhysicsManager 7\n");
     SetupCollisionLayers();
     m_overlapFilter = std::make_unique<OverlapFilter>(m_filter);
     m_world->getPairCache()->setOverlapFilterCallback(m_overlapFilter.get());
 
-    AKLogger::LogGeneral("PhysicsManager 8");
-    AKLogger::LogGeneral("PhysicsManager 9");
-    AKLogger::LogGeneral("PhysicsManager 10");
+    AKLogger::LogGeneral("PhysicsManager 8\n");
+    AKLogger::LogGeneral("PhysicsManager 9\n");
+    AKLogger::LogGeneral("PhysicsManager 10\n");
     m_environment = std::make_unique<PhysicsEnvironmentMesh>(this);
-    AKLogger::LogGeneral("PhysicsManager END");
+    AKLogger::LogGeneral("PhysicsManager END\n");
 }
 
 PhysicsManager::~PhysicsManager()
@@ -254,7 +254,7 @@ PhysicsSystem* PhysicsManager::LoadPhysicsFile(std::int32_t resourceIndex, bool 
     std::int32_t size = 0;
     void* buffer = path[0] ? FileStream::LoadFile(path, &size) : nullptr;
     if (!buffer) {
-        AKLogger::LogGeneral("ERROR: Cannot load physics file %d", resourceIndex);
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Cannot load physics file %d\n", resourceIndex);
         return nullptr;
     }
     std::vector<boost::intrusive_ptr<PhysicsSystem>> systems;
@@ -262,11 +262,11 @@ PhysicsSystem* PhysicsManager::LoadPhysicsFile(std::int32_t resourceIndex, bool 
     const bool read = PhysicsFile::Read(buffer, size, systems, &error);
     FileStream::FreeLoadedFile(buffer);
     if (!read) {
-        AKLogger::LogGeneral("ERROR: Physics file %s refused: %s", path, error);
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Physics file %s refused: %s\n", path, error);
         return nullptr;
     }
     if (systems.empty()) {
-        AKLogger::LogGeneral("WARNING: Physics file %s holds no physics data", path);
+        AKLogger::Log(AKLP_PHYSIC, 2, "WARNING: Physics file %s holds no physics data\n", path);
         return nullptr;
     }
     for (const auto& system : systems) {
@@ -292,7 +292,7 @@ boost::intrusive_ptr<PhysicsSystem> PhysicsManager::CreateBoxSystem(const float 
         const float half = (box[i + 3] - box[i]) * kToPhysics * 0.5f;
         const float centre = (box[i] + box[i + 3]) * 0.5f * kToPhysics;
         if (!(half >= 0.0f) || !std::isfinite(half) || !std::isfinite(centre)) {
-            AKLogger::LogGeneral("ERROR: CreateBoxSystem: the box has no size");
+            AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: CreateBoxSystem: the box has no size\n");
             return nullptr;
         }
         halfExtents[i] = half;
@@ -507,7 +507,7 @@ PhysicsUserData* PhysicsManager::GetUserData(const PhysicsBody* entity)
 
 void PhysicsManager::ReportKitError(const char* message)
 {
-    AKLogger::LogGeneral("%s", message);
+    AKLogger::LogGeneral("%s\n", message);
     std::printf("\nPHYSICS ERROR: %s\n", message);
     std::fflush(stdout);
 }

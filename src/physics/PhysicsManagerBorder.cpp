@@ -60,6 +60,6 @@ void PhysicsManagerBorder::CheckMoving()
 
 void PhysicsManagerBorder::OnEntityExited(PhysicsBody* body)
 {
-    AKLogger::LogGeneral("WARNING: Entity %s exited broadphase border", body->GetName().c_str());
+    AKLogger::LogGeneral("WARNING: Entity %s exited broadphase border\n", body->GetName().c_str());
     m_manager->OnEntityLeftBorder(body);
 }

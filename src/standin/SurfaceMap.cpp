@@ -33,12 +33,12 @@ SurfaceMap* SurfaceMap::Load(std::int32_t resourceIndex)
     ResStream stream(resourceIndex);
     const std::int32_t size = stream.IsOpen() ? stream.GetSize() : 0;
     if (size <= 0 || size > contentlimits::kMaxAllocation) {
-        AKLogger::LogGeneral("ERROR: cannot read surface map %d", resourceIndex);
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: cannot read surface map %d\n", resourceIndex);
         return nullptr;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (stream.Read(bytes.data(), size) != size) {
-        AKLogger::LogGeneral("ERROR: cannot read surface map %d", resourceIndex);
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: cannot read surface map %d\n", resourceIndex);
         return nullptr;
     }
     const std::string what = std::to_string(resourceIndex);
@@ -54,14 +54,14 @@ std::unique_ptr<SurfaceMap> SurfaceMap::FromBytes(const void* data, std::int64_t
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (!bytes || size < 8) {
-        AKLogger::LogGeneral("ERROR: surface map %s is cut short", what ? what : "");
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: surface map %s is cut short\n", what ? what : "");
         return nullptr;
     }
     const std::uint32_t width = Word(bytes);
     const std::uint32_t height = Word(bytes + 4);
     // 64-bit: two 32-bit sizes cannot wrap.
     if (width == 0 || height == 0 || 8 + std::uint64_t(width) * height != std::uint64_t(size)) {
-        AKLogger::LogGeneral("ERROR: surface map %s has %ux%u ids in %lld bytes", what ? what : "", width, height,
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: surface map %s has %ux%u ids in %lld bytes\n", what ? what : "", width, height,
                              static_cast<long long>(size));
         return nullptr;
     }

@@ -153,6 +153,8 @@ public:
     LevelResources& operator=(const LevelResources&) = delete;
 
     void Set(std::int32_t id, const Bytes& bytes) { m_content[id] = bytes; }
+    // A lookup name of the test's choice (FileManager::FindFile finds it).
+    void SetName(std::int32_t id, const std::string& name) { m_names[id] = name; }
 
     void Mount()
     {
@@ -161,7 +163,8 @@ public:
         const std::int32_t last = m_content.empty() ? 0 : m_content.rbegin()->first;
         for (std::int32_t id = 0; id <= last; ++id) {
             const std::string path = "data/kit/r" + std::to_string(id) + ".bin";
-            index.push_back({path, "r" + std::to_string(id) + "_bin"});
+            auto name = m_names.find(id);
+            index.push_back({path, name != m_names.end() ? name->second : "r" + std::to_string(id) + "_bin"});
             auto content = m_content.find(id);
             if (content != m_content.end())
                 members.push_back({CompressedMember(path), Text(CompressedEntry(Text(content->second)))});
@@ -176,6 +179,7 @@ private:
 
     GameFiles m_files;
     std::map<std::int32_t, Bytes> m_content;
+    std::map<std::int32_t, std::string> m_names;
 };
 
 } // namespace gametest
