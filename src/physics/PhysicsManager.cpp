@@ -350,7 +350,7 @@ bool PhysicsManager::CastRayClosest(const float from[3], const float vector[3], 
                 triangle[i] = hitPoint[i % 3];
         if (surface && ray.m_collisionObject->getCollisionShape()->getUserIndex()
                            == static_cast<int>(PhysicsEnvironmentMesh::kLevelShapeUserValue))
-            *surface = SurfaceAt(ray.m_part, ray.m_triangle, hitPoint);
+            *surface = SurfaceAt(*mesh, ray.m_part, ray.m_triangle, hitPoint);
     } else {
         for (int i = 0; i < 9; ++i)
             triangle[i] = hitPoint[i % 3];
@@ -358,9 +358,10 @@ bool PhysicsManager::CastRayClosest(const float from[3], const float vector[3], 
     return true;
 }
 
-std::int32_t PhysicsManager::SurfaceAt(std::int32_t part, std::int32_t triangle, const float point[3]) const
+std::int32_t PhysicsManager::SurfaceAt(const PhysicsEnvironmentMesh& mesh, std::int32_t part, std::int32_t triangle,
+                                       const float point[3])
 {
-    const SurfaceRecord* record = m_environment->GetPartSurface(part);
+    const SurfaceRecord* record = mesh.GetPartSurface(part);
     if (!record)
         return 0;
     const std::int32_t fallback = record->GetType() == -1 ? 0 : record->GetType();
@@ -368,7 +369,7 @@ std::int32_t PhysicsManager::SurfaceAt(std::int32_t part, std::int32_t triangle,
     float corners[9];
     float uv[6];
     float at[2];
-    if (!map || !m_environment->GetTriangle(part, triangle, corners) || !m_environment->GetTriangleUV(part, triangle, uv)
+    if (!map || !mesh.GetTriangle(part, triangle, corners) || !mesh.GetTriangleUV(part, triangle, uv)
         || !TriangleUVAt(point, corners, corners + 3, corners + 6, uv, uv + 2, uv + 4, at))
         return fallback;
     const double u = FoldCoordinate(at[0]);

@@ -121,7 +121,8 @@ public:
 
 private:
     void SetupCollisionLayers();
-    std::int32_t SurfaceAt(std::int32_t part, std::int32_t triangle, const float point[3]) const;
+    static std::int32_t SurfaceAt(const PhysicsEnvironmentMesh& mesh, std::int32_t part, std::int32_t triangle,
+                                  const float point[3]);
     // The bodies a sphere of the filter info overlaps, each once, in the order reported.
     std::vector<PhysicsBody*> BodiesInSphere(const float centre[3], float radius, std::uint32_t filterInfo);
 
