@@ -15,6 +15,8 @@
 #include "shell/Application.h"
 #include "standin/MaterialUserData.h"
 #include "standin/SurfaceRecord.h"
+#include "zanith/scene/CMeshBuffer.h"
+#include "zanith/scene/IMesh.h"
 #include "zanith/video/material/CMaterial.h"
 #include "zanith/video/texture/ITexture.h"
 
@@ -25,6 +27,17 @@ namespace {
 constexpr std::int32_t kQuantisedMaxParts = 1 << 10;
 constexpr std::int32_t kQuantisedMaxTriangles = 1 << 21;
 
+// Texture coordinates in 1/256, truncated (and held to the 16-bit range).
+std::int16_t ToFixed(float c)
+{
+    const float scaled = c * 256.0f;
+    if (!(scaled > -32768.0f))
+        return -32768;
+    if (!(scaled < 32767.0f))
+        return 32767;
+    return static_cast<std::int16_t>(scaled);
+}
+
 struct SurfaceTag
 {
     const char* tag;
@@ -32,6 +45,74 @@ struct SurfaceTag
 };
 constexpr SurfaceTag kSurfaceTags[] = {{"_gen", 0}, {"_con", 1}, {"_woo", 2}, {"_met", 3},
                                        {"_gla", 4}, {"_sof", 5}, {"_wat", 6}};
+
+// A mapped vertex stream: component c of vertex v as a float, scaled and
+// offset by the stream's decode entry when it has one.
+class StreamReader
+{
+public:
+    // False when the stream's type is unknown or [first, last) does not fit its buffer.
+    bool Open(const zanith::video::SVertexStream& stream, std::uint32_t first, std::uint32_t last,
+              const float* decode)
+    {
+        using namespace zanith::video;
+        if (!stream.buffer || stream.valueType >= EVAVT_COUNT || stream.componentCount == 0 || last <= first)
+            return false;
+        const std::uint32_t bytes = detail::SVertexAttributeTypeInspection::ValueTypeSize[stream.valueType];
+        const std::uint64_t end = stream.offset + std::uint64_t(stream.stride) * (last - 1)
+            + std::uint64_t(stream.componentCount) * bytes;
+        if (end > stream.buffer->getSize())
+            return false;
+        m_data = static_cast<const std::uint8_t*>(stream.buffer->map(0, 0, stream.buffer->getSize()));
+        if (!m_data)
+            return false;
+        m_buffer = stream.buffer.get();
+        m_stream = &stream;
+        m_size = bytes;
+        m_decode = decode;
+        return true;
+    }
+    ~StreamReader()
+    {
+        if (m_buffer)
+            m_buffer->unmap();
+    }
+
+    float Get(std::uint32_t v, std::uint32_t c) const
+    {
+        using namespace zanith::video;
+        if (c >= m_stream->componentCount)
+            return 0.0f;
+        const std::uint8_t* p = m_data + m_stream->offset + std::size_t(m_stream->stride) * v + std::size_t(m_size) * c;
+        float value = 0.0f;
+        switch (m_stream->valueType) {
+        case EVAVT_BYTE: value = static_cast<float>(static_cast<std::int8_t>(*p)); break;
+        case EVAVT_UBYTE: value = static_cast<float>(*p); break;
+        case EVAVT_SHORT: value = static_cast<float>(Load<std::int16_t>(p)); break;
+        case EVAVT_USHORT: value = static_cast<float>(Load<std::uint16_t>(p)); break;
+        case EVAVT_INT: value = static_cast<float>(Load<std::int32_t>(p)); break;
+        case EVAVT_UINT: value = static_cast<float>(Load<std::uint32_t>(p)); break;
+        case EVAVT_FLOAT: value = Load<float>(p); break;
+        default: break;
+        }
+        return m_decode && c < 3 ? value * m_decode[c] + m_decode[3 + c] : value;
+    }
+
+private:
+    template <class T>
+    static T Load(const std::uint8_t* p)
+    {
+        T value;
+        std::memcpy(&value, p, sizeof(T));
+        return value;
+    }
+
+    zanith::video::IBuffer* m_buffer = nullptr;
+    const zanith::video::SVertexStream* m_stream = nullptr;
+    const std::uint8_t* m_data = nullptr;
+    std::uint32_t m_size = 0;
+    const float* m_decode = nullptr;
+};
 
 } // namespace
 
@@ -128,6 +209,125 @@ bool PhysicsEnvironmentMesh::ReadMeshes(RecordReader& in, const char* what)
         complete &= AddPart(vertexCount, std::move(vertices), indexCount, std::move(indices), nullptr);
     }
     return complete;
+}
+
+void PhysicsEnvironmentMesh::AddSegmentTree(zanith::scene::IMesh* mesh, BatchSegmentGroup* group, std::int32_t surface)
+{
+    if (!mesh || !group)
+        return;
+    if (surface == -1)
+        for (std::uint32_t i = 0; i < mesh->getMeshBufferCount(); ++i)
+            ResolveSurface(mesh->getMaterial(i).get());
+    // Depth first without recursion: a deep tree cannot exhaust the stack.
+    std::vector<BatchSegmentGroup*> pending{group};
+    while (!pending.empty()) {
+        BatchSegmentGroup* node = pending.back();
+        pending.pop_back();
+        node->PrepareSegments();
+        for (const BatchSegmentGroup::Segment& segment : node->GetSegments())
+            AddMeshBuffer(mesh, segment, surface);
+        for (std::size_t i = node->GetChildCount(); i-- > 0;)
+            pending.push_back(node->GetChild(i));
+    }
+}
+
+bool PhysicsEnvironmentMesh::AddMeshBuffer(zanith::scene::IMesh* mesh, const BatchSegmentGroup::Segment& segment,
+                                           std::int32_t surface)
+{
+    using namespace zanith::video;
+    const boost::intrusive_ptr<zanith::scene::CMeshBuffer> buffer =
+        segment.buffer < mesh->getMeshBufferCount() ? mesh->getMeshBuffer(segment.buffer) : nullptr;
+    CVertexStreams* streams = buffer ? buffer->VertexStreams.get() : nullptr;
+    const CPrimitiveStream* primitives = buffer ? &buffer->PrimitiveStream : nullptr;
+    const std::uint32_t first = segment.firstVertex;
+    const std::uint32_t last = segment.endVertex;
+    const char* refused = nullptr;
+    if (!streams || streams->streams.empty())
+        refused = "no vertex streams";
+    else if (last <= first || last - first > static_cast<std::uint32_t>(kMaxPartVertices))
+        refused = "bad vertex range";
+    else if (!primitives->IndexBuffer || primitives->PrimitiveType != EPT_TRIANGLES
+             || (primitives->IndexType != EIT_16BIT && primitives->IndexType != EIT_32BIT))
+        refused = "not an indexed triangle list";
+    else if (segment.indexCount % 3 != 0 || std::uint64_t(segment.firstIndex) + segment.indexCount > primitives->IndexCount)
+        refused = "bad index range";
+    if (refused) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
+                      segment.buffer, refused);
+        return false;
+    }
+
+    // The part's surface: the material's record, or a record of the given value.
+    SurfaceRecord* record = nullptr;
+    if (surface == -1) {
+        const boost::intrusive_ptr<CMaterial> material = mesh->getMaterial(segment.buffer);
+        record = material ? MaterialUserData::GetSurfaceRecord(*material) : nullptr;
+    } else {
+        m_fixedSurfaces.push_back(std::make_unique<SurfaceRecord>());
+        record = m_fixedSurfaces.back().get();
+        record->SetType(surface);
+    }
+
+    StreamReader positions;
+    const float* positionDecode = (streams->flags & CVertexStreams::EVSF_SCALED_POSITIONS) ? streams->getScaleOffset(0) : nullptr;
+    if (!positions.Open(streams->streams[0], first, last, positionDecode)) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
+                      segment.buffer, "positions cannot be read");
+        return false;
+    }
+    StreamReader coordinates;
+    bool withCoordinates = false;
+    if (surface == -1 && record && record->GetMap()) {
+        const std::uint32_t index = streams->findStream(EVA_TEXCOORD0);
+        const float* decode = (streams->flags & (0x8u << (EVA_TEXCOORD0 - 1))) ? streams->getScaleOffset(EVA_TEXCOORD0) : nullptr;
+        withCoordinates = index < streams->streams.size() && coordinates.Open(streams->streams[index], first, last, decode);
+    }
+
+    const std::uint32_t count = last - first;
+    std::unique_ptr<Vertex[]> vertices(new Vertex[count]);
+    for (std::uint32_t v = 0; v < count; ++v) {
+        Vertex& out = vertices[v];
+        out.x = positions.Get(first + v, 0) * PhysicsManager::kToPhysics;
+        out.y = positions.Get(first + v, 1) * PhysicsManager::kToPhysics;
+        out.z = positions.Get(first + v, 2) * PhysicsManager::kToPhysics;
+        out.u = withCoordinates ? ToFixed(coordinates.Get(first + v, 0)) : 0;
+        out.v = withCoordinates ? ToFixed(coordinates.Get(first + v, 1)) : 0;
+    }
+
+    IBuffer* indexBuffer = primitives->IndexBuffer.get();
+    const std::uint32_t indexSize = primitives->IndexType == EIT_16BIT ? 2 : 4;
+    const std::uint64_t begin = primitives->IndexOffset + std::uint64_t(segment.firstIndex) * indexSize;
+    const std::uint64_t end = begin + std::uint64_t(segment.indexCount) * indexSize;
+    const auto* data = end <= indexBuffer->getSize()
+        ? static_cast<const std::uint8_t*>(indexBuffer->map(0, 0, indexBuffer->getSize()))
+        : nullptr;
+    if (!data) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
+                      segment.buffer, "indices cannot be read");
+        return false;
+    }
+    std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[segment.indexCount]);
+    bool inRange = true;
+    for (std::uint32_t i = 0; i < segment.indexCount; ++i) {
+        std::uint32_t index = 0;
+        if (indexSize == 2) {
+            std::uint16_t small;
+            std::memcpy(&small, data + begin + 2 * i, 2);
+            index = small;
+        } else {
+            std::memcpy(&index, data + begin + 4 * i, 4);
+        }
+        inRange &= index >= first && index < last;
+        indices[i] = static_cast<std::uint16_t>(index - first);
+    }
+    indexBuffer->unmap();
+    if (!inRange) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
+                      segment.buffer, "index outside the vertex range");
+        return false;
+    }
+    return AddPart(static_cast<std::int32_t>(count), std::move(vertices), static_cast<std::int32_t>(segment.indexCount),
+                   std::move(indices), record);
 }
 
 void PhysicsEnvironmentMesh::Compile(std::int32_t moppResourceIndex, bool writeFile)

@@ -8,6 +8,7 @@
 
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsUserData.h"
+#include "standin/BatchSegmentGroup.h"
 
 class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
@@ -17,6 +18,9 @@ class RecordReader;
 class SurfaceRecord;
 
 namespace zanith {
+namespace scene {
+class IMesh;
+}
 namespace video {
 class CMaterial;
 }
@@ -67,6 +71,16 @@ public:
     // comes after Compile).
     bool AddPart(std::int32_t vertexCount, std::unique_ptr<Vertex[]> vertices, std::int32_t indexCount,
                  std::unique_ptr<std::uint16_t[]> indices, SurfaceRecord* surface);
+    // Adds the level geometry of one room's segment tree over the batch
+    // mesh: every segment of the group, then the groups below it, depth
+    // first. Surface -1 lets each material decide (and resolves every
+    // material of the mesh first); another value is every part's type.
+    void AddSegmentTree(zanith::scene::IMesh* mesh, BatchSegmentGroup* group, std::int32_t surface);
+    // One segment as a part: positions x 0.01, texture coordinates x 256
+    // when the material has a surface map (and surface is -1), indices made
+    // relative to the segment's first vertex. False, with a log line, when
+    // the buffer's data cannot be read as a triangle list over the range.
+    bool AddMeshBuffer(zanith::scene::IMesh* mesh, const BatchSegmentGroup::Segment& segment, std::int32_t surface);
     // Builds the tree and puts the body in the manager's world. The mesh's
     // tree is always built here, so the tree file is neither read nor
     // written. Once; nothing (with a log line) without triangles.
@@ -106,6 +120,8 @@ private:
     PhysicsManager* m_manager;
     std::vector<Part> m_parts;
     std::int32_t m_indexTotal = 0;
+    // Records of the fixed surface values given to AddSegmentTree.
+    std::vector<std::unique_ptr<SurfaceRecord>> m_fixedSurfaces;
     bool m_compiled = false;
     PhysicsUserData m_userData;
     std::unique_ptr<btTriangleIndexVertexArray> m_meshInterface;

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
+#include "standin/BatchSegmentGroup.h"
+#include "zanith/scene/CMesh.h"
+#include "zanith/scene/CMeshBuffer.h"
 #include "standin/MaterialUserData.h"
 #include "standin/SurfaceMap.h"
 #include "standin/SurfaceRecord.h"
@@ -279,6 +283,133 @@ TEST_F(EnvironmentMeshTest, SurfaceMapsAreCheckedAndSharedUntilReleased)
     const std::string out = console.Take();
     EXPECT_NE(out.find("ERROR: surface map 2 has 3x2 ids in 13 bytes\n"), std::string::npos) << out;
     EXPECT_NE(out.find("ERROR: cannot read surface map 7\n"), std::string::npos) << out;
+}
+
+// A batch mesh buffer: positions (game units) and texture coordinates as
+// floats, interleaved, and 16-bit indices, in buffers of the material's driver.
+boost::intrusive_ptr<zanith::scene::CMeshBuffer> BatchBuffer(zanith::video::IVideoDriver* driver,
+                                                             const std::vector<float>& vertices,
+                                                             const std::vector<std::uint16_t>& indices)
+{
+    using namespace zanith::video;
+    IBuffer::SCreationParameters p;
+    p.Usage = EBU_NONE;
+    boost::intrusive_ptr<IBuffer> vertexBuffer = driver->createBuffer(p);
+    auto* vertexBytes = new std::uint8_t[vertices.size() * 4];
+    std::memcpy(vertexBytes, vertices.data(), vertices.size() * 4);
+    vertexBuffer->reset(static_cast<std::uint32_t>(vertices.size() * 4), vertexBytes, true);
+    p.Type = EBT_INDEX;
+    boost::intrusive_ptr<IBuffer> indexBuffer = driver->createBuffer(p);
+    auto* indexBytes = new std::uint8_t[indices.size() * 2];
+    std::memcpy(indexBytes, indices.data(), indices.size() * 2);
+    indexBuffer->reset(static_cast<std::uint32_t>(indices.size() * 2), indexBytes, true);
+
+    boost::intrusive_ptr<zanith::scene::CMeshBuffer> buffer(new zanith::scene::CMeshBuffer);
+    buffer->VertexStreams = CVertexStreams::allocate((1u << EVA_POSITION) | (1u << EVA_TEXCOORD0));
+    SVertexStreamDesc d[2];
+    d[0].buffer = vertexBuffer;
+    d[0].valueType = EVAVT_FLOAT;
+    d[0].componentCount = 3;
+    d[0].stride = 20;
+    d[1] = d[0];
+    d[1].offset = 12;
+    d[1].componentCount = 2;
+    buffer->VertexStreams->setStreams(d, buffer->VertexStreams->attributeMask, false);
+    buffer->VertexStreams->vertexCount = static_cast<std::uint32_t>(vertices.size() / 5);
+    buffer->PrimitiveStream.IndexBuffer = indexBuffer;
+    buffer->PrimitiveStream.IndexCount = static_cast<std::uint32_t>(indices.size());
+    buffer->PrimitiveStream.IndexType = EIT_16BIT;
+    buffer->PrimitiveStream.PrimitiveType = EPT_TRIANGLES;
+    buffer->PrimitiveStream.VertexEnd = buffer->VertexStreams->vertexCount;
+    return buffer;
+}
+
+// A quad at height y over [x0, x1] x [-500, 500] game units, u from 0 to 1
+// along x and v = 0.75 everywhere.
+void Quad(std::vector<float>& vertices, float x0, float x1, float y)
+{
+    const float corners[4][2] = {{x0, -500.0f}, {x1, -500.0f}, {x1, 500.0f}, {x0, 500.0f}};
+    for (int i = 0; i < 4; ++i)
+        vertices.insert(vertices.end(), {corners[i][0], y, corners[i][1], i == 1 || i == 2 ? 1.0f : 0.0f, 0.75f});
+}
+
+TEST_F(EnvironmentMeshTest, RoomSegmentsBecomePartsWithTheirMaterialsSurfaces)
+{
+    // Four columns and two rows of ids: the mapped quad's v = 0.75 reads row 1.
+    resources.Set(5, gametest::BuildSurfaceMap(4, 2, {10, 11, 12, 13, 20, 21, 22, 23}));
+    resources.SetName(5, "crate_woo_col");
+    resources.Mount();
+    PhysicsManager manager(kBounds);
+    LevelMaterial mapped({"Diffuse"});
+    LevelMaterial metal({"Diffuse"});
+    mapped.Bind("Diffuse", "crate_woo.tga");
+    metal.Bind("Diffuse", "wall_met.tga");
+
+    // Buffer 0: a spare quad, then the mapped one at x in [-600, -200];
+    // buffer 1: two quads with the metal material.
+    std::vector<float> first;
+    Quad(first, 700.0f, 900.0f, 50.0f);
+    Quad(first, -600.0f, -200.0f, 0.0f);
+    std::vector<float> second;
+    Quad(second, 0.0f, 200.0f, 0.0f);
+    Quad(second, 300.0f, 500.0f, 0.0f);
+    const std::vector<std::uint16_t> quads = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 4, 5, 9};
+    boost::intrusive_ptr<zanith::scene::CMesh> batch(new zanith::scene::CMesh);
+    batch->addMeshBuffer(BatchBuffer(mapped.driver.get(), first, quads), mapped.material, nullptr);
+    batch->addMeshBuffer(BatchBuffer(metal.driver.get(), second, quads), metal.material, nullptr);
+
+    BatchSegmentGroup room;
+    room.GetSegments().push_back({0, 4, 8, 6, 6});
+    BatchSegmentGroup* child = room.AddChild();
+    child->GetSegments().push_back({1, 0, 4, 0, 6});
+    child->GetSegments().push_back({1, 4, 8, 6, 6});
+    // Refused: an index past the range, an uneven count, a missing buffer.
+    child->GetSegments().push_back({1, 4, 8, 12, 3});
+    child->GetSegments().push_back({1, 4, 8, 6, 5});
+    child->GetSegments().push_back({2, 0, 4, 0, 6});
+
+    PhysicsEnvironmentMesh* mesh = manager.GetEnvironmentMesh();
+    gametest::ConsoleCapture console;
+    mesh->AddSegmentTree(batch.get(), &room, -1);
+    const std::string out = console.Take();
+    EXPECT_NE(out.find("refused: index outside the vertex range"), std::string::npos) << out;
+    EXPECT_NE(out.find("refused: bad index range"), std::string::npos) << out;
+    EXPECT_NE(out.find("refused: no vertex streams"), std::string::npos) << out;
+    ASSERT_EQ(mesh->GetPartCount(), 3);
+    EXPECT_EQ(mapped.Record().GetType(), -1);
+    ASSERT_NE(mapped.Record().GetMap(), nullptr);
+    EXPECT_EQ(metal.Record().GetType(), 3);
+    EXPECT_EQ(mesh->GetPartSurface(0), &mapped.Record());
+    EXPECT_EQ(mesh->GetPartSurface(2), &metal.Record());
+
+    // A fixed value stands for every part of the tree.
+    BatchSegmentGroup fixed;
+    fixed.GetSegments().push_back({0, 0, 4, 0, 6});
+    mesh->AddSegmentTree(batch.get(), &fixed, 5);
+    ASSERT_EQ(mesh->GetPartCount(), 4);
+    EXPECT_EQ(mesh->GetPartSurface(3)->GetType(), 5);
+    mesh->Compile(-1, false);
+
+    auto surfaceAt = [&manager](float x, float* height) {
+        const float from[3] = {x, 300.0f, 100.0f};
+        const float down[3] = {0.0f, -600.0f, 0.0f};
+        float distance;
+        float triangle[9];
+        float point[3] = {0.0f, 0.0f, 0.0f};
+        std::int32_t surface = -9;
+        manager.CastRayClosest(from, down, &distance, triangle, point, &surface, 2);
+        *height = point[1];
+        return surface;
+    };
+    float height = 0.0f;
+    // u = 0.125 and 0.875 along the mapped quad: columns 0 and 3 of row 1.
+    EXPECT_EQ(surfaceAt(-550.0f, &height), 20);
+    EXPECT_NEAR(height, 0.0f, 1e-3f);
+    EXPECT_EQ(surfaceAt(-250.0f, &height), 23);
+    EXPECT_EQ(surfaceAt(100.0f, &height), 3);
+    EXPECT_EQ(surfaceAt(400.0f, &height), 3);
+    EXPECT_EQ(surfaceAt(800.0f, &height), 5);
+    EXPECT_NEAR(height, 50.0f, 1e-3f);
 }
 
 } // namespace
