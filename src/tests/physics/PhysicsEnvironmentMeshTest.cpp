@@ -107,6 +107,36 @@ TEST_F(EnvironmentMeshTest, MeshFilePartsCompileIntoTheLevelBody)
     EXPECT_NE(console.Take().find("the mesh is compiled"), std::string::npos);
 }
 
+TEST_F(EnvironmentMeshTest, PartsBeyondThousandsKeepTheirOwnSurfaces)
+{
+    // 1,100 one-triangle parts in a row, each with a record of its own: a
+    // ray over part 1,050 reports that part's record, not one aliased by a
+    // short part number.
+    constexpr int kParts = 1100;
+    PhysicsManager manager(kBounds);
+    PhysicsEnvironmentMesh* mesh = manager.GetEnvironmentMesh();
+    std::vector<SurfaceRecord> records(kParts);
+    for (int i = 0; i < kParts; ++i) {
+        records[static_cast<std::size_t>(i)].SetType(i % 7);
+        // 1 cm wide, 1.5 cm apart.
+        const float x = -9.0f + i * 0.015f;
+        std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(
+            new PhysicsEnvironmentMesh::Vertex[3]{{x, 0, -1, 0, 0}, {x + 0.01f, 0, -1, 0, 0}, {x, 0, 1, 0, 0}});
+        std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[3]{0, 1, 2});
+        ASSERT_TRUE(mesh->AddPart(3, std::move(vertices), 3, std::move(indices), &records[static_cast<std::size_t>(i)]));
+    }
+    mesh->Compile(-1, false);
+    const float from[3] = {-900.0f + 1050 * 1.5f + 0.2f, 100.0f, -90.0f};
+    const float down[3] = {0.0f, -200.0f, 0.0f};
+    float distance = 0.0f;
+    float triangle[9];
+    float point[3];
+    std::int32_t surface = -1;
+    ASSERT_TRUE(manager.CastRayClosest(from, down, &distance, triangle, point, &surface, 2));
+    EXPECT_EQ(surface, 1050 % 7);
+    EXPECT_NEAR(triangle[0], -900.0f + 1050 * 1.5f, 1e-2f);
+}
+
 TEST_F(EnvironmentMeshTest, PartsThatDoNotFitAreRefused)
 {
     PhysicsManager manager(kBounds);
