@@ -330,9 +330,9 @@ bool PhysicsEnvironmentMesh::AddMeshBuffer(zanith::scene::IMesh* mesh, const Bat
                    std::move(indices), record);
 }
 
-void PhysicsEnvironmentMesh::Compile(std::int32_t moppResourceIndex, bool writeFile)
+void PhysicsEnvironmentMesh::Compile(std::int32_t treeResourceIndex, bool writeFile)
 {
-    (void)moppResourceIndex;
+    (void)treeResourceIndex;
     (void)writeFile;
     if (m_compiled)
         return;

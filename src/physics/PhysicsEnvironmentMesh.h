@@ -84,7 +84,7 @@ public:
     // Builds the tree and puts the body in the manager's world. The mesh's
     // tree is always built here, so the tree file is neither read nor
     // written. Once; nothing (with a log line) without triangles.
-    void Compile(std::int32_t moppResourceIndex, bool writeFile);
+    void Compile(std::int32_t treeResourceIndex, bool writeFile);
     // Decides the surface record of a level material when it is not decided:
     // a surface map named after its diffuse texture, else the texture name's
     // tag ("_gen" 0, "_con" 1, "_woo" 2, "_met" 3, "_gla" 4, "_sof" 5, "_wat"
