@@ -155,7 +155,7 @@ bool PhysicsEnvironmentMesh::AddPart(std::int32_t vertexCount, std::unique_ptr<V
         return false;
     }
     m_parts.push_back(Part{vertexCount, indexCount, std::move(vertices), std::move(indices), surface});
-    m_indexTotal += GetPartCount() * indexCount;
+    m_indexTotal += std::int64_t(GetPartCount()) * indexCount;
     return true;
 }
 

@@ -92,8 +92,9 @@ public:
     static void ResolveSurface(zanith::video::CMaterial* material);
 
     std::int32_t GetPartCount() const { return static_cast<std::int32_t>(m_parts.size()); }
-    // Sum over the parts of (part number from 1) x (its index count).
-    std::int32_t GetIndexTotal() const { return m_indexTotal; }
+    // Sum over the parts of (part number from 1) x (its index count); 64-bit,
+    // so that large levels cannot overflow it.
+    std::int64_t GetIndexTotal() const { return m_indexTotal; }
     bool IsCompiled() const { return m_compiled; }
     PhysicsBody* GetBody() const;
     PhysicsUserData* GetUserData() { return &m_userData; }
@@ -119,7 +120,7 @@ private:
 
     PhysicsManager* m_manager;
     std::vector<Part> m_parts;
-    std::int32_t m_indexTotal = 0;
+    std::int64_t m_indexTotal = 0;
     // Records of the fixed surface values given to AddSegmentTree.
     std::vector<std::unique_ptr<SurfaceRecord>> m_fixedSurfaces;
     bool m_compiled = false;
