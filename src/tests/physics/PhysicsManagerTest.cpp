@@ -14,6 +14,7 @@
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsManagerBorder.h"
 #include "random/GameRandom.h"
+#include "resources/AKLogger.h"
 #include "standin/GameObject.h"
 #include "standin/PhysicsObject.h"
 #include "standin/StandinCallLog.h"
@@ -98,6 +99,14 @@ TEST(PhysicsManagerConstruction, LogsItsStepsInOrder)
     EXPECT_EQ(console.Take(), "PhysicsManager 1\nPhysicsManager 2\nPhysicsManager 3\nPhysicsManager 4\n"
                               "PhysicsManager 5\nPhysicsManager 6\nPhysicsManager 7\nPhysicsManager 8\n"
                               "PhysicsManager 9\nPhysicsManager 10\nPhysicsManager END\n");
+    // They are general lines of level 0.
+    gametest::LogFilterScope above(true, 1);
+    gametest::ConsoleCapture quiet;
+    PhysicsManager again(kBounds);
+    AKLogger::SetCategoryEnabled(AKLP_GENERAL, false);
+    AKLogger::s_akLogLevel = 0;
+    PhysicsManager off(kBounds);
+    EXPECT_EQ(quiet.Take(), "");
 }
 
 TEST_F(PhysicsManagerTest, LayerTableAnsweredPairByPair)
@@ -541,6 +550,17 @@ TEST_F(PhysicsFileLoadTest, LayerZeroBodiesTakeALayerByMassAndEverySystemIsAdded
         EXPECT_NE(console.Take().find(r.line), std::string::npos) << r.resource;
     }
     EXPECT_EQ(manager->GetWorld()->getNumCollisionObjects(), 4);
+
+    // Refusals are errors (level 3) of the physics category.
+    gametest::LogFilterScope physicsOnly(false, 3);
+    AKLogger::SetCategoryEnabled(AKLP_PHYSIC, true);
+    gametest::ConsoleCapture console;
+    EXPECT_EQ(manager->LoadPhysicsFile(3, true), nullptr);
+    AKLogger::SetCategoryEnabled(AKLP_PHYSIC, false);
+    EXPECT_EQ(manager->LoadPhysicsFile(3, true), nullptr);
+    const std::string out = console.Take();
+    EXPECT_EQ(out.find("refused: not a physics file"), out.rfind("refused: not a physics file")) << out;
+    EXPECT_NE(out.find("refused: not a physics file"), std::string::npos) << out;
 }
 
 } // namespace
