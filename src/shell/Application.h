@@ -64,6 +64,11 @@ public:
     // for an id the index does not hold.
     static const char* GetResourcePath(std::int32_t resourceId);
 
+    // The surface switch: while it is off, every level material gets surface
+    // type 0 without its textures being looked at.
+    bool GetSurfaceSwitch() const { return m_surfaceSwitch != 0; }
+    void SetSurfaceSwitch(bool on) { m_surfaceSwitch = on ? 1 : 0; }
+
 private:
     // Each thread's path buffer of kPathBufferSize bytes, released with the
     // thread.
@@ -74,4 +79,5 @@ private:
     std::int32_t m_screenHeight = 0;
     zanith::core::recti m_viewport;
     bool m_rescaleRestricted = false;
+    std::uint8_t m_surfaceSwitch = 1;
 };

@@ -299,11 +299,13 @@ public:
     LevelResources& operator=(const LevelResources&) = delete;
 
     void Set(std::int32_t id, const Bytes& bytes) { m_content[id] = bytes; }
+    // A lookup name of the test's choice (FileManager::FindFile finds it).
+    void SetName(std::int32_t id, const std::string& name) { m_names[id] = name; }
     // Content found by its lookup name (for instance "text_en_lang").
     void SetNamed(std::int32_t id, const std::string& name, const Bytes& bytes)
     {
-        m_content[id] = bytes;
-        m_names[id] = name;
+        Set(id, bytes);
+        SetName(id, name);
     }
 
     void Mount()

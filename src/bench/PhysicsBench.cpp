@@ -1,0 +1,254 @@
+// The physics world against raw Bullet doing the same work: one fixed step
+// of 200 dynamic boxes over a 20,000-triangle level mesh (PhysicsManager::Step
+// beside stepSimulation on a world built by hand), and 10,000 closest rays
+// onto the mesh with the surface looked up in a surface map
+// (PhysicsManager::CastRayClosest beside rayTest with Bullet's closest-hit
+// callback).
+
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "RegisterCase.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsEnvironmentMesh.h"
+#include "physics/PhysicsManager.h"
+#include "standin/SurfaceMap.h"
+#include "standin/SurfaceRecord.h"
+#include "support/LevelKitPhysics.h"
+
+namespace {
+
+constexpr int kGrid = 100;          // quads a side, 1 m each: 20,000 triangles
+constexpr int kPartRows = 10;       // rows of quads per part
+constexpr int kBoxes = 200;
+constexpr int kRays = 10000;
+constexpr float kBounds[6] = {-6000.0f, -2000.0f, -6000.0f, 6000.0f, 6000.0f, 6000.0f};
+
+// The grid's parts: kPartRows rows of quads each, a gentle slope in x.
+struct Part
+{
+    std::vector<PhysicsEnvironmentMesh::Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
+std::vector<Part> GridParts()
+{
+    std::vector<Part> parts;
+    for (int row0 = 0; row0 < kGrid; row0 += kPartRows) {
+        Part part;
+        for (int r = row0; r <= row0 + kPartRows; ++r)
+            for (int c = 0; c <= kGrid; ++c)
+                part.vertices.push_back({c - kGrid / 2.0f, c * 0.05f, r - kGrid / 2.0f,
+                                         static_cast<std::int16_t>(c * 256 / kGrid),
+                                         static_cast<std::int16_t>(r * 256 / kGrid)});
+        for (int r = 0; r < kPartRows; ++r)
+            for (int c = 0; c < kGrid; ++c) {
+                const auto a = static_cast<std::uint16_t>(r * (kGrid + 1) + c);
+                const auto b = static_cast<std::uint16_t>(a + 1);
+                const auto d = static_cast<std::uint16_t>(a + kGrid + 1);
+                const auto e = static_cast<std::uint16_t>(d + 1);
+                part.indices.insert(part.indices.end(), {a, b, e, a, e, d});
+            }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+btVector3 BoxPosition(int i) { return btVector3((i % 20) * 2.0f - 20.0f, 5.0f + (i / 20) * 1.5f, (i / 20) * 2.0f - 10.0f); }
+
+// The manager with the grid as its level mesh, every part on one mapped
+// surface record, and the boxes.
+struct ManagerScene
+{
+    ManagerScene()
+    {
+        resources.Set(kMapResource, gametest::BuildSurfaceMap(8, 8, std::vector<std::int8_t>(64, 3)));
+        resources.Mount();
+        record.LoadMap(kMapResource);
+        manager = std::make_unique<PhysicsManager>(kBounds);
+        for (const Part& part : GridParts()) {
+            std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(new PhysicsEnvironmentMesh::Vertex[part.vertices.size()]);
+            std::copy(part.vertices.begin(), part.vertices.end(), vertices.get());
+            std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[part.indices.size()]);
+            std::copy(part.indices.begin(), part.indices.end(), indices.get());
+            manager->GetEnvironmentMesh()->AddPart(static_cast<std::int32_t>(part.vertices.size()), std::move(vertices),
+                                                   static_cast<std::int32_t>(part.indices.size()), std::move(indices),
+                                                   &record);
+        }
+        manager->GetEnvironmentMesh()->Compile(-1, false);
+    }
+    void AddBoxes()
+    {
+        for (int i = 0; i < kBoxes; ++i) {
+            PhysicsBody::Desc desc;
+            desc.name = "Box";
+            desc.mass = 1.0f;
+            desc.filterInfo = 2;
+            desc.motionType = PhysicsBody::kMotionDynamic;
+            const btVector3 at = BoxPosition(i);
+            for (int k = 0; k < 3; ++k)
+                desc.position[k] = at[k];
+            boost::intrusive_ptr<PhysicsSystem> system(new PhysicsSystem());
+            system->AddBody(std::make_unique<PhysicsBody>(desc, std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f))));
+            manager->AddToWorld(system.get());
+            boxes.push_back(system);
+        }
+    }
+
+    ~ManagerScene()
+    {
+        boxes.clear();
+        manager.reset();
+        SurfaceMap::ReleaseAll();
+    }
+
+    static constexpr std::int32_t kMapResource = 1;
+    gametest::LevelResources resources;
+    SurfaceRecord record;
+    std::unique_ptr<PhysicsManager> manager;
+    std::vector<boost::intrusive_ptr<PhysicsSystem>> boxes;
+};
+
+// Bullet alone: the same world, mesh and boxes, built by hand.
+struct RawScene
+{
+    RawScene()
+        : dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &solver, &configuration)
+    {
+        world.setGravity(btVector3(0.0f, -9.8f, 0.0f));
+        world.getSolverInfo().m_numIterations = 4;
+        parts = GridParts();
+        for (Part& part : parts) {
+            btIndexedMesh mesh;
+            mesh.m_numTriangles = static_cast<int>(part.indices.size() / 3);
+            mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(part.indices.data());
+            mesh.m_triangleIndexStride = 6;
+            mesh.m_numVertices = static_cast<int>(part.vertices.size());
+            mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(part.vertices.data());
+            mesh.m_vertexStride = 16;
+            mesh.m_indexType = PHY_SHORT;
+            mesh.m_vertexType = PHY_FLOAT;
+            meshes.addIndexedMesh(mesh, PHY_SHORT);
+        }
+        shape = std::make_unique<btBvhTriangleMeshShape>(&meshes, true, true);
+        level = std::make_unique<btRigidBody>(0.0f, nullptr, shape.get());
+        world.addRigidBody(level.get());
+    }
+    ~RawScene()
+    {
+        for (auto& box : boxes)
+            world.removeRigidBody(box.get());
+        world.removeRigidBody(level.get());
+    }
+    void AddBoxes()
+    {
+        for (int i = 0; i < kBoxes; ++i) {
+            btVector3 inertia;
+            boxShape.calculateLocalInertia(1.0f, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &boxShape, inertia);
+            info.m_startWorldTransform.setIdentity();
+            info.m_startWorldTransform.setOrigin(BoxPosition(i));
+            boxes.push_back(std::make_unique<btRigidBody>(info));
+            world.addRigidBody(boxes.back().get());
+        }
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    std::vector<Part> parts;
+    btTriangleIndexVertexArray meshes;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<btRigidBody> level;
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btRigidBody>> boxes;
+};
+
+void ManagerStep(benchmark::State& state)
+{
+    ManagerScene scene;
+    scene.AddBoxes();
+    for (auto _ : state)
+        scene.manager->Step(1.0f / 60.0f);
+    state.SetItemsProcessed(state.iterations() * kBoxes);
+}
+
+void RawStep(benchmark::State& state)
+{
+    RawScene scene;
+    scene.AddBoxes();
+    for (auto _ : state)
+        scene.world.stepSimulation(1.0f / 60.0f, 0);
+    state.SetItemsProcessed(state.iterations() * kBoxes);
+}
+
+// Ray i goes straight down through the grid at a spread of points.
+void RayStart(int i, float out[3])
+{
+    out[0] = ((i * 37) % 9000) * 0.01f * 100.0f / 90.0f - 4900.0f;
+    out[1] = 1000.0f;
+    out[2] = ((i * 91) % 9000) * 0.01f * 100.0f / 90.0f - 4900.0f;
+}
+
+void ManagerRays(benchmark::State& state)
+{
+    ManagerScene scene;
+    const float down[3] = {0.0f, -2000.0f, 0.0f};
+    std::int64_t sum = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kRays; ++i) {
+            float from[3];
+            RayStart(i, from);
+            float distance;
+            float triangle[9];
+            float point[3];
+            std::int32_t surface = 0;
+            if (scene.manager->CastRayClosest(from, down, &distance, triangle, point, &surface, 2))
+                sum += surface;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
+
+void RawRays(benchmark::State& state)
+{
+    RawScene scene;
+    std::int64_t sum = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kRays; ++i) {
+            float from[3];
+            RayStart(i, from);
+            const btVector3 a(from[0] * 0.01f, from[1] * 0.01f, from[2] * 0.01f);
+            const btVector3 b(a.x(), a.y() - 20.0f, a.z());
+            btCollisionWorld::ClosestRayResultCallback ray(a, b);
+            scene.world.rayTest(a, b, ray);
+            if (ray.hasHit())
+                sum += static_cast<std::int64_t>(ray.m_hitPointWorld.y());
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
+
+const bool kRegistered = [] {
+    benchsupport::Register("Physics/PhysicsManager_Step_200_boxes", ManagerStep, "Physics/bullet_step_200_boxes",
+                           nullptr, benchmark::kMicrosecond);
+    benchsupport::Register("Physics/bullet_step_200_boxes", RawStep, "", nullptr, benchmark::kMicrosecond);
+    benchsupport::Register("Physics/CastRayClosest_10000_with_surface", ManagerRays, "Physics/bullet_rayTest_10000",
+                           nullptr, benchmark::kMicrosecond);
+    benchsupport::Register("Physics/bullet_rayTest_10000", RawRays, "", nullptr, benchmark::kMicrosecond);
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK_MAIN();

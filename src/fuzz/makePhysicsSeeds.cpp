@@ -1,0 +1,74 @@
+// Writes physics files (bodies of every shape, joined by every kind of
+// constraint), level mesh files and surface maps, whole and cut, as the
+// starting corpus of the physics files' fuzz target.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/LevelKitPhysics.h"
+
+namespace {
+
+bool WriteSeed(const std::string& folder, const std::string& name, const gametest::Bytes& bytes)
+{
+    std::FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (!out)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+gametest::Bytes Props()
+{
+    gametest::PhysicsBodySpec box;
+    box.name = "Crate";
+    box.mass = 2.0f;
+    box.motionType = PhysicsBody::kMotionDynamic;
+    box.position[1] = 1.0f;
+    gametest::PhysicsBodySpec ball = box;
+    ball.name = "Ball";
+    ball.shape = PhysicsFile::kShapeSphere;
+    ball.position[0] = 1.0f;
+    gametest::PhysicsConstraintSpec ballJoint;
+    ballJoint.kind = PhysicsFile::kConstraintBallAndSocket;
+    ball.constraints.push_back(ballJoint);
+    gametest::PhysicsBodySpec capsule = box;
+    capsule.name = "Arm";
+    capsule.shape = PhysicsFile::kShapeCapsule;
+    capsule.position[0] = -1.0f;
+    gametest::PhysicsConstraintSpec ragdoll;
+    ragdoll.kind = PhysicsFile::kConstraintRagdoll;
+    ragdoll.breakingImpulse = 10.0f;
+    capsule.constraints.push_back(ragdoll);
+    gametest::PhysicsConstraintSpec hinge;
+    hinge.kind = PhysicsFile::kConstraintHinge;
+    hinge.parent = 1;
+    capsule.constraints.push_back(hinge);
+    gametest::PhysicsBodySpec ground;
+    ground.name = "Ground";
+    ground.size[0] = ground.size[2] = 5.0f;
+    ground.position[1] = -0.5f;
+    return gametest::BuildPhysicsFile({{box, ball, capsule}, {ground}});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::string folder = argv[1];
+    ::mkdir(folder.c_str(), 0755);
+    const gametest::Bytes props = Props();
+    const gametest::Bytes mesh = gametest::BuildLevelMesh(
+        {gametest::FloorPart(-5, 5, -5, 5, 0, -64, 192, 0, 256), gametest::FloorPart(-2, 2, -2, 2, 1)});
+    const gametest::Bytes map = gametest::BuildSurfaceMap(4, 2, {0, 1, 2, 3, 4, 5, 6, 7});
+    bool ok = WriteSeed(folder, "physics_props", props);
+    ok &= WriteSeed(folder, "physics_cut", gametest::Bytes(props.begin(), props.begin() + 100));
+    ok &= WriteSeed(folder, "physics_empty", gametest::BuildPhysicsFile({}));
+    ok &= WriteSeed(folder, "mesh_two_parts", mesh);
+    ok &= WriteSeed(folder, "mesh_cut", gametest::Bytes(mesh.begin(), mesh.end() - 7));
+    ok &= WriteSeed(folder, "surface_map", map);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+#include "physics/PhysicsBody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+PhysicsBody::PhysicsBody(const Desc& desc, std::shared_ptr<btCollisionShape> shape)
+    : m_name(desc.name), m_filterInfo(desc.filterInfo), m_mass(desc.mass), m_shape(std::move(shape))
+{
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, m_shape.get());
+    info.m_startWorldTransform.setOrigin(btVector3(desc.position[0], desc.position[1], desc.position[2]));
+    info.m_startWorldTransform.setRotation(
+        btQuaternion(desc.rotation[0], desc.rotation[1], desc.rotation[2], desc.rotation[3]));
+    info.m_friction = desc.friction;
+    info.m_restitution = desc.restitution;
+    m_body = std::make_unique<btRigidBody>(info);
+    m_body->setUserPointer(this);
+    SetMotionType(desc.motionType);
+}
+
+PhysicsBody::~PhysicsBody() = default;
+
+PhysicsBody* PhysicsBody::FromCollisionObject(const btCollisionObject* object)
+{
+    return object ? static_cast<PhysicsBody*>(object->getUserPointer()) : nullptr;
+}
+
+void PhysicsBody::SetMotionType(std::int32_t motionType)
+{
+    m_motionType = motionType;
+    int flags = m_body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (motionType == kMotionDynamic && m_mass > 0.0f) {
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        m_shape->calculateLocalInertia(m_mass, inertia);
+        m_body->setMassProps(m_mass, inertia);
+        m_body->setCollisionFlags(flags);
+        m_body->forceActivationState(ACTIVE_TAG);
+    } else {
+        m_body->setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        m_body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        m_body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        if (motionType == kMotionKeyframed) {
+            m_body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            m_body->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            m_body->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        }
+    }
+    m_body->updateInertiaTensor();
+}
+
+bool PhysicsBody::IsInWorld() const { return m_body->getBroadphaseHandle() != nullptr; }

@@ -1,0 +1,470 @@
+#include "physics/PhysicsEnvironmentMesh.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsManager.h"
+#include "records/RecordReader.h"
+#include "resources/AKLogger.h"
+#include "resources/FileManager.h"
+#include "resources/ResStream.h"
+#include "shell/Application.h"
+#include "standin/MaterialUserData.h"
+#include "standin/SurfaceRecord.h"
+#include "zanith/scene/CMeshBuffer.h"
+#include "zanith/scene/IMesh.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/texture/ITexture.h"
+
+namespace {
+
+// The quantised tree keeps 10 bits of part and 21 bits of triangle index;
+// larger meshes take the full tree so that parts never alias.
+constexpr std::int32_t kQuantisedMaxParts = 1 << 10;
+constexpr std::int32_t kQuantisedMaxTriangles = 1 << 21;
+
+// Texture coordinates in 1/256, truncated (and held to the 16-bit range).
+std::int16_t ToFixed(float c)
+{
+    const float scaled = c * 256.0f;
+    if (!(scaled > -32768.0f))
+        return -32768;
+    if (!(scaled < 32767.0f))
+        return 32767;
+    return static_cast<std::int16_t>(scaled);
+}
+
+struct SurfaceTag
+{
+    const char* tag;
+    std::int32_t type;
+};
+constexpr SurfaceTag kSurfaceTags[] = {{"_gen", 0}, {"_con", 1}, {"_woo", 2}, {"_met", 3},
+                                       {"_gla", 4}, {"_sof", 5}, {"_wat", 6}};
+
+// A mapped vertex stream: component c of vertex v as a float, scaled and
+// offset by the stream's decode entry when it has one.
+class StreamReader
+{
+public:
+    // False when the stream's type is unknown or [first, last) does not fit its buffer.
+    bool Open(const zanith::video::SVertexStream& stream, std::uint32_t first, std::uint32_t last,
+              const float* decode)
+    {
+        using namespace zanith::video;
+        if (!stream.buffer || stream.valueType >= EVAVT_COUNT || stream.componentCount == 0 || last <= first)
+            return false;
+        const std::uint32_t bytes = detail::SVertexAttributeTypeInspection::ValueTypeSize[stream.valueType];
+        const std::uint64_t end = stream.offset + std::uint64_t(stream.stride) * (last - 1)
+            + std::uint64_t(stream.componentCount) * bytes;
+        if (end > stream.buffer->getSize())
+            return false;
+        m_data = static_cast<const std::uint8_t*>(stream.buffer->map(0, 0, stream.buffer->getSize()));
+        if (!m_data)
+            return false;
+        m_buffer = stream.buffer.get();
+        m_stream = &stream;
+        m_size = bytes;
+        m_decode = decode;
+        return true;
+    }
+    ~StreamReader()
+    {
+        if (m_buffer)
+            m_buffer->unmap();
+    }
+
+    float Get(std::uint32_t v, std::uint32_t c) const
+    {
+        using namespace zanith::video;
+        if (c >= m_stream->componentCount)
+            return 0.0f;
+        const std::uint8_t* p = m_data + m_stream->offset + std::size_t(m_stream->stride) * v + std::size_t(m_size) * c;
+        float value = 0.0f;
+        switch (m_stream->valueType) {
+        case EVAVT_BYTE: value = static_cast<float>(static_cast<std::int8_t>(*p)); break;
+        case EVAVT_UBYTE: value = static_cast<float>(*p); break;
+        case EVAVT_SHORT: value = static_cast<float>(Load<std::int16_t>(p)); break;
+        case EVAVT_USHORT: value = static_cast<float>(Load<std::uint16_t>(p)); break;
+        case EVAVT_INT: value = static_cast<float>(Load<std::int32_t>(p)); break;
+        case EVAVT_UINT: value = static_cast<float>(Load<std::uint32_t>(p)); break;
+        case EVAVT_FLOAT: value = Load<float>(p); break;
+        default: break;
+        }
+        return m_decode && c < 3 ? value * m_decode[c] + m_decode[3 + c] : value;
+    }
+
+private:
+    template <class T>
+    static T Load(const std::uint8_t* p)
+    {
+        T value;
+        std::memcpy(&value, p, sizeof(T));
+        return value;
+    }
+
+    zanith::video::IBuffer* m_buffer = nullptr;
+    const zanith::video::SVertexStream* m_stream = nullptr;
+    const std::uint8_t* m_data = nullptr;
+    std::uint32_t m_size = 0;
+    const float* m_decode = nullptr;
+};
+
+} // namespace
+
+PhysicsEnvironmentMesh::PhysicsEnvironmentMesh(PhysicsManager* manager) : m_manager(manager)
+{
+    m_userData.kind = PhysicsUserData::kLevelCollision;
+    m_userData.object = this;
+}
+
+PhysicsEnvironmentMesh::~PhysicsEnvironmentMesh()
+{
+    // The body refers to the shape and the shape to the buffers: it leaves
+    // the world before they go.
+    if (m_system)
+        m_system->RemoveFromWorld();
+    m_system.reset();
+    m_shape.reset();
+    m_meshInterface.reset();
+}
+
+bool PhysicsEnvironmentMesh::AddPart(std::int32_t vertexCount, std::unique_ptr<Vertex[]> vertices,
+                                     std::int32_t indexCount, std::unique_ptr<std::uint16_t[]> indices,
+                                     SurfaceRecord* surface)
+{
+    const char* refused = nullptr;
+    if (m_compiled)
+        refused = "the mesh is compiled";
+    else if (vertexCount < 0 || vertexCount > kMaxPartVertices || (vertexCount > 0 && !vertices))
+        refused = "bad vertex count";
+    else if (indexCount < 0 || indexCount % 3 != 0 || (indexCount > 0 && !indices))
+        refused = "bad index count";
+    for (std::int32_t i = 0; !refused && i < indexCount; ++i)
+        if (indices[i] >= vertexCount)
+            refused = "index past the vertices";
+    for (std::int32_t i = 0; !refused && i < vertexCount; ++i)
+        if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y) || !std::isfinite(vertices[i].z))
+            refused = "vertex without a position";
+    if (refused) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh part %d refused: %s\n", GetPartCount() + 1, refused);
+        return false;
+    }
+    m_parts.push_back(Part{vertexCount, indexCount, std::move(vertices), std::move(indices), surface});
+    m_indexTotal += std::int64_t(GetPartCount()) * indexCount;
+    return true;
+}
+
+bool PhysicsEnvironmentMesh::LoadMeshes(std::int32_t resourceIndex)
+{
+    const std::string what = std::to_string(resourceIndex);
+    ResStream stream(resourceIndex);
+    if (!stream.IsOpen()) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Cannot open level mesh %s\n", what.c_str());
+        return false;
+    }
+    RecordReader in(&stream);
+    return ReadMeshes(in, what.c_str());
+}
+
+bool PhysicsEnvironmentMesh::LoadMeshes(const void* data, std::int32_t size, const char* what)
+{
+    RecordReader in(data, size);
+    return ReadMeshes(in, what);
+}
+
+bool PhysicsEnvironmentMesh::ReadMeshes(RecordReader& in, const char* what)
+{
+    bool complete = true;
+    const std::int32_t parts = in.ReadInt();
+    if (in.IsBad() || parts < 0 || !in.CheckCount(parts, 8)) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Level mesh %s: bad part count\n", what);
+        return false;
+    }
+    for (std::int32_t part = 0; part < parts; ++part) {
+        const std::int32_t vertexCount = in.ReadInt();
+        if (in.IsBad() || vertexCount < 0 || vertexCount > kMaxPartVertices
+            || !in.CheckCount(vertexCount, sizeof(Vertex))) {
+            AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Level mesh %s: part %d has a bad vertex count\n", what, part + 1);
+            return false;
+        }
+        std::unique_ptr<Vertex[]> vertices(new Vertex[static_cast<std::size_t>(vertexCount)]);
+        in.Read(vertices.get(), vertexCount * static_cast<std::int32_t>(sizeof(Vertex)));
+        const std::int32_t indexCount = in.ReadInt();
+        if (in.IsBad() || indexCount < 0 || !in.CheckCount(indexCount, 2)) {
+            AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Level mesh %s: part %d has a bad index count\n", what, part + 1);
+            return false;
+        }
+        std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[static_cast<std::size_t>(indexCount)]);
+        in.Read(indices.get(), indexCount * 2);
+        if (in.IsBad()) {
+            AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Level mesh %s: part %d is cut short\n", what, part + 1);
+            return false;
+        }
+        // The file's words are little-endian, as this machine's are.
+        complete &= AddPart(vertexCount, std::move(vertices), indexCount, std::move(indices), nullptr);
+    }
+    return complete;
+}
+
+void PhysicsEnvironmentMesh::AddSegmentTree(zanith::scene::IMesh* mesh, BatchSegmentGroup* group, std::int32_t surface)
+{
+    if (!mesh || !group)
+        return;
+    if (surface == -1)
+        for (std::uint32_t i = 0; i < mesh->getMeshBufferCount(); ++i)
+            ResolveSurface(mesh->getMaterial(i).get());
+    // Depth first without recursion: a deep tree cannot exhaust the stack.
+    std::vector<BatchSegmentGroup*> pending{group};
+    while (!pending.empty()) {
+        BatchSegmentGroup* node = pending.back();
+        pending.pop_back();
+        node->PrepareSegments();
+        for (const BatchSegmentGroup::Segment& segment : node->GetSegments())
+            AddMeshBuffer(mesh, segment, surface);
+        for (std::size_t i = node->GetChildCount(); i-- > 0;)
+            pending.push_back(node->GetChild(i));
+    }
+}
+
+bool PhysicsEnvironmentMesh::AddMeshBuffer(zanith::scene::IMesh* mesh, const BatchSegmentGroup::Segment& segment,
+                                           std::int32_t surface)
+{
+    using namespace zanith::video;
+    const boost::intrusive_ptr<zanith::scene::CMeshBuffer> buffer =
+        segment.buffer < mesh->getMeshBufferCount() ? mesh->getMeshBuffer(segment.buffer) : nullptr;
+    CVertexStreams* streams = buffer ? buffer->VertexStreams.get() : nullptr;
+    const CPrimitiveStream* primitives = buffer ? &buffer->PrimitiveStream : nullptr;
+    const std::uint32_t first = segment.firstVertex;
+    const std::uint32_t last = segment.endVertex;
+    const char* refused = nullptr;
+    if (!streams || streams->streams.empty())
+        refused = "no vertex streams";
+    else if (last <= first || last - first > static_cast<std::uint32_t>(kMaxPartVertices))
+        refused = "bad vertex range";
+    else if (!primitives->IndexBuffer || primitives->PrimitiveType != EPT_TRIANGLES
+             || (primitives->IndexType != EIT_16BIT && primitives->IndexType != EIT_32BIT))
+        refused = "not an indexed triangle list";
+    else if (segment.indexCount % 3 != 0 || std::uint64_t(segment.firstIndex) + segment.indexCount > primitives->IndexCount)
+        refused = "bad index range";
+    if (refused) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
+                      segment.buffer, refused);
+        return false;
+    }
+
+    // The part's surface: the material's record, or a record of the given value.
+    SurfaceRecord* record = nullptr;
+    if (surface == -1) {
+        const boost::intrusive_ptr<CMaterial> material = mesh->getMaterial(segment.buffer);
+        record = material ? MaterialUserData::GetSurfaceRecord(*material) : nullptr;
+    } else {
+        m_fixedSurfaces.push_back(std::make_unique<SurfaceRecord>());
+        record = m_fixedSurfaces.back().get();
+        record->SetType(surface);
+    }
+
+    StreamReader positions;
+    const float* positionDecode = (streams->flags & CVertexStreams::EVSF_SCALED_POSITIONS) ? streams->getScaleOffset(0) : nullptr;
+    if (!positions.Open(streams->streams[0], first, last, positionDecode)) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
+                      segment.buffer, "positions cannot be read");
+        return false;
+    }
+    StreamReader coordinates;
+    bool withCoordinates = false;
+    if (surface == -1 && record && record->GetMap()) {
+        const std::uint32_t index = streams->findStream(EVA_TEXCOORD0);
+        const float* decode = (streams->flags & (0x8u << (EVA_TEXCOORD0 - 1))) ? streams->getScaleOffset(EVA_TEXCOORD0) : nullptr;
+        withCoordinates = index < streams->streams.size() && coordinates.Open(streams->streams[index], first, last, decode);
+    }
+
+    const std::uint32_t count = last - first;
+    std::unique_ptr<Vertex[]> vertices(new Vertex[count]);
+    for (std::uint32_t v = 0; v < count; ++v) {
+        Vertex& out = vertices[v];
+        out.x = positions.Get(first + v, 0) * PhysicsManager::kToPhysics;
+        out.y = positions.Get(first + v, 1) * PhysicsManager::kToPhysics;
+        out.z = positions.Get(first + v, 2) * PhysicsManager::kToPhysics;
+        out.u = withCoordinates ? ToFixed(coordinates.Get(first + v, 0)) : 0;
+        out.v = withCoordinates ? ToFixed(coordinates.Get(first + v, 1)) : 0;
+    }
+
+    IBuffer* indexBuffer = primitives->IndexBuffer.get();
+    const std::uint32_t indexSize = primitives->IndexType == EIT_16BIT ? 2 : 4;
+    const std::uint64_t begin = primitives->IndexOffset + std::uint64_t(segment.firstIndex) * indexSize;
+    const std::uint64_t end = begin + std::uint64_t(segment.indexCount) * indexSize;
+    const auto* data = end <= indexBuffer->getSize()
+        ? static_cast<const std::uint8_t*>(indexBuffer->map(0, 0, indexBuffer->getSize()))
+        : nullptr;
+    if (!data) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
+                      segment.buffer, "indices cannot be read");
+        return false;
+    }
+    std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[segment.indexCount]);
+    bool inRange = true;
+    for (std::uint32_t i = 0; i < segment.indexCount; ++i) {
+        std::uint32_t index = 0;
+        if (indexSize == 2) {
+            std::uint16_t small;
+            std::memcpy(&small, data + begin + 2 * i, 2);
+            index = small;
+        } else {
+            std::memcpy(&index, data + begin + 4 * i, 4);
+        }
+        inRange &= index >= first && index < last;
+        indices[i] = static_cast<std::uint16_t>(index - first);
+    }
+    indexBuffer->unmap();
+    if (!inRange) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
+                      segment.buffer, "index outside the vertex range");
+        return false;
+    }
+    return AddPart(static_cast<std::int32_t>(count), std::move(vertices), static_cast<std::int32_t>(segment.indexCount),
+                   std::move(indices), record);
+}
+
+void PhysicsEnvironmentMesh::Compile(std::int32_t treeResourceIndex, bool writeFile)
+{
+    (void)treeResourceIndex;
+    (void)writeFile;
+    if (m_compiled)
+        return;
+    auto meshInterface = std::make_unique<btTriangleIndexVertexArray>();
+    std::int32_t triangles = 0;
+    std::int32_t largestPart = 0;
+    for (const Part& part : m_parts) {
+        btIndexedMesh mesh;
+        mesh.m_numTriangles = part.indexCount / 3;
+        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(part.indices.get());
+        mesh.m_triangleIndexStride = 3 * sizeof(std::uint16_t);
+        mesh.m_numVertices = part.vertexCount;
+        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(part.vertices.get());
+        mesh.m_vertexStride = sizeof(Vertex);
+        mesh.m_indexType = PHY_SHORT;
+        mesh.m_vertexType = PHY_FLOAT;
+        // Every part keeps its number, even one without triangles.
+        meshInterface->addIndexedMesh(mesh, PHY_SHORT);
+        triangles += mesh.m_numTriangles;
+        largestPart = std::max(largestPart, mesh.m_numTriangles);
+    }
+    if (triangles == 0) {
+        AKLogger::Log(AKLP_PHYSIC, 2, "WARNING: PhysicsEnvironmentMesh has no triangles\n");
+        return;
+    }
+    const bool quantised = GetPartCount() <= kQuantisedMaxParts && largestPart < kQuantisedMaxTriangles;
+    m_meshInterface = std::move(meshInterface);
+    m_shape = std::make_shared<btBvhTriangleMeshShape>(m_meshInterface.get(), quantised, true);
+    m_shape->setMargin(0.0f);
+    m_shape->setUserIndex(static_cast<int>(kLevelShapeUserValue));
+
+    PhysicsBody::Desc desc;
+    desc.name = "PhysicsEnvironmentMesh";
+    desc.filterInfo = 1;
+    desc.motionType = PhysicsBody::kMotionFixed;
+    desc.friction = 1.0f;
+    desc.restitution = 0.0f;
+    m_system = new PhysicsSystem();
+    m_system->AddBody(std::make_unique<PhysicsBody>(desc, m_shape))->SetUserData(&m_userData);
+    m_manager->AddToWorld(m_system.get());
+    m_compiled = true;
+}
+
+PhysicsBody* PhysicsEnvironmentMesh::GetBody() const { return m_system ? m_system->GetBody(0) : nullptr; }
+
+const std::uint16_t* PhysicsEnvironmentMesh::TriangleIndices(std::int32_t part, std::int32_t triangle) const
+{
+    if (part < 0 || part >= GetPartCount())
+        return nullptr;
+    const Part& p = m_parts[static_cast<std::size_t>(part)];
+    if (triangle < 0 || triangle >= p.indexCount / 3)
+        return nullptr;
+    return p.indices.get() + 3 * triangle;
+}
+
+bool PhysicsEnvironmentMesh::GetTriangle(std::int32_t part, std::int32_t triangle, float out[9]) const
+{
+    const std::uint16_t* indices = TriangleIndices(part, triangle);
+    if (!indices)
+        return false;
+    const Vertex* vertices = m_parts[static_cast<std::size_t>(part)].vertices.get();
+    for (int corner = 0; corner < 3; ++corner) {
+        const Vertex& v = vertices[indices[corner]];
+        out[corner * 3] = v.x * PhysicsManager::kToGame;
+        out[corner * 3 + 1] = v.y * PhysicsManager::kToGame;
+        out[corner * 3 + 2] = v.z * PhysicsManager::kToGame;
+    }
+    return true;
+}
+
+bool PhysicsEnvironmentMesh::GetTriangleUV(std::int32_t part, std::int32_t triangle, float out[6]) const
+{
+    const std::uint16_t* indices = TriangleIndices(part, triangle);
+    if (!indices)
+        return false;
+    const Vertex* vertices = m_parts[static_cast<std::size_t>(part)].vertices.get();
+    for (int corner = 0; corner < 3; ++corner) {
+        out[corner * 2] = vertices[indices[corner]].u * (1.0f / 256.0f);
+        out[corner * 2 + 1] = vertices[indices[corner]].v * (1.0f / 256.0f);
+    }
+    return true;
+}
+
+SurfaceRecord* PhysicsEnvironmentMesh::GetPartSurface(std::int32_t part) const
+{
+    return part >= 0 && part < GetPartCount() ? m_parts[static_cast<std::size_t>(part)].surface : nullptr;
+}
+
+void PhysicsEnvironmentMesh::ResolveSurface(zanith::video::CMaterial* material)
+{
+    if (!material)
+        return;
+    SurfaceRecord* record = MaterialUserData::GetSurfaceRecord(*material);
+    if (!record || record->IsDecided())
+        return;
+    if (!Application::s_instance || !Application::s_instance->GetSurfaceSwitch()) {
+        record->SetType(0);
+        return;
+    }
+    const zanith::video::CMaterialRenderer* renderer = material->getMaterialRenderer().get();
+    std::uint16_t id = renderer ? renderer->getParameterID("diffuse-sampler") : zanith::video::CMaterialRenderer::InvalidParameter;
+    if (renderer && id == zanith::video::CMaterialRenderer::InvalidParameter)
+        id = renderer->getParameterID("Diffuse");
+    if (renderer && id == zanith::video::CMaterialRenderer::InvalidParameter)
+        id = renderer->getParameterIDBySemantic(zanith::video::ESPT_TEXTURE, 0, true);
+    zanith::video::ITexture* texture = nullptr;
+    if (id == zanith::video::CMaterialRenderer::InvalidParameter || !material->getParameter(id, 0, texture)
+        || !texture) {
+        record->SetType(0);
+        return;
+    }
+
+    std::string name = texture->getName();
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    FileManager::NormalizeName(&name[0]);
+    const std::size_t last = name.rfind('_');
+    if (last != std::string::npos) {
+        const std::string mapName = name.substr(0, last) + "_col";
+        const std::int32_t map = FileManager::s_mgr ? FileManager::s_mgr->FindFile(mapName.c_str()) : -1;
+        if (map >= 0)
+            record->LoadMap(map);
+        if (!record->IsDecided()) {
+            const std::string base = name.substr(0, last);
+            const std::size_t tagStart = base.rfind('_');
+            if (tagStart != std::string::npos && base.size() - tagStart == 4)
+                for (const SurfaceTag& tag : kSurfaceTags)
+                    if (base.compare(tagStart, 4, tag.tag) == 0)
+                        record->SetType(tag.type);
+        }
+    }
+    if (!record->IsDecided())
+        record->SetType(0);
+}

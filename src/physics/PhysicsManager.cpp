@@ -1,0 +1,520 @@
+#include "physics/PhysicsManager.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsEnvironmentMesh.h"
+#include "physics/PhysicsFile.h"
+#include "physics/PhysicsManagerBorder.h"
+#include "random/GameRandom.h"
+#include "resources/AKLogger.h"
+#include "resources/FileStream.h"
+#include "shell/Application.h"
+#include "objects/GameObject.h"
+#include "standin/PhysicsObject.h"
+#include "standin/SurfaceMap.h"
+#include "standin/SurfaceRecord.h"
+
+namespace {
+
+// Layer sets of the layer table: {1, 2, 3, 4, 5, 6, 8, 9}, {7} and {8}.
+constexpr std::uint32_t kSolidLayers = 894;
+constexpr std::uint32_t kLayer7 = 128;
+constexpr std::uint32_t kLayer8 = 256;
+
+std::uint32_t FilterInfoOf(const btCollisionObject* object)
+{
+    const PhysicsBody* body = PhysicsBody::FromCollisionObject(object);
+    return body ? body->GetFilterInfo() : 0;
+}
+
+// The group filter deciding the world's broadphase pairs.
+class OverlapFilter : public btOverlapFilterCallback
+{
+public:
+    explicit OverlapFilter(const CollisionFilter& filter) : m_filter(filter) {}
+
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+    {
+        return m_filter.IsCollisionEnabled(FilterInfoOf(static_cast<const btCollisionObject*>(a->m_clientObject)),
+                                           FilterInfoOf(static_cast<const btCollisionObject*>(b->m_clientObject)));
+    }
+
+private:
+    const CollisionFilter& m_filter;
+};
+
+bool RayMayHit(const CollisionFilter& filter, std::uint32_t info, const btBroadphaseProxy* proxy)
+{
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return PhysicsBody::FromCollisionObject(object) && filter.IsCollisionEnabled(info, FilterInfoOf(object));
+}
+
+class ClosestRay : public btCollisionWorld::ClosestRayResultCallback
+{
+public:
+    ClosestRay(const btVector3& from, const btVector3& to, const CollisionFilter& filter, std::uint32_t info)
+        : ClosestRayResultCallback(from, to), m_filter(filter), m_info(info)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return RayMayHit(m_filter, m_info, proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        if (result.m_hitFraction <= m_closestHitFraction) {
+            m_part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
+            m_triangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        }
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    std::int32_t m_part = -1;
+    std::int32_t m_triangle = -1;
+
+private:
+    const CollisionFilter& m_filter;
+    std::uint32_t m_info;
+};
+
+class AllHitsRay : public btCollisionWorld::AllHitsRayResultCallback
+{
+public:
+    AllHitsRay(const btVector3& from, const btVector3& to, const CollisionFilter& filter, std::uint32_t info)
+        : AllHitsRayResultCallback(from, to), m_filter(filter), m_info(info)
+    {
+        m_collisionObjects.reserve(8);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return RayMayHit(m_filter, m_info, proxy); }
+
+private:
+    const CollisionFilter& m_filter;
+    std::uint32_t m_info;
+};
+
+// The bodies a query object touches, each once.
+class Overlaps : public btCollisionWorld::ContactResultCallback
+{
+public:
+    Overlaps(const btCollisionObject* query, const CollisionFilter& filter, std::uint32_t info)
+        : m_query(query), m_filter(filter), m_info(info)
+    {
+        m_bodies.reserve(16);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return RayMayHit(m_filter, m_info, proxy); }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override
+    {
+        const btCollisionObject* other = a->getCollisionObject() == m_query ? b->getCollisionObject()
+                                                                            : a->getCollisionObject();
+        PhysicsBody* body = PhysicsBody::FromCollisionObject(other);
+        if (body && std::find(m_bodies.begin(), m_bodies.end(), body) == m_bodies.end())
+            m_bodies.push_back(body);
+        return 0.0f;
+    }
+
+    std::vector<PhysicsBody*> m_bodies;
+
+private:
+    const btCollisionObject* m_query;
+    const CollisionFilter& m_filter;
+    std::uint32_t m_info;
+};
+
+btVector3 ToPhysics(const float v[3]) { return btVector3(v[0], v[1], v[2]) * PhysicsManager::kToPhysics; }
+
+void TriggerOwner(PhysicsBody* body, GameObject* source, std::int32_t eventBit)
+{
+    const PhysicsUserData* data = PhysicsManager::GetUserData(body);
+    if (data->kind != PhysicsUserData::kGameObject || !data->object)
+        return;
+    if (GameObject* owner = static_cast<PhysicsObject*>(data->object)->GetOwner())
+        owner->Trigger(source, eventBit, nullptr);
+}
+
+} // namespace
+
+PhysicsManager::PhysicsManager(const float bounds[6])
+{
+    AKLogger::LogGeneral("PhysicsManager 1\n");
+    // Bullet allocates through the program's allocator and needs no solver
+    // buffer or start-up of its own; the lines stay for the log's readers.
+    AKLogger::LogGeneral("PhysicsManager 2\n");
+    AKLogger::LogGeneral("PhysicsManager 3\n");
+    AKLogger::LogGeneral("PhysicsManager 4\n");
+    const float minimum[3] = {bounds[0] * kToPhysics, bounds[1] * kToPhysics, bounds[2] * kToPhysics};
+    const float maximum[3] = {bounds[3] * kToPhysics, bounds[4] * kToPhysics, bounds[5] * kToPhysics};
+
+    AKLogger::LogGeneral("PhysicsManager 5\n");
+    m_configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // The default configuration registers every collision algorithm.
+    m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
+    m_broadphase = std::make_unique<btDbvtBroadphase>();
+    m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
+                                                        m_configuration.get());
+    m_world->setGravity(btVector3(0.0f, -9.8f, 0.0f));
+    // Four solver iterations; Bullet's own error reduction and softness.
+    m_world->getSolverInfo().m_numIterations = 4;
+
+    AKLogger::LogGeneral("PhysicsManager 6\n");
+    m_border = std::make_unique<PhysicsManagerBorder>(this, minimum, maximum);
+
+    AKLogger::LogGeneral("PhysicsManager 7\n");
+    SetupCollisionLayers();
+    m_overlapFilter = std::make_unique<OverlapFilter>(m_filter);
+    m_world->getPairCache()->setOverlapFilterCallback(m_overlapFilter.get());
+
+    AKLogger::LogGeneral("PhysicsManager 8\n");
+    AKLogger::LogGeneral("PhysicsManager 9\n");
+    AKLogger::LogGeneral("PhysicsManager 10\n");
+    m_environment = std::make_unique<PhysicsEnvironmentMesh>(this);
+    AKLogger::LogGeneral("PhysicsManager END\n");
+}
+
+PhysicsManager::~PhysicsManager()
+{
+    m_environment.reset();
+    m_resources.clear();
+    // Systems that others still hold leave the world before it goes.
+    const btCollisionObjectArray& objects = m_world->getCollisionObjectArray();
+    while (objects.size() > 0) {
+        btCollisionObject* object = objects[objects.size() - 1];
+        PhysicsBody* body = PhysicsBody::FromCollisionObject(object);
+        if (body && body->GetSystem() && body->GetSystem()->GetWorld() == m_world.get())
+            body->GetSystem()->RemoveFromWorld();
+        else
+            m_world->removeCollisionObject(object);
+    }
+    m_world->getPairCache()->setOverlapFilterCallback(nullptr);
+    m_world.reset();
+    m_solver.reset();
+    m_broadphase.reset();
+    m_dispatcher.reset();
+    m_configuration.reset();
+}
+
+void PhysicsManager::SetupCollisionLayers()
+{
+    m_filter.EnableCollisionsUsingBitfield(kSolidLayers, kSolidLayers);
+    m_filter.EnableCollisionsUsingBitfield(1u, 0xFFFFFFFFu);
+    m_filter.EnableCollisionsUsingBitfield(0xFFFFFFFFu, 1u);
+
+    m_filter.DisableCollisionsBetween(3, 3);
+    m_filter.DisableCollisionsBetween(3, 1);
+    m_filter.DisableCollisionsBetween(4, 4);
+    m_filter.DisableCollisionsBetween(4, 3);
+    m_filter.DisableCollisionsBetween(4, 1);
+    m_filter.DisableCollisionsBetween(5, 4);
+    m_filter.DisableCollisionsBetween(6, 4);
+    m_filter.DisableCollisionsBetween(6, 5);
+
+    m_filter.DisableCollisionsUsingBitfield(kLayer7, kSolidLayers);
+    m_filter.DisableCollisionsUsingBitfield(kSolidLayers, kLayer7);
+    m_filter.EnableCollisionsBetween(7, 7);
+
+    m_filter.DisableCollisionsUsingBitfield(kLayer8, kSolidLayers);
+    m_filter.DisableCollisionsUsingBitfield(kSolidLayers, kLayer8);
+    m_filter.EnableCollisionsBetween(8, 8);
+    m_filter.EnableCollisionsBetween(9, 8);
+
+    m_filter.DisableCollisionsBetween(4, 9);
+}
+
+void PhysicsManager::Step(float dtSeconds)
+{
+    // A frame time that is not a number or negative adds nothing: it would
+    // leave the sums unusable for the rest of the level.
+    const double dt = std::isfinite(dtSeconds) && dtSeconds > 0.0f ? dtSeconds : 0.0;
+    m_accumulatedTime += dt;
+    const double due = (m_accumulatedTime - m_simulatedTime) / kFixedStep;
+    std::int32_t steps = due >= kMaxSubSteps + 1 ? kMaxSubSteps + 1 : static_cast<std::int32_t>(due);
+    if (steps < 0)
+        steps = 0;
+    m_simulatedTime += steps * double(kFixedStep);
+    m_frameTime = std::min(std::max(dtSeconds, kFixedStep), kMaxFrameTime);
+    if (!(m_frameTime >= kFixedStep))
+        m_frameTime = kFixedStep;
+    if (steps > kMaxSubSteps) {
+        steps = kMaxSubSteps;
+        m_accumulatedTime = 0.0;
+        m_simulatedTime = 0.0;
+    }
+    for (std::int32_t i = 0; i < steps; ++i) {
+        m_world->stepSimulation(kFixedStep, 0);
+        m_border->CheckMoving();
+    }
+}
+
+PhysicsSystem* PhysicsManager::LoadPhysicsFile(std::int32_t resourceIndex, bool addToWorld)
+{
+    const char* path = Application::GetResourcePath(resourceIndex);
+    std::int32_t size = 0;
+    void* buffer = path[0] ? FileStream::LoadFile(path, &size) : nullptr;
+    if (!buffer) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Cannot load physics file %d\n", resourceIndex);
+        return nullptr;
+    }
+    std::vector<boost::intrusive_ptr<PhysicsSystem>> systems;
+    const char* error = "";
+    const bool read = PhysicsFile::Read(buffer, size, systems, &error);
+    FileStream::FreeLoadedFile(buffer);
+    if (!read) {
+        AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: Physics file %s refused: %s\n", path, error);
+        return nullptr;
+    }
+    if (systems.empty()) {
+        AKLogger::Log(AKLP_PHYSIC, 2, "WARNING: Physics file %s holds no physics data\n", path);
+        return nullptr;
+    }
+    for (const auto& system : systems) {
+        m_resources.push_back(system);
+        for (std::int32_t i = 0; i < system->GetBodyCount(); ++i) {
+            PhysicsBody* body = system->GetBody(i);
+            if (CollisionFilter::Layer(body->GetFilterInfo()) == 0)
+                body->SetFilterInfo(body->GetFilterInfo() | (body->GetMass() > 0.0f ? 2u : 1u));
+        }
+    }
+    if (addToWorld)
+        for (const auto& system : systems)
+            AddToWorld(system.get());
+    return systems.front().get();
+}
+
+boost::intrusive_ptr<PhysicsSystem> PhysicsManager::CreateBoxSystem(const float box[6], bool addToWorld)
+{
+    PhysicsBody::Desc desc;
+    btVector3 halfExtents;
+    for (int i = 0; i < 3; ++i) {
+        // Half the box's size, so that the body covers the box and no more.
+        const float half = (box[i + 3] - box[i]) * kToPhysics * 0.5f;
+        const float centre = (box[i] + box[i + 3]) * 0.5f * kToPhysics;
+        if (!(half >= 0.0f) || !std::isfinite(half) || !std::isfinite(centre)) {
+            AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: CreateBoxSystem: the box has no size\n");
+            return nullptr;
+        }
+        halfExtents[i] = half;
+        desc.position[i] = centre;
+    }
+    desc.motionType = PhysicsBody::kMotionFixed;
+    desc.friction = 1.0f;
+    auto shape = std::make_shared<btBoxShape>(halfExtents);
+    shape->setMargin(0.0f);
+    boost::intrusive_ptr<PhysicsSystem> system(new PhysicsSystem());
+    system->AddBody(std::make_unique<PhysicsBody>(desc, std::move(shape)));
+    if (addToWorld)
+        AddToWorld(system.get());
+    return system;
+}
+
+void PhysicsManager::AddToWorld(PhysicsSystem* system)
+{
+    if (!system || system->GetWorld())
+        return;
+    system->AddToWorld(m_world.get());
+    for (std::int32_t i = 0; i < system->GetBodyCount() && system->GetWorld(); ++i)
+        m_border->Check(system->GetBody(i));
+}
+
+bool PhysicsManager::CastRayClosest(const float from[3], const float vector[3], float* distance, float triangle[9],
+                                    float hitPoint[3], std::int32_t* surface, std::uint32_t filterInfo)
+{
+    m_lastRayHit = nullptr;
+    const float to[3] = {from[0] + vector[0], from[1] + vector[1], from[2] + vector[2]};
+    ClosestRay ray(ToPhysics(from), ToPhysics(to), m_filter, filterInfo);
+    m_world->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    if (!ray.hasHit())
+        return false;
+
+    const float fraction = ray.m_closestHitFraction;
+    float dx = 0.0f;
+    float squared = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        hitPoint[i] = from[i] + vector[i] * fraction;
+        dx = hitPoint[i] - from[i];
+        squared += dx * dx;
+    }
+    *distance = std::sqrt(squared);
+    if (surface)
+        *surface = kSurfaceObject;
+
+    PhysicsBody* body = PhysicsBody::FromCollisionObject(ray.m_collisionObject);
+    m_lastRayHit = body;
+    const PhysicsUserData* data = GetUserData(body);
+    if (data->kind == PhysicsUserData::kLevelCollision && data->object) {
+        const auto* mesh = static_cast<const PhysicsEnvironmentMesh*>(data->object);
+        if (!mesh->GetTriangle(ray.m_part, ray.m_triangle, triangle))
+            for (int i = 0; i < 9; ++i)
+                triangle[i] = hitPoint[i % 3];
+        if (surface && ray.m_collisionObject->getCollisionShape()->getUserIndex()
+                           == static_cast<int>(PhysicsEnvironmentMesh::kLevelShapeUserValue))
+            *surface = SurfaceAt(*mesh, ray.m_part, ray.m_triangle, hitPoint);
+    } else {
+        for (int i = 0; i < 9; ++i)
+            triangle[i] = hitPoint[i % 3];
+    }
+    return true;
+}
+
+std::int32_t PhysicsManager::SurfaceAt(const PhysicsEnvironmentMesh& mesh, std::int32_t part, std::int32_t triangle,
+                                       const float point[3])
+{
+    const SurfaceRecord* record = mesh.GetPartSurface(part);
+    if (!record)
+        return 0;
+    const std::int32_t fallback = record->GetType() == -1 ? 0 : record->GetType();
+    const SurfaceMap* map = record->GetMap();
+    float corners[9];
+    float uv[6];
+    float at[2];
+    if (!map || !mesh.GetTriangle(part, triangle, corners) || !mesh.GetTriangleUV(part, triangle, uv)
+        || !TriangleUVAt(point, corners, corners + 3, corners + 6, uv, uv + 2, uv + 4, at))
+        return fallback;
+    const double u = FoldCoordinate(at[0]);
+    const double v = FoldCoordinate(at[1]);
+    const std::uint32_t column = std::min(static_cast<std::uint32_t>(u * map->GetWidth()), map->GetWidth() - 1);
+    const std::uint32_t row = std::min(static_cast<std::uint32_t>(v * map->GetHeight()), map->GetHeight() - 1);
+    return map->GetValue(column, row);
+}
+
+bool PhysicsManager::TriangleUVAt(const float point[3], const float a[3], const float b[3], const float c[3],
+                                  const float ta[2], const float tb[2], const float tc[2], float out[2])
+{
+    double e1[3];
+    double e2[3];
+    double p[3];
+    for (int i = 0; i < 3; ++i) {
+        e1[i] = double(b[i]) - a[i];
+        e2[i] = double(c[i]) - a[i];
+        p[i] = double(point[i]) - a[i];
+    }
+    auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+    const double e11 = dot(e1, e1);
+    const double e22 = dot(e2, e2);
+    const double e12 = dot(e1, e2);
+    const double denominator = e11 * e22 - e12 * e12;
+    // No area (or no number): the plane gives no coordinates.
+    if (!(std::fabs(denominator) > 1e-12 * (e11 * e22)) || !std::isfinite(denominator))
+        return false;
+    const double d = 1.0 / denominator;
+    const double pe1 = dot(p, e1);
+    const double pe2 = dot(p, e2);
+    const double s = d * (e22 * pe1 - e12 * pe2);
+    const double t = d * (e11 * pe2 - e12 * pe1);
+    for (int i = 0; i < 2; ++i)
+        out[i] = static_cast<float>(ta[i] + s * (double(tb[i]) - ta[i]) + t * (double(tc[i]) - ta[i]));
+    return std::isfinite(out[0]) && std::isfinite(out[1]);
+}
+
+double PhysicsManager::FoldCoordinate(double c)
+{
+    if (!std::isfinite(c))
+        return 0.0;
+    const double folded = c - std::floor(c);
+    return folded < 1.0 && folded >= 0.0 ? folded : 0.0;
+}
+
+void PhysicsManager::CastRay(GameObject* source, std::int32_t eventBit, const float from[3], const float vector[3],
+                             std::uint32_t filterInfo)
+{
+    const float to[3] = {from[0] + vector[0], from[1] + vector[1], from[2] + vector[2]};
+    AllHitsRay ray(ToPhysics(from), ToPhysics(to), m_filter, filterInfo);
+    m_world->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    // Triggers may change the world: the hits are taken first.
+    std::vector<PhysicsBody*> hits;
+    hits.reserve(static_cast<std::size_t>(ray.m_collisionObjects.size()));
+    for (int i = 0; i < ray.m_collisionObjects.size(); ++i)
+        hits.push_back(PhysicsBody::FromCollisionObject(ray.m_collisionObjects[i]));
+    for (PhysicsBody* body : hits)
+        TriggerOwner(body, source, eventBit);
+}
+
+std::vector<PhysicsBody*> PhysicsManager::BodiesInSphere(const float centre[3], float radius,
+                                                         std::uint32_t filterInfo)
+{
+    btSphereShape sphere(std::max(radius * kToPhysics, 0.0f));
+    btCollisionObject query;
+    query.setCollisionShape(&sphere);
+    btTransform where;
+    where.setIdentity();
+    where.setOrigin(ToPhysics(centre));
+    query.setWorldTransform(where);
+    Overlaps overlaps(&query, m_filter, filterInfo);
+    m_world->contactTest(&query, overlaps);
+    return overlaps.m_bodies;
+}
+
+void PhysicsManager::NotifyObjectsInSphere(GameObject* source, std::int32_t eventBit, const float centre[3],
+                                           float radius, std::uint32_t filterInfo)
+{
+    if (!(radius >= 0.0f) || !std::isfinite(radius))
+        return;
+    for (PhysicsBody* body : BodiesInSphere(centre, radius, filterInfo))
+        TriggerOwner(body, source, eventBit);
+}
+
+void PhysicsManager::ApplyExplosionImpulse(const float centre[3], float radius, float strength)
+{
+    const float r = radius * kToPhysics;
+    // Strength is shared out per unit of radius: no radius, no impulse.
+    if (!(r > 0.0f) || !std::isfinite(r))
+        return;
+    const btVector3 origin = ToPhysics(centre);
+    for (PhysicsBody* body : BodiesInSphere(centre, radius, 3)) {
+        if (!(body->GetMass() > 0.0f))
+            continue;
+        btRigidBody* rigid = body->GetRigidBody();
+        btVector3 point = rigid->getCenterOfMassPosition();
+        btVector3 low;
+        btVector3 high;
+        rigid->getCollisionShape()->getAabb(rigid->getWorldTransform(), low, high);
+        for (int i = 0; i < 3; ++i) {
+            const float extent = (high[i] + 0.5f) - (low[i] - 0.5f);
+            point[i] += extent * 0.00125f * static_cast<float>(GameRandom::Next() % 200 - 100);
+        }
+        const btVector3 offset = point - origin;
+        const float dist = offset.length();
+        const btVector3 direction = dist > 0.0f ? offset / dist : btVector3(0.0f, 0.0f, 0.0f);
+        const float magnitude = (strength / r) * (r - dist);
+        if (magnitude > 0.0f) {
+            rigid->activate(true);
+            rigid->applyImpulse(direction * magnitude, point - rigid->getCenterOfMassPosition());
+        }
+    }
+}
+
+void PhysicsManager::OnEntityLeftBorder(PhysicsBody* entity)
+{
+    const PhysicsUserData* data = GetUserData(entity);
+    if (data->kind == PhysicsUserData::kGameObject && data->object) {
+        static_cast<PhysicsObject*>(data->object)->RequestRemoval();
+    } else if (data->kind == PhysicsUserData::kRagdollBone && data->object) {
+        StopRagdoll(static_cast<GameObject*>(data->object));
+    } else if (data->kind == PhysicsUserData::kLevelCollision && data->object) {
+        // The level stays.
+    } else if (entity && entity->IsInWorld() && entity->GetSystem()) {
+        entity->GetSystem()->RemoveBodyFromWorld(entity);
+    }
+}
+
+PhysicsUserData* PhysicsManager::GetUserData(const PhysicsBody* entity)
+{
+    static PhysicsUserData none;
+    none = PhysicsUserData();
+    return entity && entity->GetUserData() ? entity->GetUserData() : &none;
+}
+
+void PhysicsManager::ReportKitError(const char* message)
+{
+    AKLogger::LogGeneral("%s\n", message);
+    std::printf("\nPHYSICS ERROR: %s\n", message);
+    std::fflush(stdout);
+}
+
+bool PhysicsManager::StopRagdoll(GameObject* character)
+{
+    (void)character;
+    return false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Stand-in for a group of the room batch's segment tree until the level
+// scene builds it: the segments of one room's collision meshes, each a
+// vertex range and an index range of one buffer of the batch mesh, and the
+// groups below it. Tests fill it in directly.
+class BatchSegmentGroup
+{
+public:
+    struct Segment
+    {
+        // Buffer of the batch mesh.
+        std::uint32_t buffer = 0;
+        // Vertices [firstVertex, endVertex) of the buffer.
+        std::uint32_t firstVertex = 0;
+        std::uint32_t endVertex = 0;
+        // Indices of the buffer's primitive stream, a triangle list.
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+    };
+
+    // The real tree resolves its segment ids here; the stand-in's list is
+    // ready as it is.
+    void PrepareSegments() {}
+
+    std::vector<Segment>& GetSegments() { return m_segments; }
+    const std::vector<Segment>& GetSegments() const { return m_segments; }
+    BatchSegmentGroup* AddChild()
+    {
+        m_children.push_back(std::make_unique<BatchSegmentGroup>());
+        return m_children.back().get();
+    }
+    std::size_t GetChildCount() const { return m_children.size(); }
+    BatchSegmentGroup* GetChild(std::size_t index) const { return m_children[index].get(); }
+
+private:
+    std::vector<Segment> m_segments;
+    std::vector<std::unique_ptr<BatchSegmentGroup>> m_children;
+};

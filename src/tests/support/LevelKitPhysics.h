@@ -1,0 +1,156 @@
+#pragma once
+
+// The level kit's physics content: physics files, level mesh files ("_mesh")
+// and surface maps ("_col"), written in memory for tests, fuzz seeds and
+// benchmarks.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsFile.h"
+#include "support/LevelKit.h"
+
+namespace gametest {
+
+struct PhysicsConstraintSpec
+{
+    std::uint32_t kind = PhysicsFile::kConstraintBallAndSocket;
+    std::uint32_t parent = 0;
+    float pivotChild[3] = {0.0f, 0.0f, 0.0f};
+    float pivotParent[3] = {0.0f, 0.0f, 0.0f};
+    float axisChild[3] = {1.0f, 0.0f, 0.0f};
+    float axisParent[3] = {1.0f, 0.0f, 0.0f};
+    float limits[3] = {0.5f, 0.5f, 0.5f};
+    float breakingImpulse = 0.0f;
+};
+
+struct PhysicsBodySpec
+{
+    std::string name = "Body";
+    std::uint32_t shape = PhysicsFile::kShapeBox;
+    // Half extents, a radius, or radius and half height.
+    float size[3] = {0.5f, 0.5f, 0.5f};
+    float mass = 0.0f;
+    std::uint32_t filterInfo = 0;
+    std::uint32_t motionType = PhysicsBody::kMotionFixed;
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float friction = 0.5f;
+    float restitution = 0.0f;
+    std::vector<PhysicsConstraintSpec> constraints;
+};
+
+inline void PutFloat(RecordBytes& out, float value)
+{
+    std::int32_t word;
+    std::memcpy(&word, &value, 4);
+    out.Word(word);
+}
+
+inline void PutFloats(RecordBytes& out, const float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        PutFloat(out, values[i]);
+}
+
+// A physics file of these systems (a list of bodies each).
+inline Bytes BuildPhysicsFile(const std::vector<std::vector<PhysicsBodySpec>>& systems,
+                              std::uint32_t version = PhysicsFile::kVersion)
+{
+    RecordBytes out;
+    out.Word(static_cast<std::int32_t>(PhysicsFile::kMagic)).Word(static_cast<std::int32_t>(version));
+    out.Word(static_cast<std::int32_t>(systems.size()));
+    for (const auto& bodies : systems) {
+        out.Word(static_cast<std::int32_t>(bodies.size()));
+        for (const PhysicsBodySpec& body : bodies) {
+            out.String(body.name).Word(static_cast<std::int32_t>(body.shape));
+            const int sizes = body.shape == PhysicsFile::kShapeBox ? 3 : body.shape == PhysicsFile::kShapeSphere ? 1 : 2;
+            PutFloats(out, body.size, sizes);
+            PutFloat(out, body.mass);
+            out.Word(static_cast<std::int32_t>(body.filterInfo)).Word(static_cast<std::int32_t>(body.motionType));
+            PutFloats(out, body.position, 3);
+            PutFloats(out, body.rotation, 4);
+            PutFloat(out, body.friction);
+            PutFloat(out, body.restitution);
+            out.Word(static_cast<std::int32_t>(body.constraints.size()));
+            for (const PhysicsConstraintSpec& c : body.constraints) {
+                out.Word(static_cast<std::int32_t>(c.kind)).Word(static_cast<std::int32_t>(c.parent));
+                PutFloats(out, c.pivotChild, 3);
+                PutFloats(out, c.pivotParent, 3);
+                PutFloats(out, c.axisChild, 3);
+                PutFloats(out, c.axisParent, 3);
+                PutFloats(out, c.limits, 3);
+                PutFloat(out, c.breakingImpulse);
+            }
+        }
+    }
+    return out.Get();
+}
+
+// One part of a level mesh: positions in physics metres and texture
+// coordinates in 1/256.
+struct MeshPartSpec
+{
+    struct Vertex
+    {
+        float x, y, z;
+        std::int16_t u, v;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
+// A flat quad of two triangles over [x0, x1] x [z0, z1] at height y, with the
+// given texture coordinates (1/256) at its four corners.
+inline MeshPartSpec FloorPart(float x0, float x1, float z0, float z1, float y, std::int16_t u0 = 0,
+                              std::int16_t u1 = 256, std::int16_t v0 = 0, std::int16_t v1 = 256)
+{
+    MeshPartSpec part;
+    part.vertices = {{x0, y, z0, u0, v0}, {x1, y, z0, u1, v0}, {x1, y, z1, u1, v1}, {x0, y, z1, u0, v1}};
+    part.indices = {0, 1, 2, 0, 2, 3};
+    return part;
+}
+
+inline void PutVertices(RecordBytes& out, const std::vector<MeshPartSpec::Vertex>& vertices)
+{
+    for (const MeshPartSpec::Vertex& v : vertices) {
+        const float xyz[3] = {v.x, v.y, v.z};
+        PutFloats(out, xyz, 3);
+        out.Word(static_cast<std::int32_t>(static_cast<std::uint16_t>(v.u) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(v.v)) << 16));
+    }
+}
+
+// The level mesh file: part count, then per part the vertex count, the
+// vertices, the index count and the indices.
+inline Bytes BuildLevelMesh(const std::vector<MeshPartSpec>& parts)
+{
+    RecordBytes out;
+    out.Word(static_cast<std::int32_t>(parts.size()));
+    for (const MeshPartSpec& part : parts) {
+        out.Word(static_cast<std::int32_t>(part.vertices.size()));
+        PutVertices(out, part.vertices);
+        out.Word(static_cast<std::int32_t>(part.indices.size()));
+        Bytes indices;
+        for (std::uint16_t index : part.indices) {
+            indices.push_back(static_cast<std::uint8_t>(index));
+            indices.push_back(static_cast<std::uint8_t>(index >> 8));
+        }
+        out.Raw(indices);
+    }
+    return out.Get();
+}
+
+// A surface map: width, height, then the ids row by row.
+inline Bytes BuildSurfaceMap(std::uint32_t width, std::uint32_t height, const std::vector<std::int8_t>& ids)
+{
+    RecordBytes out;
+    out.Word(static_cast<std::int32_t>(width)).Word(static_cast<std::int32_t>(height));
+    for (std::int8_t id : ids)
+        out.Flag(static_cast<std::uint8_t>(id));
+    return out.Get();
+}
+
+} // namespace gametest
