@@ -138,11 +138,10 @@ public:
     const std::vector<std::pair<core::SSharedString, Ptr>>& getNamedNodes() const { return m_namedNodes; }
 
     void setAnimationTargets(const boost::intrusive_ptr<IReferenceCounted>& targets) { m_animationTargets = targets; }
-
+    const boost::intrusive_ptr<IReferenceCounted>& getAnimationTargets() const { return m_animationTargets; }
     // The root motion of the last animator bound here; the previous one is released.
     void setRootMotion(const boost::intrusive_ptr<CRootMotion>& motion);
     const boost::intrusive_ptr<CRootMotion>& getRootMotion() const { return m_rootMotion; }
-    const boost::intrusive_ptr<IReferenceCounted>& getAnimationTargets() const { return m_animationTargets; }
 
 private:
     struct SLightBinding

@@ -15,6 +15,8 @@
 #include "zanith/video/material/CMaterialRenderer.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace zanith {
@@ -22,22 +24,28 @@ namespace collada {
 
 namespace {
 
-using UIDMap = std::vector<std::pair<const char*, scene::ISceneNode*>>;
+// UID to node for one binding. The first node met keeps a UID: pre-order (a
+// node, then each child's subtree in list order), then the root's additional
+// named nodes, so duplicates resolve to the first node of that walk.
+using UIDMap = std::unordered_map<std::string_view, scene::ISceneNode*>;
 
-// Pre-order: a node, then each child's subtree in list order.
+void addUID(UIDMap& map, const char* uid, scene::ISceneNode* node)
+{
+    if (uid)
+        map.emplace(uid, node);
+}
+
 void collectUIDs(scene::ISceneNode* node, UIDMap& map)
 {
-    map.emplace_back(node->getUID(), node);
+    addUID(map, node->getUID(), node);
     for (scene::ISceneNode& child : node->getChildren())
         collectUIDs(&child, map);
 }
 
 scene::ISceneNode* findUID(const UIDMap& map, const char* name)
 {
-    for (const auto& entry : map)
-        if (entry.first && std::strcmp(entry.first, name) == 0)
-            return entry.second;
-    return nullptr;
+    const auto found = map.find(name);
+    return found == map.end() ? nullptr : found->second;
 }
 
 // The particle-system parameter a channel type drives, and the flag parameter
@@ -113,7 +121,7 @@ void CAnimationTreeCookie::bindTargets(scene::ISceneNode* node, ISceneNodeAnimat
     collectUIDs(node, map);
     if (root)
         for (const auto& entry : root->getNamedNodes())
-            map.emplace_back(entry.first.c_str(), entry.second.get());
+            addUID(map, entry.first.c_str(), entry.second.get());
 
     // The bound node holds the animator, which holds this cookie: it is never held back.
     auto ownerOf = [node](scene::ISceneNode* target) -> boost::intrusive_ptr<IReferenceCounted> {
