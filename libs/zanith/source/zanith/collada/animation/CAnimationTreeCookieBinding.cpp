@@ -105,16 +105,20 @@ ps::CParticleSystem* particleSystemOf(scene::ISceneNode* emitter)
 void CAnimationTreeCookie::bindTargets(scene::ISceneNode* node, ISceneNodeAnimator* animator)
 {
     const std::uint32_t n = getTrackCount();
-    if (!node || !AnimationSet || n == 0)
+    if (!node)
         return;
     if (n > MaxTrackCount) {
+        // Refused whole: the named nodes stay for a binding that can use them.
         os::Printer::logf(3, "Animation binding: %u tracks are more than %u; no track is bound", n, MaxTrackCount);
         return;
     }
     CRootSceneNode* root = dynamic_cast<CRootSceneNode*>(node);
-    if (!root)
+    if (!root) {
+        if (n == 0)
+            return;
         os::Printer::logf(2, "Animation binding: \"%s\" is not a scene-database root; only its nodes are bound",
                           node->getName());
+    }
 
     UIDMap map;
     map.reserve(128);
