@@ -4,6 +4,7 @@
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CResFile.h"
+#include "zanith/collada/animation/CRootMotion.h"
 #include "zanith/collada/animation/ISkinnedMesh.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
@@ -451,6 +452,13 @@ void CRootSceneNode::addNamedNode(const char* name, const Ptr& node)
 }
 
 void CRootSceneNode::clearNamedNodes() { m_namedNodes.clear(); }
+
+void CRootSceneNode::setRootMotion(const boost::intrusive_ptr<CRootMotion>& motion)
+{
+    // Copy first: the argument may be the member itself.
+    boost::intrusive_ptr<CRootMotion> held(motion);
+    m_rootMotion.swap(held);
+}
 
 } // namespace collada
 } // namespace zanith

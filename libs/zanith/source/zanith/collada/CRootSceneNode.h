@@ -26,6 +26,8 @@ class IVideoDriver;
 
 namespace collada {
 
+class CRootMotion;
+
 // The top node of a scene built from a scene database, and the scene's
 // registry: the materials made for it, its lights, cameras, particle emitters,
 // morphing meshes, skinned meshes waiting for the finished tree, level-of-detail
@@ -137,6 +139,9 @@ public:
 
     void setAnimationTargets(const boost::intrusive_ptr<IReferenceCounted>& targets) { m_animationTargets = targets; }
     const boost::intrusive_ptr<IReferenceCounted>& getAnimationTargets() const { return m_animationTargets; }
+    // The root motion of the last animator bound here; the previous one is released.
+    void setRootMotion(const boost::intrusive_ptr<CRootMotion>& motion);
+    const boost::intrusive_ptr<CRootMotion>& getRootMotion() const { return m_rootMotion; }
 
 private:
     struct SLightBinding
@@ -169,6 +174,7 @@ private:
     std::vector<SLightBinding> m_pendingLightBindings;
     boost::intrusive_ptr<IReferenceCounted> m_animationTargets;
     std::vector<std::pair<core::SSharedString, Ptr>> m_namedNodes;
+    boost::intrusive_ptr<CRootMotion> m_rootMotion;
 };
 
 } // namespace collada

@@ -97,15 +97,17 @@ struct AnimationSetTest : ::testing::Test
         std::memcpy(rows, Channel::getIdentityTable(), sizeof rows);
         rows[5].bits[0] |= 1u << 9;
         rows[9].bits[0] |= 1u << 5;
+        previousTable = Channel::CompatibilityTable;
         Channel::CompatibilityTable = rows;
     }
     ~AnimationSetTest() override
     {
-        Channel::CompatibilityTable = Channel::getIdentityTable();
+        Channel::CompatibilityTable = previousTable;
         manager.reset();
         brum::CrcChecker::Clear();
     }
     void write(const std::string& name, const SceneDatabaseBuilder& b) const { folder.write(name, b.buildText()); }
+    const Channel::SRow* previousTable = nullptr;
     std::string name(const res::SRecord& target) const { return target.string(0) ? target.string(0) : ""; }
 
     TempFolder folder;

@@ -35,7 +35,7 @@ CAnimationFilterBase::CAnimationFilterBase(const CAnimationFilterBase& other) : 
 
 std::uint32_t CAnimationFilterBase::getTrackCount() const
 {
-    const CAnimationTreeCookie* cookie = m_cookie ? m_cookie->get() : nullptr;
+    const CAnimationTreeCookie* cookie = CAnimationTreeCookie::fromWeakReference(m_cookie.get());
     if (!cookie || !cookie->getAnimationSet())
         return 0;
     return static_cast<std::uint32_t>(cookie->getAnimationSet()->ValueSizes.size());
@@ -123,7 +123,7 @@ void CAnimationFilterBase::setBits(const void* target, bool byTarget, std::uint3
     const std::uint32_t n = getTrackCount();
     if (!n)
         return;
-    const CAnimationTreeCookie& cookie = *m_cookie->get();
+    const CAnimationTreeCookie& cookie = *CAnimationTreeCookie::fromWeakReference(m_cookie.get());
     for (std::uint32_t i = 0; i < n; ++i) {
         if (byTarget && targetOf(cookie, i) != target)
             continue;
@@ -148,7 +148,7 @@ std::int32_t CAnimationFilterBase::getTrackIndex(const void* target, std::uint32
     const std::uint32_t n = getTrackCount();
     if (!n)
         return -1;
-    const CAnimationTreeCookie& cookie = *m_cookie->get();
+    const CAnimationTreeCookie& cookie = *CAnimationTreeCookie::fromWeakReference(m_cookie.get());
     for (std::uint32_t i = 0; i < n; ++i)
         if (targetOf(cookie, i) == target && kindOf(cookie, i) == kind)
             return static_cast<std::int32_t>(i);

@@ -56,7 +56,7 @@ protected:
 
     std::uint32_t* m_mask = nullptr;
     std::uint32_t m_maskWords = 0;
-    boost::intrusive_ptr<CAnimationTreeCookie::CWeakReference> m_cookie;
+    boost::intrusive_ptr<IWeakReference> m_cookie;
 };
 
 } // namespace collada

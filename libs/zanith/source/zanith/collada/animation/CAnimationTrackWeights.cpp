@@ -56,7 +56,7 @@ void CAnimationTrackWeights::setWeight(std::int32_t track, float weight)
 void CAnimationTrackWeights::setWeights(const void* target, bool byTarget, std::uint32_t kind, bool byKind,
                                         float weight)
 {
-    const CAnimationTreeCookie* cookie = m_cookie ? m_cookie->get() : nullptr;
+    const CAnimationTreeCookie* cookie = CAnimationTreeCookie::fromWeakReference(m_cookie.get());
     if (!cookie)
         return;
     const std::uint32_t n = m_fullMask->getTrackCount();

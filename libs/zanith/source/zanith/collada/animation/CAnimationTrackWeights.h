@@ -37,7 +37,7 @@ private:
     void setWeights(const void* target, bool byTarget, std::uint32_t kind, bool byKind, float weight);
 
     std::vector<float> m_weights;
-    boost::intrusive_ptr<CAnimationTreeCookie::CWeakReference> m_cookie;
+    boost::intrusive_ptr<IWeakReference> m_cookie;
     boost::intrusive_ptr<Filter> m_partialMask;
     boost::intrusive_ptr<Filter> m_fullMask;
     boost::intrusive_ptr<Filter> m_zeroMask;

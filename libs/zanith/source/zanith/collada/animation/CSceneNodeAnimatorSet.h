@@ -17,7 +17,7 @@ public:
     explicit CSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimationSet>& set);
     ~CSceneNodeAnimatorSet() override;
 
-    const boost::intrusive_ptr<CAnimationSet>& getAnimationSet() const { return m_set; }
+    const boost::intrusive_ptr<CAnimationSet>& getAnimationSet() const override { return m_set; }
     void setAnimation(std::int32_t index);
     std::int32_t getAnimationIndex() const { return m_animation; }
     // Gives the controller the clip table of the current animation and selects

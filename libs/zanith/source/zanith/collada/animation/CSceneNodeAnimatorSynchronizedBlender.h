@@ -38,7 +38,7 @@ public:
     // Sets the range to [0, duration sum] and keeps the phase of the current time.
     void refitTimeline();
 
-    const boost::intrusive_ptr<CAnimationSet>& getAnimationSet() const { return m_set; }
+    const boost::intrusive_ptr<CAnimationSet>& getAnimationSet() const override { return m_set; }
     float getDurationSum() const { return m_durationSum; }
     CTimelineController& getTimeline() const { return *m_timeline; }
 
