@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DemoScene.h"
 #include "brum/App.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/IDevice.h"
@@ -56,11 +57,9 @@ public:
     std::vector<std::uint8_t> frame;
 
 private:
-    void buildScene(zanith::scene::CSceneManager& scene);
     void drawScene();
 
-    zanith::scene::ISceneNode::Ptr m_cube;
-    std::chrono::steady_clock::time_point m_start;
+    DemoScene m_scene;
 
     std::int32_t mFrameLimit;
 };

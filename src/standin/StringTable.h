@@ -10,11 +10,17 @@
 class StringTable
 {
 public:
+    // The application's table while one exists, else a table of its own.
     static StringTable* GetInstance();
+    StringTable();
+    ~StringTable();
+    StringTable(const StringTable&) = delete;
+    StringTable& operator=(const StringTable&) = delete;
 
     std::int32_t GetLanguage() const { return m_language; }
     void SetLanguage(std::int32_t language) { m_language = language; }
 
 private:
+    static StringTable* s_current;
     std::int32_t m_language = 0;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "standin/CallLog.h"
+
+#include <cstdint>
+#include <string>
+
+// Stand-in for a level's HUD: button visibility and control-scheme changes
+// are recorded; whether it is hidden and can pause is what tests set.
+class Hud
+{
+public:
+    bool IsHidden() const { return hidden; }
+    void SetButtonsVisible(bool visible)
+    {
+        CallLog::Record(std::string("Hud::SetButtonsVisible ") + (visible ? "true" : "false"));
+        fireButtonVisible = visible;
+    }
+    bool IsFireButtonVisible() const { return fireButtonVisible; }
+    bool CanPause() const { return canPause; }
+    std::int32_t GetControlScheme() const { return controlScheme; }
+    void SetControlScheme(std::int32_t scheme)
+    {
+        CallLog::Record("Hud::SetControlScheme " + std::to_string(scheme));
+        controlScheme = scheme;
+    }
+
+    bool hidden = false;
+    bool fireButtonVisible = false;
+    bool canPause = true;
+    std::int32_t controlScheme = 0;
+};
