@@ -3,6 +3,7 @@
 #include "brum/CoreEvent.h"
 #include "brum/VirtualKeyboard.h"
 #include "platform/AppImpl.h"
+#include "shell/Application.h"
 #include "zanith/CBrumDevice.h"
 #include "zanith/scene/CSceneManager.h"
 
@@ -38,21 +39,7 @@ brum::App* DemoApplication::Create(int argc, char** argv)
 
 bool DemoApplication::Init(CreationSettings& settings)
 {
-    settings.flag5 = true;
-    settings.swapInterval = 0;
-    settings.stencil = true;
-    settings.flag9 = false;
-    settings.value11 = 2;
-    settings.flag14 = false;
-    settings.deviceProfileName = "linux";
-    settings.glVersions = 3;
-    settings.colorBits = 16;
-    settings.depthBits = 24;
-    settings.presentOnSwap = true;
-    settings.unrotatedPositions = true;
-    settings.initialOrientation = 1;
-    settings.allowedOrientations = 3;
-    std::snprintf(settings.appName, sizeof(settings.appName), "%s", "Arkwarden");
+    Application::FillCreationSettings(settings);
     return brum::App::Init(settings);
 }
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-// Stands in for the game's application until the game's shell exists: it
-// fills the game's creation settings, runs the framework's frame, clears the
-// screen and steps and draws the engine's demo scene each frame (a textured
-// cube lit by one light, turning slowly), and records what the framework
-// tells it.
+// The engine's demo scene as an application of its own, with the game's
+// creation settings: it runs the framework's frame, clears the screen and
+// steps and draws the demo scene each frame (a textured cube lit by one
+// light, turning slowly), and records what the framework tells it. The
+// framework's process tests run it; the program runs the game's Application.
 class DemoApplication : public brum::App
 {
 public:

@@ -158,7 +158,7 @@ Application* Application::CreateInstance()
 
 bool Application::OnEvent(const brum::CoreEvent&) { return false; }
 
-bool Application::Init(CreationSettings& settings)
+void Application::FillCreationSettings(CreationSettings& settings)
 {
     // The record's options in field order (the framework gives them their
     // meaning): the third 8-bit option asks for a stencil buffer.
@@ -177,6 +177,11 @@ bool Application::Init(CreationSettings& settings)
     settings.initialOrientation = 1;
     settings.allowedOrientations = 3;
     std::snprintf(settings.appName, sizeof settings.appName, "%s", "Arkwarden");
+}
+
+bool Application::Init(CreationSettings& settings)
+{
+    FillCreationSettings(settings);
     MemoryHookBeforeInit();
     const bool started = brum::App::Init(settings);
     MemoryHookAfterInit();

@@ -62,6 +62,8 @@ public:
     // The framework's operations.
     bool OnEvent(const brum::CoreEvent& event) override;
     bool Init(CreationSettings& settings) override;
+    // The game's creation settings in the framework's record.
+    static void FillCreationSettings(CreationSettings& settings);
     // The framework's frame operation: the game's frame.
     void Update() override { Frame(); }
     bool SupportsExternalDisplay() const { return false; }
