@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Memory/MemorySystem.h"
+#include "objects/GameObjectManager.h"
 #include "brum/FileStream.h"
 #include "brum/Fs.h"
 #include "brum/Globals.h"
@@ -114,6 +115,7 @@ Application::~Application()
     director.RetireThreads(brum::TaskDirector::Holder<brum::CPU_TASK, brum::null_t>::s_ThreadListInstance);
     director.CleanupThreads();
 
+    GameObjectManager::CloseMetatypesFile(true);
     delete m_fileSystemAdapter;
     delete m_stringTable;
     delete m_avatars;
