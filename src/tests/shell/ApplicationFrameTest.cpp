@@ -192,6 +192,25 @@ TEST(ApplicationFrame, LimiterAimsAtSixteenThirtyThreeOrFiftyMilliseconds)
     EXPECT_EQ(0, off.app.m_limiterSleep) << "the profile decides";
 }
 
+TEST(ApplicationFrame, SceneTimeAdvancesByTheFrameTimeScaledByTheWorldUnlessTheGameIsPaused)
+{
+    Started s;
+    zanith::scene::CSceneManager& scene = *s.app.GetDevice()->getSceneManager();
+    const float start = scene.getTotalTime();
+    s.app.UpdateAndDraw(20);
+    EXPECT_FLOAT_EQ(start + 20.0f, scene.getTotalTime());
+
+    Gameplay level;
+    level.timeScale = 0.5f;
+    Gameplay::s_instance = &level;
+    s.app.UpdateAndDraw(20);
+    EXPECT_FLOAT_EQ(start + 30.0f, scene.getTotalTime());
+    level.paused = true;
+    s.app.UpdateAndDraw(20);
+    EXPECT_FLOAT_EQ(start + 30.0f, scene.getTotalTime());
+    Gameplay::s_instance = nullptr;
+}
+
 TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
 {
     const struct
