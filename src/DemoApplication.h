@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DemoScene.h"
 #include "brum/App.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/IDevice.h"
@@ -12,11 +13,11 @@
 #include <string>
 #include <vector>
 
-// Stands in for the game's application until the game's shell exists: it
-// fills the game's creation settings, runs the framework's frame, clears the
-// screen and steps and draws the engine's demo scene each frame (a textured
-// cube lit by one light, turning slowly), and records what the framework
-// tells it.
+// The engine's demo scene as an application of its own, with the game's
+// creation settings: it runs the framework's frame, clears the screen and
+// steps and draws the demo scene each frame (a textured cube lit by one
+// light, turning slowly), and records what the framework tells it. The
+// framework's process tests run it; the program runs the game's Application.
 class DemoApplication : public brum::App
 {
 public:
@@ -56,11 +57,9 @@ public:
     std::vector<std::uint8_t> frame;
 
 private:
-    void buildScene(zanith::scene::CSceneManager& scene);
     void drawScene();
 
-    zanith::scene::ISceneNode::Ptr m_cube;
-    std::chrono::steady_clock::time_point m_start;
+    DemoScene m_scene;
 
     std::int32_t mFrameLimit;
 };

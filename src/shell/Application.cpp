@@ -1,16 +1,62 @@
 #include "shell/Application.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
+#include "Memory/MemorySystem.h"
+#include "objects/GameObjectManager.h"
 #include "brum/FileStream.h"
 #include "brum/Fs.h"
+#include "brum/Globals.h"
+#include "brum/TaskDirector.h"
+#include "brum/TaskManager.h"
+#include "brum/TaskThread.h"
 #include "brum/TlsNode.h"
+#include "platform/AppImpl.h"
+#include "random/GameRandom.h"
 #include "resources/FileManager.h"
 #include "resources/FileStream.h"
+#include "resources/FileSystemBrum.h"
+#include "shell/AccelerometerAndroid.h"
+#include "standin/AvatarsManager.h"
+#include "standin/CWlanIPhone.h"
+#include "standin/CallLog.h"
+#include "standin/CustomTexturePolicySelector.h"
+#include "standin/GUIStaticText.h"
+#include "standin/Gameplay.h"
+#include "standin/GyroscopeAndroid.h"
+#include "shell/StringTable.h"
+#include "shell/TouchScreenAndroid.h"
+#include "standin/iFPS.h"
+#include "zanith/CBrumDevice.h"
+#include "zanith/CLogger.h"
 #include "zanith/IDevice.h"
+#include "zanith/ITimer.h"
+#include "zanith/collada/animation/CAnimationBlock.h"
+#include "zanith/collada/particlesystem/CParticleSystemManager.h"
+#include "zanith/core/ProcessBuffer.h"
+#include "zanith/os/Printer.h"
+#include "zanith/video/IVideoDriver.h"
+#include "zanith/video/texture/CTextureManager.h"
 
 Application* Application::s_instance = nullptr;
+
+// The product's numbers at the maker's services: configuration, none here.
+std::int32_t Application::s_pid = 0;
+std::int32_t Application::s_qpi = 0;
+char Application::s_platform[32] = "linux";
+char Application::s_shop[16] = "linux";
+std::int32_t Application::s_port = 7895;
+std::int32_t Application::s_drawMask = 0x3037;
+bool Application::s_LaunchAutoLogin = false;
+
+bool gyroscopeSensorSupported = false;
+bool g_mustClearScreen = false;
+bool g_useColorCorrection = false;
+bool blackberryForceColorCorrection = false;
+bool enable_Stencil_On_Flash = false;
 
 namespace {
 
@@ -47,19 +93,249 @@ bool IsSceneInItsFolder(const char* path)
 
 brum::TlsNode Application::s_pathBuffer(kEmptyPathBuffer, Application::kPathBufferSize);
 
-Application::Application() { s_instance = this; }
+Application::Application(brum::ImplAppBase* impl) : brum::App(impl)
+{
+    // Animation blocks load in place on the thread that asks for them.
+    zanith::collada::CAnimationBlock::CreateTaskThatWillStreamAnimationBlock = false;
+    MemoryInitialize(0);
+    s_instance = this;
+    m_stringTable = new StringTable();
+    blackberryForceColorCorrection = false;
+    m_forcedGeneration = 2;
+    m_processorCount = 2;
+    m_nativeResolution = true;
+    gyroscopeSensorSupported = brum::App::Impl::IsGyroscopeSupported();
+    ResetKeyNavigation();
+}
 
 Application::~Application()
 {
+    // The worker threads go first: their tasks may reach anything below.
+    brum::TaskDirector& director = brum::TaskDirector::s_TaskDirectorInstance;
+    director.RetireThreads(brum::TaskDirector::Holder<brum::CPU_TASK, brum::null_t>::s_ThreadListInstance);
+    director.CleanupThreads();
+
+    GameObjectManager::CloseMetatypesFile(true);
+    delete m_fileSystemAdapter;
+    delete m_stringTable;
+    delete m_avatars;
+    if (m_touchScreen != nullptr && GetEventManager() != nullptr)
+        GetEventManager()->RemoveEventReceiver(m_touchScreen);
+    delete m_touchScreen;
+    delete m_accelerometer;
+    delete m_gyroscope;
+    zanith::core::resizeProcessBufferHeap(0);
     if (s_instance == this)
         s_instance = nullptr;
+    delete m_transport;
+    for (int i = kDebugTextCount - 1; i >= 0; --i)
+        m_debugTexts[i].reset();
+    if (zanith::os::Printer::Logger == m_logger.get())
+        zanith::os::Printer::Logger = nullptr;
+    m_logger.reset();
+    m_startupDevice.reset();
+    // The engine goes before the framework takes down the window and context.
+    m_device.reset();
+}
+
+brum::App* Application::CreateApplication(int argc, char** argv)
+{
+    CreateInstance();
+    if (brum::gGlobals != nullptr)
+    {
+        brum::gGlobals->argc = argc;
+        brum::gGlobals->argv = argv;
+    }
+    return s_instance;
+}
+
+Application* Application::CreateInstance()
+{
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (s_instance == nullptr)
+        new iFPS(new brum::App::Impl());
+    return s_instance;
+}
+
+bool Application::OnEvent(const brum::CoreEvent&) { return false; }
+
+void Application::FillCreationSettings(CreationSettings& settings)
+{
+    // The record's options in field order (the framework gives them their
+    // meaning): the third 8-bit option asks for a stencil buffer.
+    settings.flag5 = true;
+    settings.swapInterval = 0;
+    settings.stencil = true;
+    settings.flag9 = false;
+    settings.value11 = 2;
+    settings.flag14 = false;
+    settings.deviceProfileName = "linux";
+    settings.glVersions = 3;
+    settings.colorBits = 16;
+    settings.depthBits = 24;
+    settings.presentOnSwap = true;
+    settings.unrotatedPositions = true;
+    settings.initialOrientation = 1;
+    settings.allowedOrientations = 3;
+    std::snprintf(settings.appName, sizeof settings.appName, "%s", "Arkwarden");
+}
+
+bool Application::Init(CreationSettings& settings)
+{
+    FillCreationSettings(settings);
+    MemoryHookBeforeInit();
+    const bool started = brum::App::Init(settings);
+    MemoryHookAfterInit();
+    return started;
+}
+
+boost::intrusive_ptr<zanith::IDevice> Application::CreateDevice() { return zanith::createDevice(this); }
+
+void Application::StartupStep(std::int32_t step)
+{
+    if (step == 0)
+    {
+        OnProgressStep(1);
+        m_startupDevice = CreateDevice();
+        std::snprintf(m_dataFolder, sizeof m_dataFolder, "%s", BlackberryOS_GetDataFolder());
+        const char* program = brum::gGlobals != nullptr && brum::gGlobals->argc > 0 && brum::gGlobals->argv != nullptr
+                                  ? brum::gGlobals->argv[0]
+                                  : "";
+        m_fileSystemAdapter = new FileSystemBrum(program != nullptr ? program : "");
+        m_touchScreen = new TouchScreenAndroid();
+        m_accelerometer = new AccelerometerAndroid();
+        m_gyroscope = new GyroscopeAndroid();
+        OnProgressStep(7);
+        std::printf("\n\n LINUX INITIALIZING \n");
+        std::fflush(stdout);
+    }
+    else if (step == 1)
+    {
+        Init(m_startupDevice);
+        OnProgressStep(18);
+        std::printf("\n\n LINUX IS INITIALIZED \n");
+        std::fflush(stdout);
+        m_initialised = true;
+    }
 }
 
 bool Application::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
 {
+    // Folders are absolute: the working directory is never changed.
     m_device = device;
+    m_driver = device ? device->getVideoDriver() : nullptr;
+    if (m_driver != nullptr)
+    {
+        m_driver->setClearColor(0xFF000000u);
+        m_driver->clearBuffers(1);
+        m_driver->disableCapability(37);
+        if (zanith::video::CTextureManager* textures = m_driver->getTextureManager())
+        {
+            textures->setOptions((textures->getOptions() | 0x84u) & ~0x2u);
+            textures->setTexturePolicySelector(new CustomTexturePolicySelector(textures->getTexturePolicySelector()));
+        }
+    }
+    delete m_avatars;
+    m_avatars = new AvatarsManager();
+    zanith::collada::ps::CParticleSystemManager::getInstance().setParticleBudget(250);
+
+    m_lastFrameTime = Now();
+    GameRandom::Seed(static_cast<std::uint32_t>(m_lastFrameTime & 0xFFFFu));
+
+    const std::int32_t w = m_driver != nullptr ? static_cast<std::int32_t>(m_driver->getScreenWidth()) : 0;
+    const std::int32_t h = m_driver != nullptr ? static_cast<std::int32_t>(m_driver->getScreenHeight()) : 0;
+    m_screenWidth = h < w ? w : h;
+    m_screenHeight = h < w ? h : w;
+    m_scaleX = 1.0f;
+    m_scaleY = 1.0f;
+
+    const auto text = [](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool visible) {
+        auto element = std::make_unique<GUIStaticText>(left, top, right, bottom);
+        element->visible = visible;
+        return element;
+    };
+    m_debugTexts[kStatisticsLine] = text(0, 0, m_screenWidth, 10, true);
+    m_debugTexts[kSecondLine] = text(0, 10, 200, 20, false);
+    m_debugTexts[kSpareLine] = text(0, 20, 100, 30, false);
+    m_debugTexts[kMemoryWarningLine] = text(0, 10, m_screenWidth, 20, true);
+    m_debugTexts[kMessageBox] =
+        text(w / 2 - 160, h / 2 - 200, w / 2 + 160, h / 2 + 200, false);
+    m_debugTexts[kMessageBox]->overrideColor = 0xFF000000u;
+    m_debugTexts[kMessageBox]->backgroundColor = 0x7F007FFFu;
+
+    DetectDeviceAndLoadProfile();
+
+    m_logger = new zanith::CLogger();
+    zanith::os::Printer::Logger = m_logger.get();
+    m_logger->setLogLevel(1);
+    // No colour-correction set-up is in use on this platform.
+    g_useColorCorrection = false;
     return true;
 }
+
+void Application::DetectDeviceAndLoadProfile() { CallLog::Record("Application::DetectDeviceAndLoadProfile"); }
+
+bool Application::Shutdown(bool)
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    if (gameplay != nullptr && gameplay->levelLoaded && gameplay->hasSynchroniser)
+        gameplay->SendDisconnect();
+    DestroyComms();
+    Stop();
+    return true;
+}
+
+void Application::DestroyComms()
+{
+    delete m_transport;
+    m_transport = nullptr;
+}
+
+void Application::ResetKeyNavigation()
+{
+    m_keyNavigationMode = 2;
+    m_deferredOverlayKey = -1;
+}
+
+void Application::ShowErrorMP(std::int32_t code, bool deferred)
+{
+    if (deferred)
+    {
+        m_pendingMPError = code;
+        return;
+    }
+    m_pendingMPError = -1;
+    CallLog::Record("Application::ShowErrorMP " + std::to_string(code));
+}
+
+void Application::ChangeLanguage(std::int32_t) {}
+
+bool Application::DrawScene(std::int32_t) { return false; }
+
+bool Application::DrawOverlay(std::int32_t) { return false; }
+
+void Application::UpdateStates(std::int32_t) {}
+
+bool Application::GetClearColor(std::uint32_t&) { return false; }
+
+bool Application::HasSceneLayer(std::int32_t) { return false; }
+
+bool Application::DrawsSceneOnScreen(std::int32_t) { return false; }
+
+bool Application::NeedsRendering() { return true; }
+
+bool Application::IsLoading() { return false; }
+
+bool Application::IsNullVideoDriver() const { return m_driver == nullptr || m_driver->getDriverTypeCode() == 0; }
+
+std::uint64_t Application::Now() const
+{
+    zanith::ITimer* timer = m_device ? m_device->getTimer() : nullptr;
+    return timer != nullptr ? timer->getTime() : 0;
+}
+
+void Application::ResetFrameClock() { m_lastFrameTime = Now(); }
 
 bool Application::IsArchivedAssetPath(const char* path)
 {

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "brum/App.h"
+#include "standin/OnlineServicesManager.h"
+#include "standin/PerformanceProfile.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "zanith/core/rect.h"
 
@@ -11,27 +17,119 @@ class TlsNode;
 }
 namespace zanith {
 class IDevice;
+class ILogger;
+namespace video {
+class IVideoDriver;
 }
+} // namespace zanith
 
-// The game's application object: one exists (s_instance). It owns the engine
-// device, through which the game reaches the engine's file system.
+class AccelerometerBase;
+class AvatarsManager;
+class CWlanIPhone;
+class FileSystemBrum;
+class GUIStaticText;
+class GameState;
+class GyroscopeAndroid;
+class StringTable;
+class TouchScreenAndroid;
+
+// The game's application object over the framework's App: one exists
+// (s_instance), made by CreateApplication. It owns the engine device and the
+// services the game builds over the framework (touch tracker, accelerometer
+// and gyroscope wrappers, file-system adapter, transport, string table,
+// debug texts), answers the framework's creation settings and runs the
+// game's frame: start-up in the first frames, then input, network, states,
+// rendering and sound once per frame. The game application (iFPS) derives
+// from it and answers the game-level queries from its current state.
 //
-// The data-path services may run on any thread: each thread resolves into
-// a buffer of its own.
-class Application
+// The frame runs on the main thread; the data-path services run on any
+// thread, each resolving into a buffer of its own.
+class Application : public brum::App
 {
 public:
-    Application();
-    virtual ~Application();
+    // impl: the platform layer (null for the framework's base layer).
+    explicit Application(brum::ImplAppBase* impl);
+    ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     static Application* s_instance;
 
-    // Keeps the engine device (releasing any earlier one).
+    // The factory main hands the framework: builds the one game application
+    // (a second call constructs nothing), keeps the command line in the
+    // framework's globals, and answers s_instance.
+    static brum::App* CreateApplication(int argc, char** argv);
+    static Application* CreateInstance();
+
+    // The framework's operations.
+    bool OnEvent(const brum::CoreEvent& event) override;
+    bool Init(CreationSettings& settings) override;
+    // The game's creation settings in the framework's record.
+    static void FillCreationSettings(CreationSettings& settings);
+    // The framework's frame operation: the game's frame.
+    void Update() override { Frame(); }
+    bool SupportsExternalDisplay() const { return false; }
+
+    // Start-up steps 0 (device, adapter, wrappers) and 1 (Init with the device).
+    void StartupStep(std::int32_t step);
+    // Keeps the engine device (releasing any earlier one) and prepares the
+    // driver, the texture manager, the debug texts and the frame clock.
     virtual bool Init(const boost::intrusive_ptr<zanith::IDevice>& device);
+    using brum::App::Shutdown;
+    // Ends the game: disconnects a multiplayer level, destroys the transport
+    // and stops the frame loop; always true.
+    virtual bool Shutdown(bool game);
+
+    // The frame and its rendering half.
+    void Frame();
+    virtual void UpdateAndDraw(std::int32_t dt);
+    virtual void RenderScreen(std::int32_t screen);
+    // One pump step for loading code that blocks the frame loop.
+    void UpdateWhileLoading();
+    static void PumpWhileLoading();
+    void UpdateFrameFactor(std::int32_t dt);
+    float GetFrameFactor() const { return m_frameFactor; }
+    // The next frame does not count the time spent before this call.
+    void ResetFrameClock();
+
+    // Game-level queries that the game application answers from its current
+    // state; the defaults draw nothing, ask for no clear and render always.
+    virtual bool DrawScene(std::int32_t screen);
+    virtual bool DrawOverlay(std::int32_t screen);
+    virtual void UpdateStates(std::int32_t dt);
+    virtual bool GetClearColor(std::uint32_t& colour);
+    virtual bool HasSceneLayer(std::int32_t screen);
+    virtual bool DrawsSceneOnScreen(std::int32_t screen);
+    virtual bool NeedsRendering();
+    virtual bool IsLoading();
+    virtual void ChangeLanguage(std::int32_t language);
+    virtual GameState* GetCurrentState() = 0;
+    virtual std::int32_t GetCurrentStateType() = 0;
+
+    bool IsNullVideoDriver() const;
+    // Multiplayer errors: deferred ones wait for the next frame.
+    void ShowErrorMP(std::int32_t code, bool deferred);
+    void DestroyComms();
+    void ResetKeyNavigation();
+
+    // The debug statistics line of the frame with the given figures, and its
+    // background colour for a cost (blink: the frame's alternation bit).
+    struct DebugFigures
+    {
+        std::int32_t fps = 0;
+        std::int32_t drawCalls = 0;
+        std::int32_t sceneCalls = 0;
+        std::int32_t menuCalls = 0;
+        std::int32_t primitives = 0;
+        std::int32_t postDraws = 0;
+    };
+    std::string ComposeDebugLine(const DebugFigures& figures) const;
+    static std::uint32_t DebugLineColour(std::int32_t cost, bool blink);
+    static std::uint32_t MemoryWarningColour(std::int32_t warnings);
+
     // Null until the first frame has created the device.
     zanith::IDevice* GetDevice() const { return m_device.get(); }
+    zanith::video::IVideoDriver* GetVideoDriver() const { return m_driver; }
 
     // The screen in pixels, and the video driver's current viewport, between
     // which touch positions are rescaled.
@@ -69,15 +167,130 @@ public:
     bool GetSurfaceSwitch() const { return m_surfaceSwitch != 0; }
     void SetSurfaceSwitch(bool on) { m_surfaceSwitch = on ? 1 : 0; }
 
+    // Product configuration and platform names.
+    static std::int32_t s_pid;
+    static std::int32_t s_qpi;
+    static char s_platform[32];
+    static char s_shop[16];
+    static std::int32_t s_port;
+    // Bits 0x37 enable the scene pass, bit 0x2000 the menus' pass over the scene.
+    static std::int32_t s_drawMask;
+    static bool s_LaunchAutoLogin;
+
+    // Start-up: 0 and 1 pending, 2 sound loading, 3 running.
+    std::int32_t m_startupStep = 0;
+    std::int32_t m_startupProgress = 20;
+
+    // Members the frame reads and the events, menus and tests set.
+    boost::intrusive_ptr<zanith::IDevice> m_device;
+    zanith::video::IVideoDriver* m_driver = nullptr;
+    TouchScreenAndroid* m_touchScreen = nullptr;
+    FileSystemBrum* m_fileSystemAdapter = nullptr;
+    AccelerometerBase* m_accelerometer = nullptr;
+    GyroscopeAndroid* m_gyroscope = nullptr;
+    CWlanIPhone* m_transport = nullptr;
+    AvatarsManager* m_avatars = nullptr;
+    StringTable* m_stringTable = nullptr;
+    Structs::PerformanceProfile m_activeProfile;
+    OnlineServicesManager m_onlineServices;
+    // The device between start-up steps 0 and 1, and the engine logger installed by Init.
+    boost::intrusive_ptr<zanith::IDevice> m_startupDevice;
+    boost::intrusive_ptr<zanith::ILogger> m_logger;
+
+    bool m_touchInputEnabled = true;
+    bool m_deepLinkPending = false;
+    std::uint64_t m_lastFrameTime = 0;
+    // The statistics line, a second line, a spare line, the centred message
+    // box, another spare line, the keyboard edit box and the memory-warning
+    // line; null when not made.
+    enum
+    {
+        kStatisticsLine,
+        kSecondLine,
+        kSpareLine,
+        kMessageBox,
+        kOtherSpareLine,
+        kKeyboardBox,
+        kMemoryWarningLine,
+        kDebugTextCount
+    };
+    std::unique_ptr<GUIStaticText> m_debugTexts[kDebugTextCount];
+    // Whole screen, menus' first pass, scene pass and debug pass: calls and
+    // primitives of each.
+    std::int32_t m_drawStatistics[8] = {};
+    bool m_gyroscopeAiming = false;
+    bool m_loadingMode = true;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    bool m_nativeResolution = false;
+    bool m_tabletResolution = false;
+    std::int32_t m_screenWidth = 0;
+    std::int32_t m_screenHeight = 0;
+    std::int32_t m_pendingCustomMatch = -1;
+    std::int32_t m_pendingMPError = -1;
+    std::int32_t m_pendingDialogKey = -1;
+    char m_dataFolder[512] = {};
+    bool m_menusOverScene = true;
+    bool m_initialised = false;
+    bool m_paused = false;
+    std::int32_t m_memoryWarnings = 0;
+    bool m_debugOverlay = false;
+    std::int32_t m_fps = 0;
+    std::int32_t m_countdown = 0;
+    bool m_keysDown[128] = {};
+    bool m_keysReleased[128] = {};
+    std::int32_t m_keyNavigationMode = -1;
+    std::int32_t m_deferredOverlayKey = -1;
+    bool m_controllerInUse = false;
+    bool m_socialRefresh[2] = {true, true};
+    std::int32_t m_gameKeyMode = 0;
+    std::int32_t m_externalController = 0;
+    std::int32_t m_savedHudMode = -1;
+    bool m_hudButtonsShown = false;
+    bool m_hudButtonsHidden = false;
+    std::int32_t m_forcedGeneration = 0;
+    std::int32_t m_processorCount = 2;
+    bool m_firstFrameDrawn = false;
+
+    // Frame clock and smoothing.
+    std::int32_t m_lastDt = 32;
+    std::int32_t m_frameTimes[10] = {33, 33, 33, 33, 33, 33, 33, 33, 33, 33};
+    std::int32_t m_frameTimeCount = 0;
+    std::int32_t m_frameTimeIndex = 0;
+    float m_frameFactor = 1.0f;
+    std::int32_t m_limiterFrames = 0;
+    std::int32_t m_limiterSum = 0;
+    std::int32_t m_limiterSleep = 0;
+    std::uint32_t m_overlayBlink = 0;
+
+protected:
+    // The engine device of start-up step 0 over this application.
+    virtual boost::intrusive_ptr<zanith::IDevice> CreateDevice();
+    // The performance profile in force for this device (the device
+    // classification's; here only its call).
+    virtual void DetectDeviceAndLoadProfile();
+
 private:
+    void UpdateHudButtons();
+    void UpdateTransport();
+    void UpdateKeyNavigation();
+    void UpdateMemoryWarning();
+    void UpdateFrameLimiter(std::int32_t dt);
+    std::uint64_t Now() const;
+
     // Each thread's path buffer of kPathBufferSize bytes, released with the
     // thread.
     static brum::TlsNode s_pathBuffer;
-
-    boost::intrusive_ptr<zanith::IDevice> m_device;
-    std::int32_t m_screenWidth = 0;
-    std::int32_t m_screenHeight = 0;
     zanith::core::recti m_viewport;
     bool m_rescaleRestricted = false;
     std::uint8_t m_surfaceSwitch = 1;
 };
+
+// Set when the engine's gyroscope sensor exists on this machine.
+extern bool gyroscopeSensorSupported;
+// Every frame renders and clears to colour 0, whatever the state asks.
+extern bool g_mustClearScreen;
+extern bool g_useColorCorrection;
+extern bool blackberryForceColorCorrection;
+// Draws clear the stencil buffer too.
+extern bool enable_Stencil_On_Flash;

@@ -1,11 +1,37 @@
 #pragma once
 
-// Stand-in for the HUD until it is built: only whether the player is in a
-// cutscene, which tests set.
+#include "standin/CallLog.h"
+
+#include <cstdint>
+#include <string>
+
+// Stand-in for a level's HUD: button visibility and control-scheme changes
+// are recorded; whether it is hidden and can pause, and whether the player
+// is in a cutscene, are what tests set.
 class Hud
 {
 public:
     static bool IsPlayerInCutscene() { return s_playerInCutscene; }
 
+    bool IsHidden() const { return hidden; }
+    void SetButtonsVisible(bool visible)
+    {
+        CallLog::Record(std::string("Hud::SetButtonsVisible ") + (visible ? "true" : "false"));
+        fireButtonVisible = visible;
+    }
+    bool IsFireButtonVisible() const { return fireButtonVisible; }
+    bool CanPause() const { return canPause; }
+    std::int32_t GetControlScheme() const { return controlScheme; }
+    void SetControlScheme(std::int32_t scheme)
+    {
+        CallLog::Record("Hud::SetControlScheme " + std::to_string(scheme));
+        controlScheme = scheme;
+    }
+
     static bool s_playerInCutscene;
+
+    bool hidden = false;
+    bool fireButtonVisible = false;
+    bool canPause = true;
+    std::int32_t controlScheme = 0;
 };

@@ -10,6 +10,16 @@ MenuManager::~MenuManager()
         s_instance = nullptr;
 }
 
+MenuManager* MenuManager::GetInstance()
+{
+    if (s_instance != nullptr)
+        return s_instance;
+    // The program's own stays out of s_instance, which answers only a
+    // manager that somebody built.
+    static MenuManager programs{Unregistered{}};
+    return &programs;
+}
+
 MenuManager::Movie* MenuManager::GetMovie(std::int32_t index)
 {
     auto found = m_movies.find(index == -1 ? m_currentMovie : index);

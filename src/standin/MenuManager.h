@@ -1,11 +1,16 @@
 #pragma once
 
+#include "standin/CallLog.h"
+
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 
-// Stand-in for the menu manager until the menu system is built: the loaded
-// movies by index and the current one, as far as the touch tracking asks
-// for them. Tests build one, fill the movies and choose the current index.
+// Stand-in for the menu manager: its passes, updates and dispatched events
+// are recorded; the pending menu request, the top movie's time, the visible
+// clips of the top menu, and the loaded movies by index with the current
+// one are what tests set.
 class MenuManager
 {
 public:
@@ -15,8 +20,10 @@ public:
         std::int32_t rootContentCount = 0;
     };
 
-    // The manager built last, null while none lives.
+    // The manager a test built last, null while none lives.
     static MenuManager* s_instance;
+    // The manager a test built, else one of the program's own.
+    static MenuManager* GetInstance();
 
     MenuManager();
     ~MenuManager();
@@ -26,6 +33,30 @@ public:
     // The movie of an index, -1 for the current one; null when absent.
     Movie* GetMovie(std::int32_t index);
 
+    void Render(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t pass)
+    {
+        CallLog::Record("MenuManager::Render " + std::to_string(left) + "," + std::to_string(top) + "," +
+                        std::to_string(right) + "," + std::to_string(bottom) + " " + std::to_string(pass));
+    }
+    void Update(std::int32_t dt) { CallLog::Record("MenuManager::Update " + std::to_string(dt)); }
+    void ClearRedrawFlag() { CallLog::Record("MenuManager::ClearRedrawFlag"); }
+    bool HasMenuRequest() const { return menuRequest; }
+    std::int32_t GetTopMovieTime() const { return topMovieTime; }
+    bool HasVisibleClip(const std::string& name) const { return visibleClips.count(name) != 0; }
+    void DispatchEvent(const std::string& path, const std::string& event)
+    {
+        CallLog::Record("MenuManager::DispatchEvent " + event + " " + path);
+    }
+
     std::map<std::int32_t, Movie> m_movies;
     std::int32_t m_currentMovie = -1;
+    bool menuRequest = false;
+    std::int32_t topMovieTime = 0;
+    std::set<std::string> visibleClips;
+
+private:
+    struct Unregistered
+    {
+    };
+    explicit MenuManager(Unregistered) {}
 };

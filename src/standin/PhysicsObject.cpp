@@ -3,9 +3,9 @@
 #include <string>
 
 #include "objects/GameObject.h"
-#include "standin/StandinCallLog.h"
+#include "standin/CallLog.h"
 
 void PhysicsObject::RequestRemoval()
 {
-    StandinCallLog::Record("RequestRemoval " + (m_owner ? m_owner->GetName() : std::string("null")));
+    CallLog::Record("RequestRemoval " + (m_owner ? m_owner->GetName() : std::string("null")));
 }

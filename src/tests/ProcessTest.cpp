@@ -1,4 +1,5 @@
 #include "DemoApplication.h"
+#include "DemoState.h"
 #include "EGLTestContext.h"
 
 #include "brum/Globals.h"
@@ -6,6 +7,8 @@
 #include "brum/Macro.h"
 #include "brum/PropertyMap.h"
 #include "platform/AppImpl.h"
+#include "shell/Application.h"
+#include "standin/iFPS.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <GLES2/gl2.h>
@@ -404,4 +407,58 @@ TEST_F(Process, TheDemoSceneShowsALitTexturedCubeThatTurns)
     app->Destroy();
     delete brum::gGlobals;
     brum::gGlobals = nullptr;
+}
+
+namespace {
+
+// The demo state as the game's application draws it: reads back the middle
+// of the screen after the scene pass and ends the run after three frames.
+std::uint8_t sCentre[4] = {};
+int sDrawn = 0;
+
+struct ReadBackState : DemoState
+{
+    using DemoState::DemoState;
+    bool DrawOverlay(std::int32_t) override
+    {
+        glReadPixels(640, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, sCentre);
+        if (++sDrawn == 3)
+            Application::s_instance->Shutdown(true);
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(Process, TheGameApplicationStartsInItsFramesAndDrawsTheDemoState)
+{
+    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
+    sDrawn = 0;
+    iFPS::s_stateFactory = [](StateAutomat::Interface* owner) -> GameState* { return new ReadBackState(owner); };
+    char program[] = "arkwarden";
+    char* argv[] = {program, nullptr};
+    testing::internal::CaptureStdout();
+    const int status = brum::Main(1, argv, &Application::CreateApplication);
+    const std::string out = testing::internal::GetCapturedStdout();
+    iFPS::s_stateFactory = nullptr;
+
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(3, sDrawn);
+    EXPECT_EQ(nullptr, Application::s_instance);
+    const std::string steps[] = {
+        "\n\n LINUX INITIALIZING \n",
+        "\n\n LINUX IS INITIALIZED \n",
+        "\nNo game content in the data folder: showing the demo scene\n",
+        "\nFirst frame drawn\n",
+    };
+    std::size_t at = 0;
+    for (const std::string& step : steps) {
+        const std::size_t found = out.find(step, at);
+        ASSERT_NE(std::string::npos, found) << "missing or out of order: " << step << "\nin:" << out;
+        at = found + step.size();
+    }
+    // The cube covers the middle of the screen, lit: not the black clear colour.
+    EXPECT_GT(sCentre[0] + sCentre[1] + sCentre[2], 64)
+        << int(sCentre[0]) << " " << int(sCentre[1]) << " " << int(sCentre[2]);
+    EXPECT_NE(std::string::npos, Properties().find("session.argv string arkwarden;\n"));
 }

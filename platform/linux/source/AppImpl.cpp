@@ -147,6 +147,17 @@ void App::Impl::SwapBuffers()
     eglSwapBuffers(record.display, record.surface);
 }
 
+bool App::Impl::IsGyroscopeSupported()
+{
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)
+        return false;
+    bool supported = false;
+    for (int i = 0; i < SDL_NumSensors() && !supported; ++i)
+        supported = SDL_SensorGetDeviceType(i) == SDL_SENSOR_GYRO;
+    SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    return supported;
+}
+
 bool App::Impl::IsHeadless()
 {
     const char* headless = std::getenv("ARKWARDEN_HEADLESS");

@@ -17,7 +17,7 @@
 #include "resources/AKLogger.h"
 #include "objects/GameObject.h"
 #include "standin/PhysicsObject.h"
-#include "standin/StandinCallLog.h"
+#include "standin/CallLog.h"
 #include "standin/SurfaceMap.h"
 #include "standin/SurfaceRecord.h"
 #include "support/ConsoleCapture.h"
@@ -41,7 +41,7 @@ public:
     {
         (void)triggerer;
         const char* userName = user ? user->GetName() : nullptr;
-        StandinCallLog::Record(std::string("Trigger ") + GetName() + " user=" + (userName ? userName : "null")
+        CallLog::Record(std::string("Trigger ") + GetName() + " user=" + (userName ? userName : "null")
                                + " event=" + std::to_string(event));
     }
 
@@ -66,7 +66,7 @@ class PhysicsManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StandinCallLog::Clear();
+        CallLog::Clear();
         manager = std::make_unique<PhysicsManager>(kBounds);
     }
     void TearDown() override
@@ -398,8 +398,8 @@ TEST_F(PhysicsManagerTest, RayAndSphereTriggerTheOwnersOfObjectBodies)
     AddBox("Wall", btVector3(5, 0, 0), 0.5f, 0.0f, 2);
 
     auto triggered = [] {
-        std::multiset<std::string> calls(StandinCallLog::Calls().begin(), StandinCallLog::Calls().end());
-        StandinCallLog::Clear();
+        std::multiset<std::string> calls(CallLog::Calls().begin(), CallLog::Calls().end());
+        CallLog::Clear();
         return calls;
     };
     const std::multiset<std::string> both = {"Trigger Left user=Shooter event=3", "Trigger Right user=Shooter event=3"};
@@ -479,13 +479,13 @@ TEST_F(PhysicsManagerTest, BorderExitDependsOnTheBodysKind)
                                      {"Level", &levelData, true, {}},
                                      {"Prop", nullptr, false, {}}};
     for (const Case& c : cases) {
-        StandinCallLog::Clear();
+        CallLog::Clear();
         gametest::ConsoleCapture console;
         // Half of it past the world box's top at 10 m.
         PhysicsBody* body = AddBox(c.name, btVector3(0, 10, 0), 0.5f, 0.0f, 2, c.data);
         EXPECT_EQ(console.Take(), "WARNING: Entity " + std::string(c.name) + " exited broadphase border\n");
         EXPECT_EQ(body->IsInWorld(), c.staysInWorld) << c.name;
-        EXPECT_EQ(StandinCallLog::Calls(), c.calls) << c.name;
+        EXPECT_EQ(CallLog::Calls(), c.calls) << c.name;
     }
 }
 
@@ -496,13 +496,13 @@ TEST_F(PhysicsManagerTest, FallingBodyIsReportedOnceWhenItLeaves)
     PhysicsUserData data{PhysicsUserData::kGameObject, &object};
     PhysicsBody* body = AddBox("Falling", btVector3(0, -9.3f, 0), 0.5f, 1.0f, 2, &data);
     ASSERT_TRUE(body->IsInWorld());
-    ASSERT_TRUE(StandinCallLog::Calls().empty());
+    ASSERT_TRUE(CallLog::Calls().empty());
     gametest::ConsoleCapture console;
     for (int i = 0; i < 120; ++i)
         manager->Step(1.0f / 60.0f);
     // The object's stand-in leaves the body in the world: it is not reported again.
     EXPECT_EQ(console.Take(), "WARNING: Entity Falling exited broadphase border\n");
-    EXPECT_EQ(StandinCallLog::Calls(), std::vector<std::string>{"RequestRemoval Crate"});
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"RequestRemoval Crate"});
     EXPECT_LT(body->GetRigidBody()->getCenterOfMassPosition().y(), -10.0f);
 }
 

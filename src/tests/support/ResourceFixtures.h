@@ -21,6 +21,7 @@
 #include "resources/CustomFileSystem.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
+#include "standin/iFPS.h"
 #include "zanith/IDevice.h"
 
 namespace gametest {
@@ -122,7 +123,7 @@ public:
     }
     ~GameFiles()
     {
-        m_application.Init(nullptr);
+        m_application.m_device.reset();
         m_device.reset();
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
@@ -134,7 +135,8 @@ public:
     {
         m_fileSystem = new CustomFileSystem(&m_fs);
         m_device = new Device(m_fileSystem);
-        m_application.Init(m_device);
+        // Only the device: the game's start-up is not part of these tests.
+        m_application.m_device = m_device;
     }
 
     void Write(const std::string& name, const Bytes& bytes) const
@@ -174,7 +176,7 @@ private:
     brum::Fs m_fs;
     boost::intrusive_ptr<CustomFileSystem> m_fileSystem;
     boost::intrusive_ptr<zanith::IDevice> m_device;
-    Application m_application;
+    iFPS m_application{nullptr};
 };
 
 } // namespace gametest

@@ -73,6 +73,9 @@ public:
     // True when rendering goes off-screen: ARKWARDEN_HEADLESS=1, or no
     // display to open a window on.
     static bool IsHeadless();
+    // Whether the machine has a gyroscope sensor (the sensor service's
+    // answer for the gyroscope type).
+    static bool IsGyroscopeSupported();
 
     bool HasWindow() const { return mWindow != nullptr; }
 

@@ -669,6 +669,11 @@ void IVideoDriver::setClearDepth(float depth)
     }
 }
 
+void IVideoDriver::setStencilMask(std::uint8_t mask)
+{
+    setOutputStateField(m_outputState.Word, (m_outputState.Word & ~0xFFu) | mask);
+}
+
 void IVideoDriver::setClearStencil(std::uint8_t value)
 {
     setOutputStateField(m_outputState.Word, (m_outputState.Word & ~(0xFFu << 8)) | (std::uint32_t(value) << 8));

@@ -282,6 +282,8 @@ public:
     void setClearColor(std::uint32_t color);
     void setClearDepth(float depth);
     void setClearStencil(std::uint8_t value);
+    // The stencil write mask (bits 0-7 of the output state word).
+    void setStencilMask(std::uint8_t mask);
     void setColorMask(bool red, bool green, bool blue, bool alpha);
     void setScissor(const core::recti& scissor, bool enable);
     bool isOutputStateDirty() const { return m_outputStateDirty != 0; }
@@ -618,6 +620,8 @@ public:
 
     // Per-frame counters the concrete driver adds to.
     std::uint32_t FrameCounters[4] = {0, 0, 0, 0};
+    // Scale factors of 2D drawing on x and y; the menus draw their first pass at 1.
+    float Scale2D[2] = {1.0f, 1.0f};
     // When set, mesh buffers built from scene-database geometry leave out the
     // tangent and binormal streams (and remove their bytes from the vertex data).
     std::uint8_t TangentStripping = 0;

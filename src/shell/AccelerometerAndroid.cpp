@@ -1,0 +1,3 @@
+#include "shell/AccelerometerAndroid.h"
+
+AccelerometerAndroid::~AccelerometerAndroid() = default;

@@ -1,0 +1,514 @@
+// The game's frame: start-up in the first frames, then input, network,
+// states, rendering and sound; the loading pump; the debug overlay.
+#include "shell/Application.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "brum/EventManager.h"
+#include "resources/AKLogger.h"
+#include "shell/AccelerometerBase.h"
+#include "standin/AchievementsManager.h"
+#include "standin/AvatarsManager.h"
+#include "standin/CWlanIPhone.h"
+#include "standin/CustomSceneManager.h"
+#include "standin/GUIStaticText.h"
+#include "standin/Gameplay.h"
+#include "standin/GyroscopeAndroid.h"
+#include "standin/KeyNavigation.h"
+#include "standin/LoadingState.h"
+#include "standin/MenuManager.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/PostEffects.h"
+#include "standin/SoundManager.h"
+#include "shell/TouchScreenAndroid.h"
+#include "zanith/IDevice.h"
+#include "zanith/scene/CSceneManager.h"
+#include "zanith/video/IVideoDriver.h"
+
+namespace {
+
+// printf into a std::string; numbers in the C locale (the program never
+// switches LC_NUMERIC away from "C").
+template <typename... Args>
+void Append(std::string& text, const char* format, Args... args)
+{
+    char buffer[128];
+    const int length = std::snprintf(buffer, sizeof buffer, format, args...);
+    if (length > 0)
+        text.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
+}
+
+struct DrawCounts
+{
+    std::int32_t calls = 0;
+    std::int32_t primitives = 0;
+};
+
+DrawCounts Counts(const zanith::video::IVideoDriver* driver)
+{
+    if (driver == nullptr)
+        return {};
+    return {static_cast<std::int32_t>(driver->FrameCounters[1] + driver->FrameCounters[2]),
+            static_cast<std::int32_t>(driver->FrameCounters[0])};
+}
+
+// The counts drawn since before, without the post-effect draws counted in
+// between (one call and two primitives each).
+DrawCounts Since(const DrawCounts& before, const DrawCounts& after, std::int32_t postDraws)
+{
+    return {after.calls - before.calls - postDraws, after.primitives - before.primitives - 2 * postDraws};
+}
+
+} // namespace
+
+void Application::Frame()
+{
+    MakeContextCurrent();
+    if (m_startupStep == 0)
+    {
+        m_paused = false;
+        StartupStep(0);
+        if (m_touchScreen != nullptr && GetEventManager() != nullptr)
+            GetEventManager()->AddEventReceiver(m_touchScreen, 200);
+        m_startupStep = 1;
+        return;
+    }
+    if (m_startupStep == 1)
+    {
+        StartupStep(1);
+        m_startupStep = 2;
+    }
+    if (m_paused)
+    {
+        brum::App::Update();
+        return;
+    }
+    if (m_startupStep == 2)
+    {
+        if (m_startupProgress <= 100)
+        {
+            m_startupProgress += 3;
+            OnProgressStep(static_cast<std::uint32_t>(m_startupProgress));
+        }
+        if (SoundManager::GetInstance()->InitStep())
+            m_startupStep = 3;
+        return;
+    }
+
+    if (m_device)
+        m_device->run();
+    if (m_deepLinkPending)
+        m_deepLinkPending = false;
+    AchievementsManager::GetInstance()->Update();
+    brum::App::Update();
+
+    const std::uint64_t now = Now();
+    auto dt = static_cast<std::int32_t>(static_cast<std::uint32_t>(now - m_lastFrameTime));
+    if (dt < 1)
+    {
+        std::printf("\n");
+        std::printf("****************************SHOULD NOT ENTER HERE");
+        std::fflush(stdout);
+        dt = m_lastDt;
+    }
+    else if (dt >= 100)
+    {
+        dt = 100;
+    }
+    m_lastFrameTime = now;
+    m_lastDt = dt;
+
+    UpdateFrameFactor(dt);
+    if (m_countdown > 0)
+        --m_countdown;
+    if (m_deferredOverlayKey != -1)
+    {
+        HandleOverlayKey(m_deferredOverlayKey);
+        m_deferredOverlayKey = -1;
+    }
+    if (m_touchScreen != nullptr)
+        m_touchScreen->Update(now);
+    if (m_accelerometer != nullptr)
+        m_accelerometer->Update();
+    UpdateHudButtons();
+    if (m_pendingMPError != -1)
+        ShowErrorMP(m_pendingMPError, false);
+    UpdateTransport();
+    if (MultiplayerManager::s_instance != nullptr)
+        MultiplayerManager::s_instance->Update(dt);
+    m_onlineServices.Update(dt);
+    if (dt > 0)
+        UpdateStates(dt);
+    if (!IsNullVideoDriver())
+        UpdateAndDraw(dt);
+    SoundManager::GetInstance()->Update(dt);
+    if (m_avatars != nullptr)
+        m_avatars->Update(dt);
+    if (m_gyroscope != nullptr && m_gyroscopeAiming)
+        m_gyroscope->Update(now);
+
+    MenuManager* menus = MenuManager::GetInstance();
+    if (s_LaunchAutoLogin && menus->HasVisibleClip("menu_startThree"))
+    {
+        s_LaunchAutoLogin = false;
+        menus->DispatchEvent("root.menu_startThree.btn1", "release");
+        menus->DispatchEvent("root.menu_mpStart.online_btn", "release");
+    }
+    UpdateKeyNavigation();
+
+    // Whoever started the program (the process tests, the run check) waits
+    // for this line before it asks the program to end.
+    if (!m_firstFrameDrawn)
+    {
+        m_firstFrameDrawn = true;
+        std::printf("\nFirst frame drawn\n");
+        std::fflush(stdout);
+    }
+}
+
+void Application::UpdateHudButtons()
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    Hud* hud = gameplay != nullptr && gameplay->levelLoaded ? gameplay->hud : nullptr;
+    if (hud == nullptr)
+        return;
+    const bool controller = m_controllerInUse || m_externalController != 0;
+    if (!controller && !hud->IsHidden())
+    {
+        if (!m_hudButtonsShown || !hud->IsFireButtonVisible())
+        {
+            hud->SetButtonsVisible(true);
+            m_hudButtonsShown = true;
+            m_hudButtonsHidden = false;
+        }
+    }
+    else if (controller && (!m_hudButtonsHidden || hud->IsFireButtonVisible()))
+    {
+        hud->SetButtonsVisible(false);
+        m_hudButtonsHidden = true;
+        m_hudButtonsShown = false;
+    }
+}
+
+void Application::UpdateTransport()
+{
+    if (m_transport == nullptr)
+        return;
+    m_transport->Update();
+    const std::int32_t status = m_transport->GetStatus();
+    if (status == 1)
+    {
+        AKLogger::Log(9, 1, "COMMS_ERROR_TIMEOUT application::update");
+        ShowErrorMP(12, true);
+        DestroyComms();
+    }
+    else if (status == 2)
+    {
+        AKLogger::Log(9, 1, "HOST_DISCONNECTED application::update");
+        ShowErrorMP(11, true);
+        DestroyComms();
+    }
+}
+
+void Application::UpdateKeyNavigation()
+{
+    if (m_gameKeyMode == 1)
+    {
+        Gameplay* gameplay = Gameplay::s_instance;
+        Hud* hud = gameplay != nullptr && gameplay->levelLoaded ? gameplay->hud : nullptr;
+        if (m_controllerInUse)
+        {
+            if (hud != nullptr && hud->CanPause() && hud->GetControlScheme() != 1)
+            {
+                m_savedHudMode = hud->GetControlScheme();
+                hud->SetControlScheme(1);
+            }
+            DispatchKeyNavigation(555);
+        }
+        else if (hud != nullptr && m_savedHudMode >= 0 && hud->GetControlScheme() != m_savedHudMode)
+        {
+            hud->SetControlScheme(m_savedHudMode);
+        }
+    }
+    else if (m_keyNavigationMode >= 0)
+    {
+        DispatchKeyNavigation(666);
+    }
+}
+
+void Application::UpdateFrameFactor(std::int32_t dt)
+{
+    float low = 30.0f;
+    float high = 36.0f;
+    if (m_frameTimeCount > 0)
+    {
+        std::int64_t sum = 0;
+        for (std::int32_t i = 0; i < m_frameTimeCount; ++i)
+            sum += m_frameTimes[i];
+        const float average = static_cast<float>(sum) / static_cast<float>(m_frameTimeCount);
+        high = average + 3.0f;
+        low = average - 3.0f;
+    }
+    if (static_cast<float>(dt) < low)
+        dt = static_cast<std::int32_t>(low);
+    else if (static_cast<float>(dt) > high)
+        dt = static_cast<std::int32_t>(high);
+    m_frameTimes[m_frameTimeIndex] = dt;
+    m_frameTimeIndex = (m_frameTimeIndex + 1) % 10;
+    m_frameTimeCount = std::min(m_frameTimeCount + 1, 10);
+    std::int64_t sum = 0;
+    for (std::int32_t i = 0; i < m_frameTimeCount; ++i)
+        sum += m_frameTimes[i];
+    m_frameFactor = static_cast<float>(sum) / static_cast<float>(m_frameTimeCount) * 0.03f;
+}
+
+void Application::UpdateAndDraw(std::int32_t dt)
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    zanith::scene::CSceneManager* scene = m_device ? m_device->getSceneManager() : nullptr;
+    if (scene != nullptr && !(gameplay != nullptr && gameplay->paused))
+    {
+        const float scale = gameplay != nullptr && gameplay->levelLoaded ? gameplay->timeScale : 1.0f;
+        scene->animate(static_cast<float>(dt) * scale, false);
+    }
+    if (!NeedsRendering() && !g_mustClearScreen)
+        return;
+
+    RenderScreen(0);
+    if (m_driver != nullptr)
+        m_driver->endFrame(0);
+    UpdateMemoryWarning();
+    if (m_driver != nullptr)
+        m_fps = static_cast<std::int32_t>(m_driver->getFPS(0));
+    if (m_debugOverlay && m_debugTexts[kStatisticsLine])
+    {
+        DebugFigures figures;
+        figures.fps = m_fps;
+        figures.drawCalls = m_drawStatistics[0];
+        figures.primitives = m_drawStatistics[1];
+        figures.menuCalls = m_drawStatistics[2];
+        figures.sceneCalls = m_drawStatistics[4];
+        figures.postDraws = PostEffects::s_drawCount;
+        GUIStaticText& line = *m_debugTexts[kStatisticsLine];
+        line.text = ComposeDebugLine(figures);
+        line.backgroundColor = DebugLineColour(figures.drawCalls * 200 + figures.primitives, (m_overlayBlink++ & 1) != 0);
+        line.overrideColor = 0xFF000000u;
+        line.background = true;
+    }
+    if (m_activeProfile.frameLimiter)
+        UpdateFrameLimiter(dt);
+}
+
+void Application::UpdateFrameLimiter(std::int32_t dt)
+{
+    ++m_limiterFrames;
+    m_limiterSum += dt;
+    if (m_limiterFrames >= 10)
+    {
+        const std::int32_t x = m_limiterSum / 10 - m_limiterSleep;
+        m_limiterSleep = x < 16 ? 16 - x : x < 33 ? 33 - x : x < 50 ? 50 - x : 0;
+        m_limiterFrames = 0;
+        m_limiterSum = 0;
+    }
+    if (m_limiterSleep > 0 && m_device)
+        m_device->sleep(static_cast<std::uint32_t>(m_limiterSleep), false);
+}
+
+void Application::UpdateMemoryWarning()
+{
+    GUIStaticText* line = m_debugTexts[kMemoryWarningLine].get();
+    if (line == nullptr || !m_debugOverlay || m_memoryWarnings <= 0)
+        return;
+    line->text.clear();
+    Append(line->text, "MEMORY WARNING : %i", m_memoryWarnings);
+    line->backgroundColor = MemoryWarningColour(m_memoryWarnings);
+    line->overrideColor = 0xFF000000u;
+    line->background = true;
+}
+
+std::uint32_t Application::MemoryWarningColour(std::int32_t warnings)
+{
+    const std::int32_t c = std::min(std::max(warnings, 1), 3);
+    const auto green = static_cast<std::uint32_t>(~((c - 1) * 255 / 2)) & 0xFFu;
+    return 0xFF0000FFu | (green << 8);
+}
+
+std::uint32_t Application::DebugLineColour(std::int32_t cost, bool blink)
+{
+    if (cost < 25001)
+        return 0xFF7F7F7Fu;
+    if (cost < 35001)
+        return 0xFF00FFFFu;
+    if (cost < 40001)
+        return 0xFF007FFFu;
+    if (cost < 56501)
+        return 0xFF0000FFu;
+    return blink ? 0xFFFF00FFu : 0xFF0000FFu;
+}
+
+std::string Application::ComposeDebugLine(const DebugFigures& f) const
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    const bool level = gameplay != nullptr && gameplay->levelLoaded;
+    const SoundManager* sound = SoundManager::GetInstance();
+    std::string line;
+    Append(line, "FPS:%i", f.fps);
+    Append(line, " Cost: %i", f.drawCalls * 200 + f.primitives);
+    Append(line, " Draw:%i", f.drawCalls);
+    Append(line, " (3D:%i", f.sceneCalls);
+    Append(line, ",SWF:%i", f.menuCalls);
+    line += ")";
+    Append(line, " Tris: %i", f.primitives);
+    Append(line, " Posts: %i", f.postDraws);
+    Append(line, " Rooms: %i/%i", level ? gameplay->rooms[0] : 0, level ? gameplay->rooms[1] : 0);
+    line += "(";
+    if (level)
+        line += gameplay->roomName;
+    Append(line, "[%i, %i, %i", level ? static_cast<int>(gameplay->position[0]) : 0,
+           level ? static_cast<int>(gameplay->position[1]) : 0, level ? static_cast<int>(gameplay->position[2]) : 0);
+    line += "])";
+    Append(line, " Objects: %i/%i", level ? gameplay->objects[0] : 0, level ? gameplay->objects[1] : 0);
+    line += " PF: 0/0";
+    Append(line, " SOUND: %i/%i/%i", sound->statistics[0], sound->statistics[1], sound->statistics[2]);
+    if (level)
+        Append(line, " Stop:%+.2f", static_cast<double>(gameplay->stopValue));
+    return line;
+}
+
+void Application::RenderScreen(std::int32_t screen)
+{
+    zanith::video::IVideoDriver* driver = m_driver;
+    if (driver == nullptr)
+        return;
+    std::uint32_t colour = 0;
+    bool clear = GetClearColor(colour);
+    if (g_mustClearScreen)
+    {
+        colour = 0;
+        clear = true;
+    }
+    driver->beginScene(screen);
+    const DrawCounts start = Counts(driver);
+    if (enable_Stencil_On_Flash)
+    {
+        driver->setStencilMask(0);
+        if (clear)
+            driver->setClearColor(colour);
+        driver->clearBuffers(clear ? 7u : 6u);
+    }
+    else if (clear)
+    {
+        driver->setClearColor(colour);
+        driver->clearBuffers(3);
+    }
+    PostEffects::ResetDrawCounter();
+
+    const std::int32_t width = m_screenWidth;
+    const std::int32_t height = m_screenHeight;
+    const bool menusOver = m_menusOverScene && (s_drawMask & 0x2000) != 0;
+    MenuManager* menus = MenuManager::GetInstance();
+    const bool sceneLayer = HasSceneLayer(screen);
+    DrawCounts menuPass;
+    if (sceneLayer)
+    {
+        PostEffects::Begin();
+        if (menusOver)
+        {
+            const float scaleX = driver->Scale2D[0];
+            const float scaleY = driver->Scale2D[1];
+            driver->Scale2D[0] = driver->Scale2D[1] = 1.0f;
+            const DrawCounts before = Counts(driver);
+            menus->Render(0, 0, width, height, 1);
+            menuPass = Since(before, Counts(driver), 0);
+            driver->Scale2D[0] = scaleX;
+            driver->Scale2D[1] = scaleY;
+        }
+    }
+    DrawCounts scenePass;
+    if ((s_drawMask & 0x37) != 0)
+    {
+        const DrawCounts before = Counts(driver);
+        DrawScene(screen);
+        scenePass = Since(before, Counts(driver), PostEffects::s_drawCount);
+    }
+    if (sceneLayer)
+        PostEffects::EndAndApply();
+    CustomSceneManager::DrawDeferredList(0);
+    if (!g_mustClearScreen)
+    {
+        DrawOverlay(screen);
+        CustomSceneManager::DrawDeferredList(1);
+        if (menusOver)
+            menus->Render(0, 0, width, height, 0);
+    }
+    menus->ClearRedrawFlag();
+
+    const DrawCounts whole = Since(start, Counts(driver), PostEffects::s_drawCount);
+    m_drawStatistics[0] = whole.calls;
+    m_drawStatistics[1] = whole.primitives;
+    m_drawStatistics[2] = menuPass.calls;
+    m_drawStatistics[3] = menuPass.primitives;
+    m_drawStatistics[4] = scenePass.calls;
+    m_drawStatistics[5] = scenePass.primitives;
+    const GUIStaticText* keyboardBox = m_debugTexts[kKeyboardBox].get();
+    if (m_debugOverlay || (keyboardBox != nullptr && keyboardBox->visible))
+    {
+        const DrawCounts before = Counts(driver);
+        driver->begin2D();
+        GUIStaticText::DrawAll();
+        driver->end2D();
+        const DrawCounts debugPass = Since(before, Counts(driver), 0);
+        m_drawStatistics[6] = debugPass.calls;
+        m_drawStatistics[7] = debugPass.primitives;
+    }
+    driver->endScene();
+}
+
+void Application::UpdateWhileLoading()
+{
+    if (m_deferredOverlayKey != -1)
+    {
+        HandleOverlayKey(m_deferredOverlayKey);
+        m_deferredOverlayKey = -1;
+    }
+    if (!LoadingState::IsActive())
+        return;
+    brum::App::Update();
+    const std::uint64_t now = Now();
+    const auto elapsed = static_cast<std::uint32_t>(now - m_lastFrameTime);
+    if (elapsed <= 99)
+        return;
+    m_lastFrameTime = now;
+    if (m_transport != nullptr)
+        m_transport->Update();
+    Gameplay* gameplay = Gameplay::s_instance;
+    if (gameplay != nullptr)
+        gameplay->ProcessPreMatchMessages();
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->Update(static_cast<std::int32_t>(elapsed));
+    if (gameplay != nullptr && gameplay->hud != nullptr && menus->HasMenuRequest())
+    {
+        if (menus->GetTopMovieTime() > 1500)
+            Gameplay::StartLoadingMusic();
+        Gameplay::StartLoadingLoop();
+    }
+    if (IsNullVideoDriver())
+        return;
+    m_driver->beginScene(0);
+    std::uint32_t colour = 0;
+    if (GetClearColor(colour))
+    {
+        m_driver->setClearColor(0);
+        m_driver->clearBuffers(3);
+    }
+    menus->Render(0, 0, m_screenWidth, m_screenHeight, 0);
+    m_driver->endScene();
+    m_driver->endFrame(0);
+}
+
+void Application::PumpWhileLoading()
+{
+    if (s_instance != nullptr)
+        s_instance->UpdateWhileLoading();
+}

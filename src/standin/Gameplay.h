@@ -1,0 +1,37 @@
+#pragma once
+
+#include "standin/CallLog.h"
+#include "standin/Hud.h"
+
+#include <cstdint>
+#include <string>
+
+// Stand-in for the gameplay state as the application frame sees it: whether
+// a level is loaded (s_instance set), its pause flag, its HUD, its
+// synchroniser and the figures of its world and level scene that the debug
+// line shows; the loading music, the loading loop, the disconnect message and
+// the pre-match messages are recorded.
+class Gameplay
+{
+public:
+    static inline Gameplay* s_instance = nullptr;
+
+    static void StartLoadingMusic() { CallLog::Record("Gameplay::StartLoadingMusic"); }
+    static void StartLoadingLoop() { CallLog::Record("Gameplay::StartLoadingLoop"); }
+    void SendDisconnect() { CallLog::Record("Gameplay::SendDisconnect"); }
+    void ProcessPreMatchMessages() { CallLog::Record("Gameplay::ProcessPreMatchMessages"); }
+
+    bool levelLoaded = true;
+    bool paused = false;
+    bool hasSynchroniser = false;
+    Hud* hud = nullptr;
+    float timeScale = 1.0f;
+    // The debug line's figures: rooms of the level scene and of the world,
+    // the camera's room, the player's position, object counts and the
+    // world's stop value.
+    std::int32_t rooms[2] = {};
+    std::string roomName;
+    float position[3] = {};
+    std::int32_t objects[2] = {};
+    float stopValue = 0.0f;
+};

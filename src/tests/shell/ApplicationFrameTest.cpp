@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "resources/AKLogger.h"
+#include "standin/CWlanIPhone.h"
+#include "standin/GUIStaticText.h"
+#include "standin/Hud.h"
+#include "support/ApplicationFixture.h"
+#include "support/ConsoleCapture.h"
+#include "support/LogFilterScope.h"
+
+namespace {
+
+using gametest::RecordingState;
+using gametest::StandinScope;
+using gametest::TestApplication;
+
+// A started application (clock at 1000) whose one state records its hooks.
+struct Started
+{
+    Started()
+    {
+        testing::internal::CaptureStdout();
+        gametest::StartUp(app);
+        testing::internal::GetCapturedStdout();
+        state = new RecordingState(&app);
+        app.SetCurrentState(state);
+        // The colour clear Init recorded goes with the first frame's end.
+        app.GetVideoDriver()->endFrame(0);
+        CallLog::Clear();
+    }
+    // One frame at the given time; what it printed.
+    std::string FrameAt(std::uint32_t time)
+    {
+        StandinScope::SetTime(time);
+        testing::internal::CaptureStdout();
+        app.Frame();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    StandinScope standins;
+    TestApplication app;
+    RecordingState* state = nullptr;
+};
+
+std::vector<std::string> Calls() { return CallLog::Calls(); }
+
+bool Logged(const std::string& call)
+{
+    const std::vector<std::string>& calls = CallLog::Calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
+{
+    Started s;
+    Hud hud;
+    Gameplay level;
+    level.hud = &hud;
+    Gameplay::s_instance = &level;
+    MultiplayerManager multiplayer;
+    MultiplayerManager::s_instance = &multiplayer;
+    s.app.m_deferredOverlayKey = 7;
+    s.app.m_pendingMPError = 3;
+    s.app.m_transport = new CWlanIPhone();
+    s.app.m_gyroscopeAiming = true;
+    s.app.m_countdown = 2;
+    Application::s_LaunchAutoLogin = true;
+    MenuManager::GetInstance()->visibleClips.insert("menu_startThree");
+
+    s.FrameAt(1020);
+    const std::vector<std::string> expected = {
+        "AchievementsManager::Update",
+        "HandleOverlayKey 7",
+        "Hud::SetButtonsVisible true",
+        "Application::ShowErrorMP 3",
+        "CWlanIPhone::Update",
+        "MultiplayerManager::Update 20",
+        "OnlineServicesManager::Update 20",
+        "state Update 20",
+        "state PrepareRender",
+        "state ShouldRender",
+        "state GetClearColor",
+        "driver beginScene 0",
+        "PostEffects::ResetDrawCounter",
+        "state UsesPostEffects",
+        "PostEffects::Begin",
+        "MenuManager::Render 0,0,1280,720 1",
+        "state DrawScene 0",
+        "PostEffects::EndAndApply",
+        "CustomSceneManager::DrawDeferredList A",
+        "state DrawOverlay 0",
+        "CustomSceneManager::DrawDeferredList B",
+        "MenuManager::Render 0,0,1280,720 0",
+        "MenuManager::ClearRedrawFlag",
+        "driver endScene",
+        "driver clear 3 colour FF203040 stencil mask 255",
+        "driver swapBuffers",
+        "SoundManager::Update 20",
+        "AvatarsManager::Update 20",
+        "GyroscopeAndroid::Update 1020",
+        "MenuManager::DispatchEvent release root.menu_startThree.btn1",
+        "MenuManager::DispatchEvent release root.menu_mpStart.online_btn",
+        "DispatchKeyNavigation 666",
+    };
+    EXPECT_EQ(expected, Calls());
+    EXPECT_EQ(1, s.app.m_countdown);
+    EXPECT_EQ(-1, s.app.m_deferredOverlayKey);
+    EXPECT_EQ(-1, s.app.m_pendingMPError);
+    EXPECT_FALSE(Application::s_LaunchAutoLogin);
+
+    // The buttons stay as they are while nothing contradicts them; the
+    // automatic login happens once.
+    CallLog::Clear();
+    s.FrameAt(1040);
+    EXPECT_FALSE(Logged("Hud::SetButtonsVisible true"));
+    EXPECT_FALSE(Logged("MenuManager::DispatchEvent release root.menu_startThree.btn1"));
+    // A controller hides them.
+    s.app.m_externalController = 1;
+    s.FrameAt(1060);
+    EXPECT_TRUE(Logged("Hud::SetButtonsVisible false"));
+    Gameplay::s_instance = nullptr;
+    MultiplayerManager::s_instance = nullptr;
+}
+
+TEST(ApplicationFrame, FrameTimeIsMeasuredClampedAndNeverZero)
+{
+    Started s;
+    const struct
+    {
+        std::uint32_t time;
+        std::int32_t dt;
+        bool warned;
+    } frames[] = {
+        {1000, 32, true},   // no time passed: the last dt (32 at start)
+        {1250, 100, false}, // a stall counts as 100 ms
+        {1270, 20, false},
+        {1270, 20, true},   // again no time: the last dt
+        {1305, 35, false},
+    };
+    for (const auto& f : frames) {
+        CallLog::Clear();
+        const std::string out = s.FrameAt(f.time);
+        EXPECT_TRUE(Logged("SoundManager::Update " + std::to_string(f.dt))) << f.time;
+        EXPECT_EQ(f.warned, out.find("\n****************************SHOULD NOT ENTER HERE") != std::string::npos)
+            << f.time;
+        EXPECT_EQ(f.time, s.app.m_lastFrameTime);
+    }
+}
+
+TEST(ApplicationFrame, FrameFactorSmoothsOverTheLastTenFrames)
+{
+    StandinScope standins;
+    TestApplication app;
+    app.UpdateFrameFactor(50); // empty ring: clamped to 36
+    EXPECT_EQ(36, app.m_frameTimes[0]);
+    EXPECT_FLOAT_EQ(1.08f, app.GetFrameFactor());
+    app.UpdateFrameFactor(10); // average 36: no lower than 33
+    EXPECT_EQ(33, app.m_frameTimes[1]);
+    EXPECT_FLOAT_EQ((36 + 33) / 2.0f * 0.03f, app.GetFrameFactor());
+    app.UpdateFrameFactor(35); // inside [31.5, 37.5]: kept
+    EXPECT_EQ(35, app.m_frameTimes[2]);
+    for (int i = 0; i < 9; ++i)
+        app.UpdateFrameFactor(35);
+    EXPECT_EQ(10, app.m_frameTimeCount);
+    EXPECT_EQ(2, app.m_frameTimeIndex) << "the index wraps after ten";
+    EXPECT_FLOAT_EQ(35 * 0.03f, app.GetFrameFactor());
+}
+
+TEST(ApplicationFrame, LimiterAimsAtSixteenThirtyThreeOrFiftyMilliseconds)
+{
+    const struct
+    {
+        std::int32_t dt;
+        std::int32_t sleep;
+    } cases[] = {{10, 6}, {20, 13}, {40, 10}, {60, 0}};
+    for (const auto& c : cases) {
+        Started s;
+        s.app.m_activeProfile.frameLimiter = true;
+        for (int i = 0; i < 10; ++i)
+            s.app.UpdateAndDraw(c.dt);
+        EXPECT_EQ(c.sleep, s.app.m_limiterSleep) << c.dt;
+        EXPECT_EQ(0, s.app.m_limiterFrames);
+    }
+    Started off;
+    for (int i = 0; i < 10; ++i)
+        off.app.UpdateAndDraw(20);
+    EXPECT_EQ(0, off.app.m_limiterSleep) << "the profile decides";
+}
+
+TEST(ApplicationFrame, SceneTimeAdvancesByTheFrameTimeScaledByTheWorldUnlessTheGameIsPaused)
+{
+    Started s;
+    zanith::scene::CSceneManager& scene = *s.app.GetDevice()->getSceneManager();
+    const float start = scene.getTotalTime();
+    s.app.UpdateAndDraw(20);
+    EXPECT_FLOAT_EQ(start + 20.0f, scene.getTotalTime());
+
+    Gameplay level;
+    level.timeScale = 0.5f;
+    Gameplay::s_instance = &level;
+    s.app.UpdateAndDraw(20);
+    EXPECT_FLOAT_EQ(start + 30.0f, scene.getTotalTime());
+    level.paused = true;
+    s.app.UpdateAndDraw(20);
+    EXPECT_FLOAT_EQ(start + 30.0f, scene.getTotalTime());
+    Gameplay::s_instance = nullptr;
+}
+
+TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
+{
+    const struct
+    {
+        std::int32_t status;
+        const char* message;
+        std::int32_t error;
+    } cases[] = {{1, "COMMS_ERROR_TIMEOUT application::update", 12}, {2, "HOST_DISCONNECTED application::update", 11}};
+    for (const auto& c : cases) {
+        Started s;
+        gametest::LogFilterScope filters(true, 0);
+        auto* transport = new CWlanIPhone();
+        transport->status = c.status;
+        s.app.m_transport = transport;
+        gametest::ConsoleCapture console;
+        s.app.Frame();
+        const std::string out = console.Take();
+        EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+        EXPECT_EQ(nullptr, s.app.m_transport);
+        EXPECT_EQ(c.error, s.app.m_pendingMPError);
+        EXPECT_FALSE(Logged("Application::ShowErrorMP " + std::to_string(c.error)));
+
+        CallLog::Clear();
+        s.FrameAt(1100);
+        EXPECT_TRUE(Logged("Application::ShowErrorMP " + std::to_string(c.error)));
+        EXPECT_FALSE(Logged("CWlanIPhone::Update"));
+        EXPECT_EQ(-1, s.app.m_pendingMPError);
+    }
+}
+
+TEST(ApplicationFrame, KeyNavigationFollowsTheGameKeyModeAndTheController)
+{
+    Started s;
+    Hud hud;
+    hud.controlScheme = 3;
+    hud.fireButtonVisible = true;
+    Gameplay level;
+    level.hud = &hud;
+    Gameplay::s_instance = &level;
+
+    s.app.m_gameKeyMode = 1;
+    s.app.m_controllerInUse = true;
+    s.FrameAt(1020);
+    EXPECT_TRUE(Logged("Hud::SetControlScheme 1"));
+    EXPECT_TRUE(Logged("DispatchKeyNavigation 555"));
+    EXPECT_EQ(1, hud.controlScheme);
+
+    CallLog::Clear();
+    s.app.m_controllerInUse = false;
+    s.FrameAt(1040);
+    EXPECT_TRUE(Logged("Hud::SetControlScheme 3")) << "the remembered scheme comes back";
+    EXPECT_FALSE(Logged("DispatchKeyNavigation 555"));
+    EXPECT_FALSE(Logged("DispatchKeyNavigation 666"));
+
+    CallLog::Clear();
+    s.app.m_gameKeyMode = 0;
+    s.app.m_keyNavigationMode = -1;
+    s.FrameAt(1060);
+    EXPECT_FALSE(Logged("DispatchKeyNavigation 666")) << "no key navigation until it is reset";
+    s.app.ResetKeyNavigation();
+    s.FrameAt(1080);
+    EXPECT_TRUE(Logged("DispatchKeyNavigation 666"));
+    Gameplay::s_instance = nullptr;
+}
+
+TEST(ApplicationFrame, RenderScreenClearsAsTheStencilFlagAndTheStateAsk)
+{
+    const struct
+    {
+        bool stencil;
+        bool clear;
+        bool mustClear;
+        const char* recorded;
+    } cases[] = {
+        {false, true, false, "driver clear 3 colour FF203040 stencil mask 255"},
+        {true, false, false, "driver clear 6 colour FF000000 stencil mask 0"},
+        {true, true, false, "driver clear 7 colour FF203040 stencil mask 0"},
+        {false, false, true, "driver clear 3 colour 00000000 stencil mask 255"},
+    };
+    for (const auto& c : cases) {
+        Started s;
+        enable_Stencil_On_Flash = c.stencil;
+        g_mustClearScreen = c.mustClear;
+        s.state->clear = c.clear;
+        s.app.RenderScreen(0);
+        s.app.GetVideoDriver()->endFrame(0);
+        EXPECT_TRUE(Logged(c.recorded)) << c.recorded;
+        std::vector<std::string> clears;
+        for (const std::string& call : Calls())
+            if (call.rfind("driver clear", 0) == 0)
+                clears.push_back(call);
+        EXPECT_EQ(1u, clears.size()) << c.recorded;
+        // A forced clear leaves out the overlay, the second list and the
+        // menus' second pass.
+        EXPECT_EQ(!c.mustClear, Logged("state DrawOverlay 0"));
+        EXPECT_EQ(!c.mustClear, Logged("CustomSceneManager::DrawDeferredList B"));
+        EXPECT_EQ(!c.mustClear, Logged("MenuManager::Render 0,0,1280,720 0"));
+    }
+}
+
+TEST(ApplicationFrame, RenderScreenPassesFollowTheDrawMaskAndRestoreTheScale)
+{
+    Started s;
+    zanith::video::IVideoDriver& driver = *s.app.GetVideoDriver();
+    driver.Scale2D[0] = 2.0f;
+    driver.Scale2D[1] = 3.0f;
+    s.app.RenderScreen(0);
+    EXPECT_EQ(2.0f, driver.Scale2D[0]);
+    EXPECT_EQ(3.0f, driver.Scale2D[1]);
+    EXPECT_TRUE(Logged("state DrawScene 0"));
+
+    // Without the menus' bit and the scene bits: neither pass; without a
+    // scene layer no post effects and no first menu pass.
+    CallLog::Clear();
+    Application::s_drawMask = 0x1000;
+    s.state->postEffects = false;
+    s.app.RenderScreen(0);
+    Application::s_drawMask = 0x3037;
+    EXPECT_FALSE(Logged("state DrawScene 0"));
+    EXPECT_FALSE(Logged("PostEffects::Begin"));
+    EXPECT_FALSE(Logged("MenuManager::Render 0,0,1280,720 1"));
+    EXPECT_FALSE(Logged("MenuManager::Render 0,0,1280,720 0"));
+    EXPECT_TRUE(Logged("state DrawOverlay 0"));
+
+    // The GUI is drawn in 2D mode only with the debug overlay on.
+    EXPECT_FALSE(Logged("GUI::DrawAll"));
+    CallLog::Clear();
+    s.app.m_debugOverlay = true;
+    s.app.RenderScreen(0);
+    const std::vector<std::string> calls = Calls();
+    const auto gui = std::find(calls.begin(), calls.end(), "GUI::DrawAll");
+    ASSERT_NE(calls.end(), gui);
+    EXPECT_EQ("driver begin2D", *(gui - 1));
+    EXPECT_EQ("driver end2D", *(gui + 1));
+    EXPECT_EQ("driver endScene", *(gui + 2));
+}
+
+TEST(ApplicationFrame, DebugLineIsBuiltFromTheFrameAndLevelFigures)
+{
+    Started s;
+    Application::DebugFigures figures;
+    figures.fps = 30;
+    figures.drawCalls = 12;
+    figures.sceneCalls = 5;
+    figures.menuCalls = 4;
+    figures.primitives = 50;
+    figures.postDraws = 1;
+    EXPECT_EQ("FPS:30 Cost: 2450 Draw:12 (3D:5,SWF:4) Tris: 50 Posts: 1 Rooms: 0/0([0, 0, 0]) Objects: 0/0 PF: 0/0 "
+              "SOUND: 0/0/0",
+              s.app.ComposeDebugLine(figures));
+
+    Gameplay level;
+    level.rooms[0] = 3;
+    level.rooms[1] = 4;
+    level.roomName = "hall";
+    level.position[0] = 1.7f;
+    level.position[1] = -2.0f;
+    level.position[2] = 3.0f;
+    level.objects[0] = 5;
+    level.objects[1] = 6;
+    level.stopValue = 0.25f;
+    Gameplay::s_instance = &level;
+    SoundManager::GetInstance()->statistics[0] = 7;
+    SoundManager::GetInstance()->statistics[1] = 8;
+    SoundManager::GetInstance()->statistics[2] = 9;
+    EXPECT_EQ("FPS:30 Cost: 2450 Draw:12 (3D:5,SWF:4) Tris: 50 Posts: 1 Rooms: 3/4(hall[1, -2, 3]) Objects: 5/6 PF: "
+              "0/0 SOUND: 7/8/9 Stop:+0.25",
+              s.app.ComposeDebugLine(figures));
+    Gameplay::s_instance = nullptr;
+
+    const struct
+    {
+        std::int32_t cost;
+        bool blink;
+        std::uint32_t colour;
+    } colours[] = {
+        {0, false, 0xFF7F7F7F},     {25000, false, 0xFF7F7F7F}, {25001, false, 0xFF00FFFF},
+        {35000, false, 0xFF00FFFF}, {35001, false, 0xFF007FFF}, {40000, false, 0xFF007FFF},
+        {40001, false, 0xFF0000FF}, {56500, true, 0xFF0000FF},  {56501, false, 0xFF0000FF},
+        {56501, true, 0xFFFF00FF},
+    };
+    for (const auto& c : colours)
+        EXPECT_EQ(c.colour, Application::DebugLineColour(c.cost, c.blink)) << c.cost;
+    const std::uint32_t warnings[] = {0xFF00FFFF, 0xFF0080FF, 0xFF0000FF, 0xFF0000FF};
+    for (int count = 1; count <= 4; ++count)
+        EXPECT_EQ(warnings[count - 1], Application::MemoryWarningColour(count)) << count;
+
+    // Through the frame's drawing half: the overlay's lines.
+    s.app.m_debugOverlay = true;
+    s.app.m_memoryWarnings = 2;
+    s.app.UpdateAndDraw(20);
+    const GUIStaticText& memory = *s.app.m_debugTexts[Application::kMemoryWarningLine];
+    EXPECT_EQ("MEMORY WARNING : 2", memory.text);
+    EXPECT_EQ(0xFF0080FFu, memory.backgroundColor);
+    EXPECT_EQ(0xFF000000u, memory.overrideColor);
+    EXPECT_EQ(0u, s.app.m_debugTexts[Application::kStatisticsLine]->text.rfind("FPS:", 0));
+}
+
+TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundredMilliseconds)
+{
+    Started s;
+    s.app.m_deferredOverlayKey = 5;
+    Application::PumpWhileLoading();
+    EXPECT_EQ(std::vector<std::string>{"HandleOverlayKey 5"}, Calls()) << "not loading: only the deferred key";
+
+    LoadingState::s_active = true;
+    CallLog::Clear();
+    StandinScope::SetTime(1099);
+    Application::PumpWhileLoading();
+    EXPECT_TRUE(Calls().empty()) << "99 ms: only the framework is pumped";
+
+    Hud hud;
+    Gameplay level;
+    level.hud = &hud;
+    Gameplay::s_instance = &level;
+    s.app.m_transport = new CWlanIPhone();
+    MenuManager::GetInstance()->menuRequest = true;
+    MenuManager::GetInstance()->topMovieTime = 1501;
+    StandinScope::SetTime(1100);
+    Application::PumpWhileLoading();
+    const std::vector<std::string> expected = {
+        "CWlanIPhone::Update",
+        "Gameplay::ProcessPreMatchMessages",
+        "MenuManager::Update 100",
+        "Gameplay::StartLoadingMusic",
+        "Gameplay::StartLoadingLoop",
+        "driver beginScene 0",
+        "state GetClearColor",
+        "MenuManager::Render 0,0,1280,720 0",
+        "driver endScene",
+        "driver clear 3 colour 00000000 stencil mask 255",
+        "driver swapBuffers",
+    };
+    EXPECT_EQ(expected, Calls());
+    EXPECT_EQ(1100u, s.app.m_lastFrameTime);
+
+    // Before 1500 ms of the top movie: the loop without the music.
+    CallLog::Clear();
+    MenuManager::GetInstance()->topMovieTime = 1500;
+    StandinScope::SetTime(1300);
+    Application::PumpWhileLoading();
+    EXPECT_FALSE(Logged("Gameplay::StartLoadingMusic"));
+    EXPECT_TRUE(Logged("Gameplay::StartLoadingLoop"));
+    Gameplay::s_instance = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#pragma once
+
+// The game's application over a device of the null driver that records its
+// scene calls in the stand-ins' call log and answers a driver type of its
+// own (8, a drawing driver, unless a test sets 0), with the engine clock
+// stopped at a time the test sets. The framework's globals exist, so the
+// application is an event receiver like the program's.
+
+#include "brum/Globals.h"
+#include "shell/Application.h"
+#include "shell/GameState.h"
+#include "standin/CallLog.h"
+#include "standin/Gameplay.h"
+#include "standin/LoadingState.h"
+#include "standin/MenuManager.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/PostEffects.h"
+#include "standin/SoundManager.h"
+#include "standin/iFPS.h"
+#include "zanith/CZanithFactory.h"
+#include "zanith/IDevice.h"
+#include "zanith/os/Timer.h"
+#include "zanith/scene/CSceneManager.h"
+#include "zanith/video/CNullDriver.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdio>
+#include <string>
+
+namespace gametest {
+
+class FrameDriver : public zanith::video::CNullDriver
+{
+public:
+    explicit FrameDriver(zanith::IDevice* device) : CNullDriver(device) {}
+
+    std::uint32_t getDriverTypeCode() const override { return type; }
+    bool beginScene(std::int32_t screen) override
+    {
+        CallLog::Record("driver beginScene " + std::to_string(screen));
+        return CNullDriver::beginScene(screen);
+    }
+    bool endScene() override
+    {
+        CallLog::Record("driver endScene");
+        return CNullDriver::endScene();
+    }
+    bool begin2D() override
+    {
+        CallLog::Record("driver begin2D");
+        return true;
+    }
+    bool end2D() override
+    {
+        CallLog::Record("driver end2D");
+        return true;
+    }
+    void swapBuffers(std::uint32_t) override { CallLog::Record("driver swapBuffers"); }
+    // Recorded clears reach the driver when the frame ends.
+    void clearBuffersImpl(std::uint32_t flags) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "driver clear %u colour %08X stencil mask %u", flags,
+                      getOutputState().ClearColor, getOutputState().Word & 0xFFu);
+        CallLog::Record(text);
+    }
+
+    std::uint32_t type = 8;
+};
+
+class FrameDevice : public zanith::IDevice
+{
+public:
+    FrameDevice() : IDevice(zanith::SDeviceCreationParameters())
+    {
+        m_driver = new FrameDriver(this);
+        m_sceneManager = zanith::CZanithFactory::getInstance()->createSceneManager(m_driver, m_fileSystem);
+    }
+    ~FrameDevice() override { CallLog::Record("FrameDevice::~FrameDevice"); }
+    FrameDriver& Driver() const { return static_cast<FrameDriver&>(*m_driver); }
+};
+
+// The game application with the fixture's device in place of the engine's.
+class TestApplication : public iFPS
+{
+public:
+    // A 1280 × 720 screen.
+    TestApplication() : iFPS(nullptr)
+    {
+        GetCreationSettings().width = 1280;
+        GetCreationSettings().height = 720;
+        device = new FrameDevice();
+    }
+    boost::intrusive_ptr<zanith::IDevice> CreateDevice() override { return device; }
+    // As inside the framework's frame loop.
+    void SetRunning() { mRunning = true; }
+
+    boost::intrusive_ptr<FrameDevice> device;
+};
+
+// Resets what the stand-ins remember between tests and stops the engine clock.
+class StandinScope
+{
+public:
+    StandinScope()
+    {
+        if (brum::gGlobals == nullptr) {
+            brum::CreateGlobals();
+            m_ownGlobals = true;
+        }
+        Reset();
+        zanith::os::Timer::stop();
+        zanith::os::Timer::setTime(1000);
+    }
+    ~StandinScope()
+    {
+        zanith::os::Timer::start();
+        Reset();
+        if (m_ownGlobals) {
+            delete brum::gGlobals;
+            brum::gGlobals = nullptr;
+        }
+    }
+    StandinScope(const StandinScope&) = delete;
+    StandinScope& operator=(const StandinScope&) = delete;
+
+    static void SetTime(std::uint32_t ms) { zanith::os::Timer::setTime(ms); }
+
+private:
+    static void Reset()
+    {
+        CallLog::Clear();
+        *SoundManager::GetInstance() = SoundManager();
+        *MenuManager::GetInstance() = MenuManager();
+        Gameplay::s_instance = nullptr;
+        MultiplayerManager::s_instance = nullptr;
+        LoadingState::s_active = false;
+        PostEffects::s_drawCount = 0;
+        Application::s_LaunchAutoLogin = false;
+        g_mustClearScreen = false;
+        enable_Stencil_On_Flash = false;
+        iFPS::s_stateFactory = nullptr;
+    }
+
+    bool m_ownGlobals = false;
+};
+
+// A state that records every hook in the call log; its clear colour and
+// post-effect answer are what tests set.
+class RecordingState : public GameState
+{
+public:
+    explicit RecordingState(StateAutomat::Interface* owner) : GameState(owner, nullptr) {}
+    void OnEnter() override { CallLog::Record("state OnEnter"); }
+    void OnExit() override { CallLog::Record("state OnExit"); }
+    void Update(std::int32_t dt) override { CallLog::Record("state Update " + std::to_string(dt)); }
+    void PrepareRender() override { CallLog::Record("state PrepareRender"); }
+    bool DrawScene(std::int32_t screen) override
+    {
+        CallLog::Record("state DrawScene " + std::to_string(screen));
+        return true;
+    }
+    bool DrawOverlay(std::int32_t screen) override
+    {
+        CallLog::Record("state DrawOverlay " + std::to_string(screen));
+        return true;
+    }
+    bool GetClearColor(std::uint32_t& colour) override
+    {
+        CallLog::Record("state GetClearColor");
+        if (clear)
+            colour = clearColour;
+        return clear;
+    }
+    bool UsesPostEffects(std::int32_t) override
+    {
+        CallLog::Record("state UsesPostEffects");
+        return postEffects;
+    }
+    bool ShouldRender() override
+    {
+        CallLog::Record("state ShouldRender");
+        return true;
+    }
+
+    bool clear = true;
+    std::uint32_t clearColour = 0xFF203040u;
+    bool postEffects = true;
+};
+
+// Runs the application's frames until it has started (step 3), with the
+// clock at start.
+inline void StartUp(Application& app)
+{
+    for (int frame = 0; frame < 8 && app.m_startupStep != 3; ++frame)
+        app.Frame();
+}
+
+} // namespace gametest
