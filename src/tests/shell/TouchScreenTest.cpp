@@ -8,6 +8,7 @@
 #include "shell/TouchScreenAndroid.h"
 #include "shell/TouchScreenBase.h"
 #include "standin/Hud.h"
+#include "standin/iFPS.h"
 #include "standin/MenuManager.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
     }
     ~TouchScreenTest() override { Hud::s_playerInCutscene = false; }
 
-    Application m_app;
+    iFPS m_app{nullptr};
     RecordingTouchScreen m_touch;
 };
 

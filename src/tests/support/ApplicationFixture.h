@@ -132,7 +132,12 @@ private:
     {
         CallLog::Clear();
         *SoundManager::GetInstance() = SoundManager();
-        *MenuManager::GetInstance() = MenuManager();
+        MenuManager* menus = MenuManager::GetInstance();
+        menus->menuRequest = false;
+        menus->topMovieTime = 0;
+        menus->visibleClips.clear();
+        menus->m_movies.clear();
+        menus->m_currentMovie = -1;
         Gameplay::s_instance = nullptr;
         MultiplayerManager::s_instance = nullptr;
         LoadingState::s_active = false;

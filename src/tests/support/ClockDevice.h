@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "shell/Application.h"
+#include "standin/iFPS.h"
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"
 
@@ -17,9 +18,10 @@ public:
     ClockDevice()
     {
         m_device = new Device();
-        m_application.Init(m_device);
+        // Only the device: the game's start-up is not part of these tests.
+        m_application.m_device = m_device;
     }
-    ~ClockDevice() { m_application.Init(nullptr); }
+    ~ClockDevice() { m_application.m_device.reset(); }
     ClockDevice(const ClockDevice&) = delete;
     ClockDevice& operator=(const ClockDevice&) = delete;
 
@@ -53,7 +55,7 @@ private:
     };
 
     boost::intrusive_ptr<Device> m_device;
-    Application m_application;
+    iFPS m_application{nullptr};
 };
 
 } // namespace gametest
