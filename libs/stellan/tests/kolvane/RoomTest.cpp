@@ -81,9 +81,11 @@ TEST(RoomData, ReadJsonConversions)
         {R"({"lobby_port":true})", [](const RoomData& d) { return d.lobby_port == 1; }},
         {R"({"lobby_port":{}})", [](const RoomData& d) { return d.lobby_port == 0; }},
         {R"({"capacity":"8"})", [](const RoomData& d) { return d.capacity == 0; }},
-        {R"({"capacity":8,"available_slots":true})", [](const RoomData& d) { return d.capacity == 8 && d.available_slots == 1; }},
+        {R"({"capacity":8,"available_slots":true})",
+         [](const RoomData& d) { return d.capacity == 8 && d.available_slots == 1; }},
         {R"({"room_id":42})", [](const RoomData& d) { return d.room_id.empty(); }},
         {R"({"name":true})", [](const RoomData& d) { return d.name == "true"; }},
+        // JsonCpp walks members in name order: "room_id" comes after "id".
         {R"({"room_id":"a","id":"b"})", [](const RoomData& d) { return d.room_id == "a"; }},
         {R"({"id":"b"})", [](const RoomData& d) { return d.room_id == "b"; }},
         {R"({"lobby_host":"h:1","client_id":"c","created":"t"})",
@@ -100,10 +102,6 @@ TEST(RoomData, ReadJsonConversions)
         data.ReadJson(webmoor::ParseJson(c.json));
         EXPECT_TRUE(c.check(data)) << c.json;
     }
-    // JsonCpp walks members in name order, so "room_id" comes after "id".
-    RoomData data;
-    data.ReadJson(webmoor::ParseJson(R"({"room_id":"a","id":"b"})"));
-    EXPECT_EQ("a", data.room_id);
 }
 
 TEST(RoomData, LaterValuesReplaceAndAbsentOnesStay)
@@ -226,9 +224,9 @@ TEST_F(RoomFixture, MatchingMemberAlsoUpdatesTheLocalUser)
         {"credential":"me","name":"Me","team":"red"}]})"));
     EXPECT_EQ("Me", lobby.localUser->GetLiveData().name);
     EXPECT_EQ("red", lobby.localUser->GetLiveData().attributes["team"].GetText());
-    EXPECT_EQ(3u, LiveSlots().size() + 1) << "the room keeps its own user for the local player";
+    EXPECT_EQ(2u, LiveSlots().size());
     for (const UserCore* member : room->GetMemberSlots())
-        EXPECT_NE(lobby.localUser, member);
+        EXPECT_NE(lobby.localUser, member) << "the room keeps its own user for the local player";
     ASSERT_EQ(kSuccess, Apply(R"({"room_id":"r1","members":[{"credential":"me","team":"blue"}]})"));
     EXPECT_EQ("blue", lobby.localUser->GetLiveData().attributes["team"].GetText());
 }
@@ -394,7 +392,7 @@ TEST_F(RoomFixture, OversizedMemberArraysAreRefused)
     const std::vector<std::string> five{"a", "b", "c", "d", "e"};
     EXPECT_EQ(kErrorFailed, Apply(RoomText(five, R"("capacity":3,)")));
     EXPECT_EQ(kSuccess, Apply(RoomText({"a", "b", "c", "d"}, R"("capacity":3,)")));
-    EXPECT_EQ(kErrorFailed, Apply(RoomText(five)) ) << "the stored capacity still counts";
+    EXPECT_EQ(kErrorFailed, Apply(RoomText(five))) << "the stored capacity still counts";
     EXPECT_EQ(kSuccess, Apply(RoomText(five, R"("capacity":"8",)"))) << "a capacity read as 0 sets no bound";
     EXPECT_EQ(5u, room->GetMemberSlots().size());
     EXPECT_EQ(kErrorInvalidArgument, Apply("[]"));
