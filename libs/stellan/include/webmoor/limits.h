@@ -24,3 +24,10 @@ constexpr std::uint32_t kMaxPendingEventFields = 1024;
 constexpr std::uint32_t kMaxQueuedEvents = 4096;
 
 } // namespace webmoor
+
+namespace webmoor {
+
+// Lobby rooms: the most member slots a room keeps for what a server describes.
+constexpr std::uint32_t kMaxRoomMembers = 1024;
+
+} // namespace webmoor
