@@ -1,5 +1,6 @@
 #include "support/BytesStream.h"
 #include "support/MovieBuilder.h"
+#include "support/RecordingCharacter.h"
 #include "support/RecordingActionRunner.h"
 #include "support/ScriptFixtures.h"
 
@@ -120,14 +121,7 @@ TEST(ActionBufferTest, CompressedMoviesCountTheFileHeaderAndCopiesShareTheRecord
     EXPECT_EQ(bytesOf(fresh), (std::vector<std::uint8_t>{0x07, 0x00}));
 }
 
-// Records what the base and the action tag do with a character.
-class RecordingCharacter : public vantle::Character
-{
-public:
-    using vantle::Character::Character;
-    void addActionBuffer(const ActionBuffer& buffer) override { queued.push_back(buffer); }
-    std::vector<ActionBuffer> queued;
-};
+using vantle_test::RecordingCharacter;
 
 class StateTag : public vantle::ExecuteTag
 {
