@@ -578,7 +578,7 @@ TEST_F(ActionInterpreterTest, MovieControlActsOnTheTarget)
     // Dragging goes through the root movie.
     run(ActionAssembler().push({P::integer(0), P::boolean(true), P::string("kid")}).op(Op::StartDrag).end());
     EXPECT_EQ(root->calls, std::vector<std::string>{"setDragState"});
-    EXPECT_EQ(root->drag.character.get(), kid.get());
+    EXPECT_EQ(root->dragCharacter.get(), kid.get());
     EXPECT_TRUE(root->drag.lockCenter);
     EXPECT_FALSE(root->drag.constrain);
     EXPECT_EQ(root->drag.right, 1.0f);

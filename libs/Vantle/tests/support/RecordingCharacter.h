@@ -19,7 +19,8 @@ namespace vantle_test {
 // A character that records, in order, the movie control it is asked for,
 // and queues the action buffers handed to it. It answers the sprite class
 // when sprite is set, the labels it is given, and the root movie and parent
-// it is given (both weak).
+// it is given (both weak); the drag state it keeps names its character
+// weakly.
 class RecordingCharacter : public vantle::Character
 {
 public:
@@ -52,7 +53,11 @@ public:
     void setDragState(const vantle::DragState& state) override
     {
         calls.push_back("setDragState");
+        // The dragged character is kept weakly: a strong reference here
+        // would hide a cycle from the collector.
         drag = state;
+        dragCharacter = state.character.get();
+        drag.character = nullptr;
     }
     void stopDrag() override { calls.push_back("stopDrag"); }
     void cloneDisplayObject(const vantle::String& name, int depth) override
@@ -74,6 +79,7 @@ public:
     std::vector<std::string> calls;
     std::vector<vantle::ActionBuffer> queued;
     vantle::DragState drag;
+    vantle::weak_ptr<vantle::Character> dragCharacter;
     vantle::Character* removed = nullptr;
 };
 

@@ -546,15 +546,19 @@ void ActionInterpreter::pushRegister(std::int32_t r)
 
 void ActionInterpreter::storeRegister(std::int32_t r)
 {
-    ASValue value = m_env->getStackSize() > 0 ? m_env->top(0) : ASValue();
+    ASValue* slot = nullptr;
     if (m_isFunction2) {
         array<ASValue>& registers = m_env->localRegisters();
-        if (r < registers.size()) {
-            registers[registers.size() - 1 - r] = value;
-            return;
-        }
+        if (r < registers.size())
+            slot = &registers[registers.size() - 1 - r];
     } else if (r < 4) {
-        m_env->globalRegister(r) = value;
+        slot = &m_env->globalRegister(r);
+    }
+    if (slot) {
+        if (m_env->getStackSize() > 0)
+            *slot = m_env->top(0);
+        else
+            slot->setUndefined();
         return;
     }
     logError("store_register[%d] -- register out of bounds!", int(r));
@@ -581,8 +585,26 @@ bool ActionInterpreter::pushText(const char* a, std::int32_t aLength, const char
 ActionInterpreter::Next ActionInterpreter::binary(std::uint8_t code)
 {
     switch (code) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x3F: case 0x0F: case 0x60: case 0x61: case 0x62:
-    case 0x63: case 0x64: case 0x65: {
+    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0F: case 0x48:
+        // Two numbers: the result takes the place of the left one.
+        if (m_env->getStackSize() >= 2 && m_env->top(0).isNumber() && m_env->top(1).isNumber()) {
+            double b = m_env->top(0).toNumber();
+            double a = m_env->top(1).toNumber();
+            m_env->drop(1);
+            ASValue& out = m_env->top(0);
+            switch (code) {
+            case 0x0A: out.setNumber(a + b); break;
+            case 0x0B: out.setNumber(a - b); break;
+            case 0x0C: out.setNumber(a * b); break;
+            case 0x0D: out.setNumber(a / b); break;
+            default: out.setBool(a < b); break;
+            }
+            return Next::Continue;
+        }
+        if (code == 0x48)
+            return compare(code);
+        [[fallthrough]];
+    case 0x3F: case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: {
         ASValue bValue = m_env->pop();
         ASValue aValue = m_env->pop();
         ASValue out;
@@ -643,45 +665,8 @@ ActionInterpreter::Next ActionInterpreter::binary(std::uint8_t code)
         const String& aText = a.toString();
         return pushText(aText.c_str(), aText.length(), bText.c_str(), bText.length()) ? Next::Continue : Next::Stop;
     }
-    case 0x0E: case 0x49: case 0x66: case 0x13: case 0x29: case 0x68: case 0x48: case 0x67: case 0x10: case 0x11: {
-        ASValue b = m_env->pop();
-        ASValue a = m_env->pop();
-        bool r = false;
-        switch (code) {
-        case 0x0E: case 0x49: case 0x66:
-            r = a.equals(b);
-            break;
-        case 0x13:
-            r = a.toString() == b.toString();
-            break;
-        case 0x29:
-            r = std::strcmp(a.toString().c_str(), b.toString().c_str()) < 0;
-            break;
-        case 0x68:
-            r = std::strcmp(a.toString().c_str(), b.toString().c_str()) > 0;
-            break;
-        case 0x48: case 0x67:
-            if (a.isString()) {
-                int order = std::strcmp(a.toString().c_str(), b.toString().c_str());
-                r = code == 0x48 ? order < 0 : order > 0;
-            } else {
-                double bNumber = b.toNumber();
-                double aNumber = a.toNumber();
-                r = code == 0x48 ? aNumber < bNumber : aNumber > bNumber;
-            }
-            break;
-        case 0x10:
-            r = a.toBool() && b.toBool();
-            break;
-        default:
-            r = a.toBool() || b.toBool();
-            break;
-        }
-        ASValue out;
-        out.setBool(r);
-        m_env->push(out);
-        return Next::Continue;
-    }
+    case 0x0E: case 0x49: case 0x66: case 0x13: case 0x29: case 0x68: case 0x67: case 0x10: case 0x11:
+        return compare(code);
     case 0x15: {
         ASValue n = m_env->pop();
         ASValue i = m_env->pop();
@@ -707,6 +692,48 @@ ActionInterpreter::Next ActionInterpreter::binary(std::uint8_t code)
     default:
         return unary(code);
     }
+}
+
+// The comparisons and logic: two operands, a boolean result.
+ActionInterpreter::Next ActionInterpreter::compare(std::uint8_t code)
+{
+    ASValue b = m_env->pop();
+    ASValue a = m_env->pop();
+    bool r = false;
+    switch (code) {
+    case 0x0E: case 0x49: case 0x66:
+        r = a.equals(b);
+        break;
+    case 0x13:
+        r = a.toString() == b.toString();
+        break;
+    case 0x29:
+        r = std::strcmp(a.toString().c_str(), b.toString().c_str()) < 0;
+        break;
+    case 0x68:
+        r = std::strcmp(a.toString().c_str(), b.toString().c_str()) > 0;
+        break;
+    case 0x48: case 0x67:
+        if (a.isString()) {
+            int order = std::strcmp(a.toString().c_str(), b.toString().c_str());
+            r = code == 0x48 ? order < 0 : order > 0;
+        } else {
+            double bNumber = b.toNumber();
+            double aNumber = a.toNumber();
+            r = code == 0x48 ? aNumber < bNumber : aNumber > bNumber;
+        }
+        break;
+    case 0x10:
+        r = a.toBool() && b.toBool();
+        break;
+    default:
+        r = a.toBool() || b.toBool();
+        break;
+    }
+    ASValue out;
+    out.setBool(r);
+    m_env->push(out);
+    return Next::Continue;
 }
 
 // One operand, one result.

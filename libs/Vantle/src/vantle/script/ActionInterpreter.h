@@ -52,6 +52,7 @@ private:
     void storeRegister(std::int32_t r);
 
     Next binary(std::uint8_t code);
+    Next compare(std::uint8_t code);
     Next unary(std::uint8_t code);
     void gotoFrame2(const ASValue& frame, bool play);
     void getUrl(const char* url, const ASValue& target);
