@@ -37,16 +37,13 @@ std::uint32_t readU32(const std::uint8_t* at)
         | (std::uint32_t(at[3]) << 24);
 }
 
-// Truncated toward zero into the signed range; NaN gives 0.
+// Truncated toward zero into the signed range; NaN gives 0 (the script
+// conversion of a number).
 std::int32_t toInt32(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return std::int32_t(value);
+    ASValue number;
+    number.setNumber(value);
+    return number.toInt();
 }
 
 // Truncated toward zero into the unsigned range; negatives and NaN give 0.

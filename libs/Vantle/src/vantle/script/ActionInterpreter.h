@@ -24,7 +24,9 @@ class String;
 class ActionInterpreter
 {
 public:
-    // The runner of ActionBuffer::execute.
+    // The runner of ActionBuffer::execute. The run holds the buffer's shared
+    // record; buffer itself must outlive the run (its constant pool is
+    // recorded on it).
     static void run(const ActionBuffer& buffer, ASEnvironment* env, std::int32_t start, std::int32_t length,
         ASValue* result, const array<WithStackEntry>& withStack, bool isFunction2);
 
