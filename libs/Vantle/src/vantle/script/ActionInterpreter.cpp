@@ -157,11 +157,9 @@ ActionInterpreter::Next ActionInterpreter::invalid(std::int32_t pc)
     return Next::Stop;
 }
 
-ActionInterpreter::Next ActionInterpreter::branch(std::int32_t pc, std::int32_t target, bool report)
+ActionInterpreter::Next ActionInterpreter::branchOutside(std::int32_t target)
 {
-    (void)pc;
-    if (report)
-        logError("branch to offset %d -- this section only runs to %d\n", int(target), int(m_stop));
+    logError("branch to offset %d -- this section only runs to %d\n", int(target), int(m_stop));
     return Next::Stop;
 }
 
@@ -287,7 +285,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
         if (target >= m_stop)
             return Next::Stop;
         if (target < m_start)
-            return branch(pc, target, true);
+            return branchOutside(target);
         nextPc = target;
         return Next::Continue;
     }
@@ -299,7 +297,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
             return invalid(pc);
         std::int32_t target = end + readS16(m_bytes + payload);
         if (target > m_stop || target < m_start)
-            return branch(pc, target, true);
+            return branchOutside(target);
         if (target == m_stop)
             return Next::Stop;
         nextPc = target;

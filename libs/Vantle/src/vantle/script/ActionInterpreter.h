@@ -43,7 +43,8 @@ private:
     // Runs the record at pc; nextPc is where the loop goes on. Stop ends the
     // run like reaching its stop, End as the End action does.
     Next dispatch(std::int32_t pc, std::int32_t& nextPc, ASValue* result);
-    Next branch(std::int32_t pc, std::int32_t target, bool report);
+    // A branch that leaves the run's range: one line, then the normal end.
+    Next branchOutside(std::int32_t target);
     Next invalid(std::int32_t pc);
 
     Next push(std::int32_t pc, std::int32_t payload, std::int32_t end);
