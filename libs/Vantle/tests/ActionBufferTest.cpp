@@ -1,5 +1,7 @@
+#include "support/ActionAssembler.h"
 #include "support/BytesStream.h"
 #include "support/MovieBuilder.h"
+#include "support/RecordingCharacter.h"
 #include "support/RecordingActionRunner.h"
 #include "support/ScriptFixtures.h"
 
@@ -10,6 +12,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/call_method.h"
 #include "vantle/script/do_action.h"
+#include "vantle/script/do_action_loader.h"
 #include "vantle/standin/Character.h"
 
 #include <gtest/gtest.h>
@@ -120,14 +123,7 @@ TEST(ActionBufferTest, CompressedMoviesCountTheFileHeaderAndCopiesShareTheRecord
     EXPECT_EQ(bytesOf(fresh), (std::vector<std::uint8_t>{0x07, 0x00}));
 }
 
-// Records what the base and the action tag do with a character.
-class RecordingCharacter : public vantle::Character
-{
-public:
-    using vantle::Character::Character;
-    void addActionBuffer(const ActionBuffer& buffer) override { queued.push_back(buffer); }
-    std::vector<ActionBuffer> queued;
-};
+using vantle_test::RecordingCharacter;
 
 class StateTag : public vantle::ExecuteTag
 {
@@ -169,6 +165,49 @@ TEST(ActionBufferTest, FrameTagsLiveInBlockMemoryAndActionTagsQueueTheirBuffer)
     tag->execute(nullptr);
     delete tag;
     EXPECT_EQ(bytesOf(clip->queued[0]), (std::vector<std::uint8_t>{0x07, 0x00}));
+}
+
+TEST(ActionBufferTest, LoadersHandTheirTagsToTheDefinition)
+{
+    vantle_test::ScriptSession session;
+    Bytes actions = vantle_test::ActionAssembler().op(0x07).push({vantle_test::PushItem::integer(1)}).end().bytes();
+    for (bool compressed : {false, true}) {
+        BitWriter out;
+        vantle_test::writeTag(out, 12, actions);
+        vantle_test::writeTag(out, 59, vantle_test::doInitActionBody(0x1234, actions), true);
+        BytesStream in(out.bytes(), compressed);
+        SmartPtr<vantle_test::RecordingMovieDefinition> definition(
+            new vantle_test::RecordingMovieDefinition(session.player));
+
+        ASSERT_EQ(in.stream.openTag(), 12);
+        int doActionAt = in.stream.getPosition();
+        vantle::do_action_loader(&in.stream, 12, definition);
+        in.stream.closeTag();
+        ASSERT_EQ(in.stream.openTag(), 59);
+        int initAt = in.stream.getPosition() + 2;
+        vantle::do_init_action_loader(&in.stream, 59, definition);
+        in.stream.closeTag();
+
+        int bias = compressed ? 8 : 0;
+        ASSERT_EQ(definition->tags.size(), 1u);
+        EXPECT_TRUE(definition->tags[0]->isActionTag());
+        EXPECT_EQ(definition->tags[0]->getSourcePosition(), doActionAt + bias);
+        ASSERT_EQ(definition->initActions.size(), 1u);
+        EXPECT_EQ(definition->initActions[0].spriteId, 0x1234);
+        auto* init = static_cast<vantle::do_action*>(definition->initActions[0].tag);
+        EXPECT_EQ(init->getSourcePosition(), initAt + bias);
+        EXPECT_EQ(bytesOf(init->getBuffer()), actions);
+        EXPECT_TRUE(session.errors().empty());
+    }
+
+    // Without its player, a definition gets nothing.
+    SmartPtr<vantle_test::RecordingMovieDefinition> orphan(new vantle_test::RecordingMovieDefinition(nullptr));
+    BitWriter out;
+    vantle_test::writeTag(out, 12, actions);
+    BytesStream in(out.bytes());
+    in.stream.openTag();
+    vantle::do_action_loader(&in.stream, 12, orphan);
+    EXPECT_TRUE(orphan->tags.empty());
 }
 
 TEST(ActionBufferTest, ScriptFunctionsRunTheirPartOfTheBuffer)

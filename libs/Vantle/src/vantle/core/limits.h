@@ -14,6 +14,9 @@ constexpr std::int64_t kImageBytes = std::int64_t(256) << 20;
 // Longest walk over prototype, constructor or path links before a script
 // lookup gives up as "not found".
 constexpr std::int32_t kChainLinks = 1024;
+// Most steps one top-level entry into scripts may take: action-script 2
+// actions, version-3 instructions and native calls counted together.
+constexpr std::int32_t kRunSteps = 1000000;
 // Deepest nesting of script calls, both script versions together.
 constexpr std::int32_t kCallDepth = 256;
 // Most elements of one script array; every index lies below it.

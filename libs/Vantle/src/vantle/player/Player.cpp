@@ -21,6 +21,7 @@
 #include "vantle/standin/ASString.h"
 #include "vantle/standin/ASTextFormat.h"
 #include "vantle/standin/MovieDefinitionSub.h"
+#include "vantle/standin/RenderFX.h"
 #include "vantle/standin/Root.h"
 #include "vantle/standin/as_stage.h"
 #include "vantle/standin/globalObjects.h"
@@ -294,8 +295,10 @@ Character* Player::createGenericCharacter(CharacterDef*, Character*, int)
     return nullptr;
 }
 
-void Player::notifyFSCommand(const char*, const char*)
+void Player::notifyFSCommand(const char* command, const char* args)
 {
+    if (m_renderFX)
+        m_renderFX->notifyFSCommand(command, args);
 }
 
 } // namespace vantle

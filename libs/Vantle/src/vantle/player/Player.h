@@ -83,6 +83,8 @@ public:
     ASObject* getGlobal() const { return m_global.get(); }
     // The Stage object of the scripts.
     ASObject* getStageObject() const { return m_stage.get(); }
+    // The player's millisecond clock now.
+    std::int64_t getClockMs() const { return m_clock(); }
     // The clock reading taken when the globals were registered.
     std::int64_t getStartTime() const { return m_startTime; }
     // The base directory of relative file names; null changes nothing.
@@ -103,7 +105,7 @@ public:
     Character* createSpriteInstance(MovieDefinitionSub* definition, Root* root, Character* parent, int id);
     Character* createEditTextCharacter(EditTextCharacterDef* definition, Character* parent, int id);
     Character* createGenericCharacter(CharacterDef* definition, Character* parent, int id);
-    // Hands a script's "FSCommand:" request to the host (no listener yet).
+    // Hands a script's "FSCommand:" request to the RenderFX, when there is one.
     void notifyFSCommand(const char* command, const char* args);
 
     // Whether the movie runs version-3 scripts.

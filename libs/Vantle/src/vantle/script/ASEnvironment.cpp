@@ -124,6 +124,56 @@ Player* ASEnvironment::getPlayer() const
     return m_player.get();
 }
 
+ASObject* ASEnvironment::findTarget(const char* path) const
+{
+    ASObject* target = m_target.get();
+    return target ? target->findTarget(path) : nullptr;
+}
+
+ASObject* ASEnvironment::findTarget(const ASValue& path) const
+{
+    ASObject* target = m_target.get();
+    return target ? target->findTarget(path) : nullptr;
+}
+
+void ASEnvironment::setTargetFromValue(const ASValue& target, ASObject* defaultTarget)
+{
+    if (target.isString() && target.toString().length() == 0) {
+        setTarget(defaultTarget);
+        return;
+    }
+    if (!target.isString() && !target.isObject())
+        return;
+    ASObject* found = findTarget(target);
+    if (found && found->is(CLASS_CHARACTER))
+        setTarget(found);
+}
+
+void ASEnvironment::setVariable(const String& name, const ASValue& value, const array<WithStackEntry>& withStack)
+{
+    ASValue found;
+    for (std::int32_t i = withStack.size() - 1; i >= 0; --i) {
+        ASObject* object = withStack[i].object.get();
+        if (object && object->getMember(-1, name, &found)) {
+            object->setMember(name, value);
+            return;
+        }
+    }
+    std::int32_t local = findLocal(name, true);
+    if (local >= 0) {
+        m_localFrames[local].value = value;
+        return;
+    }
+    if (ASObject* target = m_target.get())
+        target->setMember(name, value);
+    else
+        addLocal(name, value);
+}
+
+void ASEnvironment::loadMovie(const char*, const ASValue&)
+{
+}
+
 std::int32_t ASEnvironment::findLocal(const String& name, bool allFrames) const
 {
     for (std::int32_t i = m_localFrames.size() - 1; i >= 0; --i) {

@@ -67,6 +67,18 @@ public:
     // The owning player, null when it is gone.
     Player* getPlayer() const;
 
+    // Resolves a path (or takes the object of an object value) from the
+    // target; null without a target.
+    ASObject* findTarget(const char* path) const;
+    ASObject* findTarget(const ASValue& path) const;
+    // The set-target actions: an empty text selects defaultTarget; another
+    // text or an object value selects the character it resolves to, and
+    // leaves the target as it is when it resolves to none.
+    void setTargetFromValue(const ASValue& target, ASObject* defaultTarget);
+    // Loads a movie or image file into the target (an empty URL unloads it):
+    // no movie reader yet, so nothing is loaded.
+    void loadMovie(const char* url, const ASValue& target);
+
     // The index of the topmost local named exactly name, searching down from
     // the top and stopping at the nearest barrier unless allFrames; -1 when
     // there is none.
@@ -83,6 +95,10 @@ public:
     // the locals of all frames, the target's members, then the player's
     // global object. Undefined when nothing has it.
     ASValue getVariable(const String& name, const array<WithStackEntry>& withStack) const;
+    // Assigns a variable: the innermost with-stack object that has the
+    // member, else a local of any frame, else the target's member, else a
+    // new local. Paths are not split yet.
+    void setVariable(const String& name, const ASValue& value, const array<WithStackEntry>& withStack);
 
 private:
     ASValue* inlineStack() { return reinterpret_cast<ASValue*>(m_inlineStorage); }

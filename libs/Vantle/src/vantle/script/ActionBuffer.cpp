@@ -1,13 +1,18 @@
 #include "vantle/script/ActionBuffer.h"
 
+#include "vantle/core/String.h"
 #include "vantle/core/log.h"
 #include "vantle/io/Stream.h"
+#include "vantle/player/Player.h"
+#include "vantle/script/ActionInterpreter.h"
 #include "vantle/script/WithStackEntry.h"
+
+#include <cstring>
 
 namespace vantle {
 
 namespace {
-ActionBuffer::Runner s_runner = nullptr;
+ActionBuffer::Runner s_runner = ActionInterpreter::run;
 constexpr std::int32_t kFirstReserve = 65536;
 }
 
@@ -89,6 +94,44 @@ bool ActionBuffer::read(Stream* in)
     logError("error: actions at %d run past their tag end at %d\n", int(start), int(end));
     bytes.push_back(0);
     return false;
+}
+
+void ActionBuffer::processDeclDict(std::int32_t start, std::int32_t stop, Player* player) const
+{
+    if (m_processedAt == start)
+        return;
+    if (m_processedAt != -1) {
+        logError("error: process_decl_dict(%d, %d): decl_dict was already processed at %d\n", int(start), int(stop),
+            int(m_processedAt));
+        return;
+    }
+    const array<std::uint8_t>& bytes = m_data->bytes;
+    // The count needs the record's header and two bytes inside the buffer.
+    if (start < 0 || stop < start + 5 || stop > bytes.size() || !player) {
+        logError("error: action buffer dict length exceeded\n");
+        return;
+    }
+    m_processedAt = start;
+    array<const String*>& dictionary = m_data->dictionary;
+    if (m_data->filledAt == start)
+        return;
+    m_data->filledAt = start;
+    std::int32_t count = bytes[start + 3] | (bytes[start + 4] << 8);
+    dictionary.resize(count);
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    std::int32_t at = start + 5;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const void* zero = at < stop ? std::memchr(text + at, 0, std::size_t(stop - at)) : nullptr;
+        if (!zero) {
+            logError("error: action buffer dict length exceeded\n");
+            const String* invalid = player->getPermanentString(String("<invalid>"));
+            for (; i < count; ++i)
+                dictionary[i] = invalid;
+            return;
+        }
+        dictionary[i] = player->getPermanentString(String(text + at));
+        at = std::int32_t(static_cast<const char*>(zero) - text) + 1;
+    }
 }
 
 void ActionBuffer::execute(ASEnvironment* env) const

@@ -9,6 +9,7 @@ namespace vantle {
 
 class ASEnvironment;
 class ASValue;
+class Player;
 class Stream;
 class String;
 struct WithStackEntry;
@@ -19,8 +20,8 @@ struct WithStackEntry;
 class ActionBuffer
 {
 public:
-    // How a buffer's actions are run: the interpreter, installed by whoever
-    // provides one; without it, running does nothing.
+    // How a buffer's actions are run: the interpreter unless another runner
+    // is installed (tests); a null runner runs nothing.
     using Runner = void (*)(const ActionBuffer& buffer, ASEnvironment* env, std::int32_t start,
         std::int32_t length, ASValue* result, const array<WithStackEntry>& withStack, bool isFunction2);
 
@@ -45,6 +46,14 @@ public:
     // Whether two buffers share their records.
     bool sharesDataWith(const ActionBuffer& other) const { return m_data == other.m_data; }
 
+    // Fills the dictionary from the constant pool record whose code byte is
+    // at start and whose payload ends at stop, interning its strings in
+    // player. Once per copy: the same record again does nothing, another
+    // one logs and keeps the first pool. Another copy that meets the record
+    // that filled the shared dictionary keeps it as it is, with the entries
+    // that string pushes appended since.
+    void processDeclDict(std::int32_t start, std::int32_t stop, Player* player) const;
+
     // Runs the whole buffer, then a part of it.
     void execute(ASEnvironment* env) const;
     void execute(ASEnvironment* env, std::int32_t start, std::int32_t length, ASValue* result,
@@ -54,17 +63,23 @@ public:
     static Runner getRunner();
 
 private:
+    // Rewrites string pushes in place and appends their strings.
+    friend class ActionInterpreter;
+
     struct Data : HeapAllocated
     {
         array<std::uint8_t> bytes;
         std::uint32_t refCount = 1;
         array<const String*> dictionary;
+        // The pool record that last filled the dictionary, or -1.
+        std::int32_t filledAt = -1;
     };
 
     void release();
 
     Data* m_data;
-    std::int32_t m_processedAt = -1;
+    // Set by the run of a const copy when it meets its pool.
+    mutable std::int32_t m_processedAt = -1;
     std::int32_t m_sourcePosition = 0;
 };
 

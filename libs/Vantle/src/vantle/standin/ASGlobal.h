@@ -4,7 +4,8 @@
 
 namespace vantle {
 
-// Global functions of version-2 scripts, known by identity; they do nothing yet.
+// Global functions of version-2 scripts, known by identity; trace logs its
+// argument's text, the others do nothing yet.
 class ASGlobal
 {
 public:

@@ -7,6 +7,9 @@ class RenderFX
 {
 public:
     virtual ~RenderFX() = default;
+    // Passes a script's "FSCommand:" request to the host's listener. The
+    // host treats both texts as data from the movie.
+    virtual void notifyFSCommand(const char*, const char*) {}
 };
 
 } // namespace vantle

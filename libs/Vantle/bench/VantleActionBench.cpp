@@ -1,0 +1,145 @@
+// The version-2 action interpreter on a tight loop: the sum of i * i for i
+// below 1,000,000, kept in global registers (Push register, StoreRegister,
+// Multiply, Add, Less2, If, Jump), beside the same loop in C++ and the same
+// loop in ECMAScript run by Duktape.
+#include "vantle/core/SmartPtr.h"
+#include "vantle/io/File.h"
+#include "vantle/io/Stream.h"
+#include "vantle/player/Player.h"
+#include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ActionBuffer.h"
+#include "vantle/script/RunBudget.h"
+#include "vantle/vantle.h"
+
+#include "../tests/support/ActionAssembler.h"
+
+#include <benchmark/benchmark.h>
+#include <duktape.h>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+using vantle_test::ActionAssembler;
+using vantle_test::PushItem;
+using Op = vantle_test::ActionAssembler::Code;
+
+namespace {
+
+constexpr int kCount = 1000000;
+
+// The sum as doubles add it, in the loop's order (it passes 2^53, so the
+// last bits depend on the order).
+double expectedSum()
+{
+    double sum = 0;
+    for (int i = 0; i < kCount; ++i)
+        sum += double(i) * double(i);
+    return sum;
+}
+const double kExpected = expectedSum();
+
+struct PlayerStarted
+{
+    PlayerStarted()
+    {
+        vantle::init(nullptr);
+        // The loop takes about 14 million actions.
+        vantle::RunBudget::setLimit(INT_MAX);
+    }
+};
+const PlayerStarted s_started;
+
+// r0 holds the sum, r1 the counter.
+std::vector<std::uint8_t> sumOfSquares()
+{
+    return ActionAssembler()
+        .push({PushItem::integer(0)})
+        .storeRegister(0)
+        .storeRegister(1)
+        .op(Op::Pop)
+        .jump("test")
+        .label("top")
+        .push({PushItem::registerNumber(1), PushItem::registerNumber(1)})
+        .op(Op::Multiply)
+        .push({PushItem::registerNumber(0)})
+        .op(Op::Add)
+        .storeRegister(0)
+        .op(Op::Pop)
+        .push({PushItem::registerNumber(1), PushItem::integer(1)})
+        .op(Op::Add)
+        .storeRegister(1)
+        .op(Op::Pop)
+        .label("test")
+        .push({PushItem::registerNumber(1), PushItem::integer(kCount)})
+        .op(Op::Less2)
+        .branchIf("top")
+        .end()
+        .bytes();
+}
+
+// The records as a DoAction tag would hold them.
+vantle::ActionBuffer load(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t> tag = {std::uint8_t((12 << 6) | 0x3F), std::uint8_t(12 >> 2)};
+    for (int i = 0; i < 4; ++i)
+        tag.push_back(std::uint8_t(bytes.size() >> (8 * i)));
+    tag.insert(tag.end(), bytes.begin(), bytes.end());
+    vantle::File file(tag.data(), int(tag.size()));
+    vantle::Stream stream(&file, false);
+    stream.openTag();
+    vantle::ActionBuffer buffer;
+    buffer.read(&stream);
+    return buffer;
+}
+
+void BM_ActionLoop(benchmark::State& state)
+{
+    vantle::SmartPtr<vantle::Player> player(new vantle::Player());
+    vantle::ActionBuffer buffer = load(sumOfSquares());
+    vantle::ASEnvironment env(player);
+    for (auto _ : state) {
+        buffer.execute(&env);
+        double sum = env.globalRegister(0).toNumber();
+        if (sum != kExpected)
+            state.SkipWithError("wrong sum");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetLabel("peer=BM_CppLoop,BM_DuktapeLoop");
+}
+BENCHMARK(BM_ActionLoop)->Unit(benchmark::kMillisecond);
+
+void BM_CppLoop(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double sum = 0;
+        for (double i = 0; i < kCount; i += 1) {
+            benchmark::DoNotOptimize(i);
+            sum += i * i;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_CppLoop)->Unit(benchmark::kMillisecond);
+
+void BM_DuktapeLoop(benchmark::State& state)
+{
+    duk_context* context = duk_create_heap_default();
+    const char* source = "(function () { var s = 0; for (var i = 0; i < 1000000; i++) { s += i * i; } return s; })";
+    duk_peval_string(context, source);
+    for (auto _ : state) {
+        duk_dup(context, -1);
+        duk_call(context, 0);
+        double sum = duk_get_number(context, -1);
+        if (sum != kExpected)
+            state.SkipWithError("wrong sum");
+        duk_pop(context);
+        benchmark::DoNotOptimize(sum);
+    }
+    duk_destroy_heap(context);
+}
+BENCHMARK(BM_DuktapeLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,887 @@
+#include "vantle/script/ActionInterpreter.h"
+
+#include "vantle/core/String.h"
+#include "vantle/core/limits.h"
+#include "vantle/core/log.h"
+#include "vantle/core/number.h"
+#include "vantle/core/random.h"
+#include "vantle/player/Player.h"
+#include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ASValue.h"
+#include "vantle/script/ClassId.h"
+#include "vantle/script/FunctionCall.h"
+#include "vantle/script/RunBudget.h"
+#include "vantle/standin/ASGlobal.h"
+#include "vantle/standin/Character.h"
+#include "vantle/standin/DragState.h"
+#include "vantle/standin/SoundHandler.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace vantle {
+
+namespace {
+
+// Dictionary pushes carry 8- or 16-bit indices.
+constexpr std::int32_t kDictionaryIndices = 65536;
+
+std::int32_t readS16(const std::uint8_t* at)
+{
+    return std::int16_t(std::uint16_t(at[0] | (at[1] << 8)));
+}
+
+std::uint32_t readU32(const std::uint8_t* at)
+{
+    return std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 8) | (std::uint32_t(at[2]) << 16)
+        | (std::uint32_t(at[3]) << 24);
+}
+
+// Truncated toward zero into the signed range; NaN gives 0 (the script
+// conversion of a number).
+std::int32_t toInt32(double value)
+{
+    ASValue number;
+    number.setNumber(value);
+    return number.toInt();
+}
+
+// Truncated toward zero into the unsigned range; negatives and NaN give 0.
+std::uint32_t toUInt32(double value)
+{
+    if (std::isnan(value) || value <= 0)
+        return 0;
+    if (value >= 4294967295.0)
+        return 4294967295u;
+    return std::uint32_t(value);
+}
+
+// Whether the whole text reads as a decimal number: a sign, digits with an
+// optional fraction, an optional exponent, nothing else.
+bool readDecimal(const char* text, double* out)
+{
+    const char* p = text;
+    if (*p == '+' || *p == '-')
+        ++p;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+        ++p;
+        digits = true;
+    }
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            ++p;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (!(*p >= '0' && *p <= '9'))
+            return false;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+    }
+    if (*p != 0)
+        return false;
+    *out = parseNumberC(text, nullptr);
+    return true;
+}
+
+Character* asCharacter(ASObject* object)
+{
+    return object && object->is(CLASS_CHARACTER) ? static_cast<Character*>(object) : nullptr;
+}
+
+const ASValue s_undefined;
+
+} // namespace
+
+void ActionInterpreter::run(const ActionBuffer& buffer, ASEnvironment* env, std::int32_t start,
+    std::int32_t length, ASValue* result, const array<WithStackEntry>& withStack, bool isFunction2)
+{
+    if (!env)
+        return;
+    RunBudget budget;
+    ActionInterpreter interpreter(buffer, env, withStack, isFunction2);
+    std::int64_t stop = std::int64_t(start) + (length > 0 ? length : 0);
+    interpreter.loop(start, stop > INT32_MAX ? INT32_MAX : std::int32_t(stop), result);
+}
+
+ActionInterpreter::ActionInterpreter(const ActionBuffer& buffer, ASEnvironment* env,
+    const array<WithStackEntry>& withStack, bool isFunction2)
+    : m_hold(buffer)
+    , m_buffer(buffer)
+    , m_env(env)
+    , m_bytes(m_hold.m_data->bytes.data())
+    , m_size(m_hold.m_data->bytes.size())
+    , m_withStack(withStack)
+    , m_startTarget(env->getTarget())
+    , m_isFunction2(isFunction2)
+{
+}
+
+ActionInterpreter::~ActionInterpreter() = default;
+
+void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* result)
+{
+    m_start = start;
+    m_stop = stop;
+    std::int32_t pc = start;
+    while (pc < stop && pc >= 0 && pc < m_size) {
+        while (m_withStack.size() > 0 && pc >= m_withStack.back().end)
+            m_withStack.resize(m_withStack.size() - 1);
+        if (!RunBudget::step())
+            break;
+        std::int32_t nextPc = pc + 1;
+        Next next = dispatch(pc, nextPc, result);
+        if (next == Next::End) {
+            m_withStack.clear();
+            return;
+        }
+        if (next == Next::Stop)
+            break;
+        pc = nextPc;
+    }
+    m_env->setTarget(m_startTarget.get());
+    m_withStack.clear();
+}
+
+ActionInterpreter::Next ActionInterpreter::invalid(std::int32_t pc)
+{
+    logError("error: invalid action 0x%02X at %d\n", unsigned(m_bytes[pc]), int(pc));
+    return Next::Stop;
+}
+
+ActionInterpreter::Next ActionInterpreter::branchOutside(std::int32_t target)
+{
+    logError("branch to offset %d -- this section only runs to %d\n", int(target), int(m_stop));
+    return Next::Stop;
+}
+
+ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_t& nextPc, ASValue* result)
+{
+    std::uint8_t code = m_bytes[pc];
+    if (code < 0x80) {
+        switch (code) {
+        case 0x00:
+            return Next::End;
+        case 0x08: case 0x2A: case 0x2C: case 0x31: case 0x35: case 0x37: case 0x45:
+            logError("todo opcode: %02X\n", unsigned(code));
+            return Next::Continue;
+        case 0x3E: {
+            ASValue value = m_env->pop();
+            if (result)
+                *result = value;
+            nextPc = m_stop;
+            return Next::Stop;
+        }
+        case 0x17:
+            m_env->pop();
+            return Next::Continue;
+        case 0x4C: {
+            ASValue top = m_env->getStackSize() > 0 ? m_env->top(0) : ASValue();
+            m_env->push(top);
+            return Next::Continue;
+        }
+        case 0x4D: {
+            ASValue b = m_env->pop();
+            ASValue a = m_env->pop();
+            m_env->push(b);
+            m_env->push(a);
+            return Next::Continue;
+        }
+        case 0x04: case 0x05: case 0x06: case 0x07:
+            if (Character* target = m_env->getTarget()) {
+                if (code == 0x04)
+                    target->gotoFrame(target->getCurrentFrame() + 1);
+                else if (code == 0x05)
+                    target->gotoFrame(target->getCurrentFrame() - 1);
+                else
+                    target->setPlayState(code == 0x06 ? Character::PLAY : Character::STOP);
+            }
+            return Next::Continue;
+        case 0x09:
+            if (SoundHandler* sound = getSoundHandler())
+                sound->stopAllSounds();
+            return Next::Continue;
+        case 0x20: {
+            ASValue target = m_env->pop();
+            m_env->setTargetFromValue(target, m_startTarget.get());
+            return Next::Continue;
+        }
+        case 0x24:
+            cloneSprite();
+            return Next::Continue;
+        case 0x25:
+            removeSprite();
+            return Next::Continue;
+        case 0x26:
+            trace();
+            return Next::Continue;
+        case 0x27:
+            startDrag();
+            return Next::Continue;
+        case 0x28:
+            if (Character* target = m_env->getTarget()) {
+                if (Character* root = target->getRootMovie())
+                    root->stopDrag();
+            }
+            return Next::Continue;
+        case 0x1C: {
+            ASValue name = m_env->pop();
+            m_env->push(m_env->getVariable(name.toString(), m_withStack));
+            return Next::Continue;
+        }
+        case 0x1D: {
+            ASValue value = m_env->pop();
+            ASValue name = m_env->pop();
+            m_env->setVariable(name.toString(), value, m_withStack);
+            return Next::Continue;
+        }
+        case 0x34: {
+            Player* player = m_env->getPlayer();
+            ASValue time;
+            time.setNumber(player ? double(player->getClockMs() - player->getStartTime()) : 0.0);
+            m_env->push(time);
+            return Next::Continue;
+        }
+        default:
+            return binary(code);
+        }
+    }
+
+    // Records with a payload: the length and the payload lie inside the run
+    // and the buffer.
+    std::int32_t limit = m_stop < m_size ? m_stop : m_size;
+    if (pc + 3 > limit)
+        return invalid(pc);
+    std::int32_t length = m_bytes[pc + 1] | (m_bytes[pc + 2] << 8);
+    std::int32_t payload = pc + 3;
+    std::int32_t end = payload + length;
+    if (end > limit)
+        return invalid(pc);
+    nextPc = end;
+
+    switch (code) {
+    case 0x96:
+        return push(pc, payload, end);
+    case 0x87:
+        if (length < 1)
+            return invalid(pc);
+        storeRegister(m_bytes[payload]);
+        return Next::Continue;
+    case 0x88:
+        m_buffer.processDeclDict(pc, end, m_env->getPlayer());
+        return Next::Continue;
+    case 0x99: {
+        if (length < 2)
+            return invalid(pc);
+        std::int32_t target = end + readS16(m_bytes + payload);
+        if (target >= m_stop)
+            return Next::Stop;
+        if (target < m_start)
+            return branchOutside(target);
+        nextPc = target;
+        return Next::Continue;
+    }
+    case 0x9D: {
+        ASValue condition = m_env->pop();
+        if (!condition.toBool())
+            return Next::Continue;
+        if (length < 2)
+            return invalid(pc);
+        std::int32_t target = end + readS16(m_bytes + payload);
+        if (target > m_stop || target < m_start)
+            return branchOutside(target);
+        if (target == m_stop)
+            return Next::Stop;
+        nextPc = target;
+        return Next::Continue;
+    }
+    case 0x9E: {
+        if (Character* target = m_env->getTarget())
+            target->callFrameActions(m_env->getStackSize() > 0 ? m_env->top(0) : s_undefined);
+        m_env->pop();
+        return Next::Continue;
+    }
+    case 0x81:
+        if (length < 2)
+            return invalid(pc);
+        if (Character* target = m_env->getTarget())
+            target->gotoFrame(m_bytes[payload] | (m_bytes[payload + 1] << 8));
+        return Next::Continue;
+    case 0x8C: {
+        std::int32_t after;
+        const char* label = textAt(payload, end, after);
+        if (!label)
+            return invalid(pc);
+        if (Character* target = m_env->getTarget())
+            target->gotoLabeledFrame(label);
+        return Next::Continue;
+    }
+    case 0x9F: {
+        if (length < 1)
+            return invalid(pc);
+        ASValue frame = m_env->pop();
+        gotoFrame2(frame, m_bytes[payload] != 0);
+        return Next::Continue;
+    }
+    case 0x8B: {
+        std::int32_t after;
+        const char* path = textAt(payload, end, after);
+        if (!path)
+            return invalid(pc);
+        m_env->setTargetFromValue(ASValue(path), m_startTarget.get());
+        return Next::Continue;
+    }
+    case 0x83: {
+        std::int32_t targetAt;
+        std::int32_t after;
+        const char* url = textAt(payload, end, targetAt);
+        const char* target = url ? textAt(targetAt, end, after) : nullptr;
+        if (!target)
+            return invalid(pc);
+        getUrl(url, ASValue(target));
+        return Next::Continue;
+    }
+    case 0x9A: {
+        ASValue target = m_env->pop();
+        ASValue url = m_env->pop();
+        String buffer;
+        getUrl(url.convertToString(buffer).c_str(), target);
+        return Next::Continue;
+    }
+    case 0x8D:
+        m_env->pop();
+        return Next::Continue;
+    default:
+        return Next::Continue;
+    }
+}
+
+ActionInterpreter::Next ActionInterpreter::push(std::int32_t pc, std::int32_t at, std::int32_t end)
+{
+    while (at < end) {
+        std::uint8_t type = m_bytes[at++];
+        std::int32_t left = end - at;
+        ASValue value;
+        switch (type) {
+        case 0:
+            if (!pushString(at, end, at))
+                return invalid(pc);
+            continue;
+        case 1: {
+            if (left < 4)
+                return invalid(pc);
+            std::uint32_t bits = readU32(m_bytes + at);
+            float number;
+            std::memcpy(&number, &bits, sizeof number);
+            value.setNumber(number);
+            at += 4;
+            break;
+        }
+        case 2:
+            value.setObject(nullptr);
+            break;
+        case 3:
+            break;
+        case 4:
+            if (left < 1)
+                return invalid(pc);
+            pushRegister(m_bytes[at++]);
+            continue;
+        case 5:
+            if (left < 1)
+                return invalid(pc);
+            value.setBool(m_bytes[at++] != 0);
+            break;
+        case 6: {
+            if (left < 8)
+                return invalid(pc);
+            std::uint64_t bits = (std::uint64_t(readU32(m_bytes + at)) << 32) | readU32(m_bytes + at + 4);
+            double number;
+            std::memcpy(&number, &bits, sizeof number);
+            value.setNumber(number);
+            at += 8;
+            break;
+        }
+        case 7:
+            if (left < 4)
+                return invalid(pc);
+            value.setNumber(std::int32_t(readU32(m_bytes + at)));
+            at += 4;
+            break;
+        case 8:
+            if (left < 1)
+                return invalid(pc);
+            pushDictionary(m_bytes[at++]);
+            continue;
+        case 9:
+            if (left < 2)
+                return invalid(pc);
+            pushDictionary(m_bytes[at] | (m_bytes[at + 1] << 8));
+            at += 2;
+            continue;
+        case 10:
+            if (!pushRewritten(at, end, at)) {
+                logError("error: invalid action 0x%02X at %d\n", unsigned(m_bytes[pc]), int(pc));
+                m_env->push(ASValue());
+            }
+            continue;
+        default:
+            // Unknown types are only their type byte.
+            continue;
+        }
+        m_env->push(value);
+    }
+    return Next::Continue;
+}
+
+const char* ActionInterpreter::textAt(std::int32_t at, std::int32_t end, std::int32_t& next) const
+{
+    if (at >= end)
+        return nullptr;
+    const char* text = reinterpret_cast<const char*>(m_bytes + at);
+    const void* zero = std::memchr(text, 0, std::size_t(end - at));
+    if (!zero)
+        return nullptr;
+    next = std::int32_t(static_cast<const char*>(zero) - text) + at + 1;
+    return text;
+}
+
+bool ActionInterpreter::pushString(std::int32_t at, std::int32_t end, std::int32_t& next)
+{
+    const char* text = textAt(at, end, next);
+    if (!text)
+        return false;
+    Player* player = m_env->getPlayer();
+    ASValue value;
+    if (!player) {
+        value.setString(text);
+        m_env->push(value);
+        return true;
+    }
+    const String* permanent = player->getPermanentString(String(text));
+    value.setString(*permanent);
+    m_env->push(value);
+    array<const String*>& dictionary = m_hold.m_data->dictionary;
+    std::int32_t index = dictionary.size();
+    // The empty string has no room for an index; past the indices that a
+    // push can carry, the string stays as it is.
+    if (text[0] == 0 || index >= kDictionaryIndices)
+        return true;
+    dictionary.push_back(permanent);
+    m_bytes[at - 1] = 10;
+    m_bytes[at] = std::uint8_t(index & 0xFF);
+    m_bytes[at + 1] = std::uint8_t(index >> 8);
+    return true;
+}
+
+// A rewritten string push names its entry; the entry counts only when its
+// text matches what the item kept of the string (from the third character,
+// with its zero byte) and the item lies inside the payload. A pool processed
+// later may have cut the entry away or put another text in its place.
+bool ActionInterpreter::pushRewritten(std::int32_t at, std::int32_t end, std::int32_t& next)
+{
+    const array<const String*>& dictionary = m_hold.m_data->dictionary;
+    if (end - at < 2) {
+        next = end;
+        return false;
+    }
+    std::int32_t index = m_bytes[at] | (m_bytes[at + 1] << 8);
+    const String* entry = index < dictionary.size() ? dictionary[index] : nullptr;
+    std::int32_t length = entry ? entry->length() : 0;
+    if (length < 1 || end - at < length + 1) {
+        next = end;
+        return false;
+    }
+    next = at + length + 1;
+    if (length >= 2
+        && (std::memcmp(m_bytes + at + 2, entry->c_str() + 2, std::size_t(length - 2)) != 0 || m_bytes[at + length] != 0))
+        return false;
+    ASValue value;
+    value.setString(*entry);
+    m_env->push(value);
+    return true;
+}
+
+void ActionInterpreter::pushDictionary(std::int32_t index)
+{
+    const array<const String*>& dictionary = m_hold.m_data->dictionary;
+    ASValue value;
+    if (index >= dictionary.size() || !dictionary[index]) {
+        logError("error: dict_lookup(%d) is out of bounds!\n", int(index));
+        value.setNumber(0);
+    } else {
+        value.setString(*dictionary[index]);
+    }
+    m_env->push(value);
+}
+
+void ActionInterpreter::pushRegister(std::int32_t r)
+{
+    if (m_isFunction2) {
+        array<ASValue>& registers = m_env->localRegisters();
+        if (r < registers.size()) {
+            m_env->push(registers[registers.size() - 1 - r]);
+            return;
+        }
+    } else if (r < 4) {
+        m_env->push(m_env->globalRegister(r));
+        return;
+    }
+    logError("push register[%d] -- register out of bounds!\n", int(r));
+    m_env->push(ASValue());
+}
+
+void ActionInterpreter::storeRegister(std::int32_t r)
+{
+    ASValue* slot = nullptr;
+    if (m_isFunction2) {
+        array<ASValue>& registers = m_env->localRegisters();
+        if (r < registers.size())
+            slot = &registers[registers.size() - 1 - r];
+    } else if (r < 4) {
+        slot = &m_env->globalRegister(r);
+    }
+    if (slot) {
+        if (m_env->getStackSize() > 0)
+            *slot = m_env->top(0);
+        else
+            slot->setUndefined();
+        return;
+    }
+    logError("store_register[%d] -- register out of bounds!", int(r));
+}
+
+bool ActionInterpreter::pushText(const char* a, std::int32_t aLength, const char* b, std::int32_t bLength)
+{
+    if (bLength > limits::kStringBytes - aLength) {
+        logError("error: script aborted: out of script memory\n");
+        return false;
+    }
+    String text;
+    text.resize(aLength + bLength);
+    std::memcpy(text.buffer(), a, std::size_t(aLength));
+    std::memcpy(text.buffer() + aLength, b, std::size_t(bLength));
+    ASValue value;
+    value.setString(text);
+    m_env->push(value);
+    return true;
+}
+
+// The actions below 0x80 that take their operands from the stack and push
+// one result. Missing operands are undefined.
+ActionInterpreter::Next ActionInterpreter::binary(std::uint8_t code)
+{
+    switch (code) {
+    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0F: case 0x48:
+        // Two numbers: the result takes the place of the left one.
+        if (m_env->getStackSize() >= 2 && m_env->top(0).isNumber() && m_env->top(1).isNumber()) {
+            double b = m_env->top(0).toNumber();
+            double a = m_env->top(1).toNumber();
+            m_env->drop(1);
+            ASValue& out = m_env->top(0);
+            switch (code) {
+            case 0x0A: out.setNumber(a + b); break;
+            case 0x0B: out.setNumber(a - b); break;
+            case 0x0C: out.setNumber(a * b); break;
+            case 0x0D: out.setNumber(a / b); break;
+            default: out.setBool(a < b); break;
+            }
+            return Next::Continue;
+        }
+        if (code == 0x48)
+            return compare(code);
+        [[fallthrough]];
+    case 0x3F: case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: {
+        ASValue bValue = m_env->pop();
+        ASValue aValue = m_env->pop();
+        ASValue out;
+        if (code >= 0x60) {
+            std::int32_t b = bValue.toInt();
+            double aNumber = aValue.toNumber();
+            std::int32_t a = toInt32(aNumber);
+            std::int32_t distance = b & 0xFF;
+            std::int32_t r = 0;
+            switch (code) {
+            case 0x60: r = a & b; break;
+            case 0x61: r = a | b; break;
+            case 0x62: r = a ^ b; break;
+            case 0x63: r = distance >= 32 ? 0 : std::int32_t(std::uint32_t(a) << distance); break;
+            case 0x64: r = distance >= 32 ? (a < 0 ? -1 : 0) : (a >> distance); break;
+            default: r = distance >= 32 ? 0 : std::int32_t(toUInt32(aNumber) >> distance); break;
+            }
+            out.setNumber(r);
+        } else {
+            double b = bValue.toNumber();
+            double a = aValue.toNumber();
+            switch (code) {
+            case 0x0A: out.setNumber(a + b); break;
+            case 0x0B: out.setNumber(a - b); break;
+            case 0x0C: out.setNumber(a * b); break;
+            case 0x0D: out.setNumber(a / b); break;
+            case 0x0F: out.setBool(a < b); break;
+            default:
+                if (b != 0)
+                    out.setNumber(std::fmod(a, b));
+                break;
+            }
+        }
+        m_env->push(out);
+        return Next::Continue;
+    }
+    case 0x47: {
+        ASValue b = m_env->pop();
+        ASValue a = m_env->pop();
+        if (a.isString() || b.isString()) {
+            String bBuffer;
+            String aBuffer;
+            const String& bText = b.convertToString(bBuffer);
+            const String& aText = a.convertToString(aBuffer);
+            return pushText(aText.c_str(), aText.length(), bText.c_str(), bText.length()) ? Next::Continue
+                                                                                         : Next::Stop;
+        }
+        double bNumber = b.toNumber();
+        ASValue out;
+        out.setNumber(a.toNumber() + bNumber);
+        m_env->push(out);
+        return Next::Continue;
+    }
+    case 0x21: {
+        ASValue b = m_env->pop();
+        ASValue a = m_env->pop();
+        const String& bText = b.toString();
+        const String& aText = a.toString();
+        return pushText(aText.c_str(), aText.length(), bText.c_str(), bText.length()) ? Next::Continue : Next::Stop;
+    }
+    case 0x0E: case 0x49: case 0x66: case 0x13: case 0x29: case 0x68: case 0x67: case 0x10: case 0x11:
+        return compare(code);
+    case 0x15: {
+        ASValue n = m_env->pop();
+        ASValue i = m_env->pop();
+        ASValue s = m_env->pop();
+        std::int64_t count = n.toInt();
+        std::int64_t start = std::int64_t(i.toInt()) - 1;
+        const String& text = s.toString();
+        std::int64_t size = text.length();
+        start = start < 0 ? 0 : (start > size ? size : start);
+        if (count < 0)
+            count = 0;
+        if (count > size - start)
+            count = size - start;
+        return pushText(text.c_str() + start, std::int32_t(count), "", 0) ? Next::Continue : Next::Stop;
+    }
+    case 0x30: {
+        std::int32_t m = m_env->pop().toInt();
+        ASValue out;
+        out.setNumber(double(randomUInt() % std::uint32_t(m >= 1 ? m : 1)));
+        m_env->push(out);
+        return Next::Continue;
+    }
+    default:
+        return unary(code);
+    }
+}
+
+// The comparisons and logic: two operands, a boolean result.
+ActionInterpreter::Next ActionInterpreter::compare(std::uint8_t code)
+{
+    ASValue b = m_env->pop();
+    ASValue a = m_env->pop();
+    bool r = false;
+    switch (code) {
+    case 0x0E: case 0x49: case 0x66:
+        r = a.equals(b);
+        break;
+    case 0x13:
+        r = a.toString() == b.toString();
+        break;
+    case 0x29:
+        r = std::strcmp(a.toString().c_str(), b.toString().c_str()) < 0;
+        break;
+    case 0x68:
+        r = std::strcmp(a.toString().c_str(), b.toString().c_str()) > 0;
+        break;
+    case 0x48: case 0x67:
+        if (a.isString()) {
+            int order = std::strcmp(a.toString().c_str(), b.toString().c_str());
+            r = code == 0x48 ? order < 0 : order > 0;
+        } else {
+            double bNumber = b.toNumber();
+            double aNumber = a.toNumber();
+            r = code == 0x48 ? aNumber < bNumber : aNumber > bNumber;
+        }
+        break;
+    case 0x10:
+        r = a.toBool() && b.toBool();
+        break;
+    default:
+        r = a.toBool() || b.toBool();
+        break;
+    }
+    ASValue out;
+    out.setBool(r);
+    m_env->push(out);
+    return Next::Continue;
+}
+
+// One operand, one result.
+ActionInterpreter::Next ActionInterpreter::unary(std::uint8_t code)
+{
+    switch (code) {
+    case 0x50: case 0x51: case 0x12: case 0x14: case 0x32: case 0x33: case 0x18: case 0x4A: case 0x4B:
+        break;
+    default:
+        // The codes without an action here step over their byte.
+        return Next::Continue;
+    }
+    ASValue a = m_env->pop();
+    ASValue out;
+    switch (code) {
+    case 0x50: out.setNumber(a.toNumber() + 1); break;
+    case 0x51: out.setNumber(a.toNumber() - 1); break;
+    case 0x12: out.setBool(!a.toBool()); break;
+    case 0x14: {
+        const String& text = a.toString();
+        out.setNumber(String::utf8CharCount(text.c_str(), text.length()));
+        break;
+    }
+    case 0x32: {
+        String buffer;
+        const String& text = a.convertToString(buffer);
+        out.setNumber(std::uint8_t(text.c_str()[0]));
+        break;
+    }
+    case 0x33: {
+        char text[2] = {char(a.toInt() & 0xFF), 0};
+        out.setString(text);
+        break;
+    }
+    case 0x18: out.setNumber(toInt32(std::floor(a.toNumber()))); break;
+    case 0x4A: out.setNumber(a.toNumber()); break;
+    default: {
+        String buffer;
+        const String& text = a.convertToString(buffer);
+        out.setString(text.c_str());
+        break;
+    }
+    }
+    m_env->push(out);
+    return Next::Continue;
+}
+
+void ActionInterpreter::gotoFrame2(const ASValue& frame, bool play)
+{
+    Character* target = m_env->getTarget();
+    if (!target)
+        return;
+    int state = play ? Character::PLAY : Character::STOP;
+    if (frame.isString()) {
+        const char* text = frame.toCStr();
+        double number;
+        if (target->gotoLabeledFrame(text)) {
+            target->setPlayState(state);
+        } else if (readDecimal(text, &number)) {
+            target->gotoFrame(toInt32(number));
+            target->setPlayState(state);
+        }
+    } else if (frame.isNumber() && !std::isnan(frame.toNumber())) {
+        target->gotoFrame(frame.toInt());
+        target->setPlayState(state);
+    }
+}
+
+void ActionInterpreter::getUrl(const char* url, const ASValue& target)
+{
+    if (std::strncmp(url, "FSCommand:", 10) == 0) {
+        String buffer;
+        const String& args = target.convertToString(buffer);
+        if (Player* player = m_env->getPlayer())
+            player->notifyFSCommand(url + 10, args.c_str());
+        return;
+    }
+    m_env->loadMovie(url, target);
+}
+
+void ActionInterpreter::startDrag()
+{
+    ASValue targetValue = m_env->pop();
+    ASValue lockCenter = m_env->pop();
+    ASValue constrain = m_env->pop();
+    DragState state;
+    state.character = asCharacter(m_env->findTarget(targetValue));
+    if (!state.character)
+        logError("error: startDrag of invalid target '%s'.\n", targetValue.toCStr());
+    state.lockCenter = lockCenter.toBool();
+    state.constrain = constrain.toBool();
+    if (state.constrain) {
+        ASValue bottom = m_env->pop();
+        ASValue right = m_env->pop();
+        ASValue top = m_env->pop();
+        ASValue left = m_env->pop();
+        state.left = float(left.toNumber());
+        state.top = float(top.toNumber());
+        state.right = float(right.toNumber());
+        state.bottom = float(bottom.toNumber());
+    }
+    Character* target = m_env->getTarget();
+    Character* root = target ? target->getRootMovie() : nullptr;
+    if (root && state.character)
+        root->setDragState(state);
+}
+
+void ActionInterpreter::cloneSprite()
+{
+    ASValue depth = m_env->pop();
+    ASValue name = m_env->pop();
+    ASValue source = m_env->pop();
+    Character* character = asCharacter(source.toObject());
+    if (!character) {
+        String buffer;
+        ASValue found = m_env->getVariable(source.convertToString(buffer), m_withStack);
+        character = asCharacter(found.toObject());
+    }
+    if (!character)
+        return;
+    SmartPtr<Character> hold(character);
+    String buffer;
+    character->cloneDisplayObject(name.convertToString(buffer), depth.toInt());
+}
+
+void ActionInterpreter::removeSprite()
+{
+    ASValue targetValue = m_env->pop();
+    Character* character = asCharacter(m_env->findTarget(targetValue));
+    if (!character)
+        return;
+    SmartPtr<Character> hold(character);
+    Character* parent = character->getParent();
+    if (parent && parent->is(CLASS_SPRITE_INSTANCE))
+        parent->removeDisplayObject(character);
+}
+
+void ActionInterpreter::trace()
+{
+    if (m_env->getStackSize() == 0)
+        m_env->push(ASValue());
+    // The result goes to a slot of its own: the stack may move while the
+    // native runs.
+    ASValue result;
+    FunctionCall fn;
+    fn.result = &result;
+    fn.thisValue = &s_undefined;
+    fn.env = m_env;
+    fn.nargs = 1;
+    fn.firstArgBottomIndex = m_env->getTopIndex();
+    fn.name = "trace";
+    ASGlobal::trace(fn);
+    m_env->pop();
+}
+
+} // namespace vantle

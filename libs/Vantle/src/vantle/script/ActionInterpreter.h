@@ -1,0 +1,86 @@
+#pragma once
+
+#include "vantle/core/SmartPtr.h"
+#include "vantle/core/array.h"
+#include "vantle/script/ActionBuffer.h"
+#include "vantle/script/WithStackEntry.h"
+
+#include <cstdint>
+
+namespace vantle {
+
+class ASEnvironment;
+class ASObject;
+class ASValue;
+class Character;
+class String;
+
+// The version-2 action interpreter: one run over the records of a buffer
+// between a start and a stop position, on the value stack, registers and
+// target of an environment. Records come from movie files: every length,
+// operand, register, dictionary index and branch target is checked before
+// use, a record that breaks its bounds ends the run with one line, and every
+// action counts against the run budget.
+class ActionInterpreter
+{
+public:
+    // The runner of ActionBuffer::execute. The run holds the buffer's shared
+    // record; buffer itself must outlive the run (its constant pool is
+    // recorded on it).
+    static void run(const ActionBuffer& buffer, ASEnvironment* env, std::int32_t start, std::int32_t length,
+        ASValue* result, const array<WithStackEntry>& withStack, bool isFunction2);
+
+private:
+    enum class Next { Continue, End, Stop };
+
+    ActionInterpreter(const ActionBuffer& buffer, ASEnvironment* env, const array<WithStackEntry>& withStack,
+        bool isFunction2);
+    ~ActionInterpreter();
+    ActionInterpreter(const ActionInterpreter&) = delete;
+    ActionInterpreter& operator=(const ActionInterpreter&) = delete;
+
+    void loop(std::int32_t start, std::int32_t stop, ASValue* result);
+    // Runs the record at pc; nextPc is where the loop goes on. Stop ends the
+    // run like reaching its stop, End as the End action does.
+    Next dispatch(std::int32_t pc, std::int32_t& nextPc, ASValue* result);
+    // A branch that leaves the run's range: one line, then the normal end.
+    Next branchOutside(std::int32_t target);
+    Next invalid(std::int32_t pc);
+
+    Next push(std::int32_t pc, std::int32_t payload, std::int32_t end);
+    bool pushString(std::int32_t at, std::int32_t end, std::int32_t& next);
+    bool pushRewritten(std::int32_t at, std::int32_t end, std::int32_t& next);
+    void pushDictionary(std::int32_t index);
+    void pushRegister(std::int32_t r);
+    void storeRegister(std::int32_t r);
+
+    Next binary(std::uint8_t code);
+    Next compare(std::uint8_t code);
+    Next unary(std::uint8_t code);
+    void gotoFrame2(const ASValue& frame, bool play);
+    void getUrl(const char* url, const ASValue& target);
+    void startDrag();
+    void cloneSprite();
+    void removeSprite();
+    void trace();
+
+    // A string value of the text, refused past the string cap.
+    bool pushText(const char* a, std::int32_t aLength, const char* b, std::int32_t bLength);
+    // The text at [at, end) up to its zero byte, or null when the zero byte
+    // is missing; next is the byte after it.
+    const char* textAt(std::int32_t at, std::int32_t end, std::int32_t& next) const;
+
+    ActionBuffer m_hold;
+    const ActionBuffer& m_buffer;
+    ASEnvironment* m_env;
+    std::uint8_t* m_bytes;
+    std::int32_t m_size;
+    std::int32_t m_start = 0;
+    std::int32_t m_stop = 0;
+    array<WithStackEntry> m_withStack;
+    // Held: the run may drop the last other reference to it.
+    SmartPtr<Character> m_startTarget;
+    bool m_isFunction2;
+};
+
+} // namespace vantle

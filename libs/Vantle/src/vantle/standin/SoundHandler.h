@@ -1,0 +1,19 @@
+#pragma once
+
+namespace vantle {
+
+// The movie sounds' player that a host may install; none is installed yet.
+class SoundHandler
+{
+public:
+    virtual ~SoundHandler() = default;
+    virtual bool isUsable() const { return true; }
+    virtual void stopAllSounds() {}
+};
+
+// The installed handler when it reports itself usable, else null.
+SoundHandler* getSoundHandler();
+// Installs a handler (null removes it); not owned.
+void setSoundHandler(SoundHandler* handler);
+
+} // namespace vantle

@@ -1,0 +1,660 @@
+#include "support/ActionAssembler.h"
+#include "support/BytesStream.h"
+#include "support/MovieBuilder.h"
+#include "support/RecordingCharacter.h"
+#include "support/ScriptFixtures.h"
+
+#include "vantle/core/random.h"
+#include "vantle/player/Player.h"
+#include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ActionBuffer.h"
+#include "vantle/script/RunBudget.h"
+#include "vantle/script/WithStackEntry.h"
+#include "vantle/standin/RenderFX.h"
+#include "vantle/standin/SoundHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vantle::ActionBuffer;
+using vantle::ASValue;
+using vantle::SmartPtr;
+using vantle::String;
+using vantle_test::ActionAssembler;
+using vantle_test::Bytes;
+using vantle_test::PushItem;
+using vantle_test::RecordingCharacter;
+using Op = vantle_test::ActionAssembler::Code;
+
+namespace {
+
+// The kind and full text of a value, as the tables below write them.
+std::string describe(const ASValue& value)
+{
+    String buffer;
+    if (value.isUndefined())
+        return "undefined";
+    if (value.isObject() && !value.toObject())
+        return "null";
+    const char* kind = value.isString() ? "string" : value.typeOf();
+    return std::string(kind) + " " + value.convertToString(buffer).c_str();
+}
+
+struct FSCommandRecorder : vantle::RenderFX
+{
+    void notifyFSCommand(const char* command, const char* args) override
+    {
+        commands.push_back(std::string(command) + "|" + args);
+    }
+    std::vector<std::string> commands;
+};
+
+struct SoundRecorder : vantle::SoundHandler
+{
+    void stopAllSounds() override { ++stops; }
+    int stops = 0;
+};
+
+// A player, a sprite that the environment targets, and buffers read from
+// DoAction tags.
+class ActionInterpreterTest : public ::testing::Test
+{
+protected:
+    ActionInterpreterTest() { env.setTarget(clip.get()); }
+
+    // The records, read from a DoAction tag as a movie holds them.
+    ActionBuffer load(const ActionAssembler& code)
+    {
+        vantle_test::BitWriter out;
+        vantle_test::writeTag(out, 12, code.bytes());
+        vantle_test::BytesStream in(out.bytes());
+        in.stream.openTag();
+        ActionBuffer buffer;
+        buffer.read(&in.stream);
+        return buffer;
+    }
+    // Runs the records as a frame's actions.
+    void run(const ActionAssembler& code)
+    {
+        ActionBuffer buffer = load(code);
+        buffer.execute(&env);
+    }
+    std::vector<std::string> stack()
+    {
+        std::vector<std::string> out;
+        for (std::int32_t i = 0; i < env.getStackSize(); ++i)
+            out.push_back(describe(env.bottom(i)));
+        return out;
+    }
+    std::vector<std::string> errors() const { return session.errors(); }
+
+    vantle_test::ScriptSession session;
+    SmartPtr<RecordingCharacter> clip{new RecordingCharacter(session.player)};
+    vantle::ASEnvironment env{session.player};
+};
+
+TEST_F(ActionInterpreterTest, AProgramSetsAVariableOfTheTarget)
+{
+    run(ActionAssembler()
+            .push({PushItem::string("r")})
+            .push({PushItem::integer(3)})
+            .push({PushItem::integer(4)})
+            .op(Op::Add2)
+            .op(Op::SetVariable)
+            .end());
+    ASValue r;
+    ASSERT_TRUE(clip->getMember(String("r"), &r));
+    EXPECT_EQ(describe(r), "number 7");
+    EXPECT_EQ(env.getStackSize(), 0);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ActionInterpreterTest, OperatorsConvertTheirOperandsAsTheTablesSay)
+{
+    struct Case
+    {
+        std::vector<PushItem> operands;
+        std::uint8_t code;
+        std::string expected;
+    };
+    using P = PushItem;
+    const Case cases[] = {
+        {{P::integer(5), P::string("5")}, Op::Add2, "string 55"},
+        {{P::integer(5), P::string("5")}, Op::Add, "number 10"},
+        {{P::integer(1), P::boolean(true)}, Op::Add2, "number 2"},
+        {{P::integer(8), P::integer(3)}, Op::Subtract, "number 5"},
+        {{P::integer(8), P::integer(3)}, Op::Multiply, "number 24"},
+        {{P::integer(3), P::integer(2)}, Op::Divide, "number 1.5"},
+        {{P::integer(7), P::integer(0)}, Op::Modulo, "undefined"},
+        {{P::integer(-7), P::integer(3)}, Op::Modulo, "number -1"},
+        {{P::integer(1), P::integer(2)}, Op::Less, "boolean true"},
+        {{P::string("x"), P::integer(2)}, Op::Less, "boolean false"},
+        {{P::string("b"), P::integer(1)}, Op::Less2, "boolean false"},
+        {{P::string("b"), P::integer(1)}, Op::Greater, "boolean true"},
+        {{P::string("a"), P::string("b")}, Op::Less2, "boolean true"},
+        {{P::integer(10), P::string("9")}, Op::Less2, "boolean false"},
+        {{P::integer(3), P::integer(2)}, Op::Greater, "boolean true"},
+        {{P::string("a"), P::string("a")}, Op::StringEquals, "boolean true"},
+        {{P::string("a"), P::string("A")}, Op::StringEquals, "boolean false"},
+        {{P::string("a"), P::string("b")}, Op::StringLess, "boolean true"},
+        {{P::string("b"), P::string("a")}, Op::StringGreater, "boolean true"},
+        {{P::string("ab"), P::string("cd")}, Op::StringAdd, "string abcd"},
+        {{P::integer(1), P::integer(2)}, Op::StringAdd, "string "},
+        {{P::integer(1), P::string("1")}, Op::Equals2, "boolean true"},
+        {{P::integer(1), P::string("1")}, Op::StrictEquals, "boolean true"},
+        {{P::boolean(false), P::boolean(true)}, Op::And, "boolean false"},
+        {{P::boolean(true), P::integer(2)}, Op::And, "boolean true"},
+        {{P::boolean(false), P::integer(0)}, Op::Or, "boolean false"},
+        {{P::integer(0)}, Op::Not, "boolean true"},
+        {{P::integer(4)}, Op::Increment, "number 5"},
+        {{P::integer(4)}, Op::Decrement, "number 3"},
+        {{P::string("\xC3\xA9" "a")}, Op::StringLength, "number 2"},
+        {{P::string("hello"), P::integer(2), P::integer(3)}, Op::StringExtract, "string ell"},
+        {{P::string("hello"), P::integer(0), P::integer(2)}, Op::StringExtract, "string he"},
+        {{P::string("hello"), P::integer(4), P::integer(9)}, Op::StringExtract, "string lo"},
+        {{P::string("hello"), P::integer(9), P::integer(2)}, Op::StringExtract, "string "},
+        {{P::string("hello"), P::integer(2), P::integer(-1)}, Op::StringExtract, "string "},
+        {{P::string("\xC3\xA9" "a"), P::integer(2), P::integer(2)}, Op::StringExtract, "string \xA9" "a"},
+        {{P::string("\xC3\xA9")}, Op::CharToAscii, "number 195"},
+        {{P::string("")}, Op::CharToAscii, "number 0"},
+        {{P::integer(65)}, Op::AsciiToChar, "string A"},
+        {{P::integer(321)}, Op::AsciiToChar, "string A"},
+        {{P::integer(0)}, Op::AsciiToChar, "string "},
+        {{P::number(-1.5)}, Op::ToInteger, "number -2"},
+        {{P::number(3e10)}, Op::ToInteger, "number 2147483647"},
+        {{P::string("12")}, Op::ToNumber, "number 12"},
+        {{P::integer(12)}, Op::ToString, "string 12"},
+        {{P::integer(6), P::integer(3)}, Op::BitAnd, "number 2"},
+        {{P::integer(6), P::integer(3)}, Op::BitOr, "number 7"},
+        {{P::integer(6), P::integer(3)}, Op::BitXor, "number 5"},
+        {{P::integer(1), P::integer(32)}, Op::BitLShift, "number 0"},
+        {{P::integer(1), P::integer(256)}, Op::BitLShift, "number 1"},
+        {{P::number(1e12), P::integer(0)}, Op::BitLShift, "number 2147483647"},
+        {{P::integer(-8), P::integer(40)}, Op::BitRShift, "number -1"},
+        {{P::integer(-8), P::integer(1)}, Op::BitRShift, "number -4"},
+        {{P::integer(-1), P::integer(0)}, Op::BitURShift, "number 0"},
+        {{P::number(4294967295.0), P::integer(0)}, Op::BitURShift, "number -1"},
+        {{P::number(4294967295.0), P::integer(28)}, Op::BitURShift, "number 15"},
+        {{P::integer(0)}, Op::RandomNumber, "number 0"},
+        {{P::integer(-5)}, Op::RandomNumber, "number 0"},
+        {{P::integer(1)}, Op::RandomNumber, "number 0"},
+    };
+    for (const Case& c : cases) {
+        env.setStackSize(0);
+        run(ActionAssembler().push(c.operands).op(c.code).end());
+        std::string label = std::to_string(c.code) + " -> " + c.expected;
+        EXPECT_EQ(stack(), std::vector<std::string>{c.expected}) << label;
+        EXPECT_TRUE(errors().empty()) << label;
+    }
+}
+
+TEST_F(ActionInterpreterTest, MissingOperandsAreUndefinedAndStackActionsKeepTheirShape)
+{
+    struct Case
+    {
+        ActionAssembler code;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {ActionAssembler().op(Op::Pop), {}},
+        {ActionAssembler().op(Op::Add), {"number NaN"}},
+        {ActionAssembler().push({PushItem::string("s")}).op(Op::StringExtract), {"string "}},
+        {ActionAssembler().op(Op::StartDrag), {}},
+        {ActionAssembler().push({PushItem::integer(1)}).op(Op::PushDuplicate), {"number 1", "number 1"}},
+        {ActionAssembler().push({PushItem::integer(1), PushItem::integer(2)}).op(Op::StackSwap),
+            {"number 2", "number 1"}},
+        {ActionAssembler().push({PushItem::integer(1)}).op(Op::StackSwap), {"number 1", "undefined"}},
+    };
+    for (const Case& c : cases) {
+        env.setStackSize(0);
+        run(c.code);
+        EXPECT_EQ(stack(), c.expected);
+    }
+}
+
+TEST_F(ActionInterpreterTest, PushItemsOfEveryType)
+{
+    env.globalRegister(2).setNumber(42);
+    run(ActionAssembler()
+            .push({PushItem::floating(1.5f), PushItem::number(2.25), PushItem::integer(-3), PushItem::boolean(true),
+                PushItem::boolean(false), PushItem::null(), PushItem::undefined(), PushItem::registerNumber(2),
+                PushItem::raw(12), PushItem::raw(0xFF), PushItem::integer(9)})
+            .end());
+    EXPECT_EQ(stack(),
+        (std::vector<std::string>{"number 1.5", "number 2.25", "number -3", "boolean true", "boolean false", "null",
+            "undefined", "number 42", "number 9"}));
+    EXPECT_TRUE(errors().empty());
+
+    // Out of range: a global register past 3 and dictionary indices past
+    // its end.
+    env.setStackSize(0);
+    run(ActionAssembler()
+            .push({PushItem::registerNumber(4), PushItem::dictionary8(0), PushItem::dictionary16(300)})
+            .end());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"undefined", "number 0", "number 0"}));
+    EXPECT_EQ(errors(),
+        (std::vector<std::string>{"push register[4] -- register out of bounds!\n",
+            "error: dict_lookup(0) is out of bounds!\n", "error: dict_lookup(300) is out of bounds!\n"}));
+}
+
+TEST_F(ActionInterpreterTest, RegistersOfFunctionsAndOfTheGlobalFile)
+{
+    // StoreRegister copies without popping; past global register 3 it logs
+    // without a line end and stores nothing.
+    run(ActionAssembler().push({PushItem::integer(5)}).storeRegister(3).storeRegister(4).end());
+    EXPECT_EQ(describe(env.globalRegister(3)), "number 5");
+    EXPECT_EQ(stack(), std::vector<std::string>{"number 5"});
+    EXPECT_EQ(errors(), std::vector<std::string>{"store_register[4] -- register out of bounds!"});
+
+    // A version-2 function's register r is element size - 1 - r of the
+    // local file; registers past the file are refused with the same texts.
+    session.host.lines.clear();
+    env.setStackSize(0);
+    env.localRegisters().resize(3);
+    ActionBuffer body = load(ActionAssembler()
+                                 .push({PushItem::integer(7)})
+                                 .storeRegister(0)
+                                 .storeRegister(3)
+                                 .push({PushItem::registerNumber(0), PushItem::registerNumber(9)})
+                                 .end());
+    vantle::array<vantle::WithStackEntry> none;
+    body.execute(&env, 0, body.getLength(), nullptr, none, true);
+    EXPECT_EQ(describe(env.localRegisters()[2]), "number 7");
+    EXPECT_EQ(stack(), (std::vector<std::string>{"number 7", "number 7", "undefined"}));
+    EXPECT_EQ(errors(),
+        (std::vector<std::string>{
+            "store_register[3] -- register out of bounds!", "push register[9] -- register out of bounds!\n"}));
+}
+
+TEST_F(ActionInterpreterTest, StringPushesAreInternedOnceAndRewrittenInPlace)
+{
+    ActionBuffer buffer = load(ActionAssembler()
+                                   .constantPool({"pooled"})
+                                   .push({PushItem::string("abc"), PushItem::string(""), PushItem::string("ABC"),
+                                       PushItem::string("x")})
+                                   .end());
+    const std::uint8_t* push = buffer.getBytes() + 3 + 9;
+    buffer.execute(&env);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"string abc", "string ", "string ABC", "string x"}));
+    const String* first = &env.bottom(0).toString();
+    EXPECT_TRUE(first->isPermanent());
+    EXPECT_TRUE(env.bottom(1).toString().isPermanent());
+    // Each non-empty string took the next dictionary index; the empty one
+    // stays a string item; case matters.
+    ASSERT_EQ(buffer.getDictionary().size(), 4);
+    EXPECT_EQ(buffer.getDictionary()[1], first);
+    const std::vector<std::uint8_t> rewritten = {10, 1, 0, 'c', 0, 0, 0, 10, 2, 0, 'C', 0, 10, 3, 0};
+    EXPECT_EQ(std::vector<std::uint8_t>(push + 3, push + 3 + rewritten.size()), rewritten);
+
+    // Another sprite's copy pushes the same permanent strings, without
+    // growing the dictionary.
+    ActionBuffer copy(buffer);
+    vantle::ASEnvironment other(session.player);
+    copy.execute(&other);
+    EXPECT_EQ(&other.bottom(0).toString(), first);
+    EXPECT_EQ(describe(other.bottom(3)), "string x");
+    EXPECT_EQ(buffer.getDictionary().size(), 4);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ActionInterpreterTest, ConstantPoolsFillTheDictionaryOncePerCopy)
+{
+    ActionBuffer buffer = load(ActionAssembler()
+                                   .constantPool({"a", "bb"})
+                                   .push({PushItem::dictionary8(1), PushItem::dictionary16(0)})
+                                   .constantPool({"a", "bb"})
+                                   .push({PushItem::dictionary8(0)})
+                                   .end());
+    buffer.execute(&env);
+    buffer.execute(&env);
+    EXPECT_EQ(stack(),
+        (std::vector<std::string>{"string bb", "string a", "string a", "string bb", "string a", "string a"}));
+    EXPECT_EQ(errors(),
+        (std::vector<std::string>{"error: process_decl_dict(18, 28): decl_dict was already processed at 0\n",
+            "error: process_decl_dict(18, 28): decl_dict was already processed at 0\n"}));
+    EXPECT_EQ(buffer.getDeclDictProcessedAt(), 0);
+
+    // A frame entered again runs a fresh copy of the tag's buffer: its pool
+    // leaves the dictionary that it filled before, with the strings pushed
+    // since, as it is.
+    session.host.lines.clear();
+    env.setStackSize(0);
+    ActionBuffer tag = load(ActionAssembler().constantPool({"a"}).push({PushItem::string("abc")}).end());
+    for (int entry = 0; entry < 2; ++entry) {
+        ActionBuffer queued(tag);
+        queued.execute(&env);
+    }
+    EXPECT_EQ(stack(), (std::vector<std::string>{"string abc", "string abc"}));
+    EXPECT_EQ(tag.getDictionary().size(), 2);
+    EXPECT_TRUE(errors().empty());
+
+    struct Case
+    {
+        const char* name;
+        ActionAssembler code;
+        std::vector<std::string> dictionary;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"count 0 empties", ActionAssembler().constantPool({}), {}, {}},
+        {"string past the record", ActionAssembler().op(Op::ConstantPool, {3, 0, 'a', 0, 'b', 'c'}),
+            {"a", "<invalid>", "<invalid>"}, {"error: action buffer dict length exceeded\n"}},
+        {"count cut", ActionAssembler().op(Op::ConstantPool, {1}), {"keep"},
+            {"error: action buffer dict length exceeded\n"}},
+    };
+    for (const Case& c : cases) {
+        session.host.lines.clear();
+        ActionBuffer pool = load(ActionAssembler(c.code).end());
+        pool.getDictionary().push_back(session.player->getPermanentString(String("keep")));
+        pool.execute(&env);
+        std::vector<std::string> texts;
+        for (const String* entry : pool.getDictionary())
+            texts.push_back(entry->c_str());
+        EXPECT_EQ(texts, c.dictionary) << c.name;
+        EXPECT_EQ(errors(), c.errors) << c.name;
+    }
+}
+
+TEST_F(ActionInterpreterTest, RewrittenPushesNameOnlyEntriesThatMatchThem)
+{
+    // A pool met after the rewrite, through another copy, cuts the
+    // dictionary back: the rewritten push no longer names its entry.
+    ActionAssembler code;
+    code.push({PushItem::string("hello")}).jump("end");
+    std::int32_t poolAt = code.position();
+    code.constantPool({"other"});
+    std::int32_t poolEnd = code.position();
+    ActionBuffer buffer = load(code.label("end").end());
+    buffer.execute(&env);
+    ActionBuffer poolCopy(buffer);
+    poolCopy.execute(&env, poolAt, poolEnd - poolAt, nullptr, {}, false);
+    env.setStackSize(0);
+    buffer.execute(&env);
+    EXPECT_EQ(stack(), std::vector<std::string>{"undefined"});
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: invalid action 0x96 at 0\n"});
+
+    // Hand-made type-10 items: an entry with another text, an index past
+    // the dictionary, an item longer than its payload.
+    struct Case
+    {
+        std::vector<std::uint8_t> item;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 'l', 'l', 'o', 0}, {"string hello"}},
+        {{0, 0, 'x', 'l', 'o', 0}, {"undefined"}},
+        {{0, 0, 'l', 'l', 'o', 'o'}, {"undefined"}},
+        {{5, 0, 'l', 'l', 'o', 0}, {"undefined"}},
+        {{0, 0, 'l'}, {"undefined"}},
+    };
+    for (const Case& c : cases) {
+        session.host.lines.clear();
+        env.setStackSize(0);
+        Bytes payload = {10};
+        payload.insert(payload.end(), c.item.begin(), c.item.end());
+        ActionBuffer crafted = load(ActionAssembler().op(Op::Push, payload).end());
+        crafted.getDictionary().push_back(session.player->getPermanentString(String("hello")));
+        crafted.execute(&env);
+        EXPECT_EQ(stack(), c.expected);
+        EXPECT_EQ(errors().size(), c.expected[0] == "undefined" ? 1u : 0u);
+    }
+}
+
+TEST_F(ActionInterpreterTest, BrokenRecordsEndTheRunWithOneLine)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        std::string error;
+        // Where the run stops, when not at the end of the buffer.
+        std::int32_t stop = -1;
+    };
+    const Case cases[] = {
+        {"length past stop", {0x96, 5, 0, 7, 1, 2, 3, 4, 0}, "error: invalid action 0x96 at 0\n", 6},
+        {"header past stop", {0x07, 0x96, 1, 0, 3, 0}, "error: invalid action 0x96 at 1\n", 2},
+        {"string without its zero", {0x96, 3, 0, 0, 'a', 'b', 0}, "error: invalid action 0x96 at 0\n"},
+        {"integer cut", {0x96, 3, 0, 7, 1, 2, 0}, "error: invalid action 0x96 at 0\n"},
+        {"frame cut", {0x06, 0x81, 1, 0, 5, 0}, "error: invalid action 0x81 at 1\n"},
+        {"register missing", {0x87, 0, 0, 0}, "error: invalid action 0x87 at 0\n"},
+        {"url without target", {0x83, 2, 0, 'u', 0, 0}, "error: invalid action 0x83 at 0\n"},
+        {"jump offset cut", {0x99, 1, 0, 0, 0}, "error: invalid action 0x99 at 0\n"},
+    };
+    for (const Case& c : cases) {
+        session.host.lines.clear();
+        clip->calls.clear();
+        env.setStackSize(0);
+        ActionBuffer buffer = load(ActionAssembler().raw(c.bytes));
+        buffer.execute(&env, 0, c.stop < 0 ? buffer.getLength() : c.stop, nullptr, {}, false);
+        ASSERT_FALSE(errors().empty()) << c.name;
+        EXPECT_EQ(errors().back(), c.error) << c.name;
+        EXPECT_EQ(env.getStackSize(), 0) << c.name;
+    }
+}
+
+TEST_F(ActionInterpreterTest, BranchesEndsAndReturns)
+{
+    struct Case
+    {
+        const char* name;
+        ActionAssembler code;
+        std::vector<std::string> stack;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"jump over", ActionAssembler().jump("x").push({PushItem::integer(1)}).label("x").push({PushItem::integer(2)}),
+            {"number 2"}, {}},
+        {"if true", ActionAssembler().push({PushItem::boolean(true)}).branchIf("x").push({PushItem::integer(1)})
+                        .label("x").push({PushItem::integer(2)}),
+            {"number 2"}, {}},
+        {"if false never checks", ActionAssembler().push({PushItem::boolean(false)}).ifBy(5000)
+                                      .push({PushItem::integer(1)}),
+            {"number 1"}, {}},
+        {"if past stop", ActionAssembler().push({PushItem::boolean(true)}).ifBy(100).push({PushItem::integer(1)}),
+            {}, {"branch to offset 110 -- this section only runs to 18\n"}},
+        {"if to stop", ActionAssembler().push({PushItem::boolean(true)}).ifBy(8).push({PushItem::integer(1)}),
+            {}, {}},
+        {"jump past stop", ActionAssembler().jumpBy(500).push({PushItem::integer(1)}), {}, {}},
+        {"jump before start", ActionAssembler().jumpBy(-20), {},
+            {"branch to offset -15 -- this section only runs to 5\n"}},
+        {"loop", ActionAssembler().push({PushItem::integer(0)}).label("top").op(Op::Increment).op(Op::PushDuplicate)
+                     .push({PushItem::integer(3)}).op(Op::Less2).branchIf("top"),
+            {"number 3"}, {}},
+        {"silent codes", ActionAssembler().op(0x01).op(0x2D).op(0x80, {1, 2}).op(0xA5, {}).push({PushItem::integer(1)}),
+            {"number 1"}, {}},
+        {"return", ActionAssembler().push({PushItem::integer(1), PushItem::integer(2)}).op(Op::Return)
+                       .push({PushItem::integer(3)}),
+            {"number 1"}, {}},
+        {"todo codes", ActionAssembler().push({PushItem::integer(1)}).op(0x08).op(0x2A).op(0x2C).op(0x31).op(0x35)
+                           .op(0x37).op(0x45),
+            {"number 1"},
+            {"todo opcode: 08\n", "todo opcode: 2A\n", "todo opcode: 2C\n", "todo opcode: 31\n", "todo opcode: 35\n",
+                "todo opcode: 37\n", "todo opcode: 45\n"}},
+    };
+    for (const Case& c : cases) {
+        session.host.lines.clear();
+        env.setStackSize(0);
+        // Without the end action, so that the stop is the buffer's last byte.
+        ActionBuffer buffer = load(ActionAssembler(c.code).end());
+        ASValue result;
+        buffer.execute(&env, 0, buffer.getLength() - 1, &result, {}, false);
+        EXPECT_EQ(stack(), c.stack) << c.name;
+        EXPECT_EQ(errors(), c.errors) << c.name;
+        if (std::string(c.name) == "return")
+            EXPECT_EQ(describe(result), "number 2");
+    }
+}
+
+TEST_F(ActionInterpreterTest, TheEndActionKeepsTheTargetThatTheNormalEndResets)
+{
+    SmartPtr<RecordingCharacter> child(new RecordingCharacter(session.player));
+    ASValue childValue;
+    childValue.setObject(child.get());
+    clip->setMember(String("kid"), childValue);
+
+    run(ActionAssembler().setTarget("kid").op(Op::Play).end());
+    EXPECT_EQ(env.getTarget(), child.get());
+    EXPECT_EQ(child->calls, std::vector<std::string>{"setPlayState 0"});
+
+    // "" selects the starting target; an unknown path keeps the target.
+    run(ActionAssembler().setTarget("").op(Op::Stop).setTarget("nobody").op(Op::Play).end());
+    EXPECT_EQ(env.getTarget(), child.get());
+    EXPECT_EQ(child->calls, (std::vector<std::string>{"setPlayState 0", "setPlayState 1", "setPlayState 0"}));
+
+    env.setTarget(clip.get());
+    ActionBuffer buffer = load(ActionAssembler().push({PushItem::string("kid")}).op(Op::SetTarget2).end());
+    buffer.execute(&env, 0, buffer.getLength() - 1, nullptr, {}, false);
+    EXPECT_EQ(env.getTarget(), clip.get());
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ActionInterpreterTest, WithEntriesGoOnceTheRunPassesTheirEnd)
+{
+    SmartPtr<vantle::ASObject> scope(new vantle::ASObject(session.player));
+    scope->setMember(String("v"), ASValue("scoped"));
+    clip->setMember(String("v"), ASValue("member"));
+    ActionBuffer buffer = load(ActionAssembler()
+                                   .push({PushItem::string("v")})
+                                   .op(Op::GetVariable)
+                                   .push({PushItem::string("v")})
+                                   .op(Op::GetVariable)
+                                   .end());
+    vantle::array<vantle::WithStackEntry> withStack;
+    withStack.push_back(vantle::WithStackEntry{scope, 7});
+    buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"string scoped", "string member"}));
+}
+
+TEST_F(ActionInterpreterTest, MovieControlActsOnTheTarget)
+{
+    SmartPtr<RecordingCharacter> root(new RecordingCharacter(session.player));
+    clip->rootMovie = root.get();
+    clip->labels = {"intro"};
+    clip->currentFrame = 4;
+    SmartPtr<RecordingCharacter> kid(new RecordingCharacter(session.player));
+    kid->parent = clip.get();
+    ASValue kidValue;
+    kidValue.setObject(kid.get());
+    clip->setMember(String("kid"), kidValue);
+
+    struct Case
+    {
+        const char* name;
+        ActionAssembler code;
+        std::vector<std::string> calls;
+    };
+    using P = PushItem;
+    const Case cases[] = {
+        {"frames", ActionAssembler().gotoFrame(7).op(Op::NextFrame).op(Op::PrevFrame).op(Op::Play).op(Op::Stop),
+            {"gotoFrame 7", "gotoFrame 8", "gotoFrame 7", "setPlayState 0", "setPlayState 1"}},
+        {"label", ActionAssembler().goToLabel("intro"), {"gotoLabeledFrame intro"}},
+        {"goto2 label", ActionAssembler().push({P::string("intro")}).gotoFrame2(true),
+            {"gotoLabeledFrame intro", "setPlayState 0"}},
+        {"goto2 decimal", ActionAssembler().push({P::string("12")}).gotoFrame2(false),
+            {"gotoLabeledFrame 12", "gotoFrame 12", "setPlayState 1"}},
+        {"goto2 other text", ActionAssembler().push({P::string("12x")}).gotoFrame2(true), {"gotoLabeledFrame 12x"}},
+        {"goto2 number", ActionAssembler().push({P::number(3.7)}).gotoFrame2(true), {"gotoFrame 3", "setPlayState 0"}},
+        {"goto2 NaN", ActionAssembler().push({P::number(0.0 / 0.0)}).gotoFrame2(true), {}},
+        {"goto2 undefined", ActionAssembler().push({P::undefined()}).gotoFrame2(true), {}},
+        {"call", ActionAssembler().push({P::integer(3)}).op(Op::Call), {"callFrameActions 3"}},
+        {"clone", ActionAssembler().push({P::string("kid"), P::string("copy"), P::integer(9)}).op(Op::CloneSprite),
+            {}},
+        {"remove", ActionAssembler().push({P::string("kid")}).op(Op::RemoveSprite), {"removeDisplayObject"}},
+        {"wait", ActionAssembler().push({P::integer(1)}).op(Op::WaitForFrame2, {0}).push({P::integer(2)}).op(Op::Pop),
+            {}},
+    };
+    for (const Case& c : cases) {
+        clip->calls.clear();
+        env.setStackSize(0);
+        run(ActionAssembler(c.code).end());
+        EXPECT_EQ(clip->calls, c.calls) << c.name;
+        EXPECT_EQ(env.getStackSize(), 0) << c.name;
+    }
+    EXPECT_EQ(kid->calls, std::vector<std::string>{"cloneDisplayObject copy 9"});
+    EXPECT_EQ(clip->removed, kid.get());
+
+    // Dragging goes through the root movie.
+    run(ActionAssembler().push({P::integer(0), P::boolean(true), P::string("kid")}).op(Op::StartDrag).end());
+    EXPECT_EQ(root->calls, std::vector<std::string>{"setDragState"});
+    EXPECT_EQ(root->dragCharacter.get(), kid.get());
+    EXPECT_TRUE(root->drag.lockCenter);
+    EXPECT_FALSE(root->drag.constrain);
+    EXPECT_EQ(root->drag.right, 1.0f);
+    run(ActionAssembler()
+            .push({P::integer(1), P::integer(2), P::number(3.5), P::integer(4), P::boolean(true), P::boolean(false),
+                P::string("kid")})
+            .op(Op::StartDrag)
+            .op(Op::EndDrag)
+            .end());
+    EXPECT_EQ(root->drag.left, 1.0f);
+    EXPECT_EQ(root->drag.top, 2.0f);
+    EXPECT_EQ(root->drag.right, 3.5f);
+    EXPECT_EQ(root->drag.bottom, 4.0f);
+    EXPECT_EQ(root->calls, (std::vector<std::string>{"setDragState", "setDragState", "stopDrag"}));
+    EXPECT_EQ(env.getStackSize(), 0);
+    EXPECT_TRUE(errors().empty());
+    run(ActionAssembler().push({P::integer(0), P::boolean(false), P::string("ghost")}).op(Op::StartDrag).end());
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: startDrag of invalid target 'ghost'.\n"});
+    EXPECT_EQ(root->calls.size(), 3u);
+
+    // Without a character target, movie control does nothing; a dead root
+    // movie is skipped.
+    root = nullptr;
+    run(ActionAssembler().op(Op::EndDrag).end());
+    env.setTarget(nullptr);
+    clip->calls.clear();
+    run(ActionAssembler().gotoFrame(1).op(Op::Play).push({P::integer(2)}).gotoFrame2(true).op(Op::EndDrag).end());
+    EXPECT_TRUE(clip->calls.empty());
+    EXPECT_EQ(env.getStackSize(), 0);
+}
+
+TEST_F(ActionInterpreterTest, HostRequestsSoundsTraceAndTime)
+{
+    FSCommandRecorder fx;
+    session.player->setRenderFX(&fx);
+    run(ActionAssembler()
+            .push({PushItem::string("FSCommand:quit"), PushItem::string("now")})
+            .getUrl2()
+            .getUrl("FSCommand:fullscreen", "true")
+            .getUrl("fscommand:lower", "x")
+            .getUrl("movie.swf", "_level0")
+            .end());
+    EXPECT_EQ(fx.commands, (std::vector<std::string>{"quit|now", "fullscreen|true"}));
+    session.player->setRenderFX(nullptr);
+
+    SoundRecorder sound;
+    vantle::setSoundHandler(&sound);
+    run(ActionAssembler().op(Op::StopSounds).end());
+    vantle::setSoundHandler(nullptr);
+    run(ActionAssembler().op(Op::StopSounds).end());
+    EXPECT_EQ(sound.stops, 1);
+
+    run(ActionAssembler().push({PushItem::integer(1), PushItem::string("hi")}).op(Op::Trace).end());
+    EXPECT_EQ(session.host.lines.back(), (vantle_test::CapturingHost::Line{0, "hi\n"}));
+    EXPECT_EQ(stack(), std::vector<std::string>{"number 1"});
+
+    static std::int64_t now = 0;
+    session.player->setClock([] { return now; });
+    now = session.player->getStartTime() + 250;
+    env.setStackSize(0);
+    run(ActionAssembler().op(Op::GetTime).end());
+    EXPECT_EQ(stack(), std::vector<std::string>{"number 250"});
+    session.player->setClock(nullptr);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ActionInterpreterTest, EndlessLoopsStopAtTheRunBudget)
+{
+    vantle::RunBudget::setLimit(5000);
+    run(ActionAssembler().label("top").push({PushItem::integer(1)}).op(Op::Pop).jump("top").end());
+    vantle::RunBudget::setLimit(0);
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: script aborted: too many actions\n"});
+    // The next top-level run has a budget of its own.
+    run(ActionAssembler().push({PushItem::integer(1)}).end());
+    EXPECT_EQ(stack(), std::vector<std::string>{"number 1"});
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+} // namespace
