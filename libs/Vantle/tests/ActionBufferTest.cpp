@@ -10,7 +10,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/call_method.h"
 #include "vantle/script/do_action.h"
-#include "vantle/standin/Character.h"
+#include "vantle/display/Character.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vantle/core/weak_ptr.h"
-#include "vantle/standin/Character.h"
+#include "vantle/display/Character.h"
 
 namespace vantle {
 

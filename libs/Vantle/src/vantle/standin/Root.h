@@ -2,7 +2,7 @@
 
 #include "vantle/core/RefCounted.h"
 #include "vantle/core/SmartPtr.h"
-#include "vantle/standin/Character.h"
+#include "vantle/display/Character.h"
 
 namespace vantle {
 
