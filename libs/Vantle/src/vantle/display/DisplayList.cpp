@@ -11,6 +11,8 @@
 #include "vantle/standin/ASEvent.h"
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 namespace vantle {
 
@@ -47,6 +49,29 @@ void setParentSlot(Character* child, const ASValue& value)
 } // namespace
 
 DisplayList::~DisplayList() = default;
+
+// Entries are moved as raw pointers (a counted pointer carries nothing
+// else), so inserting and erasing shift the array in one memmove.
+void DisplayList::insertAt(std::int32_t index, Character* character)
+{
+    m_characters.push_back(SmartPtr<Character>());
+    SmartPtr<Character>* data = m_characters.data();
+    std::size_t tail = std::size_t(m_characters.size() - 1 - index);
+    std::memmove(static_cast<void*>(data + index + 1), data + index, tail * sizeof(SmartPtr<Character>));
+    new (data + index) SmartPtr<Character>(character);
+    m_nameIndexValid = false;
+}
+
+void DisplayList::eraseAt(std::int32_t index)
+{
+    SmartPtr<Character>* data = m_characters.data();
+    data[index] = nullptr;
+    std::size_t tail = std::size_t(m_characters.size() - 1 - index);
+    std::memmove(static_cast<void*>(data + index), data + index + 1, tail * sizeof(SmartPtr<Character>));
+    new (data + m_characters.size() - 1) SmartPtr<Character>();
+    m_characters.resize(m_characters.size() - 1);
+    m_nameIndexValid = false;
+}
 
 std::int32_t DisplayList::lowerBound(std::int32_t depth) const
 {
@@ -146,11 +171,7 @@ void DisplayList::addDisplayObject(Character* character, std::int32_t depth, boo
     if (e != character->m_effect)
         character->placeEffect(e);
 
-    m_characters.push_back(SmartPtr<Character>());
-    for (std::int32_t j = m_characters.size() - 1; j > i; --j)
-        m_characters[j] = m_characters[j - 1];
-    m_characters[i] = character;
-    m_nameIndexValid = false;
+    insertAt(i, character);
 
     if (isAS3(character)) {
         ASValue value;
@@ -255,13 +276,9 @@ void DisplayList::removeAt(std::int32_t index)
 
     // The handlers above may have changed the list.
     std::int32_t i = getIndexOf(character.get());
-    if (i >= 0) {
-        for (std::int32_t j = i; j + 1 < m_characters.size(); ++j)
-            m_characters[j] = m_characters[j + 1];
-        m_characters.resize(m_characters.size() - 1);
-    }
+    if (i >= 0)
+        eraseAt(i);
     character->m_parent = nullptr;
-    m_nameIndexValid = false;
 }
 
 void DisplayList::removeDisplayObject(std::int32_t depth, std::int32_t id)
@@ -318,15 +335,8 @@ void DisplayList::changeDepth(Character* character, std::int32_t depth)
         return;
     SmartPtr<Character> held(character);
     character->m_depth = std::uint16_t(depth);
-    for (std::int32_t j = i; j + 1 < m_characters.size(); ++j)
-        m_characters[j] = m_characters[j + 1];
-    m_characters.resize(m_characters.size() - 1);
-    std::int32_t at = lowerBound(depth);
-    m_characters.push_back(SmartPtr<Character>());
-    for (std::int32_t j = m_characters.size() - 1; j > at; --j)
-        m_characters[j] = m_characters[j - 1];
-    m_characters[at] = character;
-    m_nameIndexValid = false;
+    eraseAt(i);
+    insertAt(lowerBound(depth), character);
 }
 
 void DisplayList::swapPositions(Character* a, Character* b)

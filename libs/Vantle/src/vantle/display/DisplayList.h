@@ -72,6 +72,8 @@ public:
 private:
     template <class Step> void walk(Step step);
     void rebuildNameIndex();
+    void insertAt(std::int32_t index, Character* character);
+    void eraseAt(std::int32_t index);
 
     array<SmartPtr<Character>> m_characters;
     stringi_hash<Character*> m_nameIndex;
