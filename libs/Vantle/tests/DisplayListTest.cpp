@@ -365,11 +365,7 @@ TEST(VantleDisplayList, DisplayWalkWithMasks)
     f.child("f", 12);
     LoggingCharacter* g = f.child("g", 13);
     LoggingCharacter* gMask = f.child("gm", 14);
-    g->setStandardMember(vantle::M_MASK, [&] {
-        ASValue v;
-        v.setObject(gMask);
-        return v;
-    }());
+    g->setStandardMember(vantle::M_MASK, vantle_test::objectValue(gMask));
     log.clear();
 
     // Without a renderer every shown child just draws.

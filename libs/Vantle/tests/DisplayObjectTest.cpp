@@ -30,6 +30,10 @@ using vantle_test::CallLog;
 using vantle_test::ScriptSession;
 using vantle_test::TestClip;
 using vantle_test::TestDefinition;
+using vantle_test::boolValue;
+using vantle_test::numberValue;
+using vantle_test::objectValue;
+using vantle_test::stringValue;
 
 namespace {
 
@@ -47,34 +51,6 @@ Matrix scaleAndMove(float scale, float x, float y)
     m.m[0][0] = scale;
     m.m[1][1] = scale;
     return m;
-}
-
-ASValue object(ASObject* o)
-{
-    ASValue v;
-    v.setObject(o);
-    return v;
-}
-
-ASValue text(const String& t)
-{
-    ASValue v;
-    v.setString(t);
-    return v;
-}
-
-ASValue boolean(bool b)
-{
-    ASValue v;
-    v.setBool(b);
-    return v;
-}
-
-ASValue number(double value)
-{
-    ASValue v;
-    v.setNumber(value);
-    return v;
 }
 
 double readNumber(Character* c, int member)
@@ -225,7 +201,7 @@ TEST(VantleCharacterDef, RegisteredClasses)
     ASValue klass = vantle_test::nativeValue(session.player, vantle_test::NativeRecorder::record);
     def->setRegisteredClass(klass);
     EXPECT_EQ(def->getRegisteredClass(), klass.toFunction());
-    def->setRegisteredClass(number(3));
+    def->setRegisteredClass(numberValue(3));
     EXPECT_EQ(def->getRegisteredClass(), nullptr);
 
     // A class that was collected: false, and the registration is gone.
@@ -241,8 +217,8 @@ TEST(VantleCharacterDef, RegisteredClasses)
     // A live class: the instance's prototype comes from "prototype" and the
     // constructor runs on it.
     SmartPtr<ASObject> prototype(new ASObject(session.player));
-    prototype->setMember(String("greeting"), number(42));
-    klass.toObject()->setMember(String("prototype"), object(prototype.get()));
+    prototype->setMember(String("greeting"), numberValue(42));
+    klass.toObject()->setMember(String("prototype"), objectValue(prototype.get()));
     def->setRegisteredClass(klass);
     EXPECT_TRUE(def->applyRegisteredClass(instance));
     ASSERT_EQ(recorder.calls.size(), 1u);
@@ -490,9 +466,9 @@ TEST(VantleCharacter, TransformMembersInBothScriptVersions)
     start.m[0][2] = 4;
     c->setMatrix(start);
 
-    c->setStandardMember(vantle::M_X, number(std::nan("")));
+    c->setStandardMember(vantle::M_X, numberValue(std::nan("")));
     EXPECT_EQ(c->getMatrix().m[0][2], 0);
-    c->setStandardMember(vantle::M_Y, number(12.5));
+    c->setStandardMember(vantle::M_Y, numberValue(12.5));
     EXPECT_EQ(readNumber(c, vantle::M_Y), 12.5);
 
     struct Case
@@ -504,7 +480,7 @@ TEST(VantleCharacter, TransformMembersInBothScriptVersions)
     for (const Case& k : cases) {
         session.player->setAS3(k.as3);
         c->setMatrix(start);
-        c->setStandardMember(vantle::M_XSCALE, number(k.value));
+        c->setStandardMember(vantle::M_XSCALE, numberValue(k.value));
         EXPECT_FLOAT_EQ(c->getMatrix().m[0][0], k.xScale);
         EXPECT_FLOAT_EQ(c->getMatrix().m[1][1], 3.0f);
         EXPECT_FLOAT_EQ(float(readNumber(c, vantle::M_XSCALE)), float(k.value));
@@ -512,13 +488,13 @@ TEST(VantleCharacter, TransformMembersInBothScriptVersions)
     session.player->setAS3(false);
 
     c->setMatrix(start);
-    c->setStandardMember(vantle::M_ROTATION, number(90));
+    c->setStandardMember(vantle::M_ROTATION, numberValue(90));
     EXPECT_FLOAT_EQ(c->getMatrix().getRotation(), 90 * 0.017453294f);
     EXPECT_NEAR(readNumber(c, vantle::M_ROTATION), 90.0, 1e-4);
     EXPECT_NEAR(c->getMatrix().m[1][0], 2.0f, 1e-5);
     EXPECT_EQ(c->getMatrix().m[0][2], 4);
 
-    c->setStandardMember(vantle::M_ALPHA, number(25));
+    c->setStandardMember(vantle::M_ALPHA, numberValue(25));
     EXPECT_EQ(c->getCxForm().m[3][0], 0.25f);
     EXPECT_EQ(readNumber(c, vantle::M_ALPHA), 25);
 }
@@ -530,16 +506,16 @@ TEST(VantleCharacter, SizeMembersDivideOnlyByARealSize)
     def->setBounds(0, 0, 10, 20);
     SmartPtr<Character> shape(def->createCharacterInstance(nullptr, 1));
     EXPECT_EQ(readNumber(shape, vantle::M_WIDTH), 10);
-    EXPECT_TRUE(shape->setStandardMember(vantle::M_WIDTH, number(35)));
+    EXPECT_TRUE(shape->setStandardMember(vantle::M_WIDTH, numberValue(35)));
     EXPECT_FLOAT_EQ(shape->getMatrix().m[0][0], 3.5f);
     EXPECT_EQ(readNumber(shape, vantle::M_WIDTH), 35);
     for (double ignored : {0.0, -3.0, std::nan("")}) {
-        EXPECT_TRUE(shape->setStandardMember(vantle::M_HEIGHT, number(ignored)));
+        EXPECT_TRUE(shape->setStandardMember(vantle::M_HEIGHT, numberValue(ignored)));
         EXPECT_EQ(shape->getMatrix().m[1][1], 1.0f);
     }
     // An empty box ignores the write rather than divide by 0.
     SmartPtr<Character> bare(new Character(session.player));
-    EXPECT_TRUE(bare->setStandardMember(vantle::M_WIDTH, number(10)));
+    EXPECT_TRUE(bare->setStandardMember(vantle::M_WIDTH, numberValue(10)));
     EXPECT_EQ(bare->getMatrix().m[0][0], 1.0f);
     EXPECT_EQ(readNumber(shape, vantle::M_HEIGHT), 20);
 }
@@ -552,7 +528,7 @@ TEST(VantleCharacter, FixedAndLinkMembers)
     EXPECT_EQ(readText(c, vantle::M_DROPTARGET), "/_root");
     EXPECT_EQ(readText(c, vantle::M_URL), "vantle");
     ASValue out;
-    EXPECT_TRUE(c->setStandardMember(vantle::M_HIGHQUALITY, number(0)));
+    EXPECT_TRUE(c->setStandardMember(vantle::M_HIGHQUALITY, numberValue(0)));
     ASSERT_TRUE(c->getStandardMember(vantle::M_HIGHQUALITY, &out));
     EXPECT_TRUE(out.isBool() && out.toBool());
     EXPECT_FALSE(c->setStandardMember(vantle::M_TARGET, ASValue("x")));
@@ -580,15 +556,15 @@ TEST(VantleCharacter, VisibilityNamesMasksAndCaching)
     SmartPtr<Character> c(new Character(session.player, parent, 1));
 
     parent->clearBoundsDirty();
-    c->setStandardMember(vantle::M_VISIBLE, boolean(true));
+    c->setStandardMember(vantle::M_VISIBLE, boolValue(true));
     EXPECT_FALSE(parent->isBoundsDirty());
-    c->setStandardMember(vantle::M_VISIBLE, number(0));
+    c->setStandardMember(vantle::M_VISIBLE, numberValue(0));
     EXPECT_FALSE(c->isVisible());
     EXPECT_TRUE(parent->isBoundsDirty());
 
     // A permanent name is shared; any other is copied into the extras.
     const String* permanent = session.player->getPermanentString(String("fixed"));
-    c->setStandardMember(vantle::M_NAME, text(*permanent));
+    c->setStandardMember(vantle::M_NAME, stringValue(*permanent));
     EXPECT_EQ(&c->getName(), permanent);
     EXPECT_EQ(c->findExtras(), nullptr);
     ASValue copied;
@@ -597,11 +573,11 @@ TEST(VantleCharacter, VisibilityNamesMasksAndCaching)
     ASSERT_NE(c->findExtras(), nullptr);
     EXPECT_EQ(&c->getName(), &c->findExtras()->name);
     EXPECT_EQ(readText(c, vantle::M_NAME), "Copied");
-    c->setStandardMember(vantle::M_NAME, number(5));
+    c->setStandardMember(vantle::M_NAME, numberValue(5));
     EXPECT_EQ(readText(c, vantle::M_NAME), "");
 
     SmartPtr<Character> mask(new Character(session.player, parent, 2));
-    c->setStandardMember(vantle::M_MASK, object(mask.get()));
+    c->setStandardMember(vantle::M_MASK, objectValue(mask.get()));
     EXPECT_TRUE(mask->getIsMask());
     ASValue out;
     ASSERT_TRUE(c->getStandardMember(vantle::M_MASK, &out));
@@ -611,10 +587,10 @@ TEST(VantleCharacter, VisibilityNamesMasksAndCaching)
     EXPECT_EQ(c->getMask(), nullptr);
 
     parent->clearBoundsDirty();
-    c->setStandardMember(vantle::M_CACHE_AS_BITMAP, boolean(true));
+    c->setStandardMember(vantle::M_CACHE_AS_BITMAP, boolValue(true));
     EXPECT_TRUE(c->getCacheAsBitmap());
     EXPECT_TRUE(parent->isBoundsDirty());
-    c->setStandardMember(vantle::M_MOUSE_ENABLED, boolean(true));
+    c->setStandardMember(vantle::M_MOUSE_ENABLED, boolValue(true));
     EXPECT_TRUE(c->isMouseEnabled());
 }
 
@@ -703,7 +679,7 @@ TEST(VantleCharacter, CallMethodNeedsASpriteTarget)
     SmartPtr<TestClip> plainParent(new TestClip(session.player));
     SmartPtr<Character> orphan(new Character(session.player, plainParent, 2));
 
-    recorder.result = number(7);
+    recorder.result = numberValue(7);
     EXPECT_EQ(sprite->callMethod(method, 0, 0).toNumber(), 7);
     EXPECT_EQ(child->callMethod(method, 0, 0).toNumber(), 7);
     ASSERT_EQ(recorder.calls.size(), 2u);

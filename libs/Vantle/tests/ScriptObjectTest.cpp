@@ -24,6 +24,7 @@ using vantle_test::NativeRecorder;
 using vantle_test::ScriptSession;
 using vantle_test::TestObject;
 using vantle_test::nativeValue;
+using vantle_test::objectValue;
 
 namespace {
 
@@ -42,13 +43,6 @@ ASValue read(ASObject* object, const char* name)
     ASValue out;
     object->getMember(-1, String(name), &out);
     return out;
-}
-
-ASValue objectValue(ASObject* object)
-{
-    ASValue v;
-    v.setObject(object);
-    return v;
 }
 
 } // namespace
