@@ -586,6 +586,15 @@ TEST(VantleCharacter, VisibilityNamesMasksAndCaching)
     EXPECT_FALSE(mask->getIsMask());
     EXPECT_EQ(c->getMask(), nullptr);
 
+    // A mask whose masked character dies is drawn by itself again.
+    {
+        SmartPtr<Character> masked(new Character(session.player, parent, 3));
+        masked->setStandardMember(vantle::M_MASK, objectValue(mask.get()));
+        EXPECT_TRUE(mask->getIsMask());
+        session.player->unregisterObject(masked.get());
+    }
+    EXPECT_FALSE(mask->getIsMask());
+
     parent->clearBoundsDirty();
     c->setStandardMember(vantle::M_CACHE_AS_BITMAP, boolValue(true));
     EXPECT_TRUE(c->getCacheAsBitmap());

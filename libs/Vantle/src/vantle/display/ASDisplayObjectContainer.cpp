@@ -123,7 +123,6 @@ void ASDisplayObjectContainer::display()
     bool cxFormChanged = isWorldCxFormDirty();
     refreshWorldTransforms();
     m_displayList.display(matrixChanged, cxFormChanged);
-    runRenderCallback();
 }
 
 void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)

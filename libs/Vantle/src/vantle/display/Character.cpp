@@ -93,6 +93,9 @@ Character::~Character()
     if (m_extras) {
         CharacterExtras* extras = m_extras;
         m_extras = nullptr;
+        // A mask that outlives what it masked is drawn by itself again.
+        if (Character* mask = extras->mask.get())
+            mask->m_isMask = false;
         delete extras;
     }
 }
