@@ -9,6 +9,7 @@
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/standin/ASEvent.h"
+#include "vantle/standin/Root.h"
 
 #include <gtest/gtest.h>
 
@@ -619,6 +620,30 @@ TEST(VantleCharacter, GlobalToLocalAndHitTests)
     parent->mouseX = 140;
     parent->mouseY = 120;
     EXPECT_EQ(readNumber(c, vantle::M_XMOUSE), 10);
+
+    // In 3D the pointer ray meets the character's plane: a flat placement
+    // gives the flat answer, and a plane the ray runs along (z scale 0)
+    // leaves the point as it was.
+    SmartPtr<vantle::Root> root(new vantle::Root());
+    root->setPerspectiveDistance(500);
+    root->setMovieSize(800, 600);
+    session.player->setRoot(root);
+    parent->setStandardMember(vantle::M_Z, numberValue(0));
+    p.x = 140;
+    p.y = 120;
+    c->globalToLocal(&p);
+    EXPECT_FLOAT_EQ(p.x, 10);
+    EXPECT_FLOAT_EQ(p.y, 10);
+    parent->setStandardMember(vantle::M_ZSCALE, numberValue(0));
+    p.x = 400;
+    p.y = 300;
+    c->globalToLocal(&p);
+    EXPECT_EQ(p.x, 400);
+    EXPECT_EQ(p.y, 300);
+    parent->setStandardMember(vantle::M_ZSCALE, numberValue(1));
+    ASValue z;
+    ASSERT_TRUE(parent->getStandardMember(vantle::M_ZSCALE, &z));
+    EXPECT_EQ(z.toNumber(), 1);
 
     SmartPtr<TestDefinition> def(new TestDefinition(session.player));
     def->setBounds(0, 0, 10, 10);

@@ -16,21 +16,21 @@ int valueSlotOf(int member)
 {
     switch (member) {
     case M_Z:
-        return 0;
+        return CharacterExtras::Z;
     case M_ZSCALE:
-        return 1;
+        return CharacterExtras::Z_SCALE;
     case M_XROTATION:
-        return 2;
+        return CharacterExtras::X_ROTATION;
     case M_YROTATION:
-        return 3;
+        return CharacterExtras::Y_ROTATION;
     case M_REFLECTION_DISTANCE:
-        return 4;
+        return CharacterExtras::REFLECTION_DISTANCE;
     case M_REFLECTION_ALPHA:
-        return 5;
+        return CharacterExtras::REFLECTION_ALPHA;
     case M_MAP_SCALE_X:
-        return 6;
+        return CharacterExtras::MAP_SCALE_X;
     case M_MAP_SCALE_Y:
-        return 7;
+        return CharacterExtras::MAP_SCALE_Y;
     default:
         return -1;
     }

@@ -7,6 +7,7 @@
 #include "vantle/display/CharacterDef.h"
 #include "vantle/display/DragState.h"
 #include "vantle/display/RenderHandler.h"
+#include "vantle/display/getLocalMatrix4.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/geometry/finite.h"
@@ -17,6 +18,7 @@
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/call_method.h"
 #include "vantle/standin/ASEvent.h"
+#include "vantle/standin/Root.h"
 
 #include <cmath>
 
@@ -825,11 +827,50 @@ String Character::getTargetPath()
 
 void Character::globalToLocal(Point* point)
 {
-    // The perspective path of characters with a 3D transform belongs to the
-    // root's projection; the flat inverse applies to every other chain.
-    Matrix inverse;
-    inverse.setInverse(getWorldMatrix());
-    inverse.transform(point);
+    Character* chain[limits::kDisplayDepth + 1];
+    std::int32_t count = 0;
+    bool any3D = false;
+    for (Character* c = this; c && count <= limits::kDisplayDepth; c = c->getParent()) {
+        chain[count++] = c;
+        any3D = any3D || (c->m_extras && c->m_extras->has3D);
+    }
+    if (!any3D) {
+        Matrix inverse;
+        inverse.setInverse(getWorldMatrix());
+        inverse.transform(point);
+        return;
+    }
+    // The pointer ray from the eye through the point, met with the plane of
+    // this character.
+    Player* player = getPlayer();
+    Root* root = player ? player->getRoot() : nullptr;
+    float d = root ? root->getPerspectiveDistance() : 0.0f;
+    int halfWidth = root ? root->getMovieWidth() / 2 : 0;
+    int halfHeight = root ? root->getMovieHeight() / 2 : 0;
+    float x = point->x - float(halfWidth);
+    float y = point->y - float(halfHeight);
+    Matrix4 m;
+    m.translate(-float(halfWidth), -float(halfHeight), 0.0f);
+    for (std::int32_t i = count - 1; i >= 0; --i) {
+        Matrix4 local;
+        getLocalMatrix4(chain[i], &local);
+        m.multiply(local);
+    }
+    Vector3 n{m.m[2], m.m[6], m.m[10]};
+    n.normalize();
+    Vector3 p{m.m[3], m.m[7], m.m[11]};
+    float denominator = n.x * x + n.y * y + n.z * d;
+    // A ray parallel to the plane never meets it: the point stays as it is.
+    if (denominator == 0.0f)
+        return;
+    float t = (n.x * p.x + n.y * p.y + n.z * p.z + d * n.z) / denominator;
+    Vector3 hit{t * x, t * y, t * d - d};
+    Matrix4 inverse;
+    if (!inverse.setInverse(m))
+        return;
+    inverse.transformPoints(&hit, 1);
+    point->x = finiteOrZero(hit.x);
+    point->y = finiteOrZero(hit.y);
 }
 
 bool Character::hitTestCharacter(Character* other)

@@ -27,7 +27,8 @@ struct CharacterExtras : HeapAllocated
     String name;
     bool has3D = false;
     bool flags3D[2] = {false, false};
-    // z, z scale, x rotation, y rotation and the rest of the placement.
+    // The 3D placement, by the indices below.
+    enum Value3D { Z, Z_SCALE, X_ROTATION, MAP_SCALE_X, Y_ROTATION, REFLECTION_DISTANCE, REFLECTION_ALPHA, MAP_SCALE_Y };
     float values3D[8] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     RenderCallback renderCallback = nullptr;
     void* renderUserData = nullptr;
