@@ -814,15 +814,17 @@ String Character::getTargetPath()
     std::int32_t links = 0;
     for (Character* c = this; c && links <= limits::kDisplayDepth; c = c->getParent(), ++links)
         chain.push_back(c);
-    String path("/");
+    array<char> path;
+    path.push_back('/');
     for (std::int32_t i = chain.size() - 2; i >= 0; --i) {
+        if (path.size() > 1)
+            path.push_back('/');
         const String& name = chain[i]->getName();
-        String next;
-        const char* separator = path.length() == 1 ? "" : "/";
-        next.format("%s%s%s", path.c_str(), separator, name.length() ? name.c_str() : "noname");
-        path = next;
+        for (const char* c = name.length() ? name.c_str() : "noname"; *c; ++c)
+            path.push_back(*c);
     }
-    return path;
+    path.push_back('\0');
+    return String(path.data());
 }
 
 void Character::globalToLocal(Point* point)
