@@ -328,6 +328,31 @@ void recordEvent(const vantle::FunctionCall& fn)
     s_seen.push_back({event->type.c_str(), event->currentTarget.get()});
 }
 
+// Counts the frame-0 runs that placing it starts.
+class FrameCounter : public Character
+{
+public:
+    using Character::Character;
+    void executeFrameTags(std::int32_t frame, std::int32_t mode) override
+    {
+        if (frame == 0 && mode == 0)
+            ++firstFrames;
+    }
+    int firstFrames = 0;
+};
+
+TEST(VantleDisplayList, VersionTwoPlacementShowsTheFirstFrameAtOnce)
+{
+    ScriptSession session;
+    for (bool as3 : {false, true}) {
+        session.player->setAS3(as3);
+        ListFixture f(session);
+        SmartPtr<FrameCounter> c(new FrameCounter(session.player, f.clip, 1));
+        f.list.addDisplayObject(c, 1, false, nullptr, nullptr, nullptr, 0, 0);
+        EXPECT_EQ(c->firstFrames, as3 ? 0 : 1);
+    }
+}
+
 TEST(VantleDisplayList, VersionThreeSendsAddedAndRemoved)
 {
     ScriptSession session;
