@@ -38,7 +38,7 @@ int valueSlotOf(int member)
 
 // How deep this container sits; the instantiation cap keeps the recursive
 // walks below it.
-std::int32_t depthOf(Character* character)
+[[maybe_unused]] std::int32_t depthOf(Character* character)
 {
     std::int32_t depth = 0;
     for (Character* c = character->getParent(); c && depth <= limits::kDisplayDepth; c = c->getParent())
