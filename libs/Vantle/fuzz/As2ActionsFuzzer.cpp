@@ -169,13 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (stream.openTag() == 12)
             vantle::do_action_loader(&stream, 12, definition);
         vantle::SmartPtr<vantle_test::RecordingCharacter> root(new vantle_test::RecordingCharacter(player));
-        vantle::SmartPtr<vantle_test::RecordingCharacter> child(new vantle_test::RecordingCharacter(player));
+        vantle::SmartPtr<vantle_test::RecordingCharacter> child(
+            new vantle_test::RecordingCharacter(player, root.get()));
         vantle::ASValue childValue;
         childValue.setObject(child.get());
         root->setMember(vantle::String("a"), childValue);
         root->labels = {"a", "b"};
         root->rootMovie = root.get();
-        child->parent = root.get();
         vantle::ASEnvironment env(player);
         env.setTarget(root.get());
         for (vantle::ExecuteTag* tag : definition->tags) {

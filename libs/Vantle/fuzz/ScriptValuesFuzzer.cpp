@@ -8,7 +8,7 @@
 #include "vantle/player/Player.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
-#include "vantle/standin/Character.h"
+#include "vantle/display/Character.h"
 #include "vantle/standin/Root.h"
 #include "vantle/vantle.h"
 

@@ -12,8 +12,8 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/call_method.h"
 #include "vantle/script/do_action.h"
+#include "vantle/display/Character.h"
 #include "vantle/script/do_action_loader.h"
-#include "vantle/standin/Character.h"
 
 #include <gtest/gtest.h>
 

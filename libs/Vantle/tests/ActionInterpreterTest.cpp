@@ -533,8 +533,7 @@ TEST_F(ActionInterpreterTest, MovieControlActsOnTheTarget)
     clip->rootMovie = root.get();
     clip->labels = {"intro"};
     clip->currentFrame = 4;
-    SmartPtr<RecordingCharacter> kid(new RecordingCharacter(session.player));
-    kid->parent = clip.get();
+    SmartPtr<RecordingCharacter> kid(new RecordingCharacter(session.player, clip.get()));
     ASValue kidValue;
     kidValue.setObject(kid.get());
     clip->setMember(String("kid"), kidValue);
@@ -580,18 +579,18 @@ TEST_F(ActionInterpreterTest, MovieControlActsOnTheTarget)
     EXPECT_EQ(root->calls, std::vector<std::string>{"setDragState"});
     EXPECT_EQ(root->dragCharacter.get(), kid.get());
     EXPECT_TRUE(root->drag.lockCenter);
-    EXPECT_FALSE(root->drag.constrain);
-    EXPECT_EQ(root->drag.right, 1.0f);
+    EXPECT_FALSE(root->drag.hasBounds);
+    EXPECT_EQ(root->drag.xMax, 1.0f);
     run(ActionAssembler()
             .push({P::integer(1), P::integer(2), P::number(3.5), P::integer(4), P::boolean(true), P::boolean(false),
                 P::string("kid")})
             .op(Op::StartDrag)
             .op(Op::EndDrag)
             .end());
-    EXPECT_EQ(root->drag.left, 1.0f);
-    EXPECT_EQ(root->drag.top, 2.0f);
-    EXPECT_EQ(root->drag.right, 3.5f);
-    EXPECT_EQ(root->drag.bottom, 4.0f);
+    EXPECT_EQ(root->drag.xMin, 1.0f);
+    EXPECT_EQ(root->drag.yMin, 2.0f);
+    EXPECT_EQ(root->drag.xMax, 3.5f);
+    EXPECT_EQ(root->drag.yMax, 4.0f);
     EXPECT_EQ(root->calls, (std::vector<std::string>{"setDragState", "setDragState", "stopDrag"}));
     EXPECT_EQ(env.getStackSize(), 0);
     EXPECT_TRUE(errors().empty());

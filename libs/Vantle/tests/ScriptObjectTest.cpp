@@ -24,6 +24,7 @@ using vantle_test::NativeRecorder;
 using vantle_test::ScriptSession;
 using vantle_test::TestObject;
 using vantle_test::nativeValue;
+using vantle_test::objectValue;
 
 namespace {
 
@@ -42,13 +43,6 @@ ASValue read(ASObject* object, const char* name)
     ASValue out;
     object->getMember(-1, String(name), &out);
     return out;
-}
-
-ASValue objectValue(ASObject* object)
-{
-    ASValue v;
-    v.setObject(object);
-    return v;
 }
 
 } // namespace
@@ -276,7 +270,7 @@ TEST(VantleScriptObject, FindTargetResolvesPaths)
     child->setMember(String("b"), objectValue(grandchild));
     child->setMember(String("c"), objectValue(grandchild));
     grandchild->setMember(String("c"), objectValue(movieChild));
-    movie->setMember(String("x"), objectValue(movieChild));
+    movie->setMember(String("box"), objectValue(movieChild));
     child->standard[M_DOT_DOT] = objectValue(parent);
     child->standard[M_DOT] = objectValue(child);
     child->standard[M_ROOT] = objectValue(movie);
@@ -297,8 +291,8 @@ TEST(VantleScriptObject, FindTargetResolvesPaths)
         {child, "..", parent},
         {child, "../a", child},
         {child, "./b", grandchild},
-        {child, "_root/x", movieChild},
-        {child, "/x", movieChild},
+        {child, "_root/box", movieChild},
+        {child, "/box", movieChild},
         {child, "/", movie.get()},
         {parent, "missing", nullptr},
         {parent, "n", nullptr},

@@ -6,10 +6,11 @@
 #include "vantle/script/ActionBuffer.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/ExecuteTag.h"
-#include "vantle/standin/Character.h"
-#include "vantle/standin/DragState.h"
+#include "vantle/display/Character.h"
+#include "vantle/display/DragState.h"
 #include "vantle/standin/MovieDefinitionSub.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,9 +19,8 @@ namespace vantle_test {
 
 // A character that records, in order, the movie control it is asked for,
 // and queues the action buffers handed to it. It answers the sprite class
-// when sprite is set, the labels it is given, and the root movie and parent
-// it is given (both weak); the drag state it keeps names its character
-// weakly.
+// when sprite is set, the labels it is given, and the root movie it is
+// given (weak); the drag state it keeps names its character weakly.
 class RecordingCharacter : public vantle::Character
 {
 public:
@@ -32,50 +32,49 @@ public:
     }
     void addActionBuffer(const vantle::ActionBuffer& buffer) override { queued.push_back(buffer); }
 
-    void gotoFrame(int frame) override
+    void gotoFrame(std::int32_t frame) override
     {
         calls.push_back("gotoFrame " + std::to_string(frame));
         currentFrame = frame;
     }
-    int getCurrentFrame() const override { return currentFrame; }
+    std::int32_t getCurrentFrame() override { return currentFrame; }
     bool gotoLabeledFrame(const char* label) override
     {
         calls.push_back(std::string("gotoLabeledFrame ") + label);
         return labels.count(label) != 0;
     }
-    void setPlayState(int state) override { calls.push_back("setPlayState " + std::to_string(state)); }
+    void setPlayState(std::int32_t state) override { calls.push_back("setPlayState " + std::to_string(state)); }
     void callFrameActions(const vantle::ASValue& frame) override
     {
         vantle::String buffer;
         calls.push_back(std::string("callFrameActions ") + frame.convertToString(buffer).c_str());
     }
-    vantle::Character* getRootMovie() const override { return rootMovie.get(); }
+    vantle::Character* getMovieRoot() override { return rootMovie.get(); }
     void setDragState(const vantle::DragState& state) override
     {
         calls.push_back("setDragState");
         // The dragged character is kept weakly: a strong reference here
         // would hide a cycle from the collector.
         drag = state;
-        dragCharacter = state.character.get();
+        dragCharacter = state.character;
         drag.character = nullptr;
     }
     void stopDrag() override { calls.push_back("stopDrag"); }
-    void cloneDisplayObject(const vantle::String& name, int depth) override
+    vantle::Character* cloneDisplayObject(const vantle::String& name, std::int32_t depth) override
     {
         calls.push_back(std::string("cloneDisplayObject ") + name.c_str() + " " + std::to_string(depth));
+        return nullptr;
     }
-    void removeDisplayObject(vantle::Character* child) override
+    void removeDisplayObjectAt(vantle::Character* child) override
     {
         calls.push_back("removeDisplayObject");
         removed = child;
     }
-    vantle::Character* getParent() const override { return parent.get(); }
 
     bool sprite = true;
-    int currentFrame = 0;
+    std::int32_t currentFrame = 0;
     std::set<std::string> labels;
     vantle::weak_ptr<vantle::Character> rootMovie;
-    vantle::weak_ptr<vantle::Character> parent;
     std::vector<std::string> calls;
     std::vector<vantle::ActionBuffer> queued;
     vantle::DragState drag;

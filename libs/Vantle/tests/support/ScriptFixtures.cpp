@@ -100,6 +100,34 @@ std::vector<std::string> ScriptSession::errors() const
     return texts;
 }
 
+vantle::ASValue numberValue(double number)
+{
+    vantle::ASValue value;
+    value.setNumber(number);
+    return value;
+}
+
+vantle::ASValue boolValue(bool b)
+{
+    vantle::ASValue value;
+    value.setBool(b);
+    return value;
+}
+
+vantle::ASValue objectValue(vantle::ASObject* object)
+{
+    vantle::ASValue value;
+    value.setObject(object);
+    return value;
+}
+
+vantle::ASValue stringValue(const vantle::String& text)
+{
+    vantle::ASValue value;
+    value.setString(text);
+    return value;
+}
+
 vantle::ASValue nativeValue(vantle::Player* player, vantle::NativeFunction func)
 {
     vantle::ASValue value;

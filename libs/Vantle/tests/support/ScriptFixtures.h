@@ -79,6 +79,13 @@ public:
     vantle::SmartPtr<vantle::Player> player;
 };
 
+// Values of each kind, for tests that hand members to objects.
+vantle::ASValue numberValue(double number);
+vantle::ASValue boolValue(bool value);
+vantle::ASValue objectValue(vantle::ASObject* object);
+// A permanent string stays shared; any other is copied.
+vantle::ASValue stringValue(const vantle::String& text);
+
 // A function value that holds a new native function of player (may be null).
 vantle::ASValue nativeValue(vantle::Player* player, vantle::NativeFunction func);
 

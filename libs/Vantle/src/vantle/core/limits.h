@@ -21,6 +21,9 @@ constexpr std::int32_t kRunSteps = 1000000;
 constexpr std::int32_t kCallDepth = 256;
 // Most elements of one script array; every index lies below it.
 constexpr std::int32_t kArrayLength = 16777215;
+// Deepest nesting of display objects (a movie's instantiation stops there);
+// walks up and down the display tree rely on it.
+constexpr std::int32_t kDisplayDepth = 256;
 // Longest text a script may make, in bytes.
 constexpr std::int32_t kStringBytes = 16 << 20;
 

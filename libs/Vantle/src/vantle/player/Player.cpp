@@ -3,6 +3,7 @@
 #include "vantle/core/Mutex.h"
 #include "vantle/core/clock.h"
 #include "vantle/core/random.h"
+#include "vantle/display/GenericCharacter.h"
 #include "vantle/player/PlayerContext.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASCppFunction.h"
@@ -290,9 +291,9 @@ Character* Player::createEditTextCharacter(EditTextCharacterDef*, Character*, in
     return nullptr;
 }
 
-Character* Player::createGenericCharacter(CharacterDef*, Character*, int)
+Character* Player::createGenericCharacter(CharacterDef* definition, Character* parent, int id)
 {
-    return nullptr;
+    return new GenericCharacter(this, definition, parent, id);
 }
 
 void Player::notifyFSCommand(const char* command, const char* args)

@@ -101,7 +101,9 @@ public:
     // Loading movies: no movie reader yet, so nothing is made.
     MovieDefinitionSub* createMovie(const char* fileName);
     SmartPtr<Root> loadFile(const char* fileName);
-    // Display objects of this player: no display classes yet, so none.
+    // Display objects of this player. Sprites and edit texts are not built
+    // yet, so those two make none; a generic character is a definition's
+    // instance without a class of its own.
     Character* createSpriteInstance(MovieDefinitionSub* definition, Root* root, Character* parent, int id);
     Character* createEditTextCharacter(EditTextCharacterDef* definition, Character* parent, int id);
     Character* createGenericCharacter(CharacterDef* definition, Character* parent, int id);

@@ -5,7 +5,7 @@
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/WithStackEntry.h"
-#include "vantle/standin/Character.h"
+#include "vantle/display/Character.h"
 
 #include <new>
 #include <utility>

@@ -4,7 +4,7 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/standin/ASEvent.h"
-#include "vantle/standin/Character.h"
+#include "vantle/display/Character.h"
 #include "vantle/standin/CharacterHandle.h"
 
 namespace vantle {

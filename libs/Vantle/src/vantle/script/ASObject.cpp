@@ -16,7 +16,7 @@
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/call_method.h"
 #include "vantle/standin/ASClass.h"
-#include "vantle/standin/Character.h"
+#include "vantle/display/Character.h"
 #include "vantle/standin/Root.h"
 
 #include <climits>

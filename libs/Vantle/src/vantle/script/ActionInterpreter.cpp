@@ -12,8 +12,8 @@
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/RunBudget.h"
 #include "vantle/standin/ASGlobal.h"
-#include "vantle/standin/Character.h"
-#include "vantle/standin/DragState.h"
+#include "vantle/display/Character.h"
+#include "vantle/display/DragState.h"
 #include "vantle/standin/SoundHandler.h"
 
 #include <cmath>
@@ -228,7 +228,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
             return Next::Continue;
         case 0x28:
             if (Character* target = m_env->getTarget()) {
-                if (Character* root = target->getRootMovie())
+                if (Character* root = target->getMovieRoot())
                     root->stopDrag();
             }
             return Next::Continue;
@@ -819,19 +819,19 @@ void ActionInterpreter::startDrag()
     if (!state.character)
         logError("error: startDrag of invalid target '%s'.\n", targetValue.toCStr());
     state.lockCenter = lockCenter.toBool();
-    state.constrain = constrain.toBool();
-    if (state.constrain) {
+    state.hasBounds = constrain.toBool();
+    if (state.hasBounds) {
         ASValue bottom = m_env->pop();
         ASValue right = m_env->pop();
         ASValue top = m_env->pop();
         ASValue left = m_env->pop();
-        state.left = float(left.toNumber());
-        state.top = float(top.toNumber());
-        state.right = float(right.toNumber());
-        state.bottom = float(bottom.toNumber());
+        state.xMin = float(left.toNumber());
+        state.yMin = float(top.toNumber());
+        state.xMax = float(right.toNumber());
+        state.yMax = float(bottom.toNumber());
     }
     Character* target = m_env->getTarget();
-    Character* root = target ? target->getRootMovie() : nullptr;
+    Character* root = target ? target->getMovieRoot() : nullptr;
     if (root && state.character)
         root->setDragState(state);
 }
@@ -863,7 +863,7 @@ void ActionInterpreter::removeSprite()
     SmartPtr<Character> hold(character);
     Character* parent = character->getParent();
     if (parent && parent->is(CLASS_SPRITE_INSTANCE))
-        parent->removeDisplayObject(character);
+        parent->removeDisplayObjectAt(character);
 }
 
 void ActionInterpreter::trace()

@@ -1,6 +1,6 @@
 #include "vantle/script/do_action.h"
 
-#include "vantle/standin/Character.h"
+#include "vantle/display/Character.h"
 
 namespace vantle {
 
