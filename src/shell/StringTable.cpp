@@ -70,8 +70,10 @@ bool ReadPacks(RecordReader& in, std::vector<std::unique_ptr<StringPack>>& packs
     for (const auto& pack : packs) {
         const std::int32_t namesSize = in.ReadInt();
         const std::int32_t textSize = in.ReadInt();
-        if (namesSize < 0 || textSize < 0)
+        if (namesSize < 0 || textSize < 0) {
             in.MarkBad("a block size is negative");
+            return false;
+        }
         if (!in.CheckCount(namesSize, 1) || !in.CheckCount(textSize, 1))
             return false;
         const auto allocate = [&in](std::int32_t size) {

@@ -152,6 +152,7 @@ TEST_F(StringTableTest, DamagedLanguageFilesAreRefused)
         {"negative pack count", patched(0, {0xFF, 0xFF, 0xFF, 0xFF}), "a count is negative"},
         {"negative entry count", patched(4, {0xFE, 0xFF, 0xFF, 0xFF}), "a count is negative"},
         {"negative text size", patched(18, {0xFE, 0xFF, 0xFF, 0xFF}), "a block size is negative"},
+        {"negative names size", patched(14, {0xFF, 0xFF, 0xFF, 0xFF}), "a block size is negative"},
         {"entry count", patched(4, {0x00, 0x00, 0x01, 0x00}), "a count or length is larger than the bytes left"},
         {"name of 32", gametest::BuildLanguageFile({{std::string(32, 'n'), {}}}), "a pack name is longer than 31 characters"},
         {"names size", patched(14, {0xFF, 0xFF, 0, 0}), "a count or length is larger than the bytes left"},
