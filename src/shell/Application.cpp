@@ -117,3 +117,5 @@ const char* Application::GetResourcePath(std::int32_t resourceId)
     // Null resolves to "".
     return ResolveDataPath(path);
 }
+
+void Application::PumpWhileLoading() {}

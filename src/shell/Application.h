@@ -46,6 +46,10 @@ public:
     // for an id the index does not hold.
     static const char* GetResourcePath(std::int32_t resourceId);
 
+    // One step of the application's pump during long loading steps (object
+    // creation and initialisation); nothing until the frame loop exists.
+    static void PumpWhileLoading();
+
 private:
     // Each thread's path buffer of kPathBufferSize bytes, released with the
     // thread.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The one ordered log of the stand-ins' calls: every stand-in records what
+// it was asked, so that tests can check the order in which the game reached
+// subsystems that are not built yet. Main thread only.
+class CallLog
+{
+public:
+    static void Record(const std::string& call);
+    static const std::vector<std::string>& Calls();
+    static void Clear();
+};
