@@ -42,6 +42,18 @@ void LeaveScene(GameObject* object)
         object->m_portal->RemoveObject(object);
 }
 
+// Whether first comes before second in the room's run.
+bool IsAheadInRun(const SceneRoom* room, const GameObject* first, const GameObject* second)
+{
+    for (GameObject* object = room->GetFirstObject(); object && object->m_room == room; object = object->m_next) {
+        if (object == first)
+            return true;
+        if (object == second)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 ResStream* GameObjectManager::s_metatypesFile = nullptr;
@@ -137,7 +149,13 @@ GameObject* GameObjectManager::Remove(GameObject* object)
     return GameObjectList::Remove(object);
 }
 
-void GameObjectManager::RegisterKind(std::int32_t type, KindConstructor constructor) { Kinds()[type] = constructor; }
+void GameObjectManager::RegisterKind(std::int32_t type, KindConstructor constructor)
+{
+    if (constructor)
+        Kinds()[type] = constructor;
+    else
+        Kinds().erase(type);
+}
 
 GameObject* GameObjectManager::CreateFromStream(RecordReader& in, GameObject* owner)
 {
@@ -302,10 +320,15 @@ void GameObjectManager::OrderParentFirst(GameObject* child, GameObject* parent)
     if (!child || !parent)
         return;
     if (child->m_room) {
-        if (parent->m_room == child->m_room) {
-            SceneRoom* room = child->m_room;
-            room->RemoveObject(child);
-            room->AddObject(child);
+        SceneRoom* room = child->m_room;
+        if (parent->m_room != room)
+            return;
+        // Re-adding the parent puts it directly behind the room's first
+        // object; a child that is the first object hands that place on first.
+        for (std::int32_t step = 0; step < 2 && !IsAheadInRun(room, parent, child); ++step) {
+            GameObject* moved = room->GetFirstObject() == child ? child : parent;
+            room->RemoveObject(moved);
+            room->AddObject(moved);
         }
         return;
     }

@@ -50,6 +50,7 @@ public:
 
     // The kind that a type id builds. A type id with a record class but no
     // registered kind builds a plain GameObject (with a level-2 log line).
+    // A null constructor drops the registration.
     static void RegisterKind(std::int32_t type, KindConstructor constructor);
 
     // The factory: the record class of the type id under the reader (peeked),
