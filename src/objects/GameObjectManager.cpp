@@ -223,6 +223,11 @@ GameObject* GameObjectManager::CreatePooledObject(std::int32_t metatype)
 void GameObjectManager::LoadGmap(std::int32_t resource)
 {
     ResStream file(resource);
+    LoadGmap(file, resource);
+}
+
+void GameObjectManager::LoadGmap(Stream& file, std::int32_t resource)
+{
     RecordReader in(&file);
     FramedRecordIndex entries;
     if (!entries.Read(in)) {

@@ -10,6 +10,7 @@ class GameObject;
 class RecordReader;
 class ResStream;
 class SceneRoom;
+class Stream;
 class ScenePortal;
 class World;
 
@@ -70,6 +71,8 @@ public:
     // An entry whose record ends before the entry is realigned with a
     // warning; a gmap whose framing does not fit its size loads nothing.
     void LoadGmap(std::int32_t resource);
+    // The same over an open stream of a gmap's bytes, numbered resource.
+    void LoadGmap(Stream& file, std::int32_t resource);
     // Initialises the loaded objects; frozen ones are only unfrozen. all
     // false (a checkpoint reload) skips pooled objects but for trigger
     // zones, pickable objects and weapon racks. Rebuilds the update list.

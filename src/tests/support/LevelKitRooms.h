@@ -177,21 +177,4 @@ struct RoomsWorld
     std::vector<std::string> order;
 };
 
-// A gmap whose entries declare their record's length plus a slack each: a
-// positive slack leaves unused bytes behind the record, a negative one cuts
-// the record short.
-inline Bytes BuildGmap(const std::vector<std::pair<Bytes, std::int32_t>>& entries)
-{
-    RecordBytes out;
-    out.Word(static_cast<std::int32_t>(entries.size()));
-    for (const auto& [record, slack] : entries) {
-        const std::int32_t length = static_cast<std::int32_t>(record.size()) + slack;
-        out.Word(length);
-        Bytes body = record;
-        body.resize(static_cast<std::size_t>(std::max(length, 0)), 0xee);
-        out.Raw(body);
-    }
-    return out.Get();
-}
-
 } // namespace gametest
