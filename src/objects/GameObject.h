@@ -218,6 +218,7 @@ public:
     bool IsFrozen() const { return m_frozen != 0; }
     bool IsAttachedToNode() const { return m_attachNode != nullptr; }
     bool IsInactive() const { return (m_runtimeFlags & kRuntimeInactive) != 0; }
+    bool IsCharacterOrVehicle() const { return m_type == kTypeCharacter || m_type == kTypeVehicle; }
 
     // The number of objects loaded so far; each Load stores it in m_loadIndex.
     static std::int32_t s_loadedObjectsCount;

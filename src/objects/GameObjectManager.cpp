@@ -28,11 +28,6 @@ std::map<std::int32_t, GameObjectManager::KindConstructor>& Kinds()
     return kinds;
 }
 
-bool IsCharacterOrVehicle(const GameObject* object)
-{
-    return object->m_type == GameObject::kTypeCharacter || object->m_type == GameObject::kTypeVehicle;
-}
-
 // Takes the object out of its room and portal volume, so that neither keeps it.
 void LeaveScene(GameObject* object)
 {
@@ -137,9 +132,13 @@ GameObjectManager::~GameObjectManager()
 {
     CloseMetatypesFile(true);
     m_alwaysUpdated.clear();
-    // Objects leave their rooms before they go, so that no room keeps one.
-    for (GameObject* object = GetHead(); object; object = object->m_next)
+    // Objects leave their rooms before they go, so that no room keeps one
+    // (leaving may move an object to the tail: the next one is taken first).
+    GameObject* next = nullptr;
+    for (GameObject* object = GetHead(); object; object = next) {
+        next = object->m_next;
         LeaveScene(object);
+    }
     Clear();
 }
 
@@ -362,7 +361,7 @@ void GameObjectManager::StepObject(GameObject* object, std::int32_t dt)
 {
     object->m_stateTime = GetWorldTime();
     object->Update(dt);
-    if (IsCharacterOrVehicle(object) && m_world && m_world->m_characterManager)
+    if (object->IsCharacterOrVehicle() && m_world && m_world->m_characterManager)
         m_world->m_characterManager->AddUpdatedCharacter(object);
 }
 

@@ -16,11 +16,6 @@ namespace {
 // or a cycle) ends here.
 constexpr std::int32_t kMaxCarriedChain = 8;
 
-bool IsCharacterOrVehicle(const GameObject* object)
-{
-    return object->m_type == GameObject::kTypeCharacter || object->m_type == GameObject::kTypeVehicle;
-}
-
 CustomSceneManager* SceneOf(const GameObject* object)
 {
     return object->GetWorld() ? object->GetWorld()->m_sceneManager : nullptr;
@@ -39,7 +34,7 @@ void GameObject::SetRoom(SceneRoom* room)
         World* world = object->GetWorld();
         if (object->m_attachParent && world && world->m_objectManager)
             world->m_objectManager->OrderParentFirst(object, object->m_attachParent);
-        if (!synchronizer || !synchronizer->IsCaptureTheFlag() || !IsCharacterOrVehicle(object))
+        if (!synchronizer || !synchronizer->IsCaptureTheFlag() || !object->IsCharacterOrVehicle())
             return;
         object = synchronizer->GetCarriedFlag(object);
     }
@@ -68,7 +63,7 @@ void GameObject::UpdateRoom(std::int32_t followOwner)
         return;
     }
     CustomSceneManager* scene = SceneOf(this);
-    const bool character = IsCharacterOrVehicle(this);
+    const bool character = IsCharacterOrVehicle();
     if (character && IsArmsWeaponBusy()) {
         SetRoom(scene ? scene->GetCurrentRoom() : nullptr);
         return;

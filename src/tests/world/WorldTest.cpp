@@ -150,14 +150,16 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
     auto* pooled = new IterationConditionMetatype(3);
     world->m_poolConditions[3] = pooled;
     world->m_objectManager->BuildConditionCache(pooled);
-    gametest::BasicFields basic;
-    basic.name = "Crate";
-    GameObject* crate = gametest::MakeObject(gametest::BuildKindRecord(0, basic)).release();
-    world->m_objectManager->Add(crate);
-    room->AddObject(crate);
+    for (const char* name : {"Crate", "Barrel", "Box"}) {
+        gametest::BasicFields basic;
+        basic.name = name;
+        GameObject* object = gametest::MakeObject(gametest::BuildKindRecord(0, basic)).release();
+        world->m_objectManager->Add(object);
+        room->AddObject(object);
+    }
 
     delete world;
-    EXPECT_EQ(room->GetFirstObject(), nullptr); // the object left its room before it went
+    EXPECT_EQ(room->GetFirstObject(), nullptr); // the objects left their room before they went
     EXPECT_EQ(CallLog::Calls(),
               (Calls{"SoundManager::StopGroups 0xffffffce 1 0.50", "SoundManager::UnloadLevelSounds",
                      "SoundManager::SetTimeScale 1.00", "PostEffects::SetInfrared 0", "SceneObject::~SceneObject",
