@@ -24,6 +24,7 @@ struct Level
 {
     Level()
     {
+        fixture.recordOrder = false;
         for (int i = 0; i < kRooms; ++i)
             rooms.push_back(fixture.rooms.AddRowRoom(i));
         // A ring and a chord from each room: 100 portals.

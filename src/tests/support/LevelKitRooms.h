@@ -108,7 +108,7 @@ public:
     }
     void Deactivate(std::int32_t mode) override
     {
-        Note("deactivate " + std::to_string(mode));
+        Note(("deactivate " + std::to_string(mode)).c_str());
         m_runtimeFlags |= kRuntimeInactive;
         m_runtimeFlags &= ~kRuntimeDeactivationRequested;
     }
@@ -126,10 +126,11 @@ public:
     bool weaponBusy = false;
 
 private:
-    void Note(const std::string& verb)
+    // Nothing to build without an order (the benchmarks' trivial updates).
+    void Note(const char* verb)
     {
         if (m_order)
-            m_order->push_back(verb + " " + (GetName() ? GetName() : "?"));
+            m_order->push_back(std::string(verb) + " " + (GetName() ? GetName() : "?"));
     }
     std::vector<std::string>* m_order;
 };
@@ -156,7 +157,7 @@ struct RoomsWorld
         BasicFields basic;
         basic.name = name;
         auto record = ReadObjectRecord(BuildKindRecord(type, basic));
-        auto* object = new WalkedObject(type, record.release(), &world, &order);
+        auto* object = new WalkedObject(type, record.release(), &world, recordOrder ? &order : nullptr);
         object->m_flags = object->m_initialFlags = flags;
         manager().Add(object);
         if (room)
@@ -175,6 +176,8 @@ struct RoomsWorld
     LevelRooms rooms;
     World world;
     std::vector<std::string> order;
+    // Objects added while it is clear record nothing (benchmarks).
+    bool recordOrder = true;
 };
 
 } // namespace gametest
