@@ -2,8 +2,9 @@
 // (a run of records through RecordReader, the framing of the metatypes file
 // and gmaps with a header read from each record, an automaton resource
 // loaded and run for a few updates, an object record of the class its type
-// id selects with an object built over it, or the story, world record and
-// presets and a language file looked up). No reader may read outside the
+// id selects with an object built over it, the story, world record and
+// presets and a language file looked up, or a gmap loaded by the object
+// manager into a level and initialised). No reader may read outside the
 // input or its record, a refused automaton never runs and a refused
 // language file leaves no packs.
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "automat/SA_State.h"
 #include "automat/StateAutomat.h"
 #include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
 #include "objects/ObjectRecords.h"
 #include "random/GameRandom.h"
 #include "records/Character.h"
@@ -28,7 +30,9 @@
 #include "records/Story.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
+#include "resources/BufferStream.h"
 #include "support/LevelKit.h"
+#include "world/World.h"
 
 namespace {
 
@@ -184,6 +188,21 @@ void ReadPlayable(const std::uint8_t* data, std::int32_t size)
     table.GetStringByPackName("str_Menu", "Play");
 }
 
+// Every object the gmap yields stays in the manager's list with the gmap's
+// number, and initialising them walks only what was loaded.
+void LoadGmap(const std::uint8_t* data, std::int32_t size)
+{
+    BufferStream file(BufferStream::kRead, size, const_cast<std::uint8_t*>(data));
+    World world;
+    auto* manager = new GameObjectManager(&world);
+    world.m_objectManager = manager;
+    manager->LoadGmap(file, 9);
+    for (GameObject* object = manager->GetHead(); object; object = object->m_next)
+        if (object->GetCheckpointSlot() != 9 || object->m_list != manager)
+            std::abort();
+    manager->InitObjects(true);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -193,12 +212,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the input, so that the sanitizer sees any byte read past it.
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
     const auto length = static_cast<std::int32_t>(bytes.size());
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0: ReadRecords(bytes.data(), length); break;
     case 1: ReadFramed(bytes.data(), length); break;
     case 2: RunAutomaton(bytes.data(), length); break;
     case 3: ReadObjectRecord(bytes.data(), length); break;
-    default: ReadPlayable(bytes.data(), length); break;
+    case 4: ReadPlayable(bytes.data(), length); break;
+    default: LoadGmap(bytes.data(), length); break;
     }
     return 0;
 }

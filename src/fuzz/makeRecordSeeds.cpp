@@ -1,7 +1,8 @@
 // Writes records, framed record files (a metatypes file and a gmap),
 // automaton resources, object records of every kind, the story, a world
-// record and a language file from the level kit, each behind the byte that
-// chooses its reader, as the starting corpus of the record fuzz target.
+// record, a language file and a level's gmap from the level kit, each behind
+// the byte that chooses its reader, as the starting corpus of the record fuzz
+// target.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -91,6 +92,13 @@ int main(int argc, char** argv)
     for (std::int32_t type : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21})
         ok = WriteSeed(folder, "object_" + std::to_string(type), 3, gametest::BuildKindRecord(type)) && ok;
     ok = WriteSeed(folder, "object_8_cut", 3, Cut(gametest::BuildKindRecord(8), 5)) && ok;
+    // A level's gmap: entries longer and shorter than their records, an unknown type.
+    ok = WriteSeed(folder, "gmap_level", 5,
+                   gametest::BuildGmap({{gametest::BuildKindRecord(1), 0},
+                                        {gametest::BuildKindRecord(8), 9},
+                                        {gametest::BuildKindRecord(0), -3},
+                                        {gametest::BuildObjectHeader(18, 0, "Unknown"), 0},
+                                        {gametest::BuildKindRecord(16), 0}})) && ok;
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds into %s\n", folder.c_str());
         return 1;

@@ -45,6 +45,7 @@ public:
     {
         kTypePlain = 0,
         kTypeTriggerZone = 1,
+        kTypeWeaponRack = 2,
         kTypeSpawnPoint = 6,
         kTypeCharacter = 8,
         kTypeVehicle = 9,
@@ -52,6 +53,7 @@ public:
         kTypeWeapon = 11,
         kTypeTurret = 12,
         kTypeGrenade = 13,
+        kTypePickableObject = 16,
         kTypeWeaponAttachment = 21,
     };
 
@@ -181,6 +183,27 @@ public:
     virtual std::int32_t GetMarkerType() { return 0; }
     virtual std::uint8_t* GetNetworkState() { return m_networkState; }
     virtual std::int32_t GetCollisionLayer() { return 0; }
+    // Characters and vehicles: whether their first-person arms report the
+    // weapon busy; false for every other kind.
+    virtual bool IsArmsWeaponBusy() { return false; }
+    // Weapons: their attachment objects take the weapon's room; nothing else.
+    virtual void UpdateAttachmentRooms() {}
+
+    // Room membership. SetRoom puts the object into room (null or the present
+    // room change nothing), keeps an attached object behind its parent and
+    // takes the flag a capture-the-flag carrier holds along.
+    void SetRoom(SceneRoom* room);
+    // An always-updated object only answers whether other is one too; else
+    // takes other's room (false when other has none).
+    bool InheritRoom(GameObject* other);
+    // Re-evaluates the room after a move: the owner's room with followOwner
+    // (and for arms, weapons and turrets), the camera's for a character with
+    // a busy weapon, the room at the position for characters and objects
+    // without portal tracking; other objects follow their portal.
+    void UpdateRoom(std::int32_t followOwner);
+    // The room (and for placed plain objects and trigger zones the portal) at
+    // the position when the object is created, initialised or reset.
+    void FindRoom();
 
     // The name of the header record; null when it has none.
     const char* GetName();
@@ -195,6 +218,7 @@ public:
     bool IsFrozen() const { return m_frozen != 0; }
     bool IsAttachedToNode() const { return m_attachNode != nullptr; }
     bool IsInactive() const { return (m_runtimeFlags & kRuntimeInactive) != 0; }
+    bool IsCharacterOrVehicle() const { return m_type == kTypeCharacter || m_type == kTypeVehicle; }
 
     // The number of objects loaded so far; each Load stores it in m_loadIndex.
     static std::int32_t s_loadedObjectsCount;

@@ -4,5 +4,5 @@
 
 bool IterationConditionIsCharacter::Matches(GameObject* object)
 {
-    return object->m_type == GameObject::kTypeCharacter || object->m_type == GameObject::kTypeVehicle;
+    return object->IsCharacterOrVehicle();
 }

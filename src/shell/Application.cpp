@@ -393,3 +393,4 @@ const char* Application::GetResourcePath(std::int32_t resourceId)
     // Null resolves to "".
     return ResolveDataPath(path);
 }
+

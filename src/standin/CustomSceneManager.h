@@ -4,9 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// Stand-in for the scene manager's two deferred draw lists: drawing either
-// is recorded.
+#include "zanith/core/vector3d.h"
+#include "zanith/scene/SViewFrustum.h"
+
+class SceneRoom;
+
+// Stand-in for the game's scene manager as the object walks and the World
+// use it: the rooms of the level (not owned) and the room at a point, the
+// camera's room, fresh visit stamps, the active camera's frustum and
+// position (no camera until tests give one); clearing the level and deleting
+// its support object are recorded, as is drawing either deferred list.
 class CustomSceneManager
 {
 public:
@@ -14,4 +23,25 @@ public:
     {
         CallLog::Record(std::string("CustomSceneManager::DrawDeferredList ") + (list == 0 ? "A" : "B"));
     }
+
+    // The first room whose box holds the point; null outside every room.
+    SceneRoom* GetRoomAt(const zanith::core::vector3df& point) const;
+    SceneRoom* GetCurrentRoom() const { return m_currentRoom; }
+    std::int32_t NextVisitStamp() { return ++m_visitStamp; }
+    // The active camera's view frustum; null without a camera.
+    const zanith::scene::SViewFrustum* GetActiveCameraFrustum() const { return m_hasCamera ? &m_frustum : nullptr; }
+    zanith::core::vector3df GetActiveCameraPosition() const { return m_frustum.cameraPosition; }
+    void clear()
+    {
+        CallLog::Record("CustomSceneManager::clear");
+        m_rooms.clear();
+        m_currentRoom = nullptr;
+    }
+    void DeleteLevelSupport() { CallLog::Record("CustomSceneManager::DeleteLevelSupport"); }
+
+    std::vector<SceneRoom*> m_rooms;
+    SceneRoom* m_currentRoom = nullptr;
+    std::int32_t m_visitStamp = 0;
+    bool m_hasCamera = false;
+    zanith::scene::SViewFrustum m_frustum;
 };

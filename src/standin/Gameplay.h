@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <string>
 
-// Stand-in for the gameplay state as the application frame sees it: whether
-// a level is loaded (s_instance set), its pause flag, its HUD, its
-// synchroniser and the figures of its world and level scene that the debug
-// line shows; the loading music, the loading loop, the disconnect message and
-// the pre-match messages are recorded.
+class WorldSynchronizer;
+
+// Stand-in for the in-game state as the application frame, the World and the
+// objects see it: whether a level is loaded (s_instance set), its pause flag,
+// its HUD, its resume-at-checkpoint flag, its multiplayer synchroniser (null
+// outside a multiplayer game) and the figures of its world and level scene
+// that the debug line shows; the loading music, the loading loop, the
+// disconnect message and the pre-match messages are recorded.
 class Gameplay
 {
 public:
@@ -26,6 +29,8 @@ public:
     bool hasSynchroniser = false;
     Hud* hud = nullptr;
     float timeScale = 1.0f;
+    bool m_resumeAtCheckpoint = false;
+    WorldSynchronizer* m_synchronizer = nullptr;
     // The debug line's figures: rooms of the level scene and of the world,
     // the camera's room, the player's position, object counts and the
     // world's stop value.

@@ -3,11 +3,13 @@
 #include "standin/CallLog.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Stand-in for the game's sound manager: its incremental start-up answers
-// complete after the number of steps tests set (1 by default), and its
-// update and the audio engine's three statistics counts are recorded or set.
+// complete after the number of steps tests set (1 by default); its update,
+// group stops, level-sound unloading and time scale are recorded; the music
+// groups' mask and the audio engine's three statistics counts are set.
 class SoundManager
 {
 public:
@@ -25,7 +27,23 @@ public:
     }
     void Update(std::int32_t dt) { CallLog::Record("SoundManager::Update " + std::to_string(dt)); }
 
+    std::uint32_t GetMusicGroupsMask() const { return musicGroupsMask; }
+    void StopGroups(std::uint32_t mask, std::int32_t flag, float fade)
+    {
+        char line[96];
+        std::snprintf(line, sizeof line, "SoundManager::StopGroups 0x%08x %d %.2f", mask, flag, fade);
+        CallLog::Record(line);
+    }
+    void UnloadLevelSounds() { CallLog::Record("SoundManager::UnloadLevelSounds"); }
+    void SetTimeScale(float scale)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "SoundManager::SetTimeScale %.2f", scale);
+        CallLog::Record(line);
+    }
+
     std::int32_t stepsToComplete = 1;
     std::int32_t initSteps = 0;
     std::int32_t statistics[3] = {};
+    std::uint32_t musicGroupsMask = 0;
 };

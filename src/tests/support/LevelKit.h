@@ -6,9 +6,10 @@
 // the story, chapter and world records, language files, and serves
 // numbered resources through the real resource index (LevelResources).
 // Object records and objects are in LevelKitObjects.h, scene nodes with
-// materials in LevelKitScene.h. Later issues add rooms, portals,
-// navigation, characters and a camera.
+// materials in LevelKitScene.h, rooms, portals and a camera in
+// LevelKitRooms.h. Later issues add navigation and characters.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -133,6 +134,23 @@ inline Bytes BuildFramedRecords(const std::vector<Bytes>& records)
     out.Word(static_cast<std::int32_t>(records.size()));
     for (const Bytes& record : records)
         out.Word(static_cast<std::int32_t>(record.size())).Raw(record);
+    return out.Get();
+}
+
+// A gmap whose entries declare their record's length plus a slack each: a
+// positive slack leaves unused bytes behind the record, a negative one cuts
+// the record short.
+inline Bytes BuildGmap(const std::vector<std::pair<Bytes, std::int32_t>>& entries)
+{
+    RecordBytes out;
+    out.Word(static_cast<std::int32_t>(entries.size()));
+    for (const auto& [record, slack] : entries) {
+        const std::int32_t length = static_cast<std::int32_t>(record.size()) + slack;
+        out.Word(length);
+        Bytes body = record;
+        body.resize(static_cast<std::size_t>(std::max(length, 0)), 0xee);
+        out.Raw(body);
+    }
     return out.Get();
 }
 

@@ -1,0 +1,119 @@
+// The object manager's room walks over a level of 2,000 objects in 50 rooms
+// (40 each): the update walk with 10 rooms to update (the player's and nine
+// rooms of room activators) beside a flat loop calling the same virtual
+// Update over the objects of those rooms; the drawing walk through 100 open
+// portals reaching every room beside a flat loop calling PrepareRender over
+// all objects.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RegisterCase.h"
+#include "support/LevelKitRooms.h"
+
+namespace {
+
+constexpr int kRooms = 50;
+constexpr int kPerRoom = 40;
+constexpr int kActiveRooms = 10;
+
+struct Level
+{
+    Level()
+    {
+        fixture.recordOrder = false;
+        for (int i = 0; i < kRooms; ++i)
+            rooms.push_back(fixture.rooms.AddRowRoom(i));
+        // A ring and a chord from each room: 100 portals.
+        for (int i = 0; i < kRooms; ++i) {
+            fixture.rooms.ConnectOneWay(rooms[i], rooms[(i + 1) % kRooms]);
+            fixture.rooms.ConnectOneWay(rooms[i], rooms[(i + 7) % kRooms]);
+        }
+        for (int r = 0; r < kRooms; ++r)
+            for (int k = 0; k < kPerRoom; ++k) {
+                gametest::WalkedObject* object = fixture.Add("O" + std::to_string(r) + "_" + std::to_string(k),
+                                                             rooms[r]);
+                all.push_back(object);
+                if (r < kActiveRooms)
+                    updated.push_back(object);
+                if (r > 0 && r < kActiveRooms && k == 0)
+                    fixture.world.m_roomActivators[fixture.world.m_roomActivatorCount++] = object;
+            }
+        fixture.world.m_mainCharacter = rooms[0]->GetFirstObject();
+        fixture.rooms.SetCamera({50, 0, 0}, rooms[0]);
+    }
+
+    gametest::RoomsWorld fixture;
+    std::vector<SceneRoom*> rooms;
+    std::vector<GameObject*> all;
+    std::vector<GameObject*> updated;
+};
+
+Level& TheLevel()
+{
+    static Level level;
+    return level;
+}
+
+void UpdateWalk(benchmark::State& state)
+{
+    Level& level = TheLevel();
+    for (auto _ : state) {
+        ++level.fixture.world.m_time;
+        level.fixture.manager().Update(16);
+    }
+    if (level.fixture.manager().GetObjectsStepped() != kActiveRooms * kPerRoom)
+        state.SkipWithError("the walk did not update the active rooms' objects");
+}
+
+void FlatUpdate(benchmark::State& state)
+{
+    Level& level = TheLevel();
+    for (auto _ : state) {
+        ++level.fixture.world.m_time;
+        for (GameObject* object : level.updated) {
+            object->m_stateTime = level.fixture.world.m_time;
+            object->Update(16);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void DrawingWalk(benchmark::State& state)
+{
+    Level& level = TheLevel();
+    for (auto _ : state)
+        level.fixture.manager().PrepareRender();
+    // The counters run from one update walk to the next.
+    const std::int32_t before = level.fixture.manager().GetObjectsDrawn();
+    level.fixture.manager().PrepareRender();
+    if (level.fixture.manager().GetObjectsDrawn() - before != kRooms * kPerRoom)
+        state.SkipWithError("the walk did not reach every room");
+}
+
+void FlatDraw(benchmark::State& state)
+{
+    Level& level = TheLevel();
+    for (auto _ : state) {
+        for (GameObject* object : level.all)
+            object->PrepareRender();
+        benchmark::ClobberMemory();
+    }
+}
+
+const bool kRegistered = [] {
+    benchsupport::Register("Walks/update_walk_2000_in_50_rooms", UpdateWalk, "Walks/flat_update_400", nullptr,
+                           benchmark::kMicrosecond);
+    benchsupport::Register("Walks/flat_update_400", FlatUpdate, "", nullptr, benchmark::kMicrosecond);
+    benchsupport::Register("Walks/drawing_walk_50_rooms_100_portals", DrawingWalk, "Walks/flat_draw_2000", nullptr,
+                           benchmark::kMicrosecond);
+    benchsupport::Register("Walks/flat_draw_2000", FlatDraw, "", nullptr, benchmark::kMicrosecond);
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK_MAIN();

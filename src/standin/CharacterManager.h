@@ -1,0 +1,19 @@
+#pragma once
+
+#include "standin/CallLog.h"
+
+#include <vector>
+
+class GameObject;
+
+// Stand-in for the level's character manager: the characters and vehicles
+// that the object walks hand over each frame are kept in order; its
+// deletion is recorded.
+class CharacterManager
+{
+public:
+    ~CharacterManager() { CallLog::Record("CharacterManager::~CharacterManager"); }
+    void AddUpdatedCharacter(GameObject* object) { m_updated.push_back(object); }
+
+    std::vector<GameObject*> m_updated;
+};

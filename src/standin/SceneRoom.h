@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "standin/BoxedNode.h"
+#include "zanith/core/vector3d.h"
+
+class GameObject;
+class ScenePortal;
+
+// Stand-in for a room of the level scene: the first object of its run in the
+// game-object list, the active mark, the visit stamps of the object walks and
+// its portals (not owned). Adding and removing objects keep the room runs of
+// the object list as the level scene does.
+class SceneRoom : public BoxedNode
+{
+public:
+    GameObject* GetFirstObject() const { return m_firstObject; }
+    ScenePortal* const* GetPortals() const { return m_portals.data(); }
+    std::int32_t GetPortalCount() const { return static_cast<std::int32_t>(m_portals.size()); }
+
+    void SetActive(GameObject* /*object*/ = nullptr) { m_active = true; }
+    void SetInactive() { m_active = false; }
+    bool IsActive() const { return m_active; }
+
+    // Takes the object from its previous room and into this one: it becomes
+    // the first object when the room has none (keeping its place in the
+    // list), else it moves in the list directly behind the first object.
+    void AddObject(GameObject* object);
+    // A non-first object moves to the tail of the list; the first object
+    // stays and hands the run to its next object when that one is in this
+    // room. The object's room is cleared.
+    void RemoveObject(GameObject* object);
+    // The first ordinary (not bypass) portal whose box holds the point.
+    ScenePortal* FindPortalAt(const zanith::core::vector3df& point) const;
+
+    GameObject* m_firstObject = nullptr;
+    bool m_active = false;
+    std::int32_t m_visitStamp = -1;
+    std::int32_t m_visitStamp2 = -1;
+    std::vector<ScenePortal*> m_portals;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+class GameObject;
+
+// Stand-in for the multiplayer synchroniser as room membership uses it:
+// whether the match is capture the flag and which flag a character carries
+// (both set by tests; a flag may carry a flag of its own).
+class WorldSynchronizer
+{
+public:
+    bool IsCaptureTheFlag() const { return m_captureTheFlag; }
+    GameObject* GetCarriedFlag(GameObject* character) const
+    {
+        for (const Carry& carry : m_carries)
+            if (carry.carrier == character)
+                return carry.flag;
+        return nullptr;
+    }
+
+    struct Carry
+    {
+        GameObject* carrier;
+        GameObject* flag;
+    };
+    bool m_captureTheFlag = false;
+    Carry m_carries[4] = {};
+};

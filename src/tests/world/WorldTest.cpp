@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "objects/GameObjectManager.h"
+#include "objects/IterationConditionMetatype.h"
+#include "standin/CallLog.h"
+#include "standin/CharacterManager.h"
+#include "standin/CustomSceneManager.h"
+#include "standin/Gameplay.h"
+#include "physics/PhysicsManager.h"
+#include "standin/PostEffects.h"
+#include "standin/SceneObject.h"
+#include "standin/SoundManager.h"
+#include "support/LevelKitRooms.h"
+#include "support/LogFilterScope.h"
+#include "world/MissionStats.h"
+#include "world/World.h"
+
+namespace {
+
+// The real physics world, whose deletion is recorded in the call log.
+class RecordedPhysicsManager : public PhysicsManager
+{
+public:
+    RecordedPhysicsManager() : PhysicsManager(kBounds) {}
+    ~RecordedPhysicsManager() override { CallLog::Record("PhysicsManager::~PhysicsManager"); }
+
+private:
+    static constexpr float kBounds[6] = {-100.0f, -100.0f, -100.0f, 100.0f, 100.0f, 100.0f};
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(WorldTest, ConstructorValues)
+{
+    World world;
+    ASSERT_EQ(world.m_musicStateNames.size(), 4u);
+    const char* names[] = {"ambient", "low_action", "high_action", "high_action2"};
+    for (std::int32_t id = 0; id < 4; ++id)
+        EXPECT_STREQ(world.m_musicStateNames[id], names[id]);
+    EXPECT_NE(world.m_musicStateNames[0], World::s_musicStateStr[0]); // owned copies
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(world.m_objectiveProgress[i], 0);
+
+    const std::int32_t minusOne[] = {world.m_countdownBeepTimer, world.m_currentMusicId, world.m_levelMusicId,
+                                     world.m_levelMusicState, world.m_currentMusicState, world.m_pendingMusicState,
+                                     world.m_defaultSurfaceSound, world.m_lastPreparedTime,
+                                     world.m_defaultPoolMetatype, world.m_pendingObjective, world.m_lastWaypointIndex,
+                                     world.m_promptResult, world.m_timerA, world.m_timerB, world.m_fireLoopKind,
+                                     world.m_levelRoomTexture, world.m_currentRoomTexture};
+    for (std::int32_t value : minusOne)
+        EXPECT_EQ(value, -1);
+    EXPECT_EQ(world.m_checkpointSaveDelay, 4);
+    EXPECT_EQ(world.m_fogBlendTime, 1000);
+    EXPECT_EQ(world.m_time, 0);
+    EXPECT_FLOAT_EQ(world.m_sunGlowLevel, 1.0f);
+    EXPECT_TRUE(world.m_sunGlowEnabled);
+    EXPECT_FLOAT_EQ(world.m_targetTimeScale, 1.0f);
+    EXPECT_FLOAT_EQ(world.m_timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(world.m_viewLightLevel, 0.8f);
+    EXPECT_FLOAT_EQ(world.m_ambientLightLevel, 0.8f);
+    EXPECT_FLOAT_EQ(world.m_fogNear, 500.0f);
+    EXPECT_FLOAT_EQ(world.m_fogFar, 20000.0f);
+    EXPECT_FLOAT_EQ(world.m_sunColour[0], 0.1f);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(world.m_fogColour[i], 1.0f);
+        EXPECT_FLOAT_EQ(world.m_toneGainTarget[i], 1.0f);
+        EXPECT_FLOAT_EQ(world.m_toneOffsetTarget[i], 0.0f);
+        EXPECT_FLOAT_EQ(world.m_darkToneGain[i], 1.0f);
+        EXPECT_FLOAT_EQ(world.m_darkToneOffset[i], 0.07f);
+        EXPECT_FLOAT_EQ(world.m_brightToneGain[i], -0.6f);
+        EXPECT_FLOAT_EQ(world.m_brightToneOffset[i], 0.0f);
+    }
+    EXPECT_EQ(world.m_objectManager, nullptr);
+    EXPECT_EQ(world.m_physicsManager, nullptr);
+    EXPECT_TRUE(world.m_graphicalPool.empty());
+    EXPECT_TRUE(world.m_poolConditions.empty());
+    EXPECT_EQ(world.m_missionStats.m_killChain, -1);
+}
+
+TEST(WorldTest, MissionStatsDefaultsAndCounters)
+{
+    MissionStats stats;
+    std::int32_t words[21];
+    std::memcpy(words, &stats, sizeof words);
+    const std::int32_t expected[21] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0x01010101, 0, -1, -1, -1, -1, 1, 0};
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(words[i], expected[i]) << "word " << i;
+
+    // A kill counts as a chain kill only while a counted chain runs.
+    struct Case
+    {
+        std::int32_t chain;
+        std::int32_t chainKills;
+    };
+    for (const Case& c : {Case{-1, 0}, Case{24, 0}, Case{0, 1}, Case{7, 1}}) {
+        MissionStats s;
+        s.m_killChain = c.chain;
+        s.AddKill();
+        EXPECT_EQ(s.m_kills, 1);
+        EXPECT_EQ(s.m_chainKills, c.chainKills) << "chain " << c.chain;
+    }
+    stats.m_killChain = 3;
+    stats.AddChainKill();
+    stats.AddSpecialKill();
+    stats.AddHeadshot();
+    stats.AddStat4();
+    stats.AddStat7();
+    EXPECT_EQ(stats.m_chainKills, 1);
+    EXPECT_EQ(stats.m_specialKills, 1);
+    EXPECT_EQ(stats.m_headshots, 1);
+    EXPECT_EQ(stats.m_stat4, 1);
+    EXPECT_EQ(stats.m_stat7, 1);
+    stats.ResetKillChain();
+    EXPECT_EQ(stats.m_chainKills, 0);
+    EXPECT_EQ(stats.m_killChain, -1);
+}
+
+class WorldDestructionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { CallLog::Clear(); }
+    void TearDown() override
+    {
+        Gameplay::s_instance = nullptr;
+        PostEffects::s_exists = false;
+        CallLog::Clear();
+    }
+    gametest::LogFilterScope filters{false};
+};
+
+TEST_F(WorldDestructionTest, BareWorldStopsEverySoundAndClearsNothingElse)
+{
+    delete new World;
+    EXPECT_EQ(CallLog::Calls(), (Calls{"SoundManager::StopGroups 0xffffffff 1 0.50", "SoundManager::UnloadLevelSounds",
+                                       "SoundManager::SetTimeScale 1.00", "SceneAnimationSet::ReleaseSharedSets"}));
+}
+
+TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
+{
+    SoundManager::GetInstance()->musicGroupsMask = 0x30;
+    Gameplay gameplay;
+    gameplay.m_resumeAtCheckpoint = true;
+    Gameplay::s_instance = &gameplay;
+    PostEffects::s_exists = true;
+
+    gametest::LevelRooms rooms;
+    SceneRoom* room = rooms.AddRowRoom(0);
+    auto* world = new World;
+    world->m_sceneManager = &rooms.scene;
+    world->m_objectManager = new GameObjectManager(world);
+    world->m_characterManager = new CharacterManager;
+    world->m_physicsManager = new RecordedPhysicsManager;
+    world->m_levelModel = new SceneObject;
+    world->m_graphicalPool[12].resize(2);
+    world->m_graphicalPool[12][0].object = new SceneObject;
+    world->m_graphicalPool[12][1].object = new SceneObject;
+    auto* pooled = new IterationConditionMetatype(3);
+    world->m_poolConditions[3] = pooled;
+    world->m_objectManager->BuildConditionCache(pooled);
+    for (const char* name : {"Crate", "Barrel", "Box"}) {
+        gametest::BasicFields basic;
+        basic.name = name;
+        GameObject* object = gametest::MakeObject(gametest::BuildKindRecord(0, basic)).release();
+        world->m_objectManager->Add(object);
+        room->AddObject(object);
+    }
+
+    delete world;
+    EXPECT_EQ(room->GetFirstObject(), nullptr); // the objects left their room before they went
+    EXPECT_EQ(CallLog::Calls(),
+              (Calls{"SoundManager::StopGroups 0xffffffce 1 0.50", "SoundManager::UnloadLevelSounds",
+                     "SoundManager::SetTimeScale 1.00", "PostEffects::SetInfrared 0", "SceneObject::~SceneObject",
+                     "SceneObject::~SceneObject", "CharacterManager::~CharacterManager", "SceneObject::~SceneObject",
+                     "SceneAnimationSet::ReleaseSharedSets", "CustomSceneManager::clear",
+                     "PhysicsManager::~PhysicsManager", "CustomSceneManager::DeleteLevelSupport"}));
+    SoundManager::GetInstance()->musicGroupsMask = 0;
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "world/World.h"
+
+#include <cstring>
+
+#include "Memory/CustomAlloc.h"
+#include "objects/GameObjectManager.h"
+#include "objects/IterationConditionMetatype.h"
+#include "standin/CharacterManager.h"
+#include "standin/CustomSceneManager.h"
+#include "standin/Gameplay.h"
+#include "physics/PhysicsManager.h"
+#include "standin/PostEffects.h"
+#include "standin/SceneAnimationSet.h"
+#include "standin/SceneObject.h"
+#include "standin/SoundManager.h"
+#include "zanith/scene/ISceneNode.h"
+
+const char* const World::s_musicStateStr[4] = {"ambient", "low_action", "high_action", "high_action2"};
+
+namespace {
+
+// The sound groups 0 and the music groups play on while a level reloads at
+// its checkpoint.
+constexpr std::uint32_t kAllSoundGroups = 0xffffffffu;
+constexpr float kSoundFadeSeconds = 0.5f;
+
+char* CopyText(const char* text)
+{
+    const std::size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(CustomAlloc(size));
+    std::memcpy(copy, text, size);
+    return copy;
+}
+
+} // namespace
+
+World::World() : m_objectiveProgress(new std::int32_t[3]())
+{
+    for (std::int32_t id = 0; id < 4; ++id)
+        m_musicStateNames[id] = CopyText(s_musicStateStr[id]);
+}
+
+World::~World()
+{
+    for (auto& name : m_musicStateNames) {
+        CustomFree(name.second);
+        name.second = nullptr;
+    }
+
+    SoundManager* sound = SoundManager::GetInstance();
+    const bool resuming = Gameplay::s_instance && Gameplay::s_instance->m_resumeAtCheckpoint;
+    const std::uint32_t mask = resuming ? ~(sound->GetMusicGroupsMask() | 1u) : kAllSoundGroups;
+    sound->StopGroups(mask, 1, kSoundFadeSeconds);
+    sound->UnloadLevelSounds();
+    sound->SetTimeScale(1.0f);
+
+    if (PostEffects::s_exists)
+        PostEffects::SetInfrared(false);
+
+    for (auto& entry : m_graphicalPool)
+        for (PoolSlot& slot : entry.second) {
+            delete slot.object;
+            slot.object = nullptr;
+        }
+    m_graphicalPool.clear();
+
+    // The conditions and the manager's caches go before the objects do.
+    for (auto& entry : m_poolConditions) {
+        delete entry.second;
+        entry.second = nullptr;
+    }
+    if (m_objectManager)
+        m_objectManager->ClearCaches();
+
+    delete m_sunGlow;
+    delete m_levelDecoration;
+    delete m_characterManager;
+    delete m_objectManager;
+    m_objectManager = nullptr;
+    m_mainCharacter = nullptr;
+
+    CustomFree(m_characters);
+    CustomFree(m_coverZones);
+    CustomFree(m_placeables);
+    CustomFree(m_metatype1484Objects);
+    delete[] m_objectiveProgress;
+
+    delete m_levelModel;
+    delete m_dynamicModel;
+    for (GameObject**& spawns : m_teamSpawns) {
+        CustomFree(spawns);
+        spawns = nullptr;
+    }
+    delete m_lightModel;
+    CustomFree(m_recordList);
+
+    SceneAnimationSet::ReleaseSharedSets();
+    if (m_sceneManager)
+        m_sceneManager->clear();
+
+    delete m_physicsManager;
+    if (m_sceneManager)
+        m_sceneManager->DeleteLevelSupport();
+
+    m_poolConditions.clear();
+    m_poolGroupCounts.clear();
+    m_curtainManager.reset();
+    m_shadowManager.reset();
+    m_bulletTraces.reset();
+    m_musicStateNames.clear();
+}

@@ -1,0 +1,238 @@
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tymp_emitter_handle.h"
+#include "world/MissionStats.h"
+#include "zanith/core/vector3d.h"
+
+class CharacterManager;
+class CoverZone;
+class CustomSceneManager;
+class GameObject;
+class GameObjectManager;
+class IterationConditionMetatype;
+class NavMesh;
+class NavMeshPathFinding;
+class PhysicsManager;
+class SceneObject;
+
+namespace Structs {
+class RoomDescriptor;
+}
+
+namespace zanith::scene {
+class ISceneNode;
+}
+
+// The loaded level: one object, created by the in-game state when a level
+// starts and deleted when it is left. It owns the level's game objects
+// (through its GameObjectManager), the physics world, the navigation, the
+// characters by faction, the spawn points, the pooled objects and pooled
+// scene objects, the level's models, its lighting and fog state, its music
+// state and its clock. Loading, the per-frame update, queries, music and
+// rendering are operations of their own; until they are built their bodies
+// do the least. Main thread only.
+class World
+{
+public:
+    static constexpr std::int32_t kMaxRoomActivators = 128;
+    static constexpr std::int32_t kMaxSpawnPoints = 256;
+    static constexpr std::int32_t kMaxMountedObjects = 32;
+    // Names of music states 0 to 3.
+    static const char* const s_musicStateStr[4];
+
+    // One pooled scene object of the graphical pool.
+    struct PoolSlot
+    {
+        SceneObject* object = nullptr;
+        // The object using it, null while the slot is free.
+        GameObject* user = nullptr;
+        // m_time when the user took the slot.
+        std::int32_t takeTime = 0;
+        std::uint8_t option = 0;
+    };
+
+    World();
+    // Stops the level's sounds, then releases everything the World owns, its
+    // objects and the scene's level state; every owned pointer may be null.
+    virtual ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    virtual void Update(std::int32_t dtMs) {}
+    virtual void PrepareRender() {}
+    virtual void Render() {}
+
+    // An object joined or left the object list.
+    void OnObjectAdded(GameObject* object) {}
+    void OnObjectRemoved(GameObject* object) {}
+
+    std::int32_t* m_objectiveProgress;
+    std::map<std::int32_t, char*> m_musicStateNames;
+    std::int32_t m_modeRepeatTimer = 0;
+    std::int32_t m_modeCounters[2] = {};
+    bool m_modeFlags[2] = {};
+    std::int32_t m_countdownBeepTimer = -1;
+    GameObjectManager* m_objectManager = nullptr;
+    CharacterManager* m_characterManager = nullptr;
+    // The application's scene manager; not owned.
+    CustomSceneManager* m_sceneManager = nullptr;
+    PhysicsManager* m_physicsManager = nullptr;
+    boost::intrusive_ptr<zanith::scene::ISceneNode> m_bulletTraces;
+    boost::intrusive_ptr<zanith::scene::ISceneNode> m_shadowManager;
+    boost::intrusive_ptr<zanith::scene::ISceneNode> m_curtainManager;
+    SceneObject* m_levelModel = nullptr;
+    SceneObject* m_dynamicModel = nullptr;
+    SceneObject* m_lightModel = nullptr;
+    NavMeshPathFinding* m_pathFinding = nullptr;
+    NavMesh** m_navMeshes = nullptr;
+    std::int32_t m_navMeshCount = 0;
+    // The player; not owned.
+    GameObject* m_mainCharacter = nullptr;
+    GameObject** m_characters = nullptr;
+    std::int32_t m_characterCount = 0;
+    GameObject** m_faction3Begin = nullptr;
+    GameObject** m_faction2Begin = nullptr;
+    GameObject* m_roomActivators[kMaxRoomActivators] = {};
+    std::int32_t m_roomActivatorCount = 0;
+    std::int32_t m_coverZoneCount = 0;
+    CoverZone** m_coverZones = nullptr;
+    GameObject* m_scriptValueB = nullptr;
+    void* m_aiManager = nullptr;
+    void* m_transitions[4] = {};
+    std::int32_t m_placeableCount = 0;
+    GameObject** m_placeables = nullptr;
+    std::int32_t m_metatype1484Count = 0;
+    GameObject** m_metatype1484Objects = nullptr;
+    SceneObject* m_levelDecoration = nullptr;
+    SceneObject* m_sunGlow = nullptr;
+    zanith::scene::ISceneNode* m_sunGlowNode = nullptr;
+    zanith::scene::ISceneNode* m_sunGlowPivot = nullptr;
+    zanith::scene::ISceneNode* m_lensFlare = nullptr;
+    std::int32_t m_conquestBroadcastTimer = 0;
+    float m_sunGlowLevel = 1.0f;
+    bool m_sunGlowEnabled = true;
+    std::int32_t m_scriptValueA = 0;
+    float m_creditScale = 0.0f;
+    std::int32_t m_currentMusicId = -1;
+    std::int32_t m_levelMusicId = -1;
+    std::int32_t m_levelMusicState = -1;
+    std::int32_t m_currentMusicState = -1;
+    std::int32_t m_pendingMusicState = -1;
+    bool m_musicStarted = false;
+    std::int32_t m_recordValue1 = 0;
+    std::int32_t m_recordValue2 = 0;
+    std::int32_t m_defaultSurfaceSound = -1;
+    std::int32_t m_levelNameId = 0;
+    GameObject* m_designatorActive = nullptr;
+    GameObject* m_designatorNear = nullptr;
+    GameObject* m_designatorFar = nullptr;
+    float m_designatorX = 0.0f;
+    float m_designatorY = 0.0f;
+    GameObject* m_vipObject = nullptr;
+    GameObject* m_spawnPoints[kMaxSpawnPoints] = {};
+    std::int32_t m_teamSpawnCount[2] = {};
+    std::uint32_t m_teamSpawnMask[2] = {};
+    GameObject** m_teamSpawns[2] = {};
+    GameObject* m_lastChosenSpawnPoint = nullptr;
+    std::int32_t m_spawnPointCount = 0;
+    std::int32_t m_frameTime = 0;
+    std::int32_t m_time = 0;
+    std::int32_t m_previousTime = 0;
+    std::int32_t m_tickCount = 0;
+    std::int32_t m_lastPreparedTime = -1;
+    std::map<std::int32_t, std::vector<PoolSlot>> m_graphicalPool;
+    std::int32_t m_defaultPoolMetatype = -1;
+    std::map<std::string, std::map<std::int32_t, std::int32_t>> m_poolGroupCounts;
+    float m_targetTimeScale = 1.0f;
+    float m_timeScale = 1.0f;
+    float m_timeRemainder = 0.0f;
+    bool m_fastForward = false;
+    std::int32_t m_blackoutTicks = 0;
+    std::int32_t m_blackoutTime = 0;
+    MissionStats m_missionStats;
+    bool m_missionFailed = false;
+    std::int32_t m_recordListCount = 0;
+    std::int32_t* m_recordList = nullptr;
+    std::int32_t m_scriptObjectValue = 0;
+    std::int32_t m_pendingObjective = -1;
+    std::int32_t m_recordValue5 = 0;
+    std::int32_t m_recordValue6 = 0;
+    std::int32_t m_recordValue7 = 0;
+    std::int32_t m_recordValue8 = 0;
+    std::int32_t m_navHeightTolerance = 0;
+    Structs::RoomDescriptor* m_levelRoomSettings = nullptr;
+    Structs::RoomDescriptor* m_blendRoomSettings = nullptr;
+    Structs::RoomDescriptor* m_currentRoomSettings = nullptr;
+    std::int32_t m_checkpoint = 0;
+    std::int32_t m_lastWaypointIndex = -1;
+    std::int32_t m_promptResult = -1;
+    bool m_promptActive = false;
+    bool m_hasNextMap = false;
+    std::int32_t m_timerA = -1;
+    std::int32_t m_timerB = -1;
+    std::int32_t m_checkpointSaveDelay = 4;
+    std::int32_t m_slaveMetatype = 0;
+    GameObject* m_hiddenLevelObject = nullptr;
+    GameObject* m_mountedObjects[kMaxMountedObjects] = {};
+    bool m_matchFlag = false;
+    bool m_isMultiplayer = false;
+    tymp::EmitterHandle m_emitter;
+    bool m_fireLoopActive = false;
+    bool m_fireTailPending = false;
+    bool m_musicFading = false;
+    std::int32_t m_fireLoopKind = -1;
+    float m_lightmapFactor[3] = {};
+    float m_sunColour[3] = {0.1f, 0.0f, 0.0f};
+    void* m_lightSimulator = nullptr;
+    float m_flashLevel = 0.0f;
+    float m_flashRate = 0.0f;
+
+    // The fog and tone block: room settings in force and the frame's values.
+    float m_fogColour[3] = {1, 1, 1};
+    float m_roomLevelA = 0.0f;
+    float m_roomLevelB = 0.0f;
+    float m_toneGainBase[3] = {1, 1, 1};
+    float m_toneOffsetBase[3] = {0, 0, 0};
+    float m_fogNear = 500.0f;
+    float m_fogFar = 20000.0f;
+    float m_appliedFogColour[3] = {1, 1, 1};
+    float m_appliedLevelA = 0.0f;
+    float m_appliedLevelB = 0.0f;
+    float m_toneGain[3] = {1, 1, 1};
+    float m_toneOffset[3] = {0, 0, 0};
+    float m_toneOffsetTime = 0.0f;
+    float m_toneOffsetTarget[3] = {0, 0, 0};
+    float m_toneOffsetState[3] = {0, 0, 0};
+    float m_toneGainTime = 0.0f;
+    float m_toneGainTarget[3] = {1, 1, 1};
+    float m_toneGainState[3] = {1, 1, 1};
+    float m_sunToneGain[3] = {1, 1, 1};
+    float m_sunToneOffset[3] = {0, 0, 0};
+
+    float m_sunFactor = 0.0f;
+    std::int32_t m_fogBlendTime = 1000;
+    float m_darkToneGain[3] = {1, 1, 1};
+    float m_darkToneOffset[3] = {0.07f, 0.07f, 0.07f};
+    float m_brightToneGain[3] = {-0.6f, -0.6f, -0.6f};
+    float m_brightToneOffset[3] = {-0.0f, -0.0f, -0.0f};
+    float m_redTint = 0.0f;
+    float m_greenTint = 0.0f;
+    std::int32_t m_blendStart = 0;
+    std::int32_t m_blendDuration = 0;
+    float m_blendFrom = 0.0f;
+    float m_blendTo = 0.0f;
+    std::int32_t m_levelRoomTexture = -1;
+    std::int32_t m_currentRoomTexture = -1;
+    float m_viewLightLevel = 0.8f;
+    float m_ambientLightLevel = 0.8f;
+    bool m_infraAvailable = false;
+    std::map<std::int32_t, IterationConditionMetatype*> m_poolConditions;
+    zanith::core::vector3df m_listenerPosition;
+};
