@@ -9,6 +9,8 @@
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CCommandSceneNode.h"
 #include "zanith/collada/CCoronasSceneNode.h"
+#include "zanith/collada/CDeflectorForceSceneNode.h"
+#include "zanith/collada/CGravityForceSceneNode.h"
 #include "zanith/collada/CMesh.h"
 #include "zanith/collada/CMeshSceneNode.h"
 #include "zanith/collada/animation/CModularSkinnedMesh.h"
@@ -25,6 +27,8 @@
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/collada/animation/CSkinnedMesh.h"
 #include "zanith/collada/CSkinnedMeshSceneNode.h"
+#include "zanith/collada/CVortexForceSceneNode.h"
+#include "zanith/collada/CWindForceSceneNode.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
@@ -455,24 +459,36 @@ CColladaFactory::NodePtr CColladaFactory::createParticleSystemEmitterSceneNode(c
     return nullptr;
 }
 
-CColladaFactory::NodePtr CColladaFactory::createGravityForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+CColladaFactory::NodePtr CColladaFactory::createGravityForceSceneNode(const CColladaDatabase& database,
+                                                               const res::SRecord& force)
 {
-    return nullptr;
+    if (!force)
+        return nullptr;
+    return new CGravityForceSceneNode(database, force);
 }
 
-CColladaFactory::NodePtr CColladaFactory::createWindForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+CColladaFactory::NodePtr CColladaFactory::createWindForceSceneNode(const CColladaDatabase& database,
+                                                               const res::SRecord& force)
 {
-    return nullptr;
+    if (!force)
+        return nullptr;
+    return new CWindForceSceneNode(database, force);
 }
 
-CColladaFactory::NodePtr CColladaFactory::createDeflectorForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+CColladaFactory::NodePtr CColladaFactory::createDeflectorForceSceneNode(const CColladaDatabase& database,
+                                                               const res::SRecord& force)
 {
-    return nullptr;
+    if (!force)
+        return nullptr;
+    return new CDeflectorForceSceneNode(database, force);
 }
 
-CColladaFactory::NodePtr CColladaFactory::createVortexForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+CColladaFactory::NodePtr CColladaFactory::createVortexForceSceneNode(const CColladaDatabase& database,
+                                                               const res::SRecord& force)
 {
-    return nullptr;
+    if (!force)
+        return nullptr;
+    return new CVortexForceSceneNode(database, force);
 }
 
 CColladaFactory::NodePtr CColladaFactory::resolveMaterialLight(const CColladaDatabase&, video::CMaterial*,

@@ -3,6 +3,7 @@
 #include "zanith/collada/particlesystem/CParticleSystem.h"
 #include "zanith/collada/particlesystem/CParticleSystemBatchingManager.h"
 #include "zanith/collada/particlesystem/bakers/CParticleSystemBillboardBaker.h"
+#include "zanith/collada/particlesystem/bakers/CParticleSystemGeometryBaker.h"
 #include "zanith/collada/particlesystem/drawingThread.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/video/CDriverBinding.h"
@@ -96,9 +97,12 @@ void CParticleSystemRenderDataModel::reset()
     case 0:
         m_Baker.reset(new CParticleSystemBillboardBaker(system, (m_VertexAttributeMask >> video::EVA_NORMAL) & 1));
         break;
+    case 1:
+        m_Baker.reset(new CParticleSystemGeometryBaker(system));
+        break;
     default:
-        // The geometry (1) and strip (2) bakers are not built yet: such
-        // systems, like those of an unknown kind, draw nothing.
+        // The strip baker (2) is not built yet: such systems, like those of
+        // an unknown kind, draw nothing.
         break;
     }
     if (m_FarFadeStart > m_MaxFadeDistance || m_FarFadeStart < 0.f)
