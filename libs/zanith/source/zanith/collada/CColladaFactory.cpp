@@ -15,6 +15,7 @@
 #include "zanith/collada/CMeshSceneNode.h"
 #include "zanith/collada/animation/CModularSkinnedMesh.h"
 #include "zanith/collada/CModularSkinnedMeshSceneNode.h"
+#include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
@@ -451,12 +452,37 @@ boost::intrusive_ptr<scene::CIKSolver> CColladaFactory::createIKSolver(const CCo
     return result;
 }
 
-CColladaFactory::NodePtr CColladaFactory::createParticleSystemEmitterSceneNode(const CColladaDatabase&,
-                                                                               video::IVideoDriver*,
-                                                                               const res::SRecord&,
-                                                                               const res::SRecord&, CRootSceneNode*)
+CColladaFactory::NodePtr CColladaFactory::createParticleSystemEmitterSceneNode(const CColladaDatabase& database,
+                                                                               video::IVideoDriver* driver,
+                                                                               const res::SRecord& emitter,
+                                                                               const res::SRecord& instance,
+                                                                               CRootSceneNode* root)
 {
-    return nullptr;
+    if (!emitter)
+        return nullptr;
+    // The instance's settings begin with the force references.
+    const boost::intrusive_ptr<CParticleSystemEmitterSceneNode> node(
+        new CParticleSystemEmitterSceneNode(database, emitter, instance.relative(8, 8), root));
+    const res::SRecord block = emitter.relative(96, 4);
+    switch (emitter.u8(92)) {
+    case 0:
+        node->createParticleSystem(block.u8(2) ? 0x30003u : 0x20003u, nullptr);
+        break;
+    case 1: {
+        // The mesh's id is written with a leading "#".
+        const char* id = block.string(0);
+        const boost::intrusive_ptr<scene::IMesh> mesh =
+            id && *id ? database.createMesh(driver, database.findGeometry(id + 1)) : nullptr;
+        node->createParticleSystem(0, mesh);
+        break;
+    }
+    case 2:
+        node->createParticleSystem(0x20003u, nullptr);
+        break;
+    default:
+        break; // no particle system: the node does nothing
+    }
+    return node;
 }
 
 CColladaFactory::NodePtr CColladaFactory::createGravityForceSceneNode(const CColladaDatabase& database,
