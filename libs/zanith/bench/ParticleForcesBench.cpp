@@ -58,7 +58,7 @@ void BM_ParticleForces(benchmark::State& state)
         particles[i].velocity = core::vector3df(1.f, 0.f, -3.f);
     }
     for (auto _ : state) {
-        system->updateParticles(particles.data(), particles.data() + Particles);
+        system->CParticleSystemForcesModel::updateParticles(particles.data(), particles.data() + Particles);
         benchmark::DoNotOptimize(particles.data());
     }
     perParticle(state);
