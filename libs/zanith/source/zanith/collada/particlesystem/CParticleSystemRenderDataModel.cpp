@@ -4,6 +4,7 @@
 #include "zanith/collada/particlesystem/CParticleSystemBatchingManager.h"
 #include "zanith/collada/particlesystem/bakers/CParticleSystemBillboardBaker.h"
 #include "zanith/collada/particlesystem/bakers/CParticleSystemGeometryBaker.h"
+#include "zanith/collada/particlesystem/bakers/CParticleSystemStripBaker.h"
 #include "zanith/collada/particlesystem/drawingThread.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/video/CDriverBinding.h"
@@ -100,10 +101,11 @@ void CParticleSystemRenderDataModel::reset()
     case 1:
         m_Baker.reset(new CParticleSystemGeometryBaker(system));
         break;
-    default:
-        // The strip baker (2) is not built yet: such systems, like those of
-        // an unknown kind, draw nothing.
+    case 2:
+        m_Baker.reset(new CParticleSystemStripBaker(system));
         break;
+    default:
+        break; // an unknown kind draws nothing
     }
     if (m_FarFadeStart > m_MaxFadeDistance || m_FarFadeStart < 0.f)
         m_FarFadeStart = m_MaxFadeDistance;
