@@ -9,20 +9,14 @@
 // isAbsolute byte and a 52-byte parameter block; missing bytes read as 0.
 
 #include "DatabaseMeshFiles.h"
-#include "FileSystemDriver.h"
-#include "MaterialBuilders.h"
-#include "TempFolder.h"
-#include "brum/Fs.h"
+#include "DatabaseFuzzEnvironment.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
-#include "zanith/collada/CResFileManager.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/particlesystem/CParticleSystem.h"
-#include "zanith/io/CBrumFileSystem.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/video/material/CMaterial.h"
-#include "zanith/video/shader/CNullShaderManager.h"
 
 #include <algorithm>
 #include <string>
@@ -33,20 +27,7 @@ using Record = test::SceneDatabaseBuilder::Record;
 
 namespace {
 
-struct SEnvironment
-{
-    SEnvironment() { frameworkFs.SetDataPath(folder.path("").c_str()); }
-    test::TempFolder folder;
-    brum::Fs frameworkFs;
-    boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};
-    boost::intrusive_ptr<CResFileManager> manager{new CResFileManager(fileSystem.get())};
-    boost::intrusive_ptr<videotest::FileSystemDriver> driver{
-        new videotest::FileSystemDriver(fileSystem.get(), new video::CNullShaderManager())};
-    CColladaFactory factory;
-    boost::intrusive_ptr<video::CMaterialRenderer> renderer{materialtest::buildRenderer(
-        driver.get(), "r", {materialtest::param("f", video::ESPT_CONSTANT, video::ESPVT_FLOAT)},
-        {{"main", {{nullptr, {}, false}}}})};
-};
+using SEnvironment = test::DatabaseFuzzEnvironment;
 
 // Reads input bytes in order; past the end, zeros.
 struct SInput
@@ -68,6 +49,10 @@ test::SceneDatabaseBuilder wrap(SInput& in, std::uint32_t& forceCount, Record& i
     test::SceneDatabaseBuilder b = meshtest::buildMemoryDatabase();
     const Record r = b.table(b.root(), 152, 1, CParticleSystemEmitterSceneNode::RecordSize);
     in.copy(b, r, 0, CParticleSystemEmitterSceneNode::RecordSize);
+    // Work grows with the capacity (forces × particles × steps): the clamp to
+    // what the bakers reach is tested elsewhere, here a few hundred will do.
+    const std::uint32_t capacity = b.body()[r + 48] | b.body()[r + 49] << 8;
+    b.u32(r, 48, capacity % 512);
     b.string(r, 0, "fx");
     b.string(r, 4, "sparks");
     const Record shape = b.add(28);

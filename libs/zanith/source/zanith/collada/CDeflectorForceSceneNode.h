@@ -1,22 +1,13 @@
 #pragma once
 
-#include "zanith/collada/CForceSceneNode.h"
-#include "zanith/collada/particlesystem/SForceParameters.h"
+#include "zanith/collada/TForceSceneNode.h"
+#include "zanith/collada/particlesystem/CDeflector.h"
 
 namespace zanith {
 namespace collada {
 
-// A deflector: parameter block of seven f32: Bounce, BounceVariation, Chaos, Friction, InheritVelocity, Width, Length. Its forces run after the other kinds.
-class CDeflectorForceSceneNode final : public CForceSceneNode
-{
-public:
-    CDeflectorForceSceneNode(const CColladaDatabase& database, const res::SRecord& record);
-    std::int32_t addForceToEmitter(ps::CParticleSystem& system) override;
-    const ps::SDeflectorParameters& getParameters() const { return m_Parameters; }
-
-private:
-    ps::SDeflectorParameters m_Parameters;
-};
+// A deflector, read from its force record; its forces run after the other kinds.
+using CDeflectorForceSceneNode = TForceSceneNode<ps::CDeflector, 1>;
 
 } // namespace collada
 } // namespace zanith

@@ -9,6 +9,54 @@
 namespace zanith {
 namespace collada {
 
+void readForceParameters(const res::SRecord& record, ps::SGravityParameters& out)
+{
+    const res::SRecord block = record.relative(12, 12);
+    out.Strength = block.f32(0);
+    out.Decay = block.f32(4);
+    out.Spherical = block.i32(8);
+}
+
+void readForceParameters(const res::SRecord& record, ps::SWindParameters& out)
+{
+    const res::SRecord block = record.relative(12, 24);
+    out.Strength = block.f32(0);
+    out.Decay = block.f32(4);
+    out.Mode = block.i32(8);
+    out.Turbulence = block.f32(12);
+    out.TurbulenceScale = block.f32(16);
+    out.Reserved = block.f32(20);
+}
+
+void readForceParameters(const res::SRecord& record, ps::SDeflectorParameters& out)
+{
+    const res::SRecord block = record.relative(12, 28);
+    float* const fields[] = {&out.Bounce,          &out.BounceVariation, &out.Chaos, &out.Friction,
+                             &out.InheritVelocity, &out.Width,           &out.Length};
+    for (std::uint32_t i = 0; i < 7; ++i)
+        *fields[i] = block.f32(4 * i);
+}
+
+void readForceParameters(const res::SRecord& record, ps::SVortexParameters& out)
+{
+    const res::SRecord block = record.relative(12, 51);
+    out.AxialStrength = block.f32(0);
+    out.Reserved1[0] = block.f32(4);
+    out.Reserved1[1] = block.f32(8);
+    out.AxialDamping = block.f32(12);
+    out.OrbitalStrength = block.f32(16);
+    out.OrbitalRange = block.f32(20);
+    out.Reserved2[0] = block.f32(24);
+    out.Reserved2[1] = block.f32(28);
+    out.RadialPull = block.f32(32);
+    out.RadialRange = block.f32(36);
+    out.Reserved3[0] = block.f32(40);
+    out.Reserved3[1] = block.f32(44);
+    out.RadialMode = block.u8(48);
+    out.Clockwise = block.u8(49) != 0;
+    out.Reserved4 = block.u8(50) != 0;
+}
+
 CForceSceneNode::CForceSceneNode(const CColladaDatabase& database, const res::SRecord& record)
     : scene::ISceneNode(-1, core::vector3df(0.f, 0.f, 0.f), core::quaternion(0.f, 0.f, 0.f, 1.f),
                         core::vector3df(1.f, 1.f, 1.f)),

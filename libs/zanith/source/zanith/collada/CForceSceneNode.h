@@ -2,6 +2,7 @@
 
 #include "zanith/collada/IObject.h"
 #include "zanith/collada/particlesystem/IForce.h"
+#include "zanith/collada/particlesystem/SForceParameters.h"
 #include "zanith/res/SRecord.h"
 #include "zanith/scene/ISceneNode.h"
 
@@ -15,6 +16,21 @@ class CParticleSystem;
 }
 
 constexpr std::uint32_t ESNT_DAE_FORCE = scene::makeTypeCode('d', 'a', 'e', 'f');
+
+// The parameter block of a force record (at its self-relative offset 12), per
+// kind; a block that does not lie whole in the file reads as zeros.
+// Gravity: 0 Strength, 4 Decay (f32), 8 Spherical (i32).
+void readForceParameters(const res::SRecord& record, ps::SGravityParameters& out);
+// Wind: 0 Strength, 4 Decay (f32), 8 Mode (i32), 12 Turbulence,
+// 16 TurbulenceScale, 20 a value the force does not use (f32).
+void readForceParameters(const res::SRecord& record, ps::SWindParameters& out);
+// Deflector: seven f32: Bounce, BounceVariation, Chaos, Friction,
+// InheritVelocity, Width, Length.
+void readForceParameters(const res::SRecord& record, ps::SDeflectorParameters& out);
+// Vortex: 0 AxialStrength, 12 AxialDamping, 16 OrbitalStrength,
+// 20 OrbitalRange, 32 RadialPull, 36 RadialRange (f32), 48 RadialMode,
+// 49 Clockwise (u8); offsets 4, 8, 24, 28, 40, 44 and byte 50 are kept unused.
+void readForceParameters(const res::SRecord& record, ps::SVortexParameters& out);
 
 // A force placed in a scene (gravity, wind, vortex or deflector), built from a
 // force record of a scene database: 0 UID (string), 4 name (string),

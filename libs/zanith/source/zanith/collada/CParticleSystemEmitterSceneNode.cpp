@@ -284,7 +284,8 @@ void CParticleSystemEmitterSceneNode::copyRecord()
             const std::uint16_t length = block.u16(0);
             if (void* to = system.getParameterAddress(101))
                 std::memcpy(to, &length, 2);
-            copyField(block, SField{2, 100, EC_LOW_BYTE}, system);
+            // The parameter is a bool: any non-zero byte is true.
+            copyField(block, SField{2, 100, EC_BOOL}, system);
             system.m_OrientationMode = block.u8(3) != 0 ? 1 : 0;
             setWords(system, 98, block, 4, 3);
         }
@@ -335,8 +336,11 @@ void CParticleSystemEmitterSceneNode::rebindAnimations()
 
 bool CParticleSystemEmitterSceneNode::bindForces(scene::ISceneNode* root)
 {
-    if (!m_ParticleSystem || !root || !m_ForceReferences)
+    // An emitter of a referenced node tree is bound by its own tree's root
+    // and again by the scene's: its forces are attached once.
+    if (!m_ParticleSystem || !root || !m_ForceReferences || m_ForcesBound)
         return true;
+    m_ForcesBound = true;
     const std::uint32_t count = m_ForceReferences.u32(0);
     if (!count)
         return true;

@@ -66,8 +66,9 @@ public:
     // settings, then resets the system.
     void bindAnimations(bool shareProcessBuffer, const ps::CParticleSystemRenderDataModel::SBufferSettings& settings);
     void rebindAnimations();
-    // Attaches the forces of every force node the references name under root;
-    // false (nothing attached) when the reference list does not lie in the file.
+    // Attaches the forces of every force node the references name under root,
+    // once in the node's life; false (nothing attached) when the reference
+    // list does not lie in the file.
     bool bindForces(scene::ISceneNode* root);
 
     void setMaterial(const boost::intrusive_ptr<video::CMaterial>& material) { m_Material = material; }
@@ -90,6 +91,7 @@ private:
     CRootSceneNode* m_Root;
     boost::intrusive_ptr<scene::IMesh> m_ParticleMesh;
     mutable core::aabbox3df m_Box;
+    bool m_ForcesBound = false;
 };
 
 } // namespace collada

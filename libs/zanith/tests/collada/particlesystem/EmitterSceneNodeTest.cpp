@@ -217,7 +217,7 @@ TEST_F(EmitterSceneNodeTest, RenderTypesChooseLayoutAndLimits)
         if (c.renderType == 2) {
             const Record block = b.add(16);
             b.relative(r, 96, block);
-            b.u32(block, 0, 0x0001012C); // length 300, from particles 1
+            b.u32(block, 0, 0x0007012C); // length 300, from particles (any non-zero byte)
             b.u8(block, 3, 5);          // any non-zero orientation is 1
             b.f32(block, 4, 2.f);
         }
@@ -390,6 +390,9 @@ TEST_F(EmitterSceneNodeTest, ForceReferencesAttachEveryForceChildAndAreBoundsChe
     CParticleSystemEmitterSceneNode* node = emitterWith(references);
     EXPECT_TRUE(node->bindForces(root.get()));
     EXPECT_EQ(node->getParticleSystem()->getForces().size(), 2u);
+    // A second root binding the same emitter (a referenced tree) attaches nothing more.
+    EXPECT_TRUE(node->bindForces(root.get()));
+    EXPECT_EQ(node->getParticleSystem()->getForces().size(), 2u);
 
     for (const Record bad : {tooMany, pastTheFile}) {
         CParticleSystemEmitterSceneNode* refused = emitterWith(bad);
@@ -405,4 +408,16 @@ TEST_F(EmitterSceneNodeTest, ForceReferencesAttachEveryForceChildAndAreBoundsChe
     EXPECT_TRUE(node->getParticleSystem()->getForces().empty());
     node->onAnimate(50);
     root->removeAll();
+}
+
+TEST_F(EmitterSceneNodeTest, ColourVariationsThatAreNotNumbersGiveDefinedColours)
+{
+    SceneDatabaseBuilder b;
+    const Record r = emitter(b);
+    for (std::uint32_t k = 0; k < 8; ++k)
+        b.u32(r, 16 + 4 * k, 0x7FC00000u); // variation and its frequency: NaN
+    CParticleSystemEmitterSceneNode* node = build(open(b));
+    for (int i = 0; i < 3; ++i)
+        node->onAnimate(50);
+    ASSERT_FALSE(node->getParticleSystem()->m_Particles.empty());
 }
