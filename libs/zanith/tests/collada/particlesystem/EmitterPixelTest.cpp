@@ -3,11 +3,8 @@
 // after a fixed number of steps with a fixed seed each effect lights the
 // pixels where its particles are, and a second load draws the same image.
 
-#include "ColorShader.h"
 #include "DatabaseMeshFiles.h"
-#include "GLTestDriver.h"
-#include "MaterialBuilders.h"
-#include "ParticleSystemFixture.h"
+#include "ParticlePixelFixture.h"
 #include "PixelProbe.h"
 #include "TempFolder.h"
 #include "brum/CrcChecker.h"
@@ -38,39 +35,23 @@ namespace {
 constexpr std::uint32_t Clear = 0xFF000000u;
 constexpr std::uint32_t White = 0xFFFFFFFFu;
 
-class EmitterPixelTest : public test::GLDriverFixture
+class EmitterPixelTest : public test::ParticlePixelFixture
 {
 protected:
     void SetUp() override
     {
-        GLDriverFixture::SetUp();
-        ASSERT_NE(driver, nullptr);
+        ParticlePixelFixture::SetUp();
         frameworkFs.SetDataPath(folder.path("").c_str());
         brum::CrcChecker::Clear();
-        shader = test::makeColorShader(driver.get());
-        ASSERT_TRUE(shader->isLinked());
-        renderer = materialtest::buildRenderer(driver.get(), "colour",
-                                               {materialtest::param("DiffuseColor", 6, ESPVT_FLOAT4, 1)},
-                                               {{"main", {materialtest::SPassSpec(shader, {0}, true)}}});
-        ASSERT_NE(renderer, nullptr);
-        white = CMaterial::allocate(renderer, "white", 0);
-        white->setParameter(0, 0, core::vector4df(1, 1, 1, 1));
-        // x and y from -2 to 2 fill the 64 x 64 target.
-        projection[0] = 0.5f;
-        projection[5] = 0.5f;
-        projection[10] = -0.5f;
         scene = new scene::CSceneManager(driver.get(), nullptr, nullptr);
         writeScene();
     }
     void TearDown() override
     {
         scene.reset();
-        white.reset();
-        renderer.reset();
-        shader.reset();
         resFiles.reset();
         brum::CrcChecker::Clear();
-        GLDriverFixture::TearDown();
+        ParticlePixelFixture::TearDown();
     }
 
     // Three emitters of point shape, seed 5, size 0.5 (1 for the mesh), living
@@ -164,11 +145,7 @@ protected:
     boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};
     boost::intrusive_ptr<CResFileManager> resFiles{new CResFileManager(fileSystem.get())};
     CColladaFactory factory;
-    boost::intrusive_ptr<CGLSLShader> shader;
-    boost::intrusive_ptr<CMaterialRenderer> renderer;
-    boost::intrusive_ptr<CMaterial> white;
     boost::intrusive_ptr<scene::CSceneManager> scene;
-    core::CMatrix4 projection;
 };
 
 } // namespace
