@@ -342,6 +342,14 @@ TEST_F(EmitterSceneNodeTest, HiddenEmittersAnimateButAreNotRegistered)
         hidden->setVisible(true);
     }
 
+    // The node's box is the system's, moved by minus the node's position.
+    parent->setPosition(1.f, 2.f, 3.f);
+    parent->refreshAbsolutePosition(true);
+    const core::aabbox3df& systemBox = node->getTransformedBoundingBox(0);
+    const core::aabbox3df box = node->getBoundingBox(0);
+    EXPECT_EQ(box.MinEdge, systemBox.MinEdge - core::vector3df(1.f, 2.f, 3.f));
+    EXPECT_EQ(box.MaxEdge, systemBox.MaxEdge - core::vector3df(1.f, 2.f, 3.f));
+
     // Drawn alone: one draw of the baked particles.
     const std::size_t draws = driver->draws.size();
     node->render(0);
