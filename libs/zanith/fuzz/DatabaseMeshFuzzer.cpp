@@ -8,7 +8,7 @@
 // with the driver, so level-of-detail instances give LOD mesh nodes over
 // real meshes.
 
-#include "FileSystemDriver.h"
+#include "DatabaseFuzzEnvironment.h"
 #include "MaterialBuilders.h"
 #include "TempFolder.h"
 #include "brum/Fs.h"
@@ -32,20 +32,7 @@ using namespace zanith::collada;
 
 namespace {
 
-struct SEnvironment
-{
-    SEnvironment() { frameworkFs.SetDataPath(folder.path("").c_str()); }
-    test::TempFolder folder;
-    brum::Fs frameworkFs;
-    boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};
-    boost::intrusive_ptr<CResFileManager> manager{new CResFileManager(fileSystem.get())};
-    boost::intrusive_ptr<videotest::FileSystemDriver> driver{
-        new videotest::FileSystemDriver(fileSystem.get(), new video::CNullShaderManager())};
-    CColladaFactory factory;
-    boost::intrusive_ptr<video::CMaterialRenderer> renderer{materialtest::buildRenderer(
-        driver.get(), "r", {materialtest::param("f", video::ESPT_CONSTANT, video::ESPVT_FLOAT)},
-        {{"main", {{nullptr, {}, false}}}})};
-};
+using SEnvironment = test::DatabaseFuzzEnvironment;
 
 // One frame of a skinned mesh, switched off and on again.
 void exerciseSkin(SEnvironment& environment, const CColladaDatabase& db, const res::SRecord& controller)

@@ -77,6 +77,46 @@ bool writeGeometrySeeds(const std::string& folder)
     return ok;
 }
 
+// Inputs of the emitter-record fuzzer: a record, its shape and render-type
+// blocks, then forces (layout in EmitterRecordFuzzer.cpp), for each render type.
+bool writeEmitterSeeds(const std::string& folder)
+{
+    mkdir(folder.c_str(), 0755);
+    bool ok = true;
+    const auto f32 = [](Bytes& out, std::size_t at, float value) { std::memcpy(&out[at], &value, 4); };
+    const std::uint8_t shapes[] = {0, 1, 5, 7};
+    for (std::uint8_t renderType = 0; renderType < 3; ++renderType) {
+        Bytes seed(372 + 28 + 28, 0);
+        seed[48] = 64;
+        seed[52] = 7;
+        seed[56] = shapes[renderType];
+        f32(seed, 64, 200.f);
+        f32(seed, 80, 1.f);
+        seed[92] = renderType;
+        for (int k = 0; k < 3; ++k)
+            f32(seed, 100 + 4 * k, 1.f);
+        f32(seed, 152, 2.f);
+        f32(seed, 176, 1.f);
+        for (int k = 0; k < 3; ++k)
+            f32(seed, 372 + 4 * k, 1.f + k);
+        seed[372 + 28 + 0] = renderType == 2 ? 8 : 0;
+        seed[372 + 28 + 2] = 1;
+        f32(seed, 372 + 28 + 4, 1.f);
+        seed.push_back(4);
+        for (std::uint8_t kind = 0; kind < 4; ++kind) {
+            seed.push_back(kind);
+            seed.push_back(kind & 1);
+            Bytes block(52, 0);
+            for (int k = 0; k < 12; ++k)
+                f32(block, 4 * k, 0.5f + k);
+            seed.insert(seed.end(), block.begin(), block.end());
+        }
+        ok &= write(folder + "/emitter" + std::to_string(renderType), seed);
+    }
+    ok &= write(folder + "/empty", Bytes());
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -408,5 +448,7 @@ int main(int argc, char** argv)
     }
     if (argc > 2)
         ok &= writeGeometrySeeds(argv[2]);
+    if (argc > 3)
+        ok &= writeEmitterSeeds(argv[3]);
     return ok ? 0 : 1;
 }

@@ -497,6 +497,35 @@ public:
         return first;
     }
 
+    struct ForceField
+    {
+        std::string id;
+        std::string name;
+        std::uint8_t kind = 0; // 0 gravity, 1 wind, 2 deflector, 3 vortex
+        bool isAbsolute = false;
+        Bytes block;           // the kind's parameter block, as it lies in the file
+    };
+    // The force-field table (root 160, 16-byte records), each parameter block
+    // after it; answers the first record.
+    Record forceFields(const std::vector<ForceField>& list)
+    {
+        const Record first = table(root(), 160, static_cast<std::uint32_t>(list.size()), 16);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const ForceField& f = list[i];
+            const Record r = first + 16 * static_cast<std::uint32_t>(i);
+            string(r, 0, f.id);
+            string(r, 4, f.name);
+            u8(r, 8, f.kind);
+            u8(r, 9, f.isAbsolute ? 1 : 0);
+            if (!f.block.empty()) {
+                const Record block = add(static_cast<std::uint32_t>(f.block.size()));
+                std::copy(f.block.begin(), f.block.end(), m_body.begin() + block);
+                relative(r, 12, block);
+            }
+        }
+        return first;
+    }
+
     // Offset-table entries as given, appended after the collected ones.
     void rawEntry(std::uint32_t position) { m_rawEntries.push_back(position); }
     // Entry 0; by default it designates header field 24.

@@ -9,6 +9,7 @@
 #include "zanith/collada/CCoronasSceneNode.h"
 #include "zanith/collada/CLODMeshSceneNode.h"
 #include "zanith/collada/CLightSceneNode.h"
+#include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/IMesh.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CRootSceneNode.h"
@@ -221,7 +222,23 @@ NodePtr CColladaDatabase::createParticleSystemEmitter(video::IVideoDriver* drive
     const res::SRecord system = findParticleSystem(skipUrlHash(instance.string(4)));
     if (!system || !m_factory)
         return nullptr;
-    return m_factory->createParticleSystemEmitterSceneNode(*this, driver, system, instance, root);
+    NodePtr node = m_factory->createParticleSystemEmitterSceneNode(*this, driver, system, instance, root);
+    auto* emitter = dynamic_cast<CParticleSystemEmitterSceneNode*>(node.get());
+    if (!emitter)
+        return node;
+    // Each material binding's material is made by the root; the last one is the emitter's.
+    const res::SRecordTable bindings = instance.table(12, 68);
+    for (std::uint32_t i = 0; root && i < bindings.size(); ++i)
+        if (const res::SRecord material = getMaterial(bindings[i].u32(8)))
+            if (CRootSceneNode::MaterialPtr made = root->createSceneMaterial(material, driver))
+                emitter->setMaterial(made);
+    const CColladaFactory::SSkinnedBufferConfig config = m_factory->getExtraBufferConfig(*this, system);
+    ps::CParticleSystemRenderDataModel::SBufferSettings settings;
+    settings.usage = config.Usage;
+    settings.count = config.Second;
+    settings.keepClientCopy = config.Flag;
+    emitter->bindAnimations(m_factory->getEmitterBufferSwitch(*this, system), settings);
+    return node;
 }
 
 MeshPtr CColladaDatabase::createController(video::IVideoDriver* driver, const res::SRecord& controller,

@@ -9,10 +9,13 @@
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CCommandSceneNode.h"
 #include "zanith/collada/CCoronasSceneNode.h"
+#include "zanith/collada/CDeflectorForceSceneNode.h"
+#include "zanith/collada/CGravityForceSceneNode.h"
 #include "zanith/collada/CMesh.h"
 #include "zanith/collada/CMeshSceneNode.h"
 #include "zanith/collada/animation/CModularSkinnedMesh.h"
 #include "zanith/collada/CModularSkinnedMeshSceneNode.h"
+#include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/CLightSceneNode.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CResFileManager.h"
@@ -25,6 +28,8 @@
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/collada/animation/CSkinnedMesh.h"
 #include "zanith/collada/CSkinnedMeshSceneNode.h"
+#include "zanith/collada/CVortexForceSceneNode.h"
+#include "zanith/collada/CWindForceSceneNode.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
@@ -447,32 +452,69 @@ boost::intrusive_ptr<scene::CIKSolver> CColladaFactory::createIKSolver(const CCo
     return result;
 }
 
-CColladaFactory::NodePtr CColladaFactory::createParticleSystemEmitterSceneNode(const CColladaDatabase&,
-                                                                               video::IVideoDriver*,
-                                                                               const res::SRecord&,
-                                                                               const res::SRecord&, CRootSceneNode*)
+CColladaFactory::NodePtr CColladaFactory::createParticleSystemEmitterSceneNode(const CColladaDatabase& database,
+                                                                               video::IVideoDriver* driver,
+                                                                               const res::SRecord& emitter,
+                                                                               const res::SRecord& instance,
+                                                                               CRootSceneNode* root)
 {
-    return nullptr;
+    if (!emitter)
+        return nullptr;
+    // The instance's settings begin with the force references.
+    const boost::intrusive_ptr<CParticleSystemEmitterSceneNode> node(
+        new CParticleSystemEmitterSceneNode(database, emitter, instance.relative(8, 8), root));
+    const res::SRecord block = emitter.relative(96, 4);
+    switch (emitter.u8(92)) {
+    case 0:
+        node->createParticleSystem(block.u8(2) ? 0x30003u : 0x20003u, nullptr);
+        break;
+    case 1: {
+        // The mesh's id is written with a leading "#".
+        const char* id = block.string(0);
+        const boost::intrusive_ptr<scene::IMesh> mesh =
+            id && *id ? database.createMesh(driver, database.findGeometry(id + 1)) : nullptr;
+        node->createParticleSystem(0, mesh);
+        break;
+    }
+    case 2:
+        node->createParticleSystem(0x20003u, nullptr);
+        break;
+    default:
+        break; // no particle system: the node does nothing
+    }
+    return node;
 }
 
-CColladaFactory::NodePtr CColladaFactory::createGravityForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+CColladaFactory::NodePtr CColladaFactory::createGravityForceSceneNode(const CColladaDatabase& database,
+                                                               const res::SRecord& force)
 {
-    return nullptr;
+    if (!force)
+        return nullptr;
+    return new CGravityForceSceneNode(database, force);
 }
 
-CColladaFactory::NodePtr CColladaFactory::createWindForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+CColladaFactory::NodePtr CColladaFactory::createWindForceSceneNode(const CColladaDatabase& database,
+                                                               const res::SRecord& force)
 {
-    return nullptr;
+    if (!force)
+        return nullptr;
+    return new CWindForceSceneNode(database, force);
 }
 
-CColladaFactory::NodePtr CColladaFactory::createDeflectorForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+CColladaFactory::NodePtr CColladaFactory::createDeflectorForceSceneNode(const CColladaDatabase& database,
+                                                               const res::SRecord& force)
 {
-    return nullptr;
+    if (!force)
+        return nullptr;
+    return new CDeflectorForceSceneNode(database, force);
 }
 
-CColladaFactory::NodePtr CColladaFactory::createVortexForceSceneNode(const CColladaDatabase&, const res::SRecord&)
+CColladaFactory::NodePtr CColladaFactory::createVortexForceSceneNode(const CColladaDatabase& database,
+                                                               const res::SRecord& force)
 {
-    return nullptr;
+    if (!force)
+        return nullptr;
+    return new CVortexForceSceneNode(database, force);
 }
 
 CColladaFactory::NodePtr CColladaFactory::resolveMaterialLight(const CColladaDatabase&, video::CMaterial*,

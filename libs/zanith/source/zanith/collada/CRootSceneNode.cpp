@@ -3,13 +3,16 @@
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CMorphingMesh.h"
+#include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/animation/CRootMotion.h"
 #include "zanith/collada/animation/ISkinnedMesh.h"
+#include "zanith/collada/particlesystem/CParticleSystem.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/io/contentName.h"
 #include "zanith/os/Printer.h"
+#include "zanith/scene/IMeshSceneNode.h"
 #include "zanith/scene/CCameraTargetTrackerSceneNode.h"
 #include "zanith/scene/CIKSolver.h"
 #include "zanith/scene/CLightSceneNode.h"
@@ -142,6 +145,7 @@ void CRootSceneNode::finishConstruction()
         tracker->setTrackedNode(scene::findSceneNodeFromUID(this, target + 1));
     }
 
+    bindEmitters();
     refreshAbsolutePosition(true);
     computeBoundingBox();
     m_constructed = 1;
@@ -253,6 +257,24 @@ void CRootSceneNode::loadExternalScenes(video::IVideoDriver* driver, std::uint32
         root->setVisible(false);
         root->clearFlagBits(scene::ESNF_SKIP_WHILE_HIDDEN);
         addChild(root);
+    }
+}
+
+void CRootSceneNode::bindEmitters()
+{
+    for (const Ptr& node : m_emitters) {
+        auto* emitter = dynamic_cast<CParticleSystemEmitterSceneNode*>(node.get());
+        if (!emitter)
+            continue;
+        emitter->bindForces(this);
+        ps::CParticleSystem* system = emitter->getParticleSystem();
+        if (!system || system->m_Shape != 7)
+            continue;
+        // The shape block of a mesh-shaped emitter names the node whose mesh it emits from.
+        const char* shape = emitter->getRecord().relative(60, 4).string(0);
+        const Ptr source = shape ? getSceneNodeFromUID(shape) : nullptr;
+        if (auto* meshNode = dynamic_cast<scene::IMeshSceneNode*>(source.get()))
+            system->setShapeMesh(meshNode->getMesh());
     }
 }
 

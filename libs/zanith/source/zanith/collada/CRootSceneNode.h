@@ -77,6 +77,9 @@ public:
 
     // Particle emitters, by UID without regard to case.
     void addEmitter(const Ptr& emitter);
+    // Once the scene is complete: attaches each emitter's forces and gives
+    // mesh-shaped emitters the mesh of the node their shape names.
+    void bindEmitters();
     Ptr findEmitter(const char* name) const;
     const std::vector<Ptr>& getEmitters() const { return m_emitters; }
 

@@ -6,6 +6,7 @@
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CMorphingMesh.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
+#include "zanith/collada/particlesystem/CParticleSystemManager.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/animation/CMaterialApplicatorInfo.h"
 #include "zanith/collada/animation/CRootMotion.h"
@@ -44,9 +45,9 @@ class NamedEmitter : public CParticleSystemEmitterSceneNode
 {
 public:
     NamedEmitter(const CColladaDatabase& database, const char* uid)
-        : CParticleSystemEmitterSceneNode(database, res::SRecord()), uid(uid)
+        : CParticleSystemEmitterSceneNode(database, res::SRecord(), res::SRecord(), nullptr), uid(uid)
     {
-        setParticleSystem(new ps::CParticleSystem());
+        setParticleSystem(ps::CParticleSystemManager::getInstance().createParticleSystem());
     }
     const char* getUID() const override { return uid.c_str(); }
     std::string uid;

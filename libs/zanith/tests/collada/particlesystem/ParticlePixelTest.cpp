@@ -2,10 +2,8 @@
 // its particle's colour where it was placed, the near fade scales the alpha
 // written, and a batched frame draws the same image as an unbatched one.
 
-#include "ColorShader.h"
-#include "GLTestDriver.h"
-#include "MaterialBuilders.h"
 #include "ParticleDrawingFixture.h"
+#include "ParticlePixelFixture.h"
 #include "PixelProbe.h"
 
 #include "zanith/collada/particlesystem/CParticleSystemBatchingManager.h"
@@ -32,34 +30,18 @@ const core::vector3df Places[4] = {{-1.f, 1.f, 0.f}, {1.f, 1.f, 0.f}, {-1.f, -1.
 const std::int32_t Pixels[4][2] = {{16, 16}, {48, 16}, {16, 48}, {48, 48}};
 constexpr std::uint32_t Clear = 0xFF000000u;
 
-class ParticlePixelTest : public test::GLDriverFixture
+class ParticlePixelTest : public test::ParticlePixelFixture
 {
 protected:
     void SetUp() override
     {
-        GLDriverFixture::SetUp();
-        ASSERT_NE(driver, nullptr);
-        shader = test::makeColorShader(driver.get());
-        ASSERT_TRUE(shader->isLinked());
-        renderer = materialtest::buildRenderer(driver.get(), "colour",
-                                               {materialtest::param("DiffuseColor", 6, ESPVT_FLOAT4, 1)},
-                                               {{"main", {materialtest::SPassSpec(shader, {0}, true)}}});
-        ASSERT_NE(renderer, nullptr);
-        white = CMaterial::allocate(renderer, "white", 0);
-        white->setParameter(0, 0, core::vector4df(1, 1, 1, 1));
-        // x and y from -2 to 2 fill the target.
-        projection[0] = 0.5f;
-        projection[5] = 0.5f;
-        projection[10] = -0.5f;
+        ParticlePixelFixture::SetUp();
         systems.reset(new test::ParticleSystems());
     }
     void TearDown() override
     {
         systems.reset();
-        white.reset();
-        renderer.reset();
-        shader.reset();
-        GLDriverFixture::TearDown();
+        ParticlePixelFixture::TearDown();
     }
 
     // Two systems of two particles each, sized (0.5, 0.5).
@@ -125,10 +107,6 @@ protected:
         return std::vector<std::uint8_t>(data, data + 64 * 64 * 4);
     }
 
-    boost::intrusive_ptr<CGLSLShader> shader;
-    boost::intrusive_ptr<CMaterialRenderer> renderer;
-    boost::intrusive_ptr<CMaterial> white;
-    core::CMatrix4 projection;
     core::CMatrix4 view;
     std::unique_ptr<test::ParticleSystems> systems;
 };

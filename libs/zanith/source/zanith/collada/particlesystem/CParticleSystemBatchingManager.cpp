@@ -2,6 +2,7 @@
 
 #include "zanith/collada/particlesystem/CParticleSystem.h"
 #include "zanith/collada/particlesystem/CParticleSystemBillboardBatcher.h"
+#include "zanith/collada/particlesystem/drawParticleGeometry.h"
 #include "zanith/collada/particlesystem/drawingThread.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/CPrimitiveStream.h"
@@ -218,21 +219,8 @@ void CParticleSystemBatchingManager::drawSegment(std::uint32_t kind)
         return;
     batcher->setVertexRange(s ? batch.m_SegmentEnds[s - 1] + 1 : 0, batch.m_SegmentEnds[s]);
 
-    // A texture inside an atlas is drawn as its backing texture: the bakers
-    // have moved the texture coordinates into it.
-    const std::uint16_t id =
-        material->getMaterialRenderer()->getParameterIDBySemantic(video::ESPT_TEXTURE, 0, true);
-    boost::intrusive_ptr<video::ITexture> texture;
-    const bool backed = id != 0xFFFF && material->getParameter(id, 0, texture) && texture && texture->getParent() &&
-                        material->setParameter(id, 0, texture->getParent());
-    {
-        const video::SScopedDriverFeature batching(m_Driver, video::IVideoDriver::EVDF_BATCHING, false);
-        m_Driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-        m_Driver->setMaterial(material, nullptr);
-        m_Driver->drawPrimitives(*streams, *primitives);
-    }
-    if (backed)
-        material->setParameter(id, 0, texture);
+    const video::SScopedDriverFeature batching(m_Driver, video::IVideoDriver::EVDF_BATCHING, false);
+    drawParticleGeometry(*m_Driver, *material, *streams, *primitives);
 }
 
 void CParticleSystemBatchingManager::clearBatch(std::uint32_t kind)

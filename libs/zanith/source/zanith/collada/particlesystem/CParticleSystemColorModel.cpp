@@ -3,6 +3,7 @@
 #include "zanith/collada/particlesystem/minstdNext.h"
 #include "zanith/collada/particlesystem/particleCurves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -15,7 +16,11 @@ namespace {
 
 float clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
-std::uint32_t toByte(float value) { return static_cast<std::uint32_t>(value * 255.f); }
+// A channel in [0, 1] as a byte; values from a file may be out of range or NaN.
+std::uint32_t toByte(float value)
+{
+    return value > 0.f ? static_cast<std::uint32_t>(std::min(value, 1.f) * 255.f) : 0u;
+}
 
 void mirror(std::int64_t flip, std::int32_t& state, float& a, float& b)
 {
@@ -77,8 +82,9 @@ video::SColor CParticleSystemColorModel::varyColor(float time)
     const float qv = v2 * (1.f - f * s2);
     const float u = v2 * (1.f - (1.f - f) * s2);
     float rgb[3];
-    // A hue of exactly 360 is the hue 0 (red).
-    switch (static_cast<int>(i)) {
+    // A hue of exactly 360 is the hue 0 (red), and so is a hue that is not a
+    // number (variations from a file can make one).
+    switch (i >= 0.f && i < 6.f ? static_cast<int>(i) : 0) {
     case 1: rgb[0] = qv, rgb[1] = v2, rgb[2] = p; break;
     case 2: rgb[0] = p, rgb[1] = v2, rgb[2] = u; break;
     case 3: rgb[0] = p, rgb[1] = qv, rgb[2] = v2; break;

@@ -3,6 +3,8 @@
 #include "zanith/collada/particlesystem/CParticleSystem.h"
 #include "zanith/collada/particlesystem/CParticleSystemBatchingManager.h"
 #include "zanith/collada/particlesystem/bakers/CParticleSystemBillboardBaker.h"
+#include "zanith/collada/particlesystem/bakers/CParticleSystemGeometryBaker.h"
+#include "zanith/collada/particlesystem/bakers/CParticleSystemStripBaker.h"
 #include "zanith/collada/particlesystem/drawingThread.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/video/CDriverBinding.h"
@@ -96,10 +98,14 @@ void CParticleSystemRenderDataModel::reset()
     case 0:
         m_Baker.reset(new CParticleSystemBillboardBaker(system, (m_VertexAttributeMask >> video::EVA_NORMAL) & 1));
         break;
-    default:
-        // The geometry (1) and strip (2) bakers are not built yet: such
-        // systems, like those of an unknown kind, draw nothing.
+    case 1:
+        m_Baker.reset(new CParticleSystemGeometryBaker(system));
         break;
+    case 2:
+        m_Baker.reset(new CParticleSystemStripBaker(system));
+        break;
+    default:
+        break; // an unknown kind draws nothing
     }
     if (m_FarFadeStart > m_MaxFadeDistance || m_FarFadeStart < 0.f)
         m_FarFadeStart = m_MaxFadeDistance;

@@ -1,5 +1,6 @@
 #include "zanith/collada/particlesystem/bakers/CParticleSystemBillboardBaker.h"
 
+#include "zanith/collada/particlesystem/bakers/SMappedStream.h"
 #include "zanith/collada/particlesystem/CParticleSystem.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
@@ -26,46 +27,6 @@ vector3df rotated(const vector3df& v, const vector3df& n, float angle)
     const float w = std::cos(angle * 0.5f);
     const vector3df t = q.crossProduct(v);
     return v + t * (2.f * w) + q.crossProduct(t) * 2.f;
-}
-
-// One stream of the vertices, mapped whole for writing.
-struct SMappedStream
-{
-    video::IBuffer* buffer = nullptr;
-    std::uint8_t* first = nullptr; // the attribute of the first vertex written
-    std::uint32_t stride = 0;
-    std::uint32_t room = 0; // vertices that fit from the first one on
-
-    template <class T>
-    void write(std::uint32_t vertex, const T& value) const
-    {
-        std::memcpy(first + std::size_t(vertex) * stride, &value, sizeof value);
-    }
-};
-
-// Maps the stream of the attribute when it holds at least components values
-// of the value type; false when it does not or cannot be mapped.
-bool mapStream(const video::CVertexStreams& streams, std::uint32_t attribute, std::uint32_t valueType,
-               std::uint32_t components, std::uint32_t firstVertex, SMappedStream& out)
-{
-    const std::uint32_t index = streams.findStream(attribute);
-    if (index >= streams.streams.size())
-        return false;
-    const video::SVertexStream& s = streams.streams[index];
-    if (!s.buffer || s.valueType != valueType || s.componentCount < components)
-        return false;
-    const std::uint32_t element = components * video::detail::SVertexAttributeTypeInspection::ValueTypeSize[valueType];
-    const std::uint32_t stride = s.stride ? s.stride : element;
-    const std::uint64_t start = s.offset + std::uint64_t(firstVertex) * stride;
-    const std::uint32_t size = s.buffer->getSize();
-    void* data = s.buffer->map(1, 0, size);
-    if (!data)
-        return false;
-    out.buffer = s.buffer.get();
-    out.stride = stride;
-    out.first = static_cast<std::uint8_t*>(data) + (start + element <= size ? start : 0);
-    out.room = start + element <= size ? static_cast<std::uint32_t>((size - start - element) / stride + 1) : 0;
-    return true;
 }
 
 struct SAxes
@@ -163,11 +124,10 @@ void CParticleSystemBillboardBaker::bake(CParticleSystem* system, scene::CMeshBu
 
     SMappedStream position, texCoord, color, normal;
     SMappedStream* const mapped[4] = {&position, &texCoord, &color, &normal};
-    const bool ready = mapStream(*streams, video::EVA_POSITION, video::EVAVT_FLOAT, 3, firstVertex, position) &&
-                       mapStream(*streams, video::EVA_TEXCOORD0, video::EVAVT_FLOAT, 2, firstVertex, texCoord) &&
-                       mapStream(*streams, video::EVA_COLOR0, video::EVAVT_UBYTE, 4, firstVertex, color) &&
-                       (!m_CenterVertex ||
-                        mapStream(*streams, video::EVA_NORMAL, video::EVAVT_FLOAT, 3, firstVertex, normal));
+    const bool ready = position.map(*streams, video::EVA_POSITION, video::EVAVT_FLOAT, 3, firstVertex) &&
+                       texCoord.map(*streams, video::EVA_TEXCOORD0, video::EVAVT_FLOAT, 2, firstVertex) &&
+                       color.map(*streams, video::EVA_COLOR0, video::EVAVT_UBYTE, 4, firstVertex) &&
+                       (!m_CenterVertex || normal.map(*streams, video::EVA_NORMAL, video::EVAVT_FLOAT, 3, firstVertex));
     const std::uint32_t perParticle = static_cast<std::uint32_t>(getVertexCountPerParticle());
     std::uint32_t room = std::numeric_limits<std::uint32_t>::max();
     for (const SMappedStream* s : mapped)
@@ -264,9 +224,8 @@ void CParticleSystemBillboardBaker::bake(CParticleSystem* system, scene::CMeshBu
                 normal.write(v + k, normals[k]);
         }
     }
-    for (const SMappedStream* s : mapped)
-        if (s->buffer)
-            s->buffer->unmap();
+    for (SMappedStream* s : mapped)
+        s->release();
 }
 
 } // namespace ps
