@@ -3,6 +3,8 @@
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
+#include "zanith/collada/particlesystem/CParticleSystemManager.h"
+#include "zanith/video/material/CMaterial.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/particlesystem/CParticleSystem.h"
 
@@ -25,10 +27,10 @@ class NamedEmitter : public collada::CParticleSystemEmitterSceneNode
 public:
     explicit NamedEmitter(const char* uid)
         : CParticleSystemEmitterSceneNode(collada::CColladaDatabase(boost::intrusive_ptr<collada::CResFile>()),
-                                          res::SRecord()),
+                                          res::SRecord(), res::SRecord(), nullptr),
           m_uid(uid)
     {
-        setParticleSystem(new collada::ps::CParticleSystem());
+        setParticleSystem(collada::ps::CParticleSystemManager::getInstance().createParticleSystem());
     }
     const char* getUID() const override { return m_uid; }
 
