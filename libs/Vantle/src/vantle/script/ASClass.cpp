@@ -30,16 +30,6 @@ bool visited(const array<const ASClass*>& seen, const ASClass* cls)
 
 } // namespace
 
-bool ASClass::MemberName::operator==(const MemberName& other) const
-{
-    return text == other.text || *text == *other.text;
-}
-
-std::uint32_t ASClass::MemberNameHash::operator()(const MemberName& name) const
-{
-    return std::uint32_t(name.text->getHashI());
-}
-
 ASClass::ASClass(Player* player, ASClass* superClass, const String& name, InstanceCreator newOp, const ASValue& ctor,
     traits_info* instanceInfo)
     : ASFunction(player)
@@ -109,14 +99,14 @@ void ASClass::addBuiltinMember(const String& name, const ASValue& value)
     const String* permanent = player ? player->getPermanentString(name) : nullptr;
     if (!permanent)
         return;
-    m_builtinMembers.set(MemberName{permanent}, value);
+    m_builtinMembers.set(ASClassManager::NameKey{permanent}, value);
 }
 
 bool ASClass::findBuiltinMember(const String& name, ASValue* out)
 {
     ASClass* cls = this;
     for (std::int32_t step = 0; cls && step < kMaxClassWalk; ++step) {
-        auto it = cls->m_builtinMembers.find(MemberName{&name});
+        auto it = cls->m_builtinMembers.find(ASClassManager::NameKey{&name});
         if (it != cls->m_builtinMembers.end()) {
             if (out)
                 *out = it.value();

@@ -5,6 +5,7 @@
 #include "vantle/core/array.h"
 #include "vantle/core/hash.h"
 #include "vantle/core/weak_ptr.h"
+#include "vantle/script/ASClassManager.h"
 #include "vantle/script/ASFunction.h"
 
 #include <cstdint>
@@ -88,16 +89,6 @@ public:
     std::int32_t getPoolSize() const { return m_pool.size(); }
 
 private:
-    struct MemberName
-    {
-        const String* text;
-        bool operator==(const MemberName& other) const;
-    };
-    struct MemberNameHash
-    {
-        std::uint32_t operator()(const MemberName& name) const;
-    };
-
     String m_name;
     InstanceCreator m_newOp;
     SmartPtr<ASFunction> m_constructor;
@@ -105,7 +96,7 @@ private:
     weak_ptr<ASClass> m_super;
     weak_ptr<ASPackage> m_package;
     array<ASClass*> m_interfaces;
-    hash<MemberName, ASValue, MemberNameHash> m_builtinMembers;
+    hash<ASClassManager::NameKey, ASValue, ASClassManager::NameKeyHash> m_builtinMembers;
     std::uint8_t m_initialized = 0;
     std::uint8_t m_primitive = 0;
     std::uint8_t m_recycle = 0;

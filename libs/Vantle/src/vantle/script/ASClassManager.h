@@ -23,6 +23,19 @@ class ASClassManager
 public:
     ASClassManager() = default;
     ASClassManager(const ASClassManager&) = delete;
+
+    // A key of the player's permanent strings: the same string or the same
+    // bytes, hashed by the string's cached case-insensitive hash.
+    struct NameKey
+    {
+        const String* text;
+        bool operator==(const NameKey& other) const;
+    };
+    struct NameKeyHash
+    {
+        std::uint32_t operator()(const NameKey& key) const;
+    };
+
     ASClassManager& operator=(const ASClassManager&) = delete;
 
     // Keeps a weak reference to the player (null clears it).
@@ -55,16 +68,6 @@ protected:
     void markPackages();
 
 private:
-    struct NameKey
-    {
-        const String* text;
-        bool operator==(const NameKey& other) const;
-    };
-    struct NameKeyHash
-    {
-        std::uint32_t operator()(const NameKey& key) const;
-    };
-
     weak_ptr<Player> m_player;
     array<const String*> m_names;
     hash<NameKey, std::int32_t, NameKeyHash> m_nameIndex;

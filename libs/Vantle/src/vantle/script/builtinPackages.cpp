@@ -67,8 +67,8 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"StageAlign", "TOP_LEFT", "TL", 0},
         {"StageAlign", "TOP_RIGHT", "TR", 0},
     };
-    return buildPackage(player, "flash.display", kClasses, std::int32_t(sizeof kClasses / sizeof kClasses[0]),
-        kConstants, std::int32_t(sizeof kConstants / sizeof kConstants[0]));
+    return buildPackage(player, "flash.display", kClasses, countOf(kClasses),
+        kConstants, countOf(kConstants));
 }
 
 ASPackage* createFlashFiltersPackage(Player* player)
@@ -79,7 +79,7 @@ ASPackage* createFlashFiltersPackage(Player* player)
         {"ColorMatrixFilter", nullptr, "BitmapFilter", nullptr, nullptr, false},
         {"DisplacementMapFilter", nullptr, "BitmapFilter", nullptr, nullptr, false},
     };
-    return buildPackage(player, "flash.filters", kClasses, std::int32_t(sizeof kClasses / sizeof kClasses[0]));
+    return buildPackage(player, "flash.filters", kClasses, countOf(kClasses));
 }
 
 ASPackage* createFlashMediaPackage(Player* player)
@@ -87,7 +87,7 @@ ASPackage* createFlashMediaPackage(Player* player)
     static const BuiltinClass kClasses[] = {
         {"Video", nullptr, nullptr, nullptr, nullptr, false},
     };
-    return buildPackage(player, "flash.media", kClasses, 1);
+    return buildPackage(player, "flash.media", kClasses, countOf(kClasses));
 }
 
 ASPackage* createExtensionsPackage(Player* player)
@@ -100,7 +100,7 @@ ASPackage* createExtensionsPackage(Player* player)
     static const BuiltinConstant kConstants[] = {
         {"Model3DEvent", "TIMELINE_END", "timeline_end", 0},
     };
-    return buildPackage(player, "quorin.extensions", kClasses, 3, kConstants, 1);
+    return buildPackage(player, "quorin.extensions", kClasses, countOf(kClasses), kConstants, countOf(kConstants));
 }
 
 } // namespace vantle

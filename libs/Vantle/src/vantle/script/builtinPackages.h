@@ -33,6 +33,12 @@ struct BuiltinConstant
     double number;
 };
 
+// The number of entries of a declaration table.
+template <class T, std::int32_t N> constexpr std::int32_t countOf(const T (&)[N])
+{
+    return N;
+}
+
 // A new package of that name with the classes declared in order.
 ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinClass* classes, std::int32_t count,
     const BuiltinConstant* constants = nullptr, std::int32_t constantCount = 0);

@@ -5,15 +5,6 @@
 
 namespace vantle {
 
-namespace {
-
-template <std::int32_t N> constexpr std::int32_t countOf(const BuiltinClass (&)[N])
-{
-    return N;
-}
-
-} // namespace
-
 ASPackage* createFlashEventsPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
@@ -49,8 +40,7 @@ ASPackage* createFlashEventsPackage(Player* player)
         {"FocusEvent", "FOCUS_IN", "focusIn", 0},
         {"FocusEvent", "FOCUS_OUT", "focusOut", 0},
     };
-    return buildPackage(player, "flash.events", kClasses, countOf(kClasses), kConstants,
-        std::int32_t(sizeof kConstants / sizeof kConstants[0]));
+    return buildPackage(player, "flash.events", kClasses, countOf(kClasses), kConstants, countOf(kConstants));
 }
 
 ASPackage* createFlashTextPackage(Player* player)
