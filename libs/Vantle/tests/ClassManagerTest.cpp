@@ -200,6 +200,8 @@ TEST(ClassManagerTest, BuiltinRegistryLinksSuperClassesAcrossPackages)
             EXPECT_EQ(superClass ? superClass->getFullName() : String(), String(c.fullSuper)) << c.name;
     }
     EXPECT_NE(session.player->getAS3Engine().findPackage(String("flash.xml"), false), nullptr);
+    ASPackage* utils = session.player->getAS3Engine().findPackage(String("flash.utils"), false);
+    EXPECT_TRUE(utils->hasMember(String("getTimer")) && utils->hasMember(String("getDefinitionByName")));
     for (const char* name : {"Point", "ColorTransform", "Matrix"})
         EXPECT_TRUE(findClass(session.player, "flash.geom", name)->isRecycled()) << name;
 

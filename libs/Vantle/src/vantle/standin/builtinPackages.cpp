@@ -1,5 +1,6 @@
 #include "vantle/standin/builtinPackages.h"
 
+#include "vantle/script/ASPackage.h"
 #include "vantle/script/builtinPackages.h"
 #include "vantle/standin/ASEvent.h"
 
@@ -58,7 +59,13 @@ ASPackage* createFlashUtilsPackage(Player* player)
         {"Timer", "flash.events", "EventDispatcher", nullptr, nullptr, false},
         {"Dictionary", nullptr, nullptr, nullptr, nullptr, false},
     };
-    return buildPackage(player, "flash.utils", kClasses, countOf(kClasses));
+    ASPackage* package = buildPackage(player, "flash.utils", kClasses, countOf(kClasses));
+    ASValue function;
+    function.setCppFunction(getTimer);
+    package->addMember(String("getTimer"), function);
+    function.setCppFunction(getDefinitionByName);
+    package->addMember(String("getDefinitionByName"), function);
+    return package;
 }
 
 ASPackage* createFlashNetPackage(Player* player)
@@ -82,6 +89,14 @@ ASPackage* createFlashGeomPackage(Player* player)
         {"Transform", nullptr, nullptr, nullptr, nullptr, false},
     };
     return buildPackage(player, "flash.geom", kClasses, countOf(kClasses));
+}
+
+void getTimer(const FunctionCall&)
+{
+}
+
+void getDefinitionByName(const FunctionCall&)
+{
 }
 
 ASPackage* createFlashXmlPackage(Player* player)

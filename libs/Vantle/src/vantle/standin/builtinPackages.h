@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vantle/script/FunctionCall.h"
+
 namespace vantle {
 
 class ASPackage;
@@ -14,5 +16,10 @@ ASPackage* createFlashUtilsPackage(Player* player);
 ASPackage* createFlashNetPackage(Player* player);
 ASPackage* createFlashGeomPackage(Player* player);
 ASPackage* createFlashXmlPackage(Player* player);
+
+// The package functions of flash.utils, known by identity; they do nothing
+// yet.
+void getTimer(const FunctionCall& fn);
+void getDefinitionByName(const FunctionCall& fn);
 
 } // namespace vantle
