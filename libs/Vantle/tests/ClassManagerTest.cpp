@@ -10,7 +10,6 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/ScriptScope.h"
 #include "vantle/standin/ASEvent.h"
-#include "vantle/standin/ASNumber.h"
 #include "vantle/standin/RenderFX.h"
 
 #include <gtest/gtest.h>

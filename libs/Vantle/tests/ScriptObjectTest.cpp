@@ -1,6 +1,7 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
+#include "vantle/script/ASClass.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/ASObject.h"
@@ -9,7 +10,6 @@
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/EventId.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/script/ASClass.h"
 #include "vantle/standin/Root.h"
 
 #include <gtest/gtest.h>

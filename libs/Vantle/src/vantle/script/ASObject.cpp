@@ -5,6 +5,7 @@
 #include "vantle/core/number.h"
 #include "vantle/player/PermanentStringCache.h"
 #include "vantle/player/Player.h"
+#include "vantle/script/ASClass.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASFunction.h"
@@ -15,7 +16,6 @@
 #include "vantle/script/EventId.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/call_method.h"
-#include "vantle/script/ASClass.h"
 #include "vantle/standin/Character.h"
 #include "vantle/standin/Root.h"
 
