@@ -503,6 +503,20 @@ TEST(ClassManagerTest, InstanceTestsFollowTheirSteps)
     made->setCtor(objectValue(object->getConstructor()));
     EXPECT_TRUE(made->instanceOf(object));
     EXPECT_FALSE(made->instanceOf(sprite));
+
+    // Instances of movie classes answer for the classes of their chain once
+    // the class object is linked to itself.
+    alignas(8) static char record[8];
+    traits_info* info = reinterpret_cast<traits_info*>(record);
+    SmartPtr<ASClass> movieBase(new ASClass(player, nullptr, String("Panel"), nullptr, ASValue(), info));
+    SmartPtr<ASClass> movieLeaf(new ASClass(player, movieBase.get(), String("Dialog"), nullptr, ASValue(), info));
+    SmartPtr<ASObject> dialog(new ASObject(player));
+    dialog->setClass(movieLeaf.get());
+    EXPECT_FALSE(dialog->instanceOf(movieBase.get()));
+    movieBase->setClass(movieBase.get());
+    EXPECT_TRUE(dialog->instanceOf(movieBase.get()));
+    EXPECT_FALSE(dialog->instanceOf(sprite));
+    movieBase->setClass(nullptr);
 }
 
 TEST(ClassManagerTest, StaticMembersGoThroughAWeakClassReference)
