@@ -1,6 +1,7 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
+#include "vantle/script/ASClass.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/ASObject.h"
@@ -9,7 +10,6 @@
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/EventId.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/ASClass.h"
 #include "vantle/standin/Root.h"
 
 #include <gtest/gtest.h>
@@ -321,11 +321,11 @@ TEST(VantleScriptObject, TextFormsAndDump)
     SmartPtr<ASObject> object(new ASObject(session.player));
     EXPECT_STREQ(object->toString(), "[object Object]");
     EXPECT_TRUE(std::isnan(object->toNumber()));
-    SmartPtr<ASClass> foo(new ASClass(session.player, "Foo"));
+    SmartPtr<ASClass> foo(new ASClass(session.player, String("Foo"), nullptr, ASValue(), false));
     object->setClass(foo);
     EXPECT_STREQ(object->toString(), "[object Foo]");
     // A class name too long for the buffer is cut, never written past it.
-    SmartPtr<ASClass> longName(new ASClass(session.player, std::string(300, 'N').c_str()));
+    SmartPtr<ASClass> longName(new ASClass(session.player, String(std::string(300, 'N').c_str()), nullptr, ASValue(), false));
     object->setClass(longName);
     EXPECT_EQ(std::string(object->toString()), "[object " + std::string(119, 'N'));
     object->setClass(nullptr);

@@ -3,6 +3,7 @@
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
 #include "vantle/player/Player.h"
+#include "vantle/script/ASClass.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/BuiltinTables.h"
@@ -226,23 +227,48 @@ ASArray* ASArray::create(Player* player)
     return new ASArray(player);
 }
 
-ASCppFunction* ASArray::createConstructor(Player* player)
+namespace {
+
+// The sort options, hidden members of both the version-2 constructor and
+// the version-3 class.
+void addSortOptions(ASObject* target)
 {
     static const struct
     {
         const char* name;
         int value;
     } kOptions[] = {
-        {"CASEINSENSITIVE", CASEINSENSITIVE},
-        {"DESCENDING", DESCENDING},
-        {"UNIQUESORT", UNIQUESORT},
-        {"RETURNINDEXEDARRAY", RETURNINDEXEDARRAY},
-        {"NUMERIC", NUMERIC},
+        {"CASEINSENSITIVE", ASArray::CASEINSENSITIVE},
+        {"DESCENDING", ASArray::DESCENDING},
+        {"UNIQUESORT", ASArray::UNIQUESORT},
+        {"RETURNINDEXEDARRAY", ASArray::RETURNINDEXEDARRAY},
+        {"NUMERIC", ASArray::NUMERIC},
     };
-    ASCppFunction* constructor = new ASCppFunction(player, ASArray::ctor);
     for (const auto& option : kOptions)
-        constructor->builtinMember(String(option.name), ASValue(option.value));
+        target->builtinMember(String(option.name), ASValue(option.value));
+}
+
+ASObject* newArrayInstance(Player* player)
+{
+    return ASArray::newOp(player);
+}
+
+} // namespace
+
+ASCppFunction* ASArray::createConstructor(Player* player)
+{
+    ASCppFunction* constructor = new ASCppFunction(player, ASArray::ctor);
+    addSortOptions(constructor);
     return constructor;
+}
+
+ASClass* ASArray::createClass(Player* player)
+{
+    ASValue constructor;
+    constructor.setCppFunction(ASArray::init);
+    ASClass* cls = new ASClass(player, String("Array"), newArrayInstance, constructor, false);
+    addSortOptions(cls);
+    return cls;
 }
 
 bool ASArray::is(int classId) const

@@ -8,6 +8,7 @@
 
 namespace vantle {
 
+class ASClass;
 class ASCppFunction;
 
 // The script Array of both script versions: a script object that also holds
@@ -33,6 +34,8 @@ public:
     static ASArray* create(Player* player);
     // The "Array" constructor of version-2 scripts, with the sort options.
     static ASCppFunction* createConstructor(Player* player);
+    // The version-3 class "Array", with the sort options.
+    static ASClass* createClass(Player* player);
 
     bool is(int classId) const override;
     // The elements' texts joined by ","; valid until the next call.

@@ -2,6 +2,14 @@
 
 #include "vantle/core/String.h"
 #include "vantle/player/Player.h"
+#include "vantle/script/ASArray.h"
+#include "vantle/script/ASClass.h"
+#include "vantle/script/ASError.h"
+#include "vantle/standin/ASBoolean.h"
+#include "vantle/standin/ASGlobal.h"
+#include "vantle/standin/ASNumber.h"
+#include "vantle/standin/ASString.h"
+#include "vantle/standin/globalObjects.h"
 
 #include <cstring>
 
@@ -17,9 +25,93 @@ std::uint32_t ASClassManager::NameKeyHash::operator()(const NameKey& key) const
     return std::uint32_t(key.text->getHashI());
 }
 
+ASClassManager::~ASClassManager()
+{
+    m_nameIndex.clear();
+    m_names.clear();
+    m_packages.clear();
+    m_player = nullptr;
+}
+
 void ASClassManager::init(Player* player)
 {
     m_player = player;
+}
+
+ASPackage* ASClassManager::findPackage(const String& name, bool create)
+{
+    auto it = m_packages.find(name);
+    if (it != m_packages.end())
+        return it.value().get();
+    if (!create)
+        return nullptr;
+    ASPackage* package = new ASPackage(m_player.get(), name);
+    addPackage(package);
+    return package;
+}
+
+void ASClassManager::addPackage(ASPackage* package)
+{
+    if (!package)
+        return;
+    SmartPtr<ASPackage> hold(package);
+    m_packages.set(package->getName(), hold);
+}
+
+ASClass* ASClassManager::findClass(const String& packageName, const String& className, bool initialize)
+{
+    ASPackage* package = findPackage(packageName, false);
+    return package ? package->findClass(className, initialize) : nullptr;
+}
+
+ASObject* ASClassManager::createObject(const String& packageName, const String& className)
+{
+    SmartPtr<ASClass> cls(findClass(packageName, className, true));
+    if (!cls || (!cls->getNewOp() && cls->getSymbolId() < 0))
+        return nullptr;
+    ASObject* object = cls->createInstance(m_player.get());
+    if (object)
+        cls->initInstance(object);
+    return object;
+}
+
+void ASClassManager::markPackages()
+{
+    for (auto it = m_packages.begin(); it != m_packages.end(); ++it)
+        it.value()->thisAlive();
+}
+
+void ASClassManager::createToplevelPackage()
+{
+    Player* player = m_player.get();
+    SmartPtr<ASPackage> package(new ASPackage(player, String("")));
+    auto native = [](NativeFunction func) {
+        ASValue value;
+        value.setCppFunction(func);
+        return value;
+    };
+    auto plain = [player](const char* name, InstanceCreator newOp, const ASValue& ctor) {
+        return new ASClass(player, String(name), newOp, ctor, false);
+    };
+    package->addClass(plain("Class", nullptr, ASValue(0)));
+    package->addClass(plain("Object", ASObject::newOp, native(ASObject::init)));
+    package->addClass(plain("Function", nullptr, ASValue()));
+    package->addClass(plain("Error", ASError::newOp, native(ASError::init)));
+    package->addPrimitiveClass(plain("String", ASObject::newOp, native(ASString::init)));
+    package->addPrimitiveClass(plain("Number", ASObject::newOp, native(ASNumber::init)));
+    package->addPrimitiveClass(plain("int", ASObject::newOp, native(ASNumber::init)));
+    package->addPrimitiveClass(plain("uint", ASObject::newOp, native(ASNumber::init)));
+    package->addPrimitiveClass(plain("Boolean", ASObject::newOp, native(ASBoolean::init)));
+    package->addClass(ASArray::createClass(player));
+    ASClass* math = plain("Math", nullptr, ASValue());
+    // The class carries the members of the version-2 Math object.
+    SmartPtr<ASObject> mathObject(createMathObject(player));
+    if (mathObject)
+        mathObject->copyTo(math);
+    package->addClass(math);
+    package->addMember(String("trace"), native(ASGlobal::trace));
+    package->addMember(String("int"), native(ASGlobal::toInt));
+    addPackage(package.get());
 }
 
 std::int32_t ASClassManager::getNameId(const String& text, bool shared)

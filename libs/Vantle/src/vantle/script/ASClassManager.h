@@ -1,13 +1,17 @@
 #pragma once
 
+#include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
 #include "vantle/core/hash.h"
 #include "vantle/core/weak_ptr.h"
+#include "vantle/script/ASPackage.h"
 
 #include <cstdint>
 
 namespace vantle {
 
+class ASClass;
+class ASObject;
 class Player;
 class String;
 
@@ -19,6 +23,19 @@ class ASClassManager
 public:
     ASClassManager() = default;
     ASClassManager(const ASClassManager&) = delete;
+
+    // A key of the player's permanent strings: the same string or the same
+    // bytes, hashed by the string's cached case-insensitive hash.
+    struct NameKey
+    {
+        const String* text;
+        bool operator==(const NameKey& other) const;
+    };
+    struct NameKeyHash
+    {
+        std::uint32_t operator()(const NameKey& key) const;
+    };
+
     ASClassManager& operator=(const ASClassManager&) = delete;
 
     // Keeps a weak reference to the player (null clears it).
@@ -33,23 +50,28 @@ public:
 
     Player* getPlayer() const { return m_player.get(); }
 
+    // The package of that name; absent and create set, a new empty one is
+    // made, added and returned.
+    ASPackage* findPackage(const String& name, bool create);
+    // Stores or replaces the package under its name.
+    void addPackage(ASPackage* package);
+    ASClass* findClass(const String& packageName, const String& className, bool initialize);
+    // A linked instance of the class, made without running a constructor;
+    // null for a missing class or one that makes no instances.
+    ASObject* createObject(const String& packageName, const String& className);
+    // Builds the top-level package "" with its classes and functions.
+    void createToplevelPackage();
+
 protected:
-    ~ASClassManager() = default;
+    ~ASClassManager();
+    // Marks every package (and through it every class) for the collector.
+    void markPackages();
 
 private:
-    struct NameKey
-    {
-        const String* text;
-        bool operator==(const NameKey& other) const;
-    };
-    struct NameKeyHash
-    {
-        std::uint32_t operator()(const NameKey& key) const;
-    };
-
     weak_ptr<Player> m_player;
     array<const String*> m_names;
     hash<NameKey, std::int32_t, NameKeyHash> m_nameIndex;
+    hash<String, SmartPtr<ASPackage>, PackageNameHash> m_packages;
 };
 
 // Splits a full class name at its last "." into the package (empty without

@@ -5,6 +5,7 @@
 #include "vantle/core/number.h"
 #include "vantle/player/PermanentStringCache.h"
 #include "vantle/player/Player.h"
+#include "vantle/script/ASClass.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASFunction.h"
@@ -15,7 +16,6 @@
 #include "vantle/script/EventId.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/call_method.h"
-#include "vantle/standin/ASClass.h"
 #include "vantle/display/Character.h"
 #include "vantle/standin/Root.h"
 
@@ -92,6 +92,11 @@ ASObject::~ASObject()
     m_owner = nullptr;
     m_ctor = nullptr;
     m_members.clear();
+}
+
+ASObject* ASObject::newOp(Player* player)
+{
+    return new ASObject(player);
 }
 
 bool ASObject::is(int classId) const
@@ -507,6 +512,15 @@ bool ASObject::instanceOf(const ASObject* ctor)
     }
     if (m_ctor && static_cast<ASObject*>(m_ctor.get())->instanceOf(ctor))
         return true;
+    if (ctor->is(CLASS_CLASS)) {
+        // A class stands for its constructor function, and movie instances
+        // are instances of their class and its ancestors.
+        const ASClass* cls = static_cast<const ASClass*>(ctor);
+        if (m_ctor && cls->getConstructor() && static_cast<ASObject*>(m_ctor.get())->instanceOf(cls->getConstructor()))
+            return true;
+        if (m_klass && m_klass->getInstanceInfo() && ctor->getClass() && m_klass->isSubclassOf(ctor->getClass()))
+            return true;
+    }
     ASObject* proto = getProto();
     return proto && proto->instanceOf(ctor);
 }

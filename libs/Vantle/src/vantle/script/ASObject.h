@@ -112,10 +112,14 @@ public:
     void setMark(std::int32_t mark) { m_mark = mark; }
     ASClass* getClass() const { return m_klass; }
     void setClass(ASClass* klass) { m_klass = klass; }
+    traits_info* getTraits() const { return m_traits; }
+    void setTraits(traits_info* traits) { m_traits = traits; }
     std::int32_t getMemberCount() const { return m_members.size(); }
     // Gives the member table room for count entries at once.
     void reserveMembers(std::int32_t count) { m_members.rebuild(count); }
 
+    // A new plain object of the player (the instance creator of Object).
+    static ASObject* newOp(Player* player);
     // Host functions of Object, known here by identity.
     static void ctor(const FunctionCall& fn);
     static void init(const FunctionCall& fn);

@@ -19,6 +19,7 @@ public:
     {
     }
     bool is(int classId) const override { return classId == CLASS_EVENT || ASObject::is(classId); }
+    static ASObject* newOp(Player* player) { return new ASEvent(player, ""); }
 
     String type;
     bool bubbles = false;
@@ -29,5 +30,25 @@ public:
     weak_ptr<ASObject> target;
     weak_ptr<ASObject> currentTarget;
 };
+
+// The event classes that the player makes events of itself, each answering
+// its own class id.
+template <int Id> class ASEventOf : public ASEvent
+{
+public:
+    explicit ASEventOf(Player* player)
+        : ASEvent(player, "")
+    {
+    }
+    bool is(int classId) const override { return classId == Id || ASEvent::is(classId); }
+    static ASObject* newOp(Player* player) { return new ASEventOf(player); }
+};
+
+using ASMouseEvent = ASEventOf<CLASS_MOUSE_EVENT>;
+using ASKeyboardEvent = ASEventOf<CLASS_KEYBOARD_EVENT>;
+using ASTimerEvent = ASEventOf<CLASS_TIMER_EVENT>;
+using ASNetStatusEvent = ASEventOf<CLASS_NET_STATUS_EVENT>;
+using ASFocusEvent = ASEventOf<CLASS_FOCUS_EVENT>;
+using ASModel3DEvent = ASEventOf<CLASS_MODEL_3D_EVENT>;
 
 } // namespace vantle

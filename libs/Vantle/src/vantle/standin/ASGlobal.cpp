@@ -32,4 +32,8 @@ void ASGlobal::getActiveController(const FunctionCall&)
 {
 }
 
+void ASGlobal::toInt(const FunctionCall&)
+{
+}
+
 } // namespace vantle

@@ -15,6 +15,8 @@ public:
     static void clearInterval(const FunctionCall& fn);
     static void getVersion(const FunctionCall& fn);
     static void getActiveController(const FunctionCall& fn);
+    // The top-level "int" of version-3 scripts.
+    static void toInt(const FunctionCall& fn);
 };
 
 } // namespace vantle

@@ -1,0 +1,268 @@
+#include "vantle/script/ASClass.h"
+
+#include "vantle/core/limits.h"
+#include "vantle/player/Player.h"
+#include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ASPackage.h"
+#include "vantle/script/ClassId.h"
+#include "vantle/script/FunctionCall.h"
+#include "vantle/script/call_method.h"
+#include "vantle/standin/RenderFX.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace vantle {
+
+namespace {
+
+// How many classes a super chain or an interface walk may visit; chains
+// read from movies may loop.
+constexpr std::int32_t kMaxClassWalk = limits::kChainLinks;
+
+bool visited(const array<const ASClass*>& seen, const ASClass* cls)
+{
+    for (std::int32_t i = 0; i < seen.size(); ++i)
+        if (seen[i] == cls)
+            return true;
+    return false;
+}
+
+} // namespace
+
+ASClass::ASClass(Player* player, ASClass* superClass, const String& name, InstanceCreator newOp, const ASValue& ctor,
+    traits_info* instanceInfo)
+    : ASFunction(player)
+    , m_name(name)
+    , m_newOp(newOp)
+    , m_constructor(ctor.toFunction())
+    , m_instanceInfo(instanceInfo)
+    , m_super(superClass)
+{
+}
+
+ASClass::ASClass(Player* player, const String& name, InstanceCreator newOp, const ASValue& ctor, bool recycle)
+    : ASClass(player, nullptr, name, newOp, ctor, nullptr)
+{
+    m_recycle = recycle ? 1 : 0;
+}
+
+ASClass::~ASClass()
+{
+    m_pool.clear();
+    m_symbol = nullptr;
+    m_builtinMembers.clear();
+    m_interfaces.clear();
+    m_package = nullptr;
+    m_super = nullptr;
+    m_constructor = nullptr;
+}
+
+bool ASClass::is(int classId) const
+{
+    return classId == CLASS_CLASS || ASFunction::is(classId);
+}
+
+const char* ASClass::toString()
+{
+    static char s_text[128];
+    std::snprintf(s_text, sizeof s_text, "<class %s>", m_name.c_str());
+    return s_text;
+}
+
+bool ASClass::getMember(const String& name, ASValue* out)
+{
+    if (&name == &m_name || name == m_name) {
+        if (out)
+            out->setObject(this);
+        return true;
+    }
+    return ASFunction::getMember(name, out);
+}
+
+void ASClass::call(const FunctionCall& fn)
+{
+    SmartPtr<ASClass> hold(this);
+    ASValue ctor;
+    ctor.setObject(m_constructor.get());
+    ASValue thisValue;
+    thisValue.setObject(fn.thisPtr);
+    std::int32_t top = fn.env ? fn.env->getTopIndex() : -1;
+    ASValue result = call_method(ctor, fn.env, thisValue, fn.nargs, top, m_name.c_str());
+    if (fn.result)
+        *fn.result = result;
+}
+
+void ASClass::addBuiltinMember(const String& name, const ASValue& value)
+{
+    Player* player = getPlayer();
+    const String* permanent = player ? player->getPermanentString(name) : nullptr;
+    if (!permanent)
+        return;
+    m_builtinMembers.set(ASClassManager::NameKey{permanent}, value);
+}
+
+bool ASClass::findBuiltinMember(const String& name, ASValue* out)
+{
+    ASClass* cls = this;
+    for (std::int32_t step = 0; cls && step < kMaxClassWalk; ++step) {
+        auto it = cls->m_builtinMembers.find(ASClassManager::NameKey{&name});
+        if (it != cls->m_builtinMembers.end()) {
+            if (out)
+                *out = it.value();
+            return true;
+        }
+        cls = cls->m_super.get();
+    }
+    return false;
+}
+
+void ASClass::getBuiltinMemberNames(array<String>& out)
+{
+    array<ASClass*> chain;
+    for (ASClass* cls = this; cls && chain.size() < kMaxClassWalk; cls = cls->m_super.get())
+        chain.push_back(cls);
+    for (std::int32_t i = chain.size() - 1; i >= 0; --i)
+        for (auto it = chain[i]->m_builtinMembers.begin(); it != chain[i]->m_builtinMembers.end(); ++it)
+            out.push_back(*it.key().text);
+}
+
+void ASClass::initialize()
+{
+    if (m_initialized)
+        return;
+    m_initialized = 1;
+    Player* player = getPlayer();
+    if (RenderFX* host = player ? player->getRenderFX() : nullptr)
+        host->notifyClassInitialized(this);
+}
+
+void ASClass::initInstance(ASObject* object)
+{
+    if (!object || object->getTraits())
+        return;
+    object->setClass(this);
+    object->setTraits(m_instanceInfo);
+    // Member defaults of movie classes come from their instance records,
+    // set along the class chain once classes are linked from ABC blocks.
+}
+
+ASObject* ASClass::createInstance(Player* player)
+{
+    if (m_recycle) {
+        // The newest instance that only the pool holds is reused; an older
+        // one that qualifies moves to the end so it is found first next time.
+        for (std::int32_t i = m_pool.size() - 1; i >= 0; --i) {
+            if (m_pool[i]->getRefCount() != 1)
+                continue;
+            SmartPtr<ASObject> found = m_pool[i];
+            if (i != m_pool.size() - 1) {
+                for (std::int32_t j = i; j + 1 < m_pool.size(); ++j)
+                    m_pool[j] = m_pool[j + 1];
+                m_pool[m_pool.size() - 1] = found;
+            }
+            return found.get();
+        }
+    }
+    if (!m_newOp)
+        return nullptr;
+    ASObject* made = m_newOp(player);
+    if (made && m_recycle) {
+        m_pool.push_back(made);
+        // Pooled instances live as long as the class, not by the collector.
+        if (player)
+            player->unregisterObject(made);
+    }
+    return made;
+}
+
+bool ASClass::isSubclassOf(const ASClass* other)
+{
+    if (!other)
+        return false;
+    array<const ASClass*> seen;
+    for (ASClass* cls = this; cls && seen.size() < kMaxClassWalk; cls = cls->m_super.get()) {
+        if (visited(seen, cls))
+            break;
+        seen.push_back(cls);
+        if (cls == other)
+            return true;
+        for (std::int32_t i = 0; i < cls->m_interfaces.size(); ++i) {
+            array<const ASClass*> seenInterface;
+            for (ASClass* in = cls->m_interfaces[i]; in && seenInterface.size() < kMaxClassWalk;
+                 in = in->m_super.get()) {
+                if (visited(seenInterface, in))
+                    break;
+                seenInterface.push_back(in);
+                if (in == other)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ASClass::isInstance(ASObject* context, const ASValue& value, ASClass* cls)
+{
+    if (!cls)
+        return false;
+    ASObject* object = value.toObject();
+    if (object && object->getClass() && object->getClass()->isSubclassOf(cls))
+        return true;
+    if (value.instanceOf(cls) || (cls->getConstructor() && value.instanceOf(cls->getConstructor())))
+        return true;
+    Player* player = context ? context->getPlayer() : nullptr;
+    if (!player)
+        return false;
+    AS3Engine& engine = player->getAS3Engine();
+    if (value.isFunction() && cls == engine.findClass(String(""), String("Function"), true))
+        return true;
+    if (value.isObject() && cls == engine.findClass(String(""), String("Object"), true))
+        return true;
+    if (value.isObject() && cls == engine.findClass(String(""), String("Class"), true))
+        return true;
+    return false;
+}
+
+ASValue ASClass::getStaticMember(weak_ptr<ASClass>& cls, const String& name)
+{
+    ASValue value;
+    ASClass* live = cls.get();
+    if (!live) {
+        cls = nullptr;
+        return value;
+    }
+    live->ASObject::getMember(live->findSlot(name), name, &value);
+    return value;
+}
+
+void ASClass::setStaticMember(weak_ptr<ASClass>& cls, const String& name, const ASValue& value)
+{
+    ASClass* live = cls.get();
+    if (!live) {
+        cls = nullptr;
+        return;
+    }
+    live->setMember(live->findSlot(name), name, value);
+}
+
+void ASClass::setPackage(ASPackage* package)
+{
+    m_package = package;
+}
+
+String ASClass::getFullName() const
+{
+    ASPackage* package = m_package.get();
+    if (!package || package->getName().length() == 0)
+        return m_name;
+    const String& head = package->getName();
+    String full;
+    full.resize(head.length() + 1 + m_name.length());
+    std::memcpy(full.buffer(), head.c_str(), std::size_t(head.length()));
+    full.buffer()[head.length()] = '.';
+    std::memcpy(full.buffer() + head.length() + 1, m_name.c_str(), std::size_t(m_name.length()));
+    return full;
+}
+
+} // namespace vantle

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "vantle/core/SmartPtr.h"
+#include "vantle/core/String.h"
+#include "vantle/core/array.h"
+#include "vantle/core/hash.h"
+#include "vantle/core/weak_ptr.h"
+#include "vantle/script/ASClassManager.h"
+#include "vantle/script/ASFunction.h"
+
+#include <cstdint>
+
+namespace vantle {
+
+class ASPackage;
+class traits_info;
+
+// Makes a new instance of a native class for a player.
+using InstanceCreator = ASObject* (*)(Player* player);
+
+// A version-3 class. Calling it runs its constructor; reading its own name
+// on it yields the class. Built-in classes carry their instance methods as
+// built-in members, found along the super chain by their instances.
+class ASClass : public ASFunction
+{
+public:
+    ASClass(Player* player, ASClass* superClass, const String& name, InstanceCreator newOp, const ASValue& ctor,
+        traits_info* instanceInfo);
+    ASClass(Player* player, const String& name, InstanceCreator newOp, const ASValue& ctor, bool recycle);
+    ~ASClass() override;
+
+    bool is(int classId) const override;
+    // "<class name>", in one 128-byte buffer shared by all classes.
+    const char* toString() override;
+    bool getMember(const String& name, ASValue* out) override;
+    using ASObject::getMember;
+    // Runs the constructor on the call's this; without one the failure of
+    // call_method is logged and the result stays undefined.
+    void call(const FunctionCall& fn) override;
+
+    // Stores or replaces an instance method under the player's permanent
+    // copy of the name.
+    void addBuiltinMember(const String& name, const ASValue& value);
+    // This class first, then each live super class.
+    bool findBuiltinMember(const String& name, ASValue* out);
+    // The names of the built-in members, the root class's first.
+    void getBuiltinMemberNames(array<String>& out);
+
+    // Marks the class initialised (first, so that a lookup from inside the
+    // initialisation does not start it again) and tells the host.
+    void initialize();
+
+    // Links a new instance to this class; an instance already linked (a
+    // recycled one) is left alone.
+    void initInstance(ASObject* object);
+    // A new instance from the creator; recycle classes reuse a pooled
+    // instance that nothing else holds. Null without a creator.
+    ASObject* createInstance(Player* player);
+
+    // This class, its ancestors, or an ancestor of one of their interfaces.
+    bool isSubclassOf(const ASClass* other);
+    // The type test of coercions; context gives the player whose top-level
+    // classes are consulted.
+    static bool isInstance(ASObject* context, const ASValue& value, ASClass* cls);
+
+    // The host's read and write of a class member; a dead class reads
+    // undefined and takes no write.
+    static ASValue getStaticMember(weak_ptr<ASClass>& cls, const String& name);
+    static void setStaticMember(weak_ptr<ASClass>& cls, const String& name, const ASValue& value);
+
+    // "package.Class", or the class name alone in the top-level package.
+    String getFullName() const;
+
+    const String& getName() const { return m_name; }
+    InstanceCreator getNewOp() const { return m_newOp; }
+    ASFunction* getConstructor() const { return m_constructor.get(); }
+    traits_info* getInstanceInfo() const { return m_instanceInfo; }
+    ASClass* getSuper() const { return m_super.get(); }
+    ASPackage* getPackage() const { return m_package.get(); }
+    void setPackage(ASPackage* package);
+    // Interfaces the class implements, in the order the movie gives them.
+    void addInterface(ASClass* cls) { m_interfaces.push_back(cls); }
+    bool isInitialized() const { return m_initialized != 0; }
+    void setInitialized() { m_initialized = 1; }
+    bool isPrimitive() const { return m_primitive != 0; }
+    void setPrimitive() { m_primitive = 1; }
+    bool isRecycled() const { return m_recycle != 0; }
+    std::int32_t getSymbolId() const { return m_symbolId; }
+    std::int32_t getPoolSize() const { return m_pool.size(); }
+
+private:
+    String m_name;
+    InstanceCreator m_newOp;
+    SmartPtr<ASFunction> m_constructor;
+    traits_info* m_instanceInfo;
+    weak_ptr<ASClass> m_super;
+    weak_ptr<ASPackage> m_package;
+    array<ASClass*> m_interfaces;
+    hash<ASClassManager::NameKey, ASValue, ASClassManager::NameKeyHash> m_builtinMembers;
+    std::uint8_t m_initialized = 0;
+    std::uint8_t m_primitive = 0;
+    std::uint8_t m_recycle = 0;
+    std::int32_t m_symbolId = -1;
+    weak_ptr<ASObject> m_symbol;
+    array<SmartPtr<ASObject>> m_pool;
+};
+
+} // namespace vantle

@@ -1,0 +1,106 @@
+#include "vantle/script/builtinPackages.h"
+
+#include "vantle/player/Player.h"
+#include "vantle/script/ASPackage.h"
+#include "vantle/standin/ASEvent.h"
+
+namespace vantle {
+
+ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinClass* classes, std::int32_t count,
+    const BuiltinConstant* constants, std::int32_t constantCount)
+{
+    ASPackage* package = new ASPackage(player, String(packageName));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const BuiltinClass& decl = classes[i];
+        ASClass* superClass = nullptr;
+        if (decl.superName && decl.superPackage)
+            superClass = player ? player->getAS3Engine().findClass(String(decl.superPackage), String(decl.superName), true)
+                                : nullptr;
+        else if (decl.superName)
+            superClass = package->findClass(String(decl.superName), true);
+        ASValue ctor;
+        if (decl.ctor)
+            ctor.setCppFunction(decl.ctor);
+        ASClass* cls = decl.superName
+            ? new ASClass(player, superClass, String(decl.name), decl.newOp, ctor, nullptr)
+            : new ASClass(player, String(decl.name), decl.newOp, ctor, decl.recycle);
+        package->addClass(cls);
+    }
+    for (std::int32_t i = 0; i < constantCount; ++i) {
+        const BuiltinConstant& constant = constants[i];
+        ASClass* cls = package->findClass(String(constant.className), false);
+        if (!cls)
+            continue;
+        ASValue value;
+        if (constant.text)
+            value.setString(*player->getPermanentString(String(constant.text)));
+        else
+            value.setNumber(constant.number);
+        cls->builtinMember(String(constant.name), value);
+    }
+    return package;
+}
+
+ASPackage* createFlashDisplayPackage(Player* player)
+{
+    static const BuiltinClass kClasses[] = {
+        {"FrameLabel", nullptr, nullptr, nullptr, nullptr, false},
+        {"DisplayObject", "flash.events", "EventDispatcher", nullptr, nullptr, false},
+        {"DisplayObjectContainer", nullptr, "DisplayObject", nullptr, nullptr, false},
+        {"Sprite", nullptr, "DisplayObjectContainer", nullptr, nullptr, false},
+        {"MovieClip", nullptr, "Sprite", nullptr, nullptr, false},
+        {"Loader", nullptr, "DisplayObjectContainer", nullptr, nullptr, false},
+        {"LoaderInfo", "flash.events", "EventDispatcher", nullptr, nullptr, false},
+        {"StageAlign", nullptr, nullptr, nullptr, nullptr, false},
+        {"Stage", nullptr, "DisplayObjectContainer", nullptr, nullptr, false},
+        {"BitmapDataChannel", nullptr, nullptr, nullptr, nullptr, false},
+        {"BitmapData", nullptr, nullptr, nullptr, nullptr, false},
+        {"Bitmap", nullptr, "DisplayObject", nullptr, nullptr, false},
+    };
+    static const BuiltinConstant kConstants[] = {
+        {"StageAlign", "BOTTOM", "B", 0},
+        {"StageAlign", "BOTTOM_LEFT", "BL", 0},
+        {"StageAlign", "BOTTOM_RIGHT", "BR", 0},
+        {"StageAlign", "LEFT", "L", 0},
+        {"StageAlign", "RIGHT", "R", 0},
+        {"StageAlign", "TOP", "T", 0},
+        {"StageAlign", "TOP_LEFT", "TL", 0},
+        {"StageAlign", "TOP_RIGHT", "TR", 0},
+    };
+    return buildPackage(player, "flash.display", kClasses, countOf(kClasses),
+        kConstants, countOf(kConstants));
+}
+
+ASPackage* createFlashFiltersPackage(Player* player)
+{
+    static const BuiltinClass kClasses[] = {
+        {"BitmapFilter", nullptr, nullptr, nullptr, nullptr, false},
+        {"BlurFilter", nullptr, "BitmapFilter", nullptr, nullptr, false},
+        {"ColorMatrixFilter", nullptr, "BitmapFilter", nullptr, nullptr, false},
+        {"DisplacementMapFilter", nullptr, "BitmapFilter", nullptr, nullptr, false},
+    };
+    return buildPackage(player, "flash.filters", kClasses, countOf(kClasses));
+}
+
+ASPackage* createFlashMediaPackage(Player* player)
+{
+    static const BuiltinClass kClasses[] = {
+        {"Video", nullptr, nullptr, nullptr, nullptr, false},
+    };
+    return buildPackage(player, "flash.media", kClasses, countOf(kClasses));
+}
+
+ASPackage* createExtensionsPackage(Player* player)
+{
+    static const BuiltinClass kClasses[] = {
+        {"Model3D", "flash.display", "DisplayObjectContainer", nullptr, nullptr, false},
+        {"ParticleSystem", nullptr, "Model3D", nullptr, nullptr, false},
+        {"Model3DEvent", "flash.events", "Event", ASModel3DEvent::newOp, nullptr, false},
+    };
+    static const BuiltinConstant kConstants[] = {
+        {"Model3DEvent", "TIMELINE_END", "timeline_end", 0},
+    };
+    return buildPackage(player, "quorin.extensions", kClasses, countOf(kClasses), kConstants, countOf(kConstants));
+}
+
+} // namespace vantle
