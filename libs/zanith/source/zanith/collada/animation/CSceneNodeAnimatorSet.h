@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
+#include "zanith/res/SRecord.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,7 @@ namespace collada {
 class CAnimationBlock;
 class CAnimationSet;
 class CColladaDatabase;
+struct SAnimationAccessor;
 
 // A clip player: one animation of a shared animation set, played on the
 // targets of one node. Its timeline controller runs over the clips of the
@@ -30,6 +32,30 @@ public:
     const boost::intrusive_ptr<CAnimationSet>& getAnimationSet() const override { return m_set; }
     void setTargets(scene::ISceneNode* node, const boost::intrusive_ptr<CAnimationTreeCookie>& targets) override;
     void unsetTargets(scene::ISceneNode*, const boost::intrusive_ptr<CAnimationTreeCookie>&) override {}
+
+    // Rebuilds the cookie's track lists when needed, then animateTargets.
+    void computeAnimation(float dt, const boost::intrusive_ptr<CAnimationTreeCookie>& targets) override;
+    // Advances by dt and applies the values at the new time; tracks with a
+    // handler go to it instead (handled tracks with the samples around the
+    // step, type-0 tracks with their ordinary value).
+    void animateTargets(float dt, const boost::intrusive_ptr<CAnimationTreeCookie>& targets) override;
+    int animateBlended(float dt, const boost::intrusive_ptr<CAnimationTreeCookie>& targets,
+                       const SBlendingBufferSlot& slot) override;
+    // The value of track t at a time (the key search without the cache).
+    void computeTrackValue(std::uint32_t track, float time, void* out) override;
+    // Samples at time into the slot without advancing; handled tracks get the
+    // combination of their values at time and at previous.
+    virtual void computeBlendedAnimation(float previous, float time,
+                                         const boost::intrusive_ptr<CAnimationTreeCookie>& targets,
+                                         const SBlendingBufferSlot& slot);
+    // The values at a time into the targets (never additive).
+    void applyAtTime(float time, const boost::intrusive_ptr<CAnimationTreeCookie>& targets);
+    // The values at a time into the slot; additive (the change since the
+    // reference time) in additive mode unless the animation is stored
+    // additive. With skipHandled, tracks taken by a handler of a non-zero
+    // handling type are left out.
+    void sampleIntoBuffer(float time, const boost::intrusive_ptr<CAnimationTreeCookie>& targets,
+                          const SBlendingBufferSlot& slot, bool skipHandled = false);
 
     // Selects an animation: the controller gets its clip table (clip 0, time
     // at its start) or its stored range, the duration follows, and a new
@@ -81,6 +107,23 @@ public:
     static constexpr std::uint32_t EventsBlockOffset = 44;
 
 protected:
+    // The key data of the streamed block covering the time in the current
+    // clip; empty when the animation is not streamed.
+    res::SRecord getAnimationBlock(float time);
+    // Writes one track's value at a time; false when the track has no value.
+    bool sampleTrack(std::uint32_t track, float time, const res::SRecord& keyData, void* out);
+    void applyTrack(std::uint32_t track, float time, const res::SRecord& keyData, const CAnimationTreeCookie& targets);
+    // Plain sampling of the selected tracks into the slot.
+    void sampleSelected(float time, const CAnimationTreeCookie& targets, const SBlendingBufferSlot& slot,
+                        bool skipHandled);
+    // Advances by dt, with the handled tracks sampled around the step and
+    // combined for their handlers (or into the slot when one is given).
+    void handledStep(float dt, const boost::intrusive_ptr<CAnimationTreeCookie>& targets,
+                     const SBlendingBufferSlot* slot);
+    void targetPassWithHandlers(float time, const CAnimationTreeCookie& targets);
+    SAnimationAccessor accessorOf(std::uint32_t track, const res::SRecord& keyData) const;
+    std::uint8_t interpolation() const { return m_modeWord != EIM_STEP ? 1 : 0; }
+
     boost::intrusive_ptr<CAnimationSet> m_set;
     std::vector<std::int32_t> m_keyHints;
     std::uint32_t m_trackBase = 0;
