@@ -1,5 +1,6 @@
 #include "AnimationPackageFixture.h"
 #include "AnimationTimelineFixtures.h"
+#include "AnimationTrackBuilders.h"
 #include "zanith/collada/animation/CAnimationFilter.h"
 #include "zanith/collada/animation/CAnimationTargets.h"
 #include "zanith/collada/animation/CAnimationTrackEx.h"
@@ -294,4 +295,75 @@ TEST_F(AnimatorSetSamplingTest, TrackValuesAtATime)
     out = -3.f;
     player->computeTrackValue(3, 250.f, &out);
     EXPECT_EQ(out, -3.f);
+}
+
+namespace {
+
+// Exposes the shared key search of a kind-2 block.
+class KeyedPlayer : public CSceneNodeAnimatorSet
+{
+public:
+    using CSceneNodeAnimatorSet::CSceneNodeAnimatorSet;
+    using CSceneNodeAnimatorSet::findSharedKey;
+    using CSceneNodeAnimatorSet::SPassKeys;
+};
+
+} // namespace
+
+TEST_F(AnimatorSetSamplingTest, SharedKeySearchFindsTheKeyOnceWithTheModesDecision)
+{
+    // A library whose first animated track's channel describes the key times
+    // 0, 100 and 200 ms, held in a kind-2 key block of the same document.
+    const auto write = [&](const char* name, std::vector<std::int32_t> times) {
+        SceneDatabaseBuilder b;
+        b.table(b.root(), 36, 0, 32);
+        STrackSpec spec;
+        spec.times = times;
+        spec.elements = 1;
+        spec.values.assign(times.size(), 0.f);
+        const STrackRecords records = addTrack(b, spec);
+        b.u32(records.keyData, 0, 2);
+        folder.write(name, b.buildText());
+        return records;
+    };
+    struct Case
+    {
+        std::uint32_t mode;
+        float time;
+        std::uint32_t key;
+        bool interpolate;
+    };
+    for (const bool single : {false, true}) {
+        const STrackRecords records = write("keyed.bsdb", single ? std::vector<std::int32_t>{0}
+                                                                  : std::vector<std::int32_t>{0, 100, 200});
+        boost::intrusive_ptr<CAnimationSet> keyedSet(new CAnimationSet());
+        keyedSet->Libraries.push_back(CColladaDatabase("keyed.bsdb", &factory));
+        const res::SRecord root = keyedSet->Libraries[0].getRoot();
+        keyedSet->TrackCount = 2;
+        keyedSet->ValueSizes = {4, 4};
+        keyedSet->ValueOffsets = {0, 4};
+        keyedSet->TrackAppliers = {&track, &track};
+        keyedSet->Sources = {{CAnimationSet::ESK_REST_VALUE, &constant},
+                             {CAnimationSet::ESK_ANIMATION, root.advance(records.animation, 32).getData()}};
+        boost::intrusive_ptr<KeyedPlayer> keyed(new KeyedPlayer(keyedSet));
+        const std::vector<Case> cases =
+            single ? std::vector<Case>{{EIM_DEFAULT, 50.f, 0, false}, {EIM_KEYSNAP, 150.f, 0, false}}
+                   : std::vector<Case>{{EIM_KEYSNAP, 20.f, 0, false},  {EIM_KEYSNAP, 150.f, 1, true},
+                                       {EIM_KEYSNAP, 180.f, 2, false}, {EIM_LINEAR, 20.f, 0, true},
+                                       {EIM_DEFAULT, 180.f, 1, true},  {EIM_STEP, 150.f, 1, false},
+                                       {EIM_DEFAULT, 100.f, 1, false}, {EIM_DEFAULT, -5.f, 0, false},
+                                       {EIM_DEFAULT, 900.f, 2, false}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(single) + ": mode " + std::to_string(c.mode) + " at " + std::to_string(c.time));
+            keyed->setModeWord(c.mode);
+            KeyedPlayer::SPassKeys keys;
+            keys.keyData = root.advance(records.keyData, 8);
+            keys.keyed = true;
+            keyed->findSharedKey(c.time, keys);
+            ASSERT_TRUE(keys.found);
+            EXPECT_EQ(keys.key, c.key);
+            EXPECT_EQ(keys.interpolate, c.interpolate);
+            EXPECT_EQ(keyed->getKeyHints()[0], static_cast<std::int32_t>(c.key));
+        }
+    }
 }

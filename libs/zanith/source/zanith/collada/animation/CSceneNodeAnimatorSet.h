@@ -107,12 +107,28 @@ public:
     static constexpr std::uint32_t EventsBlockOffset = 44;
 
 protected:
+    // What one pass samples from: the block's key data and, for a block whose
+    // tracks share one key-time array (kind 2), the key found once for all.
+    struct SPassKeys
+    {
+        res::SRecord keyData;
+        bool keyed = false;
+        bool found = false;
+        bool interpolate = false;
+        std::uint32_t key = 0;
+        float fraction = 0.f;
+    };
+    SPassKeys passKeys(float time);
+    // The shared key search over a kind-2 block with the interpolation mode's
+    // decision (Step never interpolates; Keysnap snaps below 0.25 and above
+    // 0.75); the key chosen becomes keyHints[0].
+    void findSharedKey(float time, SPassKeys& keys);
     // The key data of the streamed block covering the time in the current
     // clip; empty when the animation is not streamed.
     res::SRecord getAnimationBlock(float time);
     // Writes one track's value at a time; false when the track has no value.
-    bool sampleTrack(std::uint32_t track, float time, const res::SRecord& keyData, void* out);
-    void applyTrack(std::uint32_t track, float time, const res::SRecord& keyData, const CAnimationTreeCookie& targets);
+    bool sampleTrack(std::uint32_t track, float time, const SPassKeys& keys, void* out);
+    void applyTrack(std::uint32_t track, float time, const SPassKeys& keys, const CAnimationTreeCookie& targets);
     // Plain sampling of the selected tracks into the slot.
     void sampleSelected(float time, const CAnimationTreeCookie& targets, const SBlendingBufferSlot& slot,
                         bool skipHandled);

@@ -100,6 +100,52 @@ res::SRecord CSceneNodeAnimatorSet::getAnimationBlock(float time)
     return res::SRecord(block->getSegment().getFile(), block->getKeyData());
 }
 
+CSceneNodeAnimatorSet::SPassKeys CSceneNodeAnimatorSet::passKeys(float time)
+{
+    SPassKeys keys;
+    keys.keyData = getAnimationBlock(time);
+    if (keys.keyData && keys.keyData.u32(0) == 2) {
+        keys.keyed = true;
+        findSharedKey(time, keys);
+    }
+    return keys;
+}
+
+void CSceneNodeAnimatorSet::findSharedKey(float time, SPassKeys& keys)
+{
+    keys.found = false;
+    if (!m_set || m_keyHints.empty())
+        return;
+    // The key times are described by the first channel of the animation's
+    // first animated track.
+    res::SRecord descriptor;
+    for (std::uint32_t t = 0; t < m_set->TrackCount && m_trackBase + t < m_set->Sources.size(); ++t) {
+        const CAnimationSet::SSource& source = m_set->Sources[m_trackBase + t];
+        if (source.kind == CAnimationSet::ESK_ANIMATION && source.pointer) {
+            descriptor = accessorOf(t, keys.keyData).animation.relative(8, 0x20);
+            break;
+        }
+    }
+    if (!descriptor)
+        return;
+    SAnimationAccessor accessor;
+    accessor.keyData = keys.keyData;
+    bool between = false;
+    if (!CAnimationTrackEx::findKey(accessor, descriptor, time, &m_keyHints[0], keys.key, keys.fraction, between))
+        return;
+    keys.found = true;
+    keys.interpolate = between && m_modeWord != EIM_STEP;
+    if (keys.interpolate && m_modeWord == EIM_KEYSNAP) {
+        if (keys.fraction < 0.25f) {
+            keys.interpolate = false;
+        } else if (keys.fraction > 0.75f) {
+            keys.interpolate = false;
+            ++keys.key;
+        }
+    }
+    m_keyHints[0] = static_cast<std::int32_t>(keys.key);
+}
+
 SAnimationAccessor CSceneNodeAnimatorSet::accessorOf(std::uint32_t t, const res::SRecord& keyData) const
 {
     SAnimationAccessor accessor;
@@ -110,7 +156,7 @@ SAnimationAccessor CSceneNodeAnimatorSet::accessorOf(std::uint32_t t, const res:
     return accessor;
 }
 
-bool CSceneNodeAnimatorSet::sampleTrack(std::uint32_t t, float time, const res::SRecord& keyData, void* out)
+bool CSceneNodeAnimatorSet::sampleTrack(std::uint32_t t, float time, const SPassKeys& keys, void* out)
 {
     if (!m_set || t >= m_set->TrackCount || m_trackBase + t >= m_set->Sources.size() || t >= m_keyHints.size())
         return false;
@@ -124,11 +170,22 @@ bool CSceneNodeAnimatorSet::sampleTrack(std::uint32_t t, float time, const res::
     }
     if (source.kind != CAnimationSet::ESK_ANIMATION)
         return false;
-    track->getValueAtTimeFromHint(accessorOf(t, keyData), time, out, &m_keyHints[t], interpolation());
+    const SAnimationAccessor accessor = accessorOf(t, keys.keyData);
+    if (!keys.keyed) {
+        track->getValueAtTimeFromHint(accessor, time, out, &m_keyHints[t], interpolation());
+        return true;
+    }
+    if (!keys.found)
+        return false;
+    const int k = static_cast<int>(keys.key);
+    if (keys.interpolate)
+        track->getKeyBasedValue(accessor, k, k + 1, keys.fraction, out);
+    else
+        track->getKeyValue(accessor, k, out);
     return true;
 }
 
-void CSceneNodeAnimatorSet::applyTrack(std::uint32_t t, float time, const res::SRecord& keyData,
+void CSceneNodeAnimatorSet::applyTrack(std::uint32_t t, float time, const SPassKeys& keys,
                                        const CAnimationTreeCookie& targets)
 {
     if (!m_set || t >= m_set->TrackCount || m_trackBase + t >= m_set->Sources.size() || t >= m_keyHints.size())
@@ -139,30 +196,40 @@ void CSceneNodeAnimatorSet::applyTrack(std::uint32_t t, float time, const res::S
         return;
     void* target = targets.Targets[t];
     const animation_track::CApplicatorInfo* info = targets.ApplicatorInfos[t];
-    if (source.kind == CAnimationSet::ESK_REST_VALUE)
+    if (source.kind == CAnimationSet::ESK_REST_VALUE) {
         track->applyValue(source.pointer, target, info);
-    else if (source.kind == CAnimationSet::ESK_ANIMATION)
-        track->applyValueAtTimeFromHint(accessorOf(t, keyData), time, target, info, &m_keyHints[t], interpolation());
+        return;
+    }
+    if (source.kind != CAnimationSet::ESK_ANIMATION)
+        return;
+    const SAnimationAccessor accessor = accessorOf(t, keys.keyData);
+    const int k = static_cast<int>(keys.key);
+    if (!keys.keyed)
+        track->applyValueAtTimeFromHint(accessor, time, target, info, &m_keyHints[t], interpolation());
+    else if (keys.found && keys.interpolate)
+        track->applyKeyBasedValue(accessor, k, k + 1, keys.fraction, target, info);
+    else if (keys.found)
+        track->applyKeyValue(accessor, k, target, info);
 }
 
 void CSceneNodeAnimatorSet::applyAtTime(float time, const boost::intrusive_ptr<CAnimationTreeCookie>& targets)
 {
     if (!targets || !m_set)
         return;
-    const res::SRecord keyData = getAnimationBlock(time);
-    forEachTrack(*targets, [&](std::uint32_t t) { applyTrack(t, time, keyData, *targets); });
+    const SPassKeys keys = passKeys(time);
+    forEachTrack(*targets, [&](std::uint32_t t) { applyTrack(t, time, keys, *targets); });
 }
 
 void CSceneNodeAnimatorSet::sampleSelected(float time, const CAnimationTreeCookie& targets,
                                            const SBlendingBufferSlot& slot, bool skipHandled)
 {
-    const res::SRecord keyData = getAnimationBlock(time);
+    const SPassKeys keys = passKeys(time);
     const CAnimationTrackHandlers* handlers = skipHandled ? targets.TrackHandlers.get() : nullptr;
     forEachTrack(targets, [&](std::uint32_t t) {
         if (handlers && t < handlers->handlers.size() && handlers->handlers[t] && handlers->handlingTypes[t])
             return;
         if (std::uint8_t* out = slot.buffer->getSample(t, slot.sample))
-            sampleTrack(t, time, keyData, out);
+            sampleTrack(t, time, keys, out);
     });
 }
 
@@ -249,19 +316,19 @@ void CSceneNodeAnimatorSet::handledStep(float dt, const boost::intrusive_ptr<CAn
 
 void CSceneNodeAnimatorSet::targetPassWithHandlers(float time, const CAnimationTreeCookie& targets)
 {
-    const res::SRecord keyData = getAnimationBlock(time);
+    const SPassKeys keys = passKeys(time);
     const CAnimationTrackHandlers& handlers = *targets.TrackHandlers;
     forEachTrack(targets, [&](std::uint32_t t) {
         const AnimationTrackHandler handler = t < handlers.handlers.size() ? handlers.handlers[t] : nullptr;
         if (!handler) {
-            applyTrack(t, time, keyData, targets);
+            applyTrack(t, time, keys, targets);
             return;
         }
         if (handlers.handlingTypes[t] != 0)
             return;
         // Handling type 0: the ordinary value goes to the handler instead of the target.
         SValueBuffer value;
-        if (sampleTrack(t, time, keyData, value.bytes))
+        if (sampleTrack(t, time, keys, value.bytes))
             handler(trackObject(*m_set, t), targets.Targets[t], targets.ApplicatorInfos[t], 0, value.bytes,
                     handlers.userData);
     });
@@ -348,8 +415,11 @@ void CSceneNodeAnimatorSet::computeTrackValue(std::uint32_t track, float time, v
 {
     if (!out || !m_set || track >= m_set->TrackCount)
         return;
-    // The cache stays off: the accessor carries no cookie.
-    sampleTrack(track, time, getAnimationBlock(time), out);
+    // Each track searches its own keys, with the cache off (the accessor
+    // carries no cookie).
+    SPassKeys keys;
+    keys.keyData = getAnimationBlock(time);
+    sampleTrack(track, time, keys, out);
 }
 
 } // namespace collada
