@@ -28,6 +28,20 @@ float storedRange(const std::vector<float>& values, std::int32_t a)
     return a >= 0 && static_cast<std::size_t>(a) < values.size() ? values[static_cast<std::size_t>(a)] : 0.f;
 }
 
+// A time field of clip c of animation a (4 start, 8 end); for an animation
+// without clips the value the set stores for it.
+float clipTime(const CAnimationSet& set, std::int32_t a, std::int32_t c, std::uint32_t field,
+               const std::vector<float>& stored)
+{
+    const CColladaDatabase* library = libraryOf(&set, a);
+    const res::SRecordTable clips = library ? library->getAnimationClipLibrary() : res::SRecordTable();
+    if (clips.empty())
+        return storedRange(stored, a);
+    return c >= 0 && static_cast<std::uint32_t>(c) < clips.size()
+               ? static_cast<float>(clips[static_cast<std::uint32_t>(c)].i32(field))
+               : 0.f;
+}
+
 } // namespace
 
 CSceneNodeAnimatorSet::CSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimationSet>& set)
@@ -161,24 +175,12 @@ void CSceneNodeAnimatorSet::setAnimationDictionary(const boost::intrusive_ptr<IA
 
 float CSceneNodeAnimatorSet::getAnimationClipStart(std::int32_t animation, std::int32_t clip) const
 {
-    const CColladaDatabase* library = libraryOf(m_set.get(), animation);
-    const res::SRecordTable clips = library ? library->getAnimationClipLibrary() : res::SRecordTable();
-    if (clips.empty())
-        return m_set ? storedRange(m_set->LibraryStartTimes, animation) : 0.f;
-    return clip >= 0 && static_cast<std::uint32_t>(clip) < clips.size()
-               ? static_cast<float>(clips[static_cast<std::uint32_t>(clip)].i32(4))
-               : 0.f;
+    return m_set ? clipTime(*m_set, animation, clip, 4, m_set->LibraryStartTimes) : 0.f;
 }
 
 float CSceneNodeAnimatorSet::getAnimationClipEnd(std::int32_t animation, std::int32_t clip) const
 {
-    const CColladaDatabase* library = libraryOf(m_set.get(), animation);
-    const res::SRecordTable clips = library ? library->getAnimationClipLibrary() : res::SRecordTable();
-    if (clips.empty())
-        return m_set ? storedRange(m_set->LibraryEndTimes, animation) : 0.f;
-    return clip >= 0 && static_cast<std::uint32_t>(clip) < clips.size()
-               ? static_cast<float>(clips[static_cast<std::uint32_t>(clip)].i32(8))
-               : 0.f;
+    return m_set ? clipTime(*m_set, animation, clip, 8, m_set->LibraryEndTimes) : 0.f;
 }
 
 float CSceneNodeAnimatorSet::getAnimationClipLength(std::int32_t animation, std::int32_t clip) const

@@ -62,6 +62,12 @@ struct SSelectionGuard
     std::uint32_t saved;
 };
 
+// Whether track t goes to a handler in the handled passes.
+bool isHandled(const CAnimationTrackHandlers* handlers, std::uint32_t t)
+{
+    return handlers && t < handlers->handlers.size() && handlers->handlers[t] && handlers->handlingTypes[t];
+}
+
 const CAnimationTrackEx* trackObject(const CAnimationSet& set, std::uint32_t t)
 {
     return static_cast<const CAnimationTrackEx*>(set.getAnimation(t));
@@ -226,7 +232,7 @@ void CSceneNodeAnimatorSet::sampleSelected(float time, const CAnimationTreeCooki
     const SPassKeys keys = passKeys(time);
     const CAnimationTrackHandlers* handlers = skipHandled ? targets.TrackHandlers.get() : nullptr;
     forEachTrack(targets, [&](std::uint32_t t) {
-        if (handlers && t < handlers->handlers.size() && handlers->handlers[t] && handlers->handlingTypes[t])
+        if (isHandled(handlers, t))
             return;
         if (std::uint8_t* out = slot.buffer->getSample(t, slot.sample))
             sampleTrack(t, time, keys, out);
@@ -250,7 +256,7 @@ void CSceneNodeAnimatorSet::sampleIntoBuffer(float time, const boost::intrusive_
     m_blendingMode = EBM_ADDITIVE;
     const CAnimationTrackHandlers* handlers = skipHandled ? targets->TrackHandlers.get() : nullptr;
     forEachTrack(*targets, [&](std::uint32_t t) {
-        if (handlers && t < handlers->handlers.size() && handlers->handlers[t] && handlers->handlingTypes[t])
+        if (isHandled(handlers, t))
             return;
         const CAnimationTrackEx* track = trackObject(*m_set, t);
         std::uint8_t* out = slot.buffer->getSample(t, slot.sample);
