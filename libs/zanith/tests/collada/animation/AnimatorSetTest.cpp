@@ -213,8 +213,7 @@ TEST_F(AnimatorSetTest, DictionaryClipsSelectAnimationAndClipAndSurviveANewDicti
     EXPECT_EQ(controller->getStart(), 400.f);
     EXPECT_EQ(player->getDictionaryClip(), 1);
 
-    // Unknown names and numbers change nothing.
-    player->setCurrentClipByName("nothing");
+    // An unknown number changes nothing.
     player->setCurrentClip(7);
     EXPECT_EQ(player->getAnimation(), 0);
     EXPECT_EQ(controller->getCurrentClip(), 1);
@@ -224,6 +223,14 @@ TEST_F(AnimatorSetTest, DictionaryClipsSelectAnimationAndClipAndSurviveANewDicti
     player->setAnimationDictionary(new NamedClips({"a", "b"}, {{0, 0}, {1, 0}}));
     EXPECT_EQ(player->getAnimation(), 1);
     EXPECT_EQ(controller->getEnd(), 700.f);
+
+    // An unknown name keeps animation and clip but forgets the global clip:
+    // the next dictionary selects nothing.
+    player->setCurrentClipByName("nothing");
+    EXPECT_EQ(player->getAnimation(), 1);
+    EXPECT_EQ(player->getDictionaryClip(), -1);
+    player->setAnimationDictionary(new NamedClips({"a"}, {{0, 1}}));
+    EXPECT_EQ(player->getAnimation(), 1);
 }
 
 TEST_F(AnimatorSetTest, BuiltFromADocumentPlaysItsOwnSet)

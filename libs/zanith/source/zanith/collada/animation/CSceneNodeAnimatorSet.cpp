@@ -152,7 +152,9 @@ void CSceneNodeAnimatorSet::setCurrentClipByName(const char* name)
         ISceneNodeAnimator::setCurrentClipByName(name);
         return;
     }
+    // An unknown name forgets the remembered clip but changes nothing else.
     const std::int32_t index = m_dictionary->getAnimationIndex(name ? name : "");
+    m_dictionaryClip = index;
     if (index < 0)
         return;
     setCurrentClip(index);

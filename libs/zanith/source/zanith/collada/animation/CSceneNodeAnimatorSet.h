@@ -71,7 +71,8 @@ public:
     // With a dictionary, i is a global clip number: its animation is selected
     // and its clip set on the controller; without, the controller's clip.
     void setCurrentClip(std::int32_t index) override;
-    // With a dictionary an unknown name changes nothing.
+    // With a dictionary an unknown name leaves animation and clip as they are
+    // (and no clip remembered for the next dictionary).
     void setCurrentClipByName(const char* name) override;
     std::int32_t findClip(const char* name) override;
     // Re-selects the global clip chosen through the previous dictionary.
