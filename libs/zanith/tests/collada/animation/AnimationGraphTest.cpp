@@ -568,8 +568,9 @@ TEST_F(AnimationGraphTest, DescriptionsBeyondTheLimitsAreRefused)
     EXPECT_TRUE(logged("\"far\" node names clip 17", 3));
     EXPECT_TRUE(logged("\"empty\" node has no data (node left empty)", 3));
     EXPECT_FALSE(graph->getNodeAnimator(2));
-    // Child 1 has no clip: only child 0's clip counts.
-    EXPECT_EQ(animatorOf<CSceneNodeAnimatorSynchronizedBlender>(*graph, 0)->getDurationSum(), 500.f);
+    // Child 1 names no clip of the dictionary: it keeps what every new clip
+    // player selects, the first clip of animation 0, whose length counts too.
+    EXPECT_EQ(animatorOf<CSceneNodeAnimatorSynchronizedBlender>(*graph, 0)->getDurationSum(), 1500.f);
 
     // Node indices are bound as 16 bits: a description claiming more nodes is
     // refused before anything is read.

@@ -16,6 +16,7 @@ namespace collada {
 
 class CAnimationTrackEx;
 class CAnimationTreeCookie;
+class ISceneNodeAnimator;
 namespace animation_track {
 class CApplicatorInfo;
 }
@@ -37,8 +38,21 @@ class CAnimationTrackHandlers : public IReferenceCounted, public CAnimationTrack
 public:
     using Filter = detail::CAnimationFilter<core::SAllocator<std::uint32_t>>;
 
-    // Sized to the cookie's tracks, no handler and handling type 0 on each.
+    // Sized to the cookie's tracks, no handler and handling type 0 on each:
+    // the filter starts with no track.
     explicit CAnimationTrackHandlers(const CAnimationTreeCookie* cookie);
+    // The same over the animator's targets cookie.
+    explicit CAnimationTrackHandlers(const boost::intrusive_ptr<ISceneNodeAnimator>& animator);
+    ~CAnimationTrackHandlers() override;
+
+    // Sets one track's handler and type; the track's filter bit is set when
+    // both are non-zero. An index at or above the track count is ignored.
+    void setTrackHandler(std::int32_t track, AnimationTrackHandler handler, SAnimationTrackHandlingType type);
+    void setAllTrackHandlers(AnimationTrackHandler handler, SAnimationTrackHandlingType type);
+    // setTrackHandler for every track of the cookie that drives target in the
+    // channel type (its target kind); nothing once the cookie is gone.
+    void setTargetHandlers(const void* target, std::uint32_t channelType, AnimationTrackHandler handler,
+                           SAnimationTrackHandlingType type);
 
     std::vector<SAnimationTrackHandlingType> handlingTypes;
     std::vector<AnimationTrackHandler> handlers;
