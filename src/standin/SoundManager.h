@@ -24,6 +24,19 @@ public:
         return initSteps >= stepsToComplete;
     }
     void Update(std::int32_t dt) { CallLog::Record("SoundManager::Update " + std::to_string(dt)); }
+    bool IsSuspended() const { return suspended; }
+    void Suspend()
+    {
+        CallLog::Record("SoundManager::Suspend");
+        suspended = true;
+    }
+    void Resume()
+    {
+        CallLog::Record("SoundManager::Resume");
+        suspended = false;
+    }
+
+    bool suspended = false;
 
     std::int32_t stepsToComplete = 1;
     std::int32_t initSteps = 0;
