@@ -211,7 +211,9 @@ public:
     static const char* GetPlatformName() { return s_platform; }
     static const char* GetServicePlatformName() { return "linux"; }
     static std::int32_t GetDeviceLanguage() { return 0; }
+    // The movie text's style for the string table's language, or a given one.
     void ApplyLanguageTextStyle();
+    static void ApplyLanguageTextStyle(std::int32_t language);
     static float GetAngleDeltaDegrees(float a, float b);
     static float GetAngleDelta(float a, float b);
     static zanith::core::vector3df GetAnglesDeltaDegrees(const zanith::core::vector3df& u,

@@ -225,7 +225,11 @@ void Application::ChangeLanguage(std::int32_t language)
 
 void Application::ApplyLanguageTextStyle()
 {
-    const std::int32_t language = m_stringTable != nullptr ? m_stringTable->GetLanguage() : 0;
+    ApplyLanguageTextStyle(m_stringTable != nullptr ? m_stringTable->GetLanguage() : 0);
+}
+
+void Application::ApplyLanguageTextStyle(std::int32_t language)
+{
     // Japanese, Korean, Chinese and Russian glyphs are drawn smaller and closer.
     const bool compact = language == 5 || language == 6 || language == 7 || language == 9;
     MovieText::s_fontRescale = compact ? -3 : 0;
