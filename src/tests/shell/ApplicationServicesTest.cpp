@@ -106,6 +106,15 @@ TEST(ApplicationNetworkPlay, AutoStartAndDeepLinks)
     EXPECT_STREQ("lobby", Application::s_roomName);
     EXPECT_TRUE(Application::s_autoStartGame);
     EXPECT_TRUE(Application::s_autoStartGameHost);
+    EXPECT_TRUE(CallLog::Calls().empty());
+    // From gameplay the game goes back to the main menu first.
+    Gameplay level;
+    Gameplay::s_instance = &level;
+    app.SetCurrentState(new gametest::RecordingState(&app));
+    app.stateType = 2;
+    app.AutoStartGame(false, "next");
+    EXPECT_FALSE(Application::s_autoStartGameHost);
+    EXPECT_EQ("Gameplay::RequestMainMenu", CallLog::Calls().back());
     Application::ClearAutoStart();
     EXPECT_FALSE(Application::s_autoStartGame || Application::s_autoStartGameHost);
     Application::SetRoomName(nullptr);
