@@ -24,8 +24,6 @@ namespace {
 constexpr const char kProfilesFile[] = "data/structs/PerformanceProfiles.gmap";
 constexpr const char kProfileName[] = "Generation1";
 
-bool Contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
-
 } // namespace
 
 const char* Application::GetRendererName() const
@@ -43,20 +41,20 @@ const char* Application::DetectDeviceGeneration()
     std::printf("\n");
     std::printf("num processors: %d", m_processorCount);
 
-    if (Contains(renderer, "Adreno")) {
+    if (std::strstr(renderer, "Adreno")) {
         g_adrenoGPU = true;
-    } else if (Contains(renderer, "SGX")) {
+    } else if (std::strstr(renderer, "SGX")) {
         g_powerVRGPU = true;
-    } else if (Contains(renderer, "NVIDIA")) {
+    } else if (std::strstr(renderer, "NVIDIA")) {
         g_nvidiaGPU = true;
-    } else if (Contains(renderer, "Mali")) {
+    } else if (std::strstr(renderer, "Mali")) {
         g_maliGPU = true;
-        if (Contains(renderer, "604"))
+        if (std::strstr(renderer, "604"))
             g_disableGlyphTextureCache = true;
     }
-    if (Contains(renderer, "SGX 540")) {
+    if (std::strstr(renderer, "SGX 540")) {
         g_powerVR540GPU = true;
-    } else if (Contains(renderer, "SGX 544")) {
+    } else if (std::strstr(renderer, "SGX 544")) {
         g_useMediumpPrecision = true;
         g_powerVR540GPU = true;
     }

@@ -18,11 +18,7 @@ namespace {
 using gametest::StandinScope;
 using gametest::TestApplication;
 
-bool Logged(const std::string& call)
-{
-    const std::vector<std::string>& calls = CallLog::Calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
+using gametest::Logged;
 
 std::size_t Count(const std::string& call)
 {

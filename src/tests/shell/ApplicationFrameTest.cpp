@@ -48,11 +48,7 @@ struct Started
 
 std::vector<std::string> Calls() { return CallLog::Calls(); }
 
-bool Logged(const std::string& call)
-{
-    const std::vector<std::string>& calls = CallLog::Calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
+using gametest::Logged;
 
 TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
 {

@@ -25,11 +25,7 @@ namespace {
 using gametest::StandinScope;
 using gametest::TestApplication;
 
-bool Logged(const std::string& call)
-{
-    const std::vector<std::string>& calls = CallLog::Calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
+using gametest::Logged;
 
 TEST(ApplicationStartup, FactoryBuildsOneGameApplicationAndKeepsTheCommandLine)
 {
