@@ -171,6 +171,10 @@ TEST(ApplicationEvents, OrientationSystemAndDisplay)
     EXPECT_EQ(warnings + 1, e.app.m_memoryWarnings);
     EXPECT_TRUE(e.Send(App(brum::AET_SYSTEM, 5)));
     EXPECT_EQ(0, e.app.m_onlineServices.connectionState);
+    // Code 3 ends the game.
+    e.app.SetRunning();
+    EXPECT_TRUE(e.Send(App(brum::AET_SYSTEM, 3)));
+    EXPECT_FALSE(e.app.IsRunning());
     EXPECT_FALSE(e.Send(App(brum::AET_SYSTEM, 7)));
     EXPECT_FALSE(e.Send(App(brum::AET_SYSTEM, -1)));
 
