@@ -128,6 +128,7 @@ Application::~Application()
     if (s_instance == this)
         s_instance = nullptr;
     delete m_transport;
+    DeleteKeyboardRequest();
     for (int i = kDebugTextCount - 1; i >= 0; --i)
         m_debugTexts[i].reset();
     if (zanith::os::Printer::Logger == m_logger.get())
@@ -157,8 +158,6 @@ Application* Application::CreateInstance()
         new iFPS(new brum::App::Impl());
     return s_instance;
 }
-
-bool Application::OnEvent(const brum::CoreEvent&) { return false; }
 
 void Application::FillCreationSettings(CreationSettings& settings)
 {
@@ -274,8 +273,6 @@ bool Application::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     return true;
 }
 
-void Application::DetectDeviceAndLoadProfile() { CallLog::Record("Application::DetectDeviceAndLoadProfile"); }
-
 bool Application::Shutdown(bool)
 {
     Gameplay* gameplay = Gameplay::s_instance;
@@ -284,18 +281,6 @@ bool Application::Shutdown(bool)
     DestroyComms();
     Stop();
     return true;
-}
-
-void Application::DestroyComms()
-{
-    delete m_transport;
-    m_transport = nullptr;
-}
-
-void Application::ResetKeyNavigation()
-{
-    m_keyNavigationMode = 2;
-    m_deferredOverlayKey = -1;
 }
 
 void Application::ShowErrorMP(std::int32_t code, bool deferred)
@@ -308,8 +293,6 @@ void Application::ShowErrorMP(std::int32_t code, bool deferred)
     m_pendingMPError = -1;
     CallLog::Record("Application::ShowErrorMP " + std::to_string(code));
 }
-
-void Application::ChangeLanguage(std::int32_t) {}
 
 bool Application::DrawScene(std::int32_t) { return false; }
 

@@ -2,7 +2,7 @@
 
 #include "brum/App.h"
 #include "standin/OnlineServicesManager.h"
-#include "standin/PerformanceProfile.h"
+#include "records/PerformanceProfile.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -11,6 +11,8 @@
 #include <string>
 
 #include "zanith/core/rect.h"
+#include "zanith/core/vector2d.h"
+#include "zanith/core/vector3d.h"
 
 namespace brum {
 class TlsNode;
@@ -32,6 +34,7 @@ class GameState;
 class GyroscopeAndroid;
 class StringTable;
 class TouchScreenAndroid;
+class VirtualKeyboardRequest;
 
 // The game's application object over the framework's App: one exists
 // (s_instance), made by CreateApplication. It owns the engine device and the
@@ -109,8 +112,126 @@ public:
     bool IsNullVideoDriver() const;
     // Multiplayer errors: deferred ones wait for the next frame.
     void ShowErrorMP(std::int32_t code, bool deferred);
-    void DestroyComms();
     void ResetKeyNavigation();
+
+    // Events and life cycle. The framework's window-state report arrives as
+    // OnPlatformPause (1 hidden, anything else shown).
+    void OnPlatformPause(int state) override;
+    void OnWindowState(bool hidden);
+    void OnKeyboardText(const char* text) override { SetKeyboardText(text); }
+    void OnKeyboardClosed() override { CloseKeyboardRequest(); }
+    bool OnOrientation(std::int32_t code);
+    bool OnSystemEvent(std::int32_t code);
+    bool OnDisplayEvent(std::uint8_t subType);
+    void Pause();
+    void PauseIfInitialised();
+    void Resume();
+    void ResumeIfInitialised();
+    void RequestPause() { m_pauseRequested = true; }
+    void ClearPauseRequest() { m_pauseRequested = false; }
+    bool IsPauseRequested() const { return m_pauseRequested; }
+    bool IsPaused() const { return m_paused; }
+    // Key state by code: codes outside 0-127 are never recorded.
+    bool IsKeyDown(std::int32_t code) const;
+    bool IsKeyReleased(std::int32_t code) const;
+    void ClearKeysDown();
+    void ClearKeysReleased();
+    void SetLoadingMode(bool on);
+    bool IsLoadingMode() const { return m_loadingMode; }
+    // The framework's display-mode value: 3 while loading or fixed, else 0.
+    std::int32_t GetDisplayMode() const { return m_displayMode; }
+    void SetGyroscopeAiming(bool on);
+    static bool IsGyroscopeSupported();
+    // Blocks about three seconds while the gyroscope settles.
+    void Calibrate(bool start);
+
+    // The request between the platform keyboard and a menu text field,
+    // created on first use.
+    VirtualKeyboardRequest* GetKeyboardRequest();
+    bool IsKeyboardRequestActive() const;
+    void CloseKeyboardRequest();
+    void SetKeyboardText(const char* text);
+    void DeleteKeyboardRequest();
+    // Frame step: keeps the platform keyboard and the top menu's focused
+    // text field in step.
+    void UpdateVirtualKeyboard();
+
+    // Device class and performance profile.
+    // The renderer name the classification reads: the video driver's, ""
+    // without one.
+    virtual const char* GetRendererName() const;
+    // Sets the processor-family globals and answers the profile to load.
+    const char* DetectDeviceGeneration();
+    // Reads the named profile (null: the one with an empty name) from the
+    // profiles file into the active profile; false when it is missing, not
+    // there or damaged (the active profile is then left as it was).
+    bool LoadPerformanceProfile(const char* name);
+    // The same over a file's bytes into profile.
+    static bool ReadPerformanceProfile(const void* data, std::int32_t size, const char* name,
+                                       Structs::PerformanceProfile& profile);
+    // This platform's changes to the loaded profile for a logical screen width.
+    static void AdjustPerformanceProfile(Structs::PerformanceProfile& profile, std::int32_t screenWidth);
+    // Init's step: classify, load the profile it names and adjust it.
+    virtual void DetectDeviceAndLoadProfile();
+    bool IsRenderScaled() const { return m_activeProfile.GetRenderScale() < 1.0f; }
+    static float GetDeviceGeneration();
+
+    // Network play.
+    void CreateComms(std::int32_t mode, bool host, const char* serverName, std::uint16_t port, std::int32_t extra);
+    void DestroyComms();
+    void Logout();
+    static bool IsNetworkAvailable();
+    bool IsOnlineMode() const;
+    bool IsRankedOnlineMode() const;
+    bool IsInNetworkSession() const;
+    static void SetRoomName(const char* name);
+    void AutoStartGame(bool host, const char* roomName);
+    void AutoStartGameMode(std::int32_t mode, const char* roomName) { AutoStartGame(mode == 1, roomName); }
+    static void ClearAutoStart();
+    static void SetLastLobby(std::int32_t id) { s_lastLobby = id; }
+    void HandleDeepLink();
+    void EnsureLinkTable();
+    void OpenOrbnetPage();
+    void OpenSupportPage();
+    void OpenSocialPage();
+    static char* s_roomName;
+    static bool s_autoStartGame;
+    static bool s_autoStartGameHost;
+    static std::int32_t s_lastLobby;
+    // Web host of the social network's pages and the product's identifier there.
+    static char s_orbnetHost[64];
+    static char s_orbnetProduct[32];
+
+    // Identity, version, language and angles.
+    static const char* GetClientId();
+    static const char* GetVersionText();
+    static const char* GetFullVersionText();
+    static std::int32_t GetPid() { return s_pid; }
+    static std::int32_t GetQpi() { return s_qpi; }
+    static const char* GetPlatformName() { return s_platform; }
+    static const char* GetServicePlatformName() { return "linux"; }
+    static std::int32_t GetDeviceLanguage() { return 0; }
+    // The movie text's style for the string table's language, or a given one.
+    void ApplyLanguageTextStyle();
+    static void ApplyLanguageTextStyle(std::int32_t language);
+    static float GetAngleDeltaDegrees(float a, float b);
+    static float GetAngleDelta(float a, float b);
+    static zanith::core::vector3df GetAnglesDeltaDegrees(const zanith::core::vector3df& u,
+                                                        const zanith::core::vector3df& v);
+    static zanith::core::vector3df GetAnglesDelta(const zanith::core::vector3df& u, const zanith::core::vector3df& v);
+    static zanith::core::vector3df InterpolateAnglesDegrees(const zanith::core::vector3df& u,
+                                                           const zanith::core::vector3df& v, float t);
+    static zanith::core::vector3df InterpolateAngles(const zanith::core::vector3df& u, const zanith::core::vector3df& v,
+                                                    float t);
+    static float GetSignedAngle(const zanith::core::vector3df& u, const zanith::core::vector3df& v,
+                                const zanith::core::vector3df& side);
+    // (pitch, yaw) of a direction.
+    static zanith::core::vector2df DirectionToAngles(const zanith::core::vector3df& direction);
+    static std::string MakeRootPath(const char* name);
+    void OnHudNavigationKey(std::int32_t key);
+    void SetInMenuSection(bool on) { m_inMenuSection = on; }
+    bool IsInMenuSection() const { return m_inMenuSection; }
+    bool IsHighResolutionTablet() const;
 
     // The debug statistics line of the frame with the given figures, and its
     // background colour for a cost (blink: the frame's alternation bit).
@@ -251,6 +372,19 @@ public:
     std::int32_t m_forcedGeneration = 0;
     std::int32_t m_processorCount = 2;
     bool m_firstFrameDrawn = false;
+    bool m_pauseRequested = false;
+    bool m_fixedDisplay = false;
+    std::int32_t m_displayMode = 0;
+    std::int32_t m_displayState = 0;
+    bool m_inMenuSection = false;
+    // Key navigation of the menus: current items, counters and flags.
+    std::int32_t m_navigationItems[2] = {123, 123};
+    std::int32_t m_navigationCounters[2] = {};
+    bool m_navigationHold = false;
+    // The post-login menu and the pending deep link's target.
+    std::string m_postLoginMenu;
+    std::string m_deepLinkTarget;
+    bool m_linkTable = false;
 
     // Frame clock and smoothing.
     std::int32_t m_lastDt = 32;
@@ -266,9 +400,6 @@ public:
 protected:
     // The engine device of start-up step 0 over this application.
     virtual boost::intrusive_ptr<zanith::IDevice> CreateDevice();
-    // The performance profile in force for this device (the device
-    // classification's; here only its call).
-    virtual void DetectDeviceAndLoadProfile();
 
 private:
     void UpdateHudButtons();
@@ -284,6 +415,7 @@ private:
     zanith::core::recti m_viewport;
     bool m_rescaleRestricted = false;
     std::uint8_t m_surfaceSwitch = 1;
+    VirtualKeyboardRequest* m_keyboardRequest = nullptr;
 };
 
 // Set when the engine's gyroscope sensor exists on this machine.
@@ -294,3 +426,16 @@ extern bool g_useColorCorrection;
 extern bool blackberryForceColorCorrection;
 // Draws clear the stencil buffer too.
 extern bool enable_Stencil_On_Flash;
+// True while the platform keyboard is open for a menu text field.
+extern bool isKeyboardActive;
+// Set when the sound manager is to apply the master volume again.
+extern bool updateMasterVolume;
+// The device classification's results.
+extern float iDeviceGeneration;
+extern bool g_adrenoGPU;
+extern bool g_powerVRGPU;
+extern bool g_nvidiaGPU;
+extern bool g_maliGPU;
+extern bool g_powerVR540GPU;
+extern bool g_useMediumpPrecision;
+extern bool g_disableGlyphTextureCache;

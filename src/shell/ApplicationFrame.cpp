@@ -99,7 +99,10 @@ void Application::Frame()
     if (m_device)
         m_device->run();
     if (m_deepLinkPending)
+    {
+        HandleDeepLink();
         m_deepLinkPending = false;
+    }
     AchievementsManager::GetInstance()->Update();
     brum::App::Update();
 
@@ -147,6 +150,7 @@ void Application::Frame()
         m_avatars->Update(dt);
     if (m_gyroscope != nullptr && m_gyroscopeAiming)
         m_gyroscope->Update(now);
+    UpdateVirtualKeyboard();
 
     MenuManager* menus = MenuManager::GetInstance();
     if (s_LaunchAutoLogin && menus->HasVisibleClip("menu_startThree"))
@@ -296,7 +300,7 @@ void Application::UpdateAndDraw(std::int32_t dt)
         line.overrideColor = 0xFF000000u;
         line.background = true;
     }
-    if (m_activeProfile.frameLimiter)
+    if (m_activeProfile.FrameLimiter())
         UpdateFrameLimiter(dt);
 }
 

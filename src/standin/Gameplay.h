@@ -22,11 +22,18 @@ public:
     static void StartLoadingMusic() { CallLog::Record("Gameplay::StartLoadingMusic"); }
     static void StartLoadingLoop() { CallLog::Record("Gameplay::StartLoadingLoop"); }
     void SendDisconnect() { CallLog::Record("Gameplay::SendDisconnect"); }
+    void RequestMainMenu() { CallLog::Record("Gameplay::RequestMainMenu"); }
     void ProcessPreMatchMessages() { CallLog::Record("Gameplay::ProcessPreMatchMessages"); }
 
     bool levelLoaded = true;
     bool paused = false;
     bool hasSynchroniser = false;
+    // Whether the world is ready, the level is a multiplayer one and the
+    // local player's death flag and health.
+    bool worldReady = true;
+    bool multiplayerLevel = false;
+    bool playerDead = false;
+    float playerHealth = 100.0f;
     Hud* hud = nullptr;
     float timeScale = 1.0f;
     bool m_resumeAtCheckpoint = false;

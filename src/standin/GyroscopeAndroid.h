@@ -12,4 +12,13 @@ class GyroscopeAndroid
 public:
     virtual ~GyroscopeAndroid() = default;
     void Update(std::uint64_t time) { CallLog::Record("GyroscopeAndroid::Update " + std::to_string(time)); }
+    // Motion readings: recorded, answering what tests set.
+    bool OnMotion(float x, float y, float z)
+    {
+        CallLog::Record("GyroscopeAndroid::OnMotion " + std::to_string(x) + "," + std::to_string(y) + "," +
+                        std::to_string(z));
+        return motionResult;
+    }
+
+    bool motionResult = false;
 };

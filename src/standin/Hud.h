@@ -22,6 +22,10 @@ public:
     bool IsFireButtonVisible() const { return fireButtonVisible; }
     bool CanPause() const { return canPause; }
     std::int32_t GetControlScheme() const { return controlScheme; }
+    // HUD commands (32: the navigation key's action) while the element for
+    // them is active.
+    bool IsCommandElementActive(std::int32_t) const { return commandElementActive; }
+    void SendCommand(std::int32_t command) { CallLog::Record("Hud::SendCommand " + std::to_string(command)); }
     void SetControlScheme(std::int32_t scheme)
     {
         CallLog::Record("Hud::SetControlScheme " + std::to_string(scheme));
@@ -34,4 +38,5 @@ public:
     bool fireButtonVisible = false;
     bool canPause = true;
     std::int32_t controlScheme = 0;
+    bool commandElementActive = true;
 };

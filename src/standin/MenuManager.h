@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standin/CallLog.h"
+#include "standin/EditTextCharacter.h"
 
 #include <cstdint>
 #include <map>
@@ -47,12 +48,26 @@ public:
     {
         CallLog::Record("MenuManager::DispatchEvent " + event + " " + path);
     }
+    // The key handler for presses and releases.
+    void OnKey(std::int32_t code, bool pressed)
+    {
+        CallLog::Record("MenuManager::OnKey " + std::to_string(code) + (pressed ? " pressed" : " released"));
+    }
+    void PushMenu(const std::string& name) { CallLog::Record("MenuManager::PushMenu " + name); }
+    // The top menu's focused edit-text character, null for none.
+    EditTextCharacter* GetFocusedTextField() const { return focusedTextField; }
+    void ClearFocus()
+    {
+        CallLog::Record("MenuManager::ClearFocus");
+        focusedTextField = nullptr;
+    }
 
     std::map<std::int32_t, Movie> m_movies;
     std::int32_t m_currentMovie = -1;
     bool menuRequest = false;
     std::int32_t topMovieTime = 0;
     std::set<std::string> visibleClips;
+    EditTextCharacter* focusedTextField = nullptr;
 
 private:
     struct Unregistered

@@ -11,4 +11,11 @@ class OnlineServicesManager
 {
 public:
     void Update(std::int32_t dt) { CallLog::Record("OnlineServicesManager::Update " + std::to_string(dt)); }
+    void OpenSupportPage() { CallLog::Record("OnlineServicesManager::OpenSupportPage"); }
+    void OpenSocialPage() { CallLog::Record("OnlineServicesManager::OpenSocialPage"); }
+
+    // The connection state the system events reset, and whether the player
+    // is in online mode.
+    std::int32_t connectionState = 1;
+    bool online = false;
 };

@@ -26,6 +26,19 @@ public:
         return initSteps >= stepsToComplete;
     }
     void Update(std::int32_t dt) { CallLog::Record("SoundManager::Update " + std::to_string(dt)); }
+    bool IsSuspended() const { return suspended; }
+    void Suspend()
+    {
+        CallLog::Record("SoundManager::Suspend");
+        suspended = true;
+    }
+    void Resume()
+    {
+        CallLog::Record("SoundManager::Resume");
+        suspended = false;
+    }
+
+    bool suspended = false;
 
     std::uint32_t GetMusicGroupsMask() const { return musicGroupsMask; }
     void StopGroups(std::uint32_t mask, std::int32_t flag, float fade)

@@ -35,7 +35,9 @@ public:
     bool NeedsRendering() override;
     bool IsLoading() override;
     GameState* GetCurrentState() override { return m_state.get(); }
-    std::int32_t GetCurrentStateType() override { return m_state ? 1 : -1; }
+    // The current state's descriptor type: tests set it (2 is gameplay).
+    std::int32_t GetCurrentStateType() override { return m_state ? stateType : -1; }
+    std::int32_t stateType = 1;
 
     StateAutomat::State* CreateState(StateAutomat* machine, Structs::SA_State* record) override;
     // Replaces the current state (leaving the old one, entering the new one).

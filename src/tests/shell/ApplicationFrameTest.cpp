@@ -48,11 +48,7 @@ struct Started
 
 std::vector<std::string> Calls() { return CallLog::Calls(); }
 
-bool Logged(const std::string& call)
-{
-    const std::vector<std::string>& calls = CallLog::Calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
+using gametest::Logged;
 
 TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
 {
@@ -179,7 +175,7 @@ TEST(ApplicationFrame, LimiterAimsAtSixteenThirtyThreeOrFiftyMilliseconds)
     } cases[] = {{10, 6}, {20, 13}, {40, 10}, {60, 0}};
     for (const auto& c : cases) {
         Started s;
-        s.app.m_activeProfile.frameLimiter = true;
+        s.app.m_activeProfile.SetFlag(Structs::PerformanceProfile::kFrameLimiterFlag, true);
         for (int i = 0; i < 10; ++i)
             s.app.UpdateAndDraw(c.dt);
         EXPECT_EQ(c.sleep, s.app.m_limiterSleep) << c.dt;

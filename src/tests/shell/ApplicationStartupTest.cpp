@@ -25,11 +25,7 @@ namespace {
 using gametest::StandinScope;
 using gametest::TestApplication;
 
-bool Logged(const std::string& call)
-{
-    const std::vector<std::string>& calls = CallLog::Calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
+using gametest::Logged;
 
 TEST(ApplicationStartup, FactoryBuildsOneGameApplicationAndKeepsTheCommandLine)
 {
@@ -188,7 +184,11 @@ TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)
     EXPECT_EQ(0x12345u, app.m_lastFrameTime);
     EXPECT_EQ(1000, app.m_screenWidth);
     EXPECT_EQ(600, app.m_screenHeight);
-    EXPECT_TRUE(Logged("Application::DetectDeviceAndLoadProfile"));
+    // Classified and adjusted, without a profiles file: the forced
+    // generation, and the render scale of a screen up to 1920 wide.
+    EXPECT_EQ(2.0f, iDeviceGeneration);
+    EXPECT_EQ(1.0f, app.m_activeProfile.GetRenderScale());
+    EXPECT_FALSE(app.IsRenderScaled());
     auto* logger = dynamic_cast<zanith::CLogger*>(zanith::os::Printer::Logger);
     ASSERT_NE(nullptr, logger);
     EXPECT_EQ(1, logger->getLogLevel());
@@ -238,7 +238,8 @@ TEST(ApplicationStartup, ShutdownDisconnectsDestroysTheTransportAndStops)
         EXPECT_FALSE(app.IsRunning());
         EXPECT_EQ(nullptr, app.m_transport);
         const std::vector<std::string> expected =
-            gameplay ? std::vector<std::string>{"Gameplay::SendDisconnect", "CWlanIPhone::~CWlanIPhone"}
+            gameplay ? std::vector<std::string>{"Gameplay::SendDisconnect", "CWlanIPhone::Update",
+                                                "CWlanIPhone::~CWlanIPhone"}
                      : std::vector<std::string>{};
         std::vector<std::string> calls = CallLog::Calls();
         calls.erase(std::remove_if(calls.begin(), calls.end(),

@@ -25,8 +25,10 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace gametest {
 
@@ -193,6 +195,13 @@ public:
     std::uint32_t clearColour = 0xFF203040u;
     bool postEffects = true;
 };
+
+// Whether a stand-in recorded the call.
+inline bool Logged(const std::string& call)
+{
+    const std::vector<std::string>& calls = CallLog::Calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
 
 // Runs the application's frames until it has started (step 3), with the
 // clock at start.

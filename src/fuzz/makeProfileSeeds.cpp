@@ -1,0 +1,51 @@
+// Writes performance profile files (the wanted record after another, alone,
+// with an empty name, and with a damaged size) as the starting corpus of the
+// profile fuzz target.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/ProfileFixtures.h"
+
+namespace {
+
+bool WriteSeed(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    std::FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (!out)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+gametest::ProfileRecord Record(const char* name)
+{
+    gametest::ProfileRecord r;
+    r.name = name;
+    for (int i = 0; i < 6; ++i)
+        r.values[i] = 0x8000 * (i + 1);
+    for (int i = 0; i < 7; ++i)
+        r.integers[i] = i;
+    for (int i = 0; i < 41; i += 2)
+        r.flags[i] = 1;
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::string folder = argv[1];
+    ::mkdir(folder.c_str(), 0755);
+    gametest::ProfileRecord damaged = Record("Generation0");
+    damaged.sizeError = 40;
+    bool ok = WriteSeed(folder, "second", gametest::ProfilesFile({Record("Generation0"), Record("Generation1")}));
+    ok &= WriteSeed(folder, "alone", gametest::ProfilesFile({Record("Generation1")}));
+    ok &= WriteSeed(folder, "unnamed", gametest::ProfilesFile({Record("")}));
+    ok &= WriteSeed(folder, "damaged", gametest::ProfilesFile({damaged, Record("Generation1")}));
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,352 @@
+// Events, pause and resume, the virtual-keyboard bridge and the gyroscope
+// and loading-mode switches of the application.
+#include "shell/Application.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "brum/CoreEvent.h"
+#include "brum/ImplAppBase.h"
+#include "brum/InputManager.h"
+#include "brum/VirtualKeyboard.h"
+#include "platform/AppImpl.h"
+#include "shell/TouchScreenAndroid.h"
+#include "shell/VirtualKeyboardRequest.h"
+#include "standin/CWlanIPhone.h"
+#include "standin/Gameplay.h"
+#include "standin/GyroscopeAndroid.h"
+#include "standin/Hud.h"
+#include "standin/KeyNavigation.h"
+#include "standin/MenuManager.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/SoundManager.h"
+#include "zanith/video/IVideoDriver.h"
+#include "zanith/video/texture/CTextureManager.h"
+
+bool isKeyboardActive = false;
+bool updateMasterVolume = false;
+
+namespace {
+
+// The key the menus keep while the keyboard request is active (the
+// keyboard's own return key).
+constexpr std::int32_t kKeyboardPassKey = 54;
+constexpr std::uint32_t kKeyCount = 128;
+
+void Print(const char* text)
+{
+    std::printf("%s", text);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+bool Application::OnEvent(const brum::CoreEvent& event)
+{
+    switch (event.type) {
+    case brum::IET_KEY_PRESSED: {
+        const auto& key = static_cast<const brum::KeyEvent&>(event);
+        const std::uint32_t code = key.keyCode;
+        std::printf("\n");
+        std::printf("IET_KEY_PRESSED: %d", static_cast<std::int32_t>(code));
+        std::fflush(stdout);
+        if (IsKeyboardRequestActive() && code != kKeyboardPassKey)
+            return false;
+        ClearKeysReleased();
+        if (code < kKeyCount) {
+            m_keysReleased[code] = false;
+            m_keysDown[code] = true;
+        }
+        if (MenuManager* menus = MenuManager::GetInstance())
+            menus->OnKey(static_cast<std::int32_t>(code), true);
+        return false;
+    }
+    case brum::IET_KEY_RELEASED: {
+        const auto& key = static_cast<const brum::KeyEvent&>(event);
+        const std::uint32_t code = key.keyCode;
+        if (IsKeyboardRequestActive() && code != kKeyboardPassKey)
+            return false;
+        HandleOverlayKey(static_cast<std::int32_t>(code));
+        if (code < kKeyCount) {
+            m_keysDown[code] = false;
+            m_keysReleased[code] = true;
+        }
+        if (MenuManager* menus = MenuManager::GetInstance())
+            menus->OnKey(static_cast<std::int32_t>(code), false);
+        if (m_gameKeyMode == 1)
+            DispatchKeyNavigation(static_cast<std::int32_t>(code));
+        return false;
+    }
+    case brum::IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED: {
+        const auto& motion = static_cast<const brum::GamepadSensorEvent&>(event);
+        return m_gyroscope != nullptr && m_gyroscope->OnMotion(motion.x, motion.y, motion.z);
+    }
+    case brum::IET_TOUCHPAD_BEGAN:
+    case brum::IET_TOUCHPAD_MOVED:
+    case brum::IET_TOUCHPAD_ENDED: {
+        if (!m_touchInputEnabled || m_touchScreen == nullptr)
+            return false;
+        const auto& touch = static_cast<const brum::TouchEvent&>(event);
+        const zanith::core::vector2df point(static_cast<float>(touch.position.x), static_cast<float>(touch.position.y));
+        if (event.type == brum::IET_TOUCHPAD_BEGAN)
+            m_touchScreen->OnTouchBegan(point, touch.touchId);
+        else if (event.type == brum::IET_TOUCHPAD_MOVED)
+            m_touchScreen->OnTouchMoved(point, touch.touchId);
+        else
+            m_touchScreen->OnTouchEnded(point, touch.touchId);
+        return false;
+    }
+    case brum::AET_ORIENTATION:
+        return OnOrientation(static_cast<const brum::AppEvent&>(event).value);
+    case 4:
+    case 5:
+    case brum::AET_SYSTEM:
+        return OnSystemEvent(static_cast<const brum::AppEvent&>(event).value);
+    case brum::AET_DISPLAY:
+        return OnDisplayEvent(static_cast<const brum::DisplayEvent&>(event).first);
+    default:
+        return false;
+    }
+}
+
+bool Application::OnOrientation(std::int32_t code)
+{
+    std::printf("\n");
+    std::printf("OnEventOrientation %i", code);
+    std::fflush(stdout);
+    // The window keeps landscape while a level loads.
+    if (m_loadingMode && GetImpl() != nullptr)
+        GetImpl()->SetOrientation(code == 2 ? 270u : 90u);
+    return true;
+}
+
+bool Application::OnSystemEvent(std::int32_t code)
+{
+    const auto releaseVideoMemory = [this]() {
+        if (!m_device || m_driver == nullptr)
+            return false;
+        m_driver->releaseUnusedResources();
+        if (zanith::video::CTextureManager* textures = m_driver->getTextureManager())
+            textures->unbindAllTextures();
+        return true;
+    };
+    switch (code) {
+    case 0:
+    case 2:
+        PauseIfInitialised();
+        return true;
+    case 1:
+        ResumeIfInitialised();
+        return true;
+    case 3:
+        Shutdown(true);
+        return true;
+    case 4:
+        releaseVideoMemory();
+        return true;
+    case 5:
+        m_onlineServices.connectionState = 0;
+        return true;
+    case 6:
+        releaseVideoMemory();
+        ++m_memoryWarnings;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Application::OnDisplayEvent(std::uint8_t subType)
+{
+    // External displays are refused: their reports are taken and dropped.
+    if (subType <= 3)
+        return true;
+    if (subType != 4)
+        return false;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    GetWindowSize(width, height);
+    m_displayState = 3;
+    const float scale = GetCreationSettings().scale;
+    const float screenX = static_cast<float>(m_screenWidth) * scale;
+    const float screenY = static_cast<float>(m_screenHeight) * scale;
+    // A zero screen or scale keeps the previous ratio.
+    if (screenX != 0.0f)
+        m_scaleX = static_cast<float>(width) / screenX;
+    if (screenY != 0.0f)
+        m_scaleY = static_cast<float>(height) / screenY;
+    return true;
+}
+
+void Application::Pause()
+{
+    std::printf("\n");
+    Print("[Pause] START");
+    if (m_paused)
+        return;
+    if (m_transport != nullptr)
+        m_transport->Update();
+    SoundManager* sound = SoundManager::GetInstance();
+    if (sound != nullptr && !sound->IsSuspended())
+        sound->Suspend();
+    m_paused = true;
+}
+
+void Application::PauseIfInitialised()
+{
+    if (m_initialised)
+        Pause();
+}
+
+void Application::Resume()
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    const bool levelRunning = gameplay != nullptr && gameplay->levelLoaded && gameplay->worldReady &&
+                              !gameplay->paused && !Hud::IsPlayerInCutscene();
+    if (levelRunning) {
+        const bool multiplayer = MultiplayerManager::s_instance != nullptr || gameplay->multiplayerLevel;
+        const bool dead = gameplay->playerDead || !(gameplay->playerHealth > 0.0f);
+        if (!(multiplayer && dead)) {
+            std::printf("\n");
+            Print("[Resume] Requesting pause");
+            m_pauseRequested = true;
+        }
+    }
+    if (!m_paused)
+        return;
+    if (m_transport != nullptr)
+        m_transport->Update();
+    if (m_touchScreen != nullptr)
+        m_touchScreen->ClearTouches();
+    SoundManager* sound = SoundManager::GetInstance();
+    if (sound != nullptr && sound->IsSuspended())
+        sound->Resume();
+    m_paused = false;
+}
+
+void Application::ResumeIfInitialised()
+{
+    if (!m_initialised)
+        return;
+    updateMasterVolume = true;
+    Resume();
+}
+
+void Application::OnPlatformPause(int state) { OnWindowState(state == 1); }
+
+void Application::OnWindowState(bool hidden)
+{
+    if (hidden) {
+        if (isKeyboardActive && IsKeyboardRequestActive()) {
+            brum::HideVirtualKeyboard();
+            CloseKeyboardRequest();
+        }
+        Print("\n Pause Game");
+        if (m_initialised)
+            Pause();
+        return;
+    }
+    Print("\n Resume Game");
+    if (m_initialised) {
+        updateMasterVolume = true;
+        Resume();
+    }
+}
+
+bool Application::IsKeyDown(std::int32_t code) const
+{
+    return code >= 0 && static_cast<std::uint32_t>(code) < kKeyCount && m_keysDown[code];
+}
+
+bool Application::IsKeyReleased(std::int32_t code) const
+{
+    return code >= 0 && static_cast<std::uint32_t>(code) < kKeyCount && m_keysReleased[code];
+}
+
+void Application::ClearKeysDown()
+{
+    for (bool& key : m_keysDown)
+        key = false;
+}
+
+void Application::ClearKeysReleased()
+{
+    for (bool& key : m_keysReleased)
+        key = false;
+}
+
+void Application::SetLoadingMode(bool on)
+{
+    m_displayMode = (on || m_fixedDisplay) ? 3 : 0;
+    if (!m_fixedDisplay)
+        m_loadingMode = on;
+}
+
+void Application::SetGyroscopeAiming(bool on)
+{
+    brum::SetGyroscopeReading(on);
+    m_gyroscopeAiming = on;
+}
+
+bool Application::IsGyroscopeSupported() { return gyroscopeSensorSupported; }
+
+void Application::Calibrate(bool start)
+{
+    if (!start)
+        return;
+    std::printf("\n");
+    Print("Starting Calibration");
+    for (int i = 0; i < 1000; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(3000));
+        std::printf("\n");
+        std::printf("Calibration enabled, Thread sleep %d", i);
+    }
+    std::printf("\n");
+    Print("Calibration finished");
+}
+
+VirtualKeyboardRequest* Application::GetKeyboardRequest()
+{
+    if (m_keyboardRequest == nullptr)
+        m_keyboardRequest = new VirtualKeyboardRequest();
+    return m_keyboardRequest;
+}
+
+bool Application::IsKeyboardRequestActive() const { return m_keyboardRequest != nullptr && m_keyboardRequest->active; }
+
+void Application::CloseKeyboardRequest()
+{
+    if (m_keyboardRequest != nullptr)
+        m_keyboardRequest->Close();
+}
+
+void Application::SetKeyboardText(const char* text) { GetKeyboardRequest()->SetText(text); }
+
+void Application::DeleteKeyboardRequest()
+{
+    delete m_keyboardRequest;
+    m_keyboardRequest = nullptr;
+}
+
+void Application::UpdateVirtualKeyboard()
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    EditTextCharacter* field = menus != nullptr ? menus->GetFocusedTextField() : nullptr;
+    if (!brum::kb_visible || field == nullptr)
+        return;
+    VirtualKeyboardRequest* request = GetKeyboardRequest();
+    if (!isKeyboardActive) {
+        isKeyboardActive = true;
+        request->textMode = field->textMode;
+        request->SetText(field->text.c_str());
+        request->Open();
+    } else {
+        field->text = request->GetText();
+    }
+    if (!request->active) {
+        field->text = request->GetText();
+        menus->ClearFocus();
+        isKeyboardActive = false;
+    }
+}

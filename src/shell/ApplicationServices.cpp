@@ -1,0 +1,316 @@
+// Network play, deep links and web pages, and the small services the
+// application gives the rest of the game: identity and version texts,
+// language, angle arithmetic and the menus' key navigation.
+#include "shell/Application.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Memory/CustomAlloc.h"
+#include "platform/Network.h"
+#include "records/AssignOwnedString.h"
+#include "resources/AKLogger.h"
+#include "shell/StringTable.h"
+#include "standin/CWlanIPhone.h"
+#include "standin/CallLog.h"
+#include "standin/GameSettings.h"
+#include "standin/Gameplay.h"
+#include "standin/Hud.h"
+#include "standin/MenuManager.h"
+#include "standin/MovieText.h"
+#include "standin/iFPS.h"
+#include "zanith/video/IVideoDriver.h"
+
+char* Application::s_roomName = nullptr;
+bool Application::s_autoStartGame = false;
+bool Application::s_autoStartGameHost = false;
+std::int32_t Application::s_lastLobby = 0;
+// Configuration: the social network's web host and this product's id there.
+char Application::s_orbnetHost[64] = "https://orbnet.example.invalid";
+char Application::s_orbnetProduct[32] = "0";
+
+namespace {
+
+const char g_version[32] = "1.0.0";
+const char g_versionLetter[] = "c";
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+
+// An angle into [0, full): a negative value goes up by whole turns, a value
+// of a turn or more down by whole turns. A whole negative turn lands on
+// full itself, which the deltas still handle.
+float Wrap(float v, float full)
+{
+    if (v < 0.0f)
+        return v + full * std::trunc(1.0f - v / full);
+    if (v >= full)
+        return v - full * std::trunc(v / full);
+    return v;
+}
+
+float Delta(float a, float b, float full, float half)
+{
+    a = Wrap(a, full);
+    b = Wrap(b, full);
+    if (b < a)
+        return a - b > half ? (full - a) + b : b - a;
+    return b - a > half ? b - a - full : b - a;
+}
+
+} // namespace
+
+// Network play.
+
+void Application::CreateComms(std::int32_t mode, bool host, const char* serverName, std::uint16_t port,
+                              std::int32_t extra)
+{
+    delete m_transport;
+    m_transport = nullptr;
+    if (mode != 0 && mode != 2)
+        return;
+    if (mode == 2 && !IsNetworkAvailable())
+        return;
+    auto* transport = new CWlanIPhone(mode == 2);
+    m_transport = transport;
+    if (serverName != nullptr) {
+        transport->serverName = serverName;
+        transport->port = port;
+        transport->extra = extra;
+    }
+    transport->ReadDeviceName();
+    if (host) {
+        transport->StartServer(1);
+        transport->traffic[0] = 0;
+        transport->traffic[1] = 0;
+        transport->hostRequest = true;
+    } else {
+        transport->StartClient();
+        transport->DiscoverServers();
+        transport->traffic[0] = 0;
+        transport->traffic[1] = 0;
+    }
+}
+
+void Application::DestroyComms()
+{
+    if (m_transport == nullptr)
+        return;
+    m_transport->Update();
+    delete m_transport;
+    m_transport = nullptr;
+}
+
+void Application::Logout()
+{
+    AKLogger::Log(AKLP_MULTIPLAYER, 1, "Application::Logout");
+    delete m_transport;
+    m_transport = nullptr;
+}
+
+bool Application::IsNetworkAvailable() { return brum::platform::IsNetworkAvailable(); }
+
+bool Application::IsOnlineMode() const
+{
+    if (m_transport != nullptr)
+        return m_transport->mode == 2;
+    return m_onlineServices.online;
+}
+
+bool Application::IsRankedOnlineMode() const { return IsOnlineMode() && !GameSettings::s_customGame; }
+
+bool Application::IsInNetworkSession() const
+{
+    if (m_transport == nullptr)
+        return false;
+    if (m_transport->server)
+        return true;
+    if (!m_transport->serverKnown)
+        return false;
+    if (m_transport->connectionId == -1)
+        m_transport->RequestConnectionId();
+    return m_transport->connectionId != -1;
+}
+
+void Application::SetRoomName(const char* name) { AssignOwnedString(s_roomName, name); }
+
+void Application::AutoStartGame(bool host, const char* roomName)
+{
+    SetRoomName(roomName);
+    s_autoStartGame = true;
+    s_autoStartGameHost = host;
+    if (GetCurrentStateType() == 2 && Gameplay::s_instance != nullptr)
+        Gameplay::s_instance->RequestMainMenu();
+}
+
+void Application::ClearAutoStart()
+{
+    s_autoStartGame = false;
+    s_autoStartGameHost = false;
+}
+
+void Application::HandleDeepLink()
+{
+    const char* menu = nullptr;
+    if (m_deepLinkTarget == "shop_multiplayer")
+        menu = "menu_shop";
+    else if (m_deepLinkTarget == "profile")
+        menu = "menu_playerLobby";
+    if (menu == nullptr)
+        return;
+    m_postLoginMenu = menu;
+    if (MenuManager* menus = MenuManager::GetInstance())
+        menus->PushMenu("menu_login");
+    EnsureLinkTable();
+}
+
+void Application::EnsureLinkTable()
+{
+    if (m_linkTable)
+        return;
+    CallLog::Record("LinkTable created");
+    m_linkTable = true;
+}
+
+void Application::OpenOrbnetPage()
+{
+    std::printf("\n");
+    std::printf("Entering Application::GoToOrbnet()");
+    std::fflush(stdout);
+    char url[256];
+    std::snprintf(url, sizeof url, "%s/orbnetweb/index/index?lg=EN&QPI=%s", s_orbnetHost, s_orbnetProduct);
+    brum::platform::OpenUrl(url);
+}
+
+void Application::OpenSupportPage() { m_onlineServices.OpenSupportPage(); }
+
+void Application::OpenSocialPage() { m_onlineServices.OpenSocialPage(); }
+
+// Identity and version.
+
+const char* Application::GetClientId()
+{
+    static char clientId[256];
+    std::snprintf(clientId, sizeof clientId, "%d:%d:%s:%s:%s", s_pid, s_qpi, g_version, s_platform, s_shop);
+    std::printf("\n\n CLIENT ID = %s \n", clientId);
+    std::fflush(stdout);
+    return clientId;
+}
+
+const char* Application::GetVersionText()
+{
+    static char version[64];
+    std::snprintf(version, sizeof version, "%s", g_version);
+    return version;
+}
+
+const char* Application::GetFullVersionText()
+{
+    static char version[64];
+    std::snprintf(version, sizeof version, "%s%s", g_version, g_versionLetter);
+    return version;
+}
+
+// Language.
+
+void Application::ChangeLanguage(std::int32_t language)
+{
+    if (m_stringTable != nullptr)
+        m_stringTable->LoadLanguage(language);
+    ApplyLanguageTextStyle();
+}
+
+void Application::ApplyLanguageTextStyle()
+{
+    ApplyLanguageTextStyle(m_stringTable != nullptr ? m_stringTable->GetLanguage() : 0);
+}
+
+void Application::ApplyLanguageTextStyle(std::int32_t language)
+{
+    // Japanese, Korean, Chinese and Russian glyphs are drawn smaller and closer.
+    const bool compact = language == 5 || language == 6 || language == 7 || language == 9;
+    MovieText::s_fontRescale = compact ? -3 : 0;
+    MovieText::s_forcedLetterSpacing = compact ? -60.0f : 0.0f;
+}
+
+// Angles.
+
+float Application::GetAngleDeltaDegrees(float a, float b) { return Delta(a, b, 360.0f, 180.0f); }
+
+float Application::GetAngleDelta(float a, float b) { return Delta(a, b, kTwoPi, kPi); }
+
+zanith::core::vector3df Application::GetAnglesDeltaDegrees(const zanith::core::vector3df& u,
+                                                           const zanith::core::vector3df& v)
+{
+    return {GetAngleDeltaDegrees(u.X, v.X), GetAngleDeltaDegrees(u.Y, v.Y), GetAngleDeltaDegrees(u.Z, v.Z)};
+}
+
+zanith::core::vector3df Application::GetAnglesDelta(const zanith::core::vector3df& u, const zanith::core::vector3df& v)
+{
+    return {GetAngleDelta(u.X, v.X), GetAngleDelta(u.Y, v.Y), GetAngleDelta(u.Z, v.Z)};
+}
+
+zanith::core::vector3df Application::InterpolateAnglesDegrees(const zanith::core::vector3df& u,
+                                                              const zanith::core::vector3df& v, float t)
+{
+    const zanith::core::vector3df d = GetAnglesDeltaDegrees(u, v);
+    return {u.X + t * d.X, u.Y + t * d.Y, u.Z + t * d.Z};
+}
+
+zanith::core::vector3df Application::InterpolateAngles(const zanith::core::vector3df& u,
+                                                       const zanith::core::vector3df& v, float t)
+{
+    const zanith::core::vector3df d = GetAnglesDelta(u, v);
+    return {u.X + t * d.X, u.Y + t * d.Y, u.Z + t * d.Z};
+}
+
+float Application::GetSignedAngle(const zanith::core::vector3df& u, const zanith::core::vector3df& v,
+                                  const zanith::core::vector3df& side)
+{
+    const float dot = std::clamp(u.X * v.X + u.Y * v.Y + u.Z * v.Z, -1.0f, 1.0f);
+    const float angle = std::acos(dot);
+    return u.X * side.X + u.Y * side.Y + u.Z * side.Z > 0.0f ? -angle : angle;
+}
+
+zanith::core::vector2df Application::DirectionToAngles(const zanith::core::vector3df& direction)
+{
+    const float pitch = std::atan2(direction.Y, std::sqrt(direction.X * direction.X + direction.Z * direction.Z));
+    const float yaw = std::atan2(direction.Z, direction.X) - kHalfPi;
+    return {pitch, yaw};
+}
+
+// Menus and key navigation.
+
+std::string Application::MakeRootPath(const char* name) { return std::string("root.") + (name ? name : ""); }
+
+void Application::ResetKeyNavigation()
+{
+    m_navigationItems[0] = 123;
+    m_navigationItems[1] = 123;
+    m_navigationCounters[0] = 0;
+    m_navigationCounters[1] = 0;
+    m_navigationHold = false;
+    m_keyNavigationMode = 2;
+    m_deferredOverlayKey = -1;
+}
+
+void Application::OnHudNavigationKey(std::int32_t key)
+{
+    if (key != 55 && key != 108 && key != 23)
+        return;
+    Gameplay* gameplay = Gameplay::s_instance;
+    Hud* hud = gameplay != nullptr && gameplay->levelLoaded ? gameplay->hud : nullptr;
+    if (hud != nullptr && hud->IsCommandElementActive(32))
+        hud->SendCommand(32);
+    m_navigationHold = false;
+    std::printf("om\n");
+    std::fflush(stdout);
+}
+
+bool Application::IsHighResolutionTablet() const
+{
+    return m_tabletResolution && m_driver != nullptr && m_driver->getScreenWidth() == 2048;
+}

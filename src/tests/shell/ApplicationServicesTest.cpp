@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "shell/StringTable.h"
+#include "standin/CWlanIPhone.h"
+#include "standin/GameSettings.h"
+#include "standin/Hud.h"
+#include "standin/MovieText.h"
+#include "support/ApplicationFixture.h"
+
+namespace {
+
+using gametest::StandinScope;
+using gametest::TestApplication;
+
+// The transport's recorded calls, in order.
+std::vector<std::string> TransportCalls()
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind("CWlanIPhone::", 0) == 0)
+            calls.push_back(call);
+    return calls;
+}
+
+TEST(ApplicationNetworkPlay, CreateCommsByModeAndRole)
+{
+    StandinScope standins;
+    TestApplication app;
+
+    app.CreateComms(0, true, "room", 7000, 9);
+    ASSERT_NE(nullptr, app.m_transport);
+    EXPECT_EQ(0, app.m_transport->mode);
+    EXPECT_EQ("room", app.m_transport->serverName);
+    EXPECT_EQ(7000, app.m_transport->port);
+    EXPECT_EQ(9, app.m_transport->extra);
+    EXPECT_TRUE(app.m_transport->hostRequest);
+    EXPECT_EQ(0, app.m_transport->traffic[0]);
+    EXPECT_EQ(0, app.m_transport->traffic[1]);
+    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::ReadDeviceName", "CWlanIPhone::StartServer 1"}),
+              TransportCalls());
+    EXPECT_FALSE(app.IsOnlineMode());
+    EXPECT_TRUE(app.IsInNetworkSession());
+
+    // A client replaces the host's transport and looks for servers.
+    CallLog::Clear();
+    app.CreateComms(0, false, nullptr, 1, 2);
+    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::~CWlanIPhone", "CWlanIPhone::ReadDeviceName",
+                                        "CWlanIPhone::StartClient", "CWlanIPhone::DiscoverServers"}),
+              TransportCalls());
+    EXPECT_EQ("", app.m_transport->serverName);
+    EXPECT_FALSE(app.m_transport->hostRequest);
+    // A client is in a session once the server is known and it has an id.
+    EXPECT_FALSE(app.IsInNetworkSession());
+    app.m_transport->serverKnown = true;
+    CallLog::Clear();
+    EXPECT_FALSE(app.IsInNetworkSession());
+    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::RequestConnectionId"}), TransportCalls());
+    app.m_transport->connectionId = 4;
+    EXPECT_TRUE(app.IsInNetworkSession());
+
+    // Other modes leave no transport.
+    app.CreateComms(1, true, nullptr, 0, 0);
+    EXPECT_EQ(nullptr, app.m_transport);
+    EXPECT_FALSE(app.IsInNetworkSession());
+
+    // Online play only with a network; it is online mode, ranked unless the
+    // game is a custom one.
+    app.CreateComms(2, false, nullptr, 0, 0);
+    EXPECT_EQ(Application::IsNetworkAvailable(), app.m_transport != nullptr);
+    app.DestroyComms();
+    app.m_transport = new CWlanIPhone(true);
+    EXPECT_TRUE(app.IsOnlineMode());
+    EXPECT_TRUE(app.IsRankedOnlineMode());
+    GameSettings::s_customGame = true;
+    EXPECT_FALSE(app.IsRankedOnlineMode());
+    GameSettings::s_customGame = false;
+
+    // Destroying updates once; logging out does not.
+    CallLog::Clear();
+    app.DestroyComms();
+    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::Update", "CWlanIPhone::~CWlanIPhone"}), TransportCalls());
+    app.DestroyComms();
+    app.m_transport = new CWlanIPhone();
+    CallLog::Clear();
+    app.Logout();
+    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::~CWlanIPhone"}), TransportCalls());
+    EXPECT_EQ(nullptr, app.m_transport);
+
+    // Without a transport the online services decide.
+    EXPECT_FALSE(app.IsOnlineMode());
+    app.m_onlineServices.online = true;
+    EXPECT_TRUE(app.IsOnlineMode());
+}
+
+TEST(ApplicationNetworkPlay, AutoStartAndDeepLinks)
+{
+    StandinScope standins;
+    TestApplication app;
+    Application::SetRoomName("first");
+    app.AutoStartGameMode(1, "lobby");
+    EXPECT_STREQ("lobby", Application::s_roomName);
+    EXPECT_TRUE(Application::s_autoStartGame);
+    EXPECT_TRUE(Application::s_autoStartGameHost);
+    EXPECT_TRUE(CallLog::Calls().empty());
+    // From gameplay the game goes back to the main menu first.
+    Gameplay level;
+    Gameplay::s_instance = &level;
+    app.SetCurrentState(new gametest::RecordingState(&app));
+    app.stateType = 2;
+    app.AutoStartGame(false, "next");
+    EXPECT_FALSE(Application::s_autoStartGameHost);
+    EXPECT_EQ("Gameplay::RequestMainMenu", CallLog::Calls().back());
+    Application::ClearAutoStart();
+    EXPECT_FALSE(Application::s_autoStartGame || Application::s_autoStartGameHost);
+    Application::SetRoomName(nullptr);
+    EXPECT_EQ(nullptr, Application::s_roomName);
+
+    struct Case
+    {
+        const char* target;
+        const char* postLogin;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"shop_multiplayer", "menu_shop", {"MenuManager::PushMenu menu_login", "LinkTable created"}},
+        {"profile", "menu_playerLobby", {"MenuManager::PushMenu menu_login"}},
+        {"armory", "menu_playerLobby", {}},
+        {"challenge", "menu_playerLobby", {}},
+        {"Profile", "menu_playerLobby", {}},
+    };
+    for (const Case& c : cases) {
+        CallLog::Clear();
+        app.m_deepLinkTarget = c.target;
+        app.HandleDeepLink();
+        EXPECT_EQ(c.postLogin, app.m_postLoginMenu) << c.target;
+        EXPECT_EQ(c.calls, CallLog::Calls()) << c.target;
+    }
+
+    testing::internal::CaptureStdout();
+    app.OpenOrbnetPage();
+    EXPECT_EQ("\nEntering Application::GoToOrbnet()", testing::internal::GetCapturedStdout());
+}
+
+TEST(ApplicationUtilities, IdentityAndVersion)
+{
+    const std::int32_t pid = Application::s_pid;
+    const std::int32_t qpi = Application::s_qpi;
+    Application::s_pid = 1234;
+    Application::s_qpi = -5;
+    testing::internal::CaptureStdout();
+    EXPECT_STREQ("1234:-5:1.0.0:linux:linux", Application::GetClientId());
+    EXPECT_EQ("\n\n CLIENT ID = 1234:-5:1.0.0:linux:linux \n", testing::internal::GetCapturedStdout());
+    Application::s_pid = pid;
+    Application::s_qpi = qpi;
+    EXPECT_STREQ("1.0.0", Application::GetVersionText());
+    EXPECT_STREQ("1.0.0c", Application::GetFullVersionText());
+    EXPECT_STREQ("linux", Application::GetServicePlatformName());
+    EXPECT_EQ("root.menu_x", Application::MakeRootPath("menu_x"));
+}
+
+TEST(ApplicationUtilities, LanguageTextStyle)
+{
+    for (std::int32_t language = 0; language < StringTable::kLanguageCount; ++language) {
+        Application::ApplyLanguageTextStyle(language);
+        const bool compact = language == 5 || language == 6 || language == 7 || language == 9;
+        EXPECT_EQ(compact ? -3 : 0, MovieText::s_fontRescale) << language;
+        EXPECT_EQ(compact ? -60.0f : 0.0f, MovieText::s_forcedLetterSpacing) << language;
+    }
+    MovieText::s_fontRescale = 0;
+    MovieText::s_forcedLetterSpacing = 0.0f;
+}
+
+TEST(ApplicationUtilities, AngleDeltasTakeTheShortWay)
+{
+    struct Case
+    {
+        float a, b, delta;
+    };
+    // A whole negative turn wraps onto 360 itself; the delta still holds.
+    const Case cases[] = {{350, 10, 20},  {10, 350, -20}, {0, 180, 180},  {180, 0, -180},
+                          {-30, 0, 30},   {720, 90, 90},  {-360, 10, 10}, {90, 90, 0}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(c.delta, Application::GetAngleDeltaDegrees(c.a, c.b)) << c.a << " " << c.b;
+        const float radians = 3.1415927f / 180.0f;
+        EXPECT_NEAR(c.delta * radians, Application::GetAngleDelta(c.a * radians, c.b * radians), 1e-5f)
+            << c.a << " " << c.b;
+    }
+    const zanith::core::vector3df u(350, 10, 0);
+    const zanith::core::vector3df v(10, 350, 90);
+    const zanith::core::vector3df d = Application::GetAnglesDeltaDegrees(u, v);
+    EXPECT_FLOAT_EQ(20, d.X);
+    EXPECT_FLOAT_EQ(-20, d.Y);
+    EXPECT_FLOAT_EQ(90, d.Z);
+    const zanith::core::vector3df half = Application::InterpolateAnglesDegrees(u, v, 0.5f);
+    EXPECT_FLOAT_EQ(360, half.X);
+    EXPECT_FLOAT_EQ(0, half.Y);
+    EXPECT_FLOAT_EQ(45, half.Z);
+
+    // The signed angle between directions takes its sign from the side.
+    const zanith::core::vector3df x(1, 0, 0);
+    const zanith::core::vector3df z(0, 0, 1);
+    EXPECT_FLOAT_EQ(1.5707964f, Application::GetSignedAngle(x, z, z * -1.0f));
+    EXPECT_FLOAT_EQ(-1.5707964f, Application::GetSignedAngle(x, z, x));
+    // Slightly longer than unit vectors do not leave acos's range.
+    EXPECT_FLOAT_EQ(0.0f, Application::GetSignedAngle(x * 1.0001f, x * 1.0001f, z));
+
+    const zanith::core::vector2df ahead = Application::DirectionToAngles(zanith::core::vector3df(0, 0, 1));
+    EXPECT_FLOAT_EQ(0.0f, ahead.X);
+    EXPECT_NEAR(0.0f, ahead.Y, 1e-6f);
+    const zanith::core::vector2df up = Application::DirectionToAngles(zanith::core::vector3df(1, 1, 0));
+    EXPECT_FLOAT_EQ(0.7853982f, up.X);
+    EXPECT_FLOAT_EQ(-1.5707964f, up.Y);
+}
+
+TEST(ApplicationUtilities, KeyNavigationAndHudKeys)
+{
+    StandinScope standins;
+    TestApplication app;
+    app.m_navigationItems[0] = 4;
+    app.m_navigationCounters[1] = 3;
+    app.m_navigationHold = true;
+    app.m_keyNavigationMode = 0;
+    app.ResetKeyNavigation();
+    EXPECT_EQ(123, app.m_navigationItems[0]);
+    EXPECT_EQ(0, app.m_navigationCounters[1]);
+    EXPECT_FALSE(app.m_navigationHold);
+    EXPECT_EQ(2, app.m_keyNavigationMode);
+
+    Hud hud;
+    Gameplay level;
+    level.hud = &hud;
+    Gameplay::s_instance = &level;
+    for (const std::int32_t key : {55, 108, 23, 24}) {
+        CallLog::Clear();
+        app.m_navigationHold = true;
+        testing::internal::CaptureStdout();
+        app.OnHudNavigationKey(key);
+        const bool handled = key != 24;
+        EXPECT_EQ(handled ? "om\n" : "", testing::internal::GetCapturedStdout()) << key;
+        EXPECT_EQ(handled ? std::vector<std::string>{"Hud::SendCommand 32"} : std::vector<std::string>{},
+                  CallLog::Calls())
+            << key;
+        EXPECT_EQ(!handled, app.m_navigationHold) << key;
+    }
+    EXPECT_FALSE(app.IsHighResolutionTablet());
+}
+
+} // namespace
