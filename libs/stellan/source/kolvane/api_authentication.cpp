@@ -43,6 +43,22 @@ Result Authentication::Authorize(const std::string& address, const std::string& 
     return result != kSuccess ? result : Send(request);
 }
 
+Result Authentication::EncryptToken(const std::string& address, const std::string& accessToken,
+                                    const Optional<std::string>& nonce)
+{
+    if (!m_connection.IsValid() || m_connection.IsRunning())
+        return kErrorInvalidState;
+    webmoor::UrlRequest request;
+    Result result = CreatePostRequest(request);
+    if (result == kSuccess)
+        result = SetHttpsUrl(request, address, "encrypt_token", 0);
+    if (result == kSuccess)
+        result = AddEncodedData(request, "access_token", accessToken);
+    if (result == kSuccess && nonce.isSet)
+        result = AddEncodedData(request, "nonce", nonce.value);
+    return result != kSuccess ? result : Send(request);
+}
+
 Result Authentication::ReadAccessToken(const void* data, std::uint32_t size, std::string& token)
 {
     if (!data || size == 0)

@@ -70,6 +70,8 @@ struct Route
     // Written one by one before the body, each followed by a pause (events).
     std::vector<std::string> drips;
     int dripPauseMs = 0;
+    // When set, the body is made from the request (its target and body).
+    std::function<std::string(const RecordedRequest&)> makeBody;
 };
 
 struct TlsFiles
@@ -326,6 +328,8 @@ private:
                 auto found = m_routes.find(path);
                 if (found != m_routes.end())
                     route = found->second;
+                if (route.makeBody)
+                    route.body = route.makeBody(request);
                 else
                     route = Route{404, "Not Found", {}, "missing"};
             }
