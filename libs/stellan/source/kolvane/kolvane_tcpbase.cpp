@@ -287,7 +287,8 @@ Result TCPBase::Receive()
     std::string message;
     while (read < webmoor::kMaxLinkReadBytesPerUpdate && !HasError() && m_socket.IsOpen() &&
            m_socket.IsConnected() && m_socket.IsReadable()) {
-        const int received = m_socket.Receive(block, kReadBlockBytes);
+        const std::uint32_t room = webmoor::kMaxLinkReadBytesPerUpdate - read;
+        const int received = m_socket.Receive(block, room < kReadBlockBytes ? room : kReadBlockBytes);
         if (received <= 0) {
             closed = m_socket.GetLastError() != 0;
             break;

@@ -328,10 +328,10 @@ private:
                 auto found = m_routes.find(path);
                 if (found != m_routes.end())
                     route = found->second;
-                if (route.makeBody)
-                    route.body = route.makeBody(request);
                 else
                     route = Route{404, "Not Found", {}, "missing"};
+                if (route.makeBody)
+                    route.body = route.makeBody(request);
             }
             std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + route.reason + "\r\n";
             for (const std::string& line : route.headerLines)
