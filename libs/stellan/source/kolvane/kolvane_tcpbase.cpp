@@ -284,7 +284,6 @@ Result TCPBase::Receive()
     bool closed = false;
     std::uint32_t read = 0;
     char block[kReadBlockBytes];
-    std::string message;
     while (read < webmoor::kMaxLinkReadBytesPerUpdate && !HasError() && m_socket.IsOpen() &&
            m_socket.IsConnected() && m_socket.IsReadable()) {
         const std::uint32_t room = webmoor::kMaxLinkReadBytesPerUpdate - read;
@@ -294,22 +293,36 @@ Result TCPBase::Receive()
             break;
         }
         read += static_cast<std::uint32_t>(received);
-        m_framer.Append(block, static_cast<std::size_t>(received));
-        while (!HasError() && !IsRawPhase() && m_framer.Next(false, message)) {
-            const Result delivered = Deliver(message);
-            if (delivered != kSuccess)
-                return delivered;
-        }
-        if (m_framer.Pending() > webmoor::kMaxLinkMessageBytes)
-            return kErrorOutOfMemory;
+        const Result taken = TakeBytes(block, static_cast<std::uint32_t>(received));
+        if (taken != kSuccess)
+            return taken;
     }
-    // Game-phase bytes: what one pass gathered is one message.
-    if (!HasError() && IsRawPhase() && m_framer.Next(true, message)) {
+    const Result ended = EndReadingPass();
+    if (ended != kSuccess)
+        return ended;
+    return closed && !HasError() ? kErrorNotAvailable : kSuccess;
+}
+
+Result TCPBase::TakeBytes(const char* bytes, std::uint32_t size)
+{
+    if (HasError())
+        return kSuccess;
+    m_framer.Append(bytes, size);
+    std::string message;
+    while (!HasError() && !IsRawPhase() && m_framer.Next(false, message)) {
         const Result delivered = Deliver(message);
         if (delivered != kSuccess)
             return delivered;
     }
-    return closed && !HasError() ? kErrorNotAvailable : kSuccess;
+    return m_framer.Pending() > webmoor::kMaxLinkMessageBytes ? kErrorOutOfMemory : kSuccess;
+}
+
+Result TCPBase::EndReadingPass()
+{
+    std::string message;
+    if (!HasError() && IsRawPhase() && m_framer.Next(true, message))
+        return Deliver(message);
+    return kSuccess;
 }
 
 Result TCPBase::Deliver(const std::string& message)
