@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackHttpServer.h"
 #include "webmoor/Json.h"
 
 namespace kolvanetest {
@@ -38,17 +39,7 @@ public:
     // accept false: the server listens but never accepts a connection.
     explicit LoopbackLobbyServer(LoginCheck check, bool accept = true) : m_check(std::move(check)), m_accept(accept)
     {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_listener, 4);
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_listener = webmoortest::ListenOnLoopback(4, m_port);
         m_thread = std::thread([this] { Serve(); });
     }
 

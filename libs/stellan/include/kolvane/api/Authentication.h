@@ -49,6 +49,10 @@ public:
     // not a JSON object or the member is missing, empty or not a string (token
     // unchanged).
     static Result ReadAccessToken(const void* data, std::uint32_t size, std::string& token);
+
+private:
+    // A POST request to the path of the host[:port] over https.
+    Result BeginPost(webmoor::UrlRequest& request, const std::string& address, const char* path);
 };
 
 } // namespace api
