@@ -450,7 +450,11 @@ Result TCPBase::ConnectSocket()
     if (m_host.empty() || m_port == 0)
         return kErrorNotAvailable;
     m_nonce.clear();
+    // Nothing of an earlier connection carries over to this one.
     m_socket.Close();
+    m_framer.Clear();
+    m_unsent.clear();
+    m_frontInFlight = false;
     // Without the blocking option the descriptor is non-blocking: the connect
     // is polled by the following updates.
     if (!m_socket.OpenTcp(0) || m_port < 1 || m_port > 65535)
