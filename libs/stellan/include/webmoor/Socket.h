@@ -32,12 +32,18 @@ public:
     bool IsOpen() const;
     bool IsConnected() const;
     bool Connect(const SocketAddress& address);
+    // One step of a connect on a non-blocking socket: the first call starts it,
+    // later calls ask how it went. 1 connected, 0 still in progress, -1 failed.
+    int ConnectStep(const SocketAddress& address);
     bool Bind(const SocketAddress& address);
     bool Listen(int backlog);
     // The slot of the accepted connection, or -1.
     int Accept(SocketAddress* peer);
     bool CloseConnection(int slot);
     int Send(const void* bytes, std::uint32_t size, int slot = -1);
+    // A send on a non-blocking socket that may take only part of the bytes: the
+    // count written, 0 when the socket takes nothing now, -1 on failure.
+    int SendSome(const void* bytes, std::uint32_t size);
     int SendTo(const SocketAddress& address, const void* bytes, std::uint32_t size);
     int Receive(void* buffer, std::uint32_t size, int slot = -1);
     int ReceiveFrom(SocketAddress* sender, void* buffer, std::uint32_t size);

@@ -31,3 +31,13 @@ namespace webmoor {
 constexpr std::uint32_t kMaxRoomMembers = 1024;
 
 } // namespace webmoor
+
+namespace webmoor {
+
+// Lobby and game-controller links: the longest message a link keeps, and the
+// most bytes one link reads in one update, so that a flooding server neither
+// exhausts memory nor holds the frame.
+constexpr std::uint32_t kMaxLinkMessageBytes = 1024u * 1024u;
+constexpr std::uint32_t kMaxLinkReadBytesPerUpdate = 256u * 1024u;
+
+} // namespace webmoor

@@ -5,6 +5,12 @@
 namespace kolvane {
 namespace api {
 
+Result Authentication::BeginPost(webmoor::UrlRequest& request, const std::string& address, const char* path)
+{
+    const Result created = CreatePostRequest(request);
+    return created != kSuccess ? created : SetHttpsUrl(request, address, path, 0);
+}
+
 Result Authentication::Authorize(const std::string& address, const std::string& clientId,
                                  const std::string& username, const std::string& password,
                                  const std::string& credentialKind, const std::string& scope,
@@ -15,9 +21,7 @@ Result Authentication::Authorize(const std::string& address, const std::string& 
     if (deviceId.empty() || deviceId.find(' ') != std::string::npos)
         return kErrorInvalidArgument;
     webmoor::UrlRequest request;
-    Result result = CreatePostRequest(request);
-    if (result == kSuccess)
-        result = SetHttpsUrl(request, address, "authorize", 0);
+    Result result = BeginPost(request, address, "authorize");
     if (result == kSuccess)
         result = AddData(request, "client_id", EncodeOnce(clientId).c_str());
     if (result == kSuccess)
@@ -40,6 +44,20 @@ Result Authentication::Authorize(const std::string& address, const std::string& 
     for (const auto& entry : optional)
         if (result == kSuccess && entry.second->isSet)
             result = AddEncodedData(request, entry.first, entry.second->value);
+    return result != kSuccess ? result : Send(request);
+}
+
+Result Authentication::EncryptToken(const std::string& address, const std::string& accessToken,
+                                    const Optional<std::string>& nonce)
+{
+    if (!m_connection.IsValid() || m_connection.IsRunning())
+        return kErrorInvalidState;
+    webmoor::UrlRequest request;
+    Result result = BeginPost(request, address, "encrypt_token");
+    if (result == kSuccess)
+        result = AddEncodedData(request, "access_token", accessToken);
+    if (result == kSuccess && nonce.isSet)
+        result = AddEncodedData(request, "nonce", nonce.value);
     return result != kSuccess ? result : Send(request);
 }
 

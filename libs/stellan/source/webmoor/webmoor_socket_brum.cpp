@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace webmoor {
@@ -37,6 +38,16 @@ void Socket::Close()
 bool Socket::IsOpen() const { return m_socket && m_socket->IsOpen(); }
 bool Socket::IsConnected() const { return m_socket && m_socket->HasConnections(); }
 bool Socket::Connect(const SocketAddress& address) { return m_socket && m_socket->Connect(address); }
+int Socket::ConnectStep(const SocketAddress& address)
+{
+    if (!m_socket || !m_socket->IsOpen())
+        return -1;
+    if (m_socket->Connect(address))
+        return 1;
+    const int error = m_socket->GetErrno();
+    return error == EINPROGRESS || error == EALREADY || error == EINTR ? 0 : -1;
+}
+
 bool Socket::Bind(const SocketAddress& address) { return m_socket && m_socket->Bind(address); }
 bool Socket::Listen(int backlog) { return m_socket && m_socket->Listen(backlog); }
 int Socket::Accept(SocketAddress* peer) { return m_socket ? m_socket->Accept(peer) : -1; }
@@ -45,6 +56,21 @@ bool Socket::CloseConnection(int slot) { return m_socket && m_socket->CloseConne
 int Socket::Send(const void* bytes, std::uint32_t size, int slot)
 {
     return m_socket ? m_socket->Send(bytes, size, slot) : -1;
+}
+
+int Socket::SendSome(const void* bytes, std::uint32_t size)
+{
+    if (!m_socket || !m_socket->IsOpen())
+        return -1;
+    const int sent = m_socket->Send(bytes, size);
+    if (sent >= 0)
+        return sent;
+    const int error = m_socket->GetErrno();
+    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
+        m_socket->ClearError();
+        return 0;
+    }
+    return -1;
 }
 
 int Socket::SendTo(const SocketAddress& address, const void* bytes, std::uint32_t size)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,39 @@ public:
     }
     void AnswerLocate(const FakeAnswer& answer) { Answer("/locate", answer); }
     void AnswerAuthorize(const FakeAnswer& answer) { Answer("/authorize", answer); }
+    // "encrypt_token" answers encrypt(access_token, nonce) of the posted form.
+    void AnswerEncryptToken(const std::function<std::string(const std::string&, const std::string&)>& encrypt)
+    {
+        webmoortest::Route route;
+        route.headerLines.push_back(std::string("Date: ") + kDate);
+        route.headerLines.push_back("Content-Type: text/plain");
+        route.makeBody = [encrypt](const RecordedRequest& request) {
+            return encrypt(FormValue(request.body, "access_token"), FormValue(request.body, "nonce"));
+        };
+        m_server->SetRoute("/encrypt_token", route);
+    }
+    // One value of a form body, percent-decoded ("+" as a space).
+    static std::string FormValue(const std::string& form, const std::string& name)
+    {
+        const std::string key = name + "=";
+        std::size_t start = 0;
+        while (start < form.size() && form.compare(start, key.size(), key) != 0) {
+            start = form.find('&', start);
+            start = start == std::string::npos ? form.size() : start + 1;
+        }
+        if (start >= form.size())
+            return std::string();
+        std::string value;
+        for (std::size_t i = start + key.size(); i < form.size() && form[i] != '&'; ++i) {
+            if (form[i] == '%' && i + 2 < form.size()) {
+                value += static_cast<char>(std::stoi(form.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                value += form[i] == '+' ? ' ' : form[i];
+            }
+        }
+        return value;
+    }
     // The test operation's call (support/EchoOperation.h).
     void AnswerEcho(const FakeAnswer& answer) { Answer("/echo", answer); }
 

@@ -35,6 +35,23 @@
 
 namespace webmoortest {
 
+// A TCP listener on a free loopback port: its descriptor, and the port in `port`.
+inline int ListenOnLoopback(int backlog, std::uint16_t& port)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener, backlog);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
 struct RecordedRequest
 {
     std::string method;
@@ -70,7 +87,18 @@ struct Route
     // Written one by one before the body, each followed by a pause (events).
     std::vector<std::string> drips;
     int dripPauseMs = 0;
+    // When set, the body is made from the request (its target and body).
+    std::function<std::string(const RecordedRequest&)> makeBody;
 };
+
+inline Route MissingRoute()
+{
+    Route route;
+    route.status = 404;
+    route.reason = "Not Found";
+    route.body = "missing";
+    return route;
+}
 
 struct TlsFiles
 {
@@ -97,17 +125,7 @@ public:
             SSL_CTX_use_certificate_file(m_tls, tls.certificate.c_str(), SSL_FILETYPE_PEM);
             SSL_CTX_use_PrivateKey_file(m_tls, tls.key.c_str(), SSL_FILETYPE_PEM);
         }
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_listener, 64);
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_listener = ListenOnLoopback(64, m_port);
         m_acceptor = std::thread([this] { AcceptLoop(); });
     }
 
@@ -327,7 +345,9 @@ private:
                 if (found != m_routes.end())
                     route = found->second;
                 else
-                    route = Route{404, "Not Found", {}, "missing"};
+                    route = MissingRoute();
+                if (route.makeBody)
+                    route.body = route.makeBody(request);
             }
             std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + route.reason + "\r\n";
             for (const std::string& line : route.headerLines)

@@ -38,10 +38,21 @@ public:
                      const std::string& password, const std::string& credentialKind, const std::string& scope,
                      const std::string& deviceId, const AuthorizeOptions& options);
 
+    // A POST of "encrypt_token" to the host[:port] over https with
+    // "access_token" and, when set, "nonce", both percent-encoded: the answer's
+    // body is the token encrypted for that nonce, as a lobby or game-controller
+    // server takes it at login. 0x80000003 unless the connection is valid and
+    // idle; else the first failing step's code.
+    Result EncryptToken(const std::string& address, const std::string& accessToken, const Optional<std::string>& nonce);
+
     // The "access_token" text of a status-200 body; 0x80005004 when the body is
     // not a JSON object or the member is missing, empty or not a string (token
     // unchanged).
     static Result ReadAccessToken(const void* data, std::uint32_t size, std::string& token);
+
+private:
+    // A POST request to the path of the host[:port] over https.
+    Result BeginPost(webmoor::UrlRequest& request, const std::string& address, const char* path);
 };
 
 } // namespace api
