@@ -5,17 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsContactListener.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsFile.h"
 #include "physics/PhysicsManagerBorder.h"
+#include "physics/PhysicsObject.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
 #include "objects/GameObject.h"
-#include "standin/PhysicsObject.h"
 #include "standin/SurfaceMap.h"
 #include "standin/SurfaceRecord.h"
 
@@ -25,6 +27,8 @@ namespace {
 constexpr std::uint32_t kSolidLayers = 894;
 constexpr std::uint32_t kLayer7 = 128;
 constexpr std::uint32_t kLayer8 = 256;
+// Contact points further apart than this (metres) are not yet touching.
+constexpr float kContactSlop = 0.001f;
 
 std::uint32_t FilterInfoOf(const btCollisionObject* object)
 {
@@ -40,8 +44,11 @@ public:
 
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
     {
-        return m_filter.IsCollisionEnabled(FilterInfoOf(static_cast<const btCollisionObject*>(a->m_clientObject)),
-                                           FilterInfoOf(static_cast<const btCollisionObject*>(b->m_clientObject)));
+        const auto* first = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* second = static_cast<const btCollisionObject*>(b->m_clientObject);
+        return m_filter.IsCollisionEnabled(FilterInfoOf(first), FilterInfoOf(second))
+            && !PhysicsObject::IsPairIgnored(PhysicsBody::FromCollisionObject(first),
+                                             PhysicsBody::FromCollisionObject(second));
     }
 
 private:
@@ -243,9 +250,68 @@ void PhysicsManager::Step(float dtSeconds)
         m_simulatedTime = 0.0;
     }
     for (std::int32_t i = 0; i < steps; ++i) {
+        AdvanceKeyframedBodies(kFixedStep);
         m_world->stepSimulation(kFixedStep, 0);
+        ReportContacts();
         m_border->CheckMoving();
     }
+}
+
+void PhysicsManager::AdvanceKeyframedBodies(float dt)
+{
+    // Bullet moves no kinematic body itself: it takes the velocity of a
+    // kinematic body from how far it moved since the last step. Moving each
+    // one by its set velocities here, with the start of the move kept as the
+    // interpolation transform, gives it exactly those velocities in the step.
+    const btCollisionObjectArray& objects = m_world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btRigidBody* rigid = btRigidBody::upcast(objects[i]);
+        if (!rigid || !rigid->isKinematicObject() || !PhysicsBody::FromCollisionObject(rigid))
+            continue;
+        const btTransform start = rigid->getWorldTransform();
+        btTransform next;
+        btTransformUtil::integrateTransform(start, rigid->getLinearVelocity(), rigid->getAngularVelocity(), dt, next);
+        rigid->setWorldTransform(next);
+        rigid->setInterpolationWorldTransform(start);
+    }
+}
+
+void PhysicsManager::ReportContacts()
+{
+    // Collected first: listeners are told only once the walk is done.
+    std::vector<std::pair<PhysicsBody*, PhysicsContactPoint>> reports;
+    const int manifolds = m_dispatcher->getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        const btPersistentManifold* manifold = m_dispatcher->getManifoldByIndexInternal(m);
+        PhysicsBody* a = PhysicsBody::FromCollisionObject(manifold->getBody0());
+        PhysicsBody* b = PhysicsBody::FromCollisionObject(manifold->getBody1());
+        if (!a || !b || (a->GetContactListeners().empty() && b->GetContactListeners().empty()))
+            continue;
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            // Only touching points: Bullet also keeps points of bodies that are about to touch.
+            if (point.getDistance() > kContactSlop)
+                continue;
+            PhysicsContactPoint contact;
+            contact.bodyA = a;
+            contact.bodyB = b;
+            const btVector3 position = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+            for (int k = 0; k < 3; ++k) {
+                contact.position[k] = position[k];
+                contact.normalOnB[k] = point.m_normalWorldOnB[k];
+            }
+            contact.partA = point.m_partId0;
+            contact.triangleA = point.m_index0;
+            contact.partB = point.m_partId1;
+            contact.triangleB = point.m_index1;
+            for (PhysicsBody* body : {a, b})
+                if (!body->GetContactListeners().empty())
+                    reports.emplace_back(body, contact);
+        }
+    }
+    for (const auto& report : reports)
+        for (PhysicsContactListener* listener : report.first->GetContactListeners())
+            listener->ContactPointCallback(report.second);
 }
 
 PhysicsSystem* PhysicsManager::LoadPhysicsFile(std::int32_t resourceIndex, bool addToWorld)

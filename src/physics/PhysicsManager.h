@@ -53,7 +53,9 @@ public:
     PhysicsManager& operator=(const PhysicsManager&) = delete;
 
     // Runs as many fixed steps of 1/60 s as the time given so far calls for,
-    // at most 4 (a longer backlog is dropped).
+    // at most 4 (a longer backlog is dropped). Before each step keyframed
+    // bodies move by their velocities; after it the bodies' contact listeners
+    // hear of their touching contact points, then the world box is checked.
     void Step(float dtSeconds);
 
     // The bodies of a physics file (PhysicsFile): every system is kept until
@@ -121,6 +123,8 @@ public:
 
 private:
     void SetupCollisionLayers();
+    void AdvanceKeyframedBodies(float dt);
+    void ReportContacts();
     static std::int32_t SurfaceAt(const PhysicsEnvironmentMesh& mesh, std::int32_t part, std::int32_t triangle,
                                   const float point[3]);
     // The bodies a sphere of the filter info overlaps, each once, in the order reported.
