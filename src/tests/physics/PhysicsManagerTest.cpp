@@ -304,14 +304,7 @@ protected:
 
     static void AddFloor(PhysicsEnvironmentMesh* mesh, const gametest::MeshPartSpec& part, SurfaceRecord* record)
     {
-        std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(new PhysicsEnvironmentMesh::Vertex[part.vertices.size()]);
-        for (std::size_t i = 0; i < part.vertices.size(); ++i)
-            vertices[i] = {part.vertices[i].x, part.vertices[i].y, part.vertices[i].z, part.vertices[i].u,
-                           part.vertices[i].v};
-        std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[part.indices.size()]);
-        std::copy(part.indices.begin(), part.indices.end(), indices.get());
-        ASSERT_TRUE(mesh->AddPart(static_cast<std::int32_t>(part.vertices.size()), std::move(vertices),
-                                  static_cast<std::int32_t>(part.indices.size()), std::move(indices), record));
+        ASSERT_TRUE(gametest::AddMeshPart(mesh, part, record));
     }
 
     std::int32_t SurfaceBelow(float x, float z, float triangle[9])

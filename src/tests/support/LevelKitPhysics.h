@@ -4,12 +4,15 @@
 // and surface maps ("_col"), written in memory for tests, fuzz seeds and
 // benchmarks.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsFile.h"
 #include "support/LevelKit.h"
 
@@ -121,6 +124,19 @@ inline void PutVertices(RecordBytes& out, const std::vector<MeshPartSpec::Vertex
         PutFloats(out, xyz, 3);
         out.Word(static_cast<std::int32_t>(static_cast<std::uint16_t>(v.u) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(v.v)) << 16));
     }
+}
+
+// Adds the part to a mesh being built, with its surface record (or none).
+inline bool AddMeshPart(PhysicsEnvironmentMesh* mesh, const MeshPartSpec& part, SurfaceRecord* record)
+{
+    std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(new PhysicsEnvironmentMesh::Vertex[part.vertices.size()]);
+    for (std::size_t i = 0; i < part.vertices.size(); ++i)
+        vertices[i] = {part.vertices[i].x, part.vertices[i].y, part.vertices[i].z, part.vertices[i].u,
+                       part.vertices[i].v};
+    std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[part.indices.size()]);
+    std::copy(part.indices.begin(), part.indices.end(), indices.get());
+    return mesh->AddPart(static_cast<std::int32_t>(part.vertices.size()), std::move(vertices),
+                         static_cast<std::int32_t>(part.indices.size()), std::move(indices), record);
 }
 
 // The level mesh file: part count, then per part the vertex count, the
