@@ -13,6 +13,7 @@
 #include "physics/PhysicsFile.h"
 #include "physics/PhysicsManagerBorder.h"
 #include "physics/PhysicsObject.h"
+#include "physics/RagdollPoolEntry.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "resources/FileStream.h"
@@ -579,8 +580,65 @@ void PhysicsManager::ReportKitError(const char* message)
     std::fflush(stdout);
 }
 
+void PhysicsManager::CreateRagdollPool(std::int32_t count)
+{
+    for (std::int32_t n = 0; n < count; ++n) {
+        PhysicsSystem* system = LoadPhysicsFile(kRagdollResource, false);
+        if (!system || system->GetBodyCount() == 0)
+            continue;
+        auto entry = std::make_unique<RagdollPoolEntry>();
+        entry->system = system;
+        // Each bone is its own sub-system and does not collide with the
+        // bone its joint hangs it on.
+        const std::uint32_t group = m_filter.GetNewSystemGroup();
+        std::vector<std::uint32_t> dontCollideWith(static_cast<std::size_t>(system->GetBodyCount()), 0);
+        for (std::int32_t c = 0; c < system->GetConstraintCount(); ++c) {
+            const btTypedConstraint* joint = system->GetConstraint(c);
+            const PhysicsBody* child = PhysicsBody::FromCollisionObject(&joint->getRigidBodyA());
+            const PhysicsBody* parent = PhysicsBody::FromCollisionObject(&joint->getRigidBodyB());
+            for (std::int32_t i = 0; i < system->GetBodyCount(); ++i)
+                if (system->GetBody(i) == child)
+                    for (std::int32_t k = 0; k < system->GetBodyCount(); ++k)
+                        if (system->GetBody(k) == parent)
+                            dontCollideWith[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(k + 1) & 31u;
+        }
+        for (std::int32_t i = 0; i < system->GetBodyCount(); ++i) {
+            PhysicsBody* body = system->GetBody(i);
+            body->SetFilterInfo(CollisionFilter::CalcFilterInfo(5, group, static_cast<std::uint32_t>(i + 1) & 31u,
+                                                                dontCollideWith[static_cast<std::size_t>(i)]));
+            body->SetUserData(&entry->userData);
+        }
+        m_ragdollPool.push_back(std::move(entry));
+    }
+}
+
+PhysicsSystem* PhysicsManager::AcquireRagdoll(GameObject* character)
+{
+    for (const auto& entry : m_ragdollPool)
+        if (!entry->owner) {
+            entry->owner = character;
+            entry->userData = {PhysicsUserData::kRagdollBone, character};
+            return entry->system.get();
+        }
+    return nullptr;
+}
+
+PhysicsSystem* PhysicsManager::ReleaseRagdoll(GameObject* character)
+{
+    for (const auto& entry : m_ragdollPool)
+        if (entry->owner && entry->owner == character) {
+            entry->owner = nullptr;
+            entry->userData = {PhysicsUserData::kNone, nullptr};
+            return entry->system.get();
+        }
+    return nullptr;
+}
+
 bool PhysicsManager::StopRagdoll(GameObject* character)
 {
-    (void)character;
-    return false;
+    PhysicsSystem* system = ReleaseRagdoll(character);
+    if (!system)
+        return false;
+    system->RemoveFromWorld();
+    return true;
 }

@@ -20,6 +20,7 @@ class GameObject;
 class PhysicsBody;
 class PhysicsEnvironmentMesh;
 class PhysicsManagerBorder;
+struct RagdollPoolEntry;
 
 // The physics world of one loaded level, on Bullet: the level collision
 // mesh, the bodies of physics files and game objects, ray casts and sphere
@@ -45,6 +46,8 @@ public:
     static constexpr float kMaxFrameTime = 0.1f;
     // Surface reported by rays that hit anything but the level.
     static constexpr std::int32_t kSurfaceObject = 7;
+    // The resource of the ragdoll file.
+    static constexpr std::int32_t kRagdollResource = 660;
 
     // bounds: minimum x, y, z then maximum x, y, z of the level, game units.
     explicit PhysicsManager(const float bounds[6]);
@@ -95,8 +98,18 @@ public:
     // Logs the message and prints "\nPHYSICS ERROR: %s\n" on standard output.
     static void ReportKitError(const char* message);
 
-    // Gives the character's ragdoll back; false when it has none. The
-    // ragdoll pool is not built yet: always false.
+    // The ragdoll pool: count ragdolls read from the ragdoll file (resource
+    // kRagdollResource), bones on layer 5, each ragdoll a system group of its
+    // own in which joined bones never collide. A read that gives no system
+    // skips that entry (with the loader's log line).
+    void CreateRagdollPool(std::int32_t count);
+    std::int32_t GetRagdollPoolSize() const { return static_cast<std::int32_t>(m_ragdollPool.size()); }
+    // The first free ragdoll, now the character's; null when all are in use.
+    PhysicsSystem* AcquireRagdoll(GameObject* character);
+    // The character's ragdoll, free again; null when it has none.
+    PhysicsSystem* ReleaseRagdoll(GameObject* character);
+    // Gives the character's ragdoll back and takes it out of the world;
+    // false when it has none.
     bool StopRagdoll(GameObject* character);
 
     // Adds the system to the world and checks its bodies against the world box.
@@ -146,5 +159,7 @@ private:
     std::unique_ptr<PhysicsManagerBorder> m_border;
     std::vector<boost::intrusive_ptr<PhysicsSystem>> m_resources;
     std::unique_ptr<PhysicsEnvironmentMesh> m_environment;
+    // Entries are not moved: their bodies point at their records.
+    std::vector<std::unique_ptr<RagdollPoolEntry>> m_ragdollPool;
     PhysicsBody* m_lastRayHit = nullptr;
 };

@@ -93,6 +93,37 @@ inline Bytes BuildPhysicsFile(const std::vector<std::vector<PhysicsBodySpec>>& s
     return out.Get();
 }
 
+// The ragdoll file: a root ("Ragdoll_Bip01_Pelvis") and two forearms hung
+// on it by ragdoll joints, the right one named with spaces and its joint
+// breakable.
+inline Bytes BuildRagdollFile()
+{
+    PhysicsBodySpec root;
+    root.name = "Ragdoll_Bip01_Pelvis";
+    root.mass = 4.0f;
+    root.motionType = PhysicsBody::kMotionDynamic;
+    root.size[0] = root.size[1] = root.size[2] = 0.15f;
+    std::vector<PhysicsBodySpec> bodies = {root};
+    for (const char* name : {"Ragdoll_Bip01 R Forearm", "Ragdoll_Bip01_L_Forearm"}) {
+        PhysicsBodySpec arm = root;
+        arm.name = name;
+        arm.mass = 1.0f;
+        arm.size[0] = 0.2f;
+        arm.size[1] = arm.size[2] = 0.05f;
+        const float side = bodies.size() == 1 ? -0.4f : 0.4f;
+        arm.position[0] = side;
+        PhysicsConstraintSpec joint;
+        joint.kind = PhysicsFile::kConstraintRagdoll;
+        joint.parent = 0;
+        joint.pivotChild[0] = -side * 0.5f;
+        joint.pivotParent[0] = side * 0.5f;
+        joint.breakingImpulse = bodies.size() == 1 ? 50.0f : 0.0f;
+        arm.constraints.push_back(joint);
+        bodies.push_back(arm);
+    }
+    return BuildPhysicsFile({bodies});
+}
+
 // One part of a level mesh: positions in physics metres and texture
 // coordinates in 1/256.
 struct MeshPartSpec
