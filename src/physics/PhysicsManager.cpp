@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "physics/PhysicsBody.h"
@@ -13,12 +14,15 @@
 #include "physics/PhysicsFile.h"
 #include "physics/PhysicsManagerBorder.h"
 #include "physics/PhysicsObject.h"
+#include "physics/RagdollBindingParameters.h"
 #include "physics/RagdollPoolEntry.h"
+#include "physics/GameTransform.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
 #include "objects/GameObject.h"
+#include "standin/SceneObject.h"
 #include "standin/SurfaceMap.h"
 #include "standin/SurfaceRecord.h"
 
@@ -639,6 +643,262 @@ bool PhysicsManager::StopRagdoll(GameObject* character)
     PhysicsSystem* system = ReleaseRagdoll(character);
     if (!system)
         return false;
+    RemoveBindings(character ? character->m_sceneObject : nullptr);
     system->RemoveFromWorld();
     return true;
+}
+
+bool PhysicsManager::StartRagdoll(GameObject* character, float weight, const float velocity[3])
+{
+    PhysicsSystem* system = AcquireRagdoll(character);
+    if (!system)
+        return false;
+    RagdollBindingParameters parameters;
+    parameters.prefix = "Ragdoll_";
+    parameters.snap = true;
+    parameters.weight = weight;
+    parameters.removeUnbound = true;
+    BindBodiesToNodes(character->m_sceneObject, system, parameters);
+    AddToWorld(system);
+    for (std::int32_t i = 0; i < system->GetBodyCount(); ++i) {
+        btRigidBody* rigid = system->GetBody(i)->GetRigidBody();
+        rigid->activate(true);
+        rigid->setLinearVelocity(ToPhysics(velocity));
+    }
+    return true;
+}
+
+void PhysicsManager::BindBodiesToNodes(SceneObject* key, PhysicsSystem* system,
+                                       const RagdollBindingParameters& parameters)
+{
+    std::vector<RagdollBinding>& bindings = m_bindings[key];
+    bindings.clear();
+    const std::string prefix = parameters.prefix ? parameters.prefix : "";
+    for (std::int32_t i = 0; system && i < system->GetBodyCount(); ++i) {
+        PhysicsBody* body = system->GetBody(i);
+        std::string name = body->GetName();
+        if (!prefix.empty() && name.compare(0, prefix.size(), prefix) == 0)
+            name.erase(0, prefix.size());
+        std::replace(name.begin(), name.end(), ' ', '_');
+        zanith::scene::ISceneNode* node = key ? key->FindNode(name.c_str()) : nullptr;
+        if (!node) {
+            AKLogger::LogGeneral("WARNING: Unable to bind %s to a scene node\n", body->GetName().c_str());
+            if (parameters.removeUnbound && body->IsInWorld())
+                system->RemoveBodyFromWorld(body);
+            continue;
+        }
+        RagdollBinding binding;
+        binding.body = body;
+        binding.node = node;
+        if ((name == "Bip01_R_Forearm" || name == "Bip01_L_Forearm") && node->getParent()) {
+            const std::string twist = name.substr(0, name.size() - 7) + "ForeTwist";
+            binding.twistNode = zanith::scene::findSceneNodeFromName(node->getParent(), twist.c_str());
+        }
+        binding.weight = parameters.weight;
+        bindings.push_back(std::move(binding));
+        if (parameters.snap)
+            SnapBodyToNode(body, node);
+    }
+}
+
+void PhysicsManager::SnapBodyToNode(PhysicsBody* body, zanith::scene::ISceneNode* node)
+{
+    body->GetRigidBody()->setCenterOfMassTransform(
+        GameTransform::FromGameMatrix(node->getAbsoluteTransformation().pointer()));
+}
+
+void PhysicsManager::RemoveBindings(SceneObject* key)
+{
+    m_bindings.erase(key);
+}
+
+const std::vector<RagdollBinding>* PhysicsManager::GetBindings(SceneObject* key) const
+{
+    const auto found = m_bindings.find(key);
+    return found == m_bindings.end() ? nullptr : &found->second;
+}
+
+bool PhysicsManager::HasRagdollBindings(GameObject* character) const
+{
+    return character && m_bindings.count(character->m_sceneObject) != 0;
+}
+
+void PhysicsManager::GetRagdollRootPosition(float out[3], GameObject* character) const
+{
+    const SceneObject* model = character ? character->m_sceneObject : nullptr;
+    if (!model || !model->GetRootNode())
+        return;
+    const zanith::core::vector3df position = model->GetRootNode()->getAbsolutePosition();
+    out[0] = position.X;
+    out[1] = position.Y;
+    out[2] = position.Z;
+}
+
+void PhysicsManager::SetRagdollWeight(GameObject* character, float weight)
+{
+    if (!character)
+        return;
+    const auto found = m_bindings.find(character->m_sceneObject);
+    if (found != m_bindings.end())
+        for (RagdollBinding& binding : found->second)
+            binding.weight = weight;
+}
+
+void PhysicsManager::ApplyRagdollImpulse(GameObject* character, const float impulse[3], const float point[3])
+{
+    if (!character)
+        return;
+    PhysicsSystem* system = nullptr;
+    if (character->m_physicsObject && character->m_physicsObject->IsInWorld())
+        system = character->m_physicsObject->GetSystem();
+    for (const auto& entry : m_ragdollPool)
+        if (!system && entry->owner == character)
+            system = entry->system.get();
+    if (!system)
+        return;
+    const btVector3 push = ToPhysics(impulse);
+    const btVector3 at = ToPhysics(point);
+    for (std::int32_t i = 0; i < system->GetBodyCount(); ++i) {
+        btRigidBody* rigid = system->GetBody(i)->GetRigidBody();
+        rigid->activate(true);
+        rigid->applyImpulse(push, at - rigid->getCenterOfMassPosition());
+    }
+}
+
+void PhysicsManager::DetachRagdollBone(GameObject* character, zanith::scene::ISceneNode* node, const float velocity[3])
+{
+    const auto found = character ? m_bindings.find(character->m_sceneObject) : m_bindings.end();
+    if (found != m_bindings.end())
+        for (RagdollBinding& binding : found->second) {
+            if (binding.node != node)
+                continue;
+            btRigidBody* rigid = binding.body->GetRigidBody();
+            PhysicsSystem* system = binding.body->GetSystem();
+            for (std::int32_t c = 0; system && c < system->GetConstraintCount(); ++c) {
+                btTypedConstraint* joint = system->GetConstraint(c);
+                if (&joint->getRigidBodyA() == rigid || &joint->getRigidBodyB() == rigid)
+                    m_world->removeConstraint(joint);
+            }
+            rigid->activate(true);
+            rigid->setLinearVelocity(rigid->getLinearVelocity() + ToPhysics(velocity));
+            return;
+        }
+    AKLogger::LogGeneral("ERROR: DetachRagdollBone could not find %s\n", node ? node->getName() : "(null)");
+}
+
+const PhysicsBody* PhysicsManager::FindRagdollParent(const PhysicsBody* body)
+{
+    const PhysicsSystem* system = body->GetSystem();
+    for (std::int32_t c = 0; system && c < system->GetConstraintCount(); ++c) {
+        const btTypedConstraint* joint = system->GetConstraint(c);
+        if (&joint->getRigidBodyA() == body->GetRigidBody() && joint->getConstraintType() == CONETWIST_CONSTRAINT_TYPE)
+            return PhysicsBody::FromCollisionObject(&joint->getRigidBodyB());
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool HasConstraint(const PhysicsBody* body)
+{
+    const PhysicsSystem* system = body->GetSystem();
+    for (std::int32_t c = 0; system && c < system->GetConstraintCount(); ++c) {
+        const btTypedConstraint* joint = system->GetConstraint(c);
+        if (&joint->getRigidBodyA() == body->GetRigidBody() || &joint->getRigidBodyB() == body->GetRigidBody())
+            return true;
+    }
+    return false;
+}
+
+void MoveNodeToBody(zanith::scene::ISceneNode* node, const btTransform& transform)
+{
+    zanith::core::CMatrix4 matrix;
+    GameTransform::ToGameMatrix(transform, matrix.pointer());
+    node->setAbsoluteTransformation(matrix);
+    node->refreshAbsolutePosition(false);
+}
+
+} // namespace
+
+void PhysicsManager::SyncBindings(std::int32_t mode)
+{
+    for (auto& [key, bindings] : m_bindings)
+        for (RagdollBinding& binding : bindings) {
+            btRigidBody* rigid = binding.body->GetRigidBody();
+            if (mode == 0) {
+                if (!(binding.weight > 0.0f))
+                    continue;
+                if (FindRagdollParent(binding.body)) {
+                    const btQuaternion pose =
+                        GameTransform::RotationOf(binding.node->getAbsoluteTransformation().pointer());
+                    const btVector3 target = GameTransform::ShortestArc(rigid->getWorldTransform().getRotation(), pose);
+                    rigid->activate(true);
+                    rigid->setAngularVelocity(rigid->getAngularVelocity() * (1.0f - binding.weight)
+                                              + target * (binding.weight / m_frameTime));
+                } else if (HasConstraint(binding.body)) {
+                    binding.node->refreshAbsolutePosition(false);
+                }
+            } else if (mode == 1) {
+                MoveNodeToBody(binding.node, rigid->getWorldTransform());
+                if (binding.twistNode)
+                    MoveNodeToBody(binding.twistNode, rigid->getWorldTransform());
+            }
+        }
+}
+
+bool PhysicsManager::IsBodyBroken(const PhysicsBody* body)
+{
+    const PhysicsSystem* system = body->GetSystem();
+    for (std::int32_t c = 0; system && c < system->GetConstraintCount(); ++c) {
+        const btTypedConstraint* joint = system->GetConstraint(c);
+        if (&joint->getRigidBodyA() == body->GetRigidBody() && joint->getBreakingImpulseThreshold() < SIMD_INFINITY)
+            return !joint->isEnabled();
+    }
+    return false;
+}
+
+void PhysicsManager::SetBodyBroken(const PhysicsBody* body, bool broken)
+{
+    const PhysicsSystem* system = body->GetSystem();
+    for (std::int32_t c = 0; system && c < system->GetConstraintCount(); ++c) {
+        btTypedConstraint* joint = system->GetConstraint(c);
+        if (&joint->getRigidBodyA() == body->GetRigidBody() && joint->getBreakingImpulseThreshold() < SIMD_INFINITY)
+            joint->setEnabled(!broken);
+    }
+}
+
+void PhysicsManager::CheckpointBindings(std::int32_t mode)
+{
+    for (auto& [key, bindings] : m_bindings)
+        for (RagdollBinding& binding : bindings) {
+            btRigidBody* rigid = binding.body->GetRigidBody();
+            if (mode == 1) {
+                if (!binding.savedTransform)
+                    binding.savedTransform = std::make_unique<float[]>(16);
+                const btTransform& transform = rigid->getWorldTransform();
+                for (int row = 0; row < 3; ++row)
+                    for (int column = 0; column < 4; ++column)
+                        binding.savedTransform[row * 4 + column] = column < 3 ? transform.getBasis()[row][column] : 0.0f;
+                for (int i = 0; i < 3; ++i)
+                    binding.savedTransform[12 + i] = transform.getOrigin()[i];
+                binding.savedBroken = IsBodyBroken(binding.body) ? 1 : 0;
+            } else if (mode == 2 && binding.savedTransform) {
+                PhysicsSystem* system = binding.body->GetSystem();
+                if (!binding.body->IsInWorld() && system) {
+                    if (system->GetWorld())
+                        system->AddBodyToWorld(binding.body);
+                    else
+                        AddToWorld(system);
+                }
+                const float* saved = binding.savedTransform.get();
+                const btMatrix3x3 basis(saved[0], saved[1], saved[2], saved[4], saved[5], saved[6], saved[8], saved[9],
+                                        saved[10]);
+                rigid->setCenterOfMassTransform(btTransform(basis, btVector3(saved[12], saved[13], saved[14])));
+                rigid->activate(true);
+                SetBodyBroken(binding.body, binding.savedBroken != 0);
+            } else if (mode == 0) {
+                binding.savedTransform.reset();
+                binding.savedBroken = 0;
+            }
+        }
 }

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "physics/CollisionFilter.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsUserData.h"
+#include "physics/RagdollBinding.h"
 
 class btBroadphaseInterface;
 class btCollisionDispatcher;
@@ -20,6 +22,12 @@ class GameObject;
 class PhysicsBody;
 class PhysicsEnvironmentMesh;
 class PhysicsManagerBorder;
+class SceneObject;
+class btTypedConstraint;
+struct RagdollBindingParameters;
+namespace zanith::scene {
+class ISceneNode;
+}
 struct RagdollPoolEntry;
 
 // The physics world of one loaded level, on Bullet: the level collision
@@ -108,9 +116,40 @@ public:
     PhysicsSystem* AcquireRagdoll(GameObject* character);
     // The character's ragdoll, free again; null when it has none.
     PhysicsSystem* ReleaseRagdoll(GameObject* character);
-    // Gives the character's ragdoll back and takes it out of the world;
-    // false when it has none.
+    // Gives the character's ragdoll back and takes it out of the world, with
+    // its bindings; false when it has none.
     bool StopRagdoll(GameObject* character);
+    // Takes a free ragdoll, binds it to the character's nodes ("Ragdoll_"
+    // skipped, snapped), puts it in the world and gives every bone the
+    // velocity (game units per second). False when none is free.
+    bool StartRagdoll(GameObject* character, float weight, const float velocity[3]);
+
+    // Ties each body of the system to the key's node of its name, replacing
+    // the key's earlier bindings. Body names: the prefix skipped, spaces
+    // read as '_'. A body without a node is logged ("WARNING: Unable to bind
+    // %s to a scene node"). The forearms also drive their "ForeTwist" node.
+    void BindBodiesToNodes(SceneObject* key, PhysicsSystem* system, const RagdollBindingParameters& parameters);
+    void RemoveBindings(SceneObject* key);
+    const std::vector<RagdollBinding>* GetBindings(SceneObject* key) const;
+    bool HasRagdollBindings(GameObject* character) const;
+    // The absolute position of the root node of the character's model, game units.
+    void GetRagdollRootPosition(float out[3], GameObject* character) const;
+    void SetRagdollWeight(GameObject* character, float weight);
+    // The same point impulse (game units) on every body of the character's
+    // object body when it is in the world, else of its ragdoll.
+    void ApplyRagdollImpulse(GameObject* character, const float impulse[3], const float point[3]);
+    // Frees the bone bound to the node from its joints and adds the velocity.
+    void DetachRagdollBone(GameObject* character, zanith::scene::ISceneNode* node, const float velocity[3]);
+    // Mode 0: bodies with a weight above 0 are steered towards their nodes'
+    // pose; mode 1: every bound node (and twist node) is moved to its body.
+    void SyncBindings(std::int32_t mode);
+    // Mode 1 saves each bound body's transform and broken state, 2 restores
+    // them (putting back bodies that left the world), 0 frees the copies.
+    // Velocities are not kept.
+    void CheckpointBindings(std::int32_t mode);
+    // The broken state of the body's first breakable joint (false without one).
+    static bool IsBodyBroken(const PhysicsBody* body);
+    static void SetBodyBroken(const PhysicsBody* body, bool broken);
 
     // Adds the system to the world and checks its bodies against the world box.
     void AddToWorld(PhysicsSystem* system);
@@ -136,6 +175,9 @@ public:
 
 private:
     void SetupCollisionLayers();
+    static void SnapBodyToNode(PhysicsBody* body, zanith::scene::ISceneNode* node);
+    // The other body of the body's own ragdoll joint; null without one.
+    static const PhysicsBody* FindRagdollParent(const PhysicsBody* body);
     void AdvanceKeyframedBodies(float dt);
     void ReportContacts();
     static std::int32_t SurfaceAt(const PhysicsEnvironmentMesh& mesh, std::int32_t part, std::int32_t triangle,
@@ -161,5 +203,6 @@ private:
     std::unique_ptr<PhysicsEnvironmentMesh> m_environment;
     // Entries are not moved: their bodies point at their records.
     std::vector<std::unique_ptr<RagdollPoolEntry>> m_ragdollPool;
+    std::unordered_map<SceneObject*, std::vector<RagdollBinding>> m_bindings;
     PhysicsBody* m_lastRayHit = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "objects/GameObject.h"
+#include "physics/GameTransform.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
@@ -12,21 +13,6 @@
 #include "standin/SceneObject.h"
 
 namespace {
-
-// Game matrices keep each axis's image in a row (elements 0-2, 4-6, 8-10)
-// and the translation in elements 12-14; Bullet keeps the images in columns.
-btQuaternion RotationOf(const float m[16])
-{
-    const btMatrix3x3 basis(m[0], m[4], m[8], m[1], m[5], m[9], m[2], m[6], m[10]);
-    btQuaternion rotation;
-    basis.getRotation(rotation);
-    return rotation.normalized();
-}
-
-btVector3 TranslationOf(const float m[16])
-{
-    return btVector3(m[12], m[13], m[14]) * PhysicsManager::kToPhysics;
-}
 
 PhysicsObject* ObjectOf(const PhysicsBody* body)
 {
@@ -109,7 +95,7 @@ void PhysicsObject::SetTransform(const float matrix[16])
     if (!m_body)
         return;
     m_worldState = kAdding;
-    m_body->GetRigidBody()->setCenterOfMassTransform(btTransform(RotationOf(matrix), TranslationOf(matrix)));
+    m_body->GetRigidBody()->setCenterOfMassTransform(GameTransform::FromGameMatrix(matrix));
     PutInWorld();
 }
 
@@ -155,11 +141,10 @@ void PhysicsObject::MoveKeyframed(const float matrix[16], float dtSeconds)
     const float dt = dtSeconds > PhysicsManager::kFixedStep ? std::min(dtSeconds, PhysicsManager::kMaxFrameTime)
                                                             : PhysicsManager::kFixedStep;
     btRigidBody* rigid = m_body->GetRigidBody();
-    const btVector3 linear = (TranslationOf(matrix) - rigid->getWorldTransform().getOrigin()) / dt;
-    btQuaternion arc = RotationOf(matrix) * rigid->getWorldTransform().getRotation().inverse();
-    if (arc.getW() < 0.0f)
-        arc = -arc;
-    const btVector3 angular = btVector3(arc.getX(), arc.getY(), arc.getZ()) * (2.0f / dt);
+    const btTransform target = GameTransform::FromGameMatrix(matrix);
+    const btVector3 linear = (target.getOrigin() - rigid->getWorldTransform().getOrigin()) / dt;
+    const btVector3 angular =
+        GameTransform::ShortestArc(rigid->getWorldTransform().getRotation(), target.getRotation()) / dt;
     rigid->activate(true);
     rigid->setLinearVelocity(linear);
     rigid->setAngularVelocity(angular);

@@ -1,13 +1,22 @@
 #pragma once
 
 #include "zanith/core/aabbox3d.h"
+#include "zanith/scene/ISceneNode.h"
+#include "zanith/scene/sceneNodeWalks.h"
 
-// Stand-in for a game object's model instance: its bounding box (game units),
-// set by tests.
+// Stand-in for a game object's model instance: its bounding box (game units)
+// and its node tree under a root node, both set by tests.
 class SceneObject
 {
 public:
     zanith::core::aabbox3df GetBoundingBox() const { return box; }
+    zanith::scene::ISceneNode* GetRootNode() const { return root.get(); }
+    // The node of that name in the tree (the root included); null when none.
+    zanith::scene::ISceneNode* FindNode(const char* name) const
+    {
+        return root ? zanith::scene::findSceneNodeFromName(root.get(), name) : nullptr;
+    }
 
     zanith::core::aabbox3df box;
+    zanith::scene::ISceneNode::Ptr root;
 };

@@ -14,7 +14,9 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsFile.h"
+#include "standin/SceneObject.h"
 #include "support/LevelKit.h"
+#include "zanith/scene/CEmptySceneNode.h"
 
 namespace gametest {
 
@@ -122,6 +124,33 @@ inline Bytes BuildRagdollFile()
         bodies.push_back(arm);
     }
     return BuildPhysicsFile({bodies});
+}
+
+// A model whose nodes match the ragdoll file: "Bip01" at (0, 100, 0), the
+// pelvis under it, an upper arm 40 units to each side with its forearm, and
+// the right twist node (named in lower case) beside the right forearm. The
+// left side has no twist node. Absolute positions are refreshed.
+inline void BuildRagdollSkeleton(SceneObject& model)
+{
+    using zanith::scene::CEmptySceneNode;
+    auto node = [](const char* name, float x, float y) {
+        zanith::scene::ISceneNode::Ptr made(new CEmptySceneNode(-1));
+        made->setName(name);
+        made->setPosition(x, y, 0.0f);
+        return made;
+    };
+    model.root = node("Bip01", 0.0f, 100.0f);
+    auto pelvis = node("Bip01_Pelvis", 0.0f, 0.0f);
+    model.root->addChild(pelvis);
+    for (const char* side : {"R", "L"}) {
+        const float x = side[0] == 'R' ? -20.0f : 20.0f;
+        auto upper = node((std::string("Bip01_") + side + "_UpperArm").c_str(), x, 0.0f);
+        pelvis->addChild(upper);
+        upper->addChild(node((std::string("Bip01_") + side + "_Forearm").c_str(), x, 0.0f));
+        if (side[0] == 'R')
+            upper->addChild(node("bip01_r_foretwist", x * 0.5f, 0.0f));
+    }
+    zanith::scene::refreshSubtreeAbsolutePositions(model.root.get());
 }
 
 // One part of a level mesh: positions in physics metres and texture
