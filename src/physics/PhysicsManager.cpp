@@ -15,6 +15,7 @@
 #include "physics/PhysicsManagerBorder.h"
 #include "physics/PhysicsObject.h"
 #include "physics/RagdollBindingParameters.h"
+#include "physics/RagdollContactListener.h"
 #include "physics/RagdollPoolEntry.h"
 #include "physics/GameTransform.h"
 #include "random/GameRandom.h"
@@ -135,6 +136,19 @@ private:
     std::uint32_t m_info;
 };
 
+// Bullet's narrowphase for one pair, then the ragdolls' back-face rule on
+// the pair's manifolds (before the solver sees their points).
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (!pair.m_algorithm)
+        return;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        RagdollContactListener::DropBackFaceContacts(manifolds[i]);
+}
+
 btVector3 ToPhysics(const float v[3]) { return btVector3(v[0], v[1], v[2]) * PhysicsManager::kToPhysics; }
 
 void TriggerOwner(PhysicsBody* body, GameObject* source, std::int32_t eventBit)
@@ -163,6 +177,8 @@ PhysicsManager::PhysicsManager(const float bounds[6])
     m_configuration = std::make_unique<btDefaultCollisionConfiguration>();
     // The default configuration registers every collision algorithm.
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
+    m_dispatcher->setNearCallback(&NearCallback);
+    m_ragdollListener = std::make_unique<RagdollContactListener>();
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
@@ -643,6 +659,8 @@ bool PhysicsManager::StopRagdoll(GameObject* character)
     PhysicsSystem* system = ReleaseRagdoll(character);
     if (!system)
         return false;
+    for (std::int32_t i = 0; i < system->GetBodyCount(); ++i)
+        system->GetBody(i)->RemoveContactListener(m_ragdollListener.get());
     RemoveBindings(character ? character->m_sceneObject : nullptr);
     system->RemoveFromWorld();
     return true;
@@ -664,6 +682,7 @@ bool PhysicsManager::StartRagdoll(GameObject* character, float weight, const flo
         btRigidBody* rigid = system->GetBody(i)->GetRigidBody();
         rigid->activate(true);
         rigid->setLinearVelocity(ToPhysics(velocity));
+        system->GetBody(i)->AddContactListener(m_ragdollListener.get());
     }
     return true;
 }

@@ -28,6 +28,7 @@ struct RagdollBindingParameters;
 namespace zanith::scene {
 class ISceneNode;
 }
+class RagdollContactListener;
 struct RagdollPoolEntry;
 
 // The physics world of one loaded level, on Bullet: the level collision
@@ -204,5 +205,6 @@ private:
     // Entries are not moved: their bodies point at their records.
     std::vector<std::unique_ptr<RagdollPoolEntry>> m_ragdollPool;
     std::unordered_map<SceneObject*, std::vector<RagdollBinding>> m_bindings;
+    std::unique_ptr<RagdollContactListener> m_ragdollListener;
     PhysicsBody* m_lastRayHit = nullptr;
 };

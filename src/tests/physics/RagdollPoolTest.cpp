@@ -10,6 +10,7 @@
 
 #include "objects/GameObject.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/GameTransform.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
@@ -351,6 +352,35 @@ TEST_F(RagdollBindingTest, ADroppedRagdollSettlesWithoutExploding)
         EXPECT_LT(rigid->getAngularVelocity().length(), 2.0f);
         EXPECT_GT(rigid->getWorldTransform().getOrigin().y(), -0.1f);
         EXPECT_LT(rigid->getWorldTransform().getOrigin().y(), 0.5f);
+    }
+}
+
+TEST_F(RagdollBindingTest, RagdollsPassThroughTheBackFacesOfTheLevel)
+{
+    struct Case
+    {
+        const char* name;
+        bool faceUp;
+        bool rests;
+    };
+    for (const Case& c : {Case{"FrontFace", true, true}, Case{"BackFace", false, false}}) {
+        manager = std::make_unique<PhysicsManager>(kBounds);
+        manager->CreateRagdollPool(1);
+        // A slope rising along x; its vertex order turns its face up or down.
+        gametest::MeshPartSpec slope;
+        slope.vertices = {{-5, -0.5f, -5, 0, 0}, {5, 0.5f, -5, 0, 0}, {5, 0.5f, 5, 0, 0}, {-5, -0.5f, 5, 0, 0}};
+        slope.indices = c.faceUp ? std::vector<std::uint16_t>{0, 2, 1, 0, 3, 2}
+                                 : std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3};
+        ASSERT_TRUE(gametest::AddMeshPart(manager->GetEnvironmentMesh(), slope, nullptr));
+        manager->GetEnvironmentMesh()->Compile(-1, false);
+        const float still[3] = {0.0f, 0.0f, 0.0f};
+        ASSERT_TRUE(manager->StartRagdoll(character, 0.0f, still));
+        const btRigidBody* root = manager->GetBindings(&model)->front().body->GetRigidBody();
+        for (int i = 0; i < 45; ++i)
+            manager->Step(PhysicsManager::kFixedStep);
+        const float y = root->getWorldTransform().getOrigin().y();
+        EXPECT_EQ(y > -0.6f, c.rests) << c.name << " " << y;
+        EXPECT_TRUE(manager->StopRagdoll(character));
     }
 }
 
