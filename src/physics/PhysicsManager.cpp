@@ -690,8 +690,10 @@ bool PhysicsManager::StartRagdoll(GameObject* character, float weight, const flo
 void PhysicsManager::BindBodiesToNodes(SceneObject* key, PhysicsSystem* system,
                                        const RagdollBindingParameters& parameters)
 {
-    std::vector<RagdollBinding>& bindings = m_bindings[key];
-    bindings.clear();
+    // A character without a model binds nothing and gets no map entry.
+    std::vector<RagdollBinding>* bindings = key ? &m_bindings[key] : nullptr;
+    if (bindings)
+        bindings->clear();
     const std::string prefix = parameters.prefix ? parameters.prefix : "";
     for (std::int32_t i = 0; system && i < system->GetBodyCount(); ++i) {
         PhysicsBody* body = system->GetBody(i);
@@ -699,7 +701,7 @@ void PhysicsManager::BindBodiesToNodes(SceneObject* key, PhysicsSystem* system,
         if (!prefix.empty() && name.compare(0, prefix.size(), prefix) == 0)
             name.erase(0, prefix.size());
         std::replace(name.begin(), name.end(), ' ', '_');
-        zanith::scene::ISceneNode* node = key ? key->FindNode(name.c_str()) : nullptr;
+        zanith::scene::ISceneNode* node = bindings ? key->FindNode(name.c_str()) : nullptr;
         if (!node) {
             AKLogger::LogGeneral("WARNING: Unable to bind %s to a scene node\n", body->GetName().c_str());
             if (parameters.removeUnbound && body->IsInWorld())
@@ -714,7 +716,7 @@ void PhysicsManager::BindBodiesToNodes(SceneObject* key, PhysicsSystem* system,
             binding.twistNode = zanith::scene::findSceneNodeFromName(node->getParent(), twist.c_str());
         }
         binding.weight = parameters.weight;
-        bindings.push_back(std::move(binding));
+        bindings->push_back(std::move(binding));
         if (parameters.snap)
             SnapBodyToNode(body, node);
     }
@@ -739,7 +741,7 @@ const std::vector<RagdollBinding>* PhysicsManager::GetBindings(SceneObject* key)
 
 bool PhysicsManager::HasRagdollBindings(GameObject* character) const
 {
-    return character && m_bindings.count(character->m_sceneObject) != 0;
+    return character && character->m_sceneObject && m_bindings.count(character->m_sceneObject) != 0;
 }
 
 void PhysicsManager::GetRagdollRootPosition(float out[3], GameObject* character) const
