@@ -143,7 +143,6 @@ TEST_F(PhysicsObjectTest, BodiesTakeTheirShapeLayerAndMotionFromTheirSource)
     // A box body covers the box it is made from, no more.
     GameObject* owner = AddOwner("Sized", {-50, -100, -50, 50, 100, 50}, {200, 300, 0});
     auto own = PhysicsObject::Create(-1, owner, manager.get(), -1);
-    EXPECT_TRUE(HalfExtents(*own).fuzzyZero() == false);
     EXPECT_NEAR((HalfExtents(*own) - btVector3(0.5f, 1.0f, 0.5f)).length(), 0.0f, 1e-5f);
     EXPECT_NEAR((own->GetBody()->GetRigidBody()->getWorldTransform().getOrigin() - btVector3(2, 3, 0)).length(), 0.0f,
                 1e-5f);
