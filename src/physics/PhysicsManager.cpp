@@ -628,7 +628,26 @@ void PhysicsManager::CreateRagdollPool(std::int32_t count)
                                                                 dontCollideWith[static_cast<std::size_t>(i)]));
             body->SetUserData(&entry->userData);
         }
+        EvenOutInertias(system, 1.5f);
         m_ragdollPool.push_back(std::move(entry));
+    }
+}
+
+void PhysicsManager::EvenOutInertias(PhysicsSystem* system, float factor)
+{
+    for (std::int32_t i = 0; i < system->GetBodyCount(); ++i) {
+        btRigidBody* rigid = system->GetBody(i)->GetRigidBody();
+        if (rigid->getInvMass() <= 0.0f)
+            continue;
+        const btVector3 inverse = rigid->getInvInertiaDiagLocal();
+        btVector3 inertia(inverse.x() > 0.0f ? 1.0f / inverse.x() : 0.0f,
+                          inverse.y() > 0.0f ? 1.0f / inverse.y() : 0.0f,
+                          inverse.z() > 0.0f ? 1.0f / inverse.z() : 0.0f);
+        const float floor = inertia[inertia.maxAxis()] / factor;
+        for (int k = 0; k < 3; ++k)
+            inertia[k] = std::max(inertia[k], floor);
+        rigid->setMassProps(1.0f / rigid->getInvMass(), inertia);
+        rigid->updateInertiaTensor();
     }
 }
 

@@ -109,8 +109,9 @@ public:
 
     // The ragdoll pool: count ragdolls read from the ragdoll file (resource
     // kRagdollResource), bones on layer 5, each ragdoll a system group of its
-    // own in which joined bones never collide. A read that gives no system
-    // skips that entry (with the loader's log line).
+    // own in which joined bones never collide, inertias evened out (factor
+    // 1.5). A read that gives no system skips that entry (with the loader's
+    // log line).
     void CreateRagdollPool(std::int32_t count);
     std::int32_t GetRagdollPoolSize() const { return static_cast<std::int32_t>(m_ragdollPool.size()); }
     // The first free ragdoll, now the character's; null when all are in use.
@@ -177,6 +178,11 @@ public:
 private:
     void SetupCollisionLayers();
     static void SnapBodyToNode(PhysicsBody* body, zanith::scene::ISceneNode* node);
+    // Raises each moving body's smaller principal inertias to at least its
+    // largest / factor. Thin limbs spin far too easily about their long
+    // axis, and jointed chains of them jitter; evened-out inertias keep a
+    // ragdoll's joints stable at four solver iterations.
+    static void EvenOutInertias(PhysicsSystem* system, float factor);
     // The other body of the body's own ragdoll joint; null without one.
     static const PhysicsBody* FindRagdollParent(const PhysicsBody* body);
     void AdvanceKeyframedBodies(float dt);

@@ -77,6 +77,13 @@ TEST_F(RagdollPoolTest, EachRagdollIsAGroupWhoseJoinedBonesNeverCollide)
     EXPECT_FALSE(filter.IsCollisionEnabled(info(first, 2), info(first, 0)));
     EXPECT_TRUE(filter.IsCollisionEnabled(info(first, 1), info(first, 2)));
     EXPECT_TRUE(filter.IsCollisionEnabled(info(first, 0), info(second, 1)));
+
+    // A thin forearm's inertias are evened out: none below the largest / 1.5.
+    const btVector3 inverse = first->GetBody(1)->GetRigidBody()->getInvInertiaDiagLocal();
+    const float smallest = 1.0f / inverse[inverse.maxAxis()];
+    const float largest = 1.0f / inverse[inverse.minAxis()];
+    EXPECT_GE(smallest * 1.5f, largest * 0.999f);
+    EXPECT_EQ(first->GetBody(1)->GetRigidBody()->getInvMass(), 1.0f);
 }
 
 TEST_F(RagdollPoolTest, APoolOfTwoServesAThirdDeathOnlyAfterAStop)
