@@ -154,7 +154,12 @@ public:
     virtual vector3df GetSideAxis() { return {}; }
     virtual vector3df GetOppositeSideAxis() { return {}; }
     virtual vector3df GetUpAxis() { return {}; }
-    virtual void GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly) {}
+    // positionOnly: the local box moved to the position; the full box is the kinds' own.
+    virtual void GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly)
+    {
+        if (positionOnly)
+            box = zanith::core::aabbox3df(m_localBox.MinEdge + m_position, m_localBox.MaxEdge + m_position);
+    }
     virtual void SetPosition(const vector3df& position) { m_position = position; }
     virtual void SetRotation(const vector3df& rotation) { m_rotation = rotation; }
     virtual vector3df GetRotation() { return m_rotation; }

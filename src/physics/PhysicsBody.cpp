@@ -2,6 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+
 PhysicsBody::PhysicsBody(const Desc& desc, std::shared_ptr<btCollisionShape> shape)
     : m_name(desc.name), m_filterInfo(desc.filterInfo), m_mass(desc.mass), m_shape(std::move(shape))
 {
@@ -48,3 +50,15 @@ void PhysicsBody::SetMotionType(std::int32_t motionType)
 }
 
 bool PhysicsBody::IsInWorld() const { return m_body->getBroadphaseHandle() != nullptr; }
+
+void PhysicsBody::AddContactListener(PhysicsContactListener* listener)
+{
+    if (listener && std::find(m_contactListeners.begin(), m_contactListeners.end(), listener) == m_contactListeners.end())
+        m_contactListeners.push_back(listener);
+}
+
+void PhysicsBody::RemoveContactListener(PhysicsContactListener* listener)
+{
+    m_contactListeners.erase(std::remove(m_contactListeners.begin(), m_contactListeners.end(), listener),
+                             m_contactListeners.end());
+}

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class btCollisionObject;
 class btCollisionShape;
 class btRigidBody;
+class PhysicsContactListener;
 class PhysicsSystem;
 struct PhysicsUserData;
 
@@ -69,6 +71,12 @@ public:
     bool IsOutsideBorder() const { return m_outsideBorder; }
     void SetOutsideBorder(bool outside) { m_outsideBorder = outside; }
 
+    // Listeners told of the body's contacts after each fixed step; a
+    // listener is added once however often it is given.
+    void AddContactListener(PhysicsContactListener* listener);
+    void RemoveContactListener(PhysicsContactListener* listener);
+    const std::vector<PhysicsContactListener*>& GetContactListeners() const { return m_contactListeners; }
+
 private:
     std::string m_name;
     std::uint32_t m_filterInfo = 0;
@@ -77,6 +85,7 @@ private:
     PhysicsUserData* m_userData = nullptr;
     PhysicsSystem* m_system = nullptr;
     bool m_outsideBorder = false;
+    std::vector<PhysicsContactListener*> m_contactListeners;
     std::shared_ptr<btCollisionShape> m_shape;
     std::unique_ptr<btRigidBody> m_body;
 };

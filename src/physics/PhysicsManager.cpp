@@ -5,17 +5,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsContactListener.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsFile.h"
 #include "physics/PhysicsManagerBorder.h"
+#include "physics/PhysicsObject.h"
+#include "physics/RagdollBindingParameters.h"
+#include "physics/RagdollContactListener.h"
+#include "physics/RagdollPoolEntry.h"
+#include "physics/GameTransform.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
 #include "objects/GameObject.h"
-#include "standin/PhysicsObject.h"
+#include "standin/SceneObject.h"
 #include "standin/SurfaceMap.h"
 #include "standin/SurfaceRecord.h"
 
@@ -25,6 +33,8 @@ namespace {
 constexpr std::uint32_t kSolidLayers = 894;
 constexpr std::uint32_t kLayer7 = 128;
 constexpr std::uint32_t kLayer8 = 256;
+// Contact points further apart than this (metres) are not yet touching.
+constexpr float kContactSlop = 0.001f;
 
 std::uint32_t FilterInfoOf(const btCollisionObject* object)
 {
@@ -40,8 +50,11 @@ public:
 
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
     {
-        return m_filter.IsCollisionEnabled(FilterInfoOf(static_cast<const btCollisionObject*>(a->m_clientObject)),
-                                           FilterInfoOf(static_cast<const btCollisionObject*>(b->m_clientObject)));
+        const auto* first = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* second = static_cast<const btCollisionObject*>(b->m_clientObject);
+        return m_filter.IsCollisionEnabled(FilterInfoOf(first), FilterInfoOf(second))
+            && !PhysicsObject::IsPairIgnored(PhysicsBody::FromCollisionObject(first),
+                                             PhysicsBody::FromCollisionObject(second));
     }
 
 private:
@@ -123,6 +136,19 @@ private:
     std::uint32_t m_info;
 };
 
+// Bullet's narrowphase for one pair, then the ragdolls' back-face rule on
+// the pair's manifolds (before the solver sees their points).
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (!pair.m_algorithm)
+        return;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        RagdollContactListener::DropBackFaceContacts(manifolds[i]);
+}
+
 btVector3 ToPhysics(const float v[3]) { return btVector3(v[0], v[1], v[2]) * PhysicsManager::kToPhysics; }
 
 void TriggerOwner(PhysicsBody* body, GameObject* source, std::int32_t eventBit)
@@ -151,6 +177,8 @@ PhysicsManager::PhysicsManager(const float bounds[6])
     m_configuration = std::make_unique<btDefaultCollisionConfiguration>();
     // The default configuration registers every collision algorithm.
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
+    m_dispatcher->setNearCallback(&NearCallback);
+    m_ragdollListener = std::make_unique<RagdollContactListener>();
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
@@ -243,9 +271,68 @@ void PhysicsManager::Step(float dtSeconds)
         m_simulatedTime = 0.0;
     }
     for (std::int32_t i = 0; i < steps; ++i) {
+        AdvanceKeyframedBodies(kFixedStep);
         m_world->stepSimulation(kFixedStep, 0);
+        ReportContacts();
         m_border->CheckMoving();
     }
+}
+
+void PhysicsManager::AdvanceKeyframedBodies(float dt)
+{
+    // Bullet moves no kinematic body itself: it takes the velocity of a
+    // kinematic body from how far it moved since the last step. Moving each
+    // one by its set velocities here, with the start of the move kept as the
+    // interpolation transform, gives it exactly those velocities in the step.
+    const btCollisionObjectArray& objects = m_world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btRigidBody* rigid = btRigidBody::upcast(objects[i]);
+        if (!rigid || !rigid->isKinematicObject() || !PhysicsBody::FromCollisionObject(rigid))
+            continue;
+        const btTransform start = rigid->getWorldTransform();
+        btTransform next;
+        btTransformUtil::integrateTransform(start, rigid->getLinearVelocity(), rigid->getAngularVelocity(), dt, next);
+        rigid->setWorldTransform(next);
+        rigid->setInterpolationWorldTransform(start);
+    }
+}
+
+void PhysicsManager::ReportContacts()
+{
+    // Collected first: listeners are told only once the walk is done.
+    std::vector<std::pair<PhysicsBody*, PhysicsContactPoint>> reports;
+    const int manifolds = m_dispatcher->getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        const btPersistentManifold* manifold = m_dispatcher->getManifoldByIndexInternal(m);
+        PhysicsBody* a = PhysicsBody::FromCollisionObject(manifold->getBody0());
+        PhysicsBody* b = PhysicsBody::FromCollisionObject(manifold->getBody1());
+        if (!a || !b || (a->GetContactListeners().empty() && b->GetContactListeners().empty()))
+            continue;
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            // Only touching points: Bullet also keeps points of bodies that are about to touch.
+            if (point.getDistance() > kContactSlop)
+                continue;
+            PhysicsContactPoint contact;
+            contact.bodyA = a;
+            contact.bodyB = b;
+            const btVector3 position = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+            for (int k = 0; k < 3; ++k) {
+                contact.position[k] = position[k];
+                contact.normalOnB[k] = point.m_normalWorldOnB[k];
+            }
+            contact.partA = point.m_partId0;
+            contact.triangleA = point.m_index0;
+            contact.partB = point.m_partId1;
+            contact.triangleB = point.m_index1;
+            for (PhysicsBody* body : {a, b})
+                if (!body->GetContactListeners().empty())
+                    reports.emplace_back(body, contact);
+        }
+    }
+    for (const auto& report : reports)
+        for (PhysicsContactListener* listener : report.first->GetContactListeners())
+            listener->ContactPointCallback(report.second);
 }
 
 PhysicsSystem* PhysicsManager::LoadPhysicsFile(std::int32_t resourceIndex, bool addToWorld)
@@ -513,8 +600,345 @@ void PhysicsManager::ReportKitError(const char* message)
     std::fflush(stdout);
 }
 
+void PhysicsManager::CreateRagdollPool(std::int32_t count)
+{
+    for (std::int32_t n = 0; n < count; ++n) {
+        PhysicsSystem* system = LoadPhysicsFile(kRagdollResource, false);
+        if (!system || system->GetBodyCount() == 0)
+            continue;
+        auto entry = std::make_unique<RagdollPoolEntry>();
+        entry->system = system;
+        // Each bone is its own sub-system and does not collide with the
+        // bone its joint hangs it on.
+        const std::uint32_t group = m_filter.GetNewSystemGroup();
+        std::vector<std::uint32_t> dontCollideWith(static_cast<std::size_t>(system->GetBodyCount()), 0);
+        for (std::int32_t c = 0; c < system->GetConstraintCount(); ++c) {
+            const btTypedConstraint* joint = system->GetConstraint(c);
+            const PhysicsBody* child = PhysicsBody::FromCollisionObject(&joint->getRigidBodyA());
+            const PhysicsBody* parent = PhysicsBody::FromCollisionObject(&joint->getRigidBodyB());
+            for (std::int32_t i = 0; i < system->GetBodyCount(); ++i)
+                if (system->GetBody(i) == child)
+                    for (std::int32_t k = 0; k < system->GetBodyCount(); ++k)
+                        if (system->GetBody(k) == parent)
+                            dontCollideWith[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(k + 1) & 31u;
+        }
+        for (std::int32_t i = 0; i < system->GetBodyCount(); ++i) {
+            PhysicsBody* body = system->GetBody(i);
+            body->SetFilterInfo(CollisionFilter::CalcFilterInfo(5, group, static_cast<std::uint32_t>(i + 1) & 31u,
+                                                                dontCollideWith[static_cast<std::size_t>(i)]));
+            body->SetUserData(&entry->userData);
+        }
+        EvenOutInertias(system, 1.5f);
+        m_ragdollPool.push_back(std::move(entry));
+    }
+}
+
+void PhysicsManager::EvenOutInertias(PhysicsSystem* system, float factor)
+{
+    for (std::int32_t i = 0; i < system->GetBodyCount(); ++i) {
+        btRigidBody* rigid = system->GetBody(i)->GetRigidBody();
+        if (rigid->getInvMass() <= 0.0f)
+            continue;
+        const btVector3 inverse = rigid->getInvInertiaDiagLocal();
+        btVector3 inertia(inverse.x() > 0.0f ? 1.0f / inverse.x() : 0.0f,
+                          inverse.y() > 0.0f ? 1.0f / inverse.y() : 0.0f,
+                          inverse.z() > 0.0f ? 1.0f / inverse.z() : 0.0f);
+        const float floor = inertia[inertia.maxAxis()] / factor;
+        for (int k = 0; k < 3; ++k)
+            inertia[k] = std::max(inertia[k], floor);
+        rigid->setMassProps(1.0f / rigid->getInvMass(), inertia);
+        rigid->updateInertiaTensor();
+    }
+}
+
+PhysicsSystem* PhysicsManager::AcquireRagdoll(GameObject* character)
+{
+    for (const auto& entry : m_ragdollPool)
+        if (!entry->owner) {
+            entry->owner = character;
+            entry->userData = {PhysicsUserData::kRagdollBone, character};
+            return entry->system.get();
+        }
+    return nullptr;
+}
+
+PhysicsSystem* PhysicsManager::ReleaseRagdoll(GameObject* character)
+{
+    for (const auto& entry : m_ragdollPool)
+        if (entry->owner && entry->owner == character) {
+            entry->owner = nullptr;
+            entry->userData = {PhysicsUserData::kNone, nullptr};
+            return entry->system.get();
+        }
+    return nullptr;
+}
+
 bool PhysicsManager::StopRagdoll(GameObject* character)
 {
-    (void)character;
+    PhysicsSystem* system = ReleaseRagdoll(character);
+    if (!system)
+        return false;
+    for (std::int32_t i = 0; i < system->GetBodyCount(); ++i)
+        system->GetBody(i)->RemoveContactListener(m_ragdollListener.get());
+    RemoveBindings(character ? character->m_sceneObject : nullptr);
+    system->RemoveFromWorld();
+    return true;
+}
+
+bool PhysicsManager::StartRagdoll(GameObject* character, float weight, const float velocity[3])
+{
+    PhysicsSystem* system = AcquireRagdoll(character);
+    if (!system)
+        return false;
+    RagdollBindingParameters parameters;
+    parameters.prefix = "Ragdoll_";
+    parameters.snap = true;
+    parameters.weight = weight;
+    parameters.removeUnbound = true;
+    BindBodiesToNodes(character->m_sceneObject, system, parameters);
+    AddToWorld(system);
+    for (std::int32_t i = 0; i < system->GetBodyCount(); ++i) {
+        btRigidBody* rigid = system->GetBody(i)->GetRigidBody();
+        rigid->activate(true);
+        rigid->setLinearVelocity(ToPhysics(velocity));
+        system->GetBody(i)->AddContactListener(m_ragdollListener.get());
+    }
+    return true;
+}
+
+void PhysicsManager::BindBodiesToNodes(SceneObject* key, PhysicsSystem* system,
+                                       const RagdollBindingParameters& parameters)
+{
+    // A character without a model binds nothing and gets no map entry.
+    std::vector<RagdollBinding>* bindings = key ? &m_bindings[key] : nullptr;
+    if (bindings)
+        bindings->clear();
+    const std::string prefix = parameters.prefix ? parameters.prefix : "";
+    for (std::int32_t i = 0; system && i < system->GetBodyCount(); ++i) {
+        PhysicsBody* body = system->GetBody(i);
+        std::string name = body->GetName();
+        if (!prefix.empty() && name.compare(0, prefix.size(), prefix) == 0)
+            name.erase(0, prefix.size());
+        std::replace(name.begin(), name.end(), ' ', '_');
+        zanith::scene::ISceneNode* node = bindings ? key->FindNode(name.c_str()) : nullptr;
+        if (!node) {
+            AKLogger::LogGeneral("WARNING: Unable to bind %s to a scene node\n", body->GetName().c_str());
+            if (parameters.removeUnbound && body->IsInWorld())
+                system->RemoveBodyFromWorld(body);
+            continue;
+        }
+        RagdollBinding binding;
+        binding.body = body;
+        binding.node = node;
+        if ((name == "Bip01_R_Forearm" || name == "Bip01_L_Forearm") && node->getParent()) {
+            const std::string twist = name.substr(0, name.size() - 7) + "ForeTwist";
+            binding.twistNode = zanith::scene::findSceneNodeFromName(node->getParent(), twist.c_str());
+        }
+        binding.weight = parameters.weight;
+        bindings->push_back(std::move(binding));
+        if (parameters.snap)
+            SnapBodyToNode(body, node);
+    }
+}
+
+void PhysicsManager::SnapBodyToNode(PhysicsBody* body, zanith::scene::ISceneNode* node)
+{
+    body->GetRigidBody()->setCenterOfMassTransform(
+        GameTransform::FromGameMatrix(node->getAbsoluteTransformation().pointer()));
+}
+
+void PhysicsManager::RemoveBindings(SceneObject* key)
+{
+    m_bindings.erase(key);
+}
+
+const std::vector<RagdollBinding>* PhysicsManager::GetBindings(SceneObject* key) const
+{
+    const auto found = m_bindings.find(key);
+    return found == m_bindings.end() ? nullptr : &found->second;
+}
+
+bool PhysicsManager::HasRagdollBindings(GameObject* character) const
+{
+    return character && character->m_sceneObject && m_bindings.count(character->m_sceneObject) != 0;
+}
+
+void PhysicsManager::GetRagdollRootPosition(float out[3], GameObject* character) const
+{
+    const SceneObject* model = character ? character->m_sceneObject : nullptr;
+    if (!model || !model->GetRootNode())
+        return;
+    const zanith::core::vector3df position = model->GetRootNode()->getAbsolutePosition();
+    out[0] = position.X;
+    out[1] = position.Y;
+    out[2] = position.Z;
+}
+
+void PhysicsManager::SetRagdollWeight(GameObject* character, float weight)
+{
+    if (!character)
+        return;
+    const auto found = m_bindings.find(character->m_sceneObject);
+    if (found != m_bindings.end())
+        for (RagdollBinding& binding : found->second)
+            binding.weight = weight;
+}
+
+void PhysicsManager::ApplyRagdollImpulse(GameObject* character, const float impulse[3], const float point[3])
+{
+    if (!character)
+        return;
+    PhysicsSystem* system = nullptr;
+    if (character->m_physicsObject && character->m_physicsObject->IsInWorld())
+        system = character->m_physicsObject->GetSystem();
+    for (const auto& entry : m_ragdollPool)
+        if (!system && entry->owner == character)
+            system = entry->system.get();
+    if (!system)
+        return;
+    const btVector3 push = ToPhysics(impulse);
+    const btVector3 at = ToPhysics(point);
+    for (std::int32_t i = 0; i < system->GetBodyCount(); ++i) {
+        btRigidBody* rigid = system->GetBody(i)->GetRigidBody();
+        rigid->activate(true);
+        rigid->applyImpulse(push, at - rigid->getCenterOfMassPosition());
+    }
+}
+
+void PhysicsManager::DetachRagdollBone(GameObject* character, zanith::scene::ISceneNode* node, const float velocity[3])
+{
+    const auto found = character ? m_bindings.find(character->m_sceneObject) : m_bindings.end();
+    if (found != m_bindings.end())
+        for (RagdollBinding& binding : found->second) {
+            if (binding.node != node)
+                continue;
+            btRigidBody* rigid = binding.body->GetRigidBody();
+            PhysicsSystem* system = binding.body->GetSystem();
+            for (std::int32_t c = 0; system && c < system->GetConstraintCount(); ++c) {
+                btTypedConstraint* joint = system->GetConstraint(c);
+                if (&joint->getRigidBodyA() == rigid || &joint->getRigidBodyB() == rigid)
+                    m_world->removeConstraint(joint);
+            }
+            rigid->activate(true);
+            rigid->setLinearVelocity(rigid->getLinearVelocity() + ToPhysics(velocity));
+            return;
+        }
+    AKLogger::LogGeneral("ERROR: DetachRagdollBone could not find %s\n", node ? node->getName() : "(null)");
+}
+
+const PhysicsBody* PhysicsManager::FindRagdollParent(const PhysicsBody* body)
+{
+    const PhysicsSystem* system = body->GetSystem();
+    for (std::int32_t c = 0; system && c < system->GetConstraintCount(); ++c) {
+        const btTypedConstraint* joint = system->GetConstraint(c);
+        if (&joint->getRigidBodyA() == body->GetRigidBody() && joint->getConstraintType() == CONETWIST_CONSTRAINT_TYPE)
+            return PhysicsBody::FromCollisionObject(&joint->getRigidBodyB());
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool HasConstraint(const PhysicsBody* body)
+{
+    const PhysicsSystem* system = body->GetSystem();
+    for (std::int32_t c = 0; system && c < system->GetConstraintCount(); ++c) {
+        const btTypedConstraint* joint = system->GetConstraint(c);
+        if (&joint->getRigidBodyA() == body->GetRigidBody() || &joint->getRigidBodyB() == body->GetRigidBody())
+            return true;
+    }
     return false;
+}
+
+void MoveNodeToBody(zanith::scene::ISceneNode* node, const btTransform& transform)
+{
+    zanith::core::CMatrix4 matrix;
+    GameTransform::ToGameMatrix(transform, matrix.pointer());
+    node->setAbsoluteTransformation(matrix);
+    node->refreshAbsolutePosition(false);
+}
+
+} // namespace
+
+void PhysicsManager::SyncBindings(std::int32_t mode)
+{
+    for (auto& [key, bindings] : m_bindings)
+        for (RagdollBinding& binding : bindings) {
+            btRigidBody* rigid = binding.body->GetRigidBody();
+            if (mode == 0) {
+                if (!(binding.weight > 0.0f))
+                    continue;
+                if (FindRagdollParent(binding.body)) {
+                    const btQuaternion pose =
+                        GameTransform::RotationOf(binding.node->getAbsoluteTransformation().pointer());
+                    const btVector3 target = GameTransform::ShortestArc(rigid->getWorldTransform().getRotation(), pose);
+                    rigid->activate(true);
+                    rigid->setAngularVelocity(rigid->getAngularVelocity() * (1.0f - binding.weight)
+                                              + target * (binding.weight / m_frameTime));
+                } else if (HasConstraint(binding.body)) {
+                    binding.node->refreshAbsolutePosition(false);
+                }
+            } else if (mode == 1) {
+                MoveNodeToBody(binding.node, rigid->getWorldTransform());
+                if (binding.twistNode)
+                    MoveNodeToBody(binding.twistNode, rigid->getWorldTransform());
+            }
+        }
+}
+
+bool PhysicsManager::IsBodyBroken(const PhysicsBody* body)
+{
+    const PhysicsSystem* system = body->GetSystem();
+    for (std::int32_t c = 0; system && c < system->GetConstraintCount(); ++c) {
+        const btTypedConstraint* joint = system->GetConstraint(c);
+        if (&joint->getRigidBodyA() == body->GetRigidBody() && joint->getBreakingImpulseThreshold() < SIMD_INFINITY)
+            return !joint->isEnabled();
+    }
+    return false;
+}
+
+void PhysicsManager::SetBodyBroken(const PhysicsBody* body, bool broken)
+{
+    const PhysicsSystem* system = body->GetSystem();
+    for (std::int32_t c = 0; system && c < system->GetConstraintCount(); ++c) {
+        btTypedConstraint* joint = system->GetConstraint(c);
+        if (&joint->getRigidBodyA() == body->GetRigidBody() && joint->getBreakingImpulseThreshold() < SIMD_INFINITY)
+            joint->setEnabled(!broken);
+    }
+}
+
+void PhysicsManager::CheckpointBindings(std::int32_t mode)
+{
+    for (auto& [key, bindings] : m_bindings)
+        for (RagdollBinding& binding : bindings) {
+            btRigidBody* rigid = binding.body->GetRigidBody();
+            if (mode == 1) {
+                if (!binding.savedTransform)
+                    binding.savedTransform = std::make_unique<float[]>(16);
+                const btTransform& transform = rigid->getWorldTransform();
+                for (int row = 0; row < 3; ++row)
+                    for (int column = 0; column < 4; ++column)
+                        binding.savedTransform[row * 4 + column] = column < 3 ? transform.getBasis()[row][column] : 0.0f;
+                for (int i = 0; i < 3; ++i)
+                    binding.savedTransform[12 + i] = transform.getOrigin()[i];
+                binding.savedBroken = IsBodyBroken(binding.body) ? 1 : 0;
+            } else if (mode == 2 && binding.savedTransform) {
+                PhysicsSystem* system = binding.body->GetSystem();
+                if (!binding.body->IsInWorld() && system) {
+                    if (system->GetWorld())
+                        system->AddBodyToWorld(binding.body);
+                    else
+                        AddToWorld(system);
+                }
+                const float* saved = binding.savedTransform.get();
+                const btMatrix3x3 basis(saved[0], saved[1], saved[2], saved[4], saved[5], saved[6], saved[8], saved[9],
+                                        saved[10]);
+                rigid->setCenterOfMassTransform(btTransform(basis, btVector3(saved[12], saved[13], saved[14])));
+                rigid->activate(true);
+                SetBodyBroken(binding.body, binding.savedBroken != 0);
+            } else if (mode == 0) {
+                binding.savedTransform.reset();
+                binding.savedBroken = 0;
+            }
+        }
 }

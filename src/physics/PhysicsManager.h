@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "physics/CollisionFilter.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsUserData.h"
+#include "physics/RagdollBinding.h"
 
 class btBroadphaseInterface;
 class btCollisionDispatcher;
@@ -20,6 +22,14 @@ class GameObject;
 class PhysicsBody;
 class PhysicsEnvironmentMesh;
 class PhysicsManagerBorder;
+class SceneObject;
+class btTypedConstraint;
+struct RagdollBindingParameters;
+namespace zanith::scene {
+class ISceneNode;
+}
+class RagdollContactListener;
+struct RagdollPoolEntry;
 
 // The physics world of one loaded level, on Bullet: the level collision
 // mesh, the bodies of physics files and game objects, ray casts and sphere
@@ -45,6 +55,8 @@ public:
     static constexpr float kMaxFrameTime = 0.1f;
     // Surface reported by rays that hit anything but the level.
     static constexpr std::int32_t kSurfaceObject = 7;
+    // The resource of the ragdoll file.
+    static constexpr std::int32_t kRagdollResource = 660;
 
     // bounds: minimum x, y, z then maximum x, y, z of the level, game units.
     explicit PhysicsManager(const float bounds[6]);
@@ -53,7 +65,9 @@ public:
     PhysicsManager& operator=(const PhysicsManager&) = delete;
 
     // Runs as many fixed steps of 1/60 s as the time given so far calls for,
-    // at most 4 (a longer backlog is dropped).
+    // at most 4 (a longer backlog is dropped). Before each step keyframed
+    // bodies move by their velocities; after it the bodies' contact listeners
+    // hear of their touching contact points, then the world box is checked.
     void Step(float dtSeconds);
 
     // The bodies of a physics file (PhysicsFile): every system is kept until
@@ -93,9 +107,51 @@ public:
     // Logs the message and prints "\nPHYSICS ERROR: %s\n" on standard output.
     static void ReportKitError(const char* message);
 
-    // Gives the character's ragdoll back; false when it has none. The
-    // ragdoll pool is not built yet: always false.
+    // The ragdoll pool: count ragdolls read from the ragdoll file (resource
+    // kRagdollResource), bones on layer 5, each ragdoll a system group of its
+    // own in which joined bones never collide, inertias evened out (factor
+    // 1.5). A read that gives no system skips that entry (with the loader's
+    // log line).
+    void CreateRagdollPool(std::int32_t count);
+    std::int32_t GetRagdollPoolSize() const { return static_cast<std::int32_t>(m_ragdollPool.size()); }
+    // The first free ragdoll, now the character's; null when all are in use.
+    PhysicsSystem* AcquireRagdoll(GameObject* character);
+    // The character's ragdoll, free again; null when it has none.
+    PhysicsSystem* ReleaseRagdoll(GameObject* character);
+    // Gives the character's ragdoll back and takes it out of the world, with
+    // its bindings; false when it has none.
     bool StopRagdoll(GameObject* character);
+    // Takes a free ragdoll, binds it to the character's nodes ("Ragdoll_"
+    // skipped, snapped), puts it in the world and gives every bone the
+    // velocity (game units per second). False when none is free.
+    bool StartRagdoll(GameObject* character, float weight, const float velocity[3]);
+
+    // Ties each body of the system to the key's node of its name, replacing
+    // the key's earlier bindings. Body names: the prefix skipped, spaces
+    // read as '_'. A body without a node is logged ("WARNING: Unable to bind
+    // %s to a scene node"). The forearms also drive their "ForeTwist" node.
+    void BindBodiesToNodes(SceneObject* key, PhysicsSystem* system, const RagdollBindingParameters& parameters);
+    void RemoveBindings(SceneObject* key);
+    const std::vector<RagdollBinding>* GetBindings(SceneObject* key) const;
+    bool HasRagdollBindings(GameObject* character) const;
+    // The absolute position of the root node of the character's model, game units.
+    void GetRagdollRootPosition(float out[3], GameObject* character) const;
+    void SetRagdollWeight(GameObject* character, float weight);
+    // The same point impulse (game units) on every body of the character's
+    // object body when it is in the world, else of its ragdoll.
+    void ApplyRagdollImpulse(GameObject* character, const float impulse[3], const float point[3]);
+    // Frees the bone bound to the node from its joints and adds the velocity.
+    void DetachRagdollBone(GameObject* character, zanith::scene::ISceneNode* node, const float velocity[3]);
+    // Mode 0: bodies with a weight above 0 are steered towards their nodes'
+    // pose; mode 1: every bound node (and twist node) is moved to its body.
+    void SyncBindings(std::int32_t mode);
+    // Mode 1 saves each bound body's transform and broken state, 2 restores
+    // them (putting back bodies that left the world), 0 frees the copies.
+    // Velocities are not kept.
+    void CheckpointBindings(std::int32_t mode);
+    // The broken state of the body's first breakable joint (false without one).
+    static bool IsBodyBroken(const PhysicsBody* body);
+    static void SetBodyBroken(const PhysicsBody* body, bool broken);
 
     // Adds the system to the world and checks its bodies against the world box.
     void AddToWorld(PhysicsSystem* system);
@@ -121,6 +177,16 @@ public:
 
 private:
     void SetupCollisionLayers();
+    static void SnapBodyToNode(PhysicsBody* body, zanith::scene::ISceneNode* node);
+    // Raises each moving body's smaller principal inertias to at least its
+    // largest / factor. Thin limbs spin far too easily about their long
+    // axis, and jointed chains of them jitter; evened-out inertias keep a
+    // ragdoll's joints stable at four solver iterations.
+    static void EvenOutInertias(PhysicsSystem* system, float factor);
+    // The other body of the body's own ragdoll joint; null without one.
+    static const PhysicsBody* FindRagdollParent(const PhysicsBody* body);
+    void AdvanceKeyframedBodies(float dt);
+    void ReportContacts();
     static std::int32_t SurfaceAt(const PhysicsEnvironmentMesh& mesh, std::int32_t part, std::int32_t triangle,
                                   const float point[3]);
     // The bodies a sphere of the filter info overlaps, each once, in the order reported.
@@ -142,5 +208,9 @@ private:
     std::unique_ptr<PhysicsManagerBorder> m_border;
     std::vector<boost::intrusive_ptr<PhysicsSystem>> m_resources;
     std::unique_ptr<PhysicsEnvironmentMesh> m_environment;
+    // Entries are not moved: their bodies point at their records.
+    std::vector<std::unique_ptr<RagdollPoolEntry>> m_ragdollPool;
+    std::unordered_map<SceneObject*, std::vector<RagdollBinding>> m_bindings;
+    std::unique_ptr<RagdollContactListener> m_ragdollListener;
     PhysicsBody* m_lastRayHit = nullptr;
 };

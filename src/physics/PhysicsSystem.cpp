@@ -87,3 +87,19 @@ void intrusive_ptr_release(PhysicsSystem* system)
     if (--system->m_referenceCount == 0)
         delete system;
 }
+
+void PhysicsSystem::AddBodyToWorld(PhysicsBody* body)
+{
+    if (!m_world || !body || body->GetSystem() != this || body->IsInWorld())
+        return;
+    btRigidBody* rigid = body->GetRigidBody();
+    m_world->addRigidBody(rigid);
+    if (!rigid->isStaticObject())
+        rigid->activate(true);
+    for (const auto& constraint : m_constraints) {
+        btRigidBody& a = constraint->getRigidBodyA();
+        btRigidBody& b = constraint->getRigidBodyB();
+        if ((&a == rigid || &b == rigid) && a.getBroadphaseHandle() && b.getBroadphaseHandle())
+            m_world->addConstraint(constraint.get(), false);
+    }
+}

@@ -38,6 +38,9 @@ public:
     void RemoveFromWorld();
     // One body and its constraints leave the world; the rest stays.
     void RemoveBodyFromWorld(PhysicsBody* body);
+    // A body that left alone comes back (activated), with its constraints
+    // whose other body is in the world. Nothing while the system is in none.
+    void AddBodyToWorld(PhysicsBody* body);
     btDiscreteDynamicsWorld* GetWorld() const { return m_world; }
 
     std::uint32_t GetReferenceCount() const { return m_referenceCount; }

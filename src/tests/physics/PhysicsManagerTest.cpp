@@ -16,7 +16,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "objects/GameObject.h"
-#include "standin/PhysicsObject.h"
+#include "physics/PhysicsObject.h"
 #include "standin/CallLog.h"
 #include "standin/SurfaceMap.h"
 #include "standin/SurfaceRecord.h"
@@ -252,7 +252,7 @@ TEST_F(PhysicsManagerTest, ClosestRayMissWritesNothing)
 TEST_F(PhysicsManagerTest, ClosestRayOnABodyGivesSurfaceSevenAndThePointAsTriangle)
 {
     TriggerRecorder soldier("Soldier");
-    PhysicsObject object(&soldier);
+    PhysicsObject object(-1, &soldier, manager.get(), -1);
     PhysicsUserData data{PhysicsUserData::kGameObject, &object};
     PhysicsBody* near = AddBox("HitBody", btVector3(0, 0, 0), 1.0f, 0.0f, 7, &data);
     AddBox("Behind", btVector3(0, -3, 0), 1.0f, 0.0f, 7);
@@ -304,14 +304,7 @@ protected:
 
     static void AddFloor(PhysicsEnvironmentMesh* mesh, const gametest::MeshPartSpec& part, SurfaceRecord* record)
     {
-        std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(new PhysicsEnvironmentMesh::Vertex[part.vertices.size()]);
-        for (std::size_t i = 0; i < part.vertices.size(); ++i)
-            vertices[i] = {part.vertices[i].x, part.vertices[i].y, part.vertices[i].z, part.vertices[i].u,
-                           part.vertices[i].v};
-        std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[part.indices.size()]);
-        std::copy(part.indices.begin(), part.indices.end(), indices.get());
-        ASSERT_TRUE(mesh->AddPart(static_cast<std::int32_t>(part.vertices.size()), std::move(vertices),
-                                  static_cast<std::int32_t>(part.indices.size()), std::move(indices), record));
+        ASSERT_TRUE(gametest::AddMeshPart(mesh, part, record));
     }
 
     std::int32_t SurfaceBelow(float x, float z, float triangle[9])
@@ -381,10 +374,10 @@ TEST_F(PhysicsManagerTest, RayAndSphereTriggerTheOwnersOfObjectBodies)
     TriggerRecorder left("Left");
     TriggerRecorder right("Right");
     TriggerRecorder far("Far");
-    PhysicsObject leftObject(&left);
-    PhysicsObject rightObject(&right);
-    PhysicsObject farObject(&far);
-    PhysicsObject ownerless(nullptr);
+    PhysicsObject leftObject(-1, &left, manager.get(), -1);
+    PhysicsObject rightObject(-1, &right, manager.get(), -1);
+    PhysicsObject farObject(-1, &far, manager.get(), -1);
+    PhysicsObject ownerless(-1, nullptr, manager.get(), -1);
     PhysicsUserData leftData{PhysicsUserData::kGameObject, &leftObject};
     PhysicsUserData rightData{PhysicsUserData::kGameObject, &rightObject};
     PhysicsUserData farData{PhysicsUserData::kGameObject, &farObject};
@@ -462,9 +455,8 @@ TEST_F(PhysicsManagerTest, ExplosionJittersTheCentreByTheBoxAndTheDraw)
 
 TEST_F(PhysicsManagerTest, BorderExitDependsOnTheBodysKind)
 {
+    // An object's own body is covered with the objects (PhysicsObjectTest).
     TriggerRecorder crate("Crate");
-    PhysicsObject object(&crate);
-    PhysicsUserData objectData{PhysicsUserData::kGameObject, &object};
     PhysicsUserData boneData{PhysicsUserData::kRagdollBone, &crate};
     PhysicsUserData levelData{PhysicsUserData::kLevelCollision, &crate};
     struct Case
@@ -474,8 +466,7 @@ TEST_F(PhysicsManagerTest, BorderExitDependsOnTheBodysKind)
         bool staysInWorld;
         std::vector<std::string> calls;
     };
-    const std::vector<Case> cases = {{"Object", &objectData, true, {"RequestRemoval Crate"}},
-                                     {"Bone", &boneData, true, {}},
+    const std::vector<Case> cases = {{"Bone", &boneData, true, {}},
                                      {"Level", &levelData, true, {}},
                                      {"Prop", nullptr, false, {}}};
     for (const Case& c : cases) {
@@ -491,18 +482,15 @@ TEST_F(PhysicsManagerTest, BorderExitDependsOnTheBodysKind)
 
 TEST_F(PhysicsManagerTest, FallingBodyIsReportedOnceWhenItLeaves)
 {
-    TriggerRecorder crate("Crate");
-    PhysicsObject object(&crate);
-    PhysicsUserData data{PhysicsUserData::kGameObject, &object};
+    // A body marked as level collision stays in the world: it is not reported again.
+    PhysicsUserData data{PhysicsUserData::kLevelCollision, manager->GetEnvironmentMesh()};
     PhysicsBody* body = AddBox("Falling", btVector3(0, -9.3f, 0), 0.5f, 1.0f, 2, &data);
     ASSERT_TRUE(body->IsInWorld());
-    ASSERT_TRUE(CallLog::Calls().empty());
     gametest::ConsoleCapture console;
     for (int i = 0; i < 120; ++i)
         manager->Step(1.0f / 60.0f);
-    // The object's stand-in leaves the body in the world: it is not reported again.
     EXPECT_EQ(console.Take(), "WARNING: Entity Falling exited broadphase border\n");
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"RequestRemoval Crate"});
+    EXPECT_TRUE(body->IsInWorld());
     EXPECT_LT(body->GetRigidBody()->getCenterOfMassPosition().y(), -10.0f);
 }
 

@@ -4,14 +4,19 @@
 // and surface maps ("_col"), written in memory for tests, fuzz seeds and
 // benchmarks.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsFile.h"
+#include "standin/SceneObject.h"
 #include "support/LevelKit.h"
+#include "zanith/scene/CEmptySceneNode.h"
 
 namespace gametest {
 
@@ -90,6 +95,64 @@ inline Bytes BuildPhysicsFile(const std::vector<std::vector<PhysicsBodySpec>>& s
     return out.Get();
 }
 
+// The ragdoll file: a root ("Ragdoll_Bip01_Pelvis") and two forearms hung
+// on it by ragdoll joints, the right one named with spaces and its joint
+// breakable.
+inline Bytes BuildRagdollFile()
+{
+    PhysicsBodySpec root;
+    root.name = "Ragdoll_Bip01_Pelvis";
+    root.mass = 4.0f;
+    root.motionType = PhysicsBody::kMotionDynamic;
+    root.size[0] = root.size[1] = root.size[2] = 0.15f;
+    std::vector<PhysicsBodySpec> bodies = {root};
+    for (const char* name : {"Ragdoll_Bip01 R Forearm", "Ragdoll_Bip01_L_Forearm"}) {
+        PhysicsBodySpec arm = root;
+        arm.name = name;
+        arm.mass = 1.0f;
+        arm.size[0] = 0.2f;
+        arm.size[1] = arm.size[2] = 0.05f;
+        const float side = bodies.size() == 1 ? -0.4f : 0.4f;
+        arm.position[0] = side;
+        PhysicsConstraintSpec joint;
+        joint.kind = PhysicsFile::kConstraintRagdoll;
+        joint.parent = 0;
+        joint.pivotChild[0] = -side * 0.5f;
+        joint.pivotParent[0] = side * 0.5f;
+        joint.breakingImpulse = bodies.size() == 1 ? 50.0f : 0.0f;
+        arm.constraints.push_back(joint);
+        bodies.push_back(arm);
+    }
+    return BuildPhysicsFile({bodies});
+}
+
+// A model whose nodes match the ragdoll file: "Bip01" at (0, 100, 0), the
+// pelvis under it, an upper arm 40 units to each side with its forearm, and
+// the right twist node (named in lower case) beside the right forearm. The
+// left side has no twist node. Absolute positions are refreshed.
+inline void BuildRagdollSkeleton(SceneObject& model)
+{
+    using zanith::scene::CEmptySceneNode;
+    auto node = [](const char* name, float x, float y) {
+        zanith::scene::ISceneNode::Ptr made(new CEmptySceneNode(-1));
+        made->setName(name);
+        made->setPosition(x, y, 0.0f);
+        return made;
+    };
+    model.root = node("Bip01", 0.0f, 100.0f);
+    auto pelvis = node("Bip01_Pelvis", 0.0f, 0.0f);
+    model.root->addChild(pelvis);
+    for (const char* side : {"R", "L"}) {
+        const float x = side[0] == 'R' ? -20.0f : 20.0f;
+        auto upper = node((std::string("Bip01_") + side + "_UpperArm").c_str(), x, 0.0f);
+        pelvis->addChild(upper);
+        upper->addChild(node((std::string("Bip01_") + side + "_Forearm").c_str(), x, 0.0f));
+        if (side[0] == 'R')
+            upper->addChild(node("bip01_r_foretwist", x * 0.5f, 0.0f));
+    }
+    zanith::scene::refreshSubtreeAbsolutePositions(model.root.get());
+}
+
 // One part of a level mesh: positions in physics metres and texture
 // coordinates in 1/256.
 struct MeshPartSpec
@@ -121,6 +184,19 @@ inline void PutVertices(RecordBytes& out, const std::vector<MeshPartSpec::Vertex
         PutFloats(out, xyz, 3);
         out.Word(static_cast<std::int32_t>(static_cast<std::uint16_t>(v.u) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(v.v)) << 16));
     }
+}
+
+// Adds the part to a mesh being built, with its surface record (or none).
+inline bool AddMeshPart(PhysicsEnvironmentMesh* mesh, const MeshPartSpec& part, SurfaceRecord* record)
+{
+    std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(new PhysicsEnvironmentMesh::Vertex[part.vertices.size()]);
+    for (std::size_t i = 0; i < part.vertices.size(); ++i)
+        vertices[i] = {part.vertices[i].x, part.vertices[i].y, part.vertices[i].z, part.vertices[i].u,
+                       part.vertices[i].v};
+    std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[part.indices.size()]);
+    std::copy(part.indices.begin(), part.indices.end(), indices.get());
+    return mesh->AddPart(static_cast<std::int32_t>(part.vertices.size()), std::move(vertices),
+                         static_cast<std::int32_t>(part.indices.size()), std::move(indices), record);
 }
 
 // The level mesh file: part count, then per part the vertex count, the
