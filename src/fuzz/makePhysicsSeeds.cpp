@@ -6,18 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "support/SeedFile.h"
 #include "support/LevelKitPhysics.h"
 
 namespace {
-
-bool WriteSeed(const std::string& folder, const std::string& name, const gametest::Bytes& bytes)
-{
-    std::FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (!out)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return std::fclose(out) == 0 && ok;
-}
 
 gametest::Bytes Props()
 {
@@ -64,11 +56,11 @@ int main(int argc, char** argv)
     const gametest::Bytes mesh = gametest::BuildLevelMesh(
         {gametest::FloorPart(-5, 5, -5, 5, 0, -64, 192, 0, 256), gametest::FloorPart(-2, 2, -2, 2, 1)});
     const gametest::Bytes map = gametest::BuildSurfaceMap(4, 2, {0, 1, 2, 3, 4, 5, 6, 7});
-    bool ok = WriteSeed(folder, "physics_props", props);
-    ok &= WriteSeed(folder, "physics_cut", gametest::Bytes(props.begin(), props.begin() + 100));
-    ok &= WriteSeed(folder, "physics_empty", gametest::BuildPhysicsFile({}));
-    ok &= WriteSeed(folder, "mesh_two_parts", mesh);
-    ok &= WriteSeed(folder, "mesh_cut", gametest::Bytes(mesh.begin(), mesh.end() - 7));
-    ok &= WriteSeed(folder, "surface_map", map);
+    bool ok = gametest::WriteSeedFile(folder, "physics_props", props);
+    ok &= gametest::WriteSeedFile(folder, "physics_cut", gametest::Bytes(props.begin(), props.begin() + 100));
+    ok &= gametest::WriteSeedFile(folder, "physics_empty", gametest::BuildPhysicsFile({}));
+    ok &= gametest::WriteSeedFile(folder, "mesh_two_parts", mesh);
+    ok &= gametest::WriteSeedFile(folder, "mesh_cut", gametest::Bytes(mesh.begin(), mesh.end() - 7));
+    ok &= gametest::WriteSeedFile(folder, "surface_map", map);
     return ok ? 0 : 1;
 }

@@ -7,18 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "support/SeedFile.h"
 #include "support/ProfileFixtures.h"
 
 namespace {
-
-bool WriteSeed(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& bytes)
-{
-    std::FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (!out)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return std::fclose(out) == 0 && ok;
-}
 
 gametest::ProfileRecord Record(const char* name)
 {
@@ -43,9 +35,9 @@ int main(int argc, char** argv)
     ::mkdir(folder.c_str(), 0755);
     gametest::ProfileRecord damaged = Record("Generation0");
     damaged.sizeError = 40;
-    bool ok = WriteSeed(folder, "second", gametest::ProfilesFile({Record("Generation0"), Record("Generation1")}));
-    ok &= WriteSeed(folder, "alone", gametest::ProfilesFile({Record("Generation1")}));
-    ok &= WriteSeed(folder, "unnamed", gametest::ProfilesFile({Record("")}));
-    ok &= WriteSeed(folder, "damaged", gametest::ProfilesFile({damaged, Record("Generation1")}));
+    bool ok = gametest::WriteSeedFile(folder, "second", gametest::ProfilesFile({Record("Generation0"), Record("Generation1")}));
+    ok &= gametest::WriteSeedFile(folder, "alone", gametest::ProfilesFile({Record("Generation1")}));
+    ok &= gametest::WriteSeedFile(folder, "unnamed", gametest::ProfilesFile({Record("")}));
+    ok &= gametest::WriteSeedFile(folder, "damaged", gametest::ProfilesFile({damaged, Record("Generation1")}));
     return ok ? 0 : 1;
 }

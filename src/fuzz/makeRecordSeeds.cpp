@@ -8,19 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include "support/SeedFile.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitObjects.h"
 
 namespace {
 
-bool WriteSeed(const std::string& folder, const std::string& name, std::uint8_t reader, const gametest::Bytes& body)
-{
-    std::FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (!out)
-        return false;
-    const bool ok = std::fputc(reader, out) != EOF && std::fwrite(body.data(), 1, body.size(), out) == body.size();
-    return std::fclose(out) == 0 && ok;
-}
 
 gametest::Bytes Cut(const gametest::Bytes& bytes, std::size_t drop)
 {
@@ -76,29 +69,29 @@ int main(int argc, char** argv)
     const gametest::Bytes language = gametest::BuildLanguageFile(
         {{"Menu", {{"Play", "Jouer"}, {"play", "again"}}}, {"HUD", {{"NAME_1", "Alpha"}, {"Empty", ""}}}});
 
-    bool ok = WriteSeed(folder, "record", 0, record);
-    ok = WriteSeed(folder, "story", 4, story) && ok;
-    ok = WriteSeed(folder, "world", 4, world) && ok;
-    ok = WriteSeed(folder, "world_cut", 4, Cut(world, 5)) && ok;
-    ok = WriteSeed(folder, "language", 4, language) && ok;
-    ok = WriteSeed(folder, "language_cut", 4, Cut(language, 3)) && ok;
-    ok = WriteSeed(folder, "record_cut", 0, Cut(record, 7)) && ok;
-    ok = WriteSeed(folder, "metatypes", 1, metatypes) && ok;
-    ok = WriteSeed(folder, "metatypes_cut", 1, Cut(metatypes, 3)) && ok;
-    ok = WriteSeed(folder, "gmap", 1, gmap) && ok;
-    ok = WriteSeed(folder, "automaton", 2, automaton) && ok;
-    ok = WriteSeed(folder, "automaton_cut", 2, Cut(automaton, 9)) && ok;
-    ok = WriteSeed(folder, "automaton_nested", 2, deep) && ok;
+    bool ok = gametest::WriteSeedFile(folder, "record", record, 0);
+    ok = gametest::WriteSeedFile(folder, "story", story, 4) && ok;
+    ok = gametest::WriteSeedFile(folder, "world", world, 4) && ok;
+    ok = gametest::WriteSeedFile(folder, "world_cut", Cut(world, 5), 4) && ok;
+    ok = gametest::WriteSeedFile(folder, "language", language, 4) && ok;
+    ok = gametest::WriteSeedFile(folder, "language_cut", Cut(language, 3), 4) && ok;
+    ok = gametest::WriteSeedFile(folder, "record_cut", Cut(record, 7), 0) && ok;
+    ok = gametest::WriteSeedFile(folder, "metatypes", metatypes, 1) && ok;
+    ok = gametest::WriteSeedFile(folder, "metatypes_cut", Cut(metatypes, 3), 1) && ok;
+    ok = gametest::WriteSeedFile(folder, "gmap", gmap, 1) && ok;
+    ok = gametest::WriteSeedFile(folder, "automaton", automaton, 2) && ok;
+    ok = gametest::WriteSeedFile(folder, "automaton_cut", Cut(automaton, 9), 2) && ok;
+    ok = gametest::WriteSeedFile(folder, "automaton_nested", deep, 2) && ok;
     for (std::int32_t type : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21})
-        ok = WriteSeed(folder, "object_" + std::to_string(type), 3, gametest::BuildKindRecord(type)) && ok;
-    ok = WriteSeed(folder, "object_8_cut", 3, Cut(gametest::BuildKindRecord(8), 5)) && ok;
+        ok = gametest::WriteSeedFile(folder, "object_" + std::to_string(type), gametest::BuildKindRecord(type), 3) && ok;
+    ok = gametest::WriteSeedFile(folder, "object_8_cut", Cut(gametest::BuildKindRecord(8), 5), 3) && ok;
     // A level's gmap: entries longer and shorter than their records, an unknown type.
-    ok = WriteSeed(folder, "gmap_level", 5,
-                   gametest::BuildGmap({{gametest::BuildKindRecord(1), 0},
-                                        {gametest::BuildKindRecord(8), 9},
-                                        {gametest::BuildKindRecord(0), -3},
-                                        {gametest::BuildObjectHeader(18, 0, "Unknown"), 0},
-                                        {gametest::BuildKindRecord(16), 0}})) && ok;
+    const gametest::Bytes level = gametest::BuildGmap({{gametest::BuildKindRecord(1), 0},
+                                                      {gametest::BuildKindRecord(8), 9},
+                                                      {gametest::BuildKindRecord(0), -3},
+                                                      {gametest::BuildObjectHeader(18, 0, "Unknown"), 0},
+                                                      {gametest::BuildKindRecord(16), 0}});
+    ok = gametest::WriteSeedFile(folder, "gmap_level", level, 5) && ok;
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds into %s\n", folder.c_str());
         return 1;

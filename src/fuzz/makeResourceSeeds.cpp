@@ -5,21 +5,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "support/SeedFile.h"
 #include "support/ResourceFixtures.h"
-
-namespace {
-
-bool WriteSeed(const std::string& folder, const std::string& name, std::uint8_t reader, const gametest::Bytes& body)
-{
-    const std::string path = folder + "/" + name;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return false;
-    bool ok = std::fputc(reader, out) != EOF && std::fwrite(body.data(), 1, body.size(), out) == body.size();
-    return std::fclose(out) == 0 && ok;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,13 +24,13 @@ int main(int argc, char** argv)
         {"root_file", "root_file"},
     });
     const std::string text = "a data file that compresses: data data data data data data";
-    bool ok = WriteSeed(folder, "index", 0, index);
-    ok = WriteSeed(folder, "index_cut", 0, gametest::Bytes(index.begin(), index.end() - 5)) && ok;
-    ok = WriteSeed(folder, "zlib", 1, gametest::CompressedEntry(text)) && ok;
-    ok = WriteSeed(folder, "lzma", 2, gametest::LzmaEntry(text)) && ok;
+    bool ok = gametest::WriteSeedFile(folder, "index", index, 0);
+    ok = gametest::WriteSeedFile(folder, "index_cut", gametest::Bytes(index.begin(), index.end() - 5), 0) && ok;
+    ok = gametest::WriteSeedFile(folder, "zlib", gametest::CompressedEntry(text), 1) && ok;
+    ok = gametest::WriteSeedFile(folder, "lzma", gametest::LzmaEntry(text), 2) && ok;
     for (const char* path : {"data/scenes/castle/castle.bsdb", "data/sounds/a.wav", "menus/flash/textures/x.tga",
                              "data/physics/a.hkt", "../data/x.swf"})
-        ok = WriteSeed(folder, "path_" + std::to_string(std::string(path).size()), 3, gametest::toBytes(path)) && ok;
+        ok = gametest::WriteSeedFile(folder, "path_" + std::to_string(std::string(path).size()), gametest::toBytes(path), 3) && ok;
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds into %s\n", folder.c_str());
         return 1;

@@ -5,20 +5,12 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "support/SeedFile.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 
 namespace {
 
-bool WriteSeed(const std::string& folder, const std::string& name, const std::uint8_t* bytes, std::size_t size)
-{
-    const std::string path = folder + "/" + name;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return false;
-    const bool ok = std::fwrite(bytes, 1, size, out) == size;
-    return std::fclose(out) == 0 && ok;
-}
 
 // A record: byte order, then (reader choice, value) pairs that read back.
 void Record(DataStream& data)
@@ -60,8 +52,8 @@ int main(int argc, char** argv)
         Record(data);
         const auto size = static_cast<std::size_t>(buffer.Tell());
         const std::string name = "record" + std::to_string(byteOrder);
-        ok &= WriteSeed(root, name, buffer.GetBuffer(), size);
-        ok &= WriteSeed(root, name + "_cut", buffer.GetBuffer(), size / 2);
+        ok &= gametest::WriteSeedFile(root, name, static_cast<const void*>(buffer.GetBuffer()), size);
+        ok &= gametest::WriteSeedFile(root, name + "_cut", static_cast<const void*>(buffer.GetBuffer()), size / 2);
     }
     return ok ? 0 : 1;
 }

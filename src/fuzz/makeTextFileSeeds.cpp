@@ -7,18 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "support/SeedFile.h"
 #include "support/SubtitleFixtures.h"
 
 namespace {
-
-bool WriteSeed(const std::string& folder, const std::string& name, const std::string& bytes)
-{
-    std::FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (!out)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return std::fclose(out) == 0 && ok;
-}
 
 // Version, 28 switches, level, little-endian.
 std::string FilterFile(std::uint32_t version, std::int32_t level)
@@ -41,11 +33,11 @@ int main(int argc, char** argv)
         return 2;
     const std::string folder = argv[1];
     ::mkdir(folder.c_str(), 0755);
-    bool ok = WriteSeed(folder, "filters_v7", FilterFile(7, 2));
-    ok &= WriteSeed(folder, "filters_v6", FilterFile(6, 3));
-    ok &= WriteSeed(folder, "filters_cut", FilterFile(7, 1).substr(0, 17));
-    ok &= WriteSeed(folder, "subtitles_lf", gametest::SubtitlesLF());
-    ok &= WriteSeed(folder, "subtitles_crlf", gametest::SubtitlesCRLF());
-    ok &= WriteSeed(folder, "subtitles_cut", gametest::SubtitlesLF().substr(0, 40));
+    bool ok = gametest::WriteSeedFile(folder, "filters_v7", FilterFile(7, 2));
+    ok &= gametest::WriteSeedFile(folder, "filters_v6", FilterFile(6, 3));
+    ok &= gametest::WriteSeedFile(folder, "filters_cut", FilterFile(7, 1).substr(0, 17));
+    ok &= gametest::WriteSeedFile(folder, "subtitles_lf", gametest::SubtitlesLF());
+    ok &= gametest::WriteSeedFile(folder, "subtitles_crlf", gametest::SubtitlesCRLF());
+    ok &= gametest::WriteSeedFile(folder, "subtitles_cut", gametest::SubtitlesLF().substr(0, 40));
     return ok ? 0 : 1;
 }

@@ -91,10 +91,5 @@ int main(int argc, char** argv)
         mix.push_back(std::uint8_t(i * 53 + 17));
     seeds.push_back(mix);
 
-    int index = 0;
-    for (const std::vector<std::uint8_t>& seed : seeds) {
-        if (!vantle_test::writeSeedFile(argv[1], index++, seed.data(), seed.size()))
-            return 1;
-    }
-    return 0;
+    return vantle_test::writeSeedFiles(argv[1], seeds) ? 0 : 1;
 }

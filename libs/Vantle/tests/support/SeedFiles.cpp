@@ -18,4 +18,14 @@ bool writeSeedFile(const std::string& folder, int index, const std::uint8_t* byt
     return written;
 }
 
+bool writeSeedFiles(const std::string& folder, const std::vector<std::vector<std::uint8_t>>& seeds)
+{
+    int index = 0;
+    for (const std::vector<std::uint8_t>& seed : seeds) {
+        if (!writeSeedFile(folder, index++, seed.data(), seed.size()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace vantle_test

@@ -1,0 +1,32 @@
+#pragma once
+
+// Writes the seed files of a fuzz corpus: the seed programs of the game's
+// fuzz targets share it.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace gametest {
+
+// One seed file, folder/name, holding the given bytes, behind the byte that
+// chooses the fuzz target's reader when there is one; false when the file
+// could not be written whole.
+inline bool WriteSeedFile(const std::string& folder, const std::string& name, const void* bytes, std::size_t size,
+                          int reader = -1)
+{
+    std::FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (!out)
+        return false;
+    bool ok = reader < 0 || std::fputc(reader, out) != EOF;
+    ok = ok && std::fwrite(bytes, 1, size, out) == size;
+    return std::fclose(out) == 0 && ok;
+}
+
+template <typename Bytes>
+bool WriteSeedFile(const std::string& folder, const std::string& name, const Bytes& bytes, int reader = -1)
+{
+    return WriteSeedFile(folder, name, bytes.data(), bytes.size(), reader);
+}
+
+} // namespace gametest
