@@ -55,6 +55,15 @@ Bytes doActionBody()
     return {0x07, 0x00}; // stop, end of actions
 }
 
+// A DoInitAction tag for the sprite with that id.
+void writeInitAction(BitWriter& out, std::uint16_t spriteId)
+{
+    BitWriter init;
+    init.writeU16(spriteId);
+    init.writeBytes(doActionBody());
+    vantle_test::writeTag(out, 59, init.bytes());
+}
+
 // A body of three frames: "start" on frame 0 with a DoAction, an unknown tag
 // of type 150 on frame 1, "Finish" on frame 2, then End.
 Bytes threeFrameBody(bool withEnd = true)
@@ -188,10 +197,7 @@ TEST(MovieReaderTest, TagsPastTheDeclaredFramesAreIgnoredOnce)
     vantle_test::writeShowFrame(out);
     vantle_test::writeFrameLabel(out, "late");
     vantle_test::writeTag(out, 12, doActionBody());
-    BitWriter init;
-    init.writeU16(5);
-    init.writeBytes(doActionBody());
-    vantle_test::writeTag(out, 59, init.bytes());
+    writeInitAction(out, 5);
     vantle_test::writeTag(out, 0, {});
     MovieDefImpl* movie = session.load(vantle_test::movieFile(out.bytes(), false));
     ASSERT_NE(movie, nullptr);
@@ -212,10 +218,7 @@ TEST(MovieReaderTest, InitActionsAndFileAttributes)
         attributes.writeU32(flags);
         vantle_test::writeTag(out, 69, attributes.bytes());
         vantle_test::writeShowFrame(out);
-        BitWriter init;
-        init.writeU16(5);
-        init.writeBytes(doActionBody());
-        vantle_test::writeTag(out, 59, init.bytes());
+        writeInitAction(out, 5);
         vantle_test::writeTag(out, 0, {});
         MovieDefImpl* movie = session.load(vantle_test::movieFile(out.bytes(), false));
         ASSERT_NE(movie, nullptr);
