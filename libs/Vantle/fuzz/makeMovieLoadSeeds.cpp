@@ -19,6 +19,7 @@ Bytes body()
     BitWriter attributes;
     attributes.writeU32(0x18);
     vantle_test::writeTag(out, 69, attributes.bytes());
+    vantle_test::writeTag(out, 63, Bytes(16, 0x5A));
     vantle_test::writeFrameLabel(out, "start");
     vantle_test::writeTag(out, 12, {0x07, 0x00});
     vantle_test::writeShowFrame(out);

@@ -208,7 +208,7 @@ TEST(MovieReaderTest, TagsPastTheDeclaredFramesAreIgnoredOnce)
     EXPECT_FALSE(movie->hasInitActions());
 }
 
-TEST(MovieReaderTest, InitActionsAndFileAttributes)
+TEST(MovieReaderTest, InitActionsFileAttributesAndDebugId)
 {
     for (std::uint32_t flags : {0x08u, 0x10u}) {
         MovieSession session;
@@ -217,12 +217,19 @@ TEST(MovieReaderTest, InitActionsAndFileAttributes)
         BitWriter attributes;
         attributes.writeU32(flags);
         vantle_test::writeTag(out, 69, attributes.bytes());
+        Bytes debugId(16);
+        for (int i = 0; i < 16; ++i)
+            debugId[i] = std::uint8_t(i + 1);
+        // A short DebugID keeps nothing; the full one after it is kept.
+        vantle_test::writeTag(out, 63, Bytes(15, 0xEE));
+        vantle_test::writeTag(out, 63, debugId);
         vantle_test::writeShowFrame(out);
         writeInitAction(out, 5);
         vantle_test::writeTag(out, 0, {});
         MovieDefImpl* movie = session.load(vantle_test::movieFile(out.bytes(), false));
         ASSERT_NE(movie, nullptr);
         EXPECT_EQ(movie->getFileAttributes(), flags);
+        EXPECT_EQ(Bytes(movie->getDebugId(), movie->getDebugId() + 16), debugId);
         EXPECT_EQ(session.player->isAS3(), flags == 0x08u);
         EXPECT_TRUE(movie->hasInitActions());
         EXPECT_EQ(movie->getInitActions(0)->size(), 0);

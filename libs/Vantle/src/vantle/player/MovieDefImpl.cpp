@@ -10,6 +10,7 @@
 #include "vantle/script/ExecuteTag.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vantle {
 
@@ -159,6 +160,11 @@ void MovieDefImpl::addFrameName(const String& name)
     if (!loadingFrameInRange())
         return;
     m_namedFrames.set(StringI(name), m_loadingFrame);
+}
+
+void MovieDefImpl::setDebugId(const std::uint8_t* id)
+{
+    std::memcpy(m_debugId, id, sizeof(m_debugId));
 }
 
 int MovieDefImpl::getWidthPixels() const

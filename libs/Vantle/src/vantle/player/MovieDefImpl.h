@@ -34,6 +34,8 @@ public:
     int getVersion() const override { return m_version; }
     bool isMovie() const override { return true; }
     void setFileAttributes(std::uint32_t flags) override { m_fileAttributes = flags; }
+    void setDebugId(const std::uint8_t* id) override;
+    const std::uint8_t* getDebugId() const { return m_debugId; }
 
     int getFrameCount() const { return m_frameCount; }
     float getFrameRate() const { return m_frameRate; }
@@ -69,6 +71,7 @@ private:
     int m_version = 0;
     std::uint32_t m_fileLength = 0;
     std::uint32_t m_fileAttributes = 0;
+    std::uint8_t m_debugId[16] = {};
     bool m_hasInitActions = false;
     bool m_reportedExtraFrames = false;
 };

@@ -4,6 +4,8 @@
 #include "vantle/core/weak_ptr.h"
 #include "vantle/player/Player.h"
 
+#include <cstdint>
+
 namespace vantle {
 
 class ExecuteTag;
@@ -38,6 +40,8 @@ public:
     virtual bool isMovie() const { return false; }
     // The movie's flags from its FileAttributes tag.
     virtual void setFileAttributes(std::uint32_t) {}
+    // The movie's 16-byte debug id; sprites keep none.
+    virtual void setDebugId(const std::uint8_t*) {}
 
 private:
     weak_ptr<Player> m_player;

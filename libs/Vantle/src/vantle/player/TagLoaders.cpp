@@ -78,7 +78,7 @@ void registerEvery()
         {60, null_loader},  // DefineVideoStream
         {61, null_loader},  // VideoFrame
         {62, null_loader},  // DefineFontInfo2
-        {63, null_loader},  // DebugID
+        {63, debug_id_loader},
         {64, null_loader},  // EnableDebugger2: debugging is never enabled
         {66, null_loader},  // SetTabIndex
         {69, file_attributes_loader},
@@ -152,6 +152,17 @@ void frame_label_loader(Stream* in, int, MovieDefinitionSub* definition)
     in->readString(&name);
     if (!in->isOverrun())
         definition->addFrameName(name);
+}
+
+void debug_id_loader(Stream* in, int, MovieDefinitionSub* definition)
+{
+    if (!definition->isMovie())
+        return;
+    std::uint8_t id[16];
+    for (std::uint8_t& byte : id)
+        byte = in->readU8();
+    if (!in->isOverrun())
+        definition->setDebugId(id);
 }
 
 void file_attributes_loader(Stream* in, int, MovieDefinitionSub* definition)

@@ -30,6 +30,8 @@ int typeAt(int index);
 // Loaders of the movie's control tags.
 void end_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
 void frame_label_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+// Keeps 16 bytes in a whole movie; inside a sprite nothing is read.
+void debug_id_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
 void file_attributes_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
 // Loaders whose content the player does not keep yet: they read nothing and
 // the loop skips the body.
