@@ -3,12 +3,14 @@
 #include "vantle/core/String.h"
 #include "vantle/core/StringI.h"
 #include "vantle/core/log.h"
+#include "vantle/io/BufferedFile.h"
 #include "vantle/io/File.h"
 #include "vantle/io/Stream.h"
 #include "vantle/io/zlib_adapter.h"
 #include "vantle/player/TagLoaders.h"
 #include "vantle/script/ExecuteTag.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -55,7 +57,8 @@ void MovieDefImpl::releaseFrames()
 bool MovieDefImpl::read(File* in)
 {
     std::uint8_t header[8];
-    if (!in || in->read(header, 8) != 8) {
+    int start = in ? in->tell() : 0;
+    if (!in || start < 0 || in->read(header, 8) != 8) {
         logError("MovieDefImpl::read() -- file does not start with a SWF header!\n");
         return false;
     }
@@ -71,10 +74,15 @@ bool MovieDefImpl::read(File* in)
     }
     m_version = int(word >> 24);
     m_fileLength = length;
-    int end = compressed ? int(length) - 8 : int(length);
+    // Plain positions are those of the file, which may not start at 0.
+    if (!compressed && std::int64_t(start) + length > INT32_MAX) {
+        logError("MovieDefImpl::read() -- file does not start with a SWF header!\n");
+        return false;
+    }
+    int end = compressed ? int(length) - 8 : start + int(length);
 
-    File* inflater = compressed ? zlib_adapter::make_inflater(in) : nullptr;
-    Stream* stream = new Stream(compressed ? inflater : in, compressed);
+    File* reader = compressed ? zlib_adapter::make_inflater(in) : makeBufferedFile(in);
+    Stream* stream = new Stream(reader, compressed);
     stream->setEndPosition(end);
 
     m_frameRect.read(stream);
@@ -88,10 +96,8 @@ bool MovieDefImpl::read(File* in)
     readTags(stream, end);
 
     // The reading File goes first, then the stream over it.
-    if (inflater) {
-        inflater->close();
-        delete inflater;
-    }
+    reader->close();
+    delete reader;
     delete stream;
     return true;
 }
