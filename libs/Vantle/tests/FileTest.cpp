@@ -1,5 +1,6 @@
 #include "support/CapturingHost.h"
 #include "support/CountingFile.h"
+#include "support/MemoryFileHost.h"
 #include "support/MovieBuilder.h"
 
 #include "vantle/core/MemBuf.h"
@@ -28,43 +29,22 @@ namespace {
 
 // A framework stream over bytes that can pretend to be closed or to stand at
 // position -1, and counts its destruction.
-class BytesStream : public brum::IOStream
+class BytesStream : public vantle_test::MemoryStream
 {
 public:
-    BytesStream(std::string bytes, bool open, int* destroyed)
-        : m_bytes(std::move(bytes))
+    BytesStream(const std::string& bytes, bool open, int* destroyed)
+        : MemoryStream(vantle_test::Bytes(bytes.begin(), bytes.end()))
         , m_destroyed(destroyed)
     {
         mIsOpen = open;
     }
     ~BytesStream() override { ++*m_destroyed; }
 
-    void Close() override { mIsOpen = false; }
-    std::int32_t Read(void* buffer, std::uint32_t size) override
-    {
-        std::uint32_t count = std::min<std::uint32_t>(size, std::uint32_t(m_bytes.size()) - m_position);
-        std::memcpy(buffer, m_bytes.data() + m_position, count);
-        m_position += count;
-        return std::int32_t(count);
-    }
-    bool IsWritable() const override { return false; }
-    bool IsReadable() const override { return true; }
-    std::uint32_t GetSize() const override { return std::uint32_t(m_bytes.size()); }
-    bool IsGood() const override { return true; }
-    // Clamps to the bytes, as a stream over a file of that size might.
-    bool Seek(std::int32_t offset, std::int32_t origin) override
-    {
-        std::int64_t target = origin == 2 ? std::int64_t(m_bytes.size()) + offset : offset;
-        m_position = std::uint32_t(std::clamp<std::int64_t>(target, 0, std::int64_t(m_bytes.size())));
-        return true;
-    }
-    std::int32_t Tell() const override { return m_lost ? -1 : std::int32_t(m_position); }
+    std::int32_t Tell() const override { return m_lost ? -1 : MemoryStream::Tell(); }
 
     bool m_lost = false;
 
 private:
-    std::string m_bytes;
-    std::uint32_t m_position = 0;
     int* m_destroyed;
 };
 

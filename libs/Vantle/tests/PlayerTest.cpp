@@ -7,7 +7,7 @@
 #include "vantle/script/ASObject.h"
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/ClassId.h"
-#include "vantle/standin/MovieDefinitionSub.h"
+#include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/standin/Root.h"
 
 #include <gtest/gtest.h>

@@ -202,14 +202,39 @@ Bytes compress(const Bytes& bytes)
     return out;
 }
 
+void writeMovieHeader(BitWriter& out, std::int32_t widthTwips, std::int32_t heightTwips, std::uint16_t rate,
+                      std::uint16_t frameCount)
+{
+    writeRect(out, 0, widthTwips, 0, heightTwips);
+    out.writeU16(rate);
+    out.writeU16(frameCount);
+}
+
+void writeFrameLabel(BitWriter& out, const char* label)
+{
+    BitWriter body;
+    body.writeString(label);
+    writeTag(out, 43, body.bytes());
+}
+
+void writeShowFrame(BitWriter& out)
+{
+    writeTag(out, 1, {});
+}
+
 Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version)
+{
+    return movieFile(body, compressed, version, 0);
+}
+
+Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version, std::int32_t lengthDelta)
 {
     BitWriter out;
     out.writeU8(compressed ? 'C' : 'F');
     out.writeU8('W');
     out.writeU8('S');
     out.writeU8(version);
-    out.writeU32(std::uint32_t(8 + body.size()));
+    out.writeU32(std::uint32_t(std::int64_t(8 + body.size()) + lengthDelta));
     out.writeBytes(compressed ? compress(body) : body);
     return out.bytes();
 }

@@ -85,8 +85,17 @@ void writeAction(BitWriter& out, std::uint8_t code, const Bytes& payload = {});
 // zlib's compression of bytes.
 Bytes compress(const Bytes& bytes);
 
+// The start of a movie body: the frame rectangle (twips), the 8.8 frame
+// rate and the frame count.
+void writeMovieHeader(BitWriter& out, std::int32_t widthTwips, std::int32_t heightTwips, std::uint16_t rate,
+                      std::uint16_t frameCount);
+// A FrameLabel tag and a ShowFrame tag.
+void writeFrameLabel(BitWriter& out, const char* label);
+void writeShowFrame(BitWriter& out);
 // A whole movie file: "FWS" or "CWS", version, the declared length (the
 // header and body, uncompressed), and the body, compressed for "CWS".
 Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version = 10);
+// The same with the declared length changed by lengthDelta bytes.
+Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version, std::int32_t lengthDelta);
 
 } // namespace vantle_test

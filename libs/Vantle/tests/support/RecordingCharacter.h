@@ -8,7 +8,7 @@
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/display/Character.h"
 #include "vantle/display/DragState.h"
-#include "vantle/standin/MovieDefinitionSub.h"
+#include "vantle/player/MovieDefinitionSub.h"
 
 #include <cstdint>
 #include <set>

@@ -1,4 +1,11 @@
 #include "vantle/player/Player.h"
+#include "vantle/HostInterface.h"
+#include "vantle/core/StringI.h"
+#include "vantle/core/log.h"
+#include "vantle/io/File.h"
+#include "vantle/player/MovieDefImpl.h"
+#include "vantle/player/TagLoaders.h"
+#include "vantle/vantle.h"
 
 #include "vantle/core/Mutex.h"
 #include "vantle/core/clock.h"
@@ -21,7 +28,6 @@
 #include "vantle/standin/ASSprite.h"
 #include "vantle/standin/ASString.h"
 #include "vantle/standin/ASTextFormat.h"
-#include "vantle/standin/MovieDefinitionSub.h"
 #include "vantle/standin/RenderFX.h"
 #include "vantle/standin/Root.h"
 #include "vantle/standin/as_stage.h"
@@ -271,9 +277,39 @@ void Player::clearMovieLibrary()
     m_movieLibrary.clear();
 }
 
-MovieDefinitionSub* Player::createMovie(const char*)
+MovieDefinitionSub* Player::createMovie(const char* fileName)
 {
-    return nullptr;
+    if (!getHostInterface()) {
+        std::printf("\nerror: no host interface; can't create movie,\n");
+        logError("error: no host interface; can't create movie,\n");
+        return nullptr;
+    }
+    if (!fileName)
+        return nullptr;
+    if (s_use_cached_movie_def) {
+        auto it = m_movieLibrary.find(StringI(fileName));
+        if (it != m_movieLibrary.end())
+            return it.value().get();
+    }
+    File* file = new File(fileName, "rb");
+    if (file->error() != File::kNoError) {
+        std::printf("\nerror: file opener can't open '%s'\n", fileName);
+        logError("error: file opener can't open '%s'\n", fileName);
+        delete file;
+        return nullptr;
+    }
+    tag_loaders::registerAll();
+    SmartPtr<MovieDefImpl> definition(new MovieDefImpl(this));
+    definition->read(file);
+    // The File opened by name is closed last, after the reader's own.
+    file->close();
+    delete file;
+    if (s_use_cached_movie_def)
+        m_movieLibrary.set(StringI(fileName), SmartPtr<MovieDefinitionSub>(definition.get()));
+    // The library holds the definition; without it the caller takes it.
+    if (!s_use_cached_movie_def)
+        definition->addRef();
+    return definition.get();
 }
 
 SmartPtr<Root> Player::loadFile(const char*)

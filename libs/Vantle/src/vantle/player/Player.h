@@ -98,8 +98,13 @@ public:
     // Empties the movie library, reporting the definitions still held
     // elsewhere on the standard output.
     void clearMovieLibrary();
-    // Loading movies: no movie reader yet, so nothing is made.
+    // Reads the movie file of that name through the host's file opener; null
+    // without a host or when the name cannot be opened. With the cache on,
+    // the library keeps the definition and a name read before (in any letter
+    // case) is answered from it; with it off, the caller holds the one
+    // reference.
     MovieDefinitionSub* createMovie(const char* fileName);
+    // Loading movies into a root: not built yet, so nothing is made.
     SmartPtr<Root> loadFile(const char* fileName);
     // Display objects of this player. Sprites and edit texts are not built
     // yet, so those two make none; a generic character is a definition's

@@ -3,7 +3,7 @@
 #include "vantle/io/Stream.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/do_action.h"
-#include "vantle/standin/MovieDefinitionSub.h"
+#include "vantle/player/MovieDefinitionSub.h"
 
 namespace vantle {
 

@@ -1,10 +1,11 @@
-#include "vantle/standin/MovieDefinitionSub.h"
+#include "vantle/player/MovieDefinitionSub.h"
 
+#include "vantle/core/String.h"
 #include "vantle/script/ExecuteTag.h"
 
 namespace vantle {
 
-// No frame lists yet: the tag is released at once.
+// The base keeps no frames: the tag is released at once.
 void MovieDefinitionSub::addExecuteTag(ExecuteTag* tag)
 {
     delete tag;
@@ -14,5 +15,7 @@ void MovieDefinitionSub::addInitAction(int, ExecuteTag* tag)
 {
     delete tag;
 }
+
+void MovieDefinitionSub::addFrameName(const String&) {}
 
 } // namespace vantle

@@ -1,0 +1,38 @@
+// Movie files are outside data: fuzz_movie_load hands its input to the
+// player's movie reader as the file of a host that serves files from memory.
+#include "support/MemoryFileHost.h"
+
+#include "vantle/core/SmartPtr.h"
+#include "vantle/player/Player.h"
+#include "vantle/vantle.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+vantle_test::MemoryFileHost& host()
+{
+    static vantle_test::MemoryFileHost* h = [] {
+        auto* made = new vantle_test::MemoryFileHost();
+        vantle::init(made);
+        return made;
+    }();
+    return *h;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vantle_test::MemoryFileHost& h = host();
+    h.files["fuzz.swf"] = vantle_test::Bytes(data, data + size);
+    {
+        vantle::SmartPtr<vantle::Player> player(new vantle::Player());
+        player->createMovie("fuzz.swf");
+        player->clearMovieLibrary();
+    }
+    h.lines.clear();
+    h.requested.clear();
+    return 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "support/CapturingHost.h"
+#include "support/MovieBuilder.h"
+
+#include <brum/Stream.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vantle_test {
+
+// A framework stream over bytes in memory.
+class MemoryStream : public brum::IOStream
+{
+public:
+    explicit MemoryStream(Bytes bytes)
+        : m_bytes(std::move(bytes))
+    {
+        mIsOpen = true;
+    }
+
+    void Close() override { mIsOpen = false; }
+    std::int32_t Read(void* buffer, std::uint32_t size) override
+    {
+        std::uint32_t count = std::min<std::uint32_t>(size, std::uint32_t(m_bytes.size()) - m_position);
+        if (count)
+            std::memcpy(buffer, m_bytes.data() + m_position, count);
+        m_position += count;
+        return std::int32_t(count);
+    }
+    bool IsWritable() const override { return false; }
+    bool IsReadable() const override { return true; }
+    std::uint32_t GetSize() const override { return std::uint32_t(m_bytes.size()); }
+    bool IsGood() const override { return true; }
+    // Origin 0 the start, 1 the position, 2 the end; clamps to the bytes.
+    bool Seek(std::int32_t offset, std::int32_t origin) override
+    {
+        std::int64_t base = origin == 2 ? std::int64_t(m_bytes.size()) : origin == 1 ? std::int64_t(m_position) : 0;
+        m_position = std::uint32_t(std::clamp<std::int64_t>(base + offset, 0, std::int64_t(m_bytes.size())));
+        return true;
+    }
+    std::int32_t Tell() const override { return std::int32_t(m_position); }
+
+private:
+    Bytes m_bytes;
+    std::uint32_t m_position = 0;
+};
+
+// A host whose file opener serves files held in memory by name, and records
+// every name it is asked for.
+class MemoryFileHost : public CapturingHost
+{
+public:
+    brum::IOStream* openFile(const char* name) override
+    {
+        requested.push_back(name);
+        auto it = files.find(name);
+        return it == files.end() ? nullptr : new MemoryStream(it->second);
+    }
+
+    std::map<std::string, Bytes> files;
+    std::vector<std::string> requested;
+};
+
+} // namespace vantle_test
