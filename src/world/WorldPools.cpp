@@ -1,0 +1,120 @@
+// The World's pools: game objects of metatypes created in advance and
+// handed out (or taken over) when effects, projectiles or remote players
+// need one.
+
+#include "objects/GameObjectManager.h"
+#include "objects/IterationConditionMetatype.h"
+#include "objects/IterationConditionMetatypes.h"
+#include "standin/Character.h"
+#include "world/World.h"
+
+namespace {
+
+// The first object of an iteration over the condition, inactive ones
+// included: its cache's first entry, or the first matching list object.
+GameObject* First(GameObjectList& list, IterationCondition* condition)
+{
+    if (condition->m_cacheId != -1) {
+        condition->m_cursor = 0;
+        return list.GetNext(condition, nullptr, true);
+    }
+    GameObject* head = list.GetHead();
+    if (!head || condition->Matches(head))
+        return head;
+    return list.GetNext(condition, head, true);
+}
+
+} // namespace
+
+GameObject* World::FindFreeObject(IterationCondition* condition)
+{
+    if (!m_objectManager)
+        return nullptr;
+    Character* oldestCharacter = nullptr;
+    GameObject* other = nullptr;
+    for (GameObject* object = First(*m_objectManager, condition); object;
+         object = m_objectManager->GetNext(condition, object, true)) {
+        if (object->IsInactive()) {
+            if (!object->m_owner)
+                return object;
+            continue;
+        }
+        auto* character = object->IsCharacterOrVehicle() ? dynamic_cast<Character*>(object) : nullptr;
+        if (character) {
+            if (character->m_timeStamp >= 0 &&
+                (!oldestCharacter || character->m_timeStamp < oldestCharacter->m_timeStamp))
+                oldestCharacter = character;
+        } else if (!other) {
+            other = object;
+        }
+    }
+    GameObject* taken = oldestCharacter ? oldestCharacter : other;
+    if (taken)
+        taken->Deactivate(0);
+    return taken;
+}
+
+GameObject* World::GetFreeObjectOfMetatype(std::int32_t metatype)
+{
+    const auto cached = m_poolConditions.find(metatype);
+    if (cached != m_poolConditions.end())
+        return FindFreeObject(cached->second);
+    IterationConditionMetatype condition(metatype);
+    return FindFreeObject(&condition);
+}
+
+GameObject* World::FindFreeObjectOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB)
+{
+    const std::int32_t metatypes[] = {metatypeA, metatypeB};
+    IterationConditionMetatypes condition(metatypes, 2);
+    return FindFreeObject(&condition);
+}
+
+std::int32_t World::CountFreeObjects(std::int32_t metatype)
+{
+    if (!m_objectManager)
+        return 0;
+    std::int32_t count = 0;
+    IterationConditionMetatype condition(metatype);
+    for (GameObject* object = First(*m_objectManager, &condition); object;
+         object = m_objectManager->GetNext(&condition, object, true))
+        if (object->IsInactive() && !object->m_owner)
+            ++count;
+    return count;
+}
+
+GameObject* World::GetFreeSlave(std::int32_t index)
+{
+    return GetFreeObjectOfMetatype(m_slaveMetatype + index);
+}
+
+void World::CollectSpawnMetatypes(PoolTable& table)
+{
+    if (!m_objectManager)
+        return;
+    for (GameObject* object = m_objectManager->GetHead(); object; object = object->m_next)
+        if (object->m_runtimeFlags & GameObject::kRuntimeSpawnMetatypesPending) {
+            object->CollectSpawnMetatypes(table.pairs, table.count);
+            object->m_runtimeFlags &= ~GameObject::kRuntimeSpawnMetatypesPending;
+        }
+}
+
+void World::CreatePoolObjects(const PoolTable& table)
+{
+    if (!m_objectManager)
+        return;
+    const std::int32_t pairs = table.count < PoolTable::kMaxPairs ? table.count : PoolTable::kMaxPairs;
+    for (std::int32_t i = 0; i < pairs; ++i)
+        for (std::int32_t n = 0; n < table.pairs[i][0]; ++n)
+            m_objectManager->CreatePooledObject(table.pairs[i][1]);
+}
+
+void World::ClearPoolConditions()
+{
+    if (!m_objectManager)
+        return;
+    for (auto& entry : m_poolConditions)
+        delete entry.second;
+    m_poolConditions.clear();
+    m_objectManager->ClearCaches();
+}
