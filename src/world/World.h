@@ -9,6 +9,7 @@
 
 #include "tymp_emitter_handle.h"
 #include "world/MissionStats.h"
+#include "world/RayCast.h"
 #include "zanith/core/vector3d.h"
 
 class CharacterManager;
@@ -117,6 +118,14 @@ public:
     void SetTargetTimeScale(float scale);
     void SetScriptValues(std::int32_t cutsceneId, GameObject* starter);
     void SetScriptResult(std::int32_t result);
+
+    // The closest hit of the ray from `from` along `vector` (filter info -1
+    // is the default filter 6), through the cache when one is given; the
+    // hit's surface id into surface when given. A hit inside a room is of
+    // kind 1 (the room) unless a game object's body was hit (kind 3).
+    static constexpr std::int32_t kDefaultRayFilter = 6;
+    RayCastResult CastRay(const float from[3], const float vector[3], RayCastCache* cache, std::int32_t filterInfo,
+                          std::int32_t* surface);
 
     // Pools. A free object of the condition: an inactive one without owner
     // at once; else the active character whose time stamp is the smallest
