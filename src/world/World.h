@@ -108,6 +108,10 @@ public:
     void AddMountedObject(GameObject* object);
     void RemoveMountedObject(GameObject* object);
     void ClearMountedObjects();
+    // The scene manager has an active camera; ready once the world has also
+    // ticked more than twice.
+    bool HasCamera() const;
+    bool IsReady() const;
     // A synchroniser, or the multiplayer flag.
     bool IsMultiplayer() const;
 
@@ -139,6 +143,13 @@ public:
     std::int32_t CountFreeObjects(std::int32_t metatype);
     // A free object of metatype m_slaveMetatype + index.
     GameObject* GetFreeSlave(std::int32_t index);
+    // Deactivates every weapon rack (types 2 and 4), at a new match.
+    void DeactivateWeaponRacks();
+    // Among the active objects of the condition behind the active camera,
+    // the one farthest from it; null without a camera or such an object.
+    GameObject* FindFarthestBehindCamera(IterationCondition* condition);
+    GameObject* FindFarthestBehindCameraOfMetatype(std::int32_t metatype);
+    GameObject* FindFarthestBehindCameraOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB);
     // Single player: the spawn metatypes of every object still marked
     // (runtime 0x100), whose mark is cleared.
     void CollectSpawnMetatypes(PoolTable& table);

@@ -6,9 +6,13 @@
 #include "objects/IterationConditionMetatype.h"
 #include "objects/IterationConditionMetatypes.h"
 #include "standin/Character.h"
+#include "standin/CustomSceneManager.h"
 #include "world/World.h"
 
 namespace {
+
+// The second weapon-rack kind.
+constexpr std::int32_t kTypeWeaponRackAlt = 4;
 
 // The first object of an iteration over the condition, inactive ones
 // included: its cache's first entry, or the first matching list object.
@@ -86,6 +90,52 @@ std::int32_t World::CountFreeObjects(std::int32_t metatype)
 GameObject* World::GetFreeSlave(std::int32_t index)
 {
     return GetFreeObjectOfMetatype(m_slaveMetatype + index);
+}
+
+void World::DeactivateWeaponRacks()
+{
+    if (!m_objectManager)
+        return;
+    for (GameObject* object = m_objectManager->GetHead(); object; object = object->m_next)
+        if (object->m_type == GameObject::kTypeWeaponRack || object->m_type == kTypeWeaponRackAlt)
+            object->Deactivate(0);
+}
+
+GameObject* World::FindFarthestBehindCamera(IterationCondition* condition)
+{
+    const zanith::scene::SViewFrustum* frustum = m_sceneManager ? m_sceneManager->GetActiveCameraFrustum() : nullptr;
+    if (!frustum || !m_objectManager)
+        return nullptr;
+    // The far plane's normal points out of the view volume: the view direction.
+    const zanith::core::vector3df& view = frustum->planes[zanith::scene::SViewFrustum::VF_FAR_PLANE].Normal;
+    const zanith::core::vector3df& camera = frustum->cameraPosition;
+    GameObject* farthest = nullptr;
+    float best = -1.0f;
+    for (GameObject* object = First(*m_objectManager, condition); object;
+         object = m_objectManager->GetNext(condition, object, true)) {
+        if (object->IsInactive())
+            continue;
+        const zanith::core::vector3df toObject = object->m_position - camera;
+        const float distance = toObject.getLengthSQ();
+        if (view.dotProduct(toObject) < 0.0f && distance > best) {
+            best = distance;
+            farthest = object;
+        }
+    }
+    return farthest;
+}
+
+GameObject* World::FindFarthestBehindCameraOfMetatype(std::int32_t metatype)
+{
+    IterationConditionMetatype condition(metatype);
+    return FindFarthestBehindCamera(&condition);
+}
+
+GameObject* World::FindFarthestBehindCameraOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB)
+{
+    const std::int32_t metatypes[] = {metatypeA, metatypeB};
+    IterationConditionMetatypes condition(metatypes, 2);
+    return FindFarthestBehindCamera(&condition);
 }
 
 void World::CollectSpawnMetatypes(PoolTable& table)

@@ -11,6 +11,7 @@
 #include "records/Character.h"
 #include "resources/AKLogger.h"
 #include "standin/Character.h"
+#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "world/World.h"
 
@@ -91,6 +92,16 @@ GameObject** World::GetFaction2Characters(std::int32_t* count)
 {
     return m_characters ? Run(m_faction2Begin, m_characters + m_characterCount, count)
                         : Run(nullptr, nullptr, count);
+}
+
+bool World::HasCamera() const
+{
+    return m_sceneManager && m_sceneManager->GetActiveCameraFrustum();
+}
+
+bool World::IsReady() const
+{
+    return HasCamera() && m_tickCount > 2;
 }
 
 bool World::IsMultiplayer() const

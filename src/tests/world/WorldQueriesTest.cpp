@@ -12,6 +12,7 @@
 #include "standin/Character.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 
@@ -203,6 +204,55 @@ TEST_F(WorldQueries, TargetTimeScaleIsClampedAndHeldInMultiplayer)
         EXPECT_FLOAT_EQ(world.m_targetTimeScale, c.stored) << c.scale;
         EXPECT_EQ(console.Take().find("WARNING: time scale") != std::string::npos, c.logged) << c.scale;
     }
+}
+
+// The camera at the origin looks along +z; spawn groups bring objects in
+// from the farthest active one behind it.
+TEST_F(WorldQueries, FarthestBehindTheCameraAndReadiness)
+{
+    constexpr std::int32_t kGroup = 60;
+    EXPECT_EQ(world.FindFarthestBehindCameraOfMetatype(kGroup), nullptr);
+    gametest::LevelRooms rooms;
+    world.m_sceneManager = &rooms.scene;
+    EXPECT_FALSE(world.HasCamera());
+    rooms.SetCamera({0, 0, 0});
+    rooms.scene.m_frustum.planes[zanith::scene::SViewFrustum::VF_FAR_PLANE].Normal = {0, 0, 1};
+    EXPECT_TRUE(world.HasCamera());
+    EXPECT_FALSE(world.IsReady());
+    world.m_tickCount = 3;
+    EXPECT_TRUE(world.IsReady());
+
+    struct Place
+    {
+        const char* name;
+        float z;
+        bool inactive;
+        std::int32_t metatype;
+    };
+    for (const Place& p : {Place{"Ahead", 50, false, kGroup}, Place{"Behind", -10, false, kGroup},
+                           Place{"FarBehind", -30, false, kGroup}, Place{"Asleep", -90, true, kGroup},
+                           Place{"Other", -80, false, kGroup + 1}}) {
+        GameObject* object = Add(MakePooledObject(p.name, p.metatype));
+        object->m_position = {5, 0, p.z};
+        if (p.inactive)
+            object->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    }
+    EXPECT_STREQ(world.FindFarthestBehindCameraOfMetatype(kGroup)->GetName(), "FarBehind");
+    EXPECT_STREQ(world.FindFarthestBehindCameraOfMetatypes(kGroup, kGroup + 1)->GetName(), "Other");
+    world.m_sceneManager = nullptr;
+}
+
+TEST_F(WorldQueries, WeaponRacksAreDeactivated)
+{
+    CallLog::Clear();
+    for (std::int32_t type : {2, 0, 4, 16}) {
+        gametest::BasicFields basic;
+        basic.name = "Kind" + std::to_string(type);
+        Add(std::make_unique<gametest::PooledObject>(
+            type, gametest::ReadObjectRecord(gametest::BuildKindRecord(type, basic)).release(), nullptr, &world));
+    }
+    world.DeactivateWeaponRacks();
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Deactivate Kind2", "Deactivate Kind4"}));
 }
 
 TEST_F(WorldQueries, ScriptValues)

@@ -11,6 +11,7 @@
 #include "standin/SurfaceMap.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitPhysics.h"
+#include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 
@@ -86,6 +87,15 @@ TEST_F(WorldRayCast, HitsTellTheLevelFromGameObjects)
     EXPECT_NEAR(crate.distance, 450.0f, 0.1f);
     EXPECT_EQ(crate.kind, RayCastResult::kKindObject);
     EXPECT_EQ(crate.object, crateOwner.get());
+
+    // Inside a room the level is that room; the crate stays an object.
+    gametest::LevelRooms rooms;
+    SceneRoom* room = rooms.AddRoom({-1000, -10, -1000}, {1000, 1000, 1000});
+    world.m_sceneManager = &rooms.scene;
+    EXPECT_EQ(Cast(500, 300).kind, RayCastResult::kKindRoom);
+    EXPECT_EQ(Cast(500, 300).object, room);
+    EXPECT_EQ(Cast(0, 1000).object, crateOwner.get());
+    world.m_sceneManager = nullptr;
 
     const RayCastResult miss = Cast(5000, 300);
     EXPECT_EQ(miss.distance, -1.0f);
