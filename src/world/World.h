@@ -151,7 +151,10 @@ public:
     GameObject* FindFarthestBehindCameraOfMetatype(std::int32_t metatype);
     GameObject* FindFarthestBehindCameraOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB);
     // Single player: the spawn metatypes of every object still marked
-    // (runtime 0x100), whose mark is cleared.
+    // (runtime 0x100), whose mark is cleared. Multiplayer: every metatype of
+    // the pool list resource gets a count of at least 1 (a pair is appended
+    // for a new one; a full table leaves it out with a log line).
+    static constexpr std::int32_t kMultiplayerPoolResource = 6326;
     void CollectSpawnMetatypes(PoolTable& table);
     // count pooled objects of each pair whose count is above 0.
     void CreatePoolObjects(const PoolTable& table);

@@ -3,6 +3,10 @@
 // need one.
 
 #include "objects/GameObjectManager.h"
+#include "records/PoolEntryM_.h"
+#include "records/RecordList.h"
+#include "resources/AKLogger.h"
+#include "resources/ResStream.h"
 #include "objects/IterationConditionMetatype.h"
 #include "objects/IterationConditionMetatypes.h"
 #include "standin/Character.h"
@@ -138,8 +142,52 @@ GameObject* World::FindFarthestBehindCameraOfMetatypes(std::int32_t metatypeA, s
     return FindFarthestBehindCamera(&condition);
 }
 
+namespace {
+
+// Each entry's metatype into the table with a count of at least 1.
+void AddMultiplayerPools(World::PoolTable& table)
+{
+    ResStream file(World::kMultiplayerPoolResource);
+    if (!file.IsOpen()) {
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the pool list (resource %d) could not be opened\n",
+                      World::kMultiplayerPoolResource);
+        return;
+    }
+    RecordReader in(&file);
+    Structs::PoolEntryM_* entries = nullptr;
+    std::int32_t count = 0;
+    Structs::ReadRecordList(in, 8, entries, count);
+    if (in.IsBad())
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the pool list (resource %d) is refused: %s\n",
+                      World::kMultiplayerPoolResource, in.GetError());
+    for (std::int32_t e = 0; e < count; ++e) {
+        const std::int32_t metatype = entries[e].metatype;
+        std::int32_t at = 0;
+        while (at < table.count && table.pairs[at][1] != metatype)
+            ++at;
+        if (at == table.count) {
+            if (table.count >= World::PoolTable::kMaxPairs) {
+                AKLogger::Log(AKLP_GENERAL, 2, "WARNING: the pool table is full: metatype %d left out\n", metatype);
+                continue;
+            }
+            table.pairs[at][0] = 0;
+            table.pairs[at][1] = metatype;
+            ++table.count;
+        }
+        if (table.pairs[at][0] < 1)
+            table.pairs[at][0] = 1;
+    }
+    Structs::DeleteRecordList(entries);
+}
+
+} // namespace
+
 void World::CollectSpawnMetatypes(PoolTable& table)
 {
+    if (m_isMultiplayer) {
+        AddMultiplayerPools(table);
+        return;
+    }
     if (!m_objectManager)
         return;
     for (GameObject* object = m_objectManager->GetHead(); object; object = object->m_next)

@@ -369,4 +369,40 @@ TEST_F(WorldQueries, SpawnMetatypesAreCollectedOnceAndConditionsCleared)
     EXPECT_EQ(world.GetFreeObjectOfMetatype(10), world.m_objectManager->GetHead());
 }
 
+// Multiplayer: the pool list's metatypes get a count of at least 1 (the
+// entry's own count is not used); a full table leaves a new one out.
+TEST_F(WorldQueries, MultiplayerPoolListRaisesCountsAndStopsAtAFullTable)
+{
+    gametest::LogFilterScope filters(false, 0);
+    AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
+    gametest::LevelResources resources;
+    gametest::RecordBytes list;
+    list.Word(3).Word(5).Word(70).Word(9).Word(71).Word(1).Word(70);
+    resources.Set(World::kMultiplayerPoolResource, list.Get());
+    resources.Mount();
+    world.m_isMultiplayer = true;
+
+    World::PoolTable table;
+    table.pairs[0][0] = 0;
+    table.pairs[0][1] = 71;
+    table.pairs[1][0] = 4;
+    table.pairs[1][1] = 72;
+    table.count = 2;
+    world.CollectSpawnMetatypes(table);
+    ASSERT_EQ(table.count, 3);
+    EXPECT_EQ(table.pairs[0][0], 1);
+    EXPECT_EQ(table.pairs[1][0], 4);
+    EXPECT_EQ(table.pairs[2][0], 1);
+    EXPECT_EQ(table.pairs[2][1], 70);
+
+    World::PoolTable full;
+    for (std::int32_t i = 0; i < World::PoolTable::kMaxPairs; ++i)
+        full.pairs[i][1] = 1000 + i;
+    full.count = World::PoolTable::kMaxPairs;
+    gametest::ConsoleCapture console;
+    world.CollectSpawnMetatypes(full);
+    EXPECT_EQ(full.count, World::PoolTable::kMaxPairs);
+    EXPECT_NE(console.Take().find("WARNING: the pool table is full: metatype 70 left out"), std::string::npos);
+}
+
 } // namespace
