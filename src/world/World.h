@@ -122,6 +122,9 @@ public:
     void SetTargetTimeScale(float scale);
     void SetScriptValues(std::int32_t cutsceneId, GameObject* starter);
     void SetScriptResult(std::int32_t result);
+    // A living main character's weapon animation is reset at once; a result
+    // of 0 or more becomes the script result.
+    void SetGameOver(bool failed, std::int32_t result);
 
     // The closest hit of the ray from `from` along `vector` (filter info -1
     // is the default filter 6), through the cache when one is given; the
@@ -141,6 +144,12 @@ public:
     GameObject* FindFreeObjectOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB);
     // Inactive objects of the metatype without an owner.
     std::int32_t CountFreeObjects(std::int32_t metatype);
+    // Among the active objects of the condition activated at least once (or
+    // all, with includeNeverActivated), the one activated longest ago.
+    GameObject* FindOldestObject(IterationCondition* condition, bool includeNeverActivated);
+    GameObject* GetOldestObjectOfMetatype(std::int32_t metatype, bool includeNeverActivated);
+    GameObject* FindOldestObjectOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB,
+                                            bool includeNeverActivated);
     // A free object of metatype m_slaveMetatype + index.
     GameObject* GetFreeSlave(std::int32_t index);
     // Deactivates every weapon rack (types 2 and 4), at a new match.

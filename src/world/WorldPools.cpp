@@ -91,6 +91,40 @@ std::int32_t World::CountFreeObjects(std::int32_t metatype)
     return count;
 }
 
+GameObject* World::FindOldestObject(IterationCondition* condition, bool includeNeverActivated)
+{
+    if (!m_objectManager)
+        return nullptr;
+    GameObject* oldest = nullptr;
+    std::int32_t longest = 0;
+    for (GameObject* object = First(*m_objectManager, condition); object;
+         object = m_objectManager->GetNext(condition, object, true)) {
+        // An activation time of 0: never activated.
+        if (object->IsInactive() || (!includeNeverActivated && object->m_activationTime == 0))
+            continue;
+        const std::int32_t since = m_time - object->m_activationTime;
+        if (!oldest || since > longest) {
+            oldest = object;
+            longest = since;
+        }
+    }
+    return oldest;
+}
+
+GameObject* World::GetOldestObjectOfMetatype(std::int32_t metatype, bool includeNeverActivated)
+{
+    IterationConditionMetatype condition(metatype);
+    return FindOldestObject(&condition, includeNeverActivated);
+}
+
+GameObject* World::FindOldestObjectOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB,
+                                               bool includeNeverActivated)
+{
+    const std::int32_t metatypes[] = {metatypeA, metatypeB};
+    IterationConditionMetatypes condition(metatypes, 2);
+    return FindOldestObject(&condition, includeNeverActivated);
+}
+
 GameObject* World::GetFreeSlave(std::int32_t index)
 {
     return GetFreeObjectOfMetatype(m_slaveMetatype + index);

@@ -233,3 +233,12 @@ void World::SetScriptResult(std::int32_t result)
 {
     m_scriptObjectValue = result;
 }
+
+void World::SetGameOver(bool failed, std::int32_t result)
+{
+    if (auto* player = dynamic_cast<Character*>(m_mainCharacter); player && player->m_health > 0.0f)
+        player->ResetWeaponAnimation();
+    m_missionFailed = failed;
+    if (result >= 0)
+        SetScriptResult(result);
+}

@@ -255,7 +255,7 @@ TEST_F(WorldQueries, WeaponRacksAreDeactivated)
     EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Deactivate Kind2", "Deactivate Kind4"}));
 }
 
-TEST_F(WorldQueries, ScriptValues)
+TEST_F(WorldQueries, ScriptValuesAndGameOver)
 {
     GameObject* starter = Add(MakePooledObject("Starter", 0));
     world.SetScriptValues(12, starter);
@@ -263,6 +263,43 @@ TEST_F(WorldQueries, ScriptValues)
     EXPECT_EQ(world.m_scriptValueA, 12);
     EXPECT_EQ(world.m_scriptValueB, starter);
     EXPECT_EQ(world.m_scriptObjectValue, 3);
+
+    Character* player = AddCharacter("Player", 1);
+    world.m_mainCharacter = player;
+    CallLog::Clear();
+    world.SetGameOver(true, -1);
+    EXPECT_TRUE(world.m_missionFailed);
+    EXPECT_EQ(world.m_scriptObjectValue, 3);
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Character::ResetWeaponAnimation Player"}));
+    player->m_health = 0.0f;
+    CallLog::Clear();
+    world.SetGameOver(false, 7);
+    EXPECT_FALSE(world.m_missionFailed);
+    EXPECT_EQ(world.m_scriptObjectValue, 7);
+    EXPECT_TRUE(CallLog::Calls().empty());
+}
+
+TEST_F(WorldQueries, OldestActiveObjectOfTheCondition)
+{
+    world.m_time = 10000;
+    struct Place
+    {
+        const char* name;
+        std::int32_t activationTime;
+        bool inactive;
+        std::int32_t metatype;
+    };
+    for (const Place& p : {Place{"Recent", 9000, false, 5}, Place{"Never", 0, false, 5}, Place{"Old", 2000, false, 5},
+                           Place{"Asleep", 1000, true, 5}, Place{"OtherKind", 500, false, 6}}) {
+        GameObject* object = Add(MakePooledObject(p.name, p.metatype));
+        object->m_activationTime = p.activationTime;
+        if (p.inactive)
+            object->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    }
+    EXPECT_STREQ(world.GetOldestObjectOfMetatype(5, false)->GetName(), "Old");
+    EXPECT_STREQ(world.GetOldestObjectOfMetatype(5, true)->GetName(), "Never");
+    EXPECT_STREQ(world.FindOldestObjectOfMetatypes(5, 6, false)->GetName(), "OtherKind");
+    EXPECT_EQ(world.GetOldestObjectOfMetatype(9, true), nullptr);
 }
 
 // The pools: an inactive object without owner first; else the character in
