@@ -220,6 +220,36 @@ public:
     bool IsInactive() const { return (m_runtimeFlags & kRuntimeInactive) != 0; }
     bool IsCharacterOrVehicle() const { return m_type == kTypeCharacter || m_type == kTypeVehicle; }
 
+    // Script targets. ResolveTarget answers the object a script's target name
+    // stands for in this object's context: the words "owner", "user",
+    // "triggerer", "CutsceneStarter", "self", "initial" and the character's
+    // "shoot", "detected", "grenade", "pinned"; walks of the target list
+    // ("first", "last", "previous", "current", "next"); the linked object's
+    // targets ("fromtarget", "targetstarget"); a name beginning with "0"
+    // empties the list; "prefix*" makes the list of up to kMaxWildcardTargets
+    // objects so named; a name with one integer field ("Guard_%02d") makes
+    // the list of the numbered family 0, 1, ... up to its first gap; any
+    // other name is a random active object whose name begins with it (a
+    // warning when there is none). Null when nothing answers.
+    static constexpr std::int32_t kMaxWildcardTargets = 128;
+    GameObject* ResolveTarget(const char* name);
+    // Nothing for a null or empty name; else the resolved object (or null).
+    void SetLinkedObjectByName(const char* name);
+    // An initial target named "user" links the user too.
+    void SetUser(GameObject* user);
+    bool ConsumeAnyEvent();
+    bool ConsumeEvent(std::int32_t event);
+    void ClearEvents() { m_eventBits = 0; }
+    GameObject* GetTargetAt(std::int32_t index) const;
+    // The first (a random) listed target, the linked object without a list.
+    GameObject* GetFirstTarget() const;
+    GameObject* GetRandomTarget() const;
+    // The target after the current one, without moving: past the end the
+    // first with the record's loop flag, else null.
+    GameObject* PeekNextTarget() const;
+    // A copy of the objects becomes the list; the first is linked.
+    void SetTargetList(GameObject* const* objects, std::int32_t count);
+
     // The number of objects loaded so far; each Load stores it in m_loadIndex.
     static std::int32_t s_loadedObjectsCount;
 

@@ -21,4 +21,9 @@ public:
     float m_health = 100.0f;
     bool m_humanoid = true;
     std::int32_t m_timeStamp = -1;
+    // What the character shoots at, detected, threw and is pinned down by.
+    GameObject* m_shootingTarget = nullptr;
+    GameObject* m_detected = nullptr;
+    GameObject* m_grenade = nullptr;
+    GameObject* m_pinnedBy = nullptr;
 };
