@@ -220,6 +220,11 @@ public:
     bool IsInactive() const { return (m_runtimeFlags & kRuntimeInactive) != 0; }
     bool IsCharacterOrVehicle() const { return m_type == kTypeCharacter || m_type == kTypeVehicle; }
 
+    // On a multiplayer server, and for every object but characters and
+    // vehicles: immortal or with life time left. Elsewhere a character or
+    // vehicle follows the alive bit of its network state (none: not alive).
+    bool IsAlive();
+
     // Script targets. ResolveTarget answers the object a script's target name
     // stands for in this object's context: the words "owner", "user",
     // "triggerer", "CutsceneStarter", "self", "initial" and the character's

@@ -1,5 +1,5 @@
 // Script targets of game objects: target names, the target list, the user
-// and the event bits that scripts send.
+// and the event bits that scripts send, and the alive test.
 
 #include <algorithm>
 #include <cstring>
@@ -14,9 +14,15 @@
 #include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
 #include "standin/Character.h"
+#include "standin/Gameplay.h"
+#include "standin/WorldSynchronizer.h"
 #include "world/World.h"
 
 namespace {
+
+// The byte of a character's network block that holds its alive bit.
+constexpr std::int32_t kNetworkStatusByte = 6;
+constexpr std::uint8_t kNetworkAliveBit = 0x10;
 
 // A numbered family's name: literal text around exactly one integer field
 // (%d or %i with the flags "-+ 0#" and a width), "%%" for a per cent sign.
@@ -119,6 +125,15 @@ GameObject* ResolveFamily(GameObject& self, const NumberedName& family)
 }
 
 } // namespace
+
+bool GameObject::IsAlive()
+{
+    const WorldSynchronizer* synchronizer = Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr;
+    if ((synchronizer && synchronizer->IsServer()) || !IsCharacterOrVehicle())
+        return m_immortal || m_lifeTime > 0;
+    const std::uint8_t* state = GetNetworkState();
+    return state && (state[kNetworkStatusByte] & kNetworkAliveBit) != 0;
+}
 
 GameObject* GameObject::GetTargetAt(std::int32_t index) const
 {

@@ -7,6 +7,8 @@
 #include "objects/GameObjectList.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
+#include "standin/Gameplay.h"
+#include "standin/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
@@ -193,6 +195,42 @@ TEST_F(Targets, RandomTargetIsAListedOneOrTheLink)
     }
     object->SetTargetList(nullptr, 0);
     EXPECT_EQ(object->GetLinkedObject(), nullptr);
+}
+
+// A character's life is its network state's alive bit, not its health,
+// except on a multiplayer server; other objects live while immortal or with
+// life time left.
+TEST_F(Targets, AliveFollowsTheNetworkStateOrTheLifeTime)
+{
+    GameObject* crate = Add("Crate");
+    EXPECT_FALSE(crate->IsAlive());
+    crate->m_lifeTime = 5;
+    EXPECT_TRUE(crate->IsAlive());
+    crate->m_lifeTime = 0;
+    crate->m_immortal = 1;
+    EXPECT_TRUE(crate->IsAlive());
+
+    auto soldier = gametest::MakeCharacter("Soldier", 1);
+    soldier->m_health = 100.0f;
+    EXPECT_FALSE(soldier->IsAlive()); // no network state
+    std::uint8_t state[8] = {};
+    soldier->m_networkState = state;
+    EXPECT_FALSE(soldier->IsAlive());
+    state[6] = 0x10;
+    soldier->m_health = 0.0f;
+    EXPECT_TRUE(soldier->IsAlive());
+
+    Gameplay gameplay;
+    WorldSynchronizer synchronizer;
+    synchronizer.m_server = true;
+    gameplay.m_synchronizer = &synchronizer;
+    Gameplay* previous = Gameplay::s_instance;
+    Gameplay::s_instance = &gameplay;
+    EXPECT_FALSE(soldier->IsAlive());
+    soldier->m_lifeTime = 1;
+    EXPECT_TRUE(soldier->IsAlive());
+    Gameplay::s_instance = previous;
+    soldier->m_networkState = nullptr;
 }
 
 } // namespace
