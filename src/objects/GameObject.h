@@ -141,7 +141,9 @@ public:
     virtual void BindAutomatonStates() {}
     // The objects this one owns, at most kMaxOwnedObjects; none in the base.
     virtual void GetOwnedObjects(GameObject** objects, std::int32_t& count) { count = 0; }
-    virtual void SetEnabled(GameObject* user, bool enabled) {}
+    // A change of the enabled flag marks the object to be drawn and its room
+    // active; the user is stored either way.
+    virtual void SetEnabled(GameObject* user, bool enabled);
     virtual void OnObjectCreated(GameObject* object) {}
     // Adopts object as the linked object when this one is active and not yet
     // linked, and the record's initial-target name is a case-ignoring prefix
@@ -149,7 +151,11 @@ public:
     virtual void OfferLink(GameObject* object);
     virtual void UnlinkObject(GameObject* object);
     virtual void SetLinkedObject(GameObject* object) { m_linkedObject = object; }
-    virtual void Trigger(GameObject* user, std::int32_t event, GameObject* triggerer) {}
+    // Sets the event's bit (event mod 256 below 32 only), stores the user
+    // and a non-null triggerer, marks the room active; a spawn point in a
+    // room flags itself (0x400) with its wake-up time set, and the world
+    // rebuilds its room activators.
+    virtual void Trigger(GameObject* user, std::int32_t event, GameObject* triggerer);
     virtual vector3df GetForwardAxis() { return {}; }
     virtual vector3df GetSideAxis() { return {}; }
     virtual vector3df GetOppositeSideAxis() { return {}; }

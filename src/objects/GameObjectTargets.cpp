@@ -15,10 +15,16 @@
 #include "resources/AKLogger.h"
 #include "standin/Character.h"
 #include "standin/Gameplay.h"
+#include "standin/SceneRoom.h"
+#include "standin/SpawnPoint.h"
+#include "records/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/World.h"
 
 namespace {
+
+// How long after its delay a triggered spawn point wakes up (ms).
+constexpr std::int32_t kSpawnWakeUpDelay = 2000;
 
 // The byte of a character's network block that holds its alive bit.
 constexpr std::int32_t kNetworkStatusByte = 6;
@@ -125,6 +131,41 @@ GameObject* ResolveFamily(GameObject& self, const NumberedName& family)
 }
 
 } // namespace
+
+void GameObject::Trigger(GameObject* user, std::int32_t event, GameObject* triggerer)
+{
+    const std::int32_t bit = event & 0xff;
+    if (bit < 32)
+        m_eventBits |= 1u << bit;
+    SetUser(user);
+    if (m_room)
+        m_room->SetActive(this);
+    const bool mountFlagged = m_mount && (m_mount->m_flags & kFlagRoomActivator);
+    if (m_type == kTypeSpawnPoint && m_room && !mountFlagged) {
+        m_flags |= kFlagRoomActivator;
+        const auto* record = dynamic_cast<const Structs::SpawnPoint*>(GetDescriptor());
+        if (auto* point = dynamic_cast<SpawnPoint*>(this); point && record)
+            point->m_wakeUpTime = record->Word(Structs::SpawnPoint::kDelayMax) + kSpawnWakeUpDelay;
+        if (m_world)
+            m_world->RebuildRoomActivators();
+    }
+    if (triggerer)
+        m_triggerer = triggerer;
+}
+
+void GameObject::SetEnabled(GameObject* user, bool enabled)
+{
+    if (enabled != ((m_flags & kFlagEnabled) != 0)) {
+        m_runtimeFlags |= kRuntimeToBeDrawn;
+        if (m_room)
+            m_room->SetActive(this);
+    }
+    if (enabled)
+        m_flags |= kFlagEnabled;
+    else
+        m_flags &= ~kFlagEnabled;
+    SetUser(user);
+}
 
 bool GameObject::IsAlive()
 {

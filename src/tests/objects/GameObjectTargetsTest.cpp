@@ -8,6 +8,9 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "standin/Gameplay.h"
+#include "standin/SceneRoom.h"
+#include "standin/SpawnPoint.h"
+#include "records/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
@@ -177,6 +180,57 @@ TEST_F(Targets, EventsAreConsumedBitByBit)
     EXPECT_TRUE(object->ConsumeAnyEvent());
     EXPECT_FALSE(object->ConsumeAnyEvent());
     EXPECT_FALSE(object->ConsumeEvent(3));
+}
+
+// Events 31 sets the top bit; 32 and 300 set none but still store the user
+// and triggerer. A triggered spawn point in a room flags itself.
+TEST_F(Targets, TriggerSetsBitsUserRoomAndSpawnPointFlag)
+{
+    SceneRoom room;
+    GameObject* user = Add("User");
+    GameObject* other = Add("Other");
+    GameObject* door = Add("Door");
+    door->m_room = &room;
+    struct Case
+    {
+        std::int32_t event;
+        std::uint32_t bits;
+    };
+    for (const Case& c : {Case{31, 1u << 31}, Case{32, 0}, Case{300, 0}, Case{256 + 3, 1u << 3}}) {
+        door->m_eventBits = 0;
+        door->m_triggerer = other;
+        door->Trigger(user, c.event, c.event == 32 ? nullptr : door);
+        EXPECT_EQ(door->m_eventBits, c.bits) << c.event;
+        EXPECT_EQ(door->m_user, user);
+        EXPECT_EQ(door->m_triggerer, c.event == 32 ? other : door) << c.event;
+    }
+    EXPECT_TRUE(room.IsActive());
+
+    World world;
+    gametest::BasicFields basic;
+    basic.type = GameObject::kTypeSpawnPoint;
+    basic.name = "Spawn";
+    gametest::SpawnPointFields fields;
+    fields.words[Structs::SpawnPoint::kDelayMax] = 500;
+    gametest::RecordBytes bytes;
+    bytes.Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildSpawnPointFields(fields));
+    SpawnPoint point(GameObject::kTypeSpawnPoint, gametest::ReadObjectRecord(bytes.Get()).release(), nullptr, &world);
+    point.Trigger(user, 1, nullptr);
+    EXPECT_EQ(point.m_flags & GameObject::kFlagRoomActivator, 0u); // in no room
+    point.m_room = &room;
+    point.Trigger(user, 1, nullptr);
+    EXPECT_NE(point.m_flags & GameObject::kFlagRoomActivator, 0u);
+    EXPECT_EQ(point.m_wakeUpTime, 2500);
+
+    room.SetInactive();
+    door->SetEnabled(user, true); // unchanged
+    EXPECT_FALSE(room.IsActive());
+    door->SetEnabled(other, false);
+    EXPECT_TRUE(room.IsActive());
+    EXPECT_EQ(door->m_flags & GameObject::kFlagEnabled, 0u);
+    EXPECT_EQ(door->m_user, other);
+    door->m_room = nullptr;
+    point.m_room = nullptr;
 }
 
 TEST_F(Targets, RandomTargetIsAListedOneOrTheLink)
