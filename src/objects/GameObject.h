@@ -141,7 +141,9 @@ public:
     virtual void BindAutomatonStates() {}
     // The objects this one owns, at most kMaxOwnedObjects; none in the base.
     virtual void GetOwnedObjects(GameObject** objects, std::int32_t& count) { count = 0; }
-    virtual void SetEnabled(GameObject* user, bool enabled) {}
+    // A change of the enabled flag marks the object to be drawn and its room
+    // active; the user is stored either way.
+    virtual void SetEnabled(GameObject* user, bool enabled);
     virtual void OnObjectCreated(GameObject* object) {}
     // Adopts object as the linked object when this one is active and not yet
     // linked, and the record's initial-target name is a case-ignoring prefix
@@ -149,7 +151,11 @@ public:
     virtual void OfferLink(GameObject* object);
     virtual void UnlinkObject(GameObject* object);
     virtual void SetLinkedObject(GameObject* object) { m_linkedObject = object; }
-    virtual void Trigger(GameObject* user, std::int32_t event, GameObject* triggerer) {}
+    // Sets the event's bit (event mod 256 below 32 only), stores the user
+    // and a non-null triggerer, marks the room active; a spawn point in a
+    // room flags itself (0x400) with its wake-up time set, and the world
+    // rebuilds its room activators.
+    virtual void Trigger(GameObject* user, std::int32_t event, GameObject* triggerer);
     virtual vector3df GetForwardAxis() { return {}; }
     virtual vector3df GetSideAxis() { return {}; }
     virtual vector3df GetOppositeSideAxis() { return {}; }
@@ -224,6 +230,41 @@ public:
     bool IsAttachedToNode() const { return m_attachNode != nullptr; }
     bool IsInactive() const { return (m_runtimeFlags & kRuntimeInactive) != 0; }
     bool IsCharacterOrVehicle() const { return m_type == kTypeCharacter || m_type == kTypeVehicle; }
+
+    // On a multiplayer server, and for every object but characters and
+    // vehicles: immortal or with life time left. Elsewhere a character or
+    // vehicle follows the alive bit of its network state (none: not alive).
+    bool IsAlive();
+
+    // Script targets. ResolveTarget answers the object a script's target name
+    // stands for in this object's context: the words "owner", "user",
+    // "triggerer", "CutsceneStarter", "self", "initial" and the character's
+    // "shoot", "detected", "grenade", "pinned"; walks of the target list
+    // ("first", "last", "previous", "current", "next"); the linked object's
+    // targets ("fromtarget", "targetstarget"); a name beginning with "0"
+    // empties the list; "prefix*" makes the list of up to kMaxWildcardTargets
+    // objects so named; a name with one integer field ("Guard_%02d") makes
+    // the list of the numbered family 0, 1, ... up to its first gap; any
+    // other name is a random active object whose name begins with it (a
+    // warning when there is none). Null when nothing answers.
+    static constexpr std::int32_t kMaxWildcardTargets = 128;
+    GameObject* ResolveTarget(const char* name);
+    // Nothing for a null or empty name; else the resolved object (or null).
+    void SetLinkedObjectByName(const char* name);
+    // An initial target named "user" links the user too.
+    void SetUser(GameObject* user);
+    bool ConsumeAnyEvent();
+    bool ConsumeEvent(std::int32_t event);
+    void ClearEvents() { m_eventBits = 0; }
+    GameObject* GetTargetAt(std::int32_t index) const;
+    // The first (a random) listed target, the linked object without a list.
+    GameObject* GetFirstTarget() const;
+    GameObject* GetRandomTarget() const;
+    // The target after the current one, without moving: past the end the
+    // first with the record's loop flag, else null.
+    GameObject* PeekNextTarget() const;
+    // A copy of the objects becomes the list; the first is linked.
+    void SetTargetList(GameObject* const* objects, std::int32_t count);
 
     // The number of objects loaded so far; each Load stores it in m_loadIndex.
     static std::int32_t s_loadedObjectsCount;

@@ -4,11 +4,13 @@ class GameObject;
 
 // Stand-in for the multiplayer synchroniser as room membership uses it:
 // whether the match is capture the flag and which flag a character carries
-// (both set by tests; a flag may carry a flag of its own).
+// and whether this device is the server (set by tests; a flag may carry a
+// flag of its own).
 class WorldSynchronizer
 {
 public:
     bool IsCaptureTheFlag() const { return m_captureTheFlag; }
+    bool IsServer() const { return m_server; }
     GameObject* GetCarriedFlag(GameObject* character) const
     {
         for (const Carry& carry : m_carries)
@@ -23,5 +25,6 @@ public:
         GameObject* flag;
     };
     bool m_captureTheFlag = false;
+    bool m_server = false;
     Carry m_carries[4] = {};
 };

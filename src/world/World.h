@@ -9,6 +9,7 @@
 
 #include "tymp_emitter_handle.h"
 #include "world/MissionStats.h"
+#include "world/RayCast.h"
 #include "zanith/core/vector3d.h"
 
 class CharacterManager;
@@ -16,6 +17,7 @@ class CoverZone;
 class CustomSceneManager;
 class GameObject;
 class GameObjectManager;
+class IterationCondition;
 class IterationConditionMetatype;
 class NavMesh;
 class NavMeshPathFinding;
@@ -69,9 +71,104 @@ public:
     virtual void PrepareRender() {}
     virtual void Render() {}
 
-    // An object joined or left the object list.
-    void OnObjectAdded(GameObject* object) {}
-    void OnObjectRemoved(GameObject* object) {}
+    // A table of {count, metatype} pairs of pooled metatypes, as
+    // GameObject::CollectSpawnMetatypes fills it.
+    struct PoolTable
+    {
+        static constexpr std::int32_t kMaxPairs = 256;
+        std::int32_t pairs[kMaxPairs][2] = {};
+        std::int32_t count = 0;
+    };
+
+    // An object joined or left the object list: a character or vehicle
+    // rebuilds the character list (once it exists), a room activator the
+    // activator table.
+    void OnObjectAdded(GameObject* object);
+    void OnObjectRemoved(GameObject* object);
+
+    // Characters and objects. The character list holds every character and
+    // vehicle, inactive ones too, ordered faction 1, 3, then 2.
+    void CollectCharacters();
+    GameObject** GetCharacters(std::int32_t* count);
+    GameObject** GetFaction1Characters(std::int32_t* count);
+    GameObject** GetFaction3Characters(std::int32_t* count);
+    GameObject** GetFaction2Characters(std::int32_t* count);
+    // Factions 1 and 2 are each other's enemies; faction 3 is everybody's
+    // ally and nobody's enemy. In a multiplayer level an owned object that
+    // is no character takes its owner's faction. Null (count 0) for none.
+    GameObject** GetEnemiesOf(GameObject* object, std::int32_t* count);
+    GameObject** GetAlliesOf(GameObject* object, std::int32_t* count);
+    // The nearest of the character's allies other than itself; null for none.
+    GameObject* GetNearestAlly(GameObject* character);
+    // The first kMaxRoomActivators active non-player objects with 0x400.
+    void RebuildRoomActivators();
+    GameObject** GetRoomActivators(std::int32_t* count);
+    // Into the first slot that is empty, holds the object or holds an
+    // inactive one; a full table leaves the object out.
+    void AddMountedObject(GameObject* object);
+    void RemoveMountedObject(GameObject* object);
+    void ClearMountedObjects();
+    // The scene manager has an active camera; ready once the world has also
+    // ticked more than twice.
+    bool HasCamera() const;
+    bool IsReady() const;
+    // A synchroniser, or the multiplayer flag.
+    bool IsMultiplayer() const;
+
+    // Settings. The stored target time scale is kept within [0, 10] (a level
+    // script's value outside logs a line); in a multiplayer level it stays
+    // 1.0 while the player lives.
+    static constexpr float kMaxTimeScale = 10.0f;
+    void SetTargetTimeScale(float scale);
+    void SetScriptValues(std::int32_t cutsceneId, GameObject* starter);
+    void SetScriptResult(std::int32_t result);
+    // A living main character's weapon animation is reset at once; a result
+    // of 0 or more becomes the script result.
+    void SetGameOver(bool failed, std::int32_t result);
+
+    // The closest hit of the ray from `from` along `vector` (filter info -1
+    // is the default filter 6), through the cache when one is given; the
+    // hit's surface id into surface when given. A hit inside a room is of
+    // kind 1 (the room) unless a game object's body was hit (kind 3).
+    static constexpr std::int32_t kDefaultRayFilter = 6;
+    RayCastResult CastRay(const float from[3], const float vector[3], RayCastCache* cache, std::int32_t filterInfo,
+                          std::int32_t* surface);
+
+    // Pools. A free object of the condition: an inactive one without owner
+    // at once; else the active character whose time stamp is the smallest
+    // non-negative one, else the first other active object; the one taken
+    // over is deactivated first. Null when the condition has no object.
+    GameObject* FindFreeObject(IterationCondition* condition);
+    // With the metatype's cached condition when there is one.
+    GameObject* GetFreeObjectOfMetatype(std::int32_t metatype);
+    GameObject* FindFreeObjectOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB);
+    // Inactive objects of the metatype without an owner.
+    std::int32_t CountFreeObjects(std::int32_t metatype);
+    // Among the active objects of the condition activated at least once (or
+    // all, with includeNeverActivated), the one activated longest ago.
+    GameObject* FindOldestObject(IterationCondition* condition, bool includeNeverActivated);
+    GameObject* GetOldestObjectOfMetatype(std::int32_t metatype, bool includeNeverActivated);
+    GameObject* FindOldestObjectOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB,
+                                            bool includeNeverActivated);
+    // A free object of metatype m_slaveMetatype + index.
+    GameObject* GetFreeSlave(std::int32_t index);
+    // Deactivates every weapon rack (types 2 and 4), at a new match.
+    void DeactivateWeaponRacks();
+    // Among the active objects of the condition behind the active camera,
+    // the one farthest from it; null without a camera or such an object.
+    GameObject* FindFarthestBehindCamera(IterationCondition* condition);
+    GameObject* FindFarthestBehindCameraOfMetatype(std::int32_t metatype);
+    GameObject* FindFarthestBehindCameraOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB);
+    // Single player: the spawn metatypes of every object still marked
+    // (runtime 0x100), whose mark is cleared. Multiplayer: every metatype of
+    // the pool list resource gets a count of at least 1 (a pair is appended
+    // for a new one; a full table leaves it out with a log line).
+    static constexpr std::int32_t kMultiplayerPoolResource = 6326;
+    void CollectSpawnMetatypes(PoolTable& table);
+    // count pooled objects of each pair whose count is above 0.
+    void CreatePoolObjects(const PoolTable& table);
+    // Frees the cached pool conditions and the object list's caches.
+    void ClearPoolConditions();
 
     std::int32_t* m_objectiveProgress;
     std::map<std::int32_t, char*> m_musicStateNames;

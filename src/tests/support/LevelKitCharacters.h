@@ -1,0 +1,85 @@
+#pragma once
+
+// The level kit's characters and pooled objects: characters (and vehicles)
+// of a faction over whole character records, as the Character stand-in, and
+// pooled kinds whose deactivation is recorded in the call log. Part of the
+// level kit (LevelKit.h).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "objects/GameObject.h"
+#include "records/Character.h"
+#include "standin/CallLog.h"
+#include "standin/Character.h"
+#include "support/LevelKitObjects.h"
+
+namespace gametest {
+
+// A character whose deactivation sets the inactive bit and is recorded as
+// "Deactivate <name>".
+class PooledCharacter : public Character
+{
+public:
+    using Character::Character;
+    void Deactivate(std::int32_t mode) override
+    {
+        m_runtimeFlags |= kRuntimeInactive;
+        CallLog::Record(std::string("Deactivate ") + GetName());
+    }
+};
+
+// The same for objects of any other kind.
+class PooledObject : public GameObject
+{
+public:
+    using GameObject::GameObject;
+    void Deactivate(std::int32_t mode) override
+    {
+        m_runtimeFlags |= kRuntimeInactive;
+        CallLog::Record(std::string("Deactivate ") + GetName());
+    }
+};
+
+// A character (type 8) or vehicle (9) of the faction and metatype.
+inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::int32_t faction,
+                                                std::int32_t metatype = 0, std::int32_t type = GameObject::kTypeCharacter,
+                                                GameObject* owner = nullptr, World* world = nullptr)
+{
+    BasicFields basic;
+    basic.type = type;
+    basic.metatype = metatype;
+    basic.name = name;
+    CharacterFields fields;
+    fields.words[Structs::Character::kFaction] = faction;
+    RecordBytes bytes;
+    bytes.Raw(BuildBasicRecord(basic)).Raw(BuildCharacterFields(fields));
+    if (type == GameObject::kTypeVehicle)
+        bytes.Raw(BuildWordRun(27));
+    std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
+    if (!record)
+        return nullptr;
+    auto character = std::make_unique<PooledCharacter>(type, record.release(), owner, world);
+    character->m_metatype = metatype;
+    character->m_initialFlags = character->m_flags = character->m_record->flags;
+    return character;
+}
+
+// A plain pooled object of the metatype.
+inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std::int32_t metatype,
+                                                    GameObject* owner = nullptr, World* world = nullptr)
+{
+    BasicFields basic;
+    basic.metatype = metatype;
+    basic.name = name;
+    std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
+    if (!record)
+        return nullptr;
+    auto object = std::make_unique<PooledObject>(0, record.release(), owner, world);
+    object->m_metatype = metatype;
+    object->m_initialFlags = object->m_flags = object->m_record->flags;
+    return object;
+}
+
+} // namespace gametest
