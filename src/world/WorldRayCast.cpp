@@ -3,7 +3,7 @@
 
 #include "physics/PhysicsManager.h"
 #include "standin/CustomSceneManager.h"
-#include "standin/PhysicsObject.h"
+#include "physics/PhysicsObject.h"
 #include "world/World.h"
 #include "zanith/core/line3d.h"
 #include "zanith/core/triangle3d.h"

@@ -7,7 +7,7 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
-#include "standin/PhysicsObject.h"
+#include "physics/PhysicsObject.h"
 #include "standin/SurfaceMap.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitPhysics.h"
@@ -32,6 +32,10 @@ protected:
         resources.Set(2, gametest::BuildLevelMesh({gametest::FloorPart(-10, 10, -10, 10, 0)}));
         resources.Mount();
         physics = std::make_unique<PhysicsManager>(kBounds);
+        // The crate's game side: its own box body stays out of the world; the
+        // crate body below answers for it through the user data.
+        crateObject = std::make_unique<PhysicsObject>(-1, crateOwner.get(), physics.get(), kLayer);
+        crateData.object = crateObject.get();
         PhysicsEnvironmentMesh* mesh = physics->GetEnvironmentMesh();
         mesh->LoadMeshes(2);
         mesh->Compile(-1, false);
@@ -52,6 +56,7 @@ protected:
     {
         world.m_physicsManager = nullptr;
         crateSystem.reset();
+        crateObject.reset();
         physics.reset();
         SurfaceMap::ReleaseAll();
     }
@@ -66,8 +71,8 @@ protected:
     gametest::LogFilterScope filters;
     gametest::LevelResources resources;
     std::unique_ptr<GameObject> crateOwner = gametest::MakePooledObject("Crate", 3);
-    PhysicsObject crateObject{crateOwner.get()};
-    PhysicsUserData crateData{PhysicsUserData::kGameObject, &crateObject};
+    std::unique_ptr<PhysicsObject> crateObject;
+    PhysicsUserData crateData{PhysicsUserData::kGameObject, nullptr};
     std::unique_ptr<PhysicsManager> physics;
     boost::intrusive_ptr<PhysicsSystem> crateSystem;
     World world;
