@@ -98,6 +98,17 @@ public:
         Answer(PortalPath(portalName), answer);
     }
     void AnswerLocate(const FakeAnswer& answer) { Answer("/locate", answer); }
+    // "locate" answers address(service) of the posted form, as text.
+    void AnswerLocateBy(const std::function<std::string(const std::string&)>& address)
+    {
+        webmoortest::Route route;
+        route.headerLines.push_back(std::string("Date: ") + kDate);
+        route.headerLines.push_back("Content-Type: text/plain");
+        route.makeBody = [address](const RecordedRequest& request) {
+            return address(FormValue(request.body, "service"));
+        };
+        m_server->SetRoute("/locate", route);
+    }
     void AnswerAuthorize(const FakeAnswer& answer) { Answer("/authorize", answer); }
     // "encrypt_token" answers encrypt(access_token, nonce) of the posted form.
     void AnswerEncryptToken(const std::function<std::string(const std::string&, const std::string&)>& encrypt)
