@@ -20,8 +20,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     kolvane::LobbyCore lobby;
-    if (lobby.Initialize(kolvane::LobbySettings(), kolvane::Token(), kolvane::Host(), kolvane::Host(), "cid",
-                         "x:abc", nullptr) != kolvane::kSuccess)
+    if (lobby.Initialize(kolvane::LobbySettings(), kolvane::Token(), kolvane::Host(), kolvane::Host(), kolvane::Host(),
+                         "cid", "x:abc", nullptr) != kolvane::kSuccess)
         std::abort();
     lobby.GetCurrentRoom()->UpdateFromJson(
         webmoor::ParseJson(R"({"id":"r1","lobby_host":"lobby1","lobby_port":7001,"owner":{"credential":"x:abc"}})"));

@@ -39,8 +39,8 @@ public:
     LobbyCore() = default;
     ~LobbyCore() override;
 
-    Result Initialize(const LobbySettings& settings, const Token& token, const Host& lobbyHost,
-                      const Host& authHost, const std::string& clientId, const std::string& credential,
+    Result Initialize(const LobbySettings& settings, const Token& token, const Host& lobbyHost, const Host& authHost,
+                      const Host& matchmakerHost, const std::string& clientId, const std::string& credential,
                       webmoor::Webmoor* library);
     Result Update() override;
     Result Terminate() override;
@@ -125,6 +125,8 @@ private:
     ControllerCore* m_controller = nullptr;
     double m_roomUpdateTime = 0;
     Host m_lobbyHost;
+    // Kept located for the room searches.
+    Host m_matchmakerHost;
     // Declared before the managers' users so that they outlive them: the
     // rooms go first, then the users (rooms release users).
     ControllerManager m_controllerManager;

@@ -20,8 +20,8 @@ public:
     Result Initialize(webmoor::Webmoor* library);
     // A new lobby core, initialised with the manager's library and registered;
     // an empty handle when the manager is not initialised or a step fails.
-    Lobby CreateLobby(const LobbySettings& settings, const Token& token, const Host& lobbyHost,
-                      const Host& authHost, const std::string& clientId, const std::string& credential);
+    Lobby CreateLobby(const LobbySettings& settings, const Token& token, const Host& lobbyHost, const Host& authHost,
+                      const Host& matchmakerHost, const std::string& clientId, const std::string& credential);
 
     // The handle type id of its cores, taken by the first initialisation.
     static std::uint32_t s_lobbyManagedTokenId;

@@ -224,7 +224,7 @@ Lobby ClientCore::CreateLobby(const LobbySettings& settings)
     const Token token = m_session->CreateToken(tokenSettings);
     if (!token.IsInitialized())
         return Lobby();
-    return m_lobbies.CreateLobby(settings, token, hosts[0], hosts[1], m_settings.clientId,
+    return m_lobbies.CreateLobby(settings, token, hosts[0], hosts[1], hosts[2], m_settings.clientId,
                                  m_session->GetCredentialText());
 }
 

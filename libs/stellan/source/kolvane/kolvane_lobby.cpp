@@ -9,8 +9,7 @@ namespace kolvane {
 namespace {
 
 // Runs an operation on the resolved core; 0x80000001 when it does not resolve.
-template <typename Operation>
-Result OnCore(LobbyCore* core, Operation operation)
+template <typename Operation> Result OnCore(LobbyCore* core, Operation operation)
 {
     return core ? operation(*core) : kErrorInvalidHandle;
 }
@@ -164,8 +163,7 @@ Result Lobby::LaunchGame()
 Result Lobby::UpdateUser(const User& user, const webmoor::CustomAttributeList& attributes)
 {
     UserCore* target = user.GetCore();
-    return OnCore(target ? Resolve() : nullptr,
-                  [&](LobbyCore& core) { return core.UpdateUser(target, attributes); });
+    return OnCore(target ? Resolve() : nullptr, [&](LobbyCore& core) { return core.UpdateUser(target, attributes); });
 }
 
 Result Lobby::UpdateRoom(const RoomUpdateSettings& settings)

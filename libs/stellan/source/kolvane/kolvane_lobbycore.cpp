@@ -19,9 +19,8 @@ namespace {
 // Members the client itself fills in; attributes never replace them.
 bool IsFixedMember(const std::string& name)
 {
-    static const char* const kFixed[] = {"action", "access_token", "room_id", "credential",
-                                         "client_id", "reservation_code", "reservation_codes",
-                                         "is_team_room"};
+    static const char* const kFixed[] = {"action",    "access_token",     "room_id",           "credential",
+                                         "client_id", "reservation_code", "reservation_codes", "is_team_room"};
     for (const char* fixed : kFixed)
         if (name == fixed)
             return true;
@@ -65,9 +64,10 @@ LobbyCore::~LobbyCore()
 }
 
 Result LobbyCore::Initialize(const LobbySettings& settings, const Token& token, const Host& lobbyHost,
-                             const Host& authHost, const std::string& clientId,
+                             const Host& authHost, const Host& matchmakerHost, const std::string& clientId,
                              const std::string& credential, webmoor::Webmoor* library)
 {
+    m_matchmakerHost = matchmakerHost;
     m_defaultName = settings.name;
     m_defaultAttributes = settings.attributes;
     m_lobbyHost = lobbyHost;
@@ -432,7 +432,8 @@ Result LobbyCore::ResetUserSettings()
 Result LobbyCore::Queue(Json::Value& message, bool targeted, const std::string& host, std::int32_t port)
 {
     if (targeted && !IsLinkAddress(host, port)) {
-        webmoor::Console::Print(2, "kolvane: a room's lobby address is not a host and port; nothing sent\n");
+        webmoor::Console::Print(2, "kolvane: a room's lobby address is not a host "
+                                   "and port; nothing sent\n");
         return kErrorInvalidArgument;
     }
     LobbyRequestBase* request = targeted ? webmoor::ExternalAlloc::New<LobbyJSONRequest>(host, port, message)

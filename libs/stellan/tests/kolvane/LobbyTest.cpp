@@ -36,7 +36,7 @@ protected:
         CalendarClock::Set(&Now);
         LobbySettings settings;
         settings.name = "Pat";
-        ASSERT_EQ(kSuccess, lobby.Initialize(settings, Token(), Host(), Host(), "cid", "x:abc", nullptr));
+        ASSERT_EQ(kSuccess, lobby.Initialize(settings, Token(), Host(), Host(), Host(), "cid", "x:abc", nullptr));
         room = lobby.GetCurrentRoom();
         ASSERT_NE(nullptr, room);
         ASSERT_NE(nullptr, lobby.GetLocalUser());
@@ -86,7 +86,8 @@ TEST_F(LobbyFixture, LoginCarriesTheSettingsOnceAndTheReplyFillsTheLocalUser)
     lobby.SetUserSettings(settings);
     Json::Value login;
     ASSERT_EQ(kSuccess, lobby.BuildLoginMessage(login));
-    EXPECT_EQ("{\"access_token\":\"\",\"action\":\"login\",\"level\":\"3\",\"name\":\"Pat\"}\n",
+    EXPECT_EQ("{\"access_token\":\"\",\"action\":\"login\",\"level\":\"3\","
+              "\"name\":\"Pat\"}\n",
               webmoor::WriteJson(login));
 
     ASSERT_EQ(kSuccess, Dispatch(R"({"action":"login","success":true})"));
@@ -190,19 +191,24 @@ TEST_F(LobbyFixture, JoiningARoomOnAnotherServerAndTheReplies)
     ASSERT_NE(nullptr, other);
     other->UpdateFromJson(RoomJsonBuilder("r2").Server("lobby2", 7002).Value());
     ASSERT_EQ(kSuccess, l.JoinRoom(other, Optional<std::string>(std::string("code1"))));
-    EXPECT_EQ("{\"action\":\"join room\",\"reservation_code\":\"code1\",\"room_id\":\"r2\"}\n", Sent(0));
+    EXPECT_EQ("{\"action\":\"join "
+              "room\",\"reservation_code\":\"code1\",\"room_id\":\"r2\"}\n",
+              Sent(0));
     EXPECT_EQ("lobby2:7002", Target(0));
-    // While joining, "get room info" asks for the target but goes to the current room's server.
+    // While joining, "get room info" asks for the target but goes to the current
+    // room's server.
     ASSERT_EQ(kSuccess, l.RequestRoomInfo());
     EXPECT_EQ("{\"action\":\"get room info\",\"room_id\":\"r2\"}\n", Sent(1));
     EXPECT_EQ("lobby1:7001", Target(1));
 
-    // The "join room" reply resets the current room and asks the target server for it.
+    // The "join room" reply resets the current room and asks the target server
+    // for it.
     ASSERT_EQ(kSuccess, Dispatch(R"({"action":"join room","success":true})"));
     EXPECT_FALSE(room->HasLiveId());
     EXPECT_EQ("{\"action\":\"get room info\",\"room_id\":\"r2\"}\n", Sent(2));
     EXPECT_EQ("lobby2:7002", Target(2));
-    // A description of another room is ignored; the target's fills the current room.
+    // A description of another room is ignored; the target's fills the current
+    // room.
     ASSERT_EQ(kSuccess, Dispatch(RoomJsonBuilder("r9").Server("lobby9", 7009).Reply("get room info")));
     EXPECT_FALSE(room->HasLiveId());
     ASSERT_EQ(kSuccess, Dispatch(RoomJsonBuilder("r2").Server("lobby2", 7002).Owner("o").Reply("get room info")));
@@ -256,7 +262,8 @@ TEST_F(LobbyFixture, RepliesThatAskForTheRoomAgain)
 {
     LogIn();
     EnterRoom1();
-    // "reserve" outside a team move, and the changes of room, user and reservations.
+    // "reserve" outside a team move, and the changes of room, user and
+    // reservations.
     for (const char* action : {"reserve", "update room", "update user", "remove reservation"}) {
         SCOPED_TRACE(action);
         const std::size_t before = lobby.GetRequestCount();
@@ -313,13 +320,16 @@ TEST_F(LobbyFixture, GameControllerAddressesAreChecked)
 {
     LogIn();
     EnterRoom1(true);
-    EXPECT_NE(kSuccess,
-              Dispatch(R"({"action":"get game controller","success":true,"controller_host":"evil.test/x","controller_port":9000})"));
+    EXPECT_NE(
+        kSuccess,
+        Dispatch(
+            R"({"action":"get game controller","success":true,"controller_host":"evil.test/x","controller_port":9000})"));
     std::string host;
     lobby.GetControllerCore()->GetHost(host);
     EXPECT_NE("evil.test/x", host);
-    EXPECT_EQ(kSuccess,
-              Dispatch(R"({"action":"launch game","success":true,"controller_host":"game1","controller_port":"9000"})"));
+    EXPECT_EQ(
+        kSuccess,
+        Dispatch(R"({"action":"launch game","success":true,"controller_host":"game1","controller_port":"9000"})"));
     std::int32_t port = 0;
     lobby.GetControllerCore()->GetHost(host);
     lobby.GetControllerCore()->GetPort(port);
