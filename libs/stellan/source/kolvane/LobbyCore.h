@@ -110,6 +110,10 @@ private:
     Result OnGameControllerReply(const Json::Value& message);
     Result OnReserveReply();
     Result FailAnswer(const Json::Value& message);
+    // 0x80000003 when the lobby failed, 0x80000006 without a current room.
+    Result CheckCurrentRoom() const;
+    // The checks, then the message for the current room.
+    Result SendToCurrentRoom(Json::Value message);
     // Queues "action" with the room's id, sent to the room's own server.
     Result SendRoomMessage(RoomCore* room, Json::Value& message);
     Result SendCreate(const RoomCreateSettings& settings, bool team);

@@ -51,6 +51,24 @@ bool IsLinkAddress(const std::string& host, std::int32_t port)
            checked == host;
 }
 
+// The live id, lobby host and lobby port of a room; 0x80000006 without a live id.
+Result ReadRoomAddress(const RoomCore& room, std::string& roomId, std::string& host, std::int32_t& port)
+{
+    Result result = room.GetLiveRoomId(roomId);
+    if (result == kSuccess)
+        result = room.GetLiveLobbyHost(host);
+    if (result == kSuccess)
+        result = room.GetLiveLobbyPort(port);
+    return result;
+}
+
+Json::Value NewAction(const char* action)
+{
+    Json::Value message(Json::objectValue);
+    message["action"] = action;
+    return message;
+}
+
 bool IsEmptyCodes(const Json::Value* codes)
 {
     return !codes || codes->isNull() || ((codes->isArray() || codes->isObject()) && codes->empty());
@@ -448,11 +466,7 @@ Result LobbyCore::SendRoomMessage(RoomCore* room, Json::Value& message)
     std::string roomId;
     std::string host;
     std::int32_t port = -1;
-    Result result = room->GetLiveRoomId(roomId);
-    if (result == kSuccess)
-        result = room->GetLiveLobbyHost(host);
-    if (result == kSuccess)
-        result = room->GetLiveLobbyPort(port);
+    const Result result = ReadRoomAddress(*room, roomId, host, port);
     if (result != kSuccess)
         return result;
     if (!message.isMember("room_id"))
@@ -460,14 +474,25 @@ Result LobbyCore::SendRoomMessage(RoomCore* room, Json::Value& message)
     return Queue(message, true, host, port);
 }
 
-Result LobbyCore::RequestRoomInfo()
+Result LobbyCore::CheckCurrentRoom() const
 {
     if (HasError())
         return kErrorInvalidState;
-    if (!m_currentRoom)
-        return kErrorNotAvailable;
-    Json::Value message(Json::objectValue);
-    message["action"] = "get room info";
+    return m_currentRoom ? kSuccess : kErrorNotAvailable;
+}
+
+Result LobbyCore::SendToCurrentRoom(Json::Value message)
+{
+    const Result checked = CheckCurrentRoom();
+    return checked != kSuccess ? checked : SendRoomMessage(m_currentRoom, message);
+}
+
+Result LobbyCore::RequestRoomInfo()
+{
+    const Result checked = CheckCurrentRoom();
+    if (checked != kSuccess)
+        return checked;
+    Json::Value message = NewAction("get room info");
     if (!m_targetRoomId.empty())
         message["room_id"] = m_targetRoomId;
     return SendRoomMessage(m_currentRoom, message);
@@ -475,8 +500,7 @@ Result LobbyCore::RequestRoomInfo()
 
 Result LobbyCore::RequestRoomInfoAt(const std::string& roomId, const std::string& host, std::int32_t port)
 {
-    Json::Value message(Json::objectValue);
-    message["action"] = "get room info";
+    Json::Value message = NewAction("get room info");
     message["room_id"] = roomId;
     return Queue(message, true, host, port);
 }
@@ -498,17 +522,12 @@ Result LobbyCore::JoinRoom(RoomCore* room, const Optional<std::string>& reservat
     std::string roomId;
     std::string host;
     std::int32_t port = -1;
-    Result result = room->GetLiveRoomId(roomId);
-    if (result == kSuccess)
-        result = room->GetLiveLobbyHost(host);
-    if (result == kSuccess)
-        result = room->GetLiveLobbyPort(port);
+    const Result result = ReadRoomAddress(*room, roomId, host, port);
     if (result != kSuccess)
         return result;
     if (!IsLinkAddress(host, port))
         return kErrorInvalidArgument;
-    Json::Value message(Json::objectValue);
-    message["action"] = "join room";
+    Json::Value message = NewAction("join room");
     message["room_id"] = roomId;
     m_targetRoomId = roomId;
     m_targetHost = host;
@@ -521,69 +540,47 @@ Result LobbyCore::JoinRoom(RoomCore* room, const Optional<std::string>& reservat
 
 Result LobbyCore::LeaveRoom()
 {
-    if (HasError())
-        return kErrorInvalidState;
-    if (!m_currentRoom)
-        return kErrorNotAvailable;
-    Json::Value message(Json::objectValue);
-    message["action"] = "leave room";
-    return SendRoomMessage(m_currentRoom, message);
+    return SendToCurrentRoom(NewAction("leave room"));
 }
 
 Result LobbyCore::RemoveUserFromRoom(UserCore* user)
 {
-    if (HasError())
-        return kErrorInvalidState;
-    if (!m_currentRoom)
-        return kErrorNotAvailable;
+    const Result checked = CheckCurrentRoom();
+    if (checked != kSuccess)
+        return checked;
     if (!user)
         return kErrorInvalidArgument;
     std::string credential;
     const Result read = user->GetLiveCredential(credential);
     if (read != kSuccess)
         return read;
-    Json::Value message(Json::objectValue);
-    message["action"] = "leave room";
+    Json::Value message = NewAction("leave room");
     message["credential"] = credential;
     return SendRoomMessage(m_currentRoom, message);
 }
 
 Result LobbyCore::RequestGameController()
 {
-    if (HasError())
-        return kErrorInvalidState;
-    if (!m_currentRoom)
-        return kErrorNotAvailable;
-    Json::Value message(Json::objectValue);
-    message["action"] = "get game controller";
-    return SendRoomMessage(m_currentRoom, message);
+    return SendToCurrentRoom(NewAction("get game controller"));
 }
 
 Result LobbyCore::LaunchGame()
 {
-    if (HasError())
-        return kErrorInvalidState;
-    if (!m_currentRoom)
-        return kErrorNotAvailable;
-    Json::Value message(Json::objectValue);
-    message["action"] = "launch game";
-    return SendRoomMessage(m_currentRoom, message);
+    return SendToCurrentRoom(NewAction("launch game"));
 }
 
 Result LobbyCore::UpdateUser(UserCore* user, const webmoor::CustomAttributeList& attributes)
 {
-    if (HasError())
-        return kErrorInvalidState;
-    if (!m_currentRoom)
-        return kErrorNotAvailable;
+    const Result checked = CheckCurrentRoom();
+    if (checked != kSuccess)
+        return checked;
     if (!user || UsesFixedMember(attributes))
         return kErrorInvalidArgument;
     std::string credential;
     const Result read = user->GetLiveCredential(credential);
     if (read != kSuccess)
         return read;
-    Json::Value message(Json::objectValue);
-    message["action"] = "update user";
+    Json::Value message = NewAction("update user");
     message["credential"] = credential;
     AddAttributes(message, attributes);
     return SendRoomMessage(m_currentRoom, message);
@@ -596,14 +593,12 @@ Result LobbyCore::UpdateLocalUser(const webmoor::CustomAttributeList& attributes
 
 Result LobbyCore::UpdateRoom(const RoomUpdateSettings& settings)
 {
-    if (HasError())
-        return kErrorInvalidState;
-    if (!m_currentRoom)
-        return kErrorNotAvailable;
+    const Result checked = CheckCurrentRoom();
+    if (checked != kSuccess)
+        return checked;
     if (UsesFixedMember(settings.attributes))
         return kErrorInvalidArgument;
-    Json::Value message(Json::objectValue);
-    message["action"] = "update room";
+    Json::Value message = NewAction("update room");
     if (settings.name.isSet)
         message["name"] = settings.name.value;
     if (settings.IsReady.isSet)
@@ -652,8 +647,7 @@ Result LobbyCore::Reserve(RoomCore* room, const Json::Value& reservationCodes)
         return kErrorInvalidState;
     if (!room)
         return kErrorNotAvailable;
-    Json::Value message(Json::objectValue);
-    message["action"] = "reserve";
+    Json::Value message = NewAction("reserve");
     message["reservation_codes"] = reservationCodes;
     return SendRoomMessage(room, message);
 }
@@ -679,8 +673,7 @@ Result LobbyCore::RemoveReservation(const Json::Value& reservationCodes)
         result = m_currentRoom->GetLiveLobbyPort(port);
     if (result != kSuccess)
         return result;
-    Json::Value message(Json::objectValue);
-    message["action"] = "remove reservation";
+    Json::Value message = NewAction("remove reservation");
     message["room_id"] = roomId;
     message["reservation_codes"] = reservationCodes;
     return Queue(message, true, host, port);

@@ -80,13 +80,14 @@ TEST_F(LobbyLinks, LocatesLogsInWithTheSettingsAndARefusedJoinFailsTheLink)
     core->GetPort(port);
     EXPECT_EQ("127.0.0.1", host);
     EXPECT_EQ(m_server.Port(), port);
-    for (const char* service : {"service=lobby", "service=auth", "service=matchmaker"}) {
-        bool asked = false;
+    const auto asked = [&](const char* service) {
         for (const kolvanetest::RecordedRequest& request : m_backend.All())
-            asked = asked || (request.target.rfind("/locate", 0) == 0 &&
-                              (request.body + request.target).find(service) != std::string::npos);
-        EXPECT_TRUE(asked) << service;
-    }
+            if (request.target.rfind("/locate", 0) == 0 &&
+                (request.body + request.target).find(service) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(Run([&] { return asked("service=lobby") && asked("service=auth") && asked("service=matchmaker"); }));
 
     UserSettings settings;
     settings.name.Set("Pat");
