@@ -114,6 +114,8 @@ private:
     Result CheckCurrentRoom() const;
     // The checks, then the message for the current room.
     Result SendToCurrentRoom(Json::Value message);
+    // An action about a user of the current room, carrying its live credential.
+    Result SendUserAction(const char* action, UserCore* user, const webmoor::CustomAttributeList& attributes);
     // Queues "action" with the room's id, sent to the room's own server.
     Result SendRoomMessage(RoomCore* room, Json::Value& message);
     Result SendCreate(const RoomCreateSettings& settings, bool team);

@@ -543,20 +543,27 @@ Result LobbyCore::LeaveRoom()
     return SendToCurrentRoom(NewAction("leave room"));
 }
 
-Result LobbyCore::RemoveUserFromRoom(UserCore* user)
+Result LobbyCore::SendUserAction(const char* action, UserCore* user,
+                                 const webmoor::CustomAttributeList& attributes)
 {
     const Result checked = CheckCurrentRoom();
     if (checked != kSuccess)
         return checked;
-    if (!user)
+    if (!user || UsesFixedMember(attributes))
         return kErrorInvalidArgument;
     std::string credential;
     const Result read = user->GetLiveCredential(credential);
     if (read != kSuccess)
         return read;
-    Json::Value message = NewAction("leave room");
+    Json::Value message = NewAction(action);
     message["credential"] = credential;
+    AddAttributes(message, attributes);
     return SendRoomMessage(m_currentRoom, message);
+}
+
+Result LobbyCore::RemoveUserFromRoom(UserCore* user)
+{
+    return SendUserAction("leave room", user, webmoor::CustomAttributeList());
 }
 
 Result LobbyCore::RequestGameController()
@@ -571,19 +578,7 @@ Result LobbyCore::LaunchGame()
 
 Result LobbyCore::UpdateUser(UserCore* user, const webmoor::CustomAttributeList& attributes)
 {
-    const Result checked = CheckCurrentRoom();
-    if (checked != kSuccess)
-        return checked;
-    if (!user || UsesFixedMember(attributes))
-        return kErrorInvalidArgument;
-    std::string credential;
-    const Result read = user->GetLiveCredential(credential);
-    if (read != kSuccess)
-        return read;
-    Json::Value message = NewAction("update user");
-    message["credential"] = credential;
-    AddAttributes(message, attributes);
-    return SendRoomMessage(m_currentRoom, message);
+    return SendUserAction("update user", user, attributes);
 }
 
 Result LobbyCore::UpdateLocalUser(const webmoor::CustomAttributeList& attributes)
