@@ -136,4 +136,22 @@ TEST_F(LobbyLinks, LocatesLogsInWithTheSettingsAndARefusedJoinFailsTheLink)
     lobby.Disconnect();
 }
 
+TEST_F(LobbyLinks, DisconnectWhenIdleClosesAfterEachAnsweredMessage)
+{
+    Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
+    LobbyCore* core = lobby.GetCore();
+    ASSERT_NE(nullptr, core);
+    ASSERT_TRUE(Run([&] { return lobby.IsLobbyAddressKnown(); }));
+    ASSERT_EQ(kSuccess, lobby.SetDisconnectWhenIdle(true));
+    m_server.Reply("create room", {R"({"action":"create room","success":true,"id":"r1"})"});
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(kSuccess, lobby.CreateRoom(RoomCreateSettings()));
+        ASSERT_TRUE(Run([&] { return m_server.Connections() == round && core->GetRequestCount() == 0; }));
+        ASSERT_TRUE(Run([&] { return core->GetState() == TCPBase::kIdle || core->HasError(); }));
+        EXPECT_FALSE(core->HasError());
+    }
+    EXPECT_EQ(4u, m_server.Messages().size()) << "a login and the message on each connection";
+}
+
 } // namespace
