@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "BackendFixture.h"
@@ -152,6 +153,35 @@ TEST_F(LobbyLinks, DisconnectWhenIdleClosesAfterEachAnsweredMessage)
         EXPECT_FALSE(core->HasError());
     }
     EXPECT_EQ(4u, m_server.Messages().size()) << "a login and the message on each connection";
+}
+
+TEST_F(LobbyLinks, ALocatedLobbyAddressThatIsNotAHostAndPortIsNeverUsed)
+{
+    const std::string backendAddress = m_backend.Address();
+    // Shared with the backend's thread, which may outlive this test's body.
+    const auto answer = std::make_shared<std::string>("lobby.test");
+    m_backend.AnswerLocateBy([answer, backendAddress](const std::string& service) {
+        return service == "lobby" ? *answer : backendAddress;
+    });
+    // A host without a port passes the locator's check; the lobby refuses it.
+    Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
+    LobbyCore* core = lobby.GetCore();
+    ASSERT_NE(nullptr, core);
+    ASSERT_TRUE(Run([&] { return core->HasError(); }));
+    EXPECT_EQ(kErrorOperationFailed, lobby.GetLastError());
+    // One with a path is refused by the locator already: the lobby never learns an address.
+    *answer = "evil.test/x:80";
+    Lobby refused = m_client.CreateLobby(LobbySettings{"Pat", {}});
+    ASSERT_TRUE(refused.IsValid());
+    const std::size_t locates = m_backend.Count("/locate");
+    ASSERT_TRUE(Run([&] { return m_backend.Count("/locate") >= locates + 1; }));
+    for (int i = 0; i < 20; ++i)
+        m_client.Update();
+    EXPECT_FALSE(refused.IsLobbyAddressKnown());
+    std::string host;
+    refused.GetCore()->GetHost(host);
+    EXPECT_TRUE(host.empty());
+    EXPECT_EQ(0, m_server.Connections());
 }
 
 } // namespace
