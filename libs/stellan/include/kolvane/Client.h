@@ -4,6 +4,7 @@
 
 #include "kolvane/ClientSettings.h"
 #include "kolvane/Host.h"
+#include "kolvane/Lobby.h"
 #include "kolvane/ManagedHandler.h"
 #include "kolvane/ServiceSettings.h"
 #include "kolvane/Services.h"
@@ -43,6 +44,9 @@ public:
     Session GetSession() const;
     // A new host locating the named service.
     Host CreateHost(const ServiceSettings& settings) const;
+    // A lobby for the logged-in session, with the player's default name and
+    // attributes; empty when a host, the session or its token is unavailable.
+    Lobby CreateLobby(const LobbySettings& settings) const;
 
     // New service objects, each with its own new token (empty unless the
     // session is logged in). Every call makes a new core and a new token: the

@@ -54,6 +54,9 @@ public:
     // The client's session; empty while not initialised.
     Session GetSession();
     Host CreateHost(const ServiceSettings& settings);
+    // Locates "lobby", "auth" and "matchmaker", takes an "auth" token of the
+    // session and makes a lobby core; empty on any failure.
+    Lobby CreateLobby(const LobbySettings& settings);
 
     // A new service of kind S with a token for the settings (empty while the
     // session is not logged in).

@@ -88,6 +88,11 @@ public:
     Result SetState(std::int32_t state);
     std::int32_t GetState() const { return m_state; }
     std::size_t GetRequestCount() const { return m_requests.size(); }
+    // A queued request, front first; null past the end.
+    const LobbyRequestBase* GetRequest(std::size_t index) const
+    {
+        return index < m_requests.size() ? m_requests[index] : nullptr;
+    }
 
 protected:
     // One message from the server, in either phase.

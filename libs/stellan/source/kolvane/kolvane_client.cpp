@@ -115,6 +115,12 @@ Host Client::CreateHost(const ServiceSettings& settings) const
     return core ? core->CreateHost(settings) : Host();
 }
 
+Lobby Client::CreateLobby(const LobbySettings& settings) const
+{
+    ClientCore* core = Resolve();
+    return core ? core->CreateLobby(settings) : Lobby();
+}
+
 namespace {
 
 template <typename S, typename... Settings>

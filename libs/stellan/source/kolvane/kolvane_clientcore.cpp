@@ -200,4 +200,32 @@ Host ClientCore::CreateHost(const ServiceSettings& settings)
     return m_hosts.CreateHost(settings);
 }
 
+Lobby ClientCore::CreateLobby(const LobbySettings& settings)
+{
+    Host hosts[3];
+    const char* const names[3] = {"lobby", "auth", "matchmaker"};
+    for (int i = 0; i < 3; ++i) {
+        ServiceSettings hostSettings;
+        hostSettings.serviceName = names[i];
+        hostSettings.locateOnly = true;
+        hostSettings.clientId.Set(m_settings.clientId);
+        hosts[i] = m_hosts.CreateHost(hostSettings);
+        const Result located = hosts[i].Locate();
+        if (located != kSuccess && located != kErrorPending)
+            return Lobby();
+    }
+    if (!GetSession().IsInitialized())
+        return Lobby();
+    webmoor::LockScope lock(m_mutex);
+    if (!m_session)
+        return Lobby();
+    TokenSettings tokenSettings;
+    tokenSettings.scope = "auth";
+    const Token token = m_session->CreateToken(tokenSettings);
+    if (!token.IsInitialized())
+        return Lobby();
+    return m_lobbies.CreateLobby(settings, token, hosts[0], hosts[1], hosts[2], m_settings.clientId,
+                                 m_session->GetCredentialText());
+}
+
 } // namespace kolvane

@@ -340,13 +340,17 @@ Result TCPBase::OnDataReceived(const char* bytes, std::uint32_t size)
             SetLastError(kErrorOperationFailed);
         return handled;
     }
+    const bool answers = m_frontInFlight && m_unsent.empty() && !m_requests.empty() &&
+                         m_requests.front()->ExpectsReply();
     const Result handled = HandleMessage(bytes, size);
     if (handled != kSuccess) {
         SetLastError(kErrorOperationFailed);
         return handled;
     }
-    if (!HasError() && m_frontInFlight && m_unsent.empty() && !m_requests.empty() &&
-        m_requests.front()->ExpectsReply())
+    // The reply completes its request, also a refusal that failed the link
+    // (the subclass answers 0 once it has set its failure): a refused request
+    // is not sent again.
+    if (answers && !m_requests.empty())
         PopRequest();
     return kSuccess;
 }

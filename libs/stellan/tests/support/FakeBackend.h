@@ -98,6 +98,22 @@ public:
         Answer(PortalPath(portalName), answer);
     }
     void AnswerLocate(const FakeAnswer& answer) { Answer("/locate", answer); }
+    // "locate" answers address(service) as text, for the service named in the
+    // form or the query.
+    void AnswerLocateBy(const std::function<std::string(const std::string&)>& address)
+    {
+        webmoortest::Route route;
+        route.headerLines.push_back(std::string("Date: ") + kDate);
+        route.headerLines.push_back("Content-Type: text/plain");
+        route.makeBody = [address](const RecordedRequest& request) {
+            std::string service = FormValue(request.body, "service");
+            const std::size_t query = request.target.find('?');
+            if (service.empty() && query != std::string::npos)
+                service = FormValue(request.target.substr(query + 1), "service");
+            return address(service);
+        };
+        m_server->SetRoute("/locate", route);
+    }
     void AnswerAuthorize(const FakeAnswer& answer) { Answer("/authorize", answer); }
     // "encrypt_token" answers encrypt(access_token, nonce) of the posted form.
     void AnswerEncryptToken(const std::function<std::string(const std::string&, const std::string&)>& encrypt)
