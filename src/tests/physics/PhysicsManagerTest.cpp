@@ -81,17 +81,9 @@ protected:
     PhysicsBody* AddBox(const std::string& name, const btVector3& position, float half, float mass,
                         std::uint32_t filterInfo, PhysicsUserData* userData = nullptr, bool add = true)
     {
-        PhysicsBody::Desc desc;
-        desc.name = name;
-        desc.mass = mass;
-        desc.filterInfo = filterInfo;
-        desc.motionType = mass > 0.0f ? PhysicsBody::kMotionDynamic : PhysicsBody::kMotionFixed;
-        for (int i = 0; i < 3; ++i)
-            desc.position[i] = position[i];
-        boost::intrusive_ptr<PhysicsSystem> system(new PhysicsSystem());
-        PhysicsBody* body =
-            system->AddBody(std::make_unique<PhysicsBody>(desc, std::make_shared<btBoxShape>(btVector3(half, half, half))));
-        body->SetUserData(userData);
+        const float at[3] = {position[0], position[1], position[2]};
+        boost::intrusive_ptr<PhysicsSystem> system = gametest::BuildBoxSystem(name, at, half, mass, filterInfo, userData);
+        PhysicsBody* body = system->GetBody(0);
         if (add)
             manager->AddToWorld(system.get());
         held.push_back(system);

@@ -4,6 +4,9 @@
 // and surface maps ("_col"), written in memory for tests, fuzz seeds and
 // benchmarks.
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <boost/intrusive_ptr.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +17,8 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsFile.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/PhysicsUserData.h"
 #include "standin/SceneObject.h"
 #include "support/LevelKit.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -227,6 +232,25 @@ inline Bytes BuildSurfaceMap(std::uint32_t width, std::uint32_t height, const st
     for (std::int8_t id : ids)
         out.Flag(static_cast<std::uint8_t>(id));
     return out.Get();
+}
+
+// A system of one cube body of half size half (metres) at position: dynamic
+// with a mass, else fixed; its body carries userData. Not yet in a world.
+inline boost::intrusive_ptr<PhysicsSystem> BuildBoxSystem(const std::string& name, const float position[3], float half,
+                                                          float mass, std::uint32_t filterInfo,
+                                                          PhysicsUserData* userData = nullptr)
+{
+    PhysicsBody::Desc desc;
+    desc.name = name;
+    desc.mass = mass;
+    desc.filterInfo = filterInfo;
+    desc.motionType = mass > 0.0f ? PhysicsBody::kMotionDynamic : PhysicsBody::kMotionFixed;
+    std::copy(position, position + 3, desc.position);
+    boost::intrusive_ptr<PhysicsSystem> system(new PhysicsSystem());
+    PhysicsBody* body =
+        system->AddBody(std::make_unique<PhysicsBody>(desc, std::make_shared<btBoxShape>(btVector3(half, half, half))));
+    body->SetUserData(userData);
+    return system;
 }
 
 } // namespace gametest

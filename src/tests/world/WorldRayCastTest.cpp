@@ -40,15 +40,8 @@ protected:
         mesh->LoadMeshes(2);
         mesh->Compile(-1, false);
 
-        PhysicsBody::Desc desc;
-        desc.name = "Crate";
-        desc.filterInfo = kLayer;
-        desc.motionType = PhysicsBody::kMotionFixed;
-        desc.position[1] = 5.0f;
-        crateSystem = new PhysicsSystem();
-        PhysicsBody* body = crateSystem->AddBody(
-            std::make_unique<PhysicsBody>(desc, std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f))));
-        body->SetUserData(&crateData);
+        const float crateAt[3] = {0.0f, 5.0f, 0.0f};
+        crateSystem = gametest::BuildBoxSystem("Crate", crateAt, 0.5f, 0.0f, kLayer, &crateData);
         physics->AddToWorld(crateSystem.get());
         world.m_physicsManager = physics.get();
     }
