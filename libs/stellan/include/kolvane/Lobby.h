@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kolvane/Controller.h"
 #include "kolvane/LobbySettings.h"
@@ -12,6 +13,8 @@
 namespace kolvane {
 
 class LobbyCore;
+struct RoomFilter;
+struct RoomSearchPlan;
 
 // A handle on the client's lobby connection (see LobbyCore). Every operation
 // answers 0x80000001 (false, or an empty handle) when the lobby, or a room or
@@ -53,6 +56,23 @@ public:
     Result CreateTeamRoom(const RoomCreateSettings& settings);
     Result Reserve(const Json::Value& reservationCodes);
     Result RemoveReservation(const Json::Value& reservationCodes);
+
+    // Room searches (one at a time; 0x80000003 while one is pending).
+    Result ListRooms(const Optional<RoomFilter>& filter);
+    Result FindRoom(const RoomSearchPlan& plan);
+    Result FindRoomForTeam(const RoomSearchPlan& plan);
+    Result CancelFindRoom();
+    // 0x80000003 for a failed lobby; writes whether no search is pending and,
+    // once none is, answers the matchmaker's failure, or 0x80004002 unless
+    // its status was 2xx.
+    Result IsFindRoomDone(bool& done) const;
+    // The rooms of the last listing, each refreshed; empty for an unresolved
+    // handle.
+    std::vector<Room> GetRooms() const;
+    // False (and 0) while a search runs; else publishes every listed room.
+    Result HaveRoomsChanged(bool& changed);
+    Result JoinRoomAsTeam(const Room& room);
+    Result JoinRoomAsTeam(const Room& room, const std::string& reservationCode);
 
     LobbyCore* GetCore() const;
 };

@@ -29,6 +29,8 @@ namespace webmoor {
 
 // Lobby rooms: the most member slots a room keeps for what a server describes.
 constexpr std::uint32_t kMaxRoomMembers = 1024;
+// Room searches: the most rooms read from one matchmaker answer.
+constexpr std::uint32_t kMaxSearchRooms = 1024;
 
 } // namespace webmoor
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "kolvane/ControllerManager.h"
 #include "kolvane/Host.h"
@@ -10,12 +13,14 @@
 #include "kolvane/Optional.h"
 #include "kolvane/RoomLobbyLink.h"
 #include "kolvane/RoomManager.h"
+#include "kolvane/RoomSearch.h"
 #include "kolvane/TCPBase.h"
 #include "kolvane/UserManager.h"
 
 namespace kolvane {
 
 class ControllerCore;
+class MatchmakerCore;
 class RoomCore;
 class UserCore;
 
@@ -30,13 +35,23 @@ class UserCore;
 // game gives never replace the fixed members of a message: an action whose
 // attributes use one of those names is refused, the login leaves such
 // attributes out.
+//
+// Rooms are found through the matchmaker service, one search at a time: the
+// answer is listed, one result is joined, the next filter is tried or a room
+// is created. A team room's owner reserves seats for its members in the room
+// it found and tells them to follow ("JoinRoomAsTeam"); each member then finds
+// that room by id and joins with its own credential as reservation code.
+// Result rooms that nothing keeps are deleted by the next update.
 class LobbyCore : public TCPBase, public RoomLobbyLink
 {
 public:
     // How long the current room may go without news before it is asked for.
     static constexpr double kRoomRefreshSeconds = 1.0;
 
-    LobbyCore() = default;
+    // Picks an index below count (count > 0) uniformly.
+    using RoomPicker = std::function<std::size_t(std::size_t count)>;
+
+    LobbyCore();
     ~LobbyCore() override;
 
     Result Initialize(const LobbySettings& settings, const Token& token, const Host& lobbyHost, const Host& authHost,
@@ -82,6 +97,35 @@ public:
     Result ReserveInCurrentRoom(const Json::Value& reservationCodes);
     Result RemoveReservation(const Json::Value& reservationCodes);
 
+    // The searches. 0x80000003 while one is pending (nothing changes).
+    Result ListRooms(const Optional<RoomFilter>& filter);
+    Result FindRoom(const RoomSearchPlan& plan);
+    Result FindRoomForTeam(const RoomSearchPlan& plan);
+    Result StartSearch(const RoomSearch& search);
+    // Run by the update: ends a pending search whose request has stopped.
+    Result ProcessSearchResult();
+    // Ends the pending search with the matchmaker's answer body (at most
+    // webmoor::kMaxSearchRooms rooms are read) and acts on it; public for
+    // the fuzz target and the benchmark.
+    Result ApplySearchAnswer(const std::string& body);
+    Result CancelFindRoom();
+    Result IsFindRoomDone(bool& done) const;
+    bool IsSearchPending() const { return m_searchPending; }
+    const RoomSearch& GetRunningSearch() const { return m_runningSearch; }
+    const RoomSearchPlan& GetStoredPlan() const { return m_storedPlan; }
+    const std::vector<RoomCore*>& GetRoomList() const { return m_roomList; }
+    Result HaveRoomsChanged(bool& changed);
+    MatchmakerCore* GetMatchmaker() const { return m_matchmaker; }
+    // Replaces the uniform choice among found rooms; null restores the default.
+    void SetRoomPicker(RoomPicker picker);
+
+    // The team move: the owner reserves seats for the current team room's
+    // members in the target, a member joins it with its own credential.
+    Result JoinRoomAsTeam(RoomCore* target, const Optional<std::string>& reservationCode);
+    // The live credentials of every slot whose published member is set, in
+    // slot order; the local user's left out unless includeLocal.
+    Result BuildTeamReservationCodes(Json::Value& codes, bool includeLocal) const;
+
     RoomCore* GetCurrentRoom() const { return m_currentRoom; }
     UserCore* GetLocalUser() const { return m_localUser; }
     ControllerCore* GetControllerCore() const { return m_controller; }
@@ -107,6 +151,18 @@ private:
     Result OnLogin();
     Result OnRoomInfo(const Json::Value& message);
     Result OnRoomObject(const Json::Value& message, bool teamRoom);
+    // "create room" while in a team room: the new room receives the team.
+    Result OnTeamTargetCreated(const Json::Value& message);
+    // A "JoinRoomAsTeam" naming another room: find it and join it.
+    Result FollowTeam(const std::string& targetId);
+    // Takes the plan's next filter (from the back) into the search.
+    void TakeNextFilter(RoomSearch& search);
+    // The search found nothing: "create room" from the settings.
+    Result CreateFromSettings(const RoomSettings& settings);
+    // Releases the rooms of the listing.
+    void ReleaseRoomList();
+    // Deletes the rooms and users that nothing references any more.
+    void PurgeUnusedCores();
     Result OnGameControllerReply(const Json::Value& message);
     Result OnReserveReply();
     Result FailAnswer(const Json::Value& message);
@@ -123,12 +179,18 @@ private:
 
     UserSettings m_userSettings;
     RoomCore* m_currentRoom = nullptr;
+    RoomSearchPlan m_storedPlan;
     std::string m_targetRoomId;
     std::string m_enteredRoomId;
     std::string m_targetHost;
     std::int32_t m_targetPort = -1;
+    std::vector<RoomCore*> m_roomList;
     UserCore* m_localUser = nullptr;
+    MatchmakerCore* m_matchmaker = nullptr;
     ControllerCore* m_controller = nullptr;
+    bool m_searchPending = false;
+    RoomSearch m_runningSearch;
+    RoomPicker m_roomPicker;
     double m_roomUpdateTime = 0;
     Host m_lobbyHost;
     // Kept located for the room searches.

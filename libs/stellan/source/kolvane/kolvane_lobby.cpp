@@ -191,4 +191,63 @@ Result Lobby::RemoveReservation(const Json::Value& reservationCodes)
     return OnCore(Resolve(), [&](LobbyCore& core) { return core.RemoveReservation(reservationCodes); });
 }
 
+Result Lobby::ListRooms(const Optional<RoomFilter>& filter)
+{
+    return OnCore(Resolve(), [&](LobbyCore& core) { return core.ListRooms(filter); });
+}
+
+Result Lobby::FindRoom(const RoomSearchPlan& plan)
+{
+    return OnCore(Resolve(), [&](LobbyCore& core) { return core.FindRoom(plan); });
+}
+
+Result Lobby::FindRoomForTeam(const RoomSearchPlan& plan)
+{
+    return OnCore(Resolve(), [&](LobbyCore& core) { return core.FindRoomForTeam(plan); });
+}
+
+Result Lobby::CancelFindRoom()
+{
+    return OnCore(Resolve(), [](LobbyCore& core) { return core.CancelFindRoom(); });
+}
+
+Result Lobby::IsFindRoomDone(bool& done) const
+{
+    return OnCore(Resolve(), [&](LobbyCore& core) { return core.IsFindRoomDone(done); });
+}
+
+std::vector<Room> Lobby::GetRooms() const
+{
+    std::vector<Room> rooms;
+    LobbyCore* core = Resolve();
+    if (!core)
+        return rooms;
+    for (RoomCore* listed : core->GetRoomList()) {
+        Room room = core->GetRoomManager().GetRoom(listed);
+        room.Refresh();
+        rooms.push_back(room);
+    }
+    return rooms;
+}
+
+Result Lobby::HaveRoomsChanged(bool& changed)
+{
+    return OnCore(Resolve(), [&](LobbyCore& core) { return core.HaveRoomsChanged(changed); });
+}
+
+Result Lobby::JoinRoomAsTeam(const Room& room)
+{
+    RoomCore* target = room.GetCore();
+    return OnCore(target ? Resolve() : nullptr,
+                  [&](LobbyCore& core) { return core.JoinRoomAsTeam(target, Optional<std::string>()); });
+}
+
+Result Lobby::JoinRoomAsTeam(const Room& room, const std::string& reservationCode)
+{
+    RoomCore* target = room.GetCore();
+    return OnCore(target ? Resolve() : nullptr, [&](LobbyCore& core) {
+        return core.JoinRoomAsTeam(target, Optional<std::string>(reservationCode));
+    });
+}
+
 } // namespace kolvane

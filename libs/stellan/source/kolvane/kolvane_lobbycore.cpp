@@ -1,16 +1,20 @@
 #include "kolvane/LobbyCore.h"
 
 #include <cstdlib>
+#include <random>
 
 #include "kolvane/CalendarClock.h"
 #include "kolvane/ControllerCore.h"
 #include "kolvane/HostAddress.h"
 #include "kolvane/LobbyJSONRequest.h"
+#include "kolvane/MatchmakerFindRoom.h"
 #include "kolvane/RoomCore.h"
+#include "kolvane/ServiceCores.h"
 #include "kolvane/UserCore.h"
 #include "webmoor/Console.h"
 #include "webmoor/ExternalAlloc.h"
 #include "webmoor/Json.h"
+#include "webmoor/limits.h"
 
 namespace kolvane {
 
@@ -74,7 +78,20 @@ bool IsEmptyCodes(const Json::Value* codes)
     return !codes || codes->isNull() || ((codes->isArray() || codes->isObject()) && codes->empty());
 }
 
+// The default choice among found rooms: uniform, from a generator of the
+// lobby's own thread.
+std::size_t PickUniformly(std::size_t count)
+{
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(generator);
+}
+
 } // namespace
+
+LobbyCore::LobbyCore()
+{
+    SetRoomPicker(nullptr);
+}
 
 LobbyCore::~LobbyCore()
 {
@@ -118,6 +135,23 @@ Result LobbyCore::Initialize(const LobbySettings& settings, const Token& token, 
             return kErrorOperationFailed;
         m_controller->AddRef();
     }
+    if (!m_matchmaker) {
+        MatchmakerCore* matchmaker = webmoor::ExternalAlloc::New<MatchmakerCore>();
+        if (!matchmaker)
+            return kErrorOutOfMemory;
+        ServiceInfo info;
+        info.clientId = clientId;
+        info.host = matchmakerHost;
+        info.token = token;
+        info.library = library;
+        const Result set = matchmaker->SetInfo(info);
+        if (set != kSuccess) {
+            webmoor::ExternalAlloc::Delete(matchmaker);
+            return set;
+        }
+        matchmaker->AddRef();
+        m_matchmaker = matchmaker;
+    }
     if (!m_localUser) {
         m_localUser = m_userManager.CreateUser();
         if (!m_localUser)
@@ -133,6 +167,7 @@ Result LobbyCore::Terminate()
         m_currentRoom->Release();
         m_currentRoom = nullptr;
     }
+    ReleaseRoomList();
     if (m_controller) {
         m_controller->Release();
         m_controller = nullptr;
@@ -150,6 +185,15 @@ Result LobbyCore::Terminate()
     m_enteredRoomId.clear();
     m_targetHost.clear();
     m_targetPort = -1;
+    m_searchPending = false;
+    if (m_matchmaker) {
+        MatchmakerCore* matchmaker = m_matchmaker;
+        m_matchmaker = nullptr;
+        matchmaker->Release();
+        matchmaker->Terminate();
+        if (matchmaker->IsDeletable())
+            webmoor::ExternalAlloc::Delete(matchmaker);
+    }
     m_addressResolved = false;
     return TCPBase::Terminate();
 }
@@ -166,9 +210,12 @@ Result LobbyCore::Update()
         return kSuccess;
     }
     TCPBase::Update();
+    // A failed search ends silently: the game asks IsFindRoomDone.
+    ProcessSearchResult();
     RefreshRoom();
     if (m_controller)
         m_controller->Update();
+    PurgeUnusedCores();
     return kSuccess;
 }
 
@@ -275,8 +322,11 @@ Result LobbyCore::HandleMessage(const char* bytes, std::uint32_t size)
         SetLastError(kErrorOperationFailed);
         return kSuccess;
     }
-    if (action == "create room")
+    if (action == "create room") {
+        if (m_currentRoom && m_currentRoom->HasLiveId() && m_currentRoom->IsTeamRoom())
+            return OnTeamTargetCreated(message);
         return OnRoomObject(message, false);
+    }
     if (action == "create team room")
         return OnRoomObject(message, true);
     if (action == "join room") {
@@ -316,10 +366,12 @@ Result LobbyCore::OnRoomObject(const Json::Value& message, bool teamRoom)
     if (!m_currentRoom)
         return kErrorNotAvailable;
     const Result updated = m_currentRoom->UpdateFromJson(message);
+    if (updated != kSuccess)
+        return updated;
     m_roomUpdateTime = static_cast<double>(CalendarClock::Now());
     if (teamRoom)
         m_currentRoom->SetTeamRoom(true);
-    return updated;
+    return kSuccess;
 }
 
 Result LobbyCore::OnRoomInfo(const Json::Value& message)
@@ -334,6 +386,13 @@ Result LobbyCore::OnRoomInfo(const Json::Value& message)
         m_currentRoom->GetLiveRoomId(expected);
     if (expected.empty() || webmoor::JsonText(webmoor::GetJsonMember(room, "id")) != expected)
         return kSuccess;
+    const Json::Value follow = webmoor::GetJsonMember(room, "JoinRoomAsTeam");
+    if (!follow.isNull() && !m_searchPending) {
+        const std::string targetId = webmoor::JsonText(follow);
+        if (targetId.empty() || targetId == m_targetRoomId)
+            return m_currentRoom->UpdateFromJson(room);
+        return FollowTeam(targetId);
+    }
     const Result updated = m_currentRoom->UpdateFromJson(room);
     m_roomUpdateTime = static_cast<double>(CalendarClock::Now());
     if (m_ownerWatch == 1) {
@@ -383,6 +442,7 @@ Result LobbyCore::OnReserveReply()
 
 void LobbyCore::CloseCommon()
 {
+    ReleaseRoomList();
     m_userSettings = UserSettings();
     m_targetRoomId.clear();
     m_targetHost.clear();
@@ -672,6 +732,307 @@ Result LobbyCore::RemoveReservation(const Json::Value& reservationCodes)
     message["room_id"] = roomId;
     message["reservation_codes"] = reservationCodes;
     return Queue(message, true, host, port);
+}
+
+void LobbyCore::SetRoomPicker(RoomPicker picker)
+{
+    m_roomPicker = picker ? std::move(picker) : RoomPicker(&PickUniformly);
+}
+
+void LobbyCore::ReleaseRoomList()
+{
+    for (RoomCore* room : m_roomList)
+        room->Release();
+    m_roomList.clear();
+}
+
+void LobbyCore::PurgeUnusedCores()
+{
+    // Rooms hold users, so the rooms go first.
+    m_roomManager.UpdateAll();
+    m_userManager.UpdateAll();
+}
+
+Result LobbyCore::StartSearch(const RoomSearch& search)
+{
+    if (HasError() || !m_matchmaker || m_matchmaker->IsRequestRunning() || m_searchPending)
+        return kErrorInvalidState;
+    m_runningSearch = search;
+    m_searchPending = true;
+    matchmaker::FindRoom* request = nullptr;
+    const Result made = m_matchmaker->NewRequest(request);
+    if (made != kSuccess)
+        return made;
+    request->SetRoomPathId(m_clientId);
+    request->SetFilter(search.filter.value);
+    return request->Launch();
+}
+
+Result LobbyCore::ListRooms(const Optional<RoomFilter>& filter)
+{
+    RoomSearch search;
+    search.settings.searchMode = RoomSettings::kList;
+    search.filter = filter;
+    return StartSearch(search);
+}
+
+void LobbyCore::TakeNextFilter(RoomSearch& search)
+{
+    Optional<std::vector<RoomFilter>>& filters = m_storedPlan.filters;
+    if (filters.isSet && !filters.value.empty()) {
+        search.filter.Set(filters.value.back());
+        filters.value.pop_back();
+    } else {
+        search.filter.Set(RoomFilter());
+    }
+}
+
+Result LobbyCore::FindRoom(const RoomSearchPlan& plan)
+{
+    if (m_searchPending)
+        return kErrorInvalidState;
+    m_storedPlan = plan;
+    RoomSearch search;
+    search.settings = plan.settings;
+    search.settings.searchMode = RoomSettings::kJoinRandom;
+    TakeNextFilter(search);
+    return StartSearch(search);
+}
+
+Result LobbyCore::FindRoomForTeam(const RoomSearchPlan& plan)
+{
+    if (m_searchPending)
+        return kErrorInvalidState;
+    m_storedPlan = plan;
+    RoomSearch search;
+    search.settings = plan.settings;
+    if (!m_currentRoom || !m_currentRoom->HasLiveId() || !m_currentRoom->IsTeamRoom())
+        return kErrorNotAvailable;
+    bool isOwner = false;
+    if (m_currentRoom->IsLocalUserOwner(isOwner) != kSuccess || !isOwner)
+        return kErrorInvalidState;
+    TakeNextFilter(search);
+    std::uint32_t slots = 0;
+    const Result counted = m_currentRoom->GetMemberSlotCount(slots);
+    if (counted != kSuccess)
+        return counted;
+    search.filter.value.available_slots.Set(static_cast<std::int32_t>(slots));
+    search.settings.searchMode = RoomSettings::kMoveTeam;
+    return StartSearch(search);
+}
+
+Result LobbyCore::ProcessSearchResult()
+{
+    if (m_matchmaker)
+        m_matchmaker->Update();
+    if (!m_searchPending || !m_matchmaker || m_matchmaker->IsRequestRunning())
+        return kSuccess;
+    if (!m_matchmaker->IsResponseReady()) {
+        m_searchPending = false;
+        return kErrorOperationFailed;
+    }
+    std::string body;
+    if (m_matchmaker->GetResponse(body) != kSuccess)
+        body.clear();
+    return ApplySearchAnswer(body);
+}
+
+Result LobbyCore::ApplySearchAnswer(const std::string& body)
+{
+    m_searchPending = false;
+    std::vector<RoomCore*> results;
+    Json::Value parsed;
+    if (!body.empty() && webmoor::ParseJson(body, parsed) == webmoor::kSuccess && parsed.isArray()) {
+        const Json::ArrayIndex count = std::min<Json::ArrayIndex>(parsed.size(), webmoor::kMaxSearchRooms);
+        if (parsed.size() > count)
+            webmoor::Console::Print(2, "kolvane: a room search answered more rooms than are read; the rest is "
+                                       "left out\n");
+        for (Json::ArrayIndex i = 0; i < count; ++i) {
+            RoomCore* room = m_roomManager.CreateRoom(this);
+            // A room that cannot be made or read is left out; the next update
+            // deletes what nothing references.
+            if (room && room->UpdateFromJson(parsed[i]) == kSuccess)
+                results.push_back(room);
+        }
+    }
+    const RoomSettings& settings = m_runningSearch.settings;
+    switch (settings.searchMode) {
+    case RoomSettings::kList:
+        ReleaseRoomList();
+        m_roomList = std::move(results);
+        for (RoomCore* room : m_roomList)
+            room->AddRef();
+        return kSuccess;
+    case RoomSettings::kJoinRandom:
+        if (!results.empty())
+            return JoinRoom(results[m_roomPicker(results.size()) % results.size()], settings.reservation_code);
+        if (m_storedPlan.filters.isSet && !m_storedPlan.filters.value.empty())
+            return FindRoom(RoomSearchPlan(m_storedPlan));
+        return settings.createIfNotFound ? CreateFromSettings(settings) : kSuccess;
+    case RoomSettings::kMoveTeam: {
+        if (!m_currentRoom || !m_currentRoom->HasLiveId() || !m_currentRoom->IsTeamRoom())
+            return kErrorNotAvailable;
+        if (!results.empty())
+            return JoinRoomAsTeam(results[m_roomPicker(results.size()) % results.size()],
+                                  settings.reservation_code);
+        if (!settings.createIfNotFound)
+            return kSuccess;
+        RoomSettings copy = settings;
+        copy.reservation_codes = Json::Value(Json::arrayValue);
+        const Result built = BuildTeamReservationCodes(copy.reservation_codes, false);
+        return built != kSuccess ? built : CreateFromSettings(copy);
+    }
+    default:
+        return kSuccess;
+    }
+}
+
+Result LobbyCore::CreateFromSettings(const RoomSettings& settings)
+{
+    RoomCreateSettings create;
+    create.name = settings.name;
+    create.capacity = settings.capacity;
+    create.IsReady = settings.IsReady;
+    create.reservationCodes = &settings.reservation_codes;
+    create.attributes = settings.attributes;
+    return CreateRoom(create);
+}
+
+Result LobbyCore::CancelFindRoom()
+{
+    if (HasError())
+        return kErrorInvalidState;
+    m_searchPending = false;
+    return kSuccess;
+}
+
+Result LobbyCore::IsFindRoomDone(bool& done) const
+{
+    if (HasError())
+        return kErrorInvalidState;
+    done = !m_searchPending;
+    if (m_searchPending)
+        return kSuccess;
+    if (!m_matchmaker)
+        return kErrorInvalidRequest;
+    const Result last = m_matchmaker->GetLastError();
+    if (!IsOperationSuccess(last))
+        return last;
+    std::uint32_t status = 0;
+    if (m_matchmaker->GetResponseCode(status) != kSuccess)
+        return kErrorInvalidRequest;
+    return status >= 200 && status <= 299 ? kSuccess : kErrorInvalidRequest;
+}
+
+Result LobbyCore::HaveRoomsChanged(bool& changed)
+{
+    changed = false;
+    if (m_searchPending || !m_matchmaker || m_matchmaker->IsRequestRunning())
+        return kSuccess;
+    for (RoomCore* room : m_roomList) {
+        bool one = false;
+        const Result committed = room->CommitChanges(one);
+        if (committed != kSuccess)
+            return committed;
+        changed = changed || one;
+    }
+    return kSuccess;
+}
+
+Result LobbyCore::BuildTeamReservationCodes(Json::Value& codes, bool includeLocal) const
+{
+    if (!codes.isArray())
+        codes = Json::Value(Json::arrayValue);
+    if (!m_currentRoom)
+        return kErrorNotAvailable;
+    std::string local;
+    if (!includeLocal) {
+        if (!m_localUser)
+            return kErrorNotAvailable;
+        const Result read = m_localUser->GetCredential(local);
+        if (read != kSuccess)
+            return read;
+    }
+    // Every published member counts, wherever its slot lies, so that a member
+    // behind an emptied slot still finds its seat reserved.
+    for (const UserCore* member : m_currentRoom->GetMemberSlots()) {
+        if (!member->HasCredential())
+            continue;
+        std::string credential;
+        const Result read = member->GetLiveCredential(credential);
+        if (read != kSuccess)
+            return read;
+        if (!includeLocal && credential == local)
+            continue;
+        codes.append(credential);
+    }
+    return kSuccess;
+}
+
+Result LobbyCore::JoinRoomAsTeam(RoomCore* target, const Optional<std::string>& reservationCode)
+{
+    if (HasError())
+        return kErrorInvalidState;
+    if (!target)
+        return kErrorInvalidArgument;
+    if (!m_currentRoom || !m_currentRoom->HasLiveId() || !m_currentRoom->IsTeamRoom())
+        return kErrorInvalidState;
+    bool isOwner = false;
+    const Result owner = m_currentRoom->IsLocalUserOwner(isOwner);
+    if (owner != kSuccess)
+        return owner;
+    if (!isOwner) {
+        Optional<std::string> ownCode;
+        const Result read = m_localUser ? m_localUser->GetLiveCredential(ownCode.value) : kErrorNotAvailable;
+        if (read != kSuccess)
+            return read;
+        ownCode.isSet = true;
+        return JoinRoom(target, ownCode);
+    }
+    (void)reservationCode;
+    std::string roomId;
+    std::string host;
+    std::int32_t port = -1;
+    const Result read = ReadRoomAddress(*target, roomId, host, port);
+    if (read != kSuccess)
+        return read;
+    if (!IsLinkAddress(host, port))
+        return kErrorInvalidArgument;
+    m_targetRoomId = roomId;
+    m_targetHost = host;
+    m_targetPort = port;
+    Json::Value codes(Json::arrayValue);
+    const Result built = BuildTeamReservationCodes(codes, true);
+    return built != kSuccess ? built : Reserve(target, codes);
+}
+
+Result LobbyCore::OnTeamTargetCreated(const Json::Value& message)
+{
+    RoomCore* created = m_roomManager.CreateRoom(this);
+    if (!created)
+        return kErrorNotAvailable;
+    Result result = created->UpdateFromJson(message);
+    if (result == kSuccess)
+        result = JoinRoomAsTeam(created, Optional<std::string>());
+    if (result == kSuccess)
+        m_roomUpdateTime = static_cast<double>(CalendarClock::Now());
+    return result;
+}
+
+Result LobbyCore::FollowTeam(const std::string& targetId)
+{
+    RoomSearch search;
+    const Result read = m_localUser ? m_localUser->GetLiveCredential(search.settings.reservation_code.value)
+                                    : kErrorNotAvailable;
+    if (read != kSuccess)
+        return read;
+    search.settings.reservation_code.isSet = true;
+    search.settings.createIfNotFound = false;
+    search.settings.searchMode = RoomSettings::kJoinRandom;
+    RoomFilter filter;
+    filter.id.Set({targetId});
+    search.filter.Set(filter);
+    return StartSearch(search);
 }
 
 } // namespace kolvane

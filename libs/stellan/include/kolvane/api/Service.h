@@ -10,6 +10,9 @@
 #include "webmoor/Webmoor.h"
 
 namespace kolvane {
+
+struct RoomFilter;
+
 namespace api {
 
 // Options of the call object's connection; each applies only when set.
@@ -154,8 +157,21 @@ class Leaderboard : public Service
 {
 };
 
+// The matchmaker service: the game's rooms that match a filter.
 class Matchmaker : public Service
 {
+public:
+    // A GET of "rooms" ("rooms/" and the percent-encoded room path id when the
+    // id is not empty) at the host[:port] over https with "access_token" (given
+    // percent-encoded), then "id", "name", "member", "owner", "reservation"
+    // (each set list's values percent-encoded and joined with a literal ","),
+    // "game_started", "available_slots", "full", "team", "IsReady" "true"
+    // unless team is set and true, and one parameter per attribute in name
+    // order, its name and text percent-encoded. 0x80000003 unless the
+    // connection is valid and idle; 0x80000002 for a set but empty list (and
+    // nothing is sent); else the first failing step's code.
+    Result FindRoom(const std::string& address, const std::string& accessToken, const std::string& roomPathId,
+                    const RoomFilter& filter);
 };
 
 // The alert service's connection listens to a server-sent event stream.

@@ -1,0 +1,12 @@
+#include "kolvane/MatchmakerFindRoom.h"
+
+namespace kolvane {
+namespace matchmaker {
+
+Result FindRoom::SendRequest()
+{
+    return m_api.FindRoom(GetHostAddress(), GetAccessToken(), m_roomPathId, m_filter);
+}
+
+} // namespace matchmaker
+} // namespace kolvane
