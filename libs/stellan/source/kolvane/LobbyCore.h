@@ -141,6 +141,9 @@ public:
 
 protected:
     Result CloseIdle() override;
+    // Makes and launches the matchmaker's search request; tests without a
+    // network replace it.
+    virtual Result LaunchSearch(const RoomFilter& filter);
 
 private:
     // Takes host and port from the located lobby address; false when it

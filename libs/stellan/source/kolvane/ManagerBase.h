@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -76,6 +77,8 @@ public:
     static void SetUpdateObserver(UpdateObserver observer);
 
     bool IsInitialized();
+    // The cores it keeps (not the retired ones).
+    std::size_t GetCoreCount();
     // The client's web library that the cores use; null for kinds that need
     // none and until Initialize.
     webmoor::Webmoor* GetLibrary() const { return m_library; }

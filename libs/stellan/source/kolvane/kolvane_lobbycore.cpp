@@ -200,6 +200,8 @@ Result LobbyCore::Terminate()
 
 Result LobbyCore::Update()
 {
+    // What the last update and the messages since then left unreferenced.
+    PurgeUnusedCores();
     if (!m_addressResolved) {
         if (IsLobbyAddressKnown()) {
             if (TakeLobbyAddress())
@@ -215,7 +217,6 @@ Result LobbyCore::Update()
     RefreshRoom();
     if (m_controller)
         m_controller->Update();
-    PurgeUnusedCores();
     return kSuccess;
 }
 
@@ -759,12 +760,17 @@ Result LobbyCore::StartSearch(const RoomSearch& search)
         return kErrorInvalidState;
     m_runningSearch = search;
     m_searchPending = true;
+    return LaunchSearch(search.filter.value);
+}
+
+Result LobbyCore::LaunchSearch(const RoomFilter& filter)
+{
     matchmaker::FindRoom* request = nullptr;
     const Result made = m_matchmaker->NewRequest(request);
     if (made != kSuccess)
         return made;
     request->SetRoomPathId(m_clientId);
-    request->SetFilter(search.filter.value);
+    request->SetFilter(filter);
     return request->Launch();
 }
 
@@ -945,11 +951,13 @@ Result LobbyCore::BuildTeamReservationCodes(Json::Value& codes, bool includeLoca
         codes = Json::Value(Json::arrayValue);
     if (!m_currentRoom)
         return kErrorNotAvailable;
+    // The local user's live credential is the one the lobby logged in with;
+    // its published copy may never have been asked for.
     std::string local;
     if (!includeLocal) {
         if (!m_localUser)
             return kErrorNotAvailable;
-        const Result read = m_localUser->GetCredential(local);
+        const Result read = m_localUser->GetLiveCredential(local);
         if (read != kSuccess)
             return read;
     }

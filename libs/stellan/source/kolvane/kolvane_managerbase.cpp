@@ -56,6 +56,12 @@ bool ManagerBase::IsInitialized()
     return m_initialized != 0;
 }
 
+std::size_t ManagerBase::GetCoreCount()
+{
+    ManagerLock lock(*this);
+    return m_objects.size();
+}
+
 Result ManagerBase::Add(base::ManagedHandled* core, std::uint32_t typeId)
 {
     HandleManager* table = GetHandleManager();

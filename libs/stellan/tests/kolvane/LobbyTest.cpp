@@ -1,80 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <functional>
 #include <string>
 
-#include "kolvane/CalendarClock.h"
+#include "LobbyFixture.h"
 #include "kolvane/ControllerCore.h"
-#include "kolvane/LobbyCore.h"
-#include "kolvane/LobbyRequestBase.h"
+#include "kolvane/Lobby.h"
 #include "kolvane/RoomCore.h"
+#include "kolvane/RoomSearch.h"
 #include "kolvane/UserCore.h"
 #include "support/RoomJsonBuilder.h"
 #include "webmoor/Json.h"
 
 using namespace kolvane;
+using kolvanetest::LobbyFixture;
 using kolvanetest::RoomJsonBuilder;
+using kolvanetest::s_now;
 
 namespace {
-
-std::time_t s_now = 1000;
-std::time_t Now()
-{
-    return s_now;
-}
-
-// A lobby without a network: its link is put in the logged-in state by hand,
-// messages are handed to the dispatch directly and the queued requests are
-// read back from the link's queue.
-class LobbyFixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        s_now = 1000;
-        CalendarClock::Set(&Now);
-        LobbySettings settings;
-        settings.name = "Pat";
-        ASSERT_EQ(kSuccess, lobby.Initialize(settings, Token(), Host(), Host(), Host(), "cid", "x:abc", nullptr));
-        room = lobby.GetCurrentRoom();
-        ASSERT_NE(nullptr, room);
-        ASSERT_NE(nullptr, lobby.GetLocalUser());
-        ASSERT_NE(nullptr, lobby.GetControllerCore());
-    }
-    void TearDown() override { CalendarClock::Set(nullptr); }
-
-    void LogIn() { lobby.SetState(TCPBase::kLoggedIn); }
-    // The current room with a live id "r1" on lobby1:7001.
-    void EnterRoom1(bool commit = false)
-    {
-        ASSERT_EQ(kSuccess, room->UpdateFromJson(
-                                RoomJsonBuilder("r1").Server("lobby1", 7001).Owner("x:abc").Member("x:abc").Value()));
-        if (commit) {
-            bool changed = false;
-            room->CommitChanges(changed);
-        }
-    }
-    Result Dispatch(const std::string& text)
-    {
-        return lobby.HandleMessage(text.data(), static_cast<std::uint32_t>(text.size()));
-    }
-    std::string Sent(std::size_t index) const
-    {
-        const LobbyRequestBase* request = lobby.GetRequest(index);
-        return request ? std::string(request->GetData(), request->GetSize()) : std::string("<none>");
-    }
-    std::string Target(std::size_t index) const
-    {
-        const LobbyRequestBase* request = lobby.GetRequest(index);
-        if (!request)
-            return "<none>";
-        return request->HasTarget() ? request->GetHost() + ":" + std::to_string(request->GetPort()) : "-";
-    }
-
-    LobbyCore lobby;
-    RoomCore* room = nullptr;
-};
 
 TEST_F(LobbyFixture, LoginCarriesTheSettingsOnceAndTheReplyFillsTheLocalUser)
 {
@@ -342,6 +285,97 @@ TEST_F(LobbyFixture, DisconnectWhenIdleAsksToClose)
     EXPECT_FALSE(lobby.ShouldClose());
     lobby.SetDisconnectWhenIdle(true);
     EXPECT_TRUE(lobby.ShouldClose());
+}
+
+TEST_F(LobbyFixture, ReconnectAndUserSettingsReopenTheLink)
+{
+    LogIn();
+    EnterRoom1(true);
+    ASSERT_EQ(kSuccess, lobby.RequestRoomInfo());
+    const auto login = [&] {
+        Json::Value message;
+        lobby.BuildLoginMessage(message);
+        return webmoor::WriteJson(message);
+    };
+
+    // Applying settings keeps the queue, reopens the link and the next login
+    // carries them; the controller link is closed as well.
+    lobby.GetControllerCore()->SetState(TCPBase::kLoggedIn);
+    UserSettings applied;
+    applied.name.Set("Sam");
+    ASSERT_EQ(kSuccess, lobby.ApplyUserSettings(applied));
+    EXPECT_FALSE(lobby.IsLoggedIn());
+    EXPECT_FALSE(lobby.GetControllerCore()->IsLoggedIn());
+    EXPECT_EQ(1u, lobby.GetRequestCount());
+    EXPECT_TRUE(room->HasLiveId());
+    EXPECT_EQ("{\"access_token\":\"\",\"action\":\"login\",\"name\":\"Sam\"}\n", login());
+
+    // Resetting puts back the name and attributes the lobby was made with.
+    ASSERT_EQ(kSuccess, lobby.ResetUserSettings());
+    EXPECT_EQ("{\"access_token\":\"\",\"action\":\"login\",\"level\":\"1\",\"name\":\"Pat\"}\n", login());
+
+    // Reconnecting drops the queue, the current room and the settings.
+    LogIn();
+    ASSERT_EQ(kSuccess, lobby.Reconnect());
+    EXPECT_FALSE(lobby.IsLoggedIn());
+    EXPECT_FALSE(lobby.HasError());
+    EXPECT_EQ(0u, lobby.GetRequestCount());
+    EXPECT_FALSE(room->HasLiveId());
+    EXPECT_EQ("{\"access_token\":\"\",\"action\":\"login\"}\n", login());
+}
+
+TEST(LobbyHandle, AnEmptyHandleAnswersInvalidHandleAndWritesNothing)
+{
+    Lobby lobby;
+    bool out = true;
+    const Room room;
+    const User user;
+    const Json::Value codes(Json::arrayValue);
+    const std::function<Result()> operations[] = {
+        [&] { return lobby.IsLoggedIn(out); },
+        [&] { return lobby.StartOwnerWatch(); },
+        [&] { return lobby.StopOwnerWatch(); },
+        [&] { return lobby.IsWatchingOwner(out); },
+        [&] { return lobby.HasOwnerChanged(out); },
+        [&] { return lobby.SetDisconnectWhenIdle(true); },
+        [&] { return lobby.Disconnect(); },
+        [&] { return lobby.SetUserSettings(UserSettings()); },
+        [&] { return lobby.ApplyUserSettings(UserSettings()); },
+        [&] { return lobby.ResetUserSettings(); },
+        [&] { return lobby.RequestRoomInfo(); },
+        [&] { return lobby.EnterRoom(RoomAddress{"r1", "lobby1", 7001}); },
+        [&] { return lobby.JoinRoom(room); },
+        [&] { return lobby.JoinRoom(room, "code"); },
+        [&] { return lobby.LeaveRoom(); },
+        [&] { return lobby.RemoveUserFromRoom(user); },
+        [&] { return lobby.RequestGameController(); },
+        [&] { return lobby.LaunchGame(); },
+        [&] { return lobby.UpdateUser(user, webmoor::CustomAttributeList()); },
+        [&] { return lobby.UpdateRoom(RoomUpdateSettings()); },
+        [&] { return lobby.CreateRoom(RoomCreateSettings()); },
+        [&] { return lobby.CreateTeamRoom(RoomCreateSettings()); },
+        [&] { return lobby.Reserve(codes); },
+        [&] { return lobby.RemoveReservation(codes); },
+        [&] { return lobby.ListRooms(Optional<RoomFilter>()); },
+        [&] { return lobby.FindRoom(RoomSearchPlan()); },
+        [&] { return lobby.FindRoomForTeam(RoomSearchPlan()); },
+        [&] { return lobby.CancelFindRoom(); },
+        [&] { return lobby.IsFindRoomDone(out); },
+        [&] { return lobby.HaveRoomsChanged(out); },
+        [&] { return lobby.JoinRoomAsTeam(room); },
+        [&] { return lobby.JoinRoomAsTeam(room, "code"); },
+    };
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kErrorInvalidHandle, operations[i]());
+    }
+    EXPECT_TRUE(out);
+    EXPECT_FALSE(lobby.IsLobbyAddressKnown());
+    EXPECT_FALSE(lobby.GetRoom().IsValid());
+    EXPECT_FALSE(lobby.GetController().IsValid());
+    EXPECT_FALSE(lobby.GetLocalUser().IsValid());
+    EXPECT_TRUE(lobby.GetRooms().empty());
+    EXPECT_EQ(nullptr, lobby.GetCore());
 }
 
 } // namespace
