@@ -6,7 +6,9 @@
 
 #include "BackendFixture.h"
 #include "kolvane/Client.h"
+#include "kolvane/ControllerCore.h"
 #include "kolvane/LobbyCore.h"
+#include "kolvane/RoomSearch.h"
 #include "kolvane/RoomCore.h"
 #include "kolvane/UserCore.h"
 #include "support/LoopbackLobbyServer.h"
@@ -182,6 +184,115 @@ TEST_F(LobbyLinks, ALocatedLobbyAddressThatIsNotAHostAndPortIsNeverUsed)
     refused.GetCore()->GetHost(host);
     EXPECT_TRUE(host.empty());
     EXPECT_EQ(0, m_server.Connections());
+}
+
+// The matchmaker's room search against the fake backend: the query's bytes,
+// the answer's status and the listing read back through the lobby handle.
+TEST_F(LobbyLinks, RoomSearchesSendTheirFilterEncodedAndReportTheAnswer)
+{
+    Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
+    ASSERT_TRUE(lobby.IsValid());
+    ASSERT_TRUE(Run([&] { return lobby.IsLobbyAddressKnown(); }));
+    const std::string path = "/rooms/" + kClientId;
+    m_backend.Answer(path, FakeAnswer{200, "application/json",
+                                      "[" + RoomJsonBuilder("r2").Server("127.0.0.1", 7002).Owner("o").Text() + "," +
+                                          RoomJsonBuilder("r3").Server("127.0.0.1", 7003).Owner("o").Text() + "]"});
+    const auto finish = [&](Result& answer) {
+        bool done = false;
+        const bool ended = Run([&] {
+            answer = lobby.IsFindRoomDone(done);
+            return done;
+        });
+        return ended;
+    };
+
+    RoomFilter named;
+    named.name.Set({"a b", "c&d"});
+    named.attributes.Add("mode", webmoor::CustomArgument(std::string("x=y")));
+    RoomFilter team;
+    team.team.Set(true);
+    RoomFilter solo;
+    solo.team.Set(false);
+    solo.available_slots.Set(3);
+    struct Case
+    {
+        const char* name;
+        Optional<RoomFilter> filter;
+        std::string query;
+    };
+    const Case cases[] = {
+        {"lists and attributes are encoded", named, "name=a%20b,c%26d&IsReady=true&mode=x%3Dy"},
+        {"a team search", team, "team=true"},
+        {"not a team search", solo, "available_slots=3&team=false&IsReady=true"},
+        {"no filter", Optional<RoomFilter>(), "IsReady=true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = m_backend.Count(path);
+        ASSERT_EQ(kSuccess, lobby.ListRooms(c.filter));
+        Result answer = kErrorFailed;
+        ASSERT_TRUE(finish(answer));
+        EXPECT_EQ(kSuccess, answer);
+        const std::vector<kolvanetest::RecordedRequest> sent = m_backend.Requests(path);
+        ASSERT_EQ(before + 1, sent.size());
+        const std::string& target = sent.back().target;
+        EXPECT_EQ("access_token=t%2F1&" + c.query, target.substr(target.find('?') + 1));
+    }
+
+    // The listing, each room refreshed for the game.
+    const std::vector<Room> rooms = lobby.GetRooms();
+    ASSERT_EQ(2u, rooms.size());
+    std::string id;
+    EXPECT_EQ(kSuccess, rooms[1].GetRoomId(id));
+    EXPECT_EQ("r3", id);
+    bool changed = true;
+    EXPECT_EQ(kSuccess, lobby.HaveRoomsChanged(changed));
+    EXPECT_FALSE(changed) << "GetRooms published them";
+
+    // A set but empty list sends nothing; the search ends with the refusal.
+    RoomFilter empty;
+    empty.member.Set({});
+    const std::size_t before = m_backend.Count(path);
+    lobby.ListRooms(Optional<RoomFilter>(empty));
+    Result answer = kSuccess;
+    ASSERT_TRUE(finish(answer));
+    EXPECT_EQ(kErrorInvalidArgument, answer);
+    EXPECT_EQ(before, m_backend.Count(path));
+
+    // A status outside 2xx.
+    m_backend.Answer(path, FakeAnswer{404, "application/json", "{}"});
+    ASSERT_EQ(kSuccess, lobby.ListRooms(Optional<RoomFilter>()));
+    ASSERT_TRUE(finish(answer));
+    EXPECT_EQ(kErrorInvalidRequest, answer);
+    EXPECT_TRUE(lobby.GetRooms().empty()) << "no rooms in a refusal";
+    lobby.Disconnect();
+}
+
+TEST_F(LobbyLinks, TheLobbyLinkClosesOnceTheGameIsConnectedAndTheRoomReady)
+{
+    Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
+    LobbyCore* core = lobby.GetCore();
+    ASSERT_NE(nullptr, core);
+    ASSERT_TRUE(Run([&] { return lobby.IsLobbyAddressKnown(); }));
+    RoomJsonBuilder room("r1");
+    room.Server("127.0.0.1", m_server.Port()).Owner("x:abc").Set("IsReady", "true");
+    m_server.Reply("create room", {RoomJsonBuilder(room).Set("action", "create room").Set("success", true).Text()});
+    m_server.Reply("get room info", {room.Reply("get room info")});
+    m_server.Reply("launch game", {R"({"action":"launch game","success":true,"controller_host":"127.0.0.1",)"
+                                   R"("controller_port":)" +
+                                   std::to_string(m_server.Port()) + "}"});
+    m_server.Reply("connect game", {R"({"success":true,"action":"connect game","slot":"1"})"});
+    ASSERT_EQ(kSuccess, lobby.CreateRoom(RoomCreateSettings()));
+    ASSERT_TRUE(Run([&] { return core->GetCurrentRoom()->HasLiveId() || core->HasError(); }));
+    // The game connection names the room the game has seen.
+    ASSERT_EQ(kSuccess, lobby.GetRoom().Refresh());
+    ASSERT_EQ(kSuccess, lobby.LaunchGame());
+    ASSERT_TRUE(Run([&] { return core->GetControllerCore()->IsReady() || core->HasError(); }));
+    EXPECT_EQ(kSuccess, lobby.GetLastError());
+    ASSERT_TRUE(Run([&] { return core->GetState() == TCPBase::kIdle || core->HasError(); }));
+    EXPECT_FALSE(core->HasError());
+    EXPECT_TRUE(core->GetControllerCore()->IsReady()) << "the game connection stays";
+    lobby.Disconnect();
 }
 
 } // namespace
