@@ -1,5 +1,6 @@
 #include "kolvane/LobbyCore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 

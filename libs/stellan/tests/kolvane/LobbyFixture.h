@@ -13,6 +13,7 @@
 #include "kolvane/CalendarClock.h"
 #include "kolvane/LobbyCore.h"
 #include "kolvane/LobbyRequestBase.h"
+#include "support/OfflineLobby.h"
 #include "kolvane/RoomCore.h"
 #include "support/RoomJsonBuilder.h"
 
@@ -25,22 +26,6 @@ inline std::time_t Now()
 {
     return s_now;
 }
-
-// A lobby whose room searches launch nothing: each search stays pending until
-// the test hands over the matchmaker's answer (ApplySearchAnswer), or the
-// update ends it as a request that never answered.
-class OfflineLobby : public LobbyCore
-{
-public:
-    std::size_t launches = 0;
-
-protected:
-    Result LaunchSearch(const RoomFilter&) override
-    {
-        ++launches;
-        return kSuccess;
-    }
-};
 
 class LobbyFixture : public ::testing::Test
 {
