@@ -158,6 +158,8 @@ private:
     Result OnTeamTargetCreated(const Json::Value& message);
     // A "JoinRoomAsTeam" naming another room: find it and join it.
     Result FollowTeam(const std::string& targetId);
+    // No failure, a matchmaker that is idle and no search pending.
+    bool CanStartSearch() const;
     // Takes the plan's next filter (from the back) into the search.
     void TakeNextFilter(RoomSearch& search);
     // The search found nothing: "create room" from the settings.

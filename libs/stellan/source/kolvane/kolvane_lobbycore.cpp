@@ -755,9 +755,14 @@ void LobbyCore::PurgeUnusedCores()
     m_userManager.UpdateAll();
 }
 
+bool LobbyCore::CanStartSearch() const
+{
+    return !HasError() && m_matchmaker && !m_matchmaker->IsRequestRunning() && !m_searchPending;
+}
+
 Result LobbyCore::StartSearch(const RoomSearch& search)
 {
-    if (HasError() || !m_matchmaker || m_matchmaker->IsRequestRunning() || m_searchPending)
+    if (!CanStartSearch())
         return kErrorInvalidState;
     m_runningSearch = search;
     m_searchPending = true;
@@ -796,7 +801,8 @@ void LobbyCore::TakeNextFilter(RoomSearch& search)
 
 Result LobbyCore::FindRoom(const RoomSearchPlan& plan)
 {
-    if (m_searchPending)
+    // A refused search leaves the running one's plan as it was.
+    if (!CanStartSearch())
         return kErrorInvalidState;
     m_storedPlan = plan;
     RoomSearch search;
@@ -808,7 +814,7 @@ Result LobbyCore::FindRoom(const RoomSearchPlan& plan)
 
 Result LobbyCore::FindRoomForTeam(const RoomSearchPlan& plan)
 {
-    if (m_searchPending)
+    if (!CanStartSearch())
         return kErrorInvalidState;
     m_storedPlan = plan;
     RoomSearch search;
@@ -990,6 +996,8 @@ Result LobbyCore::JoinRoomAsTeam(RoomCore* target, const Optional<std::string>& 
     const Result owner = m_currentRoom->IsLocalUserOwner(isOwner);
     if (owner != kSuccess)
         return owner;
+    // A member presents its own credential, the seat its owner reserved for
+    // it; the owner reserves seats by credential. Neither sends the given code.
     if (!isOwner) {
         Optional<std::string> ownCode;
         const Result read = m_localUser ? m_localUser->GetLiveCredential(ownCode.value) : kErrorNotAvailable;
@@ -998,7 +1006,7 @@ Result LobbyCore::JoinRoomAsTeam(RoomCore* target, const Optional<std::string>& 
         ownCode.isSet = true;
         return JoinRoom(target, ownCode);
     }
-    (void)reservationCode;
+    static_cast<void>(reservationCode);
     std::string roomId;
     std::string host;
     std::int32_t port = -1;
