@@ -160,6 +160,8 @@ private:
     Result FollowTeam(const std::string& targetId);
     // No failure, a matchmaker that is idle and no search pending.
     bool CanStartSearch() const;
+    // Stores the plan and takes its settings; false when no search may start.
+    bool BeginPlan(const RoomSearchPlan& plan, RoomSearch& search);
     // Takes the plan's next filter (from the back) into the search.
     void TakeNextFilter(RoomSearch& search);
     // The search found nothing: "create room" from the settings.

@@ -799,14 +799,21 @@ void LobbyCore::TakeNextFilter(RoomSearch& search)
     }
 }
 
-Result LobbyCore::FindRoom(const RoomSearchPlan& plan)
+bool LobbyCore::BeginPlan(const RoomSearchPlan& plan, RoomSearch& search)
 {
     // A refused search leaves the running one's plan as it was.
     if (!CanStartSearch())
-        return kErrorInvalidState;
+        return false;
     m_storedPlan = plan;
-    RoomSearch search;
     search.settings = plan.settings;
+    return true;
+}
+
+Result LobbyCore::FindRoom(const RoomSearchPlan& plan)
+{
+    RoomSearch search;
+    if (!BeginPlan(plan, search))
+        return kErrorInvalidState;
     search.settings.searchMode = RoomSettings::kJoinRandom;
     TakeNextFilter(search);
     return StartSearch(search);
@@ -814,11 +821,9 @@ Result LobbyCore::FindRoom(const RoomSearchPlan& plan)
 
 Result LobbyCore::FindRoomForTeam(const RoomSearchPlan& plan)
 {
-    if (!CanStartSearch())
-        return kErrorInvalidState;
-    m_storedPlan = plan;
     RoomSearch search;
-    search.settings = plan.settings;
+    if (!BeginPlan(plan, search))
+        return kErrorInvalidState;
     if (!m_currentRoom || !m_currentRoom->HasLiveId() || !m_currentRoom->IsTeamRoom())
         return kErrorNotAvailable;
     bool isOwner = false;
