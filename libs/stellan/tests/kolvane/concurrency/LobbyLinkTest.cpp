@@ -268,6 +268,38 @@ TEST_F(LobbyLinks, RoomSearchesSendTheirFilterEncodedAndReportTheAnswer)
     lobby.Disconnect();
 }
 
+TEST_F(LobbyLinks, AQuickMatchJoinsTheChosenResultOnItsServer)
+{
+    Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
+    LobbyCore* core = lobby.GetCore();
+    ASSERT_NE(nullptr, core);
+    ASSERT_TRUE(Run([&] { return lobby.IsLobbyAddressKnown(); }));
+    const std::int32_t port = m_server.Port();
+    m_backend.Answer("/rooms/" + kClientId,
+                     FakeAnswer{200, "application/json",
+                                "[" + RoomJsonBuilder("r2").Server("127.0.0.1", port).Owner("o").Text() + "," +
+                                    RoomJsonBuilder("r3").Server("127.0.0.1", port).Owner("o").Text() + "]"});
+    m_server.Reply("join room", {R"({"action":"join room","success":true})"});
+    m_server.Reply("get room info", {RoomJsonBuilder("r3").Server("127.0.0.1", port).Owner("o").Reply("get room info")});
+    core->SetRoomPicker([](std::size_t count) { return count - 1; });
+    RoomSearchPlan plan;
+    plan.settings.reservation_code.Set("seat-7");
+    ASSERT_EQ(kSuccess, lobby.FindRoom(plan));
+    ASSERT_TRUE(Run([&] { return core->GetCurrentRoom()->HasLiveId() || core->HasError(); }));
+    EXPECT_FALSE(core->HasError());
+    const std::vector<std::string> messages = m_server.Messages();
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ("{\"action\":\"join room\",\"reservation_code\":\"seat-7\",\"room_id\":\"r3\"}\n", messages[1]);
+    EXPECT_EQ("{\"action\":\"get room info\",\"room_id\":\"r3\"}\n", messages[2]);
+    std::string id;
+    core->GetCurrentRoom()->GetLiveRoomId(id);
+    EXPECT_EQ("r3", id);
+    bool done = false;
+    EXPECT_EQ(kSuccess, lobby.IsFindRoomDone(done));
+    EXPECT_TRUE(done);
+    lobby.Disconnect();
+}
+
 TEST_F(LobbyLinks, TheLobbyLinkClosesOnceTheGameIsConnectedAndTheRoomReady)
 {
     Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
