@@ -13,8 +13,8 @@
 #include "kolvane/CalendarClock.h"
 #include "kolvane/LobbyCore.h"
 #include "kolvane/LobbyRequestBase.h"
-#include "support/OfflineLobby.h"
 #include "kolvane/RoomCore.h"
+#include "support/OfflineLobby.h"
 #include "support/RoomJsonBuilder.h"
 
 namespace kolvanetest {
@@ -27,6 +27,8 @@ inline std::time_t Now()
     return s_now;
 }
 
+// The lobby was made with the name "Pat" and the attribute level=1; its room
+// searches stay pending until the test answers them (OfflineLobby).
 class LobbyFixture : public ::testing::Test
 {
 protected:
