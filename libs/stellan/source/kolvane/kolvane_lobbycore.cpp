@@ -67,6 +67,16 @@ Result ReadRoomAddress(const RoomCore& room, std::string& roomId, std::string& h
     return result;
 }
 
+// The same, where the link is to go: 0x80000002 for an address that is not a
+// plain host and port.
+Result ReadRoomLinkAddress(const RoomCore& room, std::string& roomId, std::string& host, std::int32_t& port)
+{
+    const Result result = ReadRoomAddress(room, roomId, host, port);
+    if (result != kSuccess)
+        return result;
+    return IsLinkAddress(host, port) ? kSuccess : kErrorInvalidArgument;
+}
+
 Json::Value NewAction(const char* action)
 {
     Json::Value message(Json::objectValue);
@@ -584,11 +594,9 @@ Result LobbyCore::JoinRoom(RoomCore* room, const Optional<std::string>& reservat
     std::string roomId;
     std::string host;
     std::int32_t port = -1;
-    const Result result = ReadRoomAddress(*room, roomId, host, port);
+    const Result result = ReadRoomLinkAddress(*room, roomId, host, port);
     if (result != kSuccess)
         return result;
-    if (!IsLinkAddress(host, port))
-        return kErrorInvalidArgument;
     Json::Value message = NewAction("join room");
     message["room_id"] = roomId;
     m_targetRoomId = roomId;
@@ -1015,11 +1023,9 @@ Result LobbyCore::JoinRoomAsTeam(RoomCore* target, const Optional<std::string>& 
     std::string roomId;
     std::string host;
     std::int32_t port = -1;
-    const Result read = ReadRoomAddress(*target, roomId, host, port);
+    const Result read = ReadRoomLinkAddress(*target, roomId, host, port);
     if (read != kSuccess)
         return read;
-    if (!IsLinkAddress(host, port))
-        return kErrorInvalidArgument;
     m_targetRoomId = roomId;
     m_targetHost = host;
     m_targetPort = port;
