@@ -36,6 +36,11 @@ benchmarks = json.load(open(sys.argv[1]))["benchmarks"]
 runs = {b["name"]: b for b in benchmarks if b.get("run_type", "iteration") == "iteration"}
 # A case run with repetitions is represented by its median.
 runs.update({re.sub(r"/repeats:\d+$", "", b["run_name"]): b for b in benchmarks if b.get("aggregate_name") == "median"})
+# A peer is named without the "/iterations:N" or "/repeats:N" that a fixed count
+# adds to a case's name.
+by_name = dict(runs)
+for name, run in runs.items():
+    by_name.setdefault(re.sub(r"/(iterations|repeats):\d+", "", name), run)
 for name, run in runs.items():
     label = run.get("label", "")
     line = f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}"
@@ -44,7 +49,7 @@ for name, run in runs.items():
     if label.startswith("peer="):
         # "peer=A,B" compares with each named peer in turn.
         for peer_name in label[5:].split(","):
-            peer = runs.get(peer_name)
+            peer = by_name.get(peer_name)
             if peer:
                 ratio = run["real_time"] / peer["real_time"] if peer["real_time"] else float("inf")
                 line += f"   {ratio:6.2f} x {peer_name}"
