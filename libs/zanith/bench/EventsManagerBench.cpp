@@ -67,7 +67,7 @@ SBlocks& blocks()
 
 void BM_EventsManagerUpdate(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_KeyBinarySearch");
+    state.SetLabel("check=BM_KeyBinarySearch");
     SBlocks& s = blocks();
     float time = 0;
     for (auto _ : state) {
@@ -78,7 +78,7 @@ void BM_EventsManagerUpdate(benchmark::State& state)
     }
     benchmark::DoNotOptimize(s.fired);
     state.SetItemsProcessed(state.iterations() * Managers);
-    state.SetLabel("peer=BM_KeyBinarySearch");
+    state.SetLabel("check=BM_KeyBinarySearch");
 }
 BENCHMARK(BM_EventsManagerUpdate);
 
