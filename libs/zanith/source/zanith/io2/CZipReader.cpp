@@ -442,7 +442,12 @@ IReadFilePtr CZipReader::openFileByIndex(std::uint32_t index)
             return m_pool.open(this, entry.dataOffset, size, entry.lookupName.c_str());
         if (!m_pool.file->seek(static_cast<std::int32_t>(entry.dataOffset)))
             return IReadFilePtr();
-        return IReadFilePtr(new io::CLimitReadFile(m_pool.file, size, entry.lookupName.c_str(), nullptr, true));
+        // The window reads through a handle of its own at the member's data,
+        // made over the archive's open stream rather than by opening it again.
+        io::IReadFilePtr handle = io::cloneAtPosition(m_pool.file, static_cast<std::int32_t>(entry.dataOffset));
+        if (!handle)
+            return IReadFilePtr();
+        return IReadFilePtr(new io::CLimitReadFile(handle, size, entry.lookupName.c_str(), nullptr, false));
     }
     case 8:
         return inflateMember(entry);
