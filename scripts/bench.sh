@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs (every target whose name ends in _bench) in release
 # mode without sanitizers and runs them. A benchmark labelled "peer=<name>[,<name>...]" is
-# printed beside that peer, measured in the same run, as a ratio of their times. Cases
+# printed beside that peer, measured in the same run, as a ratio of their times: a
+# peer does the same work on the same bytes. One labelled "check=<name>" is a
+# self-check: its reference does less or other work (a memcpy, a lookup without
+# the dispatch), so the two times are printed apart, without a ratio. Cases
 # run with repetitions are compared by their medians; a "peak_rss_MiB" counter (the
 # resident memory a case added at its peak) is printed beside its time.
 #
@@ -36,6 +39,12 @@ benchmarks = json.load(open(sys.argv[1]))["benchmarks"]
 runs = {b["name"]: b for b in benchmarks if b.get("run_type", "iteration") == "iteration"}
 # A case run with repetitions is represented by its median.
 runs.update({re.sub(r"/repeats:\d+$", "", b["run_name"]): b for b in benchmarks if b.get("aggregate_name") == "median"})
+# A peer is named without the "/iterations:N" or "/repeats:N" that a fixed count
+# adds to a case's name.
+by_name = dict(runs)
+for name, run in runs.items():
+    by_name.setdefault(re.sub(r"/(iterations|repeats):\d+", "", name), run)
+checks = []
 for name, run in runs.items():
     label = run.get("label", "")
     line = f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}"
@@ -44,10 +53,22 @@ for name, run in runs.items():
     if label.startswith("peer="):
         # "peer=A,B" compares with each named peer in turn.
         for peer_name in label[5:].split(","):
-            peer = runs.get(peer_name)
+            peer = by_name.get(peer_name)
             if peer:
                 ratio = run["real_time"] / peer["real_time"] if peer["real_time"] else float("inf")
                 line += f"   {ratio:6.2f} x {peer_name}"
+    elif label.startswith("check="):
+        # A reference that does less (or other) work than the case: shown
+        # beside it for scale, never as a ratio.
+        for other_name in label[6:].split(","):
+            other = by_name.get(other_name)
+            if other:
+                checks.append(f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}   "
+                              f"(reference {other_name}: {other['real_time']:.1f} {other['time_unit']})")
     print(line)
+if checks:
+    print("  self-checks: each beside a reference that does less or other work (no ratio)")
+    for line in checks:
+        print("  " + line)
 PY
 done

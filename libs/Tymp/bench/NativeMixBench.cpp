@@ -12,7 +12,7 @@ constexpr std::int32_t kRequestFrames = 1024;
 
 void BM_NativeMixThreeSlots(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_PlainSumThree");
+    state.SetLabel("check=BM_PlainSumThree");
     SegmentSpec seg = PcmSegment(TestSignal(kRate, 2), 2);
     NativeRig rig(1, 2, 4, {seg, seg, seg});
     tymp::TympNativeSubDecoder& sub = *rig.sub;

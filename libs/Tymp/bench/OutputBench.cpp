@@ -24,7 +24,7 @@ constexpr int kBlock = 480; // 10 ms at 48000 Hz
 
 void BM_TympResample32To48(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_SdlAudioStream32To48");
+    state.SetLabel("check=BM_SdlAudioStream32To48");
     tymp::DriverRecording driver(kBlock, 48000);
     driver.Init(0);
     std::vector<short> out(kBlock * 2);

@@ -72,7 +72,7 @@ std::string& Bytes()
 
 void BM_MemoryCursorReadRefAndRead(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_Memcpy");
+    state.SetLabel("check=BM_Memcpy");
     tymp::MemoryBufferParams params{&Bytes()[0], std::int32_t(kFileSize), false, false};
     tymp::StreamInterface* stream = tymp::StreamMemoryBufferFactory(&params);
     tymp::StreamCursorInterface* cursor = stream->CreateNewCursor();

@@ -1,5 +1,8 @@
 // Decoding 60 s of stereo 44.1 kHz PCM, IMA ADPCM and Microsoft ADPCM through
-// our wave cursor beside libsndfile's sf_readf_short on the same file.
+// our wave cursor beside libsndfile's sf_readf_short on the same file. Both
+// sides decode exactly the signal's frames: the cursor honours an ADPCM file's
+// "fact" frame count and libsndfile decodes the last block's padding too, so
+// each stops at the same frame.
 #include "tymp_decoder_interface.h"
 #include "tymp_new.h"
 #include "tymp_stream_interface.h"
@@ -8,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -15,6 +19,7 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kFrames = 60 * kRate;
 constexpr int kChunkFrames = 4096;
+constexpr int kFrameBytes = 2 * 2; // stereo, 16 bits
 
 struct WavFile {
     TempFolder folder;
@@ -48,8 +53,17 @@ void DecodeWithCursor(benchmark::State& state, int subtype)
     std::vector<std::int16_t> buffer(kChunkFrames * 2);
     for (auto _ : state) {
         cursor->Seek(0);
-        while (cursor->Decode(buffer.data(), std::int32_t(buffer.size() * 2)) > 0)
+        int frames = 0;
+        while (frames < kFrames) {
+            const int want = std::min(kChunkFrames, kFrames - frames);
+            const std::int32_t bytes = cursor->Decode(buffer.data(), want * kFrameBytes);
+            if (bytes <= 0)
+                break;
+            frames += bytes / kFrameBytes;
             benchmark::DoNotOptimize(buffer[0]);
+        }
+        if (frames != kFrames)
+            state.SkipWithError("the cursor decoded fewer frames than the signal has");
     }
     decoder->DestroyCursor(cursor);
     stream->DestroyCursor(streamCursor);
@@ -65,8 +79,16 @@ void DecodeWithSndfile(benchmark::State& state, int subtype)
     std::vector<std::int16_t> buffer(kChunkFrames * 2);
     for (auto _ : state) {
         sf_seek(sf, 0, SEEK_SET);
-        while (sf_readf_short(sf, buffer.data(), kChunkFrames) > 0)
+        int frames = 0;
+        while (frames < kFrames) {
+            const sf_count_t got = sf_readf_short(sf, buffer.data(), std::min(kChunkFrames, kFrames - frames));
+            if (got <= 0)
+                break;
+            frames += static_cast<int>(got);
             benchmark::DoNotOptimize(buffer[0]);
+        }
+        if (frames != kFrames)
+            state.SkipWithError("libsndfile decoded fewer frames than the signal has");
     }
     sf_close(sf);
 }

@@ -124,6 +124,21 @@ void AsyncReadMany(benchmark::State& state)
     state.counters["goal"] = 3;
 }
 
+// A streaming reader's pattern: the next request only once the previous one
+// has completed, so every request finds the read thread idle.
+void AsyncReadOneByOne(benchmark::State& state)
+{
+    brum::FileStream file("read.bin", brum::ios::READ);
+    std::vector<char> buffer(kSmallRead * kSmallReads);
+    for (auto _ : state) {
+        for (int i = 0; i < kSmallReads; ++i) {
+            file.ReadASync(buffer.data() + i * kSmallRead, kSmallRead, i * kSmallRead, CountDone, nullptr);
+            WaitForDone(1);
+        }
+    }
+    state.counters["goal"] = 3;
+}
+
 void PreadMany(benchmark::State& state)
 {
     std::vector<char> buffer(kSmallRead * kSmallReads);
@@ -239,6 +254,8 @@ int main(int argc, char** argv)
     Register("AsyncRead/one_4MiB/limit_pread", PreadOne, "", WithData, benchmark::kMicrosecond);
     Register("AsyncRead/256x4KiB/ours", AsyncReadMany, "AsyncRead/256x4KiB/limit_pread", WithData, benchmark::kMicrosecond);
     Register("AsyncRead/256x4KiB/limit_pread", PreadMany, "", WithData, benchmark::kMicrosecond);
+    Register("AsyncRead/256x4KiB_one_by_one/ours", AsyncReadOneByOne, "AsyncRead/256x4KiB/limit_pread", WithData,
+             benchmark::kMicrosecond);
     Register("EventQueue/post4096_dispatch/ours", EventQueue,
              "EventQueue/post4096_dispatch/peer_vector_virtual,EventQueue/post4096_dispatch/limit_locked_vector",
              nullptr, benchmark::kMicrosecond);

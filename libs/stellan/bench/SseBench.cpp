@@ -32,7 +32,7 @@ const std::vector<std::string>& Pieces()
 
 void BM_ServerSideEventParserFeed(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_SplitAtLineFeed");
+    state.SetLabel("check=BM_SplitAtLineFeed");
     for (auto _ : state) {
         webmoor::ServerSideEventParser parser;
         webmoor::ServerSideEvent event;

@@ -103,7 +103,7 @@ void BM_GetBlockInsideSegment(benchmark::State& state)
     }
     current.clear();
     cpuTasks().m_RunInPlace = 0;
-    state.SetLabel("peer=BM_PlainArrayLookup");
+    state.SetLabel("check=BM_PlainArrayLookup");
 }
 BENCHMARK(BM_GetBlockInsideSegment);
 
@@ -136,7 +136,7 @@ void BM_GetBlockAcrossSegments(benchmark::State& state)
     current.clear();
     all.clear();
     cpuTasks().m_RunInPlace = 0;
-    state.SetLabel("peer=BM_PlainArrayLookup");
+    state.SetLabel("check=BM_PlainArrayLookup");
 }
 BENCHMARK(BM_GetBlockAcrossSegments);
 

@@ -1,5 +1,7 @@
 // One simulated frame of 1,000 events managers over blocks of 64 millisecond keys,
-// beside a plain binary search over the same key arrays.
+// beside a plain loop doing the same work: two binary searches over the same key
+// arrays and, for each key passed, an event handed to the same callback through
+// a function pointer.
 
 #include "SceneDatabaseBuilder.h"
 #include "zanith/collada/animation/CEventsManager.h"
@@ -67,7 +69,7 @@ SBlocks& blocks()
 
 void BM_EventsManagerUpdate(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_KeyBinarySearch");
+    state.SetLabel("peer=BM_PlainEventDispatch");
     SBlocks& s = blocks();
     float time = 0;
     for (auto _ : state) {
@@ -78,27 +80,41 @@ void BM_EventsManagerUpdate(benchmark::State& state)
     }
     benchmark::DoNotOptimize(s.fired);
     state.SetItemsProcessed(state.iterations() * Managers);
-    state.SetLabel("peer=BM_KeyBinarySearch");
 }
 BENCHMARK(BM_EventsManagerUpdate);
 
-void BM_KeyBinarySearch(benchmark::State& state)
+void BM_PlainEventDispatch(benchmark::State& state)
 {
     SBlocks& s = blocks();
+    scene::AnimationEventsCallback volatile callback = &count;
+    const char* const name = "event";
+    int fired = 0;
     float time = 0;
-    int found = 0;
     for (auto _ : state) {
         const float next = time + 33.f > 6400.f ? 0.f : time + 33.f;
         for (const auto& keys : s.keys) {
-            auto first = std::upper_bound(keys.begin(), keys.end(), static_cast<std::int32_t>(time));
-            auto last = std::upper_bound(keys.begin(), keys.end(), static_cast<std::int32_t>(next));
-            found += static_cast<int>(last - first);
+            // Keys after from and up to to, as the managers pass them; at the
+            // end of the range the timeline wraps and passes two stretches.
+            auto fire = [&](float from, float to, float reference) {
+                auto first = std::upper_bound(keys.begin(), keys.end(), static_cast<std::int32_t>(from));
+                auto last = std::upper_bound(keys.begin(), keys.end(), static_cast<std::int32_t>(to));
+                for (auto key = first; key < last; ++key) {
+                    scene::SAnimationEvent event{reference - static_cast<float>(*key), name};
+                    callback(&event, &fired);
+                }
+            };
+            if (time <= next) {
+                fire(time - 1.f, next, next);
+            } else {
+                fire(time - 1.f, 6400.f, 6400.f + next);
+                fire(-1.f, next, next);
+            }
         }
         time = next;
     }
-    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(fired);
     state.SetItemsProcessed(state.iterations() * Managers);
 }
-BENCHMARK(BM_KeyBinarySearch);
+BENCHMARK(BM_PlainEventDispatch);
 
 } // namespace

@@ -117,7 +117,7 @@ void copyPixels(benchmark::State& state, const Bytes& bytes, std::size_t offset,
 void BM_TGALoader(benchmark::State& state)
 {
     loadImage(state, video::createImageLoaderTGA(), files().tga, "bench.tga");
-    state.SetLabel("peer=BM_TGACopy");
+    state.SetLabel("check=BM_TGACopy");
 }
 BENCHMARK(BM_TGALoader)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +127,7 @@ BENCHMARK(BM_TGACopy)->Unit(benchmark::kMillisecond);
 void BM_BMPLoader(benchmark::State& state)
 {
     loadImage(state, video::createImageLoaderBMP(), files().bmp, "bench.bmp");
-    state.SetLabel("peer=BM_BMPCopy");
+    state.SetLabel("check=BM_BMPCopy");
 }
 BENCHMARK(BM_BMPLoader)->Unit(benchmark::kMillisecond);
 

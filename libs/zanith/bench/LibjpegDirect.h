@@ -23,6 +23,9 @@ inline void decodeWithLibjpeg(const std::vector<std::uint8_t>& jpeg, std::uint8_
     jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
+    // The engine's loader decodes with plain (not fancy) chroma upsampling:
+    // the peer does the same work.
+    info.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = pixels + std::size_t(info.output_scanline) * pitch;

@@ -53,7 +53,7 @@ void convertFrom2048RGBA8(benchmark::State& state, E_PIXEL_FORMAT dstFormat)
     }
     // Measured on the source bytes, as the memcpy peer.
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(src.size()));
-    state.SetLabel("peer=BM_MemcpyRGBA8_2048");
+    state.SetLabel("check=BM_MemcpyRGBA8_2048");
 }
 
 void BM_ConvertRGBA8ToR5G6B5_2048(benchmark::State& state) { convertFrom2048RGBA8(state, EPF_R5G6B5); }
@@ -87,7 +87,7 @@ void BM_DecompressETC1_1024(benchmark::State& state)
     }
     // Measured on the decoded bytes, as the memcpy peer.
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(dst.size()));
-    state.SetLabel("peer=BM_MemcpyRGB8_1024");
+    state.SetLabel("check=BM_MemcpyRGB8_1024");
 }
 
 } // namespace

@@ -94,7 +94,12 @@ void BM_PlainRead(benchmark::State& state)
     for (auto _ : state) {
         BytesReader reader(s.bytes);
         std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[s.bytes.size()]);
-        benchmark::DoNotOptimize(reader.read(copy.get(), static_cast<std::uint32_t>(s.bytes.size())));
+        // The buffer escapes before and after the copy, so the compiler can
+        // neither drop the allocation nor the copy into it.
+        std::uint8_t* target = copy.get();
+        benchmark::DoNotOptimize(target);
+        benchmark::DoNotOptimize(reader.read(target, static_cast<std::uint32_t>(s.bytes.size())));
+        benchmark::DoNotOptimize(target);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes.size()));

@@ -9,28 +9,33 @@ namespace {
 const char kStandard[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const char kUrl[] = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_-";
 
+// Appends the padded encoding of size bytes, written in place into the grown
+// string rather than a character at a time.
 void EncodeGroups(const std::uint8_t* in, std::size_t size, std::string& out, const char* alphabet)
 {
-    out.reserve(out.size() + (size + 2) / 3 * 4);
+    const std::size_t start = out.size();
+    out.resize(start + (size + 2) / 3 * 4);
+    char* o = &out[start];
     std::size_t i = 0;
-    for (; i + 3 <= size; i += 3) {
-        const std::uint32_t b0 = in[i], b1 = in[i + 1], b2 = in[i + 2];
-        out += alphabet[b0 >> 2];
-        out += alphabet[((b0 & 3) << 4) | (b1 >> 4)];
-        out += alphabet[((b1 & 15) << 2) | (b2 >> 6)];
-        out += alphabet[b2 & 63];
+    for (; i + 3 <= size; i += 3, o += 4) {
+        const std::uint32_t group = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8 | in[i + 2];
+        o[0] = alphabet[group >> 18];
+        o[1] = alphabet[(group >> 12) & 63];
+        o[2] = alphabet[(group >> 6) & 63];
+        o[3] = alphabet[group & 63];
     }
     if (size - i == 1) {
         const std::uint32_t b0 = in[i];
-        out += alphabet[b0 >> 2];
-        out += alphabet[(b0 & 3) << 4];
-        out += "==";
+        o[0] = alphabet[b0 >> 2];
+        o[1] = alphabet[(b0 & 3) << 4];
+        o[2] = '=';
+        o[3] = '=';
     } else if (size - i == 2) {
         const std::uint32_t b0 = in[i], b1 = in[i + 1];
-        out += alphabet[b0 >> 2];
-        out += alphabet[((b0 & 3) << 4) | (b1 >> 4)];
-        out += alphabet[(b1 & 15) << 2];
-        out += '=';
+        o[0] = alphabet[b0 >> 2];
+        o[1] = alphabet[((b0 & 3) << 4) | (b1 >> 4)];
+        o[2] = alphabet[(b1 & 15) << 2];
+        o[3] = '=';
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "webmoor/ExternalAlloc.h"
 
+#include <openssl/evp.h>
+
 #include <cstring>
 
 namespace webmoor {
@@ -217,8 +219,27 @@ void Sha256FinalHex(Sha256Context* context, char* output)
     output[64] = '\0';
 }
 
+namespace {
+
+// Whole inputs go through libcrypto, whose digest uses the processor's SHA
+// instructions where it has them; the portable code above serves streamed
+// digests and the rare case where libcrypto cannot run.
+bool OneShotSha256(const void* bytes, std::size_t size, std::uint8_t digest[32])
+{
+    unsigned int length = 0;
+    return EVP_Digest(bytes, size, digest, &length, EVP_sha256(), nullptr) == 1 && length == 32;
+}
+
+} // namespace
+
 void Sha256HexLower(const void* bytes, std::size_t size, char* output)
 {
+    std::uint8_t digest[32];
+    if (OneShotSha256(bytes, size, digest)) {
+        ToHex(digest, 32, output, kLower);
+        output[64] = '\0';
+        return;
+    }
     Sha256Context context;
     Sha256Init(&context);
     Sha256Update(&context, bytes, size);
@@ -229,14 +250,16 @@ bool Sha256HexUpper(const void* bytes, std::size_t size, char* output)
 {
     if (!bytes || !output || size == 0)
         return false;
-    auto* context = static_cast<Sha256Context*>(ExternalAlloc::Malloc(sizeof(Sha256Context)));
-    if (!context)
-        return false;
-    Sha256Init(context);
-    Sha256Update(context, bytes, size);
     std::uint8_t digest[32];
-    Sha256Final(digest, context);
-    ExternalAlloc::Free(context);
+    if (!OneShotSha256(bytes, size, digest)) {
+        auto* context = static_cast<Sha256Context*>(ExternalAlloc::Malloc(sizeof(Sha256Context)));
+        if (!context)
+            return false;
+        Sha256Init(context);
+        Sha256Update(context, bytes, size);
+        Sha256Final(digest, context);
+        ExternalAlloc::Free(context);
+    }
     ToHex(digest, 32, output, kUpper);
     return true;
 }

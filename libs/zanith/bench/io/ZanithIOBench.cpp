@@ -92,6 +92,13 @@ struct BenchData
         writeFile(folder + "/many.zip", many.data(), many.size());
         const test::Bytes ids = test::buildIndexedZip(indexed);
         writeFile(folder + "/indexed.zip", ids.data(), ids.size());
+        for (int i = 0; i < kMembers; i += 2) {
+            // The stored members of the ZIP archive, where their bytes start.
+            const std::string& data = zipMembers[static_cast<std::size_t>(i)].data;
+            auto at = std::search(many.begin(), many.end(), data.begin(), data.end());
+            zipStored.push_back({zipMembers[static_cast<std::size_t>(i)].name,
+                                 {static_cast<std::uint32_t>(at - many.begin()), static_cast<std::uint32_t>(data.size())}});
+        }
         for (const test::SArchiveMember& m : indexed) {
             // Where each member's bytes start, for the pread limit.
             auto at = std::search(ids.begin(), ids.end(), m.data.begin(), m.data.end());
@@ -127,6 +134,7 @@ struct BenchData
     std::string folder;
     brum::Fs fileSystem;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> storedAt;
+    std::vector<std::pair<std::string, std::pair<std::uint32_t, std::uint32_t>>> zipStored;
     std::string bigText;
     test::Bytes compressed;
 };
@@ -193,6 +201,32 @@ void StoredOurs(benchmark::State& state)
         }
     }
     state.counters["goal"] = 2;
+}
+
+// The stored members of a ZIP archive through the engine's newer reader,
+// unpooled, beside pread of the same ranges.
+void StoredZipIo2(benchmark::State& state)
+{
+    boost::intrusive_ptr<io2::CZipReader> reader(new io2::CZipReader("many.zip", true, false, 0));
+    std::vector<char> buffer(8192);
+    for (auto _ : state) {
+        for (const auto& member : Data().zipStored) {
+            io::IReadFilePtr file = reader->createAndOpenFile(member.first.c_str());
+            benchmark::DoNotOptimize(file ? file->read(buffer.data(), static_cast<std::uint32_t>(buffer.size())) : 0);
+        }
+    }
+    state.counters["goal"] = 2;
+}
+
+void StoredZipPread(benchmark::State& state)
+{
+    const int fd = ::open(Data().path("many.zip").c_str(), O_RDONLY);
+    std::vector<char> buffer(8192);
+    for (auto _ : state) {
+        for (const auto& member : Data().zipStored)
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), member.second.second, member.second.first));
+    }
+    ::close(fd);
 }
 
 void StoredPread(benchmark::State& state)
@@ -599,6 +633,8 @@ int main(int argc, char** argv)
     Register("Zip/open_2000_members/peer_minizip", ZipOpenMinizip, "", WithData, benchmark::kMicrosecond);
     Register("Zip/stored_member_unpooled_x2000/ours", StoredOurs, "Zip/stored_member_unpooled_x2000/limit_pread", WithData, benchmark::kMicrosecond);
     Register("Zip/stored_member_unpooled_x2000/limit_pread", StoredPread, "", WithData, benchmark::kMicrosecond);
+    Register("Zip/zip_stored_member_unpooled_x1000/ours_io2", StoredZipIo2, "Zip/zip_stored_member_unpooled_x1000/limit_pread", WithData, benchmark::kMicrosecond);
+    Register("Zip/zip_stored_member_unpooled_x1000/limit_pread", StoredZipPread, "", WithData, benchmark::kMicrosecond);
     Register("Zip/deflated_16MiB/ours", DeflatedOurs, "Zip/deflated_16MiB/limit_zlib_inflate,Zip/deflated_16MiB/peer_libzip,Zip/deflated_16MiB/peer_minizip", WithData, benchmark::kMillisecond);
     Register("Zip/deflated_16MiB/limit_zlib_inflate", DeflatedZlib, "", WithData, benchmark::kMillisecond);
     Register("Zip/deflated_16MiB/peer_libzip", DeflatedLibzip, "", WithData, benchmark::kMillisecond);

@@ -165,6 +165,17 @@ IReadFilePtr CBrumReadFile::cloneSharingStream(std::int32_t position)
     return copy;
 }
 
+IReadFilePtr cloneAtPosition(const IReadFilePtr& file, std::int32_t position)
+{
+    if (!file)
+        return IReadFilePtr();
+    auto* plain = dynamic_cast<CBrumReadFile*>(file.get());
+    IReadFilePtr handle = plain ? plain->cloneSharingStream(position) : file->clone(true);
+    if (!handle || !handle->seek(position))
+        return IReadFilePtr();
+    return handle;
+}
+
 std::int32_t CBrumReadFile::getSize() const
 {
     return m_stream ? static_cast<std::int32_t>(m_stream->GetSize()) : 0;

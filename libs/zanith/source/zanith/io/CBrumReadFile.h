@@ -80,5 +80,10 @@ private:
 // The file opened for reading, or null (with a log line) when it does not open.
 IReadFilePtr createReadFile(const char* fileName);
 
+// A handle of its own on file, positioned at position: over the same open
+// stream when file is a plain framework file (no second opening by name),
+// otherwise a clone seeked there. Null when the position cannot be reached.
+IReadFilePtr cloneAtPosition(const IReadFilePtr& file, std::int32_t position);
+
 } // namespace io
 } // namespace zanith

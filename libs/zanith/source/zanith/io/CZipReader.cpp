@@ -157,10 +157,8 @@ IReadFilePtr CZipReader::openFileByIndex(std::uint32_t index, const char* name)
         return IReadFilePtr();
     // The member gets a handle of its own on the archive: over the archive's
     // open stream when it is a plain file, which needs no second opening.
-    auto* plain = dynamic_cast<CBrumReadFile*>(m_pool.file.get());
-    IReadFilePtr handle = plain ? plain->cloneSharingStream(static_cast<std::int32_t>(entry.offset))
-                                : m_pool.file->clone(true);
-    if (!handle || !handle->seek(static_cast<std::int32_t>(entry.offset)))
+    IReadFilePtr handle = cloneAtPosition(m_pool.file, static_cast<std::int32_t>(entry.offset));
+    if (!handle)
         return IReadFilePtr();
     // The handle is this member's own already; the window need not clone it again.
     return IReadFilePtr(new CLimitReadFile(handle, size, name, nullptr, false));

@@ -440,9 +440,13 @@ IReadFilePtr CZipReader::openFileByIndex(std::uint32_t index)
             static_cast<std::int32_t>(std::min<std::uint32_t>(entry.header.uncompressedSize, 0x7FFFFFFFu));
         if (m_flags & POOLED)
             return m_pool.open(this, entry.dataOffset, size, entry.lookupName.c_str());
-        if (!m_pool.file->seek(static_cast<std::int32_t>(entry.dataOffset)))
+        // The window reads through a handle of its own at the member's data,
+        // made over the archive's open stream rather than by opening it again
+        // (the archive's own position is left alone).
+        io::IReadFilePtr handle = io::cloneAtPosition(m_pool.file, static_cast<std::int32_t>(entry.dataOffset));
+        if (!handle)
             return IReadFilePtr();
-        return IReadFilePtr(new io::CLimitReadFile(m_pool.file, size, entry.lookupName.c_str(), nullptr, true));
+        return IReadFilePtr(new io::CLimitReadFile(handle, size, entry.lookupName.c_str(), nullptr, false));
     }
     case 8:
         return inflateMember(entry);

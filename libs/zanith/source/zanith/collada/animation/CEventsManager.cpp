@@ -47,29 +47,51 @@ CEventsManager::CEventsManager(scene::AnimationEventsCallback callback, void* us
         return;
     }
     m_count = count;
+    m_keyBytes = count > 0 ? m_keys.getData() : nullptr;
+    m_keysAscending = true;
+    for (std::int32_t i = 1; i < m_count && m_keysAscending; ++i)
+        m_keysAscending = key(i - 1) <= key(i);
     m_inert = false;
 }
 
 float CEventsManager::key(std::int32_t index) const
 {
+    // Little-endian, as the checked record accessors read them.
+    const std::uint8_t* p = m_keyBytes;
     const std::uint32_t i = static_cast<std::uint32_t>(index);
     switch (m_kind) {
     case 1:
-        return static_cast<float>(m_keys.u8(i));
+        return static_cast<float>(p[i]);
     case 3:
-        return static_cast<float>(m_keys.u16(2 * i));
-    default:
-        return static_cast<float>(m_keys.i32(4 * i));
+        return static_cast<float>(static_cast<std::uint16_t>(p[2 * i] | p[2 * i + 1] << 8));
+    default: {
+        const std::uint8_t* k = p + 4 * i;
+        const std::uint32_t bits = std::uint32_t(k[0]) | std::uint32_t(k[1]) << 8 | std::uint32_t(k[2]) << 16 |
+                                   std::uint32_t(k[3]) << 24;
+        return static_cast<float>(static_cast<std::int32_t>(bits));
+    }
     }
 }
 
 std::int32_t CEventsManager::firstKeyAfter(float time) const
 {
+    // The first key later than the time (all keys when none is).
     const float t = toKeyUnit(time);
-    std::int32_t i = 0;
-    while (i < m_count && !(t < key(i)))
-        ++i;
-    return i;
+    if (!m_keysAscending) {
+        std::int32_t i = 0;
+        while (i < m_count && !(t < key(i)))
+            ++i;
+        return i;
+    }
+    std::int32_t low = 0, high = m_count;
+    while (low < high) {
+        const std::int32_t middle = low + (high - low) / 2;
+        if (t < key(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 void CEventsManager::fireKey(std::int32_t index, float sinceEvent)
