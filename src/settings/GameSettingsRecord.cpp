@@ -109,7 +109,8 @@ std::int32_t GameSettings::ReadCipherBlob(DataStream& stream, char* buffer, std:
         webmoor::TeaDecrypt(cipher.data(), static_cast<std::uint32_t>(padded), plain.data(),
                             static_cast<std::uint32_t>(padded), key);
     }
-    std::memcpy(buffer, plain.data(), static_cast<std::size_t>(length));
+    if (length > 0)
+        std::memcpy(buffer, plain.data(), static_cast<std::size_t>(length));
     return 0;
 }
 

@@ -14,8 +14,8 @@ void AchievementsManager::Init()
 
 void AchievementsManager::Write(DataStream& stream) const
 {
-    for (const std::int32_t value : progress)
-        stream.WriteInt(value);
+    for (std::int32_t i = 0; i < achievementCount; ++i)
+        stream.WriteInt(static_cast<std::size_t>(i) < progress.size() ? progress[static_cast<std::size_t>(i)] : 0);
     for (const std::int32_t value : values)
         stream.WriteInt(value);
     for (const std::uint8_t byte : bytes)
