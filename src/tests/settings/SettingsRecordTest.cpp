@@ -310,31 +310,36 @@ TEST(SettingsRecord, DamagedRecordsAreRefusedWithoutOverreading)
         record = gametest::WriteSettingsRecord(writer);
     }
     const std::size_t profileAt = kAttachmentCount + 4 + 4 * 7 + 16 + 5 + 21;
+    const std::size_t passwordAt = profileAt + 8 + 16;
     struct Damage
     {
         const char* what;
         std::size_t offset;
         std::int32_t value;
-        bool read;
+        // Null: the record is refused.
+        const char* message;
     };
     const Damage damages[] = {
-        {"attachment count", kAttachmentCount, 0x7FFFFFFF, false},
-        {"negative attachment count", kAttachmentCount, -1, false},
-        {"attachment list", kAttachmentCount + 8, 1 << 28, false},
-        {"profile beyond the record", profileAt, 1 << 20, false},
-        // A profile whose length passes its padding is skipped; the fields
-        // after it still line up.
-        {"profile length above padding", profileAt + 4, 17, true},
+        {"attachment count", kAttachmentCount, 0x7FFFFFFF, nullptr},
+        {"negative attachment count", kAttachmentCount, -1, nullptr},
+        {"attachment list", kAttachmentCount + 8, 1 << 28, nullptr},
+        {"profile beyond the record", profileAt, 1 << 20, nullptr},
+        {"password beyond the record", passwordAt, 1 << 20, nullptr},
+        // A blob whose length passes its padding is skipped; the fields after
+        // it still line up.
+        {"profile length above padding", profileAt + 4, 17, "Unable to read profile data. Buffer to small"},
+        {"password length above padding", passwordAt + 4, 1, "Unable to read password data. Buffer to small"},
     };
     for (const Damage& d : damages) {
         std::vector<std::uint8_t> bytes = record;
         PutWord(bytes, d.offset, d.value);
         GameSettings settings;
         gametest::ConsoleCapture console;
-        EXPECT_EQ(d.read, gametest::ReadSettingsRecord(settings, bytes)) << d.what;
-        if (d.read) {
-            EXPECT_NE(std::string::npos, console.Take().find("Unable to read profile data. Buffer to small"));
-            EXPECT_STREQ("mail:ada@example.invalid", settings.GetCredential());
+        EXPECT_EQ(d.message != nullptr, gametest::ReadSettingsRecord(settings, bytes)) << d.what;
+        if (d.message != nullptr) {
+            EXPECT_NE(std::string::npos, console.Take().find(d.message)) << d.what;
+            EXPECT_STREQ("mail:ada@example.invalid", settings.GetCredential()) << d.what;
+            EXPECT_STREQ("", settings.GetPassword()) << d.what;
         }
     }
     // Every cut of the record reads without passing its end.
