@@ -216,7 +216,7 @@ bool GameSettings::IsDifficultyUnlocked(std::int32_t difficulty) const
 
 void GameSettings::RecordDifficultyCompleted(std::int32_t mission)
 {
-    if (mission < 0 || mission >= kMissionCount)
+    if (mission < 0 || mission >= kMissionCount || currentDifficulty < 0 || currentDifficulty >= kDifficultyCount)
         return;
     if (highestDifficulty[mission] < currentDifficulty)
         highestDifficulty[mission] = currentDifficulty;
@@ -341,6 +341,11 @@ const char* GameSettings::GetGameModeDescription(std::int32_t mode) const
     if (record == nullptr || strings == nullptr)
         return "ModeDescription";
     return strings->GetString(record->descriptionId);
+}
+
+const MultiplayerManager::GameMode* GameSettings::GetCurrentGameMode() const
+{
+    return MultiplayerManager::GetGameMode(matchSettings.gameMode);
 }
 
 std::int32_t GameSettings::FindGameModeByKey(const char* key) const

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/MultiplayerMatchSettings.h"
+#include "standin/MultiplayerManager.h"
 
 class DataStream;
 class PlayerProfileLocal;
@@ -104,6 +105,7 @@ public:
     void SetCampaignPosition(std::int32_t chapter, std::int32_t map);
     void SetCampaignCompleted();
     bool IsDifficultyUnlocked(std::int32_t difficulty) const;
+    // Raises the mission's highest difficulty to the current one (0 to 3).
     void RecordDifficultyCompleted(std::int32_t mission);
     std::int32_t GetUnlockedMissionCount(std::int32_t difficulty) const;
     // False (nothing stored) for a mission or difficulty outside the table.
@@ -128,6 +130,8 @@ public:
     const char* GetGameModeName(std::int32_t mode) const;
     const char* GetGameModeDescription(std::int32_t mode) const;
     std::int32_t FindGameModeByKey(const char* key) const;
+    // The game-mode table's record of the match's mode, null when absent.
+    const MultiplayerManager::GameMode* GetCurrentGameMode() const;
 
     // Fields (the record's and the run's).
     bool godMode = false;

@@ -215,6 +215,10 @@ TEST(GameSettings, CampaignProgress)
     settings.currentDifficulty = 0;
     settings.RecordDifficultyCompleted(2);
     settings.RecordDifficultyCompleted(99);
+    settings.currentDifficulty = 7;
+    settings.RecordDifficultyCompleted(9);
+    EXPECT_EQ(-1, settings.highestDifficulty[9]);
+    settings.currentDifficulty = 0;
     EXPECT_EQ(3, settings.GetUnlockedMissionCount(0));
     EXPECT_EQ(0, settings.GetUnlockedMissionCount(1));
     settings.currentDifficulty = 2;
@@ -259,6 +263,10 @@ TEST(GameSettings, GameModes)
     EXPECT_STREQ("ModeDescription", settings.GetGameModeDescription(-1));
     EXPECT_EQ(4, settings.FindGameModeByKey("mode4"));
     EXPECT_EQ(0, settings.FindGameModeByKey("none"));
+    settings.matchSettings.SetGameMode(5);
+    EXPECT_EQ(&MultiplayerManager::s_gameModes[5], settings.GetCurrentGameMode());
+    settings.matchSettings.SetGameMode(12);
+    EXPECT_EQ(nullptr, settings.GetCurrentGameMode());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "settings/MultiplayerMatchSettings.h"
+#include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/SettingsFixtures.h"
 
@@ -168,6 +169,18 @@ TEST(MatchSettings, DefaultRulesComeFromTheGameMode)
 {
     SettingsScope scope;
     MultiplayerMatchSettings match;
+    // Rule flag 7 holds only while the performance profile's flag 41 is set.
+    {
+        gametest::StandinScope standins;
+        gametest::TestApplication app;
+        match.SetRuleFlag7(true);
+        EXPECT_FALSE(match.ruleFlag7);
+        app.m_activeProfile.SetFlag(41, true);
+        match.SetRuleFlag7(true);
+        EXPECT_TRUE(match.ruleFlag7);
+        match.SetRuleFlag7(false);
+        EXPECT_FALSE(match.ruleFlag7);
+    }
     match.SetGameMode(2);
     match.ResetValuesToDefault();
     EXPECT_EQ(5, match.timeLimit);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brum/Fs.h"
 #include "settings/GameSettings.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SoundManager.h"
@@ -213,9 +214,10 @@ TEST(SettingsRecord, SaveAndLoadKeepEverythingButThePassword)
 TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
 {
     SettingsScope scope;
-    std::ofstream(scope.Home() / "flex.data") << "x";
     gametest::StandinScope standins;
     gametest::TestApplication app;
+    brum::Fs::sFs->SetDataPath(scope.Home().c_str());
+    std::ofstream(scope.Home() / "flex.data") << "x";
     GameSettings settings;
     gametest::ConsoleCapture console;
     settings.Load();
@@ -229,6 +231,9 @@ TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
     ASSERT_GE(saved.size(), 700u);
     EXPECT_EQ(102, WordAt(saved, 0));
     EXPECT_EQ(0, WordAt(saved, kLanguage));
+    EXPECT_FALSE(std::filesystem::exists(scope.Home() / "flex.data"));
+    // The record's gyroscope option reaches the application.
+    EXPECT_EQ(settings.gyroscopicAiming, app.m_gyroscopeAiming);
 }
 
 TEST(SettingsRecord, OlderAndUnknownVersions)
