@@ -236,20 +236,20 @@ void GameSettings::Load()
         loaded = manager->LoadBlob(&data, &size) == 0;
         manager->EndLoad();
     }
+    // An empty save holds no record: it counts as none.
+    if (loaded && size <= 0) {
+        CustomFree(data);
+        loaded = false;
+    }
     if (loaded) {
         BufferStream bytes(BufferStream::kReadWrite, size, data, true);
         DataStream stream(&bytes, 0);
         ReadRecord(stream);
         return;
     }
-    // A first run: a fresh record, saved at once.
-    language = 0;
-    if (Application::s_instance != nullptr)
-        Application::s_instance->ChangeLanguage(0);
+    // A first run: a fresh record with seeds of its own, saved at once.
     MakeCipherSeeds();
-    FileStream::Remove("flex.data");
-    m_localProfile->ValidateProfile();
-    MultiplayerGameSettings::Validate(nullptr);
+    StartFresh(0);
     Save();
 }
 
@@ -263,7 +263,7 @@ bool GameSettings::ReadRecord(DataStream& stream)
         StartFresh(device == kLanguageNotChosen ? language : static_cast<std::uint32_t>(device));
         return false;
     }
-    if (stream.GetSize() < kHeadBytes) {
+    if (BytesLeft(stream) < kHeadBytes - 4) {
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - the record ends inside its head (%d bytes)",
                       stream.GetSize());
         return false;

@@ -72,7 +72,8 @@ void MultiplayerMatchSettings::SetRank(std::int32_t value)
 {
     if (value < 0 || value >= kMaxRankSize) {
         AKLogger::Log(kCategory, 3,
-                      "GameSettings/SetRank - Problem with inRank value : %i. It should be >= 0 and < kMaxRankSize (%i)",
+                      "GameSettings/SetRank - Problem with inRank value : %i. It should be >= 0 and < "
+                      "kMaxRankSize (%i)",
                       value, kMaxRankSize);
         value = 0;
     }

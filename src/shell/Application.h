@@ -29,14 +29,14 @@ class AccelerometerBase;
 class AvatarsManager;
 class CWlanIPhone;
 class FileSystemBrum;
-class MenuMovie;
-struct EditTextCharacter;
 class GUIStaticText;
 class GameState;
 class GyroscopeAndroid;
+class MenuMovie;
 class StringTable;
 class TouchScreenAndroid;
 class VirtualKeyboardRequest;
+struct EditTextCharacter;
 
 // The game's application object over the framework's App: one exists
 // (s_instance), made by CreateApplication. It owns the engine device and the

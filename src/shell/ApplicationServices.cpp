@@ -302,13 +302,25 @@ void Application::ResetKeyNavigation()
     m_deferredOverlayKey = -1;
 }
 
-void Application::ResetKeyNavigationGroup1() { std::fill(std::begin(m_navigationGroup1), std::end(m_navigationGroup1), false); }
+void Application::ResetKeyNavigationGroup1()
+{
+    std::fill(std::begin(m_navigationGroup1), std::end(m_navigationGroup1), false);
+}
 
-void Application::ResetKeyNavigationGroup2() { std::fill(std::begin(m_navigationGroup2), std::end(m_navigationGroup2), false); }
+void Application::ResetKeyNavigationGroup2()
+{
+    std::fill(std::begin(m_navigationGroup2), std::end(m_navigationGroup2), false);
+}
 
-void Application::ResetKeyNavigationGroup3() { std::fill(std::begin(m_navigationGroup3), std::end(m_navigationGroup3), false); }
+void Application::ResetKeyNavigationGroup3()
+{
+    std::fill(std::begin(m_navigationGroup3), std::end(m_navigationGroup3), false);
+}
 
-void Application::ResetKeyNavigationGroup4() { std::fill(std::begin(m_navigationGroup4), std::end(m_navigationGroup4), false); }
+void Application::ResetKeyNavigationGroup4()
+{
+    std::fill(std::begin(m_navigationGroup4), std::end(m_navigationGroup4), false);
+}
 
 void Application::ResetHudButtonState()
 {

@@ -103,7 +103,8 @@ TEST(MatchSettings, ReadsTheGameParameterStringWithinItsRanges)
          "kMaxPlayerCountSize (16)",
          &MultiplayerMatchSettings::playerCount, 0},
         {"0|0|10|32|0|0|1|0|0|12|0|1|1|1|r",
-         "GameSettings/SetTimeLimit - Problem with inTimeLimit value : 32. It should be > 0 and < kMaxTimeLimitSize (32)",
+         "GameSettings/SetTimeLimit - Problem with inTimeLimit value : 32. It should be > 0 and < "
+         "kMaxTimeLimitSize (32)",
          &MultiplayerMatchSettings::timeLimit, 1},
         {"0|0|0|5|0|0|1|0|0|12|0|1|1|1|r",
          "GameSettings/SetScoreLimit - Problem with inScoreLimit value : 0. It should be > 0 and < "

@@ -218,6 +218,8 @@ TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
     gametest::TestApplication app;
     brum::Fs::sFs->SetDataPath(scope.Home().c_str());
     std::ofstream(scope.Home() / "flex.data") << "x";
+    // An empty save holds no record.
+    scope.WriteSave({});
     GameSettings settings;
     gametest::ConsoleCapture console;
     settings.Load();
