@@ -9,6 +9,7 @@
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerManager.h"
+#include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SoundManager.h"
 
@@ -317,7 +318,17 @@ void GameSettings::ClearMainCharacterWeaponAttachments()
     m_mainCharacterWeaponAttachmentList.clear();
 }
 
-// Game modes.
+// Profiles and game modes.
+
+PlayerProfileBase* GameSettings::GetOnlineProfile() const { return OnlineProfileHolder::GetProfile(); }
+
+PlayerProfileBase* GameSettings::GetProfile() const
+{
+    const Application* app = Application::s_instance;
+    if (app != nullptr && app->IsOnlineMode())
+        return GetOnlineProfile();
+    return m_localProfile.get();
+}
 
 const char* GameSettings::GetGameModeKey(std::int32_t mode) const
 {

@@ -10,6 +10,7 @@
 #include "standin/MultiplayerManager.h"
 
 class DataStream;
+class PlayerProfileBase;
 class PlayerProfileLocal;
 
 // The player's options, campaign progress, name and login, the multiplayer
@@ -126,6 +127,10 @@ public:
 
     // Profiles and game modes.
     PlayerProfileLocal* GetLocalProfile() const { return m_localProfile.get(); }
+    // The online profile holder's profile; null without one.
+    PlayerProfileBase* GetOnlineProfile() const;
+    // The online profile in online mode, else the local one.
+    PlayerProfileBase* GetProfile() const;
     const char* GetGameModeKey(std::int32_t mode) const;
     const char* GetGameModeName(std::int32_t mode) const;
     const char* GetGameModeDescription(std::int32_t mode) const;

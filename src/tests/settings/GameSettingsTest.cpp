@@ -7,6 +7,8 @@
 #include "shell/StringTable.h"
 #include "standin/CWlanIPhone.h"
 #include "standin/Hud.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileLocal.h"
 #include "standin/SoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
@@ -137,8 +139,14 @@ TEST(GameSettings, PlayerNameLoginAndLanguage)
         gametest::StandinScope standins;
         gametest::TestApplication app;
         EXPECT_STREQ("ABCDEFGHIJKLMNOP", settings.GetPlayerName());
+        EXPECT_EQ(settings.GetLocalProfile(), settings.GetProfile());
         app.m_transport = new CWlanIPhone(true);
         EXPECT_STREQ("ada", settings.GetPlayerName());
+        // Online, the profile is the online holder's.
+        PlayerProfileBase online;
+        OnlineProfileHolder::s_profile = &online;
+        EXPECT_EQ(&online, settings.GetProfile());
+        OnlineProfileHolder::s_profile = nullptr;
     }
 
 }

@@ -1,8 +1,8 @@
-#include "standin/PlayerProfileLocal.h"
+#include "standin/PlayerProfileBase.h"
 
 #include "resources/AKLogger.h"
 
-void PlayerProfileLocal::ValidateProfile()
+void PlayerProfileBase::ValidateProfile()
 {
     AKLogger::Log(12, 2, "ValidateProfile");
     valid = true;
