@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kCategory = 9;
+constexpr int kCategory = AKLP_MULTIPLAYER;
 constexpr std::int32_t kGameParamFields = 15;
 constexpr int kPerformanceFlagRule7 = 41;
 

@@ -31,7 +31,8 @@ std::int32_t NextMapVote::Reset() { return Reset(WorldSynchronizer::GetMapCount(
 std::int32_t NextMapVote::Reset(std::int32_t mapCount)
 {
     if (mapCount < 1) {
-        AKLogger::Log(9, 3, "WorldSynchronizer::NextMapVote::Reset - count < 0, not possible, m_worldId = 0");
+        AKLogger::Log(AKLP_MULTIPLAYER, 3,
+                      "WorldSynchronizer::NextMapVote::Reset - count < 0, not possible, m_worldId = 0");
         StoreNextWorld(0);
         return 0;
     }
@@ -71,7 +72,8 @@ void NextMapVote::Shuffle(std::int32_t mapCount)
 std::int32_t NextMapVote::Take(std::int32_t index)
 {
     const std::int32_t value = s_order[static_cast<std::size_t>(index)];
-    AKLogger::Log(9, 1, "WorldSynchronizer::NextMapVote::Reset - old world id %i, new world id %i", NextWorld(), value);
+    AKLogger::Log(AKLP_MULTIPLAYER, 1, "WorldSynchronizer::NextMapVote::Reset - old world id %i, new world id %i",
+                  NextWorld(), value);
     StoreNextWorld(value);
     return value;
 }

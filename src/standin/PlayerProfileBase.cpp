@@ -4,6 +4,6 @@
 
 void PlayerProfileBase::ValidateProfile()
 {
-    AKLogger::Log(12, 2, "ValidateProfile");
+    AKLogger::Log(AKLP_ONLINE_PROFILE, 2, "ValidateProfile");
     valid = true;
 }
