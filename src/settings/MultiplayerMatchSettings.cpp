@@ -1,6 +1,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,22 @@ bool ReadField(const char*& cursor, std::int32_t& out)
     return true;
 }
 
+// value when low <= value < limit; otherwise the formatted message (level 3)
+// and fallback.
+[[gnu::format(printf, 5, 6)]] std::int32_t Checked(std::int32_t value, std::int32_t low, std::int32_t limit,
+                                                    std::int32_t fallback, const char* format, ...)
+{
+    if (value >= low && value < limit)
+        return value;
+    char line[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    AKLogger::Log(kCategory, 3, "%s", line);
+    return fallback;
+}
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 } // namespace
@@ -70,62 +87,41 @@ void MultiplayerMatchSettings::SetWorldId(std::int32_t id)
 
 void MultiplayerMatchSettings::SetRank(std::int32_t value)
 {
-    if (value < 0 || value >= kMaxRankSize) {
-        AKLogger::Log(kCategory, 3,
-                      "GameSettings/SetRank - Problem with inRank value : %i. It should be >= 0 and < "
-                      "kMaxRankSize (%i)",
-                      value, kMaxRankSize);
-        value = 0;
-    }
-    rank = value;
+    rank = Checked(value, 0, kMaxRankSize, 0,
+                   "GameSettings/SetRank - Problem with inRank value : %i. It should be >= 0 and < kMaxRankSize (%i)",
+                   value, kMaxRankSize);
 }
 
 void MultiplayerMatchSettings::SetTimeLimit(std::int32_t value)
 {
-    if (value <= 0 || value >= kMaxTimeLimitSize) {
-        AKLogger::Log(kCategory, 3,
-                      "GameSettings/SetTimeLimit - Problem with inTimeLimit value : %i. It should be > 0 and < "
-                      "kMaxTimeLimitSize (%i)",
-                      value, kMaxTimeLimitSize);
-        value = 1;
-    }
-    timeLimit = value;
+    timeLimit = Checked(value, 1, kMaxTimeLimitSize, 1,
+                        "GameSettings/SetTimeLimit - Problem with inTimeLimit value : %i. It should be > 0 and < "
+                        "kMaxTimeLimitSize (%i)",
+                        value, kMaxTimeLimitSize);
 }
 
 void MultiplayerMatchSettings::SetScoreLimit(std::int32_t value)
 {
-    if (value <= 0 || value >= kMaxScoreLimitSize) {
-        AKLogger::Log(kCategory, 3,
-                      "GameSettings/SetScoreLimit - Problem with inScoreLimit value : %i. It should be > 0 and < "
-                      "kMaxScoreLimitSize (%i)",
-                      value, kMaxScoreLimitSize);
-        value = 1;
-    }
-    scoreLimit = value;
+    scoreLimit = Checked(value, 1, kMaxScoreLimitSize, 1,
+                         "GameSettings/SetScoreLimit - Problem with inScoreLimit value : %i. It should be > 0 and < "
+                         "kMaxScoreLimitSize (%i)",
+                         value, kMaxScoreLimitSize);
 }
 
 void MultiplayerMatchSettings::SetMaxPlayers(std::int32_t value)
 {
-    if (value <= 1 || value >= kMaxPlayerSize) {
-        AKLogger::Log(kCategory, 3,
-                      "GameSettings/SetMaxPlayer - Problem with inMaxPlayer value : %i. It should be > 1 and < "
-                      "kMaxPlayerSize (%i)",
-                      value, kMaxPlayerSize);
-        value = 2;
-    }
-    maxPlayers = value;
+    maxPlayers = Checked(value, 2, kMaxPlayerSize, 2,
+                         "GameSettings/SetMaxPlayer - Problem with inMaxPlayer value : %i. It should be > 1 and < "
+                         "kMaxPlayerSize (%i)",
+                         value, kMaxPlayerSize);
 }
 
 void MultiplayerMatchSettings::SetPlayerCount(std::int32_t value)
 {
-    if (value < 0 || value >= kMaxPlayerCountSize) {
-        AKLogger::Log(kCategory, 3,
-                      "GameSettings/SetPlayerCount - Problem with inPlayerCount value : %i. It should be > 0 and < "
-                      "kMaxPlayerCountSize (%i)",
-                      value, kMaxPlayerCountSize);
-        value = 0;
-    }
-    playerCount = value;
+    playerCount = Checked(value, 0, kMaxPlayerCountSize, 0,
+                          "GameSettings/SetPlayerCount - Problem with inPlayerCount value : %i. It should be > 0 and < "
+                          "kMaxPlayerCountSize (%i)",
+                          value, kMaxPlayerCountSize);
 }
 
 void MultiplayerMatchSettings::SetGameMode(std::int32_t mode)
