@@ -336,22 +336,29 @@ const char* GameSettings::GetGameModeKey(std::int32_t mode) const
     return record != nullptr ? record->key.c_str() : "Unknown";
 }
 
-const char* GameSettings::GetGameModeName(std::int32_t mode) const
+namespace {
+
+// The localised text of a game mode's string id, fallback without the mode
+// or a string table.
+const char* GameModeText(std::int32_t mode, std::int32_t MultiplayerManager::GameMode::*id, const char* fallback)
 {
     const MultiplayerManager::GameMode* record = MultiplayerManager::GetGameMode(mode);
     StringTable* strings = StringTable::GetInstance();
     if (record == nullptr || strings == nullptr)
-        return "ModeName";
-    return strings->GetString(record->nameId);
+        return fallback;
+    return strings->GetString(record->*id);
+}
+
+} // namespace
+
+const char* GameSettings::GetGameModeName(std::int32_t mode) const
+{
+    return GameModeText(mode, &MultiplayerManager::GameMode::nameId, "ModeName");
 }
 
 const char* GameSettings::GetGameModeDescription(std::int32_t mode) const
 {
-    const MultiplayerManager::GameMode* record = MultiplayerManager::GetGameMode(mode);
-    StringTable* strings = StringTable::GetInstance();
-    if (record == nullptr || strings == nullptr)
-        return "ModeDescription";
-    return strings->GetString(record->descriptionId);
+    return GameModeText(mode, &MultiplayerManager::GameMode::descriptionId, "ModeDescription");
 }
 
 const MultiplayerManager::GameMode* GameSettings::GetCurrentGameMode() const
