@@ -32,9 +32,11 @@ class FileSystemBrum;
 class GUIStaticText;
 class GameState;
 class GyroscopeAndroid;
+class MenuMovie;
 class StringTable;
 class TouchScreenAndroid;
 class VirtualKeyboardRequest;
+struct EditTextCharacter;
 
 // The game's application object over the framework's App: one exists
 // (s_instance), made by CreateApplication. It owns the engine device and the
@@ -113,6 +115,33 @@ public:
     // Multiplayer errors: deferred ones wait for the next frame.
     void ShowErrorMP(std::int32_t code, bool deferred);
     void ResetKeyNavigation();
+    // The four groups of key-navigation flags the menu handlers clear when a
+    // menu changes.
+    void ResetKeyNavigationGroup1();
+    void ResetKeyNavigationGroup2();
+    void ResetKeyNavigationGroup3();
+    void ResetKeyNavigationGroup4();
+    // Clears the two HUD-button flags and the two HUD counters, so that the
+    // next frame lays the HUD's buttons out anew.
+    void ResetHudButtonState();
+
+    // The top menu's movie handle (0 without a top menu), its movie (the
+    // first reference, else the second; null without one) and that movie's
+    // focused edit-text character (null when the focus is elsewhere).
+    std::int32_t GetTopMenuHandle() const;
+    MenuMovie* GetTopMenuMovie() const;
+    EditTextCharacter* GetFocusedTextField() const;
+
+    // Hooks that do nothing on this platform: every pressed key, resume, after
+    // the debug overlay, the in-game menu closing, the store's update link
+    // and the social-network button; and the screen query that answers false.
+    void OnKeyPressedHook(std::int32_t) {}
+    void OnResumeHook() {}
+    void OnDebugOverlayDrawn() {}
+    void OnInGameMenuClosed() {}
+    void OpenStoreUpdateLink() {}
+    void OnSocialNetworkButton() {}
+    bool IsSecondScreenActive() const { return false; }
 
     // Events and life cycle. The framework's window-state report arrives as
     // OnPlatformPause (1 hidden, anything else shown).
@@ -369,6 +398,7 @@ public:
     std::int32_t m_savedHudMode = -1;
     bool m_hudButtonsShown = false;
     bool m_hudButtonsHidden = false;
+    std::int32_t m_hudCounters[2] = {};
     std::int32_t m_forcedGeneration = 0;
     std::int32_t m_processorCount = 2;
     bool m_firstFrameDrawn = false;
@@ -381,6 +411,10 @@ public:
     std::int32_t m_navigationItems[2] = {123, 123};
     std::int32_t m_navigationCounters[2] = {};
     bool m_navigationHold = false;
+    bool m_navigationGroup1[4] = {};
+    bool m_navigationGroup2[7] = {};
+    bool m_navigationGroup3[8] = {};
+    bool m_navigationGroup4[7] = {};
     // The post-login menu and the pending deep link's target.
     std::string m_postLoginMenu;
     std::string m_deepLinkTarget;

@@ -53,6 +53,7 @@ bool Application::OnEvent(const brum::CoreEvent& event)
         std::fflush(stdout);
         if (IsKeyboardRequestActive() && code != kKeyboardPassKey)
             return false;
+        OnKeyPressedHook(static_cast<std::int32_t>(code));
         ClearKeysReleased();
         if (code < kKeyCount) {
             m_keysReleased[code] = false;
@@ -201,6 +202,7 @@ void Application::PauseIfInitialised()
 
 void Application::Resume()
 {
+    OnResumeHook();
     Gameplay* gameplay = Gameplay::s_instance;
     const bool levelRunning = gameplay != nullptr && gameplay->levelLoaded && gameplay->worldReady &&
                               !gameplay->paused && !Hud::IsPlayerInCutscene();
@@ -329,10 +331,31 @@ void Application::DeleteKeyboardRequest()
     m_keyboardRequest = nullptr;
 }
 
+std::int32_t Application::GetTopMenuHandle() const
+{
+    const MenuManager* menus = MenuManager::GetInstance();
+    const MenuManager::TopMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr;
+    return top != nullptr ? top->movieHandle : 0;
+}
+
+MenuMovie* Application::GetTopMenuMovie() const
+{
+    const MenuManager* menus = MenuManager::GetInstance();
+    const MenuManager::TopMenu* top = menus != nullptr ? menus->GetTopMenu() : nullptr;
+    if (top == nullptr)
+        return nullptr;
+    return top->movies[0] != nullptr ? top->movies[0] : top->movies[1];
+}
+
+EditTextCharacter* Application::GetFocusedTextField() const
+{
+    const MenuMovie* movie = GetTopMenuMovie();
+    return movie != nullptr ? movie->GetFocusedEditText() : nullptr;
+}
+
 void Application::UpdateVirtualKeyboard()
 {
-    MenuManager* menus = MenuManager::GetInstance();
-    EditTextCharacter* field = menus != nullptr ? menus->GetFocusedTextField() : nullptr;
+    EditTextCharacter* field = GetFocusedTextField();
     if (!brum::kb_visible || field == nullptr)
         return;
     VirtualKeyboardRequest* request = GetKeyboardRequest();
@@ -346,7 +369,7 @@ void Application::UpdateVirtualKeyboard()
     }
     if (!request->active) {
         field->text = request->GetText();
-        menus->ClearFocus();
+        GetTopMenuMovie()->ClearFocus();
         isKeyboardActive = false;
     }
 }

@@ -465,6 +465,7 @@ void Application::RenderScreen(std::int32_t screen)
         const DrawCounts debugPass = Since(before, Counts(driver), 0);
         m_drawStatistics[6] = debugPass.calls;
         m_drawStatistics[7] = debugPass.primitives;
+        OnDebugOverlayDrawn();
     }
     driver->endScene();
 }

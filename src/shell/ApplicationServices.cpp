@@ -7,15 +7,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "Memory/CustomAlloc.h"
 #include "platform/Network.h"
 #include "records/AssignOwnedString.h"
 #include "resources/AKLogger.h"
+#include "settings/GameSettings.h"
 #include "shell/StringTable.h"
 #include "standin/CWlanIPhone.h"
 #include "standin/CallLog.h"
-#include "standin/GameSettings.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
@@ -120,7 +121,11 @@ bool Application::IsOnlineMode() const
     return m_onlineServices.online;
 }
 
-bool Application::IsRankedOnlineMode() const { return IsOnlineMode() && !GameSettings::s_customGame; }
+bool Application::IsRankedOnlineMode() const
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return IsOnlineMode() && settings != nullptr && !settings->matchSettings.customGame;
+}
 
 bool Application::IsInNetworkSession() const
 {
@@ -295,6 +300,34 @@ void Application::ResetKeyNavigation()
     m_navigationHold = false;
     m_keyNavigationMode = 2;
     m_deferredOverlayKey = -1;
+}
+
+void Application::ResetKeyNavigationGroup1()
+{
+    std::fill(std::begin(m_navigationGroup1), std::end(m_navigationGroup1), false);
+}
+
+void Application::ResetKeyNavigationGroup2()
+{
+    std::fill(std::begin(m_navigationGroup2), std::end(m_navigationGroup2), false);
+}
+
+void Application::ResetKeyNavigationGroup3()
+{
+    std::fill(std::begin(m_navigationGroup3), std::end(m_navigationGroup3), false);
+}
+
+void Application::ResetKeyNavigationGroup4()
+{
+    std::fill(std::begin(m_navigationGroup4), std::end(m_navigationGroup4), false);
+}
+
+void Application::ResetHudButtonState()
+{
+    m_hudButtonsShown = false;
+    m_hudButtonsHidden = false;
+    m_hudCounters[0] = 0;
+    m_hudCounters[1] = 0;
 }
 
 void Application::OnHudNavigationKey(std::int32_t key)

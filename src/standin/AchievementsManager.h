@@ -2,15 +2,35 @@
 
 #include "standin/CallLog.h"
 
+#include <cstdint>
+#include <vector>
+
+class DataStream;
+
 // Stand-in for the achievements manager: created on first use, its update
-// recorded.
+// and initialisation recorded. Its block in the settings record is one 32-bit
+// progress value per achievement (tests set the count), four 32-bit values
+// and six bytes; a version-100 record lacks the last three achievements while
+// the extra-trophies condition holds (they read as 0).
 class AchievementsManager
 {
 public:
+    static constexpr std::int32_t kExtraTrophiesLate = 3;
+
     static AchievementsManager* GetInstance()
     {
         static AchievementsManager manager;
         return &manager;
     }
     void Update() { CallLog::Record("AchievementsManager::Update"); }
+    void Init();
+    void Write(DataStream& stream) const;
+    void Read(DataStream& stream);
+
+    std::int32_t achievementCount = 6;
+    bool extraTrophiesCondition = true;
+    std::int32_t recordVersion = 102;
+    std::vector<std::int32_t> progress;
+    std::int32_t values[4] = {};
+    std::uint8_t bytes[6] = {};
 };

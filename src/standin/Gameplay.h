@@ -24,6 +24,15 @@ public:
     void SendDisconnect() { CallLog::Record("Gameplay::SendDisconnect"); }
     void RequestMainMenu() { CallLog::Record("Gameplay::RequestMainMenu"); }
     void ProcessPreMatchMessages() { CallLog::Record("Gameplay::ProcessPreMatchMessages"); }
+    // The campaign chapter of the current world, and the campaign's mission
+    // count.
+    std::int32_t FindWorldInCampaign() const { return campaignChapter; }
+    std::int32_t GetCampaignMissionCount() const { return campaignMissionCount; }
+    // The player's first-person arms refresh their weapons.
+    void RefreshArms() { CallLog::Record("Gameplay::RefreshArms"); }
+    // The player character stores its weapons' attachments and its grenade
+    // kind into the settings' loadout.
+    void StorePlayerLoadout() { CallLog::Record("Gameplay::StorePlayerLoadout"); }
 
     bool levelLoaded = true;
     bool paused = false;
@@ -33,6 +42,11 @@ public:
     bool worldReady = true;
     bool multiplayerLevel = false;
     bool playerDead = false;
+    // The player character is a multiplayer one; the current world's campaign
+    // chapter and the campaign's mission count.
+    bool multiplayerCharacter = false;
+    std::int32_t campaignChapter = 0;
+    std::int32_t campaignMissionCount = 32;
     float playerHealth = 100.0f;
     Hud* hud = nullptr;
     float timeScale = 1.0f;

@@ -32,6 +32,14 @@ public:
         controlScheme = scheme;
     }
 
+    // The look and move controls' sensitivity factor and the current screen's
+    // control opacity (0 to 1).
+    void SetControlsSensitivity(float factor)
+    {
+        CallLog::Record("Hud::SetControlsSensitivity " + std::to_string(factor));
+    }
+    void SetControlOpacity(float opacity) { CallLog::Record("Hud::SetControlOpacity " + std::to_string(opacity)); }
+
     static bool s_playerInCutscene;
 
     bool hidden = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "standin/CallLog.h"
-#include "standin/EditTextCharacter.h"
+#include "standin/MenuMovie.h"
 
 #include <cstdint>
 #include <map>
@@ -11,7 +11,7 @@
 // Stand-in for the menu manager: its passes, updates and dispatched events
 // are recorded; the pending menu request, the top movie's time, the visible
 // clips of the top menu, and the loaded movies by index with the current
-// one are what tests set.
+// one, and the top menu, are what tests set.
 class MenuManager
 {
 public:
@@ -54,20 +54,22 @@ public:
         CallLog::Record("MenuManager::OnKey " + std::to_string(code) + (pressed ? " pressed" : " released"));
     }
     void PushMenu(const std::string& name) { CallLog::Record("MenuManager::PushMenu " + name); }
-    // The top menu's focused edit-text character, null for none.
-    EditTextCharacter* GetFocusedTextField() const { return focusedTextField; }
-    void ClearFocus()
+    // The menu on top of the stack: its movie handle and its two movie
+    // references (either may be absent).
+    struct TopMenu
     {
-        CallLog::Record("MenuManager::ClearFocus");
-        focusedTextField = nullptr;
-    }
+        std::int32_t movieHandle = 0;
+        MenuMovie* movies[2] = {};
+    };
+    // The top menu, null while the stack is empty.
+    const TopMenu* GetTopMenu() const { return topMenu; }
 
     std::map<std::int32_t, Movie> m_movies;
     std::int32_t m_currentMovie = -1;
     bool menuRequest = false;
     std::int32_t topMovieTime = 0;
     std::set<std::string> visibleClips;
-    EditTextCharacter* focusedTextField = nullptr;
+    TopMenu* topMenu = nullptr;
 
 private:
     struct Unregistered

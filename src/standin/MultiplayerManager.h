@@ -4,12 +4,34 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Stand-in for the multiplayer manager: exists only when tests make one; its
-// per-frame update does nothing but is recorded.
+// per-frame update does nothing but is recorded. The game-mode table and
+// the number of rules its records define are what tests set.
 class MultiplayerManager
 {
 public:
+    // A game mode's record: default rule values by rule (time limit, score
+    // limit, maximum players, then flag rules 3 to 7), its name and
+    // description string ids and its key text.
+    struct GameMode
+    {
+        std::vector<std::int32_t> defaultRules;
+        std::int32_t nameId = 0;
+        std::int32_t descriptionId = 0;
+        std::string key;
+    };
+    static inline std::vector<GameMode> s_gameModes;
+    static inline std::int32_t s_ruleCount = 8;
+    static std::int32_t GetGameModeCount() { return static_cast<std::int32_t>(s_gameModes.size()); }
+    // Null for an index the table does not hold.
+    static const GameMode* GetGameMode(std::int32_t index)
+    {
+        return index >= 0 && index < GetGameModeCount() ? &s_gameModes[static_cast<std::size_t>(index)] : nullptr;
+    }
+    static std::int32_t GetRuleCount() { return s_ruleCount; }
+
     static inline MultiplayerManager* s_instance = nullptr;
     void Update(std::int32_t dt) { CallLog::Record("MultiplayerManager::Update " + std::to_string(dt)); }
 };

@@ -55,6 +55,20 @@ public:
         CallLog::Record(line);
     }
 
+    // The music and sounds buses' volumes (0 to 1).
+    void SetMusicVolume(float volume)
+    {
+        CallLog::Record("SoundManager::SetMusicVolume " + std::to_string(volume));
+        musicVolume = volume;
+    }
+    void SetSoundsVolume(float volume)
+    {
+        CallLog::Record("SoundManager::SetSoundsVolume " + std::to_string(volume));
+        soundsVolume = volume;
+    }
+    float musicVolume = 1.0f;
+    float soundsVolume = 1.0f;
+
     std::int32_t stepsToComplete = 1;
     std::int32_t initSteps = 0;
     std::int32_t statistics[3] = {};

@@ -15,6 +15,7 @@
 class CharacterManager;
 class CoverZone;
 class CustomSceneManager;
+class DataStream;
 class GameObject;
 class GameObjectManager;
 class IterationCondition;
@@ -48,6 +49,13 @@ public:
     static constexpr std::int32_t kMaxMountedObjects = 32;
     // Names of music states 0 to 3.
     static const char* const s_musicStateStr[4];
+
+    // The campaign checkpoint file: the home folder's "CheckPoint.bin".
+    static const char* GetCheckPointFileName();
+    // The file's five leading 32-bit values (null outputs are skipped);
+    // false when the stream does not hold them.
+    static bool ReadCheckPointHeader(DataStream& stream, std::int32_t* first, std::int32_t* chapter,
+                                     std::int32_t* map, std::int32_t* difficulty, std::int32_t* fifth);
 
     // One pooled scene object of the graphical pool.
     struct PoolSlot

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brum/CoreEvent.h"
+#include "brum/ImplAppBase.h"
 #include "brum/VirtualKeyboard.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/VirtualKeyboardRequest.h"
@@ -206,6 +207,32 @@ TEST(ApplicationEvents, OrientationSystemAndDisplay)
     EXPECT_FALSE(e.Send(mouse));
 }
 
+// A platform layer that records the window orientations it is asked for.
+class OrientationLayer : public brum::ImplAppBase
+{
+public:
+    bool SetOrientation(unsigned int degrees) override
+    {
+        CallLog::Record("platform SetOrientation " + std::to_string(degrees));
+        return true;
+    }
+};
+
+TEST(ApplicationEvents, OrientationRequestsReachThePlatformWhileLoading)
+{
+    StandinScope standins;
+    TestApplication app(new OrientationLayer());
+    testing::internal::CaptureStdout();
+    app.SetLoadingMode(true);
+    EXPECT_TRUE(app.OnEvent(App(brum::AET_ORIENTATION, 2)));
+    EXPECT_TRUE(app.OnEvent(App(brum::AET_ORIENTATION, 1)));
+    app.SetLoadingMode(false);
+    EXPECT_TRUE(app.OnEvent(App(brum::AET_ORIENTATION, 2)));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ((std::vector<std::string>{"platform SetOrientation 270", "platform SetOrientation 90"}),
+              CallLog::Calls());
+}
+
 TEST(ApplicationEvents, PauseAndResume)
 {
     // Before start-up nothing pauses.
@@ -317,7 +344,11 @@ TEST(ApplicationEvents, KeyboardTextAndTheTextFieldBridge)
     EditTextCharacter field;
     field.text = "name";
     field.textMode = 2;
-    MenuManager::GetInstance()->focusedTextField = &field;
+    MenuMovie movie;
+    movie.focusedTextField = &field;
+    MenuManager::TopMenu top;
+    top.movies[1] = &movie;
+    MenuManager::GetInstance()->topMenu = &top;
     brum::kb_visible = true;
     e.app.UpdateVirtualKeyboard();
     EXPECT_TRUE(isKeyboardActive);
@@ -333,9 +364,10 @@ TEST(ApplicationEvents, KeyboardTextAndTheTextFieldBridge)
     e.app.UpdateVirtualKeyboard();
     EXPECT_EQ("done", field.text);
     EXPECT_FALSE(isKeyboardActive);
-    EXPECT_TRUE(Logged("MenuManager::ClearFocus"));
+    EXPECT_TRUE(Logged("MenuMovie::ClearFocus"));
+    EXPECT_EQ(nullptr, e.app.GetFocusedTextField());
     brum::kb_visible = false;
-    MenuManager::GetInstance()->focusedTextField = nullptr;
+    MenuManager::GetInstance()->topMenu = nullptr;
 }
 
 TEST(ApplicationEvents, CalibrationCountsItsSteps)

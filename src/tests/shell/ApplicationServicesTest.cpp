@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "shell/StringTable.h"
 #include "standin/CWlanIPhone.h"
-#include "standin/GameSettings.h"
+#include "settings/GameSettings.h"
 #include "standin/Hud.h"
 #include "standin/MovieText.h"
 #include "support/ApplicationFixture.h"
@@ -75,10 +76,13 @@ TEST(ApplicationNetworkPlay, CreateCommsByModeAndRole)
     app.DestroyComms();
     app.m_transport = new CWlanIPhone(true);
     EXPECT_TRUE(app.IsOnlineMode());
-    EXPECT_TRUE(app.IsRankedOnlineMode());
-    GameSettings::s_customGame = true;
-    EXPECT_FALSE(app.IsRankedOnlineMode());
-    GameSettings::s_customGame = false;
+    {
+        GameSettings settings;
+        settings.matchSettings.customGame = false;
+        EXPECT_TRUE(app.IsRankedOnlineMode());
+        settings.matchSettings.customGame = true;
+        EXPECT_FALSE(app.IsRankedOnlineMode());
+    }
 
     // Destroying updates once; logging out does not.
     CallLog::Clear();
@@ -248,6 +252,49 @@ TEST(ApplicationUtilities, KeyNavigationAndHudKeys)
         EXPECT_EQ(!handled, app.m_navigationHold) << key;
     }
     EXPECT_FALSE(app.IsHighResolutionTablet());
+
+    // The menu handlers' group resets and the HUD's restore clear their state.
+    std::fill(std::begin(app.m_navigationGroup1), std::end(app.m_navigationGroup1), true);
+    std::fill(std::begin(app.m_navigationGroup4), std::end(app.m_navigationGroup4), true);
+    app.m_navigationGroup3[7] = true;
+    app.ResetKeyNavigationGroup1();
+    app.ResetKeyNavigationGroup3();
+    EXPECT_EQ(0, std::count(std::begin(app.m_navigationGroup1), std::end(app.m_navigationGroup1), true));
+    EXPECT_FALSE(app.m_navigationGroup3[7]);
+    EXPECT_EQ(7, std::count(std::begin(app.m_navigationGroup4), std::end(app.m_navigationGroup4), true));
+    app.ResetKeyNavigationGroup4();
+    EXPECT_EQ(0, std::count(std::begin(app.m_navigationGroup4), std::end(app.m_navigationGroup4), true));
+    app.m_hudButtonsShown = true;
+    app.m_hudButtonsHidden = true;
+    app.m_hudCounters[1] = 5;
+    app.ResetHudButtonState();
+    EXPECT_FALSE(app.m_hudButtonsShown || app.m_hudButtonsHidden);
+    EXPECT_EQ(0, app.m_hudCounters[1]);
+}
+
+TEST(ApplicationUtilities, TopMenuQueries)
+{
+    StandinScope standins;
+    TestApplication app;
+    EXPECT_EQ(0, app.GetTopMenuHandle());
+    EXPECT_EQ(nullptr, app.GetTopMenuMovie());
+    EXPECT_EQ(nullptr, app.GetFocusedTextField());
+
+    // The first movie reference when there is one, else the second.
+    MenuMovie first;
+    MenuMovie second;
+    EditTextCharacter field;
+    second.focusedTextField = &field;
+    MenuManager::TopMenu top;
+    top.movieHandle = 17;
+    top.movies[1] = &second;
+    MenuManager::GetInstance()->topMenu = &top;
+    EXPECT_EQ(17, app.GetTopMenuHandle());
+    EXPECT_EQ(&second, app.GetTopMenuMovie());
+    EXPECT_EQ(&field, app.GetFocusedTextField());
+    top.movies[0] = &first;
+    EXPECT_EQ(&first, app.GetTopMenuMovie());
+    EXPECT_EQ(nullptr, app.GetFocusedTextField());
 }
 
 } // namespace

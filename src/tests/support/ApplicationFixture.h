@@ -87,8 +87,9 @@ public:
 class TestApplication : public iFPS
 {
 public:
-    // A 1280 × 720 screen.
-    TestApplication() : iFPS(nullptr)
+    // A 1280 × 720 screen, over the given platform layer (owned; null for
+    // the framework's base layer).
+    explicit TestApplication(brum::ImplAppBase* impl = nullptr) : iFPS(impl)
     {
         GetCreationSettings().width = 1280;
         GetCreationSettings().height = 720;
@@ -140,6 +141,7 @@ private:
         menus->visibleClips.clear();
         menus->m_movies.clear();
         menus->m_currentMovie = -1;
+        menus->topMenu = nullptr;
         Gameplay::s_instance = nullptr;
         MultiplayerManager::s_instance = nullptr;
         LoadingState::s_active = false;

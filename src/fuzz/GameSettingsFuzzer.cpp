@@ -1,0 +1,73 @@
+// Reads arbitrary bytes as the settings' outside data: the first byte chooses
+// the game-parameter string (0, the bytes up to the first NUL) or the
+// settings record "SaveGame.bin" (1). No read may leave the input, a refused
+// string changes nothing, and whatever is taken stays in its range.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "brum/Fs.h"
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
+#include "settings/GameSettings.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/WorldSynchronizer.h"
+
+namespace {
+
+// Folders of the process's own, so that nothing outside them is touched.
+struct Setup
+{
+    Setup()
+    {
+        char pattern[] = "/tmp/arkwarden-settings-fuzz-XXXXXX";
+        const char* folder = ::mkdtemp(pattern);
+        folders.SetHomePath(folder != nullptr ? folder : "/nonexistent");
+        folders.SetDataPath(folder != nullptr ? folder : "/nonexistent");
+        WorldSynchronizer::s_mapWorldIds = {4700, 4751, 4760};
+        MultiplayerManager::s_gameModes.resize(9);
+    }
+    brum::Fs folders;
+};
+
+void CheckRanges(const MultiplayerMatchSettings& match)
+{
+    if (match.timeLimit < 1 || match.timeLimit > 31 || match.scoreLimit < 1 || match.scoreLimit > 511 ||
+        match.maxPlayers < 2 || match.maxPlayers > 15 || match.playerCount < 0 || match.playerCount > 15 ||
+        match.rank < 0 || match.rank > 127 || match.gameMode < 0 || match.gameMode > 15 ||
+        std::strlen(match.roomName) > MultiplayerMatchSettings::kMaxRoomName)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Setup setup;
+    if (size < 1 || size > 1 << 16)
+        return 0;
+    GameSettings settings;
+    if (data[0] == 0) {
+        const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+        MultiplayerMatchSettings match;
+        match.SetRoomName("kept");
+        if (!match.ReadFromGameParam(text.c_str()) &&
+            (std::strcmp(match.roomName, "kept") != 0 || match.worldId != MultiplayerMatchSettings::kDefaultWorldId))
+            std::abort();
+        CheckRanges(match);
+        return 0;
+    }
+    // Exactly the input, so that the sanitizer sees any byte read past it.
+    std::vector<std::uint8_t> bytes(data + 1, data + size);
+    BufferStream stream(BufferStream::kRead, static_cast<std::int32_t>(bytes.size()), bytes.data());
+    DataStream record(&stream, 0);
+    settings.ReadRecord(record);
+    CheckRanges(settings.matchSettings);
+    if (std::strlen(settings.playerName) > GameSettings::kMaxPlayerName || settings.GetPassword()[0] != '\0')
+        std::abort();
+    GameSettings::ClearMainCharacterWeaponAttachments();
+    return 0;
+}

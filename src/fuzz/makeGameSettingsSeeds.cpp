@@ -1,0 +1,42 @@
+// Writes game-parameter strings and settings records (version 102, version
+// 100, and one with a damaged profile blob) as the starting corpus of the
+// settings fuzz target.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "settings/GameSettings.h"
+#include "support/SeedFile.h"
+#include "support/SettingsFixtures.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::string folder = argv[1];
+    ::mkdir(folder.c_str(), 0755);
+    bool ok = true;
+    const char* const strings[] = {"2|0|10|5|0|0|1|0|0|12|0|1|1|1|", "1|8|200|20|90|1|1|1|6|8|1|0|0|1|Arena_One x",
+                                   "0|0|0|32|128|0|1|0|-1|16|0|1|1|1|r"};
+    int n = 0;
+    for (const char* text : strings)
+        ok &= gametest::WriteSeedFile(folder, "param" + std::to_string(n++), text, std::strlen(text), 0);
+
+    GameSettings settings;
+    settings.SetPlayerName("Ada");
+    settings.SetLoginType("mail");
+    settings.SetUserName("ada");
+    GameSettings::m_mainCharacterWeaponAttachmentList = {{3, {1, 2}}, {9, {4}}};
+    AchievementsManager::GetInstance()->Init();
+    const std::vector<std::uint8_t> record = gametest::WriteSettingsRecord(settings);
+    ok &= gametest::WriteSeedFile(folder, "record102", record, 1);
+    ok &= gametest::WriteSeedFile(folder, "record100",
+                                  gametest::ToVersion100(record, AchievementsManager::GetInstance()->achievementCount),
+                                  1);
+    std::vector<std::uint8_t> damaged = record;
+    gametest::PutWord(damaged, 696, 1000);
+    ok &= gametest::WriteSeedFile(folder, "damaged", damaged, 1);
+    return ok ? 0 : 1;
+}

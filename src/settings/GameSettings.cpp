@@ -1,0 +1,377 @@
+#include "settings/GameSettings.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "resources/AKLogger.h"
+#include "shell/Application.h"
+#include "shell/StringTable.h"
+#include "standin/Gameplay.h"
+#include "standin/Hud.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileLocal.h"
+#include "standin/SoundManager.h"
+
+GameSettings* GameSettings::s_gameSettings = nullptr;
+std::int32_t GameSettings::m_mainCharacterWeaponAttachmentLevel = -1;
+std::map<std::int32_t, std::vector<std::int32_t>> GameSettings::m_mainCharacterWeaponAttachmentList;
+std::int32_t GameSettings::m_mainCharacterGrenadeId = -1;
+
+namespace {
+
+Hud* LevelHud()
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    return gameplay != nullptr ? gameplay->hud : nullptr;
+}
+
+// The percentage of a 0-to-1 value, as the option sliders store it.
+std::uint32_t Percent(float value) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(value * 100.0f)); }
+
+} // namespace
+
+GameSettings::GameSettings() : m_localProfile(std::make_unique<PlayerProfileLocal>())
+{
+    for (std::int32_t& difficulty : highestDifficulty)
+        difficulty = -1;
+    s_gameSettings = this;
+}
+
+GameSettings::~GameSettings()
+{
+    if (s_gameSettings == this)
+        s_gameSettings = nullptr;
+}
+
+// Options.
+
+void GameSettings::Toggle(bool& option)
+{
+    option = !option;
+    Save();
+}
+
+void GameSettings::ToggleInvertYAxis() { Toggle(invertYAxis); }
+void GameSettings::ToggleAutoAim() { Toggle(aimAssist); }
+void GameSettings::ToggleAutoAimGrenade() { Toggle(autoAimGrenade); }
+void GameSettings::ToggleMuteKillSignAudio() { Toggle(muteKillSignAudio); }
+void GameSettings::ToggleBlood() { Toggle(blood); }
+void GameSettings::ToggleRadar() { Toggle(radar); }
+void GameSettings::ToggleObjectiveArrow() { Toggle(objectiveArrow); }
+void GameSettings::ToggleHitMark() { Toggle(hitMark); }
+void GameSettings::ToggleHints() { Toggle(hints); }
+void GameSettings::ToggleGyroscopicAiming() { Toggle(gyroscopicAiming); }
+
+void GameSettings::ToggleLeftHandedMode()
+{
+    leftHanded = !leftHanded;
+    // The layout mirrors: the HUD takes its current scheme again.
+    if (Hud* hud = LevelHud())
+        hud->SetControlScheme(hud->GetControlScheme());
+    Save();
+}
+
+void GameSettings::SetControlScheme(std::int32_t scheme)
+{
+    if (Hud* hud = LevelHud()) {
+        hud->SetControlScheme(scheme);
+        if (Application::s_instance != nullptr)
+            Application::s_instance->m_savedHudMode = scheme;
+    }
+    controlScheme = static_cast<std::uint32_t>(scheme);
+    Save();
+}
+
+void GameSettings::SetMusicVolume(float volume)
+{
+    musicVolume = Percent(volume);
+    SoundManager::GetInstance()->SetMusicVolume(volume);
+}
+
+void GameSettings::SetSoundsVolume(float volume)
+{
+    soundsVolume = Percent(volume);
+    SoundManager::GetInstance()->SetSoundsVolume(volume);
+}
+
+void GameSettings::SetControlsSensitivity(float value)
+{
+    controlsSensitivity = Percent(value);
+    if (Hud* hud = LevelHud())
+        hud->SetControlsSensitivity(static_cast<float>(controlsSensitivity) * 0.01f);
+}
+
+void GameSettings::SetGyroSensitivity(float value)
+{
+    gyroSensitivity = Percent(value);
+    Save();
+}
+
+void GameSettings::SetControlOpacity(float value)
+{
+    controlOpacity = static_cast<std::uint32_t>(static_cast<std::int32_t>(10.0f + value * 90.0f));
+    if (Hud* hud = LevelHud())
+        hud->SetControlOpacity(value);
+}
+
+void GameSettings::SetPlayerName(const char* name)
+{
+    if (name == nullptr || name[0] == '\0') {
+        StringTable* strings = StringTable::GetInstance();
+        name = strings != nullptr ? strings->GetString(kDefaultNameString) : "";
+    }
+    std::snprintf(playerName, sizeof playerName, "%.*s", static_cast<int>(kMaxPlayerName), name);
+}
+
+const char* GameSettings::GetPlayerName() const
+{
+    const Application* app = Application::s_instance;
+    if (app != nullptr && app->IsOnlineMode())
+        return m_userName.c_str();
+    return playerName;
+}
+
+void GameSettings::SyncLanguage()
+{
+    const StringTable* strings = StringTable::GetInstance();
+    if (strings == nullptr)
+        return;
+    const auto current = static_cast<std::uint32_t>(strings->GetLanguage());
+    if (current != language && current != static_cast<std::uint32_t>(kLanguageNotChosen)) {
+        language = current;
+        Save();
+    }
+}
+
+// Login.
+
+void GameSettings::SetLoginType(const char* text)
+{
+    m_loginType = text != nullptr ? text : "";
+    m_credential = m_loginType + ":" + m_userName;
+}
+
+void GameSettings::SetUserName(const char* text)
+{
+    m_userName = text != nullptr ? text : "";
+    m_credential = m_loginType + ":" + m_userName;
+}
+
+// Debug switches.
+
+void GameSettings::SetGodMode(bool on)
+{
+    const bool refresh = on && !godMode;
+    godMode = on;
+    if (refresh && Gameplay::s_instance != nullptr && Gameplay::s_instance->levelLoaded)
+        Gameplay::s_instance->RefreshArms();
+}
+
+void GameSettings::SetNoGpSwitch(bool on)
+{
+    const bool refresh = on && !noGpSwitch;
+    noGpSwitch = on;
+    if (refresh && Gameplay::s_instance != nullptr && Gameplay::s_instance->levelLoaded)
+        Gameplay::s_instance->RefreshArms();
+}
+
+void GameSettings::SetDebugInfo(bool on)
+{
+    if (Application::s_instance != nullptr)
+        Application::s_instance->m_debugOverlay = on;
+}
+
+bool GameSettings::IsNoGpSwitchOn() const
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    if (gameplay != nullptr &&
+        (gameplay->m_synchronizer != nullptr || gameplay->multiplayerLevel || gameplay->multiplayerCharacter))
+        return false;
+    return noGpSwitch;
+}
+
+// Campaign progress.
+
+void GameSettings::SetCampaignPosition(std::int32_t chapter, std::int32_t map)
+{
+    if (chapter != -1) {
+        continueChapter = chapter;
+        continueMap = map;
+    }
+    Save();
+}
+
+void GameSettings::SetCampaignCompleted()
+{
+    campaignCompleted = true;
+    Save();
+}
+
+bool GameSettings::IsDifficultyUnlocked(std::int32_t difficulty) const
+{
+    if (difficulty < 3)
+        return true;
+    return difficulty == 3 && (campaignCompleted || unlockAll);
+}
+
+void GameSettings::RecordDifficultyCompleted(std::int32_t mission)
+{
+    if (mission < 0 || mission >= kMissionCount || currentDifficulty < 0 || currentDifficulty >= kDifficultyCount)
+        return;
+    if (highestDifficulty[mission] < currentDifficulty)
+        highestDifficulty[mission] = currentDifficulty;
+}
+
+std::int32_t GameSettings::GetUnlockedMissionCount(std::int32_t difficulty) const
+{
+    for (std::int32_t i = kMissionCount - 1; i >= 0; --i) {
+        if (highestDifficulty[i] < difficulty || highestDifficulty[i] < 0)
+            continue;
+        const Gameplay* gameplay = Gameplay::s_instance;
+        if (gameplay != nullptr && gameplay->GetCampaignMissionCount() <= i)
+            return gameplay->GetCampaignMissionCount() - 1;
+        return i + 1;
+    }
+    return 0;
+}
+
+namespace {
+
+// The best-result slot of a mission at a difficulty, -1 outside the table.
+std::int32_t BestResultIndex(std::int32_t mission, std::int32_t difficulty)
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    const std::int32_t missions =
+        gameplay != nullptr ? gameplay->GetCampaignMissionCount() : GameSettings::kMissionCount;
+    if (difficulty < 0 || difficulty >= GameSettings::kDifficultyCount || mission < 0 || mission >= missions ||
+        mission >= GameSettings::kMissionCount)
+        return -1;
+    const std::int64_t index = static_cast<std::int64_t>(difficulty) * missions + mission;
+    return index < GameSettings::kBestResultCount ? static_cast<std::int32_t>(index) : -1;
+}
+
+} // namespace
+
+bool GameSettings::RecordBestResult(std::int32_t mission, std::int32_t value)
+{
+    const std::int32_t index = BestResultIndex(mission, currentDifficulty);
+    if (index < 0) {
+        AKLogger::Log(AKLP_GENERAL, 2, "GameSettings::RecordBestResult - no slot for mission %i at difficulty %i",
+                      mission, currentDifficulty);
+        return false;
+    }
+    std::int32_t& stored = bestResult[index];
+    if (stored == 0 || stored > value)
+        stored = value;
+    Save();
+    return true;
+}
+
+std::int32_t GameSettings::GetBestResult(std::int32_t mission, std::int32_t difficulty) const
+{
+    const std::int32_t index = BestResultIndex(mission, difficulty);
+    return index < 0 ? -1 : bestResult[index];
+}
+
+// The campaign loadout.
+
+namespace {
+
+// The campaign chapter of the level being played, -1 without one.
+std::int32_t CurrentChapter()
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    return gameplay != nullptr ? gameplay->FindWorldInCampaign() : -1;
+}
+
+} // namespace
+
+void GameSettings::SetMainCharacterWeaponAttachments(std::int32_t weaponId, const std::vector<std::int32_t>& list)
+{
+    if (Gameplay::s_instance != nullptr) {
+        const std::int32_t chapter = CurrentChapter();
+        if (chapter != m_mainCharacterWeaponAttachmentLevel)
+            m_mainCharacterWeaponAttachmentList.clear();
+        m_mainCharacterWeaponAttachmentLevel = chapter;
+    }
+    m_mainCharacterWeaponAttachmentList[weaponId] = list;
+}
+
+const std::vector<std::int32_t>* GameSettings::GetMainCharacterWeaponAttachments(std::int32_t weaponId)
+{
+    if (Gameplay::s_instance != nullptr && CurrentChapter() != m_mainCharacterWeaponAttachmentLevel)
+        return nullptr;
+    auto found = m_mainCharacterWeaponAttachmentList.find(weaponId);
+    return found != m_mainCharacterWeaponAttachmentList.end() ? &found->second : nullptr;
+}
+
+bool GameSettings::HasMainCharacterWeaponAttachments()
+{
+    return !m_mainCharacterWeaponAttachmentList.empty() &&
+           (Gameplay::s_instance == nullptr || CurrentChapter() == m_mainCharacterWeaponAttachmentLevel);
+}
+
+void GameSettings::ClearMainCharacterWeaponAttachments()
+{
+    m_mainCharacterWeaponAttachmentLevel = -1;
+    m_mainCharacterWeaponAttachmentList.clear();
+}
+
+// Profiles and game modes.
+
+PlayerProfileBase* GameSettings::GetOnlineProfile() const { return OnlineProfileHolder::GetProfile(); }
+
+PlayerProfileBase* GameSettings::GetProfile() const
+{
+    const Application* app = Application::s_instance;
+    if (app != nullptr && app->IsOnlineMode())
+        return GetOnlineProfile();
+    return m_localProfile.get();
+}
+
+const char* GameSettings::GetGameModeKey(std::int32_t mode) const
+{
+    const MultiplayerManager::GameMode* record = MultiplayerManager::GetGameMode(mode);
+    return record != nullptr ? record->key.c_str() : "Unknown";
+}
+
+namespace {
+
+// The localised text of a game mode's string id, fallback without the mode
+// or a string table.
+const char* GameModeText(std::int32_t mode, std::int32_t MultiplayerManager::GameMode::*id, const char* fallback)
+{
+    const MultiplayerManager::GameMode* record = MultiplayerManager::GetGameMode(mode);
+    StringTable* strings = StringTable::GetInstance();
+    if (record == nullptr || strings == nullptr)
+        return fallback;
+    return strings->GetString(record->*id);
+}
+
+} // namespace
+
+const char* GameSettings::GetGameModeName(std::int32_t mode) const
+{
+    return GameModeText(mode, &MultiplayerManager::GameMode::nameId, "ModeName");
+}
+
+const char* GameSettings::GetGameModeDescription(std::int32_t mode) const
+{
+    return GameModeText(mode, &MultiplayerManager::GameMode::descriptionId, "ModeDescription");
+}
+
+const MultiplayerManager::GameMode* GameSettings::GetCurrentGameMode() const
+{
+    return MultiplayerManager::GetGameMode(matchSettings.gameMode);
+}
+
+std::int32_t GameSettings::FindGameModeByKey(const char* key) const
+{
+    if (key == nullptr)
+        return 0;
+    for (std::int32_t mode = 0; mode < MultiplayerManager::GetGameModeCount(); ++mode)
+        if (MultiplayerManager::GetGameMode(mode)->key == key)
+            return mode;
+    return 0;
+}

@@ -1,0 +1,419 @@
+// The settings record "SaveGame.bin": its writer and reader, the cipher
+// blobs and the save and load through the save-game manager.
+#include "settings/GameSettings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "Memory/CustomAlloc.h"
+#include "resources/AKLogger.h"
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
+#include "resources/FileStream.h"
+#include "shell/Application.h"
+#include "standin/AchievementsManager.h"
+#include "standin/Gameplay.h"
+#include "standin/MultiplayerGameSettings.h"
+#include "standin/PlayerProfileLocal.h"
+#include "standin/SaveGame.h"
+#include "standin/SaveGameManager.h"
+#include "standin/SoundManager.h"
+#include "webmoor/Codecs.h"
+#include "webmoor/Json.h"
+#include "webmoor/Utilities.h"
+#include "world/World.h"
+
+namespace {
+
+// The whole numbers seed A is made from; every record carries its own seeds,
+// so this only feeds a fresh record.
+constexpr char kSeedText[] = "73 161 29 240 118";
+constexpr std::int32_t kHeadBytes = 700;
+constexpr std::int32_t kBlobHeaderBytes = 8;
+
+std::int32_t BytesLeft(DataStream& stream) { return stream.GetSize() - stream.Tell(); }
+
+} // namespace
+
+const char* GameSettings::GetSaveFileName()
+{
+    static const char name[] = "SaveGame.bin";
+    return name;
+}
+
+// Seeds and blobs.
+
+void GameSettings::MakeCipherSeeds()
+{
+    std::istringstream numbers(seedText);
+    std::uint32_t accumulator = 0;
+    std::int32_t number = 0;
+    while (numbers >> number)
+        accumulator = static_cast<std::uint32_t>(number) + (accumulator << 8);
+    cipherSeedA = accumulator;
+    cipherSeedB = static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+void GameSettings::MakeCipherKey(std::uint8_t key[16]) const
+{
+    char text[64];
+    webmoor::MakeSeededAlphabet(text, cipherSeedA, cipherSeedB);
+    std::memcpy(key, text, 16);
+}
+
+void GameSettings::WriteCipherBlob(DataStream& stream, const void* data, std::int32_t length)
+{
+    if (data == nullptr || length < 0)
+        length = 0;
+    const std::uint32_t padded = webmoor::AlignUp8(static_cast<std::uint32_t>(length));
+    std::vector<std::uint8_t> plain(padded, 0);
+    if (length > 0)
+        std::memcpy(plain.data(), data, static_cast<std::size_t>(length));
+    std::vector<std::uint8_t> cipher(padded, 0);
+    std::uint8_t key[16];
+    MakeCipherKey(key);
+    if (padded > 0)
+        webmoor::TeaEncrypt(plain.data(), padded, cipher.data(), padded, key);
+    stream.WriteInt(static_cast<std::int32_t>(padded));
+    stream.WriteInt(length);
+    if (padded > 0)
+        stream.Write(cipher.data(), static_cast<std::int32_t>(padded));
+}
+
+std::int32_t GameSettings::ReadCipherBlob(DataStream& stream, char* buffer, std::int32_t capacity)
+{
+    const std::int32_t start = stream.Tell();
+    const std::int32_t left = BytesLeft(stream);
+    if (left < kBlobHeaderBytes)
+        return -1;
+    const std::int32_t padded = stream.ReadInt();
+    const std::int32_t length = stream.ReadInt();
+    if (padded < 0 || length < 0 || length > padded || padded % 8 != 0 || padded > left - kBlobHeaderBytes) {
+        stream.Seek(start, 0);
+        return -1;
+    }
+    if (buffer == nullptr || length >= capacity) {
+        stream.Seek(start, 0);
+        return padded + 1;
+    }
+    std::vector<std::uint8_t> cipher(static_cast<std::size_t>(padded));
+    std::vector<std::uint8_t> plain(static_cast<std::size_t>(padded));
+    if (padded > 0) {
+        stream.Read(cipher.data(), padded);
+        std::uint8_t key[16];
+        MakeCipherKey(key);
+        webmoor::TeaDecrypt(cipher.data(), static_cast<std::uint32_t>(padded), plain.data(),
+                            static_cast<std::uint32_t>(padded), key);
+    }
+    if (length > 0)
+        std::memcpy(buffer, plain.data(), static_cast<std::size_t>(length));
+    return 0;
+}
+
+// Saving.
+
+bool GameSettings::Save(bool)
+{
+    BufferStream bytes(BufferStream::kWrite, kRecordCapacity, nullptr);
+    DataStream stream(&bytes, 0);
+    WriteRecord(stream);
+    savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
+    const std::int32_t begun = manager->BeginSave(GetSaveFileName());
+    if (begun != 0) {
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Save - the save was refused (%d); it is kept for the next save",
+                      begun);
+        m_dirty = true;
+        return false;
+    }
+    manager->AddBlob(bytes.GetBuffer(), stream.Tell());
+    const std::int32_t ended = manager->EndSave("AKW save", 0, SaveGame::QorvCallbackRequestCompleted, this);
+    bytes.Close();
+    if (ended != 0) {
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Save - the save failed (%d); it is kept for the next save",
+                      ended);
+        m_dirty = true;
+        return false;
+    }
+    m_dirty = false;
+    return true;
+}
+
+void GameSettings::WriteRecord(DataStream& stream)
+{
+    stream.WriteInt(kRecordVersion);
+    stream.WriteInt(static_cast<std::int32_t>(language));
+    for (const bool flag : {blood, radar, aimAssist, autoAimGrenade, advancedOption12, leftHanded, objectiveArrow,
+                            hitMark, invertYAxis})
+        stream.WriteU8(flag ? 1 : 0);
+    for (const std::uint32_t value : {soundsVolume, musicVolume, controlsSensitivity, gyroSensitivity, controlOpacity})
+        stream.WriteInt(static_cast<std::int32_t>(value));
+    for (const bool flag : {hints, gyroscopicAiming, ratePrompt, advancedOption25, advancedOption13, muteKillSignAudio})
+        stream.WriteU8(flag ? 1 : 0);
+    stream.WriteInt(static_cast<std::int32_t>(controlScheme));
+    stream.WriteU8(campaignCompleted ? 1 : 0);
+    for (const std::int32_t value : highestDifficulty)
+        stream.WriteInt(value);
+    for (const std::int32_t value : bestResult)
+        stream.WriteInt(value);
+    stream.WriteInt(static_cast<std::int32_t>(carriedValueB));
+
+    // The record carries the loadout of the moment.
+    const Gameplay* gameplay = Gameplay::s_instance;
+    if (gameplay != nullptr && gameplay->levelLoaded && !gameplay->multiplayerCharacter && !gameplay->multiplayerLevel)
+        Gameplay::s_instance->StorePlayerLoadout();
+    stream.WriteInt(m_mainCharacterWeaponAttachmentLevel);
+    stream.WriteInt(static_cast<std::int32_t>(m_mainCharacterWeaponAttachmentList.size()));
+    for (const auto& [weapon, attachments] : m_mainCharacterWeaponAttachmentList) {
+        stream.WriteInt(weapon);
+        stream.WriteInt(static_cast<std::int32_t>(attachments.size()));
+        for (const std::int32_t attachment : attachments)
+            stream.WriteInt(attachment);
+    }
+    stream.WriteInt(m_mainCharacterGrenadeId);
+    stream.WriteInt(static_cast<std::int32_t>(cipherSeedA));
+    stream.WriteInt(static_cast<std::int32_t>(cipherSeedB));
+    stream.WriteInt(carriedValueA);
+    stream.WriteString16(playerName);
+
+    const MultiplayerMatchSettings& match = matchSettings;
+    stream.WriteInt(match.gameMode);
+    stream.WriteInt(match.scoreLimit);
+    stream.WriteInt(match.timeLimit);
+    stream.WriteU8(match.ruleFlag3 ? 1 : 0);
+    stream.WriteU8(1);
+    stream.WriteU8(match.ruleFlag6 ? 1 : 0);
+    stream.WriteU8(match.ruleFlag4 ? 1 : 0);
+    stream.WriteU8(match.gameMode != MultiplayerMatchSettings::kFlagFiveOffMode ? 1 : 0);
+    stream.WriteInt(match.maxPlayers);
+
+    webmoor::Json::Value profile;
+    m_localProfile->Serialize(profile);
+    std::string text = webmoor::WriteJson(profile);
+    // The compact form without the writer's closing line feed.
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    WriteCipherBlob(stream, text.data(), static_cast<std::int32_t>(text.size()));
+    // The password is never stored: its blob is always empty.
+    WriteCipherBlob(stream, nullptr, 0);
+
+    stream.WriteString32(m_loginType.c_str());
+    stream.WriteString32(m_userName.c_str());
+    stream.WriteU8(rememberLogin ? 1 : 0);
+    AchievementsManager::GetInstance()->Write(stream);
+    stream.WriteInt(static_cast<std::int32_t>(gyroSensitivity));
+    stream.WriteInt(0);
+    stream.WriteInt(0);
+
+    if (Application::s_instance != nullptr)
+        Application::s_instance->SetGyroscopeAiming(gyroscopicAiming);
+}
+
+// Loading.
+
+void GameSettings::StartFresh(std::uint32_t newLanguage)
+{
+    language = newLanguage;
+    if (Application::s_instance != nullptr)
+        Application::s_instance->ChangeLanguage(static_cast<std::int32_t>(language));
+    m_localProfile->ValidateProfile();
+    MultiplayerGameSettings::Validate(nullptr);
+    FileStream::Remove("flex.data");
+}
+
+void GameSettings::Load()
+{
+    std::snprintf(seedText, sizeof seedText, "%s", kSeedText);
+    AchievementsManager::GetInstance()->Init();
+    savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
+    void* data = nullptr;
+    std::int32_t size = 0;
+    bool loaded = false;
+    if (manager->BeginLoad(GetSaveFileName()) == 0) {
+        loaded = manager->LoadBlob(&data, &size) == 0;
+        manager->EndLoad();
+    }
+    // An empty save holds no record: it counts as none.
+    if (loaded && size <= 0) {
+        CustomFree(data);
+        loaded = false;
+    }
+    if (loaded) {
+        BufferStream bytes(BufferStream::kReadWrite, size, data, true);
+        DataStream stream(&bytes, 0);
+        ReadRecord(stream);
+        return;
+    }
+    // A first run: a fresh record with seeds of its own, saved at once.
+    MakeCipherSeeds();
+    StartFresh(0);
+    Save();
+}
+
+bool GameSettings::ReadRecord(DataStream& stream)
+{
+    if (!stream.IsOpen() || stream.GetSize() == 0)
+        return false;
+    const std::int32_t version = stream.ReadInt();
+    if (version != kOldRecordVersion && version != kRecordVersion) {
+        const std::int32_t device = Application::GetDeviceLanguage();
+        StartFresh(device == kLanguageNotChosen ? language : static_cast<std::uint32_t>(device));
+        return false;
+    }
+    if (BytesLeft(stream) < kHeadBytes - 4) {
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - the record ends inside its head (%d bytes)",
+                      stream.GetSize());
+        return false;
+    }
+    language = static_cast<std::uint32_t>(stream.ReadInt());
+    for (bool* flag : {&blood, &radar, &aimAssist, &autoAimGrenade, &advancedOption12, &leftHanded, &objectiveArrow,
+                       &hitMark, &invertYAxis})
+        *flag = stream.ReadU8() != 0;
+    for (std::uint32_t* value : {&soundsVolume, &musicVolume, &controlsSensitivity, &gyroSensitivity, &controlOpacity})
+        *value = static_cast<std::uint32_t>(stream.ReadInt());
+    for (bool* flag : {&hints, &gyroscopicAiming, &ratePrompt, &advancedOption25, &advancedOption13,
+                       &muteKillSignAudio})
+        *flag = stream.ReadU8() != 0;
+    if (version == kOldRecordVersion)
+        ratePrompt = true;
+    SoundManager* sound = SoundManager::GetInstance();
+    sound->SetSoundsVolume(static_cast<float>(soundsVolume) * 0.01f);
+    sound->SetMusicVolume(static_cast<float>(musicVolume) * 0.01f);
+    controlScheme = static_cast<std::uint32_t>(stream.ReadInt());
+
+    // Where the campaign goes on comes from its checkpoint file.
+    std::ifstream checkpoint(World::GetCheckPointFileName(), std::ios::binary);
+    if (checkpoint) {
+        char header[20] = {};
+        checkpoint.read(header, sizeof header);
+        BufferStream headerBytes(BufferStream::kRead, static_cast<std::int32_t>(checkpoint.gcount()), header);
+        DataStream headerStream(&headerBytes, 0);
+        World::ReadCheckPointHeader(headerStream, nullptr, &continueChapter, &continueMap, &currentDifficulty,
+                                    nullptr);
+    }
+    campaignCompleted = stream.ReadU8() != 0;
+    for (std::int32_t& value : highestDifficulty)
+        value = stream.ReadInt();
+    for (std::int32_t& value : bestResult)
+        value = stream.ReadInt();
+    carriedValueB = static_cast<std::uint32_t>(stream.ReadInt());
+    m_mainCharacterWeaponAttachmentLevel = stream.ReadInt();
+
+    const std::int32_t entries = stream.ReadInt();
+    if (entries < 0 || entries > BytesLeft(stream) / 8) {
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - damaged attachment count %d", entries);
+        return false;
+    }
+    for (std::int32_t i = 0; i < entries; ++i) {
+        const std::int32_t weapon = stream.ReadInt();
+        const std::int32_t count = stream.ReadInt();
+        if (count < 0 || count > BytesLeft(stream) / 4) {
+            AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - damaged attachment list of %d", count);
+            return false;
+        }
+        std::vector<std::int32_t> attachments(static_cast<std::size_t>(count));
+        for (std::int32_t& attachment : attachments)
+            attachment = stream.ReadInt();
+        SetMainCharacterWeaponAttachments(weapon, attachments);
+    }
+    m_mainCharacterGrenadeId = stream.ReadInt();
+    cipherSeedA = static_cast<std::uint32_t>(stream.ReadInt());
+    cipherSeedB = static_cast<std::uint32_t>(stream.ReadInt());
+    carriedValueA = stream.ReadInt();
+
+    // The player name: cut to its room, the stream past every stored byte.
+    const std::int16_t nameLength = stream.ReadS16();
+    if (nameLength < 0 || nameLength > BytesLeft(stream)) {
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - damaged player name length %d", nameLength);
+        return false;
+    }
+    std::vector<char> name(static_cast<std::size_t>(nameLength) + 1, '\0');
+    stream.Read(name.data(), nameLength);
+    std::snprintf(playerName, sizeof playerName, "%.*s", static_cast<int>(kMaxPlayerName), name.data());
+
+    ReadMatchSettings(stream);
+    if (!ReadProfileBlob(stream) || !ReadPasswordBlob(stream))
+        return false;
+
+    char* loginType = stream.ReadStringAlloc();
+    m_loginType = loginType != nullptr ? loginType : "";
+    CustomFree(loginType);
+    char* userName = stream.ReadStringAlloc();
+    m_userName = userName != nullptr ? userName : "";
+    CustomFree(userName);
+    m_credential = m_loginType + ":" + m_userName;
+    rememberLogin = stream.ReadU8() != 0;
+
+    AchievementsManager* achievements = AchievementsManager::GetInstance();
+    achievements->recordVersion = version;
+    achievements->Read(stream);
+    if (version == kRecordVersion) {
+        gyroSensitivity = static_cast<std::uint32_t>(stream.ReadInt());
+        stream.ReadInt();
+        stream.ReadInt();
+    }
+    MultiplayerGameSettings::Validate(m_localProfile.get());
+    return true;
+}
+
+void GameSettings::ReadMatchSettings(DataStream& stream)
+{
+    MultiplayerMatchSettings& match = matchSettings;
+    match.SetGameMode(stream.ReadInt());
+    match.SetScoreLimit(stream.ReadInt());
+    match.SetTimeLimit(stream.ReadInt());
+    match.ruleFlag3 = stream.ReadU8() != 0;
+    match.alwaysOn = stream.ReadU8() != 0;
+    match.ruleFlag6 = stream.ReadU8() != 0;
+    match.ruleFlag4 = stream.ReadU8() != 0;
+    match.ruleFlag5 = stream.ReadU8() != 0;
+    match.SetMaxPlayers(stream.ReadInt());
+}
+
+bool GameSettings::ReadProfileBlob(DataStream& stream)
+{
+    if (BytesLeft(stream) < kBlobHeaderBytes) {
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - the record ends before its profile");
+        return false;
+    }
+    const std::int32_t padded = stream.PeekInt();
+    if (padded < 0 || padded > BytesLeft(stream) - kBlobHeaderBytes) {
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - damaged profile length %d", padded);
+        return false;
+    }
+    if (!loadProfileFromRecord) {
+        stream.Skip(kBlobHeaderBytes + padded);
+        return true;
+    }
+    std::vector<char> text(static_cast<std::size_t>(padded) + 1, '\0');
+    if (ReadCipherBlob(stream, text.data(), padded + 1) != 0) {
+        AKLogger::Log(AKLP_GENERAL, 2, "Unable to read profile data. Buffer to small");
+        stream.Skip(kBlobHeaderBytes + padded);
+    } else {
+        webmoor::Json::Value profile;
+        if (webmoor::ParseJson(text.data(), profile) == 0)
+            m_localProfile->Deserialize(profile, 0);
+    }
+    m_localProfile->ValidateProfile();
+    m_localProfile->RefreshTimeStamps();
+    loadProfileFromRecord = false;
+    return true;
+}
+
+bool GameSettings::ReadPasswordBlob(DataStream& stream)
+{
+    const std::int32_t padded = BytesLeft(stream) >= kBlobHeaderBytes ? stream.PeekInt() : -1;
+    if (padded < 0 || padded > BytesLeft(stream) - kBlobHeaderBytes) {
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::ReadRecord - damaged password length %d", padded);
+        return false;
+    }
+    // Passwords are not kept between runs: a blob an older record holds is
+    // checked and passed over, never taken.
+    if (ReadCipherBlob(stream, nullptr, 0) < 0)
+        AKLogger::Log(AKLP_GENERAL, 2, "Unable to read password data. Buffer to small");
+    stream.Skip(kBlobHeaderBytes + padded);
+    return true;
+}

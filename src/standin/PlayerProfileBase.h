@@ -1,0 +1,24 @@
+#pragma once
+
+#include "standin/CallLog.h"
+#include "webmoor/Json.h"
+
+// Stand-in for a player profile: its content is one JSON object that
+// serialises as it was given (tests set it); validation logs
+// "ValidateProfile" and marks it valid; the time-stamp refresh is recorded.
+class PlayerProfileBase
+{
+public:
+    virtual ~PlayerProfileBase() = default;
+    void Serialize(webmoor::Json::Value& out) const { out = data; }
+    void Deserialize(const webmoor::Json::Value& value, int)
+    {
+        CallLog::Record("PlayerProfileBase::Deserialize");
+        data = value;
+    }
+    void ValidateProfile();
+    void RefreshTimeStamps() { CallLog::Record("PlayerProfileBase::RefreshTimeStamps"); }
+
+    webmoor::Json::Value data{webmoor::Json::objectValue};
+    bool valid = false;
+};

@@ -1,0 +1,92 @@
+#include "standin/SaveGameManager.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "Memory/CustomAlloc.h"
+#include "brum/Fs.h"
+#include "brum/ReplaceFile.h"
+#include "standin/CallLog.h"
+
+namespace savemanager {
+
+SaveGameManager* SaveGameManager::GetInstance()
+{
+    static SaveGameManager manager;
+    return &manager;
+}
+
+std::string SaveGameManager::PathOf(const char* name) const
+{
+    std::string base = folder;
+    if (base.empty()) {
+        const char* home = brum::fs::GetLocationPath(brum::ios::LOC_HOME);
+        base = home != nullptr ? home : ".";
+    }
+    return base + "/" + (name != nullptr ? name : "");
+}
+
+std::int32_t SaveGameManager::BeginLoad(const char* name)
+{
+    std::ifstream file(PathOf(name), std::ios::binary);
+    if (!file)
+        return kErrorIo;
+    m_loadPath = PathOf(name);
+    m_loadOpen = true;
+    return 0;
+}
+
+std::int32_t SaveGameManager::LoadBlob(void** data, std::int32_t* size)
+{
+    if (!m_loadOpen || data == nullptr || size == nullptr)
+        return kErrorIo;
+    std::ifstream file(m_loadPath, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    void* block = CustomAlloc(bytes.empty() ? 1 : bytes.size());
+    if (!bytes.empty())
+        std::memcpy(block, bytes.data(), bytes.size());
+    *data = block;
+    *size = static_cast<std::int32_t>(bytes.size());
+    return 0;
+}
+
+void SaveGameManager::EndLoad() { m_loadOpen = false; }
+
+std::int32_t SaveGameManager::BeginSave(const char* name)
+{
+    if (m_saveOpen)
+        return kErrorBusy;
+    if (refuseSaves)
+        return kErrorIo;
+    m_saveOpen = true;
+    m_saveName = name != nullptr ? name : "";
+    m_pending.clear();
+    return 0;
+}
+
+std::int32_t SaveGameManager::AddBlob(const void* data, std::int32_t size)
+{
+    if (!m_saveOpen || data == nullptr || size < 0)
+        return kErrorIo;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    m_pending.insert(m_pending.end(), bytes, bytes + size);
+    return 0;
+}
+
+std::int32_t SaveGameManager::EndSave(const char* description, std::int32_t, Callback callback, void* userData)
+{
+    if (!m_saveOpen)
+        return kErrorIo;
+    m_saveOpen = false;
+    CallLog::Record(std::string("SaveGameManager::EndSave ") + m_saveName + " " + (description ? description : ""));
+    const bool written = brum::ReplaceFileAtomically(PathOf(m_saveName.c_str()).c_str(), m_pending.data(),
+                                                     m_pending.size());
+    if (written)
+        ++savesWritten;
+    if (callback != nullptr)
+        callback(0, nullptr, written ? 0 : kErrorIo, userData);
+    return written ? 0 : kErrorIo;
+}
+
+} // namespace savemanager

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace savemanager {
+
+// Stand-in for the save-game manager: saves are files in one folder (the
+// framework's home folder unless a test sets another), written whole and
+// atomically when a save ends, with the completion callback called at once.
+// Tests can make it refuse saves as if the temporary file could not be made.
+class SaveGameManager
+{
+public:
+    using Callback = void (*)(std::int32_t operation, void* results, std::int32_t error, void* userData);
+    static constexpr std::int32_t kErrorBusy = -125;
+    static constexpr std::int32_t kErrorIo = -13;
+
+    static SaveGameManager* GetInstance();
+
+    // 0, or kErrorIo when the file does not open.
+    std::int32_t BeginLoad(const char* name);
+    // The stored bytes in a new CustomAlloc block the caller owns.
+    std::int32_t LoadBlob(void** data, std::int32_t* size);
+    void EndLoad();
+    // 0, kErrorBusy while a save is open, kErrorIo when saves are refused.
+    std::int32_t BeginSave(const char* name);
+    std::int32_t AddBlob(const void* data, std::int32_t size);
+    std::int32_t EndSave(const char* description, std::int32_t flags, Callback callback, void* userData);
+
+    std::string PathOf(const char* name) const;
+
+    std::string folder;
+    bool refuseSaves = false;
+    std::int32_t savesWritten = 0;
+
+private:
+    std::string m_loadPath;
+    bool m_loadOpen = false;
+    bool m_saveOpen = false;
+    std::string m_saveName;
+    std::vector<std::uint8_t> m_pending;
+};
+
+} // namespace savemanager

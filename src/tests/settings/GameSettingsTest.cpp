@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/GameSettings.h"
+#include "shell/StringTable.h"
+#include "standin/CWlanIPhone.h"
+#include "standin/Hud.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileLocal.h"
+#include "standin/SoundManager.h"
+#include "support/ApplicationFixture.h"
+#include "support/LevelKit.h"
+#include "support/SettingsFixtures.h"
+
+namespace {
+
+using gametest::SettingsScope;
+
+TEST(GameSettings, DefaultsOfTheFieldTable)
+{
+    SettingsScope scope;
+    GameSettings settings;
+    EXPECT_EQ(&settings, GameSettings::GetInstance());
+    EXPECT_EQ(10u, settings.language);
+    EXPECT_EQ(0, settings.continueChapter);
+    EXPECT_EQ(-1, settings.continueMap);
+    EXPECT_EQ(-1, settings.currentDifficulty);
+    for (const std::int32_t difficulty : settings.highestDifficulty)
+        EXPECT_EQ(-1, difficulty);
+    EXPECT_EQ(100u, settings.soundsVolume);
+    EXPECT_EQ(80u, settings.musicVolume);
+    EXPECT_EQ(50u, settings.gyroSensitivity);
+    EXPECT_EQ(50u, settings.controlsSensitivity);
+    EXPECT_EQ(100u, settings.controlOpacity);
+    EXPECT_TRUE(settings.ratePrompt);
+    EXPECT_TRUE(settings.blood && settings.radar && settings.aimAssist && settings.hitMark && settings.hudVisible);
+    EXPECT_FALSE(settings.invertYAxis || settings.leftHanded || settings.godMode || settings.campaignCompleted);
+    EXPECT_EQ(-1, settings.carriedValueA);
+    EXPECT_TRUE(settings.rememberLogin);
+    EXPECT_STREQ("", settings.GetCredential());
+    EXPECT_NE(nullptr, settings.GetLocalProfile());
+}
+
+TEST(GameSettings, TogglesSaveAndSlidersDoNot)
+{
+    SettingsScope scope;
+    GameSettings settings;
+    savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
+    struct Toggle
+    {
+        void (GameSettings::*toggle)();
+        bool GameSettings::*option;
+    };
+    const Toggle toggles[] = {
+        {&GameSettings::ToggleInvertYAxis, &GameSettings::invertYAxis},
+        {&GameSettings::ToggleAutoAim, &GameSettings::aimAssist},
+        {&GameSettings::ToggleAutoAimGrenade, &GameSettings::autoAimGrenade},
+        {&GameSettings::ToggleMuteKillSignAudio, &GameSettings::muteKillSignAudio},
+        {&GameSettings::ToggleBlood, &GameSettings::blood},
+        {&GameSettings::ToggleRadar, &GameSettings::radar},
+        {&GameSettings::ToggleLeftHandedMode, &GameSettings::leftHanded},
+        {&GameSettings::ToggleObjectiveArrow, &GameSettings::objectiveArrow},
+        {&GameSettings::ToggleHitMark, &GameSettings::hitMark},
+        {&GameSettings::ToggleHints, &GameSettings::hints},
+        {&GameSettings::ToggleGyroscopicAiming, &GameSettings::gyroscopicAiming},
+    };
+    std::int32_t saves = 0;
+    for (const Toggle& t : toggles) {
+        const bool before = settings.*t.option;
+        (settings.*t.toggle)();
+        EXPECT_NE(before, settings.*t.option);
+        EXPECT_EQ(++saves, manager->savesWritten);
+    }
+
+    // Sliders store percentages and set the buses or the HUD, without saving.
+    Hud hud;
+    Gameplay level;
+    level.hud = &hud;
+    Gameplay::s_instance = &level;
+    CallLog::Clear();
+    settings.SetMusicVolume(0.555f);
+    settings.SetSoundsVolume(0.3f);
+    settings.SetControlsSensitivity(0.42f);
+    settings.SetControlOpacity(0.5f);
+    EXPECT_EQ(55u, settings.musicVolume);
+    EXPECT_EQ(30u, settings.soundsVolume);
+    EXPECT_EQ(42u, settings.controlsSensitivity);
+    EXPECT_EQ(55u, settings.controlOpacity);
+    EXPECT_FLOAT_EQ(0.555f, SoundManager::GetInstance()->musicVolume);
+    EXPECT_TRUE(gametest::Logged("Hud::SetControlOpacity 0.500000"));
+    EXPECT_EQ(saves, manager->savesWritten);
+
+    // The gyroscope's sensitivity and the control scheme save; the scheme goes
+    // to the HUD too. Left-handed play re-applies the HUD's scheme.
+    settings.SetGyroSensitivity(0.25f);
+    EXPECT_EQ(25u, settings.gyroSensitivity);
+    settings.SetControlScheme(2);
+    EXPECT_EQ(2u, settings.controlScheme);
+    EXPECT_EQ(2, hud.GetControlScheme());
+    CallLog::Clear();
+    settings.ToggleLeftHandedMode();
+    EXPECT_TRUE(gametest::Logged("Hud::SetControlScheme 2"));
+    EXPECT_EQ(saves + 3, manager->savesWritten);
+}
+
+TEST(GameSettings, PlayerNameLoginAndLanguage)
+{
+    SettingsScope scope;
+    // The default name is string 262481: pack 4, entry 337.
+    std::vector<gametest::LanguagePack> packs(5);
+    packs[4].entries.resize(338);
+    packs[4].entries[337] = {"DEFAULT_NAME", "Recruit"};
+    gametest::LevelResources resources;
+    resources.SetNamed(1, "text_en_lang", gametest::BuildLanguageFile(packs));
+    resources.Mount();
+    StringTable strings;
+    strings.LoadLanguage(StringTable::LANG_EN);
+
+    GameSettings settings;
+    settings.SetPlayerName("");
+    EXPECT_STREQ("Recruit", settings.playerName);
+    settings.SetPlayerName("ABCDEFGHIJKLMNOPQRST");
+    EXPECT_STREQ("ABCDEFGHIJKLMNOP", settings.playerName);
+
+    // The string table's language is taken once chosen.
+    savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
+    settings.SyncLanguage();
+    EXPECT_EQ(0u, settings.language);
+    EXPECT_EQ(1, manager->savesWritten);
+    settings.SyncLanguage();
+    EXPECT_EQ(1, manager->savesWritten);
+
+    settings.SetLoginType("mail");
+    settings.SetUserName("ada");
+    EXPECT_STREQ("mail:ada", settings.GetCredential());
+    {
+        gametest::StandinScope standins;
+        gametest::TestApplication app;
+        EXPECT_STREQ("ABCDEFGHIJKLMNOP", settings.GetPlayerName());
+        EXPECT_EQ(settings.GetLocalProfile(), settings.GetProfile());
+        app.m_transport = new CWlanIPhone(true);
+        EXPECT_STREQ("ada", settings.GetPlayerName());
+        // Online, the profile is the online holder's.
+        PlayerProfileBase online;
+        OnlineProfileHolder::s_profile = &online;
+        EXPECT_EQ(&online, settings.GetProfile());
+        OnlineProfileHolder::s_profile = nullptr;
+    }
+
+}
+
+TEST(GameSettings, DebugSwitches)
+{
+    SettingsScope scope;
+    GameSettings settings;
+    Gameplay level;
+    Gameplay::s_instance = &level;
+    settings.SetGodMode(true);
+    settings.SetGodMode(true);
+    settings.SetNoGpSwitch(true);
+    EXPECT_EQ((std::vector<std::string>{"Gameplay::RefreshArms", "Gameplay::RefreshArms"}), CallLog::Calls());
+    EXPECT_TRUE(settings.IsNoGpSwitchOn());
+    level.multiplayerLevel = true;
+    EXPECT_FALSE(settings.IsNoGpSwitchOn());
+    level.multiplayerLevel = false;
+    level.multiplayerCharacter = true;
+    EXPECT_FALSE(settings.IsNoGpSwitchOn());
+}
+
+TEST(GameSettings, CampaignProgress)
+{
+    SettingsScope scope;
+    GameSettings settings;
+    EXPECT_TRUE(settings.IsDifficultyUnlocked(2));
+    EXPECT_FALSE(settings.IsDifficultyUnlocked(3));
+    settings.unlockAll = true;
+    EXPECT_TRUE(settings.IsDifficultyUnlocked(3));
+    settings.unlockAll = false;
+    settings.SetCampaignCompleted();
+    EXPECT_TRUE(settings.IsDifficultyUnlocked(3));
+    EXPECT_FALSE(settings.IsDifficultyUnlocked(4));
+
+    settings.SetCampaignPosition(-1, 7);
+    EXPECT_EQ(-1, settings.continueMap);
+    settings.SetCampaignPosition(2, 7);
+    EXPECT_EQ(2, settings.continueChapter);
+    EXPECT_EQ(7, settings.continueMap);
+
+    // Best results: a lower value wins, and anything wins over none.
+    settings.currentDifficulty = 1;
+    struct Offer
+    {
+        std::int32_t value;
+        std::int32_t kept;
+    };
+    for (const Offer& o : {Offer{120, 120}, Offer{150, 120}, Offer{90, 90}}) {
+        EXPECT_TRUE(settings.RecordBestResult(4, o.value));
+        EXPECT_EQ(o.kept, settings.GetBestResult(4));
+    }
+    EXPECT_EQ(90, settings.bestResult[1 * 32 + 4]);
+    // Outside the table nothing is written.
+    for (const std::int32_t mission : {-1, 32, 40}) {
+        EXPECT_FALSE(settings.RecordBestResult(mission, 5)) << mission;
+        EXPECT_EQ(-1, settings.GetBestResult(mission)) << mission;
+    }
+    settings.currentDifficulty = -1;
+    EXPECT_FALSE(settings.RecordBestResult(0, 5));
+    settings.currentDifficulty = 3;
+    Gameplay level;
+    level.campaignMissionCount = 40;
+    Gameplay::s_instance = &level;
+    // With 40 missions the hardest difficulty's slots end at mission 7.
+    EXPECT_FALSE(settings.RecordBestResult(35, 5));
+    EXPECT_FALSE(settings.RecordBestResult(8, 5));
+    EXPECT_TRUE(settings.RecordBestResult(7, 5));
+    EXPECT_EQ(5, settings.bestResult[127]);
+    Gameplay::s_instance = nullptr;
+
+    // Unlocked missions follow the last completed one.
+    EXPECT_EQ(0, settings.GetUnlockedMissionCount(0));
+    settings.currentDifficulty = 0;
+    settings.RecordDifficultyCompleted(2);
+    settings.RecordDifficultyCompleted(99);
+    settings.currentDifficulty = 7;
+    settings.RecordDifficultyCompleted(9);
+    EXPECT_EQ(-1, settings.highestDifficulty[9]);
+    settings.currentDifficulty = 0;
+    EXPECT_EQ(3, settings.GetUnlockedMissionCount(0));
+    EXPECT_EQ(0, settings.GetUnlockedMissionCount(1));
+    settings.currentDifficulty = 2;
+    settings.RecordDifficultyCompleted(2);
+    EXPECT_EQ(3, settings.GetUnlockedMissionCount(1));
+    level.campaignMissionCount = 2;
+    Gameplay::s_instance = &level;
+    EXPECT_EQ(1, settings.GetUnlockedMissionCount(0));
+}
+
+TEST(GameSettings, TheLoadoutBelongsToOneChapter)
+{
+    SettingsScope scope;
+    Gameplay level;
+    level.campaignChapter = 1;
+    Gameplay::s_instance = &level;
+    GameSettings::SetMainCharacterWeaponAttachments(7, {1, 2});
+    GameSettings::SetMainCharacterWeaponAttachments(3, {4});
+    ASSERT_NE(nullptr, GameSettings::GetMainCharacterWeaponAttachments(7));
+    EXPECT_EQ((std::vector<std::int32_t>{1, 2}), *GameSettings::GetMainCharacterWeaponAttachments(7));
+    EXPECT_TRUE(GameSettings::HasMainCharacterWeaponAttachments());
+
+    // Another chapter sees nothing, and its first list clears the old ones.
+    level.campaignChapter = 2;
+    EXPECT_EQ(nullptr, GameSettings::GetMainCharacterWeaponAttachments(7));
+    EXPECT_FALSE(GameSettings::HasMainCharacterWeaponAttachments());
+    GameSettings::SetMainCharacterWeaponAttachments(9, {5});
+    EXPECT_EQ(2, GameSettings::m_mainCharacterWeaponAttachmentLevel);
+    EXPECT_EQ(1u, GameSettings::m_mainCharacterWeaponAttachmentList.size());
+    GameSettings::ClearMainCharacterWeaponAttachments();
+    EXPECT_EQ(-1, GameSettings::m_mainCharacterWeaponAttachmentLevel);
+    EXPECT_FALSE(GameSettings::HasMainCharacterWeaponAttachments());
+}
+
+TEST(GameSettings, GameModes)
+{
+    SettingsScope scope;
+    GameSettings settings;
+    EXPECT_STREQ("mode3", settings.GetGameModeKey(3));
+    EXPECT_STREQ("Unknown", settings.GetGameModeKey(30));
+    EXPECT_STREQ("ModeName", settings.GetGameModeName(30));
+    EXPECT_STREQ("ModeDescription", settings.GetGameModeDescription(-1));
+    EXPECT_EQ(4, settings.FindGameModeByKey("mode4"));
+    EXPECT_EQ(0, settings.FindGameModeByKey("none"));
+    settings.matchSettings.SetGameMode(5);
+    EXPECT_EQ(&MultiplayerManager::s_gameModes[5], settings.GetCurrentGameMode());
+    settings.matchSettings.SetGameMode(12);
+    EXPECT_EQ(nullptr, settings.GetCurrentGameMode());
+}
+
+} // namespace

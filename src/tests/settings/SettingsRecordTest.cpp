@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "brum/Fs.h"
+#include "settings/GameSettings.h"
+#include "standin/PlayerProfileLocal.h"
+#include "standin/SoundManager.h"
+#include "support/ApplicationFixture.h"
+#include "support/ConsoleCapture.h"
+#include "support/SettingsFixtures.h"
+#include "webmoor/Codecs.h"
+
+namespace {
+
+using gametest::PutWord;
+using gametest::SettingsScope;
+using gametest::WordAt;
+
+// Offsets of the record's fixed head.
+constexpr std::size_t kLanguage = 4;
+constexpr std::size_t kBlood = 8;
+constexpr std::size_t kSoundsVolume = 17;
+constexpr std::size_t kMusicVolume = 21;
+constexpr std::size_t kControlScheme = 43;
+constexpr std::size_t kHighestDifficulty = 48;
+constexpr std::size_t kBestResult = 176;
+constexpr std::size_t kCarriedB = 688;
+constexpr std::size_t kAttachmentLevel = 692;
+constexpr std::size_t kAttachmentCount = 696;
+
+// Settings with values everywhere the record reaches.
+void Fill(GameSettings& settings)
+{
+    settings.language = 3;
+    settings.blood = false;
+    settings.soundsVolume = 64;
+    settings.musicVolume = 32;
+    settings.controlScheme = 2;
+    settings.highestDifficulty[5] = 2;
+    settings.bestResult[127] = 77;
+    settings.carriedValueB = 0xABCD;
+    settings.carriedValueA = 12;
+    settings.cipherSeedA = 0x01020304;
+    settings.cipherSeedB = 1700000000;
+    GameSettings::m_mainCharacterWeaponAttachmentLevel = 4;
+    GameSettings::m_mainCharacterWeaponAttachmentList = {{9, {1, 2}}, {3, {7}}};
+    GameSettings::m_mainCharacterGrenadeId = 6;
+    settings.SetPlayerName("Ada");
+    settings.matchSettings.SetGameMode(8);
+    settings.matchSettings.SetScoreLimit(40);
+    settings.matchSettings.SetMaxPlayers(6);
+    settings.GetLocalProfile()->data["credits"] = 250;
+    settings.SetLoginType("mail");
+    settings.SetUserName("ada@example.invalid");
+    settings.SetPassword("secret");
+    settings.gyroSensitivity = 70;
+}
+
+TEST(SettingsRecord, LayoutOfAVersion102Record)
+{
+    SettingsScope scope;
+    GameSettings settings;
+    Fill(settings);
+    const std::vector<std::uint8_t> bytes = gametest::WriteSettingsRecord(settings);
+    EXPECT_EQ(102, WordAt(bytes, 0));
+    EXPECT_EQ(3, WordAt(bytes, kLanguage));
+    EXPECT_EQ(0, bytes[kBlood]);
+    EXPECT_EQ(64, WordAt(bytes, kSoundsVolume));
+    EXPECT_EQ(32, WordAt(bytes, kMusicVolume));
+    EXPECT_EQ(2, WordAt(bytes, kControlScheme));
+    EXPECT_EQ(2, WordAt(bytes, kHighestDifficulty + 5 * 4));
+    EXPECT_EQ(77, WordAt(bytes, kBestResult + 127 * 4));
+    EXPECT_EQ(0xABCD, WordAt(bytes, kCarriedB));
+    EXPECT_EQ(4, WordAt(bytes, kAttachmentLevel));
+    // Two entries in ascending weapon order.
+    EXPECT_EQ(2, WordAt(bytes, kAttachmentCount));
+    const std::vector<std::int32_t> entries = {3, 1, 7, 9, 2, 1, 2};
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i], WordAt(bytes, kAttachmentCount + 4 + 4 * i)) << i;
+    std::size_t at = kAttachmentCount + 4 + 4 * entries.size();
+    EXPECT_EQ(6, WordAt(bytes, at));
+    EXPECT_EQ(0x01020304, WordAt(bytes, at + 4));
+    EXPECT_EQ(12, WordAt(bytes, at + 12));
+    at += 16;
+    EXPECT_EQ(3, bytes[at]); // short string: 16-bit length
+    EXPECT_EQ(0, bytes[at + 1]);
+    EXPECT_EQ(0, std::memcmp(bytes.data() + at + 2, "Ada", 3));
+    at += 5;
+    // Match settings: mode 8 writes rule flag 5 clear and the always-on flag set.
+    EXPECT_EQ(8, WordAt(bytes, at));
+    EXPECT_EQ(40, WordAt(bytes, at + 4));
+    EXPECT_EQ(5, WordAt(bytes, at + 8));
+    EXPECT_EQ(1, bytes[at + 13]);
+    EXPECT_EQ(0, bytes[at + 16]);
+    EXPECT_EQ(6, WordAt(bytes, at + 17));
+    at += 21;
+    // The profile blob: padded length, length, enciphered JSON.
+    const std::int32_t padded = WordAt(bytes, at);
+    const std::int32_t length = WordAt(bytes, at + 4);
+    EXPECT_EQ(std::string("{\"credits\":250}").size(), static_cast<std::size_t>(length));
+    EXPECT_EQ(16, padded);
+    EXPECT_EQ(std::string::npos, std::string(bytes.begin(), bytes.end()).find("credits"));
+    at += 8 + static_cast<std::size_t>(padded);
+    // The password is never stored: its blob is empty.
+    EXPECT_EQ(0, WordAt(bytes, at));
+    EXPECT_EQ(0, WordAt(bytes, at + 4));
+    EXPECT_EQ(std::string::npos, std::string(bytes.begin(), bytes.end()).find("secret"));
+    at += 8;
+    EXPECT_EQ(4, WordAt(bytes, at));
+    EXPECT_EQ(0, std::memcmp(bytes.data() + at + 4, "mail", 4));
+    // The tail: the gyroscope's sensitivity and two zeros.
+    const std::size_t tail = bytes.size() - 12;
+    EXPECT_EQ(70, WordAt(bytes, tail));
+    EXPECT_EQ(0, WordAt(bytes, tail + 4));
+    EXPECT_EQ(0, WordAt(bytes, tail + 8));
+}
+
+TEST(SettingsRecord, CipherBlobs)
+{
+    SettingsScope scope;
+    GameSettings settings;
+    settings.cipherSeedA = 17;
+    settings.cipherSeedB = 4242;
+    for (const std::int32_t length : {0, 13, 16}) {
+        BufferStream bytes(BufferStream::kReadWrite, 64, nullptr);
+        DataStream stream(&bytes, 0);
+        const std::string text = std::string("a plain text.....").substr(0, static_cast<std::size_t>(length));
+        settings.WriteCipherBlob(stream, text.data(), length);
+        const std::int32_t padded = (length + 7) / 8 * 8;
+        EXPECT_EQ(8 + padded, stream.Tell()) << length;
+        stream.Seek(0, 0);
+        EXPECT_EQ(padded, stream.ReadInt());
+        EXPECT_EQ(length, stream.ReadInt());
+
+        // Too small a buffer: the size it needs, the stream where it was.
+        stream.Seek(0, 0);
+        EXPECT_EQ(padded + 1, settings.ReadCipherBlob(stream, nullptr, 0)) << length;
+        EXPECT_EQ(0, stream.Tell());
+        std::vector<char> buffer(static_cast<std::size_t>(padded) + 1, '\0');
+        EXPECT_EQ(0, settings.ReadCipherBlob(stream, buffer.data(), padded + 1));
+        EXPECT_EQ(text, buffer.data());
+        EXPECT_EQ(8 + padded, stream.Tell());
+    }
+
+    // The TEA of the web library: the known vector of key 0 and block 0.
+    const std::uint32_t zeros[4] = {};
+    std::uint32_t block[2] = {};
+    ASSERT_TRUE(webmoor::TeaEncrypt(block, 8, block, 8, zeros));
+    EXPECT_EQ(0x41EA3A0Au, block[0]);
+    EXPECT_EQ(0x94BAA940u, block[1]);
+
+    // Damaged lengths are refused with the stream where it was.
+    struct Damaged
+    {
+        std::int32_t padded;
+        std::int32_t length;
+    };
+    for (const Damaged& d : {Damaged{8, 9}, Damaged{12, 4}, Damaged{-8, 0}, Damaged{8, -1}, Damaged{64, 8}}) {
+        BufferStream bytes(BufferStream::kReadWrite, 32, nullptr);
+        DataStream stream(&bytes, 0);
+        stream.WriteInt(d.padded);
+        stream.WriteInt(d.length);
+        stream.Seek(0, 0);
+        char buffer[128] = {};
+        EXPECT_EQ(-1, settings.ReadCipherBlob(stream, buffer, sizeof buffer)) << d.padded << " " << d.length;
+        EXPECT_EQ(0, stream.Tell());
+    }
+}
+
+TEST(SettingsRecord, SaveAndLoadKeepEverythingButThePassword)
+{
+    SettingsScope scope;
+    {
+        GameSettings settings;
+        Fill(settings);
+        EXPECT_TRUE(settings.Save());
+        EXPECT_TRUE(gametest::Logged("SaveGameManager::EndSave SaveGame.bin AKW save"));
+        EXPECT_TRUE(gametest::Logged("SaveGame::QorvCallbackRequestCompleted 0"));
+    }
+    GameSettings::ClearMainCharacterWeaponAttachments();
+    GameSettings loaded;
+    loaded.Load();
+    EXPECT_EQ(3u, loaded.language);
+    EXPECT_FALSE(loaded.blood);
+    EXPECT_EQ(64u, loaded.soundsVolume);
+    EXPECT_FLOAT_EQ(0.32f, SoundManager::GetInstance()->musicVolume);
+    EXPECT_EQ(2, loaded.highestDifficulty[5]);
+    EXPECT_EQ(77, loaded.bestResult[127]);
+    EXPECT_EQ(12, loaded.carriedValueA);
+    EXPECT_EQ(4, GameSettings::m_mainCharacterWeaponAttachmentLevel);
+    EXPECT_EQ((std::vector<std::int32_t>{1, 2}), GameSettings::m_mainCharacterWeaponAttachmentList[9]);
+    EXPECT_EQ(6, GameSettings::m_mainCharacterGrenadeId);
+    EXPECT_STREQ("Ada", loaded.playerName);
+    EXPECT_EQ(8, loaded.matchSettings.gameMode);
+    EXPECT_EQ(40, loaded.matchSettings.scoreLimit);
+    EXPECT_EQ(6, loaded.matchSettings.maxPlayers);
+    EXPECT_EQ(250, loaded.GetLocalProfile()->data["credits"].asInt());
+    EXPECT_FALSE(loaded.loadProfileFromRecord);
+    EXPECT_STREQ("mail:ada@example.invalid", loaded.GetCredential());
+    EXPECT_STREQ("", loaded.GetPassword());
+    EXPECT_EQ(70u, loaded.gyroSensitivity);
+    EXPECT_EQ(0x01020304u, loaded.cipherSeedA);
+
+    // A second read keeps the profile it has.
+    loaded.GetLocalProfile()->data["credits"] = 1;
+    loaded.Load();
+    EXPECT_EQ(1, loaded.GetLocalProfile()->data["credits"].asInt());
+}
+
+TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
+{
+    SettingsScope scope;
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    brum::Fs::sFs->SetDataPath(scope.Home().c_str());
+    std::ofstream(scope.Home() / "flex.data") << "x";
+    // An empty save holds no record.
+    scope.WriteSave({});
+    GameSettings settings;
+    gametest::ConsoleCapture console;
+    settings.Load();
+    EXPECT_NE(std::string::npos, console.Take().find("ValidateProfile"));
+    EXPECT_EQ(0u, settings.language);
+    EXPECT_NE(0u, settings.cipherSeedA);
+    EXPECT_NE(0u, settings.cipherSeedB);
+    EXPECT_TRUE(gametest::Logged("AchievementsManager::Init"));
+    EXPECT_TRUE(gametest::Logged("MultiplayerGameSettings::Validate null"));
+    const std::vector<std::uint8_t> saved = scope.SavedBytes();
+    ASSERT_GE(saved.size(), 700u);
+    EXPECT_EQ(102, WordAt(saved, 0));
+    EXPECT_EQ(0, WordAt(saved, kLanguage));
+    EXPECT_FALSE(std::filesystem::exists(scope.Home() / "flex.data"));
+    // The record's gyroscope option reaches the application.
+    EXPECT_EQ(settings.gyroscopicAiming, app.m_gyroscopeAiming);
+}
+
+TEST(SettingsRecord, OlderAndUnknownVersions)
+{
+    SettingsScope scope;
+    AchievementsManager* achievements = AchievementsManager::GetInstance();
+    achievements->achievementCount = 6;
+    achievements->Init();
+    std::vector<std::uint8_t> record;
+    {
+        GameSettings writer;
+        Fill(writer);
+        writer.ratePrompt = false;
+        achievements->progress = {1, 2, 3, 4, 5, 6};
+        record = gametest::WriteSettingsRecord(writer);
+    }
+    // Version 100: no tail, the last three achievements absent, the rate
+    // prompt offered again; the next save is version 102.
+    GameSettings settings;
+    settings.gyroSensitivity = 0;
+    ASSERT_TRUE(gametest::ReadSettingsRecord(settings, gametest::ToVersion100(record, 6)));
+    EXPECT_TRUE(settings.ratePrompt);
+    EXPECT_EQ(70u, settings.gyroSensitivity);
+    EXPECT_EQ((std::vector<std::int32_t>{1, 2, 3, 0, 0, 0}), achievements->progress);
+    EXPECT_STREQ("mail:ada@example.invalid", settings.GetCredential());
+    EXPECT_EQ(102, WordAt(gametest::WriteSettingsRecord(settings), 0));
+
+    // Any other version: the reset path, nothing else read.
+    for (const std::int32_t version : {101, 0, -1}) {
+        GameSettings other;
+        other.controlScheme = 9;
+        PutWord(record, 0, version);
+        gametest::ConsoleCapture console;
+        EXPECT_FALSE(gametest::ReadSettingsRecord(other, record)) << version;
+        EXPECT_NE(std::string::npos, console.Take().find("ValidateProfile"));
+        EXPECT_EQ(9u, other.controlScheme);
+        EXPECT_EQ(0u, other.language);
+    }
+}
+
+TEST(SettingsRecord, StoredMatchValuesAndTheCheckpointHeader)
+{
+    SettingsScope scope;
+    std::vector<std::uint8_t> record;
+    {
+        GameSettings writer;
+        Fill(writer);
+        writer.matchSettings.scoreLimit = 0;
+        writer.matchSettings.maxPlayers = 16;
+        record = gametest::WriteSettingsRecord(writer);
+    }
+    // The checkpoint file's header gives where the campaign goes on.
+    {
+        const std::int32_t header[5] = {1, 3, 2, 1, 9};
+        std::ofstream file(scope.Home() / "CheckPoint.bin", std::ios::binary);
+        file.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    GameSettings settings;
+    gametest::ConsoleCapture console;
+    ASSERT_TRUE(gametest::ReadSettingsRecord(settings, record));
+    const std::string printed = console.Take();
+    EXPECT_NE(std::string::npos,
+              printed.find("GameSettings/SetScoreLimit - Problem with inScoreLimit value : 0. It should be > 0 and < "
+                           "kMaxScoreLimitSize (512)"));
+    EXPECT_EQ(1, settings.matchSettings.scoreLimit);
+    EXPECT_EQ(2, settings.matchSettings.maxPlayers);
+    EXPECT_EQ(3, settings.continueChapter);
+    EXPECT_EQ(2, settings.continueMap);
+    EXPECT_EQ(1, settings.currentDifficulty);
+}
+
+TEST(SettingsRecord, DamagedRecordsAreRefusedWithoutOverreading)
+{
+    SettingsScope scope;
+    std::vector<std::uint8_t> record;
+    {
+        GameSettings writer;
+        Fill(writer);
+        record = gametest::WriteSettingsRecord(writer);
+    }
+    const std::size_t profileAt = kAttachmentCount + 4 + 4 * 7 + 16 + 5 + 21;
+    const std::size_t passwordAt = profileAt + 8 + 16;
+    struct Damage
+    {
+        const char* what;
+        std::size_t offset;
+        std::int32_t value;
+        // Null: the record is refused.
+        const char* message;
+    };
+    const Damage damages[] = {
+        {"attachment count", kAttachmentCount, 0x7FFFFFFF, nullptr},
+        {"negative attachment count", kAttachmentCount, -1, nullptr},
+        {"attachment list", kAttachmentCount + 8, 1 << 28, nullptr},
+        {"profile beyond the record", profileAt, 1 << 20, nullptr},
+        {"password beyond the record", passwordAt, 1 << 20, nullptr},
+        // A blob whose length passes its padding is skipped; the fields after
+        // it still line up.
+        {"profile length above padding", profileAt + 4, 17, "Unable to read profile data. Buffer to small"},
+        {"password length above padding", passwordAt + 4, 1, "Unable to read password data. Buffer to small"},
+    };
+    for (const Damage& d : damages) {
+        std::vector<std::uint8_t> bytes = record;
+        PutWord(bytes, d.offset, d.value);
+        GameSettings settings;
+        gametest::ConsoleCapture console;
+        EXPECT_EQ(d.message != nullptr, gametest::ReadSettingsRecord(settings, bytes)) << d.what;
+        if (d.message != nullptr) {
+            EXPECT_NE(std::string::npos, console.Take().find(d.message)) << d.what;
+            EXPECT_STREQ("mail:ada@example.invalid", settings.GetCredential()) << d.what;
+            EXPECT_STREQ("", settings.GetPassword()) << d.what;
+        }
+    }
+    // Every cut of the record reads without passing its end.
+    for (std::size_t size = 0; size < record.size(); size += 7) {
+        GameSettings settings;
+        gametest::ReadSettingsRecord(settings, std::vector<std::uint8_t>(record.begin(), record.begin() + size));
+    }
+    // A negative player-name length.
+    std::vector<std::uint8_t> bytes = record;
+    const std::size_t nameAt = kAttachmentCount + 4 + 4 * 7 + 16;
+    bytes[nameAt] = 0xFF;
+    bytes[nameAt + 1] = 0xFF;
+    GameSettings settings;
+    EXPECT_FALSE(gametest::ReadSettingsRecord(settings, bytes));
+}
+
+TEST(SettingsRecord, ARefusedSaveSaysSoAndIsWrittenLater)
+{
+    SettingsScope scope;
+    GameSettings settings;
+    savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
+    manager->refuseSaves = true;
+    settings.ToggleBlood();
+    EXPECT_FALSE(settings.Save());
+    EXPECT_TRUE(settings.IsDirty());
+    EXPECT_EQ(0, manager->savesWritten);
+    manager->refuseSaves = false;
+    EXPECT_TRUE(settings.SaveIfDirty());
+    EXPECT_FALSE(settings.IsDirty());
+    EXPECT_EQ(0, scope.SavedBytes()[kBlood]);
+    EXPECT_TRUE(settings.SaveIfDirty());
+    EXPECT_EQ(1, manager->savesWritten);
+}
+
+} // namespace

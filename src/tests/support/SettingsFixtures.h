@@ -1,0 +1,134 @@
+#pragma once
+
+// The game settings' surroundings for one test: a temporary home folder that
+// the save-game manager stand-in saves into, the loadout statics, the map
+// rotation, the multiplayer maps and game modes and the achievements reset,
+// every log category on; and builders of settings records.
+
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
+#include "settings/GameSettings.h"
+#include "settings/NextMapVote.h"
+#include "standin/AchievementsManager.h"
+#include "standin/CallLog.h"
+#include "standin/Gameplay.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/SaveGameManager.h"
+#include "standin/WorldSynchronizer.h"
+#include "support/LogFilterScope.h"
+#include "support/TempHome.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+// Multiplayer maps 0 to 3 and world 4751 as map 2.
+inline const std::vector<std::int32_t> kMapWorldIds = {4700, 4710, 4751, 4760};
+
+class SettingsScope
+{
+public:
+    SettingsScope()
+    {
+        Reset();
+        savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
+        manager->folder = m_home.Path().string();
+        WorldSynchronizer::s_mapWorldIds = kMapWorldIds;
+        // Nine game modes; mode i has the rules (i + 3, 10 × (i + 1), 8, 1, 0, 1, 1, 0).
+        for (std::int32_t i = 0; i < 9; ++i) {
+            MultiplayerManager::GameMode mode;
+            mode.defaultRules = {i + 3, 10 * (i + 1), 8, 1, 0, 1, 1, 0};
+            mode.key = "mode" + std::to_string(i);
+            MultiplayerManager::s_gameModes.push_back(mode);
+        }
+    }
+    ~SettingsScope() { Reset(); }
+    SettingsScope(const SettingsScope&) = delete;
+    SettingsScope& operator=(const SettingsScope&) = delete;
+
+    const std::filesystem::path& Home() const { return m_home.Path(); }
+    std::string SavePath() const { return (m_home.Path() / GameSettings::GetSaveFileName()).string(); }
+    std::vector<std::uint8_t> SavedBytes() const
+    {
+        std::ifstream file(SavePath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    void WriteSave(const std::vector<std::uint8_t>& bytes) const
+    {
+        std::ofstream file(SavePath(), std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+private:
+    static void Reset()
+    {
+        CallLog::Clear();
+        savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
+        manager->folder.clear();
+        manager->refuseSaves = false;
+        manager->savesWritten = 0;
+        GameSettings::ClearMainCharacterWeaponAttachments();
+        GameSettings::m_mainCharacterGrenadeId = -1;
+        NextMapVote::Clear();
+        WorldSynchronizer::s_mapWorldIds.clear();
+        MultiplayerManager::s_gameModes.clear();
+        MultiplayerManager::s_ruleCount = 8;
+        *AchievementsManager::GetInstance() = AchievementsManager();
+        Gameplay::s_instance = nullptr;
+    }
+
+    TempHome m_home;
+    LogFilterScope m_filters{true, 0};
+};
+
+// The record the settings write, as bytes.
+inline std::vector<std::uint8_t> WriteSettingsRecord(GameSettings& settings)
+{
+    BufferStream bytes(BufferStream::kWrite, GameSettings::kRecordCapacity, nullptr);
+    DataStream stream(&bytes, 0);
+    settings.WriteRecord(stream);
+    const auto* data = bytes.GetBuffer();
+    return {data, data + stream.Tell()};
+}
+
+// Reads bytes as a settings record into settings.
+inline bool ReadSettingsRecord(GameSettings& settings, std::vector<std::uint8_t> bytes)
+{
+    BufferStream stream(BufferStream::kRead, static_cast<std::int32_t>(bytes.size()), bytes.data());
+    DataStream data(&stream, 0);
+    return settings.ReadRecord(data);
+}
+
+inline std::int32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
+{
+    std::int32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+inline void PutWord(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value)
+{
+    std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+// A version-100 record from a version-102 one whose achievements block holds
+// count achievements: no tail, and without the last three achievements (the
+// extra-trophies rule).
+inline std::vector<std::uint8_t> ToVersion100(std::vector<std::uint8_t> bytes, std::int32_t count)
+{
+    constexpr std::size_t kTail = 12;
+    const std::size_t block = static_cast<std::size_t>(count) * 4 + 16 + 6;
+    bytes.resize(bytes.size() - kTail);
+    const std::size_t blockStart = bytes.size() - block;
+    const auto lastThree = bytes.begin() + static_cast<std::ptrdiff_t>(blockStart + (count - 3) * 4);
+    bytes.erase(lastThree, lastThree + 12);
+    PutWord(bytes, 0, 100);
+    return bytes;
+}
+
+} // namespace gametest
