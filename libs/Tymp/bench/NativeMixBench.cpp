@@ -1,10 +1,16 @@
 // Interactive music: three PCM segment slots fading over one second of 44.1 kHz
-// stereo beside a plain loop summing three 16-bit buffers; and a Musepack segment
-// slot beside libmpcdec's own demux loop on the same bytes.
+// stereo beside a plain loop doing the same work (per request of 1024 frames:
+// copy each slot's PCM out of its segment, ramp its gain per frame, add into a
+// 32-bit accumulator, saturate to 16 bits), and beside a plain sum of three
+// buffers for scale; and a Musepack segment slot beside libmpcdec's own demux
+// loop on the same bytes.
 #include "CodecTestSupport.h"
 #include "NativeSubDecoderSupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr int kRate = 44100;
@@ -12,7 +18,7 @@ constexpr std::int32_t kRequestFrames = 1024;
 
 void BM_NativeMixThreeSlots(benchmark::State& state)
 {
-    state.SetLabel("check=BM_PlainSumThree");
+    state.SetLabel("peer=BM_PlainMixThreeFades");
     SegmentSpec seg = PcmSegment(TestSignal(kRate, 2), 2);
     NativeRig rig(1, 2, 4, {seg, seg, seg});
     tymp::TympNativeSubDecoder& sub = *rig.sub;
@@ -40,6 +46,38 @@ void BM_NativeMixThreeSlots(benchmark::State& state)
                 sub.fadeOutSlot.gainStep = -(1 << 30) / kRequestFrames;
             }
             benchmark::DoNotOptimize(sub.Decode(buffer.data(), std::int32_t(buffer.size() * 2)));
+        }
+    }
+}
+
+// The same mix written as a plain loop: three slots whose gains move linearly
+// per frame (the fade-out slot over each request, the transition slot out and
+// the main slot in over the second), each request's PCM copied from the
+// segment first, as the slots' decoders do.
+void BM_PlainMixThreeFades(benchmark::State& state)
+{
+    const std::vector<std::int16_t> segment = TestSignal(kRate, 2);
+    std::vector<std::int16_t> decoded(std::size_t(kRequestFrames) * 2), out(decoded.size());
+    std::vector<std::int32_t> acc(decoded.size());
+    auto mix = [&](std::int32_t at, std::int32_t frames, std::int64_t gain, std::int64_t step) {
+        std::memcpy(decoded.data(), segment.data() + std::size_t(at) * 2, std::size_t(frames) * 4);
+        for (std::int32_t f = 0; f < frames; ++f) {
+            const std::int64_t level = (gain + step * f) >> 15;
+            acc[2 * f] += std::int32_t((decoded[2 * f] * level) >> 15);
+            acc[2 * f + 1] += std::int32_t((decoded[2 * f + 1] * level) >> 15);
+        }
+    };
+    for (auto _ : state) {
+        for (std::int32_t done = 0; done < kRate; done += kRequestFrames) {
+            const std::int32_t frames = std::min(kRequestFrames, kRate - done);
+            std::fill(acc.begin(), acc.end(), 0);
+            mix(done, frames, 1 << 30, -(1 << 30) / kRequestFrames);
+            mix(done, frames, (1 << 30) - std::int64_t((1 << 30) / kRate) * done, -(1 << 30) / kRate);
+            mix(done, frames, std::int64_t((1 << 30) / kRate) * done, (1 << 30) / kRate);
+            for (std::int32_t i = 0; i < frames * 2; ++i)
+                out[i] = std::int16_t(std::clamp<std::int32_t>(acc[i], -32768, 32767));
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
         }
     }
 }
@@ -78,5 +116,6 @@ void BM_NativeMusepackSlot(benchmark::State& state)
 }
 
 BENCHMARK(BM_NativeMixThreeSlots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMixThreeFades)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSumThree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeMusepackSlot)->Unit(benchmark::kMillisecond);

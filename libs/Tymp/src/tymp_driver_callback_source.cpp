@@ -31,6 +31,49 @@ std::int16_t Sample(const std::uint8_t* p)
     return s;
 }
 
+// Adds frames of 16-bit samples at constant gains (Q14) into the stereo mix.
+void MixSteady(int* mix, const std::uint8_t* src, std::int32_t frames, bool stereo, std::int32_t gl, std::int32_t gr)
+{
+    if (stereo) {
+        for (std::int32_t f = 0; f < frames; ++f) {
+            fixed::MixAdd(mix[2 * f], Sample(src + 4 * static_cast<std::size_t>(f)), gl);
+            fixed::MixAdd(mix[2 * f + 1], Sample(src + 4 * static_cast<std::size_t>(f) + 2), gr);
+        }
+        return;
+    }
+    for (std::int32_t f = 0; f < frames; ++f) {
+        const std::int32_t s = Sample(src + 2 * static_cast<std::size_t>(f));
+        fixed::MixAdd(mix[2 * f], s, gl);
+        fixed::MixAdd(mix[2 * f + 1], s, gr);
+    }
+}
+
+// The same, linearly interpolated at position p (Q14 frames into work) moving
+// by step per frame; frames past the fetched ones count as silence.
+void MixSteadyResampled(int* mix, const std::uint8_t* work, std::int32_t fetchedFrames, int channels, std::int64_t p,
+                        std::int32_t step, std::int32_t frames, std::int32_t gl, std::int32_t gr)
+{
+    auto at = [&](std::int64_t frame, int channel) -> std::int32_t {
+        return frame < fetchedFrames ? Sample(work + static_cast<std::size_t>(frame * channels + channel) * 2) : 0;
+    };
+    for (std::int32_t k = 0; k < frames; ++k, p += step) {
+        const std::int64_t i = p >> 14;
+        const std::int64_t f = p & 0x3FFF;
+        int* out = mix + 2 * static_cast<std::size_t>(k);
+        if (channels == 2) {
+            const std::int32_t l0 = at(i, 0);
+            const std::int32_t r0 = at(i, 1);
+            fixed::MixAdd(out[0], l0 + static_cast<std::int32_t>(((at(i + 1, 0) - l0) * f) >> 14), gl);
+            fixed::MixAdd(out[1], r0 + static_cast<std::int32_t>(((at(i + 1, 1) - r0) * f) >> 14), gr);
+        } else {
+            const std::int32_t s0 = at(i, 0);
+            const std::int32_t s = s0 + static_cast<std::int32_t>(((at(i + 1, 0) - s0) * f) >> 14);
+            fixed::MixAdd(out[0], s, gl);
+            fixed::MixAdd(out[1], s, gr);
+        }
+    }
+}
+
 std::int32_t Abs(std::int64_t v)
 {
     return fixed::Saturate(v < 0 ? -v : v);
@@ -523,10 +566,25 @@ void DriverCallbackSourceInterface::MixDirect(int* mix, std::int32_t frames, std
         std::int32_t left = EntryFrames(e) - e.position;
         std::int32_t chunk = std::min(frames - i, left);
         const std::uint8_t* src = e.data + static_cast<std::size_t>(e.position) * static_cast<std::size_t>(m_frameBytes);
-        for (std::int32_t j = 0; j < chunk; ++j, ++i) {
-            StepGains(ramp, i, &gl, &gr);
-            if (silent)
+        for (std::int32_t j = 0; j < chunk;) {
+            // Frames between the start ramp and the closing fade keep their
+            // gains: one tight loop without per-frame gain steps or branches.
+            const std::int32_t steady = ramp.SteadyFrames(i, i + chunk - j);
+            if (steady > 0) {
+                if (!silent)
+                    MixSteady(mix + 2 * static_cast<std::size_t>(i),
+                              src + static_cast<std::size_t>(j) * static_cast<std::size_t>(m_frameBytes), steady,
+                              stereo, gl, gr);
+                i += steady;
+                j += steady;
                 continue;
+            }
+            StepGains(ramp, i, &gl, &gr);
+            if (silent) {
+                ++j;
+                ++i;
+                continue;
+            }
             int* out = mix + 2 * static_cast<std::size_t>(i);
             if (stereo) {
                 fixed::MixAdd(out[0], Sample(src + 4 * static_cast<std::size_t>(j)), gl);
@@ -536,6 +594,8 @@ void DriverCallbackSourceInterface::MixDirect(int* mix, std::int32_t frames, std
                 fixed::MixAdd(out[0], s, gl);
                 fixed::MixAdd(out[1], s, gr);
             }
+            ++j;
+            ++i;
         }
         m_bytesConsumed = fixed::Add(m_bytesConsumed, chunk * m_frameBytes);
         if (chunk < left) {
@@ -634,6 +694,16 @@ void DriverCallbackSourceInterface::MixResampled(int* mix, std::int32_t frames, 
         return Sample(work + static_cast<std::size_t>(frame * channels + channel) * 2);
     };
     for (std::int32_t k = 0; k < produce; ++k) {
+        const std::int32_t steady = ramp.SteadyFrames(k, produce);
+        if (steady > 0) {
+            // Constant gains: interpolate and add without per-frame gain steps.
+            if (!silent)
+                MixSteadyResampled(mix + 2 * static_cast<std::size_t>(k), work, fetchedFrames, channels, p, m_step,
+                                   steady, gl, gr);
+            p += static_cast<std::int64_t>(m_step) * steady;
+            k += steady - 1;
+            continue;
+        }
         StepGains(ramp, k, &gl, &gr);
         if (!silent) {
             std::int64_t i = p >> 14;

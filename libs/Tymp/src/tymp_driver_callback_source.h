@@ -96,6 +96,15 @@ private:
         std::int32_t fadeLength;
         std::int32_t stepLeft;
         std::int32_t stepRight;
+
+        // How many frames from frame i on (at most up to end) keep their gains:
+        // 0 while the start ramp or the closing fade moves them.
+        std::int32_t SteadyFrames(std::int32_t i, std::int32_t end) const
+        {
+            if (i < length || (fadeStart >= 0 && i >= fadeStart))
+                return 0;
+            return fadeStart >= 0 && fadeStart < end ? fadeStart - i : end - i;
+        }
     };
 
     void EmptyRing();

@@ -245,11 +245,15 @@ void TympNativeSubDecoder::MixSlot(NativeSegmentSlot& slot, std::int32_t n, cons
         std::int32_t channels = m_format.channels;
         std::int32_t frames = n / frameSize;
         std::int32_t* acc = m_mixing;
+        // At most three slots add into an accumulator zeroed for each request,
+        // each at most 32768 × 65536 >> 15 = 65536 per sample: the sums stay far
+        // inside 32 bits, so plain additions give what saturating ones would.
         auto addFull = [&](std::int32_t from, std::int32_t count) {
             if (!samples)
                 return;
-            for (std::int64_t i = std::int64_t(from) * channels; i < std::int64_t(from + count) * channels; ++i)
-                acc[i] = Saturate32(std::int64_t(acc[i]) + samples[i]);
+            const std::int64_t end = std::int64_t(from + count) * channels;
+            for (std::int64_t i = std::int64_t(from) * channels; i < end; ++i)
+                acc[i] += samples[i];
         };
         std::int32_t delayed = std::min(frames, std::max(0, slot.delay));
         slot.delay = std::max(0, slot.delay - frames);
@@ -264,7 +268,29 @@ void TympNativeSubDecoder::MixSlot(NativeSegmentSlot& slot, std::int32_t n, cons
             if (after < slot.fadeFramesLeft && slot.role == 3 && after > 0)
                 slot.gainStep = std::int32_t(-(std::int64_t(slot.gain) / after));
             std::int64_t gain = slot.gain;
-            if (samples) {
+            const std::int64_t rampEnd = gain + std::int64_t(slot.gainStep) * ramp;
+            if (samples && rampEnd >= std::numeric_limits<std::int32_t>::min() &&
+                rampEnd <= std::numeric_limits<std::int32_t>::max()) {
+                // The gain moves in a straight line: when its end stays in range,
+                // so does every step, and no step needs clamping.
+                const std::int64_t step = slot.gainStep;
+                std::int32_t* out = acc + std::int64_t(delayed) * channels;
+                const std::int16_t* in = samples + std::int64_t(delayed) * channels;
+                if (channels == 2) {
+                    for (std::int32_t f = 0; f < ramp; ++f) {
+                        const std::int64_t level = (gain + step * f) >> 15;
+                        out[2 * f] += std::int32_t((in[2 * f] * level) >> 15);
+                        out[2 * f + 1] += std::int32_t((in[2 * f + 1] * level) >> 15);
+                    }
+                } else {
+                    for (std::int32_t f = 0; f < ramp; ++f) {
+                        const std::int64_t level = (gain + step * f) >> 15;
+                        for (std::int32_t c = 0; c < channels; ++c)
+                            out[f * channels + c] += std::int32_t((in[f * channels + c] * level) >> 15);
+                    }
+                }
+                gain = rampEnd;
+            } else if (samples) {
                 for (std::int32_t f = 0; f < ramp; ++f) {
                     std::int64_t level = gain >> 15;
                     std::int64_t base = std::int64_t(delayed + f) * channels;
