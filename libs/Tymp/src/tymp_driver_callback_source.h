@@ -98,10 +98,10 @@ private:
         std::int32_t stepRight;
 
         // How many frames from frame i on (at most up to end) keep their gains:
-        // 0 while the start ramp or the closing fade moves them.
+        // 0 while the start ramp (with a step) or the closing fade moves them.
         std::int32_t SteadyFrames(std::int32_t i, std::int32_t end) const
         {
-            if (i < length || (fadeStart >= 0 && i >= fadeStart))
+            if ((fadeStart >= 0 && i >= fadeStart) || (i < length && (stepLeft != 0 || stepRight != 0)))
                 return 0;
             return fadeStart >= 0 && fadeStart < end ? fadeStart - i : end - i;
         }
