@@ -13,6 +13,7 @@
 #include "zanith/collada/animation/CBlendingBuffer.h"
 #include "zanith/collada/animation/SHandledTracksScope.h"
 #include "zanith/core/ProcessBuffer.h"
+#include "zanith/res/File.h"
 
 #include <cstring>
 
@@ -103,7 +104,15 @@ res::SRecord CSceneNodeAnimatorSet::getAnimationBlock(float time)
         block->load();
     if (!block->getNext())
         block->prefetchNext();
-    return res::SRecord(block->getSegment().getFile(), block->getKeyData());
+    const std::uint8_t* data = block->getKeyData();
+    const res::File* file = block->getSegment().getFile();
+    if (data && file && !file->contains(data, block->getKeyDataSize())) {
+        if (!m_keyView)
+            m_keyView.reset(new res::File());
+        m_keyView->view(data, block->getKeyDataSize());
+        file = m_keyView.get();
+    }
+    return res::SRecord(file, data);
 }
 
 CSceneNodeAnimatorSet::SPassKeys CSceneNodeAnimatorSet::passKeys(float time)
