@@ -12,14 +12,14 @@ namespace {
 const char* const CannotEvaluateMessage =
     "A CSceneNodeAnimatorTrackBlender can't be evaluated. See CSceneNodeAnimatorTrackBlender::applyAnimationValues(...)";
 
-// Stores the filter as the cookie's when it is not that already; the track
-// lists follow it at once (a child may have rebuilt them under its own).
+// Stores the filter as the cookie's when it is not that already (the same
+// work filter comes back with other bits); the track lists follow it at once,
+// as a child may have rebuilt them under its own.
 void install(CAnimationTreeCookie& cookie, const boost::intrusive_ptr<CAnimationFilterBase>& filter)
 {
-    if (cookie.Filter != filter) {
+    if (cookie.Filter != filter)
         cookie.Filter = filter;
-        cookie.TargetsDirty = 1;
-    }
+    cookie.TargetsDirty = 1;
     cookie.updateTargets();
 }
 
