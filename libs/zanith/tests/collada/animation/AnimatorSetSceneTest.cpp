@@ -85,6 +85,8 @@ TEST_F(AnimatorSetSceneTest, AConstructedSceneReachesTheKeyedPositionsAtTheKeyed
             EXPECT_EQ(mover->getPosition(), position);
             EXPECT_EQ(still->getPosition(), core::vector3df(4, 4, 4));
         }
+        // Without tracks of its own the root is not moved by root motion.
+        EXPECT_EQ(root->getPosition(), core::vector3df(0, 0, 0));
         // The keys came from the streaming file.
         EXPECT_GT(fileSystem->counters.opens.load(), opens);
     }
@@ -137,4 +139,27 @@ TEST_F(AnimatorSetSceneTest, TheSharedKeyPassFollowsTheInterpolationMode)
     // Only the shared hint moves on this path.
     for (std::size_t t = 1; t < set->getKeyHints().size(); ++t)
         EXPECT_EQ(set->getKeyHints()[t], 0);
+}
+
+// The root's own position track becomes motion: each frame adds the change
+// since the previous one, also across the loop, so the root keeps going.
+TEST_F(AnimatorSetSceneTest, RootMotionCarriesTheRootAlongAcrossTheLoop)
+{
+    SKeyedAnimationSpec spec = animation(true);
+    spec.tracks.push_back({ZanithMotionNodeUID, 1, 3, {0, 0, 0, 10, 0, 0, 20, 0, 0}, spec.times});
+    const boost::intrusive_ptr<CRootSceneNode> root = construct(spec, "motion");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(root->getRootMotion());
+    scene::ISceneNode* mover = node(*root, "Mover");
+    ASSERT_TRUE(mover);
+    for (int frame = 1; frame <= 5; ++frame) {
+        root->onAnimate(50);
+        EXPECT_NEAR(root->getPosition().X, 5.f * frame, 1e-4f) << "frame " << frame;
+    }
+    // Ordinary tracks still reach their targets.
+    EXPECT_EQ(mover->getPosition(), core::vector3df(5, 0, 0));
+    // No time, no motion.
+    root->onAnimate(0);
+    EXPECT_NEAR(root->getPosition().X, 25.f, 1e-4f);
+    EXPECT_NEAR(root->getPosition().Y, 0.f, 1e-4f);
 }
