@@ -2,7 +2,9 @@
 // tracks (10 positions, 10 rotations, 10 floats) for 60 frames of 33 ms: the
 // animator set on the time path (each track searches its own key times) and
 // on the keyed-block path (one key search over shared key times per pass),
-// beside a plain loop doing the same key search, lerp and slerp on arrays.
+// beside a plain loop doing the same key search, lerp and slerp on arrays;
+// and the cost of blending: a blender of two animator sets and a track
+// blender of two, beside the single animator set.
 
 #include "KeyedAnimationBuilders.h"
 #include "SceneTestNodes.h"
@@ -13,7 +15,9 @@
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/collada/animation/CAnimationSet.h"
 #include "zanith/collada/animation/CAnimationStreamingManager.h"
+#include "zanith/collada/animation/CAnimationTrackWeights.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
+#include "zanith/collada/animation/CSceneNodeAnimatorTrackBlender.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/io/CBrumFileSystem.h"
 
@@ -108,11 +112,19 @@ SFiles& files()
     return instance;
 }
 
+enum class EPlayer
+{
+    Set,
+    Blender,
+    TrackBlender,
+};
+
 // One node per animator; position and rotation tracks drive the node, float
-// tracks a float of their own.
+// tracks a float of their own. A blender plays two animator sets at equal
+// weights (a track blender with every track weighing 0.5, so each is blended).
 struct SCrowd
 {
-    explicit SCrowd(const char* document)
+    explicit SCrowd(const char* document, EPlayer kind = EPlayer::Set)
     {
         files();
         set = new collada::CAnimationSet();
@@ -128,20 +140,42 @@ struct SCrowd
                                                 : static_cast<void*>(nodes.back().get());
             }
             cookies.push_back(cookie);
-            players.emplace_back(new collada::CSceneNodeAnimatorSet(set));
+            players.push_back(makePlayer(kind, cookie));
         }
+    }
+
+    boost::intrusive_ptr<collada::ISceneNodeAnimator>
+    makePlayer(EPlayer kind, const boost::intrusive_ptr<collada::CAnimationTreeCookie>& cookie) const
+    {
+        if (kind == EPlayer::Set)
+            return new collada::CSceneNodeAnimatorSet(set);
+        boost::intrusive_ptr<collada::CSceneNodeAnimatorBlender> blender(
+            kind == EPlayer::Blender ? new collada::CSceneNodeAnimatorBlender()
+                                     : new collada::CSceneNodeAnimatorTrackBlender());
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            blender->addAnimator(new collada::CSceneNodeAnimatorSet(set));
+            blender->setWeight(i, 0.5f);
+        }
+        blender->setTargets(nullptr, cookie);
+        if (kind == EPlayer::TrackBlender) {
+            boost::intrusive_ptr<collada::CAnimationTrackWeights> weights(
+                new collada::CAnimationTrackWeights(cookie.get()));
+            weights->setAllWeights(0.5f);
+            static_cast<collada::CSceneNodeAnimatorTrackBlender*>(blender.get())->setTrackWeights(weights);
+        }
+        return blender;
     }
 
     boost::intrusive_ptr<collada::CAnimationSet> set;
     std::vector<boost::intrusive_ptr<TestNode>> nodes;
     std::vector<float> floats;
     std::vector<boost::intrusive_ptr<collada::CAnimationTreeCookie>> cookies;
-    std::vector<boost::intrusive_ptr<collada::CSceneNodeAnimatorSet>> players;
+    std::vector<boost::intrusive_ptr<collada::ISceneNodeAnimator>> players;
 };
 
-void playCrowd(benchmark::State& state, const char* document)
+void playCrowd(benchmark::State& state, const char* document, EPlayer kind = EPlayer::Set)
 {
-    SCrowd crowd(document);
+    SCrowd crowd(document, kind);
     for (auto _ : state) {
         for (int frame = 0; frame < Frames; ++frame)
             for (int n = 0; n < Nodes; ++n)
@@ -164,6 +198,20 @@ void BM_AnimatorSetKeyedPath(benchmark::State& state)
     state.SetLabel("peer=BM_PlainKeyLoop");
 }
 BENCHMARK(BM_AnimatorSetKeyedPath)->Unit(benchmark::kMillisecond);
+
+void BM_BlenderOfTwoSets(benchmark::State& state)
+{
+    playCrowd(state, "shared.bsdb", EPlayer::Blender);
+    state.SetLabel("peer=BM_AnimatorSetKeyedPath");
+}
+BENCHMARK(BM_BlenderOfTwoSets)->Unit(benchmark::kMillisecond);
+
+void BM_TrackBlenderOfTwoSets(benchmark::State& state)
+{
+    playCrowd(state, "shared.bsdb", EPlayer::TrackBlender);
+    state.SetLabel("peer=BM_AnimatorSetKeyedPath");
+}
+BENCHMARK(BM_TrackBlenderOfTwoSets)->Unit(benchmark::kMillisecond);
 
 // The same work on plain arrays: per node and track a key search from the
 // previous key, then a lerp or slerp into the node's values.
