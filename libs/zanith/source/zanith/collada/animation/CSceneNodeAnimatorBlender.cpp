@@ -28,6 +28,14 @@ std::int32_t CSceneNodeAnimatorBlender::findChild(const scene::ISceneNodeAnimato
     return -2;
 }
 
+ISceneNodeAnimator* CSceneNodeAnimatorBlender::singleActiveChild() const
+{
+    for (std::uint32_t i = 0; i < m_weights.size(); ++i)
+        if (isActive(m_weights[i]))
+            return getChild(i);
+    return nullptr;
+}
+
 void CSceneNodeAnimatorBlender::addAnimator(const boost::intrusive_ptr<ISceneNodeAnimator>& child)
 {
     addChildAnimator(child);
@@ -122,14 +130,12 @@ void CSceneNodeAnimatorBlender::blendTrackAndApply(std::uint32_t t, const void* 
     if (handlers && t < handlers->handlers.size() && handlers->handlers[t]) {
         detail::SValueBuffer value;
         blendTrackIntoSlot(t, samples, weights, n, value.bytes, targets);
-        handlers->handlers[t](track, targets.Targets[t], targets.ApplicatorInfos[t], handlers->handlingTypes[t],
-                              value.bytes, handlers->userData);
-        return;
-    }
-    if (isAdditive())
+        applyTrackValue(t, value.bytes, targets);
+    } else if (isAdditive()) {
         track->applyAddedValue(samples, weights, n, targets.Targets[t], targets.ApplicatorInfos[t]);
-    else
+    } else {
         track->applyBlendedValue(samples, weights, n, targets.Targets[t], targets.ApplicatorInfos[t]);
+    }
 }
 
 void CSceneNodeAnimatorBlender::applyTrackValue(std::uint32_t t, const void* value,
@@ -152,12 +158,8 @@ void CSceneNodeAnimatorBlender::animateTargets(float dt, const boost::intrusive_
     if (!targets || reportOnce(m_activeCount <= 0, NoWeightMessage))
         return;
     if (m_activeCount == 1) {
-        for (std::uint32_t i = 0; i < m_weights.size(); ++i)
-            if (isActive(m_weights[i])) {
-                if (ISceneNodeAnimator* child = getChild(i))
-                    child->animateTargets(dt, targets);
-                return;
-            }
+        if (ISceneNodeAnimator* child = singleActiveChild())
+            child->animateTargets(dt, targets);
         return;
     }
     prepareWeights();
@@ -176,12 +178,8 @@ int CSceneNodeAnimatorBlender::animateBlended(float dt, const boost::intrusive_p
     if (!targets || reportOnce(m_activeCount <= 0, NoWeightMessage))
         return 1;
     if (m_activeCount == 1) {
-        for (std::uint32_t i = 0; i < m_weights.size(); ++i)
-            if (isActive(m_weights[i])) {
-                ISceneNodeAnimator* child = getChild(i);
-                return child ? child->animateBlended(dt, targets, slot) : 1;
-            }
-        return 1;
+        ISceneNodeAnimator* child = singleActiveChild();
+        return child ? child->animateBlended(dt, targets, slot) : 1;
     }
     prepareWeights();
     detail::ScratchBuffer buffer(targets, static_cast<std::uint32_t>(m_activeCount));

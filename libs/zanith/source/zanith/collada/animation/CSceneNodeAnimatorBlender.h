@@ -42,6 +42,8 @@ public:
     std::int32_t findChild(const scene::ISceneNodeAnimator* animator) const;
 
 protected:
+    // The first child whose weight is active.
+    ISceneNodeAnimator* singleActiveChild() const;
     // Asks each active child, in order, for its sample k of the buffer; 1 as
     // soon as one answers non-zero.
     int collectChildren(float dt, const boost::intrusive_ptr<CAnimationTreeCookie>& targets, IBlendingBuffer& buffer);
