@@ -370,7 +370,11 @@ boost::intrusive_ptr<scene::ISceneNodeAnimator> CColladaDatabase::createAnimator
     const res::SRecord root = getRoot();
     if (!m_factory || (root.i32(36) <= 0 && root.u32(44) == 0))
         return nullptr;
-    return m_factory->createSceneNodeAnimatorSet(nullptr);
+    // The player's set holds this document's animations.
+    boost::intrusive_ptr<CAnimationSet> set(new CAnimationSet());
+    set->addAnimationLibrary(*this);
+    set->compile();
+    return m_factory->createSceneNodeAnimatorSet(set);
 }
 
 boost::intrusive_ptr<CRootSceneNode> CColladaDatabase::constructScene(video::IVideoDriver* driver,

@@ -84,9 +84,9 @@ std::string textureFolderOf(io::IFileSystem& fileSystem, const std::string& path
 
 } // namespace
 
-CColladaFactory::AnimatorPtr CColladaFactory::createSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimationSet>&)
+CColladaFactory::AnimatorPtr CColladaFactory::createSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimationSet>& set)
 {
-    return nullptr;
+    return new CSceneNodeAnimatorSet(set);
 }
 
 boost::intrusive_ptr<CLightSceneNode> CColladaFactory::createLightSceneNode(const CColladaDatabase& database,

@@ -73,6 +73,19 @@ void File::reset()
     m_sharedFile = nullptr;
 }
 
+void File::view(const std::uint8_t* bytes, std::uint32_t size)
+{
+    reset();
+    if (!bytes)
+        return;
+    // Only the bounds are used: nothing is ever written through a view.
+    m_image = const_cast<std::uint8_t*>(bytes);
+    m_imageSize = size;
+    m_loadedSize = size;
+    m_loaded = true;
+    m_inPlace = true;
+}
+
 void File::refuse(const char* reason, std::uint32_t value) const
 {
     os::Printer::logf(3, "Scene database refused: %s (0x%08x)", reason, value);

@@ -86,6 +86,12 @@ public:
                size <= static_cast<std::uint32_t>(m_image + m_imageSize - at);
     }
 
+    // Makes this file a bounds-only view of bytes that live elsewhere (key data
+    // read from a streaming file), so that records inside them follow their
+    // self-relative references without leaving them. Nothing is read or owned;
+    // null bytes empty the view.
+    void view(const std::uint8_t* bytes, std::uint32_t size);
+
     // The document root (header field 32); a null record when not loaded.
     SRecord getRoot() const;
     // The record at a byte of the image.

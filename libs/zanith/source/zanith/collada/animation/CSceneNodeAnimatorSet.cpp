@@ -9,6 +9,7 @@
 #include "zanith/collada/animation/CTimelineController.h"
 #include "zanith/collada/animation/IAnimationDictionary.h"
 #include "zanith/os/Printer.h"
+#include "zanith/res/File.h"
 
 namespace zanith {
 namespace collada {
@@ -61,6 +62,7 @@ CSceneNodeAnimatorSet::~CSceneNodeAnimatorSet()
 {
     m_dictionary.reset();
     m_animationBlock.reset();
+    m_keyView.reset();
     std::vector<std::int32_t>().swap(m_keyHints);
     m_set.reset();
 }

@@ -4,9 +4,13 @@
 #include "zanith/res/SRecord.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zanith {
+namespace res {
+class File;
+}
 namespace collada {
 
 class CAnimationBlock;
@@ -124,8 +128,9 @@ protected:
     // decision (Step never interpolates; Keysnap snaps below 0.25 and above
     // 0.75); the key chosen becomes keyHints[0].
     void findSharedKey(float time, SPassKeys& keys);
-    // The key data of the streamed block covering the time in the current
-    // clip; empty when the animation is not streamed.
+    // The key data of the block covering the time in the current clip (in the
+    // document for a resident segment, else in the key view); empty when the
+    // animation has no block.
     res::SRecord getAnimationBlock(float time);
     // Writes one track's value at a time; false when the track has no value.
     bool sampleTrack(std::uint32_t track, float time, const SPassKeys& keys, void* out);
@@ -149,6 +154,9 @@ protected:
     std::uint32_t m_animationIsAdditive = 0;
     float m_referenceTime = 0.f;
     boost::intrusive_ptr<CAnimationBlock> m_animationBlock;
+    // Bounds of the current block's key data when it was read from a
+    // streaming file (outside the document's image).
+    std::unique_ptr<res::File> m_keyView;
     boost::intrusive_ptr<IAnimationDictionary> m_dictionary;
     std::int32_t m_dictionaryClip = -1;
     std::uint32_t m_nodeWord = 0;

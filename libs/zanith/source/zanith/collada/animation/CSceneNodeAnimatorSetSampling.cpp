@@ -4,6 +4,7 @@
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
 
 #include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/animation/AnimatorPasses.h"
 #include "zanith/collada/animation/CAnimationBlock.h"
 #include "zanith/collada/animation/CAnimationSet.h"
 #include "zanith/collada/animation/CAnimationStreamingManager.h"
@@ -13,6 +14,7 @@
 #include "zanith/collada/animation/CBlendingBuffer.h"
 #include "zanith/collada/animation/SHandledTracksScope.h"
 #include "zanith/core/ProcessBuffer.h"
+#include "zanith/res/File.h"
 
 #include <cstring>
 
@@ -21,46 +23,10 @@ namespace collada {
 
 namespace {
 
-using ScratchBuffer = detail::CBlendingBuffer<core::SProcessBufferAllocator<std::uint8_t>>;
-
-// Every value size fits a byte, so one value always fits here.
-struct alignas(16) SValueBuffer
-{
-    std::uint8_t bytes[256];
-};
-
-bool isFiltered(const CAnimationTreeCookie& targets, std::uint32_t t)
-{
-    if (!targets.Filter)
-        return false;
-    const std::uint32_t* mask = targets.Filter->getMask();
-    return !mask || t / 32 >= targets.Filter->getMaskSize() / 4 || !(mask[t / 32] & (1u << (t % 32)));
-}
-
-// Calls f (t) for each track of the selected list that has a target and
-// passes the cookie's filter, in list order.
-template <class F>
-void forEachTrack(const CAnimationTreeCookie& targets, F&& f)
-{
-    for (const std::uint16_t t : targets.getSelectedTracks().tracks) {
-        if (t >= targets.Targets.size() || !targets.Targets[t] || isFiltered(targets, t))
-            continue;
-        f(static_cast<std::uint32_t>(t));
-    }
-}
-
-// Restores the cookie's track selection on every way out of a pass.
-struct SSelectionGuard
-{
-    SSelectionGuard(CAnimationTreeCookie& cookie, std::uint32_t selection)
-        : cookie(cookie), saved(cookie.TrackSelection)
-    {
-        cookie.TrackSelection = selection;
-    }
-    ~SSelectionGuard() { cookie.TrackSelection = saved; }
-    CAnimationTreeCookie& cookie;
-    std::uint32_t saved;
-};
+using detail::forEachTrack;
+using detail::ScratchBuffer;
+using detail::SSelectionGuard;
+using detail::SValueBuffer;
 
 // Whether track t goes to a handler in the handled passes.
 bool isHandled(const CAnimationTrackHandlers* handlers, std::uint32_t t)
@@ -70,7 +36,7 @@ bool isHandled(const CAnimationTrackHandlers* handlers, std::uint32_t t)
 
 const CAnimationTrackEx* trackObject(const CAnimationSet& set, std::uint32_t t)
 {
-    return static_cast<const CAnimationTrackEx*>(set.getAnimation(t));
+    return detail::trackObject(&set, t);
 }
 
 } // namespace
@@ -103,7 +69,15 @@ res::SRecord CSceneNodeAnimatorSet::getAnimationBlock(float time)
         block->load();
     if (!block->getNext())
         block->prefetchNext();
-    return res::SRecord(block->getSegment().getFile(), block->getKeyData());
+    const std::uint8_t* data = block->getKeyData();
+    const res::File* file = block->getSegment().getFile();
+    if (data && file && !file->contains(data, block->getKeyDataSize())) {
+        if (!m_keyView)
+            m_keyView.reset(new res::File());
+        m_keyView->view(data, block->getKeyDataSize());
+        file = m_keyView.get();
+    }
+    return res::SRecord(file, data);
 }
 
 CSceneNodeAnimatorSet::SPassKeys CSceneNodeAnimatorSet::passKeys(float time)

@@ -40,7 +40,7 @@ void CSceneNodeAnimatorSynchronizedBlender::setChildCount(std::uint32_t count)
         m_children.push_back(child);
     }
     m_weights.resize(count, 0.f);
-    m_childValues.resize(count, 0.f);
+    m_activeWeights.resize(count, 0.f);
 }
 
 void CSceneNodeAnimatorSynchronizedBlender::setChildClip(std::uint32_t child, std::int32_t animation,
