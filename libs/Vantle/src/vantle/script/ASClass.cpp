@@ -1,6 +1,8 @@
 #include "vantle/script/ASClass.h"
 
 #include "vantle/core/limits.h"
+#include "vantle/display/Character.h"
+#include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASPackage.h"
@@ -149,6 +151,13 @@ void ASClass::initInstance(ASObject* object)
 
 ASObject* ASClass::createInstance(Player* player)
 {
+    if (m_symbolId >= 0) {
+        if (MovieDefinitionSub* definition = m_symbol.get())
+            return player ? player->createSpriteInstance(definition, nullptr, nullptr, m_symbolId) : nullptr;
+        // The symbol's movie is gone: instances come from the creator again.
+        m_symbol = nullptr;
+        m_symbolId = -1;
+    }
     if (m_recycle) {
         // The newest instance that only the pool holds is reused; an older
         // one that qualifies moves to the end so it is found first next time.
@@ -174,6 +183,12 @@ ASObject* ASClass::createInstance(Player* player)
             player->unregisterObject(made);
     }
     return made;
+}
+
+void ASClass::bindSymbol(MovieDefinitionSub* definition, std::int32_t symbolId)
+{
+    m_symbol = definition;
+    m_symbolId = definition ? symbolId : -1;
 }
 
 bool ASClass::isSubclassOf(const ASClass* other)

@@ -13,6 +13,7 @@
 namespace vantle {
 
 class ASPackage;
+class MovieDefinitionSub;
 class traits_info;
 
 // Makes a new instance of a native class for a player.
@@ -53,9 +54,13 @@ public:
     // Links a new instance to this class; an instance already linked (a
     // recycled one) is left alone.
     void initInstance(ASObject* object);
-    // A new instance from the creator; recycle classes reuse a pooled
-    // instance that nothing else holds. Null without a creator.
+    // A new instance: a sprite of the bound library symbol while that lives,
+    // else from the creator, recycle classes reusing a pooled instance that
+    // nothing else holds. Null without either.
     ASObject* createInstance(Player* player);
+    // Makes the instances of this class from the symbol with that character
+    // id of the definition (held weakly).
+    void bindSymbol(MovieDefinitionSub* definition, std::int32_t symbolId);
 
     // This class, its ancestors, or an ancestor of one of their interfaces.
     bool isSubclassOf(const ASClass* other);
@@ -101,7 +106,7 @@ private:
     std::uint8_t m_primitive = 0;
     std::uint8_t m_recycle = 0;
     std::int32_t m_symbolId = -1;
-    weak_ptr<ASObject> m_symbol;
+    weak_ptr<MovieDefinitionSub> m_symbol;
     array<SmartPtr<ASObject>> m_pool;
 };
 

@@ -33,6 +33,15 @@ struct BuiltinConstant
     double number;
 };
 
+// A built-in instance method of a class of the package, found by the
+// class's instances along their class chain.
+struct BuiltinMethod
+{
+    const char* className;
+    const char* name;
+    NativeFunction native;
+};
+
 // The number of entries of a declaration table.
 template <class T, std::int32_t N> constexpr std::int32_t countOf(const T (&)[N])
 {
@@ -42,6 +51,10 @@ template <class T, std::int32_t N> constexpr std::int32_t countOf(const T (&)[N]
 // A new package of that name with the classes declared in order.
 ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinClass* classes, std::int32_t count,
     const BuiltinConstant* constants = nullptr, std::int32_t constantCount = 0);
+
+// Adds each method to its class in the package; a class the package lacks
+// is skipped.
+void addBuiltinMethods(ASPackage* package, const BuiltinMethod* methods, std::int32_t count);
 
 // The packages of the display, filter, media and extension classes.
 ASPackage* createFlashDisplayPackage(Player* player);
