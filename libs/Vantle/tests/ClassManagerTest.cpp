@@ -2,6 +2,7 @@
 
 #include "vantle/core/String.h"
 #include "vantle/script/AS3Engine.h"
+#include "vantle/script/AS3Function.h"
 #include "vantle/script/AS3FunctionBinding.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASCppFunction.h"
@@ -462,7 +463,7 @@ TEST(ClassManagerTest, MarkRootsReachesPackagesClassesAndThreeEvents)
     // Blocks are listed weakly: a live block's methods are marked, a dead
     // block's entry is emptied and kept.
     SmartPtr<abc_def> live(new abc_def(player, String("menu.swf")));
-    SmartPtr<ASFunction> method(new ASCppFunction(player, countingConstructor));
+    SmartPtr<AS3Function> method(new AS3Function(live.get(), 0, player));
     live->getMethods().push_back(method);
     live->getMethods().push_back(nullptr);
     SmartPtr<abc_def> dead(new abc_def(player, String("other.swf")));
