@@ -1,5 +1,4 @@
-#include "support/AbcBuilder.h"
-#include "support/BytesStream.h"
+#include "support/AbcFixtures.h"
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
@@ -9,7 +8,6 @@
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASPackage.h"
 #include "vantle/script/abc_def.h"
-#include "vantle/script/define_abc_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -24,46 +22,21 @@ using vantle_test::AbcBuilder;
 using vantle_test::AbcClass;
 using vantle_test::AbcMethod;
 using vantle_test::AbcTrait;
-using vantle_test::BitWriter;
 using vantle_test::Bytes;
-using vantle_test::BytesStream;
 using vantle_test::ScriptSession;
 
 namespace {
 
-// A movie definition that keeps the block it is handed.
-class BlockKeeper : public MovieDefinitionSub
-{
-public:
-    explicit BlockKeeper(Player* player)
-        : MovieDefinitionSub(player)
-    {
-    }
-    void addAbc(const String& name, abc_def* abc) override
-    {
-        blockName = name.c_str();
-        block = abc;
-    }
-    std::string blockName;
-    SmartPtr<abc_def> block;
-};
+using BlockKeeper = vantle_test::AbcDefinition;
 
-// Reads a DoABC tag body through the loader, the tag's end bounding it.
-abc_def* load(Player* player, BlockKeeper& definition, const Bytes& tagBody)
+abc_def* load(Player*, BlockKeeper& definition, const Bytes& tagBody)
 {
-    BitWriter writer;
-    vantle_test::writeTag(writer, 82, tagBody, true);
-    BytesStream in(writer.bytes());
-    int type = in.stream.openTag();
-    define_abc_loader(&in.stream, type, &definition);
-    in.stream.closeTag();
-    (void)player;
-    return definition.block.get();
+    return vantle_test::loadAbc(definition, tagBody);
 }
 
-abc_def* load(ScriptSession& session, BlockKeeper& definition, const AbcBuilder& abc)
+abc_def* load(ScriptSession&, BlockKeeper& definition, const AbcBuilder& abc)
 {
-    return load(session.player.get(), definition, abc.doAbcBody("block"));
+    return vantle_test::loadAbc(definition, abc);
 }
 
 // The bytes of a block: version, then the given pool section and empty rest.

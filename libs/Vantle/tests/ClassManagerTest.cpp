@@ -1,3 +1,4 @@
+#include "support/AbcFixtures.h"
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
@@ -52,6 +53,19 @@ void countingConstructor(const FunctionCall&)
 ASClass* findClass(Player* player, const char* package, const char* name)
 {
     return player->getAS3Engine().findClass(String(package), String(name), true);
+}
+
+// Reads a code block declaring the class in package "game".
+abc_def* declareGameClass(vantle_test::AbcDefinition& definition, const char* name)
+{
+    vantle_test::AbcBuilder b;
+    vantle_test::AbcClass cls;
+    cls.name = b.qname("game", name);
+    cls.iinit = b.method();
+    cls.cinit = b.method();
+    b.addClass(cls);
+    b.body(cls.cinit);
+    return vantle_test::loadAbc(definition, b);
 }
 
 ASValue objectValue(ASObject* object)
@@ -279,15 +293,12 @@ TEST(ClassManagerTest, HostFindsClassesThroughItsPlayer)
     EXPECT_EQ(host.findClass("flash.display", "Sprite").get(), nullptr);
     host.setPlayer(session.player);
     session.player->setRenderFX(&host);
-    ASPackage* game = session.player->getAS3Engine().findPackage(String("game"), true);
-    alignas(8) static char record[8];
-    SmartPtr<ASClass> menu(new ASClass(session.player, nullptr, String("Menu"), nullptr, ASValue(),
-        reinterpret_cast<traits_info*>(record)));
+    vantle_test::AbcDefinition definition(session.player);
+    ASSERT_NE(declareGameClass(definition, "Menu"), nullptr);
+    ASPackage* game = session.player->getAS3Engine().findPackage(String("game"), false);
+    ASClass* menuClass = game->findClass(String("Menu"), false);
     // Only the package holds it, so that replacing it frees it.
-    session.player->unregisterObject(menu.get());
-    game->addClass(menu.get());
-    ASClass* menuClass = menu.get();
-    menu = nullptr;
+    session.player->unregisterObject(menuClass);
 
     weak_ptr<ASClass> found = host.findClass("game", "Menu");
     EXPECT_EQ(found.get(), menuClass);
@@ -380,12 +391,10 @@ TEST(ClassManagerTest, InitialisationRunsOnceEvenWhenTheHostLooksTheClassUpAgain
     host.player = session.player;
     session.player->setRenderFX(&host);
     AS3Engine& engine = session.player->getAS3Engine();
-    ASPackage* game = engine.findPackage(String("game"), true);
-    // A movie class: any instance record; this test never reads it.
-    alignas(8) static char record[8];
-    ASClass* device = new ASClass(session.player, nullptr, String("Device"), nullptr, ASValue(),
-        reinterpret_cast<traits_info*>(record));
-    game->addClass(device);
+    vantle_test::AbcDefinition definition(session.player);
+    ASSERT_NE(declareGameClass(definition, "Device"), nullptr);
+    ASPackage* game = engine.findPackage(String("game"), false);
+    ASClass* device = game->findClass(String("Device"), false);
     ASClass* builtin = new ASClass(session.player, String("Builtin"), nullptr, ASValue(), false);
     game->addClass(builtin);
 
@@ -657,8 +666,8 @@ TEST(ClassManagerTest, InstanceTestsFollowTheirSteps)
 
     // Instances of movie classes answer for the classes of their chain once
     // the class object is linked to itself.
-    alignas(8) static char record[8];
-    traits_info* info = reinterpret_cast<traits_info*>(record);
+    static instance_info record;
+    traits_info* info = &record;
     SmartPtr<ASClass> movieBase(new ASClass(player, nullptr, String("Panel"), nullptr, ASValue(), info));
     SmartPtr<ASClass> movieLeaf(new ASClass(player, movieBase.get(), String("Dialog"), nullptr, ASValue(), info));
     SmartPtr<ASObject> dialog(new ASObject(player));

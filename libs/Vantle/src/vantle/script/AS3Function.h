@@ -32,6 +32,18 @@ public:
     abc_def* getAbc() const { return m_abc; }
     std::int32_t getIndex() const { return m_index; }
     bool hasBody() const { return m_hasBody != 0; }
+    // The method this one overrides (or the base class's initialiser), set
+    // when its class is initialised; not counted.
+    AS3Function* getSuperMethod() const { return m_superMethod; }
+    void setSuperMethod(AS3Function* method) { m_superMethod = method; }
+
+    // The register file of a call, localCount + 1 registers: this in
+    // register 0, the declared parameters from register 1 (extra arguments
+    // dropped), missing trailing parameters with the last defaults in order.
+    // What falls outside the registers is dropped.
+    void bindRegisters(const FunctionCall& fn, array<ASValue>& registers) const;
+    bool getMember(const String& name, ASValue* out) override;
+    using ASObject::getMember;
 
     // The method record.
     std::uint16_t m_paramCount = 0;
@@ -50,6 +62,7 @@ public:
 
 private:
     abc_def* m_abc;
+    AS3Function* m_superMethod = nullptr;
     std::int32_t m_index;
     SmartPtr<ASCppFunction> m_native;
 };

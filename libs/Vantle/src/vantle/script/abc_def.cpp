@@ -8,6 +8,7 @@
 #include "vantle/script/AS3Function.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASPackage.h"
+#include "vantle/script/ClassId.h"
 
 namespace vantle {
 
@@ -543,6 +544,8 @@ abc_def::~abc_def()
 
 void abc_def::clear()
 {
+    m_privateNames.clear();
+    m_publicNames.clear();
     m_script.clear();
     m_class.clear();
     m_instance.clear();
@@ -828,6 +831,279 @@ void abc_def::releaseScriptInits()
 ASObject* abc_def::createObject(const String& packageName, const String& className)
 {
     return m_classManager ? m_classManager->createObject(packageName, className) : nullptr;
+}
+
+std::int32_t traits_info::findPrivateNameId(const String& name) const
+{
+    const ASClassManager* names = m_abc ? m_abc->getClassManager() : nullptr;
+    if (!names)
+        return -1;
+    for (auto it = m_slotIndex.begin(); it != m_slotIndex.end(); ++it) {
+        const String* text = names->getName(it.key());
+        if (text && (text == &name || *text == name))
+            return it.key();
+    }
+    return -1;
+}
+
+std::int32_t abc_def::findNameId(const traits_info& record, const String& name) const
+{
+    auto found = m_publicNames.find(ASClassManager::NameKey{&name});
+    if (found != m_publicNames.end())
+        return found.value();
+    if (m_privateNames.find(ASClassManager::NameKey{&name}) != m_privateNames.end())
+        return record.findPrivateNameId(name);
+    return -1;
+}
+
+namespace {
+
+// Room for 1.5 times the entries to come.
+void reserveSlots(traits_info& target, std::int32_t entries)
+{
+    std::int32_t wanted = entries + entries / 2;
+    if (wanted > target.m_slotIndex.capacity())
+        target.m_slotIndex.rebuild(wanted);
+}
+
+void shrinkSlots(traits_info& target)
+{
+    std::int32_t entries = target.m_slotIndex.size();
+    if (target.m_slotIndex.capacity() - 1 >= 3 * entries)
+        target.m_slotIndex.rebuild(entries + entries / 2);
+}
+
+} // namespace
+
+void abc_def::registerName(const trait_info& trait, const String* name, std::int32_t id)
+{
+    const multiname_info& multiname = m_multiname[std::int32_t(trait.name)];
+    if (multiname.nsSet == 0 && getNamespace(std::int32_t(trait.name)).kind() == kPrivateNamespace)
+        m_privateNames.set(ASClassManager::NameKey{name}, true);
+    else
+        m_publicNames.set(ASClassManager::NameKey{name}, id);
+}
+
+void abc_def::placeTraits(traits_info& target, const traits_info& source, bool explicitIds)
+{
+    Player* player = m_player.get();
+    if (!player)
+        return;
+    abc_def* owner = target.m_abc ? target.m_abc : this;
+    reserveSlots(target, target.m_slotIndex.size() > source.m_trait.size() ? target.m_slotIndex.size()
+                                                                             : source.m_trait.size());
+    bool instance = target.m_kind == traits_info::INSTANCE;
+    for (std::int32_t i = 0; i < source.m_trait.size(); ++i) {
+        const trait_info& trait = source.m_trait[i];
+        std::int32_t id = m_nameId[std::int32_t(trait.name)];
+        const String* name = player->getPermanentString(getNameText(std::int32_t(trait.name)));
+        if (!name || id < 0)
+            continue;
+        std::uint8_t kind = trait.kind();
+        if (isMethodKind(kind) && instance) {
+            instance_info& methods = static_cast<instance_info&>(target);
+            auto known = methods.m_methodIndex.find(id);
+            if (explicitIds || (known != methods.m_methodIndex.end() && known.value() != -1))
+                continue;
+            owner->registerName(trait, name, id);
+            methods.m_methodIndex.set(id, methods.m_methodCount);
+            ++methods.m_methodCount;
+            continue;
+        }
+        bool withId = (kind == TRAIT_SLOT || kind == TRAIT_CLASS || kind == TRAIT_CONST) && trait.id != 0;
+        if (withId != explicitIds)
+            continue;
+        if (target.m_slotIndex.find(id) != target.m_slotIndex.end())
+            continue;
+        owner->registerName(trait, name, id);
+        if (explicitIds) {
+            // Ids were checked against the record's trait count.
+            target.m_slotIndex.set(id, trait.id);
+            if (trait.id + 1 > target.m_slotCount)
+                target.m_slotCount = std::int16_t(trait.id + 1);
+        } else {
+            target.m_slotIndex.set(id, target.m_slotCount);
+            ++target.m_slotCount;
+        }
+    }
+}
+
+void abc_def::buildClassSlots(class_info& target, const class_info& source)
+{
+    reserveSlots(target, source.m_trait.size());
+    placeTraits(target, source, true);
+    placeTraits(target, source, false);
+    shrinkSlots(target);
+}
+
+void abc_def::buildInstanceSlots(instance_info& target, ASClass* cls)
+{
+    std::int32_t expected = 0;
+    for (std::int32_t i = 0; i < target.m_trait.size(); ++i)
+        if (!isMethodKind(target.m_trait[i].kind()))
+            ++expected;
+    ASClass* base = cls ? cls->getSuper() : nullptr;
+    if (base && base->getInstanceInfo())
+        expected += base->getInstanceInfo()->m_slotIndex.size();
+    reserveSlots(target, expected);
+    const array<ASClass*>& chain = cls->getChain();
+    for (std::int32_t i = chain.size() - 1; i >= 0; --i) {
+        instance_info* record = static_cast<instance_info*>(chain[i]->getInstanceInfo());
+        if (record && record->m_abc)
+            record->m_abc->placeTraits(target, *record, false);
+    }
+    shrinkSlots(target);
+}
+
+void abc_def::slotDefault(const trait_info& trait, ASValue* out) const
+{
+    std::int32_t index = trait.valueIndex;
+    switch (trait.valueKind) {
+    case 0x00:
+        out->setUndefined();
+        return;
+    case 0x01:
+        out->setString(getStringText(index));
+        return;
+    case 0x03:
+        out->setNumber(index > 0 && index < m_int.size() ? m_int[index] : 0);
+        return;
+    case 0x04:
+        out->setNumber(index > 0 && index < m_uint.size() ? double(m_uint[index]) : 0);
+        return;
+    case 0x06:
+        out->setNumber(index > 0 && index < m_double.size() ? m_double[index] : 0);
+        return;
+    case 0x08:
+    case 0x0C:
+        out->setObject(nullptr);
+        return;
+    case 0x0A:
+        out->setBool(false);
+        return;
+    case 0x0B:
+        out->setBool(true);
+        return;
+    default:
+        break;
+    }
+    // No default in the file: the type's.
+    if (trait.index == 0) {
+        out->setUndefined();
+        return;
+    }
+    const String& type = getNameText(trait.index);
+    if (type == String("Boolean"))
+        out->setBool(false);
+    else if (type == String("int") || type == String("uint") || type == String("Number"))
+        out->setNumber(0);
+    else
+        out->setObject(nullptr);
+}
+
+void abc_def::getConstant(std::uint8_t kind, std::int32_t index, ASValue* out) const
+{
+    switch (kind) {
+    case 0x01:
+        out->setString(index >= 0 ? getStringText(index) : m_emptyName);
+        return;
+    case 0x03:
+        out->setNumber(index >= 0 && index < m_int.size() ? m_int[index] : 0);
+        return;
+    case 0x04:
+        out->setNumber(index >= 0 && index < m_uint.size() ? double(m_uint[index]) : 0);
+        return;
+    case 0x06:
+        out->setNumber(index >= 0 && index < m_double.size() ? m_double[index] : 0);
+        return;
+    case 0x0A:
+        out->setBool(false);
+        return;
+    case 0x0B:
+        out->setBool(true);
+        return;
+    case 0x0C:
+        out->setObject(nullptr);
+        return;
+    default:
+        out->setUndefined();
+        return;
+    }
+}
+
+void abc_def::initTraits(ASObject* object, const traits_info& source)
+{
+    traits_info* own = object ? object->getTraits() : nullptr;
+    if (!own)
+        return;
+    if (object->getSlotCount() == 0 && own->m_slotCount > 0)
+        object->allocateSlots(own->m_slotCount);
+    instance_info* methods = own->m_kind == traits_info::INSTANCE ? static_cast<instance_info*>(own) : nullptr;
+    for (std::int32_t i = 0; i < source.m_trait.size(); ++i) {
+        const trait_info& trait = source.m_trait[i];
+        std::int32_t id = m_nameId[std::int32_t(trait.name)];
+        const String& name = getNameText(std::int32_t(trait.name));
+        ASValue value;
+        AS3Function* method = nullptr;
+        switch (trait.kind()) {
+        case TRAIT_SLOT:
+        case TRAIT_CONST:
+            slotDefault(trait, &value);
+            break;
+        case TRAIT_METHOD:
+            method = m_method[trait.index].get();
+            if (methods) {
+                if (methods->m_methodTable.size() < methods->m_methodCount)
+                    methods->m_methodTable.resize(methods->m_methodCount);
+                auto entry = methods->m_methodIndex.find(id);
+                if (entry != methods->m_methodIndex.end() && entry.value() >= 0
+                    && entry.value() < methods->m_methodTable.size())
+                    methods->m_methodTable[entry.value()].setObject(method);
+                continue;
+            }
+            value.setObject(method);
+            break;
+        case TRAIT_GETTER:
+        case TRAIT_SETTER: {
+            method = m_method[trait.index].get();
+            ASValue* pair = nullptr;
+            ASValue slotValue;
+            if (methods) {
+                if (methods->m_methodTable.size() < methods->m_methodCount)
+                    methods->m_methodTable.resize(methods->m_methodCount);
+                auto entry = methods->m_methodIndex.find(id);
+                if (entry != methods->m_methodIndex.end() && entry.value() >= 0
+                    && entry.value() < methods->m_methodTable.size())
+                    pair = &methods->m_methodTable[entry.value()];
+            } else {
+                auto slot = own->m_slotIndex.find(id);
+                if (slot != own->m_slotIndex.end() && object->getSlot(slot.value(), &slotValue))
+                    pair = &slotValue;
+            }
+            if (!pair)
+                continue;
+            if (trait.kind() == TRAIT_GETTER)
+                pair->setGetter(method);
+            else
+                pair->setSetter(method);
+            if (!methods)
+                object->setSlot(own->m_slotIndex.find(id).value(), *pair);
+            continue;
+        }
+        case TRAIT_CLASS: {
+            ASClass* cls = m_classManager ? m_classManager->findClass(getPackageName(std::int32_t(trait.name)), name,
+                                                false)
+                                          : nullptr;
+            value.setObject(cls);
+            if (object->is(CLASS_SCRIPT_SCOPE))
+                object->setSlot(trait.id, value);
+            break;
+        }
+        default:
+            break;
+        }
+        object->setMember(id, name, value);
+    }
 }
 
 } // namespace vantle

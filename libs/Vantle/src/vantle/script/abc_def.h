@@ -6,6 +6,7 @@
 #include "vantle/core/array.h"
 #include "vantle/core/hash.h"
 #include "vantle/core/weak_ptr.h"
+#include "vantle/script/ASClassManager.h"
 #include "vantle/script/abc_records.h"
 
 #include <cstdint>
@@ -57,6 +58,22 @@ public:
     const String& getStringText(std::int32_t index) const;
     const String& getNameText(std::int32_t multiname) const;
 
+    // The name id of a member name for an object described by record (a
+    // record of this block), or -1: public names by text, private ones
+    // through the record's slot table.
+    std::int32_t findNameId(const traits_info& record, const String& name) const;
+
+    // Slot and method tables, built when a class is initialised: the static
+    // slots (explicit ids first, then the rest in trait order), and the
+    // instance slots and method table over the class chain, base first.
+    void buildClassSlots(class_info& target, const class_info& source);
+    void buildInstanceSlots(instance_info& target, ASClass* cls);
+    // Sets an object's members from the traits of a record of this block.
+    void initTraits(ASObject* object, const traits_info& source);
+    // The value of a constant of the pools by kind (the defaults of
+    // optional parameters).
+    void getConstant(std::uint8_t kind, std::int32_t index, ASValue* out) const;
+
     // The method of the last script's initialiser, or null.
     AS3Function* getEntryScript() const;
     // Drops every script initialiser, so none can run again.
@@ -65,6 +82,7 @@ public:
     ASObject* createObject(const String& packageName, const String& className);
 
     Player* getPlayer() const { return m_player.get(); }
+    ASClassManager* getClassManager() const { return m_classManager; }
     const String& getMovieName() const { return m_name; }
     // The method table: one method object per method record, by index; an
     // entry is null once its method can never run again.
@@ -96,6 +114,10 @@ private:
     // the player had already.
     void createClasses(array<std::uint8_t>& existing);
     void dropMethod(std::int32_t index, bool unregister);
+    void placeTraits(traits_info& target, const traits_info& source, bool explicitIds);
+    void registerName(const trait_info& trait, const String* name, std::int32_t id);
+    // The default of a slot or const trait.
+    void slotDefault(const trait_info& trait, ASValue* out) const;
     void clear();
 
     weak_ptr<Player> m_player;
@@ -103,6 +125,10 @@ private:
     String m_emptyName;
     ASClassManager* m_classManager = nullptr;
     const char* m_error = nullptr;
+    // Member names placed by this block's records: public ones with their
+    // id, and the names that some private namespace placed.
+    hash<ASClassManager::NameKey, std::int32_t, ASClassManager::NameKeyHash> m_publicNames;
+    hash<ASClassManager::NameKey, bool, ASClassManager::NameKeyHash> m_privateNames;
 };
 
 } // namespace vantle

@@ -2,11 +2,13 @@
 
 #include "vantle/core/array.h"
 #include "vantle/core/hash.h"
+#include "vantle/script/ASValue.h"
 
 #include <cstdint>
 
 namespace vantle {
 
+class String;
 class abc_def;
 
 // The records of a version-3 code block as the block reader fills them.
@@ -77,6 +79,8 @@ public:
         m_slotIndex.clear();
         m_slotCount = 0;
     }
+    // The name id among the slot table's keys whose text is name, or -1.
+    std::int32_t findPrivateNameId(const String& name) const;
 };
 
 class instance_info : public traits_info
@@ -89,6 +93,11 @@ public:
     array<std::int32_t> m_interface;
     std::int32_t m_iinit = 0;
     std::uint8_t m_flags = 0;
+    // The class's method table, shared by its instances: name id to entry,
+    // and one method object (or getter/setter pair) per entry.
+    std::int16_t m_methodCount = 0;
+    hash<std::int32_t, std::int32_t> m_methodIndex;
+    array<ASValue> m_methodTable;
 };
 
 class class_info : public traits_info
