@@ -167,7 +167,7 @@ TEST(AbcReaderTest, MethodRecordsBodiesAndTraits)
     builder.metadata(pname, {{pname, pname}});
     builder.script(m0, {withValue, noValue, tagged});
     builder.body(AbcBody{m0, 2, 3, 0, 4, {}, {}, {}});
-    builder.body(AbcBody{m1, 1, 1, 0, 1, {0xD0, 0x47}, {{0, 1, 1, 0, 0}}, {AbcTrait::slot(0, 1, 0)}});
+    builder.body(AbcBody{m1, 1, 1, 0, 1, {0xD0, 0x47}, {{0, 1, 1, 0, 0}}, {AbcTrait::slot(type, 1, 0)}});
     BlockKeeper definition(session.player);
     abc_def* abc = load(session, definition, builder);
     ASSERT_NE(abc, nullptr) << session.errors().size();

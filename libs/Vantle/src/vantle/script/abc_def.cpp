@@ -461,7 +461,8 @@ void abc_def::Reader::checkTraits(const traits_info& record)
 {
     for (std::int32_t i = 0; i < record.m_trait.size() && ok(); ++i) {
         const trait_info& t = record.m_trait[i];
-        need(below(t.name, m_abc.m_multiname));
+        // Every trait has a name of the pool.
+        need(t.name > 0 && t.name < std::uint32_t(m_abc.m_multiname.size()));
         switch (t.kind()) {
         case TRAIT_SLOT:
         case TRAIT_CONST:
@@ -500,6 +501,9 @@ void abc_def::Reader::checkIndexes()
         const multiname_info& name = m_abc.m_multiname[i];
         need(below(std::int64_t(name.name), m_abc.m_string) && below(name.ns, m_abc.m_namespace)
             && below(name.nsSet, m_abc.m_nsSet));
+        // Names over a namespace set name a set of the pool.
+        if (isMultinameWithSet(name.kind) || isLateMultiname(name.kind))
+            need(name.nsSet > 0 && name.nsSet < m_abc.m_nsSet.size());
     }
     for (std::int32_t i = 0; i < m_abc.m_method.size() && ok(); ++i) {
         const AS3Function& method = *m_abc.m_method[i];
@@ -512,7 +516,8 @@ void abc_def::Reader::checkIndexes()
     }
     for (std::int32_t i = 0; i < m_abc.m_instance.size() && ok(); ++i) {
         const instance_info& record = m_abc.m_instance[i];
-        need(below(record.m_name, m_abc.m_multiname) && below(record.m_superName, m_abc.m_multiname)
+        need(record.m_name > 0 && record.m_name < m_abc.m_multiname.size()
+            && below(record.m_superName, m_abc.m_multiname)
             && below(record.m_protectedNs, m_abc.m_namespace));
         need(record.m_iinit >= 0 && record.m_iinit < m_abc.m_method.size());
         for (std::int32_t j = 0; j < record.m_interface.size(); ++j)
