@@ -1,7 +1,8 @@
 // Version-3 code blocks are outside data: fuzz_abc_reader hands its input to
 // the DoABC loader as the body of a tag, the tag's end bounding the reads,
-// and the block is read and linked into a fresh player (no code runs). The
-// package names of the multinames of a block that was taken are resolved.
+// and the block is read and linked into a fresh player. The package names of
+// the multinames of a block that was taken are resolved, and each of its
+// classes is initialised and makes an instance (method bodies run nothing).
 #include "support/CapturingHost.h"
 
 #include "vantle/core/SmartPtr.h"
@@ -10,6 +11,7 @@
 #include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
+#include "vantle/script/ASObject.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/script/define_abc_loader.h"
 #include "vantle/vantle.h"
@@ -73,9 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int type = in.openTag();
         vantle::define_abc_loader(&in, type, definition.get());
         in.closeTag();
-        if (vantle::abc_def* abc = definition->block.get())
+        if (vantle::abc_def* abc = definition->block.get()) {
             for (std::int32_t i = 0; i < abc->m_multiname.size(); ++i)
                 abc->getPackageName(i);
+            for (std::int32_t i = 0; i < abc->m_instance.size(); ++i) {
+                std::int32_t name = abc->m_instance[i].m_name;
+                vantle::SmartPtr<vantle::ASObject> made(
+                    abc->createObject(abc->getPackageName(name), abc->getNameText(name)));
+            }
+        }
     }
     h.lines.clear();
     return 0;

@@ -62,6 +62,7 @@ AbcBuilder everyKind()
     b.metadata(1, {{1, 2}});
     AbcClass base;
     base.name = b.qname("game", "Base");
+    base.superName = b.qname("flash.events", "Event");
     base.iinit = b.method();
     base.cinit = b.method();
     AbcTrait tagged = AbcTrait::method(b.qname("", "m"), method, 1);

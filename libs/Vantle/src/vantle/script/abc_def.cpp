@@ -908,7 +908,8 @@ void abc_def::placeTraits(traits_info& target, const traits_info& source, bool e
         if (isMethodKind(kind) && instance) {
             instance_info& methods = static_cast<instance_info&>(target);
             auto known = methods.m_methodIndex.find(id);
-            if (explicitIds || (known != methods.m_methodIndex.end() && known.value() != -1))
+            if (explicitIds || (known != methods.m_methodIndex.end() && known.value() != -1)
+                || methods.m_methodCount == INT16_MAX)
                 continue;
             owner->registerName(trait, name, id);
             methods.m_methodIndex.set(id, methods.m_methodCount);
@@ -918,7 +919,9 @@ void abc_def::placeTraits(traits_info& target, const traits_info& source, bool e
         bool withId = (kind == TRAIT_SLOT || kind == TRAIT_CLASS || kind == TRAIT_CONST) && trait.id != 0;
         if (withId != explicitIds)
             continue;
-        if (target.m_slotIndex.find(id) != target.m_slotIndex.end())
+        // Slot counts are 16 bits: a chain that would need more places no
+        // further slots.
+        if (target.m_slotIndex.find(id) != target.m_slotIndex.end() || target.m_slotCount == INT16_MAX)
             continue;
         owner->registerName(trait, name, id);
         if (explicitIds) {
