@@ -64,42 +64,10 @@ public:
     bool ok() const { return !m_abc.m_error; }
     bool fail(const char* reason) { return m_abc.fail(reason); }
 
-    std::uint32_t vu32()
-    {
-        if (!ok())
-            return 0;
-        std::uint32_t value = m_in->readEncodedU32();
-        if (m_in->isOverrun())
-            fail("truncated");
-        return value;
-    }
-    std::uint8_t u8()
-    {
-        if (!ok())
-            return 0;
-        std::uint8_t value = m_in->readU8();
-        if (m_in->isOverrun())
-            fail("truncated");
-        return value;
-    }
-    std::uint16_t u16()
-    {
-        if (!ok())
-            return 0;
-        std::uint16_t value = m_in->readU16();
-        if (m_in->isOverrun())
-            fail("truncated");
-        return value;
-    }
-    double d64()
-    {
-        if (!ok())
-            return 0;
-        double value = m_in->readDouble();
-        if (m_in->isOverrun())
-            fail("truncated");
-        return value;
-    }
+    std::uint32_t vu32() { return checked(&Stream::readEncodedU32); }
+    std::uint8_t u8() { return checked(&Stream::readU8); }
+    std::uint16_t u16() { return checked(&Stream::readU16); }
+    double d64() { return checked(&Stream::readDouble); }
     // A count of entries that take at least one byte each.
     std::int32_t count()
     {
@@ -145,6 +113,17 @@ public:
     void checkIndexes();
 
 private:
+    // One read of the stream; nothing after a failure, and a read past the
+    // tag's end fails the block.
+    template <class T> T checked(T (Stream::*read)())
+    {
+        if (!ok())
+            return T();
+        T value = (m_in->*read)();
+        if (m_in->isOverrun())
+            fail("truncated");
+        return value;
+    }
     template <class T> bool below(std::int64_t index, const array<T>& table)
     {
         // Entry 0 of a pool stands for "none" even when the pool is empty.

@@ -7,8 +7,26 @@
 
 namespace vantle {
 
+namespace {
+
+// Adds each method to its class in the package; a class the package lacks
+// is skipped.
+void addBuiltinMethods(ASPackage* package, const BuiltinMethod* methods, std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i) {
+        ASClass* cls = package->findClass(String(methods[i].className), false);
+        if (!cls)
+            continue;
+        ASValue value;
+        value.setCppFunction(methods[i].native);
+        cls->addBuiltinMember(String(methods[i].name), value);
+    }
+}
+
+} // namespace
+
 ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinClass* classes, std::int32_t count,
-    const BuiltinConstant* constants, std::int32_t constantCount)
+    const BuiltinConstant* constants, std::int32_t constantCount, const BuiltinMethod* methods, std::int32_t methodCount)
 {
     ASPackage* package = new ASPackage(player, String(packageName));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -39,19 +57,8 @@ ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinCl
             value.setNumber(constant.number);
         cls->builtinMember(String(constant.name), value);
     }
+    addBuiltinMethods(package, methods, methodCount);
     return package;
-}
-
-void addBuiltinMethods(ASPackage* package, const BuiltinMethod* methods, std::int32_t count)
-{
-    for (std::int32_t i = 0; i < count; ++i) {
-        ASClass* cls = package->findClass(String(methods[i].className), false);
-        if (!cls)
-            continue;
-        ASValue value;
-        value.setCppFunction(methods[i].native);
-        cls->addBuiltinMember(String(methods[i].name), value);
-    }
 }
 
 ASPackage* createFlashDisplayPackage(Player* player)
@@ -115,10 +122,8 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"BitmapData", "draw", kLater},
         {"BitmapData", "getPixel", kLater},
     };
-    ASPackage* package = buildPackage(player, "flash.display", kClasses, countOf(kClasses),
-        kConstants, countOf(kConstants));
-    addBuiltinMethods(package, kMethods, countOf(kMethods));
-    return package;
+    return buildPackage(player, "flash.display", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
+        kMethods, countOf(kMethods));
 }
 
 ASPackage* createFlashFiltersPackage(Player* player)
@@ -140,9 +145,7 @@ ASPackage* createFlashMediaPackage(Player* player)
     static const BuiltinMethod kMethods[] = {
         {"Video", "attachNetStream", builtinMethodStandIn},
     };
-    ASPackage* package = buildPackage(player, "flash.media", kClasses, countOf(kClasses));
-    addBuiltinMethods(package, kMethods, countOf(kMethods));
-    return package;
+    return buildPackage(player, "flash.media", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }
 
 ASPackage* createExtensionsPackage(Player* player)
@@ -172,10 +175,8 @@ ASPackage* createExtensionsPackage(Player* player)
         {"Model3D", "setLightPosition", kLater},
         {"Model3D", "setLightDiffuse", kLater},
     };
-    ASPackage* package =
-        buildPackage(player, "quorin.extensions", kClasses, countOf(kClasses), kConstants, countOf(kConstants));
-    addBuiltinMethods(package, kMethods, countOf(kMethods));
-    return package;
+    return buildPackage(player, "quorin.extensions", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
+        kMethods, countOf(kMethods));
 }
 
 } // namespace vantle

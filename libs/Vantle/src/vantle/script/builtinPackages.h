@@ -48,13 +48,11 @@ template <class T, std::int32_t N> constexpr std::int32_t countOf(const T (&)[N]
     return N;
 }
 
-// A new package of that name with the classes declared in order.
+// A new package of that name with the classes declared in order, then their
+// constants and instance methods.
 ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinClass* classes, std::int32_t count,
-    const BuiltinConstant* constants = nullptr, std::int32_t constantCount = 0);
-
-// Adds each method to its class in the package; a class the package lacks
-// is skipped.
-void addBuiltinMethods(ASPackage* package, const BuiltinMethod* methods, std::int32_t count);
+    const BuiltinConstant* constants = nullptr, std::int32_t constantCount = 0, const BuiltinMethod* methods = nullptr,
+    std::int32_t methodCount = 0);
 
 // The packages of the display, filter, media and extension classes.
 ASPackage* createFlashDisplayPackage(Player* player);

@@ -49,10 +49,8 @@ ASPackage* createFlashEventsPackage(Player* player)
         {"EventDispatcher", "hasEventListener", builtinMethodStandIn},
         {"EventDispatcher", "dispatchEvent", builtinMethodStandIn},
     };
-    ASPackage* package =
-        buildPackage(player, "flash.events", kClasses, countOf(kClasses), kConstants, countOf(kConstants));
-    addBuiltinMethods(package, kMethods, countOf(kMethods));
-    return package;
+    return buildPackage(player, "flash.events", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
+        kMethods, countOf(kMethods));
 }
 
 ASPackage* createFlashTextPackage(Player* player)
@@ -75,8 +73,8 @@ ASPackage* createFlashUtilsPackage(Player* player)
         {"Timer", "stop", builtinMethodStandIn},
         {"Timer", "reset", builtinMethodStandIn},
     };
-    ASPackage* package = buildPackage(player, "flash.utils", kClasses, countOf(kClasses));
-    addBuiltinMethods(package, kMethods, countOf(kMethods));
+    ASPackage* package =
+        buildPackage(player, "flash.utils", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
     ASValue function;
     function.setCppFunction(getTimer);
     package->addMember(String("getTimer"), function);
@@ -101,9 +99,7 @@ ASPackage* createFlashNetPackage(Player* player)
         {"NetStream", "setBufferTime", builtinMethodStandIn},
         {"NetStream", "setLoopCount", builtinMethodStandIn},
     };
-    ASPackage* package = buildPackage(player, "flash.net", kClasses, countOf(kClasses));
-    addBuiltinMethods(package, kMethods, countOf(kMethods));
-    return package;
+    return buildPackage(player, "flash.net", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }
 
 ASPackage* createFlashGeomPackage(Player* player)
@@ -120,9 +116,7 @@ ASPackage* createFlashGeomPackage(Player* player)
         {"Rectangle", "contains", builtinMethodStandIn},
         {"Rectangle", "intersects", builtinMethodStandIn},
     };
-    ASPackage* package = buildPackage(player, "flash.geom", kClasses, countOf(kClasses));
-    addBuiltinMethods(package, kMethods, countOf(kMethods));
-    return package;
+    return buildPackage(player, "flash.geom", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }
 
 void getTimer(const FunctionCall&)
