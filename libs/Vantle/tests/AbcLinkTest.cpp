@@ -320,3 +320,45 @@ TEST(AbcLinkTest, CallsBindTheirRegistersAndNativesRunInstead)
     EXPECT_STREQ(recorder.calls[0].args[0].toCStr(), "x");
     EXPECT_EQ(recorder.calls[0].name, "call");
 }
+
+TEST(AbcLinkTest, CreatingAnObjectInitialisesItsClassOnceAndFindsPrivateNames)
+{
+    ScriptSession session;
+    AbcBuilder b;
+    AbcClass panel;
+    panel.name = b.qname("game", "Panel");
+    panel.superName = b.qname("flash.events", "Event");
+    panel.iinit = b.method();
+    panel.cinit = b.method();
+    std::uint32_t privateNs = b.ns(0x05, "");
+    panel.classTraits = {AbcTrait::slot(b.qname(privateNs, "hidden"), 0, b.qname("", "int")),
+        AbcTrait::slot(b.qname("", "shown"), 0, 0)};
+    b.addClass(panel);
+    b.body(panel.cinit);
+    AbcDefinition definition(session.player);
+    abc_def* abc = loadAbc(definition, b);
+    ASSERT_NE(abc, nullptr);
+    abc->m_method[panel.cinit]->setNative(new ASCppFunction(nullptr, StaticInitCount::record));
+    StaticInitCount::calls = 0;
+
+    AS3Engine& engine = session.player->getAS3Engine();
+    SmartPtr<ASObject> first(engine.createObject(String("game"), String("Panel")));
+    SmartPtr<ASObject> second(engine.createObject(String("game"), String("Panel")));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(StaticInitCount::calls, 1);
+    ASClass* cls = engine.findClass(String("game"), String("Panel"), false);
+    EXPECT_EQ(first->getClass(), cls);
+    EXPECT_EQ(first->getTraits(), cls->getInstanceInfo());
+    // The instance initialiser is the constructor; it did not run.
+    EXPECT_EQ(cls->getConstructor(), abc->m_method[panel.iinit].get());
+
+    // A private static name is found through the class's slot table and has
+    // an id of its own; a public one has the shared id.
+    std::int32_t hidden = cls->findSlot(String("hidden"));
+    EXPECT_GE(hidden, 0);
+    EXPECT_NE(hidden, engine.getNameId(String("hidden"), true));
+    EXPECT_EQ(cls->findSlot(String("shown")), engine.getNameId(String("shown"), true));
+    EXPECT_EQ(cls->findSlot(String("missing")), -1);
+    weak_ptr<ASClass> ref(cls);
+    EXPECT_EQ(text(ASClass::getStaticMember(ref, String("hidden"))), "0");
+}
