@@ -101,14 +101,21 @@ void BM_ReadAndLinkBlock(benchmark::State& state)
 {
     const Bytes& tag = blockTag();
     for (auto _ : state) {
+        // A fresh player each time (not timed), so that every class is new.
+        state.PauseTiming();
         vantle::SmartPtr<vantle::Player> player(new vantle::Player(nullptr));
         vantle::SmartPtr<Keeper> definition(new Keeper(player.get()));
+        state.ResumeTiming();
         vantle::File file(tag.data(), int(tag.size()));
         vantle::Stream in(&file, false);
         int type = in.openTag();
         vantle::define_abc_loader(&in, type, definition.get());
         in.closeTag();
         benchmark::DoNotOptimize(definition->block.get());
+        state.PauseTiming();
+        definition = nullptr;
+        player = nullptr;
+        state.ResumeTiming();
     }
     state.SetLabel("peer=BM_DecodeIntegers");
 }
