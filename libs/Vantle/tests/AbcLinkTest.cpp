@@ -362,3 +362,31 @@ TEST(AbcLinkTest, CreatingAnObjectInitialisesItsClassOnceAndFindsPrivateNames)
     weak_ptr<ASClass> ref(cls);
     EXPECT_EQ(text(ASClass::getStaticMember(ref, String("hidden"))), "0");
 }
+
+TEST(AbcLinkTest, DeepClassChainsStopAtTheCallDepth)
+{
+    ScriptSession session;
+    AbcBuilder b;
+    const int kDepth = 400;
+    for (int i = 0; i < kDepth; ++i) {
+        AbcClass cls;
+        cls.name = b.qname("game", "C" + std::to_string(i));
+        cls.superName = i > 0 ? b.qname("game", "C" + std::to_string(i - 1)) : 0;
+        cls.iinit = b.method();
+        cls.cinit = b.method();
+        b.addClass(cls);
+    }
+    AbcDefinition definition(session.player);
+    ASSERT_NE(loadAbc(definition, b), nullptr);
+    ASClass* last = session.player->getAS3Engine().findClass(String("game"), String("C399"), true);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isInitialized());
+    std::vector<std::string> errors = session.errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "error: script aborted: call depth 256 exceeded\n");
+    // The root of the chain was out of reach; a lookup of its own
+    // initialises it later.
+    AS3Engine& engine = session.player->getAS3Engine();
+    EXPECT_FALSE(engine.findClass(String("game"), String("C0"), false)->isInitialized());
+    EXPECT_TRUE(engine.findClass(String("game"), String("C0"), true)->isInitialized());
+}

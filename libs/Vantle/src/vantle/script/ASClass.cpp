@@ -9,6 +9,7 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/script/ASPackage.h"
+#include "vantle/script/CallDepth.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/call_method.h"
@@ -148,7 +149,7 @@ AS3Function* findTrait(const traits_info* record, const String& name, int kind)
         std::int32_t multiname = std::int32_t(trait.name);
         if (trait.kind() != kind || trait.kind() < TRAIT_METHOD || trait.kind() > TRAIT_SETTER)
             continue;
-        if (abc->m_multiname[multiname].nsSet == 0 && abc->getNamespace(multiname).kind() == 0x05)
+        if (abc->getNamespace(multiname).kind() == 0x05)
             continue;
         if (abc->getNameText(multiname) == name) {
             std::int32_t index = trait.index;
@@ -185,6 +186,11 @@ void ASClass::initialize()
     instance_info* record = static_cast<instance_info*>(m_instanceInfo);
     abc_def* abc = record ? record->m_abc : nullptr;
     if (!abc)
+        return;
+    // Base classes initialise first, and static initialisers run script
+    // code: both count against the call depth.
+    CallDepth depth;
+    if (!depth.entered())
         return;
     SmartPtr<ASClass> hold(this);
     SmartPtr<abc_def> holdBlock(abc);
