@@ -99,6 +99,17 @@ public:
             out.clear();
     }
 
+    // A pool: its count, then entries 1 to count - 1 (entry 0 is implied, a
+    // default value); count 0 leaves the pool empty.
+    template <class T, class Read> void readPool(array<T>& pool, Read readEntry)
+    {
+        std::int32_t n = count();
+        if (n <= 0)
+            return;
+        pool.resize(n);
+        for (std::int32_t i = 1; i < n && ok(); ++i)
+            readEntry(pool[i]);
+    }
     void readConstantPool();
     void readMethod(AS3Function& method);
     void readMetadata();
@@ -149,109 +160,76 @@ private:
 
 void abc_def::Reader::readConstantPool()
 {
-    std::int32_t n = count();
-    if (n > 0) {
-        m_abc.m_int.resize(n);
-        m_abc.m_int[0] = 0;
-        for (std::int32_t i = 1; i < n && ok(); ++i)
-            m_abc.m_int[i] = std::int32_t(vu32());
-    }
-    n = count();
-    if (n > 0) {
-        m_abc.m_uint.resize(n);
-        m_abc.m_uint[0] = 0;
-        for (std::int32_t i = 1; i < n && ok(); ++i)
-            m_abc.m_uint[i] = vu32();
-    }
-    n = count();
-    if (n > 0) {
-        m_abc.m_double.resize(n);
-        m_abc.m_double[0] = 0.0;
-        for (std::int32_t i = 1; i < n && ok(); ++i)
-            m_abc.m_double[i] = d64();
-    }
-    n = count();
-    if (n > 0) {
-        m_abc.m_string.resize(n);
-        m_abc.m_string[0] = m_abc.m_classManager ? m_abc.m_classManager->getNameId(String(""), true) : -1;
-        String text;
-        for (std::int32_t i = 1; i < n && ok(); ++i) {
-            string(&text);
-            m_abc.m_string[i] = ok() && m_abc.m_classManager ? m_abc.m_classManager->getNameId(text, true) : -1;
-        }
-    }
-    n = count();
-    if (n > 0) {
-        m_abc.m_namespace.resize(n);
-        for (std::int32_t i = 1; i < n && ok(); ++i) {
-            std::uint8_t kind = u8();
-            std::uint32_t name = vu32();
-            if (name > kMaxCount)
-                fail("index out of range");
-            m_abc.m_namespace[i].word = kind | (name << 8);
-        }
-    }
-    n = count();
-    if (n > 0) {
-        m_abc.m_nsSet.resize(n);
-        for (std::int32_t i = 1; i < n && ok(); ++i) {
-            std::int32_t k = count();
-            array<std::int32_t>& set = m_abc.m_nsSet[i];
-            set.resize(k);
-            for (std::int32_t j = 0; j < k && ok(); ++j)
-                set[j] = std::int32_t(vu32());
-        }
-    }
-    n = count();
-    if (n > 0) {
-        m_abc.m_multiname.resize(n);
-        for (std::int32_t i = 1; i < n && ok(); ++i) {
-            multiname_info& name = m_abc.m_multiname[i];
-            name.kind = u8();
-            std::uint32_t a = 0;
-            std::uint32_t b = 0;
-            switch (name.kind) {
-            case kQName:
-            case kQNameA:
-                a = vu32();
-                b = vu32();
-                need(a <= 0xFFFF && b <= kMaxCount);
-                name.ns = std::uint16_t(a);
-                name.name = b;
-                break;
-            case kMultiname:
-            case kMultinameA:
-                a = vu32();
-                b = vu32();
-                need(a <= kMaxCount && b <= 0xFFFF);
-                name.name = a;
-                name.nsSet = std::uint16_t(b);
-                break;
-            case kMultinameL:
-            case kMultinameLA:
-                a = vu32();
-                need(a <= 0xFFFF);
-                name.nsSet = std::uint16_t(a);
-                break;
-            case kRTQName:
-            case kRTQNameA:
-                // The name index is consumed; the kind alone is kept.
+    readPool(m_abc.m_int, [&](std::int32_t& entry) { entry = std::int32_t(vu32()); });
+    readPool(m_abc.m_uint, [&](std::uint32_t& entry) { entry = vu32(); });
+    readPool(m_abc.m_double, [&](double& entry) { entry = d64(); });
+    ASClassManager* names = m_abc.m_classManager;
+    String text;
+    readPool(m_abc.m_string, [&](std::int32_t& entry) {
+        string(&text);
+        entry = ok() && names ? names->getNameId(text, true) : -1;
+    });
+    // Entry 0 is the empty string.
+    if (m_abc.m_string.size() > 0)
+        m_abc.m_string[0] = names ? names->getNameId(String(""), true) : -1;
+    readPool(m_abc.m_namespace, [&](namespace_info& entry) {
+        std::uint8_t kind = u8();
+        std::uint32_t name = vu32();
+        if (name > kMaxCount)
+            fail("index out of range");
+        entry.word = kind | (name << 8);
+    });
+    readPool(m_abc.m_nsSet, [&](array<std::int32_t>& set) {
+        std::int32_t k = count();
+        set.resize(k);
+        for (std::int32_t j = 0; j < k && ok(); ++j)
+            set[j] = std::int32_t(vu32());
+    });
+    readPool(m_abc.m_multiname, [&](multiname_info& name) {
+        name.kind = u8();
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        switch (name.kind) {
+        case kQName:
+        case kQNameA:
+            a = vu32();
+            b = vu32();
+            need(a <= 0xFFFF && b <= kMaxCount);
+            name.ns = std::uint16_t(a);
+            name.name = b;
+            break;
+        case kMultiname:
+        case kMultinameA:
+            a = vu32();
+            b = vu32();
+            need(a <= kMaxCount && b <= 0xFFFF);
+            name.name = a;
+            name.nsSet = std::uint16_t(b);
+            break;
+        case kMultinameL:
+        case kMultinameLA:
+            a = vu32();
+            need(a <= 0xFFFF);
+            name.nsSet = std::uint16_t(a);
+            break;
+        case kRTQName:
+        case kRTQNameA:
+            // The name index is consumed; the kind alone is kept.
+            vu32();
+            break;
+        case kTypeName: {
+            vu32();
+            std::int32_t parameters = count();
+            for (std::int32_t j = 0; j < parameters && ok(); ++j)
                 vu32();
-                break;
-            case kTypeName: {
-                vu32();
-                std::int32_t parameters = count();
-                for (std::int32_t j = 0; j < parameters && ok(); ++j)
-                    vu32();
-                break;
-            }
-            default:
-                if (name.kind > kTypeName)
-                    fail("unknown multiname kind");
-                break;
-            }
+            break;
         }
-    }
+        default:
+            if (name.kind > kTypeName)
+                fail("unknown multiname kind");
+            break;
+        }
+    });
 }
 
 void abc_def::Reader::readMethod(AS3Function& method)
