@@ -1,7 +1,9 @@
+#include "support/AbcFixtures.h"
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
 #include "vantle/script/AS3Engine.h"
+#include "vantle/script/AS3Function.h"
 #include "vantle/script/AS3FunctionBinding.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASCppFunction.h"
@@ -9,6 +11,8 @@
 #include "vantle/script/ASPackage.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/ScriptScope.h"
+#include "vantle/script/abc_def.h"
+#include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/standin/RenderFX.h"
 
@@ -49,6 +53,19 @@ void countingConstructor(const FunctionCall&)
 ASClass* findClass(Player* player, const char* package, const char* name)
 {
     return player->getAS3Engine().findClass(String(package), String(name), true);
+}
+
+// Reads a code block declaring the class in package "game".
+abc_def* declareGameClass(vantle_test::AbcDefinition& definition, const char* name)
+{
+    vantle_test::AbcBuilder b;
+    vantle_test::AbcClass cls;
+    cls.name = b.qname("game", name);
+    cls.iinit = b.method();
+    cls.cinit = b.method();
+    b.addClass(cls);
+    b.body(cls.cinit);
+    return vantle_test::loadAbc(definition, b);
 }
 
 ASValue objectValue(ASObject* object)
@@ -212,6 +229,134 @@ TEST(ClassManagerTest, BuiltinRegistryLinksSuperClassesAcrossPackages)
     EXPECT_EQ(constant.toNumber(), 2);
 }
 
+TEST(ClassManagerTest, BuiltinInstancesFindTheirMethodsAlongTheClassChain)
+{
+    ScriptSession session;
+    struct Case
+    {
+        const char* package;
+        const char* name;
+        const char* method;
+        bool found;
+    } cases[] = {
+        {"flash.events", "MouseEvent", "stopPropagation", true},
+        {"flash.events", "TimerEvent", "stopPropagation", false},
+        {"flash.display", "MovieClip", "gotoAndStop", true},
+        {"flash.display", "MovieClip", "addChild", true},
+        {"flash.display", "Sprite", "addEventListener", true},
+        {"flash.display", "Sprite", "play", false},
+        {"flash.display", "Bitmap", "getBounds", true},
+        {"flash.display", "BitmapData", "getPixel", true},
+        {"flash.text", "TextField", "hitTestPoint", true},
+        {"flash.utils", "Timer", "reset", true},
+        {"flash.net", "NetStream", "setLoopCount", true},
+        {"flash.geom", "Rectangle", "intersects", true},
+        {"flash.media", "Video", "attachNetStream", true},
+        {"quorin.extensions", "ParticleSystem", "setLightDiffuse", true},
+        {"quorin.extensions", "Model3D", "dispatchEvent", true},
+    };
+    for (const Case& c : cases) {
+        ASClass* cls = findClass(session.player, c.package, c.name);
+        ASSERT_NE(cls, nullptr) << c.name;
+        ASValue method;
+        EXPECT_EQ(cls->findBuiltinMember(*session.player->getPermanentString(String(c.method)), &method), c.found)
+            << c.name << "." << c.method;
+        if (c.found)
+            EXPECT_TRUE(method.isFunction()) << c.name << "." << c.method;
+    }
+    // An instance reads them through its class after its own members.
+    SmartPtr<ASObject> event(session.player->getAS3Engine().createObject(String("flash.events"), String("FocusEvent")));
+    ASSERT_NE(event, nullptr);
+    EXPECT_TRUE(event->getMember(String("stopImmediatePropagation"), nullptr));
+
+    // The channel numbers are hidden numbers of the class object.
+    ASClass* channel = findClass(session.player, "flash.display", "BitmapDataChannel");
+    struct Channel
+    {
+        const char* name;
+        double number;
+    } channels[] = {{"ALPHA", 8}, {"BLUE", 4}, {"GREEN", 2}, {"RED", 1}};
+    for (const Channel& c : channels) {
+        ASValue value;
+        EXPECT_TRUE(channel->getMember(String(c.name), &value)) << c.name;
+        EXPECT_EQ(value.toNumber(), c.number) << c.name;
+    }
+    array<ASValue> keys;
+    channel->enumerateKeys(keys);
+    EXPECT_EQ(keys.size(), 0);
+}
+
+TEST(ClassManagerTest, HostFindsClassesThroughItsPlayer)
+{
+    ScriptSession session;
+    RecordingRenderFX host;
+    EXPECT_EQ(host.findClass("flash.display", "Sprite").get(), nullptr);
+    host.setPlayer(session.player);
+    session.player->setRenderFX(&host);
+    vantle_test::AbcDefinition definition(session.player);
+    ASSERT_NE(declareGameClass(definition, "Menu"), nullptr);
+    ASPackage* game = session.player->getAS3Engine().findPackage(String("game"), false);
+    ASClass* menuClass = game->findClass(String("Menu"), false);
+    // Only the package holds it, so that replacing it frees it.
+    session.player->unregisterObject(menuClass);
+
+    weak_ptr<ASClass> found = host.findClass("game", "Menu");
+    EXPECT_EQ(found.get(), menuClass);
+    EXPECT_TRUE(menuClass->isInitialized());
+    EXPECT_EQ(host.noticed, std::vector<std::string>{"Menu"});
+    EXPECT_EQ(host.findClass("game", "menu").get(), nullptr);
+    EXPECT_EQ(host.findClass("flash.display", "Sprite").get(),
+        findClass(session.player, "flash.display", "Sprite"));
+
+    // The host's reference reads empty once the class is gone.
+    game->addClass(new ASClass(session.player, String("Menu"), nullptr, ASValue(), false));
+    EXPECT_EQ(found.get(), nullptr);
+    EXPECT_TRUE(ASClass::getStaticMember(found, String("hasFocus")).isUndefined());
+    session.player->setRenderFX(nullptr);
+}
+
+namespace {
+
+int s_made = 0;
+ASObject* countingNewOp(Player* player)
+{
+    ++s_made;
+    return new ASObject(player);
+}
+
+} // namespace
+
+TEST(ClassManagerTest, ClassesBoundToASymbolMakeTheirInstancesFromItWhileItLives)
+{
+    ScriptSession session;
+    AS3Engine& engine = session.player->getAS3Engine();
+    ASPackage* game = engine.findPackage(String("game"), true);
+    ASClass* plain = new ASClass(session.player, String("Plain"), nullptr, ASValue(), false);
+    game->addClass(plain);
+    ASClass* counted = new ASClass(session.player, String("Counted"), countingNewOp, ASValue(), false);
+    game->addClass(counted);
+
+    SmartPtr<MovieDefinitionSub> definition(new MovieDefinitionSub(session.player));
+    plain->bindSymbol(definition.get(), 12);
+    counted->bindSymbol(definition.get(), 7);
+    EXPECT_EQ(plain->getSymbolId(), 12);
+    s_made = 0;
+    // A bound class makes sprites of its symbol (none while sprites are not
+    // built) and never asks its creator.
+    SmartPtr<ASObject> sprite(counted->createInstance(session.player));
+    EXPECT_EQ(sprite, nullptr);
+    EXPECT_EQ(s_made, 0);
+    // createObject no longer turns a class without a creator away.
+    EXPECT_EQ(engine.createObject(String("game"), String("Plain")), nullptr);
+
+    definition = nullptr;
+    SmartPtr<ASObject> made(counted->createInstance(session.player));
+    EXPECT_NE(made, nullptr);
+    EXPECT_EQ(s_made, 1);
+    EXPECT_EQ(counted->getSymbolId(), -1);
+    EXPECT_EQ(plain->createInstance(session.player), nullptr);
+}
+
 TEST(ClassManagerTest, CreateObjectLinksWithoutRunningTheConstructor)
 {
     ScriptSession session;
@@ -246,12 +391,10 @@ TEST(ClassManagerTest, InitialisationRunsOnceEvenWhenTheHostLooksTheClassUpAgain
     host.player = session.player;
     session.player->setRenderFX(&host);
     AS3Engine& engine = session.player->getAS3Engine();
-    ASPackage* game = engine.findPackage(String("game"), true);
-    // A movie class: any instance record; this test never reads it.
-    alignas(8) static char record[8];
-    ASClass* device = new ASClass(session.player, nullptr, String("Device"), nullptr, ASValue(),
-        reinterpret_cast<traits_info*>(record));
-    game->addClass(device);
+    vantle_test::AbcDefinition definition(session.player);
+    ASSERT_NE(declareGameClass(definition, "Device"), nullptr);
+    ASPackage* game = engine.findPackage(String("game"), false);
+    ASClass* device = game->findClass(String("Device"), false);
     ASClass* builtin = new ASClass(session.player, String("Builtin"), nullptr, ASValue(), false);
     game->addClass(builtin);
 
@@ -325,6 +468,23 @@ TEST(ClassManagerTest, MarkRootsReachesPackagesClassesAndThreeEvents)
     EXPECT_EQ(engine.getTimerEvent(String("a"))->getMark(), generation);
     EXPECT_LT(engine.getKeyboardEvent(String("a"))->getMark(), generation);
     EXPECT_LT(engine.getFocusEvent(String("a"))->getMark(), generation);
+
+    // Blocks are listed weakly: a live block's methods are marked, a dead
+    // block's entry is emptied and kept.
+    SmartPtr<abc_def> live(new abc_def(player, String("menu.swf")));
+    SmartPtr<AS3Function> method(new AS3Function(live.get(), 0, player));
+    live->getMethods().push_back(method);
+    live->getMethods().push_back(nullptr);
+    SmartPtr<abc_def> dead(new abc_def(player, String("other.swf")));
+    ASSERT_EQ(engine.getAbcCount(), 2);
+    dead = nullptr;
+    player->startCollect();
+    engine.markRoots();
+    EXPECT_EQ(method->getMark(), player->getGeneration());
+    EXPECT_EQ(engine.getAbcCount(), 2);
+    EXPECT_EQ(engine.getAbc(0), live.get());
+    EXPECT_EQ(engine.getAbc(1), nullptr);
+
     player->collectAll();
     // The registry stays whole after a collection.
     EXPECT_NE(findClass(player, "flash.display", "MovieClip")->getSuper(), nullptr);
@@ -506,8 +666,8 @@ TEST(ClassManagerTest, InstanceTestsFollowTheirSteps)
 
     // Instances of movie classes answer for the classes of their chain once
     // the class object is linked to itself.
-    alignas(8) static char record[8];
-    traits_info* info = reinterpret_cast<traits_info*>(record);
+    static instance_info record;
+    traits_info* info = &record;
     SmartPtr<ASClass> movieBase(new ASClass(player, nullptr, String("Panel"), nullptr, ASValue(), info));
     SmartPtr<ASClass> movieLeaf(new ASClass(player, movieBase.get(), String("Dialog"), nullptr, ASValue(), info));
     SmartPtr<ASObject> dialog(new ASObject(player));

@@ -10,6 +10,7 @@ namespace vantle {
 
 class ExecuteTag;
 class String;
+class abc_def;
 
 // What a movie's tag loaders hand their results to: a whole movie or a sprite
 // inside one. The base keeps nothing (frame tags are released at once);
@@ -42,6 +43,9 @@ public:
     virtual void setFileAttributes(std::uint32_t) {}
     // The movie's 16-byte debug id; sprites keep none.
     virtual void setDebugId(const std::uint8_t*) {}
+    // Takes the movie's version-3 code block under its name, replacing one
+    // taken before; the base keeps none.
+    virtual void addAbc(const String&, abc_def*) {}
 
 private:
     weak_ptr<Player> m_player;

@@ -4,6 +4,7 @@
 #include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
+#include "vantle/script/define_abc_loader.h"
 #include "vantle/script/do_action_loader.h"
 
 namespace vantle {
@@ -89,7 +90,7 @@ void registerEvery()
         {75, null_loader},  // DefineFont3
         {76, null_loader},  // SymbolClass
         {77, null_loader},  // Metadata
-        {82, null_loader},  // DoABC
+        {82, define_abc_loader},
         {83, null_loader},  // DefineShape4
         {84, null_loader},  // DefineMorphShape2
         {86, null_loader},  // DefineSceneAndFrameLabelData

@@ -2,6 +2,7 @@
 
 #include "vantle/core/String.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/script/abc_def.h"
 #include "vantle/script/builtinPackages.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/standin/builtinPackages.h"
@@ -12,6 +13,7 @@ AS3Engine::AS3Engine() = default;
 
 AS3Engine::~AS3Engine()
 {
+    m_abcs.clear();
     for (SmartPtr<ASEvent>& event : m_events)
         event = nullptr;
 }
@@ -108,8 +110,23 @@ ASEvent* AS3Engine::getModel3DEvent(const String& type)
     return resetEvent(MODEL_3D_EVENT, type, false);
 }
 
+void AS3Engine::addAbc(abc_def* block)
+{
+    m_abcs.push_back(weak_ptr<abc_def>(block));
+}
+
+abc_def* AS3Engine::getAbc(std::int32_t index) const
+{
+    return index >= 0 && index < m_abcs.size() ? m_abcs[index].get() : nullptr;
+}
+
 void AS3Engine::markRoots()
 {
+    for (std::int32_t i = 0; i < m_abcs.size(); ++i) {
+        // Reading a dead entry releases its reference; the entry stays.
+        if (abc_def* block = m_abcs[i].get())
+            block->markReachable();
+    }
     markPackages();
     for (PremadeEvent which : {EVENT, MOUSE_EVENT, TIMER_EVENT})
         if (ASEvent* event = m_events[which].get())

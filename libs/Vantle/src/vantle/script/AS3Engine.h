@@ -1,12 +1,15 @@
 #pragma once
 
 #include "vantle/core/SmartPtr.h"
+#include "vantle/core/array.h"
+#include "vantle/core/weak_ptr.h"
 #include "vantle/script/ASClassManager.h"
 
 namespace vantle {
 
 class ASEvent;
 class String;
+class abc_def;
 
 // The class manager of a player with the built-in packages and the event
 // objects that the player reuses for the events it dispatches itself.
@@ -29,7 +32,15 @@ public:
     ASEvent* getFocusEvent(const String& type);
     ASEvent* getModel3DEvent(const String& type);
 
-    // Marks what the version-3 side keeps alive for the collector.
+    // Lists a new block (weakly) so that the collector reaches its methods.
+    void addAbc(abc_def* block);
+    // The listed blocks; an entry whose block died reads null and stays.
+    std::int32_t getAbcCount() const { return m_abcs.size(); }
+    abc_def* getAbc(std::int32_t index) const;
+
+    // Marks what the version-3 side keeps alive for the collector: the live
+    // blocks' methods (dead entries are emptied), the packages, and the
+    // reused Event, MouseEvent and TimerEvent objects.
     void markRoots();
 
 private:
@@ -47,6 +58,7 @@ private:
     ASEvent* resetEvent(PremadeEvent which, const String& type, bool bubbles);
 
     SmartPtr<ASEvent> m_events[PREMADE_EVENT_COUNT];
+    array<weak_ptr<abc_def>> m_abcs;
 };
 
 } // namespace vantle

@@ -1,9 +1,15 @@
 #include "vantle/script/ASClass.h"
 
 #include "vantle/core/limits.h"
+#include "vantle/display/Character.h"
+#include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
+#include "vantle/script/AS3Function.h"
+#include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEnvironment.h"
+#include "vantle/script/abc_def.h"
 #include "vantle/script/ASPackage.h"
+#include "vantle/script/CallDepth.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/call_method.h"
@@ -38,6 +44,7 @@ ASClass::ASClass(Player* player, ASClass* superClass, const String& name, Instan
     , m_constructor(ctor.toFunction())
     , m_instanceInfo(instanceInfo)
     , m_super(superClass)
+    , m_abc(instanceInfo ? instanceInfo->m_abc : nullptr)
 {
 }
 
@@ -53,9 +60,11 @@ ASClass::~ASClass()
     m_symbol = nullptr;
     m_builtinMembers.clear();
     m_interfaces.clear();
+    m_chain.clear();
     m_package = nullptr;
     m_super = nullptr;
     m_constructor = nullptr;
+    m_abc = nullptr;
 }
 
 bool ASClass::is(int classId) const
@@ -127,14 +136,156 @@ void ASClass::getBuiltinMemberNames(array<String>& out)
             out.push_back(*it.key().text);
 }
 
+namespace {
+
+// The method of the first public trait of that name and kind in a record.
+AS3Function* findTrait(const traits_info* record, const String& name, int kind)
+{
+    abc_def* abc = record ? record->m_abc : nullptr;
+    if (!abc)
+        return nullptr;
+    for (std::int32_t i = 0; i < record->m_trait.size(); ++i) {
+        const trait_info& trait = record->m_trait[i];
+        std::int32_t multiname = std::int32_t(trait.name);
+        if (trait.kind() != kind || trait.kind() < TRAIT_METHOD || trait.kind() > TRAIT_SETTER)
+            continue;
+        if (abc->getNamespace(multiname).kind() == 0x05)
+            continue;
+        if (abc->getNameText(multiname) == name) {
+            std::int32_t index = trait.index;
+            return index >= 0 && index < abc->m_method.size() ? abc->m_method[index].get() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool bindNative(AS3Function* method, NativeFunction fn)
+{
+    if (!method || !method->is(CLASS_AS3_FUNCTION))
+        return false;
+    method->setNative(new ASCppFunction(nullptr, fn));
+    return true;
+}
+
+void appendNameIds(const traits_info* record, array<std::int32_t>& out)
+{
+    abc_def* abc = record ? record->m_abc : nullptr;
+    if (!abc)
+        return;
+    for (std::int32_t i = 0; i < record->m_trait.size(); ++i)
+        out.push_back(abc->m_nameId[std::int32_t(record->m_trait[i].name)]);
+}
+
+} // namespace
+
 void ASClass::initialize()
 {
     if (m_initialized)
         return;
     m_initialized = 1;
+    instance_info* record = static_cast<instance_info*>(m_instanceInfo);
+    abc_def* abc = record ? record->m_abc : nullptr;
+    if (!abc)
+        return;
+    // Base classes initialise first, and static initialisers run script
+    // code: both count against the call depth.
+    CallDepth depth;
+    if (!depth.entered())
+        return;
+    SmartPtr<ASClass> hold(this);
+    SmartPtr<abc_def> holdBlock(abc);
+    class_info& statics = abc->m_class[record->m_index];
+    setClass(this);
+    setTraits(&statics);
+    m_constructor = abc->m_method[record->m_iinit].get();
+
+    if (m_chain.size() == 0)
+        for (ASClass* cls = this; cls && m_chain.size() < kMaxClassWalk; cls = cls->m_super.get())
+            m_chain.push_back(cls);
+
+    if (ASClass* base = m_super.get()) {
+        if (!base->isInitialized())
+            base->initialize();
+        auto* ctor = m_constructor && m_constructor->is(CLASS_AS3_FUNCTION)
+            ? static_cast<AS3Function*>(m_constructor.get()) : nullptr;
+        if (ctor && base->m_constructor && base->m_constructor->is(CLASS_AS3_FUNCTION))
+            ctor->setSuperMethod(static_cast<AS3Function*>(base->m_constructor.get()));
+        for (std::int32_t i = 0; i < record->m_trait.size(); ++i) {
+            const trait_info& trait = record->m_trait[i];
+            if (trait.kind() < TRAIT_METHOD || trait.kind() > TRAIT_SETTER)
+                continue;
+            AS3Function* method = abc->m_method[trait.index].get();
+            if (!method)
+                continue;
+            const String& name = abc->getNameText(std::int32_t(trait.name));
+            for (ASClass* up = base; up; up = up->m_super.get()) {
+                if (AS3Function* overridden = up->findInstanceTrait(name, trait.kind())) {
+                    method->setSuperMethod(overridden);
+                    break;
+                }
+            }
+        }
+    }
+
+    abc->buildInstanceSlots(*record, this);
+    abc->buildClassSlots(statics, statics);
+
     Player* player = getPlayer();
+    SmartPtr<AS3Function> staticInit(abc->m_method[statics.m_cinit]);
+    {
+        ASEnvironment env(player, 1000);
+        abc->initTraits(this, statics);
+        ASValue method;
+        method.setObject(staticInit.get());
+        ASValue self;
+        self.setObject(this);
+        call_method(method, &env, self, 0, 0, "StaticInit");
+    }
+    if (staticInit) {
+        if (player)
+            player->unregisterObject(staticInit.get());
+        abc->m_method[statics.m_cinit] = nullptr;
+    }
     if (RenderFX* host = player ? player->getRenderFX() : nullptr)
         host->notifyClassInitialized(this);
+}
+
+bool ASClass::setNativeMethod(weak_ptr<ASClass>& cls, const String& name, NativeFunction fn)
+{
+    ASClass* live = cls.get();
+    return live && bindNative(live->findStaticMethod(name), fn);
+}
+
+bool ASClass::setInstanceNativeMethod(weak_ptr<ASClass>& cls, const String& name, NativeFunction fn)
+{
+    ASClass* live = cls.get();
+    return live && bindNative(live->findInstanceTrait(name, TRAIT_METHOD), fn);
+}
+
+AS3Function* ASClass::findStaticMethod(const String& name) const
+{
+    // The static traits are the class object's record once it is
+    // initialised.
+    return findTrait(getTraits(), name, TRAIT_METHOD);
+}
+
+AS3Function* ASClass::findInstanceTrait(const String& name, int kind) const
+{
+    return findTrait(m_instanceInfo, name, kind);
+}
+
+void ASClass::getStaticTraitNameIds(array<std::int32_t>& out, bool withSupers) const
+{
+    const ASClass* cls = this;
+    for (std::int32_t step = 0; cls && step < kMaxClassWalk; ++step, cls = withSupers ? cls->m_super.get() : nullptr)
+        appendNameIds(cls->getTraits(), out);
+}
+
+void ASClass::getInstanceTraitNameIds(array<std::int32_t>& out, bool withSupers) const
+{
+    const ASClass* cls = this;
+    for (std::int32_t step = 0; cls && step < kMaxClassWalk; ++step, cls = withSupers ? cls->m_super.get() : nullptr)
+        appendNameIds(cls->m_instanceInfo, out);
 }
 
 void ASClass::initInstance(ASObject* object)
@@ -143,12 +294,22 @@ void ASClass::initInstance(ASObject* object)
         return;
     object->setClass(this);
     object->setTraits(m_instanceInfo);
-    // Member defaults of movie classes come from their instance records,
-    // set along the class chain once classes are linked from ABC blocks.
+    for (std::int32_t i = m_chain.size() - 1; i >= 0; --i) {
+        traits_info* record = m_chain[i]->m_instanceInfo;
+        if (record && record->m_abc)
+            record->m_abc->initTraits(object, *record);
+    }
 }
 
 ASObject* ASClass::createInstance(Player* player)
 {
+    if (m_symbolId >= 0) {
+        if (MovieDefinitionSub* definition = m_symbol.get())
+            return player ? player->createSpriteInstance(definition, nullptr, nullptr, m_symbolId) : nullptr;
+        // The symbol's movie is gone: instances come from the creator again.
+        m_symbol = nullptr;
+        m_symbolId = -1;
+    }
     if (m_recycle) {
         // The newest instance that only the pool holds is reused; an older
         // one that qualifies moves to the end so it is found first next time.
@@ -174,6 +335,12 @@ ASObject* ASClass::createInstance(Player* player)
             player->unregisterObject(made);
     }
     return made;
+}
+
+void ASClass::bindSymbol(MovieDefinitionSub* definition, std::int32_t symbolId)
+{
+    m_symbol = definition;
+    m_symbolId = definition ? symbolId : -1;
 }
 
 bool ASClass::isSubclassOf(const ASClass* other)

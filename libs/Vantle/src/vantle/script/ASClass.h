@@ -12,7 +12,10 @@
 
 namespace vantle {
 
+class AS3Function;
 class ASPackage;
+class MovieDefinitionSub;
+class abc_def;
 class traits_info;
 
 // Makes a new instance of a native class for a player.
@@ -46,16 +49,40 @@ public:
     // The names of the built-in members, the root class's first.
     void getBuiltinMemberNames(array<String>& out);
 
-    // Marks the class initialised (first, so that a lookup from inside the
-    // initialisation does not start it again) and tells the host.
+    // Initialises a class of a code block once: the flag first (so that a
+    // lookup from inside does not start it again), the base class, the
+    // constructor, class chain, slot and method tables and static members,
+    // then the static initialiser runs once and the host is told. Built-in
+    // classes only get the flag.
     void initialize();
 
-    // Links a new instance to this class; an instance already linked (a
-    // recycled one) is left alone.
+    // Binds a host function to a public static method of the class's code
+    // (or of its instance record); false for a dead or uninitialised class,
+    // a missing, private, getter or setter name.
+    static bool setNativeMethod(weak_ptr<ASClass>& cls, const String& name, NativeFunction fn);
+    static bool setInstanceNativeMethod(weak_ptr<ASClass>& cls, const String& name, NativeFunction fn);
+    // The method of a public trait of that name and kind (1 method, 2
+    // getter, 3 setter) in the static traits or the instance record.
+    AS3Function* findStaticMethod(const String& name) const;
+    AS3Function* findInstanceTrait(const String& name, int kind) const;
+    // Appends the name ids of the static traits (or the instance record's),
+    // optionally those of the super classes too.
+    void getStaticTraitNameIds(array<std::int32_t>& out, bool withSupers) const;
+    void getInstanceTraitNameIds(array<std::int32_t>& out, bool withSupers) const;
+    // The class, then each ancestor; built when the class is initialised.
+    const array<ASClass*>& getChain() const { return m_chain; }
+
+    // Links a new instance to this class and sets its members from the
+    // instance records of the class chain, base first; an instance already
+    // linked (a recycled one) is left alone.
     void initInstance(ASObject* object);
-    // A new instance from the creator; recycle classes reuse a pooled
-    // instance that nothing else holds. Null without a creator.
+    // A new instance: a sprite of the bound library symbol while that lives,
+    // else from the creator, recycle classes reusing a pooled instance that
+    // nothing else holds. Null without either.
     ASObject* createInstance(Player* player);
+    // Makes the instances of this class from the symbol with that character
+    // id of the definition (held weakly).
+    void bindSymbol(MovieDefinitionSub* definition, std::int32_t symbolId);
 
     // This class, its ancestors, or an ancestor of one of their interfaces.
     bool isSubclassOf(const ASClass* other);
@@ -95,13 +122,17 @@ private:
     traits_info* m_instanceInfo;
     weak_ptr<ASClass> m_super;
     weak_ptr<ASPackage> m_package;
+    array<ASClass*> m_chain;
     array<ASClass*> m_interfaces;
+    // The block whose records the class points at, kept while the class
+    // lives.
+    SmartPtr<abc_def> m_abc;
     hash<ASClassManager::NameKey, ASValue, ASClassManager::NameKeyHash> m_builtinMembers;
     std::uint8_t m_initialized = 0;
     std::uint8_t m_primitive = 0;
     std::uint8_t m_recycle = 0;
     std::int32_t m_symbolId = -1;
-    weak_ptr<ASObject> m_symbol;
+    weak_ptr<MovieDefinitionSub> m_symbol;
     array<SmartPtr<ASObject>> m_pool;
 };
 

@@ -15,6 +15,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/EventId.h"
 #include "vantle/script/StandardMembers.h"
+#include "vantle/script/abc_def.h"
 #include "vantle/script/call_method.h"
 #include "vantle/display/Character.h"
 #include "vantle/standin/Root.h"
@@ -418,12 +419,43 @@ ASObject* ASObject::getProto()
     return m_proto.get();
 }
 
+namespace {
+
+// The slot value or method-table entry of a name id in an object's traits,
+// or null.
+ASValue* traitValue(traits_info* traits, ASValue* slots, std::uint32_t slotCount, int nameId)
+{
+    auto slot = traits->m_slotIndex.find(nameId);
+    if (slot != traits->m_slotIndex.end()) {
+        std::int32_t index = slot.value();
+        return index >= 0 && std::uint32_t(index) < slotCount ? &slots[index] : nullptr;
+    }
+    if (traits->m_kind != traits_info::INSTANCE)
+        return nullptr;
+    instance_info* instance = static_cast<instance_info*>(traits);
+    auto entry = instance->m_methodIndex.find(nameId);
+    if (entry == instance->m_methodIndex.end())
+        return nullptr;
+    std::int32_t index = entry.value();
+    if (index < 0 || index >= instance->m_methodTable.size() || instance->m_methodTable[index].isUndefined())
+        return nullptr;
+    return &instance->m_methodTable[index];
+}
+
+} // namespace
+
 bool ASObject::getMember(int nameId, const String& name, ASValue* out)
 {
-    // Slots and the class method table by name id arrive with the traits
-    // records; until then no object has traits.
-    if (m_traits && nameId >= 0)
-        return false;
+    if (m_traits && nameId >= 0) {
+        if (const ASValue* value = traitValue(m_traits, m_slots, m_slotCount, nameId)) {
+            ASValue scratch;
+            if (value->isGetterSetter())
+                value->callPairGetter(this, out ? out : &scratch);
+            else if (out)
+                *out = *value;
+            return true;
+        }
+    }
     int member = vantle::getStandardMember(name);
     ASValue scratch;
     if (member >= 0 && getStandardMember(member, out ? out : &scratch))
@@ -433,8 +465,15 @@ bool ASObject::getMember(int nameId, const String& name, ASValue* out)
 
 bool ASObject::setMember(int nameId, const String& name, const ASValue& value)
 {
-    if (m_traits && nameId >= 0)
-        return true;
+    if (m_traits && nameId >= 0) {
+        if (ASValue* target = traitValue(m_traits, m_slots, m_slotCount, nameId)) {
+            if (target->isGetterSetter())
+                target->callPairSetter(this, value);
+            else
+                *target = value;
+            return true;
+        }
+    }
     int member = vantle::getStandardMember(name);
     if (member >= 0 && setStandardMember(member, value))
         return true;
@@ -453,11 +492,21 @@ void ASObject::builtinMember(const String& name, const ASValue& value)
     setMember(-1, name, hidden);
 }
 
-int ASObject::findSlot(const String&) const
+int ASObject::findSlot(const String& name) const
 {
-    // Name ids come from the traits records of a class; no object has them
-    // yet.
-    return -1;
+    abc_def* abc = m_traits ? m_traits->m_abc : nullptr;
+    return abc ? abc->findNameId(*m_traits, name) : -1;
+}
+
+void ASObject::allocateSlots(std::int32_t count)
+{
+    if (m_slots || count <= 0)
+        return;
+    m_slots = static_cast<ASValue*>(heapAlloc(sizeof(ASValue) * std::size_t(count)));
+    for (std::int32_t i = 0; i < count; ++i)
+        new (m_slots + i) ASValue();
+    m_slotCount = std::uint32_t(count);
+    m_ownsSlots = 1;
 }
 
 bool ASObject::setSlot(std::int32_t index, const ASValue& value)

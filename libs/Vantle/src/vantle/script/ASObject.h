@@ -86,6 +86,9 @@ public:
     void builtinMember(const String& name, const ASValue& value);
     // The name id of a name in the class's traits, or -1.
     int findSlot(const String& name) const;
+    // Gives an object without slot values count undefined ones.
+    void allocateSlots(std::int32_t count);
+    std::int32_t getSlotCount() const { return std::int32_t(m_slotCount); }
     // Direct slot access; false (nothing written) for an index outside the
     // slots.
     bool setSlot(std::int32_t index, const ASValue& value);

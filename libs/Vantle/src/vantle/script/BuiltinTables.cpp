@@ -12,7 +12,7 @@
 #include "vantle/standin/ASSprite.h"
 #include "vantle/standin/ASString.h"
 #include "vantle/standin/ASTextField.h"
-#include "vantle/standin/as3FunctionCall.h"
+#include "vantle/script/as3FunctionCall.h"
 
 namespace vantle {
 

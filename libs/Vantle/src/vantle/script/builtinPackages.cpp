@@ -3,11 +3,30 @@
 #include "vantle/player/Player.h"
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
+#include "vantle/standin/builtinPackages.h"
 
 namespace vantle {
 
+namespace {
+
+// Adds each method to its class in the package; a class the package lacks
+// is skipped.
+void addBuiltinMethods(ASPackage* package, const BuiltinMethod* methods, std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i) {
+        ASClass* cls = package->findClass(String(methods[i].className), false);
+        if (!cls)
+            continue;
+        ASValue value;
+        value.setCppFunction(methods[i].native);
+        cls->addBuiltinMember(String(methods[i].name), value);
+    }
+}
+
+} // namespace
+
 ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinClass* classes, std::int32_t count,
-    const BuiltinConstant* constants, std::int32_t constantCount)
+    const BuiltinConstant* constants, std::int32_t constantCount, const BuiltinMethod* methods, std::int32_t methodCount)
 {
     ASPackage* package = new ASPackage(player, String(packageName));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -38,6 +57,7 @@ ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinCl
             value.setNumber(constant.number);
         cls->builtinMember(String(constant.name), value);
     }
+    addBuiltinMethods(package, methods, methodCount);
     return package;
 }
 
@@ -66,9 +86,44 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"StageAlign", "TOP", "T", 0},
         {"StageAlign", "TOP_LEFT", "TL", 0},
         {"StageAlign", "TOP_RIGHT", "TR", 0},
+        {"BitmapDataChannel", "ALPHA", nullptr, 8},
+        {"BitmapDataChannel", "BLUE", nullptr, 4},
+        {"BitmapDataChannel", "GREEN", nullptr, 2},
+        {"BitmapDataChannel", "RED", nullptr, 1},
     };
-    return buildPackage(player, "flash.display", kClasses, countOf(kClasses),
-        kConstants, countOf(kConstants));
+    constexpr NativeFunction kLater = builtinMethodStandIn;
+    static const BuiltinMethod kMethods[] = {
+        {"DisplayObject", "getBounds", kLater},
+        {"DisplayObject", "localToGlobal", kLater},
+        {"DisplayObject", "globalToLocal", kLater},
+        {"DisplayObject", "hitTestObject", kLater},
+        {"DisplayObject", "hitTestPoint", kLater},
+        {"DisplayObjectContainer", "addChild", kLater},
+        {"DisplayObjectContainer", "addChildAt", kLater},
+        {"DisplayObjectContainer", "removeChild", kLater},
+        {"DisplayObjectContainer", "removeChildAt", kLater},
+        {"DisplayObjectContainer", "getChildAt", kLater},
+        {"DisplayObjectContainer", "getChildByName", kLater},
+        {"DisplayObjectContainer", "getChildIndex", kLater},
+        {"DisplayObjectContainer", "contains", kLater},
+        {"DisplayObjectContainer", "swapChildren", kLater},
+        {"DisplayObjectContainer", "swapChildrenAt", kLater},
+        {"MovieClip", "addFrameScript", kLater},
+        {"MovieClip", "startDrag", kLater},
+        {"MovieClip", "stopDrag", kLater},
+        {"MovieClip", "play", kLater},
+        {"MovieClip", "stop", kLater},
+        {"MovieClip", "gotoAndPlay", kLater},
+        {"MovieClip", "gotoAndStop", kLater},
+        {"MovieClip", "nextFrame", kLater},
+        {"MovieClip", "prevFrame", kLater},
+        {"Loader", "load", kLater},
+        {"Loader", "unload", kLater},
+        {"BitmapData", "draw", kLater},
+        {"BitmapData", "getPixel", kLater},
+    };
+    return buildPackage(player, "flash.display", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
+        kMethods, countOf(kMethods));
 }
 
 ASPackage* createFlashFiltersPackage(Player* player)
@@ -87,7 +142,10 @@ ASPackage* createFlashMediaPackage(Player* player)
     static const BuiltinClass kClasses[] = {
         {"Video", nullptr, nullptr, nullptr, nullptr, false},
     };
-    return buildPackage(player, "flash.media", kClasses, countOf(kClasses));
+    static const BuiltinMethod kMethods[] = {
+        {"Video", "attachNetStream", builtinMethodStandIn},
+    };
+    return buildPackage(player, "flash.media", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }
 
 ASPackage* createExtensionsPackage(Player* player)
@@ -100,7 +158,25 @@ ASPackage* createExtensionsPackage(Player* player)
     static const BuiltinConstant kConstants[] = {
         {"Model3DEvent", "TIMELINE_END", "timeline_end", 0},
     };
-    return buildPackage(player, "quorin.extensions", kClasses, countOf(kClasses), kConstants, countOf(kConstants));
+    constexpr NativeFunction kLater = builtinMethodStandIn;
+    static const BuiltinMethod kMethods[] = {
+        {"Model3D", "load", kLater},
+        {"Model3D", "unload", kLater},
+        {"Model3D", "addChildNode", kLater},
+        {"Model3D", "removeChildNode", kLater},
+        {"Model3D", "setCurrentAnimation", kLater},
+        {"Model3D", "setClip", kLater},
+        {"Model3D", "setTransitionTime", kLater},
+        {"Model3D", "setLoop", kLater},
+        {"Model3D", "setWeight", kLater},
+        {"Model3D", "getCurrentAnimation", kLater},
+        {"Model3D", "setTechnique", kLater},
+        {"Model3D", "addLight", kLater},
+        {"Model3D", "setLightPosition", kLater},
+        {"Model3D", "setLightDiffuse", kLater},
+    };
+    return buildPackage(player, "quorin.extensions", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
+        kMethods, countOf(kMethods));
 }
 
 } // namespace vantle

@@ -33,15 +33,26 @@ struct BuiltinConstant
     double number;
 };
 
+// A built-in instance method of a class of the package, found by the
+// class's instances along their class chain.
+struct BuiltinMethod
+{
+    const char* className;
+    const char* name;
+    NativeFunction native;
+};
+
 // The number of entries of a declaration table.
 template <class T, std::int32_t N> constexpr std::int32_t countOf(const T (&)[N])
 {
     return N;
 }
 
-// A new package of that name with the classes declared in order.
+// A new package of that name with the classes declared in order, then their
+// constants and instance methods.
 ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinClass* classes, std::int32_t count,
-    const BuiltinConstant* constants = nullptr, std::int32_t constantCount = 0);
+    const BuiltinConstant* constants = nullptr, std::int32_t constantCount = 0, const BuiltinMethod* methods = nullptr,
+    std::int32_t methodCount = 0);
 
 // The packages of the display, filter, media and extension classes.
 ASPackage* createFlashDisplayPackage(Player* player);

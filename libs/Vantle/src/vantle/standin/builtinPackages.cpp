@@ -41,7 +41,16 @@ ASPackage* createFlashEventsPackage(Player* player)
         {"FocusEvent", "FOCUS_IN", "focusIn", 0},
         {"FocusEvent", "FOCUS_OUT", "focusOut", 0},
     };
-    return buildPackage(player, "flash.events", kClasses, countOf(kClasses), kConstants, countOf(kConstants));
+    static const BuiltinMethod kMethods[] = {
+        {"Event", "stopPropagation", builtinMethodStandIn},
+        {"Event", "stopImmediatePropagation", builtinMethodStandIn},
+        {"EventDispatcher", "addEventListener", builtinMethodStandIn},
+        {"EventDispatcher", "removeEventListener", builtinMethodStandIn},
+        {"EventDispatcher", "hasEventListener", builtinMethodStandIn},
+        {"EventDispatcher", "dispatchEvent", builtinMethodStandIn},
+    };
+    return buildPackage(player, "flash.events", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
+        kMethods, countOf(kMethods));
 }
 
 ASPackage* createFlashTextPackage(Player* player)
@@ -59,7 +68,13 @@ ASPackage* createFlashUtilsPackage(Player* player)
         {"Timer", "flash.events", "EventDispatcher", nullptr, nullptr, false},
         {"Dictionary", nullptr, nullptr, nullptr, nullptr, false},
     };
-    ASPackage* package = buildPackage(player, "flash.utils", kClasses, countOf(kClasses));
+    static const BuiltinMethod kMethods[] = {
+        {"Timer", "start", builtinMethodStandIn},
+        {"Timer", "stop", builtinMethodStandIn},
+        {"Timer", "reset", builtinMethodStandIn},
+    };
+    ASPackage* package =
+        buildPackage(player, "flash.utils", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
     ASValue function;
     function.setCppFunction(getTimer);
     package->addMember(String("getTimer"), function);
@@ -75,7 +90,16 @@ ASPackage* createFlashNetPackage(Player* player)
         {"NetConnection", nullptr, nullptr, nullptr, nullptr, false},
         {"NetStream", "flash.events", "EventDispatcher", nullptr, nullptr, false},
     };
-    return buildPackage(player, "flash.net", kClasses, countOf(kClasses));
+    static const BuiltinMethod kMethods[] = {
+        {"NetStream", "close", builtinMethodStandIn},
+        {"NetStream", "pause", builtinMethodStandIn},
+        {"NetStream", "resume", builtinMethodStandIn},
+        {"NetStream", "play", builtinMethodStandIn},
+        {"NetStream", "seek", builtinMethodStandIn},
+        {"NetStream", "setBufferTime", builtinMethodStandIn},
+        {"NetStream", "setLoopCount", builtinMethodStandIn},
+    };
+    return buildPackage(player, "flash.net", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }
 
 ASPackage* createFlashGeomPackage(Player* player)
@@ -88,7 +112,11 @@ ASPackage* createFlashGeomPackage(Player* player)
         {"Matrix", nullptr, nullptr, ASObject::newOp, nullptr, true},
         {"Transform", nullptr, nullptr, nullptr, nullptr, false},
     };
-    return buildPackage(player, "flash.geom", kClasses, countOf(kClasses));
+    static const BuiltinMethod kMethods[] = {
+        {"Rectangle", "contains", builtinMethodStandIn},
+        {"Rectangle", "intersects", builtinMethodStandIn},
+    };
+    return buildPackage(player, "flash.geom", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }
 
 void getTimer(const FunctionCall&)
@@ -96,6 +124,10 @@ void getTimer(const FunctionCall&)
 }
 
 void getDefinitionByName(const FunctionCall&)
+{
+}
+
+void builtinMethodStandIn(const FunctionCall&)
 {
 }
 

@@ -22,4 +22,8 @@ ASPackage* createFlashXmlPackage(Player* player);
 void getTimer(const FunctionCall& fn);
 void getDefinitionByName(const FunctionCall& fn);
 
+// The instance methods of built-in classes whose native classes are not
+// built yet share this native; it does nothing.
+void builtinMethodStandIn(const FunctionCall& fn);
+
 } // namespace vantle
