@@ -55,6 +55,16 @@ public:
         CallLog::Record(line);
     }
 
+    // Made by the game's start-up; plays nothing while silenced (test runs).
+    static void Create() { CallLog::Record("SoundManager::Create"); }
+    static void Destroy() { CallLog::Record("SoundManager::Destroy"); }
+    void SetSilent(bool on)
+    {
+        CallLog::Record(std::string("SoundManager::SetSilent ") + (on ? "1" : "0"));
+        silent = on;
+    }
+    bool silent = false;
+
     std::int32_t stepsToComplete = 1;
     std::int32_t initSteps = 0;
     std::int32_t statistics[3] = {};

@@ -9,6 +9,9 @@ class GameObject;
 class WorldSynchronizer
 {
 public:
+    // Whether the pre-match messages have been passed (the match's world is known).
+    bool ProcessPreMatchMessages() const { return m_preMatchPassed; }
+    bool m_preMatchPassed = false;
     bool IsCaptureTheFlag() const { return m_captureTheFlag; }
     bool IsServer() const { return m_server; }
     GameObject* GetCarriedFlag(GameObject* character) const

@@ -8,7 +8,7 @@
 #include "brum/PropertyMap.h"
 #include "platform/AppImpl.h"
 #include "shell/Application.h"
-#include "standin/iFPS.h"
+#include "shell/iFPS.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <GLES2/gl2.h>

@@ -11,14 +11,15 @@
 #include "shell/GameState.h"
 #include "standin/CallLog.h"
 #include "standin/Gameplay.h"
-#include "standin/LoadingState.h"
+#include "shell/LoadingState.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
-#include "standin/iFPS.h"
+#include "shell/iFPS.h"
 #include "zanith/CZanithFactory.h"
 #include "zanith/IDevice.h"
+#include "zanith/io/IFileSystem.h"
 #include "zanith/os/Timer.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/CNullDriver.h"
@@ -81,6 +82,8 @@ public:
     }
     ~FrameDevice() override { CallLog::Record("FrameDevice::~FrameDevice"); }
     FrameDriver& Driver() const { return static_cast<FrameDriver&>(*m_driver); }
+    // Reads through another file system (a level kit's).
+    void UseFileSystem(zanith::io::IFileSystem* files) { m_fileSystem = files; }
 };
 
 // The game application with the fixture's device in place of the engine's.
@@ -140,9 +143,10 @@ private:
         menus->visibleClips.clear();
         menus->m_movies.clear();
         menus->m_currentMovie = -1;
+        menus->m_loadingMovie = -1;
+        PostEffects::s_exists = false;
         Gameplay::s_instance = nullptr;
         MultiplayerManager::s_instance = nullptr;
-        LoadingState::s_active = false;
         PostEffects::s_drawCount = 0;
         Application::s_LaunchAutoLogin = false;
         g_mustClearScreen = false;
