@@ -2,6 +2,8 @@
 
 #include "automat/SA_State.h"
 
+#include <cstdint>
+
 namespace Structs {
 
 // The base of the application's state records: the base state record and
@@ -11,6 +13,10 @@ class GameState : public SA_State
 {
 public:
     bool Read(RecordReader& in) override { return SA_State::Read(in); }
+
+    // A new, unread record of the application state type (1 to 9); null for
+    // any other type.
+    static GameState* Create(std::int32_t type);
 };
 
 } // namespace Structs

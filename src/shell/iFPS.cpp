@@ -5,15 +5,7 @@
 #include "brum/TaskDirector.h"
 #include "brum/TaskThread.h"
 #include "records/RecordReader.h"
-#include "records/StructsBriefingState.h"
-#include "records/StructsDebriefingState.h"
-#include "records/StructsFlashMenu.h"
 #include "records/StructsGameState.h"
-#include "records/StructsGameplay.h"
-#include "records/StructsLoadingState.h"
-#include "records/StructsPreloadingState.h"
-#include "records/StructsVantorelLogoState.h"
-#include "records/StructsWaitConnection.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "shell/GameState.h"
@@ -182,20 +174,9 @@ bool iFPS::IsLoading()
 
 Structs::SA_State* iFPS::CreateStateDescriptor(std::int32_t type, RecordReader& in)
 {
-    Structs::SA_State* record = nullptr;
-    switch (type) {
-    case 1: record = new Structs::GameState(); break;
-    case 2: record = new Structs::Gameplay(); break;
-    case 3: record = new Structs::FlashMenu(); break;
-    case 4: record = new Structs::LoadingState(); break;
-    case 5: record = new Structs::PreloadingState(); break;
-    case 6: record = new Structs::WaitConnection(); break;
-    case 7: record = new Structs::BriefingState(); break;
-    case 8: record = new Structs::DebriefingState(); break;
-    case 9: record = new Structs::VantorelLogoState(); break;
-    default: return nullptr;
-    }
-    record->Read(in);
+    Structs::GameState* record = Structs::GameState::Create(type);
+    if (record != nullptr)
+        record->Read(in);
     return record;
 }
 

@@ -202,6 +202,26 @@ TEST_F(Process, FailingStartOrMissingAppRunsNoFrameAndEndsWithStatusOne)
     EXPECT_EQ(std::string::npos, Properties().find("session.argv"));
 }
 
+// A start that fails inside a frame (the game's Init) ends the loop; the
+// App is destroyed and the process ends with status 1.
+TEST_F(Process, ARunStoppedAsFailedEndsWithStatusOneAfterTheAppIsDestroyed)
+{
+    struct FailingFrame : RecordedDemo
+    {
+        using RecordedDemo::RecordedDemo;
+        void Update() override
+        {
+            RecordedDemo::Update();
+            StopWithFailure();
+        }
+    };
+    testing::internal::CaptureStdout();
+    const int status = brum::Main(0, nullptr, [](int, char**) -> brum::App* { return new FailingFrame(100); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1, status);
+    EXPECT_EQ(1, sFrames) << "one frame, then the App was destroyed";
+}
+
 TEST_F(Process, NoUsableHomeFolderEndsWithStatusOneAndSaysWhyOnStandardError)
 {
     const std::string file = root + "/file";

@@ -183,6 +183,14 @@ TEST(iFPSInit, WithoutGameContentTheFallbackStateIsShownAndTheLaunchWordsWait)
     };
     app.m_archiveDebugFolder = std::string(130, 'a');
     brum::fs::SetUsingAlternateDataDirs(false);
+    // Three workers running: the first is kept, the others retired.
+    auto& workers = brum::TaskDirector::Holder<brum::CPU_TASK, brum::null_t>::s_ThreadListInstance;
+    for (int i = 0; i < 3; ++i) {
+        auto* worker = new brum::TaskThread<brum::CPU_TASK, brum::null_t>();
+        worker->Start(brum::Thread::PRIORITY_NORM);
+        workers.m_Threads[workers.m_Count++] = worker;
+    }
+    auto* first = workers.m_Threads[0];
     gametest::LogFilterScope filters(true, 0);
     gametest::ConsoleCapture console;
     ASSERT_TRUE(app.Init(app.device));
@@ -196,6 +204,9 @@ TEST(iFPSInit, WithoutGameContentTheFallbackStateIsShownAndTheLaunchWordsWait)
     EXPECT_EQ(std::string::npos, out.find("does not exist"));
     EXPECT_EQ(nullptr, app.m_automat);
     EXPECT_EQ(1, app.GetCurrentStateType());
+    EXPECT_EQ(1u, CpuWorkers());
+    EXPECT_EQ(first, workers.m_Threads[0]);
+    EXPECT_EQ(nullptr, workers.m_Threads[1]);
     EXPECT_TRUE(gametest::Logged("state OnEnter"));
     CallLog::Clear();
     app.UpdateStates(16);

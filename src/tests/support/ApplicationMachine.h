@@ -15,19 +15,6 @@
 
 namespace gametest {
 
-// One application state of the kit's machine resource: type, transitions and
-// (for the main menu) its three movie ids.
-inline StateSpec AppState(std::int32_t type, std::vector<std::vector<std::int32_t>> transitions = {})
-{
-    StateSpec state;
-    state.type = type;
-    state.name = "state" + std::to_string(type);
-    state.transitions = std::move(transitions);
-    if (type == 3)
-        state.extra = RecordBytes().Word(101).Word(102).Word(103).Get();
-    return state;
-}
-
 // The game's states in start-up order: logo, preloading, main menu, then
 // loading and in-game back and forth, with the connection wait, briefing,
 // debriefing and a plain state after them.

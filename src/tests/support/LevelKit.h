@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/FileManager.h"
@@ -114,6 +115,19 @@ inline Bytes BuildStateRecord(const StateSpec& state)
         out.Words(words);
     out.Raw(state.extra);
     return out.Get();
+}
+
+// One state of the application's machine (resource 13546): its type and
+// transitions, and for the main menu (type 3) its three movie ids.
+inline StateSpec AppState(std::int32_t type, std::vector<std::vector<std::int32_t>> transitions = {})
+{
+    StateSpec state;
+    state.type = type;
+    state.name = "state" + std::to_string(type);
+    state.transitions = std::move(transitions);
+    if (type == 3)
+        state.extra = RecordBytes().Word(101).Word(102).Word(103).Get();
+    return state;
 }
 
 // The state count, then the records in state-index order.

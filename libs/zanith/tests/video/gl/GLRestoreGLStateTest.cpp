@@ -2,7 +2,6 @@
 // driver has used GL directly, on Mesa's software context: what GL reports
 // and what the next clear draws.
 
-#include "EGLTestContext.h"
 #include "GLTestDriver.h"
 #include "PixelProbe.h"
 
@@ -15,24 +14,10 @@ using namespace zanith::video;
 
 namespace {
 
-class GLRestoreGLStateTest : public ::testing::Test
+// The started driver on the 64 x 64 test context.
+class GLRestoreGLStateTest : public test::GLDriverFixture
 {
 protected:
-    void SetUp() override
-    {
-        core::SSharedString::poolHook(true);
-        const char* why = nullptr;
-        ASSERT_TRUE(egl.make(why, 64, 64, true)) << why;
-        registry.StartThread();
-        driver = test::startGLDriver(egl);
-        ASSERT_NE(driver, nullptr);
-    }
-    void TearDown() override
-    {
-        test::drainGraphicsQueue();
-        driver.reset();
-    }
-
     void clearTo(std::uint32_t colour)
     {
         driver->setClearColor(colour);
@@ -46,10 +31,6 @@ protected:
         glGetIntegerv(name, &value);
         return value;
     }
-
-    platform::test::EGLTestContext egl;
-    brum::ThreadRegistry registry;
-    boost::intrusive_ptr<COpenGLES2Driver> driver;
 };
 
 // Outside code masks colour writes, scissors to one pixel, turns blending,
