@@ -27,7 +27,7 @@ class Gameplay : public GameState
 public:
     static inline Gameplay* s_instance = nullptr;
 
-    Gameplay(StateAutomat::Interface* owner = nullptr, Structs::SA_State* record = nullptr)
+    explicit Gameplay(StateAutomat::Interface* owner = nullptr, Structs::SA_State* record = nullptr)
         : GameState(owner, record)
     {
     }
