@@ -1,11 +1,11 @@
 // Process entry of the game: the framework runs the game's application until
-// it is closed. Until the game has states of its own, the application's one
-// state shows the engine's demo scene.
+// it is closed. Without game content in the data folder, the application
+// shows the engine's demo scene in place of the game's states.
 #include "DemoState.h"
 
 #include "brum/Globals.h"
 #include "shell/Application.h"
-#include "standin/iFPS.h"
+#include "shell/iFPS.h"
 
 int main(int argc, char** argv)
 {

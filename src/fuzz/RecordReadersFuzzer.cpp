@@ -4,7 +4,8 @@
 // loaded and run for a few updates, an object record of the class its type
 // id selects with an object built over it, the story, world record and
 // presets and a language file looked up, or a gmap loaded by the object
-// manager into a level and initialised). No reader may read outside the
+// manager into a level and initialised, or an application state record of
+// the type it begins with). No reader may read outside the
 // input or its record, a refused automaton never runs and a refused
 // language file leaves no packs.
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "records/MPGamePreset.h"
 #include "records/RecordList.h"
 #include "records/SVector3_.h"
+#include "records/StructsGameState.h"
 #include "records/Story.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
@@ -115,6 +117,21 @@ void RunAutomaton(const std::uint8_t* data, std::int32_t size)
     machine.SetNextState(machine.GetStateCount());
     machine.Update(16);
     machine.Stop();
+}
+
+// An application state record, made for the type it begins with as the
+// application's machine makes it: the type read again is the one peeked.
+void ReadApplicationRecord(const std::uint8_t* data, std::int32_t size)
+{
+    RecordReader in(data, size);
+    const std::int32_t type = in.PeekInt();
+    Structs::GameState* record = Structs::GameState::Create(type);
+    if (!record)
+        return;
+    const bool read = record->Read(in);
+    if (read && (record->type != type || in.Remaining() < 0))
+        std::abort();
+    delete record;
 }
 
 // Keeps the accessors' results alive.
@@ -212,13 +229,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the input, so that the sanitizer sees any byte read past it.
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
     const auto length = static_cast<std::int32_t>(bytes.size());
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0: ReadRecords(bytes.data(), length); break;
     case 1: ReadFramed(bytes.data(), length); break;
     case 2: RunAutomaton(bytes.data(), length); break;
     case 3: ReadObjectRecord(bytes.data(), length); break;
     case 4: ReadPlayable(bytes.data(), length); break;
-    default: LoadGmap(bytes.data(), length); break;
+    case 5: LoadGmap(bytes.data(), length); break;
+    default: ReadApplicationRecord(bytes.data(), length); break;
     }
     return 0;
 }

@@ -92,6 +92,14 @@ int main(int argc, char** argv)
                                                       {gametest::BuildObjectHeader(18, 0, "Unknown"), 0},
                                                       {gametest::BuildKindRecord(16), 0}});
     ok = gametest::WriteSeedFile(folder, "gmap_level", level, 5) && ok;
+    // Application state records: the main menu's with its movie ids, and cut short.
+    for (std::int32_t type : {1, 3, 4, 9})
+        ok = gametest::WriteSeedFile(folder, "app_state_" + std::to_string(type),
+                                     gametest::BuildStateRecord(gametest::AppState(type, {{442, 1}})), 6) &&
+             ok;
+    ok = gametest::WriteSeedFile(folder, "app_state_3_cut",
+                                 Cut(gametest::BuildStateRecord(gametest::AppState(3)), 4), 6) &&
+         ok;
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds into %s\n", folder.c_str());
         return 1;

@@ -98,6 +98,7 @@ public:
 
     // Debug switches.
     void SetGodMode(bool on);
+    void SetBotMode(bool on) { botMode = on; }
     void SetNoGpSwitch(bool on);
     void SetDebugInfo(bool on);
     bool IsNoGpSwitchOn() const;
@@ -140,6 +141,11 @@ public:
 
     // Fields (the record's and the run's).
     bool godMode = false;
+    // Set by the launch word "bot"; the run's only, never saved.
+    bool botMode = false;
+    // Test runs only: the connection-wait state starts the transport on the
+    // loopback address when it is set.
+    bool loopbackConnection = false;
     bool noGpSwitch = false;
     bool hudVisible = true;
     bool unlockAll = false;

@@ -29,7 +29,7 @@
 #include "standin/GyroscopeAndroid.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/iFPS.h"
+#include "shell/iFPS.h"
 #include "zanith/CBrumDevice.h"
 #include "zanith/CLogger.h"
 #include "zanith/IDevice.h"
@@ -211,7 +211,13 @@ void Application::StartupStep(std::int32_t step)
     }
     else if (step == 1)
     {
-        Init(m_startupDevice);
+        // A start-up that cannot go on ends the run (the process then ends
+        // with status 1).
+        if (!Init(m_startupDevice))
+        {
+            StopWithFailure();
+            return;
+        }
         OnProgressStep(18);
         std::printf("\n\n LINUX IS INITIALIZED \n");
         std::fflush(stdout);

@@ -419,6 +419,19 @@ public:
     std::string m_postLoginMenu;
     std::string m_deepLinkTarget;
     bool m_linkTable = false;
+    // Set by the launch words: an automated load test runs, and levels load
+    // without their optional game objects.
+    bool m_testRun = false;
+    bool m_noGameplay = false;
+    // From the performance profile: the post-effects level (none below 1) and
+    // whether post effect 3 starts with the machine.
+    std::int32_t m_postEffectsLevel = 0;
+    bool m_startPostEffect = false;
+    // The folder the data archives are also looked for in while they are
+    // opened; the data folder when empty.
+    std::string m_archiveDebugFolder;
+    // Set once the preloading state has been left.
+    bool m_preloadFinished = false;
 
     // Frame clock and smoothing.
     std::int32_t m_lastDt = 32;

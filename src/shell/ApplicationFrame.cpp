@@ -16,7 +16,7 @@
 #include "standin/Gameplay.h"
 #include "standin/GyroscopeAndroid.h"
 #include "standin/KeyNavigation.h"
-#include "standin/LoadingState.h"
+#include "shell/LoadingState.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/PostEffects.h"
@@ -477,7 +477,7 @@ void Application::UpdateWhileLoading()
         HandleOverlayKey(m_deferredOverlayKey);
         m_deferredOverlayKey = -1;
     }
-    if (!LoadingState::IsActive())
+    if (!LoadingState::IsLoadingActive())
         return;
     brum::App::Update();
     const std::uint64_t now = Now();

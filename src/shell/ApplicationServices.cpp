@@ -21,7 +21,7 @@
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieText.h"
-#include "standin/iFPS.h"
+#include "shell/iFPS.h"
 #include "zanith/video/IVideoDriver.h"
 
 char* Application::s_roomName = nullptr;

@@ -22,6 +22,13 @@ public:
         static AchievementsManager manager;
         return &manager;
     }
+    // Makes sure that the manager exists.
+    static AchievementsManager* singleton()
+    {
+        CallLog::Record("AchievementsManager::singleton");
+        return GetInstance();
+    }
+    static void Destroy() { CallLog::Record("AchievementsManager::Destroy"); }
     void Update() { CallLog::Record("AchievementsManager::Update"); }
     void Init();
     void Write(DataStream& stream) const;

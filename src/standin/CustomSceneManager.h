@@ -19,6 +19,8 @@ class SceneRoom;
 class CustomSceneManager
 {
 public:
+    // Loads the technique maps ("TechniqueMaps.xml") and the render support objects.
+    static void InitRendering() { CallLog::Record("CustomSceneManager::InitRendering"); }
     static void DrawDeferredList(std::int32_t list)
     {
         CallLog::Record(std::string("CustomSceneManager::DrawDeferredList ") + (list == 0 ? "A" : "B"));

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "shell/GameState.h"
 #include "standin/CallLog.h"
 #include "standin/Hud.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class World;
 class WorldSynchronizer;
 
 // Stand-in for the in-game state as the application frame, the World and the
@@ -13,11 +16,82 @@ class WorldSynchronizer;
 // its HUD, its resume-at-checkpoint flag, its multiplayer synchroniser (null
 // outside a multiplayer game) and the figures of its world and level scene
 // that the debug line shows; the loading music, the loading loop, the
-// disconnect message and the pre-match messages are recorded.
-class Gameplay
+// disconnect message and the pre-match messages are recorded. As the
+// application's in-game state it also holds the requested world, the pending
+// level action, the campaign (chapters of world ids with their briefing and
+// debriefing ids) and the current World; level loads answer done after the
+// number of calls tests set, and the mission and world choices, loads and
+// unloads are recorded.
+class Gameplay : public GameState
 {
 public:
     static inline Gameplay* s_instance = nullptr;
+
+    explicit Gameplay(StateAutomat::Interface* owner = nullptr, Structs::SA_State* record = nullptr)
+        : GameState(owner, record)
+    {
+    }
+    ~Gameplay() override
+    {
+        if (s_instance == this)
+            s_instance = nullptr;
+    }
+    void OnExit() override
+    {
+        CallLog::Record("Gameplay::OnExit");
+        UnloadLevel();
+    }
+
+    struct Chapter
+    {
+        std::vector<std::int32_t> worlds;
+        std::int32_t briefingId = -1;
+        std::int32_t debriefingId = -1;
+    };
+    std::vector<Chapter> campaign;
+
+    // The chapter and map of a campaign world; false for any other world.
+    bool FindWorldInCampaign(std::int32_t world, std::int32_t& chapter, std::int32_t& map) const
+    {
+        for (std::size_t c = 0; c < campaign.size(); ++c)
+            for (std::size_t m = 0; m < campaign[c].worlds.size(); ++m)
+                if (campaign[c].worlds[m] == world) {
+                    chapter = static_cast<std::int32_t>(c);
+                    map = static_cast<std::int32_t>(m);
+                    return true;
+                }
+        return false;
+    }
+    void StartMission(std::int32_t chapter, std::int32_t map, bool continuing)
+    {
+        CallLog::Record("Gameplay::StartMission " + std::to_string(chapter) + " " + std::to_string(map) + " " +
+                        (continuing ? "continuing" : "new"));
+        const bool known = chapter >= 0 && map >= 0 && std::size_t(chapter) < campaign.size() &&
+                           std::size_t(map) < campaign[std::size_t(chapter)].worlds.size();
+        m_requestedWorld = known ? campaign[std::size_t(chapter)].worlds[std::size_t(map)] : -1;
+    }
+    void SetCurrentWorld(std::int32_t world, bool continuing)
+    {
+        CallLog::Record("Gameplay::SetCurrentWorld " + std::to_string(world) + (continuing ? " continuing" : " new"));
+        m_requestedWorld = world;
+    }
+    void ResetLoading() { CallLog::Record("Gameplay::ResetLoading"); }
+    // True once the level is loaded.
+    bool LoadLevel()
+    {
+        CallLog::Record("Gameplay::LoadLevel " + std::to_string(m_requestedWorld));
+        return ++loadCalls >= loadCallsToFinish;
+    }
+    void UnloadLevel() { CallLog::Record("Gameplay::UnloadLevel"); }
+
+    std::int32_t m_requestedWorld = -1;
+    // -1 none, 0 main menu, 1 next chapter, 2 next map, 3 restart, 4 campaign over.
+    std::int32_t m_levelAction = -1;
+    bool m_reloadCheckpoint = false;
+    std::int32_t m_debriefingId = -1;
+    World* m_world = nullptr;
+    std::int32_t loadCallsToFinish = 1;
+    std::int32_t loadCalls = 0;
 
     static void StartLoadingMusic() { CallLog::Record("Gameplay::StartLoadingMusic"); }
     static void StartLoadingLoop() { CallLog::Record("Gameplay::StartLoadingLoop"); }

@@ -47,4 +47,11 @@ public:
     bool canPause = true;
     std::int32_t controlScheme = 0;
     bool commandElementActive = true;
+
+    // The loading screen: told that loading is done (the movies hear
+    // "ON_LOADING_DONE"), and closed.
+    void OnLoadingDone() { CallLog::Record("Hud::OnLoadingDone ON_LOADING_DONE"); }
+    void CloseLoadingMovie();
+    // The index of the HUD's menu movie.
+    std::int32_t menuIndex = 2;
 };

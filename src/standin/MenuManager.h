@@ -71,6 +71,33 @@ public:
     std::set<std::string> visibleClips;
     TopMenu* topMenu = nullptr;
 
+    // Movie loads by resource id (options: four flags) make the movie
+    // current; the loading-screen movie has a slot of its own (-1 empty).
+    void LoadMovie(std::int32_t id, bool a, bool b, bool c, bool d)
+    {
+        CallLog::Record("MenuManager::LoadMovie " + std::to_string(id) + " " + std::to_string(a) + std::to_string(b) +
+                        std::to_string(c) + std::to_string(d));
+        m_movies[id];
+        m_currentMovie = id;
+    }
+    void LoadLoadingMovie(std::int32_t id)
+    {
+        CallLog::Record("MenuManager::LoadLoadingMovie " + std::to_string(id));
+        m_loadingMovie = id;
+    }
+    void CloseLoadingMovie()
+    {
+        CallLog::Record("MenuManager::CloseLoadingMovie " + std::to_string(m_loadingMovie));
+        m_loadingMovie = -1;
+    }
+    // The movie layer's bitmap preparation of the current movie (draw off).
+    void PrecacheBitmaps(bool draw) { CallLog::Record(std::string("RenderFX::precacheBitmaps ") + (draw ? "1" : "0")); }
+    void PopState(std::int32_t index, bool activeOnly)
+    {
+        CallLog::Record("MenuManager::PopState " + std::to_string(index) + (activeOnly ? " active" : " all"));
+    }
+    std::int32_t m_loadingMovie = -1;
+
 private:
     struct Unregistered
     {

@@ -34,4 +34,5 @@ public:
 
     static inline MultiplayerManager* s_instance = nullptr;
     void Update(std::int32_t dt) { CallLog::Record("MultiplayerManager::Update " + std::to_string(dt)); }
+    void LoadTables() { CallLog::Record("MultiplayerManager::LoadTables"); }
 };

@@ -13,6 +13,12 @@ public:
     void Update(std::int32_t dt) { CallLog::Record("OnlineServicesManager::Update " + std::to_string(dt)); }
     void OpenSupportPage() { CallLog::Record("OnlineServicesManager::OpenSupportPage"); }
     void OpenSocialPage() { CallLog::Record("OnlineServicesManager::OpenSocialPage"); }
+    // Brought up over the web library at start-up.
+    template <class WebLibrary>
+    void Init(WebLibrary&)
+    {
+        CallLog::Record("OnlineServicesManager::Init");
+    }
 
     // The connection state the system events reset, and whether the player
     // is in online mode.

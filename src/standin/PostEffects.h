@@ -15,6 +15,21 @@ public:
     static void Begin() { CallLog::Record("PostEffects::Begin"); }
     static void EndAndApply() { CallLog::Record("PostEffects::EndAndApply"); }
     static void SetInfrared(bool on) { CallLog::Record(std::string("PostEffects::SetInfrared ") + (on ? "1" : "0")); }
+    // The manager over the scene manager (s_exists), and a started effect.
+    static void Create()
+    {
+        CallLog::Record("PostEffects::Create");
+        s_exists = true;
+    }
+    static void Destroy()
+    {
+        CallLog::Record("PostEffects::Destroy");
+        s_exists = false;
+    }
+    static void AddEffect(std::int32_t effect, std::int32_t parameter)
+    {
+        CallLog::Record("PostEffects::AddEffect " + std::to_string(effect) + " " + std::to_string(parameter));
+    }
     static inline std::int32_t s_drawCount = 0;
     static inline bool s_exists = false;
 };

@@ -11,18 +11,34 @@
 
 namespace savemanager {
 
+SaveGameManager* SaveGameManager::s_instance = nullptr;
+
 SaveGameManager* SaveGameManager::GetInstance()
 {
-    static SaveGameManager manager;
-    return &manager;
+    if (s_instance == nullptr)
+        s_instance = new SaveGameManager();
+    return s_instance;
+}
+
+void SaveGameManager::Destroy()
+{
+    CallLog::Record("SaveGameManager::Destroy");
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+void SaveGameManager::Init(const char* clientId)
+{
+    CallLog::Record(std::string("SaveGameManager::Init ") + (clientId != nullptr ? clientId : ""));
 }
 
 std::string SaveGameManager::PathOf(const char* name) const
 {
-    std::string base = folder;
+    std::string base = folder.empty() ? s_defaultFolder : folder;
     if (base.empty()) {
+        // Without a home folder, the current folder (never the root).
         const char* home = brum::fs::GetLocationPath(brum::ios::LOC_HOME);
-        base = home != nullptr ? home : ".";
+        base = home != nullptr && *home != '\0' ? home : ".";
     }
     return base + "/" + (name != nullptr ? name : "");
 }

@@ -10,6 +10,8 @@ namespace savemanager {
 // framework's home folder unless a test sets another), written whole and
 // atomically when a save ends, with the completion callback called at once.
 // Tests can make it refuse saves as if the temporary file could not be made.
+// Created on first use; its initialisation with the client id and its
+// destruction are recorded.
 class SaveGameManager
 {
 public:
@@ -18,6 +20,8 @@ public:
     static constexpr std::int32_t kErrorIo = -13;
 
     static SaveGameManager* GetInstance();
+    static void Destroy();
+    void Init(const char* clientId);
 
     // 0, or kErrorIo when the file does not open.
     std::int32_t BeginLoad(const char* name);
@@ -32,10 +36,14 @@ public:
     std::string PathOf(const char* name) const;
 
     std::string folder;
+    // Where saves go while no folder is set, before the home folder: the
+    // tests' stand-in scope points it at a folder of its own.
+    static inline std::string s_defaultFolder;
     bool refuseSaves = false;
     std::int32_t savesWritten = 0;
 
 private:
+    static SaveGameManager* s_instance;
     std::string m_loadPath;
     bool m_loadOpen = false;
     bool m_saveOpen = false;

@@ -68,6 +68,15 @@ public:
     }
     float musicVolume = 1.0f;
     float soundsVolume = 1.0f;
+    // Made by the game's start-up; plays nothing while silenced (test runs).
+    static void Create() { CallLog::Record("SoundManager::Create"); }
+    static void Destroy() { CallLog::Record("SoundManager::Destroy"); }
+    void SetSilent(bool on)
+    {
+        CallLog::Record(std::string("SoundManager::SetSilent ") + (on ? "1" : "0"));
+        silent = on;
+    }
+    bool silent = false;
 
     std::int32_t stepsToComplete = 1;
     std::int32_t initSteps = 0;

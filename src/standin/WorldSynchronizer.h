@@ -34,6 +34,9 @@ public:
     std::int32_t m_matchRank = 0;
     std::int32_t m_connectedPlayers = 0;
 
+    // Whether the pre-match messages have been passed (the match's world is known).
+    bool ProcessPreMatchMessages() const { return m_preMatchPassed; }
+    bool m_preMatchPassed = false;
     bool IsCaptureTheFlag() const { return m_captureTheFlag; }
     bool IsServer() const { return m_server; }
     GameObject* GetCarriedFlag(GameObject* character) const

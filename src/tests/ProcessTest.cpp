@@ -8,7 +8,7 @@
 #include "brum/PropertyMap.h"
 #include "platform/AppImpl.h"
 #include "shell/Application.h"
-#include "standin/iFPS.h"
+#include "shell/iFPS.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <GLES2/gl2.h>
@@ -200,6 +200,26 @@ TEST_F(Process, FailingStartOrMissingAppRunsNoFrameAndEndsWithStatusOne)
     EXPECT_NE(std::string::npos, errors.find("ENTER APP::IMPL::INIT RETURN as FALSE")) << errors;
     EXPECT_EQ(std::string::npos, out.find("before getFS()"));
     EXPECT_EQ(std::string::npos, Properties().find("session.argv"));
+}
+
+// A start that fails inside a frame (the game's Init) ends the loop; the
+// App is destroyed and the process ends with status 1.
+TEST_F(Process, ARunStoppedAsFailedEndsWithStatusOneAfterTheAppIsDestroyed)
+{
+    struct FailingFrame : RecordedDemo
+    {
+        using RecordedDemo::RecordedDemo;
+        void Update() override
+        {
+            RecordedDemo::Update();
+            StopWithFailure();
+        }
+    };
+    testing::internal::CaptureStdout();
+    const int status = brum::Main(0, nullptr, [](int, char**) -> brum::App* { return new FailingFrame(100); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1, status);
+    EXPECT_EQ(1, sFrames) << "one frame, then the App was destroyed";
 }
 
 TEST_F(Process, NoUsableHomeFolderEndsWithStatusOneAndSaysWhyOnStandardError)

@@ -78,6 +78,8 @@ public:
     virtual void Update(std::int32_t dtMs) {}
     virtual void PrepareRender() {}
     virtual void Render() {}
+    // Starts the level music (keep-state flag, fade in ms).
+    virtual void StartMusic(bool /*keepState*/, std::int32_t /*fade*/) {}
 
     // A table of {count, metatype} pairs of pooled metatypes, as
     // GameObject::CollectSpawnMetatypes fills it.

@@ -33,16 +33,18 @@ int Main(int argc, char** argv, AppFactory factory)
     // ends with status 1, so that whoever started it sees the failure; an App
     // that failed to start is left as it is.
     const bool started = app != nullptr && app->Start();
+    bool failed = !started;
     if (started)
     {
         app->ClearScreen();
         app->Run();
+        failed = app->HasFailed();
         app->Destroy();
     }
 
     delete gGlobals;
     gGlobals = nullptr;
-    return started ? 0 : 1;
+    return failed ? 1 : 0;
 }
 
 } // namespace brum

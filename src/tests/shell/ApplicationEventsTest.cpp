@@ -265,6 +265,9 @@ TEST(ApplicationEvents, PauseAndResume)
     EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::Update", "SoundManager::Resume"}), CallLog::Calls());
 
     // Not for a dead player of a multiplayer game, nor outside a running level.
+    // The start-up made a multiplayer manager; the cases say when one exists.
+    MultiplayerManager* started = MultiplayerManager::s_instance;
+    MultiplayerManager::s_instance = nullptr;
     struct Case
     {
         bool multiplayer;
@@ -286,6 +289,7 @@ TEST(ApplicationEvents, PauseAndResume)
         e.Printed([&] { e.app.Resume(); });
         EXPECT_EQ(c.requested, e.app.IsPauseRequested()) << c.multiplayer << c.dead << c.health << c.paused;
     }
+    MultiplayerManager::s_instance = started;
 }
 
 TEST(ApplicationEvents, WindowStateClosesTheKeyboardAndPauses)

@@ -411,7 +411,8 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     Application::PumpWhileLoading();
     EXPECT_EQ(std::vector<std::string>{"HandleOverlayKey 5"}, Calls()) << "not loading: only the deferred key";
 
-    LoadingState::s_active = true;
+    LoadingState loading(nullptr, nullptr);
+    loading.m_active = true;
     CallLog::Clear();
     StandinScope::SetTime(1099);
     Application::PumpWhileLoading();

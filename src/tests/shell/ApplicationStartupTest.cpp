@@ -259,7 +259,11 @@ TEST(ApplicationStartup, DestructorReleasesTheTransportBeforeTheEngineDevice)
         app.device.reset();
         CallLog::Clear();
     }
-    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::~CWlanIPhone", "FrameDevice::~FrameDevice"}), CallLog::Calls());
+    std::vector<std::string> calls = CallLog::Calls();
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                               [](const std::string& c) { return c.rfind("CWlan", 0) != 0 && c.rfind("FrameDevice", 0) != 0; }),
+                calls.end());
+    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::~CWlanIPhone", "FrameDevice::~FrameDevice"}), calls);
 }
 
 } // namespace

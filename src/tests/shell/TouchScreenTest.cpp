@@ -8,7 +8,7 @@
 #include "shell/TouchScreenAndroid.h"
 #include "shell/TouchScreenBase.h"
 #include "standin/Hud.h"
-#include "standin/iFPS.h"
+#include "shell/iFPS.h"
 #include "standin/MenuManager.h"
 
 namespace {

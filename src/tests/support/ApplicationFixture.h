@@ -11,14 +11,16 @@
 #include "shell/GameState.h"
 #include "standin/CallLog.h"
 #include "standin/Gameplay.h"
-#include "standin/LoadingState.h"
+#include "shell/LoadingState.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/PostEffects.h"
+#include "standin/SaveGameManager.h"
 #include "standin/SoundManager.h"
-#include "standin/iFPS.h"
+#include "shell/iFPS.h"
 #include "zanith/CZanithFactory.h"
 #include "zanith/IDevice.h"
+#include "zanith/io/IFileSystem.h"
 #include "zanith/os/Timer.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/CNullDriver.h"
@@ -27,6 +29,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,8 @@ public:
     }
     ~FrameDevice() override { CallLog::Record("FrameDevice::~FrameDevice"); }
     FrameDriver& Driver() const { return static_cast<FrameDriver&>(*m_driver); }
+    // Reads through another file system (a level kit's).
+    void UseFileSystem(zanith::io::IFileSystem* files) { m_fileSystem = files; }
 };
 
 // The game application with the fixture's device in place of the engine's.
@@ -115,11 +121,20 @@ public:
         Reset();
         zanith::os::Timer::stop();
         zanith::os::Timer::setTime(1000);
+        char pattern[] = "/tmp/arkwarden-saves-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr)
+            m_saves = pattern;
+        savemanager::SaveGameManager::s_defaultFolder = m_saves;
     }
     ~StandinScope()
     {
         zanith::os::Timer::start();
         Reset();
+        savemanager::SaveGameManager::s_defaultFolder.clear();
+        if (!m_saves.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_saves, ignored);
+        }
         if (m_ownGlobals) {
             delete brum::gGlobals;
             brum::gGlobals = nullptr;
@@ -142,9 +157,10 @@ private:
         menus->m_movies.clear();
         menus->m_currentMovie = -1;
         menus->topMenu = nullptr;
+        menus->m_loadingMovie = -1;
+        PostEffects::s_exists = false;
         Gameplay::s_instance = nullptr;
         MultiplayerManager::s_instance = nullptr;
-        LoadingState::s_active = false;
         PostEffects::s_drawCount = 0;
         Application::s_LaunchAutoLogin = false;
         g_mustClearScreen = false;
@@ -153,6 +169,8 @@ private:
     }
 
     bool m_ownGlobals = false;
+    // Settings saved by a start-up land here, not in the working folder.
+    std::string m_saves;
 };
 
 // A state that records every hook in the call log; its clear colour and

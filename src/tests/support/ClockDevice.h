@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "shell/Application.h"
-#include "standin/iFPS.h"
+#include "shell/iFPS.h"
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"
 

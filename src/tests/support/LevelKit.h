@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/FileManager.h"
@@ -114,6 +115,19 @@ inline Bytes BuildStateRecord(const StateSpec& state)
         out.Words(words);
     out.Raw(state.extra);
     return out.Get();
+}
+
+// One state of the application's machine (resource 13546): its type and
+// transitions, and for the main menu (type 3) its three movie ids.
+inline StateSpec AppState(std::int32_t type, std::vector<std::vector<std::int32_t>> transitions = {})
+{
+    StateSpec state;
+    state.type = type;
+    state.name = "state" + std::to_string(type);
+    state.transitions = std::move(transitions);
+    if (type == 3)
+        state.extra = RecordBytes().Word(101).Word(102).Word(103).Get();
+    return state;
 }
 
 // The state count, then the records in state-index order.
@@ -317,6 +331,9 @@ public:
     LevelResources& operator=(const LevelResources&) = delete;
 
     void Set(std::int32_t id, const Bytes& bytes) { m_content[id] = bytes; }
+    // A data path of the test's choice (its folder is what folder listings
+    // see); "data/kit/r<id>.bin" otherwise.
+    void SetPath(std::int32_t id, const std::string& path) { m_paths[id] = path; }
     // A lookup name of the test's choice (FileManager::FindFile finds it).
     void SetName(std::int32_t id, const std::string& name) { m_names[id] = name; }
     // Content found by its lookup name (for instance "text_en_lang").
@@ -332,7 +349,9 @@ public:
         Members members;
         const std::int32_t last = m_content.empty() ? 0 : m_content.rbegin()->first;
         for (std::int32_t id = 0; id <= last; ++id) {
-            const std::string path = "data/kit/r" + std::to_string(id) + ".bin";
+            const auto chosen = m_paths.find(id);
+            const std::string path =
+                chosen != m_paths.end() ? chosen->second : "data/kit/r" + std::to_string(id) + ".bin";
             auto name = m_names.find(id);
             index.push_back({path, name == m_names.end() ? "r" + std::to_string(id) + "_bin" : name->second});
             auto content = m_content.find(id);
@@ -343,6 +362,9 @@ public:
         m_files.AddArchive("data_5", members);
         FileManager::Create();
     }
+    // The file system that serves the resources (an application whose device
+    // uses it reads them).
+    CustomFileSystem& FileSystem() { return m_files.FileSystem(); }
 
 private:
     static std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -350,6 +372,7 @@ private:
     GameFiles m_files;
     std::map<std::int32_t, Bytes> m_content;
     std::map<std::int32_t, std::string> m_names;
+    std::map<std::int32_t, std::string> m_paths;
 };
 
 } // namespace gametest

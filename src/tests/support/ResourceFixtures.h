@@ -21,7 +21,7 @@
 #include "resources/CustomFileSystem.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
-#include "standin/iFPS.h"
+#include "shell/iFPS.h"
 #include "zanith/IDevice.h"
 
 namespace gametest {

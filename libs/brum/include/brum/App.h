@@ -139,6 +139,14 @@ public:
 
     bool IsRunning() const { return mRunning; }
     void Stop() { mRunning = false; }
+    // Ends the frame loop of a run that cannot go on (a start-up that failed
+    // inside a frame): Main then ends with status 1.
+    void StopWithFailure()
+    {
+        mFailed = true;
+        mRunning = false;
+    }
+    bool HasFailed() const { return mFailed; }
     [[noreturn]] static void Exit();
 
     EventManager* GetEventManager() const { return mEventManager; }
@@ -202,6 +210,7 @@ public:
 protected:
     bool mRunning = false;
     bool mStarted = false;
+    bool mFailed = false;
 
 private:
     void*& SharedContextAt(std::uint32_t index);

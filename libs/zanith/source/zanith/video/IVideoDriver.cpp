@@ -385,6 +385,8 @@ IVideoDriver::IFramebuffer* IVideoDriver::getBaseFramebuffer() const
     return nullptr;
 }
 
+void IVideoDriver::restoreGLState() { restoreStates(); }
+
 void IVideoDriver::clearBuffers(std::uint32_t flags)
 {
     flushBatch();

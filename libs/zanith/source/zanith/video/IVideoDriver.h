@@ -229,6 +229,12 @@ public:
     virtual bool pushRenderTarget(const boost::intrusive_ptr<IRenderTarget>& target);
     virtual boost::intrusive_ptr<IRenderTarget> popRenderTarget();
     void clearBuffers(std::uint32_t flags);
+    // Sets GL to the state the driver's caches record again, after code
+    // outside the driver (the menus) has drawn with GL directly: the fixed
+    // render and output state and the bound buffers, the current program with
+    // exactly the vertex arrays the cache has enabled, and the current
+    // material's parameters. Nothing on a driver without GL.
+    void restoreGLState();
     void applyRenderTarget(std::uint32_t flags);
     // The target on top of the stack; null while it is empty.
     IRenderTarget* getCurrentRenderTarget() const;

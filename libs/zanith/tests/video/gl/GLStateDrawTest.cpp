@@ -521,9 +521,10 @@ TEST_F(GLStateDrawTest, MultiPassDrawsCopyEachPassStatesAndRestoreStatesReissues
     EXPECT_EQ(gl->starting("drawElements").size(), 2u);
     EXPECT_EQ(gl->starting("enable 0xbe2").size(), 1u);
 
-    // After foreign GL use: program, arrays up to the active count, states.
+    // After foreign GL use: program, arrays up to the active count, states,
+    // through the driver's public entry.
     gl->clear();
-    driver->restoreStates();
+    static_cast<IVideoDriver&>(*driver).restoreGLState();
     EXPECT_EQ(gl->starting("useProgram").size(), 1u);
     const std::size_t arrays = gl->starting("enableVertexAttribArray").size() +
                                gl->starting("disableVertexAttribArray").size();

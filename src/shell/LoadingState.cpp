@@ -1,0 +1,135 @@
+#include "shell/LoadingState.h"
+
+#include "resources/AKLogger.h"
+#include "shell/Application.h"
+#include "shell/TouchScreenBase.h"
+#include "shell/TouchScreenAndroid.h"
+#include "standin/Gameplay.h"
+#include "standin/Hud.h"
+#include "standin/MenuManager.h"
+#include "world/World.h"
+#include "zanith/video/IVideoDriver.h"
+
+LoadingState* LoadingState::s_instance = nullptr;
+
+namespace {
+
+void ClearTouches()
+{
+    if (Application::s_instance != nullptr && Application::s_instance->m_touchScreen != nullptr)
+        Application::s_instance->m_touchScreen->ClearTouches();
+}
+
+zanith::video::IVideoDriver* Driver()
+{
+    return Application::s_instance != nullptr ? Application::s_instance->GetVideoDriver() : nullptr;
+}
+
+} // namespace
+
+LoadingState::LoadingState(StateAutomat::Interface* owner, Structs::SA_State* record) : GameState(owner, record)
+{
+    s_instance = this;
+}
+
+LoadingState::~LoadingState()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void LoadingState::OnEnter()
+{
+    GameState::OnEnter();
+    m_active = true;
+    if (Application::s_instance != nullptr)
+        Application::s_instance->SetLoadingMode(true);
+    m_readyToPlay = false;
+    m_finished = false;
+    m_failedLoads = 0;
+    if (Gameplay::s_instance != nullptr)
+        Gameplay::s_instance->ResetLoading();
+    TryLoad();
+}
+
+void LoadingState::TryLoad()
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    if (gameplay != nullptr && gameplay->LoadLevel()) {
+        Finish();
+        return;
+    }
+    ++m_failedLoads;
+    AKLogger::Log(AKLP_GENERAL, 3, "ERROR: loading world %d did not finish (attempt %d of %d)\n",
+                  gameplay != nullptr ? gameplay->m_requestedWorld : -1, m_failedLoads, kMaxLoadAttempts);
+    if (m_failedLoads == kMaxLoadAttempts) {
+        // Back to the main menu: the machine leaves this state as after a
+        // mission left for the menu, and the menus show the error.
+        if (gameplay != nullptr)
+            gameplay->m_levelAction = 0;
+        m_readyToPlay = true;
+        if (Application::s_instance != nullptr)
+            Application::s_instance->ShowErrorMP(0, true);
+    }
+}
+
+void LoadingState::Update(std::int32_t dt)
+{
+    GameState::Update(dt);
+    zanith::video::IVideoDriver* driver = Driver();
+    if (!m_finished) {
+        if (m_failedLoads < kMaxLoadAttempts)
+            TryLoad();
+        if (!m_finished) {
+            if (driver != nullptr)
+                driver->restoreGLState();
+            return;
+        }
+    }
+    MenuManager::GetInstance()->Update(dt);
+    if (driver != nullptr) {
+        driver->setClearColor(0);
+        driver->clearBuffers(1);
+        driver->restoreGLState();
+    }
+}
+
+void LoadingState::Finish()
+{
+    m_finished = true;
+    ClearTouches();
+    Gameplay* gameplay = Gameplay::s_instance;
+    std::int32_t chapter = -1;
+    std::int32_t map = -1;
+    const bool campaign = gameplay != nullptr && gameplay->FindWorldInCampaign(gameplay->m_requestedWorld, chapter, map);
+    if (campaign && gameplay->m_levelAction != 2) {
+        if (gameplay->hud != nullptr)
+            gameplay->hud->OnLoadingDone();
+        return;
+    }
+    m_readyToPlay = true;
+    if (gameplay == nullptr)
+        return;
+    if (gameplay->m_world != nullptr)
+        gameplay->m_world->StartMusic(false, 0);
+    if (gameplay->m_levelAction == 2 && gameplay->hud != nullptr)
+        MenuManager::GetInstance()->PopState(gameplay->hud->menuIndex, true);
+}
+
+void LoadingState::OnExit()
+{
+    ClearTouches();
+    m_active = false;
+    GameState::OnExit();
+    Gameplay* gameplay = Gameplay::s_instance;
+    if (gameplay != nullptr && gameplay->hud != nullptr)
+        gameplay->hud->CloseLoadingMovie();
+    const bool multiplayer = gameplay != nullptr && gameplay->m_world != nullptr && gameplay->m_world->m_isMultiplayer;
+    if (!multiplayer && Application::s_instance != nullptr)
+        Application::s_instance->SetLoadingMode(false);
+    if (gameplay != nullptr && (gameplay->m_levelAction == 0 || gameplay->m_levelAction == 4)) {
+        gameplay->UnloadLevel();
+        m_readyToPlay = false;
+        m_finished = false;
+    }
+}

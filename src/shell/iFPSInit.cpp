@@ -1,0 +1,161 @@
+// The application object's start-up: the game's services in a fixed order,
+// each numbered step printed.
+#include "shell/iFPS.h"
+
+#include "brum/Fs.h"
+#include "brum/Globals.h"
+#include "brum/InputManager.h"
+#include "brum/TaskDirector.h"
+#include "brum/TaskThread.h"
+#include "brum/Thread.h"
+#include "resources/AKLogger.h"
+#include "resources/CustomFileSystem.h"
+#include "resources/FileManager.h"
+#include "shell/GameState.h"
+#include "standin/AchievementsManager.h"
+#include "standin/CustomSceneManager.h"
+#include "settings/GameSettings.h"
+#include "standin/LocalStoreMP.h"
+#include "standin/MenuManager.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/SaveGameManager.h"
+#include "standin/SoundManager.h"
+#include "zanith/IDevice.h"
+#include "zanith/TaskKinds.h"
+#include "zanith/collada/animation/CAnimationStreamingManager.h"
+#include "zanith/io/IFileSystem.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The expansion archive opened before the numbered ones.
+const char* const ExpansionArchive = "main.arkwarden.obb";
+
+void Step(const char* line)
+{
+    std::printf("%s", line);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void iFPS::OpenArchives()
+{
+    const std::string folder = (m_archiveDebugFolder.empty() ? std::string(m_dataFolder) : m_archiveDebugFolder) + "/";
+    AKLogger::LogGeneral("WARNING OBB debug paths %s", folder.c_str());
+    std::printf("--WARNING OBB debug paths %s", folder.c_str());
+    const bool wasUsing = brum::fs::IsUsingAlternateDataDirs();
+    char savedSlot[brum::fs::kAlternateDataDirSize] = {};
+    if (const char* slot = brum::fs::GetAlternateDataDir(0))
+        std::snprintf(savedSlot, sizeof savedSlot, "%s", slot);
+    // A folder that does not fit the slot is refused rather than cut: a cut
+    // path would name some other folder.
+    const bool fits = folder.size() < brum::fs::kAlternateDataDirSize;
+    if (fits) {
+        brum::fs::SetUsingAlternateDataDirs(true);
+        brum::fs::SetAlternateDataDir(0, folder.c_str());
+        std::printf("INFO: OpenYOX: zip file path %s\n", folder.c_str());
+    } else {
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: archive debug folder %s is longer than %u bytes: not used\n",
+                      folder.c_str(), brum::fs::kAlternateDataDirSize - 1);
+    }
+    zanith::io::IFileSystem* files = m_device ? m_device->getFileSystem() : nullptr;
+    if (auto* custom = dynamic_cast<CustomFileSystem*>(files))
+        custom->AddObbFile(ExpansionArchive);
+    // Writable buffers: the file system may keep and rewrite the names.
+    char names[6][128] = {"data_1", "data_2", "data_3", "data_4", "data_5", "data_6"};
+    for (char* name : names) {
+        const bool opened = files != nullptr && files->addZipFileArchive(name, true, true, 1);
+        std::printf("INFO: OpenYOX: opening zip file %s: %d\n", name, opened ? 1 : 0);
+    }
+    std::fflush(stdout);
+    if (fits) {
+        brum::fs::SetAlternateDataDir(0, savedSlot);
+        brum::fs::SetUsingAlternateDataDirs(wasUsing);
+    }
+}
+
+void iFPS::EnsureOneCpuWorker()
+{
+    using Threads = brum::TaskDirector::Holder<brum::CPU_TASK, brum::null_t>;
+    auto& list = Threads::s_ThreadListInstance;
+    if (list.m_Count < 1) {
+        auto* worker = new brum::TaskThread<brum::CPU_TASK, brum::null_t>();
+        worker->Start(brum::Thread::PRIORITY_NORM);
+        list.m_Threads[0] = worker;
+        list.m_Count = 1;
+    } else if (list.m_Count > 1) {
+        // The surplus go to the director, which stops them and joins them later.
+        brum::TaskDirector::ThreadList<brum::CPU_TASK, brum::null_t> surplus;
+        for (std::uint32_t i = 1; i < list.m_Count; ++i) {
+            surplus.m_Threads[surplus.m_Count++] = list.m_Threads[i];
+            list.m_Threads[i] = nullptr;
+        }
+        list.m_Count = 1;
+        brum::TaskDirector::s_TaskDirectorInstance.RetireThreads(surplus);
+    }
+}
+
+bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
+{
+    MakeContextCurrent();
+    savemanager::SaveGameManager::GetInstance()->Init(GetClientId());
+    m_device = device;
+    OpenArchives();
+    AKLogger::LoadFilters();
+    Application::Init(device);
+    FileManager::Create();
+    SoundManager::Create();
+    // The web library's answer does not stop the start-up.
+    (void)m_webmoor.Initialize(webmoor::Webmoor::CreationSettings());
+    m_multiplayerManager = new MultiplayerManager();
+    MultiplayerManager::s_instance = m_multiplayerManager;
+    m_multiplayerManager->LoadTables();
+    Step("*********INITIALIZING WEBTOOLS");
+    m_onlineServices.Init(m_webmoor);
+    Step("*********INITIALIZING webtools end");
+    m_servicesStarted = true;
+    m_gameSettings = new GameSettings();
+    m_gameSettings->Load();
+    AchievementsManager::singleton();
+    SetGyroscopeAiming(m_gameSettings->gyroscopicAiming);
+    LocalStoreMP::Load();
+    Step("\n Init 1");
+    Step("\n Init 5");
+    AchievementsManager::singleton();
+    Step("\n Init 6");
+    m_menuManager = new MenuManager();
+    Step("\n Init 7");
+
+    // Without game content there is nothing for the machine to run and no
+    // level to launch: the fallback state is shown instead.
+    const bool content = FileManager::s_mgr != nullptr && FileManager::s_mgr->GetCount() > kStateMachineResource;
+    if (content) {
+        m_automat = new StateAutomat(this, nullptr);
+        Step("\n Init 8");
+        m_automat->InitFromResource(kStateMachineResource);
+        Step("\n Init 9");
+    } else {
+        SetCurrentState(s_stateFactory != nullptr ? s_stateFactory(this) : new GameState(this, nullptr));
+    }
+    CustomSceneManager::InitRendering();
+    Step("\n Init 10");
+    MakeContextCurrent();
+    Step("\n Init 11");
+    if (content && brum::gGlobals != nullptr && !LaunchLevel(brum::gGlobals->argc, brum::gGlobals->argv)) {
+        AKLogger::Log(AKLP_GENERAL, 3, "Invalid Arguments");
+        std::fprintf(stderr, "Invalid Arguments\n");
+        return false;
+    }
+    if (zanith::collada::CAnimationStreamingManager* streaming = zanith::collada::CAnimationStreamingManager::Instance) {
+        streaming->MaxCacheSize = kAnimationCacheLimit;
+        streaming->trimCache();
+    }
+    Step("\n Init 13");
+    EnsureOneCpuWorker();
+    Step("\n Init 14");
+    return true;
+}

@@ -1,0 +1,187 @@
+// The launch words: flags, options and the automated load passes, over a
+// resource index with multiplayer maps and level folders.
+
+#include <gtest/gtest.h>
+
+#include "settings/GameSettings.h"
+#include "support/ApplicationFixture.h"
+#include "support/ConsoleCapture.h"
+#include "support/LevelKit.h"
+#include "support/LogFilterScope.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gametest::Logged;
+
+// Resources: multiplayer maps 1 and 2 (and 4, after the gap), a level
+// folder with a "_lvl" resource behind another file, and a folder without one.
+struct Launch
+{
+    Launch()
+    {
+        resources.SetName(1, "multi01_lvl");
+        resources.SetName(2, "multi02_lvl");
+        resources.SetName(3, "multi04_lvl");
+        resources.SetPath(4, "data/levels/castle/castle.dat");
+        resources.SetName(4, "castle_dat");
+        resources.SetPath(5, "data/levels/castle/castle_lvl");
+        resources.SetName(5, "castle_lvl");
+        resources.SetPath(6, "data/levels/empty/readme.txt");
+        resources.SetName(6, "readme_txt");
+        resources.Set(6, {0});
+        resources.Mount();
+        app = std::make_unique<gametest::TestApplication>();
+        app->device->UseFileSystem(&resources.FileSystem());
+        app->m_gameSettings = new GameSettings();
+        gameplay.campaign = {{{30, 31}, -1, -1}, {{30, 40}, -1, -1}};
+        Gameplay::s_instance = &gameplay;
+    }
+    ~Launch() { Gameplay::s_instance = nullptr; }
+
+    // Runs LaunchLevel over copies of the words (it lower-cases in place).
+    bool Run(std::vector<std::string> words)
+    {
+        words.insert(words.begin(), "arkwarden");
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        CallLog::Clear();
+        gametest::LogFilterScope filters(true, 0);
+        gametest::ConsoleCapture console;
+        const bool result = app->LaunchLevel(static_cast<std::int32_t>(argv.size()), argv.data());
+        out = console.Take();
+        return result;
+    }
+    std::vector<std::string> Starting(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        std::copy_if(CallLog::Calls().begin(), CallLog::Calls().end(), std::back_inserter(found),
+                     [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+        return found;
+    }
+
+    gametest::StandinScope standins;
+    gametest::LevelResources resources;
+    std::unique_ptr<gametest::TestApplication> app;
+    Gameplay gameplay;
+    std::string out;
+};
+
+TEST(LaunchWords, WithoutAWordNothingChanges)
+{
+    Launch l;
+    EXPECT_TRUE(l.Run({}));
+    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_FALSE(l.app->m_testRun);
+    EXPECT_FALSE(SoundManager::GetInstance()->silent);
+}
+
+// Each test pass loads and leaves its levels through TestLoadLevel.
+TEST(LaunchWords, TestWordsRunTheirPassesSilently)
+{
+    struct Case
+    {
+        std::vector<std::string> words;
+        std::vector<std::string> loads;
+    };
+    const std::vector<std::string> campaign = {"Gameplay::LoadLevel 30", "Gameplay::LoadLevel 31",
+                                               "Gameplay::LoadLevel 40"};
+    const std::vector<std::string> multiplayer = {"Gameplay::LoadLevel 1", "Gameplay::LoadLevel 2"};
+    const std::vector<std::string> first = {"Gameplay::LoadLevel 30"};
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Case cases[] = {
+        {{"sp"}, campaign},
+        {{"MP"}, multiplayer},
+        {{"leak"}, join({first, first, first})},
+        {{"all"}, join({campaign, multiplayer, first, first})},
+        {{"sh"}, {}},
+    };
+    for (const Case& c : cases) {
+        Launch l;
+        l.app->m_postEffectsLevel = 1;
+        EXPECT_TRUE(l.Run(c.words)) << c.words[0];
+        EXPECT_TRUE(l.app->m_testRun) << c.words[0];
+        EXPECT_TRUE(SoundManager::GetInstance()->silent) << c.words[0];
+        EXPECT_EQ(c.loads, l.Starting("Gameplay::LoadLevel")) << c.words[0];
+        const std::size_t loads = c.loads.size();
+        EXPECT_EQ(loads, l.Starting("Gameplay::UnloadLevel").size()) << "each load is left again";
+        EXPECT_EQ(loads, l.Starting("SoundManager::StopGroups 0xffffffff 0 0.50").size());
+        EXPECT_EQ(loads, l.Starting("SoundManager::Update 1000").size());
+        EXPECT_EQ(loads > 0 ? 1u : 0u, l.Starting("PostEffects::Create").size()) << "made once, no effect";
+        EXPECT_TRUE(l.Starting("PostEffects::AddEffect").empty());
+    }
+}
+
+TEST(LaunchWords, OptionsApplyOnlyWhereTheirWordAllowsThem)
+{
+    struct Case
+    {
+        std::vector<std::string> words;
+        bool noGameplay;
+        bool god;
+        bool bot;
+    };
+    const Case cases[] = {
+        {{"sp", "-nogp", "-GOD"}, true, true, false},
+        {{"castle.dat", "-nogp", "-god"}, true, true, false},
+        {{"mp", "-god", "-nogp"}, true, false, false},
+        {{"sp", "-god"}, false, true, false},
+        {{"leak", "-nogp", "-god"}, false, false, false},
+        {{"sh", "-nogp", "-god"}, false, false, false},
+        {{"-god"}, false, false, false},
+        {{"BOT"}, false, false, true},
+        {{"sh", "bot"}, false, false, true},
+        {{"sp", "bot", "x"}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Launch l;
+        l.Run(c.words);
+        const std::string what = c.words[0] + " ... " + c.words.back();
+        EXPECT_EQ(c.noGameplay, l.app->m_noGameplay) << what;
+        EXPECT_EQ(c.god, l.app->m_gameSettings->godMode) << what;
+        EXPECT_EQ(c.bot, l.app->m_gameSettings->botMode) << what;
+    }
+}
+
+TEST(LaunchWords, ContinueAndLevelNamesChooseTheWorld)
+{
+    {
+        Launch l;
+        l.app->m_gameSettings->continueChapter = 1;
+        l.app->m_gameSettings->continueMap = 1;
+        EXPECT_TRUE(l.Run({"Continue"}));
+        EXPECT_EQ(std::vector<std::string>{"Gameplay::StartMission 1 1 continuing"}, l.Starting("Gameplay::"));
+        EXPECT_EQ(1, l.app->m_gameSettings->currentDifficulty) << "unset difficulty becomes 1";
+        EXPECT_FALSE(l.app->m_testRun);
+    }
+    {
+        Launch l;
+        l.app->m_gameSettings->currentDifficulty = 2;
+        EXPECT_TRUE(l.Run({"Castle.DAT"}));
+        EXPECT_EQ(std::vector<std::string>{"Gameplay::SetCurrentWorld 5 new"}, l.Starting("Gameplay::"));
+        EXPECT_EQ(2, l.app->m_gameSettings->currentDifficulty);
+    }
+    {
+        Launch l;
+        EXPECT_FALSE(l.Run({"nosuch"}));
+        EXPECT_NE(std::string::npos, l.out.find("ERROR: nosuch does not exist")) << l.out;
+        EXPECT_EQ(-1, l.app->m_gameSettings->currentDifficulty);
+    }
+    {
+        Launch l;
+        EXPECT_FALSE(l.Run({"readme.txt"}));
+        EXPECT_NE(std::string::npos, l.out.find("ERROR: data/levels/empty does not contain .lvl")) << l.out;
+        EXPECT_TRUE(l.Starting("Gameplay::").empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// The loading, preloading and connection-wait states over the application
+// fixture: what they ask of the in-game state, the menus, the video driver
+// and the transport.
+
+#include <gtest/gtest.h>
+
+#include "shell/LoadingState.h"
+#include "shell/PreloadingState.h"
+#include "shell/TouchScreenAndroid.h"
+#include "shell/WaitConnection.h"
+#include "standin/CWlanIPhone.h"
+#include "settings/GameSettings.h"
+#include "standin/Hud.h"
+#include "support/ApplicationFixture.h"
+#include "support/ConsoleCapture.h"
+#include "support/LogFilterScope.h"
+#include "world/World.h"
+
+#include <algorithm>
+
+namespace {
+
+using gametest::Logged;
+
+struct MusicWorld : World
+{
+    void StartMusic(bool keepState, std::int32_t fade) override
+    {
+        CallLog::Record("World::StartMusic " + std::to_string(keepState) + " " + std::to_string(fade));
+    }
+};
+
+// An application with a video driver, an in-game state with a HUD and a
+// World, and a campaign of two chapters (worlds 30, 31 and 40).
+struct Loading
+{
+    Loading()
+    {
+        app.m_driver = &app.device->Driver();
+        app.m_touchScreen = new TouchScreenAndroid();
+        gameplay.hud = &hud;
+        gameplay.m_world = &world;
+        gameplay.campaign = {{{30, 31}, -1, -1}, {{40}, -1, -1}};
+        Gameplay::s_instance = &gameplay;
+    }
+    std::int32_t Count(const std::string& prefix) const
+    {
+        return static_cast<std::int32_t>(std::count_if(CallLog::Calls().begin(), CallLog::Calls().end(),
+                                                       [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    }
+
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    Hud hud;
+    MusicWorld world;
+    Gameplay gameplay;
+    LoadingState state{nullptr, nullptr};
+};
+
+TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
+{
+    struct Case
+    {
+        std::int32_t world;
+        std::int32_t action;
+        bool waits;
+    };
+    for (const Case c : {Case{30, -1, true}, Case{31, 0, true}, Case{31, 2, false}, Case{40, 1, true},
+                         Case{77, -1, false}}) {
+        Loading l;
+        l.gameplay.m_requestedWorld = c.world;
+        l.gameplay.m_levelAction = c.action;
+        l.state.OnEnter();
+        const std::string what = std::to_string(c.world) + " action " + std::to_string(c.action);
+        EXPECT_TRUE(l.state.m_active) << what;
+        EXPECT_TRUE(LoadingState::IsLoadingActive());
+        EXPECT_TRUE(l.app.IsLoadingMode());
+        EXPECT_TRUE(l.state.m_finished) << what;
+        EXPECT_EQ(!c.waits, l.state.m_readyToPlay) << what;
+        EXPECT_EQ(c.waits, Logged("Hud::OnLoadingDone ON_LOADING_DONE")) << what;
+        EXPECT_EQ(!c.waits, Logged("World::StartMusic 0 0")) << what;
+        EXPECT_EQ(c.action == 2, Logged("MenuManager::PopState 2 active")) << what;
+        const std::vector<std::string> start(CallLog::Calls().begin(), CallLog::Calls().begin() + 2);
+        EXPECT_EQ((std::vector<std::string>{"Gameplay::ResetLoading", "Gameplay::LoadLevel " + std::to_string(c.world)}),
+                  start);
+    }
+}
+
+TEST(LoadingState, LeavingUnloadsOnlyForTheMainMenuAndMultiplayerWorldsStayInLoadingMode)
+{
+    for (std::int32_t action = -1; action <= 4; ++action)
+        for (const bool multiplayer : {false, true}) {
+            Loading l;
+            l.world.m_isMultiplayer = multiplayer;
+            l.gameplay.m_levelAction = action;
+            l.gameplay.m_requestedWorld = 77;
+            l.state.OnEnter();
+            CallLog::Clear();
+            l.state.OnExit();
+            const bool unloads = action == 0 || action == 4;
+            const std::string what = std::to_string(action) + (multiplayer ? " multiplayer" : "");
+            EXPECT_FALSE(l.state.m_active);
+            EXPECT_FALSE(LoadingState::IsLoadingActive());
+            EXPECT_TRUE(Logged("MenuManager::CloseLoadingMovie -1")) << what;
+            EXPECT_EQ(multiplayer, l.app.IsLoadingMode()) << what;
+            EXPECT_EQ(unloads, Logged("Gameplay::UnloadLevel")) << what;
+            EXPECT_EQ(!unloads, l.state.m_readyToPlay) << what;
+            EXPECT_EQ(!unloads, l.state.m_finished) << what;
+        }
+}
+
+// Unfinished: try again and put the driver's GL state back. Finished: the
+// menus, a black clear, and the GL state again. The clear colour's changed
+// bit is set only when the colour changes.
+TEST(LoadingState, UpdatesRetryUntilLoadedThenClearToBlackAndRestoreTheDriver)
+{
+    Loading l;
+    l.gameplay.m_requestedWorld = 77;
+    l.gameplay.loadCallsToFinish = 2;
+    l.state.OnEnter();
+    ASSERT_FALSE(l.state.m_finished);
+    CallLog::Clear();
+    l.state.Update(20);
+    EXPECT_TRUE(l.state.m_finished);
+    EXPECT_TRUE(l.state.m_readyToPlay);
+    EXPECT_EQ(1, l.Count("MenuManager::Update")) << "finished: the same update goes on to the menus";
+
+    zanith::video::IVideoDriver& driver = l.app.device->Driver();
+    driver.setClearColor(0xFF203040u);
+    driver.clearOutputStateDirty();
+    CallLog::Clear();
+    l.state.Update(20);
+    EXPECT_EQ(std::vector<std::string>{"MenuManager::Update 20"}, CallLog::Calls());
+    EXPECT_EQ(0u, driver.getOutputState().ClearColor);
+    EXPECT_TRUE(driver.isOutputStateDirty());
+    driver.clearOutputStateDirty();
+    l.state.Update(20);
+    EXPECT_FALSE(driver.isOutputStateDirty()) << "already 0: nothing changed";
+}
+
+// A load that never reports done: one error line per attempt, and after the
+// last attempt back to the main menu through the error path; no more tries.
+TEST(LoadingState, ALoadThatNeverFinishesGivesUpAfterItsAttempts)
+{
+    Loading l;
+    l.gameplay.m_requestedWorld = 77;
+    l.gameplay.loadCallsToFinish = 1000;
+    gametest::LogFilterScope filters(true, 3);
+    gametest::ConsoleCapture console;
+    l.state.OnEnter();
+    for (int i = 0; i < 20; ++i)
+        l.state.Update(16);
+    const std::string out = console.Take();
+    EXPECT_EQ(LoadingState::kMaxLoadAttempts, l.Count("Gameplay::LoadLevel"));
+    EXPECT_NE(std::string::npos, out.find("ERROR: loading world 77 did not finish (attempt 1 of 8)")) << out;
+    EXPECT_NE(std::string::npos, out.find("(attempt 8 of 8)")) << out;
+    EXPECT_EQ(std::string::npos, out.find("(attempt 9")) << out;
+    EXPECT_FALSE(l.state.m_finished);
+    EXPECT_TRUE(l.state.m_readyToPlay) << "the machine leaves the state";
+    EXPECT_EQ(0, l.gameplay.m_levelAction) << "for the main menu";
+    EXPECT_EQ(0, l.app.m_pendingMPError);
+    l.state.OnExit();
+    EXPECT_TRUE(Logged("Gameplay::UnloadLevel"));
+}
+
+TEST(PreloadingState, BringsUpTheMoviesOnItsFirstUpdateAndSwallowsTheBackKey)
+{
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    PreloadingState state(nullptr, nullptr);
+    app.m_preloadFinished = true;
+    state.OnEnter();
+    EXPECT_FALSE(app.m_preloadFinished);
+    EXPECT_FALSE(state.m_loaded);
+    state.Update(0);
+    EXPECT_TRUE(state.m_loaded) << "done after the first update, whatever dt";
+    const std::vector<std::string> expected = {"MenuManager::LoadMovie 14219 1111", "RenderFX::precacheBitmaps 0",
+                                               "MenuManager::LoadLoadingMovie 14203"};
+    EXPECT_EQ(expected, CallLog::Calls());
+    state.Update(25);
+    state.Update(25);
+    EXPECT_EQ(expected, CallLog::Calls()) << "once";
+    EXPECT_EQ(50, state.m_time);
+    std::int32_t argument = 7;
+    EXPECT_TRUE(state.OnBack(argument));
+    EXPECT_EQ(-1, argument);
+    EXPECT_FALSE(state.ThirdQuery());
+    EXPECT_FALSE(state.DrawOverlay(0));
+    state.OnExit();
+    EXPECT_TRUE(app.m_preloadFinished);
+    EXPECT_EQ("MenuManager::CloseLoadingMovie 14203", CallLog::Calls().back());
+    EXPECT_EQ(-1, MenuManager::GetInstance()->m_loadingMovie);
+
+    // A loading slot already in use is left alone; leaving before the
+    // first update closes nothing.
+    MenuManager::GetInstance()->m_loadingMovie = 500;
+    CallLog::Clear();
+    state.OnEnter();
+    state.Update(16);
+    EXPECT_FALSE(Logged("MenuManager::LoadLoadingMovie 14203"));
+    PreloadingState unused(nullptr, nullptr);
+    unused.OnEnter();
+    CallLog::Clear();
+    unused.OnExit();
+    EXPECT_TRUE(CallLog::Calls().empty());
+}
+
+TEST(WaitConnection, StartsTheLoopbackTransportOnlyWhenTheSettingsAskForIt)
+{
+    for (const bool loopback : {false, true}) {
+        gametest::StandinScope standins;
+        gametest::TestApplication app;
+        app.m_gameSettings = new GameSettings();
+        app.m_gameSettings->loopbackConnection = loopback;
+        WaitConnection state(&app, nullptr);
+        // The multiplayer category alone, from level 1.
+        gametest::LogFilterScope filters(false, 1);
+        AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
+        gametest::ConsoleCapture console;
+        state.OnEnter();
+        const std::string out = console.Take();
+        EXPECT_EQ(loopback, out.find("start net communication on port 7895") != std::string::npos) << out;
+        ASSERT_EQ(loopback, app.m_transport != nullptr);
+        if (loopback) {
+            EXPECT_EQ("127.0.0.1", app.m_transport->serverName);
+            EXPECT_EQ(7895, app.m_transport->port);
+        }
+    }
+}
+
+} // namespace

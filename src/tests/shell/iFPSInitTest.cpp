@@ -1,0 +1,221 @@
+// The application object's start-up: its steps in order, observed through
+// the stand-ins' call log and the printed step lines; the failed launch; the
+// fallback without game content; destruction.
+
+#include <gtest/gtest.h>
+
+#include "brum/Fs.h"
+#include "brum/TaskDirector.h"
+#include "brum/TaskManager.h"
+#include "brum/TaskThread.h"
+#include "resources/FileManager.h"
+#include "standin/SaveGameManager.h"
+#include "support/ApplicationMachine.h"
+#include "support/ConsoleCapture.h"
+#include "support/LogFilterScope.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gametest::MachineKit;
+
+// The command line the framework keeps, for the test's lifetime.
+struct CommandLine
+{
+    explicit CommandLine(std::vector<std::string> words) : m_words(std::move(words))
+    {
+        m_words.insert(m_words.begin(), "arkwarden");
+        for (std::string& word : m_words)
+            m_argv.push_back(word.data());
+        brum::gGlobals->argc = static_cast<int>(m_argv.size());
+        brum::gGlobals->argv = m_argv.data();
+    }
+    ~CommandLine()
+    {
+        brum::gGlobals->argc = 0;
+        brum::gGlobals->argv = nullptr;
+    }
+    std::vector<std::string> m_words;
+    std::vector<char*> m_argv;
+};
+
+// Where each text first appears after the previous one; npos when one is
+// missing or out of order.
+std::size_t InOrder(const std::string& out, const std::vector<std::string>& texts)
+{
+    std::size_t at = 0;
+    for (const std::string& text : texts) {
+        const std::size_t found = out.find(text, at);
+        if (found == std::string::npos)
+            return std::string::npos;
+        at = found + text.size();
+    }
+    return at;
+}
+
+std::vector<std::string> Services()
+{
+    std::vector<std::string> services;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind("driver", 0) != 0)
+            services.push_back(call);
+    return services;
+}
+
+std::uint32_t CpuWorkers()
+{
+    return brum::TaskDirector::Holder<brum::CPU_TASK, brum::null_t>::s_ThreadListInstance.m_Count;
+}
+
+TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
+{
+    MachineKit kit;
+    kit.SetMachine(gametest::StartUpMachine());
+    gametest::TestApplication& app = kit.Start();
+    CommandLine line({});
+    brum::fs::SetAlternateDataDir(0, "/previous/");
+    brum::fs::SetUsingAlternateDataDirs(false);
+
+    gametest::LogFilterScope filters(true, 0);
+    gametest::ConsoleCapture console;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app.Init(app.device));
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string out = console.Take();
+    std::printf("iFPS::Init with stand-ins took %.1f ms\n",
+                std::chrono::duration<double, std::milli>(took).count());
+
+    EXPECT_NE(std::string::npos,
+              InOrder(out, {"CLIENT ID = ", "WARNING OBB debug paths /", "--WARNING OBB debug paths /",
+                            "INFO: OpenYOX: zip file path /\n", "INFO: OpenYOX: opening zip file data_1: 0\n",
+                            "data_2: 0", "data_3: 0", "data_4: 0", "INFO: OpenYOX: opening zip file data_5: 1\n",
+                            "data_6: 0", "*********INITIALIZING WEBTOOLS",
+                            "*********INITIALIZING webtools end", "\n Init 1", "\n Init 5", "\n Init 6", "\n Init 7",
+                            "\n Init 8", "\n Init 9", "\n Init 10", "\n Init 11", "\n Init 13", "\n Init 14"}))
+        << out;
+    for (const char* missing : {"\n Init 2", "\n Init 3", "\n Init 4", "\n Init 12"})
+        EXPECT_EQ(std::string::npos, out.find(missing)) << missing;
+    const std::vector<std::string> expected = {
+        "SaveGameManager::Init " + std::string(Application::GetClientId()),
+        // Application::Init's.
+        "CustomTexturePolicySelector::CustomTexturePolicySelector",
+        "AvatarsManager::AvatarsManager",
+        "SoundManager::Create",
+        "Webmoor::Initialize linux linux",
+        "MultiplayerManager::LoadTables",
+        "OnlineServicesManager::Init",
+        // The settings created and loaded: no record yet, so a first run's
+        // settings are checked and saved at once.
+        "AchievementsManager::Init",
+        "MultiplayerGameSettings::Validate null",
+        "SaveGameManager::EndSave SaveGame.bin AKW save",
+        "SaveGame::QorvCallbackRequestCompleted 0",
+        "AchievementsManager::singleton",
+        "LocalStoreMP::Load",
+        "AchievementsManager::singleton",
+        "CustomSceneManager::InitRendering",
+    };
+    EXPECT_EQ(expected, Services());
+
+    EXPECT_EQ(app.device.get(), app.GetDevice());
+    EXPECT_STREQ("/previous/", brum::fs::GetAlternateDataDir(0)) << "slot 0 put back";
+    EXPECT_FALSE(brum::fs::IsUsingAlternateDataDirs()) << "switch put back";
+    ASSERT_NE(nullptr, FileManager::s_mgr);
+    EXPECT_GT(FileManager::s_mgr->GetCount(), 13546);
+    ASSERT_NE(nullptr, app.m_automat);
+    EXPECT_EQ(9, app.m_automat->GetStateCount());
+    EXPECT_EQ(-1, app.GetCurrentStateType()) << "started by the next UpdateStates";
+    EXPECT_NE(nullptr, app.m_gameSettings);
+    EXPECT_NE(nullptr, app.m_menuManager);
+    EXPECT_EQ(app.m_multiplayerManager, MultiplayerManager::s_instance);
+    EXPECT_EQ(1u, CpuWorkers());
+
+    // Destruction: the machine, the settings and menus, then the services.
+    app.UpdateStates(16);
+    app.m_postEffectsLevel = 1;
+    PostEffects::s_exists = true;
+    CallLog::Clear();
+    delete kit.app;
+    kit.app = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"PostEffects::Destroy", "SoundManager::Destroy", "AchievementsManager::Destroy",
+                                        "SaveGameManager::Destroy", "Webmoor::~Webmoor",
+                                        "FrameDevice::~FrameDevice"}),
+              Services());
+    EXPECT_EQ(nullptr, MultiplayerManager::s_instance);
+    EXPECT_EQ(nullptr, FileManager::s_mgr);
+    EXPECT_EQ(nullptr, Gameplay::s_instance) << "deleted with the machine";
+    EXPECT_EQ(0u, CpuWorkers());
+    brum::fs::SetAlternateDataDir(0, "");
+}
+
+// A named level that cannot be found ends the start-up: Init answers false
+// after "Invalid Arguments", and the frame then stops the run as failed.
+TEST(iFPSInit, AMissingLevelFailsTheStartAndTheRun)
+{
+    MachineKit kit;
+    kit.SetMachine(gametest::StartUpMachine());
+    gametest::TestApplication& app = kit.Start();
+    CommandLine line({"nosuch"});
+    gametest::LogFilterScope filters(true, 0);
+    gametest::ConsoleCapture console;
+    app.SetRunning();
+    app.Frame();
+    app.Frame();
+    const std::string out = console.Take();
+    EXPECT_NE(std::string::npos, InOrder(out, {"\n Init 11", "ERROR: nosuch does not exist", "Invalid Arguments"}))
+        << out;
+    EXPECT_EQ(std::string::npos, out.find("\n Init 13"));
+    EXPECT_EQ(std::string::npos, out.find("LINUX IS INITIALIZED"));
+    EXPECT_TRUE(app.HasFailed());
+    EXPECT_FALSE(app.IsRunning());
+    EXPECT_FALSE(app.m_initialised);
+}
+
+// Without game content: the fallback state and no launch (the program's
+// own arguments are no level); a debug folder too long for the alternate
+// folder's slot is refused, not cut.
+TEST(iFPSInit, WithoutGameContentTheFallbackStateIsShownAndTheLaunchWordsWait)
+{
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    CommandLine line({"one", "two three"});
+    iFPS::s_stateFactory = [](StateAutomat::Interface* owner) -> GameState* {
+        return new gametest::RecordingState(owner);
+    };
+    app.m_archiveDebugFolder = std::string(130, 'a');
+    brum::fs::SetUsingAlternateDataDirs(false);
+    // Three workers running: the first is kept, the others retired.
+    auto& workers = brum::TaskDirector::Holder<brum::CPU_TASK, brum::null_t>::s_ThreadListInstance;
+    for (int i = 0; i < 3; ++i) {
+        auto* worker = new brum::TaskThread<brum::CPU_TASK, brum::null_t>();
+        worker->Start(brum::Thread::PRIORITY_NORM);
+        workers.m_Threads[workers.m_Count++] = worker;
+    }
+    auto* first = workers.m_Threads[0];
+    gametest::LogFilterScope filters(true, 0);
+    gametest::ConsoleCapture console;
+    ASSERT_TRUE(app.Init(app.device));
+    const std::string out = console.Take();
+    EXPECT_NE(std::string::npos, out.find("ERROR: archive debug folder " + std::string(130, 'a') + "/ is longer than"))
+        << out;
+    EXPECT_EQ(std::string::npos, out.find("INFO: OpenYOX: zip file path"));
+    EXPECT_FALSE(brum::fs::IsUsingAlternateDataDirs());
+    EXPECT_NE(std::string::npos, InOrder(out, {"\n Init 7", "\n Init 10", "\n Init 11", "\n Init 13", "\n Init 14"}));
+    EXPECT_EQ(std::string::npos, out.find("\n Init 8"));
+    EXPECT_EQ(std::string::npos, out.find("does not exist"));
+    EXPECT_EQ(nullptr, app.m_automat);
+    EXPECT_EQ(1, app.GetCurrentStateType());
+    EXPECT_EQ(1u, CpuWorkers());
+    EXPECT_EQ(first, workers.m_Threads[0]);
+    EXPECT_EQ(nullptr, workers.m_Threads[1]);
+    EXPECT_TRUE(gametest::Logged("state OnEnter"));
+    CallLog::Clear();
+    app.UpdateStates(16);
+    EXPECT_EQ(std::vector<std::string>{"state Update 16"}, CallLog::Calls());
+}
+
+} // namespace
