@@ -46,6 +46,7 @@ public:
         kTypePlain = 0,
         kTypeTriggerZone = 1,
         kTypeWeaponRack = 2,
+        kTypeWeaponRackAlt = 4,
         kTypeSpawnPoint = 6,
         kTypeCharacter = 8,
         kTypeVehicle = 9,
@@ -171,7 +172,8 @@ public:
     virtual vector3df GetRotation() { return m_rotation; }
     virtual void SetScale(const vector3df& scale) { m_scale = scale; }
     virtual void SetDirection(const vector3df& direction, float pitchOffset) {}
-    virtual const char* GetAIProfile() { return nullptr; }
+    // The record's automaton profile name.
+    virtual const char* GetAIProfile();
     virtual std::int32_t GetBaseAnimation() { return m_baseAnimation; }
     virtual void Update(std::int32_t dt) {}
     virtual void PrepareRender() {}
@@ -199,6 +201,15 @@ public:
     virtual bool IsArmsWeaponBusy() { return false; }
     // Weapons: their attachment objects take the weapon's room; nothing else.
     virtual void UpdateAttachmentRooms() {}
+
+    // World time since the object was activated, since its state stamp;
+    // whether the stamp falls into the current tick.
+    std::int32_t GetTimeSinceActivation() const;
+    std::int32_t GetTimeSinceStateTime() const;
+    bool IsStampedThisTick() const;
+
+    // Mounting. UpdateMount keeps a mounted object on its seat.
+    void UpdateMount();
 
     // Room membership. SetRoom puts the object into room (null or the present
     // room change nothing), keeps an attached object behind its parent and
@@ -235,6 +246,35 @@ public:
     // vehicles: immortal or with life time left. Elsewhere a character or
     // vehicle follows the alive bit of its network state (none: not alive).
     bool IsAlive();
+    // Status tests. A player is a character or vehicle with its player flag;
+    // a human player is a humanoid one controlled by a human (flag bit 23),
+    // not a remote player (flag bit 22). The remote and client tests need a
+    // transport.
+    bool IsPlayer();
+    // The object or any object up its owner chain is a player.
+    bool IsPlayerOrOwnedByPlayer();
+    bool IsHeldByFirstPersonCharacter();
+    bool IsWeaponAttachment() const { return m_type == kTypeWeaponAttachment; }
+    bool IsLivingHumanPlayer();
+    bool IsLivingAIHumanoid();
+    bool IsPlayerOrHumanPlayer() { return IsPlayer() || IsLivingHumanPlayer(); }
+    bool IsRemotePlayerOnHost() const;
+    bool IsRemotePlayerOnClient() const;
+    bool IsRemotePlayer() const { return IsRemotePlayerOnClient() || IsRemotePlayerOnHost(); }
+    static bool IsNetworkClient();
+    // Humanoid characters of the record's faction 2 (1).
+    bool IsLivingEnemyCharacter();
+    bool IsLivingAllyCharacter();
+
+    // The linked object becomes a humanoid living character in a sunlit room
+    // (of another team than the multiplayer owner's), else a random
+    // "WayPoint_Artillery*" object, else the main character.
+    void ChooseArtilleryTarget();
+    // The linked character or vehicle takes the damage (type 5) and the link
+    // is cleared once it was applied; in a multiplayer game only a thrown
+    // knife on the server does so (type 0).
+    static constexpr std::int32_t kMetatypeThrownKnife = 1312;
+    void DamageTarget(float amount);
 
     // Script targets. ResolveTarget answers the object a script's target name
     // stands for in this object's context: the words "owner", "user",

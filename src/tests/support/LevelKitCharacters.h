@@ -18,7 +18,7 @@
 namespace gametest {
 
 // A character whose deactivation sets the inactive bit and is recorded as
-// "Deactivate <name>".
+// "Deactivate <name>"; hiding is recorded as "Hide <name>".
 class PooledCharacter : public Character
 {
 public:
@@ -28,6 +28,7 @@ public:
         m_runtimeFlags |= kRuntimeInactive;
         CallLog::Record(std::string("Deactivate ") + GetName());
     }
+    void Hide() override { CallLog::Record(std::string("Hide ") + GetName()); }
 };
 
 // The same for objects of any other kind.
@@ -40,6 +41,7 @@ public:
         m_runtimeFlags |= kRuntimeInactive;
         CallLog::Record(std::string("Deactivate ") + GetName());
     }
+    void Hide() override { CallLog::Record(std::string("Hide ") + GetName()); }
 };
 
 // A character (type 8) or vehicle (9) of the faction and metatype.
@@ -66,9 +68,10 @@ inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::in
     return character;
 }
 
-// A plain pooled object of the metatype.
+// A plain pooled object of the metatype (and of another kind with type).
 inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std::int32_t metatype,
-                                                    GameObject* owner = nullptr, World* world = nullptr)
+                                                    GameObject* owner = nullptr, World* world = nullptr,
+                                                    std::int32_t type = 0)
 {
     BasicFields basic;
     basic.metatype = metatype;
@@ -76,7 +79,7 @@ inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std
     std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
     if (!record)
         return nullptr;
-    auto object = std::make_unique<PooledObject>(0, record.release(), owner, world);
+    auto object = std::make_unique<PooledObject>(type, record.release(), owner, world);
     object->m_metatype = metatype;
     object->m_initialFlags = object->m_flags = object->m_record->flags;
     return object;
