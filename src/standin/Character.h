@@ -4,6 +4,7 @@
 #include <string>
 
 #include "standin/CallLog.h"
+#include "standin/FPArms.h"
 #include "standin/SpawnPoint.h"
 
 #include "objects/GameObject.h"
@@ -11,7 +12,8 @@
 // Stand-in for the character kind (and vehicles) as world queries, pools
 // and script targets use it: its weapon animation reset, damage and spawn
 // (recorded), its health, whether it is humanoid, its player flag, team and
-// first-person arms, its carried item, the targets of its AI, and the time
+// first-person arms, its carried item, the targets of its AI, its crouch
+// offsets, its keep-node mark (kept navigation node), and the time
 // stamp that the character code sets to the world time while it is in use
 // and to -1 when it is not (all set by tests). Faction and type come from
 // the object's record.
@@ -55,7 +57,13 @@ public:
     bool m_damageApplied = true;
     std::int32_t m_timeStamp = -1;
     // The first-person arms; null for characters without.
-    GameObject* m_arms = nullptr;
+    FPArms* m_arms = nullptr;
+    // Crouching lowers the eyes by both offsets.
+    bool m_crouching = false;
+    float m_crouchOffsets[2] = {};
+    // While set, the navigation node is searched without hint and kept when
+    // none is found.
+    bool m_keepNode = false;
     // The carried extra item and whether it is in use.
     GameObject* m_extraItem = nullptr;
     bool m_itemInUse = false;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "zanith/core/vector3d.h"
+
 #include "standin/CallLog.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/scene/ISceneNode.h"
@@ -12,8 +14,11 @@
 // and its node tree under a root node, both set by tests; a model made from
 // a resource has an empty root node. The pooled copies' room batching, fog,
 // lighting, light data and animation set-up (animation set, motion node, mix
-// and transition blending) are fields; sharing the set-up and the sharing
-// check are recorded, and its deletion too (the World's destruction order).
+// and transition blending) are fields, as are a seat animator's pitch, the
+// inner root offset and the vertical offset; sharing the set-up, taking the
+// root off its parent, resetting the transforms and the deletion are
+// recorded (the World's destruction
+// order).
 class SceneObject
 {
 public:
@@ -30,6 +35,21 @@ public:
     {
         return root ? zanith::scene::findSceneNodeFromName(root.get(), name) : nullptr;
     }
+
+    // The first node of the tree (the root included) whose name begins with
+    // the prefix; null when none.
+    zanith::scene::ISceneNode* FindNodeByPrefix(const char* prefix) const;
+    // Hangs the root under node; takes it off its parent again.
+    void AttachNodeTo(zanith::scene::ISceneNode* node);
+    void DetachNode();
+    // Back to the default transforms of the whole tree (recorded).
+    void ResetToDefaultTransforms();
+    // The seat animator's pitch in degrees, when the model has one.
+    bool HasSeatAnimator() const { return seatAnimator; }
+    float GetSeatPitch() const { return seatPitch; }
+    void SetInnerRootOffset(const zanith::core::vector3df& offset) { innerRootOffset = offset; }
+    // The model's stored vertical offset above the floor.
+    float GetVerticalOffset() const { return verticalOffset; }
 
     bool IsBatched() const { return batched; }
     void SetFog(bool on) { fog = on; }
@@ -53,4 +73,10 @@ public:
     bool motionNode = false;
     bool transitionBlending = false;
     bool mixBlending = false;
+    // The root's attached mark (set by the object that hangs it).
+    bool rootAttached = false;
+    bool seatAnimator = false;
+    float seatPitch = 0.0f;
+    float verticalOffset = 0.0f;
+    zanith::core::vector3df innerRootOffset;
 };

@@ -71,7 +71,8 @@ TEST_F(ObjectStatus, StatusTestsOfKindsFlagsAndTransport)
 {
     Character* player = AddCharacter("Player", 1);
     player->m_characterFlags |= Character::kCharacterPlayer;
-    player->m_arms = player;
+    auto arms = gametest::MakeArms(player, &world);
+    player->m_arms = arms.get();
     Character* human = AddCharacter("Human", 1);
     human->m_flags |= GameObject::kFlagHumanControlled;
     Character* remote = AddCharacter("Remote", 1);

@@ -13,6 +13,7 @@
 #include "records/Character.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
+#include "standin/FPArms.h"
 #include "support/LevelKitObjects.h"
 
 namespace gametest {
@@ -44,12 +45,15 @@ public:
     void Hide() override { CallLog::Record(std::string("Hide ") + GetName()); }
 };
 
-// A character (type 8) or vehicle (9) of the faction and metatype.
+// A character (type 8) or vehicle (9) of the faction and metatype, seated at
+// the mount's node whose name begins with seat.
 inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::int32_t faction,
                                                 std::int32_t metatype = 0, std::int32_t type = GameObject::kTypeCharacter,
-                                                GameObject* owner = nullptr, World* world = nullptr)
+                                                GameObject* owner = nullptr, World* world = nullptr,
+                                                const std::string& seat = "")
 {
     BasicFields basic;
+    basic.seatNodeName = seat;
     basic.type = type;
     basic.metatype = metatype;
     basic.name = name;
@@ -83,6 +87,15 @@ inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std
     object->m_metatype = metatype;
     object->m_initialFlags = object->m_flags = object->m_record->flags;
     return object;
+}
+
+// First-person arms of the owner (their kind, 10, over a plain record).
+inline std::unique_ptr<FPArms> MakeArms(GameObject* owner, World* world = nullptr)
+{
+    BasicFields basic;
+    basic.name = "Arms";
+    std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
+    return record ? std::make_unique<FPArms>(record.release(), owner, world) : nullptr;
 }
 
 } // namespace gametest
