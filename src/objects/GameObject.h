@@ -217,7 +217,23 @@ public:
     std::int32_t GetTimeSinceStateTime() const;
     bool IsStampedThisTick() const;
 
-    // Placement. Yaw 0 faces +z; the forward vector is (-sin yaw, 0, cos yaw).
+    // Placement. Positions are game units; m_rotation holds the tilt about x,
+    // the yaw and the tilt about z in radians.
+    const vector3df& GetPosition() const { return m_position; }
+    const vector3df& GetActivationPosition() const { return m_activationPosition; }
+    const vector3df& GetActivationRotation() const { return m_activationRotation; }
+    const vector3df& GetPreviousRotation() const { return m_previousRotation; }
+    const vector3df& GetScale() const { return m_scale; }
+    vector3df GetFrameMove() const { return m_position - m_previousPosition; }
+    const vector3df& GetLastMove() const { return m_lastMove; }
+    const vector3df& GetVelocity() const { return m_velocity; }
+    float GetSpeed() const { return m_velocity.getLength(); }
+    float GetSpeedSquared() const { return m_velocity.getLengthSQ(); }
+    // The local box's extents times the scale, per axis.
+    vector3df GetScaledSize() const { return (m_localBox.MaxEdge - m_localBox.MinEdge) * m_scale; }
+    SceneRoom* GetRoom() const { return m_room; }
+    virtual vector3df GetExtraVelocity() { return {}; }
+    // Yaw 0 faces +z; the forward vector is (-sin yaw, 0, cos yaw).
     static constexpr float kTurnRadiansPerDegreeMs = 1.7453292e-5f;
     static constexpr float kEyeHeight = 93.5f;
     static constexpr float kTallMetatypeLift = 250.0f;

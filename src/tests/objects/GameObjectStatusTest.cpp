@@ -41,9 +41,7 @@ protected:
     template <typename T>
     T* Add(std::unique_ptr<T> object)
     {
-        T* raw = object.release();
-        world.m_objectManager->Add(raw);
-        return raw;
+        return gametest::AddToLevel(world, std::move(object));
     }
     Character* AddCharacter(const std::string& name, std::int32_t faction,
                             std::int32_t type = GameObject::kTypeCharacter)

@@ -27,17 +27,11 @@ using gametest::MakeCharacter;
 using gametest::MakeMount;
 using gametest::MakePooledObject;
 using Calls = std::vector<std::string>;
+using gametest::ExpectNear;
 using V = zanith::core::vector3df;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kDegree = kPi / 180.0f;
-
-void ExpectNear(const V& actual, const V& expected, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(actual.X, expected.X, tolerance);
-    EXPECT_NEAR(actual.Y, expected.Y, tolerance);
-    EXPECT_NEAR(actual.Z, expected.Z, tolerance);
-}
 
 // A level with an object manager, a scene manager, a HUD and a turret at
 // (1000, 0, 0) whose seat sits 100 units along its x axis, 50 up.
@@ -62,9 +56,7 @@ protected:
     template <typename T>
     T* Add(std::unique_ptr<T> object)
     {
-        T* raw = object.release();
-        world.m_objectManager->Add(raw);
-        return raw;
+        return gametest::AddToLevel(world, std::move(object));
     }
     Character* AddPlayer(const std::string& seat = "Seat_")
     {

@@ -21,17 +21,11 @@ namespace {
 
 using gametest::MakeCharacter;
 using gametest::MakePooledObject;
+using gametest::ExpectNear;
 using V = zanith::core::vector3df;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
-
-void ExpectNear(const V& actual, const V& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.X, expected.X, tolerance);
-    EXPECT_NEAR(actual.Y, expected.Y, tolerance);
-    EXPECT_NEAR(actual.Z, expected.Z, tolerance);
-}
 
 // A world with the level kit's navigation floor and step.
 class Placement : public ::testing::Test

@@ -10,11 +10,13 @@
 #include <string>
 
 #include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
 #include "records/Character.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "support/LevelKitObjects.h"
+#include "world/World.h"
 
 namespace gametest {
 
@@ -72,10 +74,11 @@ inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::in
     return character;
 }
 
-// A plain pooled object of the metatype (and of another kind with type).
-inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std::int32_t metatype,
-                                                    GameObject* owner = nullptr, World* world = nullptr,
-                                                    std::int32_t type = 0)
+// An object of class T (constructed as the base GameObject is) over a plain
+// record of the name and metatype, of kind type.
+template <typename T>
+std::unique_ptr<T> MakePlainKind(const std::string& name, std::int32_t metatype, GameObject* owner, World* world,
+                                 std::int32_t type)
 {
     BasicFields basic;
     basic.metatype = metatype;
@@ -83,10 +86,27 @@ inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std
     std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
     if (!record)
         return nullptr;
-    auto object = std::make_unique<PooledObject>(type, record.release(), owner, world);
+    auto object = std::make_unique<T>(type, record.release(), owner, world);
     object->m_metatype = metatype;
     object->m_initialFlags = object->m_flags = object->m_record->flags;
     return object;
+}
+
+// A plain pooled object of the metatype (and of another kind with type).
+inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std::int32_t metatype,
+                                                    GameObject* owner = nullptr, World* world = nullptr,
+                                                    std::int32_t type = 0)
+{
+    return MakePlainKind<PooledObject>(name, metatype, owner, world, type);
+}
+
+// Moves the object into the world's object manager, which owns it from then on.
+template <typename T>
+T* AddToLevel(World& world, std::unique_ptr<T> object)
+{
+    T* raw = object.release();
+    world.m_objectManager->Add(raw);
+    return raw;
 }
 
 // First-person arms of the owner (their kind, 10, over a plain record).

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "objects/GameObject.h"
 #include "standin/NavMeshPathFinding.h"
 #include "standin/SceneObject.h"
@@ -71,12 +73,7 @@ inline std::unique_ptr<Mount> MakeMount(const std::string& name, std::int32_t ty
                                         const zanith::core::vector3df& position,
                                         const zanith::core::vector3df& seatOffset, World* world = nullptr)
 {
-    BasicFields basic;
-    basic.name = name;
-    std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
-    if (!record)
-        return nullptr;
-    auto mount = std::make_unique<Mount>(type, record.release(), nullptr, world);
+    std::unique_ptr<Mount> mount = MakePlainKind<Mount>(name, 0, nullptr, world, type);
     mount->m_position = position;
     auto* model = new SceneObject(900, 0);
     model->root->setName("Root");
@@ -89,6 +86,15 @@ inline std::unique_ptr<Mount> MakeMount(const std::string& name, std::int32_t ty
     mount->PrepareRender();
     model->root->refreshAbsolutePosition(true);
     return mount;
+}
+
+// Vectors equal within the tolerance, per axis.
+inline void ExpectNear(const zanith::core::vector3df& actual, const zanith::core::vector3df& expected,
+                       float tolerance = 1e-3f)
+{
+    EXPECT_NEAR(actual.X, expected.X, tolerance);
+    EXPECT_NEAR(actual.Y, expected.Y, tolerance);
+    EXPECT_NEAR(actual.Z, expected.Z, tolerance);
 }
 
 } // namespace gametest

@@ -42,9 +42,7 @@ protected:
     template <typename T>
     T* Add(std::unique_ptr<T> object)
     {
-        T* raw = object.release();
-        world.m_objectManager->Add(raw);
-        return raw;
+        return gametest::AddToLevel(world, std::move(object));
     }
     Character* AddCharacter(const std::string& name, std::int32_t faction, std::int32_t metatype = 0,
                             std::int32_t type = GameObject::kTypeCharacter)

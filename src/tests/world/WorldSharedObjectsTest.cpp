@@ -54,9 +54,7 @@ protected:
     template <typename T>
     T* Add(std::unique_ptr<T> object)
     {
-        T* raw = object.release();
-        world.m_objectManager->Add(raw);
-        return raw;
+        return gametest::AddToLevel(world, std::move(object));
     }
     GameObject* AddObject(const std::string& name, GameObject* owner = nullptr)
     {
