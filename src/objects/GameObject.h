@@ -10,7 +10,9 @@
 #include "world/RayCast.h"
 
 class AnimScript;
+class Character;
 class DataStream;
+class FPArms;
 class GameObjectList;
 class NavMeshPathFindingNode;
 class PhysicsObject;
@@ -319,6 +321,14 @@ public:
     bool IsAttachedToNode() const { return m_attachNode != nullptr; }
     bool IsInactive() const { return (m_runtimeFlags & kRuntimeInactive) != 0; }
     bool IsCharacterOrVehicle() const { return m_type == kTypeCharacter || m_type == kTypeVehicle; }
+    // The character behind a character or vehicle; null for other kinds.
+    Character* AsCharacter();
+    // The first-person arms of a character or vehicle; null without.
+    FPArms* GetArms();
+    // The faction word of the character record; 0 for other records.
+    std::int32_t GetRecordFaction();
+    // Owner chains are short; a longer one is a cycle in content.
+    static constexpr std::int32_t kMaxOwnerChain = 64;
 
     // On a multiplayer server, and for every object but characters and
     // vehicles: immortal or with life time left. Elsewhere a character or

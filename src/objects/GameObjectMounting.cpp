@@ -36,12 +36,6 @@ Hud* CurrentHud()
     return Gameplay::s_instance ? Gameplay::s_instance->hud : nullptr;
 }
 
-FPArms* ArmsOf(GameObject* object)
-{
-    auto* character = object && object->IsCharacterOrVehicle() ? dynamic_cast<Character*>(object) : nullptr;
-    return character ? character->m_arms : nullptr;
-}
-
 zanith::scene::ISceneNode* RootOf(const GameObject* object)
 {
     return object && object->m_sceneObject ? object->m_sceneObject->GetRootNode() : nullptr;
@@ -155,7 +149,7 @@ void GameObject::DetachOwnedObjects()
 
 void GameObject::Hide()
 {
-    const auto* character = IsCharacterOrVehicle() ? dynamic_cast<const Character*>(this) : nullptr;
+    const Character* character = AsCharacter();
     const bool ragdoll = m_type == kTypeVehicle || (character && character->IsHumanoid());
     if (ragdoll && m_world && m_world->m_physicsManager)
         m_world->m_physicsManager->StopRagdoll(this);
@@ -211,12 +205,12 @@ void GameObject::SetMount(GameObject* mount, std::int32_t percent)
         m_mountSeat = RootOf(mount);
     }
     m_mountPosition = m_position;
-    const auto* character = IsCharacterOrVehicle() ? dynamic_cast<const Character*>(this) : nullptr;
+    const Character* character = AsCharacter();
     if (player && character && character->m_crouching)
         m_mountPosition.Y -= character->m_crouchOffsets[0] + character->m_crouchOffsets[1];
     TransformToSeat(mount, m_mountPosition, m_mountSeat, m_mountOffset);
     if (player) {
-        if (FPArms* arms = ArmsOf(this))
+        if (FPArms* arms = GetArms())
             arms->FollowSeat();
         if (m_world && m_world->m_sceneManager)
             m_world->m_sceneManager->m_currentRoom = nullptr;
@@ -244,7 +238,7 @@ void GameObject::UpdateMount()
         m_rotation.Y += turn * m_mountYawFollow;
 
     const bool player = IsPlayer();
-    FPArms* arms = player ? ArmsOf(this) : nullptr;
+    FPArms* arms = player ? GetArms() : nullptr;
     if (player && m_mount->m_sceneObject && m_mount->m_sceneObject->HasSeatAnimator()) {
         const float pitch = SeatPitch(m_mount);
         float change = pitch - m_mountSeatPitch;

@@ -37,13 +37,6 @@ float PitchTowards(const zanith::core::vector3df& from, const zanith::core::vect
     return std::atan2(to.Y - from.Y, std::sqrt(dx * dx + dz * dz));
 }
 
-// The arms of a character or vehicle; null for other kinds and without arms.
-FPArms* ArmsOf(GameObject* object)
-{
-    auto* character = object && object->IsCharacterOrVehicle() ? dynamic_cast<Character*>(object) : nullptr;
-    return character ? character->m_arms : nullptr;
-}
-
 bool IsFinite(const zanith::core::vector3df& v)
 {
     return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
@@ -70,6 +63,12 @@ std::int32_t GameObject::GetTimeSinceStateTime() const
 bool GameObject::IsStampedThisTick() const
 {
     return m_stateTime >= (m_world ? m_world->m_previousTime : 0);
+}
+
+FPArms* GameObject::GetArms()
+{
+    Character* character = AsCharacter();
+    return character ? character->m_arms : nullptr;
 }
 
 GameObject::vector3df GameObject::GetForwardVector() const
@@ -159,7 +158,7 @@ void GameObject::TurnTowards(GameObject* target, float degreesPerSecond)
         return;
     }
     m_rotation.Y = YawTowards(m_position, target->m_position);
-    if (FPArms* arms = ArmsOf(this))
+    if (FPArms* arms = GetArms())
         arms->m_viewPitch = PitchTowards(m_position, target->m_position);
 }
 
@@ -266,7 +265,7 @@ void GameObject::RefreshNavNode(bool useHint)
     NavMeshPathFinding* search = m_world ? m_world->m_pathFinding : nullptr;
     if (!search)
         return;
-    auto* character = IsCharacterOrVehicle() ? dynamic_cast<Character*>(this) : nullptr;
+    Character* character = AsCharacter();
     const bool keepNode = character && character->m_keepNode;
     NavMeshPathFindingNode* previous = m_navNode;
     NavMeshPathFindingNode* hint = useHint && !keepNode ? previous : nullptr;

@@ -37,9 +37,6 @@ constexpr std::uint8_t kNetworkAliveBit = 0x10;
 constexpr std::int32_t kDamageScripted = 5;
 constexpr std::int32_t kDamageThrownKnife = 0;
 
-// Owner chains are short; a longer one is a cycle in content.
-constexpr std::int32_t kMaxOwnerChain = 64;
-
 // The multiplayer transport, null outside a networked game.
 const CWlanIPhone* Transport()
 {
@@ -50,18 +47,6 @@ bool IsServerDevice()
 {
     const WorldSynchronizer* synchronizer = Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr;
     return synchronizer && synchronizer->IsServer();
-}
-
-// The character behind a character or vehicle; null for other kinds.
-Character* AsCharacter(GameObject* object)
-{
-    return object && object->IsCharacterOrVehicle() ? dynamic_cast<Character*>(object) : nullptr;
-}
-
-std::int32_t RecordFaction(GameObject* object)
-{
-    const auto* record = dynamic_cast<const Structs::Character*>(object->GetDescriptor());
-    return record ? record->GetFaction() : 0;
 }
 
 // A numbered family's name: literal text around exactly one integer field
@@ -338,7 +323,7 @@ GameObject* GameObject::ResolveTarget(const char* name)
     if (word == "self")
         return this;
     if (word == "shoot" || word == "detected" || word == "grenade" || word == "pinned") {
-        const auto* character = dynamic_cast<const Character*>(this);
+        const Character* character = AsCharacter();
         if (!character)
             return nullptr;
         if (word == "shoot")
@@ -382,6 +367,17 @@ GameObject* GameObject::ResolveTarget(const char* name)
     return found;
 }
 
+Character* GameObject::AsCharacter()
+{
+    return IsCharacterOrVehicle() ? dynamic_cast<Character*>(this) : nullptr;
+}
+
+std::int32_t GameObject::GetRecordFaction()
+{
+    const auto* record = dynamic_cast<const Structs::Character*>(GetDescriptor());
+    return record ? record->GetFaction() : 0;
+}
+
 const char* GameObject::GetAIProfile()
 {
     return m_record ? m_record->automatonProfileName : nullptr;
@@ -389,7 +385,7 @@ const char* GameObject::GetAIProfile()
 
 bool GameObject::IsPlayer()
 {
-    const Character* character = AsCharacter(this);
+    const Character* character = AsCharacter();
     return character && (character->m_characterFlags & Character::kCharacterPlayer);
 }
 
@@ -404,19 +400,19 @@ bool GameObject::IsPlayerOrOwnedByPlayer()
 
 bool GameObject::IsHeldByFirstPersonCharacter()
 {
-    const Character* holder = m_type == kTypeWeapon ? AsCharacter(m_owner) : nullptr;
+    const Character* holder = m_type == kTypeWeapon && m_owner ? m_owner->AsCharacter() : nullptr;
     return holder && holder->m_arms;
 }
 
 bool GameObject::IsLivingHumanPlayer()
 {
-    const Character* character = AsCharacter(this);
+    const Character* character = AsCharacter();
     return character && character->IsHumanoid() && !IsRemotePlayer() && (m_flags & kFlagHumanControlled);
 }
 
 bool GameObject::IsLivingAIHumanoid()
 {
-    const Character* character = AsCharacter(this);
+    const Character* character = AsCharacter();
     return character && character->IsHumanoid() && !IsRemotePlayer() && !(m_flags & kFlagHumanControlled);
 }
 
@@ -440,14 +436,14 @@ bool GameObject::IsNetworkClient()
 
 bool GameObject::IsLivingEnemyCharacter()
 {
-    const Character* character = AsCharacter(this);
-    return character && RecordFaction(this) == 2 && character->IsHumanoid();
+    const Character* character = AsCharacter();
+    return character && GetRecordFaction() == 2 && character->IsHumanoid();
 }
 
 bool GameObject::IsLivingAllyCharacter()
 {
-    const Character* character = AsCharacter(this);
-    return character && RecordFaction(this) == 1 && character->IsHumanoid();
+    const Character* character = AsCharacter();
+    return character && GetRecordFaction() == 1 && character->IsHumanoid();
 }
 
 void GameObject::ChooseArtilleryTarget()
@@ -456,13 +452,13 @@ void GameObject::ChooseArtilleryTarget()
         return;
     std::int32_t count = 0;
     GameObject** characters = m_world->GetCharacters(&count);
-    const Character* ownerMP = AsCharacter(m_ownerMP);
+    const Character* ownerMP = m_ownerMP ? m_ownerMP->AsCharacter() : nullptr;
     const std::int32_t team = ownerMP ? ownerMP->GetTeam() : -1;
     const bool onlineServer =
         Application::s_instance && Application::s_instance->IsOnlineMode() && IsServerDevice();
     std::vector<GameObject*> marked;
     for (std::int32_t i = 0; i < count; ++i) {
-        Character* character = AsCharacter(characters[i]);
+        Character* character = characters[i]->AsCharacter();
         if (!character || !character->IsHumanoid() || character->m_health <= 0.0f)
             continue;
         if ((onlineServer && character->IsPlayer()) || !character->m_room || character->m_room->GetSunLevel() == 0)
@@ -484,7 +480,7 @@ void GameObject::ChooseArtilleryTarget()
 
 void GameObject::DamageTarget(float amount)
 {
-    Character* target = AsCharacter(m_linkedObject);
+    Character* target = m_linkedObject ? m_linkedObject->AsCharacter() : nullptr;
     if (!target)
         return;
     std::int32_t type = kDamageScripted;

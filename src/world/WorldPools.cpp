@@ -44,7 +44,7 @@ GameObject* World::FindFreeObject(IterationCondition* condition)
                 return object;
             continue;
         }
-        auto* character = object->IsCharacterOrVehicle() ? dynamic_cast<Character*>(object) : nullptr;
+        Character* character = object->AsCharacter();
         if (character) {
             if (character->m_timeStamp >= 0 &&
                 (!oldestCharacter || character->m_timeStamp < oldestCharacter->m_timeStamp))

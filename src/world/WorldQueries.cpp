@@ -9,7 +9,6 @@
 #include "objects/IterationConditionFaction.h"
 #include "objects/IterationConditionIsCharacter.h"
 #include "physics/PhysicsObject.h"
-#include "records/Character.h"
 #include "resources/AKLogger.h"
 #include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
@@ -19,13 +18,6 @@
 #include "world/World.h"
 
 namespace {
-
-// The faction word of the object's character record; 0 for other records.
-std::int32_t FactionOf(GameObject* object)
-{
-    const auto* record = dynamic_cast<const Structs::Character*>(object->GetDescriptor());
-    return record ? record->GetFaction() : 0;
-}
 
 GameObject** Run(GameObject** begin, GameObject** end, std::int32_t* count)
 {
@@ -121,9 +113,9 @@ std::int32_t DecidingFaction(const World& world, GameObject* object)
     if (world.IsMultiplayer() && object->m_owner && object->m_owner->IsCharacterOrVehicle()) {
         const auto* character = dynamic_cast<const Character*>(object);
         if (!character || !character->m_humanoid)
-            return FactionOf(object->m_owner);
+            return object->m_owner->GetRecordFaction();
     }
-    return FactionOf(object);
+    return object->GetRecordFaction();
 }
 
 } // namespace

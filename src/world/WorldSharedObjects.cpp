@@ -15,9 +15,6 @@
 
 namespace {
 
-// Owner chains are short; a longer one is a cycle in content.
-constexpr std::int32_t kMaxOwnerChain = 64;
-
 const char* ModelName(std::int32_t resourceId)
 {
     const char* name = FileManager::s_mgr ? FileManager::s_mgr->GetName(resourceId) : nullptr;
@@ -28,12 +25,6 @@ const char* NameOf(GameObject* object)
 {
     const char* name = object ? object->GetName() : nullptr;
     return name ? name : "";
-}
-
-// The character's time stamp; null for objects of other kinds.
-const Character* AsCharacter(GameObject* object)
-{
-    return object && object->IsCharacterOrVehicle() ? dynamic_cast<const Character*>(object) : nullptr;
 }
 
 // 0 without set-up, 1 a motion node only; with an animation set 2, plus 1
@@ -91,7 +82,7 @@ SceneObject* World::AcquireSharedSceneObject(std::int32_t resourceId, GameObject
         }
         if (user->IsPlayer())
             continue;
-        const Character* character = AsCharacter(user);
+        const Character* character = user->AsCharacter();
         if (character && character->m_timeStamp > bestStamp) {
             chosen = &slot;
             bestStamp = character->m_timeStamp;
@@ -111,7 +102,7 @@ SceneObject* World::AcquireSharedSceneObject(std::int32_t resourceId, GameObject
 
     if (held) {
         ReleasePoolSlot(*chosen);
-        const Character* character = AsCharacter(held);
+        const Character* character = held->AsCharacter();
         if (m_time >= 1 && character && character->m_health <= 0.0f)
             held->Deactivate(0);
         // The requester taking back its own copy is no fight.
@@ -119,7 +110,7 @@ SceneObject* World::AcquireSharedSceneObject(std::int32_t resourceId, GameObject
         if (conflict) {
             AKLogger::LogGeneral("WARNING: 2 GameObjects are fighting for a shared SceneObject: %s (%s and %s)\n",
                                  ModelName(resourceId), NameOf(requester), NameOf(held));
-            const Character* asker = AsCharacter(requester);
+            const Character* asker = requester->AsCharacter();
             bool requesterWins = false;
             if (character && character->m_timeStamp >= 0)
                 requesterWins = true;
@@ -130,7 +121,7 @@ SceneObject* World::AcquireSharedSceneObject(std::int32_t resourceId, GameObject
             if (requesterWins) {
                 AKLogger::LogGeneral("   (%s won)\n", NameOf(requester));
                 GameObject* loser = held;
-                for (std::int32_t step = 0; step < kMaxOwnerChain && loser->m_owner && loser->m_owner->m_sceneObject;
+                for (std::int32_t step = 0; step < GameObject::kMaxOwnerChain && loser->m_owner && loser->m_owner->m_sceneObject;
                      ++step)
                     loser = loser->m_owner;
                 loser->Deactivate(0);
