@@ -216,8 +216,15 @@ TEST_F(Placement, InterpolatedMovesAndJumps)
     auto goal = Object("Goal", {400, 100, 200});
     goal->m_rotation = {0, 3.0f, 0};
     mover->m_rotation = {0, -3.0f, 0};
+    // A turning move lets a mounted object follow its mount fully again.
+    auto mount = Object("Mount");
+    mover->m_mount = mount.get();
+    mover->m_mountYawFollow = mover->m_mountPitchFollow = 0.5f;
     mover->StartMoveTo(goal.get(), 500, true);
     EXPECT_EQ(mover->m_moveElapsed, 0);
+    EXPECT_EQ(mover->m_mountYawFollow, 1.0f);
+    EXPECT_EQ(mover->m_mountPitchFollow, 1.0f);
+    mover->m_mount = nullptr;
     mover->UpdateInterpolatedMove(250);
     ExpectNear(mover->m_position, {200, 50, 100});
     // Halfway along the shorter way round.
