@@ -273,6 +273,10 @@ public:
     bool AttachToNode(GameObject* parent, zanith::scene::ISceneNode* node);
     bool AttachToObject(GameObject* parent, const char* nodeName);
     zanith::scene::ISceneNode* FindSceneNode(const char* name) const;
+    // node (null for none) becomes the muzzle-flash node: the previous one
+    // gets its rest rotation and scale back, the new one is unlit and its
+    // rotation and scale are its rest ones.
+    void SetMuzzleFlash(zanith::scene::ISceneNode* node);
     // Off the node; a mounted object takes its seat afresh.
     void Detach();
     void DetachOwnedObjects();

@@ -147,8 +147,24 @@ void GameObject::DetachOwnedObjects()
         objects[i]->Detach();
 }
 
+void GameObject::SetMuzzleFlash(zanith::scene::ISceneNode* node)
+{
+    if (m_muzzleFlashNode) {
+        m_muzzleFlashNode->setScale(m_muzzleFlashRestScale);
+        m_muzzleFlashNode->setRotation(m_muzzleFlashRestRotation);
+    }
+    m_muzzleFlashNode = node;
+    if (!node)
+        return;
+    if (m_sceneObject)
+        m_sceneObject->DisableLighting(node);
+    m_muzzleFlashRestRotation = node->getRotation();
+    m_muzzleFlashRestScale = node->getScale();
+}
+
 void GameObject::Hide()
 {
+    SetMuzzleFlash(nullptr);
     const Character* character = AsCharacter();
     const bool ragdoll = m_type == kTypeVehicle || (character && character->IsHumanoid());
     if (ragdoll && m_world && m_world->m_physicsManager)

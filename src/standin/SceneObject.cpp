@@ -62,6 +62,11 @@ void SceneObject::DetachNode()
         root->remove();
 }
 
+void SceneObject::DisableLighting(zanith::scene::ISceneNode* node)
+{
+    CallLog::Record(std::string("SceneObject::DisableLighting ") + (node && node->getName() ? node->getName() : ""));
+}
+
 void SceneObject::ResetToDefaultTransforms()
 {
     CallLog::Record("SceneObject::ResetToDefaultTransforms " + std::to_string(resourceId));

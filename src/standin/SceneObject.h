@@ -16,8 +16,8 @@
 // lighting, light data and animation set-up (animation set, motion node, mix
 // and transition blending) are fields, as are a seat animator's pitch, the
 // inner root offset and the vertical offset; sharing the set-up, taking the
-// root off its parent, resetting the transforms and the deletion are
-// recorded (the World's destruction
+// root off its parent, switching lighting off below a node, resetting the
+// transforms and the deletion are recorded (the World's destruction
 // order).
 class SceneObject
 {
@@ -42,6 +42,8 @@ public:
     // Hangs the root under node; takes it off its parent again.
     void AttachNodeTo(zanith::scene::ISceneNode* node);
     void DetachNode();
+    // Lighting off on the node and below it (recorded).
+    void DisableLighting(zanith::scene::ISceneNode* node);
     // Back to the default transforms of the whole tree (recorded).
     void ResetToDefaultTransforms();
     // The seat animator's pitch in degrees, when the model has one.

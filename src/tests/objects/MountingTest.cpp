@@ -114,7 +114,14 @@ TEST_F(Mounting, AttachingToNodesAndObjects)
     EXPECT_EQ(gunModel.root->getParent(), nullptr);
     EXPECT_FALSE(gunModel.rootAttached);
 
-    // Hiding takes the owned objects off their nodes before the object.
+    // Hiding gives the muzzle flash back at rest and takes the owned objects
+    // off their nodes before the object.
+    zanith::scene::ISceneNode::Ptr flash(new zanith::scene::CEmptySceneNode(-1));
+    flash->setName("muzzle_flash");
+    flash->setScale(V(2, 2, 2));
+    holder->SetMuzzleFlash(flash.get());
+    flash->setScale(V(3, 1, 1));
+    flash->setRotation(zanith::core::quaternion(0.5f, 0.0f, 0.0f));
     EXPECT_TRUE(gun->AttachToObject(holder, "Hand"));
     zanith::scene::ISceneNode::Ptr rack(new zanith::scene::CEmptySceneNode(-1));
     holder->AttachToParentNode(rack.get());
@@ -122,6 +129,9 @@ TEST_F(Mounting, AttachingToNodesAndObjects)
     holder->Hide();
     EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::DetachNode 2", "SceneObject::DetachNode 1",
                                        "SceneObject::ResetToDefaultTransforms 1"}));
+    EXPECT_EQ(holder->m_muzzleFlashNode, nullptr);
+    EXPECT_EQ(flash->getScale(), V(2, 2, 2));
+    EXPECT_EQ(flash->getRotation(), zanith::core::quaternion());
     EXPECT_EQ(gun->m_attachNode, nullptr);
     EXPECT_EQ(holder->m_attachNode, nullptr);
     EXPECT_TRUE(holder->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
