@@ -1,18 +1,22 @@
 // The World's hot queries: 10,000 casts along a slowly moving ray through a
 // cache (period 3, tolerance 1) beside the same casts uncached; and a free
 // pooled object among 5,000 objects through the metatype's cached condition
-// beside a temporary condition.
+// beside a temporary condition; and the seats of 32 mounted objects kept by
+// UpdateMount beside the same seat transforms computed directly.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "RegisterCase.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
 #include "physics/PhysicsManager.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelKitPlacement.h"
 #include "world/World.h"
 
 namespace {
@@ -35,6 +39,8 @@ struct Level
         for (std::int32_t i = 0; i < kObjects; ++i)
             world.m_objectManager->Add(
                 gametest::MakeObject(0, i % 5 == 0 ? kPooled : 1, "Object_" + std::to_string(i)).release());
+        // A running level: the objects' state stamps lie before this tick.
+        world.m_previousTime = world.m_time = 1;
     }
     ~Level() { groundSystem.reset(); }
 
@@ -83,7 +89,66 @@ void FreeObject(benchmark::State& state, bool cached)
 void FreeObjectCached(benchmark::State& state) { FreeObject(state, true); }
 void FreeObjectUncached(benchmark::State& state) { FreeObject(state, false); }
 
+// A turret turning a little every frame with 32 objects on its root.
+struct MountedLevel
+{
+    MountedLevel()
+    {
+        turret = gametest::MakeMount("Turret", GameObject::kTypeTurret, {0, 0, 0}, {100, 50, 0}, &world);
+        for (std::int32_t i = 0; i < World::kMaxMountedObjects; ++i) {
+            riders.push_back(gametest::MakePooledObject("Rider_" + std::to_string(i), 0, nullptr, &world));
+            riders.back()->m_position = {static_cast<float>(i), 10.0f, 0.0f};
+            riders.back()->SetMount(turret.get(), 25);
+        }
+    }
+    void Turn()
+    {
+        turret->m_previousRotation = turret->m_rotation;
+        turret->m_rotation.Y += 0.001f;
+    }
+
+    World world;
+    std::unique_ptr<gametest::Mount> turret;
+    std::vector<std::unique_ptr<GameObject>> riders;
+};
+
+void UpdateMounts(benchmark::State& state)
+{
+    MountedLevel level;
+    for (auto _ : state) {
+        level.Turn();
+        level.world.UpdateMountedObjects();
+        benchmark::DoNotOptimize(level.riders.back()->m_position);
+    }
+}
+
+// The same per frame: the mount's transforms, each rider's place from its
+// offset and its offset back through the inverse.
+void SeatTransformsDirectly(benchmark::State& state)
+{
+    MountedLevel level;
+    for (auto _ : state) {
+        level.Turn();
+        level.turret->PrepareRender();
+        zanith::scene::ISceneNode* root = level.turret->m_sceneObject->GetRootNode();
+        root->refreshAbsolutePosition(true);
+        for (const auto& rider : level.riders) {
+            const zanith::core::CMatrix4& seat = root->getAbsoluteTransformation();
+            rider->m_position = seat.transformVect(rider->m_mountOffset);
+            rider->m_rotation.Y += 0.00075f;
+            zanith::core::CMatrix4 inverse;
+            if (seat.getInverse(inverse))
+                rider->m_mountOffset = inverse.transformVect(rider->m_position);
+        }
+        benchmark::DoNotOptimize(level.riders.back()->m_position);
+    }
+}
+
 const bool kRegistered = [] {
+    benchsupport::Register("World/UpdateMountedObjects_32", UpdateMounts, "World/SeatTransforms_direct_32", nullptr,
+                           benchmark::kMicrosecond);
+    benchsupport::Register("World/SeatTransforms_direct_32", SeatTransformsDirectly, "", nullptr,
+                           benchmark::kMicrosecond);
     benchsupport::Register("World/CastRay_cached_10000", CastsCached, "World/CastRay_uncached_10000", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("World/CastRay_uncached_10000", CastsUncached, "", nullptr, benchmark::kMicrosecond);

@@ -7,9 +7,12 @@
 #include "zanith/core/quaternion.h"
 #include "zanith/core/rect.h"
 #include "zanith/core/vector3d.h"
+#include "world/RayCast.h"
 
 class AnimScript;
+class Character;
 class DataStream;
+class FPArms;
 class GameObjectList;
 class NavMeshPathFindingNode;
 class PhysicsObject;
@@ -46,6 +49,7 @@ public:
         kTypePlain = 0,
         kTypeTriggerZone = 1,
         kTypeWeaponRack = 2,
+        kTypeWeaponRackAlt = 4,
         kTypeSpawnPoint = 6,
         kTypeCharacter = 8,
         kTypeVehicle = 9,
@@ -160,32 +164,41 @@ public:
     virtual vector3df GetSideAxis() { return {}; }
     virtual vector3df GetOppositeSideAxis() { return {}; }
     virtual vector3df GetUpAxis() { return {}; }
-    // positionOnly: the local box moved to the position; the full box is the kinds' own.
-    virtual void GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly)
-    {
-        if (positionOnly)
-            box = zanith::core::aabbox3df(m_localBox.MinEdge + m_position, m_localBox.MaxEdge + m_position);
-    }
+    // A seen object with a model in use (and model bounds) answers the
+    // model's box, a player a box of its local extents centred on its
+    // position; otherwise (and with positionOnly) the local box moved to the
+    // position.
+    virtual void GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly);
     virtual void SetPosition(const vector3df& position) { m_position = position; }
     virtual void SetRotation(const vector3df& rotation) { m_rotation = rotation; }
     virtual vector3df GetRotation() { return m_rotation; }
     virtual void SetScale(const vector3df& scale) { m_scale = scale; }
-    virtual void SetDirection(const vector3df& direction, float pitchOffset) {}
-    virtual const char* GetAIProfile() { return nullptr; }
+    // Faces the direction: yaw = atan2(z, x) of it (no quarter turn), its
+    // pitch (plus the offset) stored as tilts x = p sin yaw, z = -p cos yaw.
+    virtual void SetDirection(const vector3df& direction, float pitchOffset);
+    // The record's automaton profile name.
+    virtual const char* GetAIProfile();
     virtual std::int32_t GetBaseAnimation() { return m_baseAnimation; }
     virtual void Update(std::int32_t dt) {}
     virtual void PrepareRender() {}
     virtual void FindBones() {}
-    virtual void Hide() {}
-    virtual void UpdateInterpolatedMove(std::int32_t dt) {}
+    // Takes the object out of view: its ragdoll back, its owned objects and
+    // itself off their nodes, the model back to its default transforms.
+    virtual void Hide();
+    // One step of the move StartMoveTo began; at its end the object is
+    // exactly at the target and m_moveElapsed is -1.
+    virtual void UpdateInterpolatedMove(std::int32_t dt);
     virtual void ExecuteScriptAction(std::int32_t action, std::int32_t argument) {}
     virtual void ClearLinks() {}
     virtual void Deactivate(std::int32_t mode) {}
     virtual void Reset() {}
-    virtual void AttachToParentNode(zanith::scene::ISceneNode* node) {}
+    // Detaches, then (node not null) hangs the model's root under node.
+    virtual void AttachToParentNode(zanith::scene::ISceneNode* node);
     // False when the object has no rectangle on screen.
     virtual bool GetScreenRect(zanith::core::rect<std::int32_t>& rect) { return false; }
-    virtual void StartMoveTo(GameObject* object, std::int32_t duration, bool turn) {}
+    // An interpolated move to the object's place (and turn to its rotation)
+    // over duration ms; a duration of 0 jumps there.
+    virtual void StartMoveTo(GameObject* object, std::int32_t duration, bool turn);
     virtual GameObject* SpawnOwnedObject(std::int32_t metatype) { return nullptr; }
     virtual void CreateNetworkState() {}
     virtual void DestroyNetworkState() {}
@@ -199,6 +212,88 @@ public:
     virtual bool IsArmsWeaponBusy() { return false; }
     // Weapons: their attachment objects take the weapon's room; nothing else.
     virtual void UpdateAttachmentRooms() {}
+
+    // World time since the object was activated, since its state stamp;
+    // whether the stamp falls into the current tick.
+    std::int32_t GetTimeSinceActivation() const;
+    std::int32_t GetTimeSinceStateTime() const;
+    bool IsStampedThisTick() const;
+
+    // Placement. Positions are game units; m_rotation holds the tilt about x,
+    // the yaw and the tilt about z in radians.
+    const vector3df& GetPosition() const { return m_position; }
+    const vector3df& GetActivationPosition() const { return m_activationPosition; }
+    const vector3df& GetActivationRotation() const { return m_activationRotation; }
+    const vector3df& GetPreviousRotation() const { return m_previousRotation; }
+    const vector3df& GetScale() const { return m_scale; }
+    vector3df GetFrameMove() const { return m_position - m_previousPosition; }
+    const vector3df& GetLastMove() const { return m_lastMove; }
+    const vector3df& GetVelocity() const { return m_velocity; }
+    float GetSpeed() const { return m_velocity.getLength(); }
+    float GetSpeedSquared() const { return m_velocity.getLengthSQ(); }
+    // The local box's extents times the scale, per axis.
+    vector3df GetScaledSize() const { return (m_localBox.MaxEdge - m_localBox.MinEdge) * m_scale; }
+    SceneRoom* GetRoom() const { return m_room; }
+    virtual vector3df GetExtraVelocity() { return {}; }
+    // Yaw 0 faces +z; the forward vector is (-sin yaw, 0, cos yaw).
+    static constexpr float kTurnRadiansPerDegreeMs = 1.7453292e-5f;
+    static constexpr float kEyeHeight = 93.5f;
+    static constexpr float kTallMetatypeLift = 250.0f;
+    static constexpr std::int32_t kMetatypeTall = 1375;
+    static constexpr float kNavNodeDropLimit = 200.0f;
+    vector3df GetForwardVector() const;
+    // (pitch, yaw, 0) of the node the object hangs on; zero when it hangs on none.
+    vector3df GetNodeDirection() const;
+    // Whether the other object lies strictly within halfAngle (radians) of
+    // the facing, only x and z counting; the twins look behind, to yaw + pi/2
+    // (left) and to yaw - pi/2 (right).
+    bool IsInFieldOfView(const GameObject* other, float halfAngle) const;
+    bool IsInFieldOfViewBehind(const GameObject* other, float halfAngle) const;
+    bool IsInFieldOfViewLeft(const GameObject* other, float halfAngle) const;
+    bool IsInFieldOfViewRight(const GameObject* other, float halfAngle) const;
+    // A timed turn at degreesPerSecond (above 0), else an immediate one.
+    void TurnTowards(GameObject* target, float degreesPerSecond);
+    // One step of a turn towards the point; the step limit and the yaw
+    // difference out. The turn ends (m_turnSpeed 0) once every angle arrived.
+    void UpdateTurn(const vector3df& point, std::int32_t dt, float* maxStep, float* yawDifference);
+    void UpdateNavNode();
+    // The navigation node, searched from the previous one with useHint.
+    void RefreshNavNode(bool useHint);
+    // Onto the floor of the navigation node: players and arms at eye height,
+    // others at the model's vertical offset. Without force only objects
+    // kept on the ground (flag bit 18) that are not mounted.
+    bool SnapToGround(bool force);
+    void SetModelGroundOffset();
+    // The navigation floor straight under (or over) the point; distance -1
+    // when there is none.
+    RayCastResult ProbeFloor(const vector3df& point, NavMeshPathFindingNode* hint);
+
+    // Attachment. AttachToObject hangs the object on the parent's node of
+    // that name (the model's root for null); false without such a node.
+    bool AttachToNode(GameObject* parent, zanith::scene::ISceneNode* node);
+    bool AttachToObject(GameObject* parent, const char* nodeName);
+    zanith::scene::ISceneNode* FindSceneNode(const char* name) const;
+    // node (null for none) becomes the muzzle-flash node: the previous one
+    // gets its rest rotation and scale back, the new one is unlit and its
+    // rotation and scale are its rest ones.
+    void SetMuzzleFlash(zanith::scene::ISceneNode* node);
+    // Off the node; a mounted object takes its seat afresh.
+    void Detach();
+    void DetachOwnedObjects();
+
+    // Mounting on a vehicle or turret (null dismounts); the object follows
+    // (100 - percent) % of the mount's turns. UpdateMount keeps a mounted
+    // object on its seat.
+    void SetMount(GameObject* mount, std::int32_t percent);
+    void UpdateMount();
+    // Onto the other object's node named by the record's seat-node name.
+    void MoveToObjectNode(GameObject* other);
+    // A point on the seat (the mount's root without seat) into the world,
+    // and back; the way back fails (false, out unchanged, a log line) for a
+    // seat whose transform cannot be inverted.
+    vector3df TransformFromSeat(GameObject* mount, const vector3df& local, zanith::scene::ISceneNode* seat) const;
+    bool TransformToSeat(GameObject* mount, const vector3df& point, zanith::scene::ISceneNode* seat,
+                         vector3df& local) const;
 
     // Room membership. SetRoom puts the object into room (null or the present
     // room change nothing), keeps an attached object behind its parent and
@@ -230,11 +325,48 @@ public:
     bool IsAttachedToNode() const { return m_attachNode != nullptr; }
     bool IsInactive() const { return (m_runtimeFlags & kRuntimeInactive) != 0; }
     bool IsCharacterOrVehicle() const { return m_type == kTypeCharacter || m_type == kTypeVehicle; }
+    // The character behind a character or vehicle; null for other kinds.
+    Character* AsCharacter();
+    // The first-person arms of a character or vehicle; null without.
+    FPArms* GetArms();
+    // The faction word of the character record; 0 for other records.
+    std::int32_t GetRecordFaction();
+    // Owner chains are short; a longer one is a cycle in content.
+    static constexpr std::int32_t kMaxOwnerChain = 64;
 
     // On a multiplayer server, and for every object but characters and
     // vehicles: immortal or with life time left. Elsewhere a character or
     // vehicle follows the alive bit of its network state (none: not alive).
     bool IsAlive();
+    // Status tests. A player is a character or vehicle with its player flag;
+    // a human player is a humanoid one controlled by a human (flag bit 23),
+    // not a remote player (flag bit 22). The remote and client tests need a
+    // transport.
+    bool IsPlayer();
+    // The object or any object up its owner chain is a player.
+    bool IsPlayerOrOwnedByPlayer();
+    bool IsHeldByFirstPersonCharacter();
+    bool IsWeaponAttachment() const { return m_type == kTypeWeaponAttachment; }
+    bool IsLivingHumanPlayer();
+    bool IsLivingAIHumanoid();
+    bool IsPlayerOrHumanPlayer() { return IsPlayer() || IsLivingHumanPlayer(); }
+    bool IsRemotePlayerOnHost() const;
+    bool IsRemotePlayerOnClient() const;
+    bool IsRemotePlayer() const { return IsRemotePlayerOnClient() || IsRemotePlayerOnHost(); }
+    static bool IsNetworkClient();
+    // Humanoid characters of the record's faction 2 (1).
+    bool IsLivingEnemyCharacter();
+    bool IsLivingAllyCharacter();
+
+    // The linked object becomes a humanoid living character in a sunlit room
+    // (of another team than the multiplayer owner's), else a random
+    // "WayPoint_Artillery*" object, else the main character.
+    void ChooseArtilleryTarget();
+    // The linked character or vehicle takes the damage (type 5) and the link
+    // is cleared once it was applied; in a multiplayer game only a thrown
+    // knife on the server does so (type 0).
+    static constexpr std::int32_t kMetatypeThrownKnife = 1312;
+    void DamageTarget(float amount);
 
     // Script targets. ResolveTarget answers the object a script's target name
     // stands for in this object's context: the words "owner", "user",

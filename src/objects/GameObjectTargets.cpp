@@ -12,7 +12,10 @@
 #include "objects/IterationConditionPrefix.h"
 #include "random/GameRandom.h"
 #include "records/GameObjectBasic.h"
+#include "records/Character.h"
 #include "resources/AKLogger.h"
+#include "shell/Application.h"
+#include "standin/CWlanIPhone.h"
 #include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneRoom.h"
@@ -29,6 +32,22 @@ constexpr std::int32_t kSpawnWakeUpDelay = 2000;
 // The byte of a character's network block that holds its alive bit.
 constexpr std::int32_t kNetworkStatusByte = 6;
 constexpr std::uint8_t kNetworkAliveBit = 0x10;
+
+// Damage types of a script's damage: in single player, and a thrown knife's.
+constexpr std::int32_t kDamageScripted = 5;
+constexpr std::int32_t kDamageThrownKnife = 0;
+
+// The multiplayer transport, null outside a networked game.
+const CWlanIPhone* Transport()
+{
+    return Application::s_instance ? Application::s_instance->m_transport : nullptr;
+}
+
+bool IsServerDevice()
+{
+    const WorldSynchronizer* synchronizer = Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr;
+    return synchronizer && synchronizer->IsServer();
+}
 
 // A numbered family's name: literal text around exactly one integer field
 // (%d or %i with the flags "-+ 0#" and a width), "%%" for a per cent sign.
@@ -169,8 +188,7 @@ void GameObject::SetEnabled(GameObject* user, bool enabled)
 
 bool GameObject::IsAlive()
 {
-    const WorldSynchronizer* synchronizer = Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr;
-    if ((synchronizer && synchronizer->IsServer()) || !IsCharacterOrVehicle())
+    if (IsServerDevice() || !IsCharacterOrVehicle())
         return m_immortal || m_lifeTime > 0;
     const std::uint8_t* state = GetNetworkState();
     return state && (state[kNetworkStatusByte] & kNetworkAliveBit) != 0;
@@ -305,7 +323,7 @@ GameObject* GameObject::ResolveTarget(const char* name)
     if (word == "self")
         return this;
     if (word == "shoot" || word == "detected" || word == "grenade" || word == "pinned") {
-        const auto* character = dynamic_cast<const Character*>(this);
+        const Character* character = AsCharacter();
         if (!character)
             return nullptr;
         if (word == "shoot")
@@ -347,4 +365,133 @@ GameObject* GameObject::ResolveTarget(const char* name)
     if (!found)
         AKLogger::LogGeneral("!!!!WARNING target %s (from %s) not found!!!!\n", name, GetName() ? GetName() : "");
     return found;
+}
+
+Character* GameObject::AsCharacter()
+{
+    return IsCharacterOrVehicle() ? dynamic_cast<Character*>(this) : nullptr;
+}
+
+std::int32_t GameObject::GetRecordFaction()
+{
+    const auto* record = dynamic_cast<const Structs::Character*>(GetDescriptor());
+    return record ? record->GetFaction() : 0;
+}
+
+const char* GameObject::GetAIProfile()
+{
+    return m_record ? m_record->automatonProfileName : nullptr;
+}
+
+bool GameObject::IsPlayer()
+{
+    const Character* character = AsCharacter();
+    return character && (character->m_characterFlags & Character::kCharacterPlayer);
+}
+
+bool GameObject::IsPlayerOrOwnedByPlayer()
+{
+    GameObject* object = this;
+    for (std::int32_t step = 0; object && step < kMaxOwnerChain; ++step, object = object->m_owner)
+        if (object->IsPlayer())
+            return true;
+    return false;
+}
+
+bool GameObject::IsHeldByFirstPersonCharacter()
+{
+    const Character* holder = m_type == kTypeWeapon && m_owner ? m_owner->AsCharacter() : nullptr;
+    return holder && holder->m_arms;
+}
+
+bool GameObject::IsLivingHumanPlayer()
+{
+    const Character* character = AsCharacter();
+    return character && character->IsHumanoid() && !IsRemotePlayer() && (m_flags & kFlagHumanControlled);
+}
+
+bool GameObject::IsLivingAIHumanoid()
+{
+    const Character* character = AsCharacter();
+    return character && character->IsHumanoid() && !IsRemotePlayer() && !(m_flags & kFlagHumanControlled);
+}
+
+bool GameObject::IsRemotePlayerOnHost() const
+{
+    const CWlanIPhone* transport = Transport();
+    return transport && transport->server && (m_flags & kFlagRemotePlayer);
+}
+
+bool GameObject::IsRemotePlayerOnClient() const
+{
+    const CWlanIPhone* transport = Transport();
+    return transport && !transport->server && (m_flags & kFlagRemotePlayer);
+}
+
+bool GameObject::IsNetworkClient()
+{
+    const CWlanIPhone* transport = Transport();
+    return transport && !transport->server;
+}
+
+bool GameObject::IsLivingEnemyCharacter()
+{
+    const Character* character = AsCharacter();
+    return character && GetRecordFaction() == 2 && character->IsHumanoid();
+}
+
+bool GameObject::IsLivingAllyCharacter()
+{
+    const Character* character = AsCharacter();
+    return character && GetRecordFaction() == 1 && character->IsHumanoid();
+}
+
+void GameObject::ChooseArtilleryTarget()
+{
+    if (!m_world)
+        return;
+    std::int32_t count = 0;
+    GameObject** characters = m_world->GetCharacters(&count);
+    const Character* ownerMP = m_ownerMP ? m_ownerMP->AsCharacter() : nullptr;
+    const std::int32_t team = ownerMP ? ownerMP->GetTeam() : -1;
+    const bool onlineServer =
+        Application::s_instance && Application::s_instance->IsOnlineMode() && IsServerDevice();
+    std::vector<GameObject*> marked;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Character* character = characters[i]->AsCharacter();
+        if (!character || !character->IsHumanoid() || character->m_health <= 0.0f)
+            continue;
+        if ((onlineServer && character->IsPlayer()) || !character->m_room || character->m_room->GetSunLevel() == 0)
+            continue;
+        if (team != -1 && character->GetTeam() == team)
+            continue;
+        marked.push_back(character);
+    }
+    if (!marked.empty()) {
+        SetLinkedObject(marked[GameRandom::Range(0, static_cast<std::int32_t>(marked.size()))]);
+        return;
+    }
+    SetLinkedObject(ResolveTarget("WayPoint_Artillery*"));
+    if (m_targetCount > 0)
+        SetLinkedObject(m_targets[GameRandom::Range(0, m_targetCount)]);
+    if (!m_linkedObject)
+        SetLinkedObject(m_world->m_mainCharacter);
+}
+
+void GameObject::DamageTarget(float amount)
+{
+    Character* target = m_linkedObject ? m_linkedObject->AsCharacter() : nullptr;
+    if (!target)
+        return;
+    std::int32_t type = kDamageScripted;
+    if (m_world && m_world->IsMultiplayer()) {
+        if (!IsServerDevice() || m_metatype != kMetatypeThrownKnife) {
+            AKLogger::Log(AKLP_MULTIPLAYER, 1,
+                          "GameObject::DamageTarget - It works only on server and with a grenade knife\n");
+            return;
+        }
+        type = kDamageThrownKnife;
+    }
+    if (target->DamageHealth(amount, type, this))
+        SetLinkedObject(nullptr);
 }

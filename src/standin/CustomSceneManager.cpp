@@ -1,6 +1,9 @@
 #include "standin/CustomSceneManager.h"
 
 #include "standin/SceneRoom.h"
+#include "zanith/scene/CEmptySceneNode.h"
+
+#include <cstdio>
 
 SceneRoom* CustomSceneManager::GetRoomAt(const zanith::core::vector3df& point) const
 {
@@ -8,4 +11,35 @@ SceneRoom* CustomSceneManager::GetRoomAt(const zanith::core::vector3df& point) c
         if (room->m_box.isPointInside(point))
             return room;
     return nullptr;
+}
+
+zanith::scene::ISceneNode* CustomSceneManager::GetRootSceneNode()
+{
+    if (!m_rootNode)
+        m_rootNode = new zanith::scene::CEmptySceneNode(-1);
+    return m_rootNode.get();
+}
+
+namespace {
+
+std::string LightText(const char* call, zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "CustomSceneManager::%s %s %.2f %.2f %.2f", call,
+                  node && node->getName() ? node->getName() : "(null)", static_cast<double>(colour.r),
+                  static_cast<double>(colour.g), static_cast<double>(colour.b));
+    return text;
+}
+
+} // namespace
+
+void CustomSceneManager::AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour,
+                                  std::int32_t kind)
+{
+    CallLog::Record(LightText("AddLight", node, colour) + " kind " + std::to_string(kind));
+}
+
+void CustomSceneManager::SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour)
+{
+    CallLog::Record(LightText("SetLightColour", node, colour));
 }

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "zanith/core/vector3d.h"
+#include "zanith/scene/ISceneNode.h"
 #include "zanith/scene/SViewFrustum.h"
+#include "zanith/video/SColor.h"
 
 class SceneRoom;
 
 // Stand-in for the game's scene manager as the object walks and the World
 // use it: the rooms of the level (not owned) and the room at a point, the
 // camera's room, fresh visit stamps, the active camera's frustum and
-// position (no camera until tests give one); clearing the level and deleting
-// its support object are recorded, as is drawing either deferred list.
+// position (no camera until tests give one), the scene root; clearing the
+// level and deleting its support object are recorded, as are drawing either
+// deferred list and the light simulation's lights and colours.
 class CustomSceneManager
 {
 public:
@@ -40,10 +43,17 @@ public:
         m_currentRoom = nullptr;
     }
     void DeleteLevelSupport() { CallLog::Record("CustomSceneManager::DeleteLevelSupport"); }
+    // The root of the scene graph (an empty node made on first use).
+    zanith::scene::ISceneNode* GetRootSceneNode();
+    // The light simulation: a light at the node for this frame (kind 1
+    // another character's, 2 an ally's, 3 the player's), and its colour.
+    void AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour, std::int32_t kind);
+    void SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour);
 
     std::vector<SceneRoom*> m_rooms;
     SceneRoom* m_currentRoom = nullptr;
     std::int32_t m_visitStamp = 0;
     bool m_hasCamera = false;
     zanith::scene::SViewFrustum m_frustum;
+    zanith::scene::ISceneNode::Ptr m_rootNode;
 };

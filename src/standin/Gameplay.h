@@ -125,6 +125,9 @@ public:
     Hud* hud = nullptr;
     float timeScale = 1.0f;
     bool m_resumeAtCheckpoint = false;
+    // The graphical pool is switched off; the level's resource id.
+    bool m_poolOff = false;
+    std::int32_t m_levelResource = -1;
     WorldSynchronizer* m_synchronizer = nullptr;
     // The debug line's figures: rooms of the level scene and of the world,
     // the camera's room, the player's position, object counts and the

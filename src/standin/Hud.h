@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// Stand-in for a level's HUD: button visibility and control-scheme changes
-// are recorded; whether it is hidden and can pause, and whether the player
+// Stand-in for a level's HUD: button visibility, control-scheme changes, the
+// vehicle layout and the mounted mark are recorded; whether it is hidden and can pause, and whether the player
 // is in a cutscene, are what tests set.
 class Hud
 {
@@ -26,6 +26,9 @@ public:
     // them is active.
     bool IsCommandElementActive(std::int32_t) const { return commandElementActive; }
     void SendCommand(std::int32_t command) { CallLog::Record("Hud::SendCommand " + std::to_string(command)); }
+    // The vehicle layout and the mounted mark of a mounted player.
+    void SetVehicleLayout(bool on) { CallLog::Record(std::string("Hud::SetVehicleLayout ") + (on ? "true" : "false")); }
+    void SetMountedMark(bool on) { CallLog::Record(std::string("Hud::SetMountedMark ") + (on ? "true" : "false")); }
     void SetControlScheme(std::int32_t scheme)
     {
         CallLog::Record("Hud::SetControlScheme " + std::to_string(scheme));

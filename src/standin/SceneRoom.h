@@ -10,9 +10,9 @@ class GameObject;
 class ScenePortal;
 
 // Stand-in for a room of the level scene: the first object of its run in the
-// game-object list, the active mark, the visit stamps of the object walks and
-// its portals (not owned). Adding and removing objects keep the room runs of
-// the object list as the level scene does.
+// game-object list, the active mark, the visit stamps of the object walks,
+// its portals (not owned) and its settings' sun level. Adding and removing
+// objects keep the room runs of the object list as the level scene does.
 class SceneRoom : public BoxedNode
 {
 public:
@@ -35,7 +35,12 @@ public:
     // The first ordinary (not bypass) portal whose box holds the point.
     ScenePortal* FindPortalAt(const zanith::core::vector3df& point) const;
 
+    // The sun level of the room's settings record (its field 21): artillery
+    // reaches only rooms where it is not 0.
+    std::int32_t GetSunLevel() const { return m_sunLevel; }
+
     GameObject* m_firstObject = nullptr;
+    std::int32_t m_sunLevel = 0;
     bool m_active = false;
     std::int32_t m_visitStamp = -1;
     std::int32_t m_visitStamp2 = -1;

@@ -23,6 +23,7 @@ class IterationConditionMetatype;
 class NavMesh;
 class NavMeshPathFinding;
 class PhysicsManager;
+class PhysicsObject;
 class SceneObject;
 
 namespace Structs {
@@ -31,6 +32,10 @@ class RoomDescriptor;
 
 namespace zanith::scene {
 class ISceneNode;
+}
+
+namespace zanith::video {
+class SColorf;
 }
 
 // The loaded level: one object, created by the in-game state when a level
@@ -118,12 +123,29 @@ public:
     void AddMountedObject(GameObject* object);
     void RemoveMountedObject(GameObject* object);
     void ClearMountedObjects();
+    // Seats every active mounted object that has a mount.
+    void UpdateMountedObjects();
+    // The main character's item is in use and its extra item attached.
+    bool IsMainCharacterItemInUse() const;
+    CoverZone** GetCoverZones(std::int32_t* count);
+    GameObject** GetPlaceables(std::int32_t* count);
+    GameObject** GetMetatype1484Objects(std::int32_t* count);
     // The scene manager has an active camera; ready once the world has also
     // ticked more than twice.
     bool HasCamera() const;
     bool IsReady() const;
     // A synchroniser, or the multiplayer flag.
     bool IsMultiplayer() const;
+
+    // Creation: a model whose root joins the scene root; a physics object
+    // for the owner in the world's physics (null, logged, without a body).
+    SceneObject* CreateSceneObject(std::int32_t resourceId, std::int32_t flags);
+    PhysicsObject* CreatePhysicsObject(std::int32_t physicsResource, GameObject* owner, std::int32_t kind);
+
+    // Dynamic lights of this frame (kind 1 other, 2 ally, 3 player), through
+    // the scene's light simulation.
+    void AddDynamicLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour, std::int32_t kind);
+    void SetDynamicLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour);
 
     // Settings. The stored target time scale is kept within [0, 10] (a level
     // script's value outside logs a line); in a multiplayer level it stays
@@ -162,6 +184,10 @@ public:
                                             bool includeNeverActivated);
     // A free object of metatype m_slaveMetatype + index.
     GameObject* GetFreeSlave(std::int32_t index);
+    // The main character (useMainCharacter) or a free slave, into out,
+    // spawned at the place and yaw; null when none is free.
+    GameObject* SpawnSlave(std::int32_t index, const zanith::core::vector3df& position, float yaw,
+                           bool useMainCharacter, GameObject** out);
     // Deactivates every weapon rack (types 2 and 4), at a new match.
     void DeactivateWeaponRacks();
     // Among the active objects of the condition behind the active camera,
@@ -179,6 +205,26 @@ public:
     void CreatePoolObjects(const PoolTable& table);
     // Frees the cached pool conditions and the object list's caches.
     void ClearPoolConditions();
+
+    // The graphical pool: copies of a model made at load and lent to the
+    // objects that show it. One more copy per call while the entry (or its
+    // group's count so far) wants more, none once the model is batched into
+    // a room; fog on, and lighting off with flags bit 8, for unbatched ones.
+    static constexpr std::int32_t kPoolUnlit = 0x8;
+    void AddToGraphicalPool(std::int32_t resourceId, std::int32_t count, std::int32_t flags,
+                            std::int32_t sceneObjectFlags, std::uint8_t optionFlag, const char* group);
+    // A copy for the requester: a free one or its own, else one taken from
+    // another user (never from a player); previousUser receives the slot's
+    // user before. Null without an entry or when players hold every copy.
+    SceneObject* AcquireSharedSceneObject(std::int32_t resourceId, GameObject* requester,
+                                          GameObject** previousUser);
+    void ReleaseSharedSceneObject(std::int32_t resourceId, GameObject* user);
+    // The user hides and marks its copy handed back.
+    void ReleasePoolSlot(PoolSlot& slot);
+    // The copies of an entry share the best animation set-up among them.
+    void ShareGraphicalPoolAnimations(std::int32_t phase);
+    // The load's report of unused and mismatched copies; always true.
+    bool ReportSharedSceneObjects();
 
     std::int32_t* m_objectiveProgress;
     std::map<std::int32_t, char*> m_musicStateNames;

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The second weapon-rack kind.
-constexpr std::int32_t kTypeWeaponRackAlt = 4;
-
 // The first object of an iteration over the condition, inactive ones
 // included: its cache's first entry, or the first matching list object.
 GameObject* First(GameObjectList& list, IterationCondition* condition)
@@ -47,12 +44,13 @@ GameObject* World::FindFreeObject(IterationCondition* condition)
                 return object;
             continue;
         }
-        auto* character = object->IsCharacterOrVehicle() ? dynamic_cast<Character*>(object) : nullptr;
+        Character* character = object->AsCharacter();
         if (character) {
             if (character->m_timeStamp >= 0 &&
                 (!oldestCharacter || character->m_timeStamp < oldestCharacter->m_timeStamp))
                 oldestCharacter = character;
-        } else if (!other) {
+        } else if (!other && !object->IsStampedThisTick()) {
+            // An object stamped in this very tick is in use already.
             other = object;
         }
     }
@@ -69,6 +67,17 @@ GameObject* World::GetFreeObjectOfMetatype(std::int32_t metatype)
         return FindFreeObject(cached->second);
     IterationConditionMetatype condition(metatype);
     return FindFreeObject(&condition);
+}
+
+GameObject* World::SpawnSlave(std::int32_t index, const zanith::core::vector3df& position, float yaw,
+                              bool useMainCharacter, GameObject** out)
+{
+    GameObject* slave = useMainCharacter ? m_mainCharacter : GetFreeSlave(index);
+    if (out)
+        *out = slave;
+    if (auto* character = dynamic_cast<Character*>(slave))
+        character->Spawn(position, yaw);
+    return slave;
 }
 
 GameObject* World::FindFreeObjectOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB)
@@ -135,7 +144,7 @@ void World::DeactivateWeaponRacks()
     if (!m_objectManager)
         return;
     for (GameObject* object = m_objectManager->GetHead(); object; object = object->m_next)
-        if (object->m_type == GameObject::kTypeWeaponRack || object->m_type == kTypeWeaponRackAlt)
+        if (object->m_type == GameObject::kTypeWeaponRack || object->m_type == GameObject::kTypeWeaponRackAlt)
             object->Deactivate(0);
 }
 

@@ -8,21 +8,16 @@
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionFaction.h"
 #include "objects/IterationConditionIsCharacter.h"
-#include "records/Character.h"
+#include "physics/PhysicsObject.h"
 #include "resources/AKLogger.h"
 #include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
+#include "standin/SceneObject.h"
+#include "zanith/video/SColor.h"
 #include "world/World.h"
 
 namespace {
-
-// The faction word of the object's character record; 0 for other records.
-std::int32_t FactionOf(GameObject* object)
-{
-    const auto* record = dynamic_cast<const Structs::Character*>(object->GetDescriptor());
-    return record ? record->GetFaction() : 0;
-}
 
 GameObject** Run(GameObject** begin, GameObject** end, std::int32_t* count)
 {
@@ -118,9 +113,9 @@ std::int32_t DecidingFaction(const World& world, GameObject* object)
     if (world.IsMultiplayer() && object->m_owner && object->m_owner->IsCharacterOrVehicle()) {
         const auto* character = dynamic_cast<const Character*>(object);
         if (!character || !character->m_humanoid)
-            return FactionOf(object->m_owner);
+            return object->m_owner->GetRecordFaction();
     }
-    return FactionOf(object);
+    return object->GetRecordFaction();
 }
 
 } // namespace
@@ -203,6 +198,67 @@ void World::ClearMountedObjects()
 {
     for (GameObject*& slot : m_mountedObjects)
         slot = nullptr;
+}
+
+void World::UpdateMountedObjects()
+{
+    for (GameObject* object : m_mountedObjects)
+        if (object && !object->IsInactive() && object->m_mount)
+            object->UpdateMount();
+}
+
+bool World::IsMainCharacterItemInUse() const
+{
+    const auto* player = dynamic_cast<const Character*>(m_mainCharacter);
+    return player && player->m_itemInUse && player->m_extraItem && player->m_extraItem->IsAttachedToNode();
+}
+
+CoverZone** World::GetCoverZones(std::int32_t* count)
+{
+    *count = m_coverZoneCount;
+    return m_coverZones;
+}
+
+GameObject** World::GetPlaceables(std::int32_t* count)
+{
+    *count = m_placeableCount;
+    return m_placeables;
+}
+
+GameObject** World::GetMetatype1484Objects(std::int32_t* count)
+{
+    *count = m_metatype1484Count;
+    return m_metatype1484Objects;
+}
+
+SceneObject* World::CreateSceneObject(std::int32_t resourceId, std::int32_t flags)
+{
+    auto* model = new SceneObject(resourceId, flags);
+    if (m_sceneManager && model->GetRootNode())
+        m_sceneManager->GetRootSceneNode()->addChild(model->root);
+    return model;
+}
+
+PhysicsObject* World::CreatePhysicsObject(std::int32_t physicsResource, GameObject* owner, std::int32_t kind)
+{
+    if (!m_physicsManager) {
+        AKLogger::Log(AKLP_PHYSIC, 2, "WARNING: no physics world for the physics object of %s\n",
+                      owner && owner->GetName() ? owner->GetName() : "");
+        return nullptr;
+    }
+    return PhysicsObject::Create(physicsResource, owner, m_physicsManager, kind).release();
+}
+
+void World::AddDynamicLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour, std::int32_t kind)
+{
+    if (m_sceneManager)
+        m_sceneManager->AddLight(node, colour, kind);
+}
+
+void World::SetDynamicLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour)
+{
+    if (m_sceneManager)
+        m_sceneManager->SetLightColour(node, colour);
 }
 
 void World::SetTargetTimeScale(float scale)

@@ -7,7 +7,9 @@
 // numbered resources through the real resource index (LevelResources).
 // Object records and objects are in LevelKitObjects.h, scene nodes with
 // materials in LevelKitScene.h, rooms, portals and a camera in
-// LevelKitRooms.h. Later issues add navigation and characters.
+// LevelKitRooms.h, characters, arms and pooled objects in
+// LevelKitCharacters.h, the navigation floor and mounts in
+// LevelKitPlacement.h, physics files and level meshes in LevelKitPhysics.h.
 
 #include <algorithm>
 #include <cstdint>

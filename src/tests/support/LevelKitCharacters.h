@@ -10,15 +10,18 @@
 #include <string>
 
 #include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
 #include "records/Character.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
+#include "standin/FPArms.h"
 #include "support/LevelKitObjects.h"
+#include "world/World.h"
 
 namespace gametest {
 
 // A character whose deactivation sets the inactive bit and is recorded as
-// "Deactivate <name>".
+// "Deactivate <name>"; hiding is recorded as "Hide <name>".
 class PooledCharacter : public Character
 {
 public:
@@ -28,6 +31,7 @@ public:
         m_runtimeFlags |= kRuntimeInactive;
         CallLog::Record(std::string("Deactivate ") + GetName());
     }
+    void Hide() override { CallLog::Record(std::string("Hide ") + GetName()); }
 };
 
 // The same for objects of any other kind.
@@ -40,14 +44,18 @@ public:
         m_runtimeFlags |= kRuntimeInactive;
         CallLog::Record(std::string("Deactivate ") + GetName());
     }
+    void Hide() override { CallLog::Record(std::string("Hide ") + GetName()); }
 };
 
-// A character (type 8) or vehicle (9) of the faction and metatype.
+// A character (type 8) or vehicle (9) of the faction and metatype, seated at
+// the mount's node whose name begins with seat.
 inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::int32_t faction,
                                                 std::int32_t metatype = 0, std::int32_t type = GameObject::kTypeCharacter,
-                                                GameObject* owner = nullptr, World* world = nullptr)
+                                                GameObject* owner = nullptr, World* world = nullptr,
+                                                const std::string& seat = "")
 {
     BasicFields basic;
+    basic.seatNodeName = seat;
     basic.type = type;
     basic.metatype = metatype;
     basic.name = name;
@@ -66,9 +74,11 @@ inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::in
     return character;
 }
 
-// A plain pooled object of the metatype.
-inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std::int32_t metatype,
-                                                    GameObject* owner = nullptr, World* world = nullptr)
+// An object of class T (constructed as the base GameObject is) over a plain
+// record of the name and metatype, of kind type.
+template <typename T>
+std::unique_ptr<T> MakePlainKind(const std::string& name, std::int32_t metatype, GameObject* owner, World* world,
+                                 std::int32_t type)
 {
     BasicFields basic;
     basic.metatype = metatype;
@@ -76,10 +86,36 @@ inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std
     std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
     if (!record)
         return nullptr;
-    auto object = std::make_unique<PooledObject>(0, record.release(), owner, world);
+    auto object = std::make_unique<T>(type, record.release(), owner, world);
     object->m_metatype = metatype;
     object->m_initialFlags = object->m_flags = object->m_record->flags;
     return object;
+}
+
+// A plain pooled object of the metatype (and of another kind with type).
+inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std::int32_t metatype,
+                                                    GameObject* owner = nullptr, World* world = nullptr,
+                                                    std::int32_t type = 0)
+{
+    return MakePlainKind<PooledObject>(name, metatype, owner, world, type);
+}
+
+// Moves the object into the world's object manager, which owns it from then on.
+template <typename T>
+T* AddToLevel(World& world, std::unique_ptr<T> object)
+{
+    T* raw = object.release();
+    world.m_objectManager->Add(raw);
+    return raw;
+}
+
+// First-person arms of the owner (their kind, 10, over a plain record).
+inline std::unique_ptr<FPArms> MakeArms(GameObject* owner, World* world = nullptr)
+{
+    BasicFields basic;
+    basic.name = "Arms";
+    std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
+    return record ? std::make_unique<FPArms>(record.release(), owner, world) : nullptr;
 }
 
 } // namespace gametest

@@ -14,7 +14,10 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
+#include "standin/CustomSceneManager.h"
+#include "standin/SceneObject.h"
 #include "world/World.h"
+#include "zanith/video/SColor.h"
 
 namespace {
 
@@ -39,9 +42,7 @@ protected:
     template <typename T>
     T* Add(std::unique_ptr<T> object)
     {
-        T* raw = object.release();
-        world.m_objectManager->Add(raw);
-        return raw;
+        return gametest::AddToLevel(world, std::move(object));
     }
     Character* AddCharacter(const std::string& name, std::int32_t faction, std::int32_t metatype = 0,
                             std::int32_t type = GameObject::kTypeCharacter)
@@ -351,12 +352,17 @@ TEST_P(WorldPools, FreeObjectOrRecycledOne)
     EXPECT_EQ(world.GetFreeObjectOfMetatype(99), nullptr);
 }
 
+// Without stamped characters the first other active object is taken, unless
+// it was stamped in this very tick.
 TEST_P(WorldPools, OtherActiveObjectIsTakenWithoutStampedCharacters)
 {
     constexpr std::int32_t kPooled = 50;
+    world.m_previousTime = 980;
+    world.m_time = 1000;
     AddCharacter("Idle", 1, kPooled);
-    Add(MakePooledObject("Spark1", kPooled));
-    Add(MakePooledObject("Spark2", kPooled));
+    Add(MakePooledObject("Spark0", kPooled, nullptr, &world))->m_stateTime = 990;
+    Add(MakePooledObject("Spark1", kPooled, nullptr, &world))->m_stateTime = 500;
+    Add(MakePooledObject("Spark2", kPooled, nullptr, &world))->m_stateTime = 500;
     Cache(kPooled);
     GameObject* taken = world.GetFreeObjectOfMetatype(kPooled);
     ASSERT_NE(taken, nullptr);
@@ -403,6 +409,7 @@ TEST_F(WorldQueries, SpawnMetatypesAreCollectedOnceAndConditionsCleared)
     world.m_poolConditions[10] = condition;
     world.ClearPoolConditions();
     EXPECT_TRUE(world.m_poolConditions.empty());
+    world.m_previousTime = world.m_time = 100;
     EXPECT_EQ(world.GetFreeObjectOfMetatype(10), world.m_objectManager->GetHead());
 }
 
@@ -440,6 +447,95 @@ TEST_F(WorldQueries, MultiplayerPoolListRaisesCountsAndStopsAtAFullTable)
     world.CollectSpawnMetatypes(full);
     EXPECT_EQ(full.count, World::PoolTable::kMaxPairs);
     EXPECT_NE(console.Take().find("WARNING: the pool table is full: metatype 70 left out"), std::string::npos);
+}
+
+// The pool table's pairs in use with a count above 0 make that many pooled
+// (created, then deactivated) objects of their metatype.
+TEST_F(WorldQueries, PoolObjectsAreCreatedForEachCountedPair)
+{
+    gametest::LogFilterScope filters(false, 0);
+    gametest::LevelResources resources;
+    std::vector<gametest::Bytes> kinds;
+    for (std::int32_t metatype = 0; metatype < 3; ++metatype) {
+        gametest::BasicFields basic;
+        basic.name = "Kind" + std::to_string(metatype);
+        basic.metatype = metatype;
+        kinds.push_back(gametest::BuildKindRecord(0, basic));
+    }
+    constexpr std::int32_t kMetatypes = 2;
+    resources.Set(kMetatypes, gametest::BuildFramedRecords(kinds));
+    resources.Mount();
+    GameObjectManager::OpenMetatypesFile(kMetatypes);
+
+    World::PoolTable table;
+    const std::int32_t pairs[][2] = {{2, 1}, {0, 2}, {1, 0}, {4, 2}};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        table.pairs[i][0] = pairs[i][0];
+        table.pairs[i][1] = pairs[i][1];
+    }
+    table.count = 3; // the last pair is not in use
+    world.CreatePoolObjects(table);
+    Names made;
+    for (GameObject* object = world.m_objectManager->GetHead(); object; object = object->m_next) {
+        made.push_back(object->GetName());
+        EXPECT_TRUE(object->m_runtimeFlags & GameObject::kRuntimePooled);
+    }
+    EXPECT_EQ(made, (Names{"Kind1", "Kind1", "Kind0"}));
+    GameObjectManager::CloseMetatypesFile(true);
+}
+
+TEST_F(WorldQueries, SlavesSpawnAndTheMainCharacterItem)
+{
+    constexpr std::int32_t kSlaves = 60;
+    world.m_slaveMetatype = kSlaves;
+    Character* slave = AddCharacter("Slave", 1, kSlaves + 1);
+    slave->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    Character* player = AddCharacter("Player", 1);
+    world.m_mainCharacter = player;
+    CallLog::Clear();
+
+    GameObject* out = player;
+    EXPECT_EQ(world.SpawnSlave(0, {1, 2, 3}, 0.5f, false, &out), nullptr);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(world.SpawnSlave(1, {1, 2, 3}, 0.5f, false, &out), slave);
+    EXPECT_EQ(out, slave);
+    EXPECT_EQ(slave->m_position, (zanith::core::vector3df{1, 2, 3}));
+    EXPECT_EQ(world.SpawnSlave(1, {4, 5, 6}, 0.0f, true, &out), player);
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Character::Spawn Slave", "Character::Spawn Player"}));
+
+    // The item counts only while in use and attached to a node.
+    auto item = MakePooledObject("Binoculars", 0);
+    player->m_extraItem = item.get();
+    player->m_itemInUse = true;
+    EXPECT_FALSE(world.IsMainCharacterItemInUse());
+    SceneObject hand(1, 0);
+    item->m_attachNode = hand.GetRootNode();
+    EXPECT_TRUE(world.IsMainCharacterItemInUse());
+    player->m_itemInUse = false;
+    EXPECT_FALSE(world.IsMainCharacterItemInUse());
+    item->m_attachNode = nullptr;
+}
+
+TEST_F(WorldQueries, ModelsJoinTheSceneRootAndLightsReachTheSimulation)
+{
+    SceneObject* loose = world.CreateSceneObject(4, 2);
+    EXPECT_EQ(loose->GetRootNode()->getParent(), nullptr);
+    delete loose;
+    CustomSceneManager scene;
+    world.m_sceneManager = &scene;
+    SceneObject* model = world.CreateSceneObject(5, 3);
+    EXPECT_EQ(model->resourceId, 5);
+    EXPECT_EQ(model->creationFlags, 3);
+    EXPECT_EQ(model->GetRootNode()->getParent(), scene.GetRootSceneNode());
+    model->GetRootNode()->setName("muzzle");
+
+    CallLog::Clear();
+    world.AddDynamicLight(model->GetRootNode(), zanith::video::SColorf(1.0f, 0.5f, 0.25f), 3);
+    world.SetDynamicLightColour(model->GetRootNode(), zanith::video::SColorf(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"CustomSceneManager::AddLight muzzle 1.00 0.50 0.25 kind 3",
+                                                          "CustomSceneManager::SetLightColour muzzle 0.00 1.00 0.00"}));
+    delete model;
+    world.m_sceneManager = nullptr;
 }
 
 } // namespace

@@ -144,4 +144,20 @@ TEST_F(WorldRayCast, RememberedTriangleAnswersBeforeThePhysicsWorld)
     EXPECT_NEAR(Cast(0, 900, &crateCache).distance, 350.0f, 0.1f);
 }
 
+// Physics objects are made in the world's physics for their owner; without
+// a body (or without a physics world) there is none.
+TEST_F(WorldRayCast, PhysicsObjectsForTheirOwner)
+{
+    auto owner = gametest::MakePooledObject("Barrel", 4);
+    owner->m_localBox = {-20, 0, -20, 20, 80, 20};
+    std::unique_ptr<PhysicsObject> made(world.CreatePhysicsObject(-1, owner.get(), kLayer));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetOwner(), owner.get());
+    EXPECT_TRUE(made->HasBody());
+    made.reset();
+    EXPECT_EQ(world.CreatePhysicsObject(77, owner.get(), kLayer), nullptr);
+    world.m_physicsManager = nullptr;
+    EXPECT_EQ(world.CreatePhysicsObject(-1, owner.get(), kLayer), nullptr);
+}
+
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "objects/GameObject.h"
+#include "standin/CallLog.h"
+
+// Stand-in for the first-person arms as placement and mounting use them:
+// their view pitch (radians), and following a seat or letting the owner's
+// view follow them (recorded).
+class FPArms : public GameObject
+{
+public:
+    FPArms(Structs::GameObjectBasic* record, GameObject* owner, World* world)
+        : GameObject(kTypeFPArms, record, owner, world)
+    {
+    }
+
+    void FollowSeat() { CallLog::Record("FPArms::FollowSeat"); }
+    void LetOwnerViewFollow() { CallLog::Record("FPArms::LetOwnerViewFollow"); }
+
+    float m_viewPitch = 0.0f;
+};

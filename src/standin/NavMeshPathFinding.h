@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "standin/NavMeshPathFindingNode.h"
+
+// Stand-in for the world's navigation search as placement uses it: the nodes
+// (owned, added by tests) and the node near a point.
+class NavMeshPathFinding
+{
+public:
+    NavMeshPathFindingNode* AddNode(const zanith::core::triangle3df& triangle, float referenceHeight)
+    {
+        m_nodes.push_back(std::make_unique<NavMeshPathFindingNode>());
+        m_nodes.back()->triangle = triangle;
+        m_nodes.back()->referenceHeight = referenceHeight;
+        return m_nodes.back().get();
+    }
+
+    // The hint or its first neighbour under the point; else the node below
+    // the point; else the hint with keepHint, or null. Mask and value select
+    // nodes by their flags (0 and 0: every node).
+    NavMeshPathFindingNode* FindNodeNear(NavMeshPathFindingNode* hint, const zanith::core::vector3df& point,
+                                         bool keepHint = false, std::uint32_t mask = 0, std::uint32_t value = 0) const
+    {
+        if (hint) {
+            if (IsUnder(*hint, point))
+                return hint;
+            for (NavMeshPathFindingNode* neighbour : hint->neighbours)
+                if (IsUnder(*neighbour, point))
+                    return neighbour;
+        }
+        if (NavMeshPathFindingNode* below = FindNodeBelow(point))
+            return below;
+        return keepHint ? hint : nullptr;
+    }
+
+    // The highest node whose triangle lies under the point (seen from above).
+    NavMeshPathFindingNode* FindNodeBelow(const zanith::core::vector3df& point) const
+    {
+        NavMeshPathFindingNode* best = nullptr;
+        float bestHeight = 0.0f;
+        for (const auto& node : m_nodes) {
+            zanith::core::vector3df hit;
+            if (!IsUnder(*node, point) || !node->IntersectRay(point, {0, -1, 0}, hit) || hit.Y > point.Y + kTolerance)
+                continue;
+            if (!best || hit.Y > bestHeight) {
+                best = node.get();
+                bestHeight = hit.Y;
+            }
+        }
+        return best;
+    }
+
+private:
+    static constexpr float kTolerance = 1.0f;
+
+    static bool IsUnder(const NavMeshPathFindingNode& node, const zanith::core::vector3df& point)
+    {
+        zanith::core::vector3df hit;
+        return node.IntersectRay(point, {0, -1, 0}, hit);
+    }
+
+    std::vector<std::unique_ptr<NavMeshPathFindingNode>> m_nodes;
+};

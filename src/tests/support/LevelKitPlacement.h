@@ -1,0 +1,100 @@
+#pragma once
+
+// The level kit's navigation and mounts: a navigation floor of triangles
+// with one raised step, and mounts (a turret or a vehicle kind) whose model
+// has a seat node below its root, placed and turned with the mount, and a
+// seat animator. Part of the level kit (LevelKit.h).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "objects/GameObject.h"
+#include "standin/NavMeshPathFinding.h"
+#include "standin/SceneObject.h"
+#include "support/LevelKitCharacters.h"
+#include "zanith/scene/CEmptySceneNode.h"
+
+namespace gametest {
+
+// The floor: y 0 over x and z in [0, 1000], two triangles; the step: y
+// kStepHeight over x in [1000, 2000], z in [0, 1000]. Reference heights are
+// the floors' heights; the halves of each square are neighbours.
+struct NavFloor
+{
+    static constexpr float kStepHeight = 300.0f;
+
+    NavFloor()
+    {
+        floor[0] = Square(0.0f, 0.0f, 0);
+        floor[1] = Square(0.0f, 0.0f, 1);
+        step[0] = Square(1000.0f, kStepHeight, 0);
+        step[1] = Square(1000.0f, kStepHeight, 1);
+        for (NavMeshPathFindingNode** pair : {floor, step}) {
+            pair[0]->neighbours.push_back(pair[1]);
+            pair[1]->neighbours.push_back(pair[0]);
+        }
+    }
+
+    NavMeshPathFindingNode* Square(float x0, float y, int half)
+    {
+        using V = zanith::core::vector3df;
+        const float x1 = x0 + 1000.0f;
+        if (half == 0)
+            return search.AddNode(zanith::core::triangle3df(V(x0, y, 0), V(x0, y, 1000), V(x1, y, 0)), y);
+        return search.AddNode(zanith::core::triangle3df(V(x1, y, 0), V(x0, y, 1000), V(x1, y, 1000)), y);
+    }
+
+    NavMeshPathFinding search;
+    NavMeshPathFindingNode* floor[2] = {};
+    NavMeshPathFindingNode* step[2] = {};
+};
+
+// A mount whose model follows it: its root takes the mount's position and
+// yaw (a turn about y by -yaw) when it prepares its node.
+class Mount : public PooledObject
+{
+public:
+    using PooledObject::PooledObject;
+    void PrepareRender() override
+    {
+        zanith::scene::ISceneNode* root = m_sceneObject->GetRootNode();
+        root->setPosition(m_position);
+        root->setRotation(zanith::core::quaternion(0.0f, -m_rotation.Y, 0.0f));
+    }
+    ~Mount() override { delete m_sceneObject; }
+};
+
+// A mount of the kind (kTypeTurret or kTypeVehicle) at the position with its
+// seat node ("Seat_Gunner") at seatOffset from its root and a seat animator.
+inline std::unique_ptr<Mount> MakeMount(const std::string& name, std::int32_t type,
+                                        const zanith::core::vector3df& position,
+                                        const zanith::core::vector3df& seatOffset, World* world = nullptr)
+{
+    std::unique_ptr<Mount> mount = MakePlainKind<Mount>(name, 0, nullptr, world, type);
+    mount->m_position = position;
+    auto* model = new SceneObject(900, 0);
+    model->root->setName("Root");
+    zanith::scene::ISceneNode::Ptr seat(new zanith::scene::CEmptySceneNode(-1));
+    seat->setName("Seat_Gunner");
+    seat->setPosition(seatOffset);
+    model->root->addChild(seat);
+    model->seatAnimator = true;
+    mount->m_sceneObject = model;
+    mount->PrepareRender();
+    model->root->refreshAbsolutePosition(true);
+    return mount;
+}
+
+// Vectors equal within the tolerance, per axis.
+inline void ExpectNear(const zanith::core::vector3df& actual, const zanith::core::vector3df& expected,
+                       float tolerance = 1e-3f)
+{
+    EXPECT_NEAR(actual.X, expected.X, tolerance);
+    EXPECT_NEAR(actual.Y, expected.Y, tolerance);
+    EXPECT_NEAR(actual.Z, expected.Z, tolerance);
+}
+
+} // namespace gametest
