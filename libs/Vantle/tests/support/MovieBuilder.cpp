@@ -217,6 +217,62 @@ void writeFrameLabel(BitWriter& out, const char* label)
     writeTag(out, 43, body.bytes());
 }
 
+void writeDefineSprite(BitWriter& out, std::uint16_t id, std::uint16_t frameCount, const Bytes& nestedTags)
+{
+    BitWriter body;
+    body.writeU16(id);
+    body.writeU16(frameCount);
+    body.writeBytes(nestedTags);
+    writeTag(out, 39, body.bytes());
+}
+
+namespace {
+
+void writeNamedIds(BitWriter& body, std::initializer_list<NamedId> entries)
+{
+    body.writeU16(std::uint16_t(entries.size()));
+    for (const NamedId& entry : entries) {
+        body.writeU16(entry.id);
+        body.writeString(entry.name);
+    }
+}
+
+} // namespace
+
+void writeExportAssets(BitWriter& out, std::initializer_list<NamedId> entries)
+{
+    BitWriter body;
+    writeNamedIds(body, entries);
+    writeTag(out, 56, body.bytes());
+}
+
+void writeSymbolClass(BitWriter& out, std::initializer_list<NamedId> entries)
+{
+    BitWriter body;
+    writeNamedIds(body, entries);
+    writeTag(out, 76, body.bytes());
+}
+
+void writeImportAssets(BitWriter& out, const char* url, std::initializer_list<NamedId> entries, bool version2)
+{
+    BitWriter body;
+    body.writeString(url);
+    if (version2) {
+        body.writeU8(1);
+        body.writeU8(0);
+    }
+    writeNamedIds(body, entries);
+    writeTag(out, version2 ? 71 : 57, body.bytes());
+}
+
+void writeFileAttributes(BitWriter& out, std::uint8_t flags)
+{
+    BitWriter body;
+    body.writeU8(flags);
+    body.writeUInt(0, 24);
+    writeTag(out, 69, body.bytes());
+}
+
 void writeShowFrame(BitWriter& out)
 {
     writeTag(out, 1, {});

@@ -92,6 +92,23 @@ void writeMovieHeader(BitWriter& out, std::int32_t widthTwips, std::int32_t heig
 // A FrameLabel tag and a ShowFrame tag.
 void writeFrameLabel(BitWriter& out, const char* label);
 void writeShowFrame(BitWriter& out);
+// A DefineSprite tag: the id, the frame count and the nested tags (an End
+// tag is not added).
+void writeDefineSprite(BitWriter& out, std::uint16_t id, std::uint16_t frameCount, const Bytes& nestedTags);
+// One (id, name) entry of the tags that list characters by name.
+struct NamedId
+{
+    std::uint16_t id;
+    const char* name;
+};
+// ExportAssets and SymbolClass: a u16 count and the entries.
+void writeExportAssets(BitWriter& out, std::initializer_list<NamedId> entries);
+void writeSymbolClass(BitWriter& out, std::initializer_list<NamedId> entries);
+// ImportAssets (type 57) or ImportAssets2 (type 71, with its two reserved
+// bytes): the url, a u16 count and the entries.
+void writeImportAssets(BitWriter& out, const char* url, std::initializer_list<NamedId> entries, bool version2 = false);
+// FileAttributes with its flags byte and the 24 reserved bits.
+void writeFileAttributes(BitWriter& out, std::uint8_t flags);
 // A whole movie file: "FWS" or "CWS", version, the declared length (the
 // header and body, uncompressed), and the body, compressed for "CWS".
 Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version = 10);

@@ -51,7 +51,7 @@ void CharacterDef::attachSymbolClass(ASObject*)
 {
 }
 
-CharacterDef* CharacterDef::findSymbolClassDef(const char*)
+CharacterDef* CharacterDef::findSymbolClassDef(const char*, int*)
 {
     return nullptr;
 }

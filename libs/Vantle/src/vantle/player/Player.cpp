@@ -299,8 +299,10 @@ MovieDefinitionSub* Player::createMovie(const char* fileName)
         return nullptr;
     }
     tag_loaders::registerAll();
-    SmartPtr<MovieDefImpl> definition(new MovieDefImpl(this));
+    SmartPtr<MovieDefImpl> definition(new MovieDefImpl(this, 0, 0, String(fileName)));
+    m_readingMovies.push_back(String(fileName));
     definition->read(file);
+    m_readingMovies.resize(m_readingMovies.size() - 1);
     // The File opened by name is closed last, after the reader's own.
     file->close();
     delete file;
@@ -310,6 +312,17 @@ MovieDefinitionSub* Player::createMovie(const char* fileName)
     if (!s_use_cached_movie_def)
         definition->addRef();
     return definition.get();
+}
+
+bool Player::isReadingMovie(const char* fileName) const
+{
+    if (!fileName)
+        return false;
+    for (std::int32_t i = 0; i < m_readingMovies.size(); ++i) {
+        if (StringI(m_readingMovies[i]) == StringI(fileName))
+            return true;
+    }
+    return false;
 }
 
 SmartPtr<Root> Player::loadFile(const char*)

@@ -1,6 +1,7 @@
 #include "vantle/script/ASClass.h"
 
 #include "vantle/core/limits.h"
+#include "vantle/display/CharacterDef.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASPackage.h"
@@ -244,6 +245,12 @@ void ASClass::setStaticMember(weak_ptr<ASClass>& cls, const String& name, const 
         return;
     }
     live->setMember(live->findSlot(name), name, value);
+}
+
+void ASClass::setSymbol(std::int32_t id, CharacterDef* definition)
+{
+    m_symbolId = id;
+    m_symbol = definition;
 }
 
 void ASClass::setPackage(ASPackage* package)

@@ -13,6 +13,7 @@
 namespace vantle {
 
 class ASPackage;
+class CharacterDef;
 class traits_info;
 
 // Makes a new instance of a native class for a player.
@@ -86,6 +87,10 @@ public:
     void setPrimitive() { m_primitive = 1; }
     bool isRecycled() const { return m_recycle != 0; }
     std::int32_t getSymbolId() const { return m_symbolId; }
+    // The definition that a movie's symbol class table bound to the class,
+    // while it lives.
+    CharacterDef* getSymbol() const { return m_symbol.get(); }
+    void setSymbol(std::int32_t id, CharacterDef* definition);
     std::int32_t getPoolSize() const { return m_pool.size(); }
 
 private:
@@ -101,7 +106,7 @@ private:
     std::uint8_t m_primitive = 0;
     std::uint8_t m_recycle = 0;
     std::int32_t m_symbolId = -1;
-    weak_ptr<ASObject> m_symbol;
+    weak_ptr<CharacterDef> m_symbol;
     array<SmartPtr<ASObject>> m_pool;
 };
 
