@@ -131,6 +131,7 @@ bool MovieDefImpl::read(File* in)
     m_initActions.resize(m_frameCount);
 
     readTags(stream, end, true);
+    freeDepthTables();
     m_loadedBytes = stream->getPosition();
 
     // The reading File goes first, then the stream over it.

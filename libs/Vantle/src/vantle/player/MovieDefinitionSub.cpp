@@ -150,6 +150,24 @@ void MovieDefinitionSub::addBitmapInfo(BitmapInfo* info)
     SmartPtr<BitmapInfo> dropped(info);
 }
 
+const Matrix* MovieDefinitionSub::getLatestMatrix(int depth) const
+{
+    auto it = m_latestMatrices.find(depth);
+    return it == m_latestMatrices.end() ? nullptr : it.value();
+}
+
+const CxForm* MovieDefinitionSub::getLatestCxForm(int depth) const
+{
+    auto it = m_latestCxForms.find(depth);
+    return it == m_latestCxForms.end() ? nullptr : it.value();
+}
+
+void MovieDefinitionSub::freeDepthTables()
+{
+    m_latestMatrices.clear();
+    m_latestCxForms.clear();
+}
+
 void MovieDefinitionSub::setFileAttributes(std::uint32_t flags)
 {
     m_scriptVersion3 = (flags & kUsesScriptVersion3) ? 1 : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vantle/core/array.h"
+#include "vantle/core/hash.h"
 #include "vantle/core/string_hash.h"
 #include "vantle/player/MovieDefinition.h"
 #include "vantle/script/ClassId.h"
@@ -17,6 +18,8 @@ class Stream;
 class SoundSample;
 class String;
 class abc_def;
+struct CxForm;
+struct Matrix;
 
 // What a movie's tag loaders hand their results to: a whole movie
 // (MovieDefImpl) or a sprite inside one (SpriteDefinition). The base keeps
@@ -83,6 +86,14 @@ public:
     bool hasMetadata() const { return m_hasMetadata != 0; }
     // The movie's 16-byte debug id; sprites keep none.
     virtual void setDebugId(const std::uint8_t*) {}
+    // The matrix and colour transform that the latest place tag at a depth
+    // carried, while the definition is loaded (null when none).
+    const Matrix* getLatestMatrix(int depth) const;
+    const CxForm* getLatestCxForm(int depth) const;
+    void setLatestMatrix(int depth, const Matrix* matrix) { m_latestMatrices.set(depth, matrix); }
+    void setLatestCxForm(int depth, const CxForm* cxForm) { m_latestCxForms.set(depth, cxForm); }
+    // Loading has ended: the depth tables go.
+    void freeDepthTables();
     // Set first thing by the destructor; the tag loops stop when it is set.
     bool isDestroying() const { return m_destroying != 0; }
 
@@ -107,6 +118,8 @@ protected:
     std::uint8_t m_hasMetadata = 0;
     std::uint8_t m_scriptVersion3 = 0;
     std::uint8_t m_hasMetadataCopy = 0;
+    hash<int, const CxForm*> m_latestCxForms;
+    hash<int, const Matrix*> m_latestMatrices;
     std::int32_t m_frameCount = 0;
     std::int32_t m_loadingFrame = 0;
     std::uint8_t m_destroying = 0;

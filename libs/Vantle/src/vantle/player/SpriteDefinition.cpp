@@ -60,6 +60,7 @@ void SpriteDefinition::read(Stream* in)
     if (m_playlist.size() == 0)
         m_playlist.resize(m_frameCount);
     readTags(in, end, false);
+    freeDepthTables();
 }
 
 bool SpriteDefinition::is(int classId) const

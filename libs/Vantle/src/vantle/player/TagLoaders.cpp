@@ -5,7 +5,10 @@
 #include "vantle/display/BitmapCharacterDef.h"
 #include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefImpl.h"
+#include "vantle/player/PlaceObject2.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/remove_object_2.h"
+#include "vantle/player/setBackgroundColor.h"
 #include "vantle/player/SpriteDefinition.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/standin/Font.h"
@@ -86,12 +89,12 @@ void registerEvery()
     static const Entry kEntries[] = {
         {0, end_loader},
         {2, null_loader},   // DefineShape
-        {4, null_loader},   // PlaceObject
-        {5, null_loader},   // RemoveObject
+        {4, place_object_2_loader},
+        {5, remove_object_2_loader},
         {6, null_loader},   // DefineBits
         {7, null_loader},   // DefineButton
         {8, null_loader},   // JPEGTables: nothing is kept
-        {9, null_loader},   // SetBackgroundColor
+        {9, set_background_color_loader},
         {10, null_loader},  // DefineFont
         {11, null_loader},  // DefineText
         {12, do_action_loader},
@@ -105,8 +108,8 @@ void registerEvery()
         {21, null_loader},  // DefineBitsJPEG2
         {22, null_loader},  // DefineShape2
         {24, null_loader},  // Protect
-        {26, null_loader},  // PlaceObject2
-        {28, null_loader},  // RemoveObject2
+        {26, place_object_2_loader},
+        {28, remove_object_2_loader},
         {32, null_loader},  // DefineShape3
         {33, null_loader},  // DefineText2
         {37, null_loader},  // DefineEditText
@@ -129,7 +132,7 @@ void registerEvery()
         {64, null_loader},  // EnableDebugger2: debugging is never enabled
         {66, null_loader},  // SetTabIndex
         {69, file_attributes_loader},
-        {70, null_loader},  // PlaceObject3
+        {70, place_object_2_loader},
         {71, import_loader},
         {73, null_loader},  // DefineFontAlignZones
         {74, null_loader},  // CSMTextSettings
@@ -344,6 +347,33 @@ void define_scene_loader(Stream* in, int, MovieDefinitionSub* definition)
             return;
         definition->addSceneFrameLabel(frame, label);
     }
+}
+
+void place_object_2_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
+{
+    Player* player = definition->getPlayer();
+    if (PlaceObject2* tag = PlaceObject2::read(player, in, tagType, definition->getVersion(), definition))
+        definition->addExecuteTag(tag);
+}
+
+void remove_object_2_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
+{
+    Player* player = definition->getPlayer();
+    if (!player)
+        return;
+    auto* tag = new (player->getBlockAllocator()) remove_object_2;
+    tag->read(in, tagType);
+    definition->addExecuteTag(tag);
+}
+
+void set_background_color_loader(Stream* in, int, MovieDefinitionSub* definition)
+{
+    Player* player = definition->getPlayer();
+    if (!player)
+        return;
+    auto* tag = new (player->getBlockAllocator()) setBackgroundColor;
+    tag->read(in);
+    definition->addExecuteTag(tag);
 }
 
 } // namespace vantle
