@@ -584,8 +584,9 @@ std::int32_t Character::getLoadedFrameCount()
     return -1;
 }
 
-void Character::gotoFrame(std::int32_t)
+bool Character::gotoFrame(std::int32_t)
 {
+    return false;
 }
 
 bool Character::acceptsTimelineMove(std::int32_t)

@@ -118,7 +118,9 @@ public:
     virtual std::int32_t getCurrentFrame();
     virtual std::int32_t getFrameCount();
     virtual std::int32_t getLoadedFrameCount();
-    virtual void gotoFrame(std::int32_t frame);
+    // Goes to a 0-based frame and stops there; false when there is no such
+    // frame.
+    virtual bool gotoFrame(std::int32_t frame);
     virtual bool acceptsTimelineMove(std::int32_t depth);
     virtual void setRenderCallback(RenderCallback callback, void* userData);
     virtual bool hasKeyPressHandler();

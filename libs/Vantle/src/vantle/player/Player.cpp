@@ -11,6 +11,7 @@
 #include "vantle/core/clock.h"
 #include "vantle/core/random.h"
 #include "vantle/display/GenericCharacter.h"
+#include "vantle/display/SpriteInstance.h"
 #include "vantle/player/PlayerContext.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASCppFunction.h"
@@ -330,9 +331,11 @@ SmartPtr<Root> Player::loadFile(const char*)
     return nullptr;
 }
 
-Character* Player::createSpriteInstance(MovieDefinitionSub*, Root*, Character*, int)
+Character* Player::createSpriteInstance(MovieDefinitionSub* definition, Root* root, Character* parent, int id)
 {
-    return nullptr;
+    if (!definition)
+        return nullptr;
+    return new SpriteInstance(this, definition, root ? root->getRootMovie() : nullptr, parent, id);
 }
 
 Character* Player::createEditTextCharacter(EditTextCharacterDef*, Character*, int)

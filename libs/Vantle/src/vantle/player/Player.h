@@ -120,6 +120,8 @@ public:
     // Hands a script's "FSCommand:" request to the RenderFX, when there is one.
     void notifyFSCommand(const char* command, const char* args);
 
+    // The version-2 movie-clip constructor that sprites take.
+    const ASValue& getSpriteCtor() const { return m_spriteCtor; }
     // Whether the movie runs version-3 scripts.
     bool isAS3() const { return m_isAS3; }
     void setAS3(bool as3) { m_isAS3 = as3; }

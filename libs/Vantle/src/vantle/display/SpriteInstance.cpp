@@ -1,0 +1,497 @@
+#include "vantle/display/SpriteInstance.h"
+
+#include "vantle/core/String.h"
+#include "vantle/core/limits.h"
+#include "vantle/core/log.h"
+#include "vantle/display/BitmapCharacterDef.h"
+#include "vantle/player/MovieDefinitionSub.h"
+#include "vantle/player/Player.h"
+#include "vantle/player/SpriteDefinition.h"
+#include "vantle/player/swf_event.h"
+#include "vantle/script/AS3Engine.h"
+#include "vantle/script/ASClass.h"
+#include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ActionBuffer.h"
+#include "vantle/script/ClassId.h"
+#include "vantle/script/EventId.h"
+#include "vantle/script/ExecuteTag.h"
+#include "vantle/script/call_method.h"
+#include "vantle/standin/ASEvent.h"
+
+namespace vantle {
+
+namespace {
+
+// Goto passes one advance runs before the rest waits for the next.
+constexpr int kGotoPasses = 12;
+// Frame actions that call frames run inside one another at most this deep.
+constexpr std::int32_t kMaxCallFrameDepth = 64;
+
+bool sameName(const Character* character, const String* name)
+{
+    const String& own = character->getName();
+    if (!name)
+        return own.length() == 0;
+    return &own == name || own == *name;
+}
+
+// How many ancestors a character has, counted up to the display depth cap.
+std::int32_t treeDepth(Character* character)
+{
+    std::int32_t depth = 0;
+    for (Character* c = character->getParent(); c && depth <= limits::kDisplayDepth; c = c->getParent())
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+SpriteInstance::SpriteInstance(Player* player, MovieDefinitionSub* definition, Character* movieRoot,
+    Character* parent, std::int32_t id)
+    : ASDisplayObjectContainer(player, parent, id)
+    , m_definition(definition)
+{
+    Character* root = movieRoot ? movieRoot : parent ? parent->getMovieRoot() : nullptr;
+    m_movieRoot = root ? root : this;
+    if (definition && definition->hasInitActions()) {
+        m_initActionState.reset(new InitActionState);
+        m_initActionState->ran.resize(definition->getFrameCount());
+        for (std::int32_t i = 0; i < m_initActionState->ran.size(); ++i)
+            m_initActionState->ran[i] = false;
+    }
+    if (player) {
+        setCtor(player->getSpriteCtor());
+        if (player->isAS3()) {
+            if (ASClass* cls = player->getAS3Engine().findClass(String("flash.display"), String("MovieClip"), true))
+                cls->initInstance(this);
+        }
+    }
+}
+
+SpriteInstance::~SpriteInstance()
+{
+    m_initActionState.reset();
+    m_environment.reset();
+    m_gotoActions.resize(0);
+    m_frameActions.resize(0);
+    m_movieRoot = nullptr;
+    m_definition = nullptr;
+}
+
+bool SpriteInstance::is(int classId) const
+{
+    return classId == CLASS_SPRITE_INSTANCE || ASDisplayObjectContainer::is(classId);
+}
+
+CharacterDef* SpriteInstance::getCharacterDef()
+{
+    return m_definition.get();
+}
+
+std::int32_t SpriteInstance::getFrameCount()
+{
+    return m_definition ? m_definition->getFrameCount() : 0;
+}
+
+ASEnvironment* SpriteInstance::getEnvironment()
+{
+    if (!m_environment) {
+        m_environment.reset(new ASEnvironment(getPlayer()));
+        m_environment->setTarget(this);
+    }
+    return m_environment.get();
+}
+
+void SpriteInstance::clearRefs(std::int32_t generation)
+{
+    m_environment.reset();
+    ASDisplayObjectContainer::clearRefs(generation);
+}
+
+void SpriteInstance::construct()
+{
+    if (m_constructed)
+        return;
+    m_constructed = true;
+    Player* player = getPlayer();
+    if (!player || player->isAS3())
+        return;
+    if (m_definition)
+        m_definition->applyRegisteredClass(this);
+    getDisplayList().constructAll();
+}
+
+bool SpriteInstance::onEvent(const EventId& id)
+{
+    Player* player = getPlayer();
+    if (!player)
+        return false;
+    if (player->isAS3()) {
+        if (id.id == EventId::ENTER_FRAME) {
+            if (ASEvent* event = player->getAS3Engine().getEvent(String("enterFrame")))
+                dispatchEvent(event);
+        }
+        return false;
+    }
+    const String& name = id.getFunctionName();
+    ASValue handler;
+    if (name.length() == 0 || !getMember(name, &handler) || !handler.isFunction())
+        return false;
+    SmartPtr<SpriteInstance> hold(this);
+    ASEnvironment* env = getEnvironment();
+    std::int32_t nargs = id.args ? id.args->size() : 0;
+    for (std::int32_t i = nargs - 1; i >= 0; --i)
+        env->push((*id.args)[i]);
+    ASValue self;
+    self.setObject(this);
+    call_method(handler, env, self, nargs, env->getTopIndex(), name.c_str());
+    env->drop(nargs);
+    return true;
+}
+
+void SpriteInstance::advance(float deltaTime)
+{
+    SmartPtr<SpriteInstance> hold(this);
+    const bool first = !m_advancedOnce;
+    if (first) {
+        construct();
+        EventId load;
+        load.id = EventId::LOAD;
+        onEvent(load);
+    }
+    if (!isVisible() && m_advancedOnce)
+        return;
+    bool needsAdvance = m_gotoActions.size() > 0;
+
+    for (int pass = 0; m_gotoActions.size() > 0; ++pass) {
+        if (pass == kGotoPasses) {
+            logMsg("stop recursive loop gotoAndPlay/gotoAndStop (more than 10)");
+            break;
+        }
+        array<const ActionBuffer*> queued = m_gotoActions;
+        m_gotoActions.resize(0);
+        runBuffers(queued);
+    }
+
+    const std::int32_t frameCount = getFrameCount();
+    if (m_playState == 0) {
+        needsAdvance = needsAdvance || frameCount > 1;
+        if (!first) {
+            std::int32_t next = m_currentFrame + 1 >= frameCount ? 0 : m_currentFrame + 1;
+            if (next != m_currentFrame) {
+                m_currentFrame = std::int16_t(next);
+                if (next == 0 && frameCount > 1) {
+                    // Children that frame 0 does not place go when the
+                    // timeline wraps.
+                    array<std::int32_t> depths;
+                    if (const array<ExecuteTag*>* tags = m_definition->getPlaylist(0)) {
+                        for (ExecuteTag* tag : *tags)
+                            depths.push_back(std::int32_t(std::uint32_t(tag->getDepthIdOfReplaceOrAddTag()) >> 16));
+                    }
+                    getDisplayList().removeAllExcept(depths);
+                }
+                executeFrameTags(next, false);
+                needsAdvance = true;
+            }
+        }
+    }
+    doActions();
+    needsAdvance = needsAdvance || m_frameActions.size() > 0 || getNeedsAdvance();
+    ASDisplayObjectContainer::advance(deltaTime);
+    setNeedsAdvance(needsAdvance || getNeedsAdvance());
+    m_advancedOnce = true;
+}
+
+void SpriteInstance::runBuffers(array<const ActionBuffer*>& queue)
+{
+    ASEnvironment* env = getEnvironment();
+    for (const ActionBuffer* buffer : queue)
+        buffer->execute(env);
+}
+
+void SpriteInstance::doActions()
+{
+    if (m_frameActions.size() == 0)
+        return;
+    setNeedsAdvance(true);
+    array<const ActionBuffer*> queued = m_frameActions;
+    m_frameActions.resize(0);
+    runBuffers(queued);
+}
+
+void SpriteInstance::executeFrameTags(std::int32_t frame, std::int32_t stateOnly)
+{
+    if (!m_definition)
+        return;
+    SmartPtr<SpriteInstance> hold(this);
+    if (m_initActionState && frame >= 0 && frame < m_initActionState->ran.size() && !m_initActionState->ran[frame]) {
+        const array<ExecuteTag*>* inits = m_definition->getInitActions(frame);
+        if (inits && inits->size() > 0) {
+            for (ExecuteTag* tag : *inits)
+                tag->execute(this);
+            m_initActionState->ran[frame] = true;
+        }
+        for (const ActionBuffer* buffer : m_frameActions)
+            m_initActionState->pending.push_back(buffer);
+        m_frameActions.resize(0);
+    }
+    if (const array<ExecuteTag*>* tags = m_definition->getPlaylist(frame)) {
+        for (ExecuteTag* tag : *tags) {
+            if (stateOnly)
+                tag->executeState(this);
+            else
+                tag->execute(this);
+        }
+    }
+    requestAdvance();
+}
+
+bool SpriteInstance::gotoFrame(std::int32_t frame)
+{
+    if (frame < 0 || frame >= getFrameCount()) {
+        m_playState = 1;
+        return false;
+    }
+    if (frame == m_currentFrame) {
+        m_playState = 1;
+        return true;
+    }
+    SmartPtr<SpriteInstance> hold(this);
+    m_gotoActions = m_frameActions;
+    m_frameActions.resize(0);
+    if (frame < m_currentFrame) {
+        for (std::int32_t f = m_currentFrame; f > frame; --f)
+            undoFrame(f);
+    } else {
+        for (std::int32_t f = m_currentFrame + 1; f < frame; ++f)
+            executeFrameTags(f, true);
+    }
+    m_frameActions.resize(0);
+    executeFrameTags(frame, false);
+    m_playState = 1;
+    m_currentFrame = std::int16_t(frame);
+    for (const ActionBuffer* buffer : m_frameActions)
+        m_gotoActions.push_back(buffer);
+    m_frameActions.resize(0);
+    Player* player = getPlayer();
+    if (player && player->isAS3())
+        getDisplayList().constructAll();
+    requestAdvance();
+    invalidate();
+    return true;
+}
+
+void SpriteInstance::undoFrame(std::int32_t frame)
+{
+    SmartPtr<SpriteInstance> hold(this);
+    const array<ExecuteTag*>* tags = m_definition->getPlaylist(frame);
+    if (!tags)
+        return;
+    for (std::int32_t i = tags->size() - 1; i >= 0; --i)
+        (*tags)[i]->executeStateReverse(this, frame);
+}
+
+bool SpriteInstance::gotoLabeledFrame(const char* label)
+{
+    int frame = -1;
+    if (!m_definition || !m_definition->getLabeledFrame(label, &frame))
+        return false;
+    return gotoFrame(frame);
+}
+
+std::int32_t SpriteInstance::findLabeledFrame(const String& label) const
+{
+    int frame = -1;
+    if (!m_definition || !m_definition->getLabeledFrame(label.c_str(), &frame))
+        return -1;
+    return frame;
+}
+
+bool SpriteInstance::gotoFrameByString(const String& text)
+{
+    ASValue value;
+    value.setString(text);
+    double number = value.toNumber();
+    if (number == number && text.length() > 0)
+        return gotoFrame(std::int32_t(number) - 1);
+    return gotoLabeledFrame(text.c_str());
+}
+
+ExecuteTag* SpriteInstance::findPlaceTag(std::int32_t frame, std::int32_t depth, std::int32_t id)
+{
+    if (!m_definition)
+        return nullptr;
+    const std::int32_t key = std::int32_t(std::uint32_t(depth) << 16 | std::uint32_t(id & 0xFFFF));
+    for (std::int32_t f = frame - 1; f >= 0; --f) {
+        const array<ExecuteTag*>* tags = m_definition->getPlaylist(f);
+        if (!tags)
+            continue;
+        for (std::int32_t i = tags->size() - 1; i >= 0; --i) {
+            if ((*tags)[i]->getDepthIdOfReplaceOrAddTag() == key)
+                return (*tags)[i];
+        }
+    }
+    return nullptr;
+}
+
+void SpriteInstance::addActionBuffer(const ActionBuffer& buffer)
+{
+    m_frameActions.push_back(&buffer);
+}
+
+void SpriteInstance::executeActions(const array<ActionBuffer*>& buffers)
+{
+    ASEnvironment* env = getEnvironment();
+    for (ActionBuffer* buffer : buffers)
+        buffer->execute(env);
+}
+
+void SpriteInstance::callFrameActions(const ASValue& value)
+{
+    std::int32_t frame = -1;
+    if (value.isString()) {
+        String text;
+        frame = findLabeledFrame(value.convertToString(text));
+        if (frame < 0)
+            frame = value.toInt();
+    } else {
+        frame = value.toInt() - 1;
+    }
+    if (frame < 0 || frame >= getFrameCount()) {
+        String text;
+        logError("error: call_frame('%s') -- unknown frame\n", value.convertToString(text).c_str());
+        return;
+    }
+    // Until the interpreter bounds calls of its own, a frame whose actions
+    // call frames stops here.
+    if (m_callFrameDepth >= kMaxCallFrameDepth) {
+        logError("call_frame nested more than %d deep; frame %d not run\n", int(kMaxCallFrameDepth), int(frame));
+        return;
+    }
+    SmartPtr<SpriteInstance> hold(this);
+    const std::int32_t before = m_frameActions.size();
+    if (const array<ExecuteTag*>* tags = m_definition->getPlaylist(frame)) {
+        for (ExecuteTag* tag : *tags) {
+            if (tag->isActionTag())
+                tag->execute(this);
+        }
+    }
+    ++m_callFrameDepth;
+    while (m_frameActions.size() > before) {
+        const ActionBuffer* buffer = m_frameActions[before];
+        buffer->execute(getEnvironment());
+        for (std::int32_t i = before; i < m_frameActions.size(); ++i) {
+            if (m_frameActions[i] != buffer)
+                continue;
+            for (std::int32_t j = i; j + 1 < m_frameActions.size(); ++j)
+                m_frameActions[j] = m_frameActions[j + 1];
+            m_frameActions.resize(m_frameActions.size() - 1);
+            break;
+        }
+    }
+    --m_callFrameDepth;
+}
+
+void SpriteInstance::setPlayState(std::int32_t state)
+{
+    m_playState = std::uint8_t(state);
+    requestAdvance();
+}
+
+void SpriteInstance::requestAdvance()
+{
+    for (Character* c = this; c; c = c->getParent())
+        c->setNeedsAdvance(true);
+}
+
+Character* SpriteInstance::addDisplayObject(std::int32_t characterId, const String* className, const String* name,
+    const array<swf_event*>* events, std::int32_t depth, bool replaceIfTaken, const CxForm* cxForm,
+    const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth, std::uint8_t)
+{
+    if (!m_definition)
+        return nullptr;
+    std::int32_t id = characterId & 0xFFFF;
+    CharacterDef* definition = m_definition->getCharacterDef(id);
+    if (!definition)
+        definition = m_definition->getBitmapCharacter(id);
+    if (!definition && className) {
+        MovieDefinitionSub* movie = m_definition.get();
+        if (movie->is(CLASS_SPRITE_DEFINITION))
+            movie = static_cast<SpriteDefinition*>(movie)->getOwningMovie();
+        std::uint16_t importedId = 0;
+        if (movie && movie->is(CLASS_MOVIE_DEF_IMPL)) {
+            definition = movie->getImportedResource(*className, &importedId);
+            if (definition)
+                id = importedId;
+        }
+    }
+    if (!definition) {
+        logError("sprite::addDisplayObject(): unknown cid = %d\n", int(characterId));
+        return nullptr;
+    }
+    Character* existing = getDisplayList().getCharacterAtDepth(depth);
+    if (existing && existing->getId() == id && sameName(existing, name)) {
+        moveDisplayObject(depth, cxForm, matrix, effect, ratio, clipDepth);
+        return nullptr;
+    }
+    // A movie that places itself inside itself would otherwise nest without
+    // end.
+    if (treeDepth(this) >= limits::kDisplayDepth) {
+        logError("display tree deeper than %d; character %d is not placed\n", int(limits::kDisplayDepth), int(id));
+        return nullptr;
+    }
+    SmartPtr<Character> character(definition->createCharacterInstance(this, id));
+    if (!character)
+        return nullptr;
+    if (name && name->length() > 0)
+        character->setName(*name);
+    if (events) {
+        for (const swf_event* event : *events)
+            character->setMember(event->event.getFunctionName(), event->handler);
+    }
+    getDisplayList().addDisplayObject(character.get(), depth, replaceIfTaken, cxForm, matrix, effect, ratio, clipDepth);
+    EventId construct;
+    construct.id = EventId::CONSTRUCT;
+    character->onEvent(construct);
+    invalidate();
+    return character.get();
+}
+
+void SpriteInstance::moveDisplayObject(std::int32_t depth, const CxForm* cxForm, const Matrix* matrix,
+    const Effect* effect, float ratio, std::int32_t)
+{
+    getDisplayList().moveDisplayObject(depth, cxForm, matrix, effect, ratio);
+}
+
+void SpriteInstance::replaceDisplayObject(std::int32_t characterId, const String* name, std::int32_t depth,
+    const CxForm* cxForm, const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth)
+{
+    if (!m_definition)
+        return;
+    CharacterDef* definition = m_definition->getCharacterDef(characterId);
+    if (!definition)
+        definition = m_definition->getBitmapCharacter(characterId);
+    if (!definition) {
+        logError("sprite::replaceDisplayObject(): unknown cid = %d\n", int(characterId));
+        return;
+    }
+    if (treeDepth(this) >= limits::kDisplayDepth) {
+        logError("display tree deeper than %d; character %d is not placed\n", int(limits::kDisplayDepth),
+            int(characterId));
+        return;
+    }
+    SmartPtr<Character> character(definition->createCharacterInstance(this, characterId));
+    if (!character)
+        return;
+    if (name && name->length() > 0)
+        character->setName(*name);
+    getDisplayList().replaceDisplayObject(character.get(), depth, cxForm, matrix, effect, ratio, clipDepth);
+    invalidate();
+}
+
+void SpriteInstance::removeDisplayObject(std::int32_t depth, std::int32_t id)
+{
+    getDisplayList().removeDisplayObject(depth, id);
+}
+
+} // namespace vantle

@@ -1,0 +1,303 @@
+#include "support/ActionAssembler.h"
+#include "support/MovieBuilder.h"
+#include "support/MovieSession.h"
+
+#include "vantle/core/String.h"
+#include "vantle/display/SpriteInstance.h"
+#include "vantle/player/MovieDefImpl.h"
+#include "vantle/script/ASValue.h"
+#include "vantle/script/ExecuteTag.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using vantle::SmartPtr;
+using vantle::SpriteInstance;
+using vantle::String;
+using vantle_test::ActionAssembler;
+using vantle_test::BitWriter;
+using vantle_test::Bytes;
+using vantle_test::CapturingHost;
+using vantle_test::MovieSession;
+using vantle_test::PushItem;
+using Lines = std::vector<CapturingHost::Line>;
+using Op = ActionAssembler::Code;
+
+namespace {
+
+// A DoAction that appends text to the timeline's variable "log".
+void writeLogAction(BitWriter& out, const std::string& text, const ActionAssembler& more = ActionAssembler())
+{
+    ActionAssembler actions;
+    actions.push({PushItem::string("log")})
+        .push({PushItem::string("log")})
+        .op(Op::GetVariable)
+        .push({PushItem::string(text)})
+        .op(Op::Add2)
+        .op(Op::SetVariable)
+        .raw(more.bytes())
+        .end();
+    vantle_test::writeTag(out, 12, actions.bytes());
+}
+
+// A one-frame sprite definition of that id.
+void writeClip(BitWriter& out, std::uint16_t id)
+{
+    BitWriter nested;
+    vantle_test::writeShowFrame(nested);
+    vantle_test::writeTag(nested, 0, {});
+    vantle_test::writeDefineSprite(out, id, 1, nested.bytes());
+}
+
+void place(BitWriter& out, std::uint16_t id, std::uint16_t depth)
+{
+    vantle_test::writePlaceObject2(out, {26, false, depth, id});
+}
+
+// A movie's top-level sprite, set up as the root would: frame 0 executed,
+// "log" empty.
+class Timeline
+{
+public:
+    Timeline(std::uint16_t frameCount, const std::function<void(BitWriter&)>& write)
+    {
+        BitWriter out;
+        vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, frameCount);
+        write(out);
+        vantle_test::writeTag(out, 0, {});
+        movie = session.load(vantle_test::movieFile(out.bytes(), false, 8));
+        sprite = static_cast<SpriteInstance*>(session.player->createSpriteInstance(movie, nullptr, nullptr, -1));
+        vantle::ASValue empty;
+        empty.setString(String(""));
+        sprite->setMember(String("log"), empty);
+        sprite->executeFrameTags(0, false);
+    }
+    ~Timeline()
+    {
+        if (sprite)
+            sprite->clearDisplayList();
+    }
+
+    std::string log()
+    {
+        vantle::ASValue value;
+        String buffer;
+        if (!sprite->getMember(String("log"), &value))
+            return "<none>";
+        return value.convertToString(buffer).c_str();
+    }
+    std::vector<int> depths()
+    {
+        std::vector<int> out;
+        for (std::int32_t i = 0; i < sprite->getDisplayList().size(); ++i)
+            out.push_back(sprite->getDisplayList().getCharacter(i)->getDepth());
+        return out;
+    }
+
+    MovieSession session;
+    vantle::MovieDefImpl* movie = nullptr;
+    SmartPtr<SpriteInstance> sprite;
+};
+
+// Frame f logs "f,"; frame 0 places clip 1 at depth 1, frame 1 clip 2 at
+// depth 2.
+Timeline threeFrames()
+{
+    return Timeline(3, [](BitWriter& out) {
+        writeClip(out, 1);
+        writeClip(out, 2);
+        place(out, 1, 1);
+        writeLogAction(out, "0,");
+        vantle_test::writeShowFrame(out);
+        place(out, 2, 2);
+        writeLogAction(out, "1,");
+        vantle_test::writeShowFrame(out);
+        writeLogAction(out, "2,");
+        vantle_test::writeShowFrame(out);
+    });
+}
+
+TEST(SpriteTimelineTest, AdvanceRunsFramesAndWrapsToFrameZero)
+{
+    Timeline t = threeFrames();
+    ASSERT_NE(t.sprite, nullptr);
+    EXPECT_EQ(t.sprite->getCurrentFrame(), 0);
+    EXPECT_EQ(t.sprite->getPlayState(), 0);
+    EXPECT_EQ(t.log(), "");
+    // The first step runs frame 0's actions without moving.
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.sprite->getCurrentFrame(), 0);
+    EXPECT_EQ(t.log(), "0,");
+    vantle::Character* first = t.sprite->getDisplayList().getCharacterAtDepth(1);
+    ASSERT_NE(first, nullptr);
+    t.sprite->advance(0.0f);
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.log(), "0,1,2,");
+    EXPECT_EQ(t.depths(), (std::vector<int>{1, 2}));
+    // Wrapping keeps what frame 0 places and drops the rest.
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.sprite->getCurrentFrame(), 0);
+    EXPECT_EQ(t.log(), "0,1,2,0,");
+    EXPECT_EQ(t.depths(), (std::vector<int>{1}));
+    EXPECT_EQ(t.sprite->getDisplayList().getCharacterAtDepth(1), first);
+
+    // Invisible sprites stand still.
+    t.sprite->setVisible(false);
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.sprite->getCurrentFrame(), 0);
+    EXPECT_EQ(t.log(), "0,1,2,0,");
+    EXPECT_TRUE(t.session.lines().empty()) << t.session.lines()[0].text;
+}
+
+TEST(SpriteTimelineTest, OneFrameSpriteNeverRunsFrameZeroAgain)
+{
+    Timeline t(1, [](BitWriter& out) { writeLogAction(out, "0,"); });
+    for (int i = 0; i < 3; ++i)
+        t.sprite->advance(0.0f);
+    EXPECT_EQ(t.log(), "0,");
+}
+
+TEST(SpriteTimelineTest, GotoMovesTheDisplayListAndDefersTheTargetsActions)
+{
+    Timeline t = threeFrames();
+    t.sprite->advance(0.0f);
+    // Forwards: frame 1's placement happens, its actions do not run.
+    EXPECT_TRUE(t.sprite->gotoFrame(2));
+    EXPECT_EQ(t.sprite->getPlayState(), 1);
+    EXPECT_EQ(t.depths(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(t.log(), "0,");
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.log(), "0,2,");
+    EXPECT_EQ(t.sprite->getCurrentFrame(), 2);
+
+    // Backwards: frame 1's placement is undone.
+    EXPECT_TRUE(t.sprite->gotoFrame(0));
+    EXPECT_EQ(t.depths(), (std::vector<int>{1}));
+    // Two gotos before the next step: only the last target's actions run.
+    EXPECT_TRUE(t.sprite->gotoFrame(1));
+    EXPECT_TRUE(t.sprite->gotoFrame(2));
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.log(), "0,2,2,");
+
+    // The current frame only stops; outside the frames nothing moves.
+    t.sprite->setPlayState(0);
+    EXPECT_TRUE(t.sprite->gotoFrame(2));
+    EXPECT_EQ(t.sprite->getPlayState(), 1);
+    t.sprite->setPlayState(0);
+    EXPECT_FALSE(t.sprite->gotoFrame(3));
+    EXPECT_FALSE(t.sprite->gotoFrame(-1));
+    EXPECT_EQ(t.sprite->getPlayState(), 1);
+    EXPECT_EQ(t.sprite->getCurrentFrame(), 2);
+    EXPECT_TRUE(t.sprite->gotoLabeledFrame("nowhere") == false);
+}
+
+TEST(SpriteTimelineTest, EndlessGotoChainsStopAfterTwelvePassesPerStep)
+{
+    // Frame 1 goes to frame 2 and frame 2 back to frame 1.
+    Timeline t(3, [](BitWriter& out) {
+        vantle_test::writeShowFrame(out);
+        writeLogAction(out, "1,", ActionAssembler().gotoFrame(2));
+        vantle_test::writeShowFrame(out);
+        writeLogAction(out, "2,", ActionAssembler().gotoFrame(1));
+        vantle_test::writeShowFrame(out);
+    });
+    t.sprite->advance(0.0f);
+    t.sprite->gotoFrame(1);
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.session.lines(), (Lines{{0, "stop recursive loop gotoAndPlay/gotoAndStop (more than 10)"}}));
+    EXPECT_EQ(t.log(), "1,2,1,2,1,2,1,2,1,2,1,2,");
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.session.lines().size(), 2u);
+    EXPECT_EQ(t.log().size(), 2 * std::string("1,2,1,2,1,2,1,2,1,2,1,2,").size());
+}
+
+TEST(SpriteTimelineTest, CallFrameActionsByLabelIndexOrNumber)
+{
+    Timeline t(4, [](BitWriter& out) {
+        for (int frame = 0; frame < 4; ++frame) {
+            if (frame == 1)
+                vantle_test::writeFrameLabel(out, "one");
+            writeLogAction(out, std::to_string(frame) + ",");
+            vantle_test::writeShowFrame(out);
+        }
+    });
+    t.sprite->advance(0.0f);
+    struct Case
+    {
+        vantle::ASValue value;
+        std::string log;
+    };
+    auto text = [](const char* s) {
+        vantle::ASValue v;
+        v.setString(String(s));
+        return v;
+    };
+    vantle::ASValue three;
+    three.setNumber(3);
+    // Text that is no label is a 0-based index; numbers are 1-based.
+    const Case cases[] = {{text("3"), "0,3,"}, {three, "0,3,2,"}, {text("ONE"), "0,3,2,1,"}, {text("9"), "0,3,2,1,"}};
+    for (const Case& c : cases) {
+        t.sprite->callFrameActions(c.value);
+        EXPECT_EQ(t.log(), c.log);
+    }
+    EXPECT_EQ(t.session.lines(), (Lines{{1, "error: call_frame('9') -- unknown frame\n"}}));
+    EXPECT_EQ(t.sprite->getQueuedActionCount(), 0);
+    EXPECT_EQ(t.sprite->getCurrentFrame(), 0);
+}
+
+TEST(SpriteTimelineTest, PlacementFindsTagsMovesSameCharactersAndRefusesUnknownIds)
+{
+    Timeline t(2, [](BitWriter& out) {
+        writeClip(out, 1);
+        place(out, 1, 3);
+        vantle_test::writeShowFrame(out);
+        place(out, 9, 4);
+        vantle_test::writeShowFrame(out);
+    });
+    vantle::ExecuteTag* tag = t.sprite->findPlaceTag(1, 3, -1);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->getDepthIdOfReplaceOrAddTag(), 0x3FFFF);
+    EXPECT_EQ(t.sprite->findPlaceTag(0, 3, -1), nullptr);
+    EXPECT_EQ(t.sprite->findPlaceTag(1, 3, 1), nullptr);
+
+    vantle::Character* placed = t.sprite->getDisplayList().getCharacterAtDepth(3);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->is(vantle::CLASS_SPRITE_INSTANCE));
+    // The same id and name at the depth is a move: no new instance.
+    EXPECT_EQ(t.sprite->addDisplayObject(1, nullptr, &placed->getName(), nullptr, 3, true, nullptr, nullptr, nullptr,
+                                         0.0f, 0, 0),
+              nullptr);
+    EXPECT_EQ(t.sprite->getDisplayList().getCharacterAtDepth(3), placed);
+
+    t.sprite->advance(0.0f);
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.sprite->getCurrentFrame(), 1);
+    EXPECT_EQ(t.session.lines(), (Lines{{1, "sprite::addDisplayObject(): unknown cid = 9\n"}}));
+    EXPECT_EQ(t.depths(), (std::vector<int>{3}));
+}
+
+TEST(SpriteTimelineTest, SelfPlacingSpriteStopsAtTheDisplayDepthCap)
+{
+    Timeline t(1, [](BitWriter& out) {
+        // Sprite 1 places itself in its only frame.
+        BitWriter nested;
+        place(nested, 1, 1);
+        vantle_test::writeShowFrame(nested);
+        vantle_test::writeTag(nested, 0, {});
+        vantle_test::writeDefineSprite(out, 1, 1, nested.bytes());
+        place(out, 1, 1);
+    });
+    ASSERT_EQ(t.session.lines().size(), 1u);
+    EXPECT_EQ(t.session.lines()[0].text, "display tree deeper than 256; character 1 is not placed\n");
+    int depth = 0;
+    for (SpriteInstance* c = t.sprite.get(); c;) {
+        ++depth;
+        c = c->getDisplayList().size() ? static_cast<SpriteInstance*>(c->getDisplayList().getCharacter(0)) : nullptr;
+    }
+    EXPECT_EQ(depth, 257);
+}
+
+} // namespace
