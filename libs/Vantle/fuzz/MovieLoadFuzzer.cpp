@@ -10,23 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-vantle_test::MemoryFileHost& host()
-{
-    static vantle_test::MemoryFileHost* h = [] {
-        auto* made = new vantle_test::MemoryFileHost();
-        vantle::init(made);
-        return made;
-    }();
-    return *h;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    vantle_test::MemoryFileHost& h = host();
+    vantle_test::MemoryFileHost& h = vantle_test::installedFuzzHost();
     h.files["fuzz.swf"] = vantle_test::Bytes(data, data + size);
     h.files["lib.swf"] = h.files["fuzz.swf"];
     {

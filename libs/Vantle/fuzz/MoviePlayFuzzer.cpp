@@ -18,23 +18,13 @@ namespace {
 
 constexpr std::size_t kSteps = 30;
 
-vantle_test::MemoryFileHost& host()
-{
-    static vantle_test::MemoryFileHost* h = [] {
-        auto* made = new vantle_test::MemoryFileHost();
-        vantle::init(made);
-        return made;
-    }();
-    return *h;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < kSteps)
         return 0;
-    vantle_test::MemoryFileHost& h = host();
+    vantle_test::MemoryFileHost& h = vantle_test::installedFuzzHost();
     h.files["play.swf"] = vantle_test::Bytes(data + kSteps, data + size);
     {
         vantle::SmartPtr<vantle::Player> player(new vantle::Player());

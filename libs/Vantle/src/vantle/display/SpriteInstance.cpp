@@ -404,6 +404,22 @@ void SpriteInstance::requestAdvance()
         c->setNeedsAdvance(true);
 }
 
+CharacterDef* SpriteInstance::findDefinition(std::int32_t id) const
+{
+    CharacterDef* definition = m_definition->getCharacterDef(id);
+    return definition ? definition : m_definition->getBitmapCharacter(id);
+}
+
+bool SpriteInstance::mayInstantiate(std::int32_t id)
+{
+    // A movie that places itself inside itself would otherwise nest without
+    // end.
+    if (treeDepth(this) < limits::kDisplayDepth)
+        return true;
+    logError("display tree deeper than %d; character %d is not placed\n", int(limits::kDisplayDepth), int(id));
+    return false;
+}
+
 Character* SpriteInstance::addDisplayObject(std::int32_t characterId, const String* className, const String* name,
     const array<swf_event*>* events, std::int32_t depth, bool replaceIfTaken, const CxForm* cxForm,
     const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth, std::uint8_t)
@@ -411,9 +427,7 @@ Character* SpriteInstance::addDisplayObject(std::int32_t characterId, const Stri
     if (!m_definition)
         return nullptr;
     std::int32_t id = characterId & 0xFFFF;
-    CharacterDef* definition = m_definition->getCharacterDef(id);
-    if (!definition)
-        definition = m_definition->getBitmapCharacter(id);
+    CharacterDef* definition = findDefinition(id);
     if (!definition && className) {
         MovieDefinitionSub* movie = m_definition.get();
         if (movie->is(CLASS_SPRITE_DEFINITION))
@@ -434,12 +448,8 @@ Character* SpriteInstance::addDisplayObject(std::int32_t characterId, const Stri
         moveDisplayObject(depth, cxForm, matrix, effect, ratio, clipDepth);
         return nullptr;
     }
-    // A movie that places itself inside itself would otherwise nest without
-    // end.
-    if (treeDepth(this) >= limits::kDisplayDepth) {
-        logError("display tree deeper than %d; character %d is not placed\n", int(limits::kDisplayDepth), int(id));
+    if (!mayInstantiate(id))
         return nullptr;
-    }
     SmartPtr<Character> character(definition->createCharacterInstance(this, id));
     if (!character)
         return nullptr;
@@ -468,18 +478,13 @@ void SpriteInstance::replaceDisplayObject(std::int32_t characterId, const String
 {
     if (!m_definition)
         return;
-    CharacterDef* definition = m_definition->getCharacterDef(characterId);
-    if (!definition)
-        definition = m_definition->getBitmapCharacter(characterId);
+    CharacterDef* definition = findDefinition(characterId);
     if (!definition) {
         logError("sprite::replaceDisplayObject(): unknown cid = %d\n", int(characterId));
         return;
     }
-    if (treeDepth(this) >= limits::kDisplayDepth) {
-        logError("display tree deeper than %d; character %d is not placed\n", int(limits::kDisplayDepth),
-            int(characterId));
+    if (!mayInstantiate(characterId))
         return;
-    }
     SmartPtr<Character> character(definition->createCharacterInstance(this, characterId));
     if (!character)
         return;

@@ -87,6 +87,11 @@ private:
     void runBuffers(array<const ActionBuffer*>& queue);
     void doActions();
     void undoFrame(std::int32_t frame);
+    // The definition of an id among the movie's characters, then its bitmaps.
+    CharacterDef* findDefinition(std::int32_t id) const;
+    // False, with a log line, when the display tree is already as deep as
+    // instantiation may go.
+    bool mayInstantiate(std::int32_t id);
 
     SmartPtr<MovieDefinitionSub> m_definition;
     weak_ptr<Character> m_movieRoot;

@@ -247,15 +247,27 @@ void sprite_loader(Stream* in, int, MovieDefinitionSub* definition)
     definition->addCharacter(id, sprite.get());
 }
 
-void export_loader(Stream* in, int, MovieDefinitionSub* definition)
+namespace {
+
+// Reads count (u16 id, name) entries, handing each to take; stops at the
+// first entry the tag does not hold whole.
+template <class Take> void readNamedIds(Stream* in, int count, Take take)
 {
-    int count = in->readU16();
     for (int i = 0; i < count; ++i) {
         int id = in->readU16();
         String name;
         in->readString(&name);
         if (in->isOverrun())
             return;
+        take(id, name);
+    }
+}
+
+} // namespace
+
+void export_loader(Stream* in, int, MovieDefinitionSub* definition)
+{
+    readNamedIds(in, in->readU16(), [definition](int id, const String& name) {
         if (Font* font = definition->getFont(id)) {
             definition->exportResource(name, id, font);
         } else if (CharacterDef* character = definition->getCharacterDef(id)) {
@@ -268,7 +280,7 @@ void export_loader(Stream* in, int, MovieDefinitionSub* definition)
         } else {
             logError("export error: don't know how to export resource '%s'\n", name.c_str());
         }
-    }
+    });
 }
 
 void import_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
@@ -302,29 +314,18 @@ void import_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
             definition->addImport(source.get(), it.value().id, it.key());
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        int id = in->readU16();
-        String name;
-        in->readString(&name);
-        if (in->isOverrun())
-            return;
+    readNamedIds(in, count, [definition, &source](int id, const String& name) {
         definition->addImport(source.get(), id, name);
-    }
+    });
 }
 
 void symbol_class_loader(Stream* in, int, MovieDefinitionSub* definition)
 {
-    int count = in->readU16();
-    for (int i = 0; i < count; ++i) {
-        int id = in->readU16();
-        String className;
-        in->readString(&className);
-        if (in->isOverrun())
-            return;
+    readNamedIds(in, in->readU16(), [definition](int id, const String& className) {
         definition->addSymbolClass(id, className);
         if (BitmapCharacterDef* bitmap = definition->getBitmapCharacter(id))
             bindHostImage(className.c_str(), bitmap);
-    }
+    });
 }
 
 void define_scene_loader(Stream* in, int, MovieDefinitionSub* definition)
