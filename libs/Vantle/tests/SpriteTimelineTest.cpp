@@ -300,4 +300,48 @@ TEST(SpriteTimelineTest, SelfPlacingSpriteStopsAtTheDisplayDepthCap)
     EXPECT_EQ(depth, 257);
 }
 
+TEST(SpriteTimelineTest, ScriptMadeClipsNamesDepthsAndKeyHandlers)
+{
+    Timeline t(1, [](BitWriter& out) {
+        BitWriter nested;
+        ActionAssembler ran;
+        ran.push({PushItem::string("ran"), PushItem::integer(1)}).op(Op::SetVariable).end();
+        vantle_test::writeTag(nested, 12, ran.bytes());
+        vantle_test::writeShowFrame(nested);
+        vantle_test::writeTag(nested, 0, {});
+        vantle_test::writeDefineSprite(out, 4, 1, nested.bytes());
+        vantle_test::writeExportAssets(out, {{4, "Panel"}});
+    });
+    SpriteInstance* top = t.sprite.get();
+    EXPECT_EQ(top->getNextHighestDepth(), 16384);
+    EXPECT_EQ(top->attachMovie(String("Missing"), String("x"), 1), nullptr);
+
+    // Attached clips have run their first frame when the call returns.
+    SpriteInstance* panel = top->attachMovie(String("panel"), String("p"), 1);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getId(), -1);
+    EXPECT_TRUE(panel->hasAdvancedOnce());
+    vantle::ASValue ran;
+    EXPECT_TRUE(panel->getMember(String("ran"), &ran));
+
+    // Empty clips are not advanced.
+    SpriteInstance* empty = top->createEmptyMovieClip(String("Holder"), 20000);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getId(), 0);
+    EXPECT_EQ(empty->getFrameCount(), 1);
+    EXPECT_FALSE(empty->hasAdvancedOnce());
+    EXPECT_EQ(top->getNextHighestDepth(), 20001);
+
+    top->removeDisplayObjectByName(String("holder"));
+    EXPECT_EQ(t.depths(), (std::vector<int>{1, 20000}));
+    top->removeDisplayObjectByName(String("Holder"));
+    EXPECT_EQ(t.depths(), (std::vector<int>{1}));
+
+    EXPECT_FALSE(top->hasKeyPressHandler());
+    vantle::ASValue notAFunction;
+    notAFunction.setNumber(5);
+    top->setMember(String("onKeyPress"), notAFunction);
+    EXPECT_TRUE(top->hasKeyPressHandler());
+}
+
 } // namespace

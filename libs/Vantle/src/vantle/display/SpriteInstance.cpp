@@ -499,4 +499,64 @@ void SpriteInstance::removeDisplayObject(std::int32_t depth, std::int32_t id)
     getDisplayList().removeDisplayObject(depth, id);
 }
 
+void SpriteInstance::removeDisplayObjectByName(const String& name)
+{
+    if (Character* child = getDisplayList().getCharacterByExactName(name))
+        removeDisplayObject(child->getDepth(), child->getId());
+}
+
+CharacterDef* SpriteInstance::findExportedResource(const String& name)
+{
+    if (m_definition && m_definition->is(CLASS_MOVIE_DEF_IMPL)) {
+        if (CharacterDef* resource = m_definition->getExportedResource(name))
+            return resource;
+    }
+    Character* parent = getParent();
+    return parent ? parent->findExportedResource(name) : nullptr;
+}
+
+bool SpriteInstance::hasKeyPressHandler()
+{
+    ASValue value;
+    return getMember(String("onKeyPress"), &value);
+}
+
+SpriteInstance* SpriteInstance::attachMovie(const String& exportName, const String& name, std::int32_t depth)
+{
+    CharacterDef* resource = findExportedResource(exportName);
+    Player* player = getPlayer();
+    if (!resource || !resource->is(CLASS_SPRITE_DEFINITION) || !player || !mayInstantiate(-1))
+        return nullptr;
+    SmartPtr<SpriteInstance> sprite(static_cast<SpriteInstance*>(
+        player->createSpriteInstance(static_cast<MovieDefinitionSub*>(resource), nullptr, this, -1)));
+    if (!sprite)
+        return nullptr;
+    sprite->setName(name);
+    getDisplayList().addDisplayObject(sprite.get(), depth, true, nullptr, nullptr, nullptr, 0.0f, 0);
+    sprite->setCxForm(getCxForm());
+    sprite->setMatrix(getMatrix());
+    sprite->setEffect(getEffect());
+    sprite->advance(1.0f);
+    return sprite.get();
+}
+
+SpriteInstance* SpriteInstance::createEmptyMovieClip(const String& name, std::int32_t depth)
+{
+    Player* player = getPlayer();
+    if (!player || !mayInstantiate(0))
+        return nullptr;
+    SmartPtr<SpriteDefinition> empty(new SpriteDefinition(player, nullptr));
+    SmartPtr<SpriteInstance> sprite(static_cast<SpriteInstance*>(player->createSpriteInstance(empty.get(), nullptr, this, 0)));
+    if (!sprite)
+        return nullptr;
+    sprite->setName(name);
+    getDisplayList().addDisplayObject(sprite.get(), depth, true, nullptr, nullptr, nullptr, 0.0f, 0);
+    return sprite.get();
+}
+
+std::int32_t SpriteInstance::getNextHighestDepth()
+{
+    return getDisplayList().getNextHighestDepth();
+}
+
 } // namespace vantle

@@ -67,6 +67,20 @@ public:
     void replaceDisplayObject(std::int32_t characterId, const String* name, std::int32_t depth,
         const CxForm* cxForm, const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth) override;
     void removeDisplayObject(std::int32_t depth, std::int32_t id) override;
+    // The child whose name is exactly name (letter case counts).
+    void removeDisplayObjectByName(const String& name) override;
+    // The movie's export of that name, else the parent's.
+    CharacterDef* findExportedResource(const String& name) override;
+    // Whether a member "onKeyPress" exists, whatever its value.
+    bool hasKeyPressHandler() override;
+
+    // A new sprite of an exported sprite definition at depth, advanced once
+    // so that its first frame has run; null when the export is no sprite.
+    SpriteInstance* attachMovie(const String& exportName, const String& name, std::int32_t depth);
+    // A new empty sprite at depth, not advanced.
+    SpriteInstance* createEmptyMovieClip(const String& name, std::int32_t depth);
+    // One above the highest depth in use, at least 16384.
+    std::int32_t getNextHighestDepth();
 
     // A 1-based number in text, else a label.
     bool gotoFrameByString(const String& text);
