@@ -191,7 +191,10 @@ TEST(SpriteTimelineTest, GotoMovesTheDisplayListAndDefersTheTargetsActions)
     EXPECT_FALSE(t.sprite->gotoFrame(-1));
     EXPECT_EQ(t.sprite->getPlayState(), 1);
     EXPECT_EQ(t.sprite->getCurrentFrame(), 2);
-    EXPECT_TRUE(t.sprite->gotoLabeledFrame("nowhere") == false);
+    EXPECT_FALSE(t.sprite->gotoLabeledFrame("nowhere"));
+    // Script gotos take text: a number is 1-based.
+    EXPECT_TRUE(t.sprite->gotoFrameByString(String("2")));
+    EXPECT_EQ(t.sprite->getCurrentFrame(), 1);
 }
 
 TEST(SpriteTimelineTest, EndlessGotoChainsStopAfterTwelvePassesPerStep)
@@ -342,6 +345,34 @@ TEST(SpriteTimelineTest, ScriptMadeClipsNamesDepthsAndKeyHandlers)
     notAFunction.setNumber(5);
     top->setMember(String("onKeyPress"), notAFunction);
     EXPECT_TRUE(top->hasKeyPressHandler());
+}
+
+TEST(SpriteTimelineTest, ClipEventsBecomeHandlersThatRunAtConstructionAndLoad)
+{
+    auto setFlag = [](const char* name) {
+        ActionAssembler actions;
+        actions.push({PushItem::string(name), PushItem::integer(1)}).op(Op::SetVariable).end();
+        return actions.bytes();
+    };
+    Timeline t(1, [&](BitWriter& out) {
+        writeClip(out, 1);
+        BitWriter clip;
+        // onConstruct (bit 18) and onLoad (bit 0).
+        vantle_test::writeClipActions(clip, 8, {{1u << 18, 0, setFlag("built")}, {1u, 0, setFlag("loaded")}});
+        const Bytes clipActions = clip.bytes();
+        vantle_test::PlaceRecord child{26, false, 1, 1, nullptr, "child"};
+        child.clipActions = &clipActions;
+        vantle_test::writePlaceObject2(out, child);
+    });
+    vantle::Character* child = t.sprite->getDisplayList().getCharacterAtDepth(1);
+    ASSERT_NE(child, nullptr);
+    vantle::ASValue value;
+    EXPECT_TRUE(child->getMember(String("onLoad"), &value) && value.isFunction());
+    EXPECT_TRUE(child->getMember(String("built"), &value));
+    EXPECT_FALSE(child->getMember(String("loaded"), &value));
+    t.sprite->advance(0.0f);
+    EXPECT_TRUE(child->getMember(String("loaded"), &value));
+    EXPECT_TRUE(t.session.lines().empty()) << t.session.lines()[0].text;
 }
 
 } // namespace

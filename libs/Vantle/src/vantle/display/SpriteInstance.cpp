@@ -179,7 +179,7 @@ void SpriteInstance::advance(float deltaTime)
         if (!first) {
             std::int32_t next = m_currentFrame + 1 >= frameCount ? 0 : m_currentFrame + 1;
             if (next != m_currentFrame) {
-                m_currentFrame = std::int16_t(next);
+                m_currentFrame = next;
                 if (next == 0 && frameCount > 1) {
                     // Children that frame 0 does not place go when the
                     // timeline wraps.
@@ -269,7 +269,7 @@ bool SpriteInstance::gotoFrame(std::int32_t frame)
     m_frameActions.resize(0);
     executeFrameTags(frame, false);
     m_playState = 1;
-    m_currentFrame = std::int16_t(frame);
+    m_currentFrame = frame;
     for (const ActionBuffer* buffer : m_frameActions)
         m_gotoActions.push_back(buffer);
     m_frameActions.resize(0);

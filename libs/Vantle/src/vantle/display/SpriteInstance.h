@@ -113,7 +113,9 @@ private:
     array<const ActionBuffer*> m_gotoActions;
     std::unique_ptr<InitActionState> m_initActionState;
     std::unique_ptr<ASEnvironment> m_environment;
-    std::int16_t m_currentFrame = 0;
+    // Wider than the 16 bits frame numbers need: files may declare up to
+    // 65535 frames.
+    std::int32_t m_currentFrame = 0;
     std::uint8_t m_playState = 0;
     std::int32_t m_callFrameDepth = 0;
     bool m_constructed = false;
