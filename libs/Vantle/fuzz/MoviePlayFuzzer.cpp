@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 top->clearDisplayList();
             }
         }
-        player->clearMovieLibrary();
+        // The player's own end frees its sprites before its movie library.
     }
     h.lines.clear();
     h.requested.clear();
