@@ -4,6 +4,7 @@
 
 #include "vantle/core/String.h"
 #include "vantle/display/SpriteInstance.h"
+#include "vantle/geometry/Matrix.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ExecuteTag.h"
@@ -373,6 +374,44 @@ TEST(SpriteTimelineTest, ClipEventsBecomeHandlersThatRunAtConstructionAndLoad)
     t.sprite->advance(0.0f);
     EXPECT_TRUE(child->getMember(String("loaded"), &value));
     EXPECT_TRUE(t.session.lines().empty()) << t.session.lines()[0].text;
+}
+
+TEST(SpriteTimelineTest, DuplicatesAndReplacementsTakeTheSpritesPlace)
+{
+    Timeline t(1, [](BitWriter& out) {
+        writeClip(out, 1);
+        writeClip(out, 2);
+        vantle_test::writePlaceObject2(out, {26, false, 1, 1, nullptr, "a"});
+    });
+    SpriteInstance* top = t.sprite.get();
+    EXPECT_EQ(top->cloneDisplayObject(String("copy"), 2), nullptr);
+    EXPECT_EQ(top->replaceWith(t.movie->getCharacterDef(2)), nullptr);
+    EXPECT_EQ(t.session.lines(), (Lines{{1, "can't clone _root\n"}, {1, "character can't replace _root\n"}}));
+
+    vantle::Character* a = top->getDisplayList().getCharacterAtDepth(1);
+    ASSERT_NE(a, nullptr);
+    vantle::ASValue score;
+    score.setNumber(7);
+    a->setMember(String("score"), score);
+    vantle::Matrix moved;
+    moved.m[0][2] = 30.0f;
+    a->setMatrix(moved);
+
+    vantle::Character* copy = a->cloneDisplayObject(String("b"), 5);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getId(), 0);
+    EXPECT_STREQ(copy->getName().c_str(), "b");
+    EXPECT_EQ(top->getDisplayList().getCharacterAtDepth(5), copy);
+    EXPECT_EQ(copy->getMatrix().m[0][2], 30.0f);
+    vantle::ASValue copied;
+    ASSERT_TRUE(copy->getMember(String("score"), &copied));
+    EXPECT_EQ(copied.toInt(), 7);
+
+    vantle::Character* replacement = a->replaceWith(t.movie->getCharacterDef(2));
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(top->getDisplayList().getCharacterAtDepth(1), replacement);
+    EXPECT_EQ(replacement->getId(), 0);
+    EXPECT_STREQ(replacement->getName().c_str(), "a");
 }
 
 } // namespace

@@ -494,6 +494,68 @@ void SpriteInstance::replaceDisplayObject(std::int32_t characterId, const String
     invalidate();
 }
 
+void SpriteInstance::replaceDisplayObjectWith(Character* character, const String* name, std::int32_t depth,
+    const CxForm* cxForm, const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth)
+{
+    if (!character)
+        return;
+    if (name && name->length() > 0)
+        character->setName(*name);
+    getDisplayList().replaceDisplayObject(character, depth, cxForm, matrix, effect, ratio, clipDepth);
+    invalidate();
+}
+
+Character* SpriteInstance::cloneDisplayObject(const String& name, std::int32_t depth)
+{
+    Character* parent = getParent();
+    Player* player = getPlayer();
+    if (!parent || !parent->is(CLASS_SPRITE_INSTANCE) || !player) {
+        logError("can't clone _root\n");
+        return nullptr;
+    }
+    auto* container = static_cast<SpriteInstance*>(parent);
+    if (!container->mayInstantiate(getId()))
+        return nullptr;
+    // A clip made by script keeps this sprite's definition: the duplicate
+    // needs one to play.
+    const std::int32_t id = getId() == -1 ? -1 : 0;
+    SmartPtr<Character> copy(player->createSpriteInstance(m_definition.get(), nullptr, parent, id));
+    if (!copy)
+        return nullptr;
+    copy->setName(name);
+    container->getDisplayList().addDisplayObject(copy.get(), depth, true, nullptr, nullptr, nullptr, getRatio(),
+        getClipDepth());
+    copy->setCxForm(getCxForm());
+    copy->setMatrix(getMatrix());
+    copy->setEffect(getEffect());
+    array<ASValue> keys;
+    enumerateKeys(keys);
+    for (const ASValue& key : keys) {
+        ASValue value;
+        if (getMemberByKey(key, &value))
+            copy->setMemberByKey(key, value);
+    }
+    return copy.get();
+}
+
+Character* SpriteInstance::replaceWith(CharacterDef* definition)
+{
+    Character* parent = getParent();
+    if (!parent) {
+        logError("character can't replace _root\n");
+        return nullptr;
+    }
+    if (!definition)
+        return nullptr;
+    SmartPtr<Character> replacement(definition->createCharacterInstance(parent, 0));
+    if (!replacement)
+        return nullptr;
+    parent->replaceDisplayObjectWith(replacement.get(), &getName(), getDepth(), nullptr, nullptr, nullptr, getRatio(),
+        getClipDepth());
+    invalidate();
+    return replacement.get();
+}
+
 void SpriteInstance::removeDisplayObject(std::int32_t depth, std::int32_t id)
 {
     getDisplayList().removeDisplayObject(depth, id);

@@ -66,7 +66,16 @@ public:
         float ratio, std::int32_t clipDepth) override;
     void replaceDisplayObject(std::int32_t characterId, const String* name, std::int32_t depth,
         const CxForm* cxForm, const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth) override;
+    void replaceDisplayObjectWith(Character* character, const String* name, std::int32_t depth,
+        const CxForm* cxForm, const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth) override;
     void removeDisplayObject(std::int32_t depth, std::int32_t id) override;
+    // duplicateMovieClip: a new sprite of this definition beside this one in
+    // the parent, with copies of its transforms and script members; null
+    // for a top-level clip.
+    Character* cloneDisplayObject(const String& name, std::int32_t depth) override;
+    // An instance of another definition in this sprite's place; null for a
+    // top-level clip.
+    Character* replaceWith(CharacterDef* definition) override;
     // The child whose name is exactly name (letter case counts).
     void removeDisplayObjectByName(const String& name) override;
     // The movie's export of that name, else the parent's.
