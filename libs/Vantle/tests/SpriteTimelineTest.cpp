@@ -414,4 +414,48 @@ TEST(SpriteTimelineTest, DuplicatesAndReplacementsTakeTheSpritesPlace)
     EXPECT_STREQ(replacement->getName().c_str(), "a");
 }
 
+TEST(SpriteTimelineTest, EventHandlersByName)
+{
+    Timeline t(1, [](BitWriter& out) {
+        writeClip(out, 1);
+        BitWriter clip;
+        ActionAssembler tick;
+        tick.push({PushItem::string("log"), PushItem::string("log")})
+            .op(Op::GetVariable)
+            .push({PushItem::string("e,")})
+            .op(Op::Add2)
+            .op(Op::SetVariable)
+            .end();
+        vantle_test::writeClipActions(clip, 8, {{1u << 1, 0, tick.bytes()}});
+        const Bytes clipActions = clip.bytes();
+        vantle_test::PlaceRecord child{26, false, 1, 1};
+        child.clipActions = &clipActions;
+        vantle_test::writePlaceObject2(out, child);
+    });
+    auto* child = static_cast<SpriteInstance*>(t.sprite->getDisplayList().getCharacterAtDepth(1));
+    ASSERT_NE(child, nullptr);
+    vantle::ASValue empty;
+    empty.setString(String(""));
+    child->setMember(String("log"), empty);
+    child->registerEventHandler(String("onEnterFrame"));
+    EXPECT_TRUE(child->hasEnterFrameHandler());
+    // The first step fires no enter-frame event.
+    t.sprite->advance(0.0f);
+    t.sprite->advance(0.0f);
+    t.sprite->advance(0.0f);
+    vantle::ASValue log;
+    String buffer;
+    ASSERT_TRUE(child->getMember(String("log"), &log));
+    EXPECT_STREQ(log.convertToString(buffer).c_str(), "e,e,");
+
+    const std::pair<const char*, bool> names[] = {{"onRollout", true}, {"onRollover", true}, {"onRollOver", false},
+                                                  {"onPress", true}, {"onMouseMove", false}};
+    for (const auto& name : names) {
+        SmartPtr<SpriteInstance> sprite(static_cast<SpriteInstance*>(
+            t.session.player->createSpriteInstance(t.movie, nullptr, nullptr, -1)));
+        sprite->registerEventHandler(String(name.first));
+        EXPECT_EQ(sprite->isMouseEnabled(), name.second) << name.first;
+    }
+}
+
 } // namespace

@@ -180,6 +180,7 @@ public:
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
     bool isMouseEnabled() const { return m_mouseEnabled; }
+    void setMouseEnabled(bool enabled) { m_mouseEnabled = enabled; }
     bool getNeedsAdvance() const { return m_needsAdvance; }
     void setNeedsAdvance(bool needsAdvance) { m_needsAdvance = needsAdvance; }
     bool getIsMask() const { return m_isMask; }

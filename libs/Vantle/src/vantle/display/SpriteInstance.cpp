@@ -18,6 +18,8 @@
 #include "vantle/script/call_method.h"
 #include "vantle/standin/ASEvent.h"
 
+#include <cstring>
+
 namespace vantle {
 
 namespace {
@@ -194,6 +196,14 @@ void SpriteInstance::advance(float deltaTime)
                 needsAdvance = true;
             }
         }
+    }
+    if (m_hasEnterFrameHandler) {
+        if (!first) {
+            EventId enterFrame;
+            enterFrame.id = EventId::ENTER_FRAME;
+            onEvent(enterFrame);
+        }
+        needsAdvance = true;
     }
     doActions();
     needsAdvance = needsAdvance || m_frameActions.size() > 0 || getNeedsAdvance();
@@ -396,6 +406,35 @@ void SpriteInstance::setPlayState(std::int32_t state)
 {
     m_playState = std::uint8_t(state);
     requestAdvance();
+}
+
+void SpriteInstance::registerEventHandler(const String& name)
+{
+    Player* player = getPlayer();
+    if (!player)
+        return;
+    const char* text = name.c_str();
+    if (player->isAS3()) {
+        if (std::strcmp(text, "enterFrame") == 0) {
+            m_hasEnterFrameHandler = true;
+            requestAdvance();
+        } else if (std::strncmp(text, "mouse", 5) == 0) {
+            setMouseEnabled(true);
+        }
+        return;
+    }
+    if (std::strcmp(text, "onEnterFrame") == 0) {
+        m_hasEnterFrameHandler = true;
+        requestAdvance();
+        return;
+    }
+    // Spelled exactly so: "onRollOver" is not one of them.
+    static const char* const kMouseHandlers[] = {"onKeyPress", "onRelease", "onDragOver", "onDragOut", "onPress",
+        "onReleaseOutside", "onRollout", "onRollover"};
+    for (const char* handler : kMouseHandlers) {
+        if (std::strcmp(text, handler) == 0)
+            setMouseEnabled(true);
+    }
 }
 
 void SpriteInstance::requestAdvance()

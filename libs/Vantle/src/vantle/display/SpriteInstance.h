@@ -95,6 +95,11 @@ public:
     bool gotoFrameByString(const String& text);
     // The frame of a label (letter case ignored), -1 when unknown.
     std::int32_t findLabeledFrame(const String& label) const;
+    // Told that a handler member or listener of that name was installed: an
+    // enter-frame handler makes the sprite fire enter-frame events, mouse
+    // handlers make it mouse-enabled.
+    void registerEventHandler(const String& name);
+    bool hasEnterFrameHandler() const { return m_hasEnterFrameHandler; }
     // Sets the needs-advance flag here and on every ancestor.
     void requestAdvance();
     bool hasAdvancedOnce() const { return m_advancedOnce; }
@@ -127,6 +132,7 @@ private:
     std::int32_t m_currentFrame = 0;
     std::uint8_t m_playState = 0;
     std::int32_t m_callFrameDepth = 0;
+    bool m_hasEnterFrameHandler = false;
     bool m_constructed = false;
     bool m_advancedOnce = false;
 };
