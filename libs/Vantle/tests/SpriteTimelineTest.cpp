@@ -6,7 +6,9 @@
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/player/MovieDefImpl.h"
+#include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/script/FunctionCall.h"
 #include "vantle/script/ExecuteTag.h"
 
 #include <gtest/gtest.h>
@@ -456,6 +458,38 @@ TEST(SpriteTimelineTest, EventHandlersByName)
         sprite->registerEventHandler(String(name.first));
         EXPECT_EQ(sprite->isMouseEnabled(), name.second) << name.first;
     }
+}
+
+// A frame script: appends "s," to its sprite's "log".
+void logFrameScript(const vantle::FunctionCall& fn)
+{
+    vantle::ASValue log;
+    String buffer;
+    fn.thisPtr->getMember(String("log"), &log);
+    std::string text = std::string(log.convertToString(buffer).c_str()) + "s,";
+    log.setString(String(text.c_str()));
+    fn.thisPtr->setMember(String("log"), log);
+}
+
+TEST(SpriteTimelineTest, FrameScriptsRunAfterTheFramesActions)
+{
+    Timeline t = threeFrames();
+    SmartPtr<vantle::ASCppFunction> script(new vantle::ASCppFunction(t.session.player.get(), logFrameScript));
+    // Added for the current frame: it runs at the end of this step.
+    t.sprite->addFrameScript(0, script.get());
+    t.sprite->addFrameScript(1, script.get());
+    t.sprite->addFrameScript(7, script.get());
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.log(), "0,s,");
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.log(), "0,s,1,s,");
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.log(), "0,s,1,s,2,");
+    // A goto carries the target's script to the next step, after its actions.
+    t.sprite->gotoFrame(1);
+    EXPECT_EQ(t.log(), "0,s,1,s,2,");
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.log(), "0,s,1,s,2,1,s,");
 }
 
 } // namespace

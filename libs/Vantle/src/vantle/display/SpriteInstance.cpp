@@ -11,6 +11,7 @@
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ASFunction.h"
 #include "vantle/script/ActionBuffer.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/EventId.h"
@@ -72,8 +73,11 @@ SpriteInstance::SpriteInstance(Player* player, MovieDefinitionSub* definition, C
 
 SpriteInstance::~SpriteInstance()
 {
+    m_frameScripts.reset();
     m_initActionState.reset();
     m_environment.reset();
+    m_deferredFrameScript = nullptr;
+    m_pendingFrameScript = nullptr;
     m_gotoActions.resize(0);
     m_frameActions.resize(0);
     m_movieRoot = nullptr;
@@ -107,6 +111,9 @@ ASEnvironment* SpriteInstance::getEnvironment()
 void SpriteInstance::clearRefs(std::int32_t generation)
 {
     m_environment.reset();
+    m_frameScripts.reset();
+    m_pendingFrameScript = nullptr;
+    m_deferredFrameScript = nullptr;
     ASDisplayObjectContainer::clearRefs(generation);
 }
 
@@ -175,6 +182,9 @@ void SpriteInstance::advance(float deltaTime)
         runBuffers(queued);
     }
 
+    if (m_deferredFrameScript)
+        runFrameScript(m_deferredFrameScript);
+
     const std::int32_t frameCount = getFrameCount();
     if (m_playState == 0) {
         needsAdvance = needsAdvance || frameCount > 1;
@@ -221,12 +231,47 @@ void SpriteInstance::runBuffers(array<const ActionBuffer*>& queue)
 
 void SpriteInstance::doActions()
 {
-    if (m_frameActions.size() == 0)
+    if (m_frameActions.size() > 0) {
+        setNeedsAdvance(true);
+        array<const ActionBuffer*> queued = m_frameActions;
+        m_frameActions.resize(0);
+        runBuffers(queued);
+    }
+    if (m_pendingFrameScript)
+        runFrameScript(m_pendingFrameScript);
+}
+
+void SpriteInstance::runFrameScript(SmartPtr<ASFunction>& script)
+{
+    SmartPtr<SpriteInstance> hold(this);
+    ASValue function;
+    function.setObject(script.get());
+    script = nullptr;
+    ASEnvironment env(getPlayer());
+    ASValue self;
+    self.setObject(this);
+    call_method(function, &env, self, 0, env.getTopIndex(), "<Frame Script>");
+}
+
+void SpriteInstance::selectFrameScript(std::int32_t frame)
+{
+    m_pendingFrameScript = nullptr;
+    if (!m_frameScripts)
         return;
-    setNeedsAdvance(true);
-    array<const ActionBuffer*> queued = m_frameActions;
-    m_frameActions.resize(0);
-    runBuffers(queued);
+    auto it = m_frameScripts->find(frame);
+    if (it != m_frameScripts->end())
+        m_pendingFrameScript = it.value();
+}
+
+void SpriteInstance::addFrameScript(std::int32_t frame, ASFunction* function)
+{
+    if (frame < 0 || frame >= getFrameCount())
+        return;
+    if (!m_frameScripts)
+        m_frameScripts.reset(new hash<std::int32_t, SmartPtr<ASFunction>>());
+    m_frameScripts->set(frame, SmartPtr<ASFunction>(function));
+    if (frame == m_currentFrame)
+        selectFrameScript(frame);
 }
 
 void SpriteInstance::executeFrameTags(std::int32_t frame, std::int32_t stateOnly)
@@ -253,6 +298,7 @@ void SpriteInstance::executeFrameTags(std::int32_t frame, std::int32_t stateOnly
                 tag->execute(this);
         }
     }
+    selectFrameScript(frame);
     requestAdvance();
 }
 
@@ -269,6 +315,8 @@ bool SpriteInstance::gotoFrame(std::int32_t frame)
     SmartPtr<SpriteInstance> hold(this);
     m_gotoActions = m_frameActions;
     m_frameActions.resize(0);
+    m_deferredFrameScript = m_pendingFrameScript;
+    m_pendingFrameScript = nullptr;
     if (frame < m_currentFrame) {
         for (std::int32_t f = m_currentFrame; f > frame; --f)
             undoFrame(f);
@@ -283,6 +331,8 @@ bool SpriteInstance::gotoFrame(std::int32_t frame)
     for (const ActionBuffer* buffer : m_frameActions)
         m_gotoActions.push_back(buffer);
     m_frameActions.resize(0);
+    m_deferredFrameScript = m_pendingFrameScript;
+    m_pendingFrameScript = nullptr;
     Player* player = getPlayer();
     if (player && player->isAS3())
         getDisplayList().constructAll();

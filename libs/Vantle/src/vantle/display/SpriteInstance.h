@@ -2,6 +2,7 @@
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
+#include "vantle/core/hash.h"
 #include "vantle/core/weak_ptr.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
 
@@ -11,6 +12,7 @@
 namespace vantle {
 
 class ASEnvironment;
+class ASFunction;
 class ActionBuffer;
 class MovieDefinitionSub;
 
@@ -95,6 +97,9 @@ public:
     bool gotoFrameByString(const String& text);
     // The frame of a label (letter case ignored), -1 when unknown.
     std::int32_t findLabeledFrame(const String& label) const;
+    // A version-3 frame script: runs at the end of every step that plays the
+    // frame, after the frame's action buffers (a null function clears it).
+    void addFrameScript(std::int32_t frame, ASFunction* function);
     // Told that a handler member or listener of that name was installed: an
     // enter-frame handler makes the sprite fire enter-frame events, mouse
     // handlers make it mouse-enabled.
@@ -115,6 +120,8 @@ private:
     void runBuffers(array<const ActionBuffer*>& queue);
     void doActions();
     void undoFrame(std::int32_t frame);
+    void selectFrameScript(std::int32_t frame);
+    void runFrameScript(SmartPtr<ASFunction>& script);
     // The definition of an id among the movie's characters, then its bitmaps.
     CharacterDef* findDefinition(std::int32_t id) const;
     // False, with a log line, when the display tree is already as deep as
@@ -127,6 +134,9 @@ private:
     array<const ActionBuffer*> m_gotoActions;
     std::unique_ptr<InitActionState> m_initActionState;
     std::unique_ptr<ASEnvironment> m_environment;
+    std::unique_ptr<hash<std::int32_t, SmartPtr<ASFunction>>> m_frameScripts;
+    SmartPtr<ASFunction> m_pendingFrameScript;
+    SmartPtr<ASFunction> m_deferredFrameScript;
     // Wider than the 16 bits frame numbers need: files may declare up to
     // 65535 frames.
     std::int32_t m_currentFrame = 0;
