@@ -492,4 +492,34 @@ TEST(SpriteTimelineTest, FrameScriptsRunAfterTheFramesActions)
     EXPECT_EQ(t.log(), "0,s,1,s,2,1,s,");
 }
 
+TEST(SpriteTimelineTest, InitActionsWaitForTheEntryScriptAndRunOnce)
+{
+    Timeline t(2, [](BitWriter& out) {
+        ActionAssembler init;
+        init.push({PushItem::string("init"), PushItem::integer(1)}).op(Op::SetVariable).end();
+        BitWriter body;
+        body.writeU16(1);
+        body.writeBytes(init.bytes());
+        vantle_test::writeTag(out, 59, body.bytes());
+        writeLogAction(out, "0,");
+        vantle_test::writeShowFrame(out);
+        vantle_test::writeShowFrame(out);
+    });
+    vantle::ASValue value;
+    EXPECT_FALSE(t.sprite->getMember(String("init"), &value));
+    t.sprite->runEntryScript();
+    EXPECT_TRUE(t.sprite->getMember(String("init"), &value));
+    // Frame 0's own actions stay for the step.
+    EXPECT_EQ(t.log(), "");
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.log(), "0,");
+    EXPECT_EQ(t.sprite->getBytesTotal(), int(t.movie->getFileBytes()));
+    EXPECT_EQ(t.sprite->getBytesLoaded(), t.sprite->getBytesTotal());
+
+    // A definition without a timeline is never attached.
+    SmartPtr<SpriteInstance> placed(
+        static_cast<SpriteInstance*>(t.session.player->createSpriteInstance(t.movie, nullptr, t.sprite.get(), 3)));
+    EXPECT_EQ(placed->attachDefinition(nullptr), nullptr);
+}
+
 } // namespace

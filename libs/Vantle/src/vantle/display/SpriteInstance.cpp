@@ -4,6 +4,7 @@
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
 #include "vantle/display/BitmapCharacterDef.h"
+#include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/SpriteDefinition.h"
@@ -708,6 +709,60 @@ SpriteInstance* SpriteInstance::createEmptyMovieClip(const String& name, std::in
 std::int32_t SpriteInstance::getNextHighestDepth()
 {
     return getDisplayList().getNextHighestDepth();
+}
+
+Character* SpriteInstance::attachDefinition(MovieDefinitionSub* definition)
+{
+    // Only a definition with a timeline makes a sprite that can play.
+    Character* parent = getParent();
+    Player* player = getPlayer();
+    if (!definition || !definition->is(CLASS_MOVIE_DEFINITION_SUB) || !parent || !player)
+        return nullptr;
+    SmartPtr<SpriteInstance> sprite(
+        static_cast<SpriteInstance*>(player->createSpriteInstance(definition, nullptr, parent, -1)));
+    if (!sprite)
+        return nullptr;
+    parent->replaceDisplayObjectWith(sprite.get(), &getName(), getDepth(), nullptr, nullptr, nullptr, getRatio(),
+        getClipDepth());
+    sprite->runEntryScript();
+    invalidate();
+    return sprite.get();
+}
+
+void SpriteInstance::runEntryScript()
+{
+    if (!m_initActionState)
+        return;
+    SmartPtr<SpriteInstance> hold(this);
+    array<const ActionBuffer*> pending = m_initActionState->pending;
+    m_initActionState->pending.resize(0);
+    runBuffers(pending);
+}
+
+std::int32_t SpriteInstance::getBytesLoaded() const
+{
+    if (!m_definition || !m_definition->is(CLASS_MOVIE_DEF_IMPL))
+        return 0;
+    return static_cast<MovieDefImpl*>(m_definition.get())->getLoadedBytes();
+}
+
+std::int32_t SpriteInstance::getBytesTotal() const
+{
+    if (!m_definition || !m_definition->is(CLASS_MOVIE_DEF_IMPL))
+        return 0;
+    return static_cast<MovieDefImpl*>(m_definition.get())->getFileBytes();
+}
+
+void SpriteInstance::executeRemoveTags(std::int32_t frame)
+{
+    if (!m_definition)
+        return;
+    if (const array<ExecuteTag*>* tags = m_definition->getPlaylist(frame)) {
+        for (ExecuteTag* tag : *tags) {
+            if (tag->isRemoveTag())
+                tag->executeState(this);
+        }
+    }
 }
 
 } // namespace vantle

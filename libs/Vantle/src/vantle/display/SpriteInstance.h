@@ -85,6 +85,18 @@ public:
     // Whether a member "onKeyPress" exists, whatever its value.
     bool hasKeyPressHandler() override;
 
+    // A new sprite of a loaded movie in this sprite's place, its entry script
+    // run; null for anything but a definition with a timeline, and (until
+    // roots are made) for a top-level clip.
+    Character* attachDefinition(MovieDefinitionSub* definition) override;
+    // Runs the init actions that the frames played so far queued.
+    void runEntryScript();
+    // The loaded and total bytes of a top-level movie's file; 0 otherwise.
+    std::int32_t getBytesLoaded() const;
+    std::int32_t getBytesTotal() const;
+    // The state part of a frame's remove tags.
+    void executeRemoveTags(std::int32_t frame);
+
     // A new sprite of an exported sprite definition at depth, advanced once
     // so that its first frame has run; null when the export is no sprite.
     SpriteInstance* attachMovie(const String& exportName, const String& name, std::int32_t depth);
