@@ -6,7 +6,12 @@
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/player/MovieDefImpl.h"
+#include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASCppFunction.h"
+#include "vantle/script/ASClass.h"
+#include "vantle/script/ASPackage.h"
+#include "vantle/script/ClassId.h"
+#include "vantle/script/EventId.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/ExecuteTag.h"
@@ -520,6 +525,52 @@ TEST(SpriteTimelineTest, InitActionsWaitForTheEntryScriptAndRunOnce)
     SmartPtr<SpriteInstance> placed(
         static_cast<SpriteInstance*>(t.session.player->createSpriteInstance(t.movie, nullptr, t.sprite.get(), 3)));
     EXPECT_EQ(placed->attachDefinition(nullptr), nullptr);
+}
+
+int g_constructorCalls = 0;
+
+void countConstructor(const vantle::FunctionCall& fn)
+{
+    if (fn.thisPtr && fn.thisPtr->is(vantle::CLASS_SPRITE_INSTANCE))
+        ++g_constructorCalls;
+}
+
+TEST(SpriteTimelineTest, VersionThreeSpritesTakeTheirClassAndAnswerNoEvents)
+{
+    MovieSession session;
+    vantle::Player* player = session.player.get();
+    player->setAS3(true);
+    vantle::ASValue constructor;
+    constructor.setObject(new vantle::ASCppFunction(player, countConstructor));
+    auto* hero = new vantle::ASClass(player, String("Hero"), nullptr, constructor, false);
+    player->getAS3Engine().findPackage(String(""), true)->addClass(hero);
+    BitWriter out;
+    vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 1);
+    vantle_test::writeFileAttributes(out, 0x08);
+    writeClip(out, 1);
+    vantle_test::writeSymbolClass(out, {{1, "Hero"}});
+    place(out, 1, 1);
+    vantle_test::writeTag(out, 0, {});
+    vantle::MovieDefImpl* movie = session.load(vantle_test::movieFile(out.bytes(), false, 10));
+    ASSERT_NE(movie, nullptr);
+    SmartPtr<SpriteInstance> top(
+        static_cast<SpriteInstance*>(player->createSpriteInstance(movie, nullptr, nullptr, -1)));
+    EXPECT_STREQ(top->typeOf(), "movieclip");
+    vantle::ASClass* movieClip =
+        player->getAS3Engine().findClass(String("flash.display"), String("MovieClip"), false);
+    EXPECT_EQ(top->getClass(), movieClip);
+
+    g_constructorCalls = 0;
+    top->executeFrameTags(0, 0);
+    vantle::Character* child = top->getDisplayList().getCharacterAtDepth(1);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->getClass(), hero);
+    EXPECT_EQ(g_constructorCalls, 1);
+
+    vantle::EventId enterFrame;
+    enterFrame.id = vantle::EventId::ENTER_FRAME;
+    EXPECT_FALSE(top->onEvent(enterFrame));
+    top->clearDisplayList();
 }
 
 } // namespace

@@ -90,6 +90,11 @@ bool SpriteInstance::is(int classId) const
     return classId == CLASS_SPRITE_INSTANCE || ASDisplayObjectContainer::is(classId);
 }
 
+const char* SpriteInstance::typeOf()
+{
+    return "movieclip";
+}
+
 CharacterDef* SpriteInstance::getCharacterDef()
 {
     return m_definition.get();
@@ -553,6 +558,8 @@ Character* SpriteInstance::addDisplayObject(std::int32_t characterId, const Stri
     EventId construct;
     construct.id = EventId::CONSTRUCT;
     character->onEvent(construct);
+    if (getPlayer() && getPlayer()->isAS3() && character->is(CLASS_SPRITE_INSTANCE))
+        static_cast<SpriteInstance*>(character.get())->runClassConstructor();
     invalidate();
     return character.get();
 }
@@ -581,6 +588,8 @@ void SpriteInstance::replaceDisplayObject(std::int32_t characterId, const String
     if (name && name->length() > 0)
         character->setName(*name);
     getDisplayList().replaceDisplayObject(character.get(), depth, cxForm, matrix, effect, ratio, clipDepth);
+    if (getPlayer() && getPlayer()->isAS3() && character->is(CLASS_SPRITE_INSTANCE))
+        static_cast<SpriteInstance*>(character.get())->runClassConstructor();
     invalidate();
 }
 
@@ -727,6 +736,25 @@ Character* SpriteInstance::attachDefinition(MovieDefinitionSub* definition)
     sprite->runEntryScript();
     invalidate();
     return sprite.get();
+}
+
+void SpriteInstance::runClassConstructor()
+{
+    Player* player = getPlayer();
+    if (!player)
+        return;
+    SmartPtr<SpriteInstance> hold(this);
+    if (m_definition)
+        m_definition->applyRegisteredClass(this);
+    ASClass* cls = getClass();
+    if (!cls || !cls->getConstructor())
+        return;
+    ASValue constructor;
+    constructor.setObject(cls->getConstructor());
+    ASEnvironment env(player);
+    ASValue self;
+    self.setObject(this);
+    call_method(constructor, &env, self, 0, env.getTopIndex(), "<constructor>");
 }
 
 void SpriteInstance::runEntryScript()

@@ -29,6 +29,8 @@ public:
     ~SpriteInstance() override;
 
     bool is(int classId) const override;
+    // "movieclip".
+    const char* typeOf() override;
     // An unreached sprite lets go of its environment, which targets it.
     void clearRefs(std::int32_t generation) override;
     void construct() override;
@@ -89,6 +91,9 @@ public:
     // run; null for anything but a definition with a timeline, and (until
     // roots are made) for a top-level clip.
     Character* attachDefinition(MovieDefinitionSub* definition) override;
+    // Version 3: gives the sprite the class bound to its definition and runs
+    // its class's constructor on it.
+    void runClassConstructor();
     // Runs the init actions that the frames played so far queued.
     void runEntryScript();
     // The loaded and total bytes of a top-level movie's file; 0 otherwise.
