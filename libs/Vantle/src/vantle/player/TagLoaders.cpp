@@ -328,26 +328,33 @@ void symbol_class_loader(Stream* in, int, MovieDefinitionSub* definition)
     });
 }
 
+namespace {
+
+// Reads an encoded count and that many (encoded number, text) entries,
+// handing each to take; stops at the first entry the tag does not hold whole.
+template <class Take> void readEncodedEntries(Stream* in, Take take)
+{
+    std::uint32_t count = in->readEncodedU32();
+    for (std::uint32_t i = 0; i < count && !in->isOverrun(); ++i) {
+        std::uint32_t number = in->readEncodedU32();
+        String text;
+        in->readString(&text);
+        if (in->isOverrun())
+            return;
+        take(number, text);
+    }
+}
+
+} // namespace
+
 void define_scene_loader(Stream* in, int, MovieDefinitionSub* definition)
 {
-    std::uint32_t scenes = in->readEncodedU32();
-    for (std::uint32_t i = 0; i < scenes && !in->isOverrun(); ++i) {
-        std::uint32_t offset = in->readEncodedU32();
-        String name;
-        in->readString(&name);
-        if (in->isOverrun())
-            return;
+    readEncodedEntries(in, [definition](std::uint32_t offset, const String& name) {
         definition->addScene(offset, name);
-    }
-    std::uint32_t labels = in->readEncodedU32();
-    for (std::uint32_t i = 0; i < labels && !in->isOverrun(); ++i) {
-        std::uint32_t frame = in->readEncodedU32();
-        String label;
-        in->readString(&label);
-        if (in->isOverrun())
-            return;
+    });
+    readEncodedEntries(in, [definition](std::uint32_t frame, const String& label) {
         definition->addSceneFrameLabel(frame, label);
-    }
+    });
 }
 
 void place_object_2_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
