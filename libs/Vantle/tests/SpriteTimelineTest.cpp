@@ -6,6 +6,8 @@
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/player/MovieDefImpl.h"
+#include "vantle/player/executeActionList.h"
+#include "vantle/script/do_action.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASClass.h"
@@ -571,6 +573,19 @@ TEST(SpriteTimelineTest, VersionThreeSpritesTakeTheirClassAndAnswerNoEvents)
     enterFrame.id = vantle::EventId::ENTER_FRAME;
     EXPECT_FALSE(top->onEvent(enterFrame));
     top->clearDisplayList();
+}
+
+TEST(SpriteTimelineTest, ActionListsRunInOrderOnOneEnvironment)
+{
+    Timeline t(1, [](BitWriter& out) {
+        writeLogAction(out, "a,");
+        writeLogAction(out, "b,");
+    });
+    vantle::array<vantle::ActionBuffer*> buffers;
+    for (vantle::ExecuteTag* tag : *t.movie->getPlaylist(0))
+        buffers.push_back(const_cast<vantle::ActionBuffer*>(&static_cast<vantle::do_action*>(tag)->getBuffer()));
+    vantle::executeActionList(buffers, t.sprite->getEnvironment());
+    EXPECT_EQ(t.log(), "a,b,");
 }
 
 } // namespace
