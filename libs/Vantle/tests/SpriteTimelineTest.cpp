@@ -7,6 +7,7 @@
 #include "vantle/geometry/Matrix.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/executeActionList.h"
+#include "vantle/standin/Root.h"
 #include "vantle/script/do_action.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASCppFunction.h"
@@ -586,6 +587,33 @@ TEST(SpriteTimelineTest, ActionListsRunInOrderOnOneEnvironment)
         buffers.push_back(const_cast<vantle::ActionBuffer*>(&static_cast<vantle::do_action*>(tag)->getBuffer()));
     vantle::executeActionList(buffers, t.sprite->getEnvironment());
     EXPECT_EQ(t.log(), "a,b,");
+}
+
+TEST(SpriteTimelineTest, MovieInstancesAreRootsOfATopLevelSprite)
+{
+    Timeline t(2, [](BitWriter& out) { vantle_test::writeShowFrame(out); });
+    for (bool cached : {false, true}) {
+        vantle::s_use_cached_movie_instance = cached;
+        SmartPtr<vantle::Root> root(t.movie->createInstance());
+        ASSERT_NE(root, nullptr);
+        if (!cached)
+            root->dropRef();
+        vantle::Character* movie = root->getRootMovie();
+        ASSERT_NE(movie, nullptr);
+        EXPECT_TRUE(movie->is(vantle::CLASS_SPRITE_INSTANCE));
+        EXPECT_EQ(movie->getId(), -1);
+        EXPECT_EQ(movie->getMovieRoot(), movie);
+        EXPECT_EQ(movie->getFrameCount(), 2);
+        vantle::ASValue version;
+        String buffer;
+        ASSERT_TRUE(movie->getMember(String("$version"), &version));
+        EXPECT_STREQ(version.convertToString(buffer).c_str(), "UNKNOWN");
+        vantle::Root* again = t.movie->createInstance();
+        EXPECT_EQ(again == root.get(), cached);
+        if (!cached)
+            again->dropRef();
+    }
+    vantle::s_use_cached_movie_instance = false;
 }
 
 } // namespace

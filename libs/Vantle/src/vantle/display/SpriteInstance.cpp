@@ -120,6 +120,8 @@ void SpriteInstance::clearRefs(std::int32_t generation)
     m_frameScripts.reset();
     m_pendingFrameScript = nullptr;
     m_deferredFrameScript = nullptr;
+    // A definition that keeps its root (and so this sprite) is let go too.
+    m_definition = nullptr;
     ASDisplayObjectContainer::clearRefs(generation);
 }
 

@@ -31,7 +31,8 @@ public:
     bool is(int classId) const override;
     // "movieclip".
     const char* typeOf() override;
-    // An unreached sprite lets go of its environment, which targets it.
+    // An unreached sprite lets go of its environment (which targets it), its
+    // frame scripts and its definition.
     void clearRefs(std::int32_t generation) override;
     void construct() override;
     bool onEvent(const EventId& id) override;

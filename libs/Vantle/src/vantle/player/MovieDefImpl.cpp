@@ -16,6 +16,7 @@
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/standin/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
+#include "vantle/standin/Root.h"
 #include "vantle/standin/SoundSample.h"
 
 #include <algorithm>
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace vantle {
+
+bool s_use_cached_movie_instance = false;
 
 namespace {
 
@@ -72,6 +75,7 @@ MovieDefImpl::~MovieDefImpl()
     m_scenes.clear();
     m_symbolClasses.clear();
     m_url = String();
+    m_cachedRoot = nullptr;
     m_bitmapInfos.clear();
     m_imports.clear();
     m_exports.clear();
@@ -88,6 +92,30 @@ MovieDefImpl::~MovieDefImpl()
 bool MovieDefImpl::is(int classId) const
 {
     return classId == CLASS_MOVIE_DEF_IMPL || MovieDefinitionSub::is(classId);
+}
+
+Root* MovieDefImpl::createInstance()
+{
+    if (s_use_cached_movie_instance && m_cachedRoot)
+        return m_cachedRoot.get();
+    Player* player = getPlayer();
+    if (!player)
+        return nullptr;
+    Root* root = new Root();
+    // Kept here with the cache; without it the caller holds the one
+    // reference.
+    if (s_use_cached_movie_instance)
+        m_cachedRoot = root;
+    else
+        root->addRef();
+    SmartPtr<Character> movie(player->createSpriteInstance(this, nullptr, nullptr, -1));
+    if (movie) {
+        ASValue version;
+        version.setString(*player->getPermanentString(String("UNKNOWN")));
+        movie->setMember(String("$version"), version);
+    }
+    root->setRootMovie(movie.get());
+    return root;
 }
 
 bool MovieDefImpl::read(File* in)

@@ -13,7 +13,11 @@
 namespace vantle {
 
 class File;
+class Root;
 class Stream;
+
+// Whether createInstance answers the root it made before.
+extern bool s_use_cached_movie_instance;
 
 // A movie read from a file: its header, per frame the control tags and init
 // actions that its tag loaders hand over, the frame labels, and the
@@ -47,6 +51,11 @@ public:
     void attachSymbolClass(ASObject* instance) override;
     CharacterDef* findSymbolClassDef(const char* className, int* id = nullptr) override;
 
+    // A root playing this movie: its top-level sprite made through the
+    // player, "$version" set on it. With s_use_cached_movie_instance the
+    // definition keeps the root and answers it again; without it the caller
+    // holds the one reference.
+    Root* createInstance() override;
     int getVersion() const override { return m_version; }
     // Rounded up to whole pixels.
     float getWidthPixels() const override;
@@ -123,6 +132,7 @@ private:
     std::uint8_t m_debugId[16] = {};
     bool m_hasInitActions = false;
     std::uint32_t m_serial = 0;
+    SmartPtr<Root> m_cachedRoot;
     String m_url;
     hash<int, String> m_symbolClasses;
     hash<std::uint32_t, String> m_scenes;
