@@ -1,8 +1,8 @@
-// Loading a generated movie (2,000 frames of a label, a DoAction and a
-// ShowFrame, and 200 sprites of 20 frames) through Player::createMovie, as
-// a plain and as a compressed file, beside a pass over the same bytes that
-// only walks the top-level tag headers (after zlib's uncompress for the
-// compressed file).
+// Loading a generated movie of about 50,000 tags (2,000 frames of a label,
+// nine DoActions and a ShowFrame; 200 sprites of 20 frames of six DoActions
+// and a ShowFrame) through Player::createMovie, as a plain and as a
+// compressed file, beside a pass over the same bytes that only walks the
+// top-level tag headers (after zlib's uncompress for the compressed file).
 #include "support/MemoryFileHost.h"
 #include "support/MovieBuilder.h"
 
@@ -21,24 +21,25 @@ namespace {
 using vantle_test::BitWriter;
 using vantle_test::Bytes;
 
+// 200 x (DefineSprite + 20 x 7 + End) + 2,000 x 11 + End = 50,401 tags.
 Bytes movieBody()
 {
     BitWriter out;
     vantle_test::writeMovieHeader(out, 11000, 8000, 0x1800, 2000);
     for (int sprite = 0; sprite < 200; ++sprite) {
-        BitWriter spriteBody;
-        spriteBody.writeU16(std::uint16_t(sprite + 1));
-        spriteBody.writeU16(20);
+        BitWriter nested;
         for (int frame = 0; frame < 20; ++frame) {
-            vantle_test::writeTag(spriteBody, 12, {0x07, 0x00});
-            vantle_test::writeShowFrame(spriteBody);
+            for (int action = 0; action < 6; ++action)
+                vantle_test::writeTag(nested, 12, {0x07, 0x00});
+            vantle_test::writeShowFrame(nested);
         }
-        vantle_test::writeTag(spriteBody, 0, {});
-        vantle_test::writeTag(out, 39, spriteBody.bytes());
+        vantle_test::writeTag(nested, 0, {});
+        vantle_test::writeDefineSprite(out, std::uint16_t(sprite + 1), 20, nested.bytes());
     }
     for (int frame = 0; frame < 2000; ++frame) {
         vantle_test::writeFrameLabel(out, ("frame" + std::to_string(frame)).c_str());
-        vantle_test::writeTag(out, 12, {0x07, 0x00});
+        for (int action = 0; action < 9; ++action)
+            vantle_test::writeTag(out, 12, {0x07, 0x00});
         vantle_test::writeShowFrame(out);
     }
     vantle_test::writeTag(out, 0, {});

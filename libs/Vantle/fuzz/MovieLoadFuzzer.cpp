@@ -1,5 +1,6 @@
 // Movie files are outside data: fuzz_movie_load hands its input to the
-// player's movie reader as the file of a host that serves files from memory.
+// player's movie reader as the file of a host that serves files from memory,
+// under two names so that the movie's imports of "lib.swf" are read too.
 #include "support/MemoryFileHost.h"
 
 #include "vantle/core/SmartPtr.h"
@@ -9,24 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-vantle_test::MemoryFileHost& host()
-{
-    static vantle_test::MemoryFileHost* h = [] {
-        auto* made = new vantle_test::MemoryFileHost();
-        vantle::init(made);
-        return made;
-    }();
-    return *h;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    vantle_test::MemoryFileHost& h = host();
+    vantle_test::MemoryFileHost& h = vantle_test::installedFuzzHost();
     h.files["fuzz.swf"] = vantle_test::Bytes(data, data + size);
+    h.files["lib.swf"] = h.files["fuzz.swf"];
     {
         vantle::SmartPtr<vantle::Player> player(new vantle::Player());
         player->createMovie("fuzz.swf");

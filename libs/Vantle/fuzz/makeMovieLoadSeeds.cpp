@@ -1,6 +1,9 @@
 // Writes the seed corpus of fuzz_movie_load from the movie builder: plain
-// and compressed movies with the control tags the reader keeps, an unknown
-// tag, and files whose declared length is right, short or long.
+// and compressed movies with the control tags the reader keeps, a sprite
+// with nested tags, exports, imports from the fuzzer's second file
+// "lib.swf", symbol classes, scenes, place and remove tags with clip events
+// and filters, the background colour, an unknown tag, and files whose declared
+// length is right, short or long.
 #include "support/MovieBuilder.h"
 #include "support/SeedFiles.h"
 
@@ -16,9 +19,45 @@ Bytes body()
 {
     BitWriter out;
     vantle_test::writeMovieHeader(out, 11000, 8000, 0x1800, 3);
-    BitWriter attributes;
-    attributes.writeU32(0x18);
-    vantle_test::writeTag(out, 69, attributes.bytes());
+    vantle_test::writeFileAttributes(out, 0x18);
+    BitWriter nested;
+    vantle_test::writeFrameLabel(nested, "inner");
+    vantle_test::writeTag(nested, 12, {0x07, 0x00});
+    vantle_test::writeShowFrame(nested);
+    vantle_test::writeDefineSprite(nested, 9, 1, Bytes{0x00, 0x00});
+    vantle_test::writeTag(nested, 0, {});
+    vantle_test::writeDefineSprite(out, 4, 2, nested.bytes());
+    vantle_test::writeExportAssets(out, {{4, "Clip"}, {8, "Missing"}});
+    vantle_test::writeImportAssets(out, "lib.swf", {{30, "Clip"}});
+    vantle_test::writeImportAssets(out, "lib.swf", {}, true);
+    vantle_test::writeSymbolClass(out, {{4, "game.Clip"}, {0, "Main"}});
+    BitWriter scenes;
+    scenes.writeEncodedU32(1);
+    scenes.writeEncodedU32(0);
+    scenes.writeString("Scene 1");
+    scenes.writeEncodedU32(1);
+    scenes.writeEncodedU32(2);
+    scenes.writeString("boss");
+    vantle_test::writeTag(out, 86, scenes.bytes());
+    vantle_test::MatrixRecord matrix;
+    matrix.translateX = 100;
+    vantle_test::CxFormRecord cxForm;
+    cxForm.hasOffsets = true;
+    cxForm.offsets[0] = 9;
+    vantle_test::writePlaceObject(out, 4, 1, matrix, &cxForm);
+    BitWriter clip;
+    vantle_test::writeClipActions(clip, 10, {{0x20001, 65}, {0x0004, 0, {0x07, 0x00}, 2}});
+    const Bytes clipActions = clip.bytes();
+    const Bytes filters = {2, 1, 0, 0, 4, 0, 0, 0, 4, 0, 0x20, 0, 1, 2, 3, 4, 0, 0, 4, 0, 0, 4, 0, 1, 0x20};
+    vantle_test::PlaceRecord place{70, false, 2, 4, "game.Clip", "clip", &matrix, &cxForm, 10, 3};
+    place.filters = &filters;
+    place.blendMode = 2;
+    place.clipActions = &clipActions;
+    vantle_test::writePlaceObject2(out, place);
+    vantle_test::writePlaceObject2(out, {26, true, 2, -1, nullptr, nullptr, &matrix});
+    vantle_test::writeRemoveObject(out, 4, 1);
+    vantle_test::writeRemoveObject2(out, 2);
+    vantle_test::writeSetBackgroundColor(out, 1, 2, 3);
     vantle_test::writeTag(out, 63, Bytes(16, 0x5A));
     vantle_test::writeFrameLabel(out, "start");
     vantle_test::writeTag(out, 12, {0x07, 0x00});

@@ -336,24 +336,33 @@ TEST(ClassManagerTest, ClassesBoundToASymbolMakeTheirInstancesFromItWhileItLives
     ASClass* counted = new ASClass(session.player, String("Counted"), countingNewOp, ASValue(), false);
     game->addClass(counted);
 
-    SmartPtr<MovieDefinitionSub> definition(new MovieDefinitionSub(session.player));
-    plain->bindSymbol(definition.get(), 12);
-    counted->bindSymbol(definition.get(), 7);
+    SmartPtr<MovieDefinitionSub> symbol(new MovieDefinitionSub(session.player));
+    SmartPtr<MovieDefinitionSub> gone(new MovieDefinitionSub(session.player));
+    plain->bindSymbol(symbol.get(), 12);
+    counted->bindSymbol(symbol.get(), 7);
     EXPECT_EQ(plain->getSymbolId(), 12);
     s_made = 0;
-    // A bound class makes sprites of its symbol (none while sprites are not
-    // built) and never asks its creator.
-    SmartPtr<ASObject> sprite(counted->createInstance(session.player));
-    EXPECT_EQ(sprite, nullptr);
-    EXPECT_EQ(s_made, 0);
+    // A bound class makes sprites of its symbol and never asks its creator;
     // createObject no longer turns a class without a creator away.
-    EXPECT_EQ(engine.createObject(String("game"), String("Plain")), nullptr);
+    SmartPtr<ASObject> sprite(counted->createInstance(session.player));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->is(CLASS_SPRITE_INSTANCE));
+    EXPECT_EQ(s_made, 0);
+    SmartPtr<ASObject> plainSprite(engine.createObject(String("game"), String("Plain")));
+    ASSERT_NE(plainSprite, nullptr);
+    EXPECT_TRUE(plainSprite->is(CLASS_SPRITE_INSTANCE));
 
-    definition = nullptr;
+    // Once the symbol's definition is gone, instances come from the creator
+    // again (none for a class without one). (The sprites above keep their
+    // own definition alive until they are collected.)
+    counted->bindSymbol(gone.get(), 7);
+    gone = nullptr;
     SmartPtr<ASObject> made(counted->createInstance(session.player));
     EXPECT_NE(made, nullptr);
     EXPECT_EQ(s_made, 1);
     EXPECT_EQ(counted->getSymbolId(), -1);
+    plain->bindSymbol(nullptr, 12);
+    EXPECT_EQ(plain->getSymbolId(), -1);
     EXPECT_EQ(plain->createInstance(session.player), nullptr);
 }
 

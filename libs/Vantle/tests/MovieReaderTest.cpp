@@ -1,5 +1,5 @@
-#include "support/MemoryFileHost.h"
 #include "support/MovieBuilder.h"
+#include "support/MovieSession.h"
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/player/MovieDefImpl.h"
@@ -16,39 +16,12 @@ using vantle::MovieDefImpl;
 using vantle_test::BitWriter;
 using vantle_test::Bytes;
 using vantle_test::CapturingHost;
+using vantle_test::MovieSession;
 
 namespace {
 
 const char kHeaderMessage[] = "MovieDefImpl::read() -- file does not start with a SWF header!\n";
 const char kEarlyEnd[] = "warning: hit stream-end tag, but not at the end of the file yet; stopping for safety\n";
-
-// A started player whose host serves movie files from memory.
-class MovieSession
-{
-public:
-    MovieSession()
-    {
-        vantle::init(&host);
-        player = new vantle::Player();
-    }
-    ~MovieSession()
-    {
-        player = nullptr;
-        vantle::shutdown();
-    }
-    MovieSession(const MovieSession&) = delete;
-    MovieSession& operator=(const MovieSession&) = delete;
-
-    MovieDefImpl* load(const Bytes& file, const char* name = "movie.swf")
-    {
-        host.files[name] = file;
-        return static_cast<MovieDefImpl*>(player->createMovie(name));
-    }
-    std::vector<CapturingHost::Line> lines() const { return host.lines; }
-
-    vantle_test::MemoryFileHost host;
-    vantle::SmartPtr<vantle::Player> player;
-};
 
 Bytes doActionBody()
 {
@@ -214,9 +187,7 @@ TEST(MovieReaderTest, InitActionsFileAttributesAndDebugId)
         MovieSession session;
         BitWriter out;
         vantle_test::writeMovieHeader(out, 200, 200, 0x1800, 2);
-        BitWriter attributes;
-        attributes.writeU32(flags);
-        vantle_test::writeTag(out, 69, attributes.bytes());
+        vantle_test::writeFileAttributes(out, std::uint8_t(flags));
         Bytes debugId(16);
         for (int i = 0; i < 16; ++i)
             debugId[i] = std::uint8_t(i + 1);
@@ -228,7 +199,8 @@ TEST(MovieReaderTest, InitActionsFileAttributesAndDebugId)
         vantle_test::writeTag(out, 0, {});
         MovieDefImpl* movie = session.load(vantle_test::movieFile(out.bytes(), false));
         ASSERT_NE(movie, nullptr);
-        EXPECT_EQ(movie->getFileAttributes(), flags);
+        EXPECT_EQ(movie->usesScriptVersion3(), flags == 0x08u);
+        EXPECT_EQ(movie->hasMetadata(), flags == 0x10u);
         EXPECT_EQ(Bytes(movie->getDebugId(), movie->getDebugId() + 16), debugId);
         EXPECT_EQ(session.player->isAS3(), flags == 0x08u);
         EXPECT_TRUE(movie->hasInitActions());

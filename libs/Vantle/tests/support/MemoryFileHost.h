@@ -3,6 +3,8 @@
 #include "support/CapturingHost.h"
 #include "support/MovieBuilder.h"
 
+#include "vantle/vantle.h"
+
 #include <brum/Stream.h>
 
 #include <algorithm>
@@ -65,5 +67,17 @@ public:
     std::map<std::string, Bytes> files;
     std::vector<std::string> requested;
 };
+
+// The host of a fuzz target: made and installed on first use, kept for the
+// whole run.
+inline MemoryFileHost& installedFuzzHost()
+{
+    static MemoryFileHost* host = [] {
+        auto* made = new MemoryFileHost();
+        vantle::init(made);
+        return made;
+    }();
+    return *host;
+}
 
 } // namespace vantle_test

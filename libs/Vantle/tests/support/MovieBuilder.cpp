@@ -217,6 +217,163 @@ void writeFrameLabel(BitWriter& out, const char* label)
     writeTag(out, 43, body.bytes());
 }
 
+void writeDefineSprite(BitWriter& out, std::uint16_t id, std::uint16_t frameCount, const Bytes& nestedTags)
+{
+    BitWriter body;
+    body.writeU16(id);
+    body.writeU16(frameCount);
+    body.writeBytes(nestedTags);
+    writeTag(out, 39, body.bytes());
+}
+
+namespace {
+
+void writeNamedIds(BitWriter& body, std::initializer_list<NamedId> entries)
+{
+    body.writeU16(std::uint16_t(entries.size()));
+    for (const NamedId& entry : entries) {
+        body.writeU16(entry.id);
+        body.writeString(entry.name);
+    }
+}
+
+} // namespace
+
+void writeExportAssets(BitWriter& out, std::initializer_list<NamedId> entries)
+{
+    BitWriter body;
+    writeNamedIds(body, entries);
+    writeTag(out, 56, body.bytes());
+}
+
+void writeSymbolClass(BitWriter& out, std::initializer_list<NamedId> entries)
+{
+    BitWriter body;
+    writeNamedIds(body, entries);
+    writeTag(out, 76, body.bytes());
+}
+
+void writeImportAssets(BitWriter& out, const char* url, std::initializer_list<NamedId> entries, bool version2)
+{
+    BitWriter body;
+    body.writeString(url);
+    if (version2) {
+        body.writeU8(1);
+        body.writeU8(0);
+    }
+    writeNamedIds(body, entries);
+    writeTag(out, version2 ? 71 : 57, body.bytes());
+}
+
+void writeFileAttributes(BitWriter& out, std::uint8_t flags)
+{
+    BitWriter body;
+    body.writeU8(flags);
+    body.writeUInt(0, 24);
+    writeTag(out, 69, body.bytes());
+}
+
+void writeClipActions(BitWriter& out, int version, const std::vector<ClipEventRecord>& records)
+{
+    auto writeFlags = [&out, version](std::uint32_t flags) {
+        if (version >= 6)
+            out.writeU32(flags);
+        else
+            out.writeU16(std::uint16_t(flags));
+    };
+    out.writeU16(0);
+    std::uint32_t all = 0;
+    for (const ClipEventRecord& record : records)
+        all |= record.flags;
+    writeFlags(all);
+    for (const ClipEventRecord& record : records) {
+        writeFlags(record.flags);
+        bool keyPress = (record.flags & (1u << 17)) != 0;
+        out.writeU32(std::uint32_t(std::int32_t(record.actions.size()) + (keyPress ? 1 : 0) + record.lengthDelta));
+        if (keyPress)
+            out.writeU8(record.keyCode);
+        out.writeBytes(record.actions);
+    }
+    writeFlags(0);
+}
+
+void writePlaceObject2(BitWriter& out, const PlaceRecord& place)
+{
+    BitWriter body;
+    body.writeUInt(place.clipActions != nullptr, 1);
+    body.writeUInt(place.clipDepth >= 0, 1);
+    body.writeUInt(place.name != nullptr, 1);
+    body.writeUInt(place.ratio >= 0, 1);
+    body.writeUInt(place.cxForm != nullptr, 1);
+    body.writeUInt(place.matrix != nullptr, 1);
+    body.writeUInt(place.characterId >= 0, 1);
+    body.writeUInt(place.move, 1);
+    if (place.type == 70) {
+        body.writeUInt(0, 3);
+        body.writeUInt(0, 1);
+        body.writeUInt(place.className != nullptr, 1);
+        body.writeUInt(place.cacheAsBitmap, 1);
+        body.writeUInt(place.blendMode >= 0, 1);
+        body.writeUInt(place.filters != nullptr, 1);
+    }
+    body.writeU16(place.depth);
+    if (place.type == 70 && place.className)
+        body.writeString(place.className);
+    if (place.characterId >= 0)
+        body.writeU16(std::uint16_t(place.characterId));
+    if (place.matrix)
+        writeMatrix(body, *place.matrix);
+    if (place.cxForm)
+        writeCxForm(body, *place.cxForm, true);
+    if (place.ratio >= 0)
+        body.writeU16(std::uint16_t(place.ratio));
+    if (place.name)
+        body.writeString(place.name);
+    if (place.clipDepth >= 0)
+        body.writeU16(std::uint16_t(place.clipDepth));
+    if (place.type == 70 && place.filters)
+        body.writeBytes(*place.filters);
+    if (place.type == 70 && place.blendMode >= 0)
+        body.writeU8(std::uint8_t(place.blendMode));
+    if (place.clipActions)
+        body.writeBytes(*place.clipActions);
+    writeTag(out, place.type, body.bytes());
+}
+
+void writePlaceObject(BitWriter& out, std::uint16_t id, std::uint16_t depth, const MatrixRecord& matrix,
+                      const CxFormRecord* cxForm)
+{
+    BitWriter body;
+    body.writeU16(id);
+    body.writeU16(depth);
+    writeMatrix(body, matrix);
+    if (cxForm)
+        writeCxForm(body, *cxForm, false);
+    writeTag(out, 4, body.bytes());
+}
+
+void writeRemoveObject(BitWriter& out, std::uint16_t id, std::uint16_t depth)
+{
+    BitWriter body;
+    body.writeU16(id);
+    body.writeU16(depth);
+    writeTag(out, 5, body.bytes());
+}
+
+void writeRemoveObject2(BitWriter& out, std::uint16_t depth)
+{
+    BitWriter body;
+    body.writeU16(depth);
+    writeTag(out, 28, body.bytes());
+}
+
+void writeSetBackgroundColor(BitWriter& out, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    BitWriter body;
+    writeRGB(body, r, g, b);
+    writeTag(out, 9, body.bytes());
+}
+
 void writeShowFrame(BitWriter& out)
 {
     writeTag(out, 1, {});

@@ -92,6 +92,64 @@ void writeMovieHeader(BitWriter& out, std::int32_t widthTwips, std::int32_t heig
 // A FrameLabel tag and a ShowFrame tag.
 void writeFrameLabel(BitWriter& out, const char* label);
 void writeShowFrame(BitWriter& out);
+// A DefineSprite tag: the id, the frame count and the nested tags (an End
+// tag is not added).
+void writeDefineSprite(BitWriter& out, std::uint16_t id, std::uint16_t frameCount, const Bytes& nestedTags);
+// One (id, name) entry of the tags that list characters by name.
+struct NamedId
+{
+    std::uint16_t id;
+    const char* name;
+};
+// ExportAssets and SymbolClass: a u16 count and the entries.
+void writeExportAssets(BitWriter& out, std::initializer_list<NamedId> entries);
+void writeSymbolClass(BitWriter& out, std::initializer_list<NamedId> entries);
+// ImportAssets (type 57) or ImportAssets2 (type 71, with its two reserved
+// bytes): the url, a u16 count and the entries.
+void writeImportAssets(BitWriter& out, const char* url, std::initializer_list<NamedId> entries, bool version2 = false);
+// FileAttributes with its flags byte and the 24 reserved bits.
+void writeFileAttributes(BitWriter& out, std::uint8_t flags);
+// One clip-event record: the event flags, the key code (written when bit 17
+// is set), the action bytes, and a change to the length the record states.
+struct ClipEventRecord
+{
+    std::uint32_t flags;
+    std::uint8_t keyCode = 0;
+    Bytes actions = {0x07, 0x00};
+    std::int32_t lengthDelta = 0;
+};
+// The clip actions of a placement: reserved u16, all-event flags, the
+// records and the closing zero flags; flags are 16 bits wide before
+// version 6.
+void writeClipActions(BitWriter& out, int version, const std::vector<ClipEventRecord>& records);
+
+// The fields of a PlaceObject2 (26) or PlaceObject3 (70) tag; absent parts
+// are not written.
+struct PlaceRecord
+{
+    int type = 26;
+    bool move = false;
+    std::uint16_t depth = 1;
+    int characterId = -1; // -1: none
+    const char* className = nullptr;
+    const char* name = nullptr;
+    const MatrixRecord* matrix = nullptr;
+    const CxFormRecord* cxForm = nullptr;
+    int ratio = -1;
+    int clipDepth = -1;
+    const Bytes* filters = nullptr; // the filter list's bytes, count first
+    int blendMode = -1;
+    bool cacheAsBitmap = false;
+    const Bytes* clipActions = nullptr; // from writeClipActions
+};
+void writePlaceObject2(BitWriter& out, const PlaceRecord& place);
+// PlaceObject (4): id, depth, matrix and, when given, a colour transform
+// without alpha.
+void writePlaceObject(BitWriter& out, std::uint16_t id, std::uint16_t depth, const MatrixRecord& matrix,
+                      const CxFormRecord* cxForm = nullptr);
+void writeRemoveObject(BitWriter& out, std::uint16_t id, std::uint16_t depth);
+void writeRemoveObject2(BitWriter& out, std::uint16_t depth);
+void writeSetBackgroundColor(BitWriter& out, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // A whole movie file: "FWS" or "CWS", version, the declared length (the
 // header and body, uncompressed), and the body, compressed for "CWS".
 Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version = 10);

@@ -32,10 +32,11 @@ public:
     }
     void addActionBuffer(const vantle::ActionBuffer& buffer) override { queued.push_back(buffer); }
 
-    void gotoFrame(std::int32_t frame) override
+    bool gotoFrame(std::int32_t frame) override
     {
         calls.push_back("gotoFrame " + std::to_string(frame));
         currentFrame = frame;
+        return true;
     }
     std::int32_t getCurrentFrame() override { return currentFrame; }
     bool gotoLabeledFrame(const char* label) override

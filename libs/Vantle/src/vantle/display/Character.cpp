@@ -465,8 +465,8 @@ Character* Character::attachDefinition(MovieDefinitionSub*)
     return nullptr;
 }
 
-Character* Character::addDisplayObject(std::int32_t, const String*, std::int32_t, const CxForm*, const Matrix*,
-    const Effect*, float, std::int32_t)
+Character* Character::addDisplayObject(std::int32_t, const String*, const String*, const array<swf_event*>*,
+    std::int32_t, bool, const CxForm*, const Matrix*, const Effect*, float, std::int32_t, std::uint8_t)
 {
     return nullptr;
 }
@@ -584,8 +584,9 @@ std::int32_t Character::getLoadedFrameCount()
     return -1;
 }
 
-void Character::gotoFrame(std::int32_t)
+bool Character::gotoFrame(std::int32_t)
 {
+    return false;
 }
 
 bool Character::acceptsTimelineMove(std::int32_t)

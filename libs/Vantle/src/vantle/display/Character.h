@@ -19,6 +19,7 @@ class DisplayList;
 class Effect;
 class ExecuteTag;
 class MovieDefinitionSub;
+struct swf_event;
 class String;
 struct Box3;
 struct DragState;
@@ -72,8 +73,13 @@ public:
     virtual void removeDisplayObjectAt(Character* child);
     virtual Character* replaceWith(CharacterDef* definition);
     virtual Character* attachDefinition(MovieDefinitionSub* definition);
-    virtual Character* addDisplayObject(std::int32_t characterId, const String* name, std::int32_t depth,
-        const CxForm* cxForm, const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth);
+    // Places a character of the movie by id at depth (the timeline's
+    // placement): class and instance names, the clip events to copy, whether
+    // a character already there is replaced, the transforms, the morph
+    // ratio, the clip depth and the flag byte (bit 0 cache as bitmap).
+    virtual Character* addDisplayObject(std::int32_t characterId, const String* className, const String* name,
+        const array<swf_event*>* events, std::int32_t depth, bool replaceIfTaken, const CxForm* cxForm,
+        const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth, std::uint8_t flags);
     virtual void moveDisplayObject(std::int32_t depth, const CxForm* cxForm, const Matrix* matrix, const Effect* effect,
         float ratio, std::int32_t clipDepth);
     virtual void replaceDisplayObject(std::int32_t characterId, const String* name, std::int32_t depth,
@@ -112,7 +118,9 @@ public:
     virtual std::int32_t getCurrentFrame();
     virtual std::int32_t getFrameCount();
     virtual std::int32_t getLoadedFrameCount();
-    virtual void gotoFrame(std::int32_t frame);
+    // Goes to a 0-based frame and stops there; false when there is no such
+    // frame.
+    virtual bool gotoFrame(std::int32_t frame);
     virtual bool acceptsTimelineMove(std::int32_t depth);
     virtual void setRenderCallback(RenderCallback callback, void* userData);
     virtual bool hasKeyPressHandler();
@@ -172,6 +180,7 @@ public:
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
     bool isMouseEnabled() const { return m_mouseEnabled; }
+    void setMouseEnabled(bool enabled) { m_mouseEnabled = enabled; }
     bool getNeedsAdvance() const { return m_needsAdvance; }
     void setNeedsAdvance(bool needsAdvance) { m_needsAdvance = needsAdvance; }
     bool getIsMask() const { return m_isMask; }

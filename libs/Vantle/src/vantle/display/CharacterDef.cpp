@@ -2,6 +2,7 @@
 
 #include "vantle/display/GenericCharacter.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/SpriteDefinition.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/ASObject.h"
@@ -51,7 +52,7 @@ void CharacterDef::attachSymbolClass(ASObject*)
 {
 }
 
-CharacterDef* CharacterDef::findSymbolClassDef(const char*)
+CharacterDef* CharacterDef::findSymbolClassDef(const char*, int*)
 {
     return nullptr;
 }
@@ -67,11 +68,19 @@ bool CharacterDef::applyRegisteredClass(ASObject* instance)
     if (!instance || !player)
         return false;
     if (player->isAS3()) {
-        // Sprite definitions answer for their movie through their own
-        // override; the base knows only the movie definition itself.
-        if (!is(CLASS_MOVIE_DEF_IMPL))
+        // The symbol classes live with the file's movie: a sprite asks the
+        // movie that owns it.
+        CharacterDef* movie = nullptr;
+        if (is(CLASS_MOVIE_DEF_IMPL)) {
+            movie = this;
+        } else if (is(CLASS_SPRITE_DEFINITION)) {
+            MovieDefinitionSub* owner = static_cast<SpriteDefinition*>(this)->getOwningMovie();
+            if (owner && owner->is(CLASS_MOVIE_DEF_IMPL))
+                movie = owner;
+        }
+        if (!movie)
             return false;
-        attachSymbolClass(instance);
+        movie->attachSymbolClass(instance);
         return true;
     }
     SmartPtr<ASFunction> klass(m_registeredClass.get());

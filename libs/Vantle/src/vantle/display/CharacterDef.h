@@ -37,7 +37,9 @@ public:
     virtual void readCsmTextSettings(Stream* in, std::int32_t tagType);
     // Gives an instance its version-3 class (movie definitions).
     virtual void attachSymbolClass(ASObject* instance);
-    virtual CharacterDef* findSymbolClassDef(const char* className);
+    // The definition bound to a symbol class (case-sensitive name), with its
+    // id written to id (may be null); null when there is none.
+    virtual CharacterDef* findSymbolClassDef(const char* className, int* id = nullptr);
 
     // The player while it lives; null afterwards (the reference is dropped).
     Player* getPlayer() const { return m_player.get(); }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "vantle/core/SmartPtr.h"
+#include "vantle/core/String.h"
 #include "vantle/core/array.h"
+#include "vantle/core/hash.h"
 #include "vantle/core/string_hash.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/player/MovieDefinitionSub.h"
@@ -10,16 +13,33 @@
 namespace vantle {
 
 class File;
+class Root;
+class Stream;
 
-// A movie read from a file: its header, and per frame the control tags and
-// init actions that its tag loaders hand over, with the frame labels.
+// Whether createInstance answers the root it made before.
+extern bool s_use_cached_movie_instance;
+
+// A movie read from a file: its header, per frame the control tags and init
+// actions that its tag loaders hand over, the frame labels, and the
+// characters, fonts, bitmaps, sounds, exports, imports, symbol classes and
+// scenes of the file.
 class MovieDefImpl : public MovieDefinitionSub
 {
 public:
     // The largest declared file length the reader accepts.
     static constexpr std::uint32_t kMaxFileLength = 256u << 20;
 
-    explicit MovieDefImpl(Player* player);
+    // One export or import: the character id and the resource.
+    struct Resource
+    {
+        int id = 0;
+        SmartPtr<CharacterDef> resource;
+    };
+
+    // Empty definitions made by scripts pass 1 for both flags; the player
+    // passes 0 when it reads a file named url.
+    explicit MovieDefImpl(Player* player, int createBitmaps = 0, int createFontShapes = 0,
+        const String& url = String());
     ~MovieDefImpl() override;
 
     // Reads a movie file from the start of in (not owned, left open); false
@@ -27,53 +47,96 @@ public:
     // declared end, or at the first tag that cannot be read.
     bool read(File* in);
 
+    bool is(int classId) const override;
+    void attachSymbolClass(ASObject* instance) override;
+    CharacterDef* findSymbolClassDef(const char* className, int* id = nullptr) override;
+
+    // A root playing this movie: its top-level sprite made through the
+    // player, "$version" set on it. With s_use_cached_movie_instance the
+    // definition keeps the root and answers it again; without it the caller
+    // holds the one reference.
+    Root* createInstance() override;
+    int getVersion() const override { return m_version; }
+    // Rounded up to whole pixels.
+    float getWidthPixels() const override;
+    float getHeightPixels() const override;
+    float getFrameRate() const override { return m_frameRate; }
+    int getBitmapInfoCount() const override { return m_bitmapInfos.size(); }
+    // Null outside 0 .. count - 1.
+    BitmapInfo* getBitmapInfo(int index) const override;
+
+    const array<ExecuteTag*>* getPlaylist(int frame) const override;
+    const array<ExecuteTag*>* getInitActions(int frame) const override;
+    CharacterDef* getExportedResource(const String& name) const override;
+    CharacterDef* getCharacterDef(int id) const override;
+    bool getLabeledFrame(const char* label, int* frame) const override;
+    ASArray* getFrameLabels() override;
+    void addSymbolClass(int id, const String& className) override;
+    void addScene(std::uint32_t frameOffset, const String& name) override;
+    void addSceneFrameLabel(std::uint32_t frame, const String& label) override;
+    void addCharacter(int id, CharacterDef* definition) override;
+    void addFont(int id, Font* font) override;
+    Font* getFont(int id) const override;
     void addExecuteTag(ExecuteTag* tag) override;
     void addInitAction(int spriteId, ExecuteTag* tag) override;
+    bool hasInitActions() const override { return m_hasInitActions; }
     void addFrameName(const String& name) override;
-    int getLoadingFrame() const override { return m_loadingFrame; }
-    int getVersion() const override { return m_version; }
-    bool isMovie() const override { return true; }
-    void setFileAttributes(std::uint32_t flags) override { m_fileAttributes = flags; }
+    BitmapCharacterDef* getBitmapCharacter(int id) const override;
+    void addBitmapCharacter(int id, BitmapCharacterDef* bitmap) override;
+    SoundSample* getSoundSample(int id) const override;
+    void addSoundSample(int id, SoundSample* sound) override;
+    void exportResource(const String& name, int id, CharacterDef* resource) override;
+    void addImport(MovieDefinitionSub* source, int id, const String& name) override;
+    CharacterDef* getImportedResource(const String& name, std::uint16_t* id) const override;
+    void addBitmapInfo(BitmapInfo* info) override;
+    int getCreateBitmaps() const override { return m_createBitmaps; }
+    int getCreateFontShapes() const override { return m_createFontShapes; }
     void setDebugId(const std::uint8_t* id) override;
-    const std::uint8_t* getDebugId() const { return m_debugId; }
 
-    int getFrameCount() const { return m_frameCount; }
-    float getFrameRate() const { return m_frameRate; }
+    const std::uint8_t* getDebugId() const { return m_debugId; }
+    void setFrameRate(float rate) { m_frameRate = rate; }
     // The frame rectangle, in pixels.
     const Rect& getFrameRect() const { return m_frameRect; }
-    // Rounded up to whole pixels.
-    int getWidthPixels() const;
-    int getHeightPixels() const;
     std::uint32_t getFileLength() const { return m_fileLength; }
-    std::uint32_t getFileAttributes() const { return m_fileAttributes; }
-    // The control tags of a frame, or null outside the frames.
-    const array<ExecuteTag*>* getPlaylist(int frame) const;
-    // The init actions of a frame, or null outside the frames.
-    const array<ExecuteTag*>* getInitActions(int frame) const;
-    bool hasInitActions() const { return m_hasInitActions; }
-    // Finds a frame by its label, in any letter case; frame may be null.
-    bool getLabeledFrame(const char* label, int* frame) const;
+    // Where the reader stopped and where the body ends (positions of the
+    // stream the tags were read from).
+    int getLoadedBytes() const { return m_loadedBytes; }
+    int getFileBytes() const { return m_fileEnd; }
+    const String& getUrl() const { return m_url; }
+    std::uint32_t getSerial() const { return m_serial; }
+    // The exports by name (letter case ignored), in table order.
+    const stringi_hash<Resource>& getExports() const { return m_exports; }
+    const hash<std::uint32_t, String>& getScenes() const { return m_scenes; }
+    const hash<std::uint32_t, String>& getSceneFrameLabels() const { return m_sceneFrameLabels; }
 
 private:
-    void readTags(Stream* in, int end);
-    // Whether the frame being loaded is inside the declared frames; logs
-    // once per file when it is not.
-    bool loadingFrameInRange();
-    void releaseFrames();
-
     array<array<ExecuteTag*>> m_playlist;
     array<array<ExecuteTag*>> m_initActions;
+    hash<int, SmartPtr<CharacterDef>> m_characters;
+    hash<int, SmartPtr<Font>> m_fonts;
+    hash<int, SmartPtr<BitmapCharacterDef>> m_bitmaps;
+    hash<int, SmartPtr<SoundSample>> m_sounds;
     stringi_hash<int> m_namedFrames;
+    SmartPtr<ASArray> m_frameLabels;
+    stringi_hash<Resource> m_exports;
+    string_hash<Resource> m_imports;
+    array<SmartPtr<BitmapInfo>> m_bitmapInfos;
+    int m_createBitmaps;
+    int m_createFontShapes;
     Rect m_frameRect;
     float m_frameRate = 30.0f;
-    int m_frameCount = 0;
-    int m_loadingFrame = 0;
     int m_version = 0;
+    int m_loadedBytes = 0;
+    int m_fileEnd = 0;
     std::uint32_t m_fileLength = 0;
-    std::uint32_t m_fileAttributes = 0;
     std::uint8_t m_debugId[16] = {};
     bool m_hasInitActions = false;
-    bool m_reportedExtraFrames = false;
+    std::uint32_t m_serial = 0;
+    SmartPtr<Root> m_cachedRoot;
+    String m_url;
+    hash<int, String> m_symbolClasses;
+    hash<std::uint32_t, String> m_scenes;
+    hash<std::uint32_t, String> m_sceneFrameLabels;
 };
 
 } // namespace vantle

@@ -11,6 +11,7 @@
 #include "vantle/core/clock.h"
 #include "vantle/core/random.h"
 #include "vantle/display/GenericCharacter.h"
+#include "vantle/display/SpriteInstance.h"
 #include "vantle/player/PlayerContext.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASCppFunction.h"
@@ -299,8 +300,10 @@ MovieDefinitionSub* Player::createMovie(const char* fileName)
         return nullptr;
     }
     tag_loaders::registerAll();
-    SmartPtr<MovieDefImpl> definition(new MovieDefImpl(this));
+    SmartPtr<MovieDefImpl> definition(new MovieDefImpl(this, 0, 0, String(fileName)));
+    m_readingMovies.push_back(String(fileName));
     definition->read(file);
+    m_readingMovies.resize(m_readingMovies.size() - 1);
     // The File opened by name is closed last, after the reader's own.
     file->close();
     delete file;
@@ -312,14 +315,27 @@ MovieDefinitionSub* Player::createMovie(const char* fileName)
     return definition.get();
 }
 
+bool Player::isReadingMovie(const char* fileName) const
+{
+    if (!fileName)
+        return false;
+    for (std::int32_t i = 0; i < m_readingMovies.size(); ++i) {
+        if (StringI(m_readingMovies[i]) == StringI(fileName))
+            return true;
+    }
+    return false;
+}
+
 SmartPtr<Root> Player::loadFile(const char*)
 {
     return nullptr;
 }
 
-Character* Player::createSpriteInstance(MovieDefinitionSub*, Root*, Character*, int)
+Character* Player::createSpriteInstance(MovieDefinitionSub* definition, Root* root, Character* parent, int id)
 {
-    return nullptr;
+    if (!definition)
+        return nullptr;
+    return new SpriteInstance(this, definition, root ? root->getRootMovie() : nullptr, parent, id);
 }
 
 Character* Player::createEditTextCharacter(EditTextCharacterDef*, Character*, int)

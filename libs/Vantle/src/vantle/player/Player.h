@@ -104,6 +104,11 @@ public:
     // case) is answered from it; with it off, the caller holds the one
     // reference.
     MovieDefinitionSub* createMovie(const char* fileName);
+    // Whether a movie of that name (letter case ignored) is being read, and
+    // how many movies are being read inside one another (a movie that
+    // imports another is still being read while the other is).
+    bool isReadingMovie(const char* fileName) const;
+    std::int32_t getReadingDepth() const { return m_readingMovies.size(); }
     // Loading movies into a root: not built yet, so nothing is made.
     SmartPtr<Root> loadFile(const char* fileName);
     // Display objects of this player. Sprites and edit texts are not built
@@ -115,6 +120,8 @@ public:
     // Hands a script's "FSCommand:" request to the RenderFX, when there is one.
     void notifyFSCommand(const char* command, const char* args);
 
+    // The version-2 movie-clip constructor that sprites take.
+    const ASValue& getSpriteCtor() const { return m_spriteCtor; }
     // Whether the movie runs version-3 scripts.
     bool isAS3() const { return m_isAS3; }
     void setAS3(bool as3) { m_isAS3 = as3; }
@@ -145,6 +152,7 @@ private:
     weak_ptr<Root> m_root;
     String m_workdir;
     stringi_hash<SmartPtr<MovieDefinitionSub>> m_movieLibrary;
+    array<String> m_readingMovies;
     String m_startupVariables;
     ASValue m_objectValue;
     ASValue m_spriteCtor;

@@ -1,10 +1,22 @@
 #include "vantle/player/TagLoaders.h"
 
 #include "vantle/core/String.h"
+#include "vantle/core/log.h"
+#include "vantle/display/BitmapCharacterDef.h"
 #include "vantle/io/Stream.h"
-#include "vantle/player/MovieDefinitionSub.h"
+#include "vantle/player/MovieDefImpl.h"
+#include "vantle/player/PlaceObject2.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/define_abc_loader.h"
+#include "vantle/player/remove_object_2.h"
+#include "vantle/player/setBackgroundColor.h"
+#include "vantle/player/SpriteDefinition.h"
+#include "vantle/script/ClassId.h"
+#include "vantle/standin/Font.h"
+#include "vantle/standin/SoundSample.h"
+
+#include <cstring>
+#include <string>
 #include "vantle/script/do_action_loader.h"
 
 namespace vantle {
@@ -29,6 +41,44 @@ Table& table()
 // FileAttributes flags.
 constexpr std::uint32_t kUsesScriptVersion3 = 1u << 3;
 
+// Movies read inside one another through imports, the importing ones
+// included.
+constexpr std::int32_t kMaxImportDepth = 8;
+
+// Import names are relative to the importing movie's folder: absolute
+// names, drive letters and names that climb out of the folder are refused.
+bool isSafeImportName(const char* url)
+{
+    if (!url[0] || url[0] == '/' || url[0] == '\\')
+        return false;
+    if (std::strchr(url, ':'))
+        return false;
+    const char* segment = url;
+    while (true) {
+        std::size_t length = std::strcspn(segment, "/\\");
+        if (length == 2 && segment[0] == '.' && segment[1] == '.')
+            return false;
+        if (!segment[length])
+            return true;
+        segment += length + 1;
+    }
+}
+
+// The movie of that name as an import source: a whole movie, read now or
+// taken from the library. The caller holds the reference it is given.
+SmartPtr<MovieDefinitionSub> openImportSource(Player* player, const char* name)
+{
+    if (player->isReadingMovie(name) || player->getReadingDepth() >= kMaxImportDepth)
+        return nullptr;
+    SmartPtr<MovieDefinitionSub> source(player->createMovie(name));
+    // Without the library the reference createMovie made is ours.
+    if (source && !s_use_cached_movie_def)
+        source->dropRef();
+    if (source && !source->is(CLASS_MOVIE_DEF_IMPL))
+        return nullptr;
+    return source;
+}
+
 void registerEvery()
 {
     struct Entry
@@ -40,12 +90,12 @@ void registerEvery()
     static const Entry kEntries[] = {
         {0, end_loader},
         {2, null_loader},   // DefineShape
-        {4, null_loader},   // PlaceObject
-        {5, null_loader},   // RemoveObject
+        {4, place_object_2_loader},
+        {5, remove_object_2_loader},
         {6, null_loader},   // DefineBits
         {7, null_loader},   // DefineButton
         {8, null_loader},   // JPEGTables: nothing is kept
-        {9, null_loader},   // SetBackgroundColor
+        {9, set_background_color_loader},
         {10, null_loader},  // DefineFont
         {11, null_loader},  // DefineText
         {12, do_action_loader},
@@ -59,21 +109,21 @@ void registerEvery()
         {21, null_loader},  // DefineBitsJPEG2
         {22, null_loader},  // DefineShape2
         {24, null_loader},  // Protect
-        {26, null_loader},  // PlaceObject2
-        {28, null_loader},  // RemoveObject2
+        {26, place_object_2_loader},
+        {28, remove_object_2_loader},
         {32, null_loader},  // DefineShape3
         {33, null_loader},  // DefineText2
         {37, null_loader},  // DefineEditText
         {34, null_loader},  // DefineButton2
         {35, null_loader},  // DefineBitsJPEG3
         {36, null_loader},  // DefineBitsLossless2
-        {39, null_loader},  // DefineSprite
+        {39, sprite_loader},
         {43, frame_label_loader},
         {45, null_loader},  // SoundStreamHead2
         {46, null_loader},  // DefineMorphShape
         {48, null_loader},  // DefineFont2
-        {56, null_loader},  // ExportAssets
-        {57, null_loader},  // ImportAssets
+        {56, export_loader},
+        {57, import_loader},
         {58, null_loader},  // EnableDebugger: debugging is never enabled
         {59, do_init_action_loader},
         {60, null_loader},  // DefineVideoStream
@@ -83,17 +133,17 @@ void registerEvery()
         {64, null_loader},  // EnableDebugger2: debugging is never enabled
         {66, null_loader},  // SetTabIndex
         {69, file_attributes_loader},
-        {70, null_loader},  // PlaceObject3
-        {71, null_loader},  // ImportAssets2
+        {70, place_object_2_loader},
+        {71, import_loader},
         {73, null_loader},  // DefineFontAlignZones
         {74, null_loader},  // CSMTextSettings
         {75, null_loader},  // DefineFont3
-        {76, null_loader},  // SymbolClass
+        {76, symbol_class_loader},
         {77, null_loader},  // Metadata
         {82, define_abc_loader},
         {83, null_loader},  // DefineShape4
         {84, null_loader},  // DefineMorphShape2
-        {86, null_loader},  // DefineSceneAndFrameLabelData
+        {86, define_scene_loader},
         {88, null_loader},  // DefineFontName
         {200, null_loader}, // the host's own tag
     };
@@ -168,14 +218,171 @@ void debug_id_loader(Stream* in, int, MovieDefinitionSub* definition)
 
 void file_attributes_loader(Stream* in, int, MovieDefinitionSub* definition)
 {
-    std::uint32_t flags = in->readU32();
+    std::uint32_t flags = in->readU8();
     if (in->isOverrun())
         return;
+    in->readUInt(24);
     definition->setFileAttributes(flags);
     if (flags & kUsesScriptVersion3) {
         if (Player* player = definition->getPlayer())
             player->setAS3(true);
     }
+}
+
+void sprite_loader(Stream* in, int, MovieDefinitionSub* definition)
+{
+    int id = in->readU16();
+    if (in->isOverrun())
+        return;
+    // Sprites inside sprites are refused before their body is read: the
+    // nesting is the file's to choose and would be unbounded.
+    if (definition->is(CLASS_SPRITE_DEFINITION)) {
+        definition->addCharacter(id, nullptr);
+        return;
+    }
+    Player* player = definition->getPlayer();
+    if (!player)
+        return;
+    SmartPtr<SpriteDefinition> sprite(new SpriteDefinition(player, definition));
+    sprite->read(in);
+    definition->addCharacter(id, sprite.get());
+}
+
+namespace {
+
+// Reads count (u16 id, name) entries, handing each to take; stops at the
+// first entry the tag does not hold whole.
+template <class Take> void readNamedIds(Stream* in, int count, Take take)
+{
+    for (int i = 0; i < count; ++i) {
+        int id = in->readU16();
+        String name;
+        in->readString(&name);
+        if (in->isOverrun())
+            return;
+        take(id, name);
+    }
+}
+
+} // namespace
+
+void export_loader(Stream* in, int, MovieDefinitionSub* definition)
+{
+    readNamedIds(in, in->readU16(), [definition](int id, const String& name) {
+        if (Font* font = definition->getFont(id)) {
+            definition->exportResource(name, id, font);
+        } else if (CharacterDef* character = definition->getCharacterDef(id)) {
+            definition->exportResource(name, id, character);
+        } else if (BitmapCharacterDef* bitmap = definition->getBitmapCharacter(id)) {
+            definition->exportResource(name, id, bitmap);
+            bindHostImage(name.c_str(), bitmap);
+        } else if (SoundSample* sound = definition->getSoundSample(id)) {
+            definition->exportResource(name, id, sound);
+        } else {
+            logError("export error: don't know how to export resource '%s'\n", name.c_str());
+        }
+    });
+}
+
+void import_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
+{
+    String url;
+    in->readString(&url);
+    if (tagType == 71) {
+        in->readU8();
+        in->readU8();
+    }
+    int count = in->readU16();
+    Player* player = definition->getPlayer();
+    if (in->isOverrun() || !player)
+        return;
+    SmartPtr<MovieDefinitionSub> source;
+    if (isSafeImportName(url.c_str())) {
+        source = openImportSource(player, url.c_str());
+        if (!source && player->getWorkdir()[0]) {
+            std::string inWorkdir = std::string(player->getWorkdir()) + url.c_str();
+            source = openImportSource(player, inWorkdir.c_str());
+        }
+    }
+    if (!source) {
+        logError("can't import movie from url %s\n", url.c_str());
+        return;
+    }
+    if (count == 0) {
+        // Every export of the source, under its own name.
+        const auto& exports = static_cast<MovieDefImpl*>(source.get())->getExports();
+        for (auto it = exports.begin(); it != exports.end(); ++it)
+            definition->addImport(source.get(), it.value().id, it.key());
+        return;
+    }
+    readNamedIds(in, count, [definition, &source](int id, const String& name) {
+        definition->addImport(source.get(), id, name);
+    });
+}
+
+void symbol_class_loader(Stream* in, int, MovieDefinitionSub* definition)
+{
+    readNamedIds(in, in->readU16(), [definition](int id, const String& className) {
+        definition->addSymbolClass(id, className);
+        if (BitmapCharacterDef* bitmap = definition->getBitmapCharacter(id))
+            bindHostImage(className.c_str(), bitmap);
+    });
+}
+
+namespace {
+
+// Reads an encoded count and that many (encoded number, text) entries,
+// handing each to take; stops at the first entry the tag does not hold whole.
+template <class Take> void readEncodedEntries(Stream* in, Take take)
+{
+    std::uint32_t count = in->readEncodedU32();
+    for (std::uint32_t i = 0; i < count && !in->isOverrun(); ++i) {
+        std::uint32_t number = in->readEncodedU32();
+        String text;
+        in->readString(&text);
+        if (in->isOverrun())
+            return;
+        take(number, text);
+    }
+}
+
+} // namespace
+
+void define_scene_loader(Stream* in, int, MovieDefinitionSub* definition)
+{
+    readEncodedEntries(in, [definition](std::uint32_t offset, const String& name) {
+        definition->addScene(offset, name);
+    });
+    readEncodedEntries(in, [definition](std::uint32_t frame, const String& label) {
+        definition->addSceneFrameLabel(frame, label);
+    });
+}
+
+void place_object_2_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
+{
+    Player* player = definition->getPlayer();
+    if (PlaceObject2* tag = PlaceObject2::read(player, in, tagType, definition->getVersion(), definition))
+        definition->addExecuteTag(tag);
+}
+
+void remove_object_2_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
+{
+    Player* player = definition->getPlayer();
+    if (!player)
+        return;
+    auto* tag = new (player->getBlockAllocator()) remove_object_2;
+    tag->read(in, tagType);
+    definition->addExecuteTag(tag);
+}
+
+void set_background_color_loader(Stream* in, int, MovieDefinitionSub* definition)
+{
+    Player* player = definition->getPlayer();
+    if (!player)
+        return;
+    auto* tag = new (player->getBlockAllocator()) setBackgroundColor;
+    tag->read(in);
+    definition->addExecuteTag(tag);
 }
 
 } // namespace vantle

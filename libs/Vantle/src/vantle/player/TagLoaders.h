@@ -33,6 +33,22 @@ void frame_label_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
 // Keeps 16 bytes in a whole movie; inside a sprite nothing is read.
 void debug_id_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
 void file_attributes_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+// Frame tags that place, move, replace and remove characters and set the
+// background colour.
+void place_object_2_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+void remove_object_2_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+void set_background_color_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+// A sprite definition read from the nested tags; inside a sprite it is
+// refused unread.
+void sprite_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+// Exports by name, looking the id up as a font, a character, a bitmap, then
+// a sound.
+void export_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+// Imports from another movie file, relative to the movie's folder; none
+// listed imports every export of the source.
+void import_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+void symbol_class_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+void define_scene_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
 // Loaders whose content the player does not keep yet: they read nothing and
 // the loop skips the body.
 void null_loader(Stream* in, int tagType, MovieDefinitionSub* definition);

@@ -3,6 +3,7 @@
 #include "vantle/core/limits.h"
 #include "vantle/display/Character.h"
 #include "vantle/player/MovieDefinitionSub.h"
+#include "vantle/display/CharacterDef.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/AS3Function.h"
 #include "vantle/script/ASCppFunction.h"
@@ -304,11 +305,16 @@ void ASClass::initInstance(ASObject* object)
 ASObject* ASClass::createInstance(Player* player)
 {
     if (m_symbolId >= 0) {
-        if (MovieDefinitionSub* definition = m_symbol.get())
-            return player ? player->createSpriteInstance(definition, nullptr, nullptr, m_symbolId) : nullptr;
-        // The symbol's movie is gone: instances come from the creator again.
-        m_symbol = nullptr;
-        m_symbolId = -1;
+        CharacterDef* definition = m_symbol.get();
+        if (definition && definition->is(CLASS_MOVIE_DEFINITION_SUB))
+            return player ? player->createSpriteInstance(static_cast<MovieDefinitionSub*>(definition), nullptr,
+                                                         nullptr, m_symbolId)
+                          : nullptr;
+        if (!definition) {
+            // The symbol's movie is gone: instances come from the creator again.
+            m_symbol = nullptr;
+            m_symbolId = -1;
+        }
     }
     if (m_recycle) {
         // The newest instance that only the pool holds is reused; an older
@@ -337,7 +343,7 @@ ASObject* ASClass::createInstance(Player* player)
     return made;
 }
 
-void ASClass::bindSymbol(MovieDefinitionSub* definition, std::int32_t symbolId)
+void ASClass::bindSymbol(CharacterDef* definition, std::int32_t symbolId)
 {
     m_symbol = definition;
     m_symbolId = definition ? symbolId : -1;

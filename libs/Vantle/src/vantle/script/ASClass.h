@@ -14,7 +14,7 @@ namespace vantle {
 
 class AS3Function;
 class ASPackage;
-class MovieDefinitionSub;
+class CharacterDef;
 class abc_def;
 class traits_info;
 
@@ -80,9 +80,10 @@ public:
     // else from the creator, recycle classes reusing a pooled instance that
     // nothing else holds. Null without either.
     ASObject* createInstance(Player* player);
-    // Makes the instances of this class from the symbol with that character
-    // id of the definition (held weakly).
-    void bindSymbol(MovieDefinitionSub* definition, std::int32_t symbolId);
+    // Makes the instances of this class from the library symbol with that
+    // character id and definition (held weakly; a movie's symbol class table
+    // binds it). Null unbinds.
+    void bindSymbol(CharacterDef* definition, std::int32_t symbolId);
 
     // This class, its ancestors, or an ancestor of one of their interfaces.
     bool isSubclassOf(const ASClass* other);
@@ -113,6 +114,9 @@ public:
     void setPrimitive() { m_primitive = 1; }
     bool isRecycled() const { return m_recycle != 0; }
     std::int32_t getSymbolId() const { return m_symbolId; }
+    // The definition that a movie's symbol class table bound to the class,
+    // while it lives.
+    CharacterDef* getSymbol() const { return m_symbol.get(); }
     std::int32_t getPoolSize() const { return m_pool.size(); }
 
 private:
@@ -132,7 +136,7 @@ private:
     std::uint8_t m_primitive = 0;
     std::uint8_t m_recycle = 0;
     std::int32_t m_symbolId = -1;
-    weak_ptr<MovieDefinitionSub> m_symbol;
+    weak_ptr<CharacterDef> m_symbol;
     array<SmartPtr<ASObject>> m_pool;
 };
 
