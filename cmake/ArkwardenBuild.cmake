@@ -24,9 +24,9 @@ endif()
 find_package(Threads REQUIRED)
 
 # Debug information: line tables are enough for the file:line of every frame in
-# sanitizer reports, test failures and crash traces, and cost a fraction of the
-# full information's compile and link time and object size (most of a clean
-# build). A session in a debugger wants the full information: configure with
+# sanitizer reports, test failures and crash traces; the full information makes
+# the test objects a fifth larger and their compiles a little slower, and the
+# links read it all. A session in a debugger wants it: configure with
 # -DARKWARDEN_DEBUG_INFO=full.
 set(ARKWARDEN_DEBUG_INFO "lines" CACHE STRING "Debug information of Debug and RelWithDebInfo builds: lines or full")
 set_property(CACHE ARKWARDEN_DEBUG_INFO PROPERTY STRINGS lines full)
@@ -53,8 +53,9 @@ if(ARKWARDEN_FUZZ AND ARKWARDEN_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
 endif()
 
 # Coverage is for the fuzz targets and the code they exercise: the tests' and
-# benchmarks' own code goes without it, which takes a third off their compile
-# time. They still link the instrumented libraries.
+# benchmarks' own code goes without it, which takes about a quarter off their
+# compile time and a third off their objects. They still link the instrumented
+# libraries.
 function(ark_no_fuzz_coverage target)
   if(ARKWARDEN_CAN_FUZZ)
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
@@ -111,7 +112,8 @@ endfunction()
 # The fuzz targets of one folder are linked into one program, <folder>_fuzzers
 # (one link of the libraries instead of one per target): <name> is the object
 # library of the target's source, whose entry point is renamed, and the
-# program runs the target it is started as, through the link <name> beside it.
+# program runs the target it is started as, through the link <name> beside it
+# (build <folder>_fuzzers to run one by hand).
 function(ark_add_fuzzer name)
   if(NOT ARKWARDEN_CAN_FUZZ)
     return()
