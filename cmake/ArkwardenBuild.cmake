@@ -115,7 +115,9 @@ endfunction()
 # (one link of the libraries instead of one per target): <name> is the object
 # library of the target's source, whose entry point is renamed, and the
 # program runs the target it is started as, through the link <name> beside it
-# (build <folder>_fuzzers to run one by hand).
+# (build <folder>_fuzzers to run one by hand). LLVMFuzzerInitialize is renamed
+# too; libFuzzer's other hooks (custom mutators) would act for every target of
+# the program, so none of the targets defines them.
 function(ark_add_fuzzer name)
   if(NOT ARKWARDEN_CAN_FUZZ)
     return()
