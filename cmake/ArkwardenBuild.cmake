@@ -6,8 +6,10 @@ if(ARKWARDEN_CCACHE)
   # A clone in another folder (CI's fresh clone beside a developer's checkout)
   # is served from the same cache: paths under the checkout are hashed relative
   # to it, and the build folder is left out of the hash. The cache itself stays
-  # ccache's default, per user.
-  set(ARKWARDEN_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${ARKWARDEN_CCACHE})
+  # ccache's default, per user. A miss takes the headers from the compiler's own
+  # dependency list instead of running the preprocessor first (depend mode): a
+  # clean build is a seventh faster, and hits are found the same way.
+  set(ARKWARDEN_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 ${ARKWARDEN_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${ARKWARDEN_COMPILER_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ARKWARDEN_COMPILER_LAUNCHER})
 endif()
@@ -22,6 +24,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 find_package(Threads REQUIRED)
+
+# Debug information: line tables are enough for the file:line of every frame in
+# sanitizer reports, test failures and crash traces; the full information makes
+# the test objects a fifth larger and their compiles a little slower, and the
+# links read it all. A session in a debugger wants it: configure with
+# -DARKWARDEN_DEBUG_INFO=full.
+set(ARKWARDEN_DEBUG_INFO "lines" CACHE STRING "Debug information of Debug and RelWithDebInfo builds: lines or full")
+set_property(CACHE ARKWARDEN_DEBUG_INFO PROPERTY STRINGS lines full)
+if(ARKWARDEN_DEBUG_INFO STREQUAL "lines" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gline-tables-only>)
+endif()
 
 # Exact single-precision results must not change through fused multiply-adds.
 add_compile_options(-ffp-contract=off)
@@ -40,6 +53,16 @@ if(ARKWARDEN_FUZZ AND ARKWARDEN_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
   # Coverage for the fuzz targets in the code they exercise.
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Coverage is for the fuzz targets and the code they exercise: the tests' and
+# benchmarks' own code goes without it, which takes about a quarter off their
+# compile time and a third off their objects. They still link the instrumented
+# libraries.
+function(ark_no_fuzz_coverage target)
+  if(ARKWARDEN_CAN_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
 
 # Warnings for our own code only; third-party headers come in as system includes.
 function(ark_warnings target)
@@ -74,6 +97,7 @@ function(ark_add_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;INCLUDES;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   ark_warnings(${name})
+  ark_no_fuzz_coverage(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${T_INCLUDES})
   ark_fixed_address(${name})
@@ -87,18 +111,33 @@ endfunction()
 # ark_add_fuzzer(<name> SOURCE <file> LIBS ... [SEEDS <folder>] [DICT <file>] [INCLUDES ...])
 # A libFuzzer target, built with clang only; CTest runs it for a short time over
 # a copy of its seed folder, with its dictionary when it has one.
+# The fuzz targets of one folder are linked into one program, <folder>_fuzzers
+# (one link of the libraries instead of one per target): <name> is the object
+# library of the target's source, whose entry point is renamed, and the
+# program runs the target it is started as, through the link <name> beside it
+# (build <folder>_fuzzers to run one by hand). LLVMFuzzerInitialize is renamed
+# too; libFuzzer's other hooks (custom mutators) would act for every target of
+# the program, so none of the targets defines them.
 function(ark_add_fuzzer name)
   if(NOT ARKWARDEN_CAN_FUZZ)
     return()
   endif()
   cmake_parse_arguments(F "" "SOURCE;SEEDS;DICT" "LIBS;INCLUDES" ${ARGN})
-  add_executable(${name} ${F_SOURCE})
+  ark_fuzz_program(program)
+  string(MAKE_C_IDENTIFIER "${name}" id)
+  add_library(${name} OBJECT ${F_SOURCE})
   ark_warnings(${name})
   target_include_directories(${name} PRIVATE ${F_INCLUDES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  ark_fixed_address(${name})
+  target_compile_definitions(${name} PRIVATE
+    LLVMFuzzerTestOneInput=ark_fuzz_run_${id} LLVMFuzzerInitialize=ark_fuzz_init_${id})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  get_directory_property(fuzzers ARK_FUZZERS)
+  if(NOT fuzzers)
+    cmake_language(DEFER CALL ark_link_fuzz_program)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY ARK_FUZZERS ${name})
+
   set(corpus "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
   set(seed_args "")
   if(F_SEEDS)
@@ -110,12 +149,99 @@ function(ark_add_fuzzer name)
   endif()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env
-      $<TARGET_FILE:${name}> -max_total_time=${ARKWARDEN_FUZZ_SECONDS} -rss_limit_mb=2048
+      $<TARGET_FILE_DIR:${program}>/${name} -max_total_time=${ARKWARDEN_FUZZ_SECONDS} -rss_limit_mb=2048
       -timeout=10 -print_final_stats=1 ${dict_args} ${corpus} ${seed_args})
   set_tests_properties(${name} PROPERTIES LABELS fuzz
     FIXTURES_REQUIRED ${name}_corpus)
   add_test(NAME ${name}_corpus COMMAND ${CMAKE_COMMAND} -E make_directory ${corpus})
   set_tests_properties(${name}_corpus PROPERTIES FIXTURES_SETUP ${name}_corpus)
+endfunction()
+
+# The name of the current folder's fuzz program.
+function(ark_fuzz_program out)
+  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  string(TOLOWER "${folder}_fuzzers" program)
+  set(${out} ${program} PARENT_SCOPE)
+endfunction()
+
+# Run at the end of a folder with fuzz targets: links them into its program,
+# with an entry point that picks the target by the name the program was started
+# as, and makes the link for each name.
+function(ark_link_fuzz_program)
+  ark_fuzz_program(program)
+  if(TARGET ${program})
+    message(FATAL_ERROR "Two folders named like ${CMAKE_CURRENT_SOURCE_DIR} have fuzz targets: their programs would both be ${program}")
+  endif()
+  get_directory_property(fuzzers ARK_FUZZERS)
+  set(declarations "")
+  set(table "")
+  foreach(name IN LISTS fuzzers)
+    string(MAKE_C_IDENTIFIER "${name}" id)
+    string(APPEND declarations
+      "extern \"C\" int ark_fuzz_run_${id}(const std::uint8_t* data, std::size_t size);\n"
+      "extern \"C\" __attribute__((weak)) int ark_fuzz_init_${id}(int* argc, char*** argv);\n")
+    string(APPEND table "    {\"${name}\", ark_fuzz_run_${id}, ark_fuzz_init_${id}},\n")
+  endforeach()
+  set(entry "${CMAKE_CURRENT_BINARY_DIR}/${program}.cpp")
+  file(CONFIGURE OUTPUT "${entry}" @ONLY CONTENT [=[
+// Made by CMake (ark_link_fuzz_program): the fuzz targets of one folder in one
+// program, which runs the one it is started as.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+@declarations@
+namespace {
+
+struct FuzzTarget
+{
+    const char* name;
+    int (*run)(const std::uint8_t* data, std::size_t size);
+    int (*init)(int* argc, char*** argv);
+};
+
+const FuzzTarget kTargets[] = {
+@table@};
+
+const FuzzTarget* gChosen = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    const char* started = (*argv)[0];
+    if (const char* slash = std::strrchr(started, '/'))
+        started = slash + 1;
+    for (const FuzzTarget& target : kTargets)
+        if (std::strcmp(target.name, started) == 0)
+            gChosen = &target;
+    if (gChosen == nullptr)
+    {
+        std::fprintf(stderr, "%s is none of this program's fuzz targets; start it through the link of one:\n", started);
+        for (const FuzzTarget& target : kTargets)
+            std::fprintf(stderr, "  %s\n", target.name);
+        std::exit(2);
+    }
+    return gChosen->init != nullptr ? gChosen->init(argc, argv) : 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return gChosen->run(data, size);
+}
+]=])
+  add_executable(${program} "${entry}")
+  ark_warnings(${program})
+  target_compile_options(${program} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+  ark_fixed_address(${program})
+  target_link_libraries(${program} PRIVATE ${fuzzers})
+  foreach(name IN LISTS fuzzers)
+    add_custom_command(TARGET ${program} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE_NAME:${program}> $<TARGET_FILE_DIR:${program}>/${name})
+  endforeach()
 endfunction()
 
 # ark_add_bench(<name>_bench SOURCES ... LIBS ... [INCLUDES ...])
@@ -130,6 +256,7 @@ function(ark_add_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   ark_warnings(${name})
+  ark_no_fuzz_coverage(${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
   target_include_directories(${name} PRIVATE ${B_INCLUDES})
 endfunction()
