@@ -9,6 +9,7 @@
 #include "vantle/player/executeActionList.h"
 #include "vantle/standin/EditTextCharacterDef.h"
 #include "vantle/standin/Root.h"
+#include "vantle/standin/SoundHandler.h"
 #include "vantle/script/do_action.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASCppFunction.h"
@@ -618,6 +619,50 @@ TEST(SpriteTimelineTest, ManyQueuedActionBuffersAllRunInOrder)
         expected += std::to_string(i) + ",";
     EXPECT_EQ(t.log(), expected);
     EXPECT_EQ(t.sprite->getQueuedActionCount(), 0);
+}
+
+struct StreamSoundRecorder : vantle::SoundHandler
+{
+    void playSound(int handle, int loops) override
+    {
+        calls.push_back("play " + std::to_string(handle) + " " + std::to_string(loops));
+    }
+    void stopSound(int handle) override { calls.push_back("stop " + std::to_string(handle)); }
+    void pauseSound(int handle, bool pause) override
+    {
+        calls.push_back("pause " + std::to_string(handle) + " " + std::to_string(pause));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(SpriteTimelineTest, StreamSoundPausesWithThePlayStateAndStartsOverAtItsFrame)
+{
+    Timeline t = threeFrames();
+    StreamSoundRecorder sound;
+    vantle::setSoundHandler(&sound);
+    // Without a stream sound the handler hears nothing.
+    t.sprite->setPlayState(1);
+    t.sprite->setPlayState(0);
+    EXPECT_TRUE(sound.calls.empty());
+
+    t.movie->setSoundStream(7, 2);
+    t.movie->setSoundStreamStartFrame(1);
+    t.sprite->setPlayState(1);
+    t.sprite->setPlayState(1);
+    t.sprite->setPlayState(0);
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"pause 7 1", "pause 7 0", "pause 7 0"}));
+    sound.calls.clear();
+    t.sprite->advance(0.0f);
+    EXPECT_TRUE(sound.calls.empty());
+    t.sprite->advance(0.0f);
+    ASSERT_EQ(t.sprite->getCurrentFrame(), 1);
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"stop 7", "play 7 0"}));
+    sound.calls.clear();
+    // Only playing the frame starts it over, not seeking through it.
+    t.sprite->executeFrameTags(1, true);
+    EXPECT_TRUE(sound.calls.empty());
+    vantle::setSoundHandler(nullptr);
+    t.movie->setSoundStream(-1, 0);
 }
 
 int g_constructorCalls = 0;

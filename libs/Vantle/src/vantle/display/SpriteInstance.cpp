@@ -22,6 +22,7 @@
 #include "vantle/standin/ASEvent.h"
 #include "vantle/standin/EditTextCharacterDef.h"
 #include "vantle/standin/Root.h"
+#include "vantle/standin/SoundHandler.h"
 
 #include <cstring>
 
@@ -320,6 +321,13 @@ void SpriteInstance::executeFrameTags(std::int32_t frame, std::int32_t stateOnly
                 tag->execute(this);
         }
     }
+    // The stream sound starts over whenever its first frame is played.
+    SoundHandler* sound = getSoundHandler();
+    const std::int32_t stream = m_definition->getSoundStreamHandle();
+    if (!stateOnly && sound && stream >= 0 && frame == m_definition->getSoundStreamStartFrame()) {
+        sound->stopSound(stream);
+        sound->playSound(stream, 0);
+    }
     selectFrameScript(frame);
     requestAdvance();
 }
@@ -476,6 +484,9 @@ void SpriteInstance::callFrameActions(const ASValue& value)
 
 void SpriteInstance::setPlayState(std::int32_t state)
 {
+    SoundHandler* sound = getSoundHandler();
+    if (sound && m_definition && m_definition->getSoundStreamHandle() >= 0)
+        sound->pauseSound(m_definition->getSoundStreamHandle(), m_playState == 0);
     m_playState = std::uint8_t(state);
     requestAdvance();
 }
