@@ -352,6 +352,13 @@ TEST(SpriteTimelineTest, ScriptMadeClipsNamesDepthsAndKeyHandlers)
     EXPECT_EQ(t.depths(), (std::vector<int>{1, 20000}));
     top->removeDisplayObjectByName(String("Holder"));
     EXPECT_EQ(t.depths(), (std::vector<int>{1}));
+    EXPECT_EQ(top->getIdAtDepth(1), -1);
+    EXPECT_EQ(top->getIdAtDepth(2), -1);
+    SpriteInstance* other = top->createEmptyMovieClip(String("other"), 2);
+    EXPECT_EQ(top->getIdAtDepth(2), 0);
+    top->removeDisplayObjectAt(panel);
+    EXPECT_EQ(t.depths(), (std::vector<int>{2}));
+    EXPECT_EQ(top->getDisplayList().getCharacterAtDepth(2), other);
 
     EXPECT_FALSE(top->hasKeyPressHandler());
     vantle::ASValue notAFunction;

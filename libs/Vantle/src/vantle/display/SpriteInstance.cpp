@@ -693,6 +693,12 @@ void SpriteInstance::removeDisplayObject(std::int32_t depth, std::int32_t id)
     getDisplayList().removeDisplayObject(depth, id);
 }
 
+void SpriteInstance::removeDisplayObjectAt(Character* child)
+{
+    invalidate();
+    getDisplayList().removeCharacter(child);
+}
+
 void SpriteInstance::removeDisplayObjectByName(const String& name)
 {
     if (Character* child = getDisplayList().getCharacterByExactName(name))
@@ -770,6 +776,12 @@ Character* SpriteInstance::createTextField(const String& name, std::int32_t dept
 std::int32_t SpriteInstance::getNextHighestDepth()
 {
     return getDisplayList().getNextHighestDepth();
+}
+
+std::int32_t SpriteInstance::getIdAtDepth(std::int32_t depth)
+{
+    const Character* child = getDisplayList().getCharacterAtDepth(depth);
+    return child ? child->getId() : -1;
 }
 
 Character* SpriteInstance::attachDefinition(MovieDefinitionSub* definition)

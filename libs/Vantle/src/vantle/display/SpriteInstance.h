@@ -81,6 +81,8 @@ public:
     // An instance of another definition in this sprite's place; null for a
     // top-level clip.
     Character* replaceWith(CharacterDef* definition) override;
+    // Removes that child (found by identity).
+    void removeDisplayObjectAt(Character* child) override;
     // The child whose name is exactly name (letter case counts).
     void removeDisplayObjectByName(const String& name) override;
     // The movie's export of that name, else the parent's.
@@ -115,6 +117,8 @@ public:
         std::int32_t width, std::int32_t height);
     // One above the highest depth in use, at least 16384.
     std::int32_t getNextHighestDepth();
+    // The character id of the child at exactly that depth, -1 when none.
+    std::int32_t getIdAtDepth(std::int32_t depth);
 
     // A 1-based number in text, else a label.
     bool gotoFrameByString(const String& text);
