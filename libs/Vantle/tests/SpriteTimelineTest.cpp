@@ -715,6 +715,19 @@ TEST(SpriteTimelineTest, VersionThreeSpritesTakeTheirClassAndAnswerNoEvents)
     vantle::EventId enterFrame;
     enterFrame.id = vantle::EventId::ENTER_FRAME;
     EXPECT_FALSE(top->onEvent(enterFrame));
+
+    // Handlers are listeners here: a member named like one is none.
+    vantle::ASValue number;
+    number.setNumber(1);
+    top->setMember(String("mouseCount"), number);
+    top->setMember(String("enterFrame"), number);
+    EXPECT_FALSE(top->isMouseEnabled());
+    EXPECT_FALSE(top->hasEnterFrameHandler());
+    SmartPtr<vantle::ASCppFunction> listener(new vantle::ASCppFunction(player, countConstructor));
+    top->addListener(String("mouseDown"), listener.get(), false, 0, false);
+    EXPECT_TRUE(top->isMouseEnabled());
+    top->addListener(String("enterFrame"), listener.get(), false, 0, false);
+    EXPECT_TRUE(top->hasEnterFrameHandler());
     top->clearDisplayList();
 }
 

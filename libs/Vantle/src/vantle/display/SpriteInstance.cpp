@@ -523,6 +523,11 @@ void SpriteInstance::registerEventHandler(const String& name)
 void SpriteInstance::onMemberAssigned(const String& name, const ASValue& value)
 {
     ASDisplayObjectContainer::onMemberAssigned(name, value);
+    // Version-3 handlers are listeners; a plain member of that name (such as
+    // a dynamic "mouseCount") is none.
+    Player* player = getPlayer();
+    if (player && player->isAS3() && !hasListener(name) && !hasCaptureListener(name))
+        return;
     registerEventHandler(name);
 }
 

@@ -131,8 +131,9 @@ public:
     // enter-frame handler makes the sprite fire enter-frame events, mouse
     // handlers make it mouse-enabled.
     void registerEventHandler(const String& name);
-    // Every member a script sets (and every listener added) is offered to
-    // registerEventHandler, so handlers installed by script take effect.
+    // Members a version-2 script sets and listeners added in version 3 are
+    // offered to registerEventHandler, so handlers installed by script take
+    // effect.
     void onMemberAssigned(const String& name, const ASValue& value) override;
     bool hasEnterFrameHandler() const { return m_hasEnterFrameHandler; }
     // Sets the needs-advance flag here and on every ancestor.
