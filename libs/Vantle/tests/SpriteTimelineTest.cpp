@@ -654,10 +654,12 @@ TEST(SpriteTimelineTest, StreamSoundPausesWithThePlayStateAndStartsOverAtItsFram
 
     t.movie->setSoundStream(7, 2);
     t.movie->setSoundStreamStartFrame(1);
+    // A play or stop that keeps the state never turns the sound against it.
+    t.sprite->setPlayState(0);
     t.sprite->setPlayState(1);
     t.sprite->setPlayState(1);
     t.sprite->setPlayState(0);
-    EXPECT_EQ(sound.calls, (std::vector<std::string>{"pause 7 1", "pause 7 0", "pause 7 0"}));
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"pause 7 0", "pause 7 1", "pause 7 1", "pause 7 0"}));
     sound.calls.clear();
     t.sprite->advance(0.0f);
     EXPECT_TRUE(sound.calls.empty());

@@ -484,9 +484,11 @@ void SpriteInstance::callFrameActions(const ASValue& value)
 
 void SpriteInstance::setPlayState(std::int32_t state)
 {
+    // The stream sound is paused while the clip stands still: a play or stop
+    // that does not change the state leaves the sound as the state has it.
     SoundHandler* sound = getSoundHandler();
     if (sound && m_definition && m_definition->getSoundStreamHandle() >= 0)
-        sound->pauseSound(m_definition->getSoundStreamHandle(), m_playState == 0);
+        sound->pauseSound(m_definition->getSoundStreamHandle(), state != 0);
     m_playState = std::uint8_t(state);
     requestAdvance();
 }
