@@ -7,7 +7,9 @@
 #include "vantle/geometry/Matrix.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/executeActionList.h"
+#include "vantle/standin/EditTextCharacterDef.h"
 #include "vantle/standin/Root.h"
+#include "vantle/standin/SoundHandler.h"
 #include "vantle/script/do_action.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASCppFunction.h"
@@ -350,6 +352,13 @@ TEST(SpriteTimelineTest, ScriptMadeClipsNamesDepthsAndKeyHandlers)
     EXPECT_EQ(t.depths(), (std::vector<int>{1, 20000}));
     top->removeDisplayObjectByName(String("Holder"));
     EXPECT_EQ(t.depths(), (std::vector<int>{1}));
+    EXPECT_EQ(top->getIdAtDepth(1), -1);
+    EXPECT_EQ(top->getIdAtDepth(2), -1);
+    SpriteInstance* other = top->createEmptyMovieClip(String("other"), 2);
+    EXPECT_EQ(top->getIdAtDepth(2), 0);
+    top->removeDisplayObjectAt(panel);
+    EXPECT_EQ(t.depths(), (std::vector<int>{2}));
+    EXPECT_EQ(top->getDisplayList().getCharacterAtDepth(2), other);
 
     EXPECT_FALSE(top->hasKeyPressHandler());
     vantle::ASValue notAFunction;
@@ -424,6 +433,17 @@ TEST(SpriteTimelineTest, DuplicatesAndReplacementsTakeTheSpritesPlace)
     EXPECT_STREQ(replacement->getName().c_str(), "a");
 }
 
+// A frame script: appends "s," to its sprite's "log".
+void logFrameScript(const vantle::FunctionCall& fn)
+{
+    vantle::ASValue log;
+    String buffer;
+    fn.thisPtr->getMember(String("log"), &log);
+    std::string text = std::string(log.convertToString(buffer).c_str()) + "s,";
+    log.setString(String(text.c_str()));
+    fn.thisPtr->setMember(String("log"), log);
+}
+
 TEST(SpriteTimelineTest, EventHandlersByName)
 {
     Timeline t(1, [](BitWriter& out) {
@@ -447,7 +467,7 @@ TEST(SpriteTimelineTest, EventHandlersByName)
     vantle::ASValue empty;
     empty.setString(String(""));
     child->setMember(String("log"), empty);
-    child->registerEventHandler(String("onEnterFrame"));
+    // The clip event became the member "onEnterFrame", which registered it.
     EXPECT_TRUE(child->hasEnterFrameHandler());
     // The first step fires no enter-frame event.
     t.sprite->advance(0.0f);
@@ -461,22 +481,28 @@ TEST(SpriteTimelineTest, EventHandlersByName)
     const std::pair<const char*, bool> names[] = {{"onRollout", true}, {"onRollover", true}, {"onRollOver", false},
                                                   {"onPress", true}, {"onMouseMove", false}};
     for (const auto& name : names) {
-        SmartPtr<SpriteInstance> sprite(static_cast<SpriteInstance*>(
+        SmartPtr<SpriteInstance> told(static_cast<SpriteInstance*>(
             t.session.player->createSpriteInstance(t.movie, nullptr, nullptr, -1)));
-        sprite->registerEventHandler(String(name.first));
-        EXPECT_EQ(sprite->isMouseEnabled(), name.second) << name.first;
+        told->registerEventHandler(String(name.first));
+        EXPECT_EQ(told->isMouseEnabled(), name.second) << name.first;
+        // A script setting the member has the same effect.
+        SmartPtr<SpriteInstance> assigned(static_cast<SpriteInstance*>(
+            t.session.player->createSpriteInstance(t.movie, nullptr, nullptr, -1)));
+        vantle::ASValue handler;
+        handler.setObject(new vantle::ASCppFunction(t.session.player.get(), logFrameScript));
+        assigned->setMember(String(name.first), handler);
+        EXPECT_EQ(assigned->isMouseEnabled(), name.second) << name.first;
     }
-}
-
-// A frame script: appends "s," to its sprite's "log".
-void logFrameScript(const vantle::FunctionCall& fn)
-{
-    vantle::ASValue log;
-    String buffer;
-    fn.thisPtr->getMember(String("log"), &log);
-    std::string text = std::string(log.convertToString(buffer).c_str()) + "s,";
-    log.setString(String(text.c_str()));
-    fn.thisPtr->setMember(String("log"), log);
+    // An enter-frame handler set by script fires from the next step on.
+    vantle::ASValue handler;
+    handler.setObject(new vantle::ASCppFunction(t.session.player.get(), logFrameScript));
+    empty.setString(String(""));
+    t.sprite->setMember(String("log"), empty);
+    EXPECT_FALSE(t.sprite->hasEnterFrameHandler());
+    t.sprite->setMember(String("onEnterFrame"), handler);
+    EXPECT_TRUE(t.sprite->hasEnterFrameHandler());
+    t.sprite->advance(0.0f);
+    EXPECT_EQ(t.log(), "s,");
 }
 
 TEST(SpriteTimelineTest, FrameScriptsRunAfterTheFramesActions)
@@ -530,6 +556,124 @@ TEST(SpriteTimelineTest, InitActionsWaitForTheEntryScriptAndRunOnce)
     EXPECT_EQ(placed->attachDefinition(nullptr), nullptr);
 }
 
+TEST(SpriteTimelineTest, LoadedMoviesTakeTheClipsPlaceOrBecomeTheRoot)
+{
+    Timeline t = threeFrames();
+    BitWriter out;
+    vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 2);
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    vantle::MovieDefImpl* other = t.session.load(vantle_test::movieFile(out.bytes(), false, 8), "other.swf");
+    ASSERT_NE(other, nullptr);
+
+    SpriteInstance* slot = t.sprite->createEmptyMovieClip(String("slot"), 3);
+    ASSERT_NE(slot, nullptr);
+    vantle::Character* loaded = slot->attachDefinition(other);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(t.sprite->getDisplayList().getCharacterAtDepth(3), loaded);
+    EXPECT_STREQ(loaded->getName().c_str(), "slot");
+    EXPECT_EQ(loaded->getId(), -1);
+    EXPECT_EQ(loaded->getMovieDefinition(), other);
+    EXPECT_EQ(loaded->getFrameCount(), 2);
+
+    // A top-level clip gives way to a new root, which the player runs.
+    vantle::Character* movie = t.sprite->attachDefinition(other);
+    ASSERT_NE(movie, nullptr);
+    SmartPtr<vantle::Root> root(t.session.player->getRoot());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getRootMovie(), movie);
+    EXPECT_EQ(movie->getMovieDefinition(), other);
+    EXPECT_EQ(movie->getParent(), nullptr);
+    // The reference the root was made with is the runner's.
+    root->dropRef();
+}
+
+TEST(SpriteTimelineTest, TextFieldsTakeTheirDepthNameAndPosition)
+{
+    Timeline t = threeFrames();
+    vantle::Character* field = t.sprite->createTextField(String("label"), 1, 12, -7, 100, 30);
+    ASSERT_NE(field, nullptr);
+    // It replaced the clip placed at depth 1.
+    EXPECT_EQ(t.sprite->getDisplayList().getCharacterAtDepth(1), field);
+    EXPECT_EQ(t.depths(), (std::vector<int>{1}));
+    EXPECT_STREQ(field->getName().c_str(), "label");
+    EXPECT_EQ(field->getId(), 0);
+    EXPECT_EQ(field->getParent(), t.sprite.get());
+    const vantle::Matrix& matrix = field->getMatrix();
+    EXPECT_EQ(matrix.m[0][0], 1.0f);
+    EXPECT_EQ(matrix.m[1][1], 1.0f);
+    EXPECT_EQ(matrix.m[0][2], 12.0f);
+    EXPECT_EQ(matrix.m[1][2], -7.0f);
+    auto* definition = static_cast<vantle::EditTextCharacterDef*>(field->getCharacterDef());
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->getWidth(), 100);
+    EXPECT_EQ(definition->getHeight(), 30);
+}
+
+TEST(SpriteTimelineTest, ManyQueuedActionBuffersAllRunInOrder)
+{
+    // More buffers than a step copies without the heap.
+    Timeline t(1, [](BitWriter& out) {
+        for (int i = 0; i < 40; ++i)
+            writeLogAction(out, std::to_string(i) + ",");
+        vantle_test::writeShowFrame(out);
+    });
+    EXPECT_EQ(t.sprite->getQueuedActionCount(), 40);
+    t.sprite->advance(0.0f);
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+        expected += std::to_string(i) + ",";
+    EXPECT_EQ(t.log(), expected);
+    EXPECT_EQ(t.sprite->getQueuedActionCount(), 0);
+}
+
+struct StreamSoundRecorder : vantle::SoundHandler
+{
+    void playSound(int handle, int loops) override
+    {
+        calls.push_back("play " + std::to_string(handle) + " " + std::to_string(loops));
+    }
+    void stopSound(int handle) override { calls.push_back("stop " + std::to_string(handle)); }
+    void pauseSound(int handle, bool pause) override
+    {
+        calls.push_back("pause " + std::to_string(handle) + " " + std::to_string(pause));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(SpriteTimelineTest, StreamSoundPausesWithThePlayStateAndStartsOverAtItsFrame)
+{
+    Timeline t = threeFrames();
+    StreamSoundRecorder sound;
+    vantle::setSoundHandler(&sound);
+    // Without a stream sound the handler hears nothing.
+    t.sprite->setPlayState(1);
+    t.sprite->setPlayState(0);
+    EXPECT_TRUE(sound.calls.empty());
+
+    t.movie->setSoundStream(7, 2);
+    t.movie->setSoundStreamStartFrame(1);
+    // A play or stop that keeps the state never turns the sound against it.
+    t.sprite->setPlayState(0);
+    t.sprite->setPlayState(1);
+    t.sprite->setPlayState(1);
+    t.sprite->setPlayState(0);
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"pause 7 0", "pause 7 1", "pause 7 1", "pause 7 0"}));
+    sound.calls.clear();
+    t.sprite->advance(0.0f);
+    EXPECT_TRUE(sound.calls.empty());
+    t.sprite->advance(0.0f);
+    ASSERT_EQ(t.sprite->getCurrentFrame(), 1);
+    EXPECT_EQ(sound.calls, (std::vector<std::string>{"stop 7", "play 7 0"}));
+    sound.calls.clear();
+    // Only playing the frame starts it over, not seeking through it.
+    t.sprite->executeFrameTags(1, true);
+    EXPECT_TRUE(sound.calls.empty());
+    vantle::setSoundHandler(nullptr);
+    t.movie->setSoundStream(-1, 0);
+}
+
 int g_constructorCalls = 0;
 
 void countConstructor(const vantle::FunctionCall& fn)
@@ -573,6 +717,19 @@ TEST(SpriteTimelineTest, VersionThreeSpritesTakeTheirClassAndAnswerNoEvents)
     vantle::EventId enterFrame;
     enterFrame.id = vantle::EventId::ENTER_FRAME;
     EXPECT_FALSE(top->onEvent(enterFrame));
+
+    // Handlers are listeners here: a member named like one is none.
+    vantle::ASValue number;
+    number.setNumber(1);
+    top->setMember(String("mouseCount"), number);
+    top->setMember(String("enterFrame"), number);
+    EXPECT_FALSE(top->isMouseEnabled());
+    EXPECT_FALSE(top->hasEnterFrameHandler());
+    SmartPtr<vantle::ASCppFunction> listener(new vantle::ASCppFunction(player, countConstructor));
+    top->addListener(String("mouseDown"), listener.get(), false, 0, false);
+    EXPECT_TRUE(top->isMouseEnabled());
+    top->addListener(String("enterFrame"), listener.get(), false, 0, false);
+    EXPECT_TRUE(top->hasEnterFrameHandler());
     top->clearDisplayList();
 }
 

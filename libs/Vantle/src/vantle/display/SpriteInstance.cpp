@@ -4,6 +4,7 @@
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
 #include "vantle/display/BitmapCharacterDef.h"
+#include "vantle/geometry/Matrix.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
@@ -19,6 +20,9 @@
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/script/call_method.h"
 #include "vantle/standin/ASEvent.h"
+#include "vantle/standin/EditTextCharacterDef.h"
+#include "vantle/standin/Root.h"
+#include "vantle/standin/SoundHandler.h"
 
 #include <cstring>
 
@@ -30,6 +34,8 @@ namespace {
 constexpr int kGotoPasses = 12;
 // Frame actions that call frames run inside one another at most this deep.
 constexpr std::int32_t kMaxCallFrameDepth = 64;
+// Queued action buffers a step copies without going to the heap.
+constexpr std::int32_t kLocalBuffers = 32;
 
 bool sameName(const Character* character, const String* name)
 {
@@ -185,9 +191,7 @@ void SpriteInstance::advance(float deltaTime)
             logMsg("stop recursive loop gotoAndPlay/gotoAndStop (more than 10)");
             break;
         }
-        array<const ActionBuffer*> queued = m_gotoActions;
-        m_gotoActions.resize(0);
-        runBuffers(queued);
+        runQueued(m_gotoActions);
     }
 
     if (m_deferredFrameScript)
@@ -230,20 +234,31 @@ void SpriteInstance::advance(float deltaTime)
     m_advancedOnce = true;
 }
 
-void SpriteInstance::runBuffers(array<const ActionBuffer*>& queue)
+void SpriteInstance::runQueued(array<const ActionBuffer*>& queue)
 {
+    // Most steps queue a few buffers: they are copied to the stack, and to
+    // the heap only past kLocalBuffers.
+    const ActionBuffer* local[kLocalBuffers];
+    array<const ActionBuffer*> spilled;
+    const ActionBuffer** copy = local;
+    const std::int32_t count = queue.size();
+    if (count > kLocalBuffers) {
+        spilled.resize(count);
+        copy = spilled.data();
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        copy[i] = queue[i];
+    queue.resize(0);
     ASEnvironment* env = getEnvironment();
-    for (const ActionBuffer* buffer : queue)
-        buffer->execute(env);
+    for (std::int32_t i = 0; i < count; ++i)
+        copy[i]->execute(env);
 }
 
 void SpriteInstance::doActions()
 {
     if (m_frameActions.size() > 0) {
         setNeedsAdvance(true);
-        array<const ActionBuffer*> queued = m_frameActions;
-        m_frameActions.resize(0);
-        runBuffers(queued);
+        runQueued(m_frameActions);
     }
     if (m_pendingFrameScript)
         runFrameScript(m_pendingFrameScript);
@@ -305,6 +320,13 @@ void SpriteInstance::executeFrameTags(std::int32_t frame, std::int32_t stateOnly
             else
                 tag->execute(this);
         }
+    }
+    // The stream sound starts over whenever its first frame is played.
+    SoundHandler* sound = getSoundHandler();
+    const std::int32_t stream = m_definition->getSoundStreamHandle();
+    if (!stateOnly && sound && stream >= 0 && frame == m_definition->getSoundStreamStartFrame()) {
+        sound->stopSound(stream);
+        sound->playSound(stream, 0);
     }
     selectFrameScript(frame);
     requestAdvance();
@@ -462,6 +484,11 @@ void SpriteInstance::callFrameActions(const ASValue& value)
 
 void SpriteInstance::setPlayState(std::int32_t state)
 {
+    // The stream sound is paused while the clip stands still: a play or stop
+    // that does not change the state leaves the sound as the state has it.
+    SoundHandler* sound = getSoundHandler();
+    if (sound && m_definition && m_definition->getSoundStreamHandle() >= 0)
+        sound->pauseSound(m_definition->getSoundStreamHandle(), state != 0);
     m_playState = std::uint8_t(state);
     requestAdvance();
 }
@@ -493,6 +520,17 @@ void SpriteInstance::registerEventHandler(const String& name)
         if (std::strcmp(text, handler) == 0)
             setMouseEnabled(true);
     }
+}
+
+void SpriteInstance::onMemberAssigned(const String& name, const ASValue& value)
+{
+    ASDisplayObjectContainer::onMemberAssigned(name, value);
+    // Version-3 handlers are listeners; a plain member of that name (such as
+    // a dynamic "mouseCount") is none.
+    Player* player = getPlayer();
+    if (player && player->isAS3() && !hasListener(name) && !hasCaptureListener(name))
+        return;
+    registerEventHandler(name);
 }
 
 void SpriteInstance::requestAdvance()
@@ -662,6 +700,12 @@ void SpriteInstance::removeDisplayObject(std::int32_t depth, std::int32_t id)
     getDisplayList().removeDisplayObject(depth, id);
 }
 
+void SpriteInstance::removeDisplayObjectAt(Character* child)
+{
+    invalidate();
+    getDisplayList().removeCharacter(child);
+}
+
 void SpriteInstance::removeDisplayObjectByName(const String& name)
 {
     if (Character* child = getDisplayList().getCharacterByExactName(name))
@@ -717,9 +761,34 @@ SpriteInstance* SpriteInstance::createEmptyMovieClip(const String& name, std::in
     return sprite.get();
 }
 
+Character* SpriteInstance::createTextField(const String& name, std::int32_t depth, std::int32_t x, std::int32_t y,
+    std::int32_t width, std::int32_t height)
+{
+    Player* player = getPlayer();
+    if (!player || !mayInstantiate(0))
+        return nullptr;
+    SmartPtr<EditTextCharacterDef> definition(new EditTextCharacterDef(player, width, height));
+    SmartPtr<Character> field(definition->createCharacterInstance(this, 0));
+    if (!field)
+        return nullptr;
+    field->setName(name);
+    getDisplayList().addDisplayObject(field.get(), depth, true, nullptr, nullptr, nullptr, 0.0f, 0);
+    Matrix matrix;
+    matrix.m[0][2] = float(x);
+    matrix.m[1][2] = float(y);
+    field->setMatrix(matrix);
+    return field.get();
+}
+
 std::int32_t SpriteInstance::getNextHighestDepth()
 {
     return getDisplayList().getNextHighestDepth();
+}
+
+std::int32_t SpriteInstance::getIdAtDepth(std::int32_t depth)
+{
+    const Character* child = getDisplayList().getCharacterAtDepth(depth);
+    return child ? child->getId() : -1;
 }
 
 Character* SpriteInstance::attachDefinition(MovieDefinitionSub* definition)
@@ -727,8 +796,17 @@ Character* SpriteInstance::attachDefinition(MovieDefinitionSub* definition)
     // Only a definition with a timeline makes a sprite that can play.
     Character* parent = getParent();
     Player* player = getPlayer();
-    if (!definition || !definition->is(CLASS_MOVIE_DEFINITION_SUB) || !parent || !player)
+    if (!definition || !definition->is(CLASS_MOVIE_DEFINITION_SUB) || !player)
         return nullptr;
+    if (!parent) {
+        // A top-level clip gives way to a new root of the movie, which the
+        // player runs from now on.
+        Root* root = definition->createInstance();
+        if (!root)
+            return nullptr;
+        player->setRoot(root);
+        return root->getRootMovie();
+    }
     SmartPtr<SpriteInstance> sprite(
         static_cast<SpriteInstance*>(player->createSpriteInstance(definition, nullptr, parent, -1)));
     if (!sprite)
@@ -764,9 +842,7 @@ void SpriteInstance::runEntryScript()
     if (!m_initActionState)
         return;
     SmartPtr<SpriteInstance> hold(this);
-    array<const ActionBuffer*> pending = m_initActionState->pending;
-    m_initActionState->pending.resize(0);
-    runBuffers(pending);
+    runQueued(m_initActionState->pending);
 }
 
 std::int32_t SpriteInstance::getBytesLoaded() const

@@ -81,6 +81,8 @@ public:
     // An instance of another definition in this sprite's place; null for a
     // top-level clip.
     Character* replaceWith(CharacterDef* definition) override;
+    // Removes that child (found by identity).
+    void removeDisplayObjectAt(Character* child) override;
     // The child whose name is exactly name (letter case counts).
     void removeDisplayObjectByName(const String& name) override;
     // The movie's export of that name, else the parent's.
@@ -89,8 +91,10 @@ public:
     bool hasKeyPressHandler() override;
 
     // A new sprite of a loaded movie in this sprite's place, its entry script
-    // run; null for anything but a definition with a timeline, and (until
-    // roots are made) for a top-level clip.
+    // run; null for anything but a definition with a timeline. A top-level
+    // clip is instead replaced by a new root of the movie (createInstance),
+    // made the player's root; the result is that root's clip, and the root
+    // keeps the reference createInstance leaves for whoever runs it.
     Character* attachDefinition(MovieDefinitionSub* definition) override;
     // Version 3: gives the sprite the class bound to its definition and runs
     // its class's constructor on it.
@@ -108,8 +112,13 @@ public:
     SpriteInstance* attachMovie(const String& exportName, const String& name, std::int32_t depth);
     // A new empty sprite at depth, not advanced.
     SpriteInstance* createEmptyMovieClip(const String& name, std::int32_t depth);
+    // A new text field of that size at depth, moved to (x, y).
+    Character* createTextField(const String& name, std::int32_t depth, std::int32_t x, std::int32_t y,
+        std::int32_t width, std::int32_t height);
     // One above the highest depth in use, at least 16384.
     std::int32_t getNextHighestDepth();
+    // The character id of the child at exactly that depth, -1 when none.
+    std::int32_t getIdAtDepth(std::int32_t depth);
 
     // A 1-based number in text, else a label.
     bool gotoFrameByString(const String& text);
@@ -122,6 +131,10 @@ public:
     // enter-frame handler makes the sprite fire enter-frame events, mouse
     // handlers make it mouse-enabled.
     void registerEventHandler(const String& name);
+    // Members a version-2 script sets and listeners added in version 3 are
+    // offered to registerEventHandler, so handlers installed by script take
+    // effect.
+    void onMemberAssigned(const String& name, const ASValue& value) override;
     bool hasEnterFrameHandler() const { return m_hasEnterFrameHandler; }
     // Sets the needs-advance flag here and on every ancestor.
     void requestAdvance();
@@ -135,7 +148,9 @@ private:
         array<bool> ran;
     };
 
-    void runBuffers(array<const ActionBuffer*>& queue);
+    // Empties the queue, then runs what it held in order (each buffer may
+    // queue more).
+    void runQueued(array<const ActionBuffer*>& queue);
     void doActions();
     void undoFrame(std::int32_t frame);
     void selectFrameScript(std::int32_t frame);

@@ -78,6 +78,16 @@ public:
 
     // The frame the loader is reading, from 0.
     int getLoadingFrame() const { return m_loadingFrame; }
+    // The timeline's stream sound: the sound handler's handle (-1 without
+    // one), its format code and the frame it starts at (-1 until known).
+    std::int32_t getSoundStreamHandle() const { return m_soundStreamHandle; }
+    std::int32_t getSoundStreamStartFrame() const { return m_soundStreamStartFrame; }
+    void setSoundStream(std::int32_t handle, std::int32_t format)
+    {
+        m_soundStreamHandle = handle;
+        m_soundStreamFormat = format;
+    }
+    void setSoundStreamStartFrame(std::int32_t frame) { m_soundStreamStartFrame = frame; }
     // True for a whole movie, false for a sprite inside one.
     bool isMovie() const { return is(CLASS_MOVIE_DEF_IMPL); }
     // The movie's flags from its FileAttributes tag.

@@ -9,6 +9,11 @@ public:
     virtual ~SoundHandler() = default;
     virtual bool isUsable() const { return true; }
     virtual void stopAllSounds() {}
+    // A sound by its handle, played with a loop count, stopped, or paused
+    // (true) and resumed (false).
+    virtual void playSound(int /*handle*/, int /*loops*/) {}
+    virtual void stopSound(int /*handle*/) {}
+    virtual void pauseSound(int /*handle*/, bool /*pause*/) {}
 };
 
 // The installed handler when it reports itself usable, else null.
