@@ -1,4 +1,6 @@
 #include "support/AbcFixtures.h"
+#include "support/MovieBuilder.h"
+#include "support/MovieSession.h"
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
@@ -8,6 +10,8 @@
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASPackage.h"
+#include "vantle/display/SpriteInstance.h"
+#include "vantle/player/MovieDefImpl.h"
 #include "vantle/script/as3FunctionCall.h"
 #include "vantle/standin/RenderFX.h"
 
@@ -389,4 +393,54 @@ TEST(AbcLinkTest, DeepClassChainsStopAtTheCallDepth)
     AS3Engine& engine = session.player->getAS3Engine();
     EXPECT_FALSE(engine.findClass(String("game"), String("C0"), false)->isInitialized());
     EXPECT_TRUE(engine.findClass(String("game"), String("C0"), true)->isInitialized());
+}
+
+TEST(AbcLinkTest, AMovieKeepsItsLastBlockAndItsInstanceRunsTheEntryScriptOnce)
+{
+    vantle_test::MovieSession session;
+    session.player->setAS3(true);
+    AbcBuilder first;
+    std::uint32_t only = first.method();
+    first.script(only);
+    first.body(only);
+    AbcBuilder second;
+    std::uint32_t earlier = second.method();
+    std::uint32_t last = second.method();
+    second.script(earlier);
+    second.script(last);
+    second.body(earlier);
+    second.body(last);
+    vantle_test::BitWriter out;
+    vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 1);
+    vantle_test::writeTag(out, 82, first.doAbcBody("one"), true);
+    vantle_test::writeTag(out, 82, second.doAbcBody("two"), true);
+    // A refused block leaves the definition's block as it was.
+    vantle_test::writeTag(out, 82, {1, 0, 0, 0, 'x', 0, 16, 0, 46, 0, 5}, true);
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    MovieDefImpl* movie = session.load(vantle_test::movieFile(out.bytes(), false, 9));
+    ASSERT_NE(movie, nullptr);
+    abc_def* abc = movie->getAbc();
+    ASSERT_NE(abc, nullptr);
+    EXPECT_STREQ(movie->getAbcName().c_str(), "two");
+    ASSERT_EQ(abc->m_script.size(), 2);
+
+    NativeRecorder recorder;
+    abc->m_method[last]->setNative(new ASCppFunction(nullptr, NativeRecorder::record));
+    abc->m_method[earlier]->setNative(new ASCppFunction(nullptr, NativeRecorder::record));
+    SmartPtr<SpriteInstance> sprite(
+        static_cast<SpriteInstance*>(session.player->createSpriteInstance(movie, nullptr, nullptr, -1)));
+    ASSERT_TRUE(sprite);
+    sprite->runEntryScript();
+    // Only the last script's initialiser runs, on the movie instance; then
+    // every script initialiser is gone.
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].thisPtr, sprite.get());
+    EXPECT_EQ(recorder.calls[0].nargs, 0);
+    EXPECT_EQ(recorder.calls[0].name, "<Entry Script>");
+    EXPECT_EQ(abc->m_method[earlier], nullptr);
+    EXPECT_EQ(abc->m_method[last], nullptr);
+    sprite->runEntryScript();
+    EXPECT_EQ(recorder.calls.size(), 1u);
+    sprite->clearDisplayList();
 }
