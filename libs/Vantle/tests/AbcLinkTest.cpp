@@ -444,3 +444,72 @@ TEST(AbcLinkTest, AMovieKeepsItsLastBlockAndItsInstanceRunsTheEntryScriptOnce)
     EXPECT_EQ(recorder.calls.size(), 1u);
     sprite->clearDisplayList();
 }
+
+TEST(AbcLinkTest, StaticAccessorsShareOneSlotAndSparseSlotTablesShrink)
+{
+    ScriptSession session;
+    AbcBuilder b;
+    AbcClass settings;
+    settings.name = b.qname("game", "Settings");
+    settings.iinit = b.method();
+    settings.cinit = b.method();
+    std::uint32_t getLevel = b.method();
+    std::uint32_t setLevel = b.method();
+    settings.classTraits = {AbcTrait::slot(b.qname("", "first"), 1, 0),
+        AbcTrait::method(b.qname("", "level"), getLevel, 2), AbcTrait::method(b.qname("", "level"), setLevel, 3)};
+    b.addClass(settings);
+    // Instance records of ten traits, some of them methods: the slot table is
+    // sized for the traits and shrunk when at most a third of it is used.
+    struct Shape
+    {
+        const char* name;
+        int slots;
+        int methods;
+        int capacity;
+    } shapes[] = {{"Dense", 6, 4, 16}, {"Edge", 5, 5, 8}, {"Sparse", 1, 19, 4}};
+    for (const Shape& shape : shapes) {
+        AbcClass cls;
+        cls.name = b.qname("game", shape.name);
+        cls.iinit = b.method();
+        cls.cinit = b.method();
+        for (int i = 0; i < shape.slots; ++i)
+            cls.instanceTraits.push_back(AbcTrait::slot(b.qname("", "s" + std::to_string(i)), 0, 0));
+        for (int i = 0; i < shape.methods; ++i)
+            cls.instanceTraits.push_back(AbcTrait::method(b.qname("", "m" + std::to_string(i)), b.method()));
+        b.addClass(cls);
+    }
+    AbcDefinition definition(session.player);
+    abc_def* abc = loadAbc(definition, b);
+    ASSERT_NE(abc, nullptr);
+    AS3Engine& engine = session.player->getAS3Engine();
+
+    ASClass* cls = engine.findClass(String("game"), String("Settings"), true);
+    ASSERT_NE(cls, nullptr);
+    // The getter and setter of one static name sit in one slot, after the
+    // explicit id, as one pair.
+    const class_info& statics = abc->m_class[0];
+    EXPECT_EQ(statics.m_slotCount, 3);
+    std::int32_t level = engine.getNameId(String("level"), true);
+    auto slot = statics.m_slotIndex.find(level);
+    ASSERT_NE(slot, statics.m_slotIndex.end());
+    EXPECT_EQ(slot.value(), 2);
+    ASSERT_EQ(cls->getSlotCount(), 3);
+    ASValue pair;
+    ASSERT_TRUE(cls->getSlot(2, &pair));
+    ASSERT_TRUE(pair.isGetterSetter());
+    EXPECT_EQ(pair.getGetter(), abc->m_method[getLevel].get());
+    EXPECT_EQ(pair.getSetter(), abc->m_method[setLevel].get());
+    // Reading the member calls the getter.
+    abc->m_method[getLevel]->setNative(new ASCppFunction(nullptr, writeX));
+    weak_ptr<ASClass> ref(cls);
+    EXPECT_EQ(text(ASClass::getStaticMember(ref, String("level"))), "x");
+
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const Shape& shape = shapes[i];
+        ASSERT_NE(engine.findClass(String("game"), String(shape.name), true), nullptr) << shape.name;
+        const instance_info& record = abc->m_instance[i + 1];
+        EXPECT_EQ(record.m_slotIndex.size(), shape.slots) << shape.name;
+        EXPECT_EQ(record.m_methodCount, shape.methods) << shape.name;
+        EXPECT_EQ(record.m_slotIndex.capacity(), shape.capacity) << shape.name;
+    }
+}
