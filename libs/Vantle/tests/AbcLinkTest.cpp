@@ -423,6 +423,7 @@ TEST(AbcLinkTest, AMovieKeepsItsLastBlockAndItsInstanceRunsTheEntryScriptOnce)
     abc_def* abc = movie->getAbc();
     ASSERT_NE(abc, nullptr);
     EXPECT_STREQ(movie->getAbcName().c_str(), "two");
+    EXPECT_STREQ(abc->getMovieName().c_str(), "movie.swf");
     ASSERT_EQ(abc->m_script.size(), 2);
 
     NativeRecorder recorder;
