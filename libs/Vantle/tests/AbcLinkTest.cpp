@@ -1,4 +1,6 @@
 #include "support/AbcFixtures.h"
+#include "support/MovieBuilder.h"
+#include "support/MovieSession.h"
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
@@ -8,6 +10,8 @@
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASPackage.h"
+#include "vantle/display/SpriteInstance.h"
+#include "vantle/player/MovieDefImpl.h"
 #include "vantle/script/as3FunctionCall.h"
 #include "vantle/standin/RenderFX.h"
 
@@ -389,4 +393,124 @@ TEST(AbcLinkTest, DeepClassChainsStopAtTheCallDepth)
     AS3Engine& engine = session.player->getAS3Engine();
     EXPECT_FALSE(engine.findClass(String("game"), String("C0"), false)->isInitialized());
     EXPECT_TRUE(engine.findClass(String("game"), String("C0"), true)->isInitialized());
+}
+
+TEST(AbcLinkTest, AMovieKeepsItsLastBlockAndItsInstanceRunsTheEntryScriptOnce)
+{
+    vantle_test::MovieSession session;
+    session.player->setAS3(true);
+    AbcBuilder first;
+    std::uint32_t only = first.method();
+    first.script(only);
+    first.body(only);
+    AbcBuilder second;
+    std::uint32_t earlier = second.method();
+    std::uint32_t last = second.method();
+    second.script(earlier);
+    second.script(last);
+    second.body(earlier);
+    second.body(last);
+    vantle_test::BitWriter out;
+    vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 1);
+    vantle_test::writeTag(out, 82, first.doAbcBody("one"), true);
+    vantle_test::writeTag(out, 82, second.doAbcBody("two"), true);
+    // A refused block leaves the definition's block as it was.
+    vantle_test::writeTag(out, 82, {1, 0, 0, 0, 'x', 0, 16, 0, 46, 0, 5}, true);
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    MovieDefImpl* movie = session.load(vantle_test::movieFile(out.bytes(), false, 9));
+    ASSERT_NE(movie, nullptr);
+    abc_def* abc = movie->getAbc();
+    ASSERT_NE(abc, nullptr);
+    EXPECT_STREQ(movie->getAbcName().c_str(), "two");
+    EXPECT_STREQ(abc->getMovieName().c_str(), "movie.swf");
+    ASSERT_EQ(abc->m_script.size(), 2);
+
+    NativeRecorder recorder;
+    abc->m_method[last]->setNative(new ASCppFunction(nullptr, NativeRecorder::record));
+    abc->m_method[earlier]->setNative(new ASCppFunction(nullptr, NativeRecorder::record));
+    SmartPtr<SpriteInstance> sprite(
+        static_cast<SpriteInstance*>(session.player->createSpriteInstance(movie, nullptr, nullptr, -1)));
+    ASSERT_TRUE(sprite);
+    sprite->runEntryScript();
+    // Only the last script's initialiser runs, on the movie instance; then
+    // every script initialiser is gone.
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].thisPtr, sprite.get());
+    EXPECT_EQ(recorder.calls[0].nargs, 0);
+    EXPECT_EQ(recorder.calls[0].name, "<Entry Script>");
+    EXPECT_EQ(abc->m_method[earlier], nullptr);
+    EXPECT_EQ(abc->m_method[last], nullptr);
+    sprite->runEntryScript();
+    EXPECT_EQ(recorder.calls.size(), 1u);
+    sprite->clearDisplayList();
+}
+
+TEST(AbcLinkTest, StaticAccessorsShareOneSlotAndSparseSlotTablesShrink)
+{
+    ScriptSession session;
+    AbcBuilder b;
+    AbcClass settings;
+    settings.name = b.qname("game", "Settings");
+    settings.iinit = b.method();
+    settings.cinit = b.method();
+    std::uint32_t getLevel = b.method();
+    std::uint32_t setLevel = b.method();
+    settings.classTraits = {AbcTrait::slot(b.qname("", "first"), 1, 0),
+        AbcTrait::method(b.qname("", "level"), getLevel, 2), AbcTrait::method(b.qname("", "level"), setLevel, 3)};
+    b.addClass(settings);
+    // Instance records of ten traits, some of them methods: the slot table is
+    // sized for the traits and shrunk when at most a third of it is used.
+    struct Shape
+    {
+        const char* name;
+        int slots;
+        int methods;
+        int capacity;
+    } shapes[] = {{"Dense", 6, 4, 16}, {"Edge", 5, 5, 8}, {"Sparse", 1, 19, 4}};
+    for (const Shape& shape : shapes) {
+        AbcClass cls;
+        cls.name = b.qname("game", shape.name);
+        cls.iinit = b.method();
+        cls.cinit = b.method();
+        for (int i = 0; i < shape.slots; ++i)
+            cls.instanceTraits.push_back(AbcTrait::slot(b.qname("", "s" + std::to_string(i)), 0, 0));
+        for (int i = 0; i < shape.methods; ++i)
+            cls.instanceTraits.push_back(AbcTrait::method(b.qname("", "m" + std::to_string(i)), b.method()));
+        b.addClass(cls);
+    }
+    AbcDefinition definition(session.player);
+    abc_def* abc = loadAbc(definition, b);
+    ASSERT_NE(abc, nullptr);
+    AS3Engine& engine = session.player->getAS3Engine();
+
+    ASClass* cls = engine.findClass(String("game"), String("Settings"), true);
+    ASSERT_NE(cls, nullptr);
+    // The getter and setter of one static name sit in one slot, after the
+    // explicit id, as one pair.
+    const class_info& statics = abc->m_class[0];
+    EXPECT_EQ(statics.m_slotCount, 3);
+    std::int32_t level = engine.getNameId(String("level"), true);
+    auto slot = statics.m_slotIndex.find(level);
+    ASSERT_NE(slot, statics.m_slotIndex.end());
+    EXPECT_EQ(slot.value(), 2);
+    ASSERT_EQ(cls->getSlotCount(), 3);
+    ASValue pair;
+    ASSERT_TRUE(cls->getSlot(2, &pair));
+    ASSERT_TRUE(pair.isGetterSetter());
+    EXPECT_EQ(pair.getGetter(), abc->m_method[getLevel].get());
+    EXPECT_EQ(pair.getSetter(), abc->m_method[setLevel].get());
+    // Reading the member calls the getter.
+    abc->m_method[getLevel]->setNative(new ASCppFunction(nullptr, writeX));
+    weak_ptr<ASClass> ref(cls);
+    EXPECT_EQ(text(ASClass::getStaticMember(ref, String("level"))), "x");
+
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const Shape& shape = shapes[i];
+        ASSERT_NE(engine.findClass(String("game"), String(shape.name), true), nullptr) << shape.name;
+        const instance_info& record = abc->m_instance[i + 1];
+        EXPECT_EQ(record.m_slotIndex.size(), shape.slots) << shape.name;
+        EXPECT_EQ(record.m_methodCount, shape.methods) << shape.name;
+        EXPECT_EQ(record.m_slotIndex.capacity(), shape.capacity) << shape.name;
+    }
 }

@@ -121,7 +121,9 @@ TEST(AbcReaderTest, PoolsKeepTheirImpliedEntryAndInternStrings)
     EXPECT_STREQ(abc->getStringText(std::int32_t(after)).c_str(), "after");
     EXPECT_EQ(abc->m_namespace[ns].kind(), 0x16);
     EXPECT_STREQ(abc->getStringText(abc->m_namespace[ns].name()).c_str(), "game.menus");
-    EXPECT_EQ(abc->m_nsSet[set].size(), 2);
+    ASSERT_EQ(abc->m_nsSet[set].size(), 2);
+    EXPECT_TRUE(abc->m_nsSet[set].isFixed());
+    EXPECT_EQ(abc->m_nsSet[set][1], std::int32_t(ns));
     EXPECT_EQ(abc->m_multiname[rt].kind, 0x0F);
     EXPECT_EQ(abc->m_multiname[rt].name, 0u);
     EXPECT_EQ(abc->m_multiname[late].nsSet, set);
@@ -189,9 +191,13 @@ TEST(AbcReaderTest, MethodRecordsBodiesAndTraits)
     EXPECT_EQ(second->m_defaults[0].kind, 0x03);
     ASSERT_EQ(second->m_paramNames.size(), 1);
     EXPECT_EQ(second->m_paramNames[0], std::int32_t(pname));
-    EXPECT_EQ(second->m_code.size(), 2);
+    ASSERT_EQ(second->m_code.size(), 2);
+    EXPECT_EQ(second->m_code[0], 0xD0);
+    EXPECT_EQ(second->m_code[1], 0x47);
     ASSERT_EQ(second->m_exceptions.size(), 1);
     EXPECT_EQ(second->m_exceptions[0].target, 1);
+    EXPECT_TRUE(second->m_code.isFixed());
+    EXPECT_TRUE(second->m_exceptions.isFixed());
     EXPECT_EQ(abc->m_method[m2]->m_paramNames.size(), 0);
     EXPECT_FALSE(abc->m_method[m2]->hasBody());
     // The script initialiser is the entry script.
@@ -290,6 +296,14 @@ TEST(AbcReaderTest, ClassesAreCreatedOnceAndKnownClassesDiscardTheirMethods)
     EXPECT_EQ(abc->m_instance[2].m_trait.size(), 0);
     for (std::uint32_t m : {menu.iinit, menu.cinit, script})
         EXPECT_NE(abc->m_method[m], nullptr) << m;
+    // The instance initialiser lives as long as the player, its code in the
+    // player's block memory; initialisers that run once keep theirs on the
+    // heap, to be freed with them.
+    EXPECT_TRUE(abc->m_method[menu.iinit]->m_code.isFixed());
+    EXPECT_EQ(abc->m_method[menu.iinit]->m_code[0], 0x47);
+    EXPECT_FALSE(abc->m_method[menu.cinit]->m_code.isFixed());
+    EXPECT_FALSE(abc->m_method[script]->m_code.isFixed());
+    EXPECT_EQ(abc->m_method[script]->m_code.size(), 1);
     // Eight methods made, three dropped (and unlisted).
     EXPECT_EQ(session.player->getObjectCount(), listed + 2 + 9 - 3);
 

@@ -24,6 +24,17 @@ public:
     // last three blocks, else from a new block of the default size (or of the
     // request when larger). Null only for a size the block sizes cannot hold.
     void* allocate(std::size_t size);
+    // Moves the elements of an array on the heap into room of this block
+    // memory (the array then holds a fixed buffer); an empty or fixed array
+    // stays as it is.
+    template <class T> void adopt(array<T>& values)
+    {
+        static_assert(alignof(T) <= 4, "block memory is 4-aligned");
+        if (values.size() == 0 || values.isFixed())
+            return;
+        if (void* room = allocate(std::size_t(values.size()) * sizeof(T)))
+            values.moveTo(static_cast<T*>(room));
+    }
     // Bytes handed out so far.
     std::size_t totalAllocated() const { return m_total; }
     std::int32_t blockCount() const { return m_blocks.size(); }

@@ -117,6 +117,22 @@ public:
         m_capacity = n;
     }
 
+    // Moves the elements into buffer, raw storage for at least size()
+    // elements that outlives the array; the array then holds that fixed
+    // buffer and never frees it.
+    void moveTo(T* buffer)
+    {
+        for (std::int32_t i = 0; i < m_size; ++i) {
+            new (buffer + i) T(std::move(m_data[i]));
+            m_data[i].~T();
+        }
+        if (!m_fixed)
+            heapFree(m_data, std::size_t(m_capacity) * sizeof(T));
+        m_data = buffer;
+        m_capacity = m_size;
+        m_fixed = 1;
+    }
+
     void clear()
     {
         resize(0);

@@ -18,6 +18,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/EventId.h"
 #include "vantle/script/ExecuteTag.h"
+#include "vantle/script/abc_def.h"
 #include "vantle/script/call_method.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/standin/EditTextCharacterDef.h"
@@ -839,9 +840,13 @@ void SpriteInstance::runClassConstructor()
 
 void SpriteInstance::runEntryScript()
 {
+    SmartPtr<SpriteInstance> hold(this);
+    Player* player = getPlayer();
+    if (player && player->isAS3() && m_definition && m_definition->is(CLASS_MOVIE_DEF_IMPL))
+        if (abc_def* block = static_cast<MovieDefImpl*>(m_definition.get())->getAbc())
+            block->runEntryScript(this);
     if (!m_initActionState)
         return;
-    SmartPtr<SpriteInstance> hold(this);
     runQueued(m_initActionState->pending);
 }
 

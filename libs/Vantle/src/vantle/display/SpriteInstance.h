@@ -99,7 +99,8 @@ public:
     // Version 3: gives the sprite the class bound to its definition and runs
     // its class's constructor on it.
     void runClassConstructor();
-    // Runs the init actions that the frames played so far queued.
+    // Version 3: runs the entry script of a top-level movie's script block.
+    // Then runs the init actions that the frames played so far queued.
     void runEntryScript();
     // The loaded and total bytes of a top-level movie's file; 0 otherwise.
     std::int32_t getBytesLoaded() const;

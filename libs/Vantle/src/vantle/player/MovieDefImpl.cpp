@@ -14,6 +14,7 @@
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ExecuteTag.h"
+#include "vantle/script/abc_def.h"
 #include "vantle/standin/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
 #include "vantle/standin/Root.h"
@@ -74,7 +75,9 @@ MovieDefImpl::~MovieDefImpl()
     m_sceneFrameLabels.clear();
     m_scenes.clear();
     m_symbolClasses.clear();
+    m_abc = nullptr;
     m_url = String();
+    m_abcName = String();
     m_cachedRoot = nullptr;
     m_bitmapInfos.clear();
     m_imports.clear();
@@ -317,6 +320,12 @@ void MovieDefImpl::addScene(std::uint32_t frameOffset, const String& name)
 void MovieDefImpl::addSceneFrameLabel(std::uint32_t frame, const String& label)
 {
     m_sceneFrameLabels.add(frame, label);
+}
+
+void MovieDefImpl::addAbc(const String& name, abc_def* block)
+{
+    m_abc = block;
+    m_abcName = name;
 }
 
 void MovieDefImpl::addCharacter(int id, CharacterDef* definition)

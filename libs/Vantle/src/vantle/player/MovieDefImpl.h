@@ -15,6 +15,7 @@ namespace vantle {
 class File;
 class Root;
 class Stream;
+class abc_def;
 
 // Whether createInstance answers the root it made before.
 extern bool s_use_cached_movie_instance;
@@ -74,6 +75,8 @@ public:
     void addSymbolClass(int id, const String& className) override;
     void addScene(std::uint32_t frameOffset, const String& name) override;
     void addSceneFrameLabel(std::uint32_t frame, const String& label) override;
+    // Replaces the script block and its name.
+    void addAbc(const String& name, abc_def* block) override;
     void addCharacter(int id, CharacterDef* definition) override;
     void addFont(int id, Font* font) override;
     Font* getFont(int id) const override;
@@ -103,6 +106,9 @@ public:
     int getLoadedBytes() const { return m_loadedBytes; }
     int getFileBytes() const { return m_fileEnd; }
     const String& getUrl() const { return m_url; }
+    // The version-3 script block of the last DoABC tag, or null, and its name.
+    abc_def* getAbc() const { return m_abc.get(); }
+    const String& getAbcName() const { return m_abcName; }
     std::uint32_t getSerial() const { return m_serial; }
     // The exports by name (letter case ignored), in table order.
     const stringi_hash<Resource>& getExports() const { return m_exports; }
@@ -137,6 +143,8 @@ private:
     hash<int, String> m_symbolClasses;
     hash<std::uint32_t, String> m_scenes;
     hash<std::uint32_t, String> m_sceneFrameLabels;
+    String m_abcName;
+    SmartPtr<abc_def> m_abc;
 };
 
 } // namespace vantle

@@ -1,5 +1,6 @@
 #include "vantle/script/AS3Function.h"
 
+#include "vantle/core/BlockAllocator.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/BuiltinTables.h"
@@ -67,6 +68,12 @@ bool AS3Function::getMember(const String& name, ASValue* out)
     if (getBuiltinMember(BUILTIN_AS3_FUNCTION, name, out ? out : &scratch))
         return true;
     return ASFunction::getMember(name, out);
+}
+
+void AS3Function::placeBody(BlockAllocator& blocks)
+{
+    blocks.adopt(m_code);
+    blocks.adopt(m_exceptions);
 }
 
 void AS3Function::setNative(ASCppFunction* native)

@@ -10,6 +10,7 @@
 namespace vantle {
 
 class ASCppFunction;
+class BlockAllocator;
 class abc_def;
 
 // A method of a version-3 code block: its record and body from the block,
@@ -24,6 +25,11 @@ public:
     // A bound host function gets the call as it is; otherwise the method's
     // code runs (the body runs nothing yet: the result stays undefined).
     void call(const FunctionCall& fn) override;
+
+    // Moves the code and exception table into the player's block memory,
+    // for a method that lives as long as the player; a body without code
+    // keeps none.
+    void placeBody(BlockAllocator& blocks);
 
     // Binds a host function (replacing one bound before); null unbinds.
     void setNative(ASCppFunction* native);

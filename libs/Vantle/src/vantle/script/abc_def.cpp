@@ -8,7 +8,9 @@
 #include "vantle/script/AS3Function.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASPackage.h"
+#include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/script/call_method.h"
 
 namespace vantle {
 
@@ -582,6 +584,10 @@ bool abc_def::read(Stream* in, MovieDefinitionSub* definition)
         return false;
     }
 
+    // Namespace sets live as long as the player, in its block memory.
+    if (methodPlayer)
+        for (std::int32_t i = 0; i < m_nsSet.size(); ++i)
+            methodPlayer->getBlockAllocator().adopt(m_nsSet[i]);
     assignNameIds();
 
     // Which methods live on (0), run once (1) or go (2); later rules win.
@@ -620,6 +626,12 @@ bool abc_def::read(Stream* in, MovieDefinitionSub* definition)
     for (std::int32_t i = 0; i < classes; ++i)
         if (existing[i])
             dropMethod(m_instance[i].m_iinit, false);
+    // Ordinary methods keep their code and exception tables in the player's
+    // block memory; initialisers keep theirs on the heap, freed with them.
+    if (methodPlayer)
+        for (std::int32_t i = 0; i < state.size(); ++i)
+            if (state[i] == ORDINARY && m_method[i])
+                m_method[i]->placeBody(methodPlayer->getBlockAllocator());
     return true;
 }
 
@@ -788,6 +800,23 @@ void abc_def::releaseScriptInits()
     for (std::int32_t i = 0; i < m_script.size(); ++i)
         if (m_script[i] >= 0 && m_script[i] < m_method.size())
             dropMethod(m_script[i], true);
+}
+
+void abc_def::runEntryScript(ASObject* movie)
+{
+    // The call may drop the last other reference to the block.
+    SmartPtr<abc_def> hold(this);
+    Player* player = m_player.get();
+    AS3Function* entry = getEntryScript();
+    if (player && entry) {
+        ASValue method;
+        method.setObject(entry);
+        ASValue self;
+        self.setObject(movie);
+        ASEnvironment env(player);
+        call_method(method, &env, self, 0, env.getTopIndex(), "<Entry Script>");
+    }
+    releaseScriptInits();
 }
 
 ASObject* abc_def::createObject(const String& packageName, const String& className)

@@ -78,6 +78,10 @@ public:
     AS3Function* getEntryScript() const;
     // Drops every script initialiser, so none can run again.
     void releaseScriptInits();
+    // Runs the entry script once on the movie instance that plays the
+    // block's definition (as "<Entry Script>", no arguments), then drops
+    // every script initialiser.
+    void runEntryScript(ASObject* movie);
     // A new linked instance of a class of the player.
     ASObject* createObject(const String& packageName, const String& className);
 
