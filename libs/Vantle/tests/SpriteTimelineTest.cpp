@@ -3,6 +3,7 @@
 #include "support/MovieSession.h"
 
 #include "vantle/core/String.h"
+#include "vantle/core/limits.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/player/MovieDefImpl.h"
@@ -314,6 +315,38 @@ TEST(SpriteTimelineTest, SelfPlacingSpriteStopsAtTheDisplayDepthCap)
         c = c->getDisplayList().size() ? static_cast<SpriteInstance*>(c->getDisplayList().getCharacter(0)) : nullptr;
     }
     EXPECT_EQ(depth, 257);
+}
+
+TEST(SpriteTimelineTest, SpritesThatPlaceThemselvesTwiceStopAtThePlacementBudget)
+{
+    // Twice at each level: without a budget 2^256 sprites.
+    Timeline t(1, [](BitWriter& out) {
+        BitWriter nested;
+        place(nested, 1, 1);
+        place(nested, 1, 2);
+        vantle_test::writeShowFrame(nested);
+        vantle_test::writeTag(nested, 0, {});
+        vantle_test::writeDefineSprite(out, 1, 1, nested.bytes());
+        place(out, 1, 1);
+    });
+    // Each cap is reported once for the run.
+    ASSERT_EQ(t.session.lines().size(), 2u);
+    EXPECT_EQ(t.session.lines()[0].text, "display tree deeper than 256; character 1 is not placed\n");
+    EXPECT_EQ(t.session.lines()[1].text,
+              "too many characters placed at once; character 1 and later ones are not placed\n");
+    // Each placement spent its depth plus one of the budget.
+    std::int32_t work = 0;
+    std::vector<std::pair<SpriteInstance*, std::int32_t>> open{{t.sprite.get(), 0}};
+    while (!open.empty()) {
+        auto [c, depth] = open.back();
+        open.pop_back();
+        for (std::int32_t i = 0; i < c->getDisplayList().size(); ++i) {
+            work += depth + 1;
+            open.push_back({static_cast<SpriteInstance*>(c->getDisplayList().getCharacter(i)), depth + 1});
+        }
+    }
+    EXPECT_GT(work, vantle::limits::kPlacementWorkPerRun - vantle::limits::kDisplayDepth);
+    EXPECT_LE(work, vantle::limits::kPlacementWorkPerRun);
 }
 
 TEST(SpriteTimelineTest, ScriptMadeClipsNamesDepthsAndKeyHandlers)

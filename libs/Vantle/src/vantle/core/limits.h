@@ -24,6 +24,13 @@ constexpr std::int32_t kArrayLength = 16777215;
 // Deepest nesting of display objects (a movie's instantiation stops there);
 // walks up and down the display tree rely on it.
 constexpr std::int32_t kDisplayDepth = 256;
+// How much placing one advance or goto of a sprite may do, its children's
+// frames and the first frames of the sprites it places included; a placement
+// counts its depth in the display tree plus one, as placing walks the tree up
+// to its root. Sprites of a file that place one another several times over
+// would otherwise multiply without end; a menu places a few hundred shallow
+// characters.
+constexpr std::int32_t kPlacementWorkPerRun = 65536;
 // Longest text a script may make, in bytes.
 constexpr std::int32_t kStringBytes = 16 << 20;
 

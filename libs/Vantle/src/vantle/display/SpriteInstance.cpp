@@ -55,6 +55,39 @@ std::int32_t treeDepth(Character* character)
     return depth;
 }
 
+// What is left of the placements of the outermost run on this thread;
+// negative while no run is active.
+thread_local std::int32_t t_placementsLeft = -1;
+thread_local bool t_placementsReported = false;
+// The depth cap is reported once per run as well.
+thread_local bool t_depthReported = false;
+
+// Opens the placement budget for the outermost run of frame tags (an advance
+// or a goto of a sprite and what they run); nested runs share it.
+class PlacementRun
+{
+public:
+    PlacementRun()
+        : m_outermost(t_placementsLeft < 0)
+    {
+        if (m_outermost) {
+            t_placementsLeft = limits::kPlacementWorkPerRun;
+            t_placementsReported = false;
+            t_depthReported = false;
+        }
+    }
+    ~PlacementRun()
+    {
+        if (m_outermost)
+            t_placementsLeft = -1;
+    }
+    PlacementRun(const PlacementRun&) = delete;
+    PlacementRun& operator=(const PlacementRun&) = delete;
+
+private:
+    bool m_outermost;
+};
+
 } // namespace
 
 SpriteInstance::SpriteInstance(Player* player, MovieDefinitionSub* definition, Character* movieRoot,
@@ -176,6 +209,8 @@ bool SpriteInstance::onEvent(const EventId& id)
 void SpriteInstance::advance(float deltaTime)
 {
     SmartPtr<SpriteInstance> hold(this);
+    // One advance of a tree, its children's included, shares one budget.
+    PlacementRun placements;
     const bool first = !m_advancedOnce;
     if (first) {
         construct();
@@ -303,6 +338,7 @@ void SpriteInstance::executeFrameTags(std::int32_t frame, std::int32_t stateOnly
     if (!m_definition)
         return;
     SmartPtr<SpriteInstance> hold(this);
+    PlacementRun placements;
     if (m_initActionState && frame >= 0 && frame < m_initActionState->ran.size() && !m_initActionState->ran[frame]) {
         const array<ExecuteTag*>* inits = m_definition->getInitActions(frame);
         if (inits && inits->size() > 0) {
@@ -335,6 +371,7 @@ void SpriteInstance::executeFrameTags(std::int32_t frame, std::int32_t stateOnly
 
 bool SpriteInstance::gotoFrame(std::int32_t frame)
 {
+    PlacementRun placements;
     if (frame < 0 || frame >= getFrameCount()) {
         m_playState = 1;
         return false;
@@ -550,10 +587,24 @@ bool SpriteInstance::mayInstantiate(std::int32_t id)
 {
     // A movie that places itself inside itself would otherwise nest without
     // end.
-    if (treeDepth(this) < limits::kDisplayDepth)
+    const std::int32_t depth = treeDepth(this);
+    if (depth >= limits::kDisplayDepth) {
+        if (!t_depthReported)
+            logError("display tree deeper than %d; character %d is not placed\n", int(limits::kDisplayDepth), int(id));
+        t_depthReported = t_placementsLeft >= 0;
+        return false;
+    }
+    if (t_placementsLeft < 0)
         return true;
-    logError("display tree deeper than %d; character %d is not placed\n", int(limits::kDisplayDepth), int(id));
-    return false;
+    if (t_placementsLeft <= depth) {
+        if (!t_placementsReported)
+            logError("too many characters placed at once; character %d and later ones are not placed\n", int(id));
+        t_placementsReported = true;
+        t_placementsLeft = 0;
+        return false;
+    }
+    t_placementsLeft -= depth + 1;
+    return true;
 }
 
 Character* SpriteInstance::addDisplayObject(std::int32_t characterId, const String* className, const String* name,
