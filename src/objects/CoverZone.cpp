@@ -114,7 +114,7 @@ void CoverZone::Init()
     // Whole units of the line's length, in integer arithmetic; a length the
     // record scales past the cap gives the cap. The length is taken from the
     // scale (it is |B - A|) so that turning a zone cannot round a slot away.
-    const double whole = std::floor(2.0 * static_cast<double>(halfX));
+    const double whole = std::floor(2.0 * std::fabs(static_cast<double>(halfX)));
     m_singleSlotStance = 0;
     if (!(whole >= 0.0) || whole / kSlotSpacing < 1.0) {
         m_slotCount = 1;
@@ -127,6 +127,7 @@ void CoverZone::Init()
         m_slotCount = static_cast<std::int32_t>(whole) / kSlotSpacing;
     }
 
+    m_sideFlags = 0;
     if (GetRecord().kind != 2)
         TestSides();
     ProjectCoverPositions();
@@ -431,11 +432,7 @@ void CoverZone::ShuffleOccupant(Character* character)
 
 CoverZone::vector3df CoverZone::GetLineDirectionToStart(float length) const
 {
-    vector3df d = m_lineStart - m_lineEnd;
-    d.Y = 0.0f;
-    if (d.getLengthSQ() > 0.0f)
-        d.normalize();
-    return d * length;
+    return GetLineDirectionToEnd(-length);
 }
 
 CoverZone::vector3df CoverZone::GetLineDirectionToEnd(float length) const

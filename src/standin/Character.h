@@ -17,8 +17,7 @@
 // offsets, its keep-node mark (kept navigation node), and the time
 // stamp that the character code sets to the world time while it is in use
 // and to -1 when it is not, and its cover fields and path (all set by
-// tests). Faction and type come from
-// the object's record.
+// tests). Faction and type come from the object's record.
 class CoverZone;
 
 class Character : public GameObject

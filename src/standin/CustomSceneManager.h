@@ -61,6 +61,7 @@ public:
     bool m_hasCamera = false;
     zanith::scene::SViewFrustum m_frustum;
     zanith::scene::ISceneNode::Ptr m_rootNode;
+    // The debug lines queued, for tests to read back.
     struct DebugLine
     {
         zanith::core::vector3df from;

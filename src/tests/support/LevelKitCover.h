@@ -2,7 +2,8 @@
 
 // The level kit's cover: cover zones over whole cover-zone records, placed
 // and initialised in a level of the navigation floor (LevelKitPlacement.h)
-// with walls (fixed boxes) that the World's ray casts hit. Part of the level kit (LevelKit.h).
+// with walls (fixed boxes) that the World's ray casts hit. Part of the level
+// kit (LevelKit.h).
 
 #include <cstdint>
 #include <memory>
