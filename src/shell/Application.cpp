@@ -42,6 +42,8 @@
 #include "zanith/video/texture/CTextureManager.h"
 
 Application* Application::s_instance = nullptr;
+bool Application::s_debugDrawing = false;
+bool Application::s_coverDebug = false;
 
 // The product's numbers at the maker's services: configuration, none here.
 std::int32_t Application::s_pid = 0;

@@ -59,6 +59,9 @@ public:
     Application& operator=(const Application&) = delete;
 
     static Application* s_instance;
+    // Debug drawing of the level's objects, and of the cover zones.
+    static bool s_debugDrawing;
+    static bool s_coverDebug;
 
     // The factory main hands the framework: builds the one game application
     // (a second call constructs nothing), keeps the command line in the

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
@@ -15,8 +16,10 @@
 // first-person arms, its carried item, the targets of its AI, its crouch
 // offsets, its keep-node mark (kept navigation node), and the time
 // stamp that the character code sets to the world time while it is in use
-// and to -1 when it is not (all set by tests). Faction and type come from
-// the object's record.
+// and to -1 when it is not, and its cover fields and path (all set by
+// tests). Faction and type come from the object's record.
+class CoverZone;
+
 class Character : public GameObject
 {
 public:
@@ -73,4 +76,14 @@ public:
     GameObject* m_detected = nullptr;
     GameObject* m_grenade = nullptr;
     GameObject* m_pinnedBy = nullptr;
+    // Cover: the in-cover mark, the slot index (-1 none), the preferred
+    // cover position (0 to 5, -1 none), the side preference (0 unset) and
+    // the zone the character is registered in.
+    std::uint8_t m_inCover = 0;
+    std::int32_t m_coverSlot = -1;
+    std::int32_t m_preferredCoverPosition = -1;
+    std::int32_t m_coverSide = 0;
+    CoverZone* m_coverZone = nullptr;
+    // The points of the current path, first to last.
+    std::vector<vector3df> m_path;
 };

@@ -43,3 +43,26 @@ void CustomSceneManager::SetLightColour(zanith::scene::ISceneNode* node, const z
 {
     CallLog::Record(LightText("SetLightColour", node, colour));
 }
+
+namespace {
+
+std::string DebugText(const char* call, std::uint32_t colour)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "CustomSceneManager::%s 0x%08X", call, colour);
+    return text;
+}
+
+} // namespace
+
+void CustomSceneManager::AddDebugLine(const zanith::core::vector3df& from, const zanith::core::vector3df& to,
+                                      std::uint32_t colour)
+{
+    CallLog::Record(DebugText("AddDebugLine", colour));
+    m_debugLines.push_back({from, to, colour});
+}
+
+void CustomSceneManager::AddDebugBox(const zanith::core::aabbox3df& /*box*/, std::uint32_t colour)
+{
+    CallLog::Record(DebugText("AddDebugBox", colour));
+}

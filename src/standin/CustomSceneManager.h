@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "zanith/core/aabbox3d.h"
 #include "zanith/core/vector3d.h"
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/scene/SViewFrustum.h"
@@ -49,6 +50,10 @@ public:
     // another character's, 2 an ally's, 3 the player's), and its colour.
     void AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour, std::int32_t kind);
     void SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour);
+    // Debug lines and boxes queued for this frame (recorded with their colour
+    // as "AddDebugLine 0xAARRGGBB" and "AddDebugBox 0xAARRGGBB").
+    void AddDebugLine(const zanith::core::vector3df& from, const zanith::core::vector3df& to, std::uint32_t colour);
+    void AddDebugBox(const zanith::core::aabbox3df& box, std::uint32_t colour);
 
     std::vector<SceneRoom*> m_rooms;
     SceneRoom* m_currentRoom = nullptr;
@@ -56,4 +61,12 @@ public:
     bool m_hasCamera = false;
     zanith::scene::SViewFrustum m_frustum;
     zanith::scene::ISceneNode::Ptr m_rootNode;
+    // The debug lines queued, for tests to read back.
+    struct DebugLine
+    {
+        zanith::core::vector3df from;
+        zanith::core::vector3df to;
+        std::uint32_t colour;
+    };
+    std::vector<DebugLine> m_debugLines;
 };

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <string>
 
+class GameObject;
+
 // Stand-in for the game's sound manager: its incremental start-up answers
 // complete after the number of steps tests set (1 by default); its update,
-// group stops, level-sound unloading and time scale are recorded; the music
+// group stops, level-sound unloading and time scale are recorded, as are
+// sound loads and the ambient sounds it is given and told to stop; the music
 // groups' mask and the audio engine's three statistics counts are set.
 class SoundManager
 {
@@ -39,6 +42,15 @@ public:
     }
 
     bool suspended = false;
+
+    void LoadSound(std::int32_t soundId, std::int32_t flag)
+    {
+        CallLog::Record("SoundManager::LoadSound " + std::to_string(soundId) + " " + std::to_string(flag));
+    }
+    // Ambient sounds: the object is played from its record until it is
+    // stopped (with a 0.1 s fade).
+    void AddAmbientSound(GameObject* object);
+    void StopTrackedSound(GameObject* object);
 
     std::uint32_t GetMusicGroupsMask() const { return musicGroupsMask; }
     void StopGroups(std::uint32_t mask, std::int32_t flag, float fade)

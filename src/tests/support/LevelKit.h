@@ -9,7 +9,9 @@
 // materials in LevelKitScene.h, rooms, portals and a camera in
 // LevelKitRooms.h, characters, arms and pooled objects in
 // LevelKitCharacters.h, the navigation floor and mounts in
-// LevelKitPlacement.h, physics files and level meshes in LevelKitPhysics.h.
+// LevelKitPlacement.h, physics files and level meshes in LevelKitPhysics.h,
+// cover zones in a level with walls in LevelKitCover.h, ambient sounds and
+// the audio listener in LevelKitSound.h.
 
 #include <algorithm>
 #include <cstdint>
