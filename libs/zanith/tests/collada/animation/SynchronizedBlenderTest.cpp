@@ -2,8 +2,10 @@
 #include "TimeTrack.h"
 #include "zanith/collada/animation/CAnimationTrackHandlers.h"
 #include "zanith/collada/animation/CBlendingBuffer.h"
+#include "zanith/collada/animation/CParametricController3d.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSynchronizedBlender.h"
 #include "zanith/memory/allocate.h"
+#include "zanith/res/File.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@ using namespace zanith;
 using namespace zanith::collada;
 using namespace zanith::test;
 using Buffer = detail::CBlendingBuffer<core::SAllocator<std::uint8_t>>;
+using Record = SceneDatabaseBuilder::Record;
 
 namespace {
 
@@ -203,4 +206,55 @@ TEST_F(SynchronizedBlenderTest, HandledStepsGiveEachChildTheSamplesAroundTheStep
     }
     EXPECT_EQ(cookie->TrackSelection, std::uint32_t(CAnimationTreeCookie::ETS_ENABLED));
     EXPECT_FALSE(cookie->Filter);
+}
+
+TEST_F(SynchronizedBlenderTest, ControllersPlayTheirPairsOnConsecutiveChildren)
+{
+    // One grid cell: vertex (x, y, z) is sample x + 2 (y + 2 z); samples 0, 1
+    // and 7 play walk/run, jump/down and walk/idle.
+    SceneDatabaseBuilder b;
+    const std::int32_t n[3] = {1, 1, 1};
+    const Record description = write3dGrid(b, n);
+    const Bytes bytes = b.build();
+    BytesReader reader(bytes);
+    res::File file;
+    ASSERT_EQ(file.load(reader, nullptr), 0u);
+    std::vector<SAnimationClipRef> entries(8, SAnimationClipRef{1, 0});
+    entries[0] = {0, 2};
+    entries[1] = {1, 1};
+    entries[7] = {0, 0};
+    const CColladaDatabase noDatabase(static_cast<const char*>(nullptr));
+    const boost::intrusive_ptr<CParametricController3d> grid(
+        new CParametricController3d(noDatabase, file.getRoot().advance(description, 12), new TestDictionary(entries)));
+    ASSERT_TRUE(grid->isValid());
+
+    // A face point: three pairs on children 0 to 2 of a blender grown to four.
+    EXPECT_EQ(grid->applyToSynchronizedBlender(*blender, {0.5f, 0.25f, 0.25f}, nullptr), 1u);
+    ASSERT_EQ(blender->getChildCount(), 4u);
+    const std::int32_t clips[3][2] = {{0, 2}, {1, 1}, {0, 0}};
+    const float weights[4] = {0.5f, 0.25f, 0.25f, 0.f};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        if (i < 3) {
+            EXPECT_EQ(blender->getAnimation(i), clips[i][0]);
+            EXPECT_EQ(blender->getCurrentClip(i), clips[i][1]);
+        }
+        EXPECT_FLOAT_EQ(blender->getWeight(i), weights[i]);
+    }
+    EXPECT_FLOAT_EQ(blender->getDuration(), 0.5f * 600.f + 0.25f * 500.f + 0.25f * 1000.f);
+
+    // A corner: one pair, every later child silenced.
+    blender->setWeight(3, 0.7f);
+    EXPECT_EQ(grid->applyToSynchronizedBlender(*blender, {0.f, 0.f, 0.f}, nullptr), 1u);
+    EXPECT_EQ(blender->getActiveCount(), 1);
+    EXPECT_FLOAT_EQ(blender->getWeight(0), 1.f);
+    EXPECT_FLOAT_EQ(blender->getDuration(), 600.f);
+
+    // No pair (outside the grid, or no dictionary): nothing changes.
+    EXPECT_EQ(grid->applyToSynchronizedBlender(*blender, {5.f, 0.f, 0.f}, nullptr), 0u);
+    const boost::intrusive_ptr<CParametricController3d> lost(
+        new CParametricController3d(noDatabase, file.getRoot().advance(description, 12), nullptr));
+    EXPECT_EQ(lost->applyToSynchronizedBlender(*blender, {0.5f, 0.25f, 0.25f}, nullptr), 0u);
+    EXPECT_FLOAT_EQ(blender->getWeight(0), 1.f);
+    EXPECT_EQ(blender->getActiveCount(), 1);
+    EXPECT_FLOAT_EQ(blender->getDuration(), 600.f);
 }
