@@ -25,7 +25,6 @@
 #include "zanith/collada/animation/CSceneNodeAnimatorTrackBlender.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/io/CBrumFileSystem.h"
-#include "zanith/res/File.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,21 +136,11 @@ const float ControlWeights[4] = {0.6f, 0.1f, 0.1f, 0.2f};
 // play animation 0.
 struct SControl
 {
-    SControl()
-    {
-        SceneDatabaseBuilder b;
-        const std::int32_t n[3] = {1, 1, 1};
-        const auto description = write3dGrid(b, n);
-        bytes = b.build();
-        BytesReader reader(bytes);
-        file.load(reader, nullptr);
-        controller = new collada::CParametricController3d(
-            collada::CColladaDatabase(static_cast<const char*>(nullptr)), file.getRoot().advance(description, 12),
-            new TestDictionary(std::vector<collada::SAnimationClipRef>(8, collada::SAnimationClipRef{0, 0})));
-    }
-    Bytes bytes;
-    res::File file;
-    boost::intrusive_ptr<collada::CParametricController3d> controller;
+    const std::int32_t n[3] = {1, 1, 1};
+    SLoadedDescription loaded{[&](SceneDatabaseBuilder& b) { return write3dGrid(b, n); }};
+    boost::intrusive_ptr<collada::CParametricController3d> controller{new collada::CParametricController3d(
+        collada::CColladaDatabase(static_cast<const char*>(nullptr)), loaded.record(),
+        new TestDictionary(std::vector<collada::SAnimationClipRef>(8, collada::SAnimationClipRef{0, 0})))};
 };
 
 // One node per animator; position and rotation tracks drive the node, float

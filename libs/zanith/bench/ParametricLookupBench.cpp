@@ -111,22 +111,15 @@ struct SVolume
 {
     SVolume()
     {
-        SceneDatabaseBuilder b;
-        const std::int32_t n[3] = {16, 16, 16};
-        const auto description = write3dGrid(b, n);
-        bytes = b.build();
-        BytesReader reader(bytes);
-        file.load(reader, nullptr);
-        controller = new CParametricController3d(CColladaDatabase(static_cast<const char*>(nullptr)),
-                                                 file.getRoot().advance(description, 12), nullptr);
         for (int i = 0; i < 1000; ++i)
             points.emplace_back(16.f * static_cast<float>((i * 37) % 997) / 997.f,
                                 16.f * static_cast<float>((i * 91) % 991) / 991.f,
                                 16.f * static_cast<float>((i * 53) % 983) / 983.f);
     }
-    Bytes bytes;
-    res::File file;
-    boost::intrusive_ptr<CParametricController3d> controller;
+    const std::int32_t n[3] = {16, 16, 16};
+    SLoadedDescription loaded{[&](SceneDatabaseBuilder& b) { return write3dGrid(b, n); }};
+    boost::intrusive_ptr<CParametricController3d> controller{
+        new CParametricController3d(CColladaDatabase(static_cast<const char*>(nullptr)), loaded.record(), nullptr)};
     std::vector<core::vector3d<float>> points;
 };
 

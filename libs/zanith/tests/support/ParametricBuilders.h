@@ -8,7 +8,9 @@
 #include "SceneDatabaseBuilder.h"
 #include "zanith/collada/animation/IAnimationDictionary.h"
 #include "zanith/collada/animation/IParametricController.h"
+#include "zanith/res/File.h"
 
+#include <functional>
 #include <vector>
 
 namespace zanith {
@@ -270,6 +272,25 @@ inline SceneDatabaseBuilder::Record write3dGrid(SceneDatabaseBuilder& b, const s
             }
     return description;
 }
+
+// A controller description written by a writer, loaded and kept with its bytes.
+struct SLoadedDescription
+{
+    explicit SLoadedDescription(const std::function<SceneDatabaseBuilder::Record(SceneDatabaseBuilder&)>& write)
+    {
+        SceneDatabaseBuilder b;
+        description = write(b);
+        bytes = b.build();
+        BytesReader reader(bytes);
+        loaded = file.load(reader, nullptr) == 0;
+    }
+    res::SRecord record() const { return file.getRoot().advance(description, 12); }
+
+    SceneDatabaseBuilder::Record description = 0;
+    Bytes bytes;
+    res::File file;
+    bool loaded = false;
+};
 
 // A dictionary over a list of entries.
 class TestDictionary : public collada::IAnimationDictionary

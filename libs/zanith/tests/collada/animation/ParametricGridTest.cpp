@@ -2,7 +2,6 @@
 #include "RecordingLogger.h"
 #include "zanith/collada/animation/CCircularParametricController1d.h"
 #include "zanith/collada/animation/CParametricController3d.h"
-#include "zanith/res/File.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +12,8 @@
 using namespace zanith;
 using namespace zanith::collada;
 using namespace zanith::test;
-using Record = SceneDatabaseBuilder::Record;
 
 namespace {
-
-// Built kind data, loaded and kept with its bytes.
-struct SBuilt
-{
-    explicit SBuilt(const std::function<Record(SceneDatabaseBuilder&)>& write)
-    {
-        SceneDatabaseBuilder b;
-        description = write(b);
-        bytes = b.build();
-        BytesReader reader(bytes);
-        file.load(reader, nullptr);
-    }
-    res::SRecord record() const { return file.getRoot().advance(description, 12); }
-    Record description = 0;
-    Bytes bytes;
-    res::File file;
-};
 
 const CColladaDatabase& noDatabase()
 {
@@ -51,7 +32,7 @@ struct SPair
 TEST(ParametricGrid, CellsRunXFastestAndPointsLandInTheirTetrahedron)
 {
     const std::int32_t n[3] = {2, 2, 2};
-    SBuilt built([&](SceneDatabaseBuilder& b) { return write3dGrid(b, n); });
+    SLoadedDescription built([&](SceneDatabaseBuilder& b) { return write3dGrid(b, n); });
     CParametricController3d grid(noDatabase(), built.record(), nullptr);
     ASSERT_TRUE(grid.isValid());
 
@@ -93,7 +74,7 @@ TEST(ParametricGrid, CellExtentsThatAreNotPositiveAndFiniteRefuseTheController)
 {
     const std::int32_t n[3] = {1, 1, 1};
     for (const float extent : {0.f, -1.f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
-        SBuilt built([&](SceneDatabaseBuilder& b) { return write3dGrid(b, n, extent); });
+        SLoadedDescription built([&](SceneDatabaseBuilder& b) { return write3dGrid(b, n, extent); });
         RecordingLogger log;
         CParametricController3d grid(noDatabase(), built.record(), nullptr);
         EXPECT_FALSE(grid.isValid()) << extent;
@@ -106,7 +87,7 @@ TEST(ParametricGrid, CircularCellsAreChosenOverCellCountLessOne)
 {
     // Samples at 0.0 and 0.5 joined by one segment; of three cells only the
     // first lists it (a coordinate reaches cell 1 from 0.5 on).
-    SBuilt built([](SceneDatabaseBuilder& b) {
+    SLoadedDescription built([](SceneDatabaseBuilder& b) {
         return writeCircularController(b, {{3, 0.f, {1, 0, 0}}, {4, 0.5f, {-1, 0, 0}}}, {{0, 1, 2.f}},
                                        {{0, 1}, {0, 0}, {0, 1}}, {0});
     });

@@ -5,7 +5,6 @@
 #include "zanith/collada/animation/CParametricController3d.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSynchronizedBlender.h"
 #include "zanith/memory/allocate.h"
-#include "zanith/res/File.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,6 @@ using namespace zanith;
 using namespace zanith::collada;
 using namespace zanith::test;
 using Buffer = detail::CBlendingBuffer<core::SAllocator<std::uint8_t>>;
-using Record = SceneDatabaseBuilder::Record;
 
 namespace {
 
@@ -212,20 +210,16 @@ TEST_F(SynchronizedBlenderTest, ControllersPlayTheirPairsOnConsecutiveChildren)
 {
     // One grid cell: vertex (x, y, z) is sample x + 2 (y + 2 z); samples 0, 1
     // and 7 play walk/run, jump/down and walk/idle.
-    SceneDatabaseBuilder b;
     const std::int32_t n[3] = {1, 1, 1};
-    const Record description = write3dGrid(b, n);
-    const Bytes bytes = b.build();
-    BytesReader reader(bytes);
-    res::File file;
-    ASSERT_EQ(file.load(reader, nullptr), 0u);
+    const SLoadedDescription built([&](SceneDatabaseBuilder& b) { return write3dGrid(b, n); });
+    ASSERT_TRUE(built.loaded);
     std::vector<SAnimationClipRef> entries(8, SAnimationClipRef{1, 0});
     entries[0] = {0, 2};
     entries[1] = {1, 1};
     entries[7] = {0, 0};
     const CColladaDatabase noDatabase(static_cast<const char*>(nullptr));
     const boost::intrusive_ptr<CParametricController3d> grid(
-        new CParametricController3d(noDatabase, file.getRoot().advance(description, 12), new TestDictionary(entries)));
+        new CParametricController3d(noDatabase, built.record(), new TestDictionary(entries)));
     ASSERT_TRUE(grid->isValid());
 
     // A face point: three pairs on children 0 to 2 of a blender grown to four.
@@ -252,7 +246,7 @@ TEST_F(SynchronizedBlenderTest, ControllersPlayTheirPairsOnConsecutiveChildren)
     // No pair (outside the grid, or no dictionary): nothing changes.
     EXPECT_EQ(grid->applyToSynchronizedBlender(*blender, {5.f, 0.f, 0.f}, nullptr), 0u);
     const boost::intrusive_ptr<CParametricController3d> lost(
-        new CParametricController3d(noDatabase, file.getRoot().advance(description, 12), nullptr));
+        new CParametricController3d(noDatabase, built.record(), nullptr));
     EXPECT_EQ(lost->applyToSynchronizedBlender(*blender, {0.5f, 0.25f, 0.25f}, nullptr), 0u);
     EXPECT_FLOAT_EQ(blender->getWeight(0), 1.f);
     EXPECT_EQ(blender->getActiveCount(), 1);
