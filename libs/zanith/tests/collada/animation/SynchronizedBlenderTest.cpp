@@ -1,4 +1,5 @@
 #include "AnimationPackageFixture.h"
+#include "AnimationTimelineFixtures.h"
 #include "TimeTrack.h"
 #include "zanith/collada/animation/CAnimationTrackHandlers.h"
 #include "zanith/collada/animation/CBlendingBuffer.h"
@@ -204,6 +205,41 @@ TEST_F(SynchronizedBlenderTest, HandledStepsGiveEachChildTheSamplesAroundTheStep
     }
     EXPECT_EQ(cookie->TrackSelection, std::uint32_t(CAnimationTreeCookie::ETS_ENABLED));
     EXPECT_FALSE(cookie->Filter);
+}
+
+TEST_F(SynchronizedBlenderTest, HandledStepsFireTheFirstChildsEventsOverThePhase)
+{
+    // Animation 2: one clip of 0 to 1000 ms with an event at 500 ms.
+    SceneDatabaseBuilder b;
+    b.table(b.root(), 36, 0, 32);
+    writeClipTable(b, {{"a", 0, 1000}});
+    b.relative(b.root(), CSceneNodeAnimatorSet::EventsBlockOffset, writeEventsBlock(b, 4, {{500, {"step"}}}));
+    folder.write("evented.bsdb", b.buildText());
+    set->Libraries.push_back(CColladaDatabase("evented.bsdb", &factory));
+    set->Sources.insert(set->Sources.end(), 2, {CAnimationSet::ESK_ANIMATION, &keys});
+    set->LibraryStartTimes.push_back(0);
+    set->LibraryEndTimes.push_back(1000);
+    set->LibraryLengths.push_back(1000);
+    std::vector<std::string> fired;
+    blender->getChildAnimator(0)->setEventsCallback(
+        [](const scene::SAnimationEvent* event, void* names) {
+            static_cast<std::vector<std::string>*>(names)->push_back(event->name);
+        },
+        &fired);
+    blender->setChildClip(0, 2, 0);
+    ASSERT_TRUE(blender->getChildAnimator(0)->getEventsManager());
+    blender->setWeight(0, 0.5f);
+    blender->setWeight(1, 0.5f); // duration 750: the event lies at phase 2/3
+
+    boost::intrusive_ptr<CAnimationTrackHandlers> handlers(new CAnimationTrackHandlers(cookie.get()));
+    handlers->setTrackHandler(0, recordHandled, 0x55);
+    handlers->userData = &handled;
+    cookie->TrackHandlers = handlers;
+    cookie->TargetsDirty = 1;
+    blender->computeAnimation(300.f, cookie); // phase 0 to 0.4
+    EXPECT_TRUE(fired.empty());
+    blender->computeAnimation(300.f, cookie); // phase 0.4 to 0.8
+    EXPECT_EQ(fired, (std::vector<std::string>{"step"}));
 }
 
 TEST_F(SynchronizedBlenderTest, ControllersPlayTheirPairsOnConsecutiveChildren)
