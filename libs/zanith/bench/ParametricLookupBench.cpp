@@ -162,7 +162,8 @@ void BM_BruteForceTetrahedra(benchmark::State& state)
                 float corners[4];
                 bool inside = true;
                 for (std::uint32_t k = 0; k < 4 && inside; ++k) {
-                    corners[k] = r.f32(8 + 4 * k) + u * r.f32(24 + 4 * k) + v * r.f32(40 + 4 * k) + w * r.f32(56 + 4 * k);
+                    corners[k] = r.f32(8 + 4 * k) + u * r.f32(24 + 4 * k) + v * r.f32(40 + 4 * k) +
+                                 w * r.f32(56 + 4 * k);
                     inside = !(corners[k] < -IParametricController::EPSILON_NEAR_ZERO);
                 }
                 if (inside) {

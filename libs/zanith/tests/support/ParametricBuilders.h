@@ -265,8 +265,9 @@ inline SceneDatabaseBuilder::Record write3dGrid(SceneDatabaseBuilder& b, const s
                             b.f32(r, 8 + 16 * static_cast<std::uint32_t>(j) + 4 * static_cast<std::uint32_t>(k),
                                   coefficients[k][j]);
                     }
-                    b.u8(indices + 2 * static_cast<Record>(tetrahedron), 0, static_cast<std::uint8_t>(tetrahedron));
-                    b.u8(indices + 2 * static_cast<Record>(tetrahedron), 1, static_cast<std::uint8_t>(tetrahedron >> 8));
+                    const Record index = indices + 2 * static_cast<Record>(tetrahedron);
+                    b.u8(index, 0, static_cast<std::uint8_t>(tetrahedron));
+                    b.u8(index, 1, static_cast<std::uint8_t>(tetrahedron >> 8));
                     ++tetrahedron;
                 }
             }

@@ -73,7 +73,8 @@ TEST(ParametricGrid, CellsRunXFastestAndPointsLandInTheirTetrahedron)
 TEST(ParametricGrid, CellExtentsThatAreNotPositiveAndFiniteRefuseTheController)
 {
     const std::int32_t n[3] = {1, 1, 1};
-    for (const float extent : {0.f, -1.f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float extent : {0.f, -1.f, inf, nan}) {
         SLoadedDescription built([&](SceneDatabaseBuilder& b) { return write3dGrid(b, n, extent); });
         RecordingLogger log;
         CParametricController3d grid(noDatabase(), built.record(), nullptr);

@@ -159,7 +159,7 @@ TEST_F(SynchronizedBlenderTest, NoContributingChildLogsEveryTimeAndKeepsTheTime)
     EXPECT_EQ(blender->animateBlended(100.f, cookie, {&buffer, 0}), 1);
     std::size_t errors = 0;
     for (const auto& line : log.lines)
-        errors += line == std::make_pair(std::string("[ZANITH] - Animation Blender - All blending weigths are null"), 3);
+        errors += line.first == "[ZANITH] - Animation Blender - All blending weigths are null" && line.second == 3;
     EXPECT_EQ(errors, 3u);
     EXPECT_EQ(timeline().getCurrentTime(), 0.f);
     EXPECT_EQ(values[0], -1.f);

@@ -25,12 +25,6 @@ CSceneNodeAnimatorSynchronizedBlender::CSceneNodeAnimatorSynchronizedBlender(
 
 CSceneNodeAnimatorSynchronizedBlender::~CSceneNodeAnimatorSynchronizedBlender() = default;
 
-namespace {
-
-const char* const NoWeightMessage = "[ZANITH] - Animation Blender - All blending weigths are null";
-
-} // namespace
-
 CSceneNodeAnimatorSet* CSceneNodeAnimatorSynchronizedBlender::checkedChild(std::uint32_t child) const
 {
     if (child < m_childSets.size() && m_childSets[child])
@@ -154,7 +148,8 @@ void CSceneNodeAnimatorSynchronizedBlender::sampleChildren(float phase,
             continue;
         const std::uint32_t sample = stride * k++ + first;
         CSceneNodeAnimatorSet* child = m_childSets[i].get();
-        const boost::intrusive_ptr<scene::ITimelineController> timeline = child ? child->getTimelineController() : nullptr;
+        const boost::intrusive_ptr<scene::ITimelineController> timeline =
+            child ? child->getTimelineController() : nullptr;
         if (!timeline)
             continue;
         const float start = timeline->getStart();
@@ -162,8 +157,9 @@ void CSceneNodeAnimatorSynchronizedBlender::sampleChildren(float phase,
     }
 }
 
-void CSceneNodeAnimatorSynchronizedBlender::advanceHandled(float dt, const boost::intrusive_ptr<CAnimationTreeCookie>& targets,
-                                                    IBlendingBuffer& out)
+void CSceneNodeAnimatorSynchronizedBlender::advanceHandled(float dt,
+                                                           const boost::intrusive_ptr<CAnimationTreeCookie>& targets,
+                                                           IBlendingBuffer& out)
 {
     if (!targets->TrackHandlers) {
         m_timeline->update(dt);
@@ -229,43 +225,40 @@ void CSceneNodeAnimatorSynchronizedBlender::advanceAndSample(float dt,
     sampleChildren(phase(), targets, buffer, 1, 0);
 }
 
-void CSceneNodeAnimatorSynchronizedBlender::animateTargets(float dt,
-                                                           const boost::intrusive_ptr<CAnimationTreeCookie>& targets)
+int CSceneNodeAnimatorSynchronizedBlender::evaluate(float dt, const boost::intrusive_ptr<CAnimationTreeCookie>& targets,
+                                                    const SBlendingBufferSlot* slot)
 {
     if (!targets)
-        return;
+        return 1;
     if (m_activeCount <= 0) {
         os::Printer::log(NoWeightMessage, 3);
-        return;
+        return 1;
     }
     prepareWeights();
     detail::ScratchBuffer buffer(targets, static_cast<std::uint32_t>(m_activeCount));
     advanceAndSample(dt, targets, buffer);
     const int n = m_activeCount;
     detail::forEachTrack(*targets, [&](std::uint32_t t) {
-        blendTrackAndApply(t, buffer.getSample(t, 0), m_activeWeights.data(), n, *targets);
+        if (!slot)
+            blendTrackAndApply(t, buffer.getSample(t, 0), m_activeWeights.data(), n, *targets);
+        else
+            blendTrackIntoSlot(t, buffer.getSample(t, 0), m_activeWeights.data(), n,
+                               slot->buffer ? slot->buffer->getSample(t, slot->sample) : nullptr, *targets);
     });
+    return 0;
+}
+
+void CSceneNodeAnimatorSynchronizedBlender::animateTargets(float dt,
+                                                           const boost::intrusive_ptr<CAnimationTreeCookie>& targets)
+{
+    evaluate(dt, targets, nullptr);
 }
 
 int CSceneNodeAnimatorSynchronizedBlender::animateBlended(float dt,
                                                           const boost::intrusive_ptr<CAnimationTreeCookie>& targets,
                                                           const SBlendingBufferSlot& slot)
 {
-    if (!targets)
-        return 1;
-    if (m_activeCount <= 0) {
-        os::Printer::log(NoWeightMessage, 3);
-        return 1;
-    }
-    prepareWeights();
-    detail::ScratchBuffer buffer(targets, static_cast<std::uint32_t>(m_activeCount));
-    advanceAndSample(dt, targets, buffer);
-    const int n = m_activeCount;
-    detail::forEachTrack(*targets, [&](std::uint32_t t) {
-        blendTrackIntoSlot(t, buffer.getSample(t, 0), m_activeWeights.data(), n,
-                           slot.buffer ? slot.buffer->getSample(t, slot.sample) : nullptr, *targets);
-    });
-    return 0;
+    return evaluate(dt, targets, &slot);
 }
 
 } // namespace collada

@@ -75,6 +75,9 @@ private:
     // Advances the blender; with track handlers, the handled tracks of every
     // contributing child are combined over the step into sample k of the buffer.
     void advanceHandled(float dt, const boost::intrusive_ptr<CAnimationTreeCookie>& targets, IBlendingBuffer& buffer);
+    // The evaluation: into the targets, or into the slot when one is given;
+    // 1 when nothing was written.
+    int evaluate(float dt, const boost::intrusive_ptr<CAnimationTreeCookie>& targets, const SBlendingBufferSlot* slot);
     // Advances, samples every contributing child into the buffer.
     void advanceAndSample(float dt, const boost::intrusive_ptr<CAnimationTreeCookie>& targets, IBlendingBuffer& buffer);
 
