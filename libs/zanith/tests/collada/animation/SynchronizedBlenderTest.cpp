@@ -271,6 +271,9 @@ TEST_F(SynchronizedBlenderTest, ControllersPlayTheirPairsOnConsecutiveChildren)
         EXPECT_FLOAT_EQ(blender->getWeight(i), weights[i]);
     }
     EXPECT_FLOAT_EQ(blender->getDuration(), 0.5f * 600.f + 0.25f * 500.f + 0.25f * 1000.f);
+    grid->setBlendingMode(*blender, EBM_ADDITIVE);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(blender->getChildAnimator(i)->getBlendingMode(), EBM_ADDITIVE);
 
     // A corner: one pair, every later child silenced.
     blender->setWeight(3, 0.7f);
