@@ -4,9 +4,12 @@
 // on the keyed-block path (one key search over shared key times per pass),
 // beside a plain loop doing the same key search, lerp and slerp on arrays;
 // and the cost of blending: a blender of two animator sets and a track
-// blender of two, beside the single animator set.
+// blender of two, beside the single animator set; and on 100 nodes a
+// three-dimensional controller's apply plus one evaluation of the synchronised
+// blender it drives (four children), beside a plain blender of the same four.
 
 #include "KeyedAnimationBuilders.h"
+#include "ParametricBuilders.h"
 #include "SceneTestNodes.h"
 #include "TempFolder.h"
 
@@ -16,7 +19,9 @@
 #include "zanith/collada/animation/CAnimationSet.h"
 #include "zanith/collada/animation/CAnimationStreamingManager.h"
 #include "zanith/collada/animation/CAnimationTrackWeights.h"
+#include "zanith/collada/animation/CParametricController3d.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
+#include "zanith/collada/animation/CSceneNodeAnimatorSynchronizedBlender.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorTrackBlender.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/io/CBrumFileSystem.h"
@@ -117,6 +122,25 @@ enum class EPlayer
     Set,
     Blender,
     TrackBlender,
+    // Four animator sets at the weights the controller gives the point below.
+    FourBlender,
+    Synchronized,
+};
+
+constexpr int ControlledNodes = 100;
+// Inside the controller's one tetrahedron: corner weights 0.6, 0.1, 0.1, 0.2.
+const core::vector3d<float> ControlPoint(0.4f, 0.3f, 0.2f);
+const float ControlWeights[4] = {0.6f, 0.1f, 0.1f, 0.2f};
+
+// A three-dimensional controller over one grid cell whose eight samples all
+// play animation 0.
+struct SControl
+{
+    const std::int32_t n[3] = {1, 1, 1};
+    SLoadedDescription loaded{[&](SceneDatabaseBuilder& b) { return write3dGrid(b, n); }};
+    boost::intrusive_ptr<collada::CParametricController3d> controller{new collada::CParametricController3d(
+        collada::CColladaDatabase(static_cast<const char*>(nullptr)), loaded.record(),
+        new TestDictionary(std::vector<collada::SAnimationClipRef>(8, collada::SAnimationClipRef{0, 0})))};
 };
 
 // One node per animator; position and rotation tracks drive the node, float
@@ -124,14 +148,14 @@ enum class EPlayer
 // weights (a track blender with every track weighing 0.5, so each is blended).
 struct SCrowd
 {
-    explicit SCrowd(const char* document, EPlayer kind = EPlayer::Set)
+    explicit SCrowd(const char* document, EPlayer kind = EPlayer::Set, int count = Nodes)
     {
         files();
         set = new collada::CAnimationSet();
         set->addAnimationLibrary(collada::CColladaDatabase(document));
         set->compile();
-        floats.assign(static_cast<std::size_t>(Nodes) * set->TrackCount, 0.f);
-        for (int n = 0; n < Nodes; ++n) {
+        floats.assign(static_cast<std::size_t>(count) * set->TrackCount, 0.f);
+        for (int n = 0; n < count; ++n) {
             nodes.emplace_back(new TestNode("node"));
             boost::intrusive_ptr<collada::CAnimationTreeCookie> cookie(new collada::CAnimationTreeCookie(set));
             for (std::uint32_t t = 0; t < set->TrackCount; ++t) {
@@ -149,12 +173,20 @@ struct SCrowd
     {
         if (kind == EPlayer::Set)
             return new collada::CSceneNodeAnimatorSet(set);
+        if (kind == EPlayer::Synchronized) {
+            boost::intrusive_ptr<collada::CSceneNodeAnimatorSynchronizedBlender> blender(
+                new collada::CSceneNodeAnimatorSynchronizedBlender(set));
+            control.controller->applyToSynchronizedBlender(*blender, ControlPoint, nullptr);
+            blender->setTargets(nullptr, cookie);
+            return blender;
+        }
         boost::intrusive_ptr<collada::CSceneNodeAnimatorBlender> blender(
-            kind == EPlayer::Blender ? new collada::CSceneNodeAnimatorBlender()
-                                     : new collada::CSceneNodeAnimatorTrackBlender());
-        for (std::uint32_t i = 0; i < 2; ++i) {
+            kind == EPlayer::TrackBlender ? new collada::CSceneNodeAnimatorTrackBlender()
+                                          : new collada::CSceneNodeAnimatorBlender());
+        const std::uint32_t children = kind == EPlayer::FourBlender ? 4 : 2;
+        for (std::uint32_t i = 0; i < children; ++i) {
             blender->addAnimator(new collada::CSceneNodeAnimatorSet(set));
-            blender->setWeight(i, 0.5f);
+            blender->setWeight(i, children == 4 ? ControlWeights[i] : 0.5f);
         }
         blender->setTargets(nullptr, cookie);
         if (kind == EPlayer::TrackBlender) {
@@ -166,6 +198,7 @@ struct SCrowd
         return blender;
     }
 
+    SControl control;
     boost::intrusive_ptr<collada::CAnimationSet> set;
     std::vector<boost::intrusive_ptr<TestNode>> nodes;
     std::vector<float> floats;
@@ -173,16 +206,21 @@ struct SCrowd
     std::vector<boost::intrusive_ptr<collada::ISceneNodeAnimator>> players;
 };
 
-void playCrowd(benchmark::State& state, const char* document, EPlayer kind = EPlayer::Set)
+void playCrowd(benchmark::State& state, const char* document, EPlayer kind = EPlayer::Set, int count = Nodes)
 {
-    SCrowd crowd(document, kind);
+    SCrowd crowd(document, kind, count);
     for (auto _ : state) {
         for (int frame = 0; frame < Frames; ++frame)
-            for (int n = 0; n < Nodes; ++n)
+            for (int n = 0; n < count; ++n) {
+                if (kind == EPlayer::Synchronized)
+                    crowd.control.controller->applyToSynchronizedBlender(
+                        static_cast<collada::CSceneNodeAnimatorSynchronizedBlender&>(*crowd.players[n]), ControlPoint,
+                        nullptr);
                 crowd.players[n]->computeAnimation(FrameMs, crowd.cookies[n]);
+            }
         benchmark::DoNotOptimize(crowd.nodes.front()->getPosition());
     }
-    state.SetItemsProcessed(state.iterations() * Frames * Nodes);
+    state.SetItemsProcessed(state.iterations() * Frames * count);
 }
 
 void BM_AnimatorSetTimePath(benchmark::State& state)
@@ -212,6 +250,19 @@ void BM_TrackBlenderOfTwoSets(benchmark::State& state)
     state.SetLabel("peer=BM_AnimatorSetKeyedPath");
 }
 BENCHMARK(BM_TrackBlenderOfTwoSets)->Unit(benchmark::kMillisecond);
+
+void BM_ControlledSynchronizedBlender(benchmark::State& state)
+{
+    playCrowd(state, "shared.bsdb", EPlayer::Synchronized, ControlledNodes);
+    state.SetLabel("peer=BM_BlenderOfFourSets");
+}
+BENCHMARK(BM_ControlledSynchronizedBlender)->Unit(benchmark::kMillisecond);
+
+void BM_BlenderOfFourSets(benchmark::State& state)
+{
+    playCrowd(state, "shared.bsdb", EPlayer::FourBlender, ControlledNodes);
+}
+BENCHMARK(BM_BlenderOfFourSets)->Unit(benchmark::kMillisecond);
 
 // The same work on plain arrays: per node and track a key search from the
 // previous key, then a lerp or slerp into the node's values.

@@ -1,8 +1,11 @@
 // 1,000 two-dimensional lookups (findTriangle then evaluateTriangle) on a 16 x 16
-// grid, beside a brute-force loop that tests every triangle of the grid.
+// grid, beside a brute-force loop that tests every triangle of the grid; and
+// 1,000 three-dimensional lookups (findTetrahedron then fillWeights) on a
+// 16 x 16 x 16 grid, beside a loop that tests every tetrahedron.
 
 #include "ParametricBuilders.h"
 #include "zanith/collada/animation/CParametricController2DBase.h"
+#include "zanith/collada/animation/CParametricController3d.h"
 #include "zanith/res/File.h"
 
 #include <benchmark/benchmark.h>
@@ -103,5 +106,77 @@ void BM_BruteForceTriangles(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_BruteForceTriangles);
+
+struct SVolume
+{
+    SVolume()
+    {
+        for (int i = 0; i < 1000; ++i)
+            points.emplace_back(16.f * static_cast<float>((i * 37) % 997) / 997.f,
+                                16.f * static_cast<float>((i * 91) % 991) / 991.f,
+                                16.f * static_cast<float>((i * 53) % 983) / 983.f);
+    }
+    const std::int32_t n[3] = {16, 16, 16};
+    SLoadedDescription loaded{[&](SceneDatabaseBuilder& b) { return write3dGrid(b, n); }};
+    boost::intrusive_ptr<CParametricController3d> controller{
+        new CParametricController3d(CColladaDatabase(static_cast<const char*>(nullptr)), loaded.record(), nullptr)};
+    std::vector<core::vector3d<float>> points;
+};
+
+SVolume& volume()
+{
+    static SVolume instance;
+    return instance;
+}
+
+void BM_VolumeLookup(benchmark::State& state)
+{
+    SVolume& g = volume();
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (const auto& p : g.points) {
+            float corners[4];
+            SClipWeight pairs[4];
+            const res::SRecord t = g.controller->findTetrahedron(p, corners);
+            if (t)
+                sum += g.controller->fillWeights(t, corners, pairs);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetLabel("peer=BM_BruteForceTetrahedra");
+}
+BENCHMARK(BM_VolumeLookup);
+
+void BM_BruteForceTetrahedra(benchmark::State& state)
+{
+    SVolume& g = volume();
+    const res::SRecord block = g.controller->getKindData();
+    const res::SRecordTable tetrahedra = block.table(88, 72);
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (const auto& p : g.points) {
+            const float u = p.X / block.f32(64), v = p.Y / block.f32(68), w = p.Z / block.f32(72);
+            for (std::uint32_t t = 0; t < tetrahedra.size(); ++t) {
+                const res::SRecord r = tetrahedra[t];
+                float corners[4];
+                bool inside = true;
+                for (std::uint32_t k = 0; k < 4 && inside; ++k) {
+                    corners[k] = r.f32(8 + 4 * k) + u * r.f32(24 + 4 * k) + v * r.f32(40 + 4 * k) +
+                                 w * r.f32(56 + 4 * k);
+                    inside = !(corners[k] < -IParametricController::EPSILON_NEAR_ZERO);
+                }
+                if (inside) {
+                    SClipWeight pairs[4];
+                    sum += g.controller->fillWeights(r, corners, pairs);
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_BruteForceTetrahedra);
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "SceneDatabaseBuilder.h"
 #include "zanith/collada/animation/IAnimationDictionary.h"
 #include "zanith/collada/animation/IParametricController.h"
+#include "zanith/res/File.h"
 
+#include <functional>
 #include <vector>
 
 namespace zanith {
@@ -191,6 +193,105 @@ inline SceneDatabaseBuilder::Record write3dController(SceneDatabaseBuilder& b, s
     b.table(kind, 104, 1, 2);
     return description;
 }
+
+// A three-dimensional controller (kind 3) over a grid of n[0] x n[1] x n[2]
+// unit cells from the origin, each cut into six tetrahedra along its diagonal
+// from (0, 0, 0) to (1, 1, 1); the sample of a grid vertex (x, y, z) is
+// x + (n[0] + 1) (y + (n[1] + 1) z), the weight rows are the unit rows and each
+// cell lists its own six tetrahedra (cells x fastest, then y, then z). The
+// cell extent written can be spoilt.
+inline SceneDatabaseBuilder::Record write3dGrid(SceneDatabaseBuilder& b, const std::int32_t n[3], float cellExtent = 1)
+{
+    using Record = SceneDatabaseBuilder::Record;
+    const Record description = b.add(12);
+    b.string(description, 0, "grid");
+    b.u32(description, 4, 3);
+    const Record kind = b.add(112);
+    b.relative(description, 8, kind);
+    const std::uint32_t cellCount = static_cast<std::uint32_t>(n[0] * n[1] * n[2]);
+    const std::uint32_t tetrahedra = 6 * cellCount;
+    const Record quads = b.table(kind, 4, tetrahedra, 16);
+    const Record rows = b.table(kind, 12, 4, 16);
+    for (int k = 0; k < 4; ++k)
+        b.f32(rows + 16 * static_cast<Record>(k), 4 * static_cast<std::uint32_t>(k), 1);
+    const Record rowQuad = b.table(kind, 20, 1, 16);
+    for (int k = 0; k < 4; ++k)
+        b.u32(rowQuad, 4 * static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k));
+    for (int k = 0; k < 3; ++k) {
+        b.i32(kind, 28 + 4 * static_cast<std::uint32_t>(k), n[k]);
+        b.f32(kind, 64 + 4 * static_cast<std::uint32_t>(k), static_cast<float>(n[k]));
+        b.f32(kind, 76 + 4 * static_cast<std::uint32_t>(k), cellExtent);
+    }
+    const Record t = b.table(kind, 88, tetrahedra, 72);
+    const Record cells = b.table(kind, 96, cellCount, 8);
+    const Record indices = b.table(kind, 104, tetrahedra, 2);
+    static const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    const auto vertex = [&](const int p[3]) {
+        return static_cast<std::uint32_t>(p[0] + (n[0] + 1) * (p[1] + (n[1] + 1) * p[2]));
+    };
+    std::uint32_t tetrahedron = 0;
+    for (int z = 0; z < n[2]; ++z)
+        for (int y = 0; y < n[1]; ++y)
+            for (int x = 0; x < n[0]; ++x) {
+                const int cell[3] = {x, y, z};
+                const Record c = cells + 8 * (static_cast<Record>(tetrahedron) / 6);
+                b.i32(c, 0, static_cast<std::int32_t>(tetrahedron));
+                b.i32(c, 4, 6);
+                for (const auto& order : orders) {
+                    const Record r = t + 72 * static_cast<Record>(tetrahedron);
+                    b.u32(r, 0, tetrahedron);
+                    // Local coordinates l = n u - cell; the corner weights are
+                    // 1 - l[o0], l[o0] - l[o1], l[o1] - l[o2], l[o2] over the
+                    // corners cell, + e[o0], + e[o1], + e[o2].
+                    float coefficients[4][4] = {}; // [corner][constant, u, v, w]
+                    const auto add = [&](int corner, int axis, float sign) {
+                        coefficients[corner][0] -= sign * static_cast<float>(cell[axis]);
+                        coefficients[corner][1 + axis] += sign * static_cast<float>(n[axis]);
+                    };
+                    coefficients[0][0] = 1;
+                    add(0, order[0], -1);
+                    add(1, order[0], 1);
+                    add(1, order[1], -1);
+                    add(2, order[1], 1);
+                    add(2, order[2], -1);
+                    add(3, order[2], 1);
+                    int corner[3] = {x, y, z};
+                    for (int k = 0; k < 4; ++k) {
+                        if (k > 0)
+                            ++corner[order[k - 1]];
+                        b.u32(quads + 16 * static_cast<Record>(tetrahedron), 4 * static_cast<std::uint32_t>(k),
+                              vertex(corner));
+                        for (int j = 0; j < 4; ++j)
+                            b.f32(r, 8 + 16 * static_cast<std::uint32_t>(j) + 4 * static_cast<std::uint32_t>(k),
+                                  coefficients[k][j]);
+                    }
+                    const Record index = indices + 2 * static_cast<Record>(tetrahedron);
+                    b.u8(index, 0, static_cast<std::uint8_t>(tetrahedron));
+                    b.u8(index, 1, static_cast<std::uint8_t>(tetrahedron >> 8));
+                    ++tetrahedron;
+                }
+            }
+    return description;
+}
+
+// A controller description written by a writer, loaded and kept with its bytes.
+struct SLoadedDescription
+{
+    explicit SLoadedDescription(const std::function<SceneDatabaseBuilder::Record(SceneDatabaseBuilder&)>& write)
+    {
+        SceneDatabaseBuilder b;
+        description = write(b);
+        bytes = b.build();
+        BytesReader reader(bytes);
+        loaded = file.load(reader, nullptr) == 0;
+    }
+    res::SRecord record() const { return file.getRoot().advance(description, 12); }
+
+    SceneDatabaseBuilder::Record description = 0;
+    Bytes bytes;
+    res::File file;
+    bool loaded = false;
+};
 
 // A dictionary over a list of entries.
 class TestDictionary : public collada::IAnimationDictionary

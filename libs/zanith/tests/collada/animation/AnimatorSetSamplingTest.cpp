@@ -1,6 +1,7 @@
 #include "AnimationPackageFixture.h"
 #include "AnimationTimelineFixtures.h"
 #include "AnimationTrackBuilders.h"
+#include "TimeTrack.h"
 #include "zanith/collada/animation/CAnimationFilter.h"
 #include "zanith/collada/animation/CAnimationTargets.h"
 #include "zanith/collada/animation/CAnimationTrackEx.h"
@@ -22,81 +23,6 @@ using namespace zanith::test;
 using Buffer = detail::CBlendingBuffer<core::SAllocator<std::uint8_t>>;
 
 namespace {
-
-// A float track whose value at a time is the time itself. It records the key
-// hint and interpolate flag of each sample and the samples it combines for a
-// handler, and stores 10 + its track number into the hint.
-class TimeTrack : public CAnimationTrackEx
-{
-public:
-    TimeTrack() : CAnimationTrackEx(6, 1) {}
-
-    std::uint32_t getValueSize() const override { return 4; }
-    void getDefaultValue(void* out) const override { std::memset(out, 0, 4); }
-    void getBlendedValue(const void* values, const float* weights, int count, void* out) const override
-    {
-        getAddedValue(values, weights, count, out);
-    }
-    void getAddedValue(const void* values, const float* weights, int count, void* out) const override
-    {
-        float sum = 0.f;
-        for (int i = 0; i < count; ++i)
-            sum += weights[i] * static_cast<const float*>(values)[i];
-        std::memcpy(out, &sum, 4);
-    }
-    void getKeyBasedValue(const SAnimationAccessor&, int, int, float, void*) const override {}
-    void getKeyValue(const SAnimationAccessor&, int, void*) const override {}
-    void getValueAtTime(const SAnimationAccessor&, float time, void* out, std::uint8_t) const override
-    {
-        std::memcpy(out, &time, 4);
-    }
-    void getValueAtTimeFromHint(const SAnimationAccessor& accessor, float time, void* out, std::int32_t* hint,
-                                std::uint8_t interpolate) const override
-    {
-        hints.push_back(hint);
-        interpolations.push_back(interpolate);
-        getValueAtTime(accessor, time, out, interpolate);
-    }
-    bool applyValueAtTimeFromHint(const SAnimationAccessor& accessor, float time, void* target,
-                                  const animation_track::CApplicatorInfo*, std::int32_t* hint,
-                                  std::uint8_t interpolate) const override
-    {
-        getValueAtTimeFromHint(accessor, time, target, hint, interpolate);
-        return true;
-    }
-    bool applyValue(const void* value, void* target, const animation_track::CApplicatorInfo*) const override
-    {
-        std::memcpy(target, value, 4);
-        return true;
-    }
-    // The later sample less the earlier (with four: over the wrap).
-    void getHandledDeltaValue(const void* samples, int count, std::uint8_t, void* out) const override
-    {
-        const float* s = static_cast<const float*>(samples);
-        combined.emplace_back(s, s + count);
-        const float delta = count == 4 ? (s[0] - s[1]) + (s[2] - s[3]) : s[0] - s[1];
-        std::memcpy(out, &delta, 4);
-    }
-
-    mutable std::vector<std::int32_t*> hints;
-    mutable std::vector<std::uint8_t> interpolations;
-    mutable std::vector<std::vector<float>> combined;
-};
-
-struct SHandled
-{
-    const void* target;
-    SAnimationTrackHandlingType type;
-    float value;
-};
-
-void recordHandled(const CAnimationTrackEx*, void* target, animation_track::CApplicatorInfo*,
-                   SAnimationTrackHandlingType type, const void* value, void* userData)
-{
-    float v;
-    std::memcpy(&v, value, 4);
-    static_cast<std::vector<SHandled>*>(userData)->push_back({target, type, v});
-}
 
 // Three float tracks over one animation without clips (100 to 700 ms):
 // 0 and 2 animated (value = time), 1 constant 7.

@@ -15,6 +15,11 @@ bool fullTable(const res::SRecord& owner, std::uint32_t offset, std::uint32_t re
     return count >= 0 && owner.table(offset, recordSize).size() == static_cast<std::uint32_t>(count);
 }
 
+bool positiveFinite(float value)
+{
+    return value > 0 && std::isfinite(value);
+}
+
 } // namespace
 
 CParametricController3d::CParametricController3d(const CColladaDatabase& database, const res::SRecord& description,
@@ -34,7 +39,7 @@ bool CParametricController3d::validate() const
         return false;
     const std::int32_t nx = m_kindData.i32(28), ny = m_kindData.i32(32), nz = m_kindData.i32(36);
     for (std::uint32_t k = 0; k < 3; ++k)
-        if (!(m_kindData.f32(64 + 4 * k) > 0) || !(m_kindData.f32(76 + 4 * k) > 0))
+        if (!positiveFinite(m_kindData.f32(64 + 4 * k)) || !positiveFinite(m_kindData.f32(76 + 4 * k)))
             return false;
     const res::SRecordTable quads = m_kindData.table(4, 16), rows = m_kindData.table(12, 16);
     const res::SRecordTable rowQuads = m_kindData.table(20, 16), tetrahedra = m_kindData.table(88, 72);

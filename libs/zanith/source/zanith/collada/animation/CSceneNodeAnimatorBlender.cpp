@@ -7,11 +7,8 @@
 namespace zanith {
 namespace collada {
 
-namespace {
-
-const char* const NoWeightMessage = "[ZANITH] - Animation Blender - All blending weigths are null";
-
-} // namespace
+const char* const CSceneNodeAnimatorBlender::NoWeightMessage =
+    "[ZANITH] - Animation Blender - All blending weigths are null";
 
 CSceneNodeAnimatorBlender::~CSceneNodeAnimatorBlender() = default;
 

@@ -42,6 +42,8 @@ public:
     std::int32_t findChild(const scene::ISceneNodeAnimator* animator) const;
 
 protected:
+    // The error line of an evaluation without an active weight.
+    static const char* const NoWeightMessage;
     // The first child whose weight is active.
     ISceneNodeAnimator* singleActiveChild() const;
     // Asks each active child, in order, for its sample k of the buffer; 1 as

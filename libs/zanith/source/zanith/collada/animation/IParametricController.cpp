@@ -58,5 +58,10 @@ std::uint32_t IParametricController::applyToSynchronizedBlender(CSceneNodeAnimat
     return 1;
 }
 
+void IParametricController::setBlendingMode(CSceneNodeAnimatorSynchronizedBlender& blender, std::uint32_t mode) const
+{
+    blender.setBlendingMode(static_cast<E_BLENDING_MODE>(mode));
+}
+
 } // namespace collada
 } // namespace zanith

@@ -65,6 +65,9 @@ public:
     virtual std::uint32_t applyToSynchronizedBlender(CSceneNodeAnimatorSynchronizedBlender& blender,
                                                      const core::vector3d<float>& parameter,
                                                      core::vector3d<float>* resolved) const;
+    // Every child of the blender plays in the mode (0 default, 1 additive);
+    // the controller's own state plays no part.
+    void setBlendingMode(CSceneNodeAnimatorSynchronizedBlender& blender, std::uint32_t mode) const;
 
 private:
     std::uint32_t m_kind;
