@@ -78,7 +78,7 @@ void MixSteady(int* mix, const std::uint8_t* src, std::int32_t frames, bool ster
 }
 
 // The same, linearly interpolated at position p (Q14 frames into work) moving
-// by step per frame; frames past the fetched ones count as silence.
+// by step per frame; reads past what was fetched count as silence.
 void MixSteadyResampled(int* mix, const std::uint8_t* work, std::int32_t fetchedFrames, int channels, std::int64_t p,
                         std::int32_t step, std::int32_t frames, std::int32_t gl, std::int32_t gr)
 {
@@ -609,20 +609,10 @@ void DriverCallbackSourceInterface::MixDirect(int* mix, std::int32_t frames, std
                 continue;
             }
             StepGains(ramp, i, &gl, &gr);
-            if (silent) {
-                ++j;
-                ++i;
-                continue;
-            }
-            int* out = mix + 2 * static_cast<std::size_t>(i);
-            if (stereo) {
-                fixed::MixAdd(out[0], Sample(src + 4 * static_cast<std::size_t>(j)), gl);
-                fixed::MixAdd(out[1], Sample(src + 4 * static_cast<std::size_t>(j) + 2), gr);
-            } else {
-                std::int32_t s = Sample(src + 2 * static_cast<std::size_t>(j));
-                fixed::MixAdd(out[0], s, gl);
-                fixed::MixAdd(out[1], s, gr);
-            }
+            if (!silent)
+                MixSteady(mix + 2 * static_cast<std::size_t>(i),
+                          src + static_cast<std::size_t>(j) * static_cast<std::size_t>(m_frameBytes), 1, stereo, gl,
+                          gr);
             ++j;
             ++i;
         }
@@ -716,12 +706,6 @@ void DriverCallbackSourceInterface::MixResampled(int* mix, std::int32_t frames, 
     std::int32_t gl = m_currentLeft;
     std::int32_t gr = m_currentRight;
     const int channels = m_track.channels;
-    auto at = [&](std::int64_t frame, int channel) -> std::int32_t {
-        // Reads past what was fetched count as silence.
-        if (frame >= fetchedFrames)
-            return 0;
-        return Sample(work + static_cast<std::size_t>(frame * channels + channel) * 2);
-    };
     for (std::int32_t k = 0; k < produce; ++k) {
         const std::int32_t steady = ramp.SteadyFrames(k, produce);
         if (steady > 0) {
@@ -734,24 +718,9 @@ void DriverCallbackSourceInterface::MixResampled(int* mix, std::int32_t frames, 
             continue;
         }
         StepGains(ramp, k, &gl, &gr);
-        if (!silent) {
-            std::int64_t i = p >> 14;
-            std::int64_t f = p & 0x3FFF;
-            int* out = mix + 2 * static_cast<std::size_t>(k);
-            if (channels == 2) {
-                std::int32_t l0 = at(i, 0);
-                std::int32_t r0 = at(i, 1);
-                std::int32_t sl = l0 + static_cast<std::int32_t>(((at(i + 1, 0) - l0) * f) >> 14);
-                std::int32_t sr = r0 + static_cast<std::int32_t>(((at(i + 1, 1) - r0) * f) >> 14);
-                fixed::MixAdd(out[0], sl, gl);
-                fixed::MixAdd(out[1], sr, gr);
-            } else {
-                std::int32_t s0 = at(i, 0);
-                std::int32_t s = s0 + static_cast<std::int32_t>(((at(i + 1, 0) - s0) * f) >> 14);
-                fixed::MixAdd(out[0], s, gl);
-                fixed::MixAdd(out[1], s, gr);
-            }
-        }
+        if (!silent)
+            MixSteadyResampled(mix + 2 * static_cast<std::size_t>(k), work, fetchedFrames, channels, p, m_step, 1, gl,
+                               gr);
         p += m_step;
     }
     m_currentLeft = gl;

@@ -27,10 +27,11 @@ CEventsManager::CEventsManager(scene::AnimationEventsCallback callback, void* us
     const std::int32_t count = block.i32(8);
     const std::int32_t listCount = block.i32(16);
     bool sound = count >= 0 && listCount == count;
+    res::SRecord keys;
     if (sound && count > 0) {
-        m_keys = block.relative(12, static_cast<std::uint32_t>(count) * width);
+        keys = block.relative(12, static_cast<std::uint32_t>(count) * width);
         m_lists = block.table(16, 8);
-        sound = m_keys && m_lists.size() == static_cast<std::uint32_t>(count);
+        sound = keys && m_lists.size() == static_cast<std::uint32_t>(count);
         for (std::uint32_t i = 0; sound && i < m_lists.size(); ++i) {
             const std::int32_t names = m_lists[i].i32(0);
             const res::SRecordTable table = m_lists[i].table(0, 4);
@@ -42,12 +43,11 @@ CEventsManager::CEventsManager(scene::AnimationEventsCallback callback, void* us
     if (!sound) {
         os::Printer::logf(2, "Events block ignored: %d keys, %d event lists, or arrays outside the data", count,
                           listCount);
-        m_keys = res::SRecord();
         m_lists = res::SRecordTable();
         return;
     }
     m_count = count;
-    m_keyBytes = count > 0 ? m_keys.getData() : nullptr;
+    m_keyBytes = count > 0 ? keys.getData() : nullptr;
     m_keysAscending = true;
     for (std::int32_t i = 1; i < m_count && m_keysAscending; ++i)
         m_keysAscending = key(i - 1) <= key(i);

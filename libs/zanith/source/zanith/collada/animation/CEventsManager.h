@@ -44,7 +44,6 @@ private:
     res::SRecord m_block;
     std::uint32_t m_kind = 0;
     std::int32_t m_count = 0;
-    res::SRecord m_keys;
     // The key array, checked once by the constructor, read directly per frame.
     const std::uint8_t* m_keyBytes = nullptr;
     // Keys in ascending order (as exported) are searched by halving; any other
