@@ -6,9 +6,11 @@
 #include "brum/Globals.h"
 #include "shell/Application.h"
 #include "shell/iFPS.h"
+#include "standin/CallLog.h"
 
 int main(int argc, char** argv)
 {
     iFPS::s_stateFactory = &DemoState::Create;
+    CallLog::SetRecording(false);
     return brum::Main(argc, argv, &Application::CreateApplication);
 }

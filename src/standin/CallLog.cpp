@@ -8,9 +8,17 @@ std::vector<std::string>& Entries()
     return entries;
 }
 
+bool g_recording = true;
+
 } // namespace
 
-void CallLog::Record(const std::string& call) { Entries().push_back(call); }
+void CallLog::SetRecording(bool on) { g_recording = on; }
+
+void CallLog::Record(const std::string& call)
+{
+    if (g_recording)
+        Entries().push_back(call);
+}
 
 const std::vector<std::string>& CallLog::Calls() { return Entries(); }
 

@@ -5,10 +5,13 @@
 
 // The one ordered log of the stand-ins' calls: every stand-in records what
 // it was asked, so that tests can check the order in which the game reached
-// subsystems that are not built yet. Main thread only.
+// subsystems that are not built yet. Main thread only. The program switches
+// recording off: its stand-ins are called every frame and nothing reads the
+// log there.
 class CallLog
 {
 public:
+    static void SetRecording(bool on);
     static void Record(const std::string& call);
     static const std::vector<std::string>& Calls();
     static void Clear();

@@ -58,8 +58,6 @@ protected:
     bool IsRawPhase() const override { return m_gameConnected; }
 
 private:
-    bool InGamePhase() const { return IsLoggedIn() && m_gameConnected; }
-
     bool m_gameConnected = false;
     std::string m_slot;
     std::uint32_t m_readIndex = 0;

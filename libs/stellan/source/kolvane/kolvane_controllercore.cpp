@@ -44,7 +44,7 @@ Result ControllerCore::Initialize(const Token& token, const Host& authHost, webm
 
 Result ControllerCore::ConnectGame(RoomCore* room, const std::string& host, std::int32_t port)
 {
-    if (InGamePhase())
+    if (IsReady())
         return kErrorInvalidState;
     // The address comes from the lobby server's answer.
     if (!room || !IsValidHostAddress(host) || host.find(':') != std::string::npos)
@@ -65,7 +65,7 @@ Result ControllerCore::ConnectGame(RoomCore* room, const std::string& host, std:
 
 Result ControllerCore::Send(const void* bytes, std::uint32_t size)
 {
-    if (!InGamePhase() || (!bytes && size != 0))
+    if (!IsReady() || (!bytes && size != 0))
         return kErrorInvalidState;
     LobbyRequest* request = webmoor::ExternalAlloc::New<LobbyRequest>(bytes, size);
     if (!request)
@@ -75,7 +75,7 @@ Result ControllerCore::Send(const void* bytes, std::uint32_t size)
 
 Result ControllerCore::Receive(void* buffer, std::uint32_t capacity, std::uint32_t& length)
 {
-    if (!InGamePhase() || IsReceiveQueueEmpty())
+    if (!IsReady() || IsReceiveQueueEmpty())
         return kErrorInvalidState;
     const std::string& message = m_buffers[m_readIndex];
     length = static_cast<std::uint32_t>(message.size());

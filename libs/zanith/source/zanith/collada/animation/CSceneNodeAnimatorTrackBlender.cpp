@@ -128,16 +128,14 @@ int CSceneNodeAnimatorTrackBlender::evaluate(float dt, const boost::intrusive_pt
     // The tracks each child contributes to.
     m_childFilters[0]->copyMask(*m_scratchFilter);
     m_childFilters[1]->copyMask(*m_scratchFilter);
-    for (const std::uint16_t t : cookie.getSelectedTracks().tracks) {
-        if (t >= cookie.Targets.size() || !cookie.Targets[t] || detail::isFiltered(cookie.Filter.get(), t))
-            continue;
+    detail::forEachTrack(cookie, [&](std::uint32_t t) {
         float w[2];
         weightsOf(t, w);
         if (w[0] == 0.f)
             m_childFilters[0]->disable(t);
         if (w[1] == 0.f)
             m_childFilters[1]->disable(t);
-    }
+    });
 
     detail::ScratchBuffer samples(targets, 2);
     for (std::uint32_t i = 0; i < 2; ++i) {
