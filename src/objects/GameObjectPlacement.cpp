@@ -24,17 +24,15 @@ float Delta(float from, float to)
     return Application::GetAngleDelta(from, to);
 }
 
-// The yaw that faces from one point to another.
+// The yaw and pitch that face from one point to another.
 float YawTowards(const zanith::core::vector3df& from, const zanith::core::vector3df& to)
 {
-    return std::atan2(to.Z - from.Z, to.X - from.X) - kHalfPi;
+    return Application::DirectionToAngles(to - from).Y;
 }
 
 float PitchTowards(const zanith::core::vector3df& from, const zanith::core::vector3df& to)
 {
-    const float dx = to.X - from.X;
-    const float dz = to.Z - from.Z;
-    return std::atan2(to.Y - from.Y, std::sqrt(dx * dx + dz * dz));
+    return Application::DirectionToAngles(to - from).X;
 }
 
 bool IsFinite(const zanith::core::vector3df& v)
