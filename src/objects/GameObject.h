@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "automat/StateAutomat.h"
 #include "zanith/core/aabbox3d.h"
@@ -160,10 +161,12 @@ public:
     // room flags itself (0x400) with its wake-up time set, and the world
     // rebuilds its room activators.
     virtual void Trigger(GameObject* user, std::int32_t event, GameObject* triggerer);
-    virtual vector3df GetForwardAxis() { return {}; }
-    virtual vector3df GetSideAxis() { return {}; }
-    virtual vector3df GetOppositeSideAxis() { return {}; }
-    virtual vector3df GetUpAxis() { return {}; }
+    // The local +z, +x, -x and +y axes turned by the rotation (yaw, then
+    // roll, then pitch, each negated).
+    virtual vector3df GetForwardAxis();
+    virtual vector3df GetSideAxis();
+    virtual vector3df GetOppositeSideAxis();
+    virtual vector3df GetUpAxis();
     // A seen object with a model in use (and model bounds) answers the
     // model's box, a player a box of its local extents centred on its
     // position; otherwise (and with positionOnly) the local box moved to the
@@ -267,6 +270,42 @@ public:
     // The navigation floor straight under (or over) the point; distance -1
     // when there is none.
     RayCastResult ProbeFloor(const vector3df& point, NavMeshPathFindingNode* hint);
+
+    // Movement over the navigation mesh. MoveBy moves by delta (on the mesh
+    // for characters and vehicles) and answers whether the whole move was
+    // made; MoveOnNavMesh is one attempt with sliding retries (true when a
+    // wall turned it into a slide); TraceOnNavMesh walks the ground-plane
+    // segment (x1, z1, x2, z2) from node over its neighbours and keeps the
+    // nearest wall stop: best (squared distance from the position, -1 for
+    // none) and the slide along that wall. visited holds up to
+    // kMaxVisitedNodes nodes.
+    static constexpr std::int32_t kMaxVisitedNodes = 48;
+    bool MoveBy(const vector3df& delta);
+    bool MoveOnNavMesh(const vector3df& delta, std::int32_t& depth);
+    bool TraceOnNavMesh(NavMeshPathFindingNode* node, NavMeshPathFindingNode** visited, std::int32_t count,
+                        const float* segment, float& best, vector3df& slide);
+    // The model's root displacement of this update (dt ms) turned into a move.
+    void ApplyRootMotion(std::int32_t dt);
+    // The segment origin -> origin + direction against the world box.
+    void IntersectBox(RayCastResult& hit, const vector3df& origin, const vector3df& direction);
+
+    // Traversal walks over the mesh (none moves the object). MoveAlongNavMesh
+    // traces the move by v and chooses the stance at special edges; ProbeAhead
+    // does the same 175 units ahead of a move; FindNavMeshWallHit answers
+    // whether the move by delta leaves the walkable mesh and where (x, z).
+    bool MoveAlongNavMesh(const vector3df& v);
+    bool ProbeAhead(const vector3df& delta);
+    bool FindNavMeshWallHit(const vector3df& delta, float* point);
+    // Adds (m_moveFlag set) or removes one blocker on the nodes across the
+    // edges that touch the footprint quad (sides e0 = A->D, e1 = B->C,
+    // e2 = A->B, e3 = D->C, each x1, z1, x2, z2), flooding from node over at
+    // most kMaxMarkedNodes nodes and spreading only from nodes within
+    // kMarkHeightRange of base. Adding remembers every node it marked; a
+    // removal takes exactly those blockers back, wherever the object is now.
+    static constexpr std::int32_t kMaxMarkedNodes = 47;
+    static constexpr float kMarkHeightRange = 150.0f;
+    void MarkNavigationNodes(NavMeshPathFindingNode* node, NavMeshPathFindingNode** visited, std::int32_t& count,
+                             const float* e0, const float* e1, const float* e2, const float* e3, float base);
 
     // Attachment. AttachToObject hangs the object on the parent's node of
     // that name (the model's root for null); false without such a node.
@@ -464,6 +503,8 @@ public:
     std::int32_t m_moveDuration = 0;
     std::uint8_t m_moveRotates = 0;
     std::uint8_t m_moveFlag = 0;
+    // The nodes (one entry per blocker) that the footprint flood marked.
+    std::vector<NavMeshPathFindingNode*> m_markedNavNodes;
     AnimScript* m_animScript = nullptr;
     AnimScript* m_headAnimScript = nullptr;
     void* m_animTransitions = nullptr;

@@ -139,6 +139,8 @@ public:
     // The game-mode table's record of the match's mode, null when absent.
     const MultiplayerManager::GameMode* GetCurrentGameMode() const;
 
+    bool IsAimAssistEnabled() const { return aimAssist; }
+
     // Fields (the record's and the run's).
     bool godMode = false;
     // Set by the launch word "bot"; the run's only, never saved.

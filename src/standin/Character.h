@@ -86,4 +86,81 @@ public:
     CoverZone* m_coverZone = nullptr;
     // The points of the current path, first to last.
     std::vector<vector3df> m_path;
+
+    // Movement over the navigation mesh and root motion (set by tests):
+    // bits of m_characterFlags that skip the probe ahead, the first-person
+    // view mark, the traversal, climbing and vault permission marks with the
+    // climb height and distance, the sprint inputs and sprint answer, the
+    // pending path and action, the posture number (5: following a path),
+    // the path controller (its waypoints and current index), path heading
+    // and vector, the order value and mark, the current cover zone, the
+    // yaws, the input vector, speed factor and stored move, the root-motion
+    // hold and height-keeping marks, the stance distance and the ground
+    // test ahead.
+    static constexpr std::uint32_t kCharacterNoProbe = 0x300000;
+    static constexpr std::int32_t kPostureFollowingPath = 5;
+    bool m_firstPersonView = false;
+    bool m_traversal = false;
+    bool m_climbing = false;
+    bool m_vaultPermitted = true;
+    float m_climbHeight = 0.0f;
+    float m_climbDistance = 0.0f;
+    bool m_sprintInputs[2] = {};
+    bool m_sprinting = false;
+    bool m_pendingPath = false;
+    std::int32_t m_pendingAction = 0;
+    std::int32_t m_posture = 0;
+    bool m_hasPathController = false;
+    std::vector<vector3df> m_waypoints;
+    std::int32_t m_waypointIndex = 0;
+    float m_pathHeading = 0.0f;
+    vector3df m_pathVector;
+    std::int32_t m_order = 0;
+    std::uint8_t m_orderMark = 0;
+    CoverZone* m_currentCoverZone = nullptr;
+    float m_viewYaw = 0.0f;
+    float m_bodyYaw = 0.0f;
+    float m_traversalYaw = 0.0f;
+    vector3df m_inputVector;
+    float m_speedFactor = 1.0f;
+    vector3df m_storedMove;
+    bool m_rootMotionHold = false;
+    bool m_heightKeeping = false;
+    float m_stanceDistance = 0.0f;
+    bool m_groundAhead = true;
+
+    bool IsSprinting(bool option) const { return m_sprinting; }
+    bool IsSwitchingWeapon() const { return m_pendingAction == 1; }
+    bool IsSprintInputHeld() const { return m_sprintInputs[0] || m_sprintInputs[1]; }
+    // A path controller at its last waypoint or without waypoints.
+    bool IsPathAtEnd() const
+    {
+        return m_waypoints.empty() || m_waypointIndex + 1 >= static_cast<std::int32_t>(m_waypoints.size());
+    }
+    bool HasWaypointsLeft() const
+    {
+        return m_waypointIndex >= 0 && m_waypointIndex < static_cast<std::int32_t>(m_waypoints.size());
+    }
+    // The move of this update from the input (refreshed first when asked,
+    // recorded): input vector x speed factor x dt, kept as the stored move.
+    vector3df TakeInputMove(std::int32_t dt, bool refreshInput)
+    {
+        if (refreshInput)
+            CallLog::Record("Character::UpdateInput " + std::string(GetName()));
+        m_storedMove = m_inputVector * (m_speedFactor * static_cast<float>(dt));
+        return m_storedMove;
+    }
+    bool HasGroundAhead(float distance) const { return m_groundAhead; }
+    void StartJump(const vector3df& velocity)
+    {
+        CallLog::Record("Character::StartJump " + std::to_string(velocity.X) + " " + std::to_string(velocity.Y) +
+                        " " + std::to_string(velocity.Z));
+    }
+    void StopSprint(bool force)
+    {
+        CallLog::Record("Character::StopSprint " + std::string(GetName()));
+        m_sprinting = false;
+    }
+    // A refused move while the sprint input is held: the arms react.
+    void ReactToRefusedMove() { CallLog::Record("Character::ReactToRefusedMove " + std::string(GetName())); }
 };

@@ -57,4 +57,12 @@ public:
     void CloseLoadingMovie();
     // The index of the HUD's menu movie.
     std::int32_t menuIndex = 2;
+
+    // The traversal hint: its angle (radians), time (ms), direction (yaw)
+    // and hint mark (recorded).
+    void ShowTraversalHint(float angle, std::int32_t time, float direction, bool mark)
+    {
+        CallLog::Record("Hud::ShowTraversalHint " + std::to_string(angle) + " " + std::to_string(time) + " " +
+                        std::to_string(direction) + (mark ? " mark" : " nomark"));
+    }
 };

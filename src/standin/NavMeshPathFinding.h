@@ -1,13 +1,16 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "standin/NavMeshPathFindingNode.h"
 
-// Stand-in for the world's navigation search as placement uses it: the nodes
-// (owned, added by tests) and the node near a point.
+// Stand-in for the world's navigation search as placement and the mesh walks
+// use it: the nodes (owned, added by tests, their edges built from shared
+// sides) and the node near a point.
 class NavMeshPathFinding
 {
 public:
@@ -54,7 +57,49 @@ public:
         return best;
     }
 
+    // Gives every node its three sides as edges, in the triangle's order:
+    // sides that two nodes share in x and z link them (and make them
+    // neighbours), the others are walls.
+    void BuildEdges()
+    {
+        for (const auto& node : m_nodes) {
+            const zanith::core::triangle3df& t = node->triangle;
+            const zanith::core::vector3df corners[3] = {t.pointA, t.pointB, t.pointC};
+            node->edges.clear();
+            for (int i = 0; i < 3; ++i)
+                node->edges.push_back({corners[i], corners[(i + 1) % 3], FindAcross(node.get(), corners[i],
+                                                                                    corners[(i + 1) % 3])});
+        }
+        for (const auto& node : m_nodes)
+            for (const NavMeshPathFindingNode::Edge& edge : node->edges)
+                if (edge.across && std::find(node->neighbours.begin(), node->neighbours.end(), edge.across) ==
+                                       node->neighbours.end())
+                    node->neighbours.push_back(edge.across);
+    }
+
 private:
+    static bool SameXZ(const zanith::core::vector3df& a, const zanith::core::vector3df& b)
+    {
+        return std::fabs(a.X - b.X) < 0.01f && std::fabs(a.Z - b.Z) < 0.01f;
+    }
+    NavMeshPathFindingNode* FindAcross(const NavMeshPathFindingNode* self, const zanith::core::vector3df& a,
+                                       const zanith::core::vector3df& b) const
+    {
+        for (const auto& node : m_nodes) {
+            if (node.get() == self)
+                continue;
+            const zanith::core::triangle3df& t = node->triangle;
+            const zanith::core::vector3df corners[3] = {t.pointA, t.pointB, t.pointC};
+            for (int i = 0; i < 3; ++i) {
+                const zanith::core::vector3df& c = corners[i];
+                const zanith::core::vector3df& d = corners[(i + 1) % 3];
+                if ((SameXZ(a, c) && SameXZ(b, d)) || (SameXZ(a, d) && SameXZ(b, c)))
+                    return node.get();
+            }
+        }
+        return nullptr;
+    }
+
     static constexpr float kTolerance = 1.0f;
 
     static bool IsUnder(const NavMeshPathFindingNode& node, const zanith::core::vector3df& point)

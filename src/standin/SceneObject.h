@@ -81,4 +81,16 @@ public:
     float seatPitch = 0.0f;
     float verticalOffset = 0.0f;
     zanith::core::vector3df innerRootOffset;
+
+    // The model update's root motion: the root's displacement and turn
+    // about y (radians), whether turns of the motion are taken along, and
+    // whether the animation in play has ended (set by tests).
+    zanith::core::vector3df GetRootDisplacement() const { return rootDisplacement; }
+    float GetRootRotation() const { return rootRotation; }
+    bool IncludesMotionRotation() const { return includeMotionRotation; }
+    bool IsAnimationEnded() const { return animationEnded; }
+    zanith::core::vector3df rootDisplacement;
+    float rootRotation = 0.0f;
+    bool includeMotionRotation = false;
+    bool animationEnded = true;
 };

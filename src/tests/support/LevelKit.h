@@ -9,7 +9,9 @@
 // materials in LevelKitScene.h, rooms, portals and a camera in
 // LevelKitRooms.h, characters, arms and pooled objects in
 // LevelKitCharacters.h, the navigation floor and mounts in
-// LevelKitPlacement.h, physics files and level meshes in LevelKitPhysics.h,
+// LevelKitPlacement.h, navigation meshes for the mesh walks (corridors,
+// ledges, climb walls, grids) in LevelKitNavigation.h, physics files and
+// level meshes in LevelKitPhysics.h,
 // cover zones in a level with walls in LevelKitCover.h, ambient sounds and
 // the audio listener in LevelKitSound.h.
 

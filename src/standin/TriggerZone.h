@@ -1,0 +1,16 @@
+#pragma once
+
+#include "objects/GameObject.h"
+#include "zanith/core/aabbox3d.h"
+
+// Stand-in for the trigger-zone kind as movement uses it: the containment
+// test over a box that tests set.
+class TriggerZone : public GameObject
+{
+public:
+    using GameObject::GameObject;
+
+    bool IsInside(const vector3df& point) const { return zone.isPointInside(point); }
+
+    zanith::core::aabbox3df zone{0, 0, 0, 0, 0, 0};
+};
