@@ -252,6 +252,26 @@ TEST_F(Traversal, ProbeAhead)
     EXPECT_FALSE(player->ProbeAhead({0, 0, 1}));
 }
 
+// A move probes 175 units ahead first, except for a living human player in
+// a multiplayer match, who moves freely while vaulting.
+TEST_F(Traversal, MoveByProbesAheadExceptMultiplayerHumans)
+{
+    Character* walker = Walker(PastEdge({{500, 1000, -200, 0x01}}), 440);
+    EXPECT_TRUE(walker->MoveBy({0, 0, 10}));
+    EXPECT_EQ(walker->m_stance, 0x01u);
+    EXPECT_FLOAT_EQ(walker->m_position.Z, 450.0f);
+
+    level.world.m_isMultiplayer = true;
+    Character* human = level.AddWalker(200, 440, false, "Human");
+    human->m_flags |= GameObject::kFlagHumanControlled;
+    EXPECT_TRUE(human->MoveBy({0, 0, 10}));
+    EXPECT_EQ(human->m_stance, 0u);
+    // Vaulting, it passes even the strip's end wall.
+    human->m_stance = 0x20;
+    EXPECT_TRUE(human->MoveBy({0, 0, 1000}));
+    EXPECT_FLOAT_EQ(human->m_position.Z, 1450.0f);
+}
+
 // The wall hit: the crossing of a wall or of any edge into a node with
 // kinds; false inside the mesh; the position without a node.
 TEST_F(Traversal, WallHitStopsAtWallsAndKinds)
