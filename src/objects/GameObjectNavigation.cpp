@@ -301,7 +301,8 @@ void GameObject::ApplyRootMotion(std::int32_t dt)
         yaw = character->m_viewYaw;
         turn = true;
     } else if (player && !character->m_heightKeeping) {
-        move = character->TakeInputMove(dt, m_stance == 0 && (character->IsSprintInputHeld() || character->m_traversal));
+        const bool refresh = m_stance == 0 && (character->IsSprintInputHeld() || character->m_traversal);
+        move = character->TakeInputMove(dt, refresh);
     } else if (m_type == kTypeFPArms && !(armsOwner && armsOwner->m_firstPersonView)) {
         move = {};
     } else {

@@ -115,7 +115,8 @@ private:
             float toWaypoint[4] = {m_object.m_position.X, m_object.m_position.Z, 0.0f, 0.0f};
             float unused[2];
             if (m_character->HasWaypointsLeft()) {
-                const vector3df& waypoint = m_character->m_waypoints[static_cast<std::size_t>(m_character->m_waypointIndex)];
+                const auto index = static_cast<std::size_t>(m_character->m_waypointIndex);
+                const vector3df& waypoint = m_character->m_waypoints[index];
                 toWaypoint[2] = waypoint.X;
                 toWaypoint[3] = waypoint.Z;
             }

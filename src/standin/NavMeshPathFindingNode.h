@@ -57,7 +57,8 @@ public:
         if (depth <= 0)
             return false;
         for (const Edge& edge : edges)
-            if (edge.across && (edge.across->GetCenter().Y > height || edge.across->HasLinkedNodeAbove(height, depth - 1)))
+            if (edge.across &&
+                (edge.across->GetCenter().Y > height || edge.across->HasLinkedNodeAbove(height, depth - 1)))
                 return true;
         return false;
     }

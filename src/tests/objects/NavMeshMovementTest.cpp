@@ -72,6 +72,10 @@ TEST_F(NavMovement, AxesFollowTheRotation)
     ExpectNear(object->GetForwardAxis(), {0, 1, 0});
     object->m_rotation = {0.0f, 0.0f, kHalfPi};
     ExpectNear(object->GetSideAxis(), {0, -1, 0});
+    // The pitch turns first, the yaw last.
+    object->m_rotation = {kHalfPi, kHalfPi, 0.0f};
+    ExpectNear(object->GetForwardAxis(), {0, 1, 0});
+    ExpectNear(object->GetSideAxis(), {0, 0, 1});
 }
 
 // The moves that never look at the mesh, and the refusals.
@@ -111,8 +115,16 @@ TEST_F(NavMovement, MoveByFreeCasesAndRefusals)
         {"inside its trigger zone",
          [&] { auto* w = level.AddWalker(50, 50); w->m_mount = zone.get(); return w; }, {0, 0, 20}, true, {0, 0, 20}},
         {"leaving its zone while it animates",
-         [&] { auto* w = level.AddWalker(50, 50); w->m_mount = zone.get(); zoneModel.animationEnded = false; return w; },
+         [&] {
+             auto* w = level.AddWalker(50, 50);
+             w->m_mount = zone.get();
+             zoneModel.animationEnded = false;
+             return w;
+         },
          {0, 0, 200}, false, {}},
+        {"leaving its zone once it stopped animating",
+         [&] { auto* w = level.AddWalker(50, 50); w->m_mount = zone.get(); return w; }, {0, 0, 200}, true,
+         {0, 0, 200}},
         {"no navigation node", [&] { auto* w = level.AddWalker(100, 50); w->m_navNode = nullptr; return w; },
          {0, 0, 20}, false, {}},
     };
