@@ -298,6 +298,29 @@ TEST_F(Traversal, WallHitStopsAtWallsAndKinds)
     EXPECT_EQ(point[1], 450.0f);
 }
 
+// Walks that would cross more than 48 nodes stop descending: the wall at
+// the far end of 80 nodes is never reached (and no list overflows).
+TEST_F(Traversal, LongWalksStopAt48Nodes)
+{
+    level.mesh.AddGrid(40, 1, 100.0f);
+    Character* walker = level.AddWalker(50, 50);
+    const V across{4100, 0, 0};
+    float point[2];
+    EXPECT_FALSE(walker->FindNavMeshWallHit(across, point));
+    EXPECT_FALSE(walker->MoveAlongNavMesh(across));
+    const float segment[4] = {50, 50, 4150, 50};
+    NavMeshPathFindingNode* visited[GameObject::kMaxVisitedNodes];
+    float best = -1.0f;
+    V slide;
+    EXPECT_FALSE(walker->TraceOnNavMesh(walker->m_navNode, visited, 0, segment, best, slide));
+
+    // Within 48 nodes the end wall stops them.
+    walker->m_position.X = 3050;
+    walker->m_navNode = level.mesh.At(3050, 50);
+    EXPECT_TRUE(walker->FindNavMeshWallHit({1100, 0, 0}, point));
+    EXPECT_NEAR(point[0], 4000.0f, 1e-3f);
+}
+
 class Footprint : public Traversal
 {
 protected:
