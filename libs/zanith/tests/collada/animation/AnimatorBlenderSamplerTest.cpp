@@ -146,9 +146,11 @@ TEST_F(AnimatorBlenderSamplerTest, AdvanceToPlaysFromTheStartInStepsOf33Millisec
         sampler->advanceTo(1.f);
         EXPECT_EQ(recorder->steps, (std::vector<float>{0.f})) << weight;
     }
-    // A blend so long that its steps vanish in float precision stops at the cap.
+    // A blend so long that its steps vanish in float precision stops at the cap
+    // (the blender leaves the root first, so the passes stay cheap).
     const float huge = 1e30f;
     sampler->setWeights(&huge, 1);
+    sampler->getRoot()->removeAnimator(sampler->getBlender());
     recorder->steps.clear();
     sampler->advanceTo(1.f);
     EXPECT_EQ(recorder->steps.size(), Sampler::MaxSteps + 1);

@@ -209,7 +209,12 @@ TEST_F(ParametricControllerBlenderTest, ACylinderNamedDirectlyAddsToNoRing)
     // Input 0 names the cylinder itself (one level-2 line at the rebuild); input
     // 1's ring 0 is folded in. Only ring 0's weight places the point: radius 0.5.
     const auto blender = make({"cyl", "ring0"}, false);
-    EXPECT_TRUE(logged("names cylindrical controller cyl directly", 2));
+    blender->setMergeRings(true);
+    EXPECT_EQ(entries(*blender), "cyl[0,1:0]");
+    std::size_t lines = 0;
+    for (const auto& line : log.lines)
+        lines += line.first.find("names cylindrical controller cyl directly") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1u);
     blender->setWeight(0, 1.f);
     blender->setWeight(1, 0.5f);
     EXPECT_EQ(blender->applyToSynchronizedBlender(*sync, point, nullptr), 1u);

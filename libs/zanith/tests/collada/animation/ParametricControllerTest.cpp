@@ -389,8 +389,9 @@ TEST(ParametricController, SphericalFacesCoverTheOctants)
         EXPECT_NEAR(n.Z, (f & 1) ? third : -third, 1e-6f) << f;
         const bool same = ((f >> 1) & 1) == (f & 1);
         EXPECT_NEAR(Spherical::GridPlaneTangents[f].Z, same ? -half : half, 1e-6f) << f;
-        EXPECT_NEAR(Spherical::GridPlaneBitangents[f].dotProduct(n), 0.f, 1e-6f) << f;
-        EXPECT_NEAR(Spherical::GridPlaneBitangents[f].dotProduct(Spherical::GridPlaneTangents[f]), 0.f, 1e-6f) << f;
+        EXPECT_NEAR(Spherical::GridPlaneTangents[f].Y, half, 1e-6f) << f;
+        const core::vector3d<float> b = Spherical::GridPlaneTangents[f].crossProduct(n);
+        EXPECT_NEAR(Spherical::GridPlaneBitangents[f].getDistanceFrom(b), 0.f, 1e-6f) << f;
     }
     // A direction on face 6 maps to its plane coordinates and back.
     SceneDatabaseBuilder b;

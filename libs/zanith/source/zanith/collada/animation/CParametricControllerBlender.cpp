@@ -140,10 +140,12 @@ void CParametricControllerBlender::rebuild()
         if (!taken) {
             m_entries.push_back(SControllerEntry{controller, {{k, SInputBinding::NoRing}}});
             // The ring weights of a cylindrical entry come from ring inputs only.
-            if (controller->getKind() == 4)
+            if (controller->getKind() == 4 && !m_warnedDirectCylinder) {
+                m_warnedDirectCylinder = true;
                 os::Printer::logf(2, "Parametric blender input %u names cylindrical controller %s directly: its "
                                      "weight reaches no ring",
                                   k, controller->getId().c_str());
+            }
         }
     }
     m_slotCount = 0;

@@ -89,6 +89,7 @@ private:
                                    const core::vector3d<float>& parameter, std::uint32_t slot) const;
 
     bool m_mergeRings;
+    bool m_warnedDirectCylinder = false; // logged once per blender
     boost::intrusive_ptr<CAnimationPackage> m_owner;
     std::uint32_t m_slotCount = 0;
     mutable std::vector<SParametricInput> m_inputs;
