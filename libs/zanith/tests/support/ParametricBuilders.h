@@ -32,6 +32,19 @@ struct SGridOptions
     bool upperFirst = false; // list the upper-left triangle first in every cell
 };
 
+// Fills a 12-byte controller description with its id, its kind code and a
+// reference to new kind data of size bytes; answers the kind data.
+inline SceneDatabaseBuilder::Record writeDescription(SceneDatabaseBuilder& b, SceneDatabaseBuilder::Record description,
+                                                     const std::string& id, std::uint32_t kindCode,
+                                                     std::uint32_t size)
+{
+    b.string(description, 0, id);
+    b.u32(description, 4, kindCode);
+    const SceneDatabaseBuilder::Record kind = b.add(size);
+    b.relative(description, 8, kind);
+    return kind;
+}
+
 // A face grid of columns x rows square cells from minimum, extent / columns on
 // a side, every cell split along its diagonal into a lower-right and an
 // upper-left lookup triangle (listed in that order, or the other way round)
@@ -86,10 +99,7 @@ inline SceneDatabaseBuilder::Record writePlanarController(SceneDatabaseBuilder& 
     using Record = SceneDatabaseBuilder::Record;
     const std::uint32_t cells = static_cast<std::uint32_t>(o.columns * o.rows);
     const Record description = at == NewRecord ? b.add(12) : at;
-    b.string(description, 0, id);
-    b.u32(description, 4, 1);
-    const Record kind = b.add(44);
-    b.relative(description, 8, kind);
+    const Record kind = writeDescription(b, description, id, 1, 44);
     const Record axes = b.add(24);
     b.f32(axes, 0, 1);
     b.f32(axes, 16, 1);
@@ -136,10 +146,7 @@ inline SceneDatabaseBuilder::Record writeSphericalController(SceneDatabaseBuilde
 {
     using Record = SceneDatabaseBuilder::Record;
     const Record description = b.add(12);
-    b.string(description, 0, id);
-    b.u32(description, 4, 2);
-    const Record kind = b.add(44);
-    b.relative(description, 8, kind);
+    const Record kind = writeDescription(b, description, id, 2, 44);
     const Record samples = b.table(kind, 4, 8, 12);
     for (std::uint32_t f = 0; f < 8; ++f)
         for (std::uint32_t k = 0; k < 3; ++k)
@@ -188,10 +195,7 @@ inline SceneDatabaseBuilder::Record writeSphericalGrid(SceneDatabaseBuilder& b, 
     const float minimum = -1.5f, extent = 3.f, h = 1.f / static_cast<float>(n);
     const std::uint32_t perFace = static_cast<std::uint32_t>(2 * n * n);
     const Record description = b.add(12);
-    b.string(description, 0, id);
-    b.u32(description, 4, 2);
-    const Record kind = b.add(44);
-    b.relative(description, 8, kind);
+    const Record kind = writeDescription(b, description, id, 2, 44);
     const Record samples = b.table(kind, 4, 1, 12);
     const Record weights = b.table(kind, 12, 3, 12);
     const Record rows = b.table(kind, 20, 1, 12);
