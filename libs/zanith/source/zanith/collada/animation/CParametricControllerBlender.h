@@ -59,7 +59,7 @@ public:
     void setMergeRings(bool merge);
     bool getMergeRings() const { return m_mergeRings; }
 
-    // An input of the blender, and where it was grouped.
+    // An input of the blender: its parameter vector, weight and controller.
     struct SParametricInput
     {
         core::vector3d<float> Parameters{0.f, 0.f, 0.f};
@@ -82,8 +82,8 @@ public:
 
 private:
     void rebuild();
-    // The ring of the cylindrical controller that the owner's controller of
-    // that ring id is the circular one; NoRing when none (or no owner).
+    // The first ring of the cylindrical controller whose id names, among the
+    // owner's controllers, the circular one; NoRing when none or without owner.
     std::int32_t findRing(const IParametricController& cylindrical, const IParametricController* circular) const;
     std::uint32_t applyCylindrical(CSceneNodeAnimatorSynchronizedBlender& blender, const SControllerEntry& entry,
                                    const core::vector3d<float>& parameter, std::uint32_t slot) const;
