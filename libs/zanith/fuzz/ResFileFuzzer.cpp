@@ -40,7 +40,17 @@ void controllers(const res::SRecord& root)
     case 1: controller = new collada::CPlanarParametricController2d(database, description, nullptr); break;
     case 2: controller = new collada::CSphericalParametricController2d(database, description, nullptr); break;
     case 3: controller = new collada::CParametricController3d(database, description, nullptr); break;
-    case 4: controller = new collada::CCylindricalParametricController3D(database, description, nullptr); break;
+    case 4: {
+        boost::intrusive_ptr<collada::CCylindricalParametricController3D> cylinder(
+            new collada::CCylindricalParametricController3D(database, description, nullptr));
+        // The ring ids the parametric blender looks its circular controllers up by.
+        volatile std::size_t sink = 0;
+        for (std::uint32_t ring = 0; ring < 4; ++ring)
+            if (const char* id = cylinder->getRingId(ring))
+                sink = sink + std::strlen(id);
+        controller = cylinder;
+        break;
+    }
     default: return;
     }
     const core::vector3d<float> points[] = {{0.1f, 0.2f, 0.3f}, {0.9f, 0.5f, 0.f}, {-1.f, 2.f, 0.5f}, {0, 0, 0}};

@@ -7,10 +7,12 @@
 
 #include "SceneDatabaseBuilder.h"
 #include "zanith/collada/animation/IAnimationDictionary.h"
+#include "zanith/collada/animation/CSphericalParametricController2d.h"
 #include "zanith/collada/animation/IParametricController.h"
 #include "zanith/res/File.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zanith {
@@ -30,6 +32,65 @@ struct SGridOptions
     bool upperFirst = false; // list the upper-left triangle first in every cell
 };
 
+// Fills a 12-byte controller description with its id, its kind code and a
+// reference to new kind data of size bytes; answers the kind data.
+inline SceneDatabaseBuilder::Record writeDescription(SceneDatabaseBuilder& b, SceneDatabaseBuilder::Record description,
+                                                     const std::string& id, std::uint32_t kindCode,
+                                                     std::uint32_t size)
+{
+    b.string(description, 0, id);
+    b.u32(description, 4, kindCode);
+    const SceneDatabaseBuilder::Record kind = b.add(size);
+    b.relative(description, 8, kind);
+    return kind;
+}
+
+// A face grid of columns x rows square cells from minimum, extent / columns on
+// a side, every cell split along its diagonal into a lower-right and an
+// upper-left lookup triangle (listed in that order, or the other way round)
+// that stand for triangles first + 2c and first + 2c + 1 of cell c.
+inline void writeLookupGrid(SceneDatabaseBuilder& b, SceneDatabaseBuilder::Record grid, std::int32_t columns,
+                            std::int32_t rows, std::uint32_t first, float minimum, float extent, bool upperFirst)
+{
+    using Record = SceneDatabaseBuilder::Record;
+    const std::uint32_t cells = static_cast<std::uint32_t>(columns * rows);
+    const float h = 1.0f / static_cast<float>(columns);
+    b.i32(grid, 0, columns);
+    b.i32(grid, 4, rows);
+    b.f32(grid, 8, minimum);
+    b.f32(grid, 12, minimum);
+    b.f32(grid, 24, extent);
+    b.f32(grid, 28, extent);
+    b.f32(grid, 32, h * extent);
+    b.f32(grid, 36, h * extent);
+    const Record gridTriangles = b.table(grid, 40, 2 * cells, 40);
+    const Record cellTable = b.table(grid, 48, cells, 8);
+    const Record list = b.table(grid, 56, 2 * cells, 2);
+    for (std::int32_t row = 0; row < rows; ++row)
+        for (std::int32_t column = 0; column < columns; ++column) {
+            const std::uint32_t c = static_cast<std::uint32_t>(row * columns + column);
+            const float x0 = static_cast<float>(column) * h, y0 = static_cast<float>(row) * h;
+            // Lower right (x0, y0), (x0 + h, y0), (x0 + h, y0 + h); upper left
+            // (x0, y0), (x0 + h, y0 + h), (x0, y0 + h); bk = ak + xk x + yk y.
+            const float lower[9] = {1 + x0 / h, (y0 - x0) / h, -y0 / h, -1 / h, 1 / h, 0, 0, -1 / h, 1 / h};
+            const float upper[9] = {1 + y0 / h, -x0 / h, (x0 - y0) / h, 0, 1 / h, -1 / h, -1 / h, 0, 1 / h};
+            const Record lookup = gridTriangles + 80 * c;
+            b.u32(lookup, 0, first + 2 * c);
+            b.u32(lookup + 40, 0, first + 2 * c + 1);
+            for (std::uint32_t k = 0; k < 9; ++k) {
+                b.f32(lookup, 4 + 4 * k, lower[k]);
+                b.f32(lookup + 40, 4 + 4 * k, upper[k]);
+            }
+            b.i32(cellTable + 8 * c, 0, static_cast<std::int32_t>(2 * c));
+            b.i32(cellTable + 8 * c, 4, 2);
+            const std::uint32_t a = upperFirst ? 2 * c + 1 : 2 * c, z = upperFirst ? 2 * c : 2 * c + 1;
+            b.u8(list, 4 * c, static_cast<std::uint8_t>(a));
+            b.u8(list, 4 * c + 1, static_cast<std::uint8_t>(a >> 8));
+            b.u8(list, 4 * c + 2, static_cast<std::uint8_t>(z));
+            b.u8(list, 4 * c + 3, static_cast<std::uint8_t>(z >> 8));
+        }
+}
+
 // Answers the description record (12 bytes: id, kind 1, kind data).
 inline SceneDatabaseBuilder::Record writePlanarController(SceneDatabaseBuilder& b, const std::string& id,
                                                           const SGridOptions& o = SGridOptions(),
@@ -37,12 +98,8 @@ inline SceneDatabaseBuilder::Record writePlanarController(SceneDatabaseBuilder& 
 {
     using Record = SceneDatabaseBuilder::Record;
     const std::uint32_t cells = static_cast<std::uint32_t>(o.columns * o.rows);
-    const float h = 1.0f / static_cast<float>(o.columns);
     const Record description = at == NewRecord ? b.add(12) : at;
-    b.string(description, 0, id);
-    b.u32(description, 4, 1);
-    const Record kind = b.add(44);
-    b.relative(description, 8, kind);
+    const Record kind = writeDescription(b, description, id, 1, 44);
     const Record axes = b.add(24);
     b.f32(axes, 0, 1);
     b.f32(axes, 16, 1);
@@ -61,39 +118,117 @@ inline SceneDatabaseBuilder::Record writePlanarController(SceneDatabaseBuilder& 
     const Record triangles = b.table(kind, 28, 2 * cells, 44);
     for (std::uint32_t t = 0; t < 2 * cells; ++t)
         b.u32(triangles + 44 * t, 0, t % 2);
-    const Record grid = b.table(kind, 36, 1, 64);
-    b.i32(grid, 0, o.columns);
-    b.i32(grid, 4, o.rows);
-    b.f32(grid, 24, 1);
-    b.f32(grid, 28, 1);
-    b.f32(grid, 32, h);
-    b.f32(grid, 36, h);
-    const Record gridTriangles = b.table(grid, 40, 2 * cells, 40);
-    const Record cellTable = b.table(grid, 48, cells, 8);
-    const Record list = b.table(grid, 56, 2 * cells, 2);
-    for (std::int32_t row = 0; row < o.rows; ++row)
-        for (std::int32_t column = 0; column < o.columns; ++column) {
-            const std::uint32_t c = static_cast<std::uint32_t>(row * o.columns + column);
-            const float x0 = static_cast<float>(column) * h, y0 = static_cast<float>(row) * h;
-            // Lower right (x0, y0), (x0 + h, y0), (x0 + h, y0 + h); upper left
-            // (x0, y0), (x0 + h, y0 + h), (x0, y0 + h); bk = ak + xk x + yk y.
-            const float lower[9] = {1 + x0 / h, (y0 - x0) / h, -y0 / h, -1 / h, 1 / h, 0, 0, -1 / h, 1 / h};
-            const float upper[9] = {1 + y0 / h, -x0 / h, (x0 - y0) / h, 0, 1 / h, -1 / h, -1 / h, 0, 1 / h};
-            const Record first = gridTriangles + 80 * c;
-            b.u32(first, 0, 2 * c);
-            b.u32(first + 40, 0, 2 * c + 1);
-            for (int k = 0; k < 9; ++k) {
-                b.f32(first, 4 + 4 * k, lower[k]);
-                b.f32(first + 40, 4 + 4 * k, upper[k]);
+    writeLookupGrid(b, b.table(kind, 36, 1, 64), o.columns, o.rows, 0, 0.f, 1.f, o.upperFirst);
+    return description;
+}
+
+// A spherical controller (kind 2): triangle f has the samples 3f, 3f + 1, 3f + 2,
+// the unit weight rows and, unless replaced, the corners (sx, 0, 0), (0, sy, 0),
+// (0, 0, sz) of octant f's signs (bits 4, 2, 1 of f set: positive). The grid of
+// a covered face is one cell with one lookup triangle (triangle f) that holds
+// every point within 100 of the face's centre; an uncovered face has no cells.
+struct SSphericalOptions
+{
+    SSphericalOptions()
+    {
+        for (std::uint32_t f = 0; f < 8; ++f)
+            for (std::uint32_t k = 0; k < 3; ++k)
+                for (std::uint32_t c = 0; c < 3; ++c)
+                    corners[f][3 * k + c] = k != c ? 0.f : (f & (4u >> k)) ? 1.f : -1.f;
+    }
+    std::uint32_t gridCount = 8;
+    std::uint32_t covered = 0xFFu; // bit f: face f has its triangle
+    float corners[8][9];
+};
+
+inline SceneDatabaseBuilder::Record writeSphericalController(SceneDatabaseBuilder& b, const std::string& id,
+                                                             const SSphericalOptions& o = SSphericalOptions())
+{
+    using Record = SceneDatabaseBuilder::Record;
+    const Record description = b.add(12);
+    const Record kind = writeDescription(b, description, id, 2, 44);
+    const Record samples = b.table(kind, 4, 8, 12);
+    for (std::uint32_t f = 0; f < 8; ++f)
+        for (std::uint32_t k = 0; k < 3; ++k)
+            b.u32(samples + 12 * f, 4 * k, 3 * f + k);
+    const Record weights = b.table(kind, 12, 3, 12);
+    for (std::uint32_t k = 0; k < 3; ++k)
+        b.f32(weights + 12 * k, 4 * k, 1);
+    const Record rows = b.table(kind, 20, 1, 12);
+    for (std::uint32_t k = 0; k < 3; ++k)
+        b.u32(rows, 4 * k, k);
+    const Record triangles = b.table(kind, 28, 8, 44);
+    for (std::uint32_t f = 0; f < 8; ++f) {
+        b.u32(triangles + 44 * f, 0, f);
+        for (std::uint32_t c = 0; c < 9; ++c)
+            b.f32(triangles + 44 * f, 8 + 4 * c, o.corners[f][c]);
+    }
+    const Record grids = b.table(kind, 36, o.gridCount, 64);
+    for (std::uint32_t f = 0; f < o.gridCount; ++f) {
+        const Record grid = grids + 64 * f;
+        b.i32(grid, 0, 1);
+        b.i32(grid, 4, 1);
+        b.f32(grid, 8, -100);
+        b.f32(grid, 12, -100);
+        for (std::uint32_t field = 24; field < 40; field += 4)
+            b.f32(grid, field, 200);
+        if (f >= 8 || !(o.covered & (1u << f)))
+            continue;
+        const Record lookup = b.table(grid, 40, 1, 40);
+        b.u32(lookup, 0, f);
+        b.f32(lookup, 4, 1); // corner weights (1, 0, 0) wherever the point lies
+        const Record cell = b.table(grid, 48, 1, 8);
+        b.i32(cell, 4, 1);
+        b.table(grid, 56, 1, 2);
+    }
+    return description;
+}
+
+// A spherical controller whose eight faces each hold an n x n lookup grid over
+// the face's plane coordinates from -1.5 to 1.5 (every direction of the face's
+// octant lies within), with a triangle of the face's plane behind every lookup
+// triangle; every triangle plays samples 0, 1, 2 with the unit weight rows.
+inline SceneDatabaseBuilder::Record writeSphericalGrid(SceneDatabaseBuilder& b, const std::string& id, std::int32_t n)
+{
+    using Record = SceneDatabaseBuilder::Record;
+    using Spherical = collada::CSphericalParametricController2d;
+    const float minimum = -1.5f, extent = 3.f, h = 1.f / static_cast<float>(n);
+    const std::uint32_t perFace = static_cast<std::uint32_t>(2 * n * n);
+    const Record description = b.add(12);
+    const Record kind = writeDescription(b, description, id, 2, 44);
+    const Record samples = b.table(kind, 4, 1, 12);
+    const Record weights = b.table(kind, 12, 3, 12);
+    const Record rows = b.table(kind, 20, 1, 12);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        b.u32(samples, 4 * k, k);
+        b.f32(weights + 12 * k, 4 * k, 1);
+        b.u32(rows, 4 * k, k);
+    }
+    const Record triangles = b.table(kind, 28, 8 * perFace, 44);
+    const Record grids = b.table(kind, 36, 8, 64);
+    for (std::uint32_t f = 0; f < 8; ++f) {
+        writeLookupGrid(b, grids + 64 * f, n, n, f * perFace, minimum, extent, false);
+        const auto corner = [&](float x, float y) {
+            return Spherical::GridPlaneNormals[f] + Spherical::GridPlaneTangents[f] * (minimum + x * extent) +
+                   Spherical::GridPlaneBitangents[f] * (minimum + y * extent);
+        };
+        for (std::int32_t row = 0; row < n; ++row)
+            for (std::int32_t column = 0; column < n; ++column) {
+                const float x0 = static_cast<float>(column) * h, y0 = static_cast<float>(row) * h;
+                const core::vector3d<float> lower[3] = {corner(x0, y0), corner(x0 + h, y0), corner(x0 + h, y0 + h)};
+                const core::vector3d<float> upper[3] = {corner(x0, y0), corner(x0 + h, y0 + h), corner(x0, y0 + h)};
+                const std::uint32_t c = static_cast<std::uint32_t>(row * n + column);
+                const Record t = triangles + 44 * (f * perFace + 2 * c);
+                for (std::uint32_t k = 0; k < 3; ++k) {
+                    const float lowerXyz[3] = {lower[k].X, lower[k].Y, lower[k].Z};
+                    const float upperXyz[3] = {upper[k].X, upper[k].Y, upper[k].Z};
+                    for (std::uint32_t a = 0; a < 3; ++a) {
+                        b.f32(t, 8 + 12 * k + 4 * a, lowerXyz[a]);
+                        b.f32(t + 44, 8 + 12 * k + 4 * a, upperXyz[a]);
+                    }
+                }
             }
-            b.i32(cellTable + 8 * c, 0, static_cast<std::int32_t>(2 * c));
-            b.i32(cellTable + 8 * c, 4, 2);
-            const std::uint32_t a = o.upperFirst ? 2 * c + 1 : 2 * c, z = o.upperFirst ? 2 * c : 2 * c + 1;
-            b.u8(list, 4 * c, static_cast<std::uint8_t>(a));
-            b.u8(list, 4 * c + 1, static_cast<std::uint8_t>(a >> 8));
-            b.u8(list, 4 * c + 2, static_cast<std::uint8_t>(z));
-            b.u8(list, 4 * c + 3, static_cast<std::uint8_t>(z >> 8));
-        }
+    }
     return description;
 }
 
@@ -155,10 +290,12 @@ inline SceneDatabaseBuilder::Record writeCircularController(SceneDatabaseBuilder
 // A three-dimensional controller (kind 3, or 4 with axes A = (1, 0, 0) and
 // B = (0, 1, 0)) over one cell of the box from 0 to size, holding one
 // tetrahedron whose corner weights are (1 - u - v - w, u, v, w), with unit
-// weight rows and the given four sample ids.
+// weight rows and the given four sample ids. A cylindrical controller lists
+// the ids of its ring controllers after the axes (an empty id: none).
 inline SceneDatabaseBuilder::Record write3dController(SceneDatabaseBuilder& b, std::uint32_t kindCode, const float size[3],
                                                       const std::uint32_t ids[4],
-                                                      SceneDatabaseBuilder::Record at = NewRecord)
+                                                      SceneDatabaseBuilder::Record at = NewRecord,
+                                                      const std::vector<std::string>& rings = {})
 {
     using Record = SceneDatabaseBuilder::Record;
     const Record description = at == NewRecord ? b.add(12) : at;
@@ -169,6 +306,9 @@ inline SceneDatabaseBuilder::Record write3dController(SceneDatabaseBuilder& b, s
     const Record axes = b.add(40);
     b.f32(axes, 0, 1);
     b.f32(axes, 16, 1);
+    for (std::size_t j = 0; j < rings.size() && j < 4; ++j)
+        if (!rings[j].empty())
+            b.string(axes, 24 + 4 * static_cast<std::uint32_t>(j), rings[j]);
     b.relative(kind, 0, axes);
     const Record quad = b.table(kind, 4, 1, 16);
     for (int k = 0; k < 4; ++k)

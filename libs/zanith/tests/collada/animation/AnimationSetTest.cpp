@@ -291,8 +291,48 @@ TEST_F(AnimationSetTest, TransformationTemplatesKeepTheirNodesChannelsAndGiveRes
         ASSERT_EQ(entries.size(), 6u);
         std::string seen;
         for (const auto& e : entries)
-            seen += e.uid + "/" + std::to_string(e.family) + (e.created ? "+ " : " ");
+            seen += e.uid + "/" + std::to_string(e.kind) + (e.target ? "+ " : " ");
         EXPECT_EQ(seen, "hip/1 hip/5+ hip/10+ arm/1+ arm/5 arm/10+ ");
         EXPECT_EQ(entries[0].node, fromTree ? hip.get() : nullptr);
     }
+}
+
+TEST_F(AnimationSetTest, TemplateDescriptionsStandForTheEntriesNoTrackMatchedInEachCompile)
+{
+    write("a.bsdb", library(0, 10, {}, {track("hip", 1), track("hip", 5), track("hip", 10), track("arm", 5)}));
+    boost::intrusive_ptr<TestNode> hip(new TestNode("hip")), arm(new TestNode("arm"));
+    hip->uid = "hip";
+    arm->uid = "arm";
+    hip->addChild(arm);
+
+    boost::intrusive_ptr<CAnimationSet> set(new CAnimationSet());
+    set->addAnimationLibrary("a.bsdb");
+    set->setTransformationTemplate(*hip, nullptr);
+    const auto& entries = set->Template->getEntries();
+    for (int compile = 0; compile < 2; ++compile) {
+        SCOPED_TRACE(compile);
+        set->compile();
+        // The compile before is released: one description per unmatched entry,
+        // named by the node's UID, of the entry's kind.
+        std::string made;
+        for (const auto& e : entries) {
+            EXPECT_TRUE(e.bound);
+            if (e.target)
+                made += e.target->uid + "/" + std::to_string(e.target->kind) + " ";
+        }
+        EXPECT_EQ(made, "arm/1 arm/10 ");
+    }
+    // Bound entries keep their descriptions.
+    const IAnimationSetTemplate::STargetDescription* kept = entries[3].target.get();
+    ASSERT_TRUE(kept);
+    set->Template->bindUnmatched();
+    EXPECT_EQ(entries[3].target.get(), kept);
+
+    // A template whose every entry a track matches makes none.
+    boost::intrusive_ptr<TestNode> alone(new TestNode("hip"));
+    alone->uid = "hip";
+    set->setTransformationTemplate(*alone, nullptr);
+    set->compile();
+    for (const auto& e : set->Template->getEntries())
+        EXPECT_FALSE(e.target) << e.kind;
 }

@@ -12,7 +12,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace zanith;
 using namespace zanith::collada;
@@ -387,8 +389,9 @@ TEST(ParametricController, SphericalFacesCoverTheOctants)
         EXPECT_NEAR(n.Z, (f & 1) ? third : -third, 1e-6f) << f;
         const bool same = ((f >> 1) & 1) == (f & 1);
         EXPECT_NEAR(Spherical::GridPlaneTangents[f].Z, same ? -half : half, 1e-6f) << f;
-        EXPECT_NEAR(Spherical::GridPlaneBitangents[f].dotProduct(n), 0.f, 1e-6f) << f;
-        EXPECT_NEAR(Spherical::GridPlaneBitangents[f].dotProduct(Spherical::GridPlaneTangents[f]), 0.f, 1e-6f) << f;
+        EXPECT_NEAR(Spherical::GridPlaneTangents[f].Y, half, 1e-6f) << f;
+        const core::vector3d<float> b = Spherical::GridPlaneTangents[f].crossProduct(n);
+        EXPECT_NEAR(Spherical::GridPlaneBitangents[f].getDistanceFrom(b), 0.f, 1e-6f) << f;
     }
     // A direction on face 6 maps to its plane coordinates and back.
     SceneDatabaseBuilder b;
@@ -411,4 +414,115 @@ TEST(ParametricController, SphericalFacesCoverTheOctants)
     // A direction no face claims answers nothing.
     SClipWeight out[4];
     EXPECT_EQ(sphere->computeWeights(core::vector3d<float>(0, 0, 0), out, nullptr), 0u);
+}
+
+TEST(ParametricController, PlanarCoordinatesAreTheParameterAlongEachAxis)
+{
+    // Axes U = (0, 0, 2) and V = (1, 0, 0), written over the builder's (axes
+    // record right after the 12-byte description and the 44-byte kind data).
+    SPlanar planar(SGridOptions(), [](SceneDatabaseBuilder& b, Record d) {
+        b.f32(d + 56, 0, 0);
+        b.f32(d + 56, 8, 2);
+        b.f32(d + 56, 12, 1);
+        b.f32(d + 56, 16, 0);
+    });
+    const core::vector2d<float> uv = planar.controller->toControllerSpace(3, core::vector3d<float>(1, 2, 3));
+    EXPECT_EQ(uv, core::vector2d<float>(6, 1));
+    EXPECT_EQ(planar.controller->fromControllerSpace(0, uv), core::vector3d<float>(1, 0, 12));
+}
+
+namespace {
+
+struct SSpherical
+{
+    explicit SSpherical(const SSphericalOptions& options = SSphericalOptions())
+        : loaded([&](SceneDatabaseBuilder& b) { return writeSphericalController(b, "look", options); }),
+          controller(new CSphericalParametricController2d(noDatabase(), loaded.record(), nullptr))
+    {
+    }
+    std::vector<std::pair<std::uint32_t, float>> weights(const core::vector3d<float>& direction) const
+    {
+        SClipWeight out[4];
+        const std::uint32_t n = controller->computeWeights(direction, out, nullptr);
+        std::vector<std::pair<std::uint32_t, float>> pairs;
+        for (std::uint32_t i = 0; i < n; ++i)
+            pairs.emplace_back(out[i].clip, out[i].weight);
+        return pairs;
+    }
+    SLoadedDescription loaded;
+    boost::intrusive_ptr<CSphericalParametricController2d> controller;
+};
+
+void expectPairs(const std::vector<std::pair<std::uint32_t, float>>& actual,
+                 const std::vector<std::pair<std::uint32_t, float>>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].first, expected[i].first) << i;
+        EXPECT_NEAR(actual[i].second, expected[i].second, 1e-5f) << i;
+    }
+}
+
+} // namespace
+
+TEST(ParametricController, SphericalSearchTriesOnlyTheFacesTheDirectionPointsInto)
+{
+    // One face at a time holds a triangle: a direction finds it only on the
+    // faces whose normal it has a positive dot product with.
+    const struct
+    {
+        core::vector3d<float> direction;
+        std::uint32_t eligible; // bit f: face f
+        std::uint32_t first;    // the face that wins when every face has a triangle
+    } directions[] = {{{1, 1, 1}, (1u << 3) | (1u << 5) | (1u << 6) | (1u << 7), 3}, {{1, 0, 0}, 0xF0u, 4}};
+    for (const auto& d : directions) {
+        for (std::uint32_t f = 0; f < 8; ++f) {
+            SCOPED_TRACE(f);
+            SSphericalOptions only;
+            only.covered = 1u << f;
+            const SSpherical sphere(only);
+            ASSERT_TRUE(sphere.controller->isValid());
+            const auto pairs = sphere.weights(d.direction);
+            EXPECT_EQ(!pairs.empty(), (d.eligible & (1u << f)) != 0);
+            if (!pairs.empty())
+                EXPECT_EQ(pairs[0].first, 3 * f);
+        }
+        const auto pairs = SSpherical().weights(d.direction);
+        ASSERT_FALSE(pairs.empty());
+        EXPECT_EQ(pairs[0].first, 3 * d.first);
+    }
+}
+
+TEST(ParametricController, SphericalWeightsComeFromThePlaneOfTheTriangleFound)
+{
+    using Pairs = std::vector<std::pair<std::uint32_t, float>>;
+    // The lookup triangle gives (1, 0, 0) everywhere; the weights are the
+    // barycentric coordinates where the ray meets the plane of the corners.
+    SSphericalOptions only7;
+    only7.covered = 1u << 7;
+    expectPairs(SSpherical(only7).weights({2, 1, 1}), Pairs{{21, 0.5f}, {22, 0.25f}, {23, 0.25f}});
+    expectPairs(SSpherical(only7).weights({4, 2, 2}), Pairs{{21, 0.5f}, {22, 0.25f}, {23, 0.25f}});
+    // (1, 1, 1) is found on face 3, whose corners (-1, 0, 0), (0, 1, 0), (0, 0, 1)
+    // meet the ray at (1, 1, 1): outside the triangle, and answered as it is.
+    expectPairs(SSpherical().weights({1, 1, 1}), Pairs{{9, -1.f}, {10, 1.f}, {11, 1.f}});
+
+    // A direction along the triangle's plane, or a flat triangle: no pair, never
+    // an infinite point or NaN weights.
+    SSphericalOptions parallel = only7;
+    const float along[9] = {1, 0, 0, 0, 1, 0, 2, 1, 1}; // C - A = (1, 1, 1)
+    std::copy(along, along + 9, parallel.corners[7]);
+    EXPECT_TRUE(SSpherical(parallel).weights({1, 1, 1}).empty());
+    SSphericalOptions flat = only7;
+    std::fill(flat.corners[7], flat.corners[7] + 9, 0.5f);
+    EXPECT_TRUE(SSpherical(flat).weights({1, 1, 1}).empty());
+
+    // More grids than faces: one level-2 line, the ninth is never searched.
+    RecordingLogger log;
+    SSphericalOptions nine;
+    nine.gridCount = 9;
+    const SSpherical sphere(nine);
+    ASSERT_TRUE(sphere.controller->isValid());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].second, 2);
+    EXPECT_EQ(sphere.weights({1, 1, 1}).size(), 3u);
 }

@@ -141,7 +141,7 @@ void CAnimationSet::compile()
         }
     }
     if (Template)
-        Template->reset();
+        Template->resetBindings();
     for (const CColladaDatabase& library : Libraries) {
         const std::uint32_t count = library.getRoot().u32(36);
         for (std::uint32_t r = 0; r < count; ++r) {
@@ -154,7 +154,7 @@ void CAnimationSet::compile()
         }
     }
     if (Template)
-        Template->createTargets();
+        Template->bindUnmatched();
 
     if (Libraries.size() >= 2 && !KeepIncompleteTracks) {
         for (const CColladaDatabase& library : Libraries) {

@@ -26,6 +26,11 @@ core::vector3d<float> CCylindricalParametricController3D::axis(std::uint32_t ind
     return core::vector3d<float>(axes.f32(12 * index), axes.f32(12 * index + 4), axes.f32(12 * index + 8));
 }
 
+const char* CCylindricalParametricController3D::getRingId(std::uint32_t ring) const
+{
+    return ring < 4 ? getKindData().relative(0, 40).string(24 + 4 * ring) : nullptr;
+}
+
 core::vector3d<float> CCylindricalParametricController3D::toControllerSpace(const core::vector3d<float>& p) const
 {
     const float x = dot(p, axis(0)), y = dot(p, m_c);

@@ -22,6 +22,9 @@ public:
     std::uint32_t computeWeightsAtAngle(const core::vector3d<float>& parameter, const float q[4],
                                         SClipWeight* out) const;
     const core::vector3d<float>& getC() const { return m_c; }
+    // The id of the circular controller of the package that stands for ring 0
+    // to 3 of this one (after the two axes); null when none is stored.
+    const char* getRingId(std::uint32_t ring) const;
 
 private:
     core::vector3d<float> axis(std::uint32_t index) const;

@@ -1,5 +1,7 @@
 #include "zanith/collada/animation/CSphericalParametricController2d.h"
 
+#include "zanith/os/Printer.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -57,6 +59,10 @@ CSphericalParametricController2d::CSphericalParametricController2d(
     const boost::intrusive_ptr<IAnimationDictionary>& dictionary)
     : CParametricController2DBase(database, description, dictionary)
 {
+    const std::int32_t stored = getKindData().i32(36);
+    if (isValid() && stored > static_cast<std::int32_t>(FaceCount))
+        os::Printer::logf(2, "Spherical parametric controller %s stores %d face grids: only the first %u are searched",
+                          getId().c_str(), stored, FaceCount);
 }
 
 core::vector2d<float> CSphericalParametricController2d::toControllerSpace(std::uint32_t grid,
@@ -96,7 +102,11 @@ std::uint32_t CSphericalParametricController2d::computeWeights(const Vec& parame
     const Vec e1 = normalised(b - a);
     const Vec n = normalised((c - a).crossProduct(e1));
     const Vec e2 = e1.crossProduct(n);
-    const Vec p = parameter * (a.dotProduct(n) / n.dotProduct(parameter));
+    // A direction along the triangle's plane (or a flat triangle) never meets it.
+    const float towards = n.dotProduct(parameter);
+    if (towards == 0)
+        return 0;
+    const Vec p = parameter * (a.dotProduct(n) / towards);
     const float pu = p.dotProduct(e1), pv = p.dotProduct(e2);
     const float au = a.dotProduct(e1), av = a.dotProduct(e2);
     const float bu = b.dotProduct(e1), bv = b.dotProduct(e2);
@@ -104,6 +114,8 @@ std::uint32_t CSphericalParametricController2d::computeWeights(const Vec& parame
     const float area = cross2(au - cu, av - cv, bu - cu, bv - cv);
     const float la = cross2(pu - cu, pv - cv, bu - cu, bv - cv) / area;
     const float lb = cross2(au - cu, av - cv, pu - cu, pv - cv) / area;
+    if (!std::isfinite(la) || !std::isfinite(lb) || !std::isfinite(1.f - la - lb))
+        return 0;
     return evaluateTriangle(t, la, lb, 1.f - la - lb, out);
 }
 

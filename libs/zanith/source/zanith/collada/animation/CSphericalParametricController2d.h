@@ -8,6 +8,9 @@ namespace collada {
 // The parameter is a direction. The sphere of directions is covered by the
 // eight faces of an octahedron, each with a triangulation in its own plane
 // (central projection); the weights come from the plane of the triangle found.
+// Only the first eight face grids are searched (one line is logged when more
+// are stored); a direction that never meets the found triangle's plane (or a
+// flat triangle) answers no pair.
 class CSphericalParametricController2d : public CParametricController2DBase
 {
 public:

@@ -3,24 +3,26 @@
 #include "zanith/scene/ISceneNode.h"
 
 #include <cstring>
+#include <utility>
 
 namespace zanith {
 namespace collada {
 
-void IAnimationSetTemplate::reset()
+void IAnimationSetTemplate::resetBindings()
 {
     for (SEntry& entry : m_entries) {
-        entry.used = false;
-        entry.created = false;
+        entry.bound = false;
+        entry.target.reset();
     }
 }
 
-void IAnimationSetTemplate::createTargets()
+void IAnimationSetTemplate::bindUnmatched()
 {
     for (SEntry& entry : m_entries)
-        if (!entry.used) {
-            entry.created = true;
-            entry.used = true;
+        if (!entry.bound) {
+            const char* uid = entry.node ? entry.node->getUID() : nullptr;
+            entry.target.reset(new STargetDescription{uid ? std::string(uid) : entry.uid, entry.kind});
+            entry.bound = true;
         }
 }
 
@@ -55,13 +57,13 @@ CAnimationSetTransformationTemplate::CAnimationSetTransformationTemplate(const C
 void CAnimationSetTransformationTemplate::addNode(const scene::ISceneNode* node, const char* uid,
                                                   const CColladaDatabase* database)
 {
-    for (std::uint32_t family : {1u, 5u, 10u}) {
+    for (std::uint32_t kind : {1u, 5u, 10u}) {
         SEntry entry;
-        entry.family = family;
+        entry.kind = kind;
         entry.node = node;
         entry.uid = uid ? uid : "";
         entry.database = database;
-        m_entries.push_back(entry);
+        m_entries.push_back(std::move(entry));
     }
 }
 
@@ -75,8 +77,8 @@ bool CAnimationSetTransformationTemplate::acceptTarget(const res::SRecord& targe
     if (!name)
         return false;
     for (SEntry& entry : m_entries)
-        if (entry.family == family && entry.uid == name) {
-            entry.used = true;
+        if (entry.kind == family && entry.uid == name) {
+            entry.bound = true;
             return true;
         }
     return false;
