@@ -9,7 +9,7 @@
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/executeActionList.h"
 #include "vantle/standin/EditTextCharacterDef.h"
-#include "vantle/standin/Root.h"
+#include "vantle/player/Root.h"
 #include "vantle/standin/SoundHandler.h"
 #include "vantle/script/do_action.h"
 #include "vantle/script/AS3Engine.h"
