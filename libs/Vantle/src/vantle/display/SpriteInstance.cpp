@@ -1084,10 +1084,8 @@ bool SpriteInstance::setStandardMember(int member, const ASValue& value)
             const char* name;
         } kValues3D[] = {{M_Z, "_z"}, {M_XROTATION, "_xrotation"}, {M_YROTATION, "_yrotation"}};
         for (const auto& value3D : kValues3D) {
-            if (object->getMember(-1, String(value3D.name), &part)) {
-                getExtras()->has3D = true;
+            if (object->getMember(-1, String(value3D.name), &part))
                 ASDisplayObjectContainer::setStandardMember(value3D.member, part);
-            }
         }
         if (object->getMember(-1, String("colorTransform"), &part) && part.toObject()
             && part.toObject()->is(CLASS_COLOR_TRANSFORM))
@@ -1118,7 +1116,6 @@ bool SpriteInstance::setStandardMember(int member, const ASValue& value)
             root->setFieldOfView(float(value.toNumber()));
         return true;
     case M_CAMERA_DISTANCE_SORT:
-        getExtras()->has3D = true;
         getExtras()->flags3D[0] = value.toBool();
         return false;
     case M_REFLECTION_DISTANCE:
