@@ -1210,19 +1210,12 @@ void SpriteInstance::setVariable(const char* path, const char* value)
 
 void SpriteInstance::setVariableWide(const char* path, const std::uint16_t* value)
 {
-    if (!path) {
-        logError("error: NULL path_to_var passed to setVariable()\n");
+    if (!path || !value) {
+        // The same messages as the 8-bit form.
+        setVariable(path, path ? nullptr : "");
         return;
     }
-    if (!value) {
-        logError("error: NULL passed to setVariable('%s', NULL)\n", path);
-        return;
-    }
-    String text = wideToString(value);
-    ASValue string;
-    string.setString(text);
-    array<WithStackEntry> noWith;
-    getEnvironment()->setVariable(String(path), string, noWith);
+    setVariable(path, wideToString(value).c_str());
 }
 
 String SpriteInstance::getVariable(const char* path)
