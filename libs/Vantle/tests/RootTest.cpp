@@ -149,6 +149,34 @@ TEST(RootTest, LoadFileMakesARootWhoseClipRanFrameZero)
     EXPECT_EQ(session.player->getRoot(), root.get());
 }
 
+TEST(RootTest, WithoutTheLibraryTheDefinitionLivesWithWhatPlaysIt)
+{
+    MovieSession session;
+    vantle::s_use_cached_movie_def = false;
+    vantle::weak_ptr<vantle::MovieDefImpl> definition;
+    {
+        SmartPtr<Root> root = session.loadRoot(makeMovie(100, 100, 0x1800, 1));
+        ASSERT_NE(root, nullptr);
+        definition = root->getDefinition();
+        EXPECT_EQ(session.player->getMovieLibrary().size(), 0);
+        root->advance(0.1f, false);
+    }
+    vantle::s_use_cached_movie_def = true;
+    // The clip is the collector's until a collection finds it unreached.
+    EXPECT_NE(definition.get(), nullptr);
+    session.player->startCollect();
+    session.player->collectAll();
+    EXPECT_EQ(definition.get(), nullptr);
+
+    // With the library, loading a name twice (any letter case) reads it once.
+    SmartPtr<Root> first = session.loadRoot(makeMovie(100, 100, 0x1800, 1), "Menu.swf");
+    SmartPtr<Root> second = session.player->loadFile("MENU.SWF");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->getDefinition(), second->getDefinition());
+    EXPECT_NE(first->getRootMovie(), second->getRootMovie());
+    EXPECT_EQ(session.player->getRoot(), second.get());
+}
+
 TEST(RootTest, VersionThreeMoviesGetAStageThatHoldsTheRootClip)
 {
     MovieSession session;
