@@ -329,8 +329,15 @@ TEST(RootTest, TheFirstFrameSetsStartupVariablesBeforeTheFramesActions)
     }));
     ASSERT_NE(root, nullptr);
     SpriteInstance* clip = rootClip(root.get());
+    static int loads = 0;
+    loads = 0;
+    clip->setMember(String("onLoad"), vantle_test::nativeValue(session.player, [](const vantle::FunctionCall&) {
+        ++loads;
+    }));
     root->advance(0.0f, false);
     ASSERT_TRUE(root->isStarted());
+    EXPECT_GE(loads, 1);
+    const int firstFrameLoads = loads;
     ASValue value;
     ASSERT_TRUE(clip->getMember(String("a"), &value));
     EXPECT_TRUE(value.isString());
@@ -348,6 +355,8 @@ TEST(RootTest, TheFirstFrameSetsStartupVariablesBeforeTheFramesActions)
     root->advance(1.0f, false);
     ASSERT_TRUE(clip->getMember(String("a"), &value));
     EXPECT_EQ(text(value), "changed");
+    // The load event belongs to the first frame only.
+    EXPECT_EQ(loads, firstFrameLoads);
 }
 
 TEST(RootTest, CollectionCyclesWaitForNewObjectsAndMovieTime)
