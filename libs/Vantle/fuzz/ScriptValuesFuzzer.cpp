@@ -5,12 +5,12 @@
 // owner.
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
+#include "vantle/display/Character.h"
+#include "vantle/display/Character.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
-#include "vantle/display/Character.h"
-#include "vantle/display/Character.h"
-#include "vantle/player/Root.h"
 #include "vantle/vantle.h"
 
 #include <cmath>

@@ -6,10 +6,10 @@
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/standin/ASEvent.h"
-#include "vantle/player/Root.h"
 
 #include <gtest/gtest.h>
 

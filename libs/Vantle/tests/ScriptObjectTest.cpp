@@ -1,6 +1,8 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
+#include "vantle/display/Character.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASFunction.h"
@@ -10,8 +12,6 @@
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/EventId.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/display/Character.h"
-#include "vantle/player/Root.h"
 
 #include <gtest/gtest.h>
 

@@ -13,12 +13,12 @@
 #include "vantle/geometry/finite.h"
 #include "vantle/player/PermanentStringCache.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/call_method.h"
 #include "vantle/standin/ASEvent.h"
-#include "vantle/player/Root.h"
 
 #include <cmath>
 

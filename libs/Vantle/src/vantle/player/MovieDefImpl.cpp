@@ -10,6 +10,7 @@
 #include "vantle/io/zlib_adapter.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/PlayerContext.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASValue.h"
@@ -17,7 +18,6 @@
 #include "vantle/script/abc_def.h"
 #include "vantle/standin/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
-#include "vantle/player/Root.h"
 #include "vantle/standin/SoundSample.h"
 
 #include <algorithm>

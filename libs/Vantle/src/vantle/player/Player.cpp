@@ -1,9 +1,9 @@
-#include "vantle/player/Player.h"
 #include "vantle/HostInterface.h"
 #include "vantle/core/StringI.h"
 #include "vantle/core/log.h"
 #include "vantle/io/File.h"
 #include "vantle/player/MovieDefImpl.h"
+#include "vantle/player/Player.h"
 #include "vantle/player/TagLoaders.h"
 #include "vantle/player/as_stage.h"
 #include "vantle/standin/ASStage.h"
@@ -15,6 +15,7 @@
 #include "vantle/display/GenericCharacter.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/player/PlayerContext.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASObject.h"
@@ -33,7 +34,6 @@
 #include "vantle/standin/ASString.h"
 #include "vantle/standin/ASTextFormat.h"
 #include "vantle/standin/RenderFX.h"
-#include "vantle/player/Root.h"
 #include "vantle/standin/globalObjects.h"
 
 #include <cassert>
