@@ -359,6 +359,36 @@ TEST(RootTest, TheFirstFrameSetsStartupVariablesBeforeTheFramesActions)
     EXPECT_EQ(loads, firstFrameLoads);
 }
 
+TEST(RootTest, ListenersGetEveryStepFramesOrNot)
+{
+    MovieSession session;
+    SmartPtr<Root> root = session.loadRoot(makeMovie(10, 10, 0x0A00, 1));
+    ASSERT_NE(root, nullptr);
+    class Listener : public ASObject
+    {
+    public:
+        explicit Listener(Player* player)
+            : ASObject(player)
+        {
+        }
+        void advance(float dt) override { steps.push_back(dt); }
+        std::vector<float> steps;
+    };
+    SmartPtr<Listener> listener(new Listener(session.player));
+    root->getAdvanceListeners().push_back(vantle::weak_ptr<ASObject>(listener.get()));
+    {
+        SmartPtr<Listener> gone(new Listener(session.player));
+        root->getAdvanceListeners().push_back(vantle::weak_ptr<ASObject>(gone.get()));
+        session.player->unregisterObject(gone.get());
+    }
+    root->getLocalConnections().messages.push_back({String("lc"), String("m"), {}});
+    root->advance(0.5f, false);
+    root->advance(0.01f, false);
+    EXPECT_EQ(listener->steps, (std::vector<float>{0.5f, 0.01f}));
+    EXPECT_EQ(root->getAdvanceListeners().size(), 1);
+    EXPECT_EQ(root->getLocalConnections().messages.size(), 0);
+}
+
 TEST(RootTest, CollectionCyclesWaitForNewObjectsAndMovieTime)
 {
     MovieSession session;
