@@ -40,6 +40,27 @@ SmartPtr<SpriteInstance> makeClip(vantle::Player* player, SpriteInstance* parent
     return clip;
 }
 
+// A target clip "t" with a child clip "child" and a member "plain" holding a
+// plain object, and an environment on the target.
+struct ClipScene
+{
+    ClipScene()
+        : target(makeClip(session.player, nullptr, "t", 1))
+        , child(makeClip(session.player, target, "child", 2))
+        , plain(new ASObject(session.player))
+        , env(session.player)
+    {
+        target->setMember(String("plain"), objectValue(plain));
+        env.setTarget(target);
+    }
+
+    ScriptSession session;
+    SmartPtr<SpriteInstance> target;
+    SmartPtr<SpriteInstance> child;
+    SmartPtr<ASObject> plain;
+    ASEnvironment env;
+};
+
 double number(const ASValue& value)
 {
     return value.toNumber();
@@ -161,27 +182,21 @@ TEST(EnvironmentTest, WritesGoToWithObjectsLocalsTargetOrANewLocal)
 
 TEST(EnvironmentTest, PathsReadAnythingAndWriteOnlyCharacters)
 {
-    ScriptSession session;
-    vantle::Player* player = session.player.get();
-    SmartPtr<SpriteInstance> target = makeClip(player, nullptr, "t", 1);
-    SmartPtr<SpriteInstance> child = makeClip(player, target, "child", 2);
-    SmartPtr<ASObject> plain(new ASObject(player));
-    target->setMember(String("plain"), objectValue(plain));
-    SmartPtr<ASObject> shared(new ASObject(player));
+    ClipScene scene;
+    ASEnvironment& env = scene.env;
+    SmartPtr<ASObject> shared(new ASObject(scene.session.player));
     shared->setMember(String("v"), numberValue(9));
-    player->getGlobal()->setMember(String("shared"), objectValue(shared));
+    scene.session.player->getGlobal()->setMember(String("shared"), objectValue(shared));
     array<WithStackEntry> with;
-    ASEnvironment env(player);
-    env.setTarget(target);
 
     env.setVariable(String("child.a"), numberValue(1), with);
     env.setVariable(String("child:b"), numberValue(2), with);
     env.setVariable(String("plain.c"), numberValue(3), with);
     env.setVariable(String("nowhere.d"), numberValue(4), with);
     ASValue out;
-    EXPECT_TRUE(child->getMember(String("a"), &out));
-    EXPECT_TRUE(child->getMember(String("b"), &out));
-    EXPECT_FALSE(plain->getMember(String("c"), &out));
+    EXPECT_TRUE(scene.child->getMember(String("a"), &out));
+    EXPECT_TRUE(scene.child->getMember(String("b"), &out));
+    EXPECT_FALSE(scene.plain->getMember(String("c"), &out));
     EXPECT_EQ(number(env.getVariable(String("child.a"), with)), 1);
     EXPECT_EQ(number(env.getVariable(String("CHILD:b"), with)), 2);
     // A target path the target cannot resolve is tried from the global object.
@@ -192,14 +207,10 @@ TEST(EnvironmentTest, PathsReadAnythingAndWriteOnlyCharacters)
 
 TEST(EnvironmentTest, LocalsAndSetTarget)
 {
-    ScriptSession session;
-    vantle::Player* player = session.player.get();
-    SmartPtr<SpriteInstance> target = makeClip(player, nullptr, "t", 1);
-    SmartPtr<SpriteInstance> child = makeClip(player, target, "child", 2);
-    SmartPtr<ASObject> plain(new ASObject(player));
-    target->setMember(String("plain"), objectValue(plain));
-    ASEnvironment env(player);
-    env.setTarget(target);
+    ClipScene scene;
+    ASEnvironment& env = scene.env;
+    SpriteInstance* target = scene.target.get();
+    SpriteInstance* child = scene.child.get();
 
     env.declareLocal(String("v"));
     env.declareLocal(String("v"));
@@ -212,17 +223,17 @@ TEST(EnvironmentTest, LocalsAndSetTarget)
     ASValue path;
     path.setString("child");
     env.setTargetFromValue(path, target);
-    EXPECT_EQ(env.getTarget(), child.get());
+    EXPECT_EQ(env.getTarget(), child);
     path.setString("_parent.plain");
     env.setTargetFromValue(path, target);
-    EXPECT_EQ(env.getTarget(), child.get());
+    EXPECT_EQ(env.getTarget(), child);
     env.setTargetFromValue(numberValue(3), target);
-    EXPECT_EQ(env.getTarget(), child.get());
+    EXPECT_EQ(env.getTarget(), child);
     path.setString("");
     env.setTargetFromValue(path, target);
-    EXPECT_EQ(env.getTarget(), target.get());
+    EXPECT_EQ(env.getTarget(), target);
     env.setTargetFromValue(objectValue(child), target);
-    EXPECT_EQ(env.getTarget(), child.get());
+    EXPECT_EQ(env.getTarget(), child);
 }
 
 TEST(EnvironmentTest, CollectorMarksAndClearsWhatTheEnvironmentHolds)
