@@ -5,11 +5,12 @@
 // owner.
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
+#include "vantle/display/Character.h"
+#include "vantle/display/Character.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
-#include "vantle/display/Character.h"
-#include "vantle/standin/Root.h"
 #include "vantle/vantle.h"
 
 #include <cmath>
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.pop_back();
 
     SmartPtr<Player> player(new Player());
-    SmartPtr<Root> root(new Root());
+    SmartPtr<Root> root(new Root(player, nullptr));
     SmartPtr<Character> movie(new Character(player));
     root->setRootMovie(movie);
     player->setRoot(root);

@@ -1,7 +1,8 @@
 // Writes the seed corpus of fuzz_movie_play from the movie builder: 30
-// control bytes (plain steps and gotos) before timelines that place, move,
-// replace and remove sprites, run frame actions that go to other frames,
-// place a sprite that places itself, and set the background colour.
+// control bytes (plain steps, catch-up steps and gotos) before timelines
+// that place, move, replace and remove sprites, run frame actions that go to
+// other frames, place a sprite that places itself, and set the background
+// colour, as version-2 movies and as version-3 movies (which get a stage).
 #include "support/MovieBuilder.h"
 #include "support/SeedFiles.h"
 
@@ -25,10 +26,12 @@ void writeClip(BitWriter& out, std::uint16_t id, bool placesItself)
     vantle_test::writeDefineSprite(out, id, 2, nested.bytes());
 }
 
-Bytes timeline(bool selfPlacing)
+Bytes timeline(bool selfPlacing, bool as3)
 {
     BitWriter out;
     vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 4);
+    if (as3)
+        vantle_test::writeFileAttributes(out, 0x08);
     writeClip(out, 1, false);
     writeClip(out, 2, selfPlacing);
     vantle_test::MatrixRecord matrix;
@@ -50,7 +53,7 @@ Bytes timeline(bool selfPlacing)
     vantle_test::writeTag(out, 12, {0x81, 0x02, 0x00, 0x01, 0x00, 0x06, 0x00});
     vantle_test::writeShowFrame(out);
     vantle_test::writeTag(out, 0, {});
-    return vantle_test::movieFile(out.bytes(), false);
+    return vantle_test::movieFile(out.bytes(), false, as3 ? 10 : 8);
 }
 
 } // namespace
@@ -61,17 +64,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }
-    const Bytes plainSteps(30, 0x00);
+    // Half-frame steps at 24 frames per second: a frame every other step
+    // (the self-placing timeline deepens each frame).
+    const Bytes plainSteps(30, 21);
     Bytes gotoSteps;
-    for (int i = 0; i < 30; ++i)
-        gotoSteps.push_back(std::uint8_t(i % 3 == 0 ? 0x80 | (i * 7) : 0));
+    Bytes catchUpSteps;
+    for (int i = 0; i < 30; ++i) {
+        gotoSteps.push_back(std::uint8_t(i % 3 == 0 ? 0x80 | (i * 7 % 64) : 20));
+        catchUpSteps.push_back(std::uint8_t(0x40 | (i * 13 % 64)));
+    }
     std::vector<Bytes> seeds;
-    for (const Bytes& steps : {plainSteps, gotoSteps}) {
+    for (const Bytes& steps : {plainSteps, gotoSteps, catchUpSteps}) {
         for (bool selfPlacing : {false, true}) {
-            Bytes seed = steps;
-            Bytes movie = timeline(selfPlacing);
-            seed.insert(seed.end(), movie.begin(), movie.end());
-            seeds.push_back(seed);
+            for (bool as3 : {false, true}) {
+                Bytes seed = steps;
+                Bytes movie = timeline(selfPlacing, as3);
+                seed.insert(seed.end(), movie.begin(), movie.end());
+                seeds.push_back(seed);
+            }
         }
     }
     int index = 0;

@@ -6,10 +6,10 @@
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/standin/ASEvent.h"
-#include "vantle/standin/Root.h"
 
 #include <gtest/gtest.h>
 
@@ -333,7 +333,7 @@ TEST(VantleCharacter, StartsWithTheSharedRecordsAndDirtyFlags)
     EXPECT_EQ(c->getPixelScale(), 1.0f);
     EXPECT_TRUE(c->acceptsTimelineMove(3));
     EXPECT_TRUE(c->isEnabled());
-    EXPECT_STREQ(c->getVariable("a"), "");
+    EXPECT_STREQ(c->getVariable("a").c_str(), "");
     EXPECT_EQ(c->getMovieRoot(), parent.get());
 }
 
@@ -624,9 +624,9 @@ TEST(VantleCharacter, GlobalToLocalAndHitTests)
     // In 3D the pointer ray meets the character's plane: a flat placement
     // gives the flat answer, and a plane the ray runs along (z scale 0)
     // leaves the point as it was.
-    SmartPtr<vantle::Root> root(new vantle::Root());
-    root->setPerspectiveDistance(500);
+    SmartPtr<vantle::Root> root(new vantle::Root(session.player, nullptr));
     root->setMovieSize(800, 600);
+    root->setFieldOfView(55);
     session.player->setRoot(root);
     parent->setStandardMember(vantle::M_Z, numberValue(0));
     p.x = 140;

@@ -1,14 +1,14 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/random.h"
+#include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/PermanentStringCache.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/PlayerContext.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/ClassId.h"
-#include "vantle/player/MovieDefinitionSub.h"
-#include "vantle/standin/Root.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,7 @@ TEST(PlayerTest, RootWorkdirAndStartupVariables)
     vantle_test::ScriptSession session;
     Player* player = session.player.get();
     {
-        SmartPtr<vantle::Root> root(new vantle::Root());
+        SmartPtr<vantle::Root> root(new vantle::Root(player, nullptr));
         player->setRoot(root);
         EXPECT_EQ(player->getRoot(), root.get());
         // Every registration counts on a live root.

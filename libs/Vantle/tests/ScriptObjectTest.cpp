@@ -1,6 +1,8 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
+#include "vantle/display/Character.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASFunction.h"
@@ -10,7 +12,6 @@
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/EventId.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/Root.h"
 
 #include <gtest/gtest.h>
 
@@ -256,7 +257,7 @@ TEST(VantleScriptObject, InstanceOfWalksConstructorAndPrototype)
 TEST(VantleScriptObject, FindTargetResolvesPaths)
 {
     ScriptSession session;
-    SmartPtr<Root> root(new Root());
+    SmartPtr<Root> root(new Root(session.player, nullptr));
     SmartPtr<Character> movie(new Character(session.player));
     root->setRootMovie(movie);
     session.player->setRoot(root);

@@ -5,10 +5,12 @@
 #include "vantle/display/CharacterDef.h"
 #include "vantle/display/DragState.h"
 #include "vantle/display/RenderHandler.h"
+#include "vantle/geometry/RGBA.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/EventId.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,35 @@ public:
     void beginSubmitMask() override { m_log.push_back("beginMask"); }
     void endSubmitMask() override { m_log.push_back("endMask"); }
     void disableMask() override { m_log.push_back("disableMask"); }
+    void setPerspective(float fieldOfView, int width, int height) override
+    {
+        m_log.push_back("perspective " + number(fieldOfView) + " " + number(width) + " " + number(height));
+    }
+    void resetClipRects(const vantle::Rect& r) override
+    {
+        m_log.push_back("clip " + number(r.xMin) + " " + number(r.xMax) + " " + number(r.yMin) + " " + number(r.yMax));
+    }
+    void setCurrentContext(vantle::PlayerContext* context) override
+    {
+        m_log.push_back(context ? "context" : "context null");
+    }
+    void setCurrentRoot(vantle::Root* root) override { m_log.push_back(root ? "root" : "root null"); }
+    void beginDisplay(const vantle::RGBA& bg, int x, int y, int w, int h, float x0, float x1, float y0,
+        float y1) override
+    {
+        m_log.push_back("begin " + number(bg.r) + "," + number(bg.g) + "," + number(bg.b) + "," + number(bg.a)
+            + " " + number(x) + " " + number(y) + " " + number(w) + " " + number(h) + " " + number(x0) + " "
+            + number(x1) + " " + number(y0) + " " + number(y1));
+    }
+    void endDisplay() override { m_log.push_back("end"); }
+
+    // A number as the log writes it (shortest form, %g).
+    static std::string number(double value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        return text;
+    }
 
 private:
     CallLog& m_log;

@@ -5,6 +5,7 @@
 #include "vantle/core/SmartPtr.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/vantle.h"
 
 #include <vector>
@@ -32,6 +33,12 @@ public:
     {
         host.files[name] = file;
         return static_cast<vantle::MovieDefImpl*>(player->createMovie(name));
+    }
+    // The file loaded through the player into a root (null on failure).
+    vantle::SmartPtr<vantle::Root> loadRoot(const Bytes& file, const char* name = "movie.swf")
+    {
+        host.files[name] = file;
+        return player->loadFile(name);
     }
     std::vector<CapturingHost::Line> lines() const { return host.lines; }
 

@@ -13,12 +13,12 @@
 #include "vantle/geometry/finite.h"
 #include "vantle/player/PermanentStringCache.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/call_method.h"
 #include "vantle/standin/ASEvent.h"
-#include "vantle/standin/Root.h"
 
 #include <cmath>
 
@@ -34,15 +34,8 @@ const String* emptyName()
 // parent * local, each product that is not a finite float stored as 0.
 Matrix concatenate(const Matrix& parent, const Matrix& local)
 {
-    Matrix out;
-    for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            float value = parent.m[row][0] * local.m[0][col] + parent.m[row][1] * local.m[1][col];
-            if (col == 2)
-                value += parent.m[row][2];
-            out.m[row][col] = finiteOrZero(value);
-        }
-    }
+    Matrix out = parent;
+    out.concatenate(local);
     return out;
 }
 
@@ -545,9 +538,9 @@ void Character::setVariableWide(const char*, const std::uint16_t*)
 {
 }
 
-const char* Character::getVariable(const char*)
+String Character::getVariable(const char*)
 {
-    return "";
+    return String();
 }
 
 void Character::setRenderCallbackAt(const char*, RenderCallback, void*)

@@ -102,7 +102,8 @@ public:
     virtual float getBackgroundAlpha();
     virtual void setVariable(const char* path, const char* value);
     virtual void setVariableWide(const char* path, const std::uint16_t* value);
-    virtual const char* getVariable(const char* path);
+    // A copy of the variable's text: each result stays the caller's.
+    virtual String getVariable(const char* path);
     virtual void setRenderCallbackAt(const char* path, RenderCallback callback, void* userData);
 
     // Transforms, drawing and bounds.

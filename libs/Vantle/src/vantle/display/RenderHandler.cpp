@@ -4,4 +4,10 @@ namespace vantle {
 
 RenderHandler* s_render_handler = nullptr;
 
+void flushRendering()
+{
+    if (s_render_handler)
+        s_render_handler->flush();
+}
+
 } // namespace vantle

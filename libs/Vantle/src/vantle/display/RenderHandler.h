@@ -2,6 +2,11 @@
 
 namespace vantle {
 
+class PlayerContext;
+class Root;
+struct RGBA;
+struct Rect;
+
 // What the display tree asks of the installed renderer: mask submissions, the
 // flush of pending batches, and the state that tells whether drawing goes
 // into a bitmap. The renderer proper implements it.
@@ -18,15 +23,38 @@ public:
     // Drawing is no longer masked.
     virtual void disableMask() = 0;
 
+    // The frame bracket of a root's drawing. The base does nothing: a
+    // renderer overrides what it needs.
+    // 0 or 2 upright, 1 or 3 turned a quarter.
+    virtual int getOrientation() { return 0; }
+    // The perspective of 3D display objects: the field of view in degrees and
+    // the movie frame's size in whole pixels.
+    virtual void setPerspective(float, int, int) {}
+    // Drawing is clipped to this one movie-space rectangle.
+    virtual void resetClipRects(const Rect&) {}
+    virtual void setCurrentContext(PlayerContext*) {}
+    virtual void setCurrentRoot(Root*) {}
+    // Clears to the background colour and draws the movie rectangle
+    // (x0, x1, y0, y1) into the screen viewport.
+    virtual void beginDisplay(const RGBA&, int, int, int, int, float, float, float, float) {}
+    virtual void endDisplay() {}
+
     // Non-null while drawing goes into a bitmap instead of the screen.
     void* renderTarget = nullptr;
     // Set while a bitmap cache is being rendered.
     unsigned char renderToCache = 0;
     // The current entry of the player's display stack.
     void* displayStackEntry = nullptr;
+    // Screen pixels per movie unit, and its inverse (curve detail).
+    float xScale = 1.0f;
+    float yScale = 1.0f;
+    float inverseScale = 1.0f;
 };
 
 // The installed renderer, or null: every draw is then skipped.
 extern RenderHandler* s_render_handler;
+
+// Draws what the installed renderer has queued (nothing without one).
+void flushRendering();
 
 } // namespace vantle

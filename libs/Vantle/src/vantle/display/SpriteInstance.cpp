@@ -3,28 +3,44 @@
 #include "vantle/core/String.h"
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
+#include "vantle/core/utf8.h"
 #include "vantle/display/BitmapCharacterDef.h"
+#include "vantle/display/DragState.h"
+#include "vantle/display/RenderHandler.h"
 #include "vantle/geometry/Matrix.h"
+#include "vantle/geometry/RGBA.h"
+#include "vantle/geometry/finite.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/player/SpriteDefinition.h"
 #include "vantle/player/swf_event.h"
 #include "vantle/script/AS3Engine.h"
+#include "vantle/script/ASArray.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/ActionBuffer.h"
+#include "vantle/script/BuiltinTables.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/EventId.h"
 #include "vantle/script/ExecuteTag.h"
+#include "vantle/script/StandardMembers.h"
+#include "vantle/script/WithStackEntry.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/script/call_method.h"
+#include "vantle/standin/ASBitmapFilter.h"
+#include "vantle/standin/ASColorTransform.h"
 #include "vantle/standin/ASEvent.h"
+#include "vantle/standin/ASFrameLabel.h"
+#include "vantle/standin/ASGraphics.h"
+#include "vantle/standin/ASMatrix.h"
+#include "vantle/standin/ASTransform.h"
 #include "vantle/standin/EditTextCharacterDef.h"
-#include "vantle/standin/Root.h"
 #include "vantle/standin/SoundHandler.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace vantle {
@@ -88,6 +104,28 @@ private:
     bool m_outermost;
 };
 
+// A zero-terminated UTF-16 text as UTF-8 (a surrogate pair makes one
+// character; a lone surrogate stands for itself).
+String wideToString(const std::uint16_t* text)
+{
+    std::int32_t units = 0;
+    while (text[units])
+        ++units;
+    String out;
+    out.resize(units * 3);
+    int length = 0;
+    for (std::int32_t i = 0; i < units; ++i) {
+        std::uint32_t code = text[i];
+        if (code >= 0xD800 && code < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        }
+        encodeUtf8Char(out.buffer(), length, code);
+    }
+    out.resize(length);
+    return out;
+}
+
 } // namespace
 
 SpriteInstance::SpriteInstance(Player* player, MovieDefinitionSub* definition, Character* movieRoot,
@@ -114,6 +152,9 @@ SpriteInstance::SpriteInstance(Player* player, MovieDefinitionSub* definition, C
 
 SpriteInstance::~SpriteInstance()
 {
+    m_filters = nullptr;
+    m_transform = nullptr;
+    m_graphics = nullptr;
     m_frameScripts.reset();
     m_initActionState.reset();
     m_environment.reset();
@@ -156,10 +197,31 @@ ASEnvironment* SpriteInstance::getEnvironment()
 
 void SpriteInstance::clearRefs(std::int32_t generation)
 {
+    if (getMark() >= generation) {
+        // Reached: only what it holds of unreached objects goes.
+        ASDisplayObjectContainer::clearRefs(generation);
+        if (m_environment)
+            m_environment->clearDeadRefs(generation);
+        if (m_filters) {
+            m_filters->clearRefs(generation);
+            if (m_filters->getMark() < generation)
+                m_filters = nullptr;
+        }
+        if (m_frameScripts) {
+            for (auto it = m_frameScripts->begin(); it != m_frameScripts->end(); ++it) {
+                if (it.value() && it.value()->getMark() < generation)
+                    it.value() = nullptr;
+            }
+        }
+        return;
+    }
     m_environment.reset();
     m_frameScripts.reset();
     m_pendingFrameScript = nullptr;
     m_deferredFrameScript = nullptr;
+    m_graphics = nullptr;
+    m_transform = nullptr;
+    m_filters = nullptr;
     // A definition that keeps its root (and so this sprite) is let go too.
     m_definition = nullptr;
     ASDisplayObjectContainer::clearRefs(generation);
@@ -925,6 +987,375 @@ void SpriteInstance::executeRemoveTags(std::int32_t frame)
                 tag->executeState(this);
         }
     }
+}
+
+// ------------------------------------------------------------ members
+
+bool SpriteInstance::getStandardMember(int member, ASValue* out)
+{
+    switch (member) {
+    case M_CURRENTFRAME: {
+        std::int32_t frame = getCurrentFrame();
+        if (frame < 0)
+            out->setUndefined();
+        else
+            out->setNumber(double(frame) + 1.0);
+        return true;
+    }
+    case M_TOTALFRAMES:
+    case M_FRAMESLOADED: {
+        std::int32_t count = member == M_TOTALFRAMES ? getFrameCount() : getLoadedFrameCount();
+        if (count < 0)
+            out->setUndefined();
+        else
+            out->setNumber(double(count));
+        return true;
+    }
+    case M_ENABLED:
+        out->setBool(m_enabled);
+        return true;
+    case M_TRANSFORM: {
+        ASTransform* transform = getTransformObject();
+        transform->refresh();
+        out->setObject(transform);
+        return true;
+    }
+    case M_GRAPHICS:
+        out->setObject(getGraphicsObject());
+        return true;
+    case M_FILTERS:
+        out->setObject(m_filters.get());
+        return true;
+    case M_CURRENT_LABEL: {
+        ASArray* labels = m_definition ? m_definition->getFrameLabels() : nullptr;
+        const String* name = nullptr;
+        ASValue entry;
+        for (std::int32_t i = 0; labels && i < labels->size(); ++i) {
+            if (!labels->getAt(i, &entry))
+                continue;
+            ASObject* object = entry.toObject();
+            if (!object || !object->is(CLASS_FRAME_LABEL))
+                continue;
+            ASFrameLabel* label = static_cast<ASFrameLabel*>(object);
+            name = label->getName();
+            if (label->getFrame() >= m_currentFrame)
+                break;
+        }
+        if (name)
+            out->setString(*name);
+        else
+            out->setObject(nullptr);
+        return true;
+    }
+    case M_CURRENT_LABELS:
+        out->setObject(m_definition ? m_definition->getFrameLabels() : nullptr);
+        return true;
+    case M_FOV: {
+        Root* root = getRoot();
+        out->setNumber(root ? double(root->getFieldOfView()) : 0.0);
+        return true;
+    }
+    default:
+        return ASDisplayObjectContainer::getStandardMember(member, out);
+    }
+}
+
+bool SpriteInstance::setStandardMember(int member, const ASValue& value)
+{
+    switch (member) {
+    case M_ENABLED:
+        m_enabled = value.toBool();
+        return true;
+    case M_TRANSFORM: {
+        ASObject* object = value.toObject();
+        if (!object || !object->is(CLASS_TRANSFORM))
+            return true;
+        SmartPtr<ASObject> hold(object);
+        ASTransform* own = getTransformObject();
+        if (object != own) {
+            object->copyTo(own);
+            own->setTarget(this);
+        }
+        ASValue part;
+        if (object->getMember(-1, String("matrix"), &part) && part.toObject() && part.toObject()->is(CLASS_MATRIX))
+            setMatrix(static_cast<ASMatrix*>(part.toObject())->matrix);
+        static const struct {
+            int member;
+            const char* name;
+        } kValues3D[] = {{M_Z, "_z"}, {M_XROTATION, "_xrotation"}, {M_YROTATION, "_yrotation"}};
+        for (const auto& value3D : kValues3D) {
+            if (object->getMember(-1, String(value3D.name), &part))
+                ASDisplayObjectContainer::setStandardMember(value3D.member, part);
+        }
+        if (object->getMember(-1, String("colorTransform"), &part) && part.toObject()
+            && part.toObject()->is(CLASS_COLOR_TRANSFORM))
+            setCxForm(static_cast<ASColorTransform*>(part.toObject())->cxForm);
+        return true;
+    }
+    case M_FILTERS: {
+        ASObject* object = value.toObject();
+        if (!object || !object->is(CLASS_ARRAY))
+            return true;
+        ASArray* filters = static_cast<ASArray*>(object);
+        Effect effect(getEffect());
+        effect.filters.resize(0);
+        ASValue entry;
+        for (std::int32_t i = 0; i < filters->size(); ++i) {
+            if (!filters->getAt(i, &entry))
+                continue;
+            ASObject* filter = entry.toObject();
+            if (filter && filter->is(CLASS_BITMAP_FILTER))
+                effect.filters.push_back(static_cast<ASBitmapFilter*>(filter)->record);
+        }
+        setEffect(effect);
+        m_filters = filters;
+        return true;
+    }
+    case M_FOV:
+        if (Root* root = getRoot())
+            root->setFieldOfView(float(value.toNumber()));
+        return true;
+    case M_CAMERA_DISTANCE_SORT:
+        getExtras()->flags3D[0] = value.toBool();
+        return false;
+    case M_REFLECTION_DISTANCE:
+    case M_REFLECTION_ALPHA: {
+        CharacterExtras* extras = getExtras();
+        extras->flags3D[1] = true;
+        int slot = member == M_REFLECTION_DISTANCE ? CharacterExtras::REFLECTION_DISTANCE
+                                                   : CharacterExtras::REFLECTION_ALPHA;
+        extras->values3D[slot] = finiteOrZero(float(value.toNumber()));
+        return false;
+    }
+    default:
+        return ASDisplayObjectContainer::setStandardMember(member, value);
+    }
+}
+
+bool SpriteInstance::getMember(const String& name, ASValue* out)
+{
+    if (Character* child = getDisplayList().getCharacterByName(name)) {
+        if (out)
+            out->setObject(child);
+        return true;
+    }
+    if (ASDisplayObjectContainer::getMember(name, out))
+        return true;
+    return getBuiltinMember(BUILTIN_SPRITE, name, out);
+}
+
+void SpriteInstance::display()
+{
+    CharacterExtras* extras = findExtras();
+    if (!isVisible() || (extras && extras->sceneNode))
+        return;
+    SmartPtr<SpriteInstance> hold(this);
+    if (!m_advancedOnce)
+        advance(1.0f);
+    ASDisplayObjectContainer::display();
+    extras = findExtras();
+    if (!extras || !extras->flags3D[1])
+        return;
+    if (s_render_handler)
+        s_render_handler->flush();
+    const CxForm savedCxForm = getCxForm();
+    const Matrix savedMatrix = getMatrix();
+    // The mirror about the horizontal line at the reflection distance.
+    Matrix mirror;
+    mirror.m[1][2] = 2.0f * extras->values3D[CharacterExtras::REFLECTION_DISTANCE];
+    mirror.setScaleRotation(1.0f, -1.0f, 0.0f);
+    Matrix reflected = savedMatrix;
+    reflected.concatenate(mirror);
+    CxForm faded = savedCxForm;
+    faded.m[3][0] = finiteOrZero(faded.m[3][0] * extras->values3D[CharacterExtras::REFLECTION_ALPHA]);
+    setMatrix(reflected);
+    setCxForm(faded);
+    ASDisplayObjectContainer::display();
+    setMatrix(savedMatrix);
+    setCxForm(savedCxForm);
+}
+
+bool SpriteInstance::isEnabled()
+{
+    if (!m_enabled)
+        return false;
+    Character* parent = getParent();
+    return parent ? parent->isEnabled() : true;
+}
+
+bool SpriteInstance::wantsMouseEvents()
+{
+    if (!isEnabled())
+        return false;
+    if (isMouseEnabled())
+        return true;
+    return std::strncmp(getName().c_str(), "btn", 3) == 0;
+}
+
+void SpriteInstance::setVariable(const char* path, const char* value)
+{
+    if (!path) {
+        logError("error: NULL path_to_var passed to setVariable()\n");
+        return;
+    }
+    if (!value) {
+        logError("error: NULL passed to setVariable('%s', NULL)\n", path);
+        return;
+    }
+    ASValue text;
+    text.setString(value);
+    array<WithStackEntry> noWith;
+    getEnvironment()->setVariable(String(path), text, noWith);
+}
+
+void SpriteInstance::setVariableWide(const char* path, const std::uint16_t* value)
+{
+    if (!path || !value) {
+        // The same messages as the 8-bit form.
+        setVariable(path, path ? nullptr : "");
+        return;
+    }
+    setVariable(path, wideToString(value).c_str());
+}
+
+String SpriteInstance::getVariable(const char* path)
+{
+    if (!path)
+        return String();
+    array<WithStackEntry> noWith;
+    ASValue value = getEnvironment()->getVariable(String(path), noWith);
+    return value.isString() ? value.toString() : String();
+}
+
+void SpriteInstance::setRenderCallbackAt(const char* path, RenderCallback callback, void* userData)
+{
+    if (!path)
+        return;
+    array<WithStackEntry> noWith;
+    ASValue value = getEnvironment()->getVariable(String(path), noWith);
+    ASObject* object = value.toObject();
+    if (object && object->is(CLASS_CHARACTER))
+        static_cast<Character*>(object)->setRenderCallback(callback, userData);
+}
+
+void SpriteInstance::getMouseState(std::int32_t* x, std::int32_t* y, std::int32_t* buttons)
+{
+    if (Root* root = getRoot()) {
+        root->getMouseState(x, y, buttons);
+        return;
+    }
+    *x = 0;
+    *y = 0;
+    *buttons = 0;
+}
+
+float SpriteInstance::getPixelScale()
+{
+    Root* root = getRoot();
+    return root ? root->getPixelScale() : 1.0f;
+}
+
+void SpriteInstance::getDragState(DragState* state)
+{
+    if (Root* root = getRoot())
+        *state = root->getDragState();
+}
+
+void SpriteInstance::setDragState(const DragState& state)
+{
+    if (Root* root = getRoot())
+        root->getDragState() = state;
+}
+
+void SpriteInstance::stopDrag()
+{
+    if (Root* root = getRoot())
+        root->stopDrag();
+}
+
+void SpriteInstance::setBackgroundColor(const RGBA& color)
+{
+    if (Root* root = getRoot())
+        root->setBackgroundColor(color);
+}
+
+float SpriteInstance::getBackgroundAlpha()
+{
+    Root* root = getRoot();
+    return root ? root->getBackgroundAlpha() : 1.0f;
+}
+
+void SpriteInstance::setFPS(float fps)
+{
+    if (Root* root = getRoot())
+        root->setFrameRate(fps);
+}
+
+void SpriteInstance::thisAlive()
+{
+    Player* player = getPlayer();
+    if (player && getMark() >= player->getGeneration())
+        return;
+    ASDisplayObjectContainer::thisAlive();
+    const std::int32_t generation = getMark();
+    DisplayList& children = getDisplayList();
+    for (std::int32_t i = 0; i < children.size(); ++i) {
+        Character* child = children.getCharacter(i);
+        if (child->getMark() < generation)
+            markReached(child);
+    }
+    if (m_environment)
+        m_environment->markAlive();
+    markReached(m_graphics.get());
+    markReached(m_transform.get());
+    markReached(m_filters.get());
+    if (m_frameScripts) {
+        for (auto it = m_frameScripts->begin(); it != m_frameScripts->end(); ++it)
+            markReached(it.value().get());
+    }
+}
+
+void SpriteInstance::enumerateKeys(array<ASValue>& keys)
+{
+    ASDisplayObjectContainer::enumerateKeys(keys);
+    DisplayList& children = getDisplayList();
+    for (std::int32_t i = 0; i < children.size(); ++i) {
+        const String& name = children.getCharacter(i)->getName();
+        if (name.length() == 0)
+            continue;
+        ASValue value;
+        value.setString(name);
+        keys.push_back(value);
+    }
+}
+
+void SpriteInstance::dump(String& indent)
+{
+    const std::int32_t length = indent.length();
+    indent.resize(length + 2);
+    indent.buffer()[length] = ' ';
+    indent.buffer()[length + 1] = ' ';
+    std::printf("%s*** movieclip 0x%p ***\n", indent.c_str(), static_cast<void*>(this));
+    ASDisplayObjectContainer::dump(indent);
+    getDisplayList().dump(indent);
+    indent.resize(length);
+}
+
+ASGraphics* SpriteInstance::getGraphicsObject()
+{
+    if (!m_graphics) {
+        m_graphics = new ASGraphics(getPlayer(), this);
+        if (Character* drawing = m_graphics->getDrawing())
+            getDisplayList().addDisplayObject(drawing, getNextHighestDepth(), true, nullptr, nullptr, nullptr, 0.0f, 0);
+    }
+    return m_graphics.get();
+}
+
+ASTransform* SpriteInstance::getTransformObject()
+{
+    if (!m_transform)
+        m_transform = new ASTransform(getPlayer(), this);
+    return m_transform.get();
 }
 
 } // namespace vantle

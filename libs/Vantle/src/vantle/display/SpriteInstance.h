@@ -11,8 +11,11 @@
 
 namespace vantle {
 
+class ASArray;
 class ASEnvironment;
 class ASFunction;
+class ASGraphics;
+class ASTransform;
 class ActionBuffer;
 class MovieDefinitionSub;
 
@@ -32,7 +35,8 @@ public:
     // "movieclip".
     const char* typeOf() override;
     // An unreached sprite lets go of its environment (which targets it), its
-    // frame scripts and its definition.
+    // frame scripts and its definition; a reached one only of what its
+    // environment, filters and frame scripts hold of unreached objects.
     void clearRefs(std::int32_t generation) override;
     void construct() override;
     bool onEvent(const EventId& id) override;
@@ -89,6 +93,50 @@ public:
     CharacterDef* findExportedResource(const String& name) override;
     // Whether a member "onKeyPress" exists, whatever its value.
     bool hasKeyPressHandler() override;
+
+    // Frame counters, "enabled", the transform, graphics and filter
+    // objects, the labels and "_fov" by standard member number; the rest
+    // goes to the container. Writes of "_cameraDistanceSort",
+    // "_reflectionDistance" and "_reflectionAlpha" report not handled, so
+    // the caller also keeps the value as a member.
+    bool getStandardMember(int member, ASValue* out) override;
+    bool setStandardMember(int member, const ASValue& value) override;
+    // A child named so (letter case ignored) hides members and methods;
+    // then the object's own lookup, then the movie-clip methods.
+    bool getMember(const String& name, ASValue* out) override;
+    // Nothing while invisible or shown by a scene node; a sprite that never
+    // advanced advances by one second first; with reflection on, the
+    // children are drawn a second time mirrored below the clip.
+    void display() override;
+    // False when this sprite or a living ancestor is disabled.
+    bool isEnabled() override;
+    // Enabled, and mouse-enabled or named "btn..." (letter case counts).
+    bool wantsMouseEvents() override;
+    // The host's access to script variables by path, through this sprite's
+    // environment.
+    void setVariable(const char* path, const char* value) override;
+    void setVariableWide(const char* path, const std::uint16_t* value) override;
+    String getVariable(const char* path) override;
+    void setRenderCallbackAt(const char* path, RenderCallback callback, void* userData) override;
+    // Forwarders to the player's root (zeros, 1 or nothing without one).
+    void getMouseState(std::int32_t* x, std::int32_t* y, std::int32_t* buttons) override;
+    float getPixelScale() override;
+    void getDragState(DragState* state) override;
+    void setDragState(const DragState& state) override;
+    void stopDrag() override;
+    void setBackgroundColor(const RGBA& color) override;
+    float getBackgroundAlpha() override;
+    // Kept by the root only within 1 .. 120 frames per second.
+    void setFPS(float fps);
+    void thisAlive() override;
+    // Members first, then the names of the named children in display-list
+    // order.
+    void enumerateKeys(array<ASValue>& keys) override;
+    void dump(String& indent) override;
+    // Made on first use; the graphics object's drawing goes above the
+    // children present then.
+    ASGraphics* getGraphicsObject();
+    ASTransform* getTransformObject();
 
     // A new sprite of a loaded movie in this sprite's place, its entry script
     // run; null for anything but a definition with a timeline. A top-level
@@ -169,6 +217,9 @@ private:
     std::unique_ptr<InitActionState> m_initActionState;
     std::unique_ptr<ASEnvironment> m_environment;
     std::unique_ptr<hash<std::int32_t, SmartPtr<ASFunction>>> m_frameScripts;
+    SmartPtr<ASGraphics> m_graphics;
+    SmartPtr<ASTransform> m_transform;
+    SmartPtr<ASArray> m_filters;
     SmartPtr<ASFunction> m_pendingFrameScript;
     SmartPtr<ASFunction> m_deferredFrameScript;
     // Wider than the 16 bits frame numbers need: files may declare up to
@@ -179,6 +230,7 @@ private:
     bool m_hasEnterFrameHandler = false;
     bool m_constructed = false;
     bool m_advancedOnce = false;
+    bool m_enabled = true;
 };
 
 } // namespace vantle

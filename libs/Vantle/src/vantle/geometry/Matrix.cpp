@@ -78,6 +78,19 @@ void Matrix::setInverse(const Matrix& other)
     m[1][2] = finiteOrZero(-(m[1][0] * o.m[0][2] + m[1][1] * o.m[1][2]));
 }
 
+void Matrix::concatenate(const Matrix& other)
+{
+    const Matrix a = *this;
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            float value = a.m[row][0] * other.m[0][col] + a.m[row][1] * other.m[1][col];
+            if (col == 2)
+                value += a.m[row][2];
+            m[row][col] = finiteOrZero(value);
+        }
+    }
+}
+
 void Matrix::setScaleRotation(float xScale, float yScale, float angle)
 {
     float c = std::cos(angle);

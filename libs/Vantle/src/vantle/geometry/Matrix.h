@@ -23,6 +23,9 @@ struct Matrix
     void transform(Rect* rect) const;
     // A singular matrix gives the identity with the translation negated.
     void setInverse(const Matrix& other);
+    // This matrix times other: other applies first. Products that are not
+    // finite floats become 0.
+    void concatenate(const Matrix& other);
     // Sets the scale and rotation terms; keeps the translation.
     void setScaleRotation(float xScale, float yScale, float angle);
     float getRotation() const;

@@ -10,6 +10,7 @@
 #include "vantle/io/zlib_adapter.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/PlayerContext.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASValue.h"
@@ -17,7 +18,6 @@
 #include "vantle/script/abc_def.h"
 #include "vantle/standin/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
-#include "vantle/standin/Root.h"
 #include "vantle/standin/SoundSample.h"
 
 #include <algorithm>
@@ -104,14 +104,14 @@ Root* MovieDefImpl::createInstance()
     Player* player = getPlayer();
     if (!player)
         return nullptr;
-    Root* root = new Root();
-    // Kept here with the cache; without it the caller holds the one
+    Root* root = new Root(player, this);
+    // Known here with the cache; without it the caller holds the one
     // reference.
     if (s_use_cached_movie_instance)
         m_cachedRoot = root;
     else
         root->addRef();
-    SmartPtr<Character> movie(player->createSpriteInstance(this, nullptr, nullptr, -1));
+    SmartPtr<Character> movie(player->createSpriteInstance(this, root, nullptr, -1));
     if (movie) {
         ASValue version;
         version.setString(*player->getPermanentString(String("UNKNOWN")));

@@ -5,6 +5,7 @@
 #include "vantle/core/array.h"
 #include "vantle/core/hash.h"
 #include "vantle/core/string_hash.h"
+#include "vantle/core/weak_ptr.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/player/MovieDefinitionSub.h"
 
@@ -54,8 +55,9 @@ public:
 
     // A root playing this movie: its top-level sprite made through the
     // player, "$version" set on it. With s_use_cached_movie_instance the
-    // definition keeps the root and answers it again; without it the caller
-    // holds the one reference.
+    // definition answers the root it made while that root lives (it knows
+    // it weakly: the root holds the definition) and the caller takes the
+    // first reference; without it the caller holds the one reference.
     Root* createInstance() override;
     int getVersion() const override { return m_version; }
     // Rounded up to whole pixels.
@@ -100,6 +102,7 @@ public:
     void setFrameRate(float rate) { m_frameRate = rate; }
     // The frame rectangle, in pixels.
     const Rect& getFrameRect() const { return m_frameRect; }
+    void setFrameRect(const Rect& rect) { m_frameRect = rect; }
     std::uint32_t getFileLength() const { return m_fileLength; }
     // Where the reader stopped and where the body ends (positions of the
     // stream the tags were read from).
@@ -138,7 +141,7 @@ private:
     std::uint8_t m_debugId[16] = {};
     bool m_hasInitActions = false;
     std::uint32_t m_serial = 0;
-    SmartPtr<Root> m_cachedRoot;
+    weak_ptr<Root> m_cachedRoot;
     String m_url;
     hash<int, String> m_symbolClasses;
     hash<std::uint32_t, String> m_scenes;

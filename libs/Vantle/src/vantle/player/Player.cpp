@@ -5,6 +5,8 @@
 #include "vantle/io/File.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/TagLoaders.h"
+#include "vantle/player/as_stage.h"
+#include "vantle/standin/ASStage.h"
 #include "vantle/vantle.h"
 
 #include "vantle/core/Mutex.h"
@@ -13,9 +15,11 @@
 #include "vantle/display/GenericCharacter.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/player/PlayerContext.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASObject.h"
+#include "vantle/script/ClassId.h"
 #include "vantle/standin/ASBoolean.h"
 #include "vantle/standin/ASColor.h"
 #include "vantle/standin/ASDate.h"
@@ -30,20 +34,28 @@
 #include "vantle/standin/ASString.h"
 #include "vantle/standin/ASTextFormat.h"
 #include "vantle/standin/RenderFX.h"
-#include "vantle/standin/Root.h"
-#include "vantle/standin/as_stage.h"
 #include "vantle/standin/globalObjects.h"
 
 #include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 
 namespace vantle {
 
 bool s_use_cached_movie_def = true;
+
+namespace {
+
+Player::CalendarClock s_calendarClock = getSystemTime;
+
+} // namespace
+
+void Player::setCalendarClock(CalendarClock clock)
+{
+    s_calendarClock = clock ? clock : getSystemTime;
+}
 
 Mutex& getPlayerMutex()
 {
@@ -67,7 +79,7 @@ Player::Player(PlayerContext* context)
     if (m_context)
         m_context->addPlayer(this);
     // Players made in the same second still draw different sequences.
-    std::uint32_t draws = std::uint32_t(std::time(nullptr)) & 0xFF;
+    std::uint32_t draws = s_calendarClock() & 0xFF;
     for (std::uint32_t i = 0; i < draws; ++i)
         randomUInt();
 }
@@ -326,9 +338,37 @@ bool Player::isReadingMovie(const char* fileName) const
     return false;
 }
 
-SmartPtr<Root> Player::loadFile(const char*)
+SmartPtr<Root> Player::loadFile(const char* fileName)
 {
-    return nullptr;
+    MovieDefinitionSub* made = createMovie(fileName);
+    if (!made) {
+        std::fprintf(stderr, "error: can't create a movie from '%s'\n", fileName ? fileName : "");
+        return nullptr;
+    }
+    SmartPtr<MovieDefinitionSub> definition(made);
+    // Without the cache, createMovie's reference was handed to this call.
+    if (!s_use_cached_movie_def)
+        made->dropRef();
+    Root* instance = definition->createInstance();
+    if (!instance) {
+        std::fprintf(stderr, "error: can't create movie instance\n");
+        return nullptr;
+    }
+    SmartPtr<Root> root(instance);
+    // Without the instance cache, createInstance's reference is this call's.
+    if (!s_use_cached_movie_instance)
+        instance->dropRef();
+    Character* movie = root->getRootMovie();
+    if (m_isAS3) {
+        SmartPtr<ASObject> stage(m_classManager.createObject(String("flash.display"), String("Stage")));
+        if (stage)
+            m_stage = stage;
+        ASStage::adoptRootMovie(stage && stage->is(CLASS_STAGE) ? static_cast<ASStage*>(stage.get()) : nullptr,
+            movie && movie->is(CLASS_SPRITE_INSTANCE) ? static_cast<SpriteInstance*>(movie) : nullptr);
+    } else if (movie) {
+        movie->executeFrameTags(0, 0);
+    }
+    return root;
 }
 
 Character* Player::createSpriteInstance(MovieDefinitionSub* definition, Root* root, Character* parent, int id)

@@ -42,6 +42,12 @@ public:
     // The millisecond clock that the collector's deadlines and the start
     // time are read from.
     using Clock = std::int64_t (*)();
+    // The calendar time in seconds whose low byte says how many random
+    // values a new player discards.
+    using CalendarClock = std::uint32_t (*)();
+    // A calendar other than the system's (tests), for players made from now
+    // on; null restores it.
+    static void setCalendarClock(CalendarClock clock);
 
     // Builds the script globals; with a context, the player joins its list.
     explicit Player(PlayerContext* context = nullptr);
@@ -109,7 +115,9 @@ public:
     // imports another is still being read while the other is).
     bool isReadingMovie(const char* fileName) const;
     std::int32_t getReadingDepth() const { return m_readingMovies.size(); }
-    // Loading movies into a root: not built yet, so nothing is made.
+    // Reads the movie and makes its root: version 2 runs the top clip's
+    // frame 0 tags, version 3 gives the root movie to a new stage. Null,
+    // with a line on the standard error, when either step fails.
     SmartPtr<Root> loadFile(const char* fileName);
     // Display objects of this player. Sprites and edit texts are not built
     // yet, so those two make none; a generic character is a definition's

@@ -2,11 +2,13 @@
 
 #include "vantle/core/unit_heap/heap.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/WithStackEntry.h"
 #include "vantle/display/Character.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -149,25 +151,18 @@ void ASEnvironment::setTargetFromValue(const ASValue& target, ASObject* defaultT
         setTarget(found);
 }
 
-void ASEnvironment::setVariable(const String& name, const ASValue& value, const array<WithStackEntry>& withStack)
+void ASEnvironment::setVariable(const String& path, const ASValue& value, const array<WithStackEntry>& withStack)
 {
-    ASValue found;
-    for (std::int32_t i = withStack.size() - 1; i >= 0; --i) {
-        ASObject* object = withStack[i].object.get();
-        if (object && object->getMember(-1, name, &found)) {
-            object->setMember(name, value);
-            return;
-        }
-    }
-    std::int32_t local = findLocal(name, true);
-    if (local >= 0) {
-        m_localFrames[local].value = value;
+    String targetPath, variable;
+    if (!parsePath(path, &targetPath, &variable)) {
+        setVariableRaw(path, value, withStack);
         return;
     }
-    if (ASObject* target = m_target.get())
-        target->setMember(name, value);
-    else
-        addLocal(name, value);
+    ASObject* object = findTarget(targetPath.c_str());
+    if (object && object->is(CLASS_CHARACTER)) {
+        SmartPtr<ASObject> hold(object);
+        object->setMember(variable, value);
+    }
 }
 
 void ASEnvironment::loadMovie(const char*, const ASValue&)
@@ -214,25 +209,159 @@ void ASEnvironment::addFrameBarrier()
     m_localFrames.push_back(FrameSlot{String(), ASValue()});
 }
 
-ASValue ASEnvironment::getVariable(const String& name, const array<WithStackEntry>& withStack) const
+ASValue ASEnvironment::getVariable(const String& path, const array<WithStackEntry>& withStack,
+    std::int32_t* withIndex) const
+{
+    String targetPath, variable;
+    if (!parsePath(path, &targetPath, &variable))
+        return getVariableRaw(path, withStack, withIndex);
+    ASValue value;
+    ASObject* object = findTarget(targetPath.c_str());
+    if (!object) {
+        Player* player = getPlayer();
+        ASObject* global = player ? player->getGlobal() : nullptr;
+        object = global ? global->findTarget(targetPath.c_str()) : nullptr;
+    }
+    if (object) {
+        SmartPtr<ASObject> hold(object);
+        object->getMember(-1, variable, &value);
+    }
+    return value;
+}
+
+bool ASEnvironment::parsePath(const String& path, String* target, String* variable)
+{
+    const char* text = path.c_str();
+    const std::int32_t length = path.length();
+    std::int32_t split = -1;
+    std::int32_t targetEnd = -1;
+    for (std::int32_t i = length - 1; i >= 0 && split < 0; --i) {
+        if (text[i] == ':')
+            split = i;
+    }
+    if (split >= 0) {
+        targetEnd = split > 1 && text[split - 1] == '/' ? split - 1 : split;
+    } else {
+        for (std::int32_t i = length - 1; i >= 0 && split < 0; --i) {
+            if (text[i] == '.')
+                split = i;
+        }
+        if (split < 0)
+            return false;
+        targetEnd = split;
+    }
+    target->resize(targetEnd);
+    std::memcpy(target->buffer(), text, std::size_t(targetEnd));
+    variable->resize(length - split - 1);
+    std::memcpy(variable->buffer(), text + split + 1, std::size_t(length - split - 1));
+    return true;
+}
+
+ASValue ASEnvironment::getVariableRaw(const String& name, const array<WithStackEntry>& withStack,
+    std::int32_t* withIndex) const
 {
     ASValue value;
     for (std::int32_t i = withStack.size() - 1; i >= 0; --i) {
         ASObject* object = withStack[i].object.get();
-        if (object && object->getMember(-1, name, &value))
+        if (object && object->getMember(-1, name, &value)) {
+            if (withIndex)
+                *withIndex = i;
             return value;
+        }
     }
     std::int32_t local = findLocal(name, true);
     if (local >= 0)
         return m_localFrames[local].value;
-    if (ASObject* target = m_target.get()) {
-        if (target->getMember(-1, name, &value))
-            return value;
-    }
+    if (getTargetMember(name, &value))
+        return value;
     Player* player = getPlayer();
+    const char* text = name.c_str();
+    if (std::strcmp(text, "this") == 0) {
+        value.setObject(getTarget());
+        return value;
+    }
+    if (std::strcmp(text, "_root") == 0 || std::strcmp(text, "_level0") == 0) {
+        Root* root = player ? player->getRoot() : nullptr;
+        value.setObject(root ? root->getRootMovie() : nullptr);
+        return value;
+    }
+    if (std::strcmp(text, "_global") == 0) {
+        value.setObject(player ? player->getGlobal() : nullptr);
+        return value;
+    }
+    if (std::strcmp(text, "stage") == 0) {
+        value.setObject(player ? player->getStageObject() : nullptr);
+        return value;
+    }
     if (ASObject* global = player ? player->getGlobal() : nullptr)
         global->getMember(-1, name, &value);
     return value;
+}
+
+void ASEnvironment::setVariableRaw(const String& name, const ASValue& value, const array<WithStackEntry>& withStack)
+{
+    ASValue found;
+    for (std::int32_t i = withStack.size() - 1; i >= 0; --i) {
+        ASObject* object = withStack[i].object.get();
+        if (object && object->getMember(-1, name, &found)) {
+            object->setMember(name, value);
+            return;
+        }
+    }
+    std::int32_t local = findLocal(name, true);
+    if (local >= 0) {
+        m_localFrames[local].value = value;
+        return;
+    }
+    if (!setTargetMember(name, value))
+        addLocal(name, value);
+}
+
+bool ASEnvironment::getTargetMember(const String& name, ASValue* out) const
+{
+    ASObject* target = m_target.get();
+    return target && target->getMember(-1, name, out);
+}
+
+bool ASEnvironment::setTargetMember(const String& name, const ASValue& value)
+{
+    ASObject* target = m_target.get();
+    if (!target)
+        return false;
+    target->setMember(name, value);
+    return true;
+}
+
+void ASEnvironment::markAlive() const
+{
+    ASObject::markReached(m_target.get());
+    for (std::int32_t i = 0; i < m_localFrames.size(); ++i)
+        ASObject::markReached(m_localFrames[i].value.toObject());
+    for (std::int32_t i = 0; i < m_stackSize; ++i)
+        ASObject::markReached(m_stack[i].toObject());
+    for (const ASValue& r : m_globalRegisters)
+        ASObject::markReached(r.toObject());
+    for (std::int32_t i = 0; i < m_localRegisters.size(); ++i)
+        ASObject::markReached(m_localRegisters[i].toObject());
+}
+
+void ASEnvironment::clearDeadRefs(std::int32_t generation)
+{
+    auto clear = [generation](ASValue& value) {
+        ASObject* object = value.toObject();
+        if (object && object->getMark() < generation)
+            value.setUndefined();
+    };
+    if (m_target && m_target->getMark() < generation)
+        m_target = nullptr;
+    for (std::int32_t i = 0; i < m_localFrames.size(); ++i)
+        clear(m_localFrames[i].value);
+    for (std::int32_t i = 0; i < m_stackSize; ++i)
+        clear(m_stack[i]);
+    for (ASValue& r : m_globalRegisters)
+        clear(r);
+    for (std::int32_t i = 0; i < m_localRegisters.size(); ++i)
+        clear(m_localRegisters[i]);
 }
 
 } // namespace vantle

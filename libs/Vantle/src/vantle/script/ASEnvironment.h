@@ -91,14 +91,38 @@ public:
     void addFrameBarrier();
     array<FrameSlot>& localFrames() { return m_localFrames; }
 
-    // The value of a variable: the with-stack from the innermost entry out,
-    // the locals of all frames, the target's members, then the player's
-    // global object. Undefined when nothing has it.
-    ASValue getVariable(const String& name, const array<WithStackEntry>& withStack) const;
-    // Assigns a variable: the innermost with-stack object that has the
-    // member, else a local of any frame, else the target's member, else a
-    // new local. Paths are not split yet.
-    void setVariable(const String& name, const ASValue& value, const array<WithStackEntry>& withStack);
+    // The value of a variable given as a name or as a path ("a.b.c",
+    // "/a/b:c"): a path's target is resolved from the target, else from the
+    // global object, and its member read; a name is getVariableRaw.
+    // Undefined when nothing has it. withIndex, when given, receives the
+    // with-stack index of the object that answered (left alone otherwise).
+    ASValue getVariable(const String& path, const array<WithStackEntry>& withStack,
+        std::int32_t* withIndex = nullptr) const;
+    // Assigns a variable given as a name or as a path; a path writes only to
+    // a character.
+    void setVariable(const String& path, const ASValue& value, const array<WithStackEntry>& withStack);
+
+    // Splits a variable path into its target path and variable name: after
+    // the last ":" (a "/" right before it dropped unless it is the first
+    // character), else after the last "."; false, outputs untouched, for a
+    // plain name.
+    static bool parsePath(const String& path, String* target, String* variable);
+    // A name read in order: the with-stack from the innermost entry out,
+    // the locals of all frames, the target's member, "this", "_root",
+    // "_level0", "_global" and "stage", then the global object's member.
+    ASValue getVariableRaw(const String& name, const array<WithStackEntry>& withStack,
+        std::int32_t* withIndex = nullptr) const;
+    // A name written to the innermost with-stack object that has it, else a
+    // local of any frame, else the target, else a new local.
+    void setVariableRaw(const String& name, const ASValue& value, const array<WithStackEntry>& withStack);
+    // The target's member, standard member first; false without a target.
+    bool getTargetMember(const String& name, ASValue* out) const;
+    bool setTargetMember(const String& name, const ASValue& value);
+    // The collector's hooks: marks the target and every object on the stack,
+    // in the registers and in the locals; lets go of those whose mark is
+    // below generation (their values become undefined).
+    void markAlive() const;
+    void clearDeadRefs(std::int32_t generation);
 
 private:
     ASValue* inlineStack() { return reinterpret_cast<ASValue*>(m_inlineStorage); }

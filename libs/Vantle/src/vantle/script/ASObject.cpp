@@ -18,7 +18,7 @@
 #include "vantle/script/abc_def.h"
 #include "vantle/script/call_method.h"
 #include "vantle/display/Character.h"
-#include "vantle/standin/Root.h"
+#include "vantle/player/Root.h"
 
 #include <climits>
 #include <cstdio>

@@ -3,6 +3,7 @@
 #include "vantle/player/Player.h"
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
+#include "vantle/standin/ASStage.h"
 #include "vantle/standin/builtinPackages.h"
 
 namespace vantle {
@@ -72,7 +73,7 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"Loader", nullptr, "DisplayObjectContainer", nullptr, nullptr, false},
         {"LoaderInfo", "flash.events", "EventDispatcher", nullptr, nullptr, false},
         {"StageAlign", nullptr, nullptr, nullptr, nullptr, false},
-        {"Stage", nullptr, "DisplayObjectContainer", nullptr, nullptr, false},
+        {"Stage", nullptr, "DisplayObjectContainer", ASStage::newOp, nullptr, false},
         {"BitmapDataChannel", nullptr, nullptr, nullptr, nullptr, false},
         {"BitmapData", nullptr, nullptr, nullptr, nullptr, false},
         {"Bitmap", nullptr, "DisplayObject", nullptr, nullptr, false},
