@@ -93,6 +93,9 @@ public:
         world.m_physicsManager = physics.get();
         world.m_sceneManager = &rooms.scene;
         world.m_objectManager = new GameObjectManager(&world);
+        // The character list exists from the start: characters join it as
+        // they are added.
+        world.CollectCharacters();
         gameplay.hud = &hud;
         Gameplay::s_instance = &gameplay;
         app.SetViewport(zanith::core::recti(0, 0, 1280, 720));
@@ -117,7 +120,7 @@ public:
     Character* AddCharacter(const std::string& name, std::int32_t faction, const vector3df& eyes,
                             std::int32_t type = GameObject::kTypeCharacter)
     {
-        Character* character = AddToLevel(world, MakeCharacter(name, faction, 0, type, nullptr, &world));
+        Character* character = Join(MakeCharacter(name, faction, 0, type, nullptr, &world));
         character->m_position = character->m_eyePosition = eyes;
         character->m_flags |= GameObject::kFlagFlashBlindable;
         character->m_characterFlags |= Character::kCharacterFlashBlasts | Character::kCharacterConcussionBlasts;
@@ -138,7 +141,7 @@ public:
     T* AddKind(const std::string& name, std::int32_t type, std::int32_t metatype, const vector3df& position,
                GameObject* owner = nullptr)
     {
-        T* object = AddToLevel(world, MakePlainKind<T>(name, metatype, owner, &world, type));
+        T* object = Join(MakePlainKind<T>(name, metatype, owner, &world, type));
         object->m_position = position;
         return object;
     }
@@ -168,8 +171,9 @@ public:
         const float box[6] = {min.X, min.Y, min.Z, max.X, max.Y, max.Z};
         walls.push_back(physics->CreateBoxSystem(box, true));
     }
-    // A dynamic cube of 1 kg, half 0.25 m, at the point (game units) on
-    // layer 2, whose body belongs to owner when one is given.
+    // A cube of half 0.25 m at the point (game units): a dynamic one of 1 kg
+    // on layer 2, or with an owner a fixed one on layer 7 whose body belongs
+    // to the owner (explosions tell it).
     PhysicsBody* AddCrate(const vector3df& at, GameObject* owner = nullptr)
     {
         PhysicsUserData* data = nullptr;
@@ -180,9 +184,18 @@ public:
             data = userData.back().get();
         }
         const float position[3] = {at.X * 0.01f, at.Y * 0.01f, at.Z * 0.01f};
-        bodies.push_back(BuildBoxSystem("Crate", position, 0.25f, 1.0f, 2, data));
+        bodies.push_back(BuildBoxSystem("Crate", position, 0.25f, owner ? 0.0f : 1.0f, owner ? 7 : 2, data));
         physics->AddToWorld(bodies.back().get());
         return bodies.back()->GetBody(0);
+    }
+
+    // Into the level, as a created object joins it.
+    template <typename T>
+    T* Join(std::unique_ptr<T> object)
+    {
+        T* joined = AddToLevel(world, std::move(object));
+        world.OnObjectAdded(joined);
+        return joined;
     }
 
     // A multiplayer match: the transport and the synchroniser, on the server
@@ -193,6 +206,12 @@ public:
         app.m_transport = &transport;
         synchronizer.m_server = server;
         gameplay.m_synchronizer = &synchronizer;
+    }
+    // Single player again.
+    void Offline()
+    {
+        app.m_transport = nullptr;
+        gameplay.m_synchronizer = nullptr;
     }
 
     StandinScope standins;
