@@ -101,11 +101,6 @@ std::int32_t Truncate(float value)
     return static_cast<std::int32_t>(std::clamp(value, -2147483520.0f, 2147483520.0f));
 }
 
-Hud* CurrentHud()
-{
-    return Gameplay::s_instance ? Gameplay::s_instance->hud : nullptr;
-}
-
 } // namespace
 
 void GameObject::ApplyFlashBlast(std::int32_t radius)
@@ -128,7 +123,7 @@ void GameObject::ApplyFlashBlast(std::int32_t radius)
         const bool player = object->IsPlayer();
         // The glare shows even when a wall then hides the flash.
         if (player)
-            if (Hud* hud = CurrentHud())
+            if (Hud* hud = Gameplay::CurrentHud())
                 hud->LightFlashOverlay();
         const float from[3] = {flashPoint.X, flashPoint.Y, flashPoint.Z};
         const float along[3] = {v.X, v.Y, v.Z};

@@ -117,7 +117,7 @@ void GameObject::ShowMuzzleFlash()
 
 void GameObject::ShowHudPromptAtNode(const char* nodeName, std::int32_t icon)
 {
-    Hud* hud = Gameplay::s_instance ? Gameplay::s_instance->hud : nullptr;
+    Hud* hud = Gameplay::CurrentHud();
     if (!hud)
         return;
     zanith::scene::ISceneNode* node = FindSceneNode(nodeName);
@@ -131,12 +131,12 @@ void GameObject::ShowHudPromptAtNode(const char* nodeName, std::int32_t icon)
 
 void GameObject::ShowHudPromptAt(const zanith::core::vector2di& point, std::int32_t icon)
 {
-    if (Hud* hud = Gameplay::s_instance ? Gameplay::s_instance->hud : nullptr)
+    if (Hud* hud = Gameplay::CurrentHud())
         hud->ShowPromptAt(m_world, point.X, point.Y, icon);
 }
 
 void GameObject::EndHudPrompt()
 {
-    if (Hud* hud = Gameplay::s_instance ? Gameplay::s_instance->hud : nullptr)
+    if (Hud* hud = Gameplay::CurrentHud())
         hud->EndPrompt(m_world);
 }
