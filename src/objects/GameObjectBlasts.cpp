@@ -101,89 +101,88 @@ std::int32_t Truncate(float value)
     return static_cast<std::int32_t>(std::clamp(value, -2147483520.0f, 2147483520.0f));
 }
 
+// Hands every character that a blast of this kind reaches (a candidate
+// whose eyes are within the radius of the blast point) to reach, with the
+// blast point, the way from it to the eyes and its length; then the world
+// rebuilds its table of flagged objects, also when nobody was reached. A
+// radius of 0 or less reaches nobody.
+template <typename Reach>
+void WalkBlast(GameObject* blast, std::int32_t radius, std::uint32_t characterFlag, Reach reach)
+{
+    World* world = blast->GetWorld();
+    if (!world)
+        return;
+    std::int32_t count = 0;
+    GameObject** characters = world->GetCharacters(&count);
+    const BlastThrower thrower = ThrowerFaction(blast);
+    const vector3df& position = blast->GetPosition();
+    const vector3df point(position.X, position.Y + kBlastLift, position.Z);
+    for (std::int32_t i = 0; i < count; ++i) {
+        Character* character = BlastCandidate(characters[i], thrower, characterFlag);
+        if (!character)
+            continue;
+        const vector3df v = character->GetEyePosition() - point;
+        const float d = v.getLength();
+        if (d < static_cast<float>(radius))
+            reach(characters[i], character, point, v, d);
+    }
+    world->RebuildRoomActivators();
+}
+
 } // namespace
 
 void GameObject::ApplyFlashBlast(std::int32_t radius)
 {
-    if (!m_world)
-        return;
-    std::int32_t count = 0;
-    GameObject** characters = m_world->GetCharacters(&count);
-    const BlastThrower thrower = ThrowerFaction(this);
-    const vector3df flashPoint(m_position.X, m_position.Y + kBlastLift, m_position.Z);
-    for (std::int32_t i = 0; i < count; ++i) {
-        GameObject* object = characters[i];
-        Character* character = BlastCandidate(object, thrower, Character::kCharacterFlashBlasts);
-        if (!character)
-            continue;
-        const vector3df v = character->GetEyePosition() - flashPoint;
-        const float d = v.getLength();
-        if (!(d < static_cast<float>(radius)))
-            continue;
-        const bool player = object->IsPlayer();
-        // The glare shows even when a wall then hides the flash.
-        if (player)
-            if (Hud* hud = Gameplay::CurrentHud())
-                hud->LightFlashOverlay();
-        const float from[3] = {flashPoint.X, flashPoint.Y, flashPoint.Z};
-        const float along[3] = {v.X, v.Y, v.Z};
-        if (m_world->CastRay(from, along, nullptr, -1, nullptr).distance > 0.0f)
-            continue;
-        bool blinded = false;
-        if (!player) {
-            character->FlashBlind(this, kBlindStrongMs, true);
-            blinded = true;
-        } else {
-            const bool networked = object->m_networkState != nullptr;
-            double ms = 0.0;
-            bool strong = true;
-            if (IsOnScreen(m_world, m_position)) {
-                ms = Remaining(d, radius) * (networked ? kFlashOnScreenNetworkedMs : kFlashOnScreenMs);
-            } else if (networked) {
-                ms = Remaining(d, radius) * kFlashOffScreenNetworkedMs;
-                strong = false;
-            } else {
-                continue;
-            }
-            PlayUISound(kSoundBlastRinging);
-            if (ms > 0.0) {
-                character->FlashBlind(this, static_cast<std::int32_t>(ms), strong);
-                blinded = true;
-            }
-        }
-        if (blinded)
-            object->m_flags |= kFlagRoomActivator;
-    }
-    m_world->RebuildRoomActivators();
+    WalkBlast(this, radius, Character::kCharacterFlashBlasts,
+              [this, radius](GameObject* object, Character* character, const vector3df& flashPoint,
+                             const vector3df& v, float d) {
+                  const bool player = object->IsPlayer();
+                  // The glare shows even when a wall then hides the flash.
+                  if (player)
+                      if (Hud* hud = Gameplay::CurrentHud())
+                          hud->LightFlashOverlay();
+                  const float from[3] = {flashPoint.X, flashPoint.Y, flashPoint.Z};
+                  const float along[3] = {v.X, v.Y, v.Z};
+                  if (m_world->CastRay(from, along, nullptr, -1, nullptr).distance > 0.0f)
+                      return;
+                  if (!player) {
+                      character->FlashBlind(this, kBlindStrongMs, true);
+                      object->m_flags |= kFlagRoomActivator;
+                      return;
+                  }
+                  const bool networked = object->m_networkState != nullptr;
+                  double ms = 0.0;
+                  bool strong = true;
+                  if (IsOnScreen(m_world, m_position)) {
+                      ms = Remaining(d, radius) * (networked ? kFlashOnScreenNetworkedMs : kFlashOnScreenMs);
+                  } else if (networked) {
+                      ms = Remaining(d, radius) * kFlashOffScreenNetworkedMs;
+                      strong = false;
+                  } else {
+                      return;
+                  }
+                  PlayUISound(kSoundBlastRinging);
+                  if (ms > 0.0) {
+                      character->FlashBlind(this, static_cast<std::int32_t>(ms), strong);
+                      object->m_flags |= kFlagRoomActivator;
+                  }
+              });
 }
 
 void GameObject::ApplyConcussionBlast(std::int32_t radius)
 {
-    if (!m_world)
-        return;
-    std::int32_t count = 0;
-    GameObject** characters = m_world->GetCharacters(&count);
-    const BlastThrower thrower = ThrowerFaction(this);
-    const vector3df blastPoint(m_position.X, m_position.Y + kBlastLift, m_position.Z);
-    for (std::int32_t i = 0; i < count; ++i) {
-        GameObject* object = characters[i];
-        Character* character = BlastCandidate(object, thrower, Character::kCharacterConcussionBlasts);
-        if (!character)
-            continue;
-        const float d = character->GetEyePosition().getDistanceFrom(blastPoint);
-        if (!(d < static_cast<float>(radius)))
-            continue;
-        if (object->IsPlayer()) {
-            PlayUISound(kSoundBlastRinging);
-            const double ms = Remaining(d, radius) * kConcussionMs;
-            if (ms > 0.0)
-                character->Concuss(this, static_cast<std::int32_t>(ms), 0);
-        } else {
-            character->FlashBlind(this, kBlindStrongMs, true);
-            object->m_flags |= kFlagRoomActivator;
-        }
-    }
-    m_world->RebuildRoomActivators();
+    WalkBlast(this, radius, Character::kCharacterConcussionBlasts,
+              [this, radius](GameObject* object, Character* character, const vector3df&, const vector3df&, float d) {
+                  if (object->IsPlayer()) {
+                      PlayUISound(kSoundBlastRinging);
+                      const double ms = Remaining(d, radius) * kConcussionMs;
+                      if (ms > 0.0)
+                          character->Concuss(this, static_cast<std::int32_t>(ms), 0);
+                  } else {
+                      character->FlashBlind(this, kBlindStrongMs, true);
+                      object->m_flags |= kFlagRoomActivator;
+                  }
+              });
 }
 
 bool GameObject::IsSurfaceSquareSolid(const RayCastResult& hit)

@@ -12,6 +12,7 @@
 namespace {
 
 using gametest::CombatLevel;
+using gametest::LoggedCalls;
 using zanith::core::vector3df;
 using Calls = std::vector<std::string>;
 
@@ -29,14 +30,6 @@ protected:
         for (const SoundManager::Play& play : SoundManager::GetInstance()->plays)
             ids.push_back(play.soundId);
         return ids;
-    }
-    static Calls Only(const std::string& prefix)
-    {
-        Calls calls;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind(prefix, 0) == 0)
-                calls.push_back(call);
-        return calls;
     }
 
     gametest::LogFilterScope filters{false, 0};
@@ -100,7 +93,7 @@ TEST_F(Blasts, WallsStopFlashesNotConcussions)
     level.rooms.scene.m_projectedPoint[1] = 360;
 
     flare->ApplyFlashBlast(3000);
-    EXPECT_EQ(Only("Character::"), (Calls{"Character::FlashBlind Player 3200 strong by Flare",
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3200 strong by Flare",
                                           "Character::FlashBlind Open 6500 strong by Flare"}));
     EXPECT_TRUE(open->m_flags & GameObject::kFlagRoomActivator);
     EXPECT_FALSE(hidden->m_flags & GameObject::kFlagRoomActivator);
@@ -111,7 +104,7 @@ TEST_F(Blasts, WallsStopFlashesNotConcussions)
     player->m_flags &= ~GameObject::kFlagRoomActivator;
     open->m_flags &= ~GameObject::kFlagRoomActivator;
     flare->ApplyConcussionBlast(1200);
-    EXPECT_EQ(Only("Character::"), (Calls{"Character::Concuss Player 3500 effect 0 by Flare",
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::Concuss Player 3500 effect 0 by Flare",
                                           "Character::FlashBlind Hidden 6500 strong by Flare"}));
     EXPECT_EQ(Played(), std::vector<std::int32_t>{GameObject::kSoundBlastRinging});
     EXPECT_TRUE(hidden->m_flags & GameObject::kFlagRoomActivator);
@@ -140,17 +133,17 @@ TEST_F(Blasts, SkipRules)
 
     Grenade* enemyGrenade = level.AddGrenade(kGrenadeAt, guard, "EnemyGrenade");
     enemyGrenade->ApplyFlashBlast(3000);
-    EXPECT_EQ(Only("Character::"), (Calls{"Character::FlashBlind Player 3866 strong by EnemyGrenade",
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3866 strong by EnemyGrenade",
                                           "Character::FlashBlind Ally 6500 strong by EnemyGrenade"}));
     CallLog::Clear();
     enemyGrenade->ApplyConcussionBlast(1200);
-    EXPECT_EQ(Only("Character::"), (Calls{"Character::Concuss Player 6416 effect 0 by EnemyGrenade",
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::Concuss Player 6416 effect 0 by EnemyGrenade",
                                           "Character::FlashBlind Ally 6500 strong by EnemyGrenade"}));
 
     CallLog::Clear();
     Grenade* playerGrenade = level.AddGrenade(kGrenadeAt, player, "PlayerGrenade");
     playerGrenade->ApplyFlashBlast(3000);
-    EXPECT_EQ(Only("Character::"), (Calls{"Character::FlashBlind Player 3866 strong by PlayerGrenade",
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3866 strong by PlayerGrenade",
                                           "Character::FlashBlind Ally 6500 strong by PlayerGrenade",
                                           "Character::FlashBlind Guard 6500 strong by PlayerGrenade"}));
 }
@@ -295,7 +288,7 @@ TEST_F(Blasts, HitCountsAndGrenadeShake)
         player->m_position = {c.distance, 0, 0};
         EXPECT_EQ(c.exploding->DamageByExplosion(hits, 10, 0, 100, player, c.exploding, true), c.result)
             << c.distance;
-        EXPECT_EQ(Only("FPArms::"), c.shaken ? Calls{"FPArms::StartShake 4 1.000000"} : Calls{}) << c.distance;
+        EXPECT_EQ(LoggedCalls("FPArms::"), c.shaken ? Calls{"FPArms::StartShake 4 1.000000"} : Calls{}) << c.distance;
     }
 }
 

@@ -19,20 +19,13 @@
 namespace {
 
 using gametest::CombatLevel;
+using gametest::LoggedCalls;
 using zanith::core::vector3df;
 using Calls = std::vector<std::string>;
 
 class Explosions : public ::testing::Test
 {
 protected:
-    static Calls Only(const std::string& prefix)
-    {
-        Calls calls;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind(prefix, 0) == 0)
-                calls.push_back(call);
-        return calls;
-    }
     static std::string Damage(const std::string& victim, const std::string& amount, const std::string& source,
                               int type = 0)
     {
@@ -71,7 +64,7 @@ TEST_F(Explosions, GrenadesSpareTeamMatesInAMatch)
     player->m_runtimeFlags |= GameObject::kRuntimeInactive;
     CallLog::Clear();
     grenade->ApplyAreaDamage(100, 500, 0, false);
-    EXPECT_EQ(Only("Character::"), (Calls{Damage("Thrower", "100", "Grenade"), Damage("Enemy", "100", "Grenade"),
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{Damage("Thrower", "100", "Grenade"), Damage("Enemy", "100", "Grenade"),
                                           Damage("Player", "100", "Grenade", 1)}));
     player->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
 
@@ -103,7 +96,7 @@ TEST_F(Explosions, PlayersInAMatchAndVehicles)
     GameObject* barrel = level.AddKind<GameObject>("Barrel", 0, 0, {});
     CallLog::Clear();
     barrel->ApplyAreaDamage(100, 500, 7, true);
-    EXPECT_EQ(Only("Character::"), (Calls{Damage("Human", "100", "Barrel"), Damage("Tank", "107", "Barrel")}));
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{Damage("Human", "100", "Barrel"), Damage("Tank", "107", "Barrel")}));
 }
 
 // Perk 12 of (20, 10) makes damage 100 and radius 500 into 120 and 550;
@@ -146,7 +139,7 @@ TEST_F(Explosions, PerksRaiseDamageAndRadius)
             level.Offline();
         CallLog::Clear();
         c.exploding->ApplyAreaDamage(100, 500, 0, true);
-        Calls dealt = Only("Character::DamageHealth Victim");
+        Calls dealt = LoggedCalls("Character::DamageHealth Victim");
         EXPECT_EQ(dealt, c.dealt) << c.name;
     }
 }
@@ -202,7 +195,7 @@ TEST_F(Explosions, RocketMultiKill)
         Rocket* rocket = level.AddRocket({}, c.shooter);
         CallLog::Clear();
         rocket->ApplyAreaDamage(100, 500, 0, true);
-        EXPECT_EQ(Only("AchievementsManager::"), c.award) << c.name;
+        EXPECT_EQ(LoggedCalls("AchievementsManager::"), c.award) << c.name;
     }
 }
 
@@ -377,7 +370,7 @@ TEST_F(ScriptedFire, PatternsPickTheNodes)
         gametest::ScriptedDraws draws{1};
         CallLog::Clear();
         gunship->FireScripted(c.pattern, 0);
-        EXPECT_EQ(Only("Rocket::Launch"), c.launches) << c.pattern;
+        EXPECT_EQ(LoggedCalls("Rocket::Launch"), c.launches) << c.pattern;
     }
 }
 
@@ -397,7 +390,7 @@ TEST_F(ScriptedFire, TargetsAndRooms)
     CallLog::Clear();
     GameObject* shot = level.world.GetFreeObjectOfMetatype(1866);
     gunner->FireFromNode(1866, "GunRight", 1, true);
-    EXPECT_EQ(Only("Rocket::Launch"),
+    EXPECT_EQ(LoggedCalls("Rocket::Launch"),
               Calls{"Rocket::Launch Shot1 by Gunner at (50.0 0.0 0.0) along (0.000 -250.000 1000.000)"});
     EXPECT_EQ(shot->GetLinkedObject(), target);
     EXPECT_EQ(level.world.GetFreeObjectOfMetatype(1866)->GetName(), std::string("Shot2"));
@@ -425,7 +418,7 @@ TEST_F(ScriptedFire, SkyDropAndNothingToFire)
     gametest::ScriptedDraws draws{90, 50};
     CallLog::Clear();
     dropper->FireScripted(200, 0);
-    const Calls launches = Only("Rocket::Launch");
+    const Calls launches = LoggedCalls("Rocket::Launch");
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_NE(launches[0].find("along (0.000 -1.000 0.000)"), std::string::npos);
     GameObject* bomb = nullptr;
@@ -439,7 +432,7 @@ TEST_F(ScriptedFire, SkyDropAndNothingToFire)
     // A metatype without a pool.
     CallLog::Clear();
     gunship->FireFromNode(4242, "GunLeft", 0, false);
-    EXPECT_TRUE(Only("Rocket::Launch").empty());
+    EXPECT_TRUE(LoggedCalls("Rocket::Launch").empty());
 
     model.root->removeAll();
     {
@@ -448,7 +441,7 @@ TEST_F(ScriptedFire, SkyDropAndNothingToFire)
         EXPECT_EQ(console.Take(), "Gunship: no node GunLeft to fire from\n");
     }
     EXPECT_EQ(level.world.GetFreeObjectOfMetatype(1866)->GetName(), std::string("Shot1"));
-    EXPECT_TRUE(Only("Rocket::Launch").empty());
+    EXPECT_TRUE(LoggedCalls("Rocket::Launch").empty());
 }
 
 } // namespace

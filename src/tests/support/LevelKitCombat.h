@@ -47,6 +47,16 @@ public:
     }
 };
 
+// The calls of the stand-ins' call log that begin with the prefix, in order.
+inline std::vector<std::string> LoggedCalls(const std::string& prefix)
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind(prefix, 0) == 0)
+            calls.push_back(call);
+    return calls;
+}
+
 // The game's random source answers the scripted draws in order, then
 // 0, while the scope lives.
 class ScriptedDraws
