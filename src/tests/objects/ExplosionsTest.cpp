@@ -77,6 +77,31 @@ TEST_F(Explosions, GrenadesSpareTeamMatesInAMatch)
                      "FPArms::StartShake 4 1.000000"}));
 }
 
+// A charge of metatype 987 explodes for the thrower of its linked grenade,
+// with the grenade as the damage's source: a remote player's charge only on
+// the host, where it spares the thrower's team mates.
+TEST_F(Explosions, LinkedChargesExplodeForTheirThrower)
+{
+    Character* remote = level.AddCharacter("Remote", 2, {0, 5000, 0});
+    remote->m_flags |= GameObject::kFlagRemotePlayer;
+    level.AddCharacter("Mate", 2, {100, 0, 0});
+    level.AddCharacter("Enemy", 1, {-100, 0, 0});
+    Grenade* grenade = level.AddGrenade({0, 5000, 0}, remote, "Sticky");
+    GameObject* charge = level.AddKind<GameObject>("Charge", 0, 987, {});
+    charge->m_linkedObject = grenade;
+
+    level.Network(false);
+    CallLog::Clear();
+    charge->ApplyAreaDamage(100, 500, 0, true);
+    EXPECT_TRUE(CallLog::Calls().empty());
+
+    level.Network(true);
+    CallLog::Clear();
+    charge->ApplyAreaDamage(100, 500, 0, true);
+    EXPECT_EQ(CallLog::Calls(), (Calls{"WorldSynchronizer::SnapshotScores", Damage("Enemy", "100", "Sticky"),
+                                       "WorldSynchronizer::SendScoreChanges"}));
+}
+
 // A human player's own explosion does nothing in a match; vehicles take
 // the damage kind as their extra.
 TEST_F(Explosions, PlayersInAMatchAndVehicles)
