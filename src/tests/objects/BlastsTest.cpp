@@ -94,7 +94,7 @@ TEST_F(Blasts, WallsStopFlashesNotConcussions)
 
     flare->ApplyFlashBlast(3000);
     EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3200 strong by Flare",
-                                          "Character::FlashBlind Open 6500 strong by Flare"}));
+                                                 "Character::FlashBlind Open 6500 strong by Flare"}));
     EXPECT_TRUE(open->m_flags & GameObject::kFlagRoomActivator);
     EXPECT_FALSE(hidden->m_flags & GameObject::kFlagRoomActivator);
 
@@ -105,20 +105,22 @@ TEST_F(Blasts, WallsStopFlashesNotConcussions)
     open->m_flags &= ~GameObject::kFlagRoomActivator;
     flare->ApplyConcussionBlast(1200);
     EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::Concuss Player 3500 effect 0 by Flare",
-                                          "Character::FlashBlind Hidden 6500 strong by Flare"}));
+                                                 "Character::FlashBlind Hidden 6500 strong by Flare"}));
     EXPECT_EQ(Played(), std::vector<std::int32_t>{GameObject::kSoundBlastRinging});
     EXPECT_TRUE(hidden->m_flags & GameObject::kFlagRoomActivator);
     EXPECT_FALSE(player->m_flags & GameObject::kFlagRoomActivator);
     EXPECT_FALSE(open->m_flags & GameObject::kFlagRoomActivator);
 }
 
-// Who a blast may reach: the thrower's faction spares its own enemies; the
+// Who a blast may reach, among characters of the three factions: the
+// thrower's faction spares its own enemies (faction 2); the
 // inactive, the models handed back, non-humanoids, characters neither
 // blindable nor players, and those without the blast's bit are left alone.
 TEST_F(Blasts, SkipRules)
 {
     Character* player = level.AddPlayer({0, 0, 100});
     level.AddCharacter("Ally", 1, {0, 0, -100});
+    level.AddCharacter("Neutral", 3, {-100, 0, 0});
     Character* guard = level.AddCharacter("Guard", 2, {100, 0, 0});
     level.AddCharacter("Inactive", 2, {0, 0, 200})->m_runtimeFlags |= GameObject::kRuntimeInactive;
     level.AddCharacter("Returned", 2, {0, 0, 200})->m_runtimeFlags |= GameObject::kRuntimeSceneObjectReturned;
@@ -134,18 +136,21 @@ TEST_F(Blasts, SkipRules)
     Grenade* enemyGrenade = level.AddGrenade(kGrenadeAt, guard, "EnemyGrenade");
     enemyGrenade->ApplyFlashBlast(3000);
     EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3866 strong by EnemyGrenade",
-                                          "Character::FlashBlind Ally 6500 strong by EnemyGrenade"}));
+                                                 "Character::FlashBlind Ally 6500 strong by EnemyGrenade",
+                                                 "Character::FlashBlind Neutral 6500 strong by EnemyGrenade"}));
     CallLog::Clear();
     enemyGrenade->ApplyConcussionBlast(1200);
     EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::Concuss Player 6416 effect 0 by EnemyGrenade",
-                                          "Character::FlashBlind Ally 6500 strong by EnemyGrenade"}));
+                                                 "Character::FlashBlind Ally 6500 strong by EnemyGrenade",
+                                                 "Character::FlashBlind Neutral 6500 strong by EnemyGrenade"}));
 
     CallLog::Clear();
     Grenade* playerGrenade = level.AddGrenade(kGrenadeAt, player, "PlayerGrenade");
     playerGrenade->ApplyFlashBlast(3000);
     EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3866 strong by PlayerGrenade",
-                                          "Character::FlashBlind Ally 6500 strong by PlayerGrenade",
-                                          "Character::FlashBlind Guard 6500 strong by PlayerGrenade"}));
+                                                 "Character::FlashBlind Ally 6500 strong by PlayerGrenade",
+                                                 "Character::FlashBlind Neutral 6500 strong by PlayerGrenade",
+                                                 "Character::FlashBlind Guard 6500 strong by PlayerGrenade"}));
 }
 
 // A radius of 0 or less reaches nobody, and the flagged objects' table is

@@ -65,7 +65,7 @@ TEST_F(Explosions, GrenadesSpareTeamMatesInAMatch)
     CallLog::Clear();
     grenade->ApplyAreaDamage(100, 500, 0, false);
     EXPECT_EQ(LoggedCalls("Character::"), (Calls{Damage("Thrower", "100", "Grenade"), Damage("Enemy", "100", "Grenade"),
-                                          Damage("Player", "100", "Grenade", 1)}));
+                                                 Damage("Player", "100", "Grenade", 1)}));
     player->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
 
     level.Offline();
