@@ -7,6 +7,7 @@
 #include "zanith/core/aabbox3d.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/core/rect.h"
+#include "zanith/core/vector2d.h"
 #include "zanith/core/vector3d.h"
 #include "world/RayCast.h"
 
@@ -29,6 +30,10 @@ class GameObjectHeader;
 
 namespace zanith::scene {
 class ISceneNode;
+}
+
+namespace tymp {
+class EmitterHandle;
 }
 
 // The base of every object placed in or spawned into a level. Constructed by
@@ -554,4 +559,60 @@ public:
     std::int32_t m_updateLink = -1;
     std::int32_t m_updateLink2 = -1;
     GameObject* m_scriptObject = nullptr;
+
+public:
+    // Sounds. PlaySound plays nothing (-1) while the world fast-forwards;
+    // without follow node and position an object with flags bit 8, and any
+    // object that is or is owned by a player (unless a character whose
+    // sounds are always positional), plays without position; the others at
+    // position (null: the object's own). The sound manager's result.
+    std::int32_t PlaySound(std::int32_t soundId, std::int32_t loop, std::int32_t option, std::int32_t time,
+                           float pitch, tymp::EmitterHandle* handleOut, zanith::scene::ISceneNode* followNode,
+                           const vector3df* position);
+    void StopSound(std::int32_t soundId, std::int32_t fadeMs);
+    static void PlayUISound(std::int32_t soundId);
+    // Sound 8608 at the feet (9 below the position); in a multiplayer match
+    // only living human players make it, and perk 36 walks silently.
+    static constexpr std::int32_t kSoundFootstep = 8608;
+    void PlayFootstep();
+    // A sound at the offset in the object's frame (scaled, turned by the
+    // yaw), through the positional play with the loop and pitch given.
+    std::int32_t PlaySoundAtOffset(std::int32_t soundId, const vector3df& offset, std::int32_t loop, float pitch);
+    // One muzzle flash on the muzzle-flash node: its time, a frame other
+    // than the last one, a roll jittered by the record's value 24 and a
+    // random scale of 0.95 to 1.2 of the rest scale.
+    void ShowMuzzleFlash();
+    // The HUD's prompt icon at a node of the model, at a screen point; its end.
+    void ShowHudPromptAtNode(const char* nodeName, std::int32_t icon);
+    void ShowHudPromptAt(const zanith::core::vector2di& point, std::int32_t icon);
+    void EndHudPrompt();
+
+    // Blasts around the object (70 units above its position): a flash
+    // blinds the characters within radius that see it, a concussion dazes
+    // them without a sight test. Both flag the characters they reach and
+    // rebuild the world's room activators. A radius of 0 or less reaches
+    // nobody.
+    static constexpr std::int32_t kSoundBlastRinging = 905;
+    void ApplyFlashBlast(std::int32_t radius);
+    void ApplyConcussionBlast(std::int32_t radius);
+    // Whether the surface of the ray hit is solid 40 units around the hit
+    // point in four directions.
+    bool IsSurfaceSquareSolid(const RayCastResult& hit);
+    // The damage of this object's explosion to one victim, falling off from
+    // 0.66 of the reach (victim size + radius) to nothing at the reach; 1
+    // when the victim was damaged or shaken, else 0.
+    std::int32_t DamageByExplosion(std::int32_t& hitCount, std::int32_t damage, std::int32_t extra,
+                                   std::int32_t radius, GameObject* victim, GameObject* source, bool flag);
+    // The object explodes: bodies pushed, objects within half the radius
+    // told, every character in range damaged, kills counted.
+    void ApplyAreaDamage(std::int32_t damage, std::int32_t radius, std::int32_t damageKind, bool flag);
+    // Who gets the kill (a grenade's thrower, the first object up a
+    // rocket's shooter chain that is no rocket), the mission's kill count
+    // and, in a match, the kill report and the match statistics.
+    static void CreditKill(GameObject* killer, GameObject* victim, bool typeFlag, std::int32_t damageType,
+                           std::int32_t value);
+    // Scripted projectiles: from the model's gun nodes by the pattern's
+    // bits, or dropped from the sky by metatype 294.
+    void FireScripted(std::int32_t pattern, std::int32_t mode);
+    void FireFromNode(std::int32_t metatype, const char* name, std::int32_t mode, bool option);
 };

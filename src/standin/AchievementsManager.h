@@ -3,6 +3,7 @@
 #include "standin/CallLog.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class DataStream;
@@ -40,4 +41,12 @@ public:
     std::vector<std::int32_t> progress;
     std::int32_t values[4] = {};
     std::uint8_t bytes[6] = {};
+
+    // Awards achievement 31 for a count of 2 or more (recorded).
+    void OnMultiKill(std::int32_t count)
+    {
+        CallLog::Record("AchievementsManager::OnMultiKill " + std::to_string(count));
+        if (count >= 2)
+            CallLog::Record("AchievementsManager::Award 31");
+    }
 };

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
+#include "standin/PerkSet.h"
 #include "standin/SpawnPoint.h"
 
 #include "objects/GameObject.h"
@@ -17,7 +20,8 @@
 // offsets, its keep-node mark (kept navigation node), and the time
 // stamp that the character code sets to the world time while it is in use
 // and to -1 when it is not, and its cover fields and path (all set by
-// tests). Faction and type come from the object's record.
+// tests); its eye position, perks, current enemy and the blast effects
+// (recorded). Faction and type come from the object's record.
 class CoverZone;
 
 class Character : public GameObject
@@ -36,6 +40,9 @@ public:
     {
         CallLog::Record("Character::DamageHealth " + std::string(GetName()) + " " + std::to_string(amount) + " type " +
                         std::to_string(type) + " from " + (source ? source->GetName() : "(null)"));
+        // Applied damage comes off the health.
+        if (m_damageApplied)
+            m_health -= amount;
         return m_damageApplied;
     }
     // Takes the place and yaw and comes to life.
@@ -163,4 +170,50 @@ public:
     }
     // A refused move while the sprint input is held: the arms react.
     void ReactToRefusedMove() { CallLog::Record("Character::ReactToRefusedMove " + std::string(GetName())); }
+    // Bits of m_characterFlags that blasts and sounds read: flash blasts and
+    // concussion blasts affect the character; its sounds are always
+    // positional.
+    static constexpr std::uint32_t kCharacterFlashBlasts = 0x400;
+    static constexpr std::uint32_t kCharacterConcussionBlasts = 0x800;
+    static constexpr std::uint32_t kCharacterPositionalSounds = 0x800000;
+    vector3df GetEyePosition() const { return m_eyePosition; }
+    // A column of a perk's row of values (tests set them); -1 for a perk or
+    // column without one.
+    std::int32_t GetPerkValue(std::int32_t perk, std::int32_t column) const
+    {
+        auto row = m_perkValues.find(perk);
+        return row != m_perkValues.end() && column >= 0 && column < 2 ? row->second[std::size_t(column)] : -1;
+    }
+    // Blindness and concussion (recorded).
+    void FlashBlind(GameObject* attacker, std::int32_t ms, bool strong)
+    {
+        CallLog::Record("Character::FlashBlind " + std::string(GetName()) + " " + std::to_string(ms) +
+                        (strong ? " strong" : " weak") + " by " + (attacker ? attacker->GetName() : "(null)"));
+    }
+    void Concuss(GameObject* attacker, std::int32_t ms, std::int32_t postEffect)
+    {
+        CallLog::Record("Character::Concuss " + std::string(GetName()) + " " + std::to_string(ms) + " effect " +
+                        std::to_string(postEffect) + " by " + (attacker ? attacker->GetName() : "(null)"));
+    }
+    // Never itself; by teams when both have one, else factions 1 and 2 are
+    // each other's enemies.
+    bool IsEnemyOf(GameObject* other)
+    {
+        Character* character = other ? other->AsCharacter() : nullptr;
+        if (!character || character == this)
+            return false;
+        if (m_team >= 0 && character->m_team >= 0)
+            return m_team != character->m_team;
+        const std::int32_t a = GetRecordFaction();
+        const std::int32_t b = character->GetRecordFaction();
+        return (a == 1 && b == 2) || (a == 2 && b == 1);
+    }
+
+    vector3df m_eyePosition;
+    PerkSet m_perks;
+    std::map<std::int32_t, std::array<std::int32_t, 2>> m_perkValues;
+    // The current enemy.
+    GameObject* m_enemy = nullptr;
+    // The two values of a victim that the match statistics record.
+    std::int32_t m_statValues[2] = {};
 };

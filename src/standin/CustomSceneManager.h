@@ -69,4 +69,15 @@ public:
         std::uint32_t colour;
     };
     std::vector<DebugLine> m_debugLines;
+
+    // Projects the point with the active camera: false when it cannot (the
+    // point is behind the camera). Answers what tests set.
+    bool ProjectToScreen(const zanith::core::vector3df& point, std::int32_t& x, std::int32_t& y) const
+    {
+        x = m_projectedPoint[0];
+        y = m_projectedPoint[1];
+        return m_projectable;
+    }
+    bool m_projectable = true;
+    std::int32_t m_projectedPoint[2] = {};
 };

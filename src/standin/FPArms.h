@@ -20,4 +20,10 @@ public:
     void LetOwnerViewFollow() { CallLog::Record("FPArms::LetOwnerViewFollow"); }
 
     float m_viewPitch = 0.0f;
+
+    // A view shake of the kind (recorded).
+    void StartShake(std::int32_t kind, float intensity)
+    {
+        CallLog::Record("FPArms::StartShake " + std::to_string(kind) + " " + std::to_string(intensity));
+    }
 };

@@ -137,4 +137,7 @@ public:
     float position[3] = {};
     std::int32_t objects[2] = {};
     float stopValue = 0.0f;
+
+    // The level's HUD; null without a level.
+    static Hud* CurrentHud() { return s_instance ? s_instance->hud : nullptr; }
 };

@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <string>
 
+class World;
+
+namespace zanith::scene {
+class ISceneNode;
+}
+
 // Stand-in for a level's HUD: button visibility, control-scheme changes, the
 // vehicle layout and the mounted mark are recorded; whether it is hidden and can pause, and whether the player
 // is in a cutscene, are what tests set.
@@ -65,4 +71,19 @@ public:
         CallLog::Record("Hud::ShowTraversalHint " + std::to_string(angle) + " " + std::to_string(time) + " " +
                         std::to_string(direction) + (mark ? " mark" : " nomark"));
     }
+    // The flash overlay, lit to full strength (alpha 255) by a flash blast;
+    // the HUD fades it.
+    void LightFlashOverlay()
+    {
+        CallLog::Record("Hud::LightFlashOverlay 255");
+        flashOverlayAlpha = 255;
+    }
+    std::int32_t flashOverlayAlpha = 0;
+    // The prompt icon at a node's screen position or at a screen point
+    // (recorded): the world's prompt is marked active and its result pending
+    // (-1). Ending it while active shows "Success" (a result other than 0)
+    // or "Fail" on the prompt elements (recorded) and forgets it.
+    void ShowPromptAtNode(World* world, zanith::scene::ISceneNode* node, std::int32_t icon);
+    void ShowPromptAt(World* world, std::int32_t x, std::int32_t y, std::int32_t icon);
+    void EndPrompt(World* world);
 };

@@ -22,6 +22,8 @@
 class SceneObject
 {
 public:
+    // The animation export frame step in ms.
+    static constexpr float k_animExportDT = 33.333332f;
     SceneObject() = default;
     SceneObject(std::int32_t resourceId, std::int32_t flags);
     virtual ~SceneObject() { CallLog::Record("SceneObject::~SceneObject"); }

@@ -5,8 +5,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "zanith/core/vector3d.h"
 
 class GameObject;
+
+namespace tymp {
+class EmitterHandle;
+}
+namespace zanith::scene {
+class ISceneNode;
+}
 
 // Stand-in for the game's sound manager: its incremental start-up answers
 // complete after the number of steps tests set (1 by default); its update,
@@ -94,4 +104,49 @@ public:
     std::int32_t initSteps = 0;
     std::int32_t statistics[3] = {};
     std::uint32_t musicGroupsMask = 0;
+
+    // The arguments of one play, in call order: PlaySoundEx's fourteen, or
+    // the positional play's (kind Positional: follow object in fixed1, the
+    // distances in minDistance and maxDistance).
+    struct Play
+    {
+        enum Kind
+        {
+            Ex,
+            Positional
+        };
+        Kind kind = Ex;
+        std::int32_t soundId = -1;
+        bool hasPosition = false;
+        zanith::core::vector3df position;
+        std::int32_t loop = 0;
+        float volume = 0.0f;
+        float pitch = 0.0f;
+        std::int32_t time = 0;
+        std::int32_t option = 0;
+        tymp::EmitterHandle* handle = nullptr;
+        std::int32_t fixed1 = 0;
+        float minDistance = 0.0f;
+        float maxDistance = 0.0f;
+        zanith::scene::ISceneNode* followNode = nullptr;
+        std::int32_t fixed2 = 0;
+        GameObject* owner = nullptr;
+    };
+    // Plays nothing and answers -1 while silenced; else the play is kept
+    // and answers playResult.
+    std::int32_t PlaySoundEx(std::int32_t soundId, const zanith::core::vector3df* position, std::int32_t loop,
+                             float volume, float pitch, std::int32_t time, std::int32_t option,
+                             tymp::EmitterHandle* handleOut, std::int32_t fixed1, float minDistance, float maxDistance,
+                             zanith::scene::ISceneNode* followNode, std::int32_t fixed2, GameObject* owner);
+    // The positional play operation: at the point, with the volume, loop
+    // and pitch, a follow object (-1 none) and distances (-1.0 defaults).
+    std::int32_t PlaySoundAt(std::int32_t soundId, const zanith::core::vector3df& position, float volume,
+                             std::int32_t loop, float pitch, std::int32_t followObject, float minDistance,
+                             float maxDistance);
+    void StopSound(std::int32_t soundId, std::int32_t fadeMs)
+    {
+        CallLog::Record("SoundManager::StopSound " + std::to_string(soundId) + " " + std::to_string(fadeMs));
+    }
+    std::vector<Play> plays;
+    std::int32_t playResult = 1;
 };

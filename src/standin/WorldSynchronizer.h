@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "standin/CallLog.h"
+
 class GameObject;
+class MultiplayerStatsManager;
 
 // Stand-in for the multiplayer synchroniser as room membership uses it:
 // whether the match is capture the flag and which flag a character carries
@@ -55,4 +58,17 @@ public:
     bool m_captureTheFlag = false;
     bool m_server = false;
     Carry m_carries[4] = {};
+
+    // The score copy an explosion takes and the changes it sends after its
+    // damage, and kills reported to the peers (recorded).
+    void SnapshotScores() { CallLog::Record("WorldSynchronizer::SnapshotScores"); }
+    void SendScoreChanges() { CallLog::Record("WorldSynchronizer::SendScoreChanges"); }
+    void SendKill(GameObject* killer, GameObject* victim, bool typeFlag);
+    // The match-over test and the top entry of the score table (set by tests).
+    bool IsMatchOver() const { return m_matchOver; }
+    std::int32_t GetLeadingScore() const { return m_leadingScore; }
+    bool m_matchOver = false;
+    std::int32_t m_leadingScore = 0;
+    // The match statistics, null when the synchroniser keeps none.
+    MultiplayerStatsManager* m_stats = nullptr;
 };

@@ -13,7 +13,8 @@
 // ledges, climb walls, grids) in LevelKitNavigation.h, physics files and
 // level meshes in LevelKitPhysics.h,
 // cover zones in a level with walls in LevelKitCover.h, ambient sounds and
-// the audio listener in LevelKitSound.h.
+// the audio listener in LevelKitSound.h, a level for blasts, explosions,
+// kill credit and scripted fire in LevelKitCombat.h.
 
 #include <algorithm>
 #include <cstdint>

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/GameObject.h"
+#include "standin/CallLog.h"
+#include "support/LevelKitCombat.h"
+#include "support/LogFilterScope.h"
+
+namespace {
+
+using gametest::CombatLevel;
+using gametest::LoggedCalls;
+using zanith::core::vector3df;
+using Calls = std::vector<std::string>;
+
+// Blasts go off 70 units above the object: a grenade at y -70 flashes at
+// the origin.
+const vector3df kGrenadeAt(0, -70, 0);
+
+class Blasts : public ::testing::Test
+{
+protected:
+    // Sound ids played, in order.
+    static std::vector<std::int32_t> Played()
+    {
+        std::vector<std::int32_t> ids;
+        for (const SoundManager::Play& play : SoundManager::GetInstance()->plays)
+            ids.push_back(play.soundId);
+        return ids;
+    }
+
+    gametest::LogFilterScope filters{false, 0};
+    CombatLevel level;
+};
+
+// A flash 1000 units from the player, radius 3000: two thirds of 4000 ms
+// (4500 in a match) when the player sees it; behind the player, nothing in
+// single player and two thirds of 2925 ms, weak, in a match. The glare
+// shows either way.
+TEST_F(Blasts, FlashBlindsThePlayerByWhereItGoesOff)
+{
+    Character* player = level.AddPlayer({1000, 0, 0});
+    Grenade* grenade = level.AddGrenade(kGrenadeAt, player);
+    std::uint8_t networkState[16] = {};
+    struct Case
+    {
+        const char* name;
+        bool networked;
+        bool projectable;
+        std::int32_t x;
+        Calls calls;
+        bool flagged;
+    };
+    const std::string overlay = "Hud::LightFlashOverlay 255";
+    const std::string ringing = "SoundManager::PlaySoundEx 905 2D";
+    const Case cases[] = {
+        {"seen", false, true, 640, {overlay, ringing, "Character::FlashBlind Player 2666 strong by Grenade"}, true},
+        {"seen in a match", true, true, 640, {overlay, ringing, "Character::FlashBlind Player 3000 strong by Grenade"},
+         true},
+        {"behind", false, false, 640, {overlay}, false},
+        {"off the right edge", false, true, 1280, {overlay}, false},
+        {"behind in a match", true, false, 640, {overlay, ringing, "Character::FlashBlind Player 1950 weak by Grenade"},
+         true},
+    };
+    for (const Case& c : cases) {
+        CallLog::Clear();
+        player->m_flags &= ~GameObject::kFlagRoomActivator;
+        player->m_networkState = c.networked ? networkState : nullptr;
+        level.rooms.scene.m_projectable = c.projectable;
+        level.rooms.scene.m_projectedPoint[0] = c.x;
+        level.rooms.scene.m_projectedPoint[1] = 360;
+        grenade->ApplyFlashBlast(3000);
+        EXPECT_EQ(CallLog::Calls(), c.calls) << c.name;
+        EXPECT_EQ((player->m_flags & GameObject::kFlagRoomActivator) != 0, c.flagged) << c.name;
+    }
+    player->m_networkState = nullptr;
+}
+
+// A wall hides a flash but not a concussion; characters that are not
+// players are blinded 6500 ms and flagged; the player is concussed for its
+// share of 7000 ms and hears the ringing.
+TEST_F(Blasts, WallsStopFlashesNotConcussions)
+{
+    level.AddWall({-600, -200, -200}, {-500, 200, 200});
+    Character* player = level.AddPlayer({600, 0, 0});
+    Character* open = level.AddCharacter("Open", 2, {0, 0, 1500});
+    Character* hidden = level.AddCharacter("Hidden", 2, {-1000, 0, 0});
+    GameObject* flare = level.AddKind<GameObject>("Flare", 0, 0, kGrenadeAt);
+    level.rooms.scene.m_projectedPoint[0] = 640;
+    level.rooms.scene.m_projectedPoint[1] = 360;
+
+    flare->ApplyFlashBlast(3000);
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3200 strong by Flare",
+                                                 "Character::FlashBlind Open 6500 strong by Flare"}));
+    EXPECT_TRUE(open->m_flags & GameObject::kFlagRoomActivator);
+    EXPECT_FALSE(hidden->m_flags & GameObject::kFlagRoomActivator);
+
+    CallLog::Clear();
+    SoundManager::GetInstance()->plays.clear();
+    EXPECT_TRUE(player->m_flags & GameObject::kFlagRoomActivator);
+    player->m_flags &= ~GameObject::kFlagRoomActivator;
+    open->m_flags &= ~GameObject::kFlagRoomActivator;
+    flare->ApplyConcussionBlast(1200);
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::Concuss Player 3500 effect 0 by Flare",
+                                                 "Character::FlashBlind Hidden 6500 strong by Flare"}));
+    EXPECT_EQ(Played(), std::vector<std::int32_t>{GameObject::kSoundBlastRinging});
+    EXPECT_TRUE(hidden->m_flags & GameObject::kFlagRoomActivator);
+    EXPECT_FALSE(player->m_flags & GameObject::kFlagRoomActivator);
+    EXPECT_FALSE(open->m_flags & GameObject::kFlagRoomActivator);
+}
+
+// Who a blast may reach, among characters of the three factions: the
+// thrower's faction spares its own enemies (faction 2); the
+// inactive, the models handed back, non-humanoids, characters neither
+// blindable nor players, and those without the blast's bit are left alone.
+TEST_F(Blasts, SkipRules)
+{
+    Character* player = level.AddPlayer({0, 0, 100});
+    level.AddCharacter("Ally", 1, {0, 0, -100});
+    level.AddCharacter("Neutral", 3, {-100, 0, 0});
+    Character* guard = level.AddCharacter("Guard", 2, {100, 0, 0});
+    level.AddCharacter("Inactive", 2, {0, 0, 200})->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    level.AddCharacter("Returned", 2, {0, 0, 200})->m_runtimeFlags |= GameObject::kRuntimeSceneObjectReturned;
+    level.AddCharacter("Drone", 2, {0, 0, 200})->m_humanoid = false;
+    level.AddCharacter("Stoic", 2, {0, 0, 200})->m_flags &= ~GameObject::kFlagFlashBlindable;
+    level.AddCharacter("Unaffected", 2, {0, 0, 200})->m_characterFlags &=
+        ~(Character::kCharacterFlashBlasts | Character::kCharacterConcussionBlasts);
+    // The player is reached without being blindable.
+    player->m_flags &= ~GameObject::kFlagFlashBlindable;
+    level.rooms.scene.m_projectedPoint[0] = 640;
+    level.rooms.scene.m_projectedPoint[1] = 360;
+
+    Grenade* enemyGrenade = level.AddGrenade(kGrenadeAt, guard, "EnemyGrenade");
+    enemyGrenade->ApplyFlashBlast(3000);
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3866 strong by EnemyGrenade",
+                                                 "Character::FlashBlind Ally 6500 strong by EnemyGrenade",
+                                                 "Character::FlashBlind Neutral 6500 strong by EnemyGrenade"}));
+    CallLog::Clear();
+    enemyGrenade->ApplyConcussionBlast(1200);
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::Concuss Player 6416 effect 0 by EnemyGrenade",
+                                                 "Character::FlashBlind Ally 6500 strong by EnemyGrenade",
+                                                 "Character::FlashBlind Neutral 6500 strong by EnemyGrenade"}));
+
+    CallLog::Clear();
+    Grenade* playerGrenade = level.AddGrenade(kGrenadeAt, player, "PlayerGrenade");
+    playerGrenade->ApplyFlashBlast(3000);
+    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3866 strong by PlayerGrenade",
+                                                 "Character::FlashBlind Ally 6500 strong by PlayerGrenade",
+                                                 "Character::FlashBlind Neutral 6500 strong by PlayerGrenade",
+                                                 "Character::FlashBlind Guard 6500 strong by PlayerGrenade"}));
+}
+
+// A radius of 0 or less reaches nobody, and the flagged objects' table is
+// rebuilt all the same.
+TEST_F(Blasts, NoRadiusReachesNobodyButTheTableIsRebuilt)
+{
+    level.AddPlayer({0, 0, 0});
+    level.AddCharacter("Guard", 2, {0, 70, 0});
+    GameObject* flare = level.AddKind<GameObject>("Flare", 0, 0, kGrenadeAt);
+    GameObject* alarm = level.AddKind<GameObject>("Alarm", 0, 0, {});
+    for (const std::int32_t radius : {0, -5}) {
+        for (const bool flash : {true, false}) {
+            alarm->m_flags &= ~GameObject::kFlagRoomActivator;
+            level.world.RebuildRoomActivators();
+            alarm->m_flags |= GameObject::kFlagRoomActivator;
+            CallLog::Clear();
+            flash ? flare->ApplyFlashBlast(radius) : flare->ApplyConcussionBlast(radius);
+            EXPECT_TRUE(CallLog::Calls().empty()) << radius;
+            std::int32_t count = 0;
+            GameObject** flagged = level.world.GetRoomActivators(&count);
+            ASSERT_EQ(count, 1) << radius;
+            EXPECT_EQ(flagged[0], alarm);
+        }
+    }
+}
+
+// A wall's face at z = 0 from x -100 to 100 and y 0 to 200: solid only
+// where all four rays, 40 units each way along the face, find it.
+TEST_F(Blasts, SurfaceSquareNeedsAllFourRays)
+{
+    level.AddWall({-100, 0, -20}, {100, 200, 0});
+    GameObject* probe = level.AddKind<GameObject>("Probe", 0, 0, {});
+    struct Case
+    {
+        vector3df point;
+        bool solid;
+    };
+    const Case cases[] = {
+        {{0, 100, 0}, true},   {{-55, 55, 0}, true},  {{80, 100, 0}, false},
+        {{-80, 100, 0}, false}, {{0, 180, 0}, false}, {{0, 20, 0}, false},
+    };
+    for (const Case& c : cases) {
+        RayCastResult hit;
+        hit.distance = 10.0f;
+        const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        std::copy(corners, corners + 9, hit.triangle);
+        hit.hitPoint[0] = c.point.X;
+        hit.hitPoint[1] = c.point.Y;
+        hit.hitPoint[2] = c.point.Z;
+        EXPECT_EQ(probe->IsSurfaceSquareSolid(hit), c.solid) << c.point.X << " " << c.point.Y;
+    }
+}
+
+// One victim of an explosion: full damage inside 0.66 of the reach (size +
+// radius), falling to nothing at the reach; large metatypes count 300
+// units and a rocket's own target is always hit; perk 4 takes its share
+// off; a positive damage adds the extra and never deals 0.
+TEST_F(Blasts, ExplosionDamageFallsOffWithDistance)
+{
+    Character* victim = level.AddCharacter("Victim", 2, {});
+    Rocket* rocket = level.AddRocket({}, nullptr);
+    GameObject* bomb = level.AddKind<GameObject>("Bomb", 0, 0, {});
+    struct Case
+    {
+        const char* name;
+        GameObject* exploding;
+        float distance;
+        std::int32_t damage;
+        std::int32_t extra;
+        std::int32_t metatype;
+        bool target;
+        std::int32_t armour;
+        bool flag;
+        std::int32_t result;
+        std::string dealt;
+    };
+    // Size 50, radius 450: a reach of 500.
+    const Case cases[] = {
+        {"at 0.8 of the reach", bomb, 400, 100, 0, 0, false, 0, true, 1, "30.000000 type 0"},
+        {"with an extra", bomb, 400, 100, 7, 0, false, 0, false, 1, "37.000000 type 1"},
+        {"inside 0.66", bomb, 320, 100, 0, 0, false, 0, true, 1, "100.000000 type 0"},
+        {"at the reach", bomb, 500, 100, 0, 0, false, 0, true, 0, ""},
+        {"nearly out: never 0", bomb, 499.5f, 100, 0, 0, false, 0, true, 1, "1.000000 type 0"},
+        {"no damage stays 0", bomb, 499.5f, 0, 5, 0, false, 0, true, 1, "0.000000 type 0"},
+        {"a large victim", bomb, 600, 100, 0, 2045, false, 0, true, 1, "30.000000 type 0"},
+        {"a rocket's target", rocket, 5000, 100, 0, 2043, true, 0, true, 1, "100.000000 type 0"},
+        {"a large non-target", rocket, 5000, 100, 0, 2046, false, 0, true, 0, ""},
+        {"blast armour", bomb, 100, 100, 0, 0, false, 50, true, 1, "50.000000 type 0"},
+    };
+    for (const Case& c : cases) {
+        CallLog::Clear();
+        victim->m_position = {c.distance, 0, 0};
+        victim->m_metatype = c.metatype;
+        rocket->m_target = c.target ? victim : nullptr;
+        victim->m_perks = PerkSet();
+        victim->m_perkValues.clear();
+        if (c.armour) {
+            victim->m_perks.Add(4);
+            victim->m_perkValues[4] = {c.armour, 0};
+        }
+        std::int32_t hits = 0;
+        EXPECT_EQ(c.exploding->DamageByExplosion(hits, c.damage, c.extra, 450, victim, bomb, c.flag), c.result)
+            << c.name;
+        EXPECT_EQ(CallLog::Calls(),
+                  c.dealt.empty() ? Calls{} : Calls{"Character::DamageHealth Victim " + c.dealt + " from Bomb"})
+            << c.name;
+        EXPECT_EQ(hits, c.result) << c.name;
+    }
+}
+
+// Hits count only for damage applied to humanoids; a grenade shakes a
+// player's arms within size + 4 × radius even out of reach.
+TEST_F(Blasts, HitCountsAndGrenadeShake)
+{
+    Character* player = level.AddPlayer({});
+    Grenade* grenade = level.AddGrenade({}, nullptr);
+    GameObject* bomb = level.AddKind<GameObject>("Bomb", 0, 0, {});
+    Character* tank = level.AddCharacter("Tank", 2, {100, 0, 0}, GameObject::kTypeVehicle);
+    tank->m_humanoid = false;
+    std::int32_t hits = 0;
+    EXPECT_EQ(bomb->DamageByExplosion(hits, 10, 0, 450, tank, bomb, true), 1);
+    EXPECT_EQ(hits, 0);
+    tank->m_humanoid = true;
+    tank->m_damageApplied = false;
+    EXPECT_EQ(bomb->DamageByExplosion(hits, 10, 0, 450, tank, bomb, true), 1);
+    EXPECT_EQ(hits, 0);
+
+    // Radius 100 with size 50: reach 150, shaken up to 450.
+    struct Case
+    {
+        GameObject* exploding;
+        float distance;
+        std::int32_t result;
+        bool shaken;
+    };
+    const Case cases[] = {{grenade, 100, 1, true}, {grenade, 400, 1, true}, {grenade, 460, 0, false},
+                          {bomb, 400, 0, false}};
+    for (const Case& c : cases) {
+        CallLog::Clear();
+        player->m_position = {c.distance, 0, 0};
+        EXPECT_EQ(c.exploding->DamageByExplosion(hits, 10, 0, 100, player, c.exploding, true), c.result)
+            << c.distance;
+        EXPECT_EQ(LoggedCalls("FPArms::"), c.shaken ? Calls{"FPArms::StartShake 4 1.000000"} : Calls{}) << c.distance;
+    }
+}
+
+} // namespace

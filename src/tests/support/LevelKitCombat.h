@@ -1,0 +1,245 @@
+#pragma once
+
+// The level kit's combat: a level for sounds, blasts, explosions, kill
+// credit and scripted fire. A World with its object manager, the physics
+// world (walls that its rays hit, bodies that explosions push), the kit's
+// scene manager, the in-game state with its HUD and synchroniser, the
+// application with a 1280 x 720 viewport, and characters, grenades, rockets
+// and pooled projectiles in it. Part of the level kit (LevelKit.h).
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "physics/PhysicsManager.h"
+#include "physics/PhysicsObject.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/PhysicsUserData.h"
+#include "random/GameRandom.h"
+#include "settings/GameSettings.h"
+#include "standin/CWlanIPhone.h"
+#include "standin/Character.h"
+#include "standin/Gameplay.h"
+#include "standin/Grenade.h"
+#include "standin/Hud.h"
+#include "standin/MultiplayerStatsManager.h"
+#include "standin/Rocket.h"
+#include "standin/WorldSynchronizer.h"
+#include "support/ApplicationFixture.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitPhysics.h"
+#include "support/LevelKitRooms.h"
+
+namespace gametest {
+
+// A rocket of the pool: resetting it takes it out of the pool (recorded as
+// "Reset <name>").
+class PooledRocket : public Rocket
+{
+public:
+    using Rocket::Rocket;
+    void Reset() override
+    {
+        m_runtimeFlags &= ~kRuntimeInactive;
+        CallLog::Record(std::string("Reset ") + GetName());
+    }
+};
+
+// The calls of the stand-ins' call log that begin with the prefix, in order.
+inline std::vector<std::string> LoggedCalls(const std::string& prefix)
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind(prefix, 0) == 0)
+            calls.push_back(call);
+    return calls;
+}
+
+// The game's random source answers the scripted draws in order, then
+// 0, while the scope lives.
+class ScriptedDraws
+{
+public:
+    explicit ScriptedDraws(std::initializer_list<std::int32_t> draws = {})
+    {
+        Queue().assign(draws.begin(), draws.end());
+        GameRandom::Replace(&Next);
+    }
+    ~ScriptedDraws()
+    {
+        GameRandom::Replace(nullptr);
+        Queue().clear();
+    }
+    ScriptedDraws(const ScriptedDraws&) = delete;
+    ScriptedDraws& operator=(const ScriptedDraws&) = delete;
+    void Add(std::initializer_list<std::int32_t> draws) { Queue().insert(Queue().end(), draws.begin(), draws.end()); }
+
+private:
+    static std::deque<std::int32_t>& Queue()
+    {
+        static std::deque<std::int32_t> queue;
+        return queue;
+    }
+    static std::int32_t Next()
+    {
+        if (Queue().empty())
+            return 0;
+        const std::int32_t draw = Queue().front();
+        Queue().pop_front();
+        return draw;
+    }
+};
+
+class CombatLevel
+{
+public:
+    static constexpr float kBounds[6] = {-10000.0f, -10000.0f, -10000.0f, 10000.0f, 10000.0f, 10000.0f};
+
+    CombatLevel()
+    {
+        physics = std::make_unique<PhysicsManager>(kBounds);
+        world.m_physicsManager = physics.get();
+        world.m_sceneManager = &rooms.scene;
+        world.m_objectManager = new GameObjectManager(&world);
+        // The character list exists from the start: characters join it as
+        // they are added.
+        world.CollectCharacters();
+        gameplay.hud = &hud;
+        Gameplay::s_instance = &gameplay;
+        app.SetViewport(zanith::core::recti(0, 0, 1280, 720));
+    }
+    ~CombatLevel()
+    {
+        app.m_transport = nullptr;
+        Gameplay::s_instance = nullptr;
+        world.m_mainCharacter = nullptr;
+        world.m_physicsManager = nullptr;
+        world.m_sceneManager = nullptr;
+        bodies.clear();
+        walls.clear();
+        physicsObjects.clear();
+        physics.reset();
+    }
+    CombatLevel(const CombatLevel&) = delete;
+    CombatLevel& operator=(const CombatLevel&) = delete;
+
+    // A humanoid of the faction with its eyes at the position; blindable
+    // and reached by flash and concussion blasts.
+    Character* AddCharacter(const std::string& name, std::int32_t faction, const vector3df& eyes,
+                            std::int32_t type = GameObject::kTypeCharacter)
+    {
+        Character* character = Join(MakeCharacter(name, faction, 0, type, nullptr, &world));
+        character->m_position = character->m_eyePosition = eyes;
+        character->m_flags |= GameObject::kFlagFlashBlindable;
+        character->m_characterFlags |= Character::kCharacterFlashBlasts | Character::kCharacterConcussionBlasts;
+        character->m_localBox = aabbox3df(-50, -50, -50, 50, 50, 50);
+        return character;
+    }
+    // The main character (faction 1, a player) with first-person arms.
+    Character* AddPlayer(const vector3df& eyes, const std::string& name = "Player")
+    {
+        Character* player = AddCharacter(name, 1, eyes);
+        player->m_characterFlags |= Character::kCharacterPlayer;
+        arms.push_back(MakeArms(player, &world));
+        player->m_arms = arms.back().get();
+        world.m_mainCharacter = player;
+        return player;
+    }
+    template <typename T>
+    T* AddKind(const std::string& name, std::int32_t type, std::int32_t metatype, const vector3df& position,
+               GameObject* owner = nullptr)
+    {
+        T* object = Join(MakePlainKind<T>(name, metatype, owner, &world, type));
+        object->m_position = position;
+        return object;
+    }
+    Grenade* AddGrenade(const vector3df& position, GameObject* thrower, const std::string& name = "Grenade")
+    {
+        Grenade* grenade = AddKind<Grenade>(name, GameObject::kTypeGrenade, 0, position, thrower);
+        grenade->m_thrower = thrower;
+        return grenade;
+    }
+    Rocket* AddRocket(const vector3df& position, GameObject* shooter, const std::string& name = "Rocket")
+    {
+        Rocket* rocket = AddKind<Rocket>(name, Rocket::kTypeRocket, 0, position);
+        rocket->m_shooter = shooter;
+        return rocket;
+    }
+    // count inactive pooled rockets of the metatype, named <name>1, <name>2, ...
+    void AddPool(std::int32_t metatype, std::int32_t count, const std::string& name)
+    {
+        for (std::int32_t i = 1; i <= count; ++i)
+            AddKind<PooledRocket>(name + std::to_string(i), Rocket::kTypeRocket, metatype, {})->m_runtimeFlags |=
+                GameObject::kRuntimeInactive;
+    }
+
+    // A fixed wall from min to max (game units) that rays hit.
+    void AddWall(const vector3df& min, const vector3df& max)
+    {
+        const float box[6] = {min.X, min.Y, min.Z, max.X, max.Y, max.Z};
+        walls.push_back(physics->CreateBoxSystem(box, true));
+    }
+    // A cube of half 0.25 m at the point (game units): a dynamic one of 1 kg
+    // on layer 2, or with an owner a fixed one on layer 7 whose body belongs
+    // to the owner (explosions tell it).
+    PhysicsBody* AddCrate(const vector3df& at, GameObject* owner = nullptr)
+    {
+        PhysicsUserData* data = nullptr;
+        if (owner) {
+            physicsObjects.push_back(std::make_unique<PhysicsObject>(-1, owner, physics.get(), -1));
+            userData.push_back(std::make_unique<PhysicsUserData>(
+                PhysicsUserData{PhysicsUserData::kGameObject, physicsObjects.back().get()}));
+            data = userData.back().get();
+        }
+        const float position[3] = {at.X * 0.01f, at.Y * 0.01f, at.Z * 0.01f};
+        bodies.push_back(BuildBoxSystem("Crate", position, 0.25f, owner ? 0.0f : 1.0f, owner ? 7 : 2, data));
+        physics->AddToWorld(bodies.back().get());
+        return bodies.back()->GetBody(0);
+    }
+
+    // Into the level, as a created object joins it.
+    template <typename T>
+    T* Join(std::unique_ptr<T> object)
+    {
+        T* joined = AddToLevel(world, std::move(object));
+        world.OnObjectAdded(joined);
+        return joined;
+    }
+
+    // A multiplayer match: the transport and the synchroniser, on the server
+    // or on a client.
+    void Network(bool server)
+    {
+        transport.server = server;
+        app.m_transport = &transport;
+        synchronizer.m_server = server;
+        gameplay.m_synchronizer = &synchronizer;
+    }
+    // Single player again.
+    void Offline()
+    {
+        app.m_transport = nullptr;
+        gameplay.m_synchronizer = nullptr;
+    }
+
+    StandinScope standins;
+    TestApplication app;
+    CWlanIPhone transport;
+    WorldSynchronizer synchronizer;
+    MultiplayerStatsManager stats;
+    GameSettings settings;
+    Hud hud;
+    Gameplay gameplay;
+    LevelRooms rooms;
+    std::unique_ptr<PhysicsManager> physics;
+    std::vector<boost::intrusive_ptr<PhysicsSystem>> walls;
+    std::vector<boost::intrusive_ptr<PhysicsSystem>> bodies;
+    std::vector<std::unique_ptr<PhysicsObject>> physicsObjects;
+    std::vector<std::unique_ptr<PhysicsUserData>> userData;
+    std::vector<std::unique_ptr<FPArms>> arms;
+    World world;
+};
+
+} // namespace gametest
