@@ -149,10 +149,10 @@ void addInstructions(OpcodeTable& t)
     t.add(0x95, I("typeof"));
     t.add(0x96, I("not"));
     t.add(0x97, I("bitnot"));
-    // 0xAF carries the name of 0xB0; 0xB0 itself has no entry.
     const char* binary[] = {"add", "subtract", "multiply", "divide", "modulo", "lshift", "rshift", "urshift",
-        "bitand", "bitor", "bitxor", "equals", "strictequals", "lessthan", "lessequals", "greaterequals"};
-    for (int i = 0; i < 16; ++i)
+        "bitand", "bitor", "bitxor", "equals", "strictequals", "lessthan", "lessequals", "greaterthan",
+        "greaterequals"};
+    for (int i = 0; i < 17; ++i)
         t.add(0xA0 + i, I(binary[i]));
     t.add(0xB1, I("instanceof"));
     t.add(0xB2, I("istype", mn));
