@@ -738,3 +738,87 @@ TEST_F(Avm2Test, ConstructpropPushesAnObjectTheConstructorReturns)
     ASSERT_NE(made.toObject(), nullptr);
     EXPECT_EQ(made.toObject()->getClass(), nullptr);
 }
+
+TEST_F(Avm2Test, FunctionsClassesAndTypeTestsFromTheBlock)
+{
+    std::uint32_t nameA = b.qname("game", "A");
+    std::uint32_t g = b.qname("", "g");
+    std::uint32_t trace = b.qname("", "trace");
+    AbcClass a;
+    a.name = nameA;
+    a.superName = b.qname("", "Object");
+    a.iinit = b.method();
+    a.cinit = b.method();
+    b.body(a.iinit);
+    b.body(a.cinit);
+    b.addClass(a);
+    std::uint32_t returnsThis = method(Avm2Assembler().op("getlocal_0").op("returnvalue"), 0);
+    // obj.g = function literal; obj.g() runs on register 0's object.
+    Avm2Assembler literal;
+    literal.op("getlocal_1").op("newfunction", {returnsThis}).op("setproperty", {g});
+    literal.op("getlocal_1").op("callproperty", {g, 0}).op("returnvalue");
+    std::uint32_t literals = method(literal, 1);
+    // [newclass 0, x as A, x is A, the holder of "trace"], coerce leaving the stack.
+    Avm2Assembler types;
+    types.op("pushnull").op("newclass", {0});
+    types.op("getlocal_1").op("getlex", {nameA}).op("astypelate");
+    types.op("getlocal_1").op("getlex", {nameA}).op("coerce", {nameA}).op("istypelate");
+    types.op("findproperty", {trace}).op("newarray", {4}).op("returnvalue");
+    std::uint32_t typeTests = method(types, 1);
+    ASSERT_TRUE(load());
+    SmartPtr<ASObject> self(new ASObject(session.player));
+    SmartPtr<ASObject> obj(new ASObject(session.player));
+    EXPECT_EQ(call(literals, {objectValue(obj.get())}, self.get()).toObject(), self.get());
+    obj->setMember(String("g"), ASValue());
+
+    ASClass* cls = session.player->getAS3Engine().findClass(String("game"), String("A"), false);
+    ASSERT_NE(cls, nullptr);
+    SmartPtr<ASObject> instance(session.player->getAS3Engine().createObject(String("game"), String("A")));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(elements(call(typeTests, {objectValue(instance.get())})),
+        (std::vector<std::string>{"object", "object", "boolean true", "object"}));
+    EXPECT_EQ(elements(call(typeTests, {objectValue(obj.get())})),
+        (std::vector<std::string>{"object", "null", "boolean false", "object"}));
+    ASValue list = call(typeTests, {objectValue(obj.get())});
+    ASValue first;
+    ASValue last;
+    static_cast<ASArray*>(list.toObject())->getAt(0, &first);
+    static_cast<ASArray*>(list.toObject())->getAt(3, &last);
+    EXPECT_EQ(first.toObject(), cls);
+    ASSERT_NE(last.toObject(), nullptr);
+    EXPECT_TRUE(last.toObject()->is(CLASS_PACKAGE));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(Avm2Test, HandlersAtTheCodeEndAreSkippedAndStacksGrowPastTheirMaxima)
+{
+    Avm2Assembler thrower;
+    thrower.label("from").op("getlocal_1").op("throw").label("to").label("handler").op("returnvalue");
+    thrower.handler("from", "to", "handler", 0);
+    vantle_test::AbcBody body = thrower.body(0);
+    // Ahead of the good handler: one whose target is the code's end (the
+    // block reader refuses anything further out).
+    body.exceptions.insert(body.exceptions.begin(), {0, 2, 3, 0, 0});
+    AbcMethod one;
+    one.paramCount = 1;
+    std::uint32_t throws = b.method(one);
+    body.method = throws;
+    b.body(body);
+    // Twenty values on a stack declared for one, and two scopes for one.
+    Avm2Assembler many;
+    many.op("getlocal_0").op("pushscope").op("getlocal_0").op("pushscope");
+    for (int i = 0; i < 20; ++i)
+        many.op("pushbyte", {i});
+    many.op("newarray", {20}).op("returnvalue");
+    vantle_test::AbcBody tall = many.body(0, 1, 1);
+    tall.maxScopeDepth = 1;
+    std::uint32_t grows = b.method();
+    tall.method = grows;
+    b.body(tall);
+    ASSERT_TRUE(load());
+    SmartPtr<ASObject> thrown(new ASObject(session.player));
+    EXPECT_EQ(call(throws, {objectValue(thrown.get())}).toObject(), thrown.get());
+    SmartPtr<ASObject> self(new ASObject(session.player));
+    EXPECT_EQ(elements(call(grows, {}, self.get())).size(), 20u);
+    EXPECT_TRUE(errors().empty());
+}
