@@ -14,7 +14,7 @@ struct Avm2FuzzBlock
 {
     AbcBuilder b;
     std::uint32_t intIndex, uintIndex, doubleIndex, stringA, stringX;
-    std::uint32_t nameX, nameF, nameA, nameB, nameObject, lateName;
+    std::uint32_t nameX, nameF, nameA, nameB, nameObject, lateName, nameT;
     std::uint32_t method;
 
     // code: the tested method's code; handler: from, to, target, type.
@@ -33,6 +33,7 @@ struct Avm2FuzzBlock
         Bytes late;
         AbcBuilder::vu32(late, b.nsSet({b.ns(0x16, ""), b.ns(0x16, "game")}));
         lateName = b.rawMultiname(0x1B, late);
+        nameT = b.qname("", "t");
 
         AbcClass a;
         a.name = nameA;
@@ -40,7 +41,8 @@ struct Avm2FuzzBlock
         a.iinit = b.method();
         a.cinit = b.method();
         std::uint32_t aF = b.method();
-        a.instanceTraits = {AbcTrait::method(nameF, aF), AbcTrait::slot(nameX, 0, 0)};
+        std::uint32_t aT = b.method();
+        a.instanceTraits = {AbcTrait::method(nameF, aF), AbcTrait::method(nameT, aT), AbcTrait::slot(nameX, 0, 0)};
         a.classTraits = {AbcTrait::slot(nameX, 0, 0)};
         b.addClass(a);
         AbcClass derived;
@@ -57,11 +59,12 @@ struct Avm2FuzzBlock
         method = b.method(tested);
         b.script(method, {AbcTrait::method(nameA, 0, 4, 1), AbcTrait::method(nameB, 1, 4, 2)});
 
-        // getlocal_0, pushscope, returnvoid; A.f returns this; B.f calls
+        // getlocal_0, pushscope, returnvoid; A.f returns this, A.t throws it; B.f calls
         // super; B's constructor calls A's; static initialisers set x.
         b.body(AbcBody{a.iinit, 2, 1, 0, 1, {0xD0, 0x30, 0x47}, {}, {}});
         b.body(AbcBody{a.cinit, 2, 1, 0, 1, {0xD0, 0x24, 0x01, 0x61, std::uint8_t(nameX), 0x47}, {}, {}});
         b.body(AbcBody{aF, 1, 1, 0, 1, {0xD0, 0x48}, {}, {}});
+        b.body(AbcBody{aT, 1, 1, 0, 1, {0xD0, 0x03}, {}, {}});
         b.body(AbcBody{derived.iinit, 2, 1, 0, 1, {0xD0, 0x49, 0x00, 0x47}, {}, {}});
         b.body(AbcBody{derived.cinit, 1, 1, 0, 1, {0x47}, {}, {}});
         b.body(AbcBody{bF, 2, 1, 0, 1, {0xD0, 0x45, std::uint8_t(nameF), 0x00, 0x48}, {}, {}});

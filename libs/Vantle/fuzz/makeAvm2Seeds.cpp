@@ -61,6 +61,11 @@ std::vector<Program> programs()
     classes.op("getlex", {names.nameA}).op("istypelate").op("newarray", {2}).op("returnvalue");
     add(classes, 0, 40, 1, 1);
 
+    Avm2Assembler thrown;
+    thrown.op("getlex", {names.nameB}).op("construct", {0}).op("dup").op("callpropvoid", {names.nameT, 0});
+    thrown.op("callproperty", {names.nameT, 0}).op("returnvalue").op("pushbyte", {1}).op("returnvalue");
+    add(thrown, 0, 9, 12);
+
     Avm2Assembler slots;
     slots.op("newactivation").op("dup").op("pushbyte", {9}).op("setslot", {31}).op("getslot", {31});
     slots.op("getlocal_1").op("getlocal_2").op("callpropvoid", {names.nameX, 1}).op("getglobalscope");

@@ -3,6 +3,7 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
+#include "vantle/display/SpriteInstance.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/AS3Function.h"
 #include "vantle/script/ASArray.h"
@@ -821,4 +822,44 @@ TEST_F(Avm2Test, HandlersAtTheCodeEndAreSkippedAndStacksGrowPastTheirMaxima)
     SmartPtr<ASObject> self(new ASObject(session.player));
     EXPECT_EQ(elements(call(grows, {}, self.get())).size(), 20u);
     EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(Avm2Test, TheEntryScriptRunsOnTheRootSprite)
+{
+    std::uint32_t mark = b.qname("", "mark");
+    std::uint32_t nameA = b.qname("game", "A");
+    AbcClass a;
+    a.name = nameA;
+    a.superName = b.qname("", "Object");
+    a.iinit = b.method();
+    a.cinit = b.method();
+    b.body(a.iinit);
+    b.body(a.cinit);
+    b.addClass(a);
+    // this.mark = new A(): a name that nothing holds yet resolves to nothing,
+    // so the script writes it on its receiver, the movie.
+    Avm2Assembler entry;
+    entry.op("getlocal_0").op("pushscope").op("getlocal_0").op("findpropstrict", {nameA});
+    entry.op("constructprop", {nameA, 0}).op("initproperty", {mark}).op("returnvoid");
+    std::uint32_t script = method(entry, 0);
+    b.script(script, {AbcTrait::method(nameA, 0, 4, 1)});
+    // The sprite holds its definition: one of its own, on the heap.
+    SmartPtr<AbcDefinition> movie(new AbcDefinition(session.player));
+    abc = vantle_test::loadAbc(*movie, b);
+    ASSERT_NE(abc, nullptr);
+    NativeRecorder recorder;
+    abc->m_method[a.cinit]->setNative(new ASCppFunction(nullptr, NativeRecorder::record));
+    SmartPtr<SpriteInstance> root(
+        static_cast<SpriteInstance*>(session.player->createSpriteInstance(movie.get(), nullptr, nullptr, -1)));
+    ASSERT_TRUE(root);
+    abc->runEntryScript(root.get());
+    ASValue made;
+    ASSERT_TRUE(root->getMember(String("mark"), &made));
+    ASClass* cls = session.player->getAS3Engine().findClass(String("game"), String("A"), false);
+    ASSERT_TRUE(made.toObject() && cls);
+    EXPECT_EQ(made.toObject()->getClass(), cls);
+    EXPECT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(abc->m_method[script], nullptr);
+    EXPECT_TRUE(errors().empty());
+    root->clearDisplayList();
 }
