@@ -4,6 +4,7 @@
 // the multinames of a block that was taken are resolved, and each of its
 // classes is initialised and makes an instance (static initialisers and
 // constructors run under a small budget).
+#include "MallocLimit.h"
 #include "support/CapturingHost.h"
 
 #include "vantle/core/SmartPtr.h"
@@ -51,13 +52,7 @@ vantle_test::CapturingHost& host()
 // Allocations of one input stay below 256 MiB.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static std::vector<char*> args;
-    static char limit[] = "-malloc_limit_mb=256";
-    args.assign(*argv, *argv + *argc);
-    args.push_back(limit);
-    args.push_back(nullptr);
-    *argc = int(args.size() - 1);
-    *argv = args.data();
+    vantle_test::addMallocLimit(argc, argv);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 // 100,000 steps and a call depth of 64.
 #include "AbcTagLoad.h"
 #include "Avm2FuzzBlock.h"
+#include "MallocLimit.h"
 #include "support/CapturingHost.h"
 
 #include "vantle/core/SmartPtr.h"
@@ -83,13 +84,7 @@ void callMethods(vantle::Player* player, vantle::abc_def* abc, const std::vector
 // Allocations of one input stay below 256 MiB.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static std::vector<char*> args;
-    static char limit[] = "-malloc_limit_mb=256";
-    args.assign(*argv, *argv + *argc);
-    args.push_back(limit);
-    args.push_back(nullptr);
-    *argc = int(args.size() - 1);
-    *argv = args.data();
+    vantle_test::addMallocLimit(argc, argv);
     return 0;
 }
 

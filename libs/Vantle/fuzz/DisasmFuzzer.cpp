@@ -4,6 +4,7 @@
 // action lister. Listings go to standard output, which the run discards.
 #include "AbcTagLoad.h"
 #include "Avm2FuzzBlock.h"
+#include "MallocLimit.h"
 #include "support/CapturingHost.h"
 
 #include "vantle/core/SmartPtr.h"
@@ -52,15 +53,9 @@ Listing& listing()
 // is discarded.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static std::vector<char*> args;
-    static char limit[] = "-malloc_limit_mb=256";
-    args.assign(*argv, *argv + *argc);
-    args.push_back(limit);
-    args.push_back(nullptr);
-    *argc = int(args.size() - 1);
-    *argv = args.data();
+    vantle_test::addMallocLimit(argc, argv);
     if (!std::freopen("/dev/null", "w", stdout))
-        return 0;
+        std::fprintf(stderr, "fuzz_disasm: the listings stay on standard output\n");
     return 0;
 }
 

@@ -86,6 +86,23 @@ protected:
         b.body(code.body(index, localCount));
         return index;
     }
+    // A class record with an empty static initialiser, and an empty
+    // constructor unless one is given; its base is Object unless given.
+    AbcClass plainClass(std::uint32_t name, std::uint32_t superName = 0, std::int64_t iinit = -1)
+    {
+        AbcClass c;
+        c.name = name;
+        c.superName = superName ? superName : b.qname("", "Object");
+        c.cinit = b.method();
+        b.body(c.cinit);
+        if (iinit >= 0) {
+            c.iinit = std::uint32_t(iinit);
+        } else {
+            c.iinit = b.method();
+            b.body(c.iinit);
+        }
+        return c;
+    }
     abc_def* load()
     {
         abc = vantle_test::loadAbc(definition, b);
@@ -407,13 +424,7 @@ TEST_F(Avm2Test, ThrownValuesReachHandlersInTableOrderOrTheCaller)
 {
     std::uint32_t junk = b.string("junk");
     std::uint32_t typeA = b.qname("game", "A");
-    AbcClass a;
-    a.name = typeA;
-    a.superName = b.qname("", "Object");
-    a.iinit = b.method();
-    a.cinit = b.method();
-    b.body(a.iinit);
-    b.body(a.cinit);
+    AbcClass a = plainClass(typeA);
     b.addClass(a);
 
     // Caught by the handler of type Object: both stacks are empty there but
@@ -491,13 +502,7 @@ TEST_F(Avm2Test, NamesResolveThroughScopesThenPackages)
     NativeRecorder recorder;
     std::uint32_t x = b.qname("", "x");
     std::uint32_t counter = b.qname("game", "Counter");
-    AbcClass c;
-    c.name = counter;
-    c.superName = b.qname("", "Object");
-    c.iinit = b.method();
-    c.cinit = b.method();
-    b.body(c.iinit);
-    b.body(c.cinit);
+    AbcClass c = plainClass(counter);
     b.addClass(c);
     Avm2Assembler scoped;
     scoped.op("getlocal_1").op("pushscope").op("findpropstrict", {x}).op("getproperty", {x}).op("returnvalue");
@@ -653,23 +658,13 @@ TEST_F(Avm2Test, ClassesCastConstructAndCallSuper)
     std::uint32_t foo = b.qname("", "foo");
     std::uint32_t bar = b.qname("", "bar");
     std::uint32_t tagged = b.string("A.foo");
-    AbcClass a;
-    a.name = nameA;
-    a.superName = b.qname("", "Object");
-    a.iinit = b.method();
-    a.cinit = b.method();
+    AbcClass a = plainClass(nameA);
     std::uint32_t aFoo = method(Avm2Assembler().op("pushstring", {tagged}).op("returnvalue"), 0);
     a.instanceTraits = {AbcTrait::method(foo, aFoo)};
-    b.body(a.iinit);
-    b.body(a.cinit);
     b.addClass(a);
-    AbcClass derived;
-    derived.name = nameB;
-    derived.superName = nameA;
-    derived.cinit = b.method();
-    b.body(derived.cinit);
     // B's constructor calls A's; B.foo calls "bar" on super: A.foo runs.
-    derived.iinit = method(Avm2Assembler().op("getlocal_0").op("constructsuper", {0}).op("returnvoid"), 0);
+    AbcClass derived = plainClass(nameB, nameA,
+        method(Avm2Assembler().op("getlocal_0").op("constructsuper", {0}).op("returnvoid"), 0));
     std::uint32_t bFoo = method(Avm2Assembler().op("getlocal_0").op("callsuper", {bar, 0}).op("returnvalue"), 0);
     derived.instanceTraits = {AbcTrait::method(foo, bFoo)};
     b.addClass(derived);
@@ -685,13 +680,8 @@ TEST_F(Avm2Test, ClassesCastConstructAndCallSuper)
     std::uint32_t casts = method(cast, 1);
     // P(5) of a primitive class P calls it: its constructor answers.
     std::uint32_t nameP = b.qname("game", "P");
-    AbcClass p;
-    p.name = nameP;
-    p.superName = b.qname("", "Object");
-    p.cinit = b.method();
-    b.body(p.cinit);
-    p.iinit = method(Avm2Assembler().op("pushstring", {b.string("called")}).op("returnvalue"), 0);
-    b.addClass(p);
+    b.addClass(plainClass(nameP, 0,
+        method(Avm2Assembler().op("pushstring", {b.string("called")}).op("returnvalue"), 0)));
     Avm2Assembler prim;
     prim.op("findpropstrict", {nameP}).op("pushbyte", {5}).op("callproperty", {nameP, 1}).op("returnvalue");
     std::uint32_t primitive = method(prim, 0);
@@ -724,13 +714,7 @@ TEST_F(Avm2Test, ClassesCastConstructAndCallSuper)
 TEST_F(Avm2Test, ConstructpropPushesAnObjectTheConstructorReturns)
 {
     std::uint32_t nameC = b.qname("game", "C");
-    AbcClass c;
-    c.name = nameC;
-    c.superName = b.qname("", "Object");
-    c.cinit = b.method();
-    b.body(c.cinit);
-    c.iinit = method(Avm2Assembler().op("newobject", {0}).op("returnvalue"), 0);
-    b.addClass(c);
+    b.addClass(plainClass(nameC, 0, method(Avm2Assembler().op("newobject", {0}).op("returnvalue"), 0)));
     Avm2Assembler make;
     make.op("findpropstrict", {nameC}).op("constructprop", {nameC, 0}).op("returnvalue");
     std::uint32_t makes = method(make, 0);
@@ -745,13 +729,7 @@ TEST_F(Avm2Test, FunctionsClassesAndTypeTestsFromTheBlock)
     std::uint32_t nameA = b.qname("game", "A");
     std::uint32_t g = b.qname("", "g");
     std::uint32_t trace = b.qname("", "trace");
-    AbcClass a;
-    a.name = nameA;
-    a.superName = b.qname("", "Object");
-    a.iinit = b.method();
-    a.cinit = b.method();
-    b.body(a.iinit);
-    b.body(a.cinit);
+    AbcClass a = plainClass(nameA);
     b.addClass(a);
     std::uint32_t returnsThis = method(Avm2Assembler().op("getlocal_0").op("returnvalue"), 0);
     // obj.g = function literal; obj.g() runs on register 0's object.
@@ -828,13 +806,7 @@ TEST_F(Avm2Test, TheEntryScriptRunsOnTheRootSprite)
 {
     std::uint32_t mark = b.qname("", "mark");
     std::uint32_t nameA = b.qname("game", "A");
-    AbcClass a;
-    a.name = nameA;
-    a.superName = b.qname("", "Object");
-    a.iinit = b.method();
-    a.cinit = b.method();
-    b.body(a.iinit);
-    b.body(a.cinit);
+    AbcClass a = plainClass(nameA);
     b.addClass(a);
     // this.mark = new A(): a name that nothing holds yet resolves to nothing,
     // so the script writes it on its receiver, the movie.

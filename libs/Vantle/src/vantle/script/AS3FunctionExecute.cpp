@@ -8,6 +8,7 @@
 #include "vantle/player/Player.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/AS3FunctionBinding.h"
+#include "vantle/script/Avm2CodeReader.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASEnvironment.h"
@@ -31,58 +32,6 @@ namespace {
 constexpr std::int32_t kActivationSlots = 32;
 // The multiname kind whose name comes from the operand stack at run time.
 constexpr std::uint8_t kRuntimeName = 0x1B;
-
-// Operands read from the code; each read fails instead of passing the end.
-class CodeReader
-{
-public:
-    CodeReader(const std::uint8_t* code, std::int32_t size)
-        : m_code(code)
-        , m_size(size)
-    {
-    }
-
-    // Seven bits a byte, low first; the fifth byte gives its low four bits.
-    bool u30(std::int32_t& pc, std::uint32_t& out) const
-    {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 5; ++i) {
-            if (pc >= m_size)
-                return false;
-            std::uint8_t byte = m_code[pc++];
-            if (i == 4) {
-                value |= std::uint32_t(byte & 0x0F) << 28;
-                break;
-            }
-            value |= std::uint32_t(byte & 0x7F) << (7 * i);
-            if (!(byte & 0x80))
-                break;
-        }
-        out = value;
-        return true;
-    }
-    bool s24(std::int32_t& pc, std::int32_t& out) const
-    {
-        if (m_size - pc < 3)
-            return false;
-        std::uint32_t value = std::uint32_t(m_code[pc]) | std::uint32_t(m_code[pc + 1]) << 8
-            | std::uint32_t(m_code[pc + 2]) << 16;
-        pc += 3;
-        out = (value & 0x800000) ? std::int32_t(value | 0xFF000000u) : std::int32_t(value);
-        return true;
-    }
-    bool u8(std::int32_t& pc, std::uint8_t& out) const
-    {
-        if (pc >= m_size)
-            return false;
-        out = m_code[pc++];
-        return true;
-    }
-
-private:
-    const std::uint8_t* m_code;
-    std::int32_t m_size;
-};
 
 ASValue objectValue(ASObject* object)
 {
@@ -256,7 +205,7 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
     // The code stays put while it runs: nothing replaces a method's body.
     const std::uint8_t* code = m_code.data();
     const std::int32_t size = m_code.size();
-    const CodeReader read(code, size);
+    const Avm2CodeReader read(code, size);
     String scratchName;
 
     std::int32_t at = 0;
@@ -265,19 +214,18 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
         logError("error: invalid bytecode 0x%02X at %d\n", unsigned(op), int(at));
     };
     // Pool and table lookups of operands.
-    auto multiname = [&](std::int32_t& pc, std::int32_t& index) {
+    auto poolIndex = [&](std::int32_t& pc, std::int32_t poolSize, std::int32_t& index) {
         std::uint32_t value;
-        if (!read.u30(pc, value) || value >= std::uint32_t(abc->m_multiname.size()))
+        if (!read.u30(pc, value) || value >= std::uint32_t(poolSize))
             return false;
         index = std::int32_t(value);
         return true;
     };
+    auto multiname = [&](std::int32_t& pc, std::int32_t& index) {
+        return poolIndex(pc, abc->m_multiname.size(), index);
+    };
     auto registerIndex = [&](std::int32_t& pc, std::int32_t& index) {
-        std::uint32_t value;
-        if (!read.u30(pc, value) || value >= std::uint32_t(registers.size()))
-            return false;
-        index = std::int32_t(value);
-        return true;
+        return poolIndex(pc, registers.size(), index);
     };
     auto count = [&](std::int32_t& pc, std::int32_t& n, std::int32_t perValue) {
         std::uint32_t value;
@@ -384,26 +332,26 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             break;
         }
         case 0x2C: { // pushstring
-            std::uint32_t index;
-            if (!read.u30(pc, index) || index >= std::uint32_t(abc->m_string.size()))
+            std::int32_t index;
+            if (!poolIndex(pc, abc->m_string.size(), index))
                 return invalid();
             ASValue text;
-            text.setString(abc->getStringText(std::int32_t(index)));
+            text.setString(abc->getStringText(index));
             stack.push_back(text);
             break;
         }
         case 0x2D: { // pushint
-            std::uint32_t index;
-            if (!read.u30(pc, index) || index >= std::uint32_t(abc->m_int.size()))
+            std::int32_t index;
+            if (!poolIndex(pc, abc->m_int.size(), index))
                 return invalid();
-            stack.push_back(numberValue(abc->m_int[std::int32_t(index)]));
+            stack.push_back(numberValue(abc->m_int[index]));
             break;
         }
         case 0x2F: { // pushdouble
-            std::uint32_t index;
-            if (!read.u30(pc, index) || index >= std::uint32_t(abc->m_double.size()))
+            std::int32_t index;
+            if (!poolIndex(pc, abc->m_double.size(), index))
                 return invalid();
-            stack.push_back(numberValue(abc->m_double[std::int32_t(index)]));
+            stack.push_back(numberValue(abc->m_double[index]));
             break;
         }
         case 0x62: { // getlocal
@@ -886,10 +834,10 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             break;
         }
         case 0x40: { // newfunction
-            std::uint32_t index;
-            if (!read.u30(pc, index) || index >= std::uint32_t(abc->m_method.size()))
+            std::int32_t index;
+            if (!poolIndex(pc, abc->m_method.size(), index))
                 return invalid();
-            AS3Function* method = abc->m_method[std::int32_t(index)].get();
+            AS3Function* method = abc->m_method[index].get();
             ASValue value;
             if (method) {
                 SmartPtr<AS3FunctionBinding> binding(
@@ -900,11 +848,11 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             break;
         }
         case 0x58: { // newclass: the class made when the block was read
-            std::uint32_t index;
-            if (!read.u30(pc, index) || index >= std::uint32_t(abc->m_instance.size()) || stack.size() < 1)
+            std::int32_t index;
+            if (!poolIndex(pc, abc->m_instance.size(), index) || stack.size() < 1)
                 return invalid();
             pop(stack);
-            std::int32_t name = abc->m_instance[std::int32_t(index)].m_name;
+            std::int32_t name = abc->m_instance[index].m_name;
             ASClass* cls = classes ? classes->findClass(abc->getPackageName(name), abc->getNameText(name), true)
                                    : nullptr;
             stack.push_back(objectValue(cls));

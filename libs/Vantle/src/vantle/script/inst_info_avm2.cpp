@@ -4,6 +4,7 @@
 #include "vantle/core/hash.h"
 #include "vantle/core/log.h"
 #include "vantle/script/AS3Function.h"
+#include "vantle/script/Avm2CodeReader.h"
 #include "vantle/script/abc_def.h"
 
 #include <cstdio>
@@ -22,37 +23,6 @@ constexpr std::int32_t kDebugLineWindow = 64;
 
 constexpr int kDebugLine = 0xF0;
 constexpr int kDebugFile = 0xF1;
-
-// Operand reads that stop at the end of the code.
-bool readU30(const array<std::uint8_t>& code, std::int32_t& pos, std::uint32_t& out)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (pos >= code.size())
-            return false;
-        std::uint8_t byte = code[pos++];
-        if (i == 4) {
-            value |= std::uint32_t(byte & 0x0F) << 28;
-            break;
-        }
-        value |= std::uint32_t(byte & 0x7F) << (7 * i);
-        if (!(byte & 0x80))
-            break;
-    }
-    out = value;
-    return true;
-}
-
-bool readS24(const array<std::uint8_t>& code, std::int32_t& pos, std::int32_t& out)
-{
-    if (code.size() - pos < 3)
-        return false;
-    std::uint32_t value = std::uint32_t(code[pos]) | std::uint32_t(code[pos + 1]) << 8
-        | std::uint32_t(code[pos + 2]) << 16;
-    pos += 3;
-    out = (value & 0x800000) ? std::int32_t(value | 0xFF000000u) : std::int32_t(value);
-    return true;
-}
 
 bool inPool(std::uint32_t index, std::int32_t size)
 {
@@ -199,14 +169,16 @@ inst_info_avm2::inst_info_avm2(const char* name, std::int32_t arg0, std::int32_t
 std::int32_t inst_info_avm2::printOperands(abc_def* abc, const array<std::uint8_t>& code,
     std::int32_t position) const
 {
+    const Avm2CodeReader read(code.data(), code.size());
     std::int32_t pos = position + 1;
     for (std::int32_t i = 0; i < m_argTypes.size(); ++i) {
         std::uint32_t value = 0;
         std::int32_t offset = 0;
+        std::uint8_t byte = 0;
         bool whole = true;
         switch (m_argTypes[i]) {
         case ARG_MULTINAME:
-            if ((whole = readU30(code, pos, value))) {
+            if ((whole = read.u30(pos, value))) {
                 if (abc && inPool(value, abc->m_multiname.size()))
                     logMsg("\t\tmultiname: %s\n", abc->getNameText(std::int32_t(value)).c_str());
                 else
@@ -214,22 +186,22 @@ std::int32_t inst_info_avm2::printOperands(abc_def* abc, const array<std::uint8_
             }
             break;
         case ARG_NAMESPACE:
-            if ((whole = readU30(code, pos, value)))
+            if ((whole = read.u30(pos, value)))
                 logMsg("\t\tnamespace: %s\n",
                     abc && inPool(value, abc->m_namespace.size())
                         ? abc->getStringText(abc->m_namespace[std::int32_t(value)].name()).c_str()
                         : "?");
             break;
         case ARG_BYTE:
-            if ((whole = pos < code.size()))
-                logMsg("\t\tvalue: %i\n", int(code[pos++]));
+            if ((whole = read.u8(pos, byte)))
+                logMsg("\t\tvalue: %i\n", int(byte));
             break;
         case ARG_INT:
-            if ((whole = readU30(code, pos, value)))
+            if ((whole = read.u30(pos, value)))
                 logMsg("\t\tvalue: %i\n", int(value));
             break;
         case ARG_INT_CONSTANT:
-            if ((whole = readU30(code, pos, value))) {
+            if ((whole = read.u30(pos, value))) {
                 if (abc && inPool(value, abc->m_int.size()))
                     logMsg("\t\tvalue: %i\n", int(abc->m_int[std::int32_t(value)]));
                 else
@@ -237,7 +209,7 @@ std::int32_t inst_info_avm2::printOperands(abc_def* abc, const array<std::uint8_
             }
             break;
         case ARG_UINT_CONSTANT:
-            if ((whole = readU30(code, pos, value))) {
+            if ((whole = read.u30(pos, value))) {
                 if (abc && inPool(value, abc->m_uint.size()))
                     logMsg("\t\tvalue: %ui\n", unsigned(abc->m_uint[std::int32_t(value)]));
                 else
@@ -245,7 +217,7 @@ std::int32_t inst_info_avm2::printOperands(abc_def* abc, const array<std::uint8_
             }
             break;
         case ARG_DOUBLE_CONSTANT:
-            if ((whole = readU30(code, pos, value))) {
+            if ((whole = read.u30(pos, value))) {
                 if (abc && inPool(value, abc->m_double.size()))
                     logMsg("\t\tvalue: %f\n", abc->m_double[std::int32_t(value)]);
                 else
@@ -253,21 +225,21 @@ std::int32_t inst_info_avm2::printOperands(abc_def* abc, const array<std::uint8_
             }
             break;
         case ARG_STRING_CONSTANT:
-            if ((whole = readU30(code, pos, value)))
+            if ((whole = read.u30(pos, value)))
                 logMsg("\t\tstring: %s\n",
                     abc && inPool(value, abc->m_string.size()) ? abc->getStringText(std::int32_t(value)).c_str()
                                                                : "?");
             break;
         case ARG_COUNT:
-            if ((whole = readU30(code, pos, value)))
+            if ((whole = read.u30(pos, value)))
                 logMsg("\t\tcount: %i\n", int(value));
             break;
         case ARG_CLASS:
-            if ((whole = readU30(code, pos, value)))
+            if ((whole = read.u30(pos, value)))
                 logMsg("\t\tclass: %i\n", int(value));
             break;
         case ARG_METHOD:
-            if ((whole = readU30(code, pos, value))) {
+            if ((whole = read.u30(pos, value))) {
                 AS3Function* method = abc && inPool(value, abc->m_method.size())
                     ? abc->m_method[std::int32_t(value)].get()
                     : nullptr;
@@ -276,29 +248,29 @@ std::int32_t inst_info_avm2::printOperands(abc_def* abc, const array<std::uint8_
             }
             break;
         case ARG_EXCEPTION:
-            if ((whole = readU30(code, pos, value)))
+            if ((whole = read.u30(pos, value)))
                 logMsg("\t\texception: %i\n", int(value));
             break;
         case ARG_REGISTER:
-            if ((whole = readU30(code, pos, value)))
+            if ((whole = read.u30(pos, value)))
                 logMsg("\t\tregister: %i\n", int(value));
             break;
         case ARG_SLOT:
-            if ((whole = readU30(code, pos, value)))
+            if ((whole = read.u30(pos, value)))
                 logMsg("\t\tslot index: %i\n", int(value));
             break;
         case ARG_OFFSET:
-            if ((whole = readS24(code, pos, offset)))
+            if ((whole = read.s24(pos, offset)))
                 logMsg("\t\toffset: %i\n", int(offset));
             break;
         case ARG_SWITCH_TABLE: {
             std::uint32_t cases = 0;
-            if (!(whole = readS24(code, pos, offset)))
+            if (!(whole = read.s24(pos, offset)))
                 break;
             logMsg("\t\tdefault offset: %i\n", int(offset));
-            if (!(whole = readU30(code, pos, cases)))
+            if (!(whole = read.u30(pos, cases)))
                 break;
-            for (std::uint32_t c = 0; c <= cases && (whole = readS24(code, pos, offset)); ++c)
+            for (std::uint32_t c = 0; c <= cases && (whole = read.s24(pos, offset)); ++c)
                 logMsg("\t\toffset %i: %i\n", int(c), int(offset));
             break;
         }
@@ -353,6 +325,7 @@ void logDisasmAvm2(const array<std::uint8_t>& code, abc_def* abc)
 bool findAvm2DebugLine(const array<std::uint8_t>& code, abc_def* abc, String& file, int& line)
 {
     initAvm2Instructions();
+    const Avm2CodeReader read(code.data(), code.size());
     std::int32_t pos = 0;
     while (pos < code.size() && pos < kDebugLineWindow) {
         int opcode = code[pos];
@@ -365,13 +338,13 @@ bool findAvm2DebugLine(const array<std::uint8_t>& code, abc_def* abc, String& fi
         std::int32_t at = pos + 1;
         std::uint32_t value = 0;
         if (opcode == kDebugLine) {
-            if (!readU30(code, at, value))
+            if (!read.u30(at, value))
                 return false;
             line = int(value);
             return true;
         }
         if (opcode == kDebugFile) {
-            if (!readU30(code, at, value))
+            if (!read.u30(at, value))
                 return false;
             file = abc && inPool(value, abc->m_string.size()) ? abc->getStringText(std::int32_t(value)) : String("");
             pos = at;
