@@ -505,8 +505,9 @@ TEST_F(Avm2Test, NamesResolveThroughScopesThenPackages)
     AbcClass c = plainClass(counter);
     b.addClass(c);
     Avm2Assembler scoped;
-    scoped.op("getlocal_1").op("pushscope").op("findpropstrict", {x}).op("getproperty", {x}).op("returnvalue");
-    std::uint32_t fromScope = method(scoped, 1);
+    scoped.op("getlocal_1").op("pushscope").op("getlocal_2").op("pushscope").op("findpropstrict", {x});
+    scoped.op("getproperty", {x}).op("returnvalue");
+    std::uint32_t fromScope = method(scoped, 2);
     Avm2Assembler missing;
     missing.op("findproperty", {b.qname("", "nowhere")}).op("returnvalue");
     std::uint32_t unresolved = method(missing, 0);
@@ -516,9 +517,14 @@ TEST_F(Avm2Test, NamesResolveThroughScopesThenPackages)
     ASSERT_TRUE(load());
     abc->m_method[c.cinit]->setNative(new ASCppFunction(nullptr, NativeRecorder::record));
 
-    SmartPtr<ASObject> scope(new ASObject(session.player));
-    scope->setMember(String("x"), numberValue(42));
-    EXPECT_EQ(shown(call(fromScope, {objectValue(scope.get())})), "number 42");
+    // The topmost scope that holds the name wins.
+    SmartPtr<ASObject> outer(new ASObject(session.player));
+    SmartPtr<ASObject> inner(new ASObject(session.player));
+    SmartPtr<ASObject> empty(new ASObject(session.player));
+    outer->setMember(String("x"), numberValue(1));
+    inner->setMember(String("x"), numberValue(42));
+    EXPECT_EQ(shown(call(fromScope, {objectValue(outer.get()), objectValue(inner.get())})), "number 42");
+    EXPECT_EQ(shown(call(fromScope, {objectValue(outer.get()), objectValue(empty.get())})), "number 1");
     EXPECT_EQ(shown(call(unresolved)), "null");
 
     ASClass* cls = session.player->getAS3Engine().findClass(String("game"), String("Counter"), false);
@@ -834,4 +840,40 @@ TEST_F(Avm2Test, TheEntryScriptRunsOnTheRootSprite)
     EXPECT_EQ(abc->m_method[script], nullptr);
     EXPECT_TRUE(errors().empty());
     root->clearDisplayList();
+}
+
+TEST_F(Avm2Test, SuperReadsWritesAndConstructorsReachTheBaseClass)
+{
+    std::uint32_t nameA = b.qname("game", "A");
+    std::uint32_t nameB = b.qname("game", "B");
+    std::uint32_t read = b.qname("", "read");
+    std::uint32_t write = b.qname("", "write");
+    std::uint32_t stored = b.qname("", "stored");
+    std::uint32_t made = b.qname("", "made");
+    // A's constructor sets made; A.read answers "A.read"; A.write(v) sets stored.
+    AbcClass a = plainClass(nameA, 0,
+        method(Avm2Assembler().op("getlocal_0").op("pushtrue").op("setproperty", {made}).op("returnvoid"), 0));
+    std::uint32_t aRead = method(Avm2Assembler().op("pushstring", {b.string("A.read")}).op("returnvalue"), 0);
+    std::uint32_t aWrite =
+        method(Avm2Assembler().op("getlocal_0").op("getlocal_1").op("setproperty", {stored}).op("returnvoid"), 1);
+    a.instanceTraits = {AbcTrait::method(read, aRead), AbcTrait::method(write, aWrite)};
+    b.addClass(a);
+    // B overrides both through getsuper and setsuper, and constructs its base.
+    AbcClass derived = plainClass(nameB, nameA,
+        method(Avm2Assembler().op("getlocal_0").op("constructsuper", {0}).op("returnvoid"), 0));
+    std::uint32_t bRead = method(Avm2Assembler().op("getlocal_0").op("getsuper", {read}).op("returnvalue"), 0);
+    std::uint32_t bWrite =
+        method(Avm2Assembler().op("getlocal_0").op("getlocal_1").op("setsuper", {write}).op("returnvoid"), 1);
+    derived.instanceTraits = {AbcTrait::method(read, bRead), AbcTrait::method(write, bWrite)};
+    b.addClass(derived);
+    // [new B().made, b.read(), (b.write(5), b.stored)]
+    Avm2Assembler run;
+    run.op("findpropstrict", {nameB}).op("constructprop", {nameB, 0}).op("setlocal_1");
+    run.op("getlocal_1").op("getproperty", {made}).op("getlocal_1").op("callproperty", {read, 0});
+    run.op("getlocal_1").op("pushbyte", {5}).op("callpropvoid", {write, 1});
+    run.op("getlocal_1").op("getproperty", {stored}).op("newarray", {3}).op("returnvalue");
+    std::uint32_t runs = method(run, 0);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(elements(call(runs)), (std::vector<std::string>{"boolean true", "string A.read", "number 5"}));
+    EXPECT_TRUE(errors().empty());
 }
