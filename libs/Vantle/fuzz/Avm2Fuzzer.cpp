@@ -48,13 +48,15 @@ vantle_test::CapturingHost& host()
 
 std::vector<std::uint8_t> blockOf(const std::uint8_t* data, std::size_t size)
 {
-    if (size > 0 && (data[0] & 1) == 0)
+    if (size == 0)
+        return {};
+    if ((data[0] & 1) == 0)
         return std::vector<std::uint8_t>(data + 1, data + size);
     std::uint32_t handler[4] = {0, 0, 0, 0};
     std::size_t at = 1;
     for (std::uint32_t& field : handler)
         field = at < size ? data[at++] : 0;
-    vantle_test::Avm2FuzzBlock block(vantle_test::Bytes(data + at, data + (at < size ? size : at)), handler);
+    vantle_test::Avm2FuzzBlock block(vantle_test::Bytes(data + at, data + size), handler);
     return block.b.build();
 }
 
