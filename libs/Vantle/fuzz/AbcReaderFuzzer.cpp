@@ -2,7 +2,9 @@
 // the DoABC loader as the body of a tag, the tag's end bounding the reads,
 // and the block is read and linked into a fresh player. The package names of
 // the multinames of a block that was taken are resolved, and each of its
-// classes is initialised and makes an instance (method bodies run nothing).
+// classes is initialised and makes an instance (static initialisers and
+// constructors run under a small budget).
+#include "MallocLimit.h"
 #include "support/CapturingHost.h"
 
 #include "vantle/core/SmartPtr.h"
@@ -12,6 +14,7 @@
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASObject.h"
+#include "vantle/script/RunBudget.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/script/define_abc_loader.h"
 #include "vantle/vantle.h"
@@ -38,6 +41,7 @@ vantle_test::CapturingHost& host()
     static vantle_test::CapturingHost* h = [] {
         auto* made = new vantle_test::CapturingHost();
         vantle::init(made);
+        vantle::RunBudget::setLimit(100000);
         return made;
     }();
     return *h;
@@ -48,13 +52,7 @@ vantle_test::CapturingHost& host()
 // Allocations of one input stay below 256 MiB.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static std::vector<char*> args;
-    static char limit[] = "-malloc_limit_mb=256";
-    args.assign(*argv, *argv + *argc);
-    args.push_back(limit);
-    args.push_back(nullptr);
-    *argc = int(args.size() - 1);
-    *argv = args.data();
+    vantle_test::addMallocLimit(argc, argv);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/EventId.h"
 #include "vantle/script/StandardMembers.h"
+#include "vantle/script/inst_info_avm2.h"
 
 #include <atomic>
 
@@ -39,6 +40,7 @@ void shutdown()
     clearStandardMembers();
     clearBuiltinTables();
     EventId::clearFunctionNames();
+    clearAvm2Instructions();
     shutdownBase();
 }
 

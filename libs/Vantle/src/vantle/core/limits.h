@@ -19,6 +19,9 @@ constexpr std::int32_t kChainLinks = 1024;
 constexpr std::int32_t kRunSteps = 1000000;
 // Deepest nesting of script calls, both script versions together.
 constexpr std::int32_t kCallDepth = 256;
+// Most values on one version-3 call's operand stack, and most entries on its
+// scope stack; code that pushes more ends the call.
+constexpr std::int32_t kFrameStack = 1 << 20;
 // Most elements of one script array; every index lies below it.
 constexpr std::int32_t kArrayLength = 16777215;
 // Deepest nesting of display objects (a movie's instantiation stops there);

@@ -1,14 +1,45 @@
 #include "vantle/script/AS3Function.h"
 
 #include "vantle/core/BlockAllocator.h"
+#include "vantle/core/limits.h"
+#include "vantle/core/log.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
+#include "vantle/script/RunBudget.h"
 
 namespace vantle {
+
+namespace {
+// The first room of a frame's operand and scope stacks.
+constexpr std::int32_t kFirstStack = 16;
+// Registers of the frames open now. A method's register count comes from the
+// movie; nested calls of methods that each claim thousands stop here.
+std::int32_t s_liveRegisters = 0;
+
+class RegisterClaim
+{
+public:
+    explicit RegisterClaim(std::int32_t count)
+        : m_count(count <= limits::kFrameStack - s_liveRegisters ? count : 0)
+    {
+        if (m_count)
+            s_liveRegisters += m_count;
+        else
+            logError("error: script aborted: out of script memory\n");
+    }
+    ~RegisterClaim() { s_liveRegisters -= m_count; }
+    RegisterClaim(const RegisterClaim&) = delete;
+    RegisterClaim& operator=(const RegisterClaim&) = delete;
+    bool granted() const { return m_count != 0; }
+
+private:
+    std::int32_t m_count;
+};
+} // namespace
 
 AS3Function::AS3Function(abc_def* abc, std::int32_t index, Player* player)
     : ASFunction(player)
@@ -36,9 +67,27 @@ void AS3Function::call(const FunctionCall& fn)
         native->call(fn);
         return;
     }
+    if (m_code.size() == 0)
+        return;
+    // Held for the call: the method may drop the last other reference to
+    // itself or to its block.
+    SmartPtr<AS3Function> hold(this);
+    SmartPtr<abc_def> block(m_abc.get());
+    if (!block)
+        return;
+    RegisterClaim claim(std::int32_t(m_localCount) + 1);
+    if (!claim.granted())
+        return;
+    RunBudget budget;
     array<ASValue> registers;
     bindRegisters(fn, registers);
-    // The code itself is not run yet: the result stays undefined.
+    // The declared maxima only size the first buffers: code from a movie may
+    // claim far more than it uses, and the stacks grow when it needs more.
+    array<ASValue> stack;
+    stack.reserve(std::int32_t(m_maxStack) + 1 < kFirstStack ? std::int32_t(m_maxStack) + 1 : kFirstStack);
+    array<SmartPtr<ASObject>> scopes;
+    scopes.reserve(std::int32_t(m_maxScopeDepth) + 1 < kFirstStack ? std::int32_t(m_maxScopeDepth) + 1 : kFirstStack);
+    execute(registers, stack, scopes, fn.result, fn.env);
 }
 
 void AS3Function::bindRegisters(const FunctionCall& fn, array<ASValue>& registers) const

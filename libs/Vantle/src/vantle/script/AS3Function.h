@@ -2,6 +2,7 @@
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
+#include "vantle/core/weak_ptr.h"
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/abc_records.h"
 
@@ -10,6 +11,7 @@
 namespace vantle {
 
 class ASCppFunction;
+class ASEnvironment;
 class BlockAllocator;
 class abc_def;
 
@@ -23,8 +25,38 @@ public:
 
     bool is(int classId) const override;
     // A bound host function gets the call as it is; otherwise the method's
-    // code runs (the body runs nothing yet: the result stays undefined).
+    // code runs on a new frame, counted against the run budget.
     void call(const FunctionCall& fn) override;
+
+    // Runs the code over one call's frame: the register file, the operand
+    // stack and the scope stack. The result goes to result (left as it is
+    // when the code ends without a return); an exception that no handler of
+    // the method takes goes to the caller's environment. Code that is not
+    // valid (a missing operand, a register, pool entry or branch target
+    // outside its table or the code) ends the call with one log line.
+    void execute(array<ASValue>& registers, array<ASValue>& stack, array<SmartPtr<ASObject>>& scopes,
+        ASValue* result, ASEnvironment* caller);
+
+    // Name resolution of the interpreter: the object that holds a member
+    // among the scopes (top down) or, failing that, the class or package the
+    // multiname names (its class initialised); null when nothing does.
+    ASObject* findProperty(const array<SmartPtr<ASObject>>& scopes, std::int32_t multiname, const String& name);
+    // The value's object when the member can be read through it, else the
+    // first class of its class chain that has the member as a static one.
+    static ASObject* findHolder(const ASValue& scope, int nameId, const String& name);
+    // Reads a member of any value (undefined when missing); with bind, a
+    // method read off a value comes bound to the value's object.
+    void getProperty(const ASValue& value, int nameId, const String& name, ASValue* out, bool bind);
+    // Moves count arguments and the receiver below them from the operand
+    // stack into env (argument 0 on top); the stack must hold count + 1.
+    static void popArguments(ASValue* receiver, ASEnvironment& env, array<ASValue>& stack, std::int32_t count);
+    // The first handler of the exception table that covers position and
+    // whose type the exception is an instance of; -1 when none does.
+    std::int32_t findExceptionHandler(const ASValue& exception, std::int32_t position);
+    // After a call: a handler's target, with the exception pushed and the
+    // scopes emptied; or -1, the exception then handed to the caller.
+    std::int32_t handleException(const ASValue& exception, std::int32_t position, array<ASValue>& stack,
+        array<SmartPtr<ASObject>>& scopes, ASEnvironment* caller);
 
     // Moves the code and exception table into the player's block memory,
     // for a method that lives as long as the player; a body without code
@@ -35,7 +67,8 @@ public:
     void setNative(ASCppFunction* native);
     ASCppFunction* getNative() const { return m_native.get(); }
 
-    abc_def* getAbc() const { return m_abc; }
+    // The block of the method, null once the block is gone.
+    abc_def* getAbc() const { return m_abc.get(); }
     std::int32_t getIndex() const { return m_index; }
     bool hasBody() const { return m_hasBody != 0; }
     // The method this one overrides (or the base class's initialiser), set
@@ -67,7 +100,8 @@ public:
     std::uint8_t m_hasBody = 0;
 
 private:
-    abc_def* m_abc;
+    // Not counted: the block holds its methods.
+    weak_ptr<abc_def> m_abc;
     AS3Function* m_superMethod = nullptr;
     std::int32_t m_index;
     SmartPtr<ASCppFunction> m_native;

@@ -17,6 +17,9 @@ public:
 
     bool entered() const { return m_entered; }
     static std::int32_t current();
+    // The depth limit of later calls (fuzzing runs a smaller one); 0 or less
+    // restores the standard limit.
+    static void setLimit(std::int32_t depth);
 
 private:
     bool m_entered;

@@ -1,0 +1,996 @@
+// The interpreter of version-3 method bodies: AS3Function::execute and the
+// name, call and exception helpers it shares with no one else.
+#include "vantle/script/AS3Function.h"
+
+#include "vantle/core/String.h"
+#include "vantle/core/limits.h"
+#include "vantle/core/log.h"
+#include "vantle/player/Player.h"
+#include "vantle/script/AS3Engine.h"
+#include "vantle/script/AS3FunctionBinding.h"
+#include "vantle/script/Avm2CodeReader.h"
+#include "vantle/script/ASArray.h"
+#include "vantle/script/ASClass.h"
+#include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ASPackage.h"
+#include "vantle/script/ChainWalk.h"
+#include "vantle/script/ClassId.h"
+#include "vantle/script/RunBudget.h"
+#include "vantle/script/ScriptScope.h"
+#include "vantle/script/StandardMembers.h"
+#include "vantle/script/abc_def.h"
+#include "vantle/script/call_method.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace vantle {
+
+namespace {
+
+// Slots of an activation object; its slot numbers index them directly.
+constexpr std::int32_t kActivationSlots = 32;
+// The multiname kind whose name comes from the operand stack at run time.
+constexpr std::uint8_t kRuntimeName = 0x1B;
+
+ASValue objectValue(ASObject* object)
+{
+    ASValue value;
+    value.setObject(object);
+    return value;
+}
+
+ASValue numberValue(double number)
+{
+    ASValue value;
+    value.setNumber(number);
+    return value;
+}
+
+ASValue boolValue(bool flag)
+{
+    ASValue value;
+    value.setBool(flag);
+    return value;
+}
+
+// The object of a value when it is a class, else null.
+ASClass* asClass(const ASValue& value)
+{
+    ASObject* object = value.toObject();
+    return object && object->is(CLASS_CLASS) ? static_cast<ASClass*>(object) : nullptr;
+}
+
+void pop(array<ASValue>& stack, std::int32_t count = 1)
+{
+    stack.resize(stack.size() - count);
+}
+
+// The members that enumeration visits, in table order.
+void memberNames(ASObject* object, array<ASValue>& names)
+{
+    if (object)
+        object->ASObject::enumerateKeys(names);
+}
+
+std::int32_t findName(const array<ASValue>& names, const String& name)
+{
+    for (std::int32_t i = 0; i < names.size(); ++i)
+        if (names[i].toString() == name)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+ASObject* AS3Function::findHolder(const ASValue& scope, int nameId, const String& name)
+{
+    ASValue scratch;
+    if (scope.getMember(nameId, name, &scratch))
+        return scope.toObject();
+    ASObject* object = scope.toObject();
+    if (!object)
+        return nullptr;
+    std::int32_t links = 0;
+    for (ASClass* cls = object->getClass(); cls && links < limits::kChainLinks; cls = cls->getSuper(), ++links)
+        if (cls->ASObject::getMember(nameId, name, &scratch))
+            return cls;
+    return nullptr;
+}
+
+ASObject* AS3Function::findProperty(const array<SmartPtr<ASObject>>& scopes, std::int32_t multiname,
+    const String& name)
+{
+    abc_def* abc = getAbc();
+    if (!abc || multiname < 0 || multiname >= abc->m_multiname.size())
+        return nullptr;
+    int nameId = abc->m_nameId[multiname];
+    for (std::int32_t i = scopes.size() - 1; i >= 0; --i) {
+        ASObject* entry = scopes[i].get();
+        if (!entry)
+            continue;
+        if (ASObject* holder = findHolder(objectValue(entry), nameId, name))
+            return holder;
+    }
+    ASClassManager* classes = abc->getClassManager();
+    ASPackage* package = classes ? classes->findPackage(abc->getPackageName(multiname), false) : nullptr;
+    if (!package)
+        return nullptr;
+    SmartPtr<ASPackage> hold(package);
+    if (ASClass* cls = package->findClass(name, true))
+        return cls;
+    return package->hasMember(name) ? package : nullptr;
+}
+
+void AS3Function::getProperty(const ASValue& value, int nameId, const String& name, ASValue* out, bool bind)
+{
+    ASValue found;
+    if (!value.getMember(nameId, name, &found)) {
+        out->setUndefined();
+        return;
+    }
+    if (found.isProperty()) {
+        ASValue read;
+        found.callGetter(&read);
+        found = read;
+    }
+    ASFunction* function = found.toFunction();
+    if (bind && function && function->is(CLASS_AS3_FUNCTION) && !function->is(CLASS_AS3_FUNCTION_BINDING)) {
+        SmartPtr<AS3FunctionBinding> binding(new AS3FunctionBinding(getPlayer(), function, value.toObject()));
+        found.setObject(binding.get());
+    }
+    *out = found;
+}
+
+void AS3Function::popArguments(ASValue* receiver, ASEnvironment& env, array<ASValue>& stack, std::int32_t count)
+{
+    std::int32_t base = stack.size() - count - 1;
+    env.push(stack[base]);
+    for (std::int32_t i = stack.size() - 1; i > base; --i)
+        env.push(stack[i]);
+    *receiver = stack[base];
+    pop(stack, count + 1);
+}
+
+std::int32_t AS3Function::findExceptionHandler(const ASValue& exception, std::int32_t position)
+{
+    abc_def* abc = getAbc();
+    ASClassManager* classes = abc ? abc->getClassManager() : nullptr;
+    if (!classes)
+        return -1;
+    std::int32_t size = m_code.size();
+    for (std::int32_t i = 0; i < m_exceptions.size(); ++i) {
+        // The class lookup may run a static initialiser: read the entry first.
+        exception_info entry = m_exceptions[i];
+        if (entry.from < 0 || entry.to < entry.from || entry.to > size || entry.target < 0 || entry.target >= size)
+            continue;
+        if (position < entry.from || position > entry.to)
+            continue;
+        ASClass* type = nullptr;
+        if (entry.type == 0)
+            type = classes->findClass(String(""), String("Object"), true);
+        else if (entry.type > 0 && entry.type < abc->m_multiname.size())
+            type = classes->findClass(abc->getPackageName(entry.type), abc->getNameText(entry.type), true);
+        if (type && ASClass::isInstance(this, exception, type))
+            return i;
+        // A static initialiser that ran may have ended the block's life.
+        if (!getAbc())
+            return -1;
+    }
+    return -1;
+}
+
+std::int32_t AS3Function::handleException(const ASValue& exception, std::int32_t position, array<ASValue>& stack,
+    array<SmartPtr<ASObject>>& scopes, ASEnvironment* caller)
+{
+    std::int32_t handler = findExceptionHandler(exception, position);
+    if (handler < 0 || handler >= m_exceptions.size()) {
+        if (caller)
+            caller->pendingException() = exception;
+        return -1;
+    }
+    scopes.resize(0);
+    stack.push_back(exception);
+    return m_exceptions[handler].target;
+}
+
+void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, array<SmartPtr<ASObject>>& scopes,
+    ASValue* result, ASEnvironment* caller)
+{
+    SmartPtr<abc_def> abc(getAbc());
+    if (!abc)
+        return;
+    Player* player = getPlayer();
+    ASClassManager* classes = abc->getClassManager();
+    // The code stays put while it runs: nothing replaces a method's body.
+    const std::uint8_t* code = m_code.data();
+    const std::int32_t size = m_code.size();
+    const Avm2CodeReader read(code, size);
+    String scratchName;
+
+    std::int32_t at = 0;
+    std::uint8_t op = 0;
+    auto invalid = [&]() {
+        logError("error: invalid bytecode 0x%02X at %d\n", unsigned(op), int(at));
+    };
+    // Pool and table lookups of operands.
+    auto poolIndex = [&](std::int32_t& pc, std::int32_t poolSize, std::int32_t& index) {
+        std::uint32_t value;
+        if (!read.u30(pc, value) || value >= std::uint32_t(poolSize))
+            return false;
+        index = std::int32_t(value);
+        return true;
+    };
+    auto multiname = [&](std::int32_t& pc, std::int32_t& index) {
+        return poolIndex(pc, abc->m_multiname.size(), index);
+    };
+    auto registerIndex = [&](std::int32_t& pc, std::int32_t& index) {
+        return poolIndex(pc, registers.size(), index);
+    };
+    auto count = [&](std::int32_t& pc, std::int32_t& n, std::int32_t perValue) {
+        std::uint32_t value;
+        if (!read.u30(pc, value) || std::uint64_t(value) * std::uint64_t(perValue) > std::uint64_t(stack.size()))
+            return false;
+        n = std::int32_t(value);
+        return true;
+    };
+    auto branchTarget = [&](std::int32_t base, std::int32_t offset, std::int32_t& target) {
+        std::int64_t to = std::int64_t(base) + offset;
+        if (to < 0 || to > size)
+            return false;
+        target = std::int32_t(to);
+        return true;
+    };
+    // Calls f with the n arguments (and the receiver below them) on top of
+    // the operand stack; args keeps what the callee left there.
+    auto callWith = [&](const ASValue& f, ASEnvironment& args, const ASValue& receiver, std::int32_t n,
+                        const char* name) {
+        return call_method(f, &args, receiver, n, args.getTopIndex(), name);
+    };
+
+    std::int32_t pc = 0;
+    while (pc < size) {
+        if (!RunBudget::step())
+            return;
+        if (stack.size() >= limits::kFrameStack || scopes.size() >= limits::kFrameStack) {
+            logError("error: script aborted: out of script memory\n");
+            return;
+        }
+        at = pc;
+        op = code[pc++];
+        switch (op) {
+        case 0x02: // (no name)
+        case 0x09: // label
+        case 0x82: // coerce_a
+            break;
+        case 0xEF: { // debug
+            std::uint8_t byte;
+            std::uint32_t value;
+            if (!read.u8(pc, byte) || !read.u30(pc, value) || !read.u8(pc, byte) || !read.u30(pc, value))
+                return invalid();
+            break;
+        }
+        case 0xF0: // debugline
+        case 0xF1: { // debugfile
+            std::uint32_t value;
+            if (!read.u30(pc, value))
+                return invalid();
+            break;
+        }
+        case 0x08: { // kill
+            std::int32_t r;
+            if (!registerIndex(pc, r))
+                return invalid();
+            registers[r].setUndefined();
+            break;
+        }
+        case 0x20: // pushnull
+            stack.push_back(objectValue(nullptr));
+            break;
+        case 0x21: // pushundefined
+            stack.push_back(ASValue());
+            break;
+        case 0x24: { // pushbyte
+            std::uint8_t byte;
+            if (!read.u8(pc, byte))
+                return invalid();
+            stack.push_back(numberValue(std::int8_t(byte)));
+            break;
+        }
+        case 0x25: { // pushshort
+            std::uint32_t value;
+            if (!read.u30(pc, value))
+                return invalid();
+            stack.push_back(numberValue(value));
+            break;
+        }
+        case 0x26: // pushtrue
+        case 0x27: // pushfalse
+            stack.push_back(boolValue(op == 0x26));
+            break;
+        case 0x28: // pushnan
+            stack.push_back(numberValue(std::nan("")));
+            break;
+        case 0x29: // pop
+            if (stack.size() < 1)
+                return invalid();
+            pop(stack);
+            break;
+        case 0x2A: { // dup
+            if (stack.size() < 1)
+                return invalid();
+            ASValue copy(stack.back());
+            stack.push_back(copy);
+            break;
+        }
+        case 0x2B: { // swap
+            if (stack.size() < 2)
+                return invalid();
+            ASValue top(std::move(stack[stack.size() - 1]));
+            stack[stack.size() - 1] = std::move(stack[stack.size() - 2]);
+            stack[stack.size() - 2] = std::move(top);
+            break;
+        }
+        case 0x2C: { // pushstring
+            std::int32_t index;
+            if (!poolIndex(pc, abc->m_string.size(), index))
+                return invalid();
+            ASValue text;
+            text.setString(abc->getStringText(index));
+            stack.push_back(text);
+            break;
+        }
+        case 0x2D: { // pushint
+            std::int32_t index;
+            if (!poolIndex(pc, abc->m_int.size(), index))
+                return invalid();
+            stack.push_back(numberValue(abc->m_int[index]));
+            break;
+        }
+        case 0x2F: { // pushdouble
+            std::int32_t index;
+            if (!poolIndex(pc, abc->m_double.size(), index))
+                return invalid();
+            stack.push_back(numberValue(abc->m_double[index]));
+            break;
+        }
+        case 0x62: { // getlocal
+            std::int32_t r;
+            if (!registerIndex(pc, r))
+                return invalid();
+            stack.push_back(registers[r]);
+            break;
+        }
+        case 0x63: { // setlocal
+            std::int32_t r;
+            if (!registerIndex(pc, r) || stack.size() < 1)
+                return invalid();
+            registers[r] = stack.back();
+            pop(stack);
+            break;
+        }
+        case 0xD0: case 0xD1: case 0xD2: case 0xD3: { // getlocal_0..3
+            std::int32_t r = op - 0xD0;
+            if (r >= registers.size())
+                return invalid();
+            stack.push_back(registers[r]);
+            break;
+        }
+        case 0xD4: case 0xD5: case 0xD6: case 0xD7: { // setlocal_0..3
+            std::int32_t r = op - 0xD4;
+            if (r >= registers.size() || stack.size() < 1)
+                return invalid();
+            registers[r] = stack.back();
+            pop(stack);
+            break;
+        }
+        case 0xC2: { // inclocal_i
+            std::int32_t r;
+            if (!registerIndex(pc, r))
+                return invalid();
+            registers[r].setNumber(registers[r].toNumber() + 1);
+            break;
+        }
+
+        // Branches: the offset counts from the end of the four-byte
+        // instruction; every target must lie inside the code.
+        case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x15: case 0x16: case 0x17: case 0x18: {
+            std::int32_t offset;
+            std::int32_t target;
+            if (!read.s24(pc, offset) || !branchTarget(at + 4, offset, target) || stack.size() < 2)
+                return invalid();
+            double b = stack[stack.size() - 1].toNumber();
+            double a = stack[stack.size() - 2].toNumber();
+            pop(stack, 2);
+            bool taken = false;
+            if (!std::isnan(a) && !std::isnan(b)) {
+                switch (op) {
+                case 0x0C: case 0x18: taken = a >= b; break; // ifnlt, ifge
+                case 0x0D: case 0x17: taken = a > b; break;  // ifnle, ifgt
+                case 0x0E: case 0x16: taken = a <= b; break; // ifngt, ifle
+                default: taken = a < b; break;               // ifnge, iflt
+                }
+            }
+            if (taken)
+                pc = target;
+            break;
+        }
+        case 0x10: // jump
+        case 0x11: // iftrue
+        case 0x12: { // iffalse
+            std::int32_t offset;
+            std::int32_t target;
+            if (!read.s24(pc, offset) || !branchTarget(at + 4, offset, target))
+                return invalid();
+            bool taken = true;
+            if (op != 0x10) {
+                if (stack.size() < 1)
+                    return invalid();
+                taken = stack.back().toBool() == (op == 0x11);
+                pop(stack);
+            }
+            if (taken)
+                pc = target;
+            break;
+        }
+        case 0x13: case 0x14: case 0x19: case 0x1A: { // ifeq, ifne, ifstricteq, ifstrictne: all loose
+            std::int32_t offset;
+            std::int32_t target;
+            if (!read.s24(pc, offset) || !branchTarget(at + 4, offset, target) || stack.size() < 2)
+                return invalid();
+            bool equal = stack[stack.size() - 2].equals(stack[stack.size() - 1]);
+            pop(stack, 2);
+            if (equal == (op == 0x13 || op == 0x19))
+                pc = target;
+            break;
+        }
+        case 0x1B: { // lookupswitch: offsets count from the opcode itself
+            std::int32_t defaultOffset;
+            std::uint32_t cases;
+            if (!read.s24(pc, defaultOffset) || !read.u30(pc, cases) || stack.size() < 1)
+                return invalid();
+            if ((std::uint64_t(cases) + 1) * 3 > std::uint64_t(size - pc))
+                return invalid();
+            std::int32_t target;
+            if (!branchTarget(at, defaultOffset, target))
+                return invalid();
+            std::int32_t index = stack.back().toInt();
+            pop(stack);
+            for (std::uint32_t i = 0; i <= cases; ++i) {
+                std::int32_t offset;
+                std::int32_t caseTarget;
+                if (!read.s24(pc, offset) || !branchTarget(at, offset, caseTarget))
+                    return invalid();
+                if (index >= 0 && std::uint32_t(index) == i)
+                    target = caseTarget;
+            }
+            pc = target;
+            break;
+        }
+        case 0x03: { // throw
+            if (stack.size() < 1)
+                return invalid();
+            ASValue exception(stack.back());
+            pop(stack);
+            std::int32_t handler = findExceptionHandler(exception, pc);
+            if (handler < 0 || handler >= m_exceptions.size()) {
+                if (caller)
+                    caller->pendingException() = exception;
+                return;
+            }
+            stack.resize(0);
+            scopes.resize(0);
+            stack.push_back(exception);
+            pc = m_exceptions[handler].target;
+            break;
+        }
+        case 0x47: // returnvoid
+            if (result)
+                result->setUndefined();
+            return;
+        case 0x48: // returnvalue
+            if (stack.size() < 1)
+                return invalid();
+            if (result)
+                *result = stack.back();
+            pop(stack);
+            return;
+
+        // One operand, replaced by the result.
+        case 0x73: case 0x74: case 0x75: case 0x76: case 0x85: case 0x90: case 0x91: case 0x93: case 0x96:
+        case 0x97: case 0xC0: case 0xC1: {
+            if (stack.size() < 1)
+                return invalid();
+            ASValue& top = stack.back();
+            switch (op) {
+            case 0x73: top.setNumber(top.toInt()); break; // convert_i
+            case 0x74: top.setNumber(std::uint32_t(top.toInt())); break; // convert_u
+            case 0x75: top.setNumber(top.toNumber()); break; // convert_d
+            case 0x76: top.setBool(top.toBool()); break; // convert_b
+            case 0x85: { // coerce_s
+                String buffer;
+                String text(top.convertToString(buffer));
+                top.setString(text);
+                break;
+            }
+            case 0x90: top.setNumber(-top.toNumber()); break; // negate
+            case 0x91: case 0xC0: top.setNumber(top.toNumber() + 1); break; // increment, increment_i
+            case 0x93: case 0xC1: top.setNumber(top.toNumber() - 1); break; // decrement, decrement_i
+            case 0x96: top.setBool(!top.toBool()); break; // not
+            default: top.setNumber(~top.toInt()); break; // bitnot
+            }
+            break;
+        }
+        case 0xA0: { // add
+            if (stack.size() < 2)
+                return invalid();
+            ASValue& a = stack[stack.size() - 2];
+            const ASValue& b = stack[stack.size() - 1];
+            if (a.isString() || b.isString()) {
+                String bufferA;
+                String bufferB;
+                const String& textA = a.convertToString(bufferA);
+                const String& textB = b.convertToString(bufferB);
+                std::int32_t lengthA = textA.length();
+                std::int32_t lengthB = textB.length();
+                if (lengthB > limits::kStringBytes - lengthA) {
+                    logError("error: script aborted: out of script memory\n");
+                    return;
+                }
+                String joined;
+                joined.resize(lengthA + lengthB);
+                std::memcpy(joined.buffer(), textA.c_str(), std::size_t(lengthA));
+                std::memcpy(joined.buffer() + lengthA, textB.c_str(), std::size_t(lengthB));
+                ASValue text;
+                text.setString(joined);
+                a = text;
+            } else {
+                a.setNumber(a.toNumber() + b.toNumber());
+            }
+            pop(stack);
+            break;
+        }
+        case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5: case 0xA6: case 0xA8: case 0xAB: case 0xAD:
+        case 0xAE: case 0xAF: case 0xB0: {
+            if (stack.size() < 2)
+                return invalid();
+            ASValue& a = stack[stack.size() - 2];
+            const ASValue& b = stack[stack.size() - 1];
+            switch (op) {
+            case 0xA1: a.setNumber(a.toNumber() - b.toNumber()); break; // subtract
+            case 0xA2: a.setNumber(a.toNumber() * b.toNumber()); break; // multiply
+            case 0xA3: a.setNumber(a.toNumber() / b.toNumber()); break; // divide
+            case 0xA4: { // modulo: by zero gives 0
+                double divisor = b.toNumber();
+                a.setNumber(divisor == 0 ? 0.0 : std::fmod(a.toNumber(), divisor));
+                break;
+            }
+            case 0xA5: { // lshift
+                std::int32_t shift = b.toInt() & 255;
+                std::uint32_t value = std::uint32_t(a.toInt());
+                a.setNumber(shift >= 32 ? 0 : std::int32_t(value << shift));
+                break;
+            }
+            case 0xA6: { // rshift
+                std::int32_t shift = b.toInt() & 255;
+                std::int32_t value = a.toInt();
+                a.setNumber(shift >= 32 ? (value < 0 ? -1 : 0) : value >> shift);
+                break;
+            }
+            case 0xA8: a.setNumber(a.toInt() & b.toInt()); break; // bitand
+            case 0xAB: a.setBool(b.equals(a)); break; // equals
+            case 0xAD: a.setBool(a.toNumber() < b.toNumber()); break; // lessthan
+            case 0xAE: a.setBool(a.toNumber() <= b.toNumber()); break; // lessequals
+            case 0xAF: a.setBool(a.toNumber() > b.toNumber()); break; // greaterthan
+            default: a.setBool(a.toNumber() >= b.toNumber()); break; // greaterequals
+            }
+            pop(stack);
+            break;
+        }
+
+        // Scopes and names.
+        case 0x30: { // pushscope
+            if (stack.size() < 1)
+                return invalid();
+            scopes.push_back(SmartPtr<ASObject>(stack.back().toObject()));
+            pop(stack);
+            break;
+        }
+        case 0x1D: // popscope
+            if (scopes.size() > 0)
+                scopes.resize(scopes.size() - 1);
+            break;
+        case 0x64: // getglobalscope
+            stack.push_back(objectValue(scopes.size() > 0 ? scopes[0].get() : nullptr));
+            break;
+        case 0x65: { // getscopeobject
+            std::uint8_t index;
+            if (!read.u8(pc, index))
+                return invalid();
+            stack.push_back(objectValue(index < scopes.size() ? scopes[index].get() : nullptr));
+            break;
+        }
+        case 0x57: { // newactivation
+            SmartPtr<ScriptScope> activation(new ScriptScope(player));
+            activation->allocateSlots(kActivationSlots);
+            stack.push_back(objectValue(activation.get()));
+            break;
+        }
+        case 0x5A: { // newcatch: the topmost activation, no new object
+            std::uint32_t index;
+            if (!read.u30(pc, index))
+                return invalid();
+            ASObject* found = nullptr;
+            for (std::int32_t i = scopes.size() - 1; i >= 0 && !found; --i)
+                if (scopes[i] && scopes[i]->is(CLASS_SCRIPT_SCOPE))
+                    found = scopes[i].get();
+            stack.push_back(objectValue(found));
+            break;
+        }
+        case 0x5D: case 0x5E: case 0x60: case 0x80: { // findpropstrict, findproperty, getlex, coerce
+            std::int32_t m;
+            if (!multiname(pc, m))
+                return invalid();
+            const String& name = abc->getNameText(m);
+            SmartPtr<ASObject> holder(findProperty(scopes, m, name));
+            if (op == 0x80)
+                break;
+            if (op == 0x60) {
+                ASValue value;
+                getProperty(objectValue(holder.get()), abc->m_nameId[m], name, &value, true);
+                stack.push_back(value);
+            } else {
+                stack.push_back(objectValue(holder.get()));
+            }
+            break;
+        }
+
+        // Members.
+        case 0x66: { // getproperty
+            std::int32_t m;
+            if (!multiname(pc, m) || stack.size() < 1)
+                return invalid();
+            const String& name = abc->getNameText(m);
+            ASValue value;
+            if (abc->m_multiname[m].kind != kRuntimeName) {
+                getProperty(stack.back(), abc->m_nameId[m], name, &value, true);
+                stack.back() = value;
+                break;
+            }
+            if (stack.size() < 2)
+                return invalid();
+            ASValue nameValue(stack.back());
+            pop(stack);
+            ASObject* object = stack.back().toObject();
+            if (nameValue.isString()) {
+                scratchName = nameValue.toString();
+                int key = object ? object->findSlot(scratchName) : -1;
+                if (object)
+                    getProperty(stack.back(), key, scratchName, &value, true);
+            } else if (object && !nameValue.isUndefined()) {
+                object->getMemberByKey(nameValue, &value);
+            }
+            stack.back() = value;
+            break;
+        }
+        case 0x61: case 0x68: { // setproperty, initproperty
+            std::int32_t m;
+            if (!multiname(pc, m) || stack.size() < 2)
+                return invalid();
+            bool runtime = abc->m_multiname[m].kind == kRuntimeName;
+            if (runtime && stack.size() < 3)
+                return invalid();
+            ASValue value(stack.back());
+            pop(stack);
+            ASValue nameValue;
+            if (runtime) {
+                nameValue = stack.back();
+                pop(stack);
+            }
+            SmartPtr<ASObject> object(stack.back().toObject());
+            pop(stack);
+            if (!object)
+                break;
+            if (!runtime) {
+                object->setMember(abc->m_nameId[m], abc->getNameText(m), value);
+            } else if (nameValue.isString()) {
+                scratchName = nameValue.toString();
+                object->setMember(object->findSlot(scratchName), scratchName, value);
+            } else if (nameValue.isUndefined()) {
+                object->setMember(-1, String("undefined"), value);
+            } else {
+                object->setMemberByKey(nameValue, value);
+            }
+            break;
+        }
+        case 0x6A: { // deleteproperty
+            std::int32_t m;
+            if (!multiname(pc, m) || stack.size() < 1)
+                return invalid();
+            bool runtime = abc->m_multiname[m].kind == kRuntimeName;
+            if (runtime && stack.size() < 2)
+                return invalid();
+            ASValue nameValue;
+            if (runtime) {
+                nameValue = stack.back();
+                pop(stack);
+            }
+            SmartPtr<ASObject> object(stack.back().toObject());
+            pop(stack);
+            bool deleted = false;
+            if (object) {
+                if (runtime && nameValue.isString())
+                    deleted = object->deleteMember(nameValue.toString());
+                else if (runtime && nameValue.isObject())
+                    deleted = object->deleteMemberByKey(nameValue);
+                else
+                    deleted = object->deleteMember(abc->getNameText(m));
+            }
+            stack.push_back(boolValue(deleted));
+            break;
+        }
+        case 0x6C: { // getslot
+            std::uint32_t slot;
+            if (!read.u30(pc, slot) || stack.size() < 1)
+                return invalid();
+            ASValue value;
+            if (ASObject* object = stack.back().toObject())
+                if (slot <= std::uint32_t(INT32_MAX))
+                    object->getSlot(std::int32_t(slot), &value);
+            stack.back() = value;
+            break;
+        }
+        case 0x6D: { // setslot
+            std::uint32_t slot;
+            if (!read.u30(pc, slot) || stack.size() < 2)
+                return invalid();
+            if (ASObject* object = stack[stack.size() - 2].toObject())
+                if (slot <= std::uint32_t(INT32_MAX))
+                    object->setSlot(std::int32_t(slot), stack.back());
+            pop(stack, 2);
+            break;
+        }
+
+        // Enumeration by member name.
+        case 0x32: { // hasnext2
+            std::int32_t objectRegister;
+            std::int32_t indexRegister;
+            if (!registerIndex(pc, objectRegister) || !registerIndex(pc, indexRegister))
+                return invalid();
+            SmartPtr<ASObject> object(registers[objectRegister].toObject());
+            array<ASValue> names;
+            memberNames(object.get(), names);
+            ASValue& index = registers[indexRegister];
+            std::int32_t position = -1;
+            if (index.isNumber() && !std::isnan(index.toNumber()))
+                position = 0;
+            else if (std::int32_t found = findName(names, index.toString()); found >= 0)
+                position = found + 1;
+            if (position < 0 || (position == 0 && names.size() == 0)) {
+                stack.push_back(boolValue(false));
+                break;
+            }
+            bool reached = position < names.size();
+            if (reached)
+                index = names[position];
+            else
+                index.setString("");
+            stack.push_back(boolValue(reached));
+            break;
+        }
+        case 0x1E: // nextname
+        case 0x23: { // nextvalue
+            if (stack.size() < 2)
+                return invalid();
+            ASValue index(stack.back());
+            SmartPtr<ASObject> object(stack[stack.size() - 2].toObject());
+            pop(stack, 2);
+            ASValue out;
+            if (object) {
+                array<ASValue> names;
+                memberNames(object.get(), names);
+                std::int32_t found = findName(names, index.toString());
+                if (op == 0x1E) {
+                    if (found >= 0)
+                        out = names[found];
+                    else
+                        out.setString("");
+                } else if (found >= 0) {
+                    object->getMember(names[found].toString(), &out);
+                }
+            }
+            stack.push_back(out);
+            break;
+        }
+
+        // Objects.
+        case 0x55: { // newobject
+            std::int32_t n;
+            if (!count(pc, n, 2))
+                return invalid();
+            SmartPtr<ASObject> object(new ASObject(player));
+            object->reserveMembers(n + n / 2);
+            for (std::int32_t i = 0; i < n; ++i) {
+                const ASValue& value = stack[stack.size() - 1];
+                const ASValue& nameValue = stack[stack.size() - 2];
+                String name(nameValue.isString() ? nameValue.toString() : String(""));
+                int member = vantle::getStandardMember(name);
+                if (member < 0 || !object->setStandardMember(member, value))
+                    object->putMember(name, value);
+                pop(stack, 2);
+            }
+            stack.push_back(objectValue(object.get()));
+            break;
+        }
+        case 0x56: { // newarray
+            std::int32_t n;
+            if (!count(pc, n, 1))
+                return invalid();
+            SmartPtr<ASArray> list(new ASArray(player));
+            for (std::int32_t i = stack.size() - n; i < stack.size(); ++i)
+                list->pushBack(stack[i]);
+            pop(stack, n);
+            stack.push_back(objectValue(list.get()));
+            break;
+        }
+        case 0x40: { // newfunction
+            std::int32_t index;
+            if (!poolIndex(pc, abc->m_method.size(), index))
+                return invalid();
+            AS3Function* method = abc->m_method[index].get();
+            ASValue value;
+            if (method) {
+                SmartPtr<AS3FunctionBinding> binding(
+                    new AS3FunctionBinding(player, method, registers.size() > 0 ? registers[0].toObject() : nullptr));
+                value.setObject(binding.get());
+            }
+            stack.push_back(value);
+            break;
+        }
+        case 0x58: { // newclass: the class made when the block was read
+            std::int32_t index;
+            if (!poolIndex(pc, abc->m_instance.size(), index) || stack.size() < 1)
+                return invalid();
+            pop(stack);
+            std::int32_t name = abc->m_instance[index].m_name;
+            ASClass* cls = classes ? classes->findClass(abc->getPackageName(name), abc->getNameText(name), true)
+                                   : nullptr;
+            stack.push_back(objectValue(cls));
+            break;
+        }
+        case 0x87: // astypelate
+        case 0xB3: { // istypelate
+            if (stack.size() < 2)
+                return invalid();
+            SmartPtr<ASClass> cls(asClass(stack.back()));
+            pop(stack);
+            bool instance = ASClass::isInstance(this, stack.back(), cls.get());
+            if (op == 0xB3)
+                stack.back() = boolValue(instance);
+            else if (!instance)
+                stack.back() = objectValue(nullptr);
+            break;
+        }
+
+        // Calls and construction.
+        case 0x46: case 0x4F: { // callproperty, callpropvoid
+            std::int32_t m;
+            std::int32_t n;
+            if (!multiname(pc, m) || !count(pc, n, 1) || stack.size() < n + 1)
+                return invalid();
+            const String& name = abc->getNameText(m);
+            ASEnvironment args(player, n + 1);
+            ASValue receiver;
+            popArguments(&receiver, args, stack, n);
+            ASValue f;
+            getProperty(receiver, abc->m_nameId[m], name, &f, false);
+            if (op == 0x4F) {
+                callWith(f, args, receiver, n, name.c_str());
+                if (!args.pendingException().isUndefined()) {
+                    ASValue exception(args.pendingException());
+                    std::int32_t target = handleException(exception, pc, stack, scopes, caller);
+                    if (target < 0)
+                        return;
+                    pc = target;
+                }
+                break;
+            }
+            ASClass* cls = classes ? classes->findClass(abc->getPackageName(m), name, false) : nullptr;
+            if (cls && !cls->isPrimitive() && f.equals(objectValue(cls))) {
+                // A user class called as a function is a type cast.
+                const ASValue& tested = n > 0 ? args.top(0) : receiver;
+                stack.push_back(ASClass::isInstance(this, tested, cls) ? tested : objectValue(nullptr));
+                break;
+            }
+            stack.push_back(callWith(f, args, receiver, n, name.c_str()));
+            break;
+        }
+        case 0x45: case 0x4E: // callsuper, callsupervoid
+        case 0x04: case 0x05: { // getsuper, setsuper
+            std::int32_t m;
+            std::int32_t n = op == 0x04 ? 0 : op == 0x05 ? 1 : -1;
+            if (!multiname(pc, m) || (n < 0 && !count(pc, n, 1)) || stack.size() < n + 1)
+                return invalid();
+            // Whatever the name, the method called is the one this overrides.
+            ASEnvironment args(player, n + 1);
+            ASValue receiver;
+            popArguments(&receiver, args, stack, n);
+            ASValue super;
+            super.setObject(getSuperMethod());
+            ASValue value;
+            if (getSuperMethod())
+                value = callWith(super, args, receiver, n, abc->getNameText(m).c_str());
+            if (op == 0x45 || op == 0x04)
+                stack.push_back(value);
+            break;
+        }
+        case 0x49: { // constructsuper
+            std::int32_t n;
+            if (!count(pc, n, 1) || stack.size() < n + 1)
+                return invalid();
+            ASEnvironment args(player, n + 1);
+            ASValue receiver;
+            popArguments(&receiver, args, stack, n);
+            if (getSuperMethod()) {
+                ASValue super;
+                super.setObject(getSuperMethod());
+                callWith(super, args, receiver, n, "constructor");
+            }
+            break;
+        }
+        case 0x42: { // construct
+            std::int32_t n;
+            if (!count(pc, n, 1) || stack.size() < n + 1)
+                return invalid();
+            ASEnvironment args(player, n + 1);
+            ASValue receiver;
+            popArguments(&receiver, args, stack, n);
+            SmartPtr<ASClass> cls(asClass(receiver));
+            if (!cls) {
+                stack.push_back(ASValue());
+                break;
+            }
+            SmartPtr<ASObject> instance(cls->createInstance(player));
+            cls->initInstance(instance.get());
+            ASValue self = objectValue(instance.get());
+            ASValue ctor;
+            ctor.setObject(cls->getConstructor());
+            callWith(ctor, args, self, n, "constructor");
+            stack.push_back(self);
+            break;
+        }
+        case 0x4A: { // constructprop
+            std::int32_t m;
+            std::int32_t n;
+            if (!multiname(pc, m) || !count(pc, n, 1) || stack.size() < n + 1)
+                return invalid();
+            const String& name = abc->getNameText(m);
+            ASEnvironment args(player, n + 1);
+            ASValue receiver;
+            popArguments(&receiver, args, stack, n);
+            ASValue f;
+            getProperty(receiver, abc->m_nameId[m], name, &f, false);
+            if (!f.toFunction())
+                f.setObject(classes ? classes->findClass(abc->getPackageName(m), name, true) : nullptr);
+            SmartPtr<ASClass> cls(asClass(f));
+            SmartPtr<ASPackage> package(cls ? cls->getPackage() : nullptr);
+            if (!package) {
+                // Not a class, or a class whose package is gone.
+                stack.push_back(ASValue());
+                break;
+            }
+            SmartPtr<ASObject> instance(abc->createObject(package->getName(), cls->getName()));
+            ASValue self = objectValue(instance.get());
+            ASValue made = callWith(f, args, self, n, "constructor");
+            stack.push_back(made.isUndefined() ? self : made);
+            break;
+        }
+
+        default:
+            logError("TODO opcode 0x%02X\n", unsigned(op));
+            return;
+        }
+    }
+}
+
+} // namespace vantle
