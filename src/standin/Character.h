@@ -19,6 +19,7 @@
 // and to -1 when it is not, and its cover fields and path (all set by
 // tests). Faction and type come from the object's record.
 class CoverZone;
+class Weapon;
 
 class Character : public GameObject
 {
@@ -86,4 +87,26 @@ public:
     CoverZone* m_coverZone = nullptr;
     // The points of the current path, first to last.
     std::vector<vector3df> m_path;
+
+    // Taking cover on a state's entry: the cover weight (cover only above
+    // 0), the zone taken and its slot choice (recorded), the ally-in-cover
+    // mark and the zone an ally took.
+    float m_coverWeight = 0.0f;
+    std::uint8_t m_allyInCover = 0;
+    CoverZone* m_allyCoverZone = nullptr;
+    void SetCoverZone(CoverZone* zone)
+    {
+        CallLog::Record("Character::SetCoverZone " + std::string(GetName()));
+        m_coverZone = zone;
+    }
+    void ChooseCoverSlot() { CallLog::Record("Character::ChooseCoverSlot " + std::string(GetName())); }
+    void SetAllyCoverZone(CoverZone* zone)
+    {
+        CallLog::Record("Character::SetAllyCoverZone " + std::string(GetName()));
+        m_allyCoverZone = zone;
+    }
+    // The carried weapons in inventory order and the mounted weapon (null
+    // for none), as the per-weapon animations read them.
+    std::vector<Weapon*> m_inventory;
+    Weapon* m_mountedWeapon = nullptr;
 };

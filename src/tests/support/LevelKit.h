@@ -11,7 +11,8 @@
 // LevelKitCharacters.h, the navigation floor and mounts in
 // LevelKitPlacement.h, physics files and level meshes in LevelKitPhysics.h,
 // cover zones in a level with walls in LevelKitCover.h, ambient sounds and
-// the audio listener in LevelKitSound.h.
+// the audio listener in LevelKitSound.h, object state records in
+// LevelKitStates.h.
 
 #include <algorithm>
 #include <cstdint>
