@@ -13,6 +13,9 @@ constexpr float kDegrees = 57.29578f;
 constexpr float kRadians = 0.017453292f;
 // Both weights at least this much play the blend.
 constexpr float kMinBlendWeight = 0.1f;
+// A blended direction shorter than this is taken as none: opposite slots
+// with equal weights cancel out.
+constexpr float kMinBlendLength = 1e-4f;
 // The record field (0-based) of slots 1 to 9; slot 0 is the main animation.
 constexpr std::int32_t kFieldOfSlot[DirectionalBlendState::kSlots] = {-1, 3, 5, 6, 1, 0, 2, 8, 7, 4};
 constexpr float kSlotAngles[DirectionalBlendState::kSlots] = {0, 45, 89, 91, 135, 180, 225, 269, 271, 315};
@@ -218,7 +221,7 @@ std::int32_t DirectionalBlendState::ChooseDirection(const float move[3], bool on
         const zanith::core::vector3df mixed = SlotDirection(pair.slotA) * *weightA + SlotDirection(pair.slotB) * *weightB;
         const float mixedLength = mixed.getLength();
         // Opposite directions cancel out: the step keeps the move's length.
-        if (mixedLength > 0.0f)
+        if (mixedLength > kMinBlendLength)
             *speedFactor = 1.0f / mixedLength;
         return oneHanded && pair.oneHandedBlend >= 0 ? pair.oneHandedBlend : pair.blend;
     }
