@@ -37,6 +37,17 @@ constexpr ArmsPair kArmsPairs[4] = {
     {8, 0, 8, 0, {false, false, false}, {true, false, false}},
 };
 
+// Across 0 degrees (start above end) the end, and a value below the start,
+// go round once more, so that start <= value < end can be tested.
+void Unwrap(float start, float& end, float& value)
+{
+    if (start > end) {
+        end += 360.0f;
+        if (value < start)
+            value += 360.0f;
+    }
+}
+
 } // namespace
 
 DirectionalBlendState::DirectionalBlendState(StateAutomat* machine, Structs::GameObjectState* record,
@@ -153,11 +164,7 @@ std::int32_t DirectionalBlendState::FindPair(float& angle, float& angleA, float&
         float a0 = SlotAngle(m_pairs[i].slotA);
         float a1 = SlotAngle(m_pairs[i].slotB);
         float probe = angle;
-        if (a0 > a1) {
-            a1 += 360.0f;
-            if (probe < a0)
-                probe += 360.0f;
-        }
+        Unwrap(a0, a1, probe);
         if (a0 <= probe && probe < a1) {
             angle = probe;
             angleA = a0;
@@ -181,11 +188,7 @@ std::int32_t DirectionalBlendState::FindPair(float& angle, float& angleA, float&
     const float edgeBefore = SlotAngle(m_pairs[before].slotB);
     float edgeAfter = SlotAngle(m_pairs[after].slotA);
     float moved = angle;
-    if (edgeBefore > edgeAfter) {
-        edgeAfter += 360.0f;
-        if (moved < edgeBefore)
-            moved += 360.0f;
-    }
+    Unwrap(edgeBefore, edgeAfter, moved);
     const std::int32_t chosen = std::fabs(moved - edgeBefore) <= std::fabs(edgeAfter - moved) ? before : after;
     angle = chosen == before ? edgeBefore : edgeAfter;
     while (angle >= 360.0f)

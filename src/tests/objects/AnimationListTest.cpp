@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,26 +17,13 @@
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitStates.h"
 #include "support/LogFilterScope.h"
+#include "support/ScriptedDraws.h"
 
 namespace {
 
 using gametest::BasicFields;
-
-// Random draws scripted by the test (then 0 once they run out).
-std::deque<std::int32_t>& Draws()
-{
-    static std::deque<std::int32_t> draws;
-    return draws;
-}
-
-std::int32_t NextDraw()
-{
-    if (Draws().empty())
-        return 0;
-    const std::int32_t draw = Draws().front();
-    Draws().pop_front();
-    return draw;
-}
+using gametest::Draws;
+using gametest::NextDraw;
 
 std::vector<std::int32_t> Elements(const AnimationList& list)
 {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,30 +14,17 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCover.h"
 #include "support/LogFilterScope.h"
+#include "support/ScriptedDraws.h"
 
 namespace {
 
 using gametest::CoverZoneFields;
+using gametest::Draws;
+using gametest::NextDraw;
 using gametest::ExpectNear;
 using zanith::core::vector3df;
 
 const vector3df kCentre(500.0f, 50.0f, 500.0f);
-
-// Random draws scripted by the test (then 0 once they run out).
-std::deque<std::int32_t>& Draws()
-{
-    static std::deque<std::int32_t> draws;
-    return draws;
-}
-
-std::int32_t NextDraw()
-{
-    if (Draws().empty())
-        return 0;
-    const std::int32_t draw = Draws().front();
-    Draws().pop_front();
-    return draw;
-}
 
 class CoverZoneTest : public ::testing::Test
 {
