@@ -532,4 +532,7 @@ public:
     virtual void PrepareBaseAnimation(StateAutomat::State* state) {}
     virtual void PlayStateAnimation(StateAutomat::State* state) {}
     virtual void SetAnimation(std::int32_t index, bool transition, std::int32_t blend) {}
+    // Filled with the animation script: the model's animation events of
+    // this update handed to it.
+    virtual void UpdateAnimScript() {}
 };

@@ -133,6 +133,10 @@ public:
     // Whether the animation of the channel (g_slotMixed for the mixed one) has ended.
     bool IsAnimationAtEnd(std::int32_t slot) const { return animationAtEnd; }
     bool animationAtEnd = false;
+    // The model's two update bytes; its update for a first-person model
+    // without animation (recorded).
+    std::uint8_t updateBytes[2] = {};
+    void UpdateWithoutAnimation() { CallLog::Record("SceneObject::UpdateWithoutAnimation"); }
 
     SceneAnimationSet* animations = nullptr;
     std::set<std::int32_t> missingAnimations;
