@@ -155,10 +155,9 @@ void GameObject::OnEnterState(StateAutomat::State* state)
 
     // A character (or vehicle) sent to a cover zone takes a slot there.
     Character* character = AsCharacter();
-    GameObject* zoneObject = m_linkedObject;
-    if (character && zoneObject && character->m_coverWeight > 0.0f && !IsPlayer() && zoneObject->m_type == kTypeCoverZone &&
-        static_cast<GameObject*>(character->m_coverZone) != zoneObject) {
-        auto* zone = static_cast<CoverZone*>(zoneObject);
+    auto* zone = m_linkedObject && m_linkedObject->m_type == kTypeCoverZone ? dynamic_cast<CoverZone*>(m_linkedObject)
+                                                                              : nullptr;
+    if (character && zone && character->m_coverWeight > 0.0f && !IsPlayer() && character->m_coverZone != zone) {
         if (character->m_coverZone)
             character->m_coverZone->RemoveOccupant(character);
         if (zone->TryOccupy(character)) {
