@@ -138,7 +138,8 @@ bool AnimationList::ResolveName(const char* name, GameObject* owner, Resolution&
         const std::int32_t first = files.FindFileByPrefix(fullName.c_str());
         char folder[256];
         if (first >= 0 && files.GetFolder(first, folder, sizeof folder)) {
-            std::vector<std::int32_t> ids(static_cast<std::size_t>(files.ListFolderByPrefix(folder, fullName.c_str(), nullptr)));
+            const std::int32_t found = files.ListFolderByPrefix(folder, fullName.c_str(), nullptr);
+            std::vector<std::int32_t> ids(static_cast<std::size_t>(std::max(found, 0)));
             files.ListFolderByPrefix(folder, fullName.c_str(), ids.data());
             for (std::size_t i = 0; i < ids.size() && table.count < kMaxResolved; ++i) {
                 table.ids[table.count][0] = ids[i];

@@ -78,9 +78,11 @@ void DirectionalBlendState::BindToModel(GameObject* owner)
             pair.slotB = arms.slotB;
             SceneObject* model = owner->m_sceneObject;
             const auto blend = [&](const bool* variants) {
-                const std::int32_t first = m_entries[arms.firstSlot].list.Pick(variants[0], variants[1], variants[2], -1);
-                const std::int32_t second =
-                    m_entries[arms.secondSlot].list.Pick(variants[0], variants[1], variants[2], -1);
+                const auto pick = [variants](const AnimationList& list) {
+                    return list.Pick(variants[0], variants[1], variants[2], -1);
+                };
+                const std::int32_t first = pick(m_entries[arms.firstSlot].list);
+                const std::int32_t second = pick(m_entries[arms.secondSlot].list);
                 return model && first >= 0 && second >= 0 ? model->AddBlend(first, second) : -1;
             };
             pair.blend = blend(arms.plain);
@@ -221,7 +223,8 @@ std::int32_t DirectionalBlendState::ChooseDirection(const float move[3], bool on
     *weightA = 1.0f - *weightB;
     const auto* record = static_cast<Structs::DirectionalBlendState*>(m_record);
     if (*weightA >= kMinBlendWeight && *weightB >= kMinBlendWeight && record->blendNeighbours) {
-        const zanith::core::vector3df mixed = SlotDirection(pair.slotA) * *weightA + SlotDirection(pair.slotB) * *weightB;
+        const zanith::core::vector3df mixed =
+            SlotDirection(pair.slotA) * *weightA + SlotDirection(pair.slotB) * *weightB;
         const float mixedLength = mixed.getLength();
         // Opposite directions cancel out: the step keeps the move's length.
         if (mixedLength > kMinBlendLength)

@@ -4,7 +4,8 @@
 
 namespace Structs {
 
-// The base-animation state record (state type 20): the animation the runtime state keeps in its own slot.
+// The base-animation state record (state type 20): the animation the runtime
+// state keeps in its own slot.
 class BaseAnimState : public GameObjectState
 {
 public:

@@ -4,7 +4,8 @@
 
 namespace Structs {
 
-// The character-weapon state record (state type 26): the animation every weapon the character carries plays while the character is in the state.
+// The character-weapon state record (state type 26): the animation every
+// weapon the character carries plays while the character is in the state.
 class CharacterWeaponState : public GameObjectState
 {
 public:

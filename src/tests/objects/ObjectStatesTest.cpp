@@ -178,7 +178,8 @@ TEST_F(ObjectStates, RecordsReadTheirClassesFieldsInFileOrder)
     EXPECT_EQ(rotate->blendPairs, 1);
     // A movement record is exactly a directional one (Make checks that the bytes are used up).
     for (std::int32_t type : {16, 22}) {
-        auto* directional = static_cast<Structs::DirectionalBlendState*>(Make(owner, StateBytes(type, fields))->m_record);
+        StateAutomat::State* state = Make(owner, StateBytes(type, fields));
+        auto* directional = static_cast<Structs::DirectionalBlendState*>(state->m_record);
         EXPECT_STREQ(directional->directionAnimation[8], "n9");
         EXPECT_EQ(directional->blendNeighbours, 1);
         EXPECT_EQ(directional->noCrossBlend, 1);
@@ -304,8 +305,10 @@ TEST_F(ObjectStates, EnteringAStateRunsItsActionWithTheRightArgument)
         {10, 12, 3, "", {"PlayStateAnimation", "ExecuteScriptAction 12 3"}},
         {10, 12, 0, "", {"PlayStateAnimation", "ExecuteScriptAction 12 55"}},
         {20, 12, 0, "", {"PrepareBaseAnimation", "PlayStateAnimation", "ExecuteScriptAction 12 55"}},
-        {10, 140, 0, "Hero", {"MenuManager::ShowCharacter Hero -2", "PlayStateAnimation", "ExecuteScriptAction 140 55"}},
-        {10, 141, 0, "Hero", {"MenuManager::HideCharacter Hero -2", "PlayStateAnimation", "ExecuteScriptAction 141 55"}},
+        {10, 140, 0, "Hero",
+         {"MenuManager::ShowCharacter Hero -2", "PlayStateAnimation", "ExecuteScriptAction 140 55"}},
+        {10, 141, 0, "Hero",
+         {"MenuManager::HideCharacter Hero -2", "PlayStateAnimation", "ExecuteScriptAction 141 55"}},
         {10, 419, 0, "combat",
          {"World::GetMusicStateId combat", "PlayStateAnimation", "World::GetMusicStateId combat",
           "ExecuteScriptAction 419 6"}},
