@@ -79,7 +79,7 @@ public:
     }
 };
 
-// The bytes of a state record from its spec.
+// The bytes of an object state record of the type.
 Bytes StateBytes(std::int32_t type, const ObjectStateFields& fields,
                  std::vector<std::vector<std::int32_t>> transitions = {})
 {
