@@ -142,7 +142,8 @@ void GameObject::OnEnterState(StateAutomat::State* state)
     switch (action) {
     case kActionPlaySoundAtNode:
     case kActionLoopSoundAtNode:
-        // Played by the object's sounds at the node of the linked object.
+        // The sound actionParam at the linked object's node (looped for
+        // 428) waits for the object's own sound playing; nothing plays yet.
         break;
     case kActionShowCharacter: MenuManager::GetInstance()->ShowCharacter(target, kAllMenus); break;
     case kActionHideCharacter: MenuManager::GetInstance()->HideCharacter(target, kAllMenus); break;
