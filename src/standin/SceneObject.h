@@ -107,11 +107,6 @@ public:
     {
         return id < 0 || missingAnimations.count(id) ? -1 : id + 3;
     }
-    // The set's name of a prepared animation index; null without.
-    const char* GetAnimationName(std::int32_t index) const
-    {
-        return animations ? animations->GetAnimationName(index - 3) : nullptr;
-    }
     std::int32_t AddBlend(std::int32_t first, std::int32_t second)
     {
         auto found = blends.find({first, second});

@@ -221,6 +221,14 @@ TEST_F(AnimationListTest, FillingKeepsOrDropsEmptyEntries)
     EXPECT_EQ(dropped.GetAt(2), 5);
     EXPECT_EQ(dropped.GetAt(3), 7);
     EXPECT_EQ(dropped.GetAt(62), 66);
+
+    // An animation the model cannot prepare counts as an empty entry.
+    model.missingAnimations = {10};
+    AnimationList unprepared;
+    unprepared.Fill(owner, TableWithAGap(), false);
+    ASSERT_EQ(unprepared.GetCount(), 62);
+    EXPECT_EQ(unprepared.GetAt(8), 12);
+    EXPECT_EQ(unprepared.GetAt(9), 14);
 }
 
 TEST_F(AnimationListTest, RefillingKeepsPreparedElementsOnlyInAnArrayLargeEnough)
