@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as game records: the first byte chooses the reader
 // (a run of records through RecordReader, the framing of the metatypes file
 // and gmaps with a header read from each record, an automaton resource
-// loaded and run for a few updates, an object record of the class its type
+// loaded and run for a few updates (by a plain owner, and by a game object
+// whose runtime states are bound to a model and asked for animations), an
+// object record of the class its type
 // id selects with an object built over it, the story, world record and
 // presets and a language file looked up, or a gmap loaded by the object
 // manager into a level and initialised, or an application state record of
@@ -15,7 +17,11 @@
 #include "Memory/CustomAlloc.h"
 #include "automat/SA_State.h"
 #include "automat/StateAutomat.h"
+#include "objects/DirectionalBlendState.h"
 #include "objects/GameObject.h"
+#include "objects/GameObjectState.h"
+#include "objects/IdleState.h"
+#include "objects/RotateState.h"
 #include "objects/GameObjectManager.h"
 #include "objects/ObjectRecords.h"
 #include "random/GameRandom.h"
@@ -32,8 +38,11 @@
 #include "records/Story.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
+#include "standin/SceneAnimationSet.h"
+#include "standin/SceneObject.h"
 #include "resources/BufferStream.h"
 #include "support/LevelKit.h"
+#include "support/LevelKitObjects.h"
 #include "world/World.h"
 
 namespace {
@@ -94,6 +103,55 @@ public:
     }
 };
 
+// The same bytes as a character's automaton (resources 3 and 4, so that its
+// records are the object state records): run, then every runtime state bound
+// to a model whose set holds a few names and asked what to play.
+void RunObjectAutomaton(const gametest::Bytes& bytes)
+{
+    gametest::LevelResources resources;
+    resources.Set(3, bytes);
+    resources.Set(4, bytes);
+    resources.Mount();
+    SceneAnimationSet::GetShared("fuzz_")->animations = {"fuzz_a_bsdb", "fuzz_a_1h_bsdb", "fuzz_b_grip_bsdb",
+                                                        "fuzz_b_bsdb", "fuzz_walk_bsdb"};
+    gametest::BasicFields basic;
+    basic.automatonName = "Fuzz_";
+    std::unique_ptr<GameObject> owner = gametest::MakeObject(gametest::BuildKindRecord(GameObject::kTypeFPArms, basic));
+    SceneObject model;
+    owner->m_sceneObject = &model;
+    {
+        StateAutomat machine(owner.get(), nullptr);
+        const std::int32_t ids[] = {3, 4};
+        machine.Init(ids, 2, "fuzz");
+        machine.Restart();
+        for (std::int32_t dt : {0, 16, 33})
+            machine.Update(dt);
+        for (std::int32_t i = 0; i < machine.GetStateCount() && i < 64; ++i) {
+            auto* state = dynamic_cast<GameObjectState*>(machine.GetState(i));
+            if (!state)
+                std::abort();
+            state->BindToModel(owner.get());
+            state->HasAnimation();
+            state->PickAnimation(true, true, true, -1);
+            float speed = 0;
+            float a = 0;
+            float b = 0;
+            if (auto* directional = dynamic_cast<DirectionalBlendState*>(state)) {
+                const float move[3] = {0.3f, 0.0f, -0.7f};
+                directional->ChooseDirection(move, true, &speed, &a, &b);
+                directional->PickArmsBlend(-0.4f, false, true, false, &speed, &a, &b);
+            } else if (auto* rotate = dynamic_cast<RotateState*>(state)) {
+                rotate->PickTurnAnimation(1, 100.0f, &a, &b);
+            } else if (auto* idle = dynamic_cast<IdleState*>(state)) {
+                idle->PickAnimation(1, false, true, false, false, false, false, true);
+            }
+        }
+        machine.Stop();
+    }
+    owner->m_sceneObject = nullptr;
+    SceneAnimationSet::ClearShared();
+}
+
 void RunAutomaton(const std::uint8_t* data, std::int32_t size)
 {
     // The same bytes serve as the machine's first and second resource, so
@@ -117,6 +175,7 @@ void RunAutomaton(const std::uint8_t* data, std::int32_t size)
     machine.SetNextState(machine.GetStateCount());
     machine.Update(16);
     machine.Stop();
+    RunObjectAutomaton(bytes);
 }
 
 // An application state record, made for the type it begins with as the

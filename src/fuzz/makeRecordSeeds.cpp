@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "support/SeedFile.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelKitStates.h"
+#include "support/SeedFile.h"
 
 namespace {
 
@@ -82,6 +84,19 @@ int main(int argc, char** argv)
     ok = gametest::WriteSeedFile(folder, "automaton", automaton, 2) && ok;
     ok = gametest::WriteSeedFile(folder, "automaton_cut", Cut(automaton, 9), 2) && ok;
     ok = gametest::WriteSeedFile(folder, "automaton_nested", deep, 2) && ok;
+    // A game object's automaton with every object state record class.
+    gametest::ObjectStateFields stateFields;
+    stateFields.animation = "a";
+    stateFields.secondaryAnimation = "b";
+    stateFields.names = {"a", "walk", "b", "a*", "b", "walk", "a", "b", "a", "walk", "", "a", "b"};
+    stateFields.words = {1, 1};
+    const std::int32_t objectTypes[] = {10, 14, 15, 17, 20, 21, 26};
+    std::vector<gametest::StateSpec> objectStates;
+    for (std::int32_t i = 0; i < 7; ++i)
+        objectStates.push_back(gametest::ObjectState(objectTypes[i], stateFields, {to(k(1), (i + 1) % 7)}));
+    const gametest::Bytes objectAutomaton = gametest::BuildAutomaton(objectStates);
+    ok = gametest::WriteSeedFile(folder, "object_automaton", objectAutomaton, 2) && ok;
+    ok = gametest::WriteSeedFile(folder, "object_automaton_cut", Cut(objectAutomaton, 6), 2) && ok;
     for (std::int32_t type : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21})
         ok = gametest::WriteSeedFile(folder, "object_" + std::to_string(type), gametest::BuildKindRecord(type), 3) && ok;
     ok = gametest::WriteSeedFile(folder, "object_8_cut", Cut(gametest::BuildKindRecord(8), 5), 3) && ok;

@@ -615,4 +615,26 @@ public:
     // bits, or dropped from the sky by metatype 294.
     void FireScripted(std::int32_t pattern, std::int32_t mode);
     void FireFromNode(std::int32_t metatype, const char* name, std::int32_t mode, bool option);
+
+    // Object states: the record and runtime state of the state types 10 and
+    // 14 to 26 (none for any other type), the entry hook (the state's target,
+    // sounds, menu characters, music, cover, animation and script action)
+    // and the per-update animation of the model.
+    Structs::SA_State* CreateStateDescriptor(std::int32_t type, RecordReader& in) override;
+    StateAutomat::State* CreateState(StateAutomat* machine, Structs::SA_State* record) override;
+    void OnEnterState(StateAutomat::State* state) override;
+    void UpdateState(StateAutomat::State* state, std::int32_t dt) override;
+    // Flag bit 1.
+    void SetVisible(bool visible);
+    // Filled by the animation control: the model taken back from its pool,
+    // the base animation of a base-animation state chosen, the state's
+    // animation started, an animation switched to (with or without a
+    // transition, with its blend).
+    virtual void AcquirePooledModel() {}
+    virtual void PrepareBaseAnimation(StateAutomat::State* state) {}
+    virtual void PlayStateAnimation(StateAutomat::State* state) {}
+    virtual void SetAnimation(std::int32_t index, bool transition, std::int32_t blend) {}
+    // Filled with the animation script: the model's animation events of
+    // this update handed to it.
+    virtual void UpdateAnimScript() {}
 };

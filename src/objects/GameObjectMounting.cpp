@@ -31,11 +31,6 @@ constexpr float kSmoothDecay = 0.95f;
 constexpr float kSmoothMaxGain = 2.0f;
 constexpr float kSmoothLagShare = 0.05f;
 
-Hud* CurrentHud()
-{
-    return Gameplay::s_instance ? Gameplay::s_instance->hud : nullptr;
-}
-
 zanith::scene::ISceneNode* RootOf(const GameObject* object)
 {
     return object && object->m_sceneObject ? object->m_sceneObject->GetRootNode() : nullptr;
@@ -185,7 +180,7 @@ void GameObject::SetMount(GameObject* mount, std::int32_t percent)
         return;
     const bool leftVehicle = m_mount && m_mount->m_type == kTypeVehicle;
     m_mount = mount;
-    Hud* hud = CurrentHud();
+    Hud* hud = Gameplay::CurrentHud();
     const bool player = IsPlayer();
 
     if (!mount) {

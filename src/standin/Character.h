@@ -23,6 +23,7 @@
 // tests); its eye position, perks, current enemy and the blast effects
 // (recorded). Faction and type come from the object's record.
 class CoverZone;
+class Weapon;
 
 class Character : public GameObject
 {
@@ -216,4 +217,26 @@ public:
     GameObject* m_enemy = nullptr;
     // The two values of a victim that the match statistics record.
     std::int32_t m_statValues[2] = {};
+
+    // Taking cover on a state's entry: the cover weight (cover only above
+    // 0), the zone taken and its slot choice (recorded), the ally-in-cover
+    // mark and the zone an ally took.
+    float m_coverWeight = 0.0f;
+    std::uint8_t m_allyInCover = 0;
+    CoverZone* m_allyCoverZone = nullptr;
+    void SetCoverZone(CoverZone* zone)
+    {
+        CallLog::Record("Character::SetCoverZone " + std::string(GetName()));
+        m_coverZone = zone;
+    }
+    void ChooseCoverSlot() { CallLog::Record("Character::ChooseCoverSlot " + std::string(GetName())); }
+    void SetAllyCoverZone(CoverZone* zone)
+    {
+        CallLog::Record("Character::SetAllyCoverZone " + std::string(GetName()));
+        m_allyCoverZone = zone;
+    }
+    // The carried weapons in inventory order and the mounted weapon (null
+    // for none), as the per-weapon animations read them.
+    std::vector<Weapon*> m_inventory;
+    Weapon* m_mountedWeapon = nullptr;
 };

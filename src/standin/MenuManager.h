@@ -54,6 +54,17 @@ public:
         CallLog::Record("MenuManager::OnKey " + std::to_string(code) + (pressed ? " pressed" : " released"));
     }
     void PushMenu(const std::string& name) { CallLog::Record("MenuManager::PushMenu " + name); }
+    // A movie character shown or hidden in a menu (-2: every menu).
+    void ShowCharacter(const char* name, std::int32_t menu)
+    {
+        CallLog::Record(std::string("MenuManager::ShowCharacter ") + (name ? name : "(null)") + " " +
+                        std::to_string(menu));
+    }
+    void HideCharacter(const char* name, std::int32_t menu)
+    {
+        CallLog::Record(std::string("MenuManager::HideCharacter ") + (name ? name : "(null)") + " " +
+                        std::to_string(menu));
+    }
     // The menu on top of the stack: its movie handle and its two movie
     // references (either may be absent).
     struct TopMenu

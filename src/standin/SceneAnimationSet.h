@@ -1,10 +1,29 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "standin/CallLog.h"
 
-// Stand-in for the shared animation sets: releasing them is recorded.
+// Stand-in for the shared animation sets: releasing them is recorded. A set
+// is shared by name; its animations are the names tests give it, an
+// animation's id being its position.
 class SceneAnimationSet
 {
 public:
     static void ReleaseSharedSets() { CallLog::Record("SceneAnimationSet::ReleaseSharedSets"); }
+
+    // The set of the name, made on first use; ClearShared drops every set.
+    static SceneAnimationSet* GetShared(const std::string& name);
+    static void ClearShared();
+    // The id of the animation of that name (the variant is always 0); false
+    // when the set has none.
+    bool FindAnimation(const char* name, std::int32_t& id, std::int32_t& variant) const;
+    std::int32_t GetAnimationCount() const { return static_cast<std::int32_t>(animations.size()); }
+    // Null for an id outside the set.
+    const char* GetAnimationName(std::int32_t id) const;
+
+    std::string name;
+    std::vector<std::string> animations;
 };

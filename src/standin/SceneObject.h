@@ -1,14 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "zanith/core/vector3d.h"
 
 #include "standin/CallLog.h"
+#include "standin/SceneAnimationSet.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/scene/sceneNodeWalks.h"
+
+// The animation channel that mixes the model's animations.
+inline constexpr std::int32_t g_slotMixed = 1;
 
 // Stand-in for a game object's model instance: its bounding box (game units)
 // and its node tree under a root node, both set by tests; a model made from
@@ -91,8 +98,62 @@ public:
     float GetRootRotation() const { return rootRotation; }
     bool IncludesMotionRotation() const { return includeMotionRotation; }
     bool IsAnimationEnded() const { return animationEnded; }
+    // Whether the animation in play moves the root (set by tests).
+    bool ProducesRootMotion() const { return rootMotion; }
+    bool rootMotion = false;
     zanith::core::vector3df rootDisplacement;
     float rootRotation = 0.0f;
     bool includeMotionRotation = false;
     bool animationEnded = true;
+
+    // Animation control as object states use it. The model takes the shared
+    // set of a name (recorded); an animation of the set (or, without a set,
+    // a resource) prepared by id gets index id + 3 (0 is the model's own
+    // animation, 1 and 2 are reserved), -1 for the ids in missingAnimations.
+    // Blends get indices from kFirstBlend up in order of creation, one per
+    // ordered pair. Lengths are what tests set (0 otherwise); updates are
+    // recorded, the current animation and the active channel are set.
+    static constexpr std::int32_t kFirstBlend = 1000;
+    void SetAnimationSet(const char* name)
+    {
+        CallLog::Record(std::string("SceneObject::SetAnimationSet ") + name);
+        animations = SceneAnimationSet::GetShared(name);
+    }
+    SceneAnimationSet* GetAnimationSet() const { return animations; }
+    std::int32_t PrepareAnimation(std::int32_t id, std::int32_t variant)
+    {
+        return id < 0 || missingAnimations.count(id) ? -1 : id + 3;
+    }
+    std::int32_t AddBlend(std::int32_t first, std::int32_t second)
+    {
+        auto found = blends.find({first, second});
+        if (found != blends.end())
+            return found->second;
+        const auto index = kFirstBlend + static_cast<std::int32_t>(blends.size());
+        blends[{first, second}] = index;
+        return index;
+    }
+    float GetAnimationLength(std::int32_t index) const
+    {
+        auto found = animationLengths.find(index);
+        return found == animationLengths.end() ? 0.0f : found->second;
+    }
+    std::int32_t GetCurrentAnimation() const { return currentAnimation; }
+    bool IsChannelActive() const { return channelActive; }
+    void Update(std::int32_t dt) { CallLog::Record("SceneObject::Update " + std::to_string(dt)); }
+    void SetLoop(bool loop) { CallLog::Record(std::string("SceneObject::SetLoop ") + (loop ? "on" : "off")); }
+    // Whether the animation of the channel (g_slotMixed for the mixed one) has ended.
+    bool IsAnimationAtEnd(std::int32_t slot) const { return animationAtEnd; }
+    bool animationAtEnd = false;
+    // The model's two update bytes; its update for a first-person model
+    // without animation (recorded).
+    std::uint8_t updateBytes[2] = {};
+    void UpdateWithoutAnimation() { CallLog::Record("SceneObject::UpdateWithoutAnimation"); }
+
+    SceneAnimationSet* animations = nullptr;
+    std::set<std::int32_t> missingAnimations;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> blends;
+    std::map<std::int32_t, float> animationLengths;
+    std::int32_t currentAnimation = -1;
+    bool channelActive = false;
 };

@@ -85,6 +85,12 @@ public:
     virtual void Render() {}
     // Starts the level music (keep-state flag, fade in ms).
     virtual void StartMusic(bool /*keepState*/, std::int32_t /*fade*/) {}
+    // Music states by name, filled by the music code: the id of a state
+    // name; the named state made pending and the music started; the music
+    // switched to a sound with the named state pending.
+    virtual std::int32_t GetMusicStateId(const char* /*name*/) { return 0; }
+    virtual void SetMusicState(const char* /*name*/) {}
+    virtual void ChangeMusic(std::int32_t /*soundId*/, const char* /*name*/) {}
 
     // A table of {count, metatype} pairs of pooled metatypes, as
     // GameObject::CollectSpawnMetatypes fills it.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCover.h"
 #include "support/LogFilterScope.h"
+#include "support/ScriptedDraws.h"
 
 namespace {
 
@@ -24,30 +24,12 @@ using zanith::core::vector3df;
 
 const vector3df kCentre(500.0f, 50.0f, 500.0f);
 
-// Random draws scripted by the test (then 0 once they run out).
-std::deque<std::int32_t>& Draws()
-{
-    static std::deque<std::int32_t> draws;
-    return draws;
-}
-
-std::int32_t NextDraw()
-{
-    if (Draws().empty())
-        return 0;
-    const std::int32_t draw = Draws().front();
-    Draws().pop_front();
-    return draw;
-}
-
 class CoverZoneTest : public ::testing::Test
 {
 protected:
     CoverZoneTest() { CallLog::Clear(); }
     ~CoverZoneTest() override
     {
-        GameRandom::Replace(nullptr);
-        Draws().clear();
         Application::s_coverDebug = false;
     }
 
@@ -60,8 +42,8 @@ protected:
     }
     void Script(std::initializer_list<std::int32_t> draws)
     {
-        Draws() = draws;
-        GameRandom::Replace(&NextDraw);
+        scripted.reset();
+        scripted = std::make_unique<gametest::ScriptedDraws>(draws);
     }
     static std::vector<std::string> Occupants(const CoverZone& zone)
     {
@@ -78,6 +60,7 @@ protected:
     gametest::LogFilterScope filters{true, 0};
     gametest::CoverLevel level;
     std::vector<std::unique_ptr<Character>> characters;
+    std::unique_ptr<gametest::ScriptedDraws> scripted;
 };
 
 // Slot count from the line's length, and where the slots lie, on a turned zone.
@@ -420,13 +403,13 @@ TEST_F(CoverZoneTest, ShufflingOccupants)
             zone->m_slots[static_cast<std::size_t>(otherSlot)] = other;
         zone->m_occupiedCount = otherSlot >= 0 ? 2 : 1;
         mover->m_coverSide = c.side;
-        Draws().assign(c.draws.begin(), c.draws.end());
+        scripted->Set(c.draws);
         zone->ShuffleOccupant(mover);
         EXPECT_EQ(zone->FindSlot(mover), c.to);
         EXPECT_EQ(zone->FindSlot(other), otherSlot >= 0 ? c.from : -1);
         EXPECT_EQ(zone->m_occupiedCount, otherSlot >= 0 ? 2 : 1);
         EXPECT_EQ(mover->GetLinkedObject(), zone);
-        EXPECT_TRUE(Draws().empty());
+        EXPECT_EQ(scripted->Remaining(), 0u);
     }
 
     // A character in no slot stays out.
@@ -488,7 +471,7 @@ TEST_F(CoverZoneTest, ChoosingCoverPositions)
     twoEnded->m_slots[0] = ally;
     Script({1});
     EXPECT_EQ(twoEnded->ChooseCoverPosition(ally), 1);
-    EXPECT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(scripted->Remaining(), 1u);
     ordinary->m_slots[0] = far;
     ordinary->m_occupiedCount = 1;
     EXPECT_EQ(ordinary->ChooseCoverPosition(far), 0); // 1 is not a far position

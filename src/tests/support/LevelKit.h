@@ -14,7 +14,8 @@
 // level meshes in LevelKitPhysics.h,
 // cover zones in a level with walls in LevelKitCover.h, ambient sounds and
 // the audio listener in LevelKitSound.h, a level for blasts, explosions,
-// kill credit and scripted fire in LevelKitCombat.h.
+// kill credit and scripted fire in LevelKitCombat.h, object state records in
+// LevelKitStates.h.
 
 #include <algorithm>
 #include <cstdint>

@@ -31,6 +31,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitRooms.h"
+#include "support/ScriptedDraws.h"
 
 namespace gametest {
 
@@ -56,41 +57,6 @@ inline std::vector<std::string> LoggedCalls(const std::string& prefix)
             calls.push_back(call);
     return calls;
 }
-
-// The game's random source answers the scripted draws in order, then
-// 0, while the scope lives.
-class ScriptedDraws
-{
-public:
-    explicit ScriptedDraws(std::initializer_list<std::int32_t> draws = {})
-    {
-        Queue().assign(draws.begin(), draws.end());
-        GameRandom::Replace(&Next);
-    }
-    ~ScriptedDraws()
-    {
-        GameRandom::Replace(nullptr);
-        Queue().clear();
-    }
-    ScriptedDraws(const ScriptedDraws&) = delete;
-    ScriptedDraws& operator=(const ScriptedDraws&) = delete;
-    void Add(std::initializer_list<std::int32_t> draws) { Queue().insert(Queue().end(), draws.begin(), draws.end()); }
-
-private:
-    static std::deque<std::int32_t>& Queue()
-    {
-        static std::deque<std::int32_t> queue;
-        return queue;
-    }
-    static std::int32_t Next()
-    {
-        if (Queue().empty())
-            return 0;
-        const std::int32_t draw = Queue().front();
-        Queue().pop_front();
-        return draw;
-    }
-};
 
 class CombatLevel
 {

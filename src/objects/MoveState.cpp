@@ -1,0 +1,3 @@
+#include "objects/MoveState.h"
+
+void MoveState::OnRelease() { DirectionalBlendState::OnRelease(); }

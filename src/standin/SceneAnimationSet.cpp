@@ -1,0 +1,43 @@
+#include "standin/SceneAnimationSet.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+std::map<std::string, std::unique_ptr<SceneAnimationSet>>& SharedSets()
+{
+    static std::map<std::string, std::unique_ptr<SceneAnimationSet>> sets;
+    return sets;
+}
+
+} // namespace
+
+SceneAnimationSet* SceneAnimationSet::GetShared(const std::string& name)
+{
+    std::unique_ptr<SceneAnimationSet>& set = SharedSets()[name];
+    if (!set) {
+        set = std::make_unique<SceneAnimationSet>();
+        set->name = name;
+    }
+    return set.get();
+}
+
+void SceneAnimationSet::ClearShared() { SharedSets().clear(); }
+
+bool SceneAnimationSet::FindAnimation(const char* animationName, std::int32_t& id, std::int32_t& variant) const
+{
+    id = -1;
+    variant = 0;
+    for (std::size_t i = 0; i < animations.size(); ++i)
+        if (animations[i] == animationName) {
+            id = static_cast<std::int32_t>(i);
+            return true;
+        }
+    return false;
+}
+
+const char* SceneAnimationSet::GetAnimationName(std::int32_t id) const
+{
+    return id >= 0 && id < GetAnimationCount() ? animations[static_cast<std::size_t>(id)].c_str() : nullptr;
+}
