@@ -15,7 +15,7 @@ namespace vantle_test {
 // within the tolerance), a filled path becomes a triangle fan in the mesh of
 // its fill style, and a stroked path one line strip. A path with the
 // new-shape flag starts a new layer. It records the tolerances it was asked
-// for.
+// for and the mode flags it ran with.
 struct StandInTessellator
 {
     StandInTessellator()
@@ -23,6 +23,7 @@ struct StandInTessellator
     {
         vantle::setTessellateFunction(&tessellate);
         tolerances().clear();
+        modeFlags().clear();
     }
     ~StandInTessellator() { vantle::setTessellateFunction(m_previous); }
     StandInTessellator(const StandInTessellator&) = delete;
@@ -32,6 +33,13 @@ struct StandInTessellator
     {
         static std::vector<float> asked;
         return asked;
+    }
+
+    // The two mode flags at each build, as flag A + 2 * flag B.
+    static std::vector<int>& modeFlags()
+    {
+        static std::vector<int> seen;
+        return seen;
     }
 
     // The path's outline as points (x, y pairs, twips).
@@ -66,6 +74,7 @@ struct StandInTessellator
     static void tessellate(vantle::MeshSet* set, vantle::ShapeCharacterDef* shape, float tolerance)
     {
         tolerances().push_back(tolerance);
+        modeFlags().push_back(vantle::getTessellatorFlagA() + 2 * vantle::getTessellatorFlagB());
         set->newLayer();
         for (const vantle::Path& path : shape->getPaths()) {
             if (path.newShape)
