@@ -224,6 +224,28 @@ TEST_F(MorphTest, StartEdgesWithoutAnEndPartnerAreDrawnUnmorphed)
     EXPECT_FLOAT_EQ(paths[1].edges[1].ay, 120.0f);
 }
 
+TEST_F(MorphTest, StylesAddedByOneRecordStreamAloneAreDrawnUnmorphed)
+{
+    MorphFillRecord solid;
+    solid.startColor = {0, 255, 0, 0, 255};
+    auto morph = read(46, {solid}, {}, [](ShapeRecordWriter& r) {
+        vantle_test::FillStyleRecord extra;
+        extra.r = 40;
+        r.change(true, 0, 0, 1, -1, -1);
+        r.line(10, 0);
+        r.newStyles({extra}, {vantle_test::LineStyleRecord{}}, 46, 1, 1);
+        r.styles(1, -1, 1);
+        r.line(0, 10);
+        r.end();
+    }, endRecords);
+    ASSERT_EQ(morph->getStartShape()->getFillStyles().size(), 2);
+    ASSERT_EQ(morph->getEndShape()->getFillStyles().size(), 1);
+    place(morph.get(), 0.5f)->display();
+    EXPECT_EQ(morph->getFillStyles()[0].color.r, 128);
+    EXPECT_EQ(morph->getFillStyles()[1].color.r, 40);
+    EXPECT_EQ(morph->getLineStyles().size(), 1);
+}
+
 TEST_F(MorphTest, OneMeshSetIsCachedPerRatio)
 {
     auto morph = read(46, {MorphFillRecord{}}, {}, startRecords, endRecords);

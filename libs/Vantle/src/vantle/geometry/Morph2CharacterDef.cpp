@@ -186,15 +186,22 @@ void Morph2CharacterDef::interpolate(float r)
 {
     m_bound.setLerp(m_start->getBoundRect(), m_end->getBoundRect(), r);
 
+    // The style arrays are read in pairs; new-styles records in either
+    // record stream may still leave them of different lengths, and a style
+    // without a partner is drawn as it is.
     const array<FillStyle>& startFills = m_start->getFillStyles();
     const array<FillStyle>& endFills = m_end->getFillStyles();
-    for (int i = 0; i < m_fillStyles.size(); ++i)
-        m_fillStyles[i].setLerp(startFills[i], endFills[i], r);
+    for (int i = 0; i < m_fillStyles.size(); ++i) {
+        const FillStyle& from = startFills[i];
+        m_fillStyles[i].setLerp(from, i < endFills.size() ? endFills[i] : from, r);
+    }
     const array<LineStyle>& startLines = m_start->getLineStyles();
     const array<LineStyle>& endLines = m_end->getLineStyles();
     for (int i = 0; i < m_lineStyles.size(); ++i) {
-        m_lineStyles[i].width = lerpWidth(startLines[i].width, endLines[i].width, r);
-        m_lineStyles[i].color.setLerp(startLines[i].color, endLines[i].color, r);
+        const LineStyle& from = startLines[i];
+        const LineStyle& to = i < endLines.size() ? endLines[i] : from;
+        m_lineStyles[i].width = lerpWidth(from.width, to.width, r);
+        m_lineStyles[i].color.setLerp(from.color, to.color, r);
     }
 
     // The end shape's edges pair with the start shape's as one sequence
