@@ -25,13 +25,6 @@ Matrix readStyleMatrix(Stream* in)
     return m;
 }
 
-std::uint8_t lerpByte(std::uint8_t a, std::uint8_t b, float t)
-{
-    float value = float(a) + 0.5f + t * float(int(b) - int(a));
-    value = value > 255.0f ? 255.0f : (value >= 0.0f ? value : 0.0f);
-    return std::uint8_t(value);
-}
-
 RGBA lerpColor(const RGBA& a, const RGBA& b, float t)
 {
     RGBA c;
@@ -140,7 +133,7 @@ void FillStyle::setLerp(const FillStyle& a, const FillStyle& b, float t)
             break;
         const GradientRecord& from = a.gradients[i];
         const GradientRecord& to = b.gradients[i];
-        gradients[i].ratio = lerpByte(from.ratio, to.ratio, t);
+        gradients[i].ratio = RGBA::lerpByte(from.ratio, to.ratio, t);
         gradients[i].color = lerpColor(from.color, to.color, t);
     }
     gradientBitmap = nullptr;

@@ -92,6 +92,22 @@ int readCount(Stream* in)
     return count;
 }
 
+// Reads count start and end styles in pairs; a pair the tag does not hold
+// whole is dropped and ends the arrays.
+template <class Style, class Read>
+void readPairs(Stream* in, int count, array<Style>& starts, array<Style>& ends, Read read)
+{
+    for (int i = 0; i < count && !in->isOverrun(); ++i) {
+        Style start;
+        Style end;
+        read(start, end);
+        if (in->isOverrun())
+            break;
+        starts.push_back(start);
+        ends.push_back(end);
+    }
+}
+
 float lerp(float a, float b, float t)
 {
     return a + (b - a) * t;
@@ -143,31 +159,15 @@ void Morph2CharacterDef::read(Stream* in, int tagType, bool, MovieDefinitionSub*
     }
     m_endEdgesOffset = in->readU32();
 
-    array<FillStyle>& startFills = m_start->getFillStyles();
-    array<FillStyle>& endFills = m_end->getFillStyles();
     m_fillStyleCount = readCount(in);
-    for (int i = 0; i < m_fillStyleCount && !in->isOverrun(); ++i) {
-        FillStyle start;
-        FillStyle end;
-        readMorphFillStyle(in, movie, start, end);
-        if (in->isOverrun())
-            break;
-        startFills.push_back(start);
-        endFills.push_back(end);
-    }
-    array<LineStyle>& startLines = m_start->getLineStyles();
-    array<LineStyle>& endLines = m_end->getLineStyles();
+    readPairs(in, m_fillStyleCount, m_start->getFillStyles(), m_end->getFillStyles(),
+        [&](FillStyle& start, FillStyle& end) { readMorphFillStyle(in, movie, start, end); });
     m_lineStyleCount = readCount(in);
-    for (int i = 0; i < m_lineStyleCount && !in->isOverrun(); ++i) {
-        LineStyle start;
-        LineStyle end;
-        readMorphLineStyle(in, tagType, movie, start, end);
-        if (in->isOverrun())
-            break;
-        startLines.push_back(start);
-        endLines.push_back(end);
-    }
+    readPairs(in, m_lineStyleCount, m_start->getLineStyles(), m_end->getLineStyles(),
+        [&](LineStyle& start, LineStyle& end) { readMorphLineStyle(in, tagType, movie, start, end); });
 
+    const array<FillStyle>& startFills = m_start->getFillStyles();
+    const array<LineStyle>& startLines = m_start->getLineStyles();
     m_start->read(in, tagType, false, movie);
     in->align();
     m_end->read(in, tagType, false, movie);
