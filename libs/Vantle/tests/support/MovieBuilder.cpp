@@ -396,4 +396,222 @@ Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version, std::i
     return out.bytes();
 }
 
+void writeFillStyle(BitWriter& out, const FillStyleRecord& style, int tagType)
+{
+    auto colour = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+        if (tagType < 23)
+            writeRGB(out, r, g, b);
+        else
+            writeRGBA(out, r, g, b, a);
+    };
+    out.writeU8(style.type);
+    if (style.type == 0x00) {
+        colour(style.r, style.g, style.b, style.a);
+    } else if (style.type == 0x10 || style.type == 0x12 || style.type == 0x13) {
+        writeMatrix(out, style.matrix);
+        out.writeU8(std::uint8_t(style.stops.size() | style.countHighBits));
+        for (const GradientStop& stop : style.stops) {
+            out.writeU8(stop.ratio);
+            if (style.type == 0x13)
+                writeRGBA(out, stop.r, stop.g, stop.b, stop.a);
+            else
+                colour(stop.r, stop.g, stop.b, stop.a);
+        }
+        if (style.type == 0x13)
+            out.writeU16(0x0100);
+    } else if (style.type >= 0x40 && style.type <= 0x43) {
+        out.writeU16(style.bitmapId);
+        writeMatrix(out, style.matrix);
+    }
+}
+
+void writeLineStyle(BitWriter& out, const LineStyleRecord& style, int tagType)
+{
+    out.writeU16(style.width);
+    if (tagType != 83) {
+        if (tagType < 23)
+            writeRGB(out, style.r, style.g, style.b);
+        else
+            writeRGBA(out, style.r, style.g, style.b, style.a);
+        return;
+    }
+    out.writeUInt(style.startCap, 2);
+    out.writeUInt(style.join, 2);
+    out.writeUInt(style.hasFill, 1);
+    out.writeUInt(style.noHScale, 1);
+    out.writeUInt(style.noVScale, 1);
+    out.writeUInt(style.pixelHinting, 1);
+    out.writeUInt(0, 5);
+    out.writeUInt(style.noClose, 1);
+    out.writeUInt(style.endCap, 2);
+    if (style.join == 2)
+        out.writeU16(style.miterLimit);
+    if (style.hasFill)
+        writeFillStyle(out, style.fill, 83);
+    else
+        writeRGBA(out, style.r, style.g, style.b, style.a);
+}
+
+namespace {
+
+void writeCount(BitWriter& out, std::size_t count, bool longForm)
+{
+    if (longForm) {
+        out.writeU8(255);
+        out.writeU16(std::uint16_t(count));
+    } else {
+        out.writeU8(std::uint8_t(count));
+    }
+}
+
+} // namespace
+
+void writeFillStyles(BitWriter& out, const std::vector<FillStyleRecord>& styles, int tagType, bool forceLong)
+{
+    writeCount(out, styles.size(), forceLong || (tagType > 2 && styles.size() >= 255));
+    for (const FillStyleRecord& style : styles)
+        writeFillStyle(out, style, tagType);
+}
+
+void writeLineStyles(BitWriter& out, const std::vector<LineStyleRecord>& styles, int tagType, bool forceLong)
+{
+    writeCount(out, styles.size(), forceLong || styles.size() >= 255);
+    for (const LineStyleRecord& style : styles)
+        writeLineStyle(out, style, tagType);
+}
+
+ShapeRecordWriter::ShapeRecordWriter(BitWriter& out, int fillBits, int lineBits)
+    : m_out(out)
+    , m_fillBits(fillBits)
+    , m_lineBits(lineBits)
+{
+    m_out.writeUInt(std::uint32_t(fillBits), 4);
+    m_out.writeUInt(std::uint32_t(lineBits), 4);
+}
+
+void ShapeRecordWriter::line(std::int32_t dx, std::int32_t dy)
+{
+    const int n = std::max(signedBits({dx, dy}), 2);
+    m_out.writeUInt(1, 1);
+    m_out.writeUInt(1, 1);
+    m_out.writeUInt(std::uint32_t(n - 2), 4);
+    if (dx != 0 && dy != 0) {
+        m_out.writeUInt(1, 1);
+        m_out.writeSInt(dx, n);
+        m_out.writeSInt(dy, n);
+    } else if (dx == 0) {
+        m_out.writeUInt(0, 1);
+        m_out.writeUInt(1, 1);
+        m_out.writeSInt(dy, n);
+    } else {
+        m_out.writeUInt(0, 1);
+        m_out.writeUInt(0, 1);
+        m_out.writeSInt(dx, n);
+    }
+}
+
+void ShapeRecordWriter::curve(std::int32_t controlDx, std::int32_t controlDy, std::int32_t anchorDx,
+                              std::int32_t anchorDy)
+{
+    const int n = std::max(signedBits({controlDx, controlDy, anchorDx, anchorDy}), 2);
+    m_out.writeUInt(1, 1);
+    m_out.writeUInt(0, 1);
+    m_out.writeUInt(std::uint32_t(n - 2), 4);
+    m_out.writeSInt(controlDx, n);
+    m_out.writeSInt(controlDy, n);
+    m_out.writeSInt(anchorDx, n);
+    m_out.writeSInt(anchorDy, n);
+}
+
+void ShapeRecordWriter::change(bool move, std::int32_t x, std::int32_t y, int fill0, int fill1, int line)
+{
+    m_out.writeUInt(0, 1);
+    m_out.writeUInt(0, 1); // new styles
+    m_out.writeUInt(line >= 0, 1);
+    m_out.writeUInt(fill1 >= 0, 1);
+    m_out.writeUInt(fill0 >= 0, 1);
+    m_out.writeUInt(move, 1);
+    if (move) {
+        const int m = signedBits({x, y});
+        m_out.writeUInt(std::uint32_t(m), 5);
+        m_out.writeSInt(x, m);
+        m_out.writeSInt(y, m);
+    }
+    if (fill0 >= 0)
+        m_out.writeUInt(std::uint32_t(fill0), m_fillBits);
+    if (fill1 >= 0)
+        m_out.writeUInt(std::uint32_t(fill1), m_fillBits);
+    if (line >= 0)
+        m_out.writeUInt(std::uint32_t(line), m_lineBits);
+}
+
+void ShapeRecordWriter::newStyles(const std::vector<FillStyleRecord>& fills, const std::vector<LineStyleRecord>& lines,
+                                  int tagType, int fillBits, int lineBits)
+{
+    m_out.writeUInt(0, 1);
+    m_out.writeUInt(0x10, 5);
+    writeFillStyles(m_out, fills, tagType);
+    writeLineStyles(m_out, lines, tagType);
+    m_out.writeUInt(std::uint32_t(fillBits), 4);
+    m_out.writeUInt(std::uint32_t(lineBits), 4);
+    m_fillBits = fillBits;
+    m_lineBits = lineBits;
+}
+
+void ShapeRecordWriter::end()
+{
+    m_out.writeUInt(0, 6);
+}
+
+void writeMorphFillStyle(BitWriter& out, const MorphFillRecord& style)
+{
+    auto colour = [&](const GradientStop& c) { writeRGBA(out, c.r, c.g, c.b, c.a); };
+    out.writeU8(style.type);
+    if (style.type == 0x00) {
+        colour(style.startColor);
+        colour(style.endColor);
+    } else if (style.type == 0x10 || style.type == 0x12) {
+        writeMatrix(out, style.startMatrix);
+        writeMatrix(out, style.endMatrix);
+        out.writeU8(std::uint8_t(style.stops.size()));
+        for (const auto& pair : style.stops) {
+            out.writeU8(pair.first.ratio);
+            colour(pair.first);
+            out.writeU8(pair.second.ratio);
+            colour(pair.second);
+        }
+    } else if (style.type >= 0x40 && style.type <= 0x43) {
+        out.writeU16(style.bitmapId);
+        writeMatrix(out, style.startMatrix);
+        writeMatrix(out, style.endMatrix);
+    }
+}
+
+void writeMorphStyles(BitWriter& out, int tagType, const std::vector<MorphFillRecord>& fills,
+                      const std::vector<MorphLineRecord>& lines)
+{
+    writeCount(out, fills.size(), fills.size() >= 255);
+    for (const MorphFillRecord& style : fills)
+        writeMorphFillStyle(out, style);
+    writeCount(out, lines.size(), lines.size() >= 255);
+    for (const MorphLineRecord& style : lines) {
+        out.writeU16(style.startWidth);
+        out.writeU16(style.endWidth);
+        if (tagType == 84) {
+            out.writeUInt(0, 2);
+            out.writeUInt(style.join, 2);
+            out.writeUInt(style.hasFill, 1);
+            out.writeUInt(0, 11);
+            if (style.join == 2)
+                out.writeU16(style.miterLimit);
+            if (style.hasFill) {
+                writeMorphFillStyle(out, style.fill);
+                continue;
+            }
+        }
+        writeRGBA(out, style.startColor.r, style.startColor.g, style.startColor.b, style.startColor.a);
+        writeRGBA(out, style.endColor.r, style.endColor.g, style.endColor.b, style.endColor.a);
+    }
+}
+
 } // namespace vantle_test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The movie builder: writes the bytes of movie files the way the player
@@ -155,5 +156,153 @@ void writeSetBackgroundColor(BitWriter& out, std::uint8_t r, std::uint8_t g, std
 Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version = 10);
 // The same with the declared length changed by lengthDelta bytes.
 Bytes movieFile(const Bytes& body, bool compressed, std::uint8_t version, std::int32_t lengthDelta);
+
+// Shapes and their styles, as the DefineShape (2, 22, 32, 83) and
+// DefineMorphShape (46, 84) tags hold them.
+struct GradientStop
+{
+    std::uint8_t ratio = 0;
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+struct FillStyleRecord
+{
+    std::uint8_t type = 0x00;
+    std::uint8_t r = 0, g = 0, b = 0, a = 255; // solid fills
+    MatrixRecord matrix;                       // gradients and bitmaps
+    std::vector<GradientStop> stops;
+    std::uint8_t countHighBits = 0; // or-ed into the gradient count byte
+    std::uint16_t bitmapId = 0;
+};
+// Colours by tag: RGB below tag 23, RGBA from it.
+void writeFillStyle(BitWriter& out, const FillStyleRecord& style, int tagType);
+struct LineStyleRecord
+{
+    std::uint16_t width = 20; // twips
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    // LINESTYLE2 (tag 83) fields.
+    std::uint8_t startCap = 0, join = 0, endCap = 0;
+    bool hasFill = false, noHScale = false, noVScale = false, pixelHinting = false, noClose = false;
+    std::uint16_t miterLimit = 0;
+    FillStyleRecord fill;
+};
+void writeLineStyle(BitWriter& out, const LineStyleRecord& style, int tagType);
+// A counted style array: fills take the u16 form (255, then the count) from
+// 255 styles in tags above 2 or when forced; lines from 255 styles.
+void writeFillStyles(BitWriter& out, const std::vector<FillStyleRecord>& styles, int tagType, bool forceLong = false);
+void writeLineStyles(BitWriter& out, const std::vector<LineStyleRecord>& styles, int tagType, bool forceLong = false);
+
+// The shape records after the style arrays: the fill and line bit counts,
+// then one call per record.
+class ShapeRecordWriter
+{
+public:
+    ShapeRecordWriter(BitWriter& out, int fillBits, int lineBits);
+    // A straight edge by (dx, dy): horizontal, vertical or general.
+    void line(std::int32_t dx, std::int32_t dy);
+    void curve(std::int32_t controlDx, std::int32_t controlDy, std::int32_t anchorDx, std::int32_t anchorDy);
+    // A style-change record; -1 leaves a style out.
+    void moveTo(std::int32_t x, std::int32_t y) { change(true, x, y, -1, -1, -1); }
+    void styles(int fill0, int fill1, int line) { change(false, 0, 0, fill0, fill1, line); }
+    void change(bool move, std::int32_t x, std::int32_t y, int fill0, int fill1, int line);
+    // A new-styles record with its arrays and new bit counts.
+    void newStyles(const std::vector<FillStyleRecord>& fills, const std::vector<LineStyleRecord>& lines, int tagType,
+                   int fillBits, int lineBits);
+    void end();
+
+private:
+    BitWriter& m_out;
+    int m_fillBits;
+    int m_lineBits;
+};
+
+// A DefineShape body after the id: bounds (twips), for tag 83 the edge
+// bounds and the stroke flags byte, the style arrays and the records that
+// writeRecords writes.
+struct ShapeBounds
+{
+    std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+template <class Records>
+Bytes shapeBody(std::uint16_t id, int tagType, const ShapeBounds& bounds, const std::vector<FillStyleRecord>& fills,
+                const std::vector<LineStyleRecord>& lines, int fillBits, int lineBits, Records writeRecords,
+                std::uint8_t strokeFlags = 0)
+{
+    BitWriter out;
+    out.writeU16(id);
+    writeRect(out, bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax);
+    if (tagType == 83) {
+        writeRect(out, bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax);
+        out.writeU8(strokeFlags);
+    }
+    writeFillStyles(out, fills, tagType);
+    writeLineStyles(out, lines, tagType);
+    ShapeRecordWriter records(out, fillBits, lineBits);
+    writeRecords(records);
+    return out.bytes();
+}
+
+// Morph shapes: styles in start and end pairs.
+struct MorphFillRecord
+{
+    std::uint8_t type = 0x00;
+    GradientStop startColor; // solid: the colours
+    GradientStop endColor;
+    MatrixRecord startMatrix;
+    MatrixRecord endMatrix;
+    std::vector<std::pair<GradientStop, GradientStop>> stops;
+    std::uint16_t bitmapId = 0;
+};
+struct MorphLineRecord
+{
+    std::uint16_t startWidth = 20;
+    std::uint16_t endWidth = 20;
+    GradientStop startColor;
+    GradientStop endColor;
+    // Tag 84.
+    std::uint8_t join = 0;
+    std::uint16_t miterLimit = 0;
+    bool hasFill = false;
+    MorphFillRecord fill;
+};
+void writeMorphFillStyle(BitWriter& out, const MorphFillRecord& style);
+// A DefineMorphShape body after the id, with the end-edges offset computed;
+// startRecords and endRecords write the two shapes' records.
+template <class Start, class End>
+Bytes morphBody(std::uint16_t id, int tagType, const ShapeBounds& startBounds, const ShapeBounds& endBounds,
+                const std::vector<MorphFillRecord>& fills, const std::vector<MorphLineRecord>& lines, int fillBits,
+                int lineBits, Start startRecords, End endRecords);
+void writeMorphStyles(BitWriter& out, int tagType, const std::vector<MorphFillRecord>& fills,
+                      const std::vector<MorphLineRecord>& lines);
+
+template <class Start, class End>
+Bytes morphBody(std::uint16_t id, int tagType, const ShapeBounds& startBounds, const ShapeBounds& endBounds,
+                const std::vector<MorphFillRecord>& fills, const std::vector<MorphLineRecord>& lines, int fillBits,
+                int lineBits, Start startRecords, End endRecords)
+{
+    BitWriter rest;
+    writeMorphStyles(rest, tagType, fills, lines);
+    {
+        ShapeRecordWriter records(rest, fillBits, lineBits);
+        startRecords(records);
+    }
+    rest.align();
+    const std::uint32_t offset = std::uint32_t(rest.bytes().size());
+    {
+        ShapeRecordWriter records(rest, fillBits, lineBits);
+        endRecords(records);
+    }
+    BitWriter out;
+    out.writeU16(id);
+    writeRect(out, startBounds.xMin, startBounds.xMax, startBounds.yMin, startBounds.yMax);
+    writeRect(out, endBounds.xMin, endBounds.xMax, endBounds.yMin, endBounds.yMax);
+    if (tagType == 84) {
+        writeRect(out, startBounds.xMin, startBounds.xMax, startBounds.yMin, startBounds.yMax);
+        writeRect(out, endBounds.xMin, endBounds.xMax, endBounds.yMin, endBounds.yMax);
+        out.writeU8(0);
+    }
+    out.writeU32(offset);
+    out.writeBytes(rest.bytes());
+    return out.bytes();
+}
 
 } // namespace vantle_test

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "vantle/display/BitmapInfo.h"
+#include "vantle/geometry/CxForm.h"
+#include "vantle/geometry/Matrix.h"
+#include "vantle/geometry/RGBA.h"
+
+#include <cstdint>
+
 namespace vantle {
 
 class PlayerContext;
@@ -14,6 +21,27 @@ class RenderHandler
 {
 public:
     virtual ~RenderHandler() = default;
+
+    // Queues one draw with the current drawing state below; the base draws
+    // nothing.
+    virtual void drawIndexed(const struct DrawRecord&) {}
+    // A bitmap made from params, or null when the renderer makes none (a
+    // stand-in then takes its place).
+    virtual BitmapInfo* createBitmapInfo(const BitmapInfo::Params&) { return nullptr; }
+
+    // The drawing state that shapes write before each draw; every draw record
+    // is drawn with the state as it is when the record is queued.
+    Matrix currentMatrix;
+    CxForm currentCxForm;
+    // Null draws with the current colour.
+    BitmapInfo* currentBitmap = nullptr;
+    // Vertex space to texel coordinates of the current bitmap.
+    Matrix currentBitmapMatrix;
+    RGBA currentColor;
+    // Pixels.
+    float currentLineWidth = 1.0f;
+    // 1: the bitmap repeats; 0: its edge texels stretch.
+    std::int32_t bitmapWrap = 0;
 
     // Draws the pending batches now.
     virtual void flush() = 0;

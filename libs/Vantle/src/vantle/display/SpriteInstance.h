@@ -168,6 +168,9 @@ public:
     std::int32_t getNextHighestDepth();
     // The character id of the child at exactly that depth, -1 when none.
     std::int32_t getIdAtDepth(std::int32_t depth);
+    // The sprite's drawing, made on first use and shown above every child
+    // present then; null when the instance there is not a canvas.
+    class Canvas* getCanvas();
 
     // A 1-based number in text, else a label.
     bool gotoFrameByString(const String& text);
@@ -212,6 +215,8 @@ private:
 
     SmartPtr<MovieDefinitionSub> m_definition;
     weak_ptr<Character> m_movieRoot;
+    // The instance that shows the canvas, once made.
+    SmartPtr<Character> m_canvasInstance;
     array<const ActionBuffer*> m_frameActions;
     array<const ActionBuffer*> m_gotoActions;
     std::unique_ptr<InitActionState> m_initActionState;

@@ -5,17 +5,13 @@
 
 namespace vantle {
 
-namespace {
-
-std::uint8_t lerpChannel(std::uint8_t a, std::uint8_t b, float t)
+std::uint8_t RGBA::lerpByte(std::uint8_t a, std::uint8_t b, float t)
 {
     float value = float(a) + 0.5f + t * float(int(b) - int(a));
     // A factor outside 0 to 1 must not leave the byte's range.
     value = value > 255.0f ? 255.0f : (value >= 0.0f ? value : 0.0f);
     return std::uint8_t(value);
 }
-
-} // namespace
 
 void RGBA::readRGB(Stream* in)
 {
@@ -41,10 +37,10 @@ void RGBA::read(Stream* in, int tagType)
 
 void RGBA::setLerp(const RGBA& from, const RGBA& to, float t)
 {
-    r = lerpChannel(from.r, to.r, t);
-    g = lerpChannel(from.g, to.g, t);
-    b = lerpChannel(from.b, to.b, t);
-    a = lerpChannel(from.a, to.a, t);
+    r = lerpByte(from.r, to.r, t);
+    g = lerpByte(from.g, to.g, t);
+    b = lerpByte(from.b, to.b, t);
+    a = lerpByte(from.a, to.a, t);
 }
 
 void RGBA::print() const

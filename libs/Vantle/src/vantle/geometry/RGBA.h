@@ -21,6 +21,9 @@ struct RGBA
     void read(Stream* in, int tagType);
     // Each channel rounded to the nearest step between a and b.
     void setLerp(const RGBA& a, const RGBA& b, float t);
+    // One byte of that rule: the integer part of a + 0.5 + t (b - a), kept
+    // within 0 to 255.
+    static std::uint8_t lerpByte(std::uint8_t a, std::uint8_t b, float t);
     void print() const;
 };
 

@@ -89,7 +89,7 @@ void registerEvery()
     // Registration order is part of the table.
     static const Entry kEntries[] = {
         {0, end_loader},
-        {2, null_loader},   // DefineShape
+        {2, define_shape_loader},
         {4, place_object_2_loader},
         {5, remove_object_2_loader},
         {6, null_loader},   // DefineBits
@@ -107,11 +107,11 @@ void registerEvery()
         {19, null_loader},  // SoundStreamBlock
         {20, null_loader},  // DefineBitsLossless
         {21, null_loader},  // DefineBitsJPEG2
-        {22, null_loader},  // DefineShape2
+        {22, define_shape_loader},
         {24, null_loader},  // Protect
         {26, place_object_2_loader},
         {28, remove_object_2_loader},
-        {32, null_loader},  // DefineShape3
+        {32, define_shape_loader},
         {33, null_loader},  // DefineText2
         {37, null_loader},  // DefineEditText
         {34, null_loader},  // DefineButton2
@@ -120,7 +120,7 @@ void registerEvery()
         {39, sprite_loader},
         {43, frame_label_loader},
         {45, null_loader},  // SoundStreamHead2
-        {46, null_loader},  // DefineMorphShape
+        {46, define_shape_morph_loader},
         {48, null_loader},  // DefineFont2
         {56, export_loader},
         {57, import_loader},
@@ -141,8 +141,8 @@ void registerEvery()
         {76, symbol_class_loader},
         {77, null_loader},  // Metadata
         {82, define_abc_loader},
-        {83, null_loader},  // DefineShape4
-        {84, null_loader},  // DefineMorphShape2
+        {83, define_shape_loader},
+        {84, define_shape_morph_loader},
         {86, define_scene_loader},
         {88, null_loader},  // DefineFontName
         {200, null_loader}, // the host's own tag

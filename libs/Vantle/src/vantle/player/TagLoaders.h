@@ -49,6 +49,9 @@ void export_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
 void import_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
 void symbol_class_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
 void define_scene_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+// Shapes (DefineShape 1 to 4) and morph shapes (DefineMorphShape 1 and 2).
+void define_shape_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
+void define_shape_morph_loader(Stream* in, int tagType, MovieDefinitionSub* definition);
 // Loaders whose content the player does not keep yet: they read nothing and
 // the loop skips the body.
 void null_loader(Stream* in, int tagType, MovieDefinitionSub* definition);

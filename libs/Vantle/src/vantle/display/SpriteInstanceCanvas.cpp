@@ -1,0 +1,24 @@
+// SpriteInstance's drawing canvas, apart from the rest of the class so that
+// the sprite's own unit does not depend on the shape classes.
+#include "vantle/display/DisplayList.h"
+#include "vantle/display/SpriteInstance.h"
+#include "vantle/geometry/Canvas.h"
+#include "vantle/script/ClassId.h"
+
+namespace vantle {
+
+Canvas* SpriteInstance::getCanvas()
+{
+    if (!m_canvasInstance) {
+        SmartPtr<Canvas> canvas(new Canvas(getPlayer()));
+        m_canvasInstance = canvas->createCharacterInstance(this, -1);
+        if (!m_canvasInstance)
+            return nullptr;
+        getDisplayList().addDisplayObject(m_canvasInstance.get(), getNextHighestDepth(), true, nullptr, nullptr,
+            nullptr, 0.0f, 0);
+    }
+    CharacterDef* definition = m_canvasInstance->getCharacterDef();
+    return definition && definition->is(CLASS_CANVAS) ? static_cast<Canvas*>(definition) : nullptr;
+}
+
+} // namespace vantle

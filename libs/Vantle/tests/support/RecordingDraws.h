@@ -1,0 +1,103 @@
+#pragma once
+
+#include "support/DisplayFixtures.h"
+
+#include "vantle/core/ImageRGBA.h"
+#include "vantle/display/DrawRecord.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vantle_test {
+
+// A bitmap of the recording handler: its name and a copy of its RGBA pixels
+// (rows of width * 4 bytes).
+class RecordedBitmap : public vantle::BitmapInfo
+{
+public:
+    RecordedBitmap(const vantle::BitmapInfo::Params& params)
+        : vantle::BitmapInfo(params.width, params.height)
+        , name(params.name ? params.name : "")
+    {
+        if (params.kind == vantle::BitmapInfo::Params::RGBA && params.rgba) {
+            const vantle::ImageRGBA& image = *params.rgba;
+            pixels.resize(std::size_t(image.width()) * std::size_t(image.height()) * 4);
+            for (int y = 0; y < image.height(); ++y)
+                std::memcpy(&pixels[std::size_t(y) * image.width() * 4], image.scanline(y), std::size_t(image.width()) * 4);
+        }
+    }
+    // The pixel at (x, y) as 0xAABBGGRR.
+    std::uint32_t pixel(int x, int y) const
+    {
+        const std::uint8_t* p = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    }
+
+    std::string name;
+    std::vector<std::uint8_t> pixels;
+};
+
+// One draw record with copies of its lists and the drawing state it was
+// queued with.
+struct RecordedDraw
+{
+    int kind = 0;
+    int flags = 0;
+    std::vector<float> vertices;
+    std::vector<std::uint16_t> indices;
+    std::vector<std::uint8_t> coverage;
+    vantle::Rect bounds;
+    std::uint32_t reserved = 0;
+    vantle::Matrix matrix;
+    vantle::CxForm cxForm;
+    vantle::BitmapInfo* bitmap = nullptr;
+    vantle::Matrix bitmapMatrix;
+    vantle::RGBA color;
+    float lineWidth = 0.0f;
+    int wrap = 0;
+};
+
+// The recording render handler that also keeps every draw record and makes
+// recorded bitmaps (so gradient pixels can be read back).
+class DrawRecordingHandler : public RecordingRenderHandler
+{
+public:
+    explicit DrawRecordingHandler(CallLog& log)
+        : RecordingRenderHandler(log)
+    {
+    }
+    void drawIndexed(const vantle::DrawRecord& record) override
+    {
+        RecordedDraw d;
+        d.kind = record.kind;
+        d.flags = record.flags;
+        d.vertices.assign(record.vertices, record.vertices + 2 * record.vertexCount);
+        if (record.indices)
+            d.indices.assign(record.indices, record.indices + record.indexCount);
+        if (record.coverage)
+            d.coverage.assign(record.coverage, record.coverage + record.vertexCount);
+        d.bounds = record.bounds;
+        d.reserved = record.reserved;
+        d.matrix = currentMatrix;
+        d.cxForm = currentCxForm;
+        d.bitmap = currentBitmap;
+        d.bitmapMatrix = currentBitmapMatrix;
+        d.color = currentColor;
+        d.lineWidth = currentLineWidth;
+        d.wrap = bitmapWrap;
+        draws.push_back(d);
+    }
+    vantle::BitmapInfo* createBitmapInfo(const vantle::BitmapInfo::Params& params) override
+    {
+        auto* bitmap = new RecordedBitmap(params);
+        bitmaps.push_back(bitmap->name);
+        return bitmap;
+    }
+
+    std::vector<RecordedDraw> draws;
+    // Names of the bitmaps made, in order.
+    std::vector<std::string> bitmaps;
+};
+
+} // namespace vantle_test
