@@ -118,20 +118,6 @@ void Matrix::setLerp(const Matrix& a, const Matrix& b, float t)
             m[row][col] = finiteOrZero(a.m[row][col] + t * (b.m[row][col] - a.m[row][col]));
 }
 
-void Matrix::concatenate(const Matrix& other)
-{
-    Matrix result;
-    for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            float value = m[row][0] * other.m[0][col] + m[row][1] * other.m[1][col];
-            if (col == 2)
-                value += m[row][2];
-            result.m[row][col] = finiteOrZero(value);
-        }
-    }
-    *this = result;
-}
-
 void Matrix::print() const
 {
     for (const auto& row : m)

@@ -31,8 +31,6 @@ struct Matrix
     float getRotation() const;
     bool doesFlip() const;
     void setLerp(const Matrix& a, const Matrix& b, float t);
-    // Makes this matrix apply other first, then itself.
-    void concatenate(const Matrix& other);
     void print() const;
 };
 
