@@ -214,13 +214,19 @@ void ASEnvironment::addFrameBarrier()
     m_localFrames.push_back(FrameSlot{String(), ASValue()});
 }
 
-ASValue ASEnvironment::getVariable(const String& name, const array<WithStackEntry>& withStack) const
+ASValue ASEnvironment::getVariable(const String& name, const array<WithStackEntry>& withStack,
+    std::int32_t* withIndex) const
 {
     ASValue value;
+    if (withIndex)
+        *withIndex = -1;
     for (std::int32_t i = withStack.size() - 1; i >= 0; --i) {
         ASObject* object = withStack[i].object.get();
-        if (object && object->getMember(-1, name, &value))
+        if (object && object->getMember(-1, name, &value)) {
+            if (withIndex)
+                *withIndex = i;
             return value;
+        }
     }
     std::int32_t local = findLocal(name, true);
     if (local >= 0)
@@ -233,6 +239,18 @@ ASValue ASEnvironment::getVariable(const String& name, const array<WithStackEntr
     if (ASObject* global = player ? player->getGlobal() : nullptr)
         global->getMember(-1, name, &value);
     return value;
+}
+
+bool ASEnvironment::getMember(const String& name, ASValue* out) const
+{
+    ASObject* target = m_target.get();
+    return target && target->getMember(-1, name, out);
+}
+
+bool ASEnvironment::setMember(const String& name, const ASValue& value)
+{
+    ASObject* target = m_target.get();
+    return target && target->setMember(name, value);
 }
 
 } // namespace vantle

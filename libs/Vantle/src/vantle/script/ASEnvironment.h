@@ -93,12 +93,19 @@ public:
 
     // The value of a variable: the with-stack from the innermost entry out,
     // the locals of all frames, the target's members, then the player's
-    // global object. Undefined when nothing has it.
-    ASValue getVariable(const String& name, const array<WithStackEntry>& withStack) const;
+    // global object. Undefined when nothing has it. withIndex, when given,
+    // receives the index of the with-stack entry that had the name, or -1.
+    ASValue getVariable(const String& name, const array<WithStackEntry>& withStack,
+        std::int32_t* withIndex = nullptr) const;
     // Assigns a variable: the innermost with-stack object that has the
     // member, else a local of any frame, else the target's member, else a
     // new local. Paths are not split yet.
     void setVariable(const String& name, const ASValue& value, const array<WithStackEntry>& withStack);
+
+    // Members of the current target (by number, then by name); false, and
+    // nothing written, without a target.
+    bool getMember(const String& name, ASValue* out) const;
+    bool setMember(const String& name, const ASValue& value);
 
 private:
     ASValue* inlineStack() { return reinterpret_cast<ASValue*>(m_inlineStorage); }
