@@ -1186,4 +1186,86 @@ TEST_F(ScriptFunctionTest, BrokenDefinitionsDefineNothing)
     }
 }
 
+// A character with an environment of its own, as sprites have; the test
+// breaks the environment's reference to its character.
+class EnvironmentCharacter : public RecordingCharacter
+{
+public:
+    explicit EnvironmentCharacter(vantle::Player* player)
+        : RecordingCharacter(player)
+        , own(player)
+    {
+        own.setTarget(this);
+    }
+    vantle::ASEnvironment* getEnvironment() override { return &own; }
+
+    vantle::ASEnvironment own;
+};
+
+TEST_F(ScriptFunctionTest, CallsRunInTheEnvironmentOfTheDefiningCharacter)
+{
+    // f records its "this" and the stack depth it starts with on the target.
+    ActionAssembler body;
+    body.push({PushItem::string("seen"), PushItem::string("this")}).op(Op::GetVariable).op(Op::SetVariable);
+    ActionAssembler definition;
+    definition.defineFunction("f", {}, body);
+    SmartPtr<EnvironmentCharacter> sprite(new EnvironmentCharacter(session.player));
+    load(ActionAssembler(definition).end()).execute(&sprite->own);
+    ASValue f;
+    ASSERT_TRUE(sprite->getMember(-1, String("f"), &f));
+
+    // Without a receiver: "this" is the caller's target, the body runs in the
+    // sprite's environment and writes to the sprite.
+    env.push(ASValue(1.0));
+    vantle::call_method(f, &env, ASValue(), 0, -1, "f");
+    EXPECT_EQ(env.getStackSize(), 1);
+    EXPECT_EQ(objectMember(sprite.get(), "seen"), clip.get());
+    EXPECT_EQ(sprite->own.getStackSize(), 0);
+
+    // A receiver with an environment of its own is "this"; the defining
+    // sprite's environment still runs the body.
+    SmartPtr<EnvironmentCharacter> other(new EnvironmentCharacter(session.player));
+    ASValue receiver;
+    receiver.setObject(other.get());
+    vantle::call_method(f, &env, receiver, 0, -1, "f");
+    ASValue seen;
+    sprite->getMember(-1, String("seen"), &seen);
+    EXPECT_EQ(seen.toObject(), other.get());
+    EXPECT_EQ(memberOf(other.get(), "seen"), "missing");
+
+    // Once the defining sprite is gone the call runs where it was made.
+    sprite->own.setTarget(nullptr);
+    session.player->unregisterObject(sprite.get());
+    sprite = nullptr;
+    auto* function = static_cast<vantle::ASScriptFunction*>(f.toObject());
+    EXPECT_EQ(function->getTarget(), nullptr);
+    vantle::call_method(f, &env, ASValue(), 0, -1, "f");
+    EXPECT_EQ(objectMember(clip.get(), "seen"), clip.get());
+    EXPECT_TRUE(errors().empty());
+    other->own.setTarget(nullptr);
+}
+
+TEST_F(ScriptFunctionTest, AFunctionFoundOnAWithCharacterRunsWithThatTarget)
+{
+    SmartPtr<RecordingCharacter> kid(new RecordingCharacter(session.player));
+    ASValue kidValue;
+    kidValue.setObject(kid.get());
+    clip->setMember(String("kid"), kidValue);
+    ActionAssembler code;
+    code.defineFunction("", {}, ActionAssembler().push({PushItem::string("hit"), PushItem::integer(1)}).op(Op::SetVariable));
+    code.push({PushItem::string("kid")}).op(Op::GetVariable).op(Op::StackSwap);
+    code.push({PushItem::string("f")}).op(Op::StackSwap).op(Op::SetMember);
+    code.push({PushItem::string("kid")}).op(Op::GetVariable);
+    ActionAssembler block;
+    callByName(block, "f", {});
+    block.op(Op::Pop).push({PushItem::string("after"), PushItem::integer(2)}).op(Op::SetVariable);
+    code.with(block);
+    run(code.end());
+    EXPECT_EQ(memberOf(kid.get(), "hit"), "number 1");
+    EXPECT_EQ(memberOf(clip.get(), "hit"), "missing");
+    // Back on the starting target after the call.
+    EXPECT_EQ(memberOf(clip.get(), "after"), "number 2");
+    EXPECT_TRUE(errors().empty());
+}
+
 } // namespace
