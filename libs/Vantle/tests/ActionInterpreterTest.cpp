@@ -1268,4 +1268,33 @@ TEST_F(ScriptFunctionTest, AFunctionFoundOnAWithCharacterRunsWithThatTarget)
     EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(ScriptFunctionTest, RecursionKeepsEachCallsRegisters)
+{
+    // function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }, n in
+    // register 1.
+    ActionAssembler body;
+    body.push({PushItem::registerNumber(1), PushItem::integer(2)})
+        .op(Op::Less2)
+        .branchIf("small")
+        .push({PushItem::registerNumber(1), PushItem::integer(1)})
+        .op(Op::Subtract)
+        .push({PushItem::integer(1), PushItem::string("fib")})
+        .op(Op::CallFunction)
+        .push({PushItem::registerNumber(1), PushItem::integer(2)})
+        .op(Op::Subtract)
+        .push({PushItem::integer(1), PushItem::string("fib")})
+        .op(Op::CallFunction)
+        .op(Op::Add2)
+        .op(Op::Return)
+        .label("small")
+        .push({PushItem::registerNumber(1)})
+        .op(Op::Return);
+    ActionAssembler code;
+    code.defineFunction2("fib", 1, 0x0002 | 0x0008 | 0x0020, {{1, "n"}}, body);
+    callByName(code, "fib", {PushItem::integer(10)});
+    run(code.end());
+    EXPECT_EQ(stack(), std::vector<std::string>{"number 55"});
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+}
+
 } // namespace
