@@ -58,37 +58,13 @@ vantle::ActionBuffer load(const ActionAssembler& code)
     return buffer;
 }
 
-// function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } with n in
-// register 1 and no implicit locals.
-ActionAssembler fibDefinition()
-{
-    ActionAssembler body;
-    body.push({PushItem::registerNumber(1), PushItem::integer(2)})
-        .op(Op::Less2)
-        .branchIf("small")
-        .push({PushItem::registerNumber(1), PushItem::integer(1)})
-        .op(Op::Subtract)
-        .push({PushItem::integer(1), PushItem::string("fib")})
-        .op(Op::CallFunction)
-        .push({PushItem::registerNumber(1), PushItem::integer(2)})
-        .op(Op::Subtract)
-        .push({PushItem::integer(1), PushItem::string("fib")})
-        .op(Op::CallFunction)
-        .op(Op::Add2)
-        .op(Op::Return)
-        .label("small")
-        .push({PushItem::registerNumber(1)})
-        .op(Op::Return);
-    return ActionAssembler().defineFunction2("fib", 1, 0x0002 | 0x0008 | 0x0020, {{1, "n"}}, body);
-}
-
 void BM_ScriptFib(benchmark::State& state)
 {
     vantle::SmartPtr<vantle::Player> player(new vantle::Player());
     vantle::SmartPtr<vantle::Character> target(new vantle::Character(player, nullptr, -1));
     vantle::ASEnvironment env(player);
     env.setTarget(target.get());
-    load(fibDefinition()).execute(&env);
+    load(vantle_test::recursiveFibonacci()).execute(&env);
     vantle::ActionBuffer call = load(ActionAssembler()
                                          .push({PushItem::integer(kFibArgument), PushItem::integer(1),
                                              PushItem::string("fib")})

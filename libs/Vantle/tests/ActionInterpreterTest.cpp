@@ -46,6 +46,23 @@ std::string describe(const ASValue& value)
     return std::string(kind) + " " + value.convertToString(buffer).c_str();
 }
 
+// A program of a table, the stack it leaves and the errors it logs.
+struct ProgramCase
+{
+    const char* name;
+    ActionAssembler code;
+    std::vector<std::string> stack;
+    std::vector<std::string> errors;
+};
+
+// Stores the object as the holder's member.
+void putObject(vantle::ASObject* holder, const char* name, vantle::ASObject* object)
+{
+    ASValue value;
+    value.setObject(object);
+    holder->setMember(String(name), value);
+}
+
 struct FSCommandRecorder : vantle::RenderFX
 {
     void notifyFSCommand(const char* command, const char* args) override
@@ -440,14 +457,7 @@ TEST_F(ActionInterpreterTest, BrokenRecordsEndTheRunWithOneLine)
 
 TEST_F(ActionInterpreterTest, BranchesEndsAndReturns)
 {
-    struct Case
-    {
-        const char* name;
-        ActionAssembler code;
-        std::vector<std::string> stack;
-        std::vector<std::string> errors;
-    };
-    const Case cases[] = {
+    const ProgramCase cases[] = {
         {"jump over", ActionAssembler().jump("x").push({PushItem::integer(1)}).label("x").push({PushItem::integer(2)}),
             {"number 2"}, {}},
         {"if true", ActionAssembler().push({PushItem::boolean(true)}).branchIf("x").push({PushItem::integer(1)})
@@ -477,7 +487,7 @@ TEST_F(ActionInterpreterTest, BranchesEndsAndReturns)
             {"todo opcode: 08\n", "todo opcode: 2A\n", "todo opcode: 2C\n", "todo opcode: 31\n", "todo opcode: 35\n",
                 "todo opcode: 37\n", "todo opcode: 45\n"}},
     };
-    for (const Case& c : cases) {
+    for (const ProgramCase& c : cases) {
         session.host.lines.clear();
         env.setStackSize(0);
         // Without the end action, so that the stop is the buffer's last byte.
@@ -494,9 +504,7 @@ TEST_F(ActionInterpreterTest, BranchesEndsAndReturns)
 TEST_F(ActionInterpreterTest, TheEndActionKeepsTheTargetThatTheNormalEndResets)
 {
     SmartPtr<RecordingCharacter> child(new RecordingCharacter(session.player));
-    ASValue childValue;
-    childValue.setObject(child.get());
-    clip->setMember(String("kid"), childValue);
+    putObject(clip.get(), "kid", child.get());
 
     run(ActionAssembler().setTarget("kid").op(Op::Play).end());
     EXPECT_EQ(env.getTarget(), child.get());
@@ -538,9 +546,7 @@ TEST_F(ActionInterpreterTest, MovieControlActsOnTheTarget)
     clip->labels = {"intro"};
     clip->currentFrame = 4;
     SmartPtr<RecordingCharacter> kid(new RecordingCharacter(session.player, clip.get()));
-    ASValue kidValue;
-    kidValue.setObject(kid.get());
-    clip->setMember(String("kid"), kidValue);
+    putObject(clip.get(), "kid", kid.get());
 
     struct Case
     {
@@ -871,9 +877,7 @@ TEST_F(ScriptFunctionTest, PreloadedSuperIsTheFirstPrototypeWithoutTheMethodAndI
                                        .push({PushItem::string("m")})
                                        .op(Op::CallMethod)
                                        .end());
-        ASValue value;
-        value.setObject(receiver);
-        clip->setMember(String("o"), value);
+        putObject(clip.get(), "o", receiver);
         buffer.execute(&env);
         return env.getStackSize() == 1 ? env.top(0).toObject() : nullptr;
     };
@@ -892,9 +896,7 @@ TEST_F(ScriptFunctionTest, CallOfAScriptFunctionTakesThisFromItsFirstArgument)
 {
     SmartPtr<vantle::ASObject> receiver(new vantle::ASObject(session.player));
     receiver->setMember(String("tag"), ASValue("R"));
-    ASValue receiverValue;
-    receiverValue.setObject(receiver.get());
-    clip->setMember(String("o"), receiverValue);
+    putObject(clip.get(), "o", receiver.get());
     ActionAssembler code;
     code.defineFunction("f", {"a"},
         ActionAssembler()
@@ -922,9 +924,7 @@ TEST_F(ScriptFunctionTest, LocalsAndDeletion)
 {
     SmartPtr<vantle::ASObject> scope(new vantle::ASObject(session.player));
     scope->setMember(String("w"), ASValue("with"));
-    ASValue scopeValue;
-    scopeValue.setObject(scope.get());
-    clip->setMember(String("scope"), scopeValue);
+    putObject(clip.get(), "scope", scope.get());
     clip->setMember(String("m"), ASValue("member"));
     ActionAssembler body;
     body.push({PushItem::string("l"), PushItem::string("first")}).op(Op::DefineLocal);
@@ -988,9 +988,7 @@ TEST_F(ScriptFunctionTest, EnumerationPushesAMarkerThenTheNames)
 {
     SmartPtr<vantle::ASObject> object(new vantle::ASObject(session.player));
     object->setMember(String("k"), ASValue(1.0));
-    ASValue value;
-    value.setObject(object.get());
-    clip->setMember(String("o"), value);
+    putObject(clip.get(), "o", object.get());
     clip->setMember(String("n"), ASValue(4.0));
     run(ActionAssembler()
             .push({PushItem::string("o")})
@@ -1057,18 +1055,9 @@ TEST_F(ScriptFunctionTest, PropertiesByNumberOnCharactersOnly)
 TEST_F(ScriptFunctionTest, CallsAndTheirErrors)
 {
     SmartPtr<vantle::ASObject> plain(new vantle::ASObject(session.player));
-    ASValue plainValue;
-    plainValue.setObject(plain.get());
-    clip->setMember(String("plain"), plainValue);
+    putObject(clip.get(), "plain", plain.get());
     clip->setMember(String("num"), ASValue(3.0));
-    struct Case
-    {
-        const char* name;
-        ActionAssembler code;
-        std::vector<std::string> stack;
-        std::vector<std::string> errors;
-    };
-    const Case cases[] = {
+    const ProgramCase cases[] = {
         {"not a function", ActionAssembler().push({PushItem::integer(0), PushItem::string("num")}).op(Op::CallFunction),
             {"undefined"},
             {"error in call_function: 'num' is not a function\n",
@@ -1092,7 +1081,7 @@ TEST_F(ScriptFunctionTest, CallsAndTheirErrors)
                                       .op(Op::NewMethod),
             {"null"}, {}},
     };
-    for (const Case& c : cases) {
+    for (const ProgramCase& c : cases) {
         session.host.lines.clear();
         env.setStackSize(0);
         run(ActionAssembler(c.code).end());
@@ -1112,9 +1101,7 @@ TEST_F(ScriptFunctionTest, CallsAndTheirErrors)
 
 TEST_F(ScriptFunctionTest, ConstructionInheritanceAndTypeTests)
 {
-    ASValue self;
-    self.setObject(clip.get());
-    clip->setMember(String("self"), self);
+    putObject(clip.get(), "self", clip.get());
     // function Base(v) { this.v = v; }  Base.prototype.kind = "base"
     // function Sub(v) { super(v); }     Sub extends Base
     ActionAssembler code;
@@ -1248,9 +1235,7 @@ TEST_F(ScriptFunctionTest, CallsRunInTheEnvironmentOfTheDefiningCharacter)
 TEST_F(ScriptFunctionTest, AFunctionFoundOnAWithCharacterRunsWithThatTarget)
 {
     SmartPtr<RecordingCharacter> kid(new RecordingCharacter(session.player));
-    ASValue kidValue;
-    kidValue.setObject(kid.get());
-    clip->setMember(String("kid"), kidValue);
+    putObject(clip.get(), "kid", kid.get());
     ActionAssembler code;
     code.defineFunction("", {}, ActionAssembler().push({PushItem::string("hit"), PushItem::integer(1)}).op(Op::SetVariable));
     code.push({PushItem::string("kid")}).op(Op::GetVariable).op(Op::StackSwap);
@@ -1270,27 +1255,7 @@ TEST_F(ScriptFunctionTest, AFunctionFoundOnAWithCharacterRunsWithThatTarget)
 
 TEST_F(ScriptFunctionTest, RecursionKeepsEachCallsRegisters)
 {
-    // function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }, n in
-    // register 1.
-    ActionAssembler body;
-    body.push({PushItem::registerNumber(1), PushItem::integer(2)})
-        .op(Op::Less2)
-        .branchIf("small")
-        .push({PushItem::registerNumber(1), PushItem::integer(1)})
-        .op(Op::Subtract)
-        .push({PushItem::integer(1), PushItem::string("fib")})
-        .op(Op::CallFunction)
-        .push({PushItem::registerNumber(1), PushItem::integer(2)})
-        .op(Op::Subtract)
-        .push({PushItem::integer(1), PushItem::string("fib")})
-        .op(Op::CallFunction)
-        .op(Op::Add2)
-        .op(Op::Return)
-        .label("small")
-        .push({PushItem::registerNumber(1)})
-        .op(Op::Return);
-    ActionAssembler code;
-    code.defineFunction2("fib", 1, 0x0002 | 0x0008 | 0x0020, {{1, "n"}}, body);
+    ActionAssembler code = vantle_test::recursiveFibonacci();
     callByName(code, "fib", {PushItem::integer(10)});
     run(code.end());
     EXPECT_EQ(stack(), std::vector<std::string>{"number 55"});

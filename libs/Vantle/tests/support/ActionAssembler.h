@@ -235,4 +235,30 @@ inline std::vector<std::uint8_t> doInitActionBody(std::uint16_t spriteId, const 
     return body;
 }
 
+// function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } defined
+// with DefineFunction2: n in register 1, no implicit locals, the recursion
+// through CallFunction.
+inline ActionAssembler recursiveFibonacci()
+{
+    using Op = ActionAssembler::Code;
+    ActionAssembler body;
+    body.push({PushItem::registerNumber(1), PushItem::integer(2)})
+        .op(Op::Less2)
+        .branchIf("small")
+        .push({PushItem::registerNumber(1), PushItem::integer(1)})
+        .op(Op::Subtract)
+        .push({PushItem::integer(1), PushItem::string("fib")})
+        .op(Op::CallFunction)
+        .push({PushItem::registerNumber(1), PushItem::integer(2)})
+        .op(Op::Subtract)
+        .push({PushItem::integer(1), PushItem::string("fib")})
+        .op(Op::CallFunction)
+        .op(Op::Add2)
+        .op(Op::Return)
+        .label("small")
+        .push({PushItem::registerNumber(1)})
+        .op(Op::Return);
+    return ActionAssembler().defineFunction2("fib", 1, 0x0002 | 0x0008 | 0x0020, {{1, "n"}}, body);
+}
+
 } // namespace vantle_test
