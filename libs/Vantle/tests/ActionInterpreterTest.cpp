@@ -1089,6 +1089,27 @@ TEST_F(ScriptFunctionTest, CallsAndTheirErrors)
         EXPECT_EQ(errors(), c.errors) << c.name;
     }
 
+    // Without a method name a function is called on itself, and an object
+    // whose owner lives has its constructor called on it.
+    session.host.lines.clear();
+    env.setStackSize(0);
+    ActionAssembler self;
+    self.defineFunction("f", {}, ActionAssembler().push({PushItem::string("seen"), PushItem::string("this")})
+                                     .op(Op::GetVariable).op(Op::SetVariable));
+    self.push({PushItem::integer(0), PushItem::string("f")}).op(Op::GetVariable).push({PushItem::string("")})
+        .op(Op::CallMethod).op(Op::Pop);
+    run(self.end());
+    EXPECT_EQ(objectMember(clip.get(), "seen"), objectMember(clip.get(), "f"));
+    ASValue f;
+    clip->getMember(-1, String("f"), &f);
+    plain->setCtor(f);
+    plain->setOwner(plain.get());
+    run(ActionAssembler().push({PushItem::integer(0), PushItem::string("plain")}).op(Op::GetVariable)
+            .push({PushItem::undefined()}).op(Op::CallMethod).end());
+    EXPECT_EQ(objectMember(clip.get(), "seen"), plain.get());
+    EXPECT_TRUE(errors().empty());
+    plain->setOwner(nullptr);
+
     // An object without an owner cannot be called as a constructor.
     session.host.lines.clear();
     env.setStackSize(0);

@@ -395,7 +395,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
     case 0x94:
         if (length < 2)
             return invalid(pc);
-        with(m_env->pop(), end + (m_bytes[payload] | (m_bytes[payload + 1] << 8)));
+        with(m_env->pop(), end + readU16(m_bytes + payload));
         return Next::Continue;
     case 0x9B: case 0x8E:
         return defineFunction(pc, payload, end, code == 0x8E, nextPc);
