@@ -768,6 +768,8 @@ TEST_F(ScriptFunctionTest, SecondKindPreloadsRegistersInFlagOrder)
         {0x0004 | 0x0040, {"arguments", "root", "undefined"}, true, true},
         {0x0002 | 0x0008 | 0x0100, {"global", "undefined", "undefined"}, false, false},
         {0x0001 | 0x0080, {"this", "parent", "undefined"}, true, true},
+        // A fourth preload would lie outside the three registers: skipped.
+        {0x0001 | 0x0004 | 0x0040 | 0x0100, {"this", "arguments", "root"}, true, true},
     };
     // The target is a child of the fixture's clip.
     SmartPtr<RecordingCharacter> kid(new RecordingCharacter(session.player, clip.get(), -1));
