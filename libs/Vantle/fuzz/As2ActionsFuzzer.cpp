@@ -2,7 +2,8 @@
 // tag, read through its loader with the tag's end, and its buffer runs on
 // the root sprite of a test movie under a small run budget, twice (the
 // second run meets the rewritten string pushes), and once more as a
-// version-2 function over part of the buffer. The first byte chooses raw
+// version-2 function over part of the buffer; the functions the runs
+// defined on the root are called once each. The first byte chooses raw
 // bytes (even) or a list of records built by the action assembler from the
 // rest of the input (odd), so that deep actions are reached.
 #include "../tests/support/ActionAssembler.h"
@@ -15,6 +16,7 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/RunBudget.h"
 #include "vantle/script/WithStackEntry.h"
+#include "vantle/script/call_method.h"
 #include "vantle/script/do_action.h"
 #include "vantle/script/do_action_loader.h"
 #include "vantle/vantle.h"
@@ -64,15 +66,55 @@ PushItem pushItem(Input& in)
     }
 }
 
+ActionAssembler assembleBlock(Input& in, int depth);
+
+// A function definition of either kind or a With block around records of
+// the input, or a call sequence: arguments, count, name, call.
+void assembleNested(Input& in, ActionAssembler& code, int depth)
+{
+    std::uint8_t kind = in.byte();
+    if (kind & 0x80) {
+        std::vector<PushItem> items;
+        for (int n = kind % 3; n > 0; --n)
+            items.push_back(pushItem(in));
+        items.push_back(PushItem::integer(std::int32_t(kind % 3) - ((kind & 0x40) ? 2 : 0)));
+        items.push_back(PushItem::string(in.text()));
+        code.push(items);
+        static const std::uint8_t calls[] = {0x3D, 0x52, 0x40, 0x53, 0x42, 0x43};
+        code.op(calls[(kind >> 3) % 6]);
+        return;
+    }
+    ActionAssembler body = depth < 3 ? assembleBlock(in, depth + 1) : ActionAssembler();
+    std::vector<std::string> names;
+    std::vector<ActionAssembler::Param> params;
+    for (int n = in.byte() % 3; n > 0; --n) {
+        names.push_back(in.text());
+        params.push_back({std::uint8_t(in.byte() % 6), names.back()});
+    }
+    switch (kind % 3) {
+    case 0: code.defineFunction(in.text(), names, body); break;
+    case 1: code.defineFunction2(in.text(), in.byte() % 5, in.u16(), params, body); break;
+    default: code.with(body); break;
+    }
+}
+
 // Records chosen by the input: pushes, branches within the list, pools,
-// payload actions with their operands, and every code below 0x80.
-std::vector<std::uint8_t> assemble(Input& in)
+// payload actions with their operands, every code below 0x80, and nested
+// definitions, With blocks and calls.
+ActionAssembler assembleBlock(Input& in, int depth)
 {
     ActionAssembler code;
     int labels = 0;
-    while (in.more() && code.position() < 4096) {
+    std::int32_t cap = depth == 0 ? 4096 : 512;
+    while (in.more() && code.position() < cap) {
         std::uint8_t choice = in.byte();
-        switch (choice % 10) {
+        // A nested block ends where its input says so.
+        if (depth > 0 && choice == 0xFF)
+            break;
+        switch (choice % 11) {
+        case 10:
+            assembleNested(in, code, depth);
+            break;
         case 0: case 1: {
             std::vector<PushItem> items;
             for (int n = in.byte() % 4 + 1; n > 0; --n)
@@ -127,7 +169,12 @@ std::vector<std::uint8_t> assemble(Input& in)
             break;
         }
     }
-    return code.end().bytes();
+    return code;
+}
+
+std::vector<std::uint8_t> assemble(Input& in)
+{
+    return assembleBlock(in, 0).end().bytes();
 }
 
 // A tag header of the long form, then the body.
@@ -189,6 +236,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             buffer.execute(&env, start, buffer.getLength() - start, &result, {}, true);
         }
         env.setStackSize(0);
+        // Functions defined on the root: each called once with two arguments.
+        vantle::array<vantle::ASValue> keys;
+        root->enumerateKeys(keys);
+        for (const vantle::ASValue& key : keys) {
+            vantle::ASValue member;
+            if (!root->getMember(-1, key.toString(), &member) || !member.isFunction())
+                continue;
+            env.push(childValue);
+            env.push(key);
+            vantle::ASValue self;
+            self.setObject(root.get());
+            vantle::call_method(member, &env, self, 2, env.getTopIndex(), key.toString().c_str());
+            env.setStackSize(0);
+        }
     }
     player->collectAll();
     return 0;

@@ -69,6 +69,46 @@ int main(int argc, char** argv)
                            .op(0x08)
                            .op(Op::Return));
     programs.push_back(ActionAssembler().label("loop").jump("loop"));
+    // Functions of both kinds, calls, construction, With blocks and members.
+    ActionAssembler body;
+    body.push({PushItem::registerNumber(1), PushItem::registerNumber(2)}).op(Op::Add2).op(Op::Return);
+    ActionAssembler functions;
+    functions.defineFunction2("add", 3, 0x0001 | 0x0004 | 0x0040, {{2, "b"}, {0, "c"}}, body)
+        .push({PushItem::integer(2), PushItem::integer(1), PushItem::integer(2), PushItem::string("add")})
+        .op(Op::CallFunction)
+        .defineFunction("C", {"v"},
+            ActionAssembler()
+                .push({PushItem::string("this")})
+                .op(Op::GetVariable)
+                .push({PushItem::string("v"), PushItem::string("v")})
+                .op(Op::GetVariable)
+                .op(Op::SetMember))
+        .push({PushItem::string("o"), PushItem::integer(5), PushItem::integer(1), PushItem::string("C")})
+        .op(Op::NewObject)
+        .op(Op::SetVariable)
+        .push({PushItem::string("o")})
+        .op(Op::GetVariable)
+        .with(ActionAssembler().push({PushItem::string("v")}).op(Op::GetVariable).op(Op::Trace))
+        .push({PushItem::string("o")})
+        .op(Op::Enumerate)
+        .push({PushItem::integer(0), PushItem::string("o")})
+        .op(Op::GetVariable)
+        .push({PushItem::undefined()})
+        .op(Op::CallMethod)
+        .push({PushItem::string("k"), PushItem::integer(1), PushItem::integer(1)})
+        .op(Op::InitObject)
+        .push({PushItem::string("k")})
+        .op(Op::GetMember)
+        .push({PushItem::string("C"), PushItem::string("o")})
+        .op(Op::Delete2)
+        .op(Op::Extends);
+    programs.push_back(functions);
+    ActionAssembler recursive;
+    recursive.defineFunction2("r", 1, 0,{}, ActionAssembler()
+                                               .push({PushItem::integer(0), PushItem::string("r")})
+                                               .op(Op::CallFunction));
+    recursive.push({PushItem::integer(0), PushItem::string("r")}).op(Op::CallFunction);
+    programs.push_back(recursive);
 
     std::vector<std::vector<std::uint8_t>> seeds;
     for (const ActionAssembler& program : programs) {
@@ -84,7 +124,7 @@ int main(int argc, char** argv)
         seeds.push_back(cut);
     }
     // Assembler choices: each record kind with a few operand bytes.
-    for (std::uint8_t kind = 0; kind < 10; ++kind)
+    for (std::uint8_t kind = 0; kind < 11; ++kind)
         seeds.push_back({1, kind, 3, 7, 1, 2, 0, 9, 3, 1, 4, 5, 6, 0x47, 1, 0x96});
     std::vector<std::uint8_t> mix = {5};
     for (int i = 0; i < 300; ++i)

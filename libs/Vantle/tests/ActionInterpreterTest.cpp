@@ -11,6 +11,10 @@
 #include "vantle/script/RunBudget.h"
 #include "vantle/script/WithStackEntry.h"
 #include "vantle/standin/RenderFX.h"
+#include "vantle/script/ASArray.h"
+#include "vantle/script/ASScriptFunction.h"
+#include "vantle/script/call_method.h"
+#include "vantle/player/Root.h"
 #include "vantle/standin/SoundHandler.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +44,23 @@ std::string describe(const ASValue& value)
         return "null";
     const char* kind = value.isString() ? "string" : value.typeOf();
     return std::string(kind) + " " + value.convertToString(buffer).c_str();
+}
+
+// A program of a table, the stack it leaves and the errors it logs.
+struct ProgramCase
+{
+    const char* name;
+    ActionAssembler code;
+    std::vector<std::string> stack;
+    std::vector<std::string> errors;
+};
+
+// Stores the object as the holder's member.
+void putObject(vantle::ASObject* holder, const char* name, vantle::ASObject* object)
+{
+    ASValue value;
+    value.setObject(object);
+    holder->setMember(String(name), value);
 }
 
 struct FSCommandRecorder : vantle::RenderFX
@@ -436,14 +457,7 @@ TEST_F(ActionInterpreterTest, BrokenRecordsEndTheRunWithOneLine)
 
 TEST_F(ActionInterpreterTest, BranchesEndsAndReturns)
 {
-    struct Case
-    {
-        const char* name;
-        ActionAssembler code;
-        std::vector<std::string> stack;
-        std::vector<std::string> errors;
-    };
-    const Case cases[] = {
+    const ProgramCase cases[] = {
         {"jump over", ActionAssembler().jump("x").push({PushItem::integer(1)}).label("x").push({PushItem::integer(2)}),
             {"number 2"}, {}},
         {"if true", ActionAssembler().push({PushItem::boolean(true)}).branchIf("x").push({PushItem::integer(1)})
@@ -473,7 +487,7 @@ TEST_F(ActionInterpreterTest, BranchesEndsAndReturns)
             {"todo opcode: 08\n", "todo opcode: 2A\n", "todo opcode: 2C\n", "todo opcode: 31\n", "todo opcode: 35\n",
                 "todo opcode: 37\n", "todo opcode: 45\n"}},
     };
-    for (const Case& c : cases) {
+    for (const ProgramCase& c : cases) {
         session.host.lines.clear();
         env.setStackSize(0);
         // Without the end action, so that the stop is the buffer's last byte.
@@ -490,9 +504,7 @@ TEST_F(ActionInterpreterTest, BranchesEndsAndReturns)
 TEST_F(ActionInterpreterTest, TheEndActionKeepsTheTargetThatTheNormalEndResets)
 {
     SmartPtr<RecordingCharacter> child(new RecordingCharacter(session.player));
-    ASValue childValue;
-    childValue.setObject(child.get());
-    clip->setMember(String("kid"), childValue);
+    putObject(clip.get(), "kid", child.get());
 
     run(ActionAssembler().setTarget("kid").op(Op::Play).end());
     EXPECT_EQ(env.getTarget(), child.get());
@@ -534,9 +546,7 @@ TEST_F(ActionInterpreterTest, MovieControlActsOnTheTarget)
     clip->labels = {"intro"};
     clip->currentFrame = 4;
     SmartPtr<RecordingCharacter> kid(new RecordingCharacter(session.player, clip.get()));
-    ASValue kidValue;
-    kidValue.setObject(kid.get());
-    clip->setMember(String("kid"), kidValue);
+    putObject(clip.get(), "kid", kid.get());
 
     struct Case
     {
@@ -654,6 +664,625 @@ TEST_F(ActionInterpreterTest, EndlessLoopsStopAtTheRunBudget)
     run(ActionAssembler().push({PushItem::integer(1)}).end());
     EXPECT_EQ(stack(), std::vector<std::string>{"number 1"});
     EXPECT_EQ(errors().size(), 1u);
+}
+
+// Calls of functions that scripts define: the program pushes the arguments
+// (the last first), their count and the name, then calls.
+ActionAssembler& callByName(ActionAssembler& code, const std::string& name, std::vector<PushItem> args)
+{
+    std::vector<PushItem> items(args.rbegin(), args.rend());
+    items.push_back(PushItem::integer(std::int32_t(args.size())));
+    items.push_back(PushItem::string(name));
+    return code.push(items).op(Op::CallFunction);
+}
+
+// a + "," + b, with each operand read as a variable.
+ActionAssembler joinVariables(const std::string& a, const std::string& b)
+{
+    return ActionAssembler()
+        .push({PushItem::string(a)})
+        .op(Op::GetVariable)
+        .push({PushItem::string(",")})
+        .op(Op::Add2)
+        .push({PushItem::string(b)})
+        .op(Op::GetVariable)
+        .op(Op::Add2);
+}
+
+class ScriptFunctionTest : public ActionInterpreterTest
+{
+protected:
+    std::string memberOf(vantle::ASObject* object, const char* name)
+    {
+        ASValue value;
+        if (!object->getMember(-1, String(name), &value))
+            return "missing";
+        return describe(value);
+    }
+    vantle::ASObject* objectMember(vantle::ASObject* object, const char* name)
+    {
+        ASValue value;
+        object->getMember(-1, String(name), &value);
+        return value.toObject();
+    }
+};
+
+TEST_F(ScriptFunctionTest, FirstKindBindsOnlySuppliedArgumentsAndThis)
+{
+    clip->setMember(String("b"), ASValue("outer"));
+    ActionAssembler body = joinVariables("a", "b");
+    body.push({PushItem::string("arguments")}).op(Op::GetVariable).op(Op::TypeOf).op(Op::Add2);
+    ActionAssembler code;
+    code.defineFunction("f", {"a", "b"}, ActionAssembler(body).op(Op::Return));
+    callByName(code, "f", {PushItem::string("x")});
+    code.end();
+
+    ActionBuffer buffer = load(code);
+    buffer.execute(&env);
+    // The missing b is the target's member; there is no "arguments".
+    EXPECT_EQ(stack(), std::vector<std::string>{"string x,outerundefined"});
+    EXPECT_EQ(env.localFrames().size(), 0);
+
+    // The same record run again keeps the function of the first run.
+    ASValue first;
+    clip->getMember(-1, String("f"), &first);
+    auto* function = static_cast<vantle::ASScriptFunction*>(first.toObject());
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function->getOwner(), function);
+    EXPECT_EQ(function->getTarget(), clip.get());
+    buffer.execute(&env);
+    ASValue second;
+    clip->getMember(-1, String("f"), &second);
+    EXPECT_EQ(second.toObject(), first.toObject());
+    EXPECT_TRUE(errors().empty());
+
+    // An anonymous function lands on the stack; its "this" without a
+    // receiver is the target.
+    env.setStackSize(0);
+    ActionAssembler anonymous;
+    anonymous.defineFunction("", {}, ActionAssembler().push({PushItem::string("this")}).op(Op::GetVariable).op(Op::Return));
+    run(anonymous.end());
+    ASSERT_EQ(env.getStackSize(), 1);
+    ASValue made = env.pop();
+    ASValue result = vantle::call_method(made, &env, ASValue(), 0, env.getTopIndex(), "anon");
+    EXPECT_EQ(result.toObject(), clip.get());
+}
+
+TEST_F(ScriptFunctionTest, SecondKindPreloadsRegistersInFlagOrder)
+{
+    SmartPtr<RecordingCharacter> movie(new RecordingCharacter(session.player));
+    SmartPtr<vantle::Root> root(new vantle::Root(session.player.get(), nullptr));
+    root->setRootMovie(movie.get());
+    session.player->setRoot(root.get());
+    struct Case
+    {
+        std::uint16_t flags;
+        // What registers 1 to 3 hold.
+        std::vector<std::string> registers;
+        // Whether the local "arguments" exists ("this" always answers: without
+        // the local, the name means the target).
+        bool argumentsLocal;
+    };
+    const Case cases[] = {
+        {0x0001 | 0x0004 | 0x0040, {"this", "arguments", "root"}, true},
+        {0x0004 | 0x0040, {"arguments", "root", "undefined"}, true},
+        {0x0002 | 0x0008 | 0x0100, {"global", "undefined", "undefined"}, false},
+        {0x0001 | 0x0080, {"this", "parent", "undefined"}, true},
+        // A fourth preload would lie outside the three registers: skipped.
+        {0x0001 | 0x0004 | 0x0040 | 0x0100, {"this", "arguments", "root"}, true},
+    };
+    // The target is a child of the fixture's clip.
+    SmartPtr<RecordingCharacter> kid(new RecordingCharacter(session.player, clip.get(), -1));
+    env.setTarget(kid.get());
+    for (const Case& c : cases) {
+        session.host.lines.clear();
+        env.setStackSize(0);
+        ActionAssembler body;
+        for (int r = 1; r <= 3; ++r)
+            body.push({PushItem::string("r" + std::to_string(r)), PushItem::registerNumber(std::uint8_t(r))})
+                .op(Op::SetVariable);
+        // Register 4 is the declared parameter's: outside the file of three.
+        body.push({PushItem::string("t"), PushItem::string("this")}).op(Op::GetVariable).op(Op::TypeOf).op(Op::SetVariable);
+        body.push({PushItem::string("g"), PushItem::string("arguments")}).op(Op::GetVariable).op(Op::TypeOf).op(Op::SetVariable);
+        ActionAssembler code;
+        code.defineFunction2("g", 3, c.flags, {{4, "p"}}, body);
+        callByName(code, "g", {PushItem::integer(7), PushItem::integer(8), PushItem::integer(9)});
+        run(code.end());
+
+        std::string label = std::to_string(c.flags);
+        for (int r = 1; r <= 3; ++r) {
+            ASValue value;
+            kid->getMember(-1, String(("r" + std::to_string(r)).c_str()), &value);
+            vantle::ASObject* object = value.toObject();
+            std::string seen = describe(value);
+            if (object == kid.get())
+                seen = "this";
+            else if (object == movie.get())
+                seen = "root";
+            else if (object == session.player->getGlobal())
+                seen = "global";
+            else if (object == clip.get())
+                seen = "parent";
+            else if (object && object->is(vantle::CLASS_ARRAY)) {
+                auto* arguments = static_cast<vantle::ASArray*>(object);
+                EXPECT_EQ(arguments->size(), 3) << label;
+                seen = "arguments";
+            }
+            EXPECT_EQ(seen, c.registers[std::size_t(r - 1)]) << label << " register " << r;
+        }
+        EXPECT_EQ(memberOf(kid.get(), "t"), "string object") << label;
+        EXPECT_EQ(memberOf(kid.get(), "g"), c.argumentsLocal ? "string object" : "string undefined") << label;
+        ASSERT_EQ(errors().size(), 1u) << label;
+        EXPECT_EQ(errors()[0], "error: parameter register 4 of 'p' lies outside the function's 3 registers\n");
+        EXPECT_EQ(env.localRegisters().size(), 0) << label;
+        EXPECT_EQ(stack(), std::vector<std::string>{"undefined"}) << label;
+    }
+}
+
+TEST_F(ScriptFunctionTest, CallsRestoreTheCallersStackAndStopAtTheDepthLimit)
+{
+    ActionAssembler code;
+    code.push({PushItem::integer(1), PushItem::integer(2)});
+    code.defineFunction("drain", {}, ActionAssembler().op(Op::Pop).op(Op::Pop).op(Op::Pop));
+    callByName(code, "drain", {});
+    run(code.end());
+    // The values the body took are lost: undefined in their place.
+    EXPECT_EQ(stack(), (std::vector<std::string>{"undefined", "undefined", "undefined"}));
+
+    env.setStackSize(0);
+    ActionAssembler recursive;
+    ActionAssembler body;
+    callByName(body, "down", {});
+    recursive.defineFunction2("down", 1, 0, {}, body);
+    recursive.push({PushItem::integer(5)});
+    callByName(recursive, "down", {});
+    run(recursive.end());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"number 5", "undefined"}));
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: script aborted: call depth 256 exceeded\n"});
+    EXPECT_EQ(env.localRegisters().size(), 0);
+    EXPECT_EQ(env.localFrames().size(), 0);
+}
+
+TEST_F(ScriptFunctionTest, PreloadedSuperIsTheFirstPrototypeWithoutTheMethodAndItsDepthIsKept)
+{
+    ActionAssembler code;
+    code.defineFunction2("m", 1, 0x0010 | 0x0020, {},
+        ActionAssembler().push({PushItem::registerNumber(1)}).op(Op::Return));
+    run(code.end());
+    ASValue method;
+    clip->getMember(-1, String("m"), &method);
+    ASSERT_TRUE(method.isFunction());
+
+    // b -> classB -> classA -> top; both class prototypes hold m.
+    auto chain = [&](int length) {
+        std::vector<SmartPtr<vantle::ASObject>> objects;
+        for (int i = 0; i < length; ++i) {
+            objects.emplace_back(new vantle::ASObject(session.player));
+            if (i > 0)
+                objects[std::size_t(i - 1)]->setProto(objects.back().get());
+        }
+        return objects;
+    };
+    std::vector<SmartPtr<vantle::ASObject>> b = chain(4);
+    b[1]->setMember(String("m"), method);
+    b[2]->setMember(String("m"), method);
+    std::vector<SmartPtr<vantle::ASObject>> c = chain(5);
+    c[1]->setMember(String("m"), method);
+
+    auto callOn = [&](vantle::ASObject* receiver) {
+        env.setStackSize(0);
+        ActionAssembler call;
+        call.push({PushItem::integer(0), PushItem::string("o"), PushItem::string("m")});
+        ActionBuffer buffer = load(ActionAssembler()
+                                       .push({PushItem::integer(0), PushItem::string("o")})
+                                       .op(Op::GetVariable)
+                                       .push({PushItem::string("m")})
+                                       .op(Op::CallMethod)
+                                       .end());
+        putObject(clip.get(), "o", receiver);
+        buffer.execute(&env);
+        return env.getStackSize() == 1 ? env.top(0).toObject() : nullptr;
+    };
+    EXPECT_EQ(callOn(b[0].get()), b[3].get());
+    // The depth of two found first holds for any later receiver.
+    EXPECT_EQ(callOn(c[0].get()), c[3].get());
+    EXPECT_EQ(static_cast<vantle::ASScriptFunction*>(method.toObject())->getSuperDepth(), 2);
+
+    // Without a receiver the register stays unset.
+    env.setStackSize(0);
+    EXPECT_TRUE(vantle::call_method(method, &env, ASValue(), 0, -1, "m").isUndefined());
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ScriptFunctionTest, CallOfAScriptFunctionTakesThisFromItsFirstArgument)
+{
+    SmartPtr<vantle::ASObject> receiver(new vantle::ASObject(session.player));
+    receiver->setMember(String("tag"), ASValue("R"));
+    putObject(clip.get(), "o", receiver.get());
+    ActionAssembler code;
+    code.defineFunction("f", {"a"},
+        ActionAssembler()
+            .push({PushItem::string("this")})
+            .op(Op::GetVariable)
+            .push({PushItem::string("tag")})
+            .op(Op::GetMember)
+            .push({PushItem::string("a")})
+            .op(Op::GetVariable)
+            .op(Op::Add2)
+            .op(Op::Return));
+    // f.call(o, 5)
+    code.push({PushItem::integer(5), PushItem::string("o")})
+        .op(Op::GetVariable)
+        .push({PushItem::integer(2), PushItem::string("f")})
+        .op(Op::GetVariable)
+        .push({PushItem::string("call")})
+        .op(Op::CallMethod);
+    run(code.end());
+    EXPECT_EQ(stack(), std::vector<std::string>{"string R5"});
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ScriptFunctionTest, LocalsAndDeletion)
+{
+    SmartPtr<vantle::ASObject> scope(new vantle::ASObject(session.player));
+    scope->setMember(String("w"), ASValue("with"));
+    putObject(clip.get(), "scope", scope.get());
+    clip->setMember(String("m"), ASValue("member"));
+    ActionAssembler body;
+    body.push({PushItem::string("l"), PushItem::string("first")}).op(Op::DefineLocal);
+    body.push({PushItem::string("l"), PushItem::string("second")}).op(Op::DefineLocal);
+    body.push({PushItem::string("l")}).op(Op::DefineLocal2);
+    body.push({PushItem::string("u")}).op(Op::DefineLocal2);
+    body.push({PushItem::string("before"), PushItem::string("l")}).op(Op::GetVariable).op(Op::SetVariable);
+    body.push({PushItem::string("l")}).op(Op::Delete2);
+    body.push({PushItem::string("m")}).op(Op::Delete2);
+    body.push({PushItem::string("nothing")}).op(Op::Delete2);
+    body.push({PushItem::string("scope")}).op(Op::GetVariable);
+    body.with(ActionAssembler().push({PushItem::string("w")}).op(Op::Delete2));
+    body.push({PushItem::string("scope")}).op(Op::GetVariable).push({PushItem::string("w")}).op(Op::Delete);
+    body.push({PushItem::string("scope")}).op(Op::GetVariable).push({PushItem::string("none")}).op(Op::Delete);
+    body.push({PushItem::integer(3), PushItem::string("x")}).op(Op::Delete);
+    body.push({PushItem::integer(7)}).op(Op::InitArray);
+    ActionAssembler code;
+    code.defineFunction("f", {}, ActionAssembler(body).op(Op::Return));
+    callByName(code, "f", {});
+    run(code.end());
+    EXPECT_EQ(memberOf(clip.get(), "before"), "string second");
+    // Results, the first pushed last in the array: local, member, nothing,
+    // with-only, member delete, missing member, no object.
+    ASSERT_EQ(env.getStackSize(), 1);
+    EXPECT_STREQ(env.top(0).toObject()->toString(), "false,false,true,false,false,true,true");
+    EXPECT_EQ(memberOf(clip.get(), "m"), "undefined");
+    EXPECT_EQ(memberOf(scope.get(), "w"), "undefined");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ScriptFunctionTest, WithScopesNestEightDeepAndFunctionsCaptureThem)
+{
+    // Nine nested blocks, each on an object whose member "d" is its depth;
+    // the innermost reads d and defines a function that reads it later.
+    std::vector<SmartPtr<vantle::ASObject>> scopes;
+    for (int i = 1; i <= 9; ++i) {
+        scopes.emplace_back(new vantle::ASObject(session.player));
+        scopes.back()->setMember(String("d"), ASValue(double(i)));
+        ASValue value;
+        value.setObject(scopes.back().get());
+        clip->setMember(String(("s" + std::to_string(i)).c_str()), value);
+    }
+    ActionAssembler inner;
+    inner.push({PushItem::string("seen"), PushItem::string("d")}).op(Op::GetVariable).op(Op::SetVariable);
+    inner.defineFunction("later", {}, ActionAssembler().push({PushItem::string("d")}).op(Op::GetVariable).op(Op::Return));
+    for (int i = 9; i >= 1; --i) {
+        ActionAssembler outer;
+        outer.push({PushItem::string("s" + std::to_string(i))}).op(Op::GetVariable).with(inner);
+        inner = outer;
+    }
+    inner.push({PushItem::string("after"), PushItem::string("d")}).op(Op::GetVariable).op(Op::SetVariable);
+    callByName(inner, "later", {});
+    run(inner.end());
+    EXPECT_EQ(memberOf(clip.get(), "seen"), "number 8");
+    EXPECT_EQ(memberOf(clip.get(), "after"), "undefined");
+    EXPECT_EQ(stack(), std::vector<std::string>{"number 8"});
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ScriptFunctionTest, EnumerationPushesAMarkerThenTheNames)
+{
+    SmartPtr<vantle::ASObject> object(new vantle::ASObject(session.player));
+    object->setMember(String("k"), ASValue(1.0));
+    putObject(clip.get(), "o", object.get());
+    clip->setMember(String("n"), ASValue(4.0));
+    run(ActionAssembler()
+            .push({PushItem::string("o")})
+            .op(Op::Enumerate)
+            .push({PushItem::string("n")})
+            .op(Op::Enumerate)
+            .push({PushItem::integer(3)})
+            .op(Op::Enumerate2)
+            .push({PushItem::string("o")})
+            .op(Op::GetVariable)
+            .op(Op::Enumerate2)
+            .end());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"null", "string k", "null", "null", "null", "string k"}));
+}
+
+TEST_F(ScriptFunctionTest, MembersByKeyByNameThroughResolveAndOnPrimitives)
+{
+    ActionAssembler code;
+    // r = [10, 20]; r[1], r["1"], r.length
+    code.push({PushItem::string("r"), PushItem::integer(20), PushItem::integer(10), PushItem::integer(2)})
+        .op(Op::InitArray)
+        .op(Op::SetVariable);
+    for (PushItem key : {PushItem::integer(1), PushItem::string("1"), PushItem::string("length")})
+        code.push({PushItem::string("r")}).op(Op::GetVariable).push({key}).op(Op::GetMember);
+    // o = {a: 1, a: 2}; o.a = 3 by SetMember; o.missing through __resolve
+    code.push({PushItem::string("o"), PushItem::string("a"), PushItem::integer(1), PushItem::string("a"),
+                  PushItem::integer(2), PushItem::integer(2)})
+        .op(Op::InitObject)
+        .op(Op::SetVariable);
+    code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string("a")}).op(Op::GetMember);
+    code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string("b"), PushItem::integer(3)})
+        .op(Op::SetMember);
+    code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string("b")}).op(Op::GetMember);
+    code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string("__resolve")});
+    code.defineFunction("", {"k"},
+        ActionAssembler().push({PushItem::string("?")}).push({PushItem::string("k")}).op(Op::GetVariable)
+            .op(Op::Add2).op(Op::Return));
+    code.op(Op::SetMember);
+    code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string("zz")}).op(Op::GetMember);
+    // Primitives: a number's method, an empty object literal.
+    code.push({PushItem::integer(5), PushItem::string("toString")}).op(Op::GetMember).op(Op::TypeOf);
+    code.push({PushItem::integer(0)}).op(Op::InitObject).op(Op::TypeOf);
+    code.push({PushItem::undefined(), PushItem::string("x")}).op(Op::GetMember);
+    run(code.end());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"number 20", "number 20", "number 2", "number 1", "number 3",
+                           "string ?zz", "string function", "string object", "undefined"}));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ScriptFunctionTest, PropertiesByNumberOnCharactersOnly)
+{
+    clip->setMember(String("plain"), ASValue(1.0));
+    run(ActionAssembler()
+            .push({PushItem::string(""), PushItem::integer(0), PushItem::integer(12)})
+            .op(Op::SetProperty)
+            .push({PushItem::string(""), PushItem::integer(0)})
+            .op(Op::GetProperty)
+            .push({PushItem::string("nobody"), PushItem::integer(0)})
+            .op(Op::GetProperty)
+            .end());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"number 12", "undefined"}));
+}
+
+TEST_F(ScriptFunctionTest, CallsAndTheirErrors)
+{
+    SmartPtr<vantle::ASObject> plain(new vantle::ASObject(session.player));
+    putObject(clip.get(), "plain", plain.get());
+    clip->setMember(String("num"), ASValue(3.0));
+    const ProgramCase cases[] = {
+        {"not a function", ActionAssembler().push({PushItem::integer(0), PushItem::string("num")}).op(Op::CallFunction),
+            {"undefined"},
+            {"error in call_function: 'num' is not a function\n",
+                "error in call_method(): method 'num' is not a function\n"}},
+        {"missing method",
+            ActionAssembler().push({PushItem::integer(0), PushItem::string("plain")}).op(Op::GetVariable)
+                .push({PushItem::string("nope")}).op(Op::CallMethod),
+            {"undefined"}, {"error: can't find method nope\n"}},
+        {"no object, no name", ActionAssembler().push({PushItem::integer(0), PushItem::integer(4), PushItem::undefined()})
+                                   .op(Op::CallMethod),
+            {"undefined"}, {}},
+        {"count past the stack", ActionAssembler().push({PushItem::integer(1000), PushItem::string("num")})
+                                     .op(Op::CallFunction),
+            {"undefined"},
+            {"error in call_function: 'num' is not a function\n",
+                "error in call_method(): method 'num' is not a function\n"}},
+        {"unknown class", ActionAssembler().push({PushItem::integer(7), PushItem::integer(1), PushItem::string("num")})
+                              .op(Op::NewObject),
+            {"undefined"}, {"can't create object with unknown class 'num'\n"}},
+        {"new method of nothing", ActionAssembler().push({PushItem::integer(0), PushItem::integer(3), PushItem::string("x")})
+                                      .op(Op::NewMethod),
+            {"null"}, {}},
+    };
+    for (const ProgramCase& c : cases) {
+        session.host.lines.clear();
+        env.setStackSize(0);
+        run(ActionAssembler(c.code).end());
+        EXPECT_EQ(stack(), c.stack) << c.name;
+        EXPECT_EQ(errors(), c.errors) << c.name;
+    }
+
+    // Without a method name a function is called on itself, and an object
+    // whose owner lives has its constructor called on it.
+    session.host.lines.clear();
+    env.setStackSize(0);
+    ActionAssembler self;
+    self.defineFunction("f", {}, ActionAssembler().push({PushItem::string("seen"), PushItem::string("this")})
+                                     .op(Op::GetVariable).op(Op::SetVariable));
+    self.push({PushItem::integer(0), PushItem::string("f")}).op(Op::GetVariable).push({PushItem::string("")})
+        .op(Op::CallMethod).op(Op::Pop);
+    run(self.end());
+    EXPECT_EQ(objectMember(clip.get(), "seen"), objectMember(clip.get(), "f"));
+    ASValue f;
+    clip->getMember(-1, String("f"), &f);
+    plain->setCtor(f);
+    plain->setOwner(plain.get());
+    run(ActionAssembler().push({PushItem::integer(0), PushItem::string("plain")}).op(Op::GetVariable)
+            .push({PushItem::undefined()}).op(Op::CallMethod).end());
+    EXPECT_EQ(objectMember(clip.get(), "seen"), plain.get());
+    EXPECT_TRUE(errors().empty());
+    plain->setOwner(nullptr);
+
+    // An object without an owner cannot be called as a constructor.
+    session.host.lines.clear();
+    env.setStackSize(0);
+    run(ActionAssembler().push({PushItem::integer(0), PushItem::string("plain")}).op(Op::GetVariable)
+            .push({PushItem::undefined()}).op(Op::CallMethod).end());
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].rfind("error: call_method can't call constructor 0x", 0), 0u) << errors()[0];
+    EXPECT_EQ(errors()[0].substr(errors()[0].size() - 2), ".\n");
+}
+
+TEST_F(ScriptFunctionTest, ConstructionInheritanceAndTypeTests)
+{
+    putObject(clip.get(), "self", clip.get());
+    // function Base(v) { this.v = v; }  Base.prototype.kind = "base"
+    // function Sub(v) { super(v); }     Sub extends Base
+    ActionAssembler code;
+    code.defineFunction("Base", {"v"},
+        ActionAssembler().push({PushItem::string("this")}).op(Op::GetVariable)
+            .push({PushItem::string("v"), PushItem::string("v")}).op(Op::GetVariable).op(Op::SetMember));
+    code.push({PushItem::string("Base")}).op(Op::GetVariable).push({PushItem::string("prototype")}).op(Op::GetMember)
+        .push({PushItem::string("kind"), PushItem::string("base")}).op(Op::SetMember);
+    ActionAssembler subBody;
+    subBody.push({PushItem::string("v")}).op(Op::GetVariable);
+    callByName(subBody, "super", {}); // the argument pushed above: count fixed below
+    ActionAssembler sub;
+    sub.defineFunction("Sub", {"v"},
+        ActionAssembler().push({PushItem::string("v")}).op(Op::GetVariable)
+            .push({PushItem::integer(1), PushItem::string("super")}).op(Op::CallFunction).op(Op::Pop));
+    code.raw(sub.bytes());
+    code.push({PushItem::string("Sub")}).op(Op::GetVariable).push({PushItem::string("Base")}).op(Op::GetVariable)
+        .op(Op::Extends);
+    // s = new Sub(5)
+    code.push({PushItem::string("s"), PushItem::integer(5), PushItem::integer(1), PushItem::string("Sub")})
+        .op(Op::NewObject).op(Op::SetVariable);
+    code.push({PushItem::string("s")}).op(Op::GetVariable).push({PushItem::string("v")}).op(Op::GetMember);
+    code.push({PushItem::string("s")}).op(Op::GetVariable).push({PushItem::string("kind")}).op(Op::GetMember);
+    code.push({PushItem::string("s")}).op(Op::GetVariable).push({PushItem::string("Base")}).op(Op::GetVariable)
+        .op(Op::InstanceOf);
+    code.push({PushItem::string("Base"), PushItem::string("s")}).op(Op::GetVariable).op(Op::StackSwap)
+        .op(Op::GetVariable).op(Op::StackSwap).op(Op::CastOp).op(Op::TypeOf);
+    code.push({PushItem::string("Sub"), PushItem::integer(4)}).op(Op::GetVariable).op(Op::StackSwap).op(Op::CastOp);
+    // A native constructor, and one reached by NewMethod on an object.
+    code.push({PushItem::integer(9), PushItem::integer(1), PushItem::string("Array")}).op(Op::NewObject)
+        .push({PushItem::string("length")}).op(Op::GetMember);
+    code.push({PushItem::integer(0), PushItem::string("self")}).op(Op::GetVariable)
+        .push({PushItem::string("Base")}).op(Op::NewMethod).push({PushItem::string("kind")}).op(Op::GetMember);
+    run(code.end());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"number 5", "string base", "boolean true", "string object", "null",
+                           "number 9", "string base"}));
+    EXPECT_TRUE(errors().empty()) << errors()[0];
+
+    ASValue s;
+    clip->getMember(-1, String("s"), &s);
+    ASValue ctor;
+    ASSERT_TRUE(s.toObject()->getCtor(&ctor));
+    EXPECT_EQ(ctor.toObject(), objectMember(clip.get(), "Sub"));
+    EXPECT_EQ(s.toObject()->getMark(), session.player->getGeneration());
+    EXPECT_EQ(s.toObject()->getProto()->getOwner(), s.toObject());
+}
+
+TEST_F(ScriptFunctionTest, BrokenDefinitionsDefineNothing)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        // name "f", no parameters, a body of 200 bytes that is not there
+        {"body past the buffer", {0x9B, 5, 0, 'f', 0, 0, 0, 200, 0, 0x00}},
+        {"parameter name cut", {0x9B, 6, 0, 'f', 0, 1, 0, 'p', 'q', 0x00}},
+        {"register count missing", {0x8E, 4, 0, 'f', 0, 0, 0, 0x00}},
+        {"with size cut", {0x94, 1, 0, 0, 0x00}},
+    };
+    for (const Case& c : cases) {
+        session.host.lines.clear();
+        ActionBuffer buffer = load(ActionAssembler().raw(c.bytes));
+        buffer.execute(&env);
+        ASSERT_EQ(errors().size(), 1u) << c.name;
+        EXPECT_EQ(errors()[0], "error: invalid action 0x" + std::string(c.bytes[0] == 0x94 ? "94" : c.bytes[0] == 0x8E ? "8E" : "9B") + " at 0\n") << c.name;
+        EXPECT_EQ(memberOf(clip.get(), "f"), "missing") << c.name;
+    }
+}
+
+// A character with an environment of its own, as sprites have; the test
+// breaks the environment's reference to its character.
+class EnvironmentCharacter : public RecordingCharacter
+{
+public:
+    explicit EnvironmentCharacter(vantle::Player* player)
+        : RecordingCharacter(player)
+        , own(player)
+    {
+        own.setTarget(this);
+    }
+    vantle::ASEnvironment* getEnvironment() override { return &own; }
+
+    vantle::ASEnvironment own;
+};
+
+TEST_F(ScriptFunctionTest, CallsRunInTheEnvironmentOfTheDefiningCharacter)
+{
+    // f records its "this" and the stack depth it starts with on the target.
+    ActionAssembler body;
+    body.push({PushItem::string("seen"), PushItem::string("this")}).op(Op::GetVariable).op(Op::SetVariable);
+    ActionAssembler definition;
+    definition.defineFunction("f", {}, body);
+    SmartPtr<EnvironmentCharacter> sprite(new EnvironmentCharacter(session.player));
+    load(ActionAssembler(definition).end()).execute(&sprite->own);
+    ASValue f;
+    ASSERT_TRUE(sprite->getMember(-1, String("f"), &f));
+
+    // Without a receiver: "this" is the caller's target, the body runs in the
+    // sprite's environment and writes to the sprite.
+    env.push(ASValue(1.0));
+    vantle::call_method(f, &env, ASValue(), 0, -1, "f");
+    EXPECT_EQ(env.getStackSize(), 1);
+    EXPECT_EQ(objectMember(sprite.get(), "seen"), clip.get());
+    EXPECT_EQ(sprite->own.getStackSize(), 0);
+
+    // A receiver with an environment of its own is "this"; the defining
+    // sprite's environment still runs the body.
+    SmartPtr<EnvironmentCharacter> other(new EnvironmentCharacter(session.player));
+    ASValue receiver;
+    receiver.setObject(other.get());
+    vantle::call_method(f, &env, receiver, 0, -1, "f");
+    ASValue seen;
+    sprite->getMember(-1, String("seen"), &seen);
+    EXPECT_EQ(seen.toObject(), other.get());
+    EXPECT_EQ(memberOf(other.get(), "seen"), "missing");
+
+    // Once the defining sprite is gone the call runs where it was made.
+    sprite->own.setTarget(nullptr);
+    session.player->unregisterObject(sprite.get());
+    sprite = nullptr;
+    auto* function = static_cast<vantle::ASScriptFunction*>(f.toObject());
+    EXPECT_EQ(function->getTarget(), nullptr);
+    vantle::call_method(f, &env, ASValue(), 0, -1, "f");
+    EXPECT_EQ(objectMember(clip.get(), "seen"), clip.get());
+    EXPECT_TRUE(errors().empty());
+    other->own.setTarget(nullptr);
+}
+
+TEST_F(ScriptFunctionTest, AFunctionFoundOnAWithCharacterRunsWithThatTarget)
+{
+    SmartPtr<RecordingCharacter> kid(new RecordingCharacter(session.player));
+    putObject(clip.get(), "kid", kid.get());
+    ActionAssembler code;
+    code.defineFunction("", {}, ActionAssembler().push({PushItem::string("hit"), PushItem::integer(1)}).op(Op::SetVariable));
+    code.push({PushItem::string("kid")}).op(Op::GetVariable).op(Op::StackSwap);
+    code.push({PushItem::string("f")}).op(Op::StackSwap).op(Op::SetMember);
+    code.push({PushItem::string("kid")}).op(Op::GetVariable);
+    ActionAssembler block;
+    callByName(block, "f", {});
+    block.op(Op::Pop).push({PushItem::string("after"), PushItem::integer(2)}).op(Op::SetVariable);
+    code.with(block);
+    run(code.end());
+    EXPECT_EQ(memberOf(kid.get(), "hit"), "number 1");
+    EXPECT_EQ(memberOf(clip.get(), "hit"), "missing");
+    // Back on the starting target after the call.
+    EXPECT_EQ(memberOf(clip.get(), "after"), "number 2");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ScriptFunctionTest, RecursionKeepsEachCallsRegisters)
+{
+    ActionAssembler code = vantle_test::recursiveFibonacci();
+    callByName(code, "fib", {PushItem::integer(10)});
+    run(code.end());
+    EXPECT_EQ(stack(), std::vector<std::string>{"number 55"});
+    EXPECT_TRUE(errors().empty()) << errors()[0];
 }
 
 } // namespace

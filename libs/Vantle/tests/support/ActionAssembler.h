@@ -74,6 +74,18 @@ public:
         StrictEquals = 0x66, Greater = 0x67, StringGreater = 0x68, GotoFrame = 0x81, GetURL = 0x83,
         StoreRegister = 0x87, ConstantPool = 0x88, SetTarget = 0x8B, GoToLabel = 0x8C, WaitForFrame2 = 0x8D,
         Push = 0x96, Jump = 0x99, GetURL2 = 0x9A, If = 0x9D, Call = 0x9E, GotoFrame2 = 0x9F,
+        GetProperty = 0x22, SetProperty = 0x23, CastOp = 0x2B, Delete = 0x3A, Delete2 = 0x3B,
+        DefineLocal = 0x3C, CallFunction = 0x3D, NewObject = 0x40, DefineLocal2 = 0x41, InitArray = 0x42,
+        InitObject = 0x43, TypeOf = 0x44, Enumerate = 0x46, GetMember = 0x4E, SetMember = 0x4F,
+        CallMethod = 0x52, NewMethod = 0x53, InstanceOf = 0x54, Enumerate2 = 0x55, Extends = 0x69,
+        DefineFunction2 = 0x8E, With = 0x94, DefineFunction = 0x9B,
+    };
+
+    // A parameter of a DefineFunction2 record: register 0 passes it by name.
+    struct Param
+    {
+        std::uint8_t registerNumber;
+        std::string name;
     };
 
     // A record: the code alone below 0x80, with its payload and the u16
@@ -138,6 +150,35 @@ public:
     }
     ActionAssembler& end() { return op(End); }
 
+    // DefineFunction with its body: the body's size is written for it.
+    ActionAssembler& defineFunction(const std::string& name, const std::vector<std::string>& params,
+        const ActionAssembler& body)
+    {
+        Bytes payload = text(name);
+        appendU16(payload, params.size());
+        for (const std::string& param : params) {
+            Bytes bytes = text(param);
+            payload.insert(payload.end(), bytes.begin(), bytes.end());
+        }
+        return withBody(DefineFunction, payload, body);
+    }
+    ActionAssembler& defineFunction2(const std::string& name, std::uint8_t registerCount, std::uint16_t flags,
+        const std::vector<Param>& params, const ActionAssembler& body)
+    {
+        Bytes payload = text(name);
+        appendU16(payload, params.size());
+        payload.push_back(registerCount);
+        appendU16(payload, flags);
+        for (const Param& param : params) {
+            payload.push_back(param.registerNumber);
+            Bytes bytes = text(param.name);
+            payload.insert(payload.end(), bytes.begin(), bytes.end());
+        }
+        return withBody(DefineFunction2, payload, body);
+    }
+    // With: the object on the stack scopes the block.
+    ActionAssembler& with(const ActionAssembler& block) { return withBody(With, {}, block); }
+
     std::int32_t position() const { return std::int32_t(m_bytes.size()); }
     // The records with every branch resolved (an unknown label jumps by 0).
     Bytes bytes() const
@@ -153,6 +194,20 @@ public:
     }
 
 private:
+    static void appendU16(Bytes& out, std::size_t value)
+    {
+        out.push_back(std::uint8_t(value & 0xFF));
+        out.push_back(std::uint8_t((value >> 8) & 0xFF));
+    }
+    // The record with the u16 size of the block last in its payload, then
+    // the block (whose branches are resolved on its own).
+    ActionAssembler& withBody(std::uint8_t code, Bytes payload, const ActionAssembler& block)
+    {
+        Bytes bytes = block.bytes();
+        appendU16(payload, bytes.size());
+        op(code, payload);
+        return raw(bytes);
+    }
     static Bytes text(const std::string& value)
     {
         Bytes out(value.begin(), value.end());
@@ -178,6 +233,32 @@ inline std::vector<std::uint8_t> doInitActionBody(std::uint16_t spriteId, const 
     std::vector<std::uint8_t> body = {std::uint8_t(spriteId & 0xFF), std::uint8_t(spriteId >> 8)};
     body.insert(body.end(), actions.begin(), actions.end());
     return body;
+}
+
+// function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } defined
+// with DefineFunction2: n in register 1, no implicit locals, the recursion
+// through CallFunction.
+inline ActionAssembler recursiveFibonacci()
+{
+    using Op = ActionAssembler::Code;
+    ActionAssembler body;
+    body.push({PushItem::registerNumber(1), PushItem::integer(2)})
+        .op(Op::Less2)
+        .branchIf("small")
+        .push({PushItem::registerNumber(1), PushItem::integer(1)})
+        .op(Op::Subtract)
+        .push({PushItem::integer(1), PushItem::string("fib")})
+        .op(Op::CallFunction)
+        .push({PushItem::registerNumber(1), PushItem::integer(2)})
+        .op(Op::Subtract)
+        .push({PushItem::integer(1), PushItem::string("fib")})
+        .op(Op::CallFunction)
+        .op(Op::Add2)
+        .op(Op::Return)
+        .label("small")
+        .push({PushItem::registerNumber(1)})
+        .op(Op::Return);
+    return ActionAssembler().defineFunction2("fib", 1, 0x0002 | 0x0008 | 0x0020, {{1, "n"}}, body);
 }
 
 } // namespace vantle_test

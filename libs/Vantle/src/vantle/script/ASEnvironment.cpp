@@ -261,6 +261,8 @@ ASValue ASEnvironment::getVariableRaw(const String& name, const array<WithStackE
     std::int32_t* withIndex) const
 {
     ASValue value;
+    if (withIndex)
+        *withIndex = -1;
     for (std::int32_t i = withStack.size() - 1; i >= 0; --i) {
         ASObject* object = withStack[i].object.get();
         if (object && object->getMember(-1, name, &value)) {

@@ -124,6 +124,7 @@ public:
     void markAlive() const;
     void clearDeadRefs(std::int32_t generation);
 
+
 private:
     ASValue* inlineStack() { return reinterpret_cast<ASValue*>(m_inlineStorage); }
     const ASValue* inlineStack() const { return reinterpret_cast<const ASValue*>(m_inlineStorage); }

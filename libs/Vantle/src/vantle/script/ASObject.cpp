@@ -184,6 +184,16 @@ bool ASObject::getMember(const String& name, ASValue* out)
     return true;
 }
 
+bool ASObject::getOwnMember(const String& name, ASValue* out) const
+{
+    MemberTable::const_iterator it = m_members.find(MemberName{&name});
+    if (it == m_members.end())
+        return false;
+    if (out)
+        *out = it.value();
+    return true;
+}
+
 const String* ASObject::internName(const String& name) const
 {
     if (name.isPermanent())

@@ -79,6 +79,9 @@ public:
     // are marked without deep recursion: past a nesting depth the object
     // waits in a list that the outermost mark works off.
     static void markReached(ASObject* object);
+    // The value of the member table's own entry of that name, nothing
+    // inherited or built in; false when the table has none.
+    bool getOwnMember(const String& name, ASValue* out) const;
     // Reads a member of another object by name (standard members first);
     // false for a null object.
     static bool readMember(ASObject* object, const String& name, ASValue* out);

@@ -6,11 +6,17 @@
 #include "vantle/core/number.h"
 #include "vantle/core/random.h"
 #include "vantle/player/Player.h"
+#include "vantle/script/ASArray.h"
 #include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ASFunction.h"
+#include "vantle/script/ASScriptFunction.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/script/CallDepth.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/RunBudget.h"
+#include "vantle/script/call_method.h"
+#include "vantle/script/propertyNumbers.h"
 #include "vantle/standin/ASGlobal.h"
 #include "vantle/display/Character.h"
 #include "vantle/display/DragState.h"
@@ -25,6 +31,11 @@ namespace {
 
 // Dictionary pushes carry 8- or 16-bit indices.
 constexpr std::int32_t kDictionaryIndices = 65536;
+// With blocks nest this deep; a deeper one runs without its scope.
+constexpr std::int32_t kWithDepth = 8;
+// Enumeration stops growing the value stack past this many values (the
+// player's memory cap spent on values alone).
+constexpr std::int32_t kEnumeratedStackValues = std::int32_t((std::int64_t(256) << 20) / std::int64_t(sizeof(ASValue)));
 
 std::int32_t readS16(const std::uint8_t* at)
 {
@@ -98,6 +109,24 @@ Character* asCharacter(ASObject* object)
 }
 
 const ASValue s_undefined;
+
+ASValue objectValue(ASObject* object)
+{
+    ASValue value;
+    value.setObject(object);
+    return value;
+}
+
+std::uint16_t readU16(const std::uint8_t* at)
+{
+    return std::uint16_t(at[0] | (at[1] << 8));
+}
+
+// A number key that is not NaN goes to the by-key member operations.
+bool isNumberKey(const ASValue& key)
+{
+    return key.isNumber() && !std::isnan(key.toNumber());
+}
 
 } // namespace
 
@@ -250,6 +279,10 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
             m_env->push(time);
             return Next::Continue;
         }
+        case 0x22: case 0x23: case 0x2B: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x40: case 0x41:
+        case 0x42: case 0x43: case 0x44: case 0x46: case 0x4E: case 0x4F: case 0x52: case 0x53: case 0x54:
+        case 0x55: case 0x69:
+            return objects(code);
         default:
             return binary(code);
         }
@@ -359,6 +392,13 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
     case 0x8D:
         m_env->pop();
         return Next::Continue;
+    case 0x94:
+        if (length < 2)
+            return invalid(pc);
+        with(m_env->pop(), end + readU16(m_bytes + payload));
+        return Next::Continue;
+    case 0x9B: case 0x8E:
+        return defineFunction(pc, payload, end, code == 0x8E, nextPc);
     default:
         return Next::Continue;
     }
@@ -882,6 +922,479 @@ void ActionInterpreter::trace()
     fn.name = "trace";
     ASGlobal::trace(fn);
     m_env->pop();
+}
+
+std::int32_t ActionInterpreter::argumentCount(const ASValue& count) const
+{
+    std::int32_t n = count.toInt();
+    if (n < 0)
+        return 0;
+    return n < m_env->getStackSize() ? n : m_env->getStackSize();
+}
+
+void ActionInterpreter::finishCall(std::int32_t nargs, const ASValue& result)
+{
+    m_env->drop(nargs);
+    m_env->push(result);
+}
+
+ActionInterpreter::Next ActionInterpreter::objects(std::uint8_t code)
+{
+    switch (code) {
+    case 0x3C: {
+        ASValue value = m_env->pop();
+        ASValue name = m_env->pop();
+        m_env->setLocal(name.toString(), value);
+        break;
+    }
+    case 0x41:
+        m_env->declareLocal(m_env->pop().toString());
+        break;
+    case 0x3A: {
+        ASValue name = m_env->pop();
+        ASValue object = m_env->pop();
+        SmartPtr<ASObject> hold(object.toObject());
+        bool deleted = hold && hold->getMember(-1, name.toString(), nullptr);
+        if (deleted)
+            hold->setMember(name.toString(), ASValue());
+        ASValue r;
+        r.setBool(deleted);
+        m_env->push(r);
+        break;
+    }
+    case 0x3B: {
+        String name = m_env->pop().toString();
+        bool deleted = false;
+        if (!m_env->getVariable(name, m_withStack).isUndefined()) {
+            std::int32_t local = m_env->findLocal(name, true);
+            if (local >= 0) {
+                m_env->localFrames()[local].value.setUndefined();
+                deleted = true;
+            } else if (m_env->getTargetMember(name, nullptr)) {
+                deleted = m_env->setTargetMember(name, ASValue());
+            }
+        }
+        ASValue r;
+        r.setBool(deleted);
+        m_env->push(r);
+        break;
+    }
+    case 0x46: {
+        String name = m_env->pop().toString();
+        ASValue value = m_env->getVariable(name, m_withStack);
+        return enumerate(value.toObject());
+    }
+    case 0x55: {
+        ASValue value = m_env->pop();
+        return enumerate(value.toObject());
+    }
+    case 0x4E:
+        getMember();
+        break;
+    case 0x4F: {
+        ASValue value = m_env->pop();
+        ASValue key = m_env->pop();
+        ASValue object = m_env->pop();
+        SmartPtr<ASObject> hold(object.toObject());
+        if (hold) {
+            if (isNumberKey(key))
+                hold->setMemberByKey(key, value);
+            else
+                hold->setMember(key.toString(), value);
+        }
+        break;
+    }
+    case 0x22: {
+        std::int32_t property = m_env->pop().toInt();
+        ASValue targetValue = m_env->pop();
+        ASValue out;
+        if (Character* character = asCharacter(m_env->findTarget(targetValue))) {
+            SmartPtr<Character> hold(character);
+            getProperty(&out, character, property);
+        }
+        m_env->push(out);
+        break;
+    }
+    case 0x23: {
+        ASValue value = m_env->pop();
+        std::int32_t property = m_env->pop().toInt();
+        ASValue targetValue = m_env->pop();
+        if (Character* character = asCharacter(m_env->findTarget(targetValue))) {
+            SmartPtr<Character> hold(character);
+            setProperty(character, property, value);
+        }
+        break;
+    }
+    case 0x3D:
+        callFunction();
+        break;
+    case 0x52:
+        callMethod();
+        break;
+    case 0x40:
+        newObject();
+        break;
+    case 0x53:
+        newMethod();
+        break;
+    case 0x42: {
+        ASValue made;
+        ASValue null = objectValue(nullptr);
+        FunctionCall fn;
+        fn.result = &made;
+        fn.thisValue = &null;
+        fn.env = m_env;
+        fn.nargs = -1;
+        fn.firstArgBottomIndex = -1;
+        fn.name = "array";
+        ASArray::ctor(fn);
+        m_env->push(made);
+        break;
+    }
+    case 0x43:
+        initObject();
+        break;
+    case 0x44: {
+        ASValue a = m_env->pop();
+        ASValue out;
+        out.setString(a.typeOf());
+        m_env->push(out);
+        break;
+    }
+    case 0x54: {
+        ASValue f = m_env->pop();
+        ASValue a = m_env->pop();
+        ASValue r;
+        r.setBool(a.instanceOf(f.toFunction()));
+        m_env->push(r);
+        break;
+    }
+    case 0x2B: {
+        ASValue o = m_env->pop();
+        ASValue f = m_env->pop();
+        ASObject* object = o.toObject();
+        m_env->push(object && object->instanceOf(f.toFunction()) ? o : objectValue(nullptr));
+        break;
+    }
+    default:
+        extends();
+        break;
+    }
+    return Next::Continue;
+}
+
+void ActionInterpreter::with(const ASValue& object, std::int32_t end)
+{
+    // Deeper blocks run without a scope of their own, silently.
+    if (m_withStack.size() < kWithDepth)
+        m_withStack.push_back(WithStackEntry{SmartPtr<ASObject>(object.toObject()), end});
+}
+
+ActionInterpreter::Next ActionInterpreter::enumerate(ASObject* object)
+{
+    SmartPtr<ASObject> hold(object);
+    m_env->push(objectValue(nullptr));
+    if (!object)
+        return Next::Continue;
+    array<ASValue> keys;
+    object->enumerateKeys(keys);
+    if (keys.size() > kEnumeratedStackValues - m_env->getStackSize()) {
+        logError("error: script aborted: out of script memory\n");
+        return Next::Stop;
+    }
+    for (const ASValue& key : keys)
+        m_env->push(key);
+    return Next::Continue;
+}
+
+void ActionInterpreter::getMember()
+{
+    ASValue key = m_env->pop();
+    ASValue object = m_env->pop();
+    ASValue v;
+    SmartPtr<ASObject> hold(object.toObject());
+    if (!hold) {
+        // Built-in members of primitives; their properties run on the
+        // primitive.
+        object.getMember(key.toString(), &v);
+        m_env->push(v);
+        return;
+    }
+    bool found;
+    if (isNumberKey(key)) {
+        found = hold->getMemberByKey(key, &v);
+    } else {
+        String buffer;
+        found = hold->getMember(-1, key.convertToString(buffer), &v);
+    }
+    ASValue resolve;
+    if (!found && hold->getMember(-1, String("__resolve"), &resolve) && resolve.toObject()
+        && resolve.toObject()->is(CLASS_FUNCTION)) {
+        SmartPtr<ASFunction> function(static_cast<ASFunction*>(resolve.toObject()));
+        CallDepth depth;
+        if (depth.entered()) {
+            // The key is the one argument, back on the stack for the call.
+            m_env->push(key);
+            FunctionCall fn;
+            fn.result = &v;
+            fn.thisPtr = hold.get();
+            fn.thisValue = &object;
+            fn.env = m_env;
+            fn.nargs = 1;
+            fn.firstArgBottomIndex = m_env->getTopIndex();
+            fn.name = "__resolve";
+            function->call(fn);
+            m_env->pop();
+        }
+    }
+    m_env->push(v);
+}
+
+void ActionInterpreter::callFunction()
+{
+    ASValue f = m_env->pop();
+    std::int32_t nargs = argumentCount(m_env->pop());
+    ASValue receiver = objectValue(nullptr);
+    ASValue function;
+    String name("?");
+    SmartPtr<ASObject> savedTarget;
+    bool targetSaved = false;
+    if (f.isString()) {
+        name = f.toString();
+        std::int32_t withIndex = -1;
+        function = m_env->getVariable(name, m_withStack, &withIndex);
+        if (withIndex >= 0) {
+            if (Character* character = asCharacter(m_withStack[withIndex].object.get())) {
+                savedTarget = m_env->getTargetObject();
+                targetSaved = savedTarget != nullptr;
+                m_env->setTarget(character);
+            }
+        }
+        ASValue ctor;
+        if (ASObject* object = function.toObject(); object && object->getCtor(&ctor)) {
+            SmartPtr<ASObject> hold(object);
+            if (name == String("super")) {
+                receiver = function;
+                object->createProto(ctor);
+            }
+            function = ctor;
+        }
+        if (!function.isFunction())
+            logError("error in call_function: '%s' is not a function\n", name.c_str());
+    } else {
+        function = f;
+    }
+    ASValue result = call_method(function, m_env, receiver, nargs, m_env->getTopIndex(), name.c_str());
+    finishCall(nargs, result);
+    if (targetSaved)
+        m_env->setTarget(savedTarget.get());
+}
+
+void ActionInterpreter::callMethod()
+{
+    ASValue m = m_env->pop();
+    ASValue o = m_env->pop();
+    std::int32_t nargs = argumentCount(m_env->pop());
+    String name = m.isString() ? String(m.toString().c_str()) : String();
+    std::int32_t first = m_env->getTopIndex();
+    ASValue result;
+    ASValue method;
+    SmartPtr<ASObject> object(o.toObject());
+    if (o.getMember(name, &method)) {
+        result = call_method(method, m_env, o, nargs, first, name.c_str());
+    } else if (!m.isUndefined() && name.length() > 0) {
+        logError("error: can't find method %s\n", name.c_str());
+    } else if (object) {
+        // No method name: the object itself is called.
+        ASValue ctor;
+        if (object->is(CLASS_FUNCTION)) {
+            result = call_method(o, m_env, o, nargs, first, name.c_str());
+        } else if (object->getOwner()) {
+            if (object->getCtor(&ctor)) {
+                object->createProto(ctor);
+                result = call_method(ctor, m_env, o, nargs, first, name.c_str());
+            }
+        } else {
+            object->setOwner(nullptr);
+            logError("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(object.get()),
+                name.c_str());
+        }
+    }
+    finishCall(nargs, result);
+}
+
+void ActionInterpreter::newObject()
+{
+    ASValue c = m_env->pop();
+    std::int32_t nargs = argumentCount(m_env->pop());
+    String buffer;
+    const String& className = c.convertToString(buffer);
+    ASValue ctor = m_env->getVariable(className, m_withStack);
+    ASObject* ctorObject = ctor.toObject();
+    Player* player = m_env->getPlayer();
+    ASValue made;
+    if (ctorObject && ctorObject->is(CLASS_CPP_FUNCTION)) {
+        SmartPtr<ASFunction> function(static_cast<ASFunction*>(ctorObject));
+        CallDepth depth;
+        if (depth.entered()) {
+            ASValue null = objectValue(nullptr);
+            FunctionCall fn;
+            fn.result = &made;
+            fn.thisValue = &null;
+            fn.env = m_env;
+            fn.nargs = nargs;
+            fn.firstArgBottomIndex = m_env->getTopIndex();
+            fn.name = "new";
+            function->call(fn);
+        }
+    } else if (ctorObject && ctorObject->is(CLASS_SCRIPT_FUNCTION)) {
+        SmartPtr<ASObject> object(new ASObject(player));
+        object->createProto(ctor)->setOwner(object.get());
+        call_method(ctor, m_env, objectValue(object.get()), nargs, m_env->getTopIndex(), className.c_str());
+        object->setCtor(ctor);
+        made.setObject(object.get());
+    } else {
+        logError("can't create object with unknown class '%s'\n", c.toString().c_str());
+    }
+    if (ASObject* object = made.toObject()) {
+        if (player)
+            object->setMark(player->getGeneration());
+    }
+    finishCall(nargs, made);
+}
+
+void ActionInterpreter::newMethod()
+{
+    ASValue m = m_env->pop();
+    ASValue o = m_env->pop();
+    std::int32_t nargs = argumentCount(m_env->pop());
+    Player* player = m_env->getPlayer();
+    std::int32_t first = m_env->getTopIndex();
+    ASValue function = m;
+    if (!function.isFunction()) {
+        function.setUndefined();
+        if (ASObject* object = o.toObject()) {
+            SmartPtr<ASObject> hold(object);
+            object->getMember(-1, m.toString(), &function);
+        }
+    }
+    SmartPtr<ASObject> made;
+    ASObject* ctorObject = function.toObject();
+    if (ctorObject && ctorObject->is(CLASS_CPP_FUNCTION)) {
+        ASValue result = call_method(function, m_env, objectValue(nullptr), nargs, first, "???");
+        made = result.toObject();
+    } else if (ctorObject && ctorObject->is(CLASS_SCRIPT_FUNCTION)) {
+        made = new ASObject(player);
+        made->createProto(function)->setOwner(made.get());
+        call_method(function, m_env, objectValue(made.get()), nargs, first, "???");
+    }
+    if (made && player)
+        made->setMark(player->getGeneration());
+    finishCall(nargs, objectValue(made.get()));
+}
+
+void ActionInterpreter::initObject()
+{
+    std::int32_t count = m_env->pop().toInt();
+    std::int32_t pairs = m_env->getStackSize() / 2;
+    if (count > pairs)
+        count = pairs;
+    SmartPtr<ASObject> object(new ASObject(m_env->getPlayer()));
+    // From the top pair down: of a repeated name, the deepest pair wins.
+    for (std::int32_t i = 0; i < count; ++i) {
+        ASValue value = m_env->pop();
+        ASValue name = m_env->pop();
+        object->setMember(name.toString(), value);
+    }
+    m_env->push(objectValue(object.get()));
+}
+
+void ActionInterpreter::extends()
+{
+    ASValue sup = m_env->pop();
+    ASValue sub = m_env->pop();
+    ASObject* superObject = sup.toObject();
+    ASObject* subObject = sub.toObject();
+    if (!superObject || !subObject)
+        return;
+    String prototypeName("prototype");
+    ASValue prototype;
+    superObject->getMember(-1, prototypeName, &prototype);
+    SmartPtr<ASObject> made(new ASObject(m_env->getPlayer()));
+    made->setProto(prototype.toObject());
+    made->setCtor(sup);
+    subObject->setMember(prototypeName, objectValue(made.get()));
+}
+
+// DefineFunction: name, u16 parameter count, the parameter names, u16 body
+// size. DefineFunction2: name, u16 parameter count, u8 register count, u16
+// flags, a register byte and a name per parameter, u16 body size. The body
+// follows the record and must end inside the run.
+ActionInterpreter::Next ActionInterpreter::defineFunction(std::int32_t pc, std::int32_t payload, std::int32_t end,
+    bool second, std::int32_t& nextPc)
+{
+    std::int32_t at;
+    const char* name = textAt(payload, end, at);
+    if (!name || end - at < (second ? 5 : 2))
+        return invalid(pc);
+    std::int32_t params = readU16(m_bytes + at);
+    at += 2;
+    std::uint8_t registerCount = 0;
+    std::uint16_t flags = 0;
+    if (second) {
+        registerCount = m_bytes[at];
+        flags = readU16(m_bytes + at + 1);
+        at += 3;
+    }
+    struct Param
+    {
+        std::int32_t registerNumber;
+        const char* name;
+    };
+    array<Param> list;
+    for (std::int32_t i = 0; i < params; ++i) {
+        std::int32_t registerNumber = 0;
+        if (second) {
+            if (at >= end)
+                return invalid(pc);
+            registerNumber = m_bytes[at++];
+        }
+        const char* param = textAt(at, end, at);
+        if (!param)
+            return invalid(pc);
+        list.push_back(Param{registerNumber, param});
+    }
+    if (end - at < 2)
+        return invalid(pc);
+    std::int32_t bodySize = readU16(m_bytes + at);
+    std::int32_t limit = m_stop < m_size ? m_stop : m_size;
+    if (bodySize > limit - end)
+        return invalid(pc);
+    nextPc = end + bodySize;
+
+    String functionName(name);
+    if (functionName.length() > 0) {
+        // The same record run again keeps the function of its first run.
+        ASValue existing;
+        ASObject* object = m_env->getTargetMember(functionName, &existing) ? existing.toObject() : nullptr;
+        if (object && object->is(CLASS_SCRIPT_FUNCTION)) {
+            ASScriptFunction* function = static_cast<ASScriptFunction*>(object);
+            if (function->getBuffer().sharesDataWith(m_buffer) && function->getStart() == end)
+                return Next::Continue;
+        }
+    }
+    SmartPtr<ASScriptFunction> function(new ASScriptFunction(m_env->getPlayer(), m_buffer, end, m_withStack));
+    function->setTarget(m_env->getTarget());
+    if (second)
+        function->setFunction2(registerCount, flags);
+    for (const Param& param : list)
+        function->addArg(param.registerNumber, String(param.name));
+    function->setLength(bodySize);
+    if (functionName.length() == 0)
+        m_env->push(objectValue(function.get()));
+    else
+        m_env->setTargetMember(functionName, objectValue(function.get()));
+    return Next::Continue;
 }
 
 } // namespace vantle

@@ -64,6 +64,24 @@ private:
     void removeSprite();
     void trace();
 
+    // Variables, members, calls and construction.
+    Next objects(std::uint8_t code);
+    Next defineFunction(std::int32_t pc, std::int32_t payload, std::int32_t end, bool second, std::int32_t& nextPc);
+    void with(const ASValue& object, std::int32_t end);
+    Next enumerate(ASObject* object);
+    void getMember();
+    void callFunction();
+    void callMethod();
+    void newObject();
+    void newMethod();
+    void initObject();
+    void extends();
+    // The argument count of a call whose count value was just popped: never
+    // more than the values left on the stack.
+    std::int32_t argumentCount(const ASValue& count) const;
+    // Pops a call's arguments and pushes its result.
+    void finishCall(std::int32_t nargs, const ASValue& result);
+
     // A string value of the text, refused past the string cap.
     bool pushText(const char* a, std::int32_t aLength, const char* b, std::int32_t bLength);
     // The text at [at, end) up to its zero byte, or null when the zero byte

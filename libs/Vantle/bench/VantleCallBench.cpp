@@ -1,0 +1,203 @@
+// Script function calls of the version-2 interpreter: a recursive fib(24)
+// written with DefineFunction2 registers and CallFunction, beside the same
+// recursion in C++ and in ECMAScript run by Duktape; and a method reached
+// through CallMethod three prototypes above its receiver, beside a C++
+// virtual call.
+#include "support/ActionAssembler.h"
+#include "support/BytesStream.h"
+
+#include "vantle/core/SmartPtr.h"
+#include "vantle/core/String.h"
+#include "vantle/display/Character.h"
+#include "vantle/player/Player.h"
+#include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ASObject.h"
+#include "vantle/script/ActionBuffer.h"
+#include "vantle/script/RunBudget.h"
+#include "vantle/vantle.h"
+
+#include <benchmark/benchmark.h>
+#include <duktape.h>
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using vantle_test::ActionAssembler;
+using vantle_test::PushItem;
+using Op = vantle_test::ActionAssembler::Code;
+
+namespace {
+
+constexpr int kFibArgument = 24;
+constexpr double kFibResult = 46368;
+constexpr int kMethodCalls = 10000;
+
+struct PlayerStarted
+{
+    PlayerStarted()
+    {
+        vantle::init(nullptr);
+        // fib(24) takes about two million actions.
+        vantle::RunBudget::setLimit(INT_MAX);
+    }
+};
+const PlayerStarted s_started;
+
+// The records read from a DoAction tag. Scripts run on a character: a run
+// ends on its starting character.
+vantle::ActionBuffer load(const ActionAssembler& code)
+{
+    vantle_test::BitWriter out;
+    vantle_test::writeTag(out, 12, ActionAssembler(code).end().bytes());
+    vantle_test::BytesStream in(out.bytes());
+    in.stream.openTag();
+    vantle::ActionBuffer buffer;
+    buffer.read(&in.stream);
+    return buffer;
+}
+
+void BM_ScriptFib(benchmark::State& state)
+{
+    vantle::SmartPtr<vantle::Player> player(new vantle::Player());
+    vantle::SmartPtr<vantle::Character> target(new vantle::Character(player, nullptr, -1));
+    vantle::ASEnvironment env(player);
+    env.setTarget(target.get());
+    load(vantle_test::recursiveFibonacci()).execute(&env);
+    vantle::ActionBuffer call = load(ActionAssembler()
+                                         .push({PushItem::integer(kFibArgument), PushItem::integer(1),
+                                             PushItem::string("fib")})
+                                         .op(Op::CallFunction)
+                                         .storeRegister(0)
+                                         .op(Op::Pop));
+    for (auto _ : state) {
+        call.execute(&env);
+        double result = env.globalRegister(0).toNumber();
+        if (result != kFibResult)
+            state.SkipWithError("wrong result");
+        benchmark::DoNotOptimize(result);
+    }
+    env.setTarget(nullptr);
+    state.SetLabel("peer=BM_CppFib,BM_DuktapeFib");
+}
+BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond);
+
+double fib(double n)
+{
+    benchmark::DoNotOptimize(n);
+    return n < 2 ? n : fib(n - 1) + fib(n - 2);
+}
+
+void BM_CppFib(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double result = fib(kFibArgument);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_CppFib)->Unit(benchmark::kMillisecond);
+
+void BM_DuktapeFib(benchmark::State& state)
+{
+    duk_context* context = duk_create_heap_default();
+    duk_peval_string(context, "function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } fib");
+    for (auto _ : state) {
+        duk_dup(context, -1);
+        duk_push_number(context, kFibArgument);
+        duk_call(context, 1);
+        double result = duk_get_number(context, -1);
+        if (result != kFibResult)
+            state.SkipWithError("wrong result");
+        duk_pop(context);
+        benchmark::DoNotOptimize(result);
+    }
+    duk_destroy_heap(context);
+}
+BENCHMARK(BM_DuktapeFib)->Unit(benchmark::kMillisecond);
+
+// o.m() ten thousand times, m sitting on the third prototype above o.
+void BM_ScriptMethodThreeUp(benchmark::State& state)
+{
+    vantle::SmartPtr<vantle::Player> player(new vantle::Player());
+    vantle::SmartPtr<vantle::Character> target(new vantle::Character(player, nullptr, -1));
+    vantle::ASEnvironment env(player);
+    env.setTarget(target.get());
+    std::vector<vantle::SmartPtr<vantle::ASObject>> chain;
+    for (int i = 0; i < 4; ++i) {
+        chain.emplace_back(new vantle::ASObject(player));
+        if (i > 0)
+            chain[std::size_t(i - 1)]->setProto(chain.back().get());
+    }
+    vantle::ASValue receiver;
+    receiver.setObject(chain[0].get());
+    target->setMember(vantle::String("o"), receiver);
+    ActionAssembler define;
+    define.defineFunction2("m", 0, 0x0002 | 0x0008 | 0x0020, {},
+        ActionAssembler().push({PushItem::integer(1)}).op(Op::Return));
+    load(define).execute(&env);
+    vantle::ASValue method;
+    target->getMember(-1, vantle::String("m"), &method);
+    chain[3]->setMember(vantle::String("m"), method);
+
+    vantle::ActionBuffer calls = load(ActionAssembler()
+                                          .push({PushItem::integer(0)})
+                                          .storeRegister(1)
+                                          .op(Op::Pop)
+                                          .label("top")
+                                          .push({PushItem::integer(0), PushItem::string("o")})
+                                          .op(Op::GetVariable)
+                                          .push({PushItem::string("m")})
+                                          .op(Op::CallMethod)
+                                          .op(Op::Pop)
+                                          .push({PushItem::registerNumber(1), PushItem::integer(1)})
+                                          .op(Op::Add)
+                                          .storeRegister(1)
+                                          .push({PushItem::integer(kMethodCalls)})
+                                          .op(Op::Less2)
+                                          .branchIf("top"));
+    for (auto _ : state) {
+        calls.execute(&env);
+        if (env.globalRegister(1).toNumber() != kMethodCalls)
+            state.SkipWithError("wrong count");
+    }
+    env.setTarget(nullptr);
+    state.SetLabel("peer=BM_CppVirtualCall");
+}
+BENCHMARK(BM_ScriptMethodThreeUp)->Unit(benchmark::kMicrosecond);
+
+struct Base
+{
+    virtual ~Base() = default;
+    virtual int m() const { return 0; }
+};
+struct Middle : Base
+{
+};
+struct Leaf : Middle
+{
+    int m() const override { return 1; }
+};
+struct Instance : Leaf
+{
+};
+
+void BM_CppVirtualCall(benchmark::State& state)
+{
+    std::unique_ptr<Base> object(new Instance);
+    for (auto _ : state) {
+        int sum = 0;
+        for (int i = 0; i < kMethodCalls; ++i) {
+            Base* receiver = object.get();
+            benchmark::DoNotOptimize(receiver);
+            sum += receiver->m();
+        }
+        if (sum != kMethodCalls)
+            state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_CppVirtualCall)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
