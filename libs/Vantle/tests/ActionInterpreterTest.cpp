@@ -11,7 +11,7 @@
 #include "vantle/script/RunBudget.h"
 #include "vantle/script/WithStackEntry.h"
 #include "vantle/standin/RenderFX.h"
-#include "vantle/standin/SoundHandler.h"
+#include "vantle/sound/SoundHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/do_action.h"
 #include "vantle/standin/EditTextCharacterDef.h"
-#include "vantle/standin/SoundHandler.h"
+#include "vantle/sound/SoundHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -38,7 +38,7 @@
 #include "vantle/standin/ASMatrix.h"
 #include "vantle/standin/ASTransform.h"
 #include "vantle/standin/EditTextCharacterDef.h"
-#include "vantle/standin/SoundHandler.h"
+#include "vantle/sound/SoundHandler.h"
 
 #include <cstdio>
 #include <cstring>

@@ -18,7 +18,7 @@
 #include "vantle/script/abc_def.h"
 #include "vantle/standin/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
-#include "vantle/standin/SoundSample.h"
+#include "vantle/sound/SoundSample.h"
 
 #include <algorithm>
 #include <climits>

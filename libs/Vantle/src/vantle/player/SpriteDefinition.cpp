@@ -9,7 +9,7 @@
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/standin/Font.h"
-#include "vantle/standin/SoundSample.h"
+#include "vantle/sound/SoundSample.h"
 
 namespace vantle {
 

@@ -13,7 +13,8 @@
 #include "vantle/player/SpriteDefinition.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/standin/Font.h"
-#include "vantle/standin/SoundSample.h"
+#include "vantle/sound/SoundSample.h"
+#include "vantle/sound/soundLoaders.h"
 
 #include <cstring>
 #include <string>
@@ -100,11 +101,11 @@ void registerEvery()
         {11, null_loader},  // DefineText
         {12, do_action_loader},
         {13, null_loader},  // DefineFontInfo
-        {14, null_loader},  // DefineSound
-        {15, null_loader},  // StartSound
+        {14, define_sound_loader},
+        {15, start_sound_loader},
         {17, null_loader},  // DefineButtonSound
-        {18, null_loader},  // SoundStreamHead
-        {19, null_loader},  // SoundStreamBlock
+        {18, sound_stream_head_loader},
+        {19, sound_stream_block_loader},
         {20, null_loader},  // DefineBitsLossless
         {21, null_loader},  // DefineBitsJPEG2
         {22, null_loader},  // DefineShape2
@@ -119,7 +120,7 @@ void registerEvery()
         {36, null_loader},  // DefineBitsLossless2
         {39, sprite_loader},
         {43, frame_label_loader},
-        {45, null_loader},  // SoundStreamHead2
+        {45, sound_stream_head_loader},
         {46, null_loader},  // DefineMorphShape
         {48, null_loader},  // DefineFont2
         {56, export_loader},
