@@ -3,6 +3,7 @@
 #include "vantle/core/String.h"
 #include "vantle/core/log.h"
 #include "vantle/display/BitmapCharacterDef.h"
+#include "vantle/display/buttonLoaders.h"
 #include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/PlaceObject2.h"
@@ -94,7 +95,7 @@ void registerEvery()
         {4, place_object_2_loader},
         {5, remove_object_2_loader},
         {6, null_loader},   // DefineBits
-        {7, null_loader},   // DefineButton
+        {7, button_character_loader},
         {8, null_loader},   // JPEGTables: nothing is kept
         {9, set_background_color_loader},
         {10, null_loader},  // DefineFont
@@ -103,7 +104,7 @@ void registerEvery()
         {13, null_loader},  // DefineFontInfo
         {14, define_sound_loader},
         {15, start_sound_loader},
-        {17, null_loader},  // DefineButtonSound
+        {17, button_sound_loader},
         {18, sound_stream_head_loader},
         {19, sound_stream_block_loader},
         {20, null_loader},  // DefineBitsLossless
@@ -115,7 +116,7 @@ void registerEvery()
         {32, null_loader},  // DefineShape3
         {33, null_loader},  // DefineText2
         {37, null_loader},  // DefineEditText
-        {34, null_loader},  // DefineButton2
+        {34, button_character_loader},
         {35, null_loader},  // DefineBitsJPEG3
         {36, null_loader},  // DefineBitsLossless2
         {39, sprite_loader},
