@@ -51,7 +51,7 @@ public:
     void stopSound(int handle) override { calls.push_back("stop " + std::to_string(handle)); }
     void pauseSound(int handle, bool pause) override
     {
-        calls.push_back((pause ? "pause " : "resume ") + std::to_string(handle));
+        calls.push_back("pause " + std::to_string(handle) + " " + std::to_string(pause));
     }
     void deleteSound(int handle) override { calls.push_back("delete " + std::to_string(handle)); }
     bool isUsable() const override { return usable; }

@@ -55,6 +55,15 @@ bool isAncestorDefinition(Character* character, CharacterDef* definition)
     return depth > limits::kDisplayDepth;
 }
 
+// A point brought through the inverse of a matrix.
+Point throughInverse(const Matrix& matrix, Point point)
+{
+    Matrix inverse;
+    inverse.setInverse(matrix);
+    inverse.transform(&point);
+    return point;
+}
+
 } // namespace
 
 button_character_instance::button_character_instance(Player* player, button_character_definition* definition,
@@ -190,20 +199,15 @@ Character* button_character_instance::findShapeHit(float x, float y)
 {
     if (!isVisible() || !m_definition)
         return nullptr;
-    Matrix inverse;
-    inverse.setInverse(getMatrix());
-    Point local;
-    local.x = x;
-    local.y = y;
-    inverse.transform(&local);
+    Point point;
+    point.x = x;
+    point.y = y;
+    const Point local = throughInverse(getMatrix(), point);
     for (const ButtonPart& record : m_definition->getRecords()) {
         CharacterDef* recordDef = record.characterDef.get();
         if (!record.hitTest || record.characterId < 0 || !recordDef)
             continue;
-        Matrix recordInverse;
-        recordInverse.setInverse(record.matrix);
-        Point inRecord = local;
-        recordInverse.transform(&inRecord);
+        const Point inRecord = throughInverse(record.matrix, local);
         if (recordDef->pointTestLocal(inRecord.x, inRecord.y, true))
             return this;
     }

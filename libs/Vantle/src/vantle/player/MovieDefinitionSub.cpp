@@ -11,10 +11,10 @@
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ExecuteTag.h"
-#include "vantle/standin/ASFrameLabel.h"
-#include "vantle/standin/Font.h"
 #include "vantle/sound/SoundHandler.h"
 #include "vantle/sound/SoundSample.h"
+#include "vantle/standin/ASFrameLabel.h"
+#include "vantle/standin/Font.h"
 
 #include <algorithm>
 #include <vector>
