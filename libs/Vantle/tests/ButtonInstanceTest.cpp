@@ -355,3 +355,31 @@ TEST(ButtonInstanceTest, ButtonsThatHoldThemselvesStop)
     EXPECT_EQ(button->getRecordInstance(0), nullptr);
     EXPECT_EQ(button->getRecordInstance(1), nullptr);
 }
+
+TEST(ButtonInstanceTest, ButtonsOfButtonsStopAtTheBudgetOfOneConstruction)
+{
+    // Button 50 holds 100 of button 51, which holds 100 of button 52: more
+    // characters than one construction may make.
+    ButtonRecordFields record;
+    record.states = 0x01;
+    record.characterId = 51;
+    ButtonStage stage(std::vector<ButtonRecordFields>(100, record), {});
+    vantle::MovieDefinitionSub* movie = stage.clip->getMovieDefinition();
+    for (int id : {51, 52}) {
+        SmartPtr<button_character_definition> nested(new button_character_definition(stage.session.player.get()));
+        nested->getRecords().resize(id == 51 ? 100 : 1);
+        for (vantle::ButtonPart& part : nested->getRecords()) {
+            part.up = 1;
+            part.characterId = id == 51 ? 52 : 1;
+        }
+        movie->addCharacter(id, nested.get());
+    }
+    SmartPtr<button_character_instance> button = stage.make();
+    // One line for the whole construction.
+    ASSERT_EQ(stage.session.lines().size(), 1u);
+    EXPECT_EQ(stage.session.lines()[0].text.rfind("too many button characters made at once; character ", 0), 0u);
+    EXPECT_NE(button->getRecordInstance(0), nullptr);
+    // The next construction has a budget of its own.
+    SmartPtr<button_character_instance> next = stage.make();
+    EXPECT_NE(next->getRecordInstance(0), nullptr);
+}

@@ -4,6 +4,7 @@
 #include "support/SoundButtonTags.h"
 
 #include "vantle/io/Stream.h"
+#include "vantle/script/ClassId.h"
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/sound/SoundSample.h"
 #include "vantle/sound/expandAdpcm.h"

@@ -15,10 +15,15 @@ namespace vantle {
 
 namespace {
 
-// How many record characters the outermost button being made may still
-// make, its nested buttons' included; negative while none is being made.
-// Buttons whose records are buttons would otherwise multiply.
+// How many record characters one button may make, its nested buttons'
+// included: buttons whose records are buttons would otherwise multiply. A
+// menu's button has a few.
+constexpr std::int32_t kRecordsPerButton = 4096;
+
+// What the outermost button being made may still make; negative while none
+// is being made.
 thread_local std::int32_t t_recordsLeft = -1;
+thread_local bool t_recordsReported = false;
 
 // The key code of a condition's key field: 0 to 31 through the table (0
 // where it has no entry), 32 to 127 stand for themselves.
@@ -77,8 +82,10 @@ button_character_instance::button_character_instance(Player* player, button_char
     m_recordInstances.resize(records.size());
     MovieDefinitionSub* movie = parent ? parent->getMovieDefinition() : nullptr;
     const bool outermost = t_recordsLeft < 0;
-    if (outermost)
-        t_recordsLeft = limits::kPlacementWorkPerRun;
+    if (outermost) {
+        t_recordsLeft = kRecordsPerButton;
+        t_recordsReported = false;
+    }
     for (std::int32_t i = 0; i < records.size(); ++i) {
         ButtonPart& record = records[i];
         if (!record.characterDef && movie)
@@ -87,7 +94,10 @@ button_character_instance::button_character_instance(Player* player, button_char
         if (!recordDef || isAncestorDefinition(this, recordDef))
             continue;
         if (t_recordsLeft == 0) {
-            logError("too many button characters made at once; character %d is not made\n", record.characterId);
+            if (!t_recordsReported)
+                logError("too many button characters made at once; character %d and later ones are not made\n",
+                    record.characterId);
+            t_recordsReported = true;
             break;
         }
         --t_recordsLeft;
