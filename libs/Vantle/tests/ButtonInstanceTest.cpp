@@ -5,9 +5,12 @@
 #include "support/RecordingSoundHandler.h"
 #include "support/SoundButtonTags.h"
 
+#include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/display/ButtonConditionAction.h"
+#include "vantle/display/DisplayList.h"
 #include "vantle/display/button_character_definition.h"
 #include "vantle/display/button_character_instance.h"
+#include "vantle/script/ClassId.h"
 #include "vantle/script/EventId.h"
 
 #include <gtest/gtest.h>
@@ -382,4 +385,34 @@ TEST(ButtonInstanceTest, ButtonsOfButtonsStopAtTheBudgetOfOneConstruction)
     // The next construction has a budget of its own.
     SmartPtr<button_character_instance> next = stage.make();
     EXPECT_NE(next->getRecordInstance(0), nullptr);
+}
+
+TEST(ButtonInstanceTest, ATimelinePlacesButtonsWhoseRecordsComeFromItsMovie)
+{
+    // Button 50 shows sprite 3 when up; the first frame places it at depth 1.
+    BitWriter out;
+    vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 1);
+    BitWriter frames;
+    vantle_test::writeShowFrame(frames);
+    vantle_test::writeTag(frames, 0, {});
+    vantle_test::writeDefineSprite(out, 3, 1, frames.bytes());
+    ButtonRecordFields record;
+    record.states = 0x01;
+    record.characterId = 3;
+    vantle_test::writeDefineButton2(out, kButtonId, 0, {record}, {});
+    vantle_test::writePlaceObject2(out, vantle_test::PlaceRecord{26, false, 1, kButtonId});
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    vantle_test::MovieSession session;
+    SmartPtr<vantle::Root> root = session.loadRoot(vantle_test::movieFile(out.bytes(), false));
+    ASSERT_NE(root, nullptr);
+    root->advance(0.05f, false);
+    auto* clip = static_cast<vantle::ASDisplayObjectContainer*>(root->getRootMovie());
+    auto* button = dynamic_cast<button_character_instance*>(clip->getDisplayList().getCharacterAtDepth(1));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getId(), kButtonId);
+    ASSERT_NE(button->getRecordInstance(0), nullptr);
+    EXPECT_TRUE(button->getRecordInstance(0)->is(vantle::CLASS_SPRITE_INSTANCE));
+    EXPECT_EQ(button->getRecordInstance(0)->getId(), kButtonId);
+    EXPECT_TRUE(session.lines().empty());
 }
