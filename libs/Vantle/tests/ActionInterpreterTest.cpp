@@ -15,7 +15,7 @@
 #include "vantle/script/ASScriptFunction.h"
 #include "vantle/script/call_method.h"
 #include "vantle/player/Root.h"
-#include "vantle/standin/SoundHandler.h"
+#include "vantle/sound/SoundHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "support/ActionAssembler.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
+#include "support/RecordingSoundHandler.h"
 
 #include "vantle/core/String.h"
 #include "vantle/core/limits.h"
@@ -20,7 +21,6 @@
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/do_action.h"
 #include "vantle/standin/EditTextCharacterDef.h"
-#include "vantle/standin/SoundHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -661,25 +661,10 @@ TEST(SpriteTimelineTest, ManyQueuedActionBuffersAllRunInOrder)
     EXPECT_EQ(t.sprite->getQueuedActionCount(), 0);
 }
 
-struct StreamSoundRecorder : vantle::SoundHandler
-{
-    void playSound(int handle, int loops) override
-    {
-        calls.push_back("play " + std::to_string(handle) + " " + std::to_string(loops));
-    }
-    void stopSound(int handle) override { calls.push_back("stop " + std::to_string(handle)); }
-    void pauseSound(int handle, bool pause) override
-    {
-        calls.push_back("pause " + std::to_string(handle) + " " + std::to_string(pause));
-    }
-    std::vector<std::string> calls;
-};
-
 TEST(SpriteTimelineTest, StreamSoundPausesWithThePlayStateAndStartsOverAtItsFrame)
 {
     Timeline t = threeFrames();
-    StreamSoundRecorder sound;
-    vantle::setSoundHandler(&sound);
+    vantle_test::RecordingSoundHandler sound;
     // Without a stream sound the handler hears nothing.
     t.sprite->setPlayState(1);
     t.sprite->setPlayState(0);
@@ -703,7 +688,6 @@ TEST(SpriteTimelineTest, StreamSoundPausesWithThePlayStateAndStartsOverAtItsFram
     // Only playing the frame starts it over, not seeking through it.
     t.sprite->executeFrameTags(1, true);
     EXPECT_TRUE(sound.calls.empty());
-    vantle::setSoundHandler(nullptr);
     t.movie->setSoundStream(-1, 0);
 }
 

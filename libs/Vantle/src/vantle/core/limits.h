@@ -34,6 +34,8 @@ constexpr std::int32_t kDisplayDepth = 256;
 // would otherwise multiply without end; a menu places a few hundred shallow
 // characters.
 constexpr std::int32_t kPlacementWorkPerRun = 65536;
+// Most bytes of samples one sound of a movie may expand to.
+constexpr std::int64_t kSoundBytes = std::int64_t(256) << 20;
 // Longest text a script may make, in bytes.
 constexpr std::int32_t kStringBytes = 16 << 20;
 

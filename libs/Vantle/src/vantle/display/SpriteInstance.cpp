@@ -30,6 +30,7 @@
 #include "vantle/script/WithStackEntry.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/script/call_method.h"
+#include "vantle/sound/SoundHandler.h"
 #include "vantle/standin/ASBitmapFilter.h"
 #include "vantle/standin/ASColorTransform.h"
 #include "vantle/standin/ASEvent.h"
@@ -38,7 +39,6 @@
 #include "vantle/standin/ASMatrix.h"
 #include "vantle/standin/ASTransform.h"
 #include "vantle/standin/EditTextCharacterDef.h"
-#include "vantle/standin/SoundHandler.h"
 
 #include <cstdio>
 #include <cstring>

@@ -16,9 +16,9 @@
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/script/abc_def.h"
+#include "vantle/sound/SoundSample.h"
 #include "vantle/standin/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
-#include "vantle/standin/SoundSample.h"
 
 #include <algorithm>
 #include <climits>

@@ -11,9 +11,10 @@
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ExecuteTag.h"
+#include "vantle/sound/SoundHandler.h"
+#include "vantle/sound/SoundSample.h"
 #include "vantle/standin/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
-#include "vantle/standin/SoundSample.h"
 
 #include <algorithm>
 #include <vector>
@@ -39,6 +40,10 @@ MovieDefinitionSub::MovieDefinitionSub(Player* player)
 MovieDefinitionSub::~MovieDefinitionSub()
 {
     m_destroying = 1;
+    // The stream sound is the definition's own.
+    SoundHandler* sound = getSoundHandler();
+    if (sound && m_soundStreamHandle >= 0)
+        sound->deleteSound(m_soundStreamHandle);
 }
 
 bool MovieDefinitionSub::is(int classId) const

@@ -82,6 +82,7 @@ public:
     // one), its format code and the frame it starts at (-1 until known).
     std::int32_t getSoundStreamHandle() const { return m_soundStreamHandle; }
     std::int32_t getSoundStreamStartFrame() const { return m_soundStreamStartFrame; }
+    std::int32_t getSoundStreamFormat() const { return m_soundStreamFormat; }
     void setSoundStream(std::int32_t handle, std::int32_t format)
     {
         m_soundStreamHandle = handle;

@@ -8,8 +8,8 @@
 #include "vantle/player/Player.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ExecuteTag.h"
+#include "vantle/sound/SoundSample.h"
 #include "vantle/standin/Font.h"
-#include "vantle/standin/SoundSample.h"
 
 namespace vantle {
 

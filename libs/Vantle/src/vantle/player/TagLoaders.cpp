@@ -3,6 +3,7 @@
 #include "vantle/core/String.h"
 #include "vantle/core/log.h"
 #include "vantle/display/BitmapCharacterDef.h"
+#include "vantle/display/buttonLoaders.h"
 #include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/PlaceObject2.h"
@@ -13,7 +14,8 @@
 #include "vantle/player/SpriteDefinition.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/standin/Font.h"
-#include "vantle/standin/SoundSample.h"
+#include "vantle/sound/SoundSample.h"
+#include "vantle/sound/soundLoaders.h"
 
 #include <cstring>
 #include <string>
@@ -93,18 +95,18 @@ void registerEvery()
         {4, place_object_2_loader},
         {5, remove_object_2_loader},
         {6, null_loader},   // DefineBits
-        {7, null_loader},   // DefineButton
+        {7, button_character_loader},
         {8, null_loader},   // JPEGTables: nothing is kept
         {9, set_background_color_loader},
         {10, null_loader},  // DefineFont
         {11, null_loader},  // DefineText
         {12, do_action_loader},
         {13, null_loader},  // DefineFontInfo
-        {14, null_loader},  // DefineSound
-        {15, null_loader},  // StartSound
-        {17, null_loader},  // DefineButtonSound
-        {18, null_loader},  // SoundStreamHead
-        {19, null_loader},  // SoundStreamBlock
+        {14, define_sound_loader},
+        {15, start_sound_loader},
+        {17, button_sound_loader},
+        {18, sound_stream_head_loader},
+        {19, sound_stream_block_loader},
         {20, null_loader},  // DefineBitsLossless
         {21, null_loader},  // DefineBitsJPEG2
         {22, define_shape_loader},
@@ -114,12 +116,12 @@ void registerEvery()
         {32, define_shape_loader},
         {33, null_loader},  // DefineText2
         {37, null_loader},  // DefineEditText
-        {34, null_loader},  // DefineButton2
+        {34, button_character_loader},
         {35, null_loader},  // DefineBitsJPEG3
         {36, null_loader},  // DefineBitsLossless2
         {39, sprite_loader},
         {43, frame_label_loader},
-        {45, null_loader},  // SoundStreamHead2
+        {45, sound_stream_head_loader},
         {46, define_shape_morph_loader},
         {48, null_loader},  // DefineFont2
         {56, export_loader},

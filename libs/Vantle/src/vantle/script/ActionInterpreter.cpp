@@ -20,7 +20,7 @@
 #include "vantle/standin/ASGlobal.h"
 #include "vantle/display/Character.h"
 #include "vantle/display/DragState.h"
-#include "vantle/standin/SoundHandler.h"
+#include "vantle/sound/SoundHandler.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "vantle/standin/SoundHandler.h"
+#include "vantle/sound/SoundHandler.h"
 
 namespace vantle {
 
@@ -11,9 +11,20 @@ SoundHandler* getSoundHandler()
     return s_handler && s_handler->isUsable() ? s_handler : nullptr;
 }
 
+SoundHandler* getInstalledSoundHandler()
+{
+    return s_handler;
+}
+
 void setSoundHandler(SoundHandler* handler)
 {
     s_handler = handler;
+}
+
+int getSampleRate(int rateCode)
+{
+    static const int kRates[4] = {5512, 11025, 22050, 44100};
+    return kRates[rateCode & 3];
 }
 
 } // namespace vantle
