@@ -31,17 +31,6 @@ std::int16_t Sample(const std::uint8_t* p)
     return s;
 }
 
-// a + b saturated to 32 bits without widening: the sum overflowed when both
-// operands have a sign it does not have, and then takes a's limit. Gives what
-// fixed::Saturate of the 64-bit sum gives, in a form the compiler vectorises.
-inline std::int32_t AddSaturated(std::int32_t a, std::int32_t b)
-{
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
-    const std::uint32_t sum = ua + ub;
-    const std::uint32_t limit = (ua >> 31) + 0x7FFFFFFFu;
-    return static_cast<std::int32_t>((((ua ^ sum) & (ub ^ sum)) >> 31) ? limit : sum);
-}
-
 // Adds frames of 16-bit samples at constant gains (Q14) into the stereo mix.
 void MixSteady(int* mix, const std::uint8_t* src, std::int32_t frames, bool stereo, std::int32_t gl, std::int32_t gr)
 {
@@ -50,15 +39,15 @@ void MixSteady(int* mix, const std::uint8_t* src, std::int32_t frames, bool ster
     if (gl > -65536 && gl < 65536 && gr > -65536 && gr < 65536) {
         if (stereo) {
             for (std::int32_t f = 0; f < frames; ++f) {
-                mix[2 * f] = AddSaturated(mix[2 * f], (Sample(src + 4 * static_cast<std::size_t>(f)) * gl) >> 14);
+                mix[2 * f] = fixed::Add(mix[2 * f], (Sample(src + 4 * static_cast<std::size_t>(f)) * gl) >> 14);
                 mix[2 * f + 1] =
-                    AddSaturated(mix[2 * f + 1], (Sample(src + 4 * static_cast<std::size_t>(f) + 2) * gr) >> 14);
+                    fixed::Add(mix[2 * f + 1], (Sample(src + 4 * static_cast<std::size_t>(f) + 2) * gr) >> 14);
             }
         } else {
             for (std::int32_t f = 0; f < frames; ++f) {
                 const std::int32_t s = Sample(src + 2 * static_cast<std::size_t>(f));
-                mix[2 * f] = AddSaturated(mix[2 * f], (s * gl) >> 14);
-                mix[2 * f + 1] = AddSaturated(mix[2 * f + 1], (s * gr) >> 14);
+                mix[2 * f] = fixed::Add(mix[2 * f], (s * gl) >> 14);
+                mix[2 * f + 1] = fixed::Add(mix[2 * f + 1], (s * gr) >> 14);
             }
         }
         return;
