@@ -99,8 +99,11 @@ void ReadASyncThread::Queue(FileStreamImpl& stream, void* buffer, std::uint32_t 
         {
             Locked queueLock(gDequeMutex);
             gQueuedReads.push_back(request);
-            gQueuedCount.fetch_add(1, std::memory_order_release);
         }
+        // Counted once the queue's lock is free: a spinning read thread that saw
+        // the count move while the lock was still held would block on it and
+        // have to be woken.
+        gQueuedCount.fetch_add(1, std::memory_order_release);
         if (gReadASyncThread.GetState() == STATE_NOT_RUNNING) {
             // Ended at exit before any other static object goes, while the thread
             // registry and the thread-local variables it uses still exist.
