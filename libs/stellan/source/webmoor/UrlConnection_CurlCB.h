@@ -51,8 +51,6 @@ public:
 
 private:
     std::size_t m_headerBytes = 0;
-    // The body length the latest response's header announces; 0 when unknown.
-    std::uint64_t m_announcedLength = 0;
 };
 
 } // namespace webmoor

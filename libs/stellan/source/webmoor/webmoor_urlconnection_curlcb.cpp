@@ -2,9 +2,6 @@
 
 #include "webmoor/ExternalAlloc.h"
 
-#include <algorithm>
-#include <strings.h>
-
 namespace webmoor {
 
 namespace {
@@ -22,26 +19,6 @@ bool Product(std::size_t size, std::size_t count, std::size_t& total)
         return false;
     total = size * count;
     return total <= UINT32_MAX;
-}
-
-// The length a "Content-Length" line announces, or 0 for any other line and
-// for one whose value is not a plain decimal number.
-std::uint64_t AnnouncedLength(const std::string& line)
-{
-    static const char kName[] = "Content-Length:";
-    const std::size_t nameLength = sizeof(kName) - 1;
-    if (line.size() <= nameLength || strncasecmp(line.c_str(), kName, nameLength) != 0)
-        return 0;
-    std::size_t at = nameLength;
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
-        ++at;
-    std::uint64_t length = 0;
-    for (; at < line.size(); ++at) {
-        if (line[at] < '0' || line[at] > '9' || length > UINT32_MAX)
-            return 0;
-        length = length * 10 + static_cast<std::uint64_t>(line[at] - '0');
-    }
-    return length;
 }
 
 } // namespace
@@ -64,10 +41,7 @@ std::size_t UrlConnection_CurlCB::HeaderWrite(const void* data, std::size_t size
         // A new response begins: an interim answer or a followed redirect.
         headerLines.clear();
         m_headerBytes = 0;
-        m_announcedLength = 0;
     }
-    if (const std::uint64_t announced = AnnouncedLength(line))
-        m_announcedLength = announced;
     m_headerBytes += line.size();
     headerLines.push_back(std::move(line));
     return size;
@@ -87,10 +61,6 @@ std::size_t UrlConnection_CurlCB::DataWrite(const char* data, std::size_t size)
     if (bodyBuffer) {
         if (std::uint64_t(bodyBuffer->GetSize()) + size > bodyLimit)
             return 0;
-        // A body of announced length is given its room once, up to the limit,
-        // rather than grown (and copied) as its pieces arrive.
-        if (bodyBuffer->GetSize() == 0 && m_announcedLength > size)
-            bodyBuffer->Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(m_announcedLength, bodyLimit)));
         if (size != 0 && !bodyBuffer->Append(data, static_cast<std::uint32_t>(size)))
             return 0;
         bytesDelivered += static_cast<std::uint32_t>(size);
@@ -113,7 +83,6 @@ void UrlConnection_CurlCB::Reset()
     CloseOutputStream();
     headerLines.clear();
     m_headerBytes = 0;
-    m_announcedLength = 0;
     progressCount = 0;
     abort.store(false);
     progressLimit = kDefaultProgressLimit;
