@@ -1,6 +1,8 @@
 // Mixing cost per voice: 1 to 64 voices rendered for one second in 320-frame
 // passes through the software mixer, beside OpenAL Soft's loopback device
-// rendering the same buffers with the same gains at 32000 Hz stereo 16-bit.
+// rendering the same buffers with the same gains at 32000 Hz stereo 16-bit, and
+// beside a plain loop doing the mixer's own arithmetic on the same buffers
+// (Q14 linear interpolation, Q14 gains, saturated 32-bit sums, 16-bit clip).
 // The counter ns_per_voice_s is nanoseconds per voice per output second.
 #include "tymp_driver_callback_source.h"
 #include "tymp_driver_recording.h"
@@ -11,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -49,7 +52,8 @@ void BM_TympMix(benchmark::State& state)
 {
     const Format& f = kFormats[state.range(0)];
     const int voices = static_cast<int>(state.range(1));
-    state.SetLabel("peer=BM_OpenALLoopbackMix/" + std::to_string(state.range(0)) + "/" + std::to_string(voices));
+    const std::string args = std::to_string(state.range(0)) + "/" + std::to_string(voices);
+    state.SetLabel("peer=BM_OpenALLoopbackMix/" + args + ",BM_PlainMix/" + args);
     tymp::DriverRecording driver(kPass);
     driver.Init(0);
     std::vector<std::vector<std::int16_t>> sounds;
@@ -118,6 +122,81 @@ void BM_OpenALLoopbackMix(benchmark::State& state)
     alDeleteBuffers(voices, buffers.data());
 }
 
+// One voice of the plain loop: count frames from position p (Q14), read where
+// the sound lies, interpolated unless the step is one frame.
+template <int Channels, bool Interpolate>
+void PlainVoice(std::int32_t* acc, const std::int16_t* pcm, std::int64_t p, std::int64_t step, int count,
+                std::int32_t gl, std::int32_t gr)
+{
+    auto add = [](std::int32_t a, std::int32_t b) {
+        const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+        return static_cast<std::int32_t>(sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : sum));
+    };
+    for (int k = 0; k < count; ++k, p += step) {
+        const std::int16_t* at = pcm + (p >> 14) * Channels;
+        std::int32_t l = at[0];
+        std::int32_t r = at[Channels - 1];
+        if (Interpolate) {
+            const std::int32_t frac = static_cast<std::int32_t>(p & 0x3FFF);
+            l += ((at[Channels] - l) * frac) >> 14;
+            r += ((at[2 * Channels - 1] - r) * frac) >> 14;
+        }
+        acc[2 * k] = add(acc[2 * k], (l * gl) >> 14);
+        acc[2 * k + 1] = add(acc[2 * k + 1], (r * gr) >> 14);
+    }
+}
+
+// The same mix as a plain loop: each voice's sound read where it lies (looping,
+// as the mixer's two queued copies do), interpolated in Q14 when its rate is not
+// the mix rate, scaled by the source's Q14 gains (both ears; a mono source at the
+// listener is centred at half power each side, as the mixer pans it), added with
+// 32-bit saturation and clipped to 16 bits per pass.
+void BM_PlainMix(benchmark::State& state)
+{
+    const Format& f = kFormats[state.range(0)];
+    const int voices = static_cast<int>(state.range(1));
+    const std::int64_t step = (static_cast<std::int64_t>(f.rate) << 14) / kMixRate;
+    const std::int64_t length = static_cast<std::int64_t>(f.rate) << 14;
+    const std::int32_t gain = static_cast<std::int32_t>(kGain * 16384.0f);
+    const std::int32_t side = f.channels == 1 ? static_cast<std::int32_t>(gain * std::sqrt(0.5)) : gain;
+    std::vector<std::vector<std::int16_t>> sounds;
+    for (int v = 0; v < voices; ++v) {
+        sounds.push_back(MakeSound(f, v));
+        // The first frame again after the last, to interpolate across the loop.
+        for (int c = 0; c < f.channels; ++c)
+            sounds.back().push_back(sounds.back()[static_cast<std::size_t>(c)]);
+    }
+    std::vector<std::int64_t> positions(static_cast<std::size_t>(voices), 0);
+    std::vector<std::int32_t> acc(kPass * 2);
+    std::vector<short> out(kPass * 2);
+    for (auto _ : state) {
+        for (int pass = 0; pass < kMixRate / kPass; ++pass) {
+            std::fill(acc.begin(), acc.end(), 0);
+            for (int v = 0; v < voices; ++v) {
+                const std::int16_t* pcm = sounds[static_cast<std::size_t>(v)].data();
+                std::int64_t& p = positions[static_cast<std::size_t>(v)];
+                for (int k = 0; k < kPass;) {
+                    // Frames up to the end of the sound, then back to its start.
+                    const int run = static_cast<int>(std::min<std::int64_t>(kPass - k, (length - p + step - 1) / step));
+                    auto* voice = f.channels == 1 ? (step == 16384 ? PlainVoice<1, false> : PlainVoice<1, true>)
+                                                  : (step == 16384 ? PlainVoice<2, false> : PlainVoice<2, true>);
+                    voice(acc.data() + 2 * k, pcm, p, step, run, side, side);
+                    p += step * run;
+                    k += run;
+                    if (p >= length)
+                        p -= length;
+                }
+            }
+            for (int k = 0; k < kPass * 2; ++k)
+                out[static_cast<std::size_t>(k)] =
+                    static_cast<short>(std::clamp<std::int32_t>(acc[static_cast<std::size_t>(k)], -32768, 32767));
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+    }
+    SetCounter(state, voices);
+}
+
 // Arguments: format (0 mono 32000 direct, 1 mono 22050 resampled, 2 stereo 44100), voices.
 void Arguments(benchmark::internal::Benchmark* b)
 {
@@ -130,3 +209,4 @@ void Arguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_TympMix)->Apply(Arguments);
 BENCHMARK(BM_OpenALLoopbackMix)->Apply(Arguments);
+BENCHMARK(BM_PlainMix)->Apply(Arguments);

@@ -31,17 +31,6 @@ std::int16_t Sample(const std::uint8_t* p)
     return s;
 }
 
-// a + b saturated to 32 bits without widening: the sum overflowed when both
-// operands have a sign it does not have, and then takes a's limit. Gives what
-// fixed::Saturate of the 64-bit sum gives, in a form the compiler vectorises.
-inline std::int32_t AddSaturated(std::int32_t a, std::int32_t b)
-{
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
-    const std::uint32_t sum = ua + ub;
-    const std::uint32_t limit = (ua >> 31) + 0x7FFFFFFFu;
-    return static_cast<std::int32_t>((((ua ^ sum) & (ub ^ sum)) >> 31) ? limit : sum);
-}
-
 // Adds frames of 16-bit samples at constant gains (Q14) into the stereo mix.
 void MixSteady(int* mix, const std::uint8_t* src, std::int32_t frames, bool stereo, std::int32_t gl, std::int32_t gr)
 {
@@ -50,15 +39,15 @@ void MixSteady(int* mix, const std::uint8_t* src, std::int32_t frames, bool ster
     if (gl > -65536 && gl < 65536 && gr > -65536 && gr < 65536) {
         if (stereo) {
             for (std::int32_t f = 0; f < frames; ++f) {
-                mix[2 * f] = AddSaturated(mix[2 * f], (Sample(src + 4 * static_cast<std::size_t>(f)) * gl) >> 14);
+                mix[2 * f] = fixed::Add(mix[2 * f], (Sample(src + 4 * static_cast<std::size_t>(f)) * gl) >> 14);
                 mix[2 * f + 1] =
-                    AddSaturated(mix[2 * f + 1], (Sample(src + 4 * static_cast<std::size_t>(f) + 2) * gr) >> 14);
+                    fixed::Add(mix[2 * f + 1], (Sample(src + 4 * static_cast<std::size_t>(f) + 2) * gr) >> 14);
             }
         } else {
             for (std::int32_t f = 0; f < frames; ++f) {
                 const std::int32_t s = Sample(src + 2 * static_cast<std::size_t>(f));
-                mix[2 * f] = AddSaturated(mix[2 * f], (s * gl) >> 14);
-                mix[2 * f + 1] = AddSaturated(mix[2 * f + 1], (s * gr) >> 14);
+                mix[2 * f] = fixed::Add(mix[2 * f], (s * gl) >> 14);
+                mix[2 * f + 1] = fixed::Add(mix[2 * f + 1], (s * gr) >> 14);
             }
         }
         return;
@@ -77,15 +66,57 @@ void MixSteady(int* mix, const std::uint8_t* src, std::int32_t frames, bool ster
     }
 }
 
-// The same, linearly interpolated at position p (Q14 frames into work) moving
-// by step per frame; reads past what was fetched count as silence.
-void MixSteadyResampled(int* mix, const std::uint8_t* work, std::int32_t fetchedFrames, int channels, std::int64_t p,
+// Adds frames linearly interpolated at position p (Q14 frames into src, moving
+// by step per frame; every frame read lies in src) at constant gains below 4.0.
+// An interpolated sample lies between its two neighbours, so it is a 16-bit
+// sample again, and (s1 - s0) x f fits 31 bits: the frames are interpolated into
+// a block of 16-bit samples that MixSteady adds, which gives what
+// fixed::MixAdd gives per sample.
+template <int Channels>
+void MixInterpolated(int* mix, const std::uint8_t* src, std::int64_t p, std::int32_t step, std::int32_t frames,
+                     std::int32_t gl, std::int32_t gr)
+{
+    constexpr std::int32_t kBlock = 256;
+    std::int16_t block[kBlock * Channels];
+    for (std::int32_t done = 0; done < frames; done += kBlock) {
+        const std::int32_t n = std::min(kBlock, frames - done);
+        for (std::int32_t k = 0; k < n; ++k, p += step) {
+            const std::uint8_t* at = src + static_cast<std::size_t>(p >> 14) * (2 * Channels);
+            const std::int32_t f = static_cast<std::int32_t>(p & 0x3FFF);
+            for (int c = 0; c < Channels; ++c) {
+                const std::int32_t s0 = Sample(at + 2 * c);
+                block[Channels * k + c] =
+                    static_cast<std::int16_t>(s0 + (((Sample(at + 2 * Channels + 2 * c) - s0) * f) >> 14));
+            }
+        }
+        MixSteady(mix + 2 * static_cast<std::size_t>(done), reinterpret_cast<const std::uint8_t*>(block), n,
+                  Channels == 2, gl, gr);
+    }
+}
+
+// The same, linearly interpolated at position p (Q14 frames into src) moving
+// by step per frame; reads past the fetchedFrames that src holds count as
+// silence.
+void MixSteadyResampled(int* mix, const std::uint8_t* src, std::int32_t fetchedFrames, int channels, std::int64_t p,
                         std::int32_t step, std::int32_t frames, std::int32_t gl, std::int32_t gr)
 {
+    const std::size_t frameBytes = static_cast<std::size_t>(channels) * 2;
+    std::int32_t k = 0;
+    // Frames whose two interpolation points were both fetched, at gains below
+    // 4.0, take the 32-bit loop.
+    const std::int64_t room = (static_cast<std::int64_t>(fetchedFrames - 1) << 14) - p;
+    if (room > 0 && gl > -65536 && gl < 65536 && gr > -65536 && gr < 65536) {
+        k = static_cast<std::int32_t>(std::min<std::int64_t>(frames, (room + step - 1) / step));
+        if (channels == 2)
+            MixInterpolated<2>(mix, src, p, step, k, gl, gr);
+        else
+            MixInterpolated<1>(mix, src, p, step, k, gl, gr);
+        p += static_cast<std::int64_t>(step) * k;
+    }
     auto at = [&](std::int64_t frame, int channel) -> std::int32_t {
-        return frame < fetchedFrames ? Sample(work + static_cast<std::size_t>(frame * channels + channel) * 2) : 0;
+        return frame < fetchedFrames ? Sample(src + static_cast<std::size_t>(frame) * frameBytes + 2 * channel) : 0;
     };
-    for (std::int32_t k = 0; k < frames; ++k, p += step) {
+    for (; k < frames; ++k, p += step) {
         const std::int64_t i = p >> 14;
         const std::int64_t f = p & 0x3FFF;
         int* out = mix + 2 * static_cast<std::size_t>(k);
@@ -674,6 +705,28 @@ std::int32_t DriverCallbackSourceInterface::FetchSourceData(std::uint8_t* dst, s
     return total;
 }
 
+const std::uint8_t* DriverCallbackSourceInterface::PassData(std::int32_t bytes, std::int64_t advance,
+                                                            std::int32_t* fetched)
+{
+    // Most passes lie inside the read entry: they are read where it stands, and
+    // the entry advances as FetchSourceData would advance it.
+    RingEntry& e = m_ring[m_readIndex];
+    const std::int64_t offset = static_cast<std::int64_t>(e.position) * m_frameBytes;
+    if (!e.free && e.size - offset > bytes) {
+        AdvanceEntry(e, advance);
+        m_bytesConsumed = fixed::Add(m_bytesConsumed, bytes);
+        *fetched = bytes;
+        return e.data + offset;
+    }
+    std::uint8_t* work = DriverCallbackInterface::GetWorkBuffer(bytes);
+    if (!work) {
+        m_state = -1;
+        return nullptr;
+    }
+    *fetched = FetchSourceData(work, bytes, advance);
+    return work;
+}
+
 void DriverCallbackSourceInterface::MixResampled(int* mix, std::int32_t frames, std::int32_t targetLeft,
                                                  std::int32_t targetRight)
 {
@@ -684,13 +737,11 @@ void DriverCallbackSourceInterface::MixResampled(int* mix, std::int32_t frames, 
         m_state = -1;
         return;
     }
-    std::uint8_t* work = DriverCallbackInterface::GetWorkBuffer(static_cast<int>(fetchFrames * 4));
-    if (!work) {
-        m_state = -1;
-        return;
-    }
     std::int64_t p = m_ring[m_readIndex].fraction;
-    std::int32_t fetched = FetchSourceData(work, static_cast<std::int32_t>(fetchFrames) * m_frameBytes, need);
+    std::int32_t fetched = 0;
+    const std::uint8_t* work = PassData(static_cast<std::int32_t>(fetchFrames) * m_frameBytes, need, &fetched);
+    if (!work)
+        return;
     std::int32_t fetchedFrames = fetched / m_frameBytes;
     std::int64_t available = (static_cast<std::int64_t>(fetchedFrames) << 14) / m_step;
     std::int32_t produce = frames;
@@ -937,13 +988,11 @@ void DriverCallbackSourceInterface::Mix3DSimulated(int* mix, std::int32_t frames
         m_state = -1;
         return;
     }
-    std::uint8_t* work = DriverCallbackInterface::GetWorkBuffer(static_cast<int>(fetchFrames * 4));
-    if (!work) {
-        m_state = -1;
-        return;
-    }
     std::int64_t p = m_ring[m_readIndex].fraction;
-    std::int32_t fetched = FetchSourceData(work, static_cast<std::int32_t>(fetchFrames * 2), need);
+    std::int32_t fetched = 0;
+    const std::uint8_t* work = PassData(static_cast<std::int32_t>(fetchFrames * 2), need, &fetched);
+    if (!work)
+        return;
     std::int32_t fetchedFrames = fetched / 2;
     std::int64_t available = (static_cast<std::int64_t>(fetchedFrames) << 14) / m_step;
     std::int32_t produce = frames;

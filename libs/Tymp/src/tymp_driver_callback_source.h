@@ -113,6 +113,9 @@ private:
     void AdvanceEntry(RingEntry& e, std::int64_t frames);
     void FreeReadEntry();
     std::int32_t FetchSourceData(std::uint8_t* dst, std::int32_t bytes, std::int64_t advance);
+    // The bytes of one resampled pass, and how many of them there are (fewer
+    // where the data ends); null when no work buffer can be had.
+    const std::uint8_t* PassData(std::int32_t bytes, std::int64_t advance, std::int32_t* fetched);
     void ComputeTargets(std::int32_t* left, std::int32_t* right);
     Ramp StartRamp(std::int32_t wanted, std::int32_t available, std::int32_t targetLeft, std::int32_t targetRight);
     void StepGains(Ramp& ramp, std::int32_t i, std::int32_t* gl, std::int32_t* gr) const;

@@ -32,9 +32,15 @@ inline std::int32_t ToInt(double v)
     return static_cast<std::int32_t>(v);
 }
 
+// a + b saturated, as Saturate of the 64-bit sum gives it, without widening:
+// the sum overflowed when both operands have a sign it does not have, and then
+// takes a's limit. Loops of it vectorise.
 inline std::int32_t Add(std::int32_t a, std::int32_t b)
 {
-    return Saturate(static_cast<std::int64_t>(a) + b);
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
+    const std::uint32_t sum = ua + ub;
+    const std::uint32_t limit = (ua >> 31) + 0x7FFFFFFFu;
+    return static_cast<std::int32_t>((((ua ^ sum) & (ub ^ sum)) >> 31) ? limit : sum);
 }
 
 // (a x b) >> 14 with an arithmetic shift, formed in 64 bits.

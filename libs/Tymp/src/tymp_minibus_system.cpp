@@ -206,8 +206,11 @@ void MiniAuxBus::FillBuffer(int* dryOut, int* wetOut, int frames)
     ScopedLock lock(m_lock);
     if (!Reserve(frames))
         return;
-    Generate(frames);
     bool hasInput = m_generators.Size() > 0;
+    // Without sources or a plug-in the bus would add silence to both outputs.
+    if (!hasInput && !(m_dspActive && m_dsp))
+        return;
+    Generate(frames);
     bool processed = false;
     if (m_dspActive && m_dsp) {
         if (m_dsp->KeepAlive(hasInput)) {

@@ -73,6 +73,8 @@ DataFile& Data()
 // that does other work would. The waiter is woken when the last completion it
 // waits for arrives, not at every one: a wake-up per completion would measure
 // the scheduler's cost of waking this thread again and again, not the reads.
+// It is signalled after the lock is released, so that it does not wake only to
+// block on the lock and be woken again.
 std::mutex gDoneMutex;
 std::condition_variable gDoneCondition;
 int gDone = 0;
@@ -80,8 +82,12 @@ int gAwaited = 0;
 
 void CountDone(std::int32_t, brum::Stream&, void*)
 {
-    std::lock_guard<std::mutex> lock(gDoneMutex);
-    if (++gDone == gAwaited)
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> lock(gDoneMutex);
+        last = ++gDone == gAwaited;
+    }
+    if (last)
         gDoneCondition.notify_one();
 }
 

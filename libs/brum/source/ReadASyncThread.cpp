@@ -82,33 +82,42 @@ void ReadASyncThread::Queue(FileStreamImpl& stream, void* buffer, std::uint32_t 
 {
     auto* request = new FileStreamImplCallback{&stream, &stream, callback, buffer, offset, size, userData};
     // One hold of the thread's mutex covers the end-of-process check, the
-    // queueing and the wake-up, which is remembered so that the read thread
-    // cannot miss it between looking at the queue and waiting.
-    Locked lock(gThreadMutex);
-    if (gStopping) {
-        // The process is ending and the read thread with it: serve here.
-        Serve(*request);
-        stream.mPendingASyncReads.fetch_sub(1);
-        delete request;
-        return;
-    }
+    // queueing and the wake-up flag, which is remembered so that the read thread
+    // cannot miss it between looking at the queue and waiting. A waiting thread
+    // is signalled once the mutex is released: signalled under it, the thread
+    // would wake only to block on the mutex and be woken a second time.
+    bool wake = false;
     {
-        Locked queueLock(gDequeMutex);
-        gQueuedReads.push_back(request);
+        Locked lock(gThreadMutex);
+        if (gStopping) {
+            // The process is ending and the read thread with it: serve here.
+            Serve(*request);
+            stream.mPendingASyncReads.fetch_sub(1);
+            delete request;
+            return;
+        }
+        {
+            Locked queueLock(gDequeMutex);
+            gQueuedReads.push_back(request);
+        }
+        // Counted once the queue's lock is free: a spinning read thread that saw
+        // the count move while the lock was still held would block on it and
+        // have to be woken.
         gQueuedCount.fetch_add(1, std::memory_order_release);
+        if (gReadASyncThread.GetState() == STATE_NOT_RUNNING) {
+            // Ended at exit before any other static object goes, while the thread
+            // registry and the thread-local variables it uses still exist.
+            static const bool stopAtExit = std::atexit(Stop) == 0;
+            (void)stopAtExit;
+            gReadASyncThread.Start(PRIORITY_NORM + 1);
+        } else {
+            gWakePending = true;
+            // A thread that is serving finds the request on its own.
+            wake = gReaderWaiting;
+        }
     }
-    if (gReadASyncThread.GetState() == STATE_NOT_RUNNING) {
-        // Ended at exit before any other static object goes, while the thread
-        // registry and the thread-local variables it uses still exist.
-        static const bool stopAtExit = std::atexit(Stop) == 0;
-        (void)stopAtExit;
-        gReadASyncThread.Start(PRIORITY_NORM + 1);
-    } else {
-        gWakePending = true;
-        // A thread that is serving finds the request on its own.
-        if (gReaderWaiting)
-            gThreadCondition.Notify();
-    }
+    if (wake)
+        gThreadCondition.Notify();
 }
 
 void ReadASyncThread::Run()

@@ -43,10 +43,13 @@ webmoor::Webmoor Library(std::uint32_t periodMs)
     return library;
 }
 
-void WaitDone(const webmoor::UrlConnection& connection)
+// Polls until the transfer ends, every pollMs: 0 for short requests, where a
+// sleep would dominate; a caller of a long transfer sleeps between looks rather
+// than taking a processor from the transfer it waits for.
+void WaitDone(const webmoor::UrlConnection& connection, std::uint32_t pollMs = 0)
 {
     while (connection.IsRunning())
-        webmoor::SleepMs(0);
+        webmoor::SleepMs(pollMs);
 }
 
 void SequentialGets(benchmark::State& state, std::uint32_t periodMs, int requests)
@@ -182,7 +185,7 @@ void BM_UrlConnection64MiBBody(benchmark::State& state)
     request.SetUrl(Server().Url("/big"));
     for (auto _ : state) {
         connection.StartRequest(request);
-        WaitDone(connection);
+        WaitDone(connection, 1);
         benchmark::DoNotOptimize(connection.GetBytesReceived());
     }
 }

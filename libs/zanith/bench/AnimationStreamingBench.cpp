@@ -1,7 +1,8 @@
-// Block requests of 1,000 animators inside their current segment (no lock)
-// and across segment boundaries (through the successor links), beside a plain
-// array lookup; 100 streamed segments loaded through the task path, beside
-// plain reads of the same bytes.
+// Block requests of 1,000 animators inside their current segment (no lock),
+// beside a plain array lookup for scale; across segment boundaries (through the
+// successor links), beside a plain loop doing the same work per crossing (a
+// lock, a link walk, a reference swap); 100 streamed segments loaded through the
+// task path, beside plain reads of the same bytes.
 
 #include "SceneDatabaseBuilder.h"
 #include "TempFolder.h"
@@ -16,7 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace zanith;
@@ -136,9 +139,64 @@ void BM_GetBlockAcrossSegments(benchmark::State& state)
     current.clear();
     all.clear();
     cpuTasks().m_RunInPlace = 0;
-    state.SetLabel("check=BM_PlainArrayLookup");
+    state.SetLabel("peer=BM_PlainLinkedCrossing");
 }
 BENCHMARK(BM_GetBlockAcrossSegments);
+
+// The crossing as a plain loop: 100 linked segments, each counted by its
+// holders and held by a list as well as by the animators; an animator whose
+// time leaves its segment takes a mutex, walks the links to the segment that
+// covers the time, takes a reference to it and gives up the old one (deciding,
+// as the manager does, whether only the list holds it now).
+void BM_PlainLinkedCrossing(benchmark::State& state)
+{
+    struct SNode
+    {
+        std::int32_t start, end;
+        SNode* next = nullptr;
+        SNode* previous = nullptr;
+        std::atomic<std::int32_t> references{2};
+        bool covers(std::int32_t t) const { return start <= t && t <= end; }
+    };
+    std::vector<SNode> nodes(Segments);
+    for (int s = 0; s < Segments; ++s) {
+        nodes[s].start = 100 * s;
+        nodes[s].end = 100 * s + 99;
+        nodes[s].next = s + 1 < Segments ? &nodes[s + 1] : nullptr;
+        nodes[s].previous = s > 0 ? &nodes[s - 1] : nullptr;
+    }
+    std::mutex lock;
+    std::int32_t listOnly = 0;
+    const auto start = [](int a) { return 100 * (a % (Segments - 1)) + 50; };
+    std::vector<SNode*> current(Animators);
+    for (int a = 0; a < Animators; ++a) {
+        current[a] = &nodes[static_cast<std::size_t>(start(a) / 100)];
+        current[a]->references.fetch_add(1, std::memory_order_relaxed);
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const std::int32_t shift = (++step % 2) ? 100 : 0;
+        for (int a = 0; a < Animators; ++a) {
+            const std::int32_t time = start(a) + shift;
+            SNode* old = current[a];
+            if (old->covers(time))
+                continue;
+            std::lock_guard<std::mutex> guard(lock);
+            SNode* visited = old;
+            for (std::size_t steps = Segments + 1; visited && steps > 0 && !visited->covers(time); --steps)
+                visited = time < visited->start ? visited->previous : visited->next;
+            if (!visited)
+                continue;
+            visited->references.fetch_add(1, std::memory_order_relaxed);
+            current[a] = visited;
+            if (old->references.fetch_sub(1, std::memory_order_acq_rel) == 2)
+                ++listOnly;
+        }
+        benchmark::DoNotOptimize(current.data());
+        benchmark::DoNotOptimize(listOnly);
+    }
+}
+BENCHMARK(BM_PlainLinkedCrossing);
 
 void BM_PlainArrayLookup(benchmark::State& state)
 {

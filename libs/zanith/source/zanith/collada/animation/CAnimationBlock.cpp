@@ -104,6 +104,10 @@ void CAnimationBlock::init(const res::SRecord& clip, const res::SRecord& segment
         manager->lock();
     registerFlag();
     m_segment = segment;
+    if (m_segment) {
+        m_segmentStart = m_segment.i32(0);
+        m_segmentEnd = m_segment.i32(4);
+    }
     if (m_segment && m_database.getResFile())
         m_holder = CAnimationSegmentData::getShared(*m_database.getResFile(), m_segment);
     if (manager) {
@@ -133,16 +137,6 @@ void CAnimationBlock::startLoading()
         return;
     }
     tasks.PushTask(task);
-}
-
-std::int32_t CAnimationBlock::getSegmentStart() const
-{
-    return m_segment ? m_segment.i32(0) : std::numeric_limits<std::int32_t>::min();
-}
-
-std::int32_t CAnimationBlock::getSegmentEnd() const
-{
-    return m_segment ? m_segment.i32(4) : std::numeric_limits<std::int32_t>::max();
 }
 
 std::uint32_t CAnimationBlock::getDataSize() const { return m_holder ? m_holder->getSizeWord() : 0; }
@@ -272,6 +266,14 @@ void intrusive_ptr_add_ref(CAnimationBlock* block) { block->m_referenceCount.fet
 void intrusive_ptr_release(CAnimationBlock* block)
 {
     if (CAnimationStreamingManager* manager = CAnimationStreamingManager::Instance) {
+        // The manager acts only when the list alone or nobody holds the block:
+        // a release that leaves two holders or more decides nothing and takes
+        // no lock.
+        std::int32_t count = block->m_referenceCount.load(std::memory_order_relaxed);
+        while (count > 2)
+            if (block->m_referenceCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel,
+                                                              std::memory_order_relaxed))
+                return;
         manager->releaseBlock(block);
         return;
     }

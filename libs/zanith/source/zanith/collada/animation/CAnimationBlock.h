@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace brum {
 namespace debugger {
@@ -78,9 +79,10 @@ public:
     CAnimationSegmentData* getSegmentData() const { return m_holder.get(); }
     std::int32_t getReferenceCount() const { return m_referenceCount.load(std::memory_order_acquire); }
 
-    // Segment bounds; a block without a segment covers every time.
-    std::int32_t getSegmentStart() const;
-    std::int32_t getSegmentEnd() const;
+    // Segment bounds, read once from the segment record; a block without a
+    // segment covers every time.
+    std::int32_t getSegmentStart() const { return m_segmentStart; }
+    std::int32_t getSegmentEnd() const { return m_segmentEnd; }
     bool covers(std::int32_t time) const { return getSegmentStart() <= time && time <= getSegmentEnd(); }
 
 private:
@@ -102,6 +104,8 @@ private:
     CColladaDatabase m_database;
     res::SRecord m_clip;
     res::SRecord m_segment;
+    std::int32_t m_segmentStart = std::numeric_limits<std::int32_t>::min();
+    std::int32_t m_segmentEnd = std::numeric_limits<std::int32_t>::max();
     // The segment's holder; the block holds its data once m_data is set.
     boost::intrusive_ptr<CAnimationSegmentData> m_holder;
     std::atomic<CAnimationSegmentData*> m_data{nullptr};
