@@ -218,7 +218,7 @@ private:
                     !(character->IsSprinting(false) && !character->m_climbing && !character->IsSwitchingWeapon() &&
                       character->m_pendingAction != 4 && square))
                     stance = 0;
-                Hud* hud = Gameplay::s_instance ? Gameplay::s_instance->hud : nullptr;
+                Hud* hud = Gameplay::CurrentHud();
                 if (hud && (stance == kStanceClimb || stance == kStanceVault || stance == kStanceVaultHigh))
                     hud->ShowTraversalHint(kPi / 2, 500, yaw, false);
             }

@@ -44,8 +44,9 @@ void RotateState::BindToModel(GameObject* owner)
                                       m_lists[second].Pick(false, false, false, -1));
     }
     m_turnLength = 0.0f;
-    if (model && m_lists[0].Pick(false, false, false, -1) != -1)
-        m_turnLength = model->GetAnimationLength(m_lists[0].Pick(false, false, false, -1));
+    const std::int32_t turn = model ? m_lists[0].Pick(false, false, false, -1) : -1;
+    if (turn != -1)
+        m_turnLength = model->GetAnimationLength(turn);
 }
 
 std::int32_t RotateState::PickTurnAnimation(std::int32_t side, float angleDegrees, float* weightA,

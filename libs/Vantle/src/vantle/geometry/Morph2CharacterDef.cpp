@@ -248,7 +248,6 @@ void Morph2CharacterDef::interpolate(float r)
 void Morph2CharacterDef::display(Character* instance)
 {
     const float r = instance->getRatio();
-    interpolate(r);
     const Matrix& matrix = instance->getWorldMatrix();
     const CxForm& cxForm = instance->getWorldCxForm();
     const float scale = maxScale(matrix);
@@ -260,7 +259,10 @@ void Morph2CharacterDef::display(Character* instance)
     const float tolerance = 20.0f / (pixelScale * scale) * 0.75f;
     if (!(tolerance > 0.0f) || std::isinf(tolerance))
         return;
+    // The styles and edges are blended only when the ratio moves: blending
+    // drops the gradient bitmaps, which would be rebuilt every frame.
     if (m_lastRatio != r || !m_meshSet) {
+        interpolate(r);
         delete m_meshSet;
         m_lastRatio = r;
         m_meshSet = createMeshSet(tolerance);

@@ -189,6 +189,8 @@ std::int32_t AS3Function::handleException(const ASValue& exception, std::int32_t
             caller->pendingException() = exception;
         return -1;
     }
+    // A handler starts with the thrown value alone on its stack.
+    stack.resize(0);
     scopes.resize(0);
     stack.push_back(exception);
     return m_exceptions[handler].target;
@@ -472,16 +474,9 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
                 return invalid();
             ASValue exception(stack.back());
             pop(stack);
-            std::int32_t handler = findExceptionHandler(exception, pc);
-            if (handler < 0 || handler >= m_exceptions.size()) {
-                if (caller)
-                    caller->pendingException() = exception;
+            pc = handleException(exception, pc, stack, scopes, caller);
+            if (pc < 0)
                 return;
-            }
-            stack.resize(0);
-            scopes.resize(0);
-            stack.push_back(exception);
-            pc = m_exceptions[handler].target;
             break;
         }
         case 0x47: // returnvoid

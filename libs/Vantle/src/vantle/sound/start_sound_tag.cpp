@@ -8,13 +8,13 @@ namespace vantle {
 void start_sound_tag::read(Stream* in, int, MovieDefinitionSub*, SoundSample* sample)
 {
     m_info.read(in);
-    m_handle = std::uint16_t(sample->getHandle());
+    m_handle = sample->getHandle();
 }
 
 void start_sound_tag::execute(Character*)
 {
     SoundHandler* handler = getInstalledSoundHandler();
-    if (!handler)
+    if (!handler || m_handle < 0)
         return;
     if (m_info.stop)
         handler->stopSound(m_handle);

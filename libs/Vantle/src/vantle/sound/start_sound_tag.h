@@ -19,14 +19,15 @@ public:
     void read(Stream* in, int tagType, MovieDefinitionSub* definition, SoundSample* sample);
 
     // With a sound handler installed: stops the sound when the tag says so,
-    // else plays it with the loop count. Seeking to the frame plays nothing.
+    // else plays it with the loop count. Seeking to the frame plays nothing,
+    // and neither does a sound the handler could not create (handle -1).
     void execute(Character* character) override;
 
-    std::uint16_t getHandle() const { return m_handle; }
+    std::int32_t getHandle() const { return m_handle; }
     const SoundInfo& getInfo() const { return m_info; }
 
 private:
-    std::uint16_t m_handle = 0;
+    std::int32_t m_handle = -1;
     SoundInfo m_info;
 };
 
