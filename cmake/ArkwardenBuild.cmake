@@ -25,6 +25,8 @@ endif()
 
 find_package(Threads REQUIRED)
 
+set(ARKWARDEN_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ArkwardenTestSuites.cmake")
+
 # Debug information: line tables are enough for the file:line of every frame in
 # sanitizer reports, test failures and crash traces; the full information makes
 # the test objects a fifth larger and their compiles a little slower, and the
@@ -88,21 +90,35 @@ function(ark_label_target label)
   add_dependencies(all_${label}_tests ${ARGN})
 endfunction()
 
-# ark_add_tests(<name> SOURCES ... LIBS ... [INCLUDES ...] [LABELS ...])
-# One GoogleTest executable; each test becomes its own CTest entry.
+# ark_add_tests(<name> SOURCES ... LIBS ... [INCLUDES ...] [LABELS ...] [ISOLATED <suite>...])
+# One GoogleTest executable. Each test suite becomes one CTest entry, named
+# after the suite, that runs the suite's tests in one process; each test of an
+# ISOLATED suite is its own entry and process, "<Suite>.<Test>" (for tests that
+# leave process-wide state behind). The entries are made when ctest runs, from
+# the program's list of tests (cmake/ArkwardenTestSuites.cmake).
 function(ark_add_tests name)
   if(NOT ARKWARDEN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;INCLUDES;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;INCLUDES;LABELS;ISOLATED" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   ark_warnings(${name})
   ark_no_fuzz_coverage(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${T_INCLUDES})
   ark_fixed_address(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}")
+  set(definition "${CMAKE_CURRENT_BINARY_DIR}/${name}_ctest.cmake")
+  file(GENERATE OUTPUT "${definition}" CONTENT
+"set(ARK_TESTS_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(ARK_TESTS_NAME [==[${name}]==])
+set(ARK_TESTS_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(ARK_TESTS_LABELS [==[${T_LABELS}]==])
+set(ARK_TESTS_ISOLATED [==[${T_ISOLATED}]==])
+set(ARK_TESTS_LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_entries]==])
+set(ARK_TESTS_DEFINITION [==[${definition}]==])
+include([==[${ARKWARDEN_TEST_SUITES_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${definition}")
   foreach(label IN LISTS T_LABELS)
     ark_label_target(${label} ${name})
   endforeach()
