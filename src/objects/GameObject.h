@@ -12,6 +12,7 @@
 #include "world/RayCast.h"
 
 class AnimScript;
+class AnimationTransitions;
 class Character;
 class DataStream;
 class FPArms;
@@ -359,6 +360,9 @@ public:
     const char* GetName();
     // The seat node name of the record.
     const char* GetAttachNodeName();
+    // The prefix of the object's animation names (the record's automaton
+    // name); "" when it has none.
+    const char* GetAnimationPrefix();
     GameObject* GetLinkedObject() const { return m_linkedObject; }
     World* GetWorld() const { return m_world; }
     std::int32_t GetCheckpointSlot() const { return m_checkpointSlot; }
@@ -512,7 +516,8 @@ public:
     std::vector<NavMeshPathFindingNode*> m_markedNavNodes;
     AnimScript* m_animScript = nullptr;
     AnimScript* m_headAnimScript = nullptr;
-    void* m_animTransitions = nullptr;
+    // The transitions of the object's animation set; owned by the World.
+    AnimationTransitions* m_animTransitions = nullptr;
     std::int32_t m_pendingAnimation = -1;
     std::int32_t m_pendingAnimationBlend = -1;
     float m_animSpeed = 1.0f;

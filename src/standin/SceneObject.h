@@ -120,10 +120,7 @@ public:
         animations = SceneAnimationSet::GetShared(name);
     }
     SceneAnimationSet* GetAnimationSet() const { return animations; }
-    std::int32_t PrepareAnimation(std::int32_t id, std::int32_t variant)
-    {
-        return id < 0 || missingAnimations.count(id) ? -1 : id + 3;
-    }
+    std::int32_t PrepareAnimation(std::int32_t id, std::int32_t variant) { return GetAnimationIndex(id, variant); }
     std::int32_t AddBlend(std::int32_t first, std::int32_t second)
     {
         auto found = blends.find({first, second});
@@ -156,4 +153,11 @@ public:
     std::map<std::int32_t, float> animationLengths;
     std::int32_t currentAnimation = -1;
     bool channelActive = false;
+
+    // The model's index of an animation of its set (as PrepareAnimation
+    // numbers them), without preparing it.
+    std::int32_t GetAnimationIndex(std::int32_t id, std::int32_t variant) const
+    {
+        return id < 0 || missingAnimations.count(id) ? -1 : id + 3;
+    }
 };
