@@ -638,7 +638,15 @@ public:
     virtual void AcquirePooledModel() {}
     virtual void PrepareBaseAnimation(StateAutomat::State* state) {}
     virtual void PlayStateAnimation(StateAutomat::State* state) {}
-    virtual void SetAnimation(std::int32_t index, bool transition, std::int32_t blend) {}
+    // Starts animation index on the model (-1 stops, 0 is the model's own):
+    // blend in ms, the model's start mode (0 from the start, 1 from the
+    // current time). With transition, a pair of the transition table plays
+    // its transition first (blend kTransitionBlend) and leaves index pending
+    // with the same blend. A pending turn of the root motion is handed to
+    // the object's yaw, and the animation restarted, as it starts.
+    static constexpr std::int32_t kTransitionBlend = 132;
+    virtual void SetAnimation(std::int32_t index, bool transition, std::int32_t blend, std::int32_t startMode = 0,
+                              bool option = false);
     // Filled with the animation script: the model's animation events of
     // this update handed to it.
     virtual void UpdateAnimScript() {}

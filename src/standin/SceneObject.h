@@ -154,6 +154,21 @@ public:
     std::int32_t currentAnimation = -1;
     bool channelActive = false;
 
+    // Playback as the object's animation control drives it: a locked model
+    // refuses to stop; starting (index, blend ms, start mode, channel) sets
+    // the current animation (-1 stops); the pose evaluation and starts are
+    // recorded. The include-motion-rotation mark is includeMotionRotation.
+    bool IsLocked() const { return locked; }
+    void PlayAnimation(std::int32_t index, std::int32_t blend, std::int32_t startMode, std::int32_t channel)
+    {
+        CallLog::Record("SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(blend) + " " +
+                        std::to_string(startMode) + " " + std::to_string(channel));
+        currentAnimation = index;
+    }
+    void EvaluatePose() { CallLog::Record("SceneObject::EvaluatePose"); }
+    void SetIncludeMotionRotation(bool on) { includeMotionRotation = on; }
+    bool locked = false;
+
     // The model's index of an animation of its set (as PrepareAnimation
     // numbers them), without preparing it.
     std::int32_t GetAnimationIndex(std::int32_t id, std::int32_t variant) const
