@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool FitsSlot(std::int32_t value)
 {
     return value >= 0 && value <= std::numeric_limits<std::int16_t>::max();
@@ -44,6 +37,14 @@ std::int32_t PrepareNamed(SceneObject* model, const std::string& name)
 }
 
 } // namespace
+
+std::string AnimationTransitions::LowerCase(const char* text)
+{
+    std::string out(text ? text : "");
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 
 void AnimationTransitions::Add(std::int32_t from, std::int32_t transition, std::int32_t to)
 {
@@ -108,24 +109,26 @@ bool AnimationTransitions::Read(RecordReader& in, const std::string& prefix, Sce
     if (!model || !model->GetAnimationSet())
         return false;
     const std::int32_t count = in.ReadInt();
-    if (in.IsBad() || count < 1)
+    if (!in.IsBad() && count < 1)
         return false;
     AnimationTransitions read(m_path);
-    const std::string lowerPrefix = Lower(prefix);
+    const std::string lowerPrefix = LowerCase(prefix.c_str());
     // Once a name without a one-handed variant is met, no later name of the
     // file looks for one.
     bool variants = true;
     std::string name;
     std::int32_t from[kMaxFound];
     std::int32_t to[kMaxFound];
-    if (in.CheckCount(count, kMinEntryBytes)) {
+    if (!in.IsBad() && in.CheckCount(count, kMinEntryBytes)) {
         for (std::int32_t entry = 0; entry < count && !in.IsBad(); ++entry) {
             if (!ReadName(in, name))
                 break;
-            const std::int32_t a = FindAnimations((lowerPrefix + Lower(name)).c_str(), from, kMaxFound, model, &variants);
+            const std::string nameA = lowerPrefix + LowerCase(name.c_str());
+            const std::int32_t a = FindAnimations(nameA.c_str(), from, kMaxFound, model, &variants);
             if (!ReadName(in, name))
                 break;
-            const std::int32_t b = FindAnimations((lowerPrefix + Lower(name)).c_str(), to, kMaxFound, model, &variants);
+            const std::string nameB = lowerPrefix + LowerCase(name.c_str());
+            const std::int32_t b = FindAnimations(nameB.c_str(), to, kMaxFound, model, &variants);
             in.ReadInt();
             const std::int32_t lengthT = in.ReadInt();
             std::int32_t plain = -1;
@@ -133,7 +136,7 @@ bool AnimationTransitions::Read(RecordReader& in, const std::string& prefix, Sce
             if (lengthT >= 1 && in.CheckCount(lengthT, 1)) {
                 name.assign(static_cast<std::size_t>(lengthT), '\0');
                 in.Read(name.data(), lengthT);
-                const std::string transition = lowerPrefix + Lower(name);
+                const std::string transition = lowerPrefix + LowerCase(name.c_str());
                 plain = PrepareNamed(model, transition + "_bsdb");
                 oneHanded = variants ? PrepareNamed(model, transition + "_1h_bsdb") : -1;
             }

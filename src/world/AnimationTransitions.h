@@ -51,6 +51,9 @@ public:
     static std::int32_t FindAnimations(const char* name, std::int32_t* out, std::int32_t max, SceneObject* model,
                                        bool* variants);
 
+    // ASCII capitals to lower case, as the file's names and prefixes are used.
+    static std::string LowerCase(const char* text);
+
 private:
     using Pairs = std::map<std::int32_t, std::map<std::int16_t, std::int16_t>>;
 

@@ -1,7 +1,6 @@
 // The World's animation transition tables: where an object's
 // "transitions.trans" lies, and one table per file shared by its objects.
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -15,14 +14,6 @@
 
 namespace {
 
-std::string Lower(const char* text)
-{
-    std::string out(text ? text : "");
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 constexpr const char* kFolders[] = {"/animations/", "/Animations/"};
 constexpr std::size_t kFolderLength = 12;
 
@@ -34,7 +25,7 @@ AnimationTransitions* World::LoadAnimationTransitions(GameObject* object)
     SceneAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
     if (!set || !FileManager::s_mgr)
         return nullptr;
-    const std::string prefix = Lower(object->GetAnimationPrefix());
+    const std::string prefix = AnimationTransitions::LowerCase(object->GetAnimationPrefix());
     if (FileManager::s_mgr->FindFile((prefix + "transitions_trans").c_str()) == -1)
         return nullptr;
 

@@ -26,9 +26,10 @@ using Pair = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
 
 // The soldier's set; a model's index of an animation is its position + 3.
 const std::vector<std::string> kSoldierSet = {
-    "soldier_walk",         "soldier_walk_1h",   "soldier_run",    "soldier_run_1h",
-    "soldier_walk_to_run_bsdb", "soldier_walk_to_run_1h_bsdb", "soldier_crouch", "soldier_turn_bsdb",
-    "soldier_idle_a",       "soldier_idle_b",
+    "soldier_walk",   "soldier_walk_1h",          "soldier_run",
+    "soldier_run_1h", "soldier_walk_to_run_bsdb", "soldier_walk_to_run_1h_bsdb",
+    "soldier_crouch", "soldier_turn_bsdb",        "soldier_idle_a",
+    "soldier_idle_b",
 };
 enum : std::int32_t
 {
@@ -141,6 +142,7 @@ TEST_F(AnimationTransitionsTest, DamagedFilesAreRefusedWhole)
         {"a negative name length", withWord(4, 0xFFFFFFFEu)},
         {"a transition name longer than the file", withWord(4 + 8 + 7 + 4, 0x7FFFFFFFu)},
         {"cut inside the second entry", Bytes(good.begin(), good.end() - 6)},
+        {"cut inside the count", Bytes(good.begin(), good.begin() + 3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
