@@ -645,6 +645,11 @@ public:
     // with the same blend. A pending turn of the root motion is handed to
     // the object's yaw, and the animation restarted, as it starts.
     static constexpr std::int32_t kTransitionBlend = 132;
+    // Hangs the object on the parent's node of that name (the parent's model
+    // tree), taking the parent's room and ordering the script object behind
+    // this one and this one behind the parent. Without such a node the object
+    // stays unattached with m_attachParent set.
+    void AttachToObjectNode(GameObject* parent, const char* name, bool option);
     virtual void SetAnimation(std::int32_t index, bool transition, std::int32_t blend, std::int32_t startMode = 0,
                               bool option = false);
     // Filled with the animation script: the model's animation events of

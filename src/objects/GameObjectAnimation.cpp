@@ -3,6 +3,7 @@
 // root turn to the object's yaw as an animation starts.
 
 #include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
 #include "standin/Character.h"
 #include "standin/SceneObject.h"
 #include "world/AnimationTransitions.h"
@@ -25,6 +26,11 @@ void GameObject::SetAnimation(std::int32_t index, bool transition, std::int32_t 
     SceneObject* model = m_sceneObject;
     if (!model || (model->IsLocked() && index == -1))
         return;
+    if (index == kAttachAnimation) {
+        const char* name = m_type == kTypeFPArms ? "Bip01" : GetAttachNodeName();
+        AttachToObjectNode(m_linkedObject, name, option);
+        return;
+    }
     const std::int32_t current = model->GetCurrentAnimation();
     bool wasAttached = false;
     if (current == kAttachAnimation) {
@@ -75,4 +81,24 @@ void GameObject::SetAnimation(std::int32_t index, bool transition, std::int32_t 
     model->PlayAnimation(index, blend, startMode, 1);
     if (handOver && !IsCharacterOrVehicle())
         model->SetIncludeMotionRotation(false);
+}
+
+void GameObject::AttachToObjectNode(GameObject* parent, const char* name, bool option)
+{
+    zanith::scene::ISceneNode* node = parent ? parent->FindSceneNode(name) : nullptr;
+    if (!node) {
+        Detach();
+        m_attachParent = parent;
+        return;
+    }
+    InheritRoom(parent);
+    // Hanging the model takes it off any node it hung on before.
+    AttachToParentNode(node);
+    m_attachParent = parent;
+    GameObjectManager* manager = m_world ? m_world->m_objectManager : nullptr;
+    if (m_scriptObject && manager)
+        manager->OrderParentFirst(m_scriptObject, this);
+    m_scriptObject = nullptr;
+    if (manager)
+        manager->OrderParentFirst(this, parent);
 }

@@ -161,3 +161,43 @@ TEST_F(ObjectAnimationTest, Metatype934WithABip01NodeHoldsTheBlackout)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObjectAnimationTest, TheAttachAnimationHangsTheObjectOnTheLinkedObjectsSeatNode)
+{
+    gametest::BasicFields basic;
+    basic.name = "Rider";
+    basic.seatNodeName = "Seat";
+    auto rider = gametest::MakeObject(gametest::BuildKindRecord(0, basic));
+    Use(rider.get());
+    model.root = new zanith::scene::CEmptySceneNode(-1);
+    SceneObject parentModel;
+    parentModel.root = new zanith::scene::CEmptySceneNode(-1);
+    zanith::scene::ISceneNode::Ptr seat(new zanith::scene::CEmptySceneNode(-1));
+    seat->setName("Seat");
+    parentModel.root->addChild(seat);
+    auto horse = gametest::MakeObject(0, 0, "Horse");
+    horse->m_sceneObject = &parentModel;
+
+    rider->m_linkedObject = horse.get();
+    rider->SetAnimation(2, true, 100);
+    EXPECT_EQ(rider->m_attachNode, seat.get());
+    EXPECT_EQ(rider->m_attachParent, horse.get());
+    EXPECT_EQ(model.GetRootNode()->getParent(), seat.get());
+    // The attach animation is no animation of the model.
+    EXPECT_EQ(model.GetCurrentAnimation(), kWalk);
+    // Attaching again while attached keeps the parent.
+    rider->SetAnimation(2, true, 100);
+    EXPECT_EQ(rider->m_attachNode, seat.get());
+    EXPECT_EQ(rider->m_attachParent, horse.get());
+
+    // A parent without the node leaves the object unattached.
+    parentModel.root->removeChild(seat.get());
+    rider->SetAnimation(2, true, 100);
+    EXPECT_EQ(rider->m_attachNode, nullptr);
+    EXPECT_EQ(rider->m_attachParent, horse.get());
+    EXPECT_EQ(model.GetRootNode()->getParent(), nullptr);
+}
+
+} // namespace
