@@ -643,15 +643,16 @@ public:
     // current time). With transition, a pair of the transition table plays
     // its transition first (blend kTransitionBlend) and leaves index pending
     // with the same blend. A pending turn of the root motion is handed to
-    // the object's yaw, and the animation restarted, as it starts.
+    // the object's yaw, and the animation restarted, as it starts. Index 2
+    // hangs the object on its linked object (AttachToObjectNode) instead.
     static constexpr std::int32_t kTransitionBlend = 132;
+    virtual void SetAnimation(std::int32_t index, bool transition, std::int32_t blend, std::int32_t startMode = 0,
+                              bool option = false);
     // Hangs the object on the parent's node of that name (the parent's model
     // tree), taking the parent's room and ordering the script object behind
     // this one and this one behind the parent. Without such a node the object
     // stays unattached with m_attachParent set.
     void AttachToObjectNode(GameObject* parent, const char* name, bool option);
-    virtual void SetAnimation(std::int32_t index, bool transition, std::int32_t blend, std::int32_t startMode = 0,
-                              bool option = false);
     // Filled with the animation script: the model's animation events of
     // this update handed to it.
     virtual void UpdateAnimScript() {}
