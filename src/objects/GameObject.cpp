@@ -44,6 +44,12 @@ const char* GameObject::GetAttachNodeName()
     return record ? record->seatNodeName : nullptr;
 }
 
+const char* GameObject::GetAnimationPrefix()
+{
+    const Structs::GameObjectBasic* record = GetDescriptor();
+    return record && record->automatonName ? record->automatonName : "";
+}
+
 void GameObject::OfferLink(GameObject* object)
 {
     if (!object || IsInactive() || m_linkedObject || !m_record)

@@ -12,6 +12,7 @@
 #include "world/RayCast.h"
 
 class AnimScript;
+class AnimationTransitions;
 class Character;
 class DataStream;
 class FPArms;
@@ -359,6 +360,9 @@ public:
     const char* GetName();
     // The seat node name of the record.
     const char* GetAttachNodeName();
+    // The prefix of the object's animation names (the record's automaton
+    // name); "" when it has none.
+    const char* GetAnimationPrefix();
     GameObject* GetLinkedObject() const { return m_linkedObject; }
     World* GetWorld() const { return m_world; }
     std::int32_t GetCheckpointSlot() const { return m_checkpointSlot; }
@@ -512,7 +516,8 @@ public:
     std::vector<NavMeshPathFindingNode*> m_markedNavNodes;
     AnimScript* m_animScript = nullptr;
     AnimScript* m_headAnimScript = nullptr;
-    void* m_animTransitions = nullptr;
+    // The transitions of the object's animation set; owned by the World.
+    AnimationTransitions* m_animTransitions = nullptr;
     std::int32_t m_pendingAnimation = -1;
     std::int32_t m_pendingAnimationBlend = -1;
     float m_animSpeed = 1.0f;
@@ -633,7 +638,21 @@ public:
     virtual void AcquirePooledModel() {}
     virtual void PrepareBaseAnimation(StateAutomat::State* state) {}
     virtual void PlayStateAnimation(StateAutomat::State* state) {}
-    virtual void SetAnimation(std::int32_t index, bool transition, std::int32_t blend) {}
+    // Starts animation index on the model (-1 stops, 0 is the model's own):
+    // blend in ms, the model's start mode (0 from the start, 1 from the
+    // current time). With transition, a pair of the transition table plays
+    // its transition first (blend kTransitionBlend) and leaves index pending
+    // with the same blend. A pending turn of the root motion is handed to
+    // the object's yaw, and the animation restarted, as it starts. Index 2
+    // hangs the object on its linked object (AttachToObjectNode) instead.
+    static constexpr std::int32_t kTransitionBlend = 132;
+    virtual void SetAnimation(std::int32_t index, bool transition, std::int32_t blend, std::int32_t startMode = 0,
+                              bool option = false);
+    // Hangs the object on the parent's node of that name (the parent's model
+    // tree), taking the parent's room and ordering the script object behind
+    // this one and this one behind the parent. Without such a node the object
+    // stays unattached with m_attachParent set.
+    void AttachToObjectNode(GameObject* parent, const char* name, bool option);
     // Filled with the animation script: the model's animation events of
     // this update handed to it.
     virtual void UpdateAnimScript() {}

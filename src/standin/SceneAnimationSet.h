@@ -26,4 +26,6 @@ public:
 
     std::string name;
     std::vector<std::string> animations;
+    // The resource the set was loaded from (FileManager id); -1 when none.
+    std::int32_t resourceId = -1;
 };

@@ -120,10 +120,7 @@ public:
         animations = SceneAnimationSet::GetShared(name);
     }
     SceneAnimationSet* GetAnimationSet() const { return animations; }
-    std::int32_t PrepareAnimation(std::int32_t id, std::int32_t variant)
-    {
-        return id < 0 || missingAnimations.count(id) ? -1 : id + 3;
-    }
+    std::int32_t PrepareAnimation(std::int32_t id, std::int32_t variant) { return GetAnimationIndex(id, variant); }
     std::int32_t AddBlend(std::int32_t first, std::int32_t second)
     {
         auto found = blends.find({first, second});
@@ -156,4 +153,26 @@ public:
     std::map<std::int32_t, float> animationLengths;
     std::int32_t currentAnimation = -1;
     bool channelActive = false;
+
+    // Playback as the object's animation control drives it: a locked model
+    // refuses to stop; starting (index, blend ms, start mode, channel) sets
+    // the current animation (-1 stops); the pose evaluation and starts are
+    // recorded. The include-motion-rotation mark is includeMotionRotation.
+    bool IsLocked() const { return locked; }
+    void PlayAnimation(std::int32_t index, std::int32_t blend, std::int32_t startMode, std::int32_t channel)
+    {
+        CallLog::Record("SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(blend) + " " +
+                        std::to_string(startMode) + " " + std::to_string(channel));
+        currentAnimation = index;
+    }
+    void EvaluatePose() { CallLog::Record("SceneObject::EvaluatePose"); }
+    void SetIncludeMotionRotation(bool on) { includeMotionRotation = on; }
+    bool locked = false;
+
+    // The model's index of an animation of its set (as PrepareAnimation
+    // numbers them), without preparing it.
+    std::int32_t GetAnimationIndex(std::int32_t id, std::int32_t variant) const
+    {
+        return id < 0 || missingAnimations.count(id) ? -1 : id + 3;
+    }
 };

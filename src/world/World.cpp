@@ -9,6 +9,7 @@
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "physics/PhysicsManager.h"
+#include "world/AnimationTransitions.h"
 #include "standin/PostEffects.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
@@ -78,6 +79,12 @@ World::~World()
     delete m_objectManager;
     m_objectManager = nullptr;
     m_mainCharacter = nullptr;
+
+    for (AnimationTransitions*& table : m_transitions) {
+        delete table;
+        table = nullptr;
+    }
+    m_transitions.clear();
 
     CustomFree(m_characters);
     CustomFree(m_coverZones);

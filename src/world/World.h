@@ -12,6 +12,7 @@
 #include "world/RayCast.h"
 #include "zanith/core/vector3d.h"
 
+class AnimationTransitions;
 class CharacterManager;
 class CoverZone;
 class CustomSceneManager;
@@ -212,6 +213,22 @@ public:
     // Frees the cached pool conditions and the object list's caches.
     void ClearPoolConditions();
 
+    // Animation transitions. The table of the object's animation set, read
+    // once from the "transitions.trans" beside the set's animations (under
+    // "/animations/" or "/Animations/" of the set's path, after the object's
+    // animation prefix) when a "transitions_trans" resource of that prefix
+    // exists; objects whose files are the same share one table. Null without
+    // a model, an animation set, such a file or an entry in it.
+    AnimationTransitions* LoadAnimationTransitions(GameObject* object);
+    // One pair into the table at tableIndex (see AnimationTransitions::Add);
+    // nothing for an index without a table.
+    void AddAnimationTransition(std::int32_t tableIndex, std::int32_t from, std::int32_t transition,
+                                std::int32_t to);
+    // The object's animation indices for a name (see
+    // AnimationTransitions::FindAnimations); 0 without a model.
+    std::int32_t FindAnimations(const char* name, std::int32_t* out, std::int32_t max, GameObject* object,
+                                bool* variants);
+
     // The graphical pool: copies of a model made at load and lent to the
     // objects that show it. One more copy per call while the entry (or its
     // group's count so far) wants more, none once the model is batched into
@@ -264,7 +281,8 @@ public:
     CoverZone** m_coverZones = nullptr;
     GameObject* m_scriptValueB = nullptr;
     void* m_aiManager = nullptr;
-    void* m_transitions[4] = {};
+    // The transition tables read so far, one per file; owned.
+    std::vector<AnimationTransitions*> m_transitions;
     std::int32_t m_placeableCount = 0;
     GameObject** m_placeables = nullptr;
     std::int32_t m_metatype1484Count = 0;

@@ -54,7 +54,7 @@ public:
     void AcquirePooledModel() override { CallLog::Record("AcquirePooledModel"); }
     void PrepareBaseAnimation(StateAutomat::State*) override { CallLog::Record("PrepareBaseAnimation"); }
     void PlayStateAnimation(StateAutomat::State*) override { CallLog::Record("PlayStateAnimation"); }
-    void SetAnimation(std::int32_t index, bool transition, std::int32_t blend) override
+    void SetAnimation(std::int32_t index, bool transition, std::int32_t blend, std::int32_t, bool) override
     {
         CallLog::Record("SetAnimation " + std::to_string(index) + (transition ? " transition " : " cut ") +
                         std::to_string(blend));

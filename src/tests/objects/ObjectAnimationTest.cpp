@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/GameObject.h"
+#include "standin/CallLog.h"
+#include "standin/Character.h"
+#include "standin/SceneObject.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitObjects.h"
+#include "world/AnimationTransitions.h"
+#include "world/World.h"
+#include "zanith/scene/CEmptySceneNode.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+constexpr std::int32_t kWalk = 3;
+constexpr std::int32_t kRun = 4;
+constexpr std::int32_t kWalkToRun = 5;
+constexpr std::int32_t kIdle = 6;
+
+// An object over a model that plays walk, with the table walk -> run through
+// walk_to_run.
+class ObjectAnimationTest : public ::testing::Test
+{
+protected:
+    ObjectAnimationTest() : transitions("t")
+    {
+        transitions.Add(kWalk, kWalkToRun, kRun);
+        object = gametest::MakeObject(0, 0, "Prop");
+        Use(object.get());
+    }
+    void Use(GameObject* over)
+    {
+        over->m_sceneObject = &model;
+        over->m_animTransitions = &transitions;
+        model.currentAnimation = kWalk;
+        CallLog::Clear();
+    }
+    static std::string Play(std::int32_t index, std::int32_t blend, std::int32_t mode = 0)
+    {
+        return "SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(blend) + " " +
+               std::to_string(mode) + " 1";
+    }
+
+    SceneObject model;
+    AnimationTransitions transitions;
+    std::unique_ptr<GameObject> object;
+};
+
+TEST_F(ObjectAnimationTest, ATransitionPlaysFirstAndLeavesTheAnimationPending)
+{
+    object->SetAnimation(kRun, true, 400, 1);
+    EXPECT_EQ(CallLog::Calls(), (Calls{Play(kWalkToRun, 132, 1)}));
+    EXPECT_EQ(object->m_pendingAnimation, kRun);
+    EXPECT_EQ(object->m_pendingAnimationBlend, 132);
+
+    // With the transition already playing, the animation starts at once.
+    CallLog::Clear();
+    object->m_updateLink2 = kWalk;
+    object->SetAnimation(kRun, true, 400);
+    EXPECT_EQ(CallLog::Calls(), (Calls{Play(kRun, 132)}));
+    EXPECT_EQ(object->m_pendingAnimation, -1);
+
+    // No pair, no transition asked for, or the animation already playing:
+    // the animation starts with its own blend.
+    struct Case
+    {
+        std::int32_t current;
+        std::int32_t index;
+        bool transition;
+    };
+    for (const Case& c : {Case{kWalk, kIdle, true}, Case{kWalk, kRun, false}, Case{kRun, kRun, true}}) {
+        CallLog::Clear();
+        model.currentAnimation = c.current;
+        object->m_updateLink2 = -1;
+        object->SetAnimation(c.index, c.transition, 400);
+        EXPECT_EQ(CallLog::Calls(), (Calls{Play(c.index, 400)}));
+    }
+}
+
+TEST_F(ObjectAnimationTest, ALockedModelIgnoresOnlyStopping)
+{
+    model.locked = true;
+    object->SetAnimation(-1, false, 0);
+    EXPECT_EQ(model.GetCurrentAnimation(), kWalk);
+    object->SetAnimation(kIdle, false, 0);
+    EXPECT_EQ(CallLog::Calls(), (Calls{Play(kIdle, 0)}));
+}
+
+TEST_F(ObjectAnimationTest, LeavingTheAttachAnimationDetachesAndHandsTheRootTurnOver)
+{
+    GameObject parent(0, nullptr, nullptr, nullptr);
+    zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
+    model.currentAnimation = 2;
+    object->m_attachParent = &parent;
+    object->m_attachNode = node.get();
+    object->m_rotation.Y = 1.0f;
+    model.rootRotation = 0.25f;
+    object->SetAnimation(kIdle, true, 100);
+    EXPECT_EQ(object->m_attachParent, nullptr);
+    EXPECT_EQ(object->m_attachNode, nullptr);
+    EXPECT_FLOAT_EQ(object->m_rotation.Y, 0.75f);
+    EXPECT_EQ(CallLog::Calls(),
+              (Calls{Play(kIdle, 100), "SceneObject::Update 0", Play(-1, 0), Play(kIdle, 100)}));
+}
+
+TEST_F(ObjectAnimationTest, AMotionRotationRequestIsConsumedOnce)
+{
+    auto character = gametest::MakeCharacter("Soldier", 1);
+    for (GameObject* over : {object.get(), static_cast<GameObject*>(character.get())}) {
+        SCOPED_TRACE(over->GetName());
+        Use(over);
+        model.includeMotionRotation = true;
+        model.rootRotation = 0.5f;
+        character->m_viewYaw = 2.0f;
+        over->m_rotation.Y = 1.0f;
+        over->m_motionRotationRequest = 1;
+        over->SetAnimation(kIdle, false, 50);
+        EXPECT_EQ(over->m_motionRotationRequest, 0);
+        EXPECT_FLOAT_EQ(over->m_motionRotationFrames, 1.0f);
+        EXPECT_FLOAT_EQ(over->m_rotation.Y, 0.5f);
+        EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::EvaluatePose", Play(kIdle, 50), "SceneObject::Update 0",
+                                           Play(-1, 0), Play(kIdle, 50)}));
+        // Characters keep taking the motion's turns; their view turns along.
+        const bool isCharacter = over == character.get();
+        EXPECT_EQ(model.IncludesMotionRotation(), isCharacter);
+        EXPECT_FLOAT_EQ(character->m_viewYaw, isCharacter ? 1.5f : 2.0f);
+
+        // Without a request nothing is handed over.
+        CallLog::Clear();
+        over->SetAnimation(kWalk, false, 50);
+        EXPECT_EQ(CallLog::Calls(), (Calls{Play(kWalk, 50)}));
+        EXPECT_FLOAT_EQ(over->m_rotation.Y, 0.5f);
+    }
+}
+
+TEST_F(ObjectAnimationTest, Metatype934WithABip01NodeHoldsTheBlackout)
+{
+    World world;
+    auto viewer = gametest::MakeObject(0, 934, "Viewer");
+    Use(viewer.get());
+    viewer->m_world = &world;
+    model.root = new zanith::scene::CEmptySceneNode(-1);
+    struct Case
+    {
+        const char* node;
+        std::int32_t before;
+        std::int32_t after;
+    };
+    for (const Case& c : {Case{"Bip01", 0, 3}, Case{"Bip01", 2, 3}, Case{"Bip01", 5, 5}, Case{"Bip02", 1, 1}}) {
+        model.root->setName(c.node);
+        world.m_blackoutTicks = c.before;
+        viewer->SetAnimation(kIdle, false, 0);
+        EXPECT_EQ(world.m_blackoutTicks, c.after) << c.node << " " << c.before;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectAnimationTest, TheAttachAnimationHangsTheObjectOnTheLinkedObjectsSeatNode)
+{
+    gametest::BasicFields basic;
+    basic.name = "Rider";
+    basic.seatNodeName = "Seat";
+    auto rider = gametest::MakeObject(gametest::BuildKindRecord(0, basic));
+    Use(rider.get());
+    model.root = new zanith::scene::CEmptySceneNode(-1);
+    SceneObject parentModel;
+    parentModel.root = new zanith::scene::CEmptySceneNode(-1);
+    zanith::scene::ISceneNode::Ptr seat(new zanith::scene::CEmptySceneNode(-1));
+    seat->setName("Seat");
+    parentModel.root->addChild(seat);
+    auto horse = gametest::MakeObject(0, 0, "Horse");
+    horse->m_sceneObject = &parentModel;
+
+    rider->m_linkedObject = horse.get();
+    rider->SetAnimation(2, true, 100);
+    EXPECT_EQ(rider->m_attachNode, seat.get());
+    EXPECT_EQ(rider->m_attachParent, horse.get());
+    EXPECT_EQ(model.GetRootNode()->getParent(), seat.get());
+    // The attach animation is no animation of the model.
+    EXPECT_EQ(model.GetCurrentAnimation(), kWalk);
+    // Attaching again while attached keeps the parent.
+    rider->SetAnimation(2, true, 100);
+    EXPECT_EQ(rider->m_attachNode, seat.get());
+    EXPECT_EQ(rider->m_attachParent, horse.get());
+
+    // A parent without the node leaves the object unattached.
+    parentModel.root->removeChild(seat.get());
+    rider->SetAnimation(2, true, 100);
+    EXPECT_EQ(rider->m_attachNode, nullptr);
+    EXPECT_EQ(rider->m_attachParent, horse.get());
+    EXPECT_EQ(model.GetRootNode()->getParent(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "objects/GameObject.h"
+#include "records/RecordReader.h"
+#include "resources/AKLogger.h"
+#include "standin/SceneAnimationSet.h"
+#include "standin/SceneObject.h"
+#include "support/ConsoleCapture.h"
+#include "support/LevelKitAnimations.h"
+#include "support/LevelKitObjects.h"
+#include "support/LogFilterScope.h"
+#include "world/AnimationTransitions.h"
+#include "world/World.h"
+
+namespace {
+
+using gametest::Bytes;
+using gametest::TransitionEntry;
+// (from, to, transition) as model indices.
+using Pair = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
+
+// The soldier's set; a model's index of an animation is its position + 3.
+const std::vector<std::string> kSoldierSet = {
+    "soldier_walk",   "soldier_walk_1h",          "soldier_run",
+    "soldier_run_1h", "soldier_walk_to_run_bsdb", "soldier_walk_to_run_1h_bsdb",
+    "soldier_crouch", "soldier_turn_bsdb",        "soldier_idle_a",
+    "soldier_idle_b",
+};
+enum : std::int32_t
+{
+    kWalk = 3,
+    kWalk1h,
+    kRun,
+    kRun1h,
+    kWalkToRun,
+    kWalkToRun1h,
+    kCrouch,
+    kTurn,
+    kIdleA,
+    kIdleB,
+};
+
+// Every pair the table holds, asked for all from/to combinations of the set.
+std::vector<Pair> PairsOf(const AnimationTransitions& table)
+{
+    std::vector<Pair> out;
+    for (std::int32_t from = 0; from < 20; ++from)
+        for (std::int32_t to = 0; to < 20; ++to)
+            if (table.Find(from, to) >= 0)
+                out.emplace_back(from, to, table.Find(from, to));
+    return out;
+}
+
+class AnimationTransitionsTest : public ::testing::Test
+{
+protected:
+    AnimationTransitionsTest()
+    {
+        SceneAnimationSet::ClearShared();
+        model.SetAnimationSet("soldier_");
+        model.GetAnimationSet()->animations = kSoldierSet;
+    }
+    ~AnimationTransitionsTest() override { SceneAnimationSet::ClearShared(); }
+
+    // Reads the file's bytes with the soldier's prefix; the log lines written.
+    bool Read(AnimationTransitions& table, const Bytes& bytes, std::string* log = nullptr)
+    {
+        gametest::LogFilterScope filters(false, 0);
+        AKLogger::SetCategoryEnabled(AKLP_ANIMATION, true);
+        gametest::ConsoleCapture console;
+        RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        const bool read = table.Read(in, "Soldier_", &model);
+        if (log)
+            *log = console.Take();
+        return read;
+    }
+
+    SceneObject model;
+};
+
+TEST_F(AnimationTransitionsTest, EntriesAddTheirPairs)
+{
+    const TransitionEntry walkToRun{"Walk", "RUN", "walk_to_run"};
+    const TransitionEntry crouchToIdle{"crouch", "idle_a", "turn"};
+    struct Case
+    {
+        const char* what;
+        std::vector<TransitionEntry> entries;
+        std::vector<Pair> pairs;
+    };
+    const Case cases[] = {
+        {"one-handed variants of all three pair up, never crossed",
+         {walkToRun},
+         {{kWalk, kRun, kWalkToRun}, {kWalk1h, kRun1h, kWalkToRun1h}}},
+        {"a name without a variant ends variant look-ups for the rest of the file",
+         {crouchToIdle, walkToRun},
+         {{kWalk, kRun, kWalkToRun}, {kCrouch, kIdleA, kTurn}}},
+        {"a transition without a variant crosses every pair",
+         {{"idle_*", "walk", "turn"}},
+         {{kIdleA, kWalk, kTurn}, {kIdleA, kWalk1h, kTurn}, {kIdleB, kWalk, kTurn}, {kIdleB, kWalk1h, kTurn}}},
+        {"an empty or negative transition length adds nothing",
+         {{"walk", "run", "", 0}, {"idle_a", "idle_b", "", -4}},
+         {}},
+        {"the first transition of a pair stays",
+         {crouchToIdle, {"crouch", "idle_a", "walk_to_run"}},
+         {{kCrouch, kIdleA, kTurn}}},
+        {"names missing from the set add nothing",
+         {{"crouch", "swim", "turn"}, {"fly", "idle_a", "turn"}, {"crouch", "idle_b", "dive"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationTransitions table("t");
+        EXPECT_TRUE(Read(table, gametest::BuildTransitionsFile(c.entries)));
+        EXPECT_EQ(PairsOf(table), c.pairs);
+        EXPECT_EQ(table.GetPairCount(), static_cast<std::int32_t>(c.pairs.size()));
+    }
+}
+
+TEST_F(AnimationTransitionsTest, DamagedFilesAreRefusedWhole)
+{
+    const Bytes good = gametest::BuildTransitionsFile({{"walk", "run", "walk_to_run"}, {"crouch", "idle_a", "turn"}});
+    auto withWord = [&](std::size_t at, std::uint32_t value) {
+        Bytes bytes = good;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"a count the file cannot hold", withWord(0, 1000000)},
+        {"a name longer than the file", withWord(4, 0x7FFFFFF0u)},
+        {"a negative name length", withWord(4, 0xFFFFFFFEu)},
+        {"a transition name longer than the file", withWord(4 + 8 + 7 + 4, 0x7FFFFFFFu)},
+        {"cut inside the second entry", Bytes(good.begin(), good.end() - 6)},
+        {"cut inside the count", Bytes(good.begin(), good.begin() + 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationTransitions table("data/a/animations/soldier_transitions.trans");
+        table.Add(kCrouch, kTurn, kIdleB);
+        std::string log;
+        EXPECT_FALSE(Read(table, c.bytes, &log));
+        EXPECT_EQ(log.rfind("Damaged animation transitions file data/a/animations/soldier_transitions.trans: ", 0),
+                  0u)
+            << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        // What the table held before stays; nothing of the damaged file is added.
+        EXPECT_EQ(PairsOf(table), (std::vector<Pair>{{kCrouch, kIdleB, kTurn}}));
+    }
+    // A count below 1 is no table, and no damage.
+    for (std::int32_t count : {0, -3}) {
+        AnimationTransitions table("t");
+        std::string log;
+        EXPECT_FALSE(Read(table, gametest::BuildTransitionsFile({}, count), &log));
+        EXPECT_EQ(log, "");
+    }
+}
+
+TEST_F(AnimationTransitionsTest, AddKeepsTheFirstTransitionAndRefusesWhatCannotBeAPair)
+{
+    AnimationTransitions table("t");
+    table.Add(kWalk, kWalkToRun, kRun);
+    table.Add(kWalk, kTurn, kRun);
+    table.Add(kWalk, -1, kIdleA);
+    table.Add(-1, kTurn, kIdleA);
+    table.Add(kWalk, kTurn, -1);
+    table.Add(kWalk, 40000, kIdleB);
+    table.Add(kWalk, kTurn, 70000);
+    EXPECT_EQ(PairsOf(table), (std::vector<Pair>{{kWalk, kRun, kWalkToRun}}));
+    EXPECT_EQ(table.Find(kWalk, 70000 - 65536), -1);
+}
+
+TEST_F(AnimationTransitionsTest, FindAnimationsListsVariantsAndWildcards)
+{
+    std::int32_t out[AnimationTransitions::kMaxFound] = {};
+    bool variants = true;
+    EXPECT_EQ(AnimationTransitions::FindAnimations("soldier_walk", out, 100, &model, &variants), 2);
+    EXPECT_EQ(std::vector<std::int32_t>(out, out + 2), (std::vector<std::int32_t>{kWalk, kWalk1h}));
+    EXPECT_EQ(AnimationTransitions::FindAnimations("soldier_swim", out, 100, &model, &variants), 1);
+    EXPECT_EQ(out[0], -1);
+    EXPECT_FALSE(variants);
+    EXPECT_EQ(AnimationTransitions::FindAnimations("soldier_walk", out, 100, &model, &variants), 1);
+    // A wildcard lists in the set's order and stops at max.
+    EXPECT_EQ(AnimationTransitions::FindAnimations("soldier_*", out, 100, &model, &variants), 10);
+    EXPECT_EQ(AnimationTransitions::FindAnimations("soldier_idle*", out, 100, &model, &variants), 2);
+    EXPECT_EQ(std::vector<std::int32_t>(out, out + 2), (std::vector<std::int32_t>{kIdleA, kIdleB}));
+    model.GetAnimationSet()->animations.assign(150, "soldier_idle_x");
+    EXPECT_EQ(AnimationTransitions::FindAnimations("soldier_*", out, 100, &model, &variants), 100);
+}
+
+constexpr std::int32_t kSoldierSetResource = 1;
+constexpr std::int32_t kMedicSetResource = 2;
+
+// A level whose soldiers and medics have sets with transitions files of
+// their own, and whose pilots' prefix has none.
+class WorldTransitionsTest : public AnimationTransitionsTest
+{
+protected:
+    WorldTransitionsTest()
+    {
+        resources.SetPath(kSoldierSetResource, "data/chars/Animations/soldier.anims");
+        resources.SetPath(kMedicSetResource, "data/chars/animations/medic.anims");
+        resources.SetPath(3, "data/chars/Animations/soldier_transitions.trans");
+        resources.SetNamed(3, "soldier_transitions_trans",
+                           gametest::BuildTransitionsFile({{"walk", "run", "walk_to_run"}}));
+        resources.SetPath(4, "data/chars/animations/medic_transitions.trans");
+        resources.SetNamed(4, "medic_transitions_trans", gametest::BuildTransitionsFile({{"b", "a", "t"}}));
+        resources.SetPath(5, "data/chars/animations/empty_transitions.trans");
+        resources.SetNamed(5, "empty_transitions_trans", gametest::BuildTransitionsFile({}));
+        resources.Mount();
+        model.GetAnimationSet()->resourceId = kSoldierSetResource;
+        medicModel.SetAnimationSet("medic_");
+        medicModel.GetAnimationSet()->animations = {"medic_a", "medic_b", "medic_t_bsdb"};
+        medicModel.GetAnimationSet()->resourceId = kMedicSetResource;
+    }
+
+    GameObject* Object(const std::string& prefix, SceneObject* over)
+    {
+        gametest::BasicFields basic;
+        basic.name = "Object" + std::to_string(objects.size());
+        basic.automatonName = prefix;
+        objects.push_back(gametest::MakeObject(gametest::BuildKindRecord(GameObject::kTypeCharacter, basic)));
+        objects.back()->m_sceneObject = over;
+        return objects.back().get();
+    }
+
+    gametest::LevelResources resources;
+    World world;
+    SceneObject medicModel;
+    std::vector<std::unique_ptr<GameObject>> objects;
+};
+
+TEST_F(WorldTransitionsTest, ObjectsOfOneFileShareItsTableAndOtherFilesGetTheirOwn)
+{
+    AnimationTransitions* soldiers = world.LoadAnimationTransitions(Object("Soldier_", &model));
+    ASSERT_NE(soldiers, nullptr);
+    EXPECT_EQ(soldiers->GetPath(), "data/chars/Animations/soldier_transitions.trans");
+    EXPECT_EQ(PairsOf(*soldiers), (std::vector<Pair>{{kWalk, kRun, kWalkToRun}, {kWalk1h, kRun1h, kWalkToRun1h}}));
+    EXPECT_EQ(world.LoadAnimationTransitions(Object("SOLDIER_", &model)), soldiers);
+
+    // A later object of another set reads its own file: the first table's
+    // indices mean other animations in its set.
+    AnimationTransitions* medics = world.LoadAnimationTransitions(Object("Medic_", &medicModel));
+    ASSERT_NE(medics, nullptr);
+    EXPECT_NE(medics, soldiers);
+    EXPECT_EQ(PairsOf(*medics), (std::vector<Pair>{{4, 3, 5}}));
+
+    // Pairs added by index go to that table.
+    world.AddAnimationTransition(1, 3, 5, 4);
+    world.AddAnimationTransition(7, 3, 5, 4);
+    EXPECT_EQ(medics->Find(3, 4), 5);
+    EXPECT_EQ(soldiers->Find(3, 4), -1);
+}
+
+TEST_F(WorldTransitionsTest, ObjectsWithoutAFileGetNoTable)
+{
+    SceneObject bare;
+    SceneObject elsewhere;
+    elsewhere.SetAnimationSet("other_");
+    // Resource 0 lies at "data/kit/r0.bin".
+    elsewhere.GetAnimationSet()->resourceId = 0;
+
+    EXPECT_EQ(world.LoadAnimationTransitions(nullptr), nullptr);
+    EXPECT_EQ(world.LoadAnimationTransitions(Object("Soldier_", nullptr)), nullptr);
+    // A model without an animation set.
+    EXPECT_EQ(world.LoadAnimationTransitions(Object("Soldier_", &bare)), nullptr);
+    // A prefix without a "transitions_trans" resource, even after another
+    // object loaded a table.
+    ASSERT_NE(world.LoadAnimationTransitions(Object("Soldier_", &model)), nullptr);
+    EXPECT_EQ(world.LoadAnimationTransitions(Object("Pilot_", &model)), nullptr);
+    EXPECT_EQ(world.LoadAnimationTransitions(Object("", &model)), nullptr);
+    // A set whose path has no animations folder.
+    EXPECT_EQ(world.LoadAnimationTransitions(Object("Soldier_", &elsewhere)), nullptr);
+    // A file without entries.
+    EXPECT_EQ(world.LoadAnimationTransitions(Object("Empty_", &medicModel)), nullptr);
+    EXPECT_EQ(world.m_transitions.size(), 1u);
+}
+
+} // namespace
