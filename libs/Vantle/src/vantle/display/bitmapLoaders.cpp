@@ -69,8 +69,10 @@ bool inflatePixels(Stream* in, int id, std::int64_t size, array<std::uint8_t>* b
         return false;
     }
     buffer->resize(std::int32_t(size));
-    std::memset(buffer->data(), 0, std::size_t(size));
-    inflate_wrapper(in, buffer->data(), std::int32_t(size));
+    if (size > 0) {
+        std::memset(buffer->data(), 0, std::size_t(size));
+        inflate_wrapper(in, buffer->data(), std::int32_t(size));
+    }
     return true;
 }
 
@@ -244,9 +246,11 @@ void define_native_image_loader(Stream* in, int, MovieDefinitionSub* definition)
     }
     array<std::uint8_t> bytes;
     bytes.resize(std::int32_t(length));
-    std::memset(bytes.data(), 0, std::size_t(length));
     if (compressed) {
-        inflate_wrapper(in, bytes.data(), std::int32_t(length));
+        if (length > 0) {
+            std::memset(bytes.data(), 0, std::size_t(length));
+            inflate_wrapper(in, bytes.data(), std::int32_t(length));
+        }
     } else {
         for (std::uint8_t& byte : bytes)
             byte = in->readU8();
