@@ -4,6 +4,9 @@
 #include "support/RecordingDraws.h"
 
 #include "vantle/display/BitmapCharacterDef.h"
+#include "vantle/display/Character.h"
+#include "vantle/player/Root.h"
+#include "vantle/script/ClassId.h"
 #include "vantle/display/bitmapLoaders.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
@@ -251,6 +254,61 @@ TEST_F(BitmapTagsTest, AMovieRegistersItsBitmapsUnderTheirIds)
     EXPECT_EQ(static_cast<const RecordedBitmap*>(loaded->getBitmapCharacter(4)->getBitmapInfo())->pixels,
         (Bytes{1, 2, 3, 255}));
     EXPECT_EQ(handler.bitmaps, (std::vector<std::string>{"RGBA", ""}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BitmapTagsTest, ABitmapCharacterIsOneQuadOverItsPixelsWithItsEdgesInside)
+{
+    BitWriter out;
+    vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 1);
+    vantle_test::writeTag(out, 36, vantle_test::losslessBody(4, 5, 3, 2, Bytes(3 * 2 * 4, 255)), true);
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    vantle::SmartPtr<vantle::Root> root = session.loadRoot(vantle_test::movieFile(out.bytes(), false));
+    ASSERT_NE(root, nullptr);
+    vantle::Character* top = root->getRootMovie();
+    vantle::BitmapCharacterDef* bitmap = top->getMovieDefinition()->getBitmapCharacter(4);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_TRUE(bitmap->is(vantle::CLASS_BITMAP_CHARACTER));
+    EXPECT_TRUE(bitmap->is(vantle::CLASS_CHARACTER_DEF));
+
+    vantle::Rect bounds;
+    bitmap->getBound(&bounds);
+    EXPECT_EQ((std::vector<float>{bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax}),
+        (std::vector<float>{0, 3, 0, 2}));
+    const struct
+    {
+        float x, y;
+        bool inside;
+    } points[] = {{0, 0, true}, {3, 2, true}, {1.5f, 1, true}, {-0.01f, 1, false}, {3.01f, 1, false},
+        {1, 2.01f, false}};
+    for (const auto& p : points)
+        EXPECT_EQ(bitmap->pointTestLocal(p.x, p.y, true), p.inside) << p.x << ", " << p.y;
+
+    vantle::Matrix moved;
+    moved.m[0][2] = 40.0f;
+    moved.m[1][2] = 60.0f;
+    vantle::SmartPtr<vantle::Character> instance(bitmap->createCharacterInstance(top, 4));
+    ASSERT_NE(instance, nullptr);
+    instance->setMatrix(moved);
+    handler.draws.clear();
+    bitmap->display(instance.get());
+    ASSERT_EQ(handler.draws.size(), 1u);
+    const vantle_test::RecordedDraw& draw = handler.draws[0];
+    EXPECT_EQ(draw.kind, 0);
+    EXPECT_EQ(draw.vertices, (std::vector<float>{0, 0, 3, 0, 0, 2, 3, 2}));
+    EXPECT_EQ(draw.indices, (std::vector<std::uint16_t>{0, 1, 2, 1, 2, 3}));
+    EXPECT_TRUE(draw.coverage.empty());
+    EXPECT_EQ(draw.bitmap, bitmap->getBitmapInfo());
+    EXPECT_EQ(draw.wrap, 1);
+    EXPECT_EQ(draw.matrix.m[0][2], instance->getWorldMatrix().m[0][2]);
+    EXPECT_EQ(draw.matrix.m[1][2], instance->getWorldMatrix().m[1][2]);
+    EXPECT_EQ(draw.bitmapMatrix.m[0][0], 1.0f);
+    EXPECT_EQ(draw.bitmapMatrix.m[0][2], 0.0f);
+    top->clearDisplayList();
 }
 
 } // namespace

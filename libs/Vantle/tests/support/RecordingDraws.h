@@ -26,13 +26,13 @@ public:
         if (params.kind == vantle::BitmapInfo::Params::RGBA && params.rgba) {
             const vantle::ImageRGBA& image = *params.rgba;
             pixels.resize(std::size_t(image.width()) * std::size_t(image.height()) * 4);
-            for (int y = 0; y < image.height(); ++y)
+            for (int y = 0; !pixels.empty() && y < image.height(); ++y)
                 std::memcpy(pixels.data() + std::size_t(y) * image.width() * 4, image.scanline(y), std::size_t(image.width()) * 4);
         }
         if (params.kind == vantle::BitmapInfo::Params::RGB && params.rgb) {
             const vantle::ImageRGB& image = *params.rgb;
             pixels.resize(std::size_t(image.width()) * std::size_t(image.height()) * 3);
-            for (int y = 0; y < image.height(); ++y)
+            for (int y = 0; !pixels.empty() && y < image.height(); ++y)
                 std::memcpy(pixels.data() + std::size_t(y) * image.width() * 3, image.scanline(y), std::size_t(image.width()) * 3);
         }
         // A memory buffer is handed over: its bytes are kept, the buffer freed.

@@ -8,7 +8,7 @@
 #include "vantle/core/image.h"
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
-#include "vantle/display/BitmapCharacterDef.h"
+#include "vantle/display/BitmapCharacter.h"
 #include "vantle/display/DummyBitmapInfo.h"
 #include "vantle/io/Stream.h"
 #include "vantle/io/inflate_wrapper.h"
@@ -37,7 +37,7 @@ void makeBitmapCharacter(MovieDefinitionSub* definition, int id, BitmapInfo* inf
     SmartPtr<BitmapInfo> held(info);
     if (!definition->getPlayer())
         return;
-    definition->addBitmapCharacter(id, new BitmapCharacterDef(definition->getPlayer(), info));
+    definition->addBitmapCharacter(id, new BitmapCharacter(definition->getPlayer(), info));
 }
 
 bool loadsBitmaps(const MovieDefinitionSub* definition)
