@@ -2,7 +2,9 @@
 
 #include "support/DisplayFixtures.h"
 
+#include "vantle/core/ImageRGB.h"
 #include "vantle/core/ImageRGBA.h"
+#include "vantle/core/MemBuf.h"
 #include "vantle/display/DrawRecord.h"
 
 #include <cstring>
@@ -11,8 +13,9 @@
 
 namespace vantle_test {
 
-// A bitmap of the recording handler: its name and a copy of its RGBA pixels
-// (rows of width * 4 bytes).
+// A bitmap of the recording handler: its name and a copy of its pixels (rows
+// of width * 4 bytes for RGBA, width * 3 for RGB, the bytes of a memory
+// buffer).
 class RecordedBitmap : public vantle::BitmapInfo
 {
 public:
@@ -23,8 +26,19 @@ public:
         if (params.kind == vantle::BitmapInfo::Params::RGBA && params.rgba) {
             const vantle::ImageRGBA& image = *params.rgba;
             pixels.resize(std::size_t(image.width()) * std::size_t(image.height()) * 4);
-            for (int y = 0; y < image.height(); ++y)
-                std::memcpy(&pixels[std::size_t(y) * image.width() * 4], image.scanline(y), std::size_t(image.width()) * 4);
+            for (int y = 0; !pixels.empty() && y < image.height(); ++y)
+                std::memcpy(pixels.data() + std::size_t(y) * image.width() * 4, image.scanline(y), std::size_t(image.width()) * 4);
+        }
+        if (params.kind == vantle::BitmapInfo::Params::RGB && params.rgb) {
+            const vantle::ImageRGB& image = *params.rgb;
+            pixels.resize(std::size_t(image.width()) * std::size_t(image.height()) * 3);
+            for (int y = 0; !pixels.empty() && y < image.height(); ++y)
+                std::memcpy(pixels.data() + std::size_t(y) * image.width() * 3, image.scanline(y), std::size_t(image.width()) * 3);
+        }
+        // A memory buffer is handed over: its bytes are kept, the buffer freed.
+        if (params.kind == vantle::BitmapInfo::Params::MEMORY && params.buffer) {
+            pixels.assign(params.buffer->data(), params.buffer->data() + params.buffer->size());
+            delete params.buffer;
         }
     }
     // The pixel at (x, y) as 0xAABBGGRR.

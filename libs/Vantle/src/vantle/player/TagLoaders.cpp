@@ -3,6 +3,7 @@
 #include "vantle/core/String.h"
 #include "vantle/core/log.h"
 #include "vantle/display/BitmapCharacterDef.h"
+#include "vantle/display/bitmapLoaders.h"
 #include "vantle/display/buttonLoaders.h"
 #include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefImpl.h"
@@ -94,7 +95,7 @@ void registerEvery()
         {2, define_shape_loader},
         {4, place_object_2_loader},
         {5, remove_object_2_loader},
-        {6, null_loader},   // DefineBits
+        {6, define_bits_jpeg_loader},
         {7, button_character_loader},
         {8, null_loader},   // JPEGTables: nothing is kept
         {9, set_background_color_loader},
@@ -107,8 +108,8 @@ void registerEvery()
         {17, button_sound_loader},
         {18, sound_stream_head_loader},
         {19, sound_stream_block_loader},
-        {20, null_loader},  // DefineBitsLossless
-        {21, null_loader},  // DefineBitsJPEG2
+        {20, define_bits_lossless_2_loader},
+        {21, define_bits_jpeg2_loader},
         {22, define_shape_loader},
         {24, null_loader},  // Protect
         {26, place_object_2_loader},
@@ -117,8 +118,8 @@ void registerEvery()
         {33, null_loader},  // DefineText2
         {37, null_loader},  // DefineEditText
         {34, button_character_loader},
-        {35, null_loader},  // DefineBitsJPEG3
-        {36, null_loader},  // DefineBitsLossless2
+        {35, define_bits_jpeg3_loader},
+        {36, define_bits_lossless_2_loader},
         {39, sprite_loader},
         {43, frame_label_loader},
         {45, sound_stream_head_loader},
@@ -147,7 +148,7 @@ void registerEvery()
         {84, define_shape_morph_loader},
         {86, define_scene_loader},
         {88, null_loader},  // DefineFontName
-        {200, null_loader}, // the host's own tag
+        {200, define_native_image_loader}, // the host's own tag
     };
     for (const Entry& e : kEntries)
         tag_loaders::add(e.type, e.loader);
