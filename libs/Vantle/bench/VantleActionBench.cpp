@@ -12,9 +12,9 @@
 #include "vantle/vantle.h"
 
 #include "../tests/support/ActionAssembler.h"
+#include "ScriptPeers.h"
 
 #include <benchmark/benchmark.h>
-#include <duktape.h>
 
 #include <climits>
 #include <cstdint>
@@ -26,18 +26,9 @@ using Op = vantle_test::ActionAssembler::Code;
 
 namespace {
 
-constexpr int kCount = 1000000;
+constexpr int kCount = vantle_bench::kSumCount;
 
-// The sum as doubles add it, in the loop's order (it passes 2^53, so the
-// last bits depend on the order).
-double expectedSum()
-{
-    double sum = 0;
-    for (int i = 0; i < kCount; ++i)
-        sum += double(i) * double(i);
-    return sum;
-}
-const double kExpected = expectedSum();
+const double kExpected = vantle_bench::expectedSumOfSquares();
 
 struct PlayerStarted
 {
@@ -111,32 +102,13 @@ BENCHMARK(BM_ActionLoop)->Unit(benchmark::kMillisecond);
 
 void BM_CppLoop(benchmark::State& state)
 {
-    for (auto _ : state) {
-        double sum = 0;
-        for (double i = 0; i < kCount; i += 1) {
-            benchmark::DoNotOptimize(i);
-            sum += i * i;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    vantle_bench::runCppSumOfSquares(state);
 }
 BENCHMARK(BM_CppLoop)->Unit(benchmark::kMillisecond);
 
 void BM_DuktapeLoop(benchmark::State& state)
 {
-    duk_context* context = duk_create_heap_default();
-    const char* source = "(function () { var s = 0; for (var i = 0; i < 1000000; i++) { s += i * i; } return s; })";
-    duk_peval_string(context, source);
-    for (auto _ : state) {
-        duk_dup(context, -1);
-        duk_call(context, 0);
-        double sum = duk_get_number(context, -1);
-        if (sum != kExpected)
-            state.SkipWithError("wrong sum");
-        duk_pop(context);
-        benchmark::DoNotOptimize(sum);
-    }
-    duk_destroy_heap(context);
+    vantle_bench::runDuktape(state, vantle_bench::kDuktapeSumOfSquares, kExpected);
 }
 BENCHMARK(BM_DuktapeLoop)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,8 @@
 #include "support/AbcFixtures.h"
 #include "support/Avm2Assembler.h"
 
+#include "ScriptPeers.h"
+
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
 #include "vantle/player/Player.h"
@@ -16,7 +18,6 @@
 #include "vantle/vantle.h"
 
 #include <benchmark/benchmark.h>
-#include <duktape.h>
 
 #include <climits>
 #include <cstdint>
@@ -28,19 +29,10 @@ using vantle_test::Avm2Assembler;
 
 namespace {
 
-constexpr int kCount = 1000000;
-constexpr int kFib = 24;
-constexpr double kFibResult = 46368;
+constexpr int kFib = vantle_bench::kFibArgument;
+using vantle_bench::kFibResult;
 
-// The sum as doubles add it, in the loop's order.
-double expectedSum()
-{
-    double sum = 0;
-    for (int i = 0; i < kCount; ++i)
-        sum += double(i) * double(i);
-    return sum;
-}
-const double kExpected = expectedSum();
+const double kExpected = vantle_bench::expectedSumOfSquares();
 
 // A started player whose block holds the two methods.
 struct Programs
@@ -55,7 +47,7 @@ struct Programs
         definition = new AbcDefinition(player.get());
 
         AbcBuilder b;
-        std::uint32_t count = b.integer(kCount);
+        std::uint32_t count = b.integer(vantle_bench::kSumCount);
         std::uint32_t fibName = b.qname("", "fib");
         Avm2Assembler loop;
         loop.op("pushbyte", {0}).op("setlocal_1").op("pushbyte", {0}).op("setlocal_2").branch("jump", "test");
@@ -125,31 +117,13 @@ BENCHMARK(BM_Avm2Loop)->Unit(benchmark::kMillisecond);
 
 void BM_CppLoop(benchmark::State& state)
 {
-    for (auto _ : state) {
-        double sum = 0;
-        for (double i = 0; i < kCount; i += 1) {
-            benchmark::DoNotOptimize(i);
-            sum += i * i;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    vantle_bench::runCppSumOfSquares(state);
 }
 BENCHMARK(BM_CppLoop)->Unit(benchmark::kMillisecond);
 
 void BM_DuktapeLoop(benchmark::State& state)
 {
-    duk_context* context = duk_create_heap_default();
-    duk_peval_string(context, "(function () { var s = 0; for (var i = 0; i < 1000000; i++) { s += i * i; } return s; })");
-    for (auto _ : state) {
-        duk_dup(context, -1);
-        duk_call(context, 0);
-        double sum = duk_get_number(context, -1);
-        if (sum != kExpected)
-            state.SkipWithError("wrong sum");
-        duk_pop(context);
-        benchmark::DoNotOptimize(sum);
-    }
-    duk_destroy_heap(context);
+    vantle_bench::runDuktape(state, vantle_bench::kDuktapeSumOfSquares, kExpected);
 }
 BENCHMARK(BM_DuktapeLoop)->Unit(benchmark::kMillisecond);
 
@@ -166,36 +140,18 @@ void BM_Avm2Fib(benchmark::State& state)
 }
 BENCHMARK(BM_Avm2Fib)->Unit(benchmark::kMillisecond);
 
-double fib(double n)
-{
-    benchmark::DoNotOptimize(n);
-    return n < 2 ? n : fib(n - 1) + fib(n - 2);
-}
-
 void BM_CppFib(benchmark::State& state)
 {
-    for (auto _ : state) {
-        double result = fib(kFib);
-        benchmark::DoNotOptimize(result);
-    }
+    vantle_bench::runCppFib(state);
 }
 BENCHMARK(BM_CppFib)->Unit(benchmark::kMillisecond);
 
 void BM_DuktapeFib(benchmark::State& state)
 {
-    duk_context* context = duk_create_heap_default();
-    duk_peval_string(context, "(function () { var o = { fib: function (n) { return n < 2 ? n : this.fib(n - 1) + "
-                              "this.fib(n - 2); } }; return o.fib(24); })");
-    for (auto _ : state) {
-        duk_dup(context, -1);
-        duk_call(context, 0);
-        double result = duk_get_number(context, -1);
-        if (result != kFibResult)
-            state.SkipWithError("wrong fib");
-        duk_pop(context);
-        benchmark::DoNotOptimize(result);
-    }
-    duk_destroy_heap(context);
+    vantle_bench::runDuktape(state,
+        "(function () { var o = { fib: function (n) { return n < 2 ? n : this.fib(n - 1) + "
+        "this.fib(n - 2); } }; return o.fib(24); })",
+        kFibResult);
 }
 BENCHMARK(BM_DuktapeFib)->Unit(benchmark::kMillisecond);
 

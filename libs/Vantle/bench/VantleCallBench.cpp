@@ -6,6 +6,8 @@
 #include "support/ActionAssembler.h"
 #include "support/BytesStream.h"
 
+#include "ScriptPeers.h"
+
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
 #include "vantle/display/Character.h"
@@ -17,7 +19,6 @@
 #include "vantle/vantle.h"
 
 #include <benchmark/benchmark.h>
-#include <duktape.h>
 
 #include <climits>
 #include <cstdint>
@@ -30,8 +31,8 @@ using Op = vantle_test::ActionAssembler::Code;
 
 namespace {
 
-constexpr int kFibArgument = 24;
-constexpr double kFibResult = 46368;
+using vantle_bench::kFibArgument;
+using vantle_bench::kFibResult;
 constexpr int kMethodCalls = 10000;
 
 struct PlayerStarted
@@ -83,36 +84,17 @@ void BM_ScriptFib(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond);
 
-double fib(double n)
-{
-    benchmark::DoNotOptimize(n);
-    return n < 2 ? n : fib(n - 1) + fib(n - 2);
-}
-
 void BM_CppFib(benchmark::State& state)
 {
-    for (auto _ : state) {
-        double result = fib(kFibArgument);
-        benchmark::DoNotOptimize(result);
-    }
+    vantle_bench::runCppFib(state);
 }
 BENCHMARK(BM_CppFib)->Unit(benchmark::kMillisecond);
 
 void BM_DuktapeFib(benchmark::State& state)
 {
-    duk_context* context = duk_create_heap_default();
-    duk_peval_string(context, "function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } fib");
-    for (auto _ : state) {
-        duk_dup(context, -1);
-        duk_push_number(context, kFibArgument);
-        duk_call(context, 1);
-        double result = duk_get_number(context, -1);
-        if (result != kFibResult)
-            state.SkipWithError("wrong result");
-        duk_pop(context);
-        benchmark::DoNotOptimize(result);
-    }
-    duk_destroy_heap(context);
+    vantle_bench::runDuktape(state,
+        "function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } (function () { return fib(24); })",
+        vantle_bench::kFibResult);
 }
 BENCHMARK(BM_DuktapeFib)->Unit(benchmark::kMillisecond);
 
