@@ -4,6 +4,8 @@
 #include "vantle/geometry/tessellator.h"
 #include "vantle/script/ClassId.h"
 
+#include <algorithm>
+
 namespace vantle {
 
 Canvas::Canvas(Player* player)
@@ -25,7 +27,28 @@ void Canvas::copyFrom(const Canvas& other)
     m_ownFillStyles = other.m_ownFillStyles;
     m_ownLineStyles = other.m_ownLineStyles;
     m_ownPaths = other.m_ownPaths;
+    for (int i = 0; i < 2; ++i) {
+        m_drawnMin[i] = other.m_drawnMin[i];
+        m_drawnMax[i] = other.m_drawnMax[i];
+    }
     clearMeshes();
+}
+
+void Canvas::takeIntoBound(float x, float y)
+{
+    m_drawnMin[0] = std::min(m_drawnMin[0], x);
+    m_drawnMin[1] = std::min(m_drawnMin[1], y);
+    m_drawnMax[0] = std::max(m_drawnMax[0], x);
+    m_drawnMax[1] = std::max(m_drawnMax[1], y);
+}
+
+// The same bound as computing it over every path and edge.
+void Canvas::updateBound()
+{
+    m_bound.xMin = m_drawnMin[0] * 0.05f;
+    m_bound.xMax = m_drawnMax[0] * 0.05f;
+    m_bound.yMin = m_drawnMin[1] * 0.05f;
+    m_bound.yMax = m_drawnMax[1] * 0.05f;
 }
 
 bool Canvas::is(int classId) const
@@ -57,6 +80,7 @@ void Canvas::addPath(bool newShape)
     path.line = m_currentLine;
     path.newShape = newShape;
     m_ownPaths.push_back(path);
+    takeIntoBound(path.startX, path.startY);
     m_currentPath = m_ownPaths.size() - 1;
     clearMeshes();
 }
@@ -75,13 +99,16 @@ void Canvas::appendEdge(const Edge& edge, float penX, float penY)
     if (m_currentPath < 0)
         addPath(true);
     Path& path = m_ownPaths[m_currentPath];
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         path.edges.push_back(Edge(m_penX, m_penY, m_penX, m_penY));
+        takeIntoBound(m_penX, m_penY);
+    }
     m_penX = penX;
     m_penY = penY;
     path.edges.push_back(edge);
+    takeIntoBound(edge.ax, edge.ay);
     clearMeshes();
-    computeBound(m_ownPaths, &m_bound);
+    updateBound();
 }
 
 void Canvas::lineTo(float x, float y)
@@ -119,7 +146,7 @@ void Canvas::endFill()
         closePath();
     m_currentPath = -1;
     m_currentFill = 0;
-    computeBound(m_ownPaths, &m_bound);
+    updateBound();
 }
 
 void Canvas::clear()
@@ -127,6 +154,8 @@ void Canvas::clear()
     m_ownFillStyles.resize(0);
     m_ownLineStyles.resize(0);
     m_ownPaths.resize(0);
+    m_drawnMin[0] = m_drawnMin[1] = 1e10f;
+    m_drawnMax[0] = m_drawnMax[1] = -1e10f;
     m_currentLine = 0;
     m_currentFill = 0;
     m_penX = 0.0f;

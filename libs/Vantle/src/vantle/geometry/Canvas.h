@@ -51,6 +51,11 @@ public:
 
 private:
     void appendEdge(const Edge& edge, float penX, float penY);
+    // The bound grows with every path start and edge anchor (in twips) as
+    // they are drawn, so a long drawing does not walk all its paths again
+    // at each command; the shape's bound is taken from it in pixels.
+    void takeIntoBound(float x, float y);
+    void updateBound();
 
     float m_penX = 0.0f;
     float m_penY = 0.0f;
@@ -61,6 +66,8 @@ private:
     array<FillStyle> m_ownFillStyles;
     array<LineStyle> m_ownLineStyles;
     array<Path> m_ownPaths;
+    float m_drawnMin[2] = {1e10f, 1e10f};
+    float m_drawnMax[2] = {-1e10f, -1e10f};
 };
 
 } // namespace vantle
