@@ -17,6 +17,11 @@ public:
     // The base opens a framework file stream for reading.
     virtual brum::IOStream* openFile(const char* name);
 
+    // An engine texture of the image file at path, with a reference for the
+    // caller, or null; the base loads none. releaseImage drops that reference.
+    virtual void* loadImage(const char*) { return nullptr; }
+    virtual void releaseImage(void*) {}
+
     // Shows a diagnostic of the player: level 0 a message, 1 an error. The
     // text carries its own line end.
     virtual void log(int level, const char* text) = 0;

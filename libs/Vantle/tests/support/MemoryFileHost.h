@@ -52,8 +52,17 @@ private:
     std::uint32_t m_position = 0;
 };
 
+// An engine texture as the test host hands it out: its size and the
+// references it has given and not had back.
+struct HostTexture
+{
+    int width = 0;
+    int height = 0;
+    int references = 0;
+};
+
 // A host whose file opener serves files held in memory by name, and records
-// every name it is asked for.
+// every name it is asked for; its image loader serves images by path.
 class MemoryFileHost : public CapturingHost
 {
 public:
@@ -64,8 +73,19 @@ public:
         return it == files.end() ? nullptr : new MemoryStream(it->second);
     }
 
+    void* loadImage(const char* path) override
+    {
+        auto it = images.find(path);
+        if (it == images.end())
+            return nullptr;
+        ++it->second.references;
+        return &it->second;
+    }
+    void releaseImage(void* texture) override { --static_cast<HostTexture*>(texture)->references; }
+
     std::map<std::string, Bytes> files;
     std::vector<std::string> requested;
+    std::map<std::string, HostTexture> images;
 };
 
 // The host of a fuzz target: made and installed on first use, kept for the

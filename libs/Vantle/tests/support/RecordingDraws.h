@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/DisplayFixtures.h"
+#include "support/MemoryFileHost.h"
 
 #include "vantle/core/ImageRGB.h"
 #include "vantle/core/ImageRGBA.h"
@@ -107,6 +108,18 @@ public:
         auto* bitmap = new RecordedBitmap(params);
         bitmaps.push_back(bitmap->name);
         return bitmap;
+    }
+
+    // A test host's texture shown at its size.
+    bool makeBitmapParams(void* texture, vantle::BitmapInfo::Params* params) override
+    {
+        const auto* hostTexture = static_cast<const HostTexture*>(texture);
+        params->kind = vantle::BitmapInfo::Params::EMPTY;
+        params->width = hostTexture->width;
+        params->height = hostTexture->height;
+        params->name = "texture";
+        params->texture = texture;
+        return true;
     }
 
     std::vector<RecordedDraw> draws;

@@ -32,6 +32,9 @@ public:
         ImageRGB* rgb = nullptr;
         ImageRGBA* rgba = nullptr;
         MemBuf* buffer = nullptr;
+        // An engine texture the bitmap shows, when a renderer made the
+        // record from one.
+        void* texture = nullptr;
     };
 
     BitmapInfo() = default;
