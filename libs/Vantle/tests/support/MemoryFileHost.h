@@ -52,13 +52,16 @@ private:
     std::uint32_t m_position = 0;
 };
 
-// An engine texture as the test host hands it out: its size and the
-// references it has given and not had back.
+// An engine texture as the test host hands it out: its size, the references
+// it has given and not had back, and the part an image looked up by name
+// uses (0: the lookup leaves the size asked for).
 struct HostTexture
 {
     int width = 0;
     int height = 0;
     int references = 0;
+    int imageWidth = 0;
+    int imageHeight = 0;
 };
 
 // A host whose file opener serves files held in memory by name, and records
@@ -80,6 +83,20 @@ public:
             return nullptr;
         ++it->second.references;
         return &it->second;
+    }
+    // Names are looked up among the same images as paths.
+    void* lookupImage(const char* name, ImageRequest* request) override
+    {
+        auto it = images.find(name);
+        if (it == images.end())
+            return nullptr;
+        HostTexture& texture = it->second;
+        if (texture.imageWidth > 0 && texture.imageHeight > 0) {
+            request->width = request->usedWidth = texture.imageWidth;
+            request->height = request->usedHeight = texture.imageHeight;
+        }
+        ++texture.references;
+        return &texture;
     }
     void releaseImage(void* texture) override { --static_cast<HostTexture*>(texture)->references; }
 
