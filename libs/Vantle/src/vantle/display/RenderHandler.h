@@ -49,6 +49,9 @@ public:
 
     // Draws the pending batches now.
     virtual void flush() = 0;
+    // Sets the engine's transforms back to the renderer's after a host render
+    // hook drew with the engine; the base has none to restore.
+    virtual void restoreEngineTransforms() {}
     // Drawing between these two calls defines a mask instead of being shown.
     virtual void beginSubmitMask() = 0;
     virtual void endSubmitMask() = 0;
