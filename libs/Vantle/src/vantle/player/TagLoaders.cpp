@@ -20,7 +20,6 @@
 #include "vantle/sound/soundLoaders.h"
 
 #include <cstring>
-#include <string>
 #include "vantle/script/do_action_loader.h"
 
 namespace vantle {
@@ -285,7 +284,7 @@ void import_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
     if (isContainedPath(url.c_str())) {
         source = openImportSource(player, url.c_str());
         if (!source && player->getWorkdir()[0]) {
-            std::string inWorkdir = std::string(player->getWorkdir()) + url.c_str();
+            String inWorkdir = combinePath(player->getWorkdir(), url.c_str());
             source = openImportSource(player, inWorkdir.c_str());
         }
     }

@@ -105,7 +105,7 @@ void loadIntoTarget(Player* player, const char* url, Character* target)
 {
     if (!player || !target)
         return;
-    if (!url[0]) {
+    if (!url || !url[0]) {
         if (Character* parent = target->getParent())
             parent->removeDisplayObjectAt(target);
         else
