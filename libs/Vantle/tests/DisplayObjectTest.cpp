@@ -3,6 +3,7 @@
 
 #include "vantle/display/Box3.h"
 #include "vantle/display/GenericCharacter.h"
+#include "vantle/display/RenderState.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/player/Player.h"
@@ -161,9 +162,11 @@ TEST(VantleCharacterDef, GenericHitTestGoesThroughTheInverseLocalMatrix)
     }
 }
 
-void logCallback(Character* c, void* log)
+void logCallback(const vantle::RenderState& state, void* log)
 {
-    static_cast<CallLog*>(log)->push_back("callback " + std::string(c->getName().c_str()));
+    // The world translation the character was drawn with.
+    static_cast<CallLog*>(log)->push_back("callback " + std::string(state.character->getName().c_str()) + " " +
+        std::to_string(int(state.matrix.m[0][2])));
 }
 
 TEST(VantleCharacterDef, GenericDisplayRefreshesDrawsAndRunsTheCallback)
@@ -188,7 +191,7 @@ TEST(VantleCharacterDef, GenericDisplayRefreshesDrawsAndRunsTheCallback)
     shape->display();
     EXPECT_FALSE(shape->isWorldMatrixDirty());
     EXPECT_EQ(shape->getWorldMatrix().m[0][2], 5);
-    EXPECT_EQ(log, (CallLog{"draw s", "flush", "callback s"}));
+    EXPECT_EQ(log, (CallLog{"draw s", "flush", "callback s 5", "restore"}));
 }
 
 TEST(VantleCharacterDef, RegisteredClasses)

@@ -9,6 +9,7 @@
 
 #include "vantle/core/String.h"
 #include "vantle/display/SpriteInstance.h"
+#include "vantle/display/RenderState.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ASArray.h"
@@ -332,7 +333,7 @@ TEST(SpriteMembersTest, EnabledAndMouseTargets)
     EXPECT_TRUE(orphan->isEnabled());
 }
 
-void countRender(Character*, void* count)
+void countRender(const vantle::RenderState&, void* count)
 {
     ++*static_cast<int*>(count);
 }

@@ -17,6 +17,25 @@ public:
     // The base opens a framework file stream for reading.
     virtual brum::IOStream* openFile(const char* name);
 
+    // What an image lookup is asked for and answers: the bitmap's size, which
+    // the host may change, and the part of the texture the image uses (0 when
+    // the host does not say).
+    struct ImageRequest
+    {
+        int width = 0;
+        int height = 0;
+        int usedWidth = 0;
+        int usedHeight = 0;
+    };
+    // The host's engine texture for an image name, with a reference for the
+    // caller (releaseImage drops it), or null; the base has none.
+    virtual void* lookupImage(const char*, ImageRequest*) { return nullptr; }
+
+    // An engine texture of the image file at path, with a reference for the
+    // caller, or null; the base loads none. releaseImage drops that reference.
+    virtual void* loadImage(const char*) { return nullptr; }
+    virtual void releaseImage(void*) {}
+
     // Shows a diagnostic of the player: level 0 a message, 1 an error. The
     // text carries its own line end.
     virtual void log(int level, const char* text) = 0;

@@ -36,6 +36,7 @@ public:
     RecordingRenderHandler& operator=(const RecordingRenderHandler&) = delete;
 
     void flush() override { m_log.push_back("flush"); }
+    void restoreEngineTransforms() override { m_log.push_back("restore"); }
     void beginSubmitMask() override { m_log.push_back("beginMask"); }
     void endSubmitMask() override { m_log.push_back("endMask"); }
     void disableMask() override { m_log.push_back("disableMask"); }

@@ -52,8 +52,20 @@ private:
     std::uint32_t m_position = 0;
 };
 
+// An engine texture as the test host hands it out: its size, the references
+// it has given and not had back, and the part an image looked up by name
+// uses (0: the lookup leaves the size asked for).
+struct HostTexture
+{
+    int width = 0;
+    int height = 0;
+    int references = 0;
+    int imageWidth = 0;
+    int imageHeight = 0;
+};
+
 // A host whose file opener serves files held in memory by name, and records
-// every name it is asked for.
+// every name it is asked for; its image loader serves images by path.
 class MemoryFileHost : public CapturingHost
 {
 public:
@@ -64,8 +76,33 @@ public:
         return it == files.end() ? nullptr : new MemoryStream(it->second);
     }
 
+    void* loadImage(const char* path) override
+    {
+        auto it = images.find(path);
+        if (it == images.end())
+            return nullptr;
+        ++it->second.references;
+        return &it->second;
+    }
+    // Names are looked up among the same images as paths.
+    void* lookupImage(const char* name, ImageRequest* request) override
+    {
+        auto it = images.find(name);
+        if (it == images.end())
+            return nullptr;
+        HostTexture& texture = it->second;
+        if (texture.imageWidth > 0 && texture.imageHeight > 0) {
+            request->width = request->usedWidth = texture.imageWidth;
+            request->height = request->usedHeight = texture.imageHeight;
+        }
+        ++texture.references;
+        return &texture;
+    }
+    void releaseImage(void* texture) override { --static_cast<HostTexture*>(texture)->references; }
+
     std::map<std::string, Bytes> files;
     std::vector<std::string> requested;
+    std::map<std::string, HostTexture> images;
 };
 
 // The host of a fuzz target: made and installed on first use, kept for the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/DisplayFixtures.h"
+#include "support/MemoryFileHost.h"
 
 #include "vantle/core/ImageRGB.h"
 #include "vantle/core/ImageRGBA.h"
@@ -22,6 +23,7 @@ public:
     RecordedBitmap(const vantle::BitmapInfo::Params& params)
         : vantle::BitmapInfo(params.width, params.height)
         , name(params.name ? params.name : "")
+        , texture(static_cast<HostTexture*>(params.texture))
     {
         if (params.kind == vantle::BitmapInfo::Params::RGBA && params.rgba) {
             const vantle::ImageRGBA& image = *params.rgba;
@@ -41,6 +43,21 @@ public:
             delete params.buffer;
         }
     }
+    // A host texture is shown at its own size.
+    void setTexture(void* shown) override { texture = static_cast<HostTexture*>(shown); }
+    std::int32_t getTextureWidth() const override { return texture ? texture->width : width; }
+    std::int32_t getTextureHeight() const override { return texture ? texture->height : height; }
+    void getTextureScale(float* s, float* t) const override
+    {
+        *s = scale[0];
+        *t = scale[1];
+    }
+    void setTextureScale(float s, float t) override
+    {
+        scale[0] = s;
+        scale[1] = t;
+    }
+
     // The pixel at (x, y) as 0xAABBGGRR.
     std::uint32_t pixel(int x, int y) const
     {
@@ -50,6 +67,8 @@ public:
 
     std::string name;
     std::vector<std::uint8_t> pixels;
+    HostTexture* texture = nullptr;
+    float scale[2] = {1.0f, 1.0f};
 };
 
 // One draw record with copies of its lists and the drawing state it was
@@ -107,6 +126,18 @@ public:
         auto* bitmap = new RecordedBitmap(params);
         bitmaps.push_back(bitmap->name);
         return bitmap;
+    }
+
+    // A test host's texture shown at its size.
+    bool makeBitmapParams(void* texture, vantle::BitmapInfo::Params* params) override
+    {
+        const auto* hostTexture = static_cast<const HostTexture*>(texture);
+        params->kind = vantle::BitmapInfo::Params::EMPTY;
+        params->width = hostTexture->width;
+        params->height = hostTexture->height;
+        params->name = "texture";
+        params->texture = texture;
+        return true;
     }
 
     std::vector<RecordedDraw> draws;

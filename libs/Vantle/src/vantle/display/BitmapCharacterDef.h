@@ -20,8 +20,9 @@ private:
     SmartPtr<BitmapInfo> m_bitmapInfo;
 };
 
-// Offers a bitmap to the host under a name (an exported or class name).
-// Host images are not looked up yet: the bitmap stays as it is.
+// Offers a bitmap to the host under a name (an exported or class name): when
+// the host has an image of that name, the bitmap shows the host's texture at
+// the size the host gives. Otherwise the bitmap stays as it is.
 void bindHostImage(const char* name, BitmapCharacterDef* bitmap);
 
 } // namespace vantle

@@ -32,6 +32,9 @@ public:
         ImageRGB* rgb = nullptr;
         ImageRGBA* rgba = nullptr;
         MemBuf* buffer = nullptr;
+        // An engine texture the bitmap shows, when a renderer made the
+        // record from one.
+        void* texture = nullptr;
     };
 
     BitmapInfo() = default;
@@ -52,6 +55,8 @@ public:
         *s = 1.0f;
         *t = 1.0f;
     }
+    // The base keeps no scale.
+    virtual void setTextureScale(float, float) {}
 
     std::int32_t width = 0;
     std::int32_t height = 0;

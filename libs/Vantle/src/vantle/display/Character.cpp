@@ -7,6 +7,7 @@
 #include "vantle/display/CharacterDef.h"
 #include "vantle/display/DragState.h"
 #include "vantle/display/RenderHandler.h"
+#include "vantle/display/RenderState.h"
 #include "vantle/display/getLocalMatrix4.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
@@ -978,9 +979,16 @@ void Character::runRenderCallback()
 {
     if (!m_extras || !m_extras->renderCallback)
         return;
-    if (s_render_handler)
-        s_render_handler->flush();
-    m_extras->renderCallback(this, m_extras->renderUserData);
+    RenderHandler* handler = s_render_handler;
+    if (handler)
+        handler->flush();
+    RenderState state;
+    state.character = this;
+    state.matrix = m_worldMatrix;
+    state.cxForm = m_worldCxForm;
+    m_extras->renderCallback(state, m_extras->renderUserData);
+    if (handler)
+        handler->restoreEngineTransforms();
 }
 
 } // namespace vantle

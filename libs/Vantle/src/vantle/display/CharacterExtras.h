@@ -11,9 +11,10 @@ namespace vantle {
 
 class Character;
 class SceneNode;
+struct RenderState;
 
-// A host hook run after a character is drawn.
-using RenderCallback = void (*)(Character* character, void* userData);
+// A host hook run after a character is drawn; it may draw with the engine.
+using RenderCallback = void (*)(const RenderState& state, void* userData);
 
 // What a character keeps only once scripts or the host touch it: its own
 // copies of the transforms and of a name that is no permanent string, the 3D

@@ -28,6 +28,10 @@ public:
     // A bitmap made from params, or null when the renderer makes none (a
     // stand-in then takes its place).
     virtual BitmapInfo* createBitmapInfo(const BitmapInfo::Params&) { return nullptr; }
+    // Fills params for a bitmap that shows an engine texture (its size and
+    // the texture, which the bitmap made from them takes its own reference
+    // of); false when the renderer cannot show it.
+    virtual bool makeBitmapParams(void*, BitmapInfo::Params*) { return false; }
 
     // The drawing state that shapes write before each draw; every draw record
     // is drawn with the state as it is when the record is queued.
@@ -45,6 +49,9 @@ public:
 
     // Draws the pending batches now.
     virtual void flush() = 0;
+    // Sets the engine's transforms back to the renderer's after a host render
+    // hook drew with the engine; the base has none to restore.
+    virtual void restoreEngineTransforms() {}
     // Drawing between these two calls defines a mask instead of being shown.
     virtual void beginSubmitMask() = 0;
     virtual void endSubmitMask() = 0;

@@ -9,6 +9,7 @@
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/PlaceObject2.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/loadIntoTarget.h"
 #include "vantle/script/define_abc_loader.h"
 #include "vantle/player/remove_object_2.h"
 #include "vantle/player/setBackgroundColor.h"
@@ -19,7 +20,6 @@
 #include "vantle/sound/soundLoaders.h"
 
 #include <cstring>
-#include <string>
 #include "vantle/script/do_action_loader.h"
 
 namespace vantle {
@@ -47,25 +47,6 @@ constexpr std::uint32_t kUsesScriptVersion3 = 1u << 3;
 // Movies read inside one another through imports, the importing ones
 // included.
 constexpr std::int32_t kMaxImportDepth = 8;
-
-// Import names are relative to the importing movie's folder: absolute
-// names, drive letters and names that climb out of the folder are refused.
-bool isSafeImportName(const char* url)
-{
-    if (!url[0] || url[0] == '/' || url[0] == '\\')
-        return false;
-    if (std::strchr(url, ':'))
-        return false;
-    const char* segment = url;
-    while (true) {
-        std::size_t length = std::strcspn(segment, "/\\");
-        if (length == 2 && segment[0] == '.' && segment[1] == '.')
-            return false;
-        if (!segment[length])
-            return true;
-        segment += length + 1;
-    }
-}
 
 // The movie of that name as an import source: a whole movie, read now or
 // taken from the library. The caller holds the reference it is given.
@@ -300,10 +281,10 @@ void import_loader(Stream* in, int tagType, MovieDefinitionSub* definition)
     if (in->isOverrun() || !player)
         return;
     SmartPtr<MovieDefinitionSub> source;
-    if (isSafeImportName(url.c_str())) {
+    if (isContainedPath(url.c_str())) {
         source = openImportSource(player, url.c_str());
         if (!source && player->getWorkdir()[0]) {
-            std::string inWorkdir = std::string(player->getWorkdir()) + url.c_str();
+            String inWorkdir = combinePath(player->getWorkdir(), url.c_str());
             source = openImportSource(player, inWorkdir.c_str());
         }
     }

@@ -3,6 +3,7 @@
 #include "vantle/core/unit_heap/heap.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
+#include "vantle/player/loadIntoTarget.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/WithStackEntry.h"
@@ -165,8 +166,11 @@ void ASEnvironment::setVariable(const String& path, const ASValue& value, const 
     }
 }
 
-void ASEnvironment::loadMovie(const char*, const ASValue&)
+void ASEnvironment::loadMovie(const char* url, const ASValue& target)
 {
+    ASObject* found = findTarget(target);
+    if (found && found->is(CLASS_CHARACTER))
+        loadIntoTarget(m_player.get(), url, static_cast<Character*>(found));
 }
 
 std::int32_t ASEnvironment::findLocal(const String& name, bool allFrames) const
