@@ -16,6 +16,7 @@ class AnimationTransitions;
 class Character;
 class DataStream;
 class FPArms;
+class Weapon;
 class GameObjectList;
 class NavMeshPathFindingNode;
 class PhysicsObject;
@@ -637,7 +638,11 @@ public:
     // transition, with its blend).
     virtual void AcquirePooledModel() {}
     virtual void PrepareBaseAnimation(StateAutomat::State* state) {}
-    virtual void PlayStateAnimation(StateAutomat::State* state) {}
+    virtual void PlayStateAnimation(StateAutomat::State* state);
+    // The state's animation for a character, vehicle or first-person arms by
+    // the state type (posture, weapon, direction), with the two blend
+    // weights out; -1 when none.
+    std::int32_t ChooseStateAnimation(StateAutomat::State* state, Weapon* weapon, float* weightA, float* weightB);
     // Starts animation index on the model (-1 stops, 0 is the model's own):
     // blend in ms, the model's start mode (0 from the start, 1 from the
     // current time). With transition, a pair of the transition table plays

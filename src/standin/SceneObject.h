@@ -168,6 +168,21 @@ public:
     void EvaluatePose() { CallLog::Record("SceneObject::EvaluatePose"); }
     void SetIncludeMotionRotation(bool on) { includeMotionRotation = on; }
     bool locked = false;
+    // The pose set directly and the blender's weights (recorded); indices
+    // from kFirstBlend up are blends.
+    void SetPose(std::int32_t index, float weightA, float weightB)
+    {
+        CallLog::Record("SceneObject::SetPose " + std::to_string(index) + " " + std::to_string(weightA) + " " +
+                        std::to_string(weightB));
+        currentAnimation = index;
+    }
+    bool HasBlender() const { return blender; }
+    void SetBlendWeights(std::int32_t index, float weightA, float weightB)
+    {
+        CallLog::Record("SceneObject::SetBlendWeights " + std::to_string(index) + " " + std::to_string(weightA) + " " +
+                        std::to_string(weightB));
+    }
+    bool blender = false;
 
     // The model's index of an animation of its set (as PrepareAnimation
     // numbers them), without preparing it.

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Memory/CustomAlloc.h"
+#include "objects/CharacterWeaponState.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectState.h"
+#include "objects/RotateState.h"
+#include "records/StructsCharacterWeaponState.h"
+#include "records/StructsGameObjectState.h"
+#include "resources/AKLogger.h"
+#include "settings/GameSettings.h"
+#include "standin/ArmorUpgradeSP.h"
+#include "standin/CallLog.h"
+#include "standin/Character.h"
+#include "standin/PlayerProfileLocal.h"
+#include "standin/SceneObject.h"
+#include "standin/StructsWeapon.h"
+#include "standin/Weapon.h"
+#include "support/ConsoleCapture.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitObjects.h"
+#include "support/LogFilterScope.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::string Play(std::int32_t index, std::int32_t blend)
+{
+    return "SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(blend) + " 0 1";
+}
+
+// A character over a model, with a state whose only animation is the
+// model's own (index 0), 150% speed and a 200 ms blend.
+class StateAnimation : public ::testing::Test
+{
+protected:
+    StateAnimation()
+    {
+        character = gametest::MakeCharacter("Hero", 1);
+        character->m_sceneObject = &model;
+        record.type = 10;
+        record.animationSpeed = 150;
+        record.blendTime = 200;
+        CallLog::Clear();
+    }
+    std::unique_ptr<GameObjectState> State()
+    {
+        auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
+        state->m_mainList.Load("self", character.get());
+        return state;
+    }
+
+    SceneObject model;
+    Structs::GameObjectState record;
+    std::unique_ptr<Character> character;
+};
+
+TEST_F(StateAnimation, StartsWithTheRecordsSpeedAndBlendUnlessAlreadyPlaying)
+{
+    auto state = State();
+    character->PlayStateAnimation(state.get());
+    EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, 300)}));
+    EXPECT_FLOAT_EQ(character->m_animSpeed, 1.5f);
+    EXPECT_EQ(character->m_scriptAnimation, 0);
+    EXPECT_EQ(character->m_updateLink, 10);
+
+    // Playing already: nothing starts; an animation at its end counts as
+    // none and starts again.
+    CallLog::Clear();
+    character->PlayStateAnimation(state.get());
+    EXPECT_TRUE(CallLog::Calls().empty());
+    model.animationAtEnd = true;
+    character->PlayStateAnimation(state.get());
+    EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, 300)}));
+}
+
+TEST_F(StateAnimation, TheBaseIndexPlaysTheObjectsBaseAnimation)
+{
+    record.type = 25;
+    auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
+    state->m_mainList.Load("&", character.get());
+    character->m_baseAnimation = 7;
+    character->PlayStateAnimation(state.get());
+    EXPECT_EQ(CallLog::Calls(), (Calls{Play(7, 300)}));
+    EXPECT_EQ(character->m_scriptAnimation, 7);
+}
+
+TEST_F(StateAnimation, TheAttachAnimationPlaysOnlyWhileHungOnTheLinkedObject)
+{
+    auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
+    state->m_mainList.Load("cutscene", character.get());
+    auto seat = gametest::MakeObject(0, 0, "Seat");
+    character->m_linkedObject = seat.get();
+    model.currentAnimation = 2;
+
+    character->m_attachParent = seat.get();
+    character->PlayStateAnimation(state.get());
+    EXPECT_TRUE(CallLog::Calls().empty());
+
+    // Hung elsewhere (or nowhere): attach again.
+    character->m_attachParent = nullptr;
+    character->PlayStateAnimation(state.get());
+    EXPECT_EQ(character->m_attachParent, seat.get());
+}
+
+// The turn is stretched by the animation's length so that the blend does not
+// shorten it; a blend of twice the length or more leaves it as it is.
+TEST(TurnStretch, LengthenedByTheBlendUpTo180)
+{
+    struct Case
+    {
+        float angle;
+        float lengthMs;
+        float blendSeconds;
+        float expected;
+    };
+    for (const Case& c : {Case{90, 1000, 0.2f, 100}, Case{170, 1000, 0.2f, 180}, Case{90, 1000, 0, 90},
+                          Case{90, 1000, 2.0f, 90}, Case{90, 1000, 3.0f, 90}, Case{90, 0, 0.2f, 90}}) {
+        SCOPED_TRACE(std::to_string(c.angle) + " " + std::to_string(c.lengthMs) + " " + std::to_string(c.blendSeconds));
+        EXPECT_FLOAT_EQ(RotateState::StretchTurnAngle(c.angle, c.lengthMs, c.blendSeconds), c.expected);
+    }
+}
+
+// A weapon state of the local player: multiplayer divides the speed by the
+// weapon's rate and adds perk 39's share; single player quickens by 1.5 for
+// armour upgrade 6 and again for the boost.
+class WeaponStateAnimation : public StateAnimation
+{
+protected:
+    WeaponStateAnimation()
+    {
+        weaponRecord.type = 26;
+        weaponRecord.animationSpeed = 100;
+        weaponRecord.blendTime = 200;
+        weaponRecord.weaponAnimation = dup("fire");
+        Structs::Weapon* raw = new Structs::Weapon;
+        raw->rateValue = 50;
+        weapon = std::make_unique<Weapon>(GameObject::kTypeWeapon, raw, nullptr, nullptr);
+        weapon->m_sceneObject = &weaponModel;
+        character->m_currentWeapon = weapon.get();
+        character->m_controlMode = Character::kControlLocalPlayer;
+    }
+    // Record strings belong to the record, which frees them.
+    static char* dup(const char* text)
+    {
+        auto* copy = static_cast<char*>(CustomAlloc(std::strlen(text) + 1));
+        std::strcpy(copy, text);
+        return copy;
+    }
+    std::unique_ptr<CharacterWeaponState> State()
+    {
+        auto state = std::make_unique<CharacterWeaponState>(nullptr, &weaponRecord, character.get());
+        state->m_mainList.Load("self", character.get());
+        state->m_weaponLists[0].Load("&", weapon.get());
+        return state;
+    }
+
+    Structs::CharacterWeaponState weaponRecord;
+    SceneObject weaponModel;
+    std::unique_ptr<Weapon> weapon;
+    GameSettings settings;
+};
+
+TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
+{
+    struct Case
+    {
+        bool multiplayer;
+        bool perk;
+        bool upgrade;
+        bool boost;
+        float speed;
+    };
+    for (const Case& c : {Case{false, false, false, false, 1.0f}, Case{false, false, true, false, 1.5f},
+                          Case{false, false, true, true, 2.25f}, Case{false, true, false, true, 1.5f},
+                          Case{true, false, true, true, 2.0f}, Case{true, true, false, false, 2.5f}}) {
+        SCOPED_TRACE(std::to_string(c.multiplayer) + std::to_string(c.perk) + std::to_string(c.upgrade) +
+                     std::to_string(c.boost));
+        World world;
+        world.m_isMultiplayer = c.multiplayer;
+        character->m_world = c.multiplayer ? &world : nullptr;
+        character->m_perks = {};
+        if (c.perk)
+            character->m_perks.Add(39);
+        character->m_perkValues[39] = {25, 0};
+        PlayerProfileLocal* profile = settings.GetLocalProfile();
+        profile->items.clear();
+        if (c.upgrade)
+            profile->items.insert(ArmorUpgradeSP::GetArmorUpgrade(6));
+        profile->boostActive = c.boost;
+        model.currentAnimation = -1;
+        weaponModel.currentAnimation = -1;
+        CallLog::Clear();
+
+        auto state = State();
+        character->PlayStateAnimation(state.get());
+        const auto blend = static_cast<std::int32_t>(200 * c.speed);
+        EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, blend), Play(1, blend)}));
+        EXPECT_FLOAT_EQ(character->m_animSpeed, c.speed);
+        EXPECT_FLOAT_EQ(weapon->m_animSpeed, c.speed);
+        EXPECT_EQ(weapon->m_scriptAnimation, 1);
+        character->m_world = nullptr;
+    }
+
+    // Not the local player: the record's speed as it stands.
+    character->m_controlMode = 0;
+    model.currentAnimation = -1;
+    auto state = State();
+    character->PlayStateAnimation(state.get());
+    EXPECT_FLOAT_EQ(character->m_animSpeed, 1.0f);
+}
+
+TEST_F(WeaponStateAnimation, WithoutAWeaponTheWeaponAnimationIsReportedMissing)
+{
+    character->m_currentWeapon = nullptr;
+    gametest::LogFilterScope filters(false, 3);
+    AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
+    gametest::ConsoleCapture console;
+    auto state = State();
+    character->PlayStateAnimation(state.get());
+    EXPECT_NE(console.Take().find("GameObject::SA_AnimOnFocusGain - Weapon null"), std::string::npos);
+    EXPECT_EQ(weapon->m_scriptAnimation, -1);
+}
+
+// Outside weapon states a non-player's weapon goes back to its idle
+// animation, and a class-8 weapon still playing is stopped when the state has
+// no animation of its own.
+TEST_F(WeaponStateAnimation, OtherStatesReturnTheWeaponToIdle)
+{
+    static_cast<Structs::Weapon*>(weapon->GetDescriptor())->weaponClass = 8;
+    weaponModel.currentAnimation = 4;
+    record.type = 14;
+    GameObjectState empty(nullptr, &record, character.get());
+    character->PlayStateAnimation(&empty);
+    EXPECT_EQ(CallLog::Calls(), (Calls{"Weapon::PlayIdleAnimation ",
+                                       "SceneObject::PlayAnimation -1 0 0 1"}));
+}
+
+} // namespace
