@@ -658,6 +658,11 @@ public:
     // this one and this one behind the parent. Without such a node the object
     // stays unattached with m_attachParent set.
     void AttachToObjectNode(GameObject* parent, const char* name, bool option);
+    // The attach animation: on the linked object's seat node ("Bip01" for
+    // arms, "Bip02" for a character with a second skeleton).
+    void AttachToLinkedObject(bool option);
+    // Turns the yaw (and a character's view yaw) by the angle.
+    void TurnBy(float yaw);
     // Filled with the animation script: the model's animation events of
     // this update handed to it.
     virtual void UpdateAnimScript() {}
