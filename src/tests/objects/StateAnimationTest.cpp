@@ -18,6 +18,7 @@
 #include "standin/CallLog.h"
 #include "standin/Character.h"
 #include "standin/PlayerProfileLocal.h"
+#include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
 #include "standin/StructsWeapon.h"
 #include "standin/Weapon.h"
@@ -107,6 +108,46 @@ TEST_F(StateAnimation, TheAttachAnimationPlaysOnlyWhileHungOnTheLinkedObject)
     character->m_attachParent = nullptr;
     character->PlayStateAnimation(state.get());
     EXPECT_EQ(character->m_attachParent, seat.get());
+}
+
+// Characters choose by posture: crouching (or metatype 1375 switching
+// weapons) takes the secondary animation; a variant state (24) never
+// repeats the animation playing when it has another.
+TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
+{
+    SceneAnimationSet::ClearShared();
+    SceneAnimationSet::GetShared("poses")->animations = {"stand_bsdb", "crouch_bsdb", "wave_a_bsdb", "wave_b_bsdb"};
+    model.SetAnimationSet("poses");
+    const std::int32_t stand = 3, crouch = 4, waveA = 5, waveB = 6;
+    auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
+    state->m_mainList.Load("stand", character.get());
+    state->m_secondaryList.Load("crouch", character.get());
+    struct Case
+    {
+        std::int32_t metatype;
+        bool crouching;
+        bool switching;
+        std::int32_t expected;
+    };
+    for (const Case& c : {Case{0, false, false, stand}, Case{0, true, false, crouch}, Case{0, false, true, stand},
+                          Case{1375, false, true, crouch}}) {
+        character->m_metatype = c.metatype;
+        character->m_crouching = c.crouching;
+        character->m_pendingAction = c.switching ? 1 : 0;
+        float a = 0, b = 0;
+        EXPECT_EQ(character->ChooseStateAnimation(state.get(), nullptr, &a, &b), c.expected)
+            << c.metatype << " " << c.crouching << " " << c.switching;
+    }
+
+    record.type = 24;
+    auto variants = std::make_unique<GameObjectState>(nullptr, &record, character.get());
+    variants->m_mainList.Load("wave_*", character.get());
+    for (std::int32_t playing : {waveA, waveB, waveA, waveB, waveA, waveB}) {
+        model.currentAnimation = playing;
+        float a = 0, b = 0;
+        EXPECT_EQ(character->ChooseStateAnimation(variants.get(), nullptr, &a, &b), playing == waveA ? waveB : waveA);
+    }
+    SceneAnimationSet::ClearShared();
 }
 
 // The turn is stretched by the animation's length so that the blend does not
