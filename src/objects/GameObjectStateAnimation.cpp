@@ -18,7 +18,6 @@
 #include "settings/GameSettings.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/Character.h"
-#include "standin/FPArms.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SceneObject.h"
 #include "standin/StructsWeapon.h"

@@ -12,6 +12,7 @@
 #include "objects/RotateState.h"
 #include "records/StructsCharacterWeaponState.h"
 #include "records/StructsGameObjectState.h"
+#include "records/StructsRotateState.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/ArmorUpgradeSP.h"
@@ -148,6 +149,37 @@ TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
         EXPECT_EQ(character->ChooseStateAnimation(variants.get(), nullptr, &a, &b), playing == waveA ? waveB : waveA);
     }
     SceneAnimationSet::ClearShared();
+}
+
+// Turning towards the linked object: the 90-degree turn, stretched to 100 by
+// the 200 ms blend of a 1000 ms turn, plays the blend of its band on the
+// side of the target, with the band's weights.
+TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
+{
+    Structs::RotateState turnRecord;
+    turnRecord.type = 15;
+    turnRecord.animationSpeed = 100;
+    turnRecord.blendTime = 200;
+    RotateState turn(nullptr, &turnRecord, character.get());
+    for (std::int32_t b = 0; b < RotateState::kBlends; ++b)
+        turn.m_blends[b] = 100 + b;
+    turn.m_turnLength = 1000.0f;
+    model.blender = true;
+    auto target = gametest::MakeObject(0, 0, "Target");
+    character->m_linkedObject = target.get();
+    for (float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side);
+        target->m_position = character->m_position + character->GetSideAxis() * (50.0f * side);
+        model.currentAnimation = -1;
+        CallLog::Clear();
+        character->PlayStateAnimation(&turn);
+        const std::int32_t blend = side > 0 ? 106 : 102;
+        EXPECT_EQ(character->m_scriptAnimation, blend);
+        const float weightB = 10.0f / 45.0f;
+        EXPECT_EQ(CallLog::Calls(),
+                  (Calls{Play(blend, 200), "SceneObject::SetBlendWeights " + std::to_string(blend) + " " +
+                                               std::to_string(1.0f - weightB) + " " + std::to_string(weightB)}));
+    }
 }
 
 // The turn is stretched by the animation's length so that the blend does not
