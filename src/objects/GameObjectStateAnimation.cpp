@@ -147,7 +147,13 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
         bool playing = current == m_scriptAnimation;
         if (playing && current == kAttachAnimation)
             playing = m_linkedObject == m_attachParent;
-        if (!playing && m_scriptAnimation != -1) {
+        // Third-person models of non-humanoids take a variant state's
+        // animation as a pose.
+        Character* self = IsCharacterOrVehicle() ? AsCharacter() : nullptr;
+        if (!playing && m_scriptAnimation != -1 && type == kStateVariant && self && !self->IsHumanoid() &&
+            self->m_modelName.compare(0, 3, "TP_") == 0) {
+            m_sceneObject->SetPose(m_scriptAnimation, 1.0f, 1.0f);
+        } else if (!playing && m_scriptAnimation != -1) {
             m_updateLink = type;
             SetAnimation(m_scriptAnimation, true, static_cast<std::int32_t>(static_cast<float>(blendMs) * speed), 0,
                          record->action == kActionAttachOption);

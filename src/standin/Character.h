@@ -260,6 +260,8 @@ public:
     std::int32_t m_idleVariant = 0;
     bool m_idleMarks[3] = {};
     std::uint32_t m_postureWord = 0;
+    // The name of the model its record names.
+    std::string m_modelName;
     bool IsCrouched() const { return m_crouching; }
     bool IsWeaponBusy() const { return m_weaponBusy; }
 };

@@ -82,6 +82,30 @@ TEST_F(StateAnimation, StartsWithTheRecordsSpeedAndBlendUnlessAlreadyPlaying)
     EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, 300)}));
 }
 
+// A non-humanoid's third-person model takes a variant state's animation as
+// its pose; humanoids and other models start it.
+TEST_F(StateAnimation, NonHumanoidThirdPersonModelsTakeVariantsAsAPose)
+{
+    record.type = 24;
+    struct Case
+    {
+        const char* model;
+        bool humanoid;
+        const char* call;
+    };
+    for (const Case& c : {Case{"TP_dog", false, "SceneObject::SetPose 0 1.000000 1.000000"},
+                          Case{"TP_man", true, "SceneObject::PlayAnimation 0 300 0 1"},
+                          Case{"dog", false, "SceneObject::PlayAnimation 0 300 0 1"}}) {
+        character->m_modelName = c.model;
+        character->m_humanoid = c.humanoid;
+        model.currentAnimation = -1;
+        CallLog::Clear();
+        auto state = State();
+        character->PlayStateAnimation(state.get());
+        EXPECT_EQ(CallLog::Calls(), (Calls{c.call})) << c.model;
+    }
+}
+
 TEST_F(StateAnimation, TheBaseIndexPlaysTheObjectsBaseAnimation)
 {
     record.type = 25;
