@@ -106,6 +106,34 @@ TEST_F(StateAnimation, NonHumanoidThirdPersonModelsTakeVariantsAsAPose)
     }
 }
 
+// States the update drives (17, 18) start nothing; a human player's state
+// animation left from before stops, except for metatypes 298, 1846, 1847.
+TEST_F(StateAnimation, DirectionalStatesStopAHumanPlayersStateAnimation)
+{
+    struct Case
+    {
+        std::int32_t type;
+        bool human;
+        std::int32_t metatype;
+        bool stops;
+    };
+    for (const Case& c : {Case{17, true, 0, true}, Case{18, true, 0, true}, Case{17, false, 0, false},
+                          Case{18, true, 298, false}, Case{17, true, 1847, false}}) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.human) + " " + std::to_string(c.metatype));
+        record.type = c.type;
+        character->m_flags = c.human ? (character->m_flags | GameObject::kFlagHumanControlled)
+                                     : (character->m_flags & ~GameObject::kFlagHumanControlled);
+        character->m_metatype = c.metatype;
+        character->m_scriptAnimation = 5;
+        model.currentAnimation = 5;
+        CallLog::Clear();
+        auto state = State();
+        character->PlayStateAnimation(state.get());
+        EXPECT_EQ(CallLog::Calls(), c.stops ? Calls{Play(-1, 0)} : Calls{});
+        EXPECT_EQ(character->m_scriptAnimation, c.stops ? -1 : 5);
+    }
+}
+
 TEST_F(StateAnimation, TheBaseIndexPlaysTheObjectsBaseAnimation)
 {
     record.type = 25;
