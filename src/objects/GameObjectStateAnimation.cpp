@@ -172,12 +172,14 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
         }
     }
 
-    // The weapon in hand follows the state.
-    if (!weapon || !(IsCharacterOrVehicle() || arms))
-        weapon = nullptr;
-    if (type == kStateWeapon) {
-        const auto* weaponRecord = static_cast<Structs::CharacterWeaponState*>(state->m_record);
-        if (!weaponRecord->weaponAnimation || !(started || m_scriptAnimation != -1))
+    // The weapon in hand follows the state: a weapon state's own weapon
+    // animation, else the weapon's idle animation.
+    if (!IsCharacterOrVehicle() && !arms)
+        return;
+    const auto* weaponStateRecord =
+        type == kStateWeapon ? static_cast<Structs::CharacterWeaponState*>(state->m_record) : nullptr;
+    if (weaponStateRecord && weaponStateRecord->weaponAnimation) {
+        if (!started && m_scriptAnimation == -1)
             return;
         if (!weapon) {
             AKLogger::Log(AKLP_MULTIPLAYER, 3, "GameObject::SA_AnimOnFocusGain - Weapon null");
@@ -191,12 +193,9 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
             weapon->SetAnimation(animation, true, static_cast<std::int32_t>(static_cast<float>(record->blendTime) * speed));
             weapon->m_animSpeed = speed;
         }
-        return;
-    }
-    if (!weapon)
-        return;
-    if (arms || !IsPlayer())
+    } else if (weapon && (arms || !IsPlayer())) {
         weapon->PlayIdleAnimation();
+    }
     const Structs::Weapon* weaponRecord = WeaponRecord(weapon);
     if (weaponRecord && weaponRecord->weaponClass == kWeaponClassStopped && weapon->m_sceneObject &&
         weapon->m_sceneObject->GetCurrentAnimation() != -1 && !objectState->HasAnimation())
