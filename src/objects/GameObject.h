@@ -16,6 +16,7 @@ class AnimationTransitions;
 class Character;
 class DataStream;
 class FPArms;
+class Weapon;
 class GameObjectList;
 class NavMeshPathFindingNode;
 class PhysicsObject;
@@ -637,7 +638,11 @@ public:
     // transition, with its blend).
     virtual void AcquirePooledModel() {}
     virtual void PrepareBaseAnimation(StateAutomat::State* state) {}
-    virtual void PlayStateAnimation(StateAutomat::State* state) {}
+    virtual void PlayStateAnimation(StateAutomat::State* state);
+    // The state's animation for a character, vehicle or first-person arms by
+    // the state type (posture, weapon, direction), with the two blend
+    // weights out; -1 when none.
+    std::int32_t ChooseStateAnimation(StateAutomat::State* state, Weapon* weapon, float* weightA, float* weightB);
     // Starts animation index on the model (-1 stops, 0 is the model's own):
     // blend in ms, the model's start mode (0 from the start, 1 from the
     // current time). With transition, a pair of the transition table plays
@@ -653,6 +658,11 @@ public:
     // this one and this one behind the parent. Without such a node the object
     // stays unattached with m_attachParent set.
     void AttachToObjectNode(GameObject* parent, const char* name, bool option);
+    // The attach animation: on the linked object's seat node ("Bip01" for
+    // arms, "Bip02" for a character with a second skeleton).
+    void AttachToLinkedObject(bool option);
+    // Turns the yaw (and a character's view yaw) by the angle.
+    void TurnBy(float yaw);
     // Filled with the animation script: the model's animation events of
     // this update handed to it.
     virtual void UpdateAnimScript() {}

@@ -80,3 +80,18 @@ std::int32_t RotateState::PickTurnAnimation(std::int32_t side, float angleDegree
     }
     return chosen;
 }
+
+// The turn angle stretched so that the turn's animation, shortened by half
+// the blend, still covers it: a := L a / (L - blend / 2), at most 180. A
+// blend of twice the length or more would divide by zero or turn the wrong
+// way; the angle stays as it is then.
+float RotateState::StretchTurnAngle(float angleDegrees, float lengthMs, float blendSeconds)
+{
+    if (blendSeconds <= 0.0f)
+        return angleDegrees;
+    const float length = lengthMs * 0.001f;
+    const float divisor = length - 0.5f * blendSeconds;
+    if (divisor <= 0.0f)
+        return angleDegrees;
+    return std::min(180.0f, length * angleDegrees / divisor);
+}

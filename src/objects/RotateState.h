@@ -25,6 +25,10 @@ public:
     std::int32_t PickTurnAnimation(std::int32_t side, float angleDegrees, float* weightA, float* weightB) const;
     // The length of R0's animation as the model reported it at binding.
     float GetTurnLength() const { return m_turnLength; }
+    // The turn angle stretched so that the turn's animation, shortened by
+    // half the blend, still covers it: L a / (L - blend / 2), at most 180.
+    // A blend of twice the length or more keeps the angle as it is.
+    static float StretchTurnAngle(float angleDegrees, float lengthMs, float blendSeconds);
 
     AnimationList m_lists[kLists];
     std::int32_t m_blends[kBlends] = {-1, -1, -1, -1, -1, -1, -1, -1};

@@ -34,6 +34,11 @@ public:
     static constexpr std::uint32_t kCharacterPlayer = 0x1;
 
     void ResetWeaponAnimation() { CallLog::Record(std::string("Character::ResetWeaponAnimation ") + GetName()); }
+    void ResetWeaponAnimation(std::int32_t animation, bool force)
+    {
+        CallLog::Record(std::string("Character::ResetWeaponAnimation ") + GetName() + " " + std::to_string(animation) +
+                        (force ? " force" : ""));
+    }
     bool IsHumanoid() const { return m_humanoid; }
     std::int32_t GetTeam() const { return m_team; }
     // Whether the damage was applied (m_damageApplied).
@@ -239,4 +244,24 @@ public:
     // for none), as the per-weapon animations read them.
     std::vector<Weapon*> m_inventory;
     Weapon* m_mountedWeapon = nullptr;
+
+    // State animations (set by tests): the weapon in hand, the control mode
+    // (4: the local player), the weapon-busy and second-skeleton marks, the
+    // moving mark with the velocity, and the idle inputs (variant with its
+    // mark, three idle marks, the posture word).
+    static constexpr std::int32_t kControlLocalPlayer = 4;
+    Weapon* m_currentWeapon = nullptr;
+    std::int32_t m_controlMode = 0;
+    bool m_weaponBusy = false;
+    bool m_secondSkeleton = false;
+    bool m_moving = false;
+    vector3df m_velocity;
+    bool m_idleVariantMark = false;
+    std::int32_t m_idleVariant = 0;
+    bool m_idleMarks[3] = {};
+    std::uint32_t m_postureWord = 0;
+    // The name of the model its record names.
+    std::string m_modelName;
+    bool IsCrouched() const { return m_crouching; }
+    bool IsWeaponBusy() const { return m_weaponBusy; }
 };

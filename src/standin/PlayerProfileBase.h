@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <set>
+
 #include "standin/CallLog.h"
 #include "webmoor/Json.h"
 
@@ -18,6 +21,12 @@ public:
     }
     void ValidateProfile();
     void RefreshTimeStamps() { CallLog::Record("PlayerProfileBase::RefreshTimeStamps"); }
+
+    // Owned items and the boost flag (set by tests).
+    bool HasItem(std::int32_t item) const { return items.count(item) != 0; }
+    bool IsBoostActive() const { return boostActive; }
+    std::set<std::int32_t> items;
+    bool boostActive = false;
 
     webmoor::Json::Value data{webmoor::Json::objectValue};
     bool valid = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -137,7 +138,14 @@ public:
     }
     std::int32_t GetCurrentAnimation() const { return currentAnimation; }
     bool IsChannelActive() const { return channelActive; }
-    void Update(std::int32_t dt) { CallLog::Record("SceneObject::Update " + std::to_string(dt)); }
+    // The update runs onUpdate when set (an animation event of the update).
+    void Update(std::int32_t dt)
+    {
+        CallLog::Record("SceneObject::Update " + std::to_string(dt));
+        if (onUpdate)
+            onUpdate();
+    }
+    std::function<void()> onUpdate;
     void SetLoop(bool loop) { CallLog::Record(std::string("SceneObject::SetLoop ") + (loop ? "on" : "off")); }
     // Whether the animation of the channel (g_slotMixed for the mixed one) has ended.
     bool IsAnimationAtEnd(std::int32_t slot) const { return animationAtEnd; }
@@ -168,6 +176,52 @@ public:
     void EvaluatePose() { CallLog::Record("SceneObject::EvaluatePose"); }
     void SetIncludeMotionRotation(bool on) { includeMotionRotation = on; }
     bool locked = false;
+    // The pose set directly and the blender's weights (recorded); indices
+    // from kFirstBlend up are blends.
+    void SetPose(std::int32_t index, float weightA, float weightB)
+    {
+        CallLog::Record("SceneObject::SetPose " + std::to_string(index) + " " + std::to_string(weightA) + " " +
+                        std::to_string(weightB));
+        currentAnimation = index;
+    }
+    bool HasBlender() const { return blender; }
+    void SetBlendWeights(std::int32_t index, float weightA, float weightB)
+    {
+        CallLog::Record("SceneObject::SetBlendWeights " + std::to_string(index) + " " + std::to_string(weightA) + " " +
+                        std::to_string(weightB));
+        blendWeights[index] = {weightA, weightB};
+    }
+    bool blender = false;
+    std::map<std::int32_t, std::pair<float, float>> blendWeights;
+    // The two halves of a blend (AddBlend) and its weights ((1, 0) until
+    // set); false for an index that is no blend.
+    bool GetBlendHalves(std::int32_t index, std::int32_t& first, std::int32_t& second) const
+    {
+        for (const auto& [halves, blend] : blends)
+            if (blend == index) {
+                first = halves.first;
+                second = halves.second;
+                return true;
+            }
+        return false;
+    }
+    std::pair<float, float> GetBlendWeights(std::int32_t index) const
+    {
+        auto found = blendWeights.find(index);
+        return found == blendWeights.end() ? std::pair<float, float>{1.0f, 0.0f} : found->second;
+    }
+
+    // The content type of a node of the tree (tests set them; 0 otherwise)
+    // and the model's game-data word.
+    std::int32_t GetNodeContentType(const zanith::scene::ISceneNode* node) const
+    {
+        auto found = nodeContentTypes.find(node);
+        return found == nodeContentTypes.end() ? 0 : found->second;
+    }
+    std::uint32_t GetGameData() const { return gameData; }
+    void SetGameData(std::uint32_t value) { gameData = value; }
+    std::map<const zanith::scene::ISceneNode*, std::int32_t> nodeContentTypes;
+    std::uint32_t gameData = 0;
 
     // The model's index of an animation of its set (as PrepareAnimation
     // numbers them), without preparing it.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "objects/GameObject.h"
+#include "standin/CallLog.h"
 
 // Stand-in for the weapon kind (type 11) as object states read it: its
 // animation index (a record value, 0 to 31 in content) and its category
@@ -19,4 +20,11 @@ public:
 
     std::int32_t m_animationIndex = 0;
     std::string m_categoryName;
+
+    // The grip test, the blend time (ms) first-person arms borrow, and the
+    // return to the idle animation (recorded).
+    bool HasGrip() const { return m_grip; }
+    void PlayIdleAnimation() { CallLog::Record(std::string("Weapon::PlayIdleAnimation ") + (GetName() ? GetName() : "")); }
+    bool m_grip = false;
+    std::int32_t m_blendTime = 0;
 };

@@ -200,4 +200,122 @@ TEST_F(ObjectAnimationTest, TheAttachAnimationHangsTheObjectOnTheLinkedObjectsSe
     EXPECT_EQ(model.GetRootNode()->getParent(), nullptr);
 }
 
+// The seat node marks the parent's model only for value 13 of 0, flag bit
+// 20 and a node of content type 4.
+TEST_F(ObjectAnimationTest, ASeatNodeOfContentType4MarksTheParentsModel)
+{
+    struct Case
+    {
+        std::int32_t value13;
+        std::uint32_t flag;
+        std::int32_t contentType;
+        std::uint32_t gameData;
+    };
+    for (const Case& c : {Case{0, 1u << 20, 4, 0x10000}, Case{1, 1u << 20, 4, 0}, Case{0, 0, 4, 0},
+                          Case{0, 1u << 20, 3, 0}}) {
+        SCOPED_TRACE(std::to_string(c.value13) + " " + std::to_string(c.flag) + " " + std::to_string(c.contentType));
+        gametest::BasicFields basic;
+        basic.name = "Rider";
+        basic.seatNodeName = "Seat";
+        basic.value13 = c.value13;
+        basic.flags |= c.flag;
+        auto rider = gametest::MakeObject(gametest::BuildKindRecord(0, basic));
+        SceneObject riderModel;
+        rider->m_sceneObject = &riderModel;
+        SceneObject parentModel;
+        parentModel.root = new zanith::scene::CEmptySceneNode(-1);
+        parentModel.root->setName("Seat");
+        parentModel.nodeContentTypes[parentModel.root.get()] = c.contentType;
+        parentModel.gameData = 0x1;
+        auto horse = gametest::MakeObject(0, 0, "Horse");
+        horse->m_sceneObject = &parentModel;
+        rider->m_linkedObject = horse.get();
+        rider->SetAnimation(2, false, 0);
+        EXPECT_EQ(parentModel.GetGameData(), 0x1 | c.gameData);
+    }
+}
+
+// Characters with a second skeleton sit on "Bip02"; arms on "Bip01", and
+// arms whose character is busy with its weapon drop that action.
+TEST_F(ObjectAnimationTest, SkeletonNodesForCharactersAndArms)
+{
+    SceneObject parentModel;
+    parentModel.root = new zanith::scene::CEmptySceneNode(-1);
+    parentModel.root->setName("Bip01");
+    zanith::scene::ISceneNode::Ptr second(new zanith::scene::CEmptySceneNode(-1));
+    second->setName("Bip02");
+    parentModel.root->addChild(second);
+    auto mount = gametest::MakeObject(0, 0, "Mount");
+    mount->m_sceneObject = &parentModel;
+
+    auto character = gametest::MakeCharacter("Driver", 1);
+    character->m_secondSkeleton = true;
+    Use(character.get());
+    character->m_linkedObject = mount.get();
+    character->SetAnimation(2, false, 0);
+    EXPECT_EQ(character->m_attachNode, second.get());
+
+    auto arms = gametest::MakeArms(character.get());
+    SceneObject armsModel;
+    arms->m_sceneObject = &armsModel;
+    arms->m_linkedObject = mount.get();
+    character->m_weaponBusy = true;
+    CallLog::Clear();
+    arms->SetAnimation(2, false, 0);
+    EXPECT_EQ(arms->m_attachNode, parentModel.GetRootNode());
+    EXPECT_EQ(CallLog::Calls(), (Calls{"Character::ResetWeaponAnimation Driver 0 force"}));
+}
+
+// A blend stands for its dominant half in the table: the heavier half of
+// the one playing, the first half of the one asked for.
+TEST_F(ObjectAnimationTest, BlendsLookUpTheTableThroughTheirDominantHalf)
+{
+    const std::int32_t walkBlend = model.AddBlend(kIdle, kWalk);
+    const std::int32_t runBlend = model.AddBlend(kRun, kIdle);
+    const std::int32_t walkFirst = model.AddBlend(kWalk, kRun);
+    struct Case
+    {
+        std::int32_t current;
+        float weightA;
+        std::int32_t index;
+        std::int32_t started;
+    };
+    for (const Case& c : {Case{walkBlend, 0.3f, runBlend, kWalkToRun}, Case{walkBlend, 0.7f, runBlend, runBlend},
+                          Case{kWalk, 1.0f, walkFirst, walkFirst}, Case{walkBlend, 0.5f, kRun, kRun}}) {
+        SCOPED_TRACE(std::to_string(c.current) + " " + std::to_string(c.weightA) + " " + std::to_string(c.index));
+        model.currentAnimation = c.current;
+        model.blendWeights[walkBlend] = {c.weightA, 1.0f - c.weightA};
+        object->m_updateLink2 = -1;
+        CallLog::Clear();
+        object->SetAnimation(c.index, true, 400);
+        ASSERT_EQ(CallLog::Calls().size(), 1u);
+        EXPECT_EQ(model.GetCurrentAnimation(), c.started);
+    }
+}
+
+// A new request raised by an event while the animation starts turns the
+// yaw by what the start turned since the first request, and the motion's
+// turn is taken along again.
+TEST_F(ObjectAnimationTest, ARequestDuringTheStartTurnsTheYawAgain)
+{
+    model.rootRotation = 0.25f;
+    object->m_rotation.Y = 1.0f;
+    object->m_motionRotationRequest = 1;
+    bool raised = false;
+    model.onUpdate = [&] {
+        if (!raised) {
+            raised = true;
+            object->m_motionRotationRequest = 1;
+            model.rootRotation = 0.75f;
+        }
+    };
+    object->SetAnimation(kIdle, false, 50);
+    // 1 - 0.75 for the hand-over, then + (0.25 - 0.75) for the start.
+    EXPECT_FLOAT_EQ(object->m_rotation.Y, -0.25f);
+    EXPECT_EQ(object->m_motionRotationRequest, 0);
+    EXPECT_TRUE(model.IncludesMotionRotation());
+    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::EvaluatePose", Play(kIdle, 50), "SceneObject::Update 0",
+                                       Play(-1, 0), Play(kIdle, 50), Play(-1, 0), Play(kIdle, 50)}));
+}
+
 } // namespace

@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Memory/CustomAlloc.h"
+#include "objects/CharacterWeaponState.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectState.h"
+#include "objects/RotateState.h"
+#include "records/StructsCharacterWeaponState.h"
+#include "records/StructsGameObjectState.h"
+#include "records/StructsRotateState.h"
+#include "resources/AKLogger.h"
+#include "settings/GameSettings.h"
+#include "standin/ArmorUpgradeSP.h"
+#include "standin/CallLog.h"
+#include "standin/Character.h"
+#include "standin/PlayerProfileLocal.h"
+#include "standin/SceneAnimationSet.h"
+#include "standin/SceneObject.h"
+#include "standin/StructsWeapon.h"
+#include "standin/Weapon.h"
+#include "support/ConsoleCapture.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitObjects.h"
+#include "support/LogFilterScope.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::string Play(std::int32_t index, std::int32_t blend)
+{
+    return "SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(blend) + " 0 1";
+}
+
+// A character over a model, with a state whose only animation is the
+// model's own (index 0), 150% speed and a 200 ms blend.
+class StateAnimation : public ::testing::Test
+{
+protected:
+    StateAnimation()
+    {
+        character = gametest::MakeCharacter("Hero", 1);
+        character->m_sceneObject = &model;
+        record.type = 10;
+        record.animationSpeed = 150;
+        record.blendTime = 200;
+        CallLog::Clear();
+    }
+    std::unique_ptr<GameObjectState> State()
+    {
+        auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
+        state->m_mainList.Load("self", character.get());
+        return state;
+    }
+
+    SceneObject model;
+    Structs::GameObjectState record;
+    std::unique_ptr<Character> character;
+};
+
+TEST_F(StateAnimation, StartsWithTheRecordsSpeedAndBlendUnlessAlreadyPlaying)
+{
+    auto state = State();
+    character->PlayStateAnimation(state.get());
+    EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, 300)}));
+    EXPECT_FLOAT_EQ(character->m_animSpeed, 1.5f);
+    EXPECT_EQ(character->m_scriptAnimation, 0);
+    EXPECT_EQ(character->m_updateLink, 10);
+
+    // Playing already: nothing starts; an animation at its end counts as
+    // none and starts again.
+    CallLog::Clear();
+    character->PlayStateAnimation(state.get());
+    EXPECT_TRUE(CallLog::Calls().empty());
+    model.animationAtEnd = true;
+    character->PlayStateAnimation(state.get());
+    EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, 300)}));
+}
+
+// A non-humanoid's third-person model takes a variant state's animation as
+// its pose; humanoids and other models start it.
+TEST_F(StateAnimation, NonHumanoidThirdPersonModelsTakeVariantsAsAPose)
+{
+    record.type = 24;
+    struct Case
+    {
+        const char* model;
+        bool humanoid;
+        const char* call;
+    };
+    for (const Case& c : {Case{"TP_dog", false, "SceneObject::SetPose 0 1.000000 1.000000"},
+                          Case{"TP_man", true, "SceneObject::PlayAnimation 0 300 0 1"},
+                          Case{"dog", false, "SceneObject::PlayAnimation 0 300 0 1"}}) {
+        character->m_modelName = c.model;
+        character->m_humanoid = c.humanoid;
+        model.currentAnimation = -1;
+        CallLog::Clear();
+        auto state = State();
+        character->PlayStateAnimation(state.get());
+        EXPECT_EQ(CallLog::Calls(), (Calls{c.call})) << c.model;
+    }
+}
+
+// States the update drives (17, 18) start nothing; a human player's state
+// animation left from before stops, except for metatypes 298, 1846, 1847.
+TEST_F(StateAnimation, DirectionalStatesStopAHumanPlayersStateAnimation)
+{
+    struct Case
+    {
+        std::int32_t type;
+        bool human;
+        std::int32_t metatype;
+        bool stops;
+    };
+    for (const Case& c : {Case{17, true, 0, true}, Case{18, true, 0, true}, Case{17, false, 0, false},
+                          Case{18, true, 298, false}, Case{17, true, 1847, false}}) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.human) + " " + std::to_string(c.metatype));
+        record.type = c.type;
+        character->m_flags = c.human ? (character->m_flags | GameObject::kFlagHumanControlled)
+                                     : (character->m_flags & ~GameObject::kFlagHumanControlled);
+        character->m_metatype = c.metatype;
+        character->m_scriptAnimation = 5;
+        model.currentAnimation = 5;
+        CallLog::Clear();
+        auto state = State();
+        character->PlayStateAnimation(state.get());
+        EXPECT_EQ(CallLog::Calls(), c.stops ? Calls{Play(-1, 0)} : Calls{});
+        EXPECT_EQ(character->m_scriptAnimation, c.stops ? -1 : 5);
+    }
+}
+
+TEST_F(StateAnimation, TheBaseIndexPlaysTheObjectsBaseAnimation)
+{
+    record.type = 25;
+    auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
+    state->m_mainList.Load("&", character.get());
+    character->m_baseAnimation = 7;
+    character->PlayStateAnimation(state.get());
+    EXPECT_EQ(CallLog::Calls(), (Calls{Play(7, 300)}));
+    EXPECT_EQ(character->m_scriptAnimation, 7);
+}
+
+TEST_F(StateAnimation, TheAttachAnimationPlaysOnlyWhileHungOnTheLinkedObject)
+{
+    auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
+    state->m_mainList.Load("cutscene", character.get());
+    auto seat = gametest::MakeObject(0, 0, "Seat");
+    character->m_linkedObject = seat.get();
+    model.currentAnimation = 2;
+
+    character->m_attachParent = seat.get();
+    character->PlayStateAnimation(state.get());
+    EXPECT_TRUE(CallLog::Calls().empty());
+
+    // Hung elsewhere (or nowhere): attach again.
+    character->m_attachParent = nullptr;
+    character->PlayStateAnimation(state.get());
+    EXPECT_EQ(character->m_attachParent, seat.get());
+}
+
+// Characters choose by posture: crouching (or metatype 1375 switching
+// weapons) takes the secondary animation; a variant state (24) never
+// repeats the animation playing when it has another.
+TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
+{
+    SceneAnimationSet::ClearShared();
+    SceneAnimationSet::GetShared("poses")->animations = {"stand_bsdb", "crouch_bsdb", "wave_a_bsdb", "wave_b_bsdb"};
+    model.SetAnimationSet("poses");
+    const std::int32_t stand = 3, crouch = 4, waveA = 5, waveB = 6;
+    auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
+    state->m_mainList.Load("stand", character.get());
+    state->m_secondaryList.Load("crouch", character.get());
+    struct Case
+    {
+        std::int32_t metatype;
+        bool crouching;
+        bool switching;
+        std::int32_t expected;
+    };
+    for (const Case& c : {Case{0, false, false, stand}, Case{0, true, false, crouch}, Case{0, false, true, stand},
+                          Case{1375, false, true, crouch}}) {
+        character->m_metatype = c.metatype;
+        character->m_crouching = c.crouching;
+        character->m_pendingAction = c.switching ? 1 : 0;
+        float a = 0, b = 0;
+        EXPECT_EQ(character->ChooseStateAnimation(state.get(), nullptr, &a, &b), c.expected)
+            << c.metatype << " " << c.crouching << " " << c.switching;
+    }
+
+    record.type = 24;
+    auto variants = std::make_unique<GameObjectState>(nullptr, &record, character.get());
+    variants->m_mainList.Load("wave_*", character.get());
+    for (std::int32_t playing : {waveA, waveB, waveA, waveB, waveA, waveB}) {
+        model.currentAnimation = playing;
+        float a = 0, b = 0;
+        EXPECT_EQ(character->ChooseStateAnimation(variants.get(), nullptr, &a, &b), playing == waveA ? waveB : waveA);
+    }
+    SceneAnimationSet::ClearShared();
+}
+
+// Turning towards the linked object: the 90-degree turn, stretched to 100 by
+// the 200 ms blend of a 1000 ms turn, plays the blend of its band on the
+// side of the target, with the band's weights.
+TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
+{
+    Structs::RotateState turnRecord;
+    turnRecord.type = 15;
+    turnRecord.animationSpeed = 100;
+    turnRecord.blendTime = 200;
+    RotateState turn(nullptr, &turnRecord, character.get());
+    for (std::int32_t b = 0; b < RotateState::kBlends; ++b)
+        turn.m_blends[b] = 100 + b;
+    turn.m_turnLength = 1000.0f;
+    model.blender = true;
+    auto target = gametest::MakeObject(0, 0, "Target");
+    character->m_linkedObject = target.get();
+    for (float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side);
+        target->m_position = character->m_position + character->GetSideAxis() * (50.0f * side);
+        model.currentAnimation = -1;
+        CallLog::Clear();
+        character->PlayStateAnimation(&turn);
+        const std::int32_t blend = side > 0 ? 106 : 102;
+        EXPECT_EQ(character->m_scriptAnimation, blend);
+        const float weightB = 10.0f / 45.0f;
+        EXPECT_EQ(CallLog::Calls(),
+                  (Calls{Play(blend, 200), "SceneObject::SetBlendWeights " + std::to_string(blend) + " " +
+                                               std::to_string(1.0f - weightB) + " " + std::to_string(weightB)}));
+    }
+}
+
+// The turn is stretched by the animation's length so that the blend does not
+// shorten it; a blend of twice the length or more leaves it as it is.
+TEST(TurnStretch, LengthenedByTheBlendUpTo180)
+{
+    struct Case
+    {
+        float angle;
+        float lengthMs;
+        float blendSeconds;
+        float expected;
+    };
+    for (const Case& c : {Case{90, 1000, 0.2f, 100}, Case{170, 1000, 0.2f, 180}, Case{90, 1000, 0, 90},
+                          Case{90, 1000, 2.0f, 90}, Case{90, 1000, 3.0f, 90}, Case{90, 0, 0.2f, 90}}) {
+        SCOPED_TRACE(std::to_string(c.angle) + " " + std::to_string(c.lengthMs) + " " + std::to_string(c.blendSeconds));
+        EXPECT_FLOAT_EQ(RotateState::StretchTurnAngle(c.angle, c.lengthMs, c.blendSeconds), c.expected);
+    }
+}
+
+// A weapon state of the local player: multiplayer divides the speed by the
+// weapon's rate and adds perk 39's share; single player quickens by 1.5 for
+// armour upgrade 6 and again for the boost.
+class WeaponStateAnimation : public StateAnimation
+{
+protected:
+    WeaponStateAnimation()
+    {
+        weaponRecord.type = 26;
+        weaponRecord.animationSpeed = 100;
+        weaponRecord.blendTime = 200;
+        weaponRecord.weaponAnimation = dup("fire");
+        Structs::Weapon* raw = new Structs::Weapon;
+        raw->rateValue = 50;
+        weapon = std::make_unique<Weapon>(GameObject::kTypeWeapon, raw, nullptr, nullptr);
+        weapon->m_sceneObject = &weaponModel;
+        character->m_currentWeapon = weapon.get();
+        character->m_controlMode = Character::kControlLocalPlayer;
+    }
+    // Record strings belong to the record, which frees them.
+    static char* dup(const char* text)
+    {
+        auto* copy = static_cast<char*>(CustomAlloc(std::strlen(text) + 1));
+        std::strcpy(copy, text);
+        return copy;
+    }
+    std::unique_ptr<CharacterWeaponState> State()
+    {
+        auto state = std::make_unique<CharacterWeaponState>(nullptr, &weaponRecord, character.get());
+        state->m_mainList.Load("self", character.get());
+        state->m_weaponLists[0].Load("&", weapon.get());
+        return state;
+    }
+
+    Structs::CharacterWeaponState weaponRecord;
+    SceneObject weaponModel;
+    std::unique_ptr<Weapon> weapon;
+    GameSettings settings;
+};
+
+TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
+{
+    struct Case
+    {
+        bool multiplayer;
+        bool perk;
+        bool upgrade;
+        bool boost;
+        float speed;
+    };
+    for (const Case& c : {Case{false, false, false, false, 1.0f}, Case{false, false, true, false, 1.5f},
+                          Case{false, false, true, true, 2.25f}, Case{false, true, false, true, 1.5f},
+                          Case{true, false, true, true, 2.0f}, Case{true, true, false, false, 2.5f}}) {
+        SCOPED_TRACE(std::to_string(c.multiplayer) + std::to_string(c.perk) + std::to_string(c.upgrade) +
+                     std::to_string(c.boost));
+        World world;
+        world.m_isMultiplayer = c.multiplayer;
+        character->m_world = c.multiplayer ? &world : nullptr;
+        character->m_perks = {};
+        if (c.perk)
+            character->m_perks.Add(39);
+        character->m_perkValues[39] = {25, 0};
+        PlayerProfileLocal* profile = settings.GetLocalProfile();
+        profile->items.clear();
+        if (c.upgrade)
+            profile->items.insert(ArmorUpgradeSP::GetArmorUpgrade(6));
+        profile->boostActive = c.boost;
+        model.currentAnimation = -1;
+        weaponModel.currentAnimation = -1;
+        CallLog::Clear();
+
+        auto state = State();
+        character->PlayStateAnimation(state.get());
+        const auto blend = static_cast<std::int32_t>(200 * c.speed);
+        EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, blend), Play(1, blend)}));
+        EXPECT_FLOAT_EQ(character->m_animSpeed, c.speed);
+        EXPECT_FLOAT_EQ(weapon->m_animSpeed, c.speed);
+        EXPECT_EQ(weapon->m_scriptAnimation, 1);
+        character->m_world = nullptr;
+    }
+
+    // Not the local player: the record's speed as it stands.
+    character->m_controlMode = 0;
+    model.currentAnimation = -1;
+    auto state = State();
+    character->PlayStateAnimation(state.get());
+    EXPECT_FLOAT_EQ(character->m_animSpeed, 1.0f);
+}
+
+TEST_F(WeaponStateAnimation, WithoutAWeaponTheWeaponAnimationIsReportedMissing)
+{
+    character->m_currentWeapon = nullptr;
+    gametest::LogFilterScope filters(false, 3);
+    AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
+    gametest::ConsoleCapture console;
+    auto state = State();
+    character->PlayStateAnimation(state.get());
+    EXPECT_NE(console.Take().find("GameObject::SA_AnimOnFocusGain - Weapon null"), std::string::npos);
+    EXPECT_EQ(weapon->m_scriptAnimation, -1);
+}
+
+// Outside weapon states a non-player's weapon goes back to its idle
+// animation, and a class-8 weapon still playing is stopped when the state has
+// no animation of its own.
+TEST_F(WeaponStateAnimation, OtherStatesReturnTheWeaponToIdle)
+{
+    static_cast<Structs::Weapon*>(weapon->GetDescriptor())->weaponClass = 8;
+    weaponModel.currentAnimation = 4;
+    record.type = 14;
+    GameObjectState empty(nullptr, &record, character.get());
+    character->PlayStateAnimation(&empty);
+    EXPECT_EQ(CallLog::Calls(), (Calls{"Weapon::PlayIdleAnimation ",
+                                       "SceneObject::PlayAnimation -1 0 0 1"}));
+}
+
+} // namespace
