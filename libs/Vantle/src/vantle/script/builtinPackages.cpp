@@ -1,5 +1,6 @@
 #include "vantle/script/builtinPackages.h"
 
+#include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
@@ -99,16 +100,16 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"DisplayObject", "globalToLocal", kLater},
         {"DisplayObject", "hitTestObject", kLater},
         {"DisplayObject", "hitTestPoint", kLater},
-        {"DisplayObjectContainer", "addChild", kLater},
-        {"DisplayObjectContainer", "addChildAt", kLater},
-        {"DisplayObjectContainer", "removeChild", kLater},
-        {"DisplayObjectContainer", "removeChildAt", kLater},
-        {"DisplayObjectContainer", "getChildAt", kLater},
-        {"DisplayObjectContainer", "getChildByName", kLater},
-        {"DisplayObjectContainer", "getChildIndex", kLater},
-        {"DisplayObjectContainer", "contains", kLater},
-        {"DisplayObjectContainer", "swapChildren", kLater},
-        {"DisplayObjectContainer", "swapChildrenAt", kLater},
+        {"DisplayObjectContainer", "addChild", ASDisplayObjectContainer::addChild},
+        {"DisplayObjectContainer", "addChildAt", ASDisplayObjectContainer::addChildAt},
+        {"DisplayObjectContainer", "removeChild", ASDisplayObjectContainer::removeChild},
+        {"DisplayObjectContainer", "removeChildAt", ASDisplayObjectContainer::removeChildAt},
+        {"DisplayObjectContainer", "getChildAt", ASDisplayObjectContainer::getChildAt},
+        {"DisplayObjectContainer", "getChildByName", ASDisplayObjectContainer::getChildByName},
+        {"DisplayObjectContainer", "getChildIndex", ASDisplayObjectContainer::getChildIndex},
+        {"DisplayObjectContainer", "contains", ASDisplayObjectContainer::contains},
+        {"DisplayObjectContainer", "swapChildren", ASDisplayObjectContainer::swapChildren},
+        {"DisplayObjectContainer", "swapChildrenAt", ASDisplayObjectContainer::swapChildrenAt},
         {"MovieClip", "addFrameScript", kLater},
         {"MovieClip", "startDrag", kLater},
         {"MovieClip", "stopDrag", kLater},

@@ -1,0 +1,315 @@
+#include "support/DisplayFixtures.h"
+#include "support/ScriptFixtures.h"
+
+#include "vantle/core/limits.h"
+#include "vantle/display/Effect.h"
+#include "vantle/player/Player.h"
+#include "vantle/script/ASEnvironment.h"
+#include "vantle/script/StandardMembers.h"
+#include "vantle/standin/ASEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vantle::ASDisplayObjectContainer;
+using vantle::ASObject;
+using vantle::ASValue;
+using vantle::Character;
+using vantle::SmartPtr;
+using vantle::String;
+using vantle_test::CallLog;
+using vantle_test::LoggingCharacter;
+using vantle_test::ScriptSession;
+using vantle_test::TestClip;
+using vantle_test::numberValue;
+using vantle_test::objectValue;
+using vantle_test::stringValue;
+
+namespace {
+
+using Native = void (*)(const vantle::FunctionCall&);
+
+std::vector<std::string> s_events;
+
+void recordEvent(const vantle::FunctionCall& fn)
+{
+    auto* event = static_cast<vantle::ASEvent*>(fn.arg(0).toObject());
+    auto* target = static_cast<Character*>(event->target.get());
+    auto* at = static_cast<Character*>(event->currentTarget.get());
+    s_events.push_back(
+        std::string(event->type.c_str()) + " " + target->getName().c_str() + " at " + at->getName().c_str());
+}
+
+// A version-3 session with a top container "top" and a way to call the
+// container natives directly.
+struct VantleDisplayObjectContainer : ::testing::Test
+{
+    VantleDisplayObjectContainer()
+        : env(session.player.get())
+    {
+        session.player->setAS3(true);
+        top = clip("top");
+    }
+
+    SmartPtr<TestClip> clip(const char* name, Character* parent = nullptr)
+    {
+        SmartPtr<TestClip> c(new TestClip(session.player, parent, &log, name));
+        c->setName(String(name));
+        return c;
+    }
+
+    SmartPtr<LoggingCharacter> leaf(const char* name)
+    {
+        SmartPtr<LoggingCharacter> c(new LoggingCharacter(session.player, nullptr, &log, name));
+        c->setName(String(name));
+        return c;
+    }
+
+    ASValue call(Native native, ASObject* self, std::vector<ASValue> args)
+    {
+        for (std::size_t i = args.size(); i-- > 0;)
+            env.push(args[i]);
+        ASValue result;
+        vantle::FunctionCall fn;
+        fn.result = &result;
+        fn.thisPtr = self;
+        fn.env = &env;
+        fn.nargs = std::int32_t(args.size());
+        fn.firstArgBottomIndex = env.getTopIndex();
+        native(fn);
+        env.drop(fn.nargs);
+        return result;
+    }
+
+    std::vector<std::string> order(TestClip* c) const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < c->getDisplayList().size(); ++i) {
+            Character* child = c->getDisplayList().getCharacter(i);
+            names.push_back(std::string(child->getName().c_str()) + "@" + std::to_string(child->getDepth()));
+        }
+        return names;
+    }
+
+    ScriptSession session;
+    vantle::ASEnvironment env;
+    CallLog log;
+    SmartPtr<TestClip> top;
+};
+
+using Order = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(VantleDisplayObjectContainer, AddChildStacksOnTopAndKeepsTheChildsTransforms)
+{
+    ASValue listener = vantle_test::nativeValue(session.player, recordEvent);
+    top->addListener(String("added"), listener.toFunction(), false, 0, false);
+    top->addListener(String("removed"), listener.toFunction(), false, 0, false);
+    s_events.clear();
+
+    // Timeline children below the script range do not lower the next depth.
+    SmartPtr<LoggingCharacter> placed = leaf("placed");
+    top->getDisplayList().addDisplayObject(placed, 5, false, nullptr, nullptr, nullptr, 0, 0);
+    placed->setParent(top);
+
+    SmartPtr<TestClip> other = clip("other");
+    SmartPtr<LoggingCharacter> a = leaf("a");
+    a->setParent(other);
+    other->getDisplayList().addDisplayObject(a, 3, false, nullptr, nullptr, nullptr, 0, 0);
+    vantle::Matrix m;
+    m.m[0][0] = 2;
+    m.m[0][2] = 7;
+    a->setMatrix(m);
+    vantle::CxForm cx;
+    cx.m[3][0] = 0.5f;
+    a->setCxForm(cx);
+    vantle::Effect effect;
+    effect.filters.push_back(vantle::FilterRecord());
+    a->setEffect(effect);
+
+    EXPECT_TRUE(call(ASDisplayObjectContainer::addChild, top, {objectValue(a)}).isUndefined());
+    EXPECT_EQ(other->getDisplayList().size(), 0);
+    EXPECT_EQ(a->getParent(), top.get());
+    EXPECT_EQ(a->getMatrix().m[0][0], 2);
+    EXPECT_EQ(a->getMatrix().m[0][2], 7);
+    EXPECT_EQ(a->getCxForm().m[3][0], 0.5f);
+    EXPECT_EQ(a->getEffect().filters.size(), 1);
+    EXPECT_TRUE(a->isWorldMatrixDirty());
+    EXPECT_TRUE(top->isBoundsDirty());
+
+    SmartPtr<LoggingCharacter> b = leaf("b");
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(b)});
+    // Adding a child that is already there changes nothing.
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(a)});
+    EXPECT_EQ(order(top), (Order{"placed@5", "a@16384", "b@16385"}));
+    EXPECT_EQ(s_events, (std::vector<std::string>{"added a at top", "added b at top"}));
+
+    ASValue n;
+    EXPECT_TRUE(top->getStandardMember(vantle::M_NUM_CHILDREN, &n));
+    EXPECT_EQ(n.toNumber(), 3);
+
+    // "removed" reaches the child, which loses its parent and depth.
+    s_events.clear();
+    call(ASDisplayObjectContainer::removeChild, top, {objectValue(a)});
+    EXPECT_EQ(s_events, (std::vector<std::string>{"removed a at top"}));
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_EQ(a->getDepth(), 0);
+    call(ASDisplayObjectContainer::removeChildAt, top, {numberValue(0)});
+    EXPECT_EQ(order(top), (Order{"b@16385"}));
+    // Out of range and non-children remove nothing.
+    for (double index : {-1.0, 1.0})
+        call(ASDisplayObjectContainer::removeChildAt, top, {numberValue(index)});
+    call(ASDisplayObjectContainer::removeChild, top, {objectValue(a)});
+    call(ASDisplayObjectContainer::removeChild, top, {numberValue(1)});
+    EXPECT_EQ(order(top), (Order{"b@16385"}));
+}
+
+TEST_F(VantleDisplayObjectContainer, AddChildAtMovesTheEntryButNotTheDepth)
+{
+    SmartPtr<LoggingCharacter> a = leaf("a");
+    SmartPtr<LoggingCharacter> b = leaf("b");
+    SmartPtr<LoggingCharacter> c = leaf("c");
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(a)});
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(b)});
+    call(ASDisplayObjectContainer::addChildAt, top, {objectValue(c), numberValue(0)});
+    EXPECT_EQ(order(top), (Order{"c@16386", "a@16384", "b@16385"}));
+
+    // Outside 0..n nothing is added; n itself is the end.
+    SmartPtr<LoggingCharacter> d = leaf("d");
+    for (double index : {-1.0, 4.0})
+        call(ASDisplayObjectContainer::addChildAt, top, {objectValue(d), numberValue(index)});
+    EXPECT_EQ(d->getParent(), nullptr);
+    call(ASDisplayObjectContainer::addChildAt, top, {objectValue(d), numberValue(3)});
+    EXPECT_EQ(order(top), (Order{"c@16386", "a@16384", "b@16385", "d@16387"}));
+
+    // A child already present moves within 0..n-1.
+    call(ASDisplayObjectContainer::addChildAt, top, {objectValue(d), numberValue(4)});
+    call(ASDisplayObjectContainer::addChildAt, top, {objectValue(d), numberValue(1)});
+    EXPECT_EQ(order(top), (Order{"c@16386", "d@16387", "a@16384", "b@16385"}));
+}
+
+TEST_F(VantleDisplayObjectContainer, QueriesAnswerOnlyForDirectChildren)
+{
+    SmartPtr<TestClip> child = clip("child");
+    SmartPtr<LoggingCharacter> grandchild = leaf("grand");
+    SmartPtr<LoggingCharacter> unnamed = leaf("");
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(child)});
+    call(ASDisplayObjectContainer::addChild, child, {objectValue(grandchild)});
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(unnamed)});
+
+    struct Case
+    {
+        Native native;
+        std::vector<ASValue> args;
+        ASValue expected;
+    };
+    ASValue null;
+    null.setObject(nullptr);
+    const Case cases[] = {
+        {ASDisplayObjectContainer::getChildAt, {numberValue(0)}, objectValue(child)},
+        {ASDisplayObjectContainer::getChildAt, {numberValue(-1)}, null},
+        {ASDisplayObjectContainer::getChildAt, {numberValue(2)}, null},
+        {ASDisplayObjectContainer::getChildAt, {}, null},
+        {ASDisplayObjectContainer::getChildIndex, {objectValue(unnamed)}, numberValue(1)},
+        {ASDisplayObjectContainer::getChildIndex, {objectValue(grandchild)}, numberValue(-1)},
+        {ASDisplayObjectContainer::getChildIndex, {}, numberValue(-1)},
+        {ASDisplayObjectContainer::contains, {objectValue(child)}, vantle_test::boolValue(true)},
+        {ASDisplayObjectContainer::contains, {objectValue(grandchild)}, vantle_test::boolValue(false)},
+        {ASDisplayObjectContainer::contains, {objectValue(top)}, vantle_test::boolValue(false)},
+        {ASDisplayObjectContainer::contains, {}, vantle_test::boolValue(false)},
+        {ASDisplayObjectContainer::getChildByName, {stringValue(String("child"))}, objectValue(child)},
+        {ASDisplayObjectContainer::getChildByName, {stringValue(String("CHILD"))}, null},
+        {ASDisplayObjectContainer::getChildByName, {stringValue(String("grand"))}, null},
+        // Only strings are names: a number searches the empty name.
+        {ASDisplayObjectContainer::getChildByName, {numberValue(5)}, objectValue(unnamed)},
+        {ASDisplayObjectContainer::getChildByName, {}, null},
+    };
+    for (const Case& c : cases) {
+        ASValue result = call(c.native, top, c.args);
+        EXPECT_EQ(result.getType(), c.expected.getType());
+        EXPECT_EQ(result.toObject(), c.expected.toObject());
+        if (c.expected.isNumber() || c.expected.isBool())
+            EXPECT_EQ(result.toNumber(), c.expected.toNumber());
+    }
+
+    // A receiver that is not a container: undefined, null, -1 or false.
+    SmartPtr<LoggingCharacter> notContainer = leaf("x");
+    const struct
+    {
+        Native native;
+        ASValue::Type type;
+    } wrong[] = {
+        {ASDisplayObjectContainer::getChildAt, ASValue::OBJECT},
+        {ASDisplayObjectContainer::getChildByName, ASValue::OBJECT},
+        {ASDisplayObjectContainer::getChildIndex, ASValue::NUMBER},
+        {ASDisplayObjectContainer::contains, ASValue::BOOLEAN},
+        {ASDisplayObjectContainer::addChild, ASValue::UNDEFINED},
+        {ASDisplayObjectContainer::removeChildAt, ASValue::UNDEFINED},
+    };
+    for (const auto& w : wrong) {
+        ASValue result = call(w.native, notContainer, {objectValue(child)});
+        EXPECT_EQ(result.getType(), w.type);
+        EXPECT_EQ(result.toObject(), nullptr);
+        if (w.type == ASValue::NUMBER)
+            EXPECT_EQ(result.toNumber(), -1);
+        else
+            EXPECT_FALSE(result.toBool());
+    }
+    EXPECT_EQ(child->getParent(), top.get());
+}
+
+TEST_F(VantleDisplayObjectContainer, SwapsExchangeEntriesAndKeepDepths)
+{
+    SmartPtr<LoggingCharacter> a = leaf("a");
+    SmartPtr<LoggingCharacter> b = leaf("b");
+    SmartPtr<LoggingCharacter> c = leaf("c");
+    SmartPtr<LoggingCharacter> stranger = leaf("s");
+    for (Character* child : {a.get(), b.get(), c.get()})
+        call(ASDisplayObjectContainer::addChild, top, {objectValue(child)});
+    call(ASDisplayObjectContainer::swapChildren, top, {objectValue(a), objectValue(c)});
+    EXPECT_EQ(order(top), (Order{"c@16386", "b@16385", "a@16384"}));
+    // A stranger, a non-object or one argument: nothing.
+    call(ASDisplayObjectContainer::swapChildren, top, {objectValue(a), objectValue(stranger)});
+    call(ASDisplayObjectContainer::swapChildren, top, {objectValue(a), numberValue(0)});
+    call(ASDisplayObjectContainer::swapChildren, top, {objectValue(a)});
+    EXPECT_EQ(order(top), (Order{"c@16386", "b@16385", "a@16384"}));
+
+    call(ASDisplayObjectContainer::swapChildrenAt, top, {numberValue(0), numberValue(1)});
+    EXPECT_EQ(order(top), (Order{"b@16385", "c@16386", "a@16384"}));
+    for (double index : {-1.0, 3.0})
+        call(ASDisplayObjectContainer::swapChildrenAt, top, {numberValue(0), numberValue(index)});
+    EXPECT_EQ(order(top), (Order{"b@16385", "c@16386", "a@16384"}));
+}
+
+TEST_F(VantleDisplayObjectContainer, CyclesAndTooDeepTreesAreRefused)
+{
+    SmartPtr<TestClip> child = clip("child");
+    SmartPtr<TestClip> grandchild = clip("grand");
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(child)});
+    call(ASDisplayObjectContainer::addChild, child, {objectValue(grandchild)});
+
+    for (ASDisplayObjectContainer* into : {static_cast<ASDisplayObjectContainer*>(top.get()),
+             static_cast<ASDisplayObjectContainer*>(grandchild.get())})
+        call(ASDisplayObjectContainer::addChild, into, {objectValue(top)});
+    call(ASDisplayObjectContainer::addChildAt, grandchild, {objectValue(child), numberValue(0)});
+    EXPECT_EQ(session.errors(),
+        (std::vector<std::string>(3, "error: addChild refused: the child contains its new parent\n")));
+    EXPECT_EQ(top->getParent(), nullptr);
+    EXPECT_EQ(child->getParent(), top.get());
+    EXPECT_EQ(grandchild->getDisplayList().size(), 0);
+
+    // A chain at the depth cap takes no further level.
+    std::vector<SmartPtr<TestClip>> chain{clip("c0")};
+    for (int i = 1; i <= vantle::limits::kDisplayDepth; ++i) {
+        chain.push_back(clip("c"));
+        call(ASDisplayObjectContainer::addChild, chain[i - 1], {objectValue(chain[i])});
+    }
+    EXPECT_EQ(chain.back()->getParent(), chain[chain.size() - 2].get());
+    SmartPtr<TestClip> extra = clip("extra");
+    call(ASDisplayObjectContainer::addChild, chain.back(), {objectValue(extra)});
+    EXPECT_EQ(extra->getParent(), nullptr);
+    EXPECT_EQ(session.errors().back(), "error: addChild refused: display tree deeper than 256\n");
+}
