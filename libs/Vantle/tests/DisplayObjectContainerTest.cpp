@@ -3,6 +3,8 @@
 
 #include "vantle/core/limits.h"
 #include "vantle/display/Effect.h"
+#include "vantle/display/display3D.h"
+#include "vantle/geometry/Matrix4.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/StandardMembers.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -312,4 +315,127 @@ TEST_F(VantleDisplayObjectContainer, CyclesAndTooDeepTreesAreRefused)
     call(ASDisplayObjectContainer::addChild, chain.back(), {objectValue(extra)});
     EXPECT_EQ(extra->getParent(), nullptr);
     EXPECT_EQ(session.errors().back(), "error: addChild refused: display tree deeper than 256\n");
+}
+
+// ---------------------------------------------------------------- 3D mode
+
+namespace {
+
+using VantleDisplayObject3D = VantleDisplayObjectContainer;
+
+bool in3DMode(Character* c)
+{
+    return c->findExtras() && c->findExtras()->has3D;
+}
+
+// The 3x3 rotation part and the translation column, rounded to 1e-5.
+std::vector<float> rounded(const vantle::Matrix4& m)
+{
+    std::vector<float> out;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            out.push_back(std::round(m.m[row * 4 + col] * 1e5f) / 1e5f + 0.0f);
+    return out;
+}
+
+} // namespace
+
+TEST_F(VantleDisplayObject3D, ReadingOrWritingA3DMemberSwitchesInto3D)
+{
+    for (int member : {vantle::M_Z, vantle::M_ZSCALE, vantle::M_XROTATION, vantle::M_YROTATION}) {
+        SmartPtr<TestClip> c = clip("c");
+        ASValue value;
+        EXPECT_TRUE(c->getStandardMember(member, &value));
+        EXPECT_EQ(value.toNumber(), member == vantle::M_ZSCALE ? 1 : 0) << member;
+        EXPECT_TRUE(in3DMode(c)) << member;
+
+        SmartPtr<TestClip> w = clip("w");
+        w->refreshWorldTransforms();
+        EXPECT_FALSE(w->isWorldMatrixDirty());
+        EXPECT_TRUE(w->setStandardMember(member, numberValue(2)));
+        EXPECT_TRUE(in3DMode(w)) << member;
+        EXPECT_TRUE(w->isWorldMatrixDirty()) << member;
+    }
+    SmartPtr<TestClip> c = clip("c");
+    ASValue value;
+    EXPECT_TRUE(c->getStandardMember(vantle::M_NUM_CHILDREN, &value));
+    EXPECT_FALSE(in3DMode(c));
+    EXPECT_FALSE(vantle::isIn3D(c));
+}
+
+TEST_F(VantleDisplayObject3D, TheChainBetweenTwo3DObjectsIsFilledIn)
+{
+    // Top in 3D first, then a grandchild: the child between joins.
+    SmartPtr<TestClip> child = clip("child");
+    SmartPtr<TestClip> grand = clip("grand");
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(child)});
+    call(ASDisplayObjectContainer::addChild, child, {objectValue(grand)});
+    top->setStandardMember(vantle::M_Z, numberValue(1));
+    EXPECT_FALSE(in3DMode(child));
+    EXPECT_TRUE(vantle::isIn3D(grand));
+    grand->setStandardMember(vantle::M_XROTATION, numberValue(30));
+    EXPECT_TRUE(in3DMode(child));
+
+    // The grandchild first, then the top: switching the top on refreshes its
+    // 3D descendants, which fill the chain up to it.
+    SmartPtr<TestClip> top2 = clip("top2");
+    SmartPtr<TestClip> child2 = clip("child2");
+    SmartPtr<TestClip> grand2 = clip("grand2");
+    call(ASDisplayObjectContainer::addChild, top2, {objectValue(child2)});
+    call(ASDisplayObjectContainer::addChild, child2, {objectValue(grand2)});
+    grand2->setStandardMember(vantle::M_Z, numberValue(1));
+    EXPECT_FALSE(in3DMode(child2));
+    EXPECT_TRUE(child2->hasDescendantIn3D());
+    EXPECT_TRUE(top2->hasDescendantIn3D());
+    top2->setStandardMember(vantle::M_Z, numberValue(1));
+    EXPECT_TRUE(in3DMode(child2));
+    EXPECT_TRUE(in3DMode(grand2));
+
+    // A long chain of 3D containers refreshes in one pass per level (a
+    // second walk of each subtree would double at every level and hang).
+    std::vector<SmartPtr<TestClip>> chain{clip("c0")};
+    for (int i = 1; i < 120; ++i) {
+        chain.push_back(clip("c"));
+        call(ASDisplayObjectContainer::addChild, chain[i - 1], {objectValue(chain[i])});
+    }
+    for (int i = 119; i >= 1; --i)
+        chain[i]->setStandardMember(vantle::M_Z, numberValue(1));
+    chain[0]->setStandardMember(vantle::M_Z, numberValue(1));
+    for (const SmartPtr<TestClip>& c : chain)
+        EXPECT_TRUE(in3DMode(c));
+}
+
+TEST_F(VantleDisplayObject3D, LocalAndWorldMatrices)
+{
+    SmartPtr<TestClip> c = clip("c");
+    vantle::Matrix m;
+    m.m[0][2] = 3;
+    m.m[1][2] = 4;
+    c->setMatrix(m);
+    c->setStandardMember(vantle::M_ZSCALE, numberValue(2));
+    c->setStandardMember(vantle::M_Z, numberValue(5));
+    vantle::Matrix4 local;
+    vantle::getLocal3DMatrix(c, &local);
+    EXPECT_EQ(rounded(local), (std::vector<float>{1, 0, 0, 3, 0, 1, 0, 4, 0, 0, 2, 5}));
+
+    // Turned about y first, then about x: Ry(90) x Rx(90).
+    c->setStandardMember(vantle::M_ZSCALE, numberValue(1));
+    c->setStandardMember(vantle::M_YROTATION, numberValue(90));
+    c->setStandardMember(vantle::M_XROTATION, numberValue(90));
+    vantle::getLocal3DMatrix(c, &local);
+    EXPECT_EQ(rounded(local), (std::vector<float>{0, 1, 0, 3, 0, 0, -1, 4, -1, 0, 0, 5}));
+
+    // The world matrix takes the top-most ancestor first: the parent's 2D
+    // move applies after the child's turn.
+    SmartPtr<TestClip> parent = clip("parent");
+    vantle::Matrix move;
+    move.m[0][2] = 10;
+    parent->setMatrix(move);
+    SmartPtr<TestClip> child = clip("child");
+    call(ASDisplayObjectContainer::addChild, parent, {objectValue(child)});
+    child->setStandardMember(vantle::M_YROTATION, numberValue(90));
+    child->setStandardMember(vantle::M_Z, numberValue(5));
+    vantle::Matrix4 world;
+    vantle::getWorld3DMatrix(child, &world);
+    EXPECT_EQ(rounded(world), (std::vector<float>{0, 0, 1, 10, 0, 1, 0, 0, -1, 0, 0, 5}));
 }

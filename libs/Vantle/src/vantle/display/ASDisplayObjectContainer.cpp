@@ -3,6 +3,7 @@
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
 #include "vantle/display/Effect.h"
+#include "vantle/display/display3D.h"
 #include "vantle/geometry/finite.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
@@ -38,6 +39,12 @@ int valueSlotOf(int member)
     default:
         return -1;
     }
+}
+
+// The members that put a display object into 3D mode when read or written.
+bool switchesInto3D(int member)
+{
+    return member == M_Z || member == M_ZSCALE || member == M_XROTATION || member == M_YROTATION;
 }
 
 // How deep this container sits; the instantiation cap keeps the recursive
@@ -115,6 +122,8 @@ bool ASDisplayObjectContainer::getStandardMember(int member, ASValue* out)
     int slot = valueSlotOf(member);
     if (slot < 0)
         return Character::getStandardMember(member, out);
+    if (switchesInto3D(member))
+        enable3D(this);
     CharacterExtras* extras = findExtras();
     static const CharacterExtras defaults;
     out->setNumber((extras ? extras : &defaults)->values3D[slot]);
@@ -134,10 +143,11 @@ bool ASDisplayObjectContainer::setStandardMember(int member, const ASValue& valu
     int slot = valueSlotOf(member);
     if (slot < 0)
         return Character::setStandardMember(member, value);
+    if (switchesInto3D(member))
+        enable3D(this);
     CharacterExtras* extras = getExtras();
     extras->values3D[slot] = finiteOrZero(float(value.toNumber()));
-    if (member == M_Z || member == M_ZSCALE || member == M_XROTATION || member == M_YROTATION) {
-        extras->has3D = true;
+    if (switchesInto3D(member)) {
         setWorldMatrixDirty();
         invalidate();
     }

@@ -7,7 +7,7 @@
 #include "vantle/display/CharacterDef.h"
 #include "vantle/display/DragState.h"
 #include "vantle/display/RenderHandler.h"
-#include "vantle/display/getLocalMatrix4.h"
+#include "vantle/display/display3D.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/geometry/finite.h"
@@ -823,14 +823,7 @@ String Character::getTargetPath()
 
 void Character::globalToLocal(Point* point)
 {
-    Character* chain[limits::kDisplayDepth + 1];
-    std::int32_t count = 0;
-    bool any3D = false;
-    for (Character* c = this; c && count <= limits::kDisplayDepth; c = c->getParent()) {
-        chain[count++] = c;
-        any3D = any3D || (c->m_extras && c->m_extras->has3D);
-    }
-    if (!any3D) {
+    if (!isIn3D(this)) {
         Matrix inverse;
         inverse.setInverse(getWorldMatrix());
         inverse.transform(point);
@@ -847,11 +840,9 @@ void Character::globalToLocal(Point* point)
     float y = point->y - float(halfHeight);
     Matrix4 m;
     m.translate(-float(halfWidth), -float(halfHeight), 0.0f);
-    for (std::int32_t i = count - 1; i >= 0; --i) {
-        Matrix4 local;
-        getLocalMatrix4(chain[i], &local);
-        m.multiply(local);
-    }
+    Matrix4 world;
+    getWorld3DMatrix(this, &world);
+    m.multiply(world);
     Vector3 n{m.m[2], m.m[6], m.m[10]};
     n.normalize();
     Vector3 p{m.m[3], m.m[7], m.m[11]};
