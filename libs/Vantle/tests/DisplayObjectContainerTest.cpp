@@ -2,6 +2,7 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/limits.h"
+#include "vantle/display/ASDisplayObject.h"
 #include "vantle/display/Effect.h"
 #include "vantle/display/display3D.h"
 #include "vantle/geometry/Matrix4.h"
@@ -9,6 +10,8 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/standin/ASEvent.h"
+#include "vantle/standin/ASPoint.h"
+#include "vantle/standin/ASRectangle.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@ using vantle::String;
 using vantle_test::CallLog;
 using vantle_test::LoggingCharacter;
 using vantle_test::ScriptSession;
+using vantle_test::TestDefinition;
 using vantle_test::TestClip;
 using vantle_test::numberValue;
 using vantle_test::objectValue;
@@ -438,4 +442,156 @@ TEST_F(VantleDisplayObject3D, LocalAndWorldMatrices)
     vantle::Matrix4 world;
     vantle::getWorld3DMatrix(child, &world);
     EXPECT_EQ(rounded(world), (std::vector<float>{0, 0, 1, 10, 0, 1, 0, 0, -1, 0, 0, 5}));
+}
+
+// ------------------------------------------------- coordinates and hit tests
+
+namespace {
+
+using vantle::ASDisplayObject;
+
+vantle::Matrix moveAndScale(float scale, float x, float y)
+{
+    vantle::Matrix m;
+    m.m[0][0] = m.m[1][1] = scale;
+    m.m[0][2] = x;
+    m.m[1][2] = y;
+    return m;
+}
+
+// top > child (scaled 2, moved 100 right) > box (0..10 by 0..20, moved 5, 5);
+// top > other (moved 50 right).
+struct VantleDisplayObjectNatives : VantleDisplayObjectContainer
+{
+    VantleDisplayObjectNatives()
+        : def(new TestDefinition(session.player))
+    {
+        def->setBounds(0, 0, 10, 20);
+        child = clip("child");
+        other = clip("other");
+        box = def->createCharacterInstance(nullptr, 7);
+        call(ASDisplayObjectContainer::addChild, top, {objectValue(child)});
+        call(ASDisplayObjectContainer::addChild, top, {objectValue(other)});
+        call(ASDisplayObjectContainer::addChild, child, {objectValue(box)});
+        child->setMatrix(moveAndScale(2, 100, 0));
+        other->setMatrix(moveAndScale(1, 50, 0));
+        box->setMatrix(moveAndScale(1, 5, 5));
+    }
+
+    // The box of a Rectangle result as "xMin xMax yMin yMax", or the kind.
+    std::string bounds(ASObject* self, std::vector<ASValue> args)
+    {
+        ASValue result = call(ASDisplayObject::getBounds, self, std::move(args));
+        ASObject* object = result.toObject();
+        if (!object || !object->is(vantle::CLASS_RECTANGLE))
+            return result.typeOf();
+        const vantle::Rect& r = static_cast<vantle::ASRectangle*>(object)->rect;
+        return vantle_test::RecordingRenderHandler::number(r.xMin) + " "
+            + vantle_test::RecordingRenderHandler::number(r.xMax) + " "
+            + vantle_test::RecordingRenderHandler::number(r.yMin) + " "
+            + vantle_test::RecordingRenderHandler::number(r.yMax);
+    }
+
+    std::string point(Native native, ASObject* self, std::vector<ASValue> args)
+    {
+        ASValue result = call(native, self, std::move(args));
+        ASObject* object = result.toObject();
+        if (!object || !object->is(vantle::CLASS_POINT))
+            return result.typeOf();
+        auto* p = static_cast<vantle::ASPoint*>(object);
+        return vantle_test::RecordingRenderHandler::number(p->x) + ","
+            + vantle_test::RecordingRenderHandler::number(p->y);
+    }
+
+    SmartPtr<TestDefinition> def;
+    SmartPtr<TestClip> child;
+    SmartPtr<TestClip> other;
+    SmartPtr<Character> box;
+};
+
+} // namespace
+
+TEST_F(VantleDisplayObjectNatives, GetBoundsInEachTargetSpace)
+{
+    SmartPtr<TestClip> empty = clip("empty");
+    SmartPtr<ASObject> plain(new ASObject(session.player));
+    const struct
+    {
+        ASObject* self;
+        std::vector<ASValue> args;
+        const char* expected;
+    } cases[] = {
+        {box, {}, "0 10 0 20"},
+        {box, {objectValue(box)}, "0 10 0 20"},
+        // Two arguments count as none.
+        {box, {objectValue(child), objectValue(top)}, "0 10 0 20"},
+        {box, {objectValue(child)}, "5 15 5 25"},
+        {box, {objectValue(top)}, "110 130 10 50"},
+        // Not an ancestor: through the stage.
+        {box, {objectValue(other)}, "60 80 10 50"},
+        {empty, {}, "0 0 0 0"},
+        {box, {objectValue(plain)}, "undefined"},
+        {box, {numberValue(1)}, "undefined"},
+        {plain, {}, "undefined"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bounds(c.self, c.args), c.expected);
+}
+
+TEST_F(VantleDisplayObjectNatives, PointConversionsNeedExactlyOnePoint)
+{
+    SmartPtr<vantle::ASPoint> local(new vantle::ASPoint(session.player, 1, 1));
+    SmartPtr<vantle::ASPoint> global(new vantle::ASPoint(session.player, 112, 12));
+    EXPECT_EQ(point(ASDisplayObject::localToGlobal, box, {objectValue(local)}), "112,12");
+    EXPECT_EQ(point(ASDisplayObject::globalToLocal, box, {objectValue(global)}), "1,1");
+    EXPECT_EQ(point(ASDisplayObject::globalToLocal, child, {objectValue(global)}), "6,6");
+    // The argument is left as it was.
+    EXPECT_EQ(local->x, 1);
+    EXPECT_EQ(global->x, 112);
+
+    for (Native native : {ASDisplayObject::localToGlobal, ASDisplayObject::globalToLocal}) {
+        EXPECT_EQ(point(native, box, {}), "undefined");
+        EXPECT_EQ(point(native, box, {objectValue(local), objectValue(local)}), "undefined");
+        EXPECT_EQ(point(native, box, {objectValue(box)}), "undefined");
+        EXPECT_EQ(point(native, box, {numberValue(3)}), "undefined");
+        EXPECT_EQ(point(native, local, {objectValue(local)}), "undefined");
+    }
+}
+
+TEST_F(VantleDisplayObjectNatives, HitTests)
+{
+    // Boxes that share only an edge touch.
+    SmartPtr<Character> right = def->createCharacterInstance(nullptr, 8);
+    call(ASDisplayObjectContainer::addChild, child, {objectValue(right)});
+    right->setMatrix(moveAndScale(1, 15, 5));
+    SmartPtr<Character> apart = def->createCharacterInstance(nullptr, 9);
+    call(ASDisplayObjectContainer::addChild, child, {objectValue(apart)});
+    apart->setMatrix(moveAndScale(1, 15.5f, 5));
+    const struct
+    {
+        Native native;
+        ASObject* self;
+        std::vector<ASValue> args;
+        bool expected;
+    } cases[] = {
+        {ASDisplayObject::hitTestObject, box, {objectValue(right)}, true},
+        {ASDisplayObject::hitTestObject, box, {objectValue(apart)}, false},
+        {ASDisplayObject::hitTestObject, box, {}, false},
+        {ASDisplayObject::hitTestObject, box, {numberValue(1)}, false},
+        {ASDisplayObject::hitTestPoint, box, {numberValue(6), numberValue(6)}, true},
+        {ASDisplayObject::hitTestPoint, box, {numberValue(1), numberValue(1)}, false},
+        {ASDisplayObject::hitTestPoint, box, {numberValue(6)}, false},
+        {ASDisplayObject::hitTestPoint, top.get(), {}, false},
+    };
+    for (const auto& c : cases) {
+        ASValue result = call(c.native, c.self, c.args);
+        EXPECT_TRUE(result.isBool());
+        EXPECT_EQ(result.toBool(), c.expected);
+    }
+    SmartPtr<ASObject> plain(new ASObject(session.player));
+    for (Native native : {ASDisplayObject::hitTestObject, ASDisplayObject::hitTestPoint}) {
+        ASValue result = call(native, plain, {numberValue(6), numberValue(6)});
+        EXPECT_TRUE(result.isBool());
+        EXPECT_FALSE(result.toBool());
+    }
 }

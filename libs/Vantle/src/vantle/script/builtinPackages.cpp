@@ -1,5 +1,6 @@
 #include "vantle/script/builtinPackages.h"
 
+#include "vantle/display/ASDisplayObject.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASPackage.h"
@@ -95,11 +96,11 @@ ASPackage* createFlashDisplayPackage(Player* player)
     };
     constexpr NativeFunction kLater = builtinMethodStandIn;
     static const BuiltinMethod kMethods[] = {
-        {"DisplayObject", "getBounds", kLater},
-        {"DisplayObject", "localToGlobal", kLater},
-        {"DisplayObject", "globalToLocal", kLater},
-        {"DisplayObject", "hitTestObject", kLater},
-        {"DisplayObject", "hitTestPoint", kLater},
+        {"DisplayObject", "getBounds", ASDisplayObject::getBounds},
+        {"DisplayObject", "localToGlobal", ASDisplayObject::localToGlobal},
+        {"DisplayObject", "globalToLocal", ASDisplayObject::globalToLocal},
+        {"DisplayObject", "hitTestObject", ASDisplayObject::hitTestObject},
+        {"DisplayObject", "hitTestPoint", ASDisplayObject::hitTestPoint},
         {"DisplayObjectContainer", "addChild", ASDisplayObjectContainer::addChild},
         {"DisplayObjectContainer", "addChildAt", ASDisplayObjectContainer::addChildAt},
         {"DisplayObjectContainer", "removeChild", ASDisplayObjectContainer::removeChild},
