@@ -2,6 +2,7 @@
 
 #include "vantle/display/ASDisplayObject.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
+#include "vantle/display/ASMovieClip.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
@@ -111,15 +112,15 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"DisplayObjectContainer", "contains", ASDisplayObjectContainer::contains},
         {"DisplayObjectContainer", "swapChildren", ASDisplayObjectContainer::swapChildren},
         {"DisplayObjectContainer", "swapChildrenAt", ASDisplayObjectContainer::swapChildrenAt},
-        {"MovieClip", "addFrameScript", kLater},
-        {"MovieClip", "startDrag", kLater},
-        {"MovieClip", "stopDrag", kLater},
-        {"MovieClip", "play", kLater},
-        {"MovieClip", "stop", kLater},
-        {"MovieClip", "gotoAndPlay", kLater},
-        {"MovieClip", "gotoAndStop", kLater},
-        {"MovieClip", "nextFrame", kLater},
-        {"MovieClip", "prevFrame", kLater},
+        {"MovieClip", "addFrameScript", ASMovieClip::addFrameScript},
+        {"MovieClip", "startDrag", ASMovieClip::startDrag},
+        {"MovieClip", "stopDrag", ASMovieClip::stopDrag},
+        {"MovieClip", "play", ASMovieClip::play},
+        {"MovieClip", "stop", ASMovieClip::stop},
+        {"MovieClip", "gotoAndPlay", ASMovieClip::gotoAndPlay},
+        {"MovieClip", "gotoAndStop", ASMovieClip::gotoAndStop},
+        {"MovieClip", "nextFrame", ASMovieClip::nextFrame},
+        {"MovieClip", "prevFrame", ASMovieClip::prevFrame},
         {"Loader", "load", kLater},
         {"Loader", "unload", kLater},
         {"BitmapData", "draw", kLater},
