@@ -6,7 +6,7 @@
 #include "vantle/player/Player.h"
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
-#include "vantle/standin/ASStage.h"
+#include "vantle/display/ASStage.h"
 #include "vantle/standin/builtinPackages.h"
 
 namespace vantle {
