@@ -595,3 +595,45 @@ TEST_F(VantleDisplayObjectNatives, HitTests)
         EXPECT_FALSE(result.toBool());
     }
 }
+
+TEST_F(VantleDisplayObjectNatives, ContainerHitTestPointWithAndWithoutTheShape)
+{
+    struct Case
+    {
+        float x, y;
+        bool shape;
+        bool expected;
+    };
+    auto check = [&](std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            ASValue result = call(ASDisplayObject::hitTestPoint, child,
+                {numberValue(c.x), numberValue(c.y), vantle_test::boolValue(c.shape)});
+            EXPECT_EQ(result.toBool(), c.expected) << c.x << "," << c.y << " shape " << c.shape;
+        }
+    };
+    // The box lies at 110..130 by 10..50 on the stage.
+    check({{110, 10, false, true}, {130, 50, false, true}, {131, 10, false, false}, {120, 20, true, true},
+        {101, 1, true, false}});
+    child->setVisible(false);
+    check({{120, 20, false, true}, {120, 20, true, false}});
+    child->setVisible(true);
+    box->setVisible(false);
+    check({{120, 20, true, false}});
+}
+
+TEST_F(VantleDisplayObjectNatives, ContainerBoundsSkipChildrenWithoutArea)
+{
+    SmartPtr<TestDefinition> line(new TestDefinition(session.player));
+    line->setBounds(-50, -50, -50, 100);
+    SmartPtr<Character> vertical = line->createCharacterInstance(nullptr, 11);
+    call(ASDisplayObjectContainer::addChild, child, {objectValue(vertical)});
+    EXPECT_EQ(bounds(child, {objectValue(top)}), "110 130 10 50");
+
+    // An empty container gives the empty box and keeps its flag.
+    SmartPtr<TestClip> empty = clip("empty");
+    vantle::Rect r;
+    r.xMin = 7;
+    empty->getBounds(&r);
+    EXPECT_EQ(r.xMin, 7);
+    EXPECT_TRUE(empty->isBoundsDirty());
+}

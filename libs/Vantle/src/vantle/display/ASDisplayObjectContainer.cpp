@@ -4,6 +4,7 @@
 #include "vantle/core/log.h"
 #include "vantle/display/Effect.h"
 #include "vantle/display/display3D.h"
+#include "vantle/geometry/Point.h"
 #include "vantle/geometry/finite.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
@@ -186,6 +187,9 @@ void ASDisplayObjectContainer::display()
 
 void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
 {
+    // An empty container has no box and keeps its flag.
+    if (m_displayList.size() == 0)
+        return;
     if (isBoundsDirty()) {
         m_hasCachedBounds = false;
         for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
@@ -194,7 +198,8 @@ void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
             box.xMin = box.yMin = 3.4028235e38f;
             box.xMax = box.yMax = -3.4028235e38f;
             child->getBounds(&box);
-            if (box.xMax < box.xMin || box.yMax < box.yMin)
+            // Children without area (a vertical line, say) add nothing.
+            if (box.xMax <= box.xMin || box.yMax <= box.yMin)
                 continue;
             if (!m_hasCachedBounds) {
                 m_cachedBounds = box;
@@ -212,6 +217,34 @@ void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
         return;
     *bounds = m_cachedBounds;
     getMatrix().transform(bounds);
+}
+
+bool ASDisplayObjectContainer::hitTestPoint(float x, float y, bool testShape)
+{
+    if (!testShape) {
+        // The box on the stage, whether shown or not; edges count.
+        Rect r;
+        r.xMin = r.yMin = 3.4028235e38f;
+        r.xMax = r.yMax = -3.4028235e38f;
+        getBounds(&r);
+        if (Character* parent = getParent())
+            parent->getWorldMatrix().transform(&r);
+        return r.xMin <= x && x <= r.xMax && r.yMin <= y && y <= r.yMax;
+    }
+    if (!isVisible())
+        return false;
+    Matrix inverse;
+    inverse.setInverse(getMatrix());
+    Point local;
+    local.x = x;
+    local.y = y;
+    inverse.transform(&local);
+    for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
+        Character* child = m_displayList.getCharacter(i);
+        if (child->isVisible() && child->hitTestPoint(local.x, local.y, true))
+            return true;
+    }
+    return false;
 }
 
 void ASDisplayObjectContainer::clearDisplayList()

@@ -26,6 +26,9 @@ public:
     void updateWorldCxForm() override;
     void display() override;
     void getLocalBounds(Rect* bounds) override;
+    // Without the shape test: the box on the stage, shown or not. With it:
+    // a visible child under the point, this container shown.
+    bool hitTestPoint(float x, float y, bool testShape) override;
     void clearDisplayList() override;
 
     DisplayList& getDisplayList() { return m_displayList; }
