@@ -7,8 +7,10 @@
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Root.h"
+#include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +207,19 @@ TEST_F(VantleMovieClip, DragBoundsDefaultsAndStopOnlyForTheDraggedClip)
     EXPECT_EQ(drag.character, clip.get());
     call(ASMovieClip::stopDrag, {});
     EXPECT_EQ(drag.character, nullptr);
+}
+
+TEST_F(VantleMovieClip, ScriptsMakeClipsOfOneEmptyFrame)
+{
+    for (const char* name : {"Sprite", "MovieClip"}) {
+        SmartPtr<ASObject> made(session.player->getAS3Engine().createObject(String("flash.display"), String(name)));
+        ASSERT_NE(made, nullptr) << name;
+        ASSERT_TRUE(made->is(vantle::CLASS_SPRITE_INSTANCE)) << name;
+        auto* sprite = static_cast<SpriteInstance*>(made.get());
+        EXPECT_EQ(sprite->getFrameCount(), 1) << name;
+        EXPECT_EQ(sprite->getDisplayList().size(), 0) << name;
+        call(ASMovieClip::init, {}, sprite);
+        call(ASMovieClip::nextFrame, {}, sprite);
+        EXPECT_EQ(sprite->getCurrentFrame(), 0);
+    }
 }

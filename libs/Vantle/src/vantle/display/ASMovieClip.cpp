@@ -4,6 +4,7 @@
 #include "vantle/core/log.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Rect.h"
+#include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ASValue.h"
@@ -48,6 +49,21 @@ Goto gotoNamedFrame(SpriteInstance* sprite, const FunctionCall& fn, const char* 
 }
 
 } // namespace
+
+ASObject* ASMovieClip::newOp(Player* player)
+{
+    if (!player)
+        return nullptr;
+    SmartPtr<MovieDefImpl> definition(new MovieDefImpl(player, 1, 1, String()));
+    definition->setOneEmptyFrame();
+    return player->createSpriteInstance(definition.get(), nullptr, nullptr, 0);
+}
+
+void ASMovieClip::init(const FunctionCall& fn)
+{
+    if (SpriteInstance* sprite = spriteOf(fn))
+        sprite->executeFrameTags(0, false);
+}
 
 void ASMovieClip::addFrameScript(const FunctionCall& fn)
 {

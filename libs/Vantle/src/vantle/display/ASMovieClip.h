@@ -2,6 +2,8 @@
 
 namespace vantle {
 
+class ASObject;
+class Player;
 struct FunctionCall;
 
 // The natives of the script class MovieClip: they turn script calls into the
@@ -11,6 +13,11 @@ struct FunctionCall;
 class ASMovieClip
 {
 public:
+    // The instance creator of Sprite and MovieClip: a clip of one empty
+    // frame, without children.
+    static ASObject* newOp(Player* player);
+    // Their constructor: runs the first frame's tags of a clip.
+    static void init(const FunctionCall& fn);
     // Frame, function pairs.
     static void addFrameScript(const FunctionCall& fn);
     // Lock centre, then left, top, right and bottom, all optional.
