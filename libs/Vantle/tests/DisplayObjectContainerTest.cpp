@@ -637,3 +637,24 @@ TEST_F(VantleDisplayObjectNatives, ContainerBoundsSkipChildrenWithoutArea)
     EXPECT_EQ(r.xMin, 7);
     EXPECT_TRUE(empty->isBoundsDirty());
 }
+
+TEST_F(VantleDisplayObjectContainer, AdvanceRaisesButNeverLowersTheContainersFlag)
+{
+    SmartPtr<LoggingCharacter> a = leaf("a");
+    SmartPtr<LoggingCharacter> b = leaf("b");
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(a)});
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(b)});
+    b->keepAdvancing = true;
+    top->setNeedsAdvance(false);
+    top->advance(0.0f);
+    EXPECT_EQ(log, (CallLog{"advance a", "advance b"}));
+    EXPECT_TRUE(top->getNeedsAdvance());
+
+    // Nothing below needs it any more: the flag stays as it was.
+    b->keepAdvancing = false;
+    log.clear();
+    top->advance(0.0f);
+    top->advance(0.0f);
+    EXPECT_EQ(log, (CallLog{"advance b"}));
+    EXPECT_TRUE(top->getNeedsAdvance());
+}

@@ -157,7 +157,10 @@ bool ASDisplayObjectContainer::setStandardMember(int member, const ASValue& valu
 
 void ASDisplayObjectContainer::advance(float deltaTime)
 {
-    setNeedsAdvance(m_displayList.advanceAll(deltaTime));
+    // Raised when a child still needs advancing, never lowered here: a
+    // container once flagged keeps being visited.
+    if (m_displayList.advanceAll(deltaTime))
+        setNeedsAdvance(true);
 }
 
 void ASDisplayObjectContainer::updateWorldMatrix()
