@@ -63,9 +63,7 @@ void ASDisplayObject::getBounds(const FunctionCall& fn)
         if (!target)
             return;
     }
-    Rect r;
-    r.xMin = r.yMin = 3.4028235e38f;
-    r.xMax = r.yMax = -3.4028235e38f;
+    Rect r = Rect::empty();
     self->getBounds(&r);
     // An empty box (or one turned inside out) takes in the origin; the empty
     // sentinel becomes the point (0, 0).

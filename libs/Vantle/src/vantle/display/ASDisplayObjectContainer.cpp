@@ -197,9 +197,7 @@ void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
         m_hasCachedBounds = false;
         for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
             Character* child = m_displayList.getCharacter(i);
-            Rect box;
-            box.xMin = box.yMin = 3.4028235e38f;
-            box.xMax = box.yMax = -3.4028235e38f;
+            Rect box = Rect::empty();
             child->getBounds(&box);
             // Children without area (a vertical line, say) add nothing.
             if (box.xMax <= box.xMin || box.yMax <= box.yMin)
@@ -226,9 +224,7 @@ bool ASDisplayObjectContainer::hitTestPoint(float x, float y, bool testShape)
 {
     if (!testShape) {
         // The box on the stage, whether shown or not; edges count.
-        Rect r;
-        r.xMin = r.yMin = 3.4028235e38f;
-        r.xMax = r.yMax = -3.4028235e38f;
+        Rect r = Rect::empty();
         getBounds(&r);
         if (Character* parent = getParent())
             parent->getWorldMatrix().transform(&r);

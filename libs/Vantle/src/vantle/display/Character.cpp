@@ -39,14 +39,6 @@ Matrix concatenate(const Matrix& parent, const Matrix& local)
     return out;
 }
 
-Rect emptyRect()
-{
-    Rect rect;
-    rect.xMin = rect.yMin = 3.4028235e38f;
-    rect.xMax = rect.yMax = -3.4028235e38f;
-    return rect;
-}
-
 bool isEmpty(const Rect& rect)
 {
     return rect.xMax < rect.xMin || rect.yMax < rect.yMin;
@@ -750,7 +742,7 @@ void Character::getBounds3D(const Matrix4& matrix, Box3* box)
 {
     if (m_cxForm->m[3][0] == 0.0f && m_cxForm->m[3][1] == 0.0f)
         return;
-    Rect r = emptyRect();
+    Rect r = Rect::empty();
     getLocalBounds(&r);
     if (isEmpty(r))
         return;
@@ -772,7 +764,7 @@ void Character::getBounds(Rect* bounds)
         return;
     // The root's perspective projection of the corners belongs to the root;
     // until it is there the box is seen straight on.
-    *bounds = emptyRect();
+    *bounds = Rect::empty();
     const float xs[2] = {box.min.x, box.max.x};
     const float ys[2] = {box.min.y, box.max.y};
     for (float x : xs) {
@@ -787,14 +779,14 @@ void Character::getBounds(Rect* bounds)
 
 float Character::getWidth()
 {
-    Rect r = emptyRect();
+    Rect r = Rect::empty();
     getBounds(&r);
     return isEmpty(r) ? 0.0f : r.xMax - r.xMin;
 }
 
 float Character::getHeight()
 {
-    Rect r = emptyRect();
+    Rect r = Rect::empty();
     getBounds(&r);
     return isEmpty(r) ? 0.0f : r.yMax - r.yMin;
 }
@@ -864,8 +856,8 @@ bool Character::hitTestCharacter(Character* other)
 {
     if (!other)
         return false;
-    Rect a = emptyRect();
-    Rect b = emptyRect();
+    Rect a = Rect::empty();
+    Rect b = Rect::empty();
     getBounds(&a);
     other->getBounds(&b);
     if (Character* parent = getParent())
