@@ -3,11 +3,14 @@
 // insert and erase; name lookups on a 1,000-child list with unnamed children
 // beside a std::unordered_map<std::string, Character*>; and the world matrix
 // of a leaf after its root moved, in a 1,000-node tree, beside a recursive
-// walk over plain structs doing the same 2x3 products.
+// walk over plain structs doing the same 2x3 products; and one advance and
+// draw of a 1,000-container tree with half its matrices changed, beside the
+// same plain walk.
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/display/Character.h"
+#include "vantle/display/RenderHandler.h"
 #include "vantle/player/Player.h"
 #include "vantle/vantle.h"
 
@@ -160,6 +163,54 @@ void BM_WorldMatrixAfterRootMoves(benchmark::State& state)
     state.SetLabel("peer=BM_PlainRecursiveWorldMatrices");
 }
 BENCHMARK(BM_WorldMatrixAfterRootMoves);
+
+// A renderer that counts the calls a draw makes of it.
+class CountingRenderHandler : public vantle::RenderHandler
+{
+public:
+    void flush() override { ++calls; }
+    void beginSubmitMask() override { ++calls; }
+    void endSubmitMask() override { ++calls; }
+    void disableMask() override { ++calls; }
+    int calls = 0;
+};
+
+void BM_AdvanceAndDisplaySpriteTree(benchmark::State& state)
+{
+    // A root, 10 containers, 989 containers under them: three levels, 1,000
+    // containers; every other one of the lowest level moved each pass.
+    vantle::SmartPtr<vantle::ASDisplayObjectContainer> root(new vantle::ASDisplayObjectContainer(player(), nullptr, 0));
+    std::vector<vantle::ASDisplayObjectContainer*> moving;
+    for (int g = 0; g < 10; ++g) {
+        vantle::SmartPtr<vantle::ASDisplayObjectContainer> group(
+            new vantle::ASDisplayObjectContainer(player(), root, g));
+        root->getDisplayList().addDisplayObject(group, g + 1, false, nullptr, nullptr, nullptr, 0, 0);
+        for (int i = 0; i < (g < 9 ? 99 : 98); ++i) {
+            vantle::SmartPtr<vantle::ASDisplayObjectContainer> child(
+                new vantle::ASDisplayObjectContainer(player(), group, i));
+            group->getDisplayList().addDisplayObject(child, i + 1, false, nullptr, nullptr, nullptr, 0, 0);
+            if (i % 2 == 0)
+                moving.push_back(child.get());
+        }
+    }
+    CountingRenderHandler handler;
+    vantle::RenderHandler* previous = vantle::s_render_handler;
+    vantle::s_render_handler = &handler;
+    vantle::Matrix moved;
+    float x = 0;
+    for (auto _ : state) {
+        moved.m[0][2] = x;
+        x += 1.0f;
+        for (vantle::ASDisplayObjectContainer* c : moving)
+            c->setMatrix(moved);
+        root->advance(1.0f / 30.0f);
+        root->display();
+        benchmark::DoNotOptimize(moving.back()->getWorldMatrix().m[0][2]);
+    }
+    vantle::s_render_handler = previous;
+    state.SetLabel("peer=BM_PlainRecursiveWorldMatrices");
+}
+BENCHMARK(BM_AdvanceAndDisplaySpriteTree);
 
 struct Node
 {

@@ -312,7 +312,8 @@ TEST(VantleDisplayList, WalksVisitASnapshot)
     a->hook = nullptr;
     f.clip->advance(0.1f);
     EXPECT_EQ(f.log, (CallLog{"advance late"}));
-    EXPECT_FALSE(f.clip->getNeedsAdvance());
+    // Nothing below needs it now, but a container never lowers its own flag.
+    EXPECT_TRUE(f.clip->getNeedsAdvance());
 }
 
 struct Seen

@@ -19,7 +19,7 @@
 #include "vantle/script/FunctionCall.h"
 #include "vantle/standin/ASBitmapData.h"
 #include "vantle/standin/ASEvent.h"
-#include "vantle/standin/ASStage.h"
+#include "vantle/display/ASStage.h"
 
 #include <gtest/gtest.h>
 

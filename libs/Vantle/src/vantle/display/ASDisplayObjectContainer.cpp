@@ -1,8 +1,14 @@
 #include "vantle/display/ASDisplayObjectContainer.h"
 
 #include "vantle/core/limits.h"
+#include "vantle/core/log.h"
+#include "vantle/display/Effect.h"
+#include "vantle/display/display3D.h"
+#include "vantle/geometry/Point.h"
 #include "vantle/geometry/finite.h"
+#include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/script/FunctionCall.h"
 #include "vantle/script/StandardMembers.h"
 
 #include <cassert>
@@ -36,14 +42,53 @@ int valueSlotOf(int member)
     }
 }
 
+// The members that put a display object into 3D mode when read or written.
+bool switchesInto3D(int member)
+{
+    return member == M_Z || member == M_ZSCALE || member == M_XROTATION || member == M_YROTATION;
+}
+
 // How deep this container sits; the instantiation cap keeps the recursive
 // walks below it.
-[[maybe_unused]] std::int32_t depthOf(Character* character)
+std::int32_t depthOf(Character* character)
 {
     std::int32_t depth = 0;
     for (Character* c = character->getParent(); c && depth <= limits::kDisplayDepth; c = c->getParent())
         ++depth;
     return depth;
+}
+
+// The levels of containers below character (0 for a leaf); the walk is
+// bounded by the depth cap every tree already keeps.
+std::int32_t heightOf(Character* character)
+{
+    if (!character->is(CLASS_DISPLAY_OBJECT_CONTAINER))
+        return 0;
+    DisplayList& list = static_cast<ASDisplayObjectContainer*>(character)->getDisplayList();
+    std::int32_t height = 0;
+    for (std::int32_t i = 0; i < list.size(); ++i) {
+        std::int32_t below = 1 + heightOf(list.getCharacter(i));
+        height = below > height ? below : height;
+    }
+    return height;
+}
+
+ASDisplayObjectContainer* receiverOf(const FunctionCall& fn)
+{
+    if (!fn.thisPtr || !fn.thisPtr->is(CLASS_DISPLAY_OBJECT_CONTAINER))
+        return nullptr;
+    return static_cast<ASDisplayObjectContainer*>(fn.thisPtr);
+}
+
+// Argument n when it is a display object, else null.
+Character* displayObjectArg(const FunctionCall& fn, std::int32_t n)
+{
+    if (fn.nargs <= n)
+        return nullptr;
+    ASObject* object = fn.arg(n).toObject();
+    if (!object || !object->is(CLASS_CHARACTER))
+        return nullptr;
+    return static_cast<Character*>(object);
 }
 
 } // namespace
@@ -62,6 +107,14 @@ bool ASDisplayObjectContainer::is(int classId) const
 
 bool ASDisplayObjectContainer::getStandardMember(int member, ASValue* out)
 {
+    if (member == M_NUM_CHILDREN) {
+        out->setNumber(m_displayList.size());
+        return true;
+    }
+    if (member == M_MOUSE_CHILDREN) {
+        out->setBool(m_mouseChildren);
+        return true;
+    }
     if (member == M_CAMERA_DISTANCE_SORT) {
         CharacterExtras* extras = findExtras();
         out->setBool(extras && extras->flags3D[0]);
@@ -70,6 +123,8 @@ bool ASDisplayObjectContainer::getStandardMember(int member, ASValue* out)
     int slot = valueSlotOf(member);
     if (slot < 0)
         return Character::getStandardMember(member, out);
+    if (switchesInto3D(member))
+        enable3D(this);
     CharacterExtras* extras = findExtras();
     static const CharacterExtras defaults;
     out->setNumber((extras ? extras : &defaults)->values3D[slot]);
@@ -78,6 +133,10 @@ bool ASDisplayObjectContainer::getStandardMember(int member, ASValue* out)
 
 bool ASDisplayObjectContainer::setStandardMember(int member, const ASValue& value)
 {
+    if (member == M_MOUSE_CHILDREN) {
+        m_mouseChildren = value.toBool();
+        return true;
+    }
     if (member == M_CAMERA_DISTANCE_SORT) {
         getExtras()->flags3D[0] = value.toBool();
         return true;
@@ -85,10 +144,11 @@ bool ASDisplayObjectContainer::setStandardMember(int member, const ASValue& valu
     int slot = valueSlotOf(member);
     if (slot < 0)
         return Character::setStandardMember(member, value);
+    if (switchesInto3D(member))
+        enable3D(this);
     CharacterExtras* extras = getExtras();
     extras->values3D[slot] = finiteOrZero(float(value.toNumber()));
-    if (member == M_Z || member == M_ZSCALE || member == M_XROTATION || member == M_YROTATION) {
-        extras->has3D = true;
+    if (switchesInto3D(member)) {
         setWorldMatrixDirty();
         invalidate();
     }
@@ -97,7 +157,10 @@ bool ASDisplayObjectContainer::setStandardMember(int member, const ASValue& valu
 
 void ASDisplayObjectContainer::advance(float deltaTime)
 {
-    setNeedsAdvance(m_displayList.advanceAll(deltaTime));
+    // Raised when a child still needs advancing, never lowered here: a
+    // container once flagged keeps being visited.
+    if (m_displayList.advanceAll(deltaTime))
+        setNeedsAdvance(true);
 }
 
 void ASDisplayObjectContainer::updateWorldMatrix()
@@ -127,15 +190,17 @@ void ASDisplayObjectContainer::display()
 
 void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
 {
+    // An empty container has no box and keeps its flag.
+    if (m_displayList.size() == 0)
+        return;
     if (isBoundsDirty()) {
         m_hasCachedBounds = false;
         for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
             Character* child = m_displayList.getCharacter(i);
-            Rect box;
-            box.xMin = box.yMin = 3.4028235e38f;
-            box.xMax = box.yMax = -3.4028235e38f;
+            Rect box = Rect::empty();
             child->getBounds(&box);
-            if (box.xMax < box.xMin || box.yMax < box.yMin)
+            // Children without area (a vertical line, say) add nothing.
+            if (box.xMax <= box.xMin || box.yMax <= box.yMin)
                 continue;
             if (!m_hasCachedBounds) {
                 m_cachedBounds = box;
@@ -155,9 +220,175 @@ void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
     getMatrix().transform(bounds);
 }
 
+bool ASDisplayObjectContainer::hitTestPoint(float x, float y, bool testShape)
+{
+    if (!testShape) {
+        // The box on the stage, whether shown or not; edges count.
+        Rect r = Rect::empty();
+        getBounds(&r);
+        if (Character* parent = getParent())
+            parent->getWorldMatrix().transform(&r);
+        return r.xMin <= x && x <= r.xMax && r.yMin <= y && y <= r.yMax;
+    }
+    if (!isVisible())
+        return false;
+    Matrix inverse;
+    inverse.setInverse(getMatrix());
+    Point local;
+    local.x = x;
+    local.y = y;
+    inverse.transform(&local);
+    for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
+        Character* child = m_displayList.getCharacter(i);
+        if (child->isVisible() && child->hitTestPoint(local.x, local.y, true))
+            return true;
+    }
+    return false;
+}
+
 void ASDisplayObjectContainer::clearDisplayList()
 {
     m_displayList.clear();
+}
+
+void ASDisplayObjectContainer::addChildObject(Character* child)
+{
+    if (!child || m_displayList.getIndexOf(child) >= 0)
+        return;
+    std::int32_t links = 0;
+    for (Character* c = this; c && links <= limits::kDisplayDepth; c = c->getParent(), ++links) {
+        if (c == child) {
+            logError("error: addChild refused: the child contains its new parent\n");
+            return;
+        }
+    }
+    if (depthOf(this) + 1 + heightOf(child) > limits::kDisplayDepth) {
+        logError("error: addChild refused: display tree deeper than %d\n", int(limits::kDisplayDepth));
+        return;
+    }
+    SmartPtr<Character> held(child);
+    if (Character* oldParent = child->getParent()) {
+        if (oldParent->is(CLASS_DISPLAY_OBJECT_CONTAINER))
+            static_cast<ASDisplayObjectContainer*>(oldParent)->m_displayList.removeCharacter(child);
+        // The "removed" handlers may have placed the child somewhere else.
+        Character* now = child->getParent();
+        if ((now && now != oldParent) || m_displayList.getIndexOf(child) >= 0)
+            return;
+    }
+
+    Matrix matrix = child->getMatrix();
+    CxForm cxForm = child->getCxForm();
+    Effect effect(child->getEffect());
+    child->setParent(this);
+    m_displayList.addDisplayObject(
+        child, m_displayList.getNextHighestDepth(), true, nullptr, nullptr, nullptr, 1.0f, 0);
+    if (child->getParent() != this)
+        return;
+    child->setMatrix(matrix);
+    child->setCxForm(cxForm);
+    child->setEffect(effect);
+    child->invalidate();
+
+    links = 0;
+    for (Character* c = child; c && links <= limits::kDisplayDepth; c = c->getParent(), ++links)
+        c->setNeedsAdvance(true);
+}
+
+void ASDisplayObjectContainer::removeChildObject(Character* child)
+{
+    m_displayList.removeCharacter(child);
+}
+
+void ASDisplayObjectContainer::addChild(const FunctionCall& fn)
+{
+    if (ASDisplayObjectContainer* self = receiverOf(fn))
+        self->addChildObject(displayObjectArg(fn, 0));
+}
+
+void ASDisplayObjectContainer::addChildAt(const FunctionCall& fn)
+{
+    ASDisplayObjectContainer* self = receiverOf(fn);
+    Character* child = displayObjectArg(fn, 0);
+    if (!self || !child || fn.nargs < 2)
+        return;
+    // An index outside the list as it was before the call adds nothing.
+    std::int32_t index = fn.arg(1).toInt();
+    std::int32_t count = self->m_displayList.size();
+    if (self->m_displayList.getIndexOf(child) >= 0)
+        --count;
+    if (index < 0 || index > count)
+        return;
+    self->addChildObject(child);
+    self->m_displayList.moveToIndex(child, index);
+}
+
+void ASDisplayObjectContainer::removeChild(const FunctionCall& fn)
+{
+    if (ASDisplayObjectContainer* self = receiverOf(fn))
+        self->removeChildObject(displayObjectArg(fn, 0));
+}
+
+void ASDisplayObjectContainer::removeChildAt(const FunctionCall& fn)
+{
+    ASDisplayObjectContainer* self = receiverOf(fn);
+    if (self && fn.nargs > 0)
+        self->m_displayList.removeAt(fn.arg(0).toInt());
+}
+
+void ASDisplayObjectContainer::getChildAt(const FunctionCall& fn)
+{
+    ASDisplayObjectContainer* self = receiverOf(fn);
+    Character* child = nullptr;
+    if (self && fn.nargs > 0) {
+        std::int32_t index = fn.arg(0).toInt();
+        if (index >= 0 && index < self->m_displayList.size())
+            child = self->m_displayList.getCharacter(index);
+    }
+    fn.result->setObject(child);
+}
+
+void ASDisplayObjectContainer::getChildByName(const FunctionCall& fn)
+{
+    ASDisplayObjectContainer* self = receiverOf(fn);
+    Character* child = nullptr;
+    // Only a string names a child; any other value searches the empty name.
+    if (self && fn.nargs > 0)
+        child = self->m_displayList.getCharacterByExactName(fn.arg(0).toString());
+    fn.result->setObject(child);
+}
+
+void ASDisplayObjectContainer::getChildIndex(const FunctionCall& fn)
+{
+    ASDisplayObjectContainer* self = receiverOf(fn);
+    Character* child = displayObjectArg(fn, 0);
+    fn.result->setNumber(self && child ? self->m_displayList.getIndexOf(child) : -1);
+}
+
+void ASDisplayObjectContainer::contains(const FunctionCall& fn)
+{
+    ASDisplayObjectContainer* self = receiverOf(fn);
+    Character* child = displayObjectArg(fn, 0);
+    fn.result->setBool(self && child && self->m_displayList.getIndexOf(child) >= 0);
+}
+
+void ASDisplayObjectContainer::swapChildren(const FunctionCall& fn)
+{
+    ASDisplayObjectContainer* self = receiverOf(fn);
+    if (self && fn.nargs > 1)
+        self->m_displayList.swapPositions(displayObjectArg(fn, 0), displayObjectArg(fn, 1));
+}
+
+void ASDisplayObjectContainer::swapChildrenAt(const FunctionCall& fn)
+{
+    ASDisplayObjectContainer* self = receiverOf(fn);
+    if (!self || fn.nargs < 2)
+        return;
+    std::int32_t count = self->m_displayList.size();
+    std::int32_t a = fn.arg(0).toInt();
+    std::int32_t b = fn.arg(1).toInt();
+    if (a < 0 || a >= count || b < 0 || b >= count)
+        return;
+    self->m_displayList.swapPositions(self->m_displayList.getCharacter(a), self->m_displayList.getCharacter(b));
 }
 
 } // namespace vantle

@@ -8,7 +8,7 @@
 #include "vantle/display/DragState.h"
 #include "vantle/display/RenderHandler.h"
 #include "vantle/display/RenderState.h"
-#include "vantle/display/getLocalMatrix4.h"
+#include "vantle/display/display3D.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/geometry/finite.h"
@@ -38,14 +38,6 @@ Matrix concatenate(const Matrix& parent, const Matrix& local)
     Matrix out = parent;
     out.concatenate(local);
     return out;
-}
-
-Rect emptyRect()
-{
-    Rect rect;
-    rect.xMin = rect.yMin = 3.4028235e38f;
-    rect.xMax = rect.yMax = -3.4028235e38f;
-    return rect;
 }
 
 bool isEmpty(const Rect& rect)
@@ -751,7 +743,7 @@ void Character::getBounds3D(const Matrix4& matrix, Box3* box)
 {
     if (m_cxForm->m[3][0] == 0.0f && m_cxForm->m[3][1] == 0.0f)
         return;
-    Rect r = emptyRect();
+    Rect r = Rect::empty();
     getLocalBounds(&r);
     if (isEmpty(r))
         return;
@@ -773,7 +765,7 @@ void Character::getBounds(Rect* bounds)
         return;
     // The root's perspective projection of the corners belongs to the root;
     // until it is there the box is seen straight on.
-    *bounds = emptyRect();
+    *bounds = Rect::empty();
     const float xs[2] = {box.min.x, box.max.x};
     const float ys[2] = {box.min.y, box.max.y};
     for (float x : xs) {
@@ -788,14 +780,14 @@ void Character::getBounds(Rect* bounds)
 
 float Character::getWidth()
 {
-    Rect r = emptyRect();
+    Rect r = Rect::empty();
     getBounds(&r);
     return isEmpty(r) ? 0.0f : r.xMax - r.xMin;
 }
 
 float Character::getHeight()
 {
-    Rect r = emptyRect();
+    Rect r = Rect::empty();
     getBounds(&r);
     return isEmpty(r) ? 0.0f : r.yMax - r.yMin;
 }
@@ -824,14 +816,7 @@ String Character::getTargetPath()
 
 void Character::globalToLocal(Point* point)
 {
-    Character* chain[limits::kDisplayDepth + 1];
-    std::int32_t count = 0;
-    bool any3D = false;
-    for (Character* c = this; c && count <= limits::kDisplayDepth; c = c->getParent()) {
-        chain[count++] = c;
-        any3D = any3D || (c->m_extras && c->m_extras->has3D);
-    }
-    if (!any3D) {
+    if (!isIn3D(this)) {
         Matrix inverse;
         inverse.setInverse(getWorldMatrix());
         inverse.transform(point);
@@ -848,11 +833,9 @@ void Character::globalToLocal(Point* point)
     float y = point->y - float(halfHeight);
     Matrix4 m;
     m.translate(-float(halfWidth), -float(halfHeight), 0.0f);
-    for (std::int32_t i = count - 1; i >= 0; --i) {
-        Matrix4 local;
-        getLocalMatrix4(chain[i], &local);
-        m.multiply(local);
-    }
+    Matrix4 world;
+    getWorld3DMatrix(this, &world);
+    m.multiply(world);
     Vector3 n{m.m[2], m.m[6], m.m[10]};
     n.normalize();
     Vector3 p{m.m[3], m.m[7], m.m[11]};
@@ -874,8 +857,8 @@ bool Character::hitTestCharacter(Character* other)
 {
     if (!other)
         return false;
-    Rect a = emptyRect();
-    Rect b = emptyRect();
+    Rect a = Rect::empty();
+    Rect b = Rect::empty();
     getBounds(&a);
     other->getBounds(&b);
     if (Character* parent = getParent())

@@ -130,6 +130,8 @@ public:
 
     // The living parent, or null (a dead reference is dropped).
     Character* getParent();
+    // Held weakly; the caller places the character in the parent's list.
+    void setParent(Character* parent) { m_parent = parent; }
     const Matrix& getWorldMatrix();
     const CxForm& getWorldCxForm();
     // Recomputes this character's own world transforms from the parent's

@@ -110,8 +110,12 @@ std::int32_t DisplayList::getIndexOf(const Character* character) const
 
 std::int32_t DisplayList::getNextHighestDepth() const
 {
-    std::int32_t highest = m_characters.size() ? m_characters.back()->getDepth() : 0;
-    return 1 + (highest > 16383 ? highest : 16383);
+    // Scripts can reorder entries without changing depths, so the last
+    // entry need not hold the highest.
+    std::int32_t highest = 16383;
+    for (const SmartPtr<Character>& character : m_characters)
+        highest = character->getDepth() > highest ? character->getDepth() : highest;
+    return 1 + highest;
 }
 
 void DisplayList::rebuildNameIndex()
@@ -350,6 +354,17 @@ void DisplayList::swapPositions(Character* a, Character* b)
     SmartPtr<Character> held(m_characters[i]);
     m_characters[i] = m_characters[j];
     m_characters[j] = held;
+    m_nameIndexValid = false;
+}
+
+void DisplayList::moveToIndex(Character* character, std::int32_t index)
+{
+    std::int32_t from = getIndexOf(character);
+    if (from < 0 || index < 0 || index >= m_characters.size() || from == index)
+        return;
+    SmartPtr<Character> held(character);
+    eraseAt(from);
+    insertAt(index, character);
     m_nameIndexValid = false;
 }
 

@@ -60,6 +60,9 @@ public:
     void removeAllExcept(const array<std::int32_t>& depths);
     void changeDepth(Character* character, std::int32_t depth);
     void swapPositions(Character* a, Character* b);
+    // Moves a child's entry to index, the entries between shifting by one;
+    // its depth stays as it is. Nothing for an index outside the list.
+    void moveToIndex(Character* character, std::int32_t index);
 
     void constructAll();
     // Whether a child still needs advancing afterwards.

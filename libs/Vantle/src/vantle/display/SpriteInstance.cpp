@@ -502,8 +502,11 @@ bool SpriteInstance::gotoFrameByString(const String& text)
     ASValue value;
     value.setString(text);
     double number = value.toNumber();
-    if (number == number && text.length() > 0)
-        return gotoFrame(std::int32_t(number) - 1);
+    // Held to the 32-bit range first: "Infinity" and "1e300" are numbers too.
+    if (number == number && text.length() > 0) {
+        std::int32_t frame = value.toInt();
+        return gotoFrame(frame > 0 ? frame - 1 : -1);
+    }
     return gotoLabeledFrame(text.c_str());
 }
 

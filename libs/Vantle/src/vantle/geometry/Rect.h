@@ -17,6 +17,15 @@ struct Rect
     void read(Stream* in);
     void setLerp(const Rect& a, const Rect& b, float t);
     void clear() { xMin = xMax = yMin = yMax = 0.0f; }
+    // The empty box: minima at the largest float and maxima at its negation,
+    // so that any box joined with it replaces it.
+    static Rect empty()
+    {
+        Rect r;
+        r.xMin = r.yMin = 3.4028235e38f;
+        r.xMax = r.yMax = -3.4028235e38f;
+        return r;
+    }
     void print() const;
 };
 

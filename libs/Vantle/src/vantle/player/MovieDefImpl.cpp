@@ -403,4 +403,14 @@ void MovieDefImpl::addBitmapInfo(BitmapInfo* info)
     m_bitmapInfos.push_back(SmartPtr<BitmapInfo>(info));
 }
 
+void MovieDefImpl::setOneEmptyFrame()
+{
+    m_loadingFrame = 1;
+    if (m_playlist.size() > 0)
+        return;
+    m_playlist.resize(1);
+    m_initActions.resize(1);
+    m_frameCount = 1;
+}
+
 } // namespace vantle

@@ -100,6 +100,9 @@ public:
 
     const std::uint8_t* getDebugId() const { return m_debugId; }
     void setFrameRate(float rate) { m_frameRate = rate; }
+    // A movie made by a script: one empty frame, loaded, unless it has
+    // frames already.
+    void setOneEmptyFrame();
     // The frame rectangle, in pixels.
     const Rect& getFrameRect() const { return m_frameRect; }
     void setFrameRect(const Rect& rect) { m_frameRect = rect; }

@@ -6,7 +6,7 @@
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/TagLoaders.h"
 #include "vantle/player/as_stage.h"
-#include "vantle/standin/ASStage.h"
+#include "vantle/display/ASStage.h"
 #include "vantle/vantle.h"
 
 #include "vantle/core/Mutex.h"
@@ -363,7 +363,7 @@ SmartPtr<Root> Player::loadFile(const char* fileName)
         SmartPtr<ASObject> stage(m_classManager.createObject(String("flash.display"), String("Stage")));
         if (stage)
             m_stage = stage;
-        ASStage::adoptRootMovie(stage && stage->is(CLASS_STAGE) ? static_cast<ASStage*>(stage.get()) : nullptr,
+        ASStage::addRootMovie(stage && stage->is(CLASS_STAGE) ? static_cast<ASStage*>(stage.get()) : nullptr,
             movie && movie->is(CLASS_SPRITE_INSTANCE) ? static_cast<SpriteInstance*>(movie) : nullptr);
     } else if (movie) {
         movie->executeFrameTags(0, 0);

@@ -1,9 +1,12 @@
 #include "vantle/script/builtinPackages.h"
 
+#include "vantle/display/ASDisplayObject.h"
+#include "vantle/display/ASDisplayObjectContainer.h"
+#include "vantle/display/ASMovieClip.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
-#include "vantle/standin/ASStage.h"
+#include "vantle/display/ASStage.h"
 #include "vantle/standin/builtinPackages.h"
 
 namespace vantle {
@@ -68,8 +71,8 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"FrameLabel", nullptr, nullptr, nullptr, nullptr, false},
         {"DisplayObject", "flash.events", "EventDispatcher", nullptr, nullptr, false},
         {"DisplayObjectContainer", nullptr, "DisplayObject", nullptr, nullptr, false},
-        {"Sprite", nullptr, "DisplayObjectContainer", nullptr, nullptr, false},
-        {"MovieClip", nullptr, "Sprite", nullptr, nullptr, false},
+        {"Sprite", nullptr, "DisplayObjectContainer", ASMovieClip::newOp, ASMovieClip::init, false},
+        {"MovieClip", nullptr, "Sprite", ASMovieClip::newOp, ASMovieClip::init, false},
         {"Loader", nullptr, "DisplayObjectContainer", nullptr, nullptr, false},
         {"LoaderInfo", "flash.events", "EventDispatcher", nullptr, nullptr, false},
         {"StageAlign", nullptr, nullptr, nullptr, nullptr, false},
@@ -94,30 +97,30 @@ ASPackage* createFlashDisplayPackage(Player* player)
     };
     constexpr NativeFunction kLater = builtinMethodStandIn;
     static const BuiltinMethod kMethods[] = {
-        {"DisplayObject", "getBounds", kLater},
-        {"DisplayObject", "localToGlobal", kLater},
-        {"DisplayObject", "globalToLocal", kLater},
-        {"DisplayObject", "hitTestObject", kLater},
-        {"DisplayObject", "hitTestPoint", kLater},
-        {"DisplayObjectContainer", "addChild", kLater},
-        {"DisplayObjectContainer", "addChildAt", kLater},
-        {"DisplayObjectContainer", "removeChild", kLater},
-        {"DisplayObjectContainer", "removeChildAt", kLater},
-        {"DisplayObjectContainer", "getChildAt", kLater},
-        {"DisplayObjectContainer", "getChildByName", kLater},
-        {"DisplayObjectContainer", "getChildIndex", kLater},
-        {"DisplayObjectContainer", "contains", kLater},
-        {"DisplayObjectContainer", "swapChildren", kLater},
-        {"DisplayObjectContainer", "swapChildrenAt", kLater},
-        {"MovieClip", "addFrameScript", kLater},
-        {"MovieClip", "startDrag", kLater},
-        {"MovieClip", "stopDrag", kLater},
-        {"MovieClip", "play", kLater},
-        {"MovieClip", "stop", kLater},
-        {"MovieClip", "gotoAndPlay", kLater},
-        {"MovieClip", "gotoAndStop", kLater},
-        {"MovieClip", "nextFrame", kLater},
-        {"MovieClip", "prevFrame", kLater},
+        {"DisplayObject", "getBounds", ASDisplayObject::getBounds},
+        {"DisplayObject", "localToGlobal", ASDisplayObject::localToGlobal},
+        {"DisplayObject", "globalToLocal", ASDisplayObject::globalToLocal},
+        {"DisplayObject", "hitTestObject", ASDisplayObject::hitTestObject},
+        {"DisplayObject", "hitTestPoint", ASDisplayObject::hitTestPoint},
+        {"DisplayObjectContainer", "addChild", ASDisplayObjectContainer::addChild},
+        {"DisplayObjectContainer", "addChildAt", ASDisplayObjectContainer::addChildAt},
+        {"DisplayObjectContainer", "removeChild", ASDisplayObjectContainer::removeChild},
+        {"DisplayObjectContainer", "removeChildAt", ASDisplayObjectContainer::removeChildAt},
+        {"DisplayObjectContainer", "getChildAt", ASDisplayObjectContainer::getChildAt},
+        {"DisplayObjectContainer", "getChildByName", ASDisplayObjectContainer::getChildByName},
+        {"DisplayObjectContainer", "getChildIndex", ASDisplayObjectContainer::getChildIndex},
+        {"DisplayObjectContainer", "contains", ASDisplayObjectContainer::contains},
+        {"DisplayObjectContainer", "swapChildren", ASDisplayObjectContainer::swapChildren},
+        {"DisplayObjectContainer", "swapChildrenAt", ASDisplayObjectContainer::swapChildrenAt},
+        {"MovieClip", "addFrameScript", ASMovieClip::addFrameScript},
+        {"MovieClip", "startDrag", ASMovieClip::startDrag},
+        {"MovieClip", "stopDrag", ASMovieClip::stopDrag},
+        {"MovieClip", "play", ASMovieClip::play},
+        {"MovieClip", "stop", ASMovieClip::stop},
+        {"MovieClip", "gotoAndPlay", ASMovieClip::gotoAndPlay},
+        {"MovieClip", "gotoAndStop", ASMovieClip::gotoAndStop},
+        {"MovieClip", "nextFrame", ASMovieClip::nextFrame},
+        {"MovieClip", "prevFrame", ASMovieClip::prevFrame},
         {"Loader", "load", kLater},
         {"Loader", "unload", kLater},
         {"BitmapData", "draw", kLater},
