@@ -103,8 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& text : lines)
         checkText(text, fixed);
 
+    // A path can only reach the objects of this small world, the root movie
+    // and the player's global and stage objects (by their special names).
     ASObject* found = a->findTarget(path.c_str());
-    if (found && found != a.get() && found != b.get() && found != movie.get())
+    if (found && found != a.get() && found != b.get() && found != movie.get() && found != player->getGlobal() &&
+        found != player->getStageObject())
         std::abort();
     ASValue pathValue(path.c_str());
     movie->findTarget(pathValue);

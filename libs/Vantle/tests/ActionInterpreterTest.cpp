@@ -654,6 +654,21 @@ TEST_F(ActionInterpreterTest, HostRequestsSoundsTraceAndTime)
     EXPECT_TRUE(errors().empty());
 }
 
+// Copying text counts against the budget by its length: a loop doubling a
+// text ends on the budget long before the text reaches its cap, instead of
+// copying megabytes at every remaining step.
+TEST_F(ActionInterpreterTest, LongTextCopiesDrawOnTheRunBudget)
+{
+    vantle::RunBudget::setLimit(5000);
+    ActionAssembler code;
+    code.push({PushItem::string("s"), PushItem::string("a")}).op(Op::SetVariable).label("top");
+    code.push({PushItem::string("s"), PushItem::string("s")}).op(Op::GetVariable);
+    code.push({PushItem::string("s")}).op(Op::GetVariable).op(Op::StringAdd).op(Op::SetVariable).jump("top");
+    run(code.end());
+    vantle::RunBudget::setLimit(0);
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: script aborted: too many actions\n"});
+}
+
 TEST_F(ActionInterpreterTest, EndlessLoopsStopAtTheRunBudget)
 {
     vantle::RunBudget::setLimit(5000);

@@ -38,5 +38,7 @@ constexpr std::int32_t kPlacementWorkPerRun = 65536;
 constexpr std::int64_t kSoundBytes = std::int64_t(256) << 20;
 // Longest text a script may make, in bytes.
 constexpr std::int32_t kStringBytes = 16 << 20;
+// Bytes of text a script may copy for one step of its run budget.
+constexpr std::int32_t kStringBytesPerStep = 1024;
 
 } // namespace vantle::limits

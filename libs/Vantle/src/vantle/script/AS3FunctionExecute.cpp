@@ -532,6 +532,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
                     logError("error: script aborted: out of script memory\n");
                     return;
                 }
+                if (!RunBudget::chargeBytes(std::int64_t(lengthA) + lengthB))
+                    return;
                 String joined;
                 joined.resize(lengthA + lengthB);
                 std::memcpy(joined.buffer(), textA.c_str(), std::size_t(lengthA));

@@ -1,6 +1,7 @@
 #include "vantle/script/ASArray.h"
 
 #include "vantle/core/limits.h"
+#include "vantle/script/RunBudget.h"
 #include "vantle/core/log.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASClass.h"
@@ -34,6 +35,8 @@ bool appendText(String& out, const String& text)
         refuseLength();
         return false;
     }
+    if (!RunBudget::chargeBytes(extra))
+        return false;
     out.resize(length + extra);
     std::memcpy(out.buffer() + length, text.c_str(), std::size_t(extra));
     return true;

@@ -605,6 +605,8 @@ bool ActionInterpreter::pushText(const char* a, std::int32_t aLength, const char
         logError("error: script aborted: out of script memory\n");
         return false;
     }
+    if (!RunBudget::chargeBytes(std::int64_t(aLength) + bLength))
+        return false;
     String text;
     text.resize(aLength + bLength);
     std::memcpy(text.buffer(), a, std::size_t(aLength));

@@ -31,6 +31,20 @@ bool RunBudget::exhausted()
     return false;
 }
 
+bool RunBudget::chargeBytes(std::int64_t bytes)
+{
+    const std::int64_t steps = bytes / limits::kStringBytesPerStep;
+    // Outside any run (a host call's own work) there is no budget to draw on.
+    if (steps <= 0 || s_depth == 0)
+        return true;
+    if (s_left <= steps) {
+        s_left = 0;
+        return exhausted();
+    }
+    s_left -= std::int32_t(steps);
+    return true;
+}
+
 void RunBudget::setLimit(std::int32_t steps)
 {
     s_limit = steps > 0 ? steps : limits::kRunSteps;

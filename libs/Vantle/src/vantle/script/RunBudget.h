@@ -27,6 +27,10 @@ public:
         return exhausted();
     }
     static bool isSpent() { return s_left <= 0; }
+    // Counts the copying of a text of that many bytes: a step for each
+    // kStringBytesPerStep, so a script that copies long texts in a loop
+    // ends within the budget's time; false once the budget is spent.
+    static bool chargeBytes(std::int64_t bytes);
 
     // The budget of later top-level entries (fuzzing runs a smaller one);
     // 0 or less restores the standard budget.
