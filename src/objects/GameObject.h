@@ -402,6 +402,14 @@ public:
     bool IsRemotePlayerOnHost() const;
     bool IsRemotePlayerOnClient() const;
     bool IsRemotePlayer() const { return IsRemotePlayerOnClient() || IsRemotePlayerOnHost(); }
+    // A human player this machine animates: the local living one, or a
+    // remote one seen on a client.
+    bool IsHumanPlayerHere() { return IsLivingHumanPlayer() || IsRemotePlayerOnClient(); }
+    // The player models seen in first person.
+    static bool IsFirstPersonModel(std::int32_t metatype)
+    {
+        return metatype == 298 || metatype == 1846 || metatype == 1847;
+    }
     static bool IsNetworkClient();
     // Humanoid characters of the record's faction 2 (1).
     bool IsLivingEnemyCharacter();

@@ -105,7 +105,7 @@ void GameObject::ApplyAreaDamage(std::int32_t damage, std::int32_t radius, std::
         return;
     WorldSynchronizer* synchronizer = Synchronizer();
     if (synchronizer) {
-        if (IsGrenade() ? !synchronizer->IsServer() : (IsLivingHumanPlayer() || IsRemotePlayerOnClient()))
+        if (IsGrenade() ? !synchronizer->IsServer() : IsHumanPlayerHere())
             return;
     }
     const bool multiplayer = m_world->IsMultiplayer();

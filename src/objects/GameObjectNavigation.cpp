@@ -277,8 +277,7 @@ bool GameObject::TraceOnNavMesh(NavMeshPathFindingNode* node, NavMeshPathFinding
 void GameObject::ApplyRootMotion(std::int32_t dt)
 {
     Character* character = AsCharacter();
-    const bool humanPlayer = IsLivingHumanPlayer() || IsRemotePlayerOnClient();
-    if (humanPlayer && m_metatype != 298 && m_metatype != 1846 && m_metatype != 1847 &&
+    if (IsHumanPlayerHere() && !IsFirstPersonModel(m_metatype) &&
         !(IsCharacterOrVehicle() && m_stance != 0))
         return;
     if (character && character->m_rootMotionHold)

@@ -49,11 +49,6 @@ constexpr float kWeaponSpeedBoost = 1.5f;
 constexpr std::int32_t kWeaponClassStopped = 8;
 // Metatype that crouches while switching weapons.
 constexpr std::int32_t kMetatypeCrouchOnSwitch = 1375;
-// Human players of these metatypes keep their state animation.
-bool KeepsScriptAnimation(std::int32_t metatype)
-{
-    return metatype == 298 || metatype == 1846 || metatype == 1847;
-}
 
 constexpr float kDegreesPerRadian = 57.29578f;
 
@@ -163,10 +158,10 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
                 m_sceneObject->SetBlendWeights(m_scriptAnimation, weightA, weightB);
         }
         started = true;
-    } else if (IsLivingHumanPlayer() || IsRemotePlayerOnClient()) {
+    } else if (IsHumanPlayerHere()) {
         // Directional states of human players are driven by their update;
         // a state animation left from before stops.
-        if (m_scriptAnimation != -1 && !KeepsScriptAnimation(m_metatype)) {
+        if (m_scriptAnimation != -1 && !IsFirstPersonModel(m_metatype)) {
             m_scriptAnimation = -1;
             SetAnimation(-1, true, 0);
         }

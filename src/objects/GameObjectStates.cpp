@@ -78,9 +78,6 @@ constexpr std::int32_t kAllMenus = -2;
 constexpr std::int32_t kTypeCoverZone = 5;
 constexpr std::int32_t kTypeBaseAnimState = 20;
 
-// The player metatypes whose models update without an animation.
-bool IsFirstPersonModel(std::int32_t metatype) { return metatype == 298 || metatype == 1846 || metatype == 1847; }
-
 } // namespace
 
 Structs::SA_State* GameObject::CreateStateDescriptor(std::int32_t type, RecordReader& in)
@@ -211,7 +208,7 @@ void GameObject::UpdateState(StateAutomat::State* state, std::int32_t dt)
         if (model->IsChannelActive()) {
             model->Update(0);
             m_runtimeFlags |= kRuntimeToBeDrawn;
-        } else if ((IsLivingHumanPlayer() || IsRemotePlayerOnClient()) && IsFirstPersonModel(m_metatype) &&
+        } else if (IsHumanPlayerHere() && IsFirstPersonModel(m_metatype) &&
                    !model->updateBytes[0] && model->updateBytes[1] && model->GetCurrentAnimation() != -1) {
             model->UpdateWithoutAnimation();
         }

@@ -195,7 +195,7 @@ private:
         float nearest[2];
         Geometry::ClosestPointOnSegment2D(nearest, edge, start);
         const float yaw = std::atan2(nearest[1] - m_object.m_position.Z, nearest[0] - m_object.m_position.X) - kPi / 2;
-        const bool humanPlayer = m_object.IsLivingHumanPlayer() || m_object.IsRemotePlayerOnClient();
+        const bool humanPlayer = m_object.IsHumanPlayerHere();
         const bool networkedHuman = humanPlayer && m_object.GetNetworkState();
         if (!m_object.IsPlayer() && !networkedHuman && stance != kStanceDrop)
             m_object.m_rotation.Y = yaw;
