@@ -67,7 +67,6 @@ void DirectionalBlendState::BindToModel(GameObject* owner)
         m_entries[i].slot = i;
         m_entries[i].list.Load(i == 0 ? record->animation : record->directionAnimation[kFieldOfSlot[i]], owner);
     }
-    m_bindOwner = owner;
     m_pairCount = 0;
     for (Pair& pair : m_pairs)
         pair = Pair();
@@ -90,33 +89,32 @@ void DirectionalBlendState::BindToModel(GameObject* owner)
         }
         return;
     }
+    SceneObject* model = owner->m_sceneObject;
     std::int32_t previous = IsEmpty(0) ? kNoSlot : 0;
     for (std::int32_t slot = 1; slot < kSlots; ++slot) {
         if (IsEmpty(slot))
             continue;
         if (previous != kNoSlot && !(m_noCrossBlend && previous < 5 && slot > 5))
-            AddPair(previous, slot);
+            AddPair(model, previous, slot);
         previous = slot;
     }
     if (m_pairCount > 0) {
         const std::int32_t first = m_pairs[0].slotA;
         const bool sameHalf = previous <= first && ((previous < 5 && first < 6) || (previous >= 5 && first >= 6));
         if (!m_noCrossBlend || sameHalf || (previous > first && previous >= 6))
-            AddPair(previous, first);
+            AddPair(model, previous, first);
     } else if (previous != kNoSlot && previous != 0 && !IsEmpty(0)) {
-        AddPair(previous, 0);
+        AddPair(model, previous, 0);
     }
-    m_bindOwner = nullptr;
 }
 
-void DirectionalBlendState::AddPair(std::int32_t slotA, std::int32_t slotB)
+void DirectionalBlendState::AddPair(SceneObject* model, std::int32_t slotA, std::int32_t slotB)
 {
     if (m_pairCount >= kSlots)
         return;
     Pair& pair = m_pairs[m_pairCount++];
     pair.slotA = slotA;
     pair.slotB = slotB;
-    SceneObject* model = m_bindOwner ? m_bindOwner->m_sceneObject : nullptr;
     for (bool oneHanded : {false, true}) {
         const std::int32_t first = m_entries[slotA].list.Pick(oneHanded, false, false, -1);
         const std::int32_t second = m_entries[slotB].list.Pick(oneHanded, false, false, -1);

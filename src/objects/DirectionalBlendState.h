@@ -5,6 +5,8 @@
 #include "objects/GameObjectState.h"
 #include "zanith/core/vector3d.h"
 
+class SceneObject;
+
 // The runtime state of a directional state (types 16 to 18; MoveState for
 // 14, 22 and 23): up to ten direction animations around the object, slot 0
 // straight ahead, and the pairs of neighbouring directions, each with a
@@ -53,7 +55,8 @@ public:
     // The pair that holds the angle (moved onto a gap's edge with no cross
     // blend), its slot angles out; -1 when none.
     std::int32_t FindPair(float& angle, float& angleA, float& angleB) const;
-    void AddPair(std::int32_t slotA, std::int32_t slotB);
+    // A pair of the two slots, its blends made by the model (none without).
+    void AddPair(SceneObject* model, std::int32_t slotA, std::int32_t slotB);
     std::int32_t FindPairIndex(std::int32_t slotA, std::int32_t slotB) const;
 
     Entry m_entries[kSlots];
@@ -63,7 +66,4 @@ public:
 
 private:
     bool IsEmpty(std::int32_t slot) const { return m_entries[slot].list.IsEmpty(); }
-    // The object being bound, whose model makes the pairs' blends; only
-    // while BindToModel runs (the state is shared by several objects).
-    GameObject* m_bindOwner = nullptr;
 };
