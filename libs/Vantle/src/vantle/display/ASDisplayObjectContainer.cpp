@@ -232,12 +232,10 @@ bool ASDisplayObjectContainer::hitTestPoint(float x, float y, bool testShape)
     }
     if (!isVisible())
         return false;
-    Matrix inverse;
-    inverse.setInverse(getMatrix());
     Point local;
     local.x = x;
     local.y = y;
-    inverse.transform(&local);
+    getMatrix().transformByInverse(&local);
     for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
         Character* child = m_displayList.getCharacter(i);
         if (child->isVisible() && child->hitTestPoint(local.x, local.y, true))

@@ -25,12 +25,10 @@ Character* GenericCharacter::findShapeHit(float x, float y)
 {
     if (!m_definition)
         return nullptr;
-    Matrix inverse;
-    inverse.setInverse(getMatrix());
     Point local;
     local.x = x;
     local.y = y;
-    inverse.transform(&local);
+    getMatrix().transformByInverse(&local);
     return m_definition->pointTestLocal(local.x, local.y, true) ? this : nullptr;
 }
 

@@ -78,6 +78,13 @@ void Matrix::setInverse(const Matrix& other)
     m[1][2] = finiteOrZero(-(m[1][0] * o.m[0][2] + m[1][1] * o.m[1][2]));
 }
 
+void Matrix::transformByInverse(Point* point) const
+{
+    Matrix inverse;
+    inverse.setInverse(*this);
+    inverse.transform(point);
+}
+
 void Matrix::concatenate(const Matrix& other)
 {
     const Matrix a = *this;

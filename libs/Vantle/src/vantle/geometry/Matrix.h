@@ -23,6 +23,8 @@ struct Matrix
     void transform(Rect* rect) const;
     // A singular matrix gives the identity with the translation negated.
     void setInverse(const Matrix& other);
+    // Takes a point back through this matrix (applies its inverse).
+    void transformByInverse(Point* point) const;
     // This matrix times other: other applies first. Products that are not
     // finite floats become 0.
     void concatenate(const Matrix& other);
