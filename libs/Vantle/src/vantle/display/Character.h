@@ -25,6 +25,7 @@ struct Box3;
 struct DragState;
 struct Matrix4;
 struct Point;
+struct PointerRay;
 struct RGBA;
 
 // The base of every display object of a running movie. Its place in the
@@ -53,6 +54,9 @@ public:
     // Hit tests and input, in the parent's coordinates.
     virtual Character* findShapeHit(float x, float y);
     virtual Character* findMouseTarget(float x, float y, Point* local);
+    // The same along the pointer's ray in stage space, which 3D containers
+    // meet with their plane; a plain character ignores the ray.
+    virtual Character* findMouseTarget(float x, float y, const PointerRay& ray);
     virtual bool hitTestPoint(float x, float y, bool testShape);
     // The root's pointer position and buttons; zeros without a living parent.
     virtual void getMouseState(std::int32_t* x, std::int32_t* y, std::int32_t* buttons);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "vantle/core/array.h"
 #include "vantle/display/BitmapInfo.h"
+#include "vantle/display/Transform3D.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
@@ -9,6 +11,8 @@
 
 namespace vantle {
 
+class Character;
+class Effect;
 class PlayerContext;
 class Root;
 struct RGBA;
@@ -58,6 +62,18 @@ public:
     // Drawing is no longer masked.
     virtual void disableMask() = 0;
 
+    // A container with filters draws its children into the filter target
+    // between these two calls; applyEffects composites them through the
+    // effect's filters over bounds (stage coordinates). The base has no
+    // filter target and draws straight through.
+    virtual void beginEffects() {}
+    virtual void applyEffects(const Effect&, const Rect&) {}
+    // The 3D transforms of the containers being drawn, innermost on top.
+    // A renderer that overrides these calls the base to keep the stack.
+    virtual void push3DMatrix(const Matrix4& matrix, Character* owner);
+    virtual void pop3DMatrix();
+    const array<Transform3D>& get3DStack() const { return m_3DStack; }
+
     // The frame bracket of a root's drawing. The base does nothing: a
     // renderer overrides what it needs.
     // 0 or 2 upright, 1 or 3 turned a quarter.
@@ -84,6 +100,11 @@ public:
     float xScale = 1.0f;
     float yScale = 1.0f;
     float inverseScale = 1.0f;
+    // The mask of the container whose children are being drawn, or null.
+    Character* currentMask = nullptr;
+
+private:
+    array<Transform3D> m_3DStack;
 };
 
 // The installed renderer, or null: every draw is then skipped.

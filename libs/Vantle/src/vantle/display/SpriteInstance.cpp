@@ -1300,13 +1300,6 @@ void SpriteInstance::thisAlive()
     if (player && getMark() >= player->getGeneration())
         return;
     ASDisplayObjectContainer::thisAlive();
-    const std::int32_t generation = getMark();
-    DisplayList& children = getDisplayList();
-    for (std::int32_t i = 0; i < children.size(); ++i) {
-        Character* child = children.getCharacter(i);
-        if (child->getMark() < generation)
-            markReached(child);
-    }
     if (m_environment)
         m_environment->markAlive();
     markReached(m_graphics.get());

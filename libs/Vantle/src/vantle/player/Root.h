@@ -5,6 +5,7 @@
 #include "vantle/core/array.h"
 #include "vantle/core/weak_ptr.h"
 #include "vantle/display/DragState.h"
+#include "vantle/display/Transform3D.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
 #include "vantle/standin/LocalConnectionRegistry.h"
@@ -148,6 +149,10 @@ public:
     void addPendingBitmapDraw(ASBitmapData* bitmap);
     std::int32_t getPendingBitmapDrawCount() const { return m_pendingBitmapDraws.size(); }
 
+    // The 3D transforms of the containers a pointer hit test is inside,
+    // innermost on top.
+    array<Transform3D>& getHitTestStack() { return m_hitTestStack; }
+
     // Pointer input as the host's input code writes it.
     float pointerScreenX = 0.0f;
     float pointerScreenY = 0.0f;
@@ -189,6 +194,7 @@ private:
     array<SmartPtr<ASBitmapData>> m_pendingBitmapDraws;
     array<weak_ptr<ASObject>> m_advanceListeners;
     LocalConnectionRegistry m_localConnections;
+    array<Transform3D> m_hitTestStack;
     weak_ptr<Player> m_player;
     // A frame rectangle for a root without a definition.
     float m_ownWidth = 1.0f;
