@@ -384,8 +384,8 @@ void DisplayList::sortByDepthKey()
         const CharacterExtras* extras = character->findExtras();
         entries.push_back({extras ? extras->depthKey : 0.0f, character.get()});
     }
-    // A script can make a key NaN ("z" set to a text), which no ordering by
-    // ">" survives: NaN keys count as the lowest.
+    // A key is NaN when a box or a transform is not finite; no ordering by
+    // ">" survives that, so NaN keys count as the lowest.
     std::stable_sort(entries.begin(), entries.end(), [](const Keyed& a, const Keyed& b) {
         return !std::isnan(a.key) && (std::isnan(b.key) || a.key > b.key);
     });

@@ -51,10 +51,6 @@ bool Effect::setFilterColor(std::int32_t index, std::uint32_t color)
     return true;
 }
 
-} // namespace vantle
-
-namespace vantle {
-
 float FilterRecord::getFloat(int offset) const
 {
     float value;

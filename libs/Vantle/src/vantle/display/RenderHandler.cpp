@@ -10,10 +10,6 @@ void flushRendering()
         s_render_handler->flush();
 }
 
-} // namespace vantle
-
-namespace vantle {
-
 void RenderHandler::push3DMatrix(const Matrix4& matrix, Character* owner)
 {
     Transform3D entry;
