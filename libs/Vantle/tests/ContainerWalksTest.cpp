@@ -4,6 +4,7 @@
 #include "vantle/display/Box3.h"
 #include "vantle/display/Effect.h"
 #include "vantle/display/RenderHandler.h"
+#include "vantle/display/RenderState.h"
 #include "vantle/display/Transform3D.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
@@ -243,9 +244,14 @@ TEST_F(VantleContainerWalks, ThreeDContainersPushTheirTransformAroundTheirChildr
     set(inner, vantle::M_Z, 2.0);
     SmartPtr<Probe> b = probe("b", inner, 0, 0, 1, 1);
 
+    // The host's hook runs once the container's drawing is complete.
+    top->setRenderCallback(
+        [](const vantle::RenderState&, void* user) { static_cast<CallLog*>(user)->push_back("hook"); }, &log);
+
     RecordingRenderHandler handler(log);
     top->display();
-    EXPECT_EQ(log, (Log{"push3D top", "draw a under top", "push3D inner", "draw b under inner", "pop3D", "pop3D"}));
+    EXPECT_EQ(log, (Log{"push3D top", "draw a under top", "push3D inner", "draw b under inner", "pop3D", "pop3D",
+                       "flush", "hook", "restore"}));
     EXPECT_EQ(handler.get3DStack().size(), 0);
     // The pushed transform leaves out the 2D world matrix the children draw
     // with: only the depth remains, the inner one on top of the outer one.
