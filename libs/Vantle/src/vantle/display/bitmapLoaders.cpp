@@ -58,9 +58,25 @@ void expand565(std::uint16_t v, std::uint8_t* rgb)
     rgb[2] = std::uint8_t((v << 3) & 0xF8);
 }
 
-// The inflated pixel data of a lossless tag: the colour table (if any) and
-// the rows; false (with a log line) when the tag cannot hold it.
-bool inflatePixels(Stream* in, int id, std::int64_t size, array<std::uint8_t>* buffer)
+// The bytes of one row of pixels of a lossless format; -1 for formats that
+// have none.
+std::int32_t losslessRowBytes(int format, std::int32_t width)
+{
+    switch (format) {
+    case kFormatColorMapped:
+        return paddedRow(width);
+    case kFormat16Bit:
+        return paddedRow(width * 2);
+    case kFormat32Bit:
+        return width * 4;
+    default:
+        return -1;
+    }
+}
+
+// Whether the rest of the tag can inflate to size bytes; false with a log
+// line.
+bool tagCanHold(Stream* in, int id, std::int64_t size)
 {
     const std::int64_t left = in->getTagEndPosition() - in->getPosition();
     if (size > limits::kImageBytes + 1024 || size > maxInflatedSize(left)) {
@@ -68,6 +84,15 @@ bool inflatePixels(Stream* in, int id, std::int64_t size, array<std::uint8_t>* b
             static_cast<long long>(size));
         return false;
     }
+    return true;
+}
+
+// The inflated pixel data of a lossless tag: the colour table (if any) and
+// the rows; false (with a log line) when the tag cannot hold it.
+bool inflatePixels(Stream* in, int id, std::int64_t size, array<std::uint8_t>* buffer)
+{
+    if (!tagCanHold(in, id, size))
+        return false;
     buffer->resize(std::int32_t(size));
     if (size > 0) {
         std::memset(buffer->data(), 0, std::size_t(size));
@@ -87,7 +112,7 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
     if (format == kFormatColorMapped) {
         const std::int32_t colors = std::int32_t(in->readU8()) + 1;
         const std::int32_t entry = alpha ? 4 : 3;
-        const std::int32_t row = paddedRow(width);
+        const std::int32_t row = losslessRowBytes(format, width);
         const std::int64_t tableBytes = std::int64_t(colors) * entry;
         array<std::uint8_t> data;
         if (!inflatePixels(in, id, tableBytes + std::int64_t(row) * height, &data))
@@ -107,7 +132,7 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
         return true;
     }
     if (format == kFormat16Bit) {
-        const std::int32_t row = paddedRow(width * 2);
+        const std::int32_t row = losslessRowBytes(format, width);
         array<std::uint8_t> data;
         if (!inflatePixels(in, id, std::int64_t(row) * height, &data))
             return false;
@@ -123,7 +148,7 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
         return true;
     }
     if (format == kFormat32Bit) {
-        const std::int32_t row = width * 4;
+        const std::int32_t row = losslessRowBytes(format, width);
         array<std::uint8_t> data;
         if (!inflatePixels(in, id, std::int64_t(row) * height, &data))
             return false;
@@ -190,6 +215,19 @@ void define_bits_lossless_2_loader(Stream* in, int tagType, MovieDefinitionSub* 
         return;
     if (!loadsBitmaps(definition) || in->getPosition() >= in->getTagEndPosition()) {
         makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(width, height));
+        return;
+    }
+    // Checked before the image is made, so a few bytes of tag never get a
+    // full-size image allocated: a format without pixels gives a placeholder
+    // of the declared size, rows the data cannot inflate to a 1 x 1 one.
+    const std::int32_t row = losslessRowBytes(format, width);
+    if (row < 0) {
+        logError("error: bitmap %d: unknown lossless format %d\n", id, format);
+        makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(width, height));
+        return;
+    }
+    if (!tagCanHold(in, id, std::int64_t(row) * height)) {
+        makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(1, 1));
         return;
     }
     BitmapInfo::Params params;
