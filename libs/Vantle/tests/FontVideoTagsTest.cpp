@@ -385,3 +385,26 @@ TEST_F(VideoInstanceTest, VersionThreeVideosAreOfTheVideoClass)
     ASSERT_NE(made->getClass(), nullptr);
     EXPECT_STREQ(made->getClass()->getName().c_str(), "Video");
 }
+
+TEST_F(VideoInstanceTest, TheCollectorKeepsTheStreamOfAReachedVideo)
+{
+    attach({vantle_test::objectValue(stream.get())});
+    vantle::Player* player = session.player.get();
+    SmartPtr<vantle::ASObject> keeper(new vantle::ASObject(player));
+    keeper->setMember(String("video"), vantle_test::objectValue(video.get()));
+    stream = nullptr;
+
+    player->startCollect();
+    keeper->thisAlive();
+    player->collectAll();
+    ASSERT_NE(video->getStream(), nullptr);
+    video->advance(0.1f);
+    EXPECT_EQ(static_cast<FakeNetStream*>(video->getStream())->advances, 1);
+
+    // Unreached, the video lets its stream go.
+    keeper->setMember(String("video"), ASValue());
+    player->startCollect();
+    keeper->thisAlive();
+    player->collectAll();
+    EXPECT_EQ(video->getStream(), nullptr);
+}
