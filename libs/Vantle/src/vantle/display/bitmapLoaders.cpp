@@ -87,6 +87,21 @@ bool tagCanHold(Stream* in, int id, std::int64_t size)
     return true;
 }
 
+// Inflates the rest of the tag into size bytes at out; what the data does
+// not reach reads as zeros. False (with a log line) when the tag cannot hold
+// that much.
+bool inflateInto(Stream* in, int id, std::int64_t size, std::uint8_t* out)
+{
+    if (!tagCanHold(in, id, size))
+        return false;
+    if (size > 0) {
+        std::int32_t produced = inflate_wrapper(in, out, std::int32_t(size));
+        produced = produced < 0 ? 0 : produced > size ? std::int32_t(size) : produced;
+        std::memset(out + produced, 0, std::size_t(size - produced));
+    }
+    return true;
+}
+
 // The inflated pixel data of a lossless tag: the colour table (if any) and
 // the rows; false (with a log line) when the tag cannot hold it.
 bool inflatePixels(Stream* in, int id, std::int64_t size, array<std::uint8_t>* buffer)
@@ -94,11 +109,7 @@ bool inflatePixels(Stream* in, int id, std::int64_t size, array<std::uint8_t>* b
     if (!tagCanHold(in, id, size))
         return false;
     buffer->resize(std::int32_t(size));
-    if (size > 0) {
-        std::memset(buffer->data(), 0, std::size_t(size));
-        inflate_wrapper(in, buffer->data(), std::int32_t(size));
-    }
-    return true;
+    return inflateInto(in, id, size, buffer->data());
 }
 
 // Decodes a lossless tag's pixels into an image of bytesPerPixel (3: R, G, B;
@@ -149,23 +160,29 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
     }
     if (format == kFormat32Bit) {
         const std::int32_t row = losslessRowBytes(format, width);
+        // Straight into an RGBA image whose rows are the data's rows, then
+        // converted in place; through a buffer otherwise.
+        const bool inPlace = alpha && image->pitch() == row;
         array<std::uint8_t> data;
-        if (!inflatePixels(in, id, std::int64_t(row) * height, &data))
+        if (inPlace ? !inflateInto(in, id, std::int64_t(row) * height, image->scanline(0))
+                    : !inflatePixels(in, id, std::int64_t(row) * height, &data))
             return false;
         for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* src = data.data() + std::int64_t(row) * y;
+            const std::uint8_t* src = inPlace ? image->scanline(y) : data.data() + std::int64_t(row) * y;
             std::uint8_t* dst = image->scanline(y);
             for (std::int32_t x = 0; x < width; ++x, src += 4, dst += bytesPerPixel) {
                 const int a = src[0];
+                const int color[3] = {src[1], src[2], src[3]};
                 if (!alpha) {
-                    std::memcpy(dst, src + 1, 3);
+                    for (int c = 0; c < 3; ++c)
+                        dst[c] = std::uint8_t(color[c]);
                 } else if (a == 0) {
                     std::memset(dst, 0, 4);
                 } else {
                     // Colour is stored premultiplied by alpha; data where a
                     // colour exceeds its alpha is clamped.
                     for (int c = 0; c < 3; ++c) {
-                        const int value = src[1 + c] * 255 / a;
+                        const int value = color[c] * 255 / a;
                         dst[c] = std::uint8_t(value > 255 ? 255 : value);
                     }
                     dst[3] = std::uint8_t(a);
@@ -253,8 +270,11 @@ void define_bits_lossless_2_loader(Stream* in, int tagType, MovieDefinitionSub* 
         makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(1, 1));
         return;
     }
-    for (std::int32_t y = 0; y < height; ++y)
-        std::memset(image->scanline(y), 0, std::size_t(image->pitch()));
+    // Every known format writes each pixel of a row: only the padding at
+    // the rows' ends is cleared here.
+    const std::int32_t pixelBytes = width * (tagType == 36 ? 4 : 3);
+    for (std::int32_t y = 0; y < height && image->pitch() > pixelBytes; ++y)
+        std::memset(image->scanline(y) + pixelBytes, 0, std::size_t(image->pitch() - pixelBytes));
     if (!decodeLossless(in, id, format, tagType == 36 ? 4 : 3, image.get())) {
         makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(1, 1));
         return;
