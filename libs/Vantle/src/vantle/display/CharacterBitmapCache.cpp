@@ -15,8 +15,6 @@ namespace vantle {
 
 namespace {
 
-const std::uint16_t kQuadIndices[6] = {0, 1, 2, 1, 2, 3};
-
 // Largest side of a cache bitmap, in pixels: what GL drivers commonly allow.
 constexpr std::int32_t kMaxCacheSide = 4096;
 
@@ -173,13 +171,7 @@ void Character::drawBitmapCache(Character* mask)
     Matrix drawing = getWorldMatrix();
     drawing.concatenate(quadToOwn);
 
-    DrawRecord record;
-    record.kind = DrawRecord::INDEXED_TRIANGLES;
-    record.vertices = m_cacheQuad;
-    record.vertexCount = 4;
-    record.indices = kQuadIndices;
-    record.indexCount = 6;
-    record.bounds = m_cacheBounds;
+    const DrawRecord record = DrawRecord::quad(m_cacheQuad, m_cacheBounds);
 
     const bool masked = mask && mask->m_cacheBitmap && !mask->m_bitmapCacheDirty;
     if (masked)
