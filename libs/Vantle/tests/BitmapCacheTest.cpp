@@ -180,9 +180,11 @@ TEST(VantleBitmapCache, AnUpdateRendersTheContentsAloneAndPutsTheTransformsBack)
     CxForm half;
     half.m[3][0] = 0.5f;
     f.cached->setCxForm(half);
+    f.top->setMatrix(translation(5, 7));
     std::vector<vantle_test::RecordedDraw> draws = f.displayTop();
 
-    // Into the bitmap, the box stretched over the 400 x 300 frame:
+    // Into the bitmap, without the parent's transforms, the box stretched
+    // over the 400 x 300 frame:
     // 400 / 100 and 300 / 30, moved by (-10 * 4, -20 * 10).
     EXPECT_EQ(f.log, (CallLog{"flush", "target 128x32", "draw p 4 10 -40 -200", "flush", "target screen"}));
     EXPECT_EQ(f.handler.renderToCache, 0);
@@ -198,7 +200,8 @@ TEST(VantleBitmapCache, AnUpdateRendersTheContentsAloneAndPutsTheTransformsBack)
     EXPECT_EQ(f.cached->getParent(), f.top.get());
     EXPECT_FALSE(f.probe->isWorldMatrixDirty());
     EXPECT_EQ(f.probe->getWorldMatrix().m[0][0], 1);
-    EXPECT_EQ(f.probe->getWorldMatrix().m[0][2], 50);
+    EXPECT_EQ(f.probe->getWorldMatrix().m[0][2], 55);
+    EXPECT_EQ(f.probe->getWorldMatrix().m[1][2], 67);
     EXPECT_EQ(f.probe->getWorldCxForm().m[3][0], 0.5f);
 
     // Drawn as one quad of the bitmap, scaled back to the box at its place.
@@ -211,8 +214,8 @@ TEST(VantleBitmapCache, AnUpdateRendersTheContentsAloneAndPutsTheTransformsBack)
     EXPECT_EQ(d.indices, (std::vector<std::uint16_t>{0, 1, 2, 1, 2, 3}));
     EXPECT_FLOAT_EQ(d.matrix.m[0][0], 100.0f / 128.0f);
     EXPECT_FLOAT_EQ(d.matrix.m[1][1], 30.0f / 32.0f);
-    EXPECT_EQ(d.matrix.m[0][2], 60);
-    EXPECT_EQ(d.matrix.m[1][2], 80);
+    EXPECT_EQ(d.matrix.m[0][2], 65);
+    EXPECT_EQ(d.matrix.m[1][2], 87);
     EXPECT_EQ(d.cxForm.m[3][0], 0.5f);
     EXPECT_EQ(d.bounds.xMin, 10);
 }
@@ -282,7 +285,7 @@ TEST(VantleBitmapCache, ACachedMaskMasksInOneCallAnUncachedOneThroughTheMaskPath
     EXPECT_EQ(draws.size(), 0u);
 }
 
-TEST(VantleBitmapCache, NoNestedUpdatesAndNoCacheWithoutARenderer)
+TEST(VantleBitmapCache, CachesInsideACacheAreDrawnDirectlyWhileItRenders)
 {
     CacheFixture f;
     TestClip* inner = f.add(new TestClip(f.session.player, f.cached, &f.log, "inner"), f.cached, 2);
