@@ -37,6 +37,12 @@ public:
     RecordingRenderHandler& operator=(const RecordingRenderHandler&) = delete;
 
     void flush() override { m_log.push_back("flush"); }
+    // "target <width>x<height>" or "target screen".
+    void setRenderTarget(vantle::BitmapInfo* target) override
+    {
+        m_log.push_back(target ? "target " + number(target->width) + "x" + number(target->height) : "target screen");
+        vantle::RenderHandler::setRenderTarget(target);
+    }
     void restoreEngineTransforms() override { m_log.push_back("restore"); }
     void beginSubmitMask() override { m_log.push_back("beginMask"); }
     void endSubmitMask() override { m_log.push_back("endMask"); }

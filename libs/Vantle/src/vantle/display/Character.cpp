@@ -955,14 +955,6 @@ void Character::detachFromSceneNode()
 {
 }
 
-void Character::drawBitmapCache(Character*)
-{
-}
-
-void Character::updateBitmapCache()
-{
-}
-
 void Character::runRenderCallback()
 {
     if (!m_extras || !m_extras->renderCallback)

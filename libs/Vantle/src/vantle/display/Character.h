@@ -3,6 +3,7 @@
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
 #include "vantle/core/weak_ptr.h"
+#include "vantle/display/BitmapInfo.h"
 #include "vantle/display/CharacterExtras.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"
@@ -160,7 +161,9 @@ public:
     // Showing the character on a 3D scene node.
     void attachToSceneNode(void* engineNode, std::int32_t settings);
     void detachFromSceneNode();
-    // The bitmap cache.
+    // The bitmap cache: the character and its contents rendered once into a
+    // bitmap with power-of-two sides, drawn as one quad (through a cached
+    // mask's bitmap when mask is set) until something inside changes.
     void drawBitmapCache(Character* mask);
     void updateBitmapCache();
     void runRenderCallback();
@@ -194,6 +197,8 @@ public:
     bool getCacheAsBitmap() const { return m_cacheAsBitmap; }
     void setCacheAsBitmap(bool cache) { m_cacheAsBitmap = cache; }
     bool isBitmapCacheDirty() const { return m_bitmapCacheDirty; }
+    BitmapInfo* getCacheBitmap() const { return m_cacheBitmap.get(); }
+    const Rect& getCacheBounds() const { return m_cacheBounds; }
     Character* getMask() const { return m_extras ? m_extras->mask.get() : nullptr; }
 
 private:
@@ -229,7 +234,7 @@ private:
     bool m_isMask = false;
     bool m_cacheAsBitmap = false;
     bool m_bitmapCacheDirty = true;
-    // The cache image itself comes with the bitmap cache renderer.
+    SmartPtr<BitmapInfo> m_cacheBitmap;
     Rect m_cacheBounds;
     float m_cacheQuad[8] = {};
 };

@@ -15,6 +15,7 @@ class Character;
 class Effect;
 class PlayerContext;
 class Root;
+struct DrawRecord;
 struct RGBA;
 struct Rect;
 
@@ -53,6 +54,17 @@ public:
 
     // Draws the pending batches now.
     virtual void flush() = 0;
+    // Drawing goes into target from now on, or to the screen when it is null;
+    // the caller flushes the pending batches first.
+    virtual void setRenderTarget(BitmapInfo* target) { renderTarget = target; }
+    // Queues one draw with the current drawing state, seen only where the
+    // mask bitmap covers it: the mask's bitmap, its box in its own
+    // coordinates and its world matrix, then the box and world matrix of what
+    // is drawn. The base draws nothing.
+    virtual void drawIndexedMasked(const DrawRecord&, BitmapInfo*, const Rect&, const Rect&, const Matrix&,
+        const Matrix&)
+    {
+    }
     // Sets the engine's transforms back to the renderer's after a host render
     // hook drew with the engine; the base has none to restore.
     virtual void restoreEngineTransforms() {}
