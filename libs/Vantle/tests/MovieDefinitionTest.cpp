@@ -12,7 +12,7 @@
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/ExecuteTag.h"
-#include "vantle/standin/ASFrameLabel.h"
+#include "vantle/display/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "vantle/script/StandardMembers.h"
 #include "vantle/standin/ASBitmapFilter.h"
 #include "vantle/standin/ASColorTransform.h"
-#include "vantle/standin/ASGraphics.h"
+#include "vantle/display/ASGraphics.h"
 #include "vantle/standin/ASMatrix.h"
 #include "vantle/standin/ASTransform.h"
 

@@ -17,7 +17,7 @@
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/sound/SoundSample.h"
-#include "vantle/standin/ASFrameLabel.h"
+#include "vantle/display/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
 
 #include <algorithm>

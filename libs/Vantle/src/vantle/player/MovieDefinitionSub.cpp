@@ -13,7 +13,7 @@
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/sound/SoundHandler.h"
 #include "vantle/sound/SoundSample.h"
-#include "vantle/standin/ASFrameLabel.h"
+#include "vantle/display/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
 
 #include <algorithm>

@@ -10,12 +10,14 @@
 #include "vantle/standin/LocalConnectionRegistry.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace vantle {
 
 class ASBitmapData;
 class ASObject;
 class Character;
+class ImageRequestQueue;
 class MovieDefImpl;
 class Player;
 class String;
@@ -147,6 +149,9 @@ public:
     // Queues a bitmap whose drawing renders before the next display.
     void addPendingBitmapDraw(ASBitmapData* bitmap);
     std::int32_t getPendingBitmapDrawCount() const { return m_pendingBitmapDraws.size(); }
+    // The image files this movie's loaders asked for, delivered at each
+    // advance.
+    ImageRequestQueue& getImageRequests() { return *m_imageRequests; }
 
     // Pointer input as the host's input code writes it.
     float pointerScreenX = 0.0f;
@@ -189,6 +194,7 @@ private:
     array<SmartPtr<ASBitmapData>> m_pendingBitmapDraws;
     array<weak_ptr<ASObject>> m_advanceListeners;
     LocalConnectionRegistry m_localConnections;
+    std::unique_ptr<ImageRequestQueue> m_imageRequests;
     weak_ptr<Player> m_player;
     // A frame rectangle for a root without a definition.
     float m_ownWidth = 1.0f;

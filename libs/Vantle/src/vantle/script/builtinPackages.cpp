@@ -2,6 +2,9 @@
 
 #include "vantle/display/ASDisplayObject.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
+#include "vantle/display/ASFrameLabel.h"
+#include "vantle/display/ASLoader.h"
+#include "vantle/display/ASLoaderInfo.h"
 #include "vantle/display/ASMovieClip.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASPackage.h"
@@ -68,13 +71,13 @@ ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinCl
 ASPackage* createFlashDisplayPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
-        {"FrameLabel", nullptr, nullptr, nullptr, nullptr, false},
+        {"FrameLabel", nullptr, nullptr, ASFrameLabel::newOp, ASFrameLabel::init, false},
         {"DisplayObject", "flash.events", "EventDispatcher", nullptr, nullptr, false},
         {"DisplayObjectContainer", nullptr, "DisplayObject", nullptr, nullptr, false},
         {"Sprite", nullptr, "DisplayObjectContainer", ASMovieClip::newOp, ASMovieClip::init, false},
         {"MovieClip", nullptr, "Sprite", ASMovieClip::newOp, ASMovieClip::init, false},
-        {"Loader", nullptr, "DisplayObjectContainer", nullptr, nullptr, false},
-        {"LoaderInfo", "flash.events", "EventDispatcher", nullptr, nullptr, false},
+        {"Loader", nullptr, "DisplayObjectContainer", ASLoader::newOp, ASLoader::init, false},
+        {"LoaderInfo", "flash.events", "EventDispatcher", ASLoaderInfo::newOp, ASLoaderInfo::init, false},
         {"StageAlign", nullptr, nullptr, nullptr, nullptr, false},
         {"Stage", nullptr, "DisplayObjectContainer", ASStage::newOp, nullptr, false},
         {"BitmapDataChannel", nullptr, nullptr, nullptr, nullptr, false},
@@ -121,8 +124,8 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"MovieClip", "gotoAndStop", ASMovieClip::gotoAndStop},
         {"MovieClip", "nextFrame", ASMovieClip::nextFrame},
         {"MovieClip", "prevFrame", ASMovieClip::prevFrame},
-        {"Loader", "load", kLater},
-        {"Loader", "unload", kLater},
+        {"Loader", "load", ASLoader::load},
+        {"Loader", "unload", ASLoader::unload},
         {"BitmapData", "draw", kLater},
         {"BitmapData", "getPixel", kLater},
     };
