@@ -10,6 +10,7 @@
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/display/ASStage.h"
+#include "vantle/display/ASVideo.h"
 #include "vantle/standin/builtinPackages.h"
 
 namespace vantle {
@@ -147,10 +148,10 @@ ASPackage* createFlashFiltersPackage(Player* player)
 ASPackage* createFlashMediaPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
-        {"Video", nullptr, nullptr, nullptr, nullptr, false},
+        {"Video", nullptr, nullptr, ASVideo::newOp, ASVideo::init, false},
     };
     static const BuiltinMethod kMethods[] = {
-        {"Video", "attachNetStream", builtinMethodStandIn},
+        {"Video", "attachNetStream", ASVideo::attachNetStream},
     };
     return buildPackage(player, "flash.media", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }
