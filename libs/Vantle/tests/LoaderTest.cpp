@@ -296,12 +296,26 @@ TEST_F(VantleLoader, AMovieRunsItsScriptsUnderTheLoaderAndCompletesAtTheNextAdva
     // A new load takes the previous content out first; one that cannot be
     // opened leaves the loader empty, its url set.
     load(loader.get(), "a.swf");
-    ASSERT_NE(loader->getContent(), nullptr);
+    SmartPtr<Character> second(loader->getContent());
+    ASSERT_TRUE(second);
+    load(loader.get(), "a.swf");
+    EXPECT_EQ(loader->getDisplayList().size(), 1);
+    EXPECT_NE(loader->getContent(), second.get());
+    EXPECT_EQ(second->getParent(), nullptr);
     load(loader.get(), "gone.swf");
     EXPECT_EQ(loader->getDisplayList().size(), 0);
     EXPECT_EQ(loader->getMovieDefinition(), nullptr);
     EXPECT_STREQ(loader->getUrl().c_str(), "data/gone.swf");
     EXPECT_EQ(loader->getContentLoaderInfo(), info.get());
+
+    // An argument that is not a URLRequest names the folder itself, which
+    // is taken as an image.
+    advance();
+    s_completed.clear();
+    vantle_test::callNative(env, ASLoader::load, loader.get(), {vantle_test::numberValue(5)});
+    EXPECT_STREQ(loader->getUrl().c_str(), "data/");
+    advance();
+    EXPECT_EQ(s_completed, std::vector<ASLoader*>{loader.get()});
 
     // Receivers that are not loaders do nothing.
     SmartPtr<ASObject> plain(new ASObject(session.player));
