@@ -10,7 +10,6 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace vantle {
@@ -22,23 +21,11 @@ ASGraphics* graphicsOf(const FunctionCall& fn)
     return fn.thisPtr && fn.thisPtr->is(CLASS_GRAPHICS) ? static_cast<ASGraphics*>(fn.thisPtr) : nullptr;
 }
 
-// A number truncated toward zero into 32 bits, held to the range (NaN: 0).
-std::int32_t saturatedInt(double value)
+// Red, green and blue from bits 16-23, 8-15 and 0-7 of the colour
+// truncated to 32 bits; colours of 2^31 and more saturate to white.
+RGBA colorOf(const ASValue& value, std::uint8_t alpha)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return std::int32_t(value);
-}
-
-// Red, green and blue from bits 16-23, 8-15 and 0-7; colours of 2^31 and
-// more saturate to white.
-RGBA colorOf(double value, std::uint8_t alpha)
-{
-    std::int32_t n = saturatedInt(value);
+    std::int32_t n = value.toInt();
     return RGBA{std::uint8_t((n >> 16) & 255), std::uint8_t((n >> 8) & 255), std::uint8_t(n & 255), alpha};
 }
 
@@ -143,7 +130,7 @@ void ASGraphics::beginFill(const FunctionCall& fn)
         return;
     }
     std::uint8_t alpha = fn.nargs > 1 ? alphaOf(fn.arg(1)) : 255;
-    canvas->beginFill(colorOf(fn.arg(0).toNumber(), alpha));
+    canvas->beginFill(colorOf(fn.arg(0), alpha));
 }
 
 void ASGraphics::endFill(const FunctionCall& fn)
@@ -197,7 +184,13 @@ void ASGraphics::lineStyle(const FunctionCall& fn)
     else if (thickness > 255.0f)
         thickness = 255.0f;
     std::uint8_t alpha = fn.nargs > 2 ? alphaOf(fn.arg(2)) : 255;
-    RGBA color = fn.nargs > 1 ? colorOf(double(float(fn.arg(1).toNumber())), alpha) : RGBA{0, 0, 0, alpha};
+    RGBA color{0, 0, 0, alpha};
+    if (fn.nargs > 1) {
+        // Line colours pass through single precision first.
+        ASValue narrowed;
+        narrowed.setNumber(double(float(fn.arg(1).toNumber())));
+        color = colorOf(narrowed, alpha);
+    }
     canvas->lineStyle(std::uint16_t(thickness), color);
 }
 
