@@ -1,4 +1,5 @@
 #include "support/AbcBuilder.h"
+#include "support/Avm2Assembler.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/ScriptFixtures.h"
@@ -99,6 +100,30 @@ Bytes scriptedMovie()
     vantle_test::writeFileAttributes(out, 0x08);
     vantle_test::writeTag(out, 82, abc.doAbcBody("main"), true);
     vantle_test::writeSymbolClass(out, {{0, "game.Main"}});
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    return vantle_test::movieFile(out.bytes(), false, 10);
+}
+
+// A version-3 movie whose entry script loads the file "a.swf" into a new
+// Loader: saved as a.swf, it loads itself.
+Bytes selfLoadingMovie()
+{
+    vantle_test::AbcBuilder abc;
+    std::uint32_t loaderClass = abc.qname("flash.display", "Loader");
+    std::uint32_t requestClass = abc.qname("flash.net", "URLRequest");
+    std::uint32_t load = abc.qname("", "load");
+    std::uint32_t entry = abc.method();
+    vantle_test::Avm2Assembler code;
+    code.op("findpropstrict", {loaderClass}).op("constructprop", {loaderClass, 0});
+    code.op("findpropstrict", {requestClass}).op("pushstring", {abc.string("a.swf")});
+    code.op("constructprop", {requestClass, 1}).op("callpropvoid", {load, 1}).op("returnvoid");
+    abc.script(entry);
+    abc.body(code.body(entry));
+    vantle_test::BitWriter out;
+    vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 1);
+    vantle_test::writeFileAttributes(out, 0x08);
+    vantle_test::writeTag(out, 82, abc.doAbcBody("main"), true);
     vantle_test::writeShowFrame(out);
     vantle_test::writeTag(out, 0, {});
     return vantle_test::movieFile(out.bytes(), false, 10);
@@ -321,6 +346,18 @@ TEST_F(VantleLoader, AMovieRunsItsScriptsUnderTheLoaderAndCompletesAtTheNextAdva
     SmartPtr<ASObject> plain(new ASObject(session.player));
     vantle_test::callNative(env, ASLoader::load, plain.get(), {});
     vantle_test::callNative(env, ASLoader::unload, nullptr, {});
+    loader->clearDisplayList();
+}
+
+TEST_F(VantleLoader, AMovieThatLoadsItselfStopsAtTheCallDepthLimit)
+{
+    session.host.files["data/a.swf"] = selfLoadingMovie();
+    SmartPtr<ASLoader> loader = makeLoader();
+    load(loader.get(), "a.swf");
+    std::vector<std::string> logged = errors();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged[0], "error: script aborted: call depth 256 exceeded\n");
+    ASSERT_NE(loader->getContent(), nullptr);
     loader->clearDisplayList();
 }
 
