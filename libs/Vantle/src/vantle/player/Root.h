@@ -146,12 +146,12 @@ public:
     // Objects that get every step's time.
     array<weak_ptr<ASObject>>& getAdvanceListeners() { return m_advanceListeners; }
     LocalConnectionRegistry& getLocalConnections() { return m_localConnections; }
-    // Queues a bitmap whose drawing renders before the next display.
-    void addPendingBitmapDraw(ASBitmapData* bitmap);
-    std::int32_t getPendingBitmapDrawCount() const { return m_pendingBitmapDraws.size(); }
     // The image files this movie's loaders asked for, delivered at each
     // advance.
     ImageRequestQueue& getImageRequests() { return *m_imageRequests; }
+    // Queues a bitmap whose drawing renders before the next display.
+    void addPendingBitmapDraw(ASBitmapData* bitmap);
+    std::int32_t getPendingBitmapDrawCount() const { return m_pendingBitmapDraws.size(); }
 
     // Pointer input as the host's input code writes it.
     float pointerScreenX = 0.0f;
@@ -191,10 +191,10 @@ private:
     int m_collectIntervalMs = 2000;
     int m_collectThreshold = 256;
     int m_newObjectCount = 0;
+    std::unique_ptr<ImageRequestQueue> m_imageRequests;
     array<SmartPtr<ASBitmapData>> m_pendingBitmapDraws;
     array<weak_ptr<ASObject>> m_advanceListeners;
     LocalConnectionRegistry m_localConnections;
-    std::unique_ptr<ImageRequestQueue> m_imageRequests;
     weak_ptr<Player> m_player;
     // A frame rectangle for a root without a definition.
     float m_ownWidth = 1.0f;

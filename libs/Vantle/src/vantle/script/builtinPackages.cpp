@@ -2,14 +2,14 @@
 
 #include "vantle/display/ASDisplayObject.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
-#include "vantle/display/ASFrameLabel.h"
-#include "vantle/display/ASLoader.h"
-#include "vantle/display/ASLoaderInfo.h"
 #include "vantle/display/ASMovieClip.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/display/ASStage.h"
+#include "vantle/display/ASFrameLabel.h"
+#include "vantle/display/ASLoader.h"
+#include "vantle/display/ASLoaderInfo.h"
 #include "vantle/display/ASVideo.h"
 #include "vantle/standin/builtinPackages.h"
 
