@@ -40,6 +40,12 @@ public:
     ASNetStream* getStream() const { return m_netStream.get(); }
     std::uint16_t getPictureWidth() const { return m_width; }
     std::uint16_t getPictureHeight() const { return m_height; }
+    // The picture size a script gives a video it makes.
+    void setPictureSize(std::uint16_t width, std::uint16_t height)
+    {
+        m_width = width;
+        m_height = height;
+    }
 
 private:
     SmartPtr<VideoStreamDefinition> m_definition;

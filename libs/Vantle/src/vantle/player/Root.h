@@ -11,12 +11,14 @@
 #include "vantle/standin/LocalConnectionRegistry.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace vantle {
 
 class ASBitmapData;
 class ASObject;
 class Character;
+class ImageRequestQueue;
 class MovieDefImpl;
 class Player;
 class String;
@@ -145,6 +147,9 @@ public:
     // Objects that get every step's time.
     array<weak_ptr<ASObject>>& getAdvanceListeners() { return m_advanceListeners; }
     LocalConnectionRegistry& getLocalConnections() { return m_localConnections; }
+    // The image files this movie's loaders asked for, delivered at each
+    // advance.
+    ImageRequestQueue& getImageRequests() { return *m_imageRequests; }
     // Queues a bitmap whose drawing renders before the next display.
     void addPendingBitmapDraw(ASBitmapData* bitmap);
     std::int32_t getPendingBitmapDrawCount() const { return m_pendingBitmapDraws.size(); }
@@ -191,6 +196,7 @@ private:
     int m_collectIntervalMs = 2000;
     int m_collectThreshold = 256;
     int m_newObjectCount = 0;
+    std::unique_ptr<ImageRequestQueue> m_imageRequests;
     array<SmartPtr<ASBitmapData>> m_pendingBitmapDraws;
     array<weak_ptr<ASObject>> m_advanceListeners;
     LocalConnectionRegistry m_localConnections;

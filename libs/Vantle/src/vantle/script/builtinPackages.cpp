@@ -7,6 +7,10 @@
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/display/ASStage.h"
+#include "vantle/display/ASFrameLabel.h"
+#include "vantle/display/ASLoader.h"
+#include "vantle/display/ASLoaderInfo.h"
+#include "vantle/display/ASVideo.h"
 #include "vantle/standin/builtinPackages.h"
 
 namespace vantle {
@@ -68,13 +72,13 @@ ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinCl
 ASPackage* createFlashDisplayPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
-        {"FrameLabel", nullptr, nullptr, nullptr, nullptr, false},
+        {"FrameLabel", nullptr, nullptr, ASFrameLabel::newOp, ASFrameLabel::init, false},
         {"DisplayObject", "flash.events", "EventDispatcher", nullptr, nullptr, false},
         {"DisplayObjectContainer", nullptr, "DisplayObject", nullptr, nullptr, false},
         {"Sprite", nullptr, "DisplayObjectContainer", ASMovieClip::newOp, ASMovieClip::init, false},
         {"MovieClip", nullptr, "Sprite", ASMovieClip::newOp, ASMovieClip::init, false},
-        {"Loader", nullptr, "DisplayObjectContainer", nullptr, nullptr, false},
-        {"LoaderInfo", "flash.events", "EventDispatcher", nullptr, nullptr, false},
+        {"Loader", nullptr, "DisplayObjectContainer", ASLoader::newOp, ASLoader::init, false},
+        {"LoaderInfo", "flash.events", "EventDispatcher", ASLoaderInfo::newOp, ASLoaderInfo::init, false},
         {"StageAlign", nullptr, nullptr, nullptr, nullptr, false},
         {"Stage", nullptr, "DisplayObjectContainer", ASStage::newOp, nullptr, false},
         {"BitmapDataChannel", nullptr, nullptr, nullptr, nullptr, false},
@@ -121,8 +125,8 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"MovieClip", "gotoAndStop", ASMovieClip::gotoAndStop},
         {"MovieClip", "nextFrame", ASMovieClip::nextFrame},
         {"MovieClip", "prevFrame", ASMovieClip::prevFrame},
-        {"Loader", "load", kLater},
-        {"Loader", "unload", kLater},
+        {"Loader", "load", ASLoader::load},
+        {"Loader", "unload", ASLoader::unload},
         {"BitmapData", "draw", kLater},
         {"BitmapData", "getPixel", kLater},
     };
@@ -144,10 +148,10 @@ ASPackage* createFlashFiltersPackage(Player* player)
 ASPackage* createFlashMediaPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
-        {"Video", nullptr, nullptr, nullptr, nullptr, false},
+        {"Video", nullptr, nullptr, ASVideo::newOp, ASVideo::init, false},
     };
     static const BuiltinMethod kMethods[] = {
-        {"Video", "attachNetStream", builtinMethodStandIn},
+        {"Video", "attachNetStream", ASVideo::attachNetStream},
     };
     return buildPackage(player, "flash.media", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }
