@@ -69,6 +69,11 @@ public:
         *out = box;
         getMatrix().transform(out);
     }
+    void clearRefs(std::int32_t generation) override
+    {
+        ++clearPasses;
+        Character::clearRefs(generation);
+    }
     Character* findShapeHit(float x, float y) override
     {
         vantle::Point p;
@@ -82,6 +87,7 @@ public:
     vantle::Rect box;
     bool takesMouse = false;
     vantle::Matrix4 seen3D;
+    int clearPasses = 0;
 
 private:
     CallLog* m_log;
@@ -424,4 +430,25 @@ TEST_F(VantleContainerWalks, CollectorPassesReachAndClearTheWholeTree)
     top->clearRefs(generation + 1);
     EXPECT_EQ(leaf->getMask(), nullptr);
     EXPECT_EQ(middle->getDisplayList().size(), 1);
+}
+
+TEST_F(VantleContainerWalks, CollectorPassReachesEachChildOncePerGeneration)
+{
+    // The collector visits every object it lists and each container passes the
+    // generation down: a deep chain must not pass it to a leaf once per ancestor.
+    std::vector<SmartPtr<Clip>> chain{clip("c0")};
+    for (int i = 1; i < 64; ++i)
+        chain.push_back(clip("c", chain.back()));
+    SmartPtr<Probe> leaf = probe("leaf", chain.back(), 0, 0, 1, 1);
+
+    session.player->startCollect();
+    const std::int32_t generation = session.player->getGeneration();
+    for (const SmartPtr<Clip>& c : chain)
+        c->clearRefs(generation);
+    EXPECT_EQ(leaf->clearPasses, 1);
+
+    // The next generation is passed down again.
+    for (const SmartPtr<Clip>& c : chain)
+        c->clearRefs(generation + 1);
+    EXPECT_EQ(leaf->clearPasses, 2);
 }

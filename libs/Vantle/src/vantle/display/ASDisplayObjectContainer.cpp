@@ -204,6 +204,9 @@ bool ASDisplayObjectContainer::setStandardMember(int member, const ASValue& valu
 void ASDisplayObjectContainer::clearRefs(std::int32_t generation)
 {
     Character::clearRefs(generation);
+    if (m_childrenClearedIn == generation)
+        return;
+    m_childrenClearedIn = generation;
     for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
         SmartPtr<Character> child(m_displayList.getCharacter(i));
         child->clearRefs(generation);

@@ -4,6 +4,8 @@
 #include "vantle/display/DisplayList.h"
 #include "vantle/geometry/Rect.h"
 
+#include <cstdint>
+
 namespace vantle {
 
 struct FunctionCall;
@@ -85,6 +87,11 @@ private:
     void sortChildrenByDepth(const Matrix4& m);
 
     DisplayList m_displayList;
+    // The collector generation whose pass already reached the children: the
+    // collector visits every object of its list and each container passes the
+    // generation down, so without it a deep tree's children were passed it once
+    // per ancestor.
+    std::int64_t m_childrenClearedIn = INT64_MIN;
     // Under version 3, false reports a pointer hit on a child as one on this
     // container.
     bool m_mouseChildren = true;
