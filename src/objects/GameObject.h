@@ -262,12 +262,10 @@ public:
     bool IsRevealedByPerk();
 
     // Level-script conditions: the value of a condition id (0 for ids the
-    // table does not list); whether the object is animated (its state names
-    // an animation, or its model plays one); whether the state's animation
-    // has finished; the object's team value (-1: no team; false when the
+    // table does not list); whether the state's animation has finished; the
+    // object's team value (-1: no team; false when the
     // object has no team value at all).
     std::int32_t GetConditionValue(StateAutomat::State* state, std::int32_t id) override;
-    bool IsAnimated();
     bool IsStateAnimationFinished(StateAutomat::State* state);
     bool GetTeamValue(std::int32_t& team);
 
@@ -719,6 +717,15 @@ public:
     void AttachToLinkedObject(bool option);
     // Turns the yaw (and a character's view yaw) by the angle.
     void TurnBy(float yaw);
+    // Directional animations. The point a turn state measures from (a
+    // character in its own cover zone turns from beside the zone); a world
+    // direction in the frame the directional picks use (x negated); the
+    // direction animation a directional state picks for a local direction
+    // started (blend animationSpeed x blendTime x 0.01, looping) unless it
+    // plays, with its blend weights.
+    vector3df TurnReferencePoint();
+    vector3df ToDirectionFrame(vector3df direction);
+    void StartDirectionAnimation(StateAutomat::State* state, const vector3df& local);
     // Filled with the animation script: the model's animation events of
     // this update handed to it.
     virtual void UpdateAnimScript() {}

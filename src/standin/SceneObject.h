@@ -155,7 +155,7 @@ public:
     bool HasAnimationController() const { return controllerKind >= 0; }
     std::int32_t GetControllerKind() const { return controllerKind; }
     std::int32_t controllerKind = -1;
-    std::int32_t channelTime = 0;
+    std::int32_t mixedChannelTime = 0;
     std::int32_t eventTime = -1;
     // The model's two update bytes; its update for a first-person model
     // without animation (recorded).
