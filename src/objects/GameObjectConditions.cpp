@@ -45,11 +45,6 @@ constexpr std::int32_t kMetatypeConquestZoneAlt = 2549;
 constexpr std::int32_t kHighestCondition = 440;
 constexpr float kDegreesPerRadian = 57.29578f;
 
-WorldSynchronizer* Synchronizer()
-{
-    return Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr;
-}
-
 Character* CharacterOf(GameObject* object) { return object ? object->AsCharacter() : nullptr; }
 
 std::int32_t Truth(bool value) { return value ? 1 : 0; }
@@ -103,7 +98,7 @@ std::int32_t HorizontalDistance(const GameObject* a, const GameObject* b)
 
 bool InMultiplayerGame(World* world)
 {
-    if (Synchronizer())
+    if (Gameplay::CurrentSynchronizer())
         return true;
     if (Gameplay::s_instance && Gameplay::s_instance->multiplayerLevel)
         return true;
@@ -165,7 +160,7 @@ bool GameObject::IsStateAnimationFinished(StateAutomat::State* state)
 
 bool GameObject::GetTeamValue(std::int32_t& team)
 {
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     if (!synchronizer)
         return false;
     const Character* character = AsCharacter();
@@ -236,7 +231,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 35: return Truth(m_owner && (m_owner->m_flags & kFlagEnabled));
     case 36: return Truth(CharacterOf(m_owner) && m_owner->IsAlive());
     case 37: {
-        WorldSynchronizer* synchronizer = Synchronizer();
+        WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
         if (!m_ownerMP || !synchronizer)
             return 1;
         return Truth(synchronizer->GetNetworkId(m_ownerMP) < 0);
@@ -306,7 +301,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 75: {
         if (!InMultiplayerGame(world))
             return 1;
-        const WorldSynchronizer* synchronizer = Synchronizer();
+        const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
         return Truth(synchronizer && synchronizer->IsServer());
     }
     case 76: {
@@ -466,7 +461,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 428:
     case 429: {
         const Character* triggerer = CharacterOf(m_triggerer);
-        const WorldSynchronizer* synchronizer = Synchronizer();
+        const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
         if (!triggerer || !synchronizer)
             return 0;
         // Compared unsigned: only the exact team counts, never -1.
@@ -484,7 +479,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     }
     case 433:
     case 434: {
-        const WorldSynchronizer* synchronizer = Synchronizer();
+        const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
         if (!CharacterOf(m_triggerer) || !synchronizer)
             return 0;
         const GameObject* bomb = synchronizer->GetBomb();

@@ -39,11 +39,6 @@ constexpr std::int32_t kMetatypeAlwaysCounted = 2214;
 constexpr float kRevealRangeSquared = 640000.0f;
 constexpr std::int32_t kTypeRocket = 14;
 
-WorldSynchronizer* Synchronizer()
-{
-    return Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr;
-}
-
 // A coordinate truncated towards zero to its low 16 bits; values beyond the
 // 32-bit range (and NaN) saturate instead of overflowing.
 std::uint16_t PositionWord(float value)
@@ -145,7 +140,7 @@ void GameObject::WriteNetworkSnapshot(std::uint8_t* buffer)
     buffer[kYawHeightByte] = static_cast<std::uint8_t>((buffer[kYawHeightByte] & 0x3F) | (height & 3) << 6);
     buffer[kHeightHighByte] = static_cast<std::uint8_t>(height >> 2);
     if (m_initialFlags & kFlagNetworkedPlaced) {
-        const WorldSynchronizer* synchronizer = Synchronizer();
+        const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
         const std::int32_t id = synchronizer ? synchronizer->GetNetworkId(m_ownerMP) : -1;
         buffer[kOwnerByte] = static_cast<std::uint8_t>(id & 0xFF);
     }
@@ -203,7 +198,7 @@ bool GameObject::ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t len
         if (m_initialFlags & kFlagNetworkedPlaced) {
             // The id is peer data: an id the synchroniser does not know
             // leaves no owner.
-            const WorldSynchronizer* synchronizer = Synchronizer();
+            const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
             m_ownerMP = synchronizer ? synchronizer->GetNetworkObject(buffer[kOwnerByte]) : nullptr;
         }
     }
@@ -236,7 +231,7 @@ void GameObject::ReportHit(GameObject* victim, float amount)
 
 void GameObject::CountHit(GameObject* victim, float amount)
 {
-    const WorldSynchronizer* synchronizer = Synchronizer();
+    const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     if (!synchronizer || !synchronizer->m_stats || IsRemotePlayer() || !victim)
         return;
     if (!victim->IsRemotePlayer() || victim->m_metatype == kMetatypeAlwaysCounted)
@@ -245,7 +240,7 @@ void GameObject::CountHit(GameObject* victim, float amount)
 
 bool GameObject::IsRevealedByPerk()
 {
-    const WorldSynchronizer* synchronizer = Synchronizer();
+    const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     if (!synchronizer || !m_world || !m_world->IsMultiplayer() || !m_ownerMP || !m_ownerMP->IsCharacterOrVehicle())
         return false;
     for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot) {

@@ -153,4 +153,6 @@ public:
 
     // The level's HUD; null without a level.
     static Hud* CurrentHud() { return s_instance ? s_instance->hud : nullptr; }
+    // The multiplayer synchroniser; null outside a multiplayer game.
+    static WorldSynchronizer* CurrentSynchronizer() { return s_instance ? s_instance->m_synchronizer : nullptr; }
 };

@@ -29,9 +29,6 @@ namespace {
 using zanith::core::vector3df;
 using Calls = std::vector<std::string>;
 
-// The record field (1-based) of direction slots 1 to 9.
-constexpr std::int32_t kFieldOfSlot[10] = {0, 4, 6, 7, 2, 1, 3, 9, 8, 5};
-
 // The character's set: "main", "second", the idle fields "i0" to "i12",
 // the direction slots "d0" to "d9".
 std::vector<std::string> SetNames()
@@ -44,14 +41,7 @@ std::vector<std::string> SetNames()
     return names;
 }
 
-std::int32_t Index(const std::string& name)
-{
-    const std::vector<std::string> names = SetNames();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name + "_bsdb")
-            return static_cast<std::int32_t>(i) + 3;
-    return -1;
-}
+std::int32_t Index(const std::string& name) { return gametest::AnimationIndexIn(SetNames(), name); }
 
 // A humanoid character over a model of the set, with idle and movement
 // states bound to it.
@@ -95,13 +85,8 @@ protected:
     // 2 (at -x), 8 (at +x) and, with behind, 5.
     std::unique_ptr<MoveState> Move(std::int32_t type, bool behind = true)
     {
-        gametest::ObjectStateFields fields;
-        fields.names.resize(9);
-        fields.animation = "d0";
-        for (std::int32_t slot : {2, 5, 8})
-            if (slot != 5 || behind)
-                fields.names[static_cast<std::size_t>(kFieldOfSlot[slot] - 1)] = "d" + std::to_string(slot);
-        fields.words = {0, 0};
+        const gametest::ObjectStateFields fields =
+            gametest::DirectionFields(behind ? std::vector<std::int32_t>{0, 2, 5, 8} : std::vector<std::int32_t>{0, 2, 8});
         auto state = std::make_unique<MoveState>(nullptr, Read<Structs::MoveState>(type, fields), character.get());
         state->BindToModel(character.get());
         return state;

@@ -59,8 +59,23 @@ protected:
         return state;
     }
 
+    // A turn state (15) of a 1000 ms turn with a 200 ms blend, whose band
+    // blends are 100 + band.
+    std::unique_ptr<RotateState> Turn()
+    {
+        turnRecord.type = 15;
+        turnRecord.animationSpeed = 100;
+        turnRecord.blendTime = 200;
+        auto turn = std::make_unique<RotateState>(nullptr, &turnRecord, character.get());
+        for (std::int32_t b = 0; b < RotateState::kBlends; ++b)
+            turn->m_blends[b] = 100 + b;
+        turn->m_turnLength = 1000.0f;
+        return turn;
+    }
+
     SceneObject model;
     Structs::GameObjectState record;
+    Structs::RotateState turnRecord;
     std::unique_ptr<Character> character;
 };
 
@@ -209,14 +224,7 @@ TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
 // side of the target, with the band's weights.
 TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
 {
-    Structs::RotateState turnRecord;
-    turnRecord.type = 15;
-    turnRecord.animationSpeed = 100;
-    turnRecord.blendTime = 200;
-    RotateState turn(nullptr, &turnRecord, character.get());
-    for (std::int32_t b = 0; b < RotateState::kBlends; ++b)
-        turn.m_blends[b] = 100 + b;
-    turn.m_turnLength = 1000.0f;
+    auto turn = Turn();
     model.blender = true;
     auto target = gametest::MakeObject(0, 0, "Target");
     character->m_linkedObject = target.get();
@@ -225,7 +233,7 @@ TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
         target->m_position = character->m_position + character->GetSideAxis() * (50.0f * side);
         model.currentAnimation = -1;
         CallLog::Clear();
-        character->PlayStateAnimation(&turn);
+        character->PlayStateAnimation(turn.get());
         const std::int32_t blend = side > 0 ? 106 : 102;
         EXPECT_EQ(character->m_scriptAnimation, blend);
         const float weightB = 10.0f / 45.0f;
@@ -239,14 +247,7 @@ TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
 // the zone's right (cover side 1) or left; in another zone from itself.
 TEST_F(StateAnimation, ACharacterInItsOwnCoverZoneTurnsFromBesideIt)
 {
-    Structs::RotateState turnRecord;
-    turnRecord.type = 15;
-    turnRecord.animationSpeed = 100;
-    turnRecord.blendTime = 200;
-    RotateState turn(nullptr, &turnRecord, character.get());
-    for (std::int32_t b = 0; b < RotateState::kBlends; ++b)
-        turn.m_blends[b] = 100 + b;
-    turn.m_turnLength = 1000.0f;
+    auto turn = Turn();
     auto target = gametest::MakeObject(0, 0, "Target");
     target->m_position = {-50, 0, 100};
     character->m_linkedObject = target.get();
@@ -257,7 +258,7 @@ TEST_F(StateAnimation, ACharacterInItsOwnCoverZoneTurnsFromBesideIt)
         character->m_currentCoverZone = current;
         character->m_coverSide = coverSide;
         model.currentAnimation = -1;
-        character->PlayStateAnimation(&turn);
+        character->PlayStateAnimation(turn.get());
         return character->m_scriptAnimation;
     };
     // The side axis points left: its opposite is the zone's right.
