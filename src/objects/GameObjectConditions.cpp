@@ -33,7 +33,6 @@ namespace {
 
 constexpr std::int32_t kTypeCoverZone = 5;
 constexpr std::int32_t kTypeSpawnGroup = 7;
-constexpr std::int32_t kTypeRocket = 14;
 // The record type of character weapon states.
 constexpr std::int32_t kStateCharacterWeapon = 23;
 // Entry actions of interpolated moves: their state ends with the move.
@@ -114,7 +113,7 @@ GameObject* LauncherOrRocket(GameObject* hitter, GameObject** firer)
         *firer = hitter->m_owner;
         return hitter;
     }
-    if (hitter->m_type == kTypeRocket) {
+    if (hitter->m_type == Rocket::kTypeRocket) {
         auto* rocket = dynamic_cast<Rocket*>(hitter);
         *firer = rocket ? rocket->m_shooter : nullptr;
         return hitter;

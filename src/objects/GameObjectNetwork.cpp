@@ -37,7 +37,6 @@ constexpr float kSnapDistanceSquared = 1000000.0f;
 // Victims of this metatype count hits even when they are remote players.
 constexpr std::int32_t kMetatypeAlwaysCounted = 2214;
 constexpr float kRevealRangeSquared = 640000.0f;
-constexpr std::int32_t kTypeRocket = 14;
 
 // A coordinate truncated towards zero to its low 16 bits; values beyond the
 // 32-bit range (and NaN) saturate instead of overflowing.
@@ -219,7 +218,7 @@ void GameObject::ReportHit(GameObject* victim, float amount)
         if (source->m_type == kTypeGrenade) {
             auto* grenade = dynamic_cast<Grenade*>(source);
             firer = grenade ? grenade->m_thrower : nullptr;
-        } else if (source->m_type == kTypeRocket) {
+        } else if (source->m_type == Rocket::kTypeRocket) {
             auto* rocket = dynamic_cast<Rocket*>(source);
             firer = rocket ? rocket->m_shooter : nullptr;
         }
