@@ -124,6 +124,34 @@ TEST_F(Conditions, HealthPercentTruncatesAndGuardsAZeroMaximum)
     }
 }
 
+// Pending actions: ids 39 and 41 only look; 323 to 330 report their codes
+// once and consume them.
+TEST_F(Conditions, PendingActionsAreConsumedOnlyByTheConsumingIds)
+{
+    Character* linked = level.AddCharacter("Linked", 2, {});
+    Character* player = level.AddPlayer({});
+    box->m_linkedObject = linked;
+    struct Case
+    {
+        Character* character;
+        std::int32_t code;
+        std::int32_t id;
+        bool consumed;
+    };
+    for (const Case& c : {Case{linked, 4, 39, false}, Case{linked, 17, 41, false}, Case{linked, 10, 324, true},
+                          Case{linked, 7, 326, true}, Case{linked, 6, 328, true}, Case{player, 8, 330, true},
+                          Case{player, 23, 259, false}}) {
+        c.character->m_pendingAction = c.code;
+        EXPECT_EQ(Ask(c.id), 1) << c.id;
+        EXPECT_EQ(c.character->m_pendingAction, c.consumed ? 0 : c.code) << c.id;
+        EXPECT_EQ(Ask(c.id), c.consumed ? 0 : 1) << c.id;
+        c.character->m_pendingAction = 0;
+    }
+    linked->m_pendingAction = 9;
+    EXPECT_EQ(Ask(324), 0);
+    EXPECT_EQ(linked->m_pendingAction, 9);
+}
+
 // Id 261: free without a user, with a plain user and with a player user;
 // an AI character user only while on no turret. Id 258 answers the main
 // character's first input mark for players (and no user), else id 261.
