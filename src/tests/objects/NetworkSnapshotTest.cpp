@@ -213,8 +213,8 @@ TEST_F(NetworkSnapshot, TheOwnerIdIsLookedUpAndUnknownIdsLeaveNone)
 }
 
 // A block shorter than the object's snapshot is refused with a line; what
-// ignores snapshots (AI characters, the first-person player models)
-// answers true without reading.
+// ignores snapshots (AI characters, remote players on the host, the
+// first-person player models) answers true without reading.
 TEST_F(NetworkSnapshot, ShortBlocksAreRefusedAndIgnoredSnapshotsAnswerTrue)
 {
     mine->m_position = {5, 5, 5};
@@ -235,6 +235,16 @@ TEST_F(NetworkSnapshot, ShortBlocksAreRefusedAndIgnoredSnapshotsAnswerTrue)
     EXPECT_TRUE(arms->ReadNetworkSnapshot(block.data(), block.size()));
     EXPECT_EQ(guard->m_position, vector3df(1, 1, 1));
     EXPECT_EQ(arms->m_position, vector3df(1, 1, 1));
+
+    // A remote player takes them on a client only.
+    guard->m_flags |= GameObject::kFlagRemotePlayer;
+    level.Network(true);
+    EXPECT_TRUE(guard->ReadNetworkSnapshot(block.data(), 4));
+    EXPECT_EQ(guard->m_position, vector3df(1, 1, 1));
+    level.Network(false);
+    EXPECT_TRUE(guard->ReadNetworkSnapshot(block.data(), 4));
+    EXPECT_EQ(guard->m_position, vector3df(100, 1, 100));
+    EXPECT_FALSE(guard->ReadNetworkSnapshot(block.data(), 3));
 }
 
 // The local human player with a blend below 1 takes a position more than
