@@ -183,9 +183,26 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         return 0;
     World* world = m_world;
     GameObject* main = world ? world->m_mainCharacter : nullptr;
-    Character* mainCharacter = CharacterOf(main);
-    Character* linked = CharacterOf(m_linkedObject);
-    FPArms* mainArms = mainCharacter ? mainCharacter->m_arms : nullptr;
+    // Characters are looked up once, and only by the ids that ask about them.
+    Character* linked = nullptr;
+    Character* mainCharacter = nullptr;
+    bool linkedKnown = false;
+    bool mainKnown = false;
+    const auto Linked = [&] {
+        if (!linkedKnown) {
+            linked = CharacterOf(m_linkedObject);
+            linkedKnown = true;
+        }
+        return linked;
+    };
+    const auto MainCharacter = [&] {
+        if (!mainKnown) {
+            mainCharacter = CharacterOf(main);
+            mainKnown = true;
+        }
+        return mainCharacter;
+    };
+    const auto MainArms = [&] { return MainCharacter() ? MainCharacter()->m_arms : nullptr; };
     Hud* hud = Gameplay::CurrentHud();
 
     switch (id) {
@@ -235,12 +252,12 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
             return 1;
         return Truth(synchronizer->GetNetworkId(m_ownerMP) < 0);
     }
-    case 38: return Truth(linked && linked->IsAlive());
-    case 39: return Truth(HasAction(linked, {4}));
-    case 40: return Truth(linked && linked->IsWeaponBusy());
-    case 41: return Truth(HasAction(linked, {16, 17, 18}));
-    case 42: return linked ? linked->GetGrenadeCount(0) : 0;
-    case 43: return linked ? linked->m_selectedGrenade : 0;
+    case 38: return Truth(Linked() && Linked()->IsAlive());
+    case 39: return Truth(HasAction(Linked(), {4}));
+    case 40: return Truth(Linked() && Linked()->IsWeaponBusy());
+    case 41: return Truth(HasAction(Linked(), {16, 17, 18}));
+    case 42: return Linked() ? Linked()->GetGrenadeCount(0) : 0;
+    case 43: return Linked() ? Linked()->m_selectedGrenade : 0;
     case 44: {
         auto* zone = m_type == kTypeTriggerZone ? dynamic_cast<TriggerZone*>(this) : nullptr;
         return zone ? zone->GetObjectCount() : 0;
@@ -290,9 +307,9 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         Gameplay* gameplay = Gameplay::s_instance;
         if (gameplay && gameplay->IsGameOver())
             return 0;
-        if (!mainCharacter || !mainCharacter->m_deathWait)
+        if (!MainCharacter() || !MainCharacter()->m_deathWait)
             return 1;
-        const std::int32_t inState = mainArms ? mainArms->GetTimeSinceStateTime() : 0;
+        const std::int32_t inState = MainArms() ? MainArms()->GetTimeSinceStateTime() : 0;
         return Truth(gameplay && gameplay->GetRemainingRespawnTime(inState) <= 0);
     }
     case 73: return Truth(GetBaseAnimation() > 0);
@@ -304,19 +321,19 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         return Truth(synchronizer && synchronizer->IsServer());
     }
     case 76: {
-        if (!linked || linked->m_maxHealth == 0.0f)
+        if (!Linked() || Linked()->m_maxHealth == 0.0f)
             return 0;
-        return static_cast<std::int32_t>(linked->m_health * 100.0f / linked->m_maxHealth);
+        return static_cast<std::int32_t>(Linked()->m_health * 100.0f / Linked()->m_maxHealth);
     }
-    case 77: return Truth(mainArms && mainArms->m_pendingCount > 0);
-    case 132: return Truth(linked && linked->IsMovingSlowly());
-    case 133: return Truth(linked && linked->IsMovingFast());
-    case 134: return Truth(linked && linked->IsSprinting(true));
-    case 135: return Truth(linked && linked->IsSwitchingWeapon());
+    case 77: return Truth(MainArms() && MainArms()->m_pendingCount > 0);
+    case 132: return Truth(Linked() && Linked()->IsMovingSlowly());
+    case 133: return Truth(Linked() && Linked()->IsMovingFast());
+    case 134: return Truth(Linked() && Linked()->IsSprinting(true));
+    case 135: return Truth(Linked() && Linked()->IsSwitchingWeapon());
     case 152: return Truth(m_linkedObject);
     case 153: return Truth(m_linkedObject && m_linkedObject->m_type == kTypeCoverZone);
-    case 174: return linked ? static_cast<std::int32_t>(linked->m_health) : 0;
-    case 175: return mainCharacter ? static_cast<std::int32_t>(mainCharacter->m_health) : 0;
+    case 174: return Linked() ? static_cast<std::int32_t>(Linked()->m_health) : 0;
+    case 175: return MainCharacter() ? static_cast<std::int32_t>(MainCharacter()->m_health) : 0;
     case 176: {
         const Character* mount = CharacterOf(m_mount);
         return mount ? static_cast<std::int32_t>(mount->m_health) : 0;
@@ -334,16 +351,16 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         }
         return 0;
     }
-    case 253: return Truth(mainCharacter && mainCharacter->IsCrouched());
-    case 254: return Truth(linked && linked->IsCrouched());
+    case 253: return Truth(MainCharacter() && MainCharacter()->IsCrouched());
+    case 254: return Truth(Linked() && Linked()->IsCrouched());
     case 255: return Truth(world && world->IsMainCharacterItemInUse());
-    case 257: return Truth(mainCharacter && mainCharacter->m_inputMarks[1]);
+    case 257: return Truth(MainCharacter() && MainCharacter()->m_inputMarks[1]);
     case 258:
         if (!m_user || m_user->IsPlayer())
-            return Truth(mainCharacter && mainCharacter->m_inputMarks[0]);
+            return Truth(MainCharacter() && MainCharacter()->m_inputMarks[0]);
         return GetConditionValue(state, 261);
-    case 259: return Truth(HasAction(mainCharacter, {23}));
-    case 260: return Truth(HasAction(mainCharacter, {24}));
+    case 259: return Truth(HasAction(MainCharacter(), {23}));
+    case 260: return Truth(HasAction(MainCharacter(), {24}));
     case 261: {
         const Character* user = CharacterOf(m_user);
         if (!user || m_user->IsPlayer())
@@ -355,7 +372,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 284: return main ? HorizontalDistance(main, this) : 0;
     case 285: return main ? HorizontalDistance(main, m_linkedObject) : 0;
     case 286: return HorizontalDistance(this, m_linkedObject);
-    case 291: return linked ? static_cast<std::int32_t>(linked->m_crouchHeightOffset) : 0;
+    case 291: return Linked() ? static_cast<std::int32_t>(Linked()->m_crouchHeightOffset) : 0;
     case 308: return Truth(world && world->m_promptResult == 1);
     case 309:
         if (!world || world->m_promptResult != 1)
@@ -367,48 +384,48 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 312: return Truth(world && world->m_promptActive);
     case 323:
     case 324:
-    case 325: return ConsumeAction(linked, {id - 314});
-    case 326: return ConsumeAction(linked, {5, 6, 7, 8});
+    case 325: return ConsumeAction(Linked(), {id - 314});
+    case 326: return ConsumeAction(Linked(), {5, 6, 7, 8});
     case 327:
-    case 328: return ConsumeAction(linked, {id - 322});
+    case 328: return ConsumeAction(Linked(), {id - 322});
     case 329: return m_linkedObject && m_linkedObject->m_record ? m_linkedObject->m_record->value32 : 0;
-    case 330: return ConsumeAction(mainCharacter, {5, 6, 7, 8});
-    case 331: return Truth(IsDead(mainCharacter));
+    case 330: return ConsumeAction(MainCharacter(), {5, 6, 7, 8});
+    case 331: return Truth(IsDead(MainCharacter()));
     case 355: {
-        const Structs::Weapon* weapon = CurrentWeaponRecord(linked);
+        const Structs::Weapon* weapon = CurrentWeaponRecord(Linked());
         return weapon ? weapon->gripOffset : -1;
     }
     case 357: {
-        const Structs::Weapon* weapon = CurrentWeaponRecord(linked);
+        const Structs::Weapon* weapon = CurrentWeaponRecord(Linked());
         return weapon ? weapon->weaponClass : -1;
     }
     case 361: {
-        if (!linked || !linked->m_hitMark)
+        if (!Linked() || !Linked()->m_hitMark)
             return 0;
         GameObject* firer = nullptr;
-        if (!LauncherOrRocket(linked->m_lastHitBy, &firer) || !CharacterOf(firer) ||
-            firer->GetRecordFaction() != linked->GetRecordFaction())
+        if (!LauncherOrRocket(Linked()->m_lastHitBy, &firer) || !CharacterOf(firer) ||
+            firer->GetRecordFaction() != Linked()->GetRecordFaction())
             return 0;
-        linked->m_hitMark = false;
+        Linked()->m_hitMark = false;
         return 1;
     }
     case 362: {
-        GameObject* hitter = linked ? linked->m_lastHitBy : nullptr;
+        GameObject* hitter = Linked() ? Linked()->m_lastHitBy : nullptr;
         const auto* record = hitter && hitter->m_type == kTypeWeapon
                                  ? dynamic_cast<const Structs::Weapon*>(hitter->GetDescriptor())
                                  : nullptr;
         if (!record)
             return -1;
-        linked->m_lastHitBy = nullptr;
-        linked->m_hitMark = false;
+        Linked()->m_lastHitBy = nullptr;
+        Linked()->m_hitMark = false;
         return record->gripOffset;
     }
     case 363: {
         GameObject* firer = nullptr;
-        GameObject* hitter = linked ? LauncherOrRocket(linked->m_lastHitBy, &firer) : nullptr;
+        GameObject* hitter = Linked() ? LauncherOrRocket(Linked()->m_lastHitBy, &firer) : nullptr;
         if (!hitter)
             return 0;
-        linked->m_lastHitBy = nullptr;
+        Linked()->m_lastHitBy = nullptr;
         return hitter->m_metatype;
     }
     case 368: {
@@ -434,22 +451,22 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         const GameSettings* settings = GameSettings::GetInstance();
         const std::int32_t mode = settings ? settings->matchSettings.gameMode & 0xF : 0;
         const Character* owner = CharacterOf(m_ownerMP);
-        if (mode == 0 || !owner || !mainCharacter)
+        if (mode == 0 || !owner || !MainCharacter())
             return 0;
-        return Truth(owner->GetTeam() == mainCharacter->GetTeam());
+        return Truth(owner->GetTeam() == MainCharacter()->GetTeam());
     }
     case 370: return Truth(world && world->m_playerStopMark);
     case 371:
     case 372:
     case 373:
     case 374: {
-        if (!mainArms)
+        if (!MainArms())
             return 0;
-        const auto degrees = static_cast<std::int32_t>(mainArms->m_angles[(id - 371) & 1] * kDegreesPerRadian);
+        const auto degrees = static_cast<std::int32_t>(MainArms()->m_angles[(id - 371) & 1] * kDegreesPerRadian);
         return id >= 373 ? std::abs(degrees) : degrees;
     }
     case 378: {
-        Weapon* weapon = linked ? linked->m_currentWeapon : nullptr;
+        Weapon* weapon = Linked() ? Linked()->m_currentWeapon : nullptr;
         const std::int32_t ammo = weapon ? weapon->GetClipAmmo() : 0;
         return ammo < 0 ? 0 : ammo;
     }
