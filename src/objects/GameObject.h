@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -209,12 +210,31 @@ public:
     // An interpolated move to the object's place (and turn to its rotation)
     // over duration ms; a duration of 0 jumps there.
     virtual void StartMoveTo(GameObject* object, std::int32_t duration, bool turn);
-    virtual GameObject* SpawnOwnedObject(std::int32_t metatype) { return nullptr; }
-    virtual void CreateNetworkState() {}
-    virtual void DestroyNetworkState() {}
-    virtual void WriteNetworkSnapshot(std::uint8_t* buffer) {}
-    virtual bool ReadNetworkSnapshot(const std::uint8_t* buffer) { return false; }
-    virtual std::int32_t GetMarkerType() { return 0; }
+    // Launches a free pooled object of the metatype (1860 for 0 or below)
+    // from this object as its owner, along the forward axis; null when none
+    // is free.
+    static constexpr std::int32_t kDefaultSpawnMetatype = 1860;
+    virtual GameObject* SpawnOwnedObject(std::int32_t metatype);
+    // The network state block: kNetworkBlockCharacter bytes for characters
+    // and vehicles, kNetworkBlockOwned for networked placed objects (flag
+    // bit 27: the multiplayer owner's id in the last byte), else
+    // kNetworkBlockPlain; allocated zeroed.
+    static constexpr std::size_t kNetworkBlockCharacter = 4;
+    static constexpr std::size_t kNetworkBlockPlain = 6;
+    static constexpr std::size_t kNetworkBlockOwned = 7;
+    virtual void CreateNetworkState();
+    virtual void DestroyNetworkState();
+    // A sender (a living AI humanoid, a remote player on the host, or an
+    // object with runtime bit 0x80) writes its block into buffer (of at
+    // least GetNetworkSnapshotSize bytes); others leave it unchanged.
+    virtual void WriteNetworkSnapshot(std::uint8_t* buffer);
+    // Applies a snapshot of length bytes from a peer. Objects that take no
+    // snapshots answer true without reading it; a block shorter than the
+    // object's snapshot is refused (false, one log line).
+    virtual bool ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t length);
+    // The radar marker: 4 for characters and vehicles, 7 for networked
+    // placed objects, else 6.
+    virtual std::int32_t GetMarkerType();
     virtual std::uint8_t* GetNetworkState() { return m_networkState; }
     virtual std::int32_t GetCollisionLayer() { return 0; }
     // Characters and vehicles: whether their first-person arms report the
@@ -222,6 +242,32 @@ public:
     virtual bool IsArmsWeaponBusy() { return false; }
     // Weapons: their attachment objects take the weapon's room; nothing else.
     virtual void UpdateAttachmentRooms() {}
+
+    // Network state. The size of the object's snapshot block; the position
+    // (x, z) its block's first four bytes carry (false without a block).
+    std::size_t GetNetworkSnapshotSize() const;
+    bool GetNetworkPosition(float& x, float& z);
+    // Places a free pooled object of the metatype (else the one of that
+    // metatype activated longest ago) at the position and rotation given
+    // (null: kept) and resets it; null when the metatype has none.
+    GameObject* SpawnObjectAt(std::int32_t metatype, const vector3df* position, const vector3df* rotation);
+    // Counts this object's hit on the victim in the match statistics (a
+    // grenade's or rocket's also for its thrower or shooter).
+    void ReportHit(GameObject* victim, float amount);
+    // This object's own count of the hit (none for a remote player, nor
+    // for a remote victim unless of metatype 2214).
+    void CountHit(GameObject* victim, float amount);
+    // Whether an enemy player with the reveal perk is within 800 units.
+    static constexpr std::int32_t kPerkReveal = 29;
+    bool IsRevealedByPerk();
+
+    // Level-script conditions: the value of a condition id (0 for ids the
+    // table does not list); whether the state's animation has finished; the
+    // object's team value (-1: no team; false when the
+    // object has no team value at all).
+    std::int32_t GetConditionValue(StateAutomat::State* state, std::int32_t id) override;
+    bool IsStateAnimationFinished(StateAutomat::State* state);
+    bool GetTeamValue(std::int32_t& team);
 
     // World time since the object was activated, since its state stamp;
     // whether the stamp falls into the current tick.
@@ -671,6 +717,15 @@ public:
     void AttachToLinkedObject(bool option);
     // Turns the yaw (and a character's view yaw) by the angle.
     void TurnBy(float yaw);
+    // Directional animations. The point a turn state measures from (a
+    // character in its own cover zone turns from beside the zone); a world
+    // direction in the frame the directional picks use (x negated); the
+    // direction animation a directional state picks for a local direction
+    // started (blend animationSpeed x blendTime x 0.01, looping) unless it
+    // plays, with its blend weights.
+    vector3df TurnReferencePoint();
+    vector3df ToDirectionFrame(vector3df direction);
+    void StartDirectionAnimation(StateAutomat::State* state, const vector3df& local);
     // Filled with the animation script: the model's animation events of
     // this update handed to it.
     virtual void UpdateAnimScript() {}

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Memory/CustomAlloc.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "standin/PerkSet.h"
@@ -264,4 +266,52 @@ public:
     std::string m_modelName;
     bool IsCrouched() const { return m_crouching; }
     bool IsWeaponBusy() const { return m_weaponBusy; }
+
+    // What level-script conditions and network snapshots read (set by
+    // tests): the maximum health, grenades by type and the selected type,
+    // the hit mark with the last hitting object, the recon-plane timers, the
+    // two input marks, the death-wait mark, slow and fast movement, the
+    // turret it is on, the crouch height offset, its own animation-end
+    // test, the engagement index, the awareness counter with the objects it
+    // is aware of, and the teleport mark.
+    static constexpr std::int32_t kGrenadeTypes = 4;
+    float m_maxHealth = 100.0f;
+    std::int32_t m_grenades[kGrenadeTypes] = {};
+    std::int32_t m_selectedGrenade = 0;
+    bool m_hitMark = false;
+    GameObject* m_lastHitBy = nullptr;
+    std::int32_t m_reconTimers[2] = {};
+    bool m_inputMarks[2] = {};
+    bool m_deathWait = false;
+    bool m_movingSlowly = false;
+    bool m_movingFast = false;
+    GameObject* m_turret = nullptr;
+    float m_crouchHeightOffset = 0.0f;
+    bool m_animationAtEnd = false;
+    std::int32_t m_engagementIndex = -1;
+    std::int32_t m_awareness = 0;
+    std::vector<GameObject*> m_awareOf;
+    bool m_teleport = false;
+    // A character's network block is 10 bytes in its own layout (the
+    // position words first, the alive bit in byte 6), zeroed.
+    static constexpr std::size_t kCharacterNetworkBlock = 10;
+    void CreateNetworkState() override
+    {
+        CustomFree(m_networkState);
+        m_networkState = static_cast<std::uint8_t*>(CustomAlloc(kCharacterNetworkBlock));
+        std::memset(m_networkState, 0, kCharacterNetworkBlock);
+    }
+    std::int32_t GetGrenadeCount(std::int32_t type) const
+    {
+        return type >= 0 && type < kGrenadeTypes ? m_grenades[type] : 0;
+    }
+    bool IsMovingSlowly() const { return m_movingSlowly; }
+    bool IsMovingFast() const { return m_movingFast; }
+    bool IsAwareOf(const GameObject* object) const
+    {
+        for (const GameObject* known : m_awareOf)
+            if (known == object)
+                return true;
+        return false;
+    }
 };

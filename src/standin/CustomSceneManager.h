@@ -32,6 +32,8 @@ public:
 
     // The first room whose box holds the point; null outside every room.
     SceneRoom* GetRoomAt(const zanith::core::vector3df& point) const;
+    // The union of the rooms' boxes; a box from -1 to 1 without rooms.
+    zanith::core::aabbox3df GetRoomsBoundingBox() const;
     SceneRoom* GetCurrentRoom() const { return m_currentRoom; }
     std::int32_t NextVisitStamp() { return ++m_visitStamp; }
     // The active camera's view frustum; null without a camera.

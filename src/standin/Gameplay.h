@@ -4,6 +4,7 @@
 #include "standin/CallLog.h"
 #include "standin/Hud.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -138,6 +139,20 @@ public:
     std::int32_t objects[2] = {};
     float stopValue = 0.0f;
 
+    // The game-over flag and the remaining respawn wait after the main
+    // character's arms spent msInState in their state: 2700 once the game is
+    // over, else 900, less msInState x 30 / 1000 (never below 0).
+    bool gameOver = false;
+    bool IsGameOver() const { return gameOver; }
+    std::int32_t GetRemainingRespawnTime(std::int32_t msInState) const
+    {
+        const std::int64_t limit = gameOver ? 2700 : 900;
+        const std::int64_t spent = static_cast<std::int64_t>(msInState) * 30 / 1000;
+        return static_cast<std::int32_t>(limit - std::min(std::max<std::int64_t>(spent, 0), limit));
+    }
+
     // The level's HUD; null without a level.
     static Hud* CurrentHud() { return s_instance ? s_instance->hud : nullptr; }
+    // The multiplayer synchroniser; null outside a multiplayer game.
+    static WorldSynchronizer* CurrentSynchronizer() { return s_instance ? s_instance->m_synchronizer : nullptr; }
 };

@@ -51,6 +51,10 @@ public:
 
     static bool s_playerInCutscene;
 
+    // The value level scripts read and the pending count (set by tests).
+    std::int32_t scriptValue = 0;
+    std::int32_t pendingCount = 0;
+
     bool hidden = false;
     bool fireButtonVisible = false;
     bool canPause = true;

@@ -15,3 +15,9 @@ void MultiplayerStatsManager::IncKill(GameObject* killer, GameObject* victim, bo
                     " values " + std::to_string(victimValueA) + " " + std::to_string(victimValueB) + " " +
                     std::to_string(value));
 }
+
+void MultiplayerStatsManager::IncHit(GameObject* attacker, GameObject* victim, float amount)
+{
+    CallLog::Record(std::string("MultiplayerStatsManager::IncHit ") + (attacker ? attacker->GetName() : "(null)") + " " +
+                    (victim ? victim->GetName() : "(null)") + " " + std::to_string(static_cast<std::int32_t>(amount)));
+}

@@ -150,6 +150,13 @@ public:
     // Whether the animation of the channel (g_slotMixed for the mixed one) has ended.
     bool IsAnimationAtEnd(std::int32_t slot) const { return animationAtEnd; }
     bool animationAtEnd = false;
+    // The animation controller's kind (-1: none), the mixed channel's time
+    // and the model's event time (ms, negative for none), set by tests.
+    bool HasAnimationController() const { return controllerKind >= 0; }
+    std::int32_t GetControllerKind() const { return controllerKind; }
+    std::int32_t controllerKind = -1;
+    std::int32_t mixedChannelTime = 0;
+    std::int32_t eventTime = -1;
     // The model's two update bytes; its update for a first-person model
     // without animation (recorded).
     std::uint8_t updateBytes[2] = {};

@@ -3,6 +3,7 @@
 #include "standin/CallLog.h"
 
 #include <cstdint>
+#include <set>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -149,4 +150,7 @@ public:
     }
     std::vector<Play> plays;
     std::int32_t playResult = 1;
+    // Whether a sound still plays (the sounds tests name).
+    bool IsPlaying(std::int32_t sound) const { return playing.count(sound) != 0; }
+    std::set<std::int32_t> playing;
 };

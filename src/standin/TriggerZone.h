@@ -13,4 +13,7 @@ public:
     bool IsInside(const vector3df& point) const { return zone.isPointInside(point); }
 
     zanith::core::aabbox3df zone{0, 0, 0, 0, 0, 0};
+    // The number of objects inside (set by tests).
+    std::int32_t GetObjectCount() const { return m_objectCount; }
+    std::int32_t m_objectCount = 0;
 };

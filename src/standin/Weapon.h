@@ -27,4 +27,7 @@ public:
     void PlayIdleAnimation() { CallLog::Record(std::string("Weapon::PlayIdleAnimation ") + (GetName() ? GetName() : "")); }
     bool m_grip = false;
     std::int32_t m_blendTime = 0;
+    // Shots left in the clip (set by tests).
+    std::int32_t GetClipAmmo() const { return m_clipAmmo; }
+    std::int32_t m_clipAmmo = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "standin/CallLog.h"
@@ -71,4 +72,33 @@ public:
     std::int32_t m_leadingScore = 0;
     // The match statistics, null when the synchroniser keeps none.
     MultiplayerStatsManager* m_stats = nullptr;
+
+    // Network ids, as conditions and network snapshots read them (set by
+    // tests): ids 0 to 11 are the player slots (each with its team), ids
+    // from 12 on index the other networked objects. A lookup beyond both,
+    // or of an empty slot, answers null; an object the synchroniser does
+    // not know has no id (-1) and no player team (-1). Conquest zones by
+    // object (-1 for none) with the team that captured each (-1 for none),
+    // and the bomb.
+    static constexpr std::int32_t kPlayerSlots = 12;
+    struct PlayerSlot
+    {
+        GameObject* player = nullptr;
+        std::int32_t team = -1;
+    };
+    PlayerSlot m_playerSlots[kPlayerSlots] = {};
+    std::vector<GameObject*> m_networkObjects;
+    std::vector<std::pair<GameObject*, std::int32_t>> m_zoneObjects;
+    std::vector<std::int32_t> m_zoneOwnerTeams;
+    GameObject* m_bomb = nullptr;
+    std::int32_t GetNetworkId(const GameObject* object) const;
+    GameObject* GetNetworkObject(std::int32_t id) const;
+    GameObject* GetPlayer(std::int32_t slot) const
+    {
+        return slot >= 0 && slot < kPlayerSlots ? m_playerSlots[slot].player : nullptr;
+    }
+    std::int32_t GetPlayerTeam(const GameObject* character) const;
+    std::int32_t GetZoneIndex(const GameObject* object) const;
+    std::int32_t GetZoneOwnerTeam(std::int32_t zone) const;
+    GameObject* GetBomb() const { return m_bomb; }
 };

@@ -350,6 +350,8 @@ public:
     std::int32_t m_checkpoint = 0;
     std::int32_t m_lastWaypointIndex = -1;
     std::int32_t m_promptResult = -1;
+    // The script mark set together with the player's stop.
+    bool m_playerStopMark = false;
     bool m_promptActive = false;
     bool m_hasNextMap = false;
     std::int32_t m_timerA = -1;
