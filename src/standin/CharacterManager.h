@@ -16,4 +16,8 @@ public:
     void AddUpdatedCharacter(GameObject* object) { m_updated.push_back(object); }
 
     std::vector<GameObject*> m_updated;
+
+    // The living characters at alert level 3 (in combat), set by tests.
+    std::int32_t GetCombatCharacterCount() const { return m_combatCount; }
+    std::int32_t m_combatCount = 0;
 };

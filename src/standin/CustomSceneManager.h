@@ -33,6 +33,14 @@ public:
     // The first room whose box holds the point; null outside every room.
     SceneRoom* GetRoomAt(const zanith::core::vector3df& point) const;
     SceneRoom* GetCurrentRoom() const { return m_currentRoom; }
+    // A room is also remembered as the last one; null clears only the current.
+    void SetCurrentRoom(SceneRoom* room)
+    {
+        m_currentRoom = room;
+        if (room)
+            m_lastRoom = room;
+    }
+    SceneRoom* m_lastRoom = nullptr;
     std::int32_t NextVisitStamp() { return ++m_visitStamp; }
     // The active camera's view frustum; null without a camera.
     const zanith::scene::SViewFrustum* GetActiveCameraFrustum() const { return m_hasCamera ? &m_frustum : nullptr; }

@@ -3,11 +3,13 @@
 #include "shell/GameState.h"
 #include "standin/CallLog.h"
 #include "standin/Hud.h"
+#include "tymp_emitter_handle.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class ObjectiveEngine;
 class World;
 class WorldSynchronizer;
 
@@ -140,4 +142,12 @@ public:
 
     // The level's HUD; null without a level.
     static Hud* CurrentHud() { return s_instance ? s_instance->hud : nullptr; }
+
+    // The world being played, the objective engine (null when the level has
+    // none) and the two music emitters the World plays on: the level music
+    // and the end-of-level music over it.
+    std::int32_t m_currentWorldId = -1;
+    ObjectiveEngine* m_objectiveEngine = nullptr;
+    tymp::EmitterHandle m_levelMusicEmitter;
+    tymp::EmitterHandle m_endMusicEmitter;
 };

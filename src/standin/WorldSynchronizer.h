@@ -71,4 +71,8 @@ public:
     std::int32_t m_leadingScore = 0;
     // The match statistics, null when the synchroniser keeps none.
     MultiplayerStatsManager* m_stats = nullptr;
+
+    // The bomb-site objects set back when the World stops the bomb sounds
+    // (recorded).
+    void ResetBombSites() { CallLog::Record("WorldSynchronizer::ResetBombSites"); }
 };
