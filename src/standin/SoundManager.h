@@ -149,4 +149,8 @@ public:
     }
     std::vector<Play> plays;
     std::int32_t playResult = 1;
+    // When set, a play that is given an emitter handle has it filled by this
+    // maker (tests give the music real emitters of the audio engine).
+    void (*emitterMaker)(std::int32_t soundId, tymp::EmitterHandle* handle, void* data) = nullptr;
+    void* emitterMakerData = nullptr;
 };

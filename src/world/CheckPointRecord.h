@@ -29,6 +29,9 @@ public:
     static constexpr std::int32_t kMissionFlags = 5;
     static constexpr std::int32_t kViewLimits = 4;
     static constexpr std::int32_t kHudButtons = 15;
+    // Reading looks at no more of a file than this (a record of some 130,000
+    // slots).
+    static constexpr std::uint32_t kMaxFileBytes = 1u << 20;
 
     struct Slot
     {

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "brum/FileStream.h"
 #include "brum/Fs.h"
 #include "brum/ReplaceFile.h"
 #include "physics/PhysicsManager.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
-#include "resources/FileStream.h"
 #include "settings/GameSettings.h"
 #include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
@@ -230,6 +230,12 @@ void ReadButtons(Hud& hud, const CheckPointRecord& record)
     hud.SetShopButtonShown(record.shopButton != 0);
 }
 
+void LogDamaged(const RecordReader& in)
+{
+    AKLogger::Log(AKLP_GENERAL, 3, "LoadCheckPointFile - damaged record in %s: %s\n", World::GetCheckPointPath(),
+                  in.GetError());
+}
+
 } // namespace
 
 const char* World::GetCheckPointPath()
@@ -258,12 +264,12 @@ void World::WriteCheckPointHeader(DataStream& stream)
 
 bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bool force)
 {
-    AKLogger::LogGeneral("SaveCheckPointFile INIT");
+    AKLogger::LogGeneral("SaveCheckPointFile INIT\n");
     if (m_checkpointSaveDelay >= 1 && !force)
         return true;
     Character* character = m_mainCharacter ? m_mainCharacter->AsCharacter() : nullptr;
     if (!character) {
-        AKLogger::Log(AKLP_GENERAL, 3, "SaveCheckPointFile - no main character, %s is not written",
+        AKLogger::Log(AKLP_GENERAL, 3, "SaveCheckPointFile - no main character, %s is not written\n",
                       GetCheckPointPath());
         return false;
     }
@@ -307,7 +313,7 @@ bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bo
 
     const std::vector<std::uint8_t> bytes = record.ToBytes();
     if (!brum::ReplaceFileAtomically(GetCheckPointPath(), bytes.data(), bytes.size())) {
-        AKLogger::Log(AKLP_GENERAL, 3, "SaveCheckPointFile - cannot write %s", GetCheckPointPath());
+        AKLogger::Log(AKLP_GENERAL, 3, "SaveCheckPointFile - cannot write %s\n", GetCheckPointPath());
         return false;
     }
     if (missionStart)
@@ -317,29 +323,34 @@ bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bo
         hud->ShowCheckpointNotice();
     if (GameSettings* settings = GameSettings::GetInstance())
         settings->Save();
-    AKLogger::LogGeneral("SaveCheckPointFile END");
+    AKLogger::LogGeneral("SaveCheckPointFile END\n");
     return true;
 }
 
 void World::LoadCheckPointFile(bool headerOnly)
 {
-    AKLogger::LogGeneral("LoadCheckPointFile INIT");
+    AKLogger::LogGeneral("LoadCheckPointFile INIT\n");
     m_checkpointSaveDelay = 4;
     m_pendingObjective = -1;
-    AKLogger::LogGeneral("LoadCheckPointFile 0");
-    FileStream file;
-    if (!file.Open(GetCheckPointPath(), FileStream::kRead))
+    AKLogger::LogGeneral("LoadCheckPointFile 0\n");
+    // The file lies in the home folder, outside the game's data: the
+    // framework reads it, as far as a record can reach.
+    brum::FileStream file(GetCheckPointPath(), brum::ios::READ);
+    if (!file.IsOpen())
         return;
-    AKLogger::LogGeneral("LoadCheckPointFile 1");
-    RecordReader in(&file);
-    AKLogger::LogGeneral("LoadCheckPointFile 2");
+    std::vector<std::uint8_t> bytes(std::min<std::uint32_t>(file.GetSize(), CheckPointRecord::kMaxFileBytes));
+    const std::int32_t got = bytes.empty() ? 0 : file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    file.Close();
+    bytes.resize(static_cast<std::size_t>(std::max(got, 0)));
+    AKLogger::LogGeneral("LoadCheckPointFile 1\n");
+    RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    AKLogger::LogGeneral("LoadCheckPointFile 2\n");
     CheckPointRecord record;
     const bool started = record.ReadStart(in);
-    AKLogger::LogGeneral("LoadCheckPointFile 3");
+    AKLogger::LogGeneral("LoadCheckPointFile 3\n");
     if (!started) {
         if (in.IsBad())
-            AKLogger::Log(AKLP_GENERAL, 3, "LoadCheckPointFile - damaged record in %s: %s", GetCheckPointPath(),
-                          in.GetError());
+            LogDamaged(in);
         return;
     }
     if (headerOnly) {
@@ -362,8 +373,7 @@ void World::LoadCheckPointFile(bool headerOnly)
         return;
     }
     if (!record.ReadRest(in)) {
-        AKLogger::Log(AKLP_GENERAL, 3, "LoadCheckPointFile - damaged record in %s: %s", GetCheckPointPath(),
-                      in.GetError());
+        LogDamaged(in);
         return;
     }
     // The slots index the character's inventory: a record that does not
@@ -371,7 +381,7 @@ void World::LoadCheckPointFile(bool headerOnly)
     Character* character = m_mainCharacter ? m_mainCharacter->AsCharacter() : nullptr;
     const std::size_t slots = record.slots.size();
     if (!character || slots > character->m_slots.size()) {
-        AKLogger::Log(AKLP_GENERAL, 3, "LoadCheckPointFile - %d inventory slots in %s do not fit the player's %d",
+        AKLogger::Log(AKLP_GENERAL, 3, "LoadCheckPointFile - %d inventory slots in %s do not fit the player's %d\n",
                       static_cast<std::int32_t>(slots), GetCheckPointPath(),
                       character ? static_cast<std::int32_t>(character->m_slots.size()) : 0);
         ResetObjective();
@@ -415,5 +425,5 @@ void World::LoadCheckPointFile(bool headerOnly)
     }
     if (hud)
         ReadButtons(*hud, record);
-    AKLogger::LogGeneral("LoadCheckPointFile END");
+    AKLogger::LogGeneral("LoadCheckPointFile END\n");
 }
