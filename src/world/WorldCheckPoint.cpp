@@ -359,8 +359,9 @@ void World::LoadCheckPointFile(bool headerOnly)
         return;
     }
 
+    // The file can be edited: credits never count below zero.
     if (PlayerProfileBase* profile = LocalProfile())
-        profile->SetTotalCreditsEarned(record.creditsEarned);
+        profile->SetTotalCreditsEarned(std::max(record.creditsEarned, 0));
     Gameplay* game = Gameplay::s_instance;
     std::int32_t chapter = -1;
     std::int32_t map = -1;

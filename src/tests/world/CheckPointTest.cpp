@@ -471,6 +471,12 @@ TEST_F(CheckPoint, AMissionStartCarriesTheLoadoutIntoTheNextMap)
     EXPECT_EQ(level.objectives.currentObjective, 0);
     EXPECT_EQ(level.player->m_position, vector3df(1, 2, 3));
     EXPECT_EQ(level.world.m_checkpoint, 0);
+
+    CheckPointRecord edited = gametest::SampleCheckPointRecord(3, -1);
+    edited.creditsEarned = -50;
+    CheckPointLevel::WriteFile(edited.ToBytes());
+    level.world.LoadCheckPointFile(false);
+    EXPECT_EQ(level.settings.GetLocalProfile()->creditsEarned, 0) << "never below zero";
 }
 
 TEST_F(CheckPoint, GrenadesOfTheSecondTypeAloneSelectThatType)
