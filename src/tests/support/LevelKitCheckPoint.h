@@ -154,14 +154,6 @@ public:
         std::ofstream file(Path(), std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    // The file's int32 at a byte offset.
-    static std::int32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
-    {
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            value |= static_cast<std::uint32_t>(bytes.at(offset + i)) << (8 * i);
-        return static_cast<std::int32_t>(value);
-    }
 
     SettingsScope scope;
     GameSettings settings;

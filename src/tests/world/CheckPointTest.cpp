@@ -33,30 +33,14 @@ bool Logged(const std::vector<std::string>& calls, const std::string& call)
 
 float FloatAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
 {
-    const std::int32_t word = CheckPointLevel::WordAt(bytes, offset);
     float value = 0.0f;
-    std::memcpy(&value, &word, sizeof value);
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
 }
 
 class CheckPoint : public ::testing::Test
 {
 protected:
-    // Every statistics word gets its own value: word w holds 1000 + w.
-    void FillStatistics()
-    {
-        MissionStats& stats = level.world.m_missionStats;
-        std::int32_t* words[] = {&stats.m_kills,  &stats.m_specialKills, &stats.m_headshots, &stats.m_stat4,
-                                 &stats.m_shots,  &stats.m_hits,         &stats.m_stat7,     &stats.m_stat8,
-                                 &stats.m_stat9,  &stats.m_chainKills,   &stats.m_totalDeaths};
-        const std::int32_t numbers[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 12};
-        for (std::size_t i = 0; i < std::size(words); ++i)
-            *words[i] = 1000 + numbers[i];
-        stats.m_totalTime = 61.25f;
-        stats.m_flags[0] = 0;
-        stats.m_flags[4] = 1;
-    }
-
     CheckPointLevel level;
 };
 
@@ -103,7 +87,7 @@ TEST_F(CheckPoint, BothRecordsLieAtTheirOffsetsAndReadBackWhole)
         const std::vector<std::uint8_t> file = CheckPointLevel::FileBytes();
         const std::size_t s = 8 * static_cast<std::size_t>(n);
         ASSERT_EQ(file.size(), 243 + s);
-        auto word = [&](std::size_t offset) { return CheckPointLevel::WordAt(file, offset); };
+        auto word = [&](std::size_t offset) { return gametest::WordAt(file, offset); };
         EXPECT_EQ(word(0), 17);
         EXPECT_EQ(word(4), 1);
         EXPECT_EQ(word(8), 1);
@@ -153,8 +137,8 @@ TEST_F(CheckPoint, BothRecordsLieAtTheirOffsetsAndReadBackWhole)
         ASSERT_TRUE(fresh.world.SaveCheckPointFile(true, nullptr, false));
         const std::vector<std::uint8_t> start = CheckPointLevel::FileBytes();
         ASSERT_EQ(start.size(), 138 + s);
-        EXPECT_EQ(CheckPointLevel::WordAt(start, 20), -1);
-        EXPECT_EQ(CheckPointLevel::WordAt(start, 134 + s), 2);
+        EXPECT_EQ(gametest::WordAt(start, 20), -1);
+        EXPECT_EQ(gametest::WordAt(start, 134 + s), 2);
         EXPECT_EQ(fresh.world.m_checkpoint, 2);
 
         // The checkpoint record read back into a World that moved on.
@@ -226,9 +210,9 @@ TEST_F(CheckPoint, LauncherRoundsTravelInTheReserve)
 
         ASSERT_TRUE(fresh.world.SaveCheckPointFile(false, nullptr, false));
         const std::vector<std::uint8_t> file = CheckPointLevel::FileBytes();
-        EXPECT_EQ(CheckPointLevel::WordAt(file, 44 + 8), c.storedClip);
-        EXPECT_EQ(CheckPointLevel::WordAt(file, 60 + 4 * 4), c.storedReserve);
-        EXPECT_EQ(CheckPointLevel::WordAt(file, 60), 60) << "other ammunition as it is";
+        EXPECT_EQ(gametest::WordAt(file, 44 + 8), c.storedClip);
+        EXPECT_EQ(gametest::WordAt(file, 60 + 4 * 4), c.storedReserve);
+        EXPECT_EQ(gametest::WordAt(file, 60), 60) << "other ammunition as it is";
 
         fresh.world.LoadCheckPointFile(false);
         EXPECT_EQ(weapon->GetClipAmmo(), c.readClip);
@@ -299,9 +283,9 @@ TEST_F(CheckPoint, ACheckpointOfAnotherObjectTakesItsPlace)
     marker->m_rotation = {0.25f, 0.0f, 0.0f};
     ASSERT_TRUE(level.world.SaveCheckPointFile(false, marker.get(), false));
     const std::vector<std::uint8_t> file = CheckPointLevel::FileBytes();
-    EXPECT_EQ(CheckPointLevel::WordAt(file, 146), -7);
-    EXPECT_EQ(CheckPointLevel::WordAt(file, 154), 9);
-    EXPECT_EQ(CheckPointLevel::WordAt(file, 158), 25);
+    EXPECT_EQ(gametest::WordAt(file, 146), -7);
+    EXPECT_EQ(gametest::WordAt(file, 154), 9);
+    EXPECT_EQ(gametest::WordAt(file, 158), 25);
 }
 
 // During a cutscene the file records the action buttons as shown; the HUD
@@ -319,8 +303,8 @@ TEST_F(CheckPoint, ACutsceneSaveRecordsTheActionButtonsShownAndHidesThemAgain)
         ASSERT_TRUE(fresh.world.SaveCheckPointFile(false, nullptr, false));
         const std::vector<std::uint8_t> file = CheckPointLevel::FileBytes();
         for (std::int32_t entry : {3, 5, 6, 9})
-            EXPECT_EQ(CheckPointLevel::WordAt(file, 182 + 4 * std::size_t(entry)), 0) << entry;
-        EXPECT_EQ(CheckPointLevel::WordAt(file, 182 + 4 * 7), grenadeAvailable ? 0 : 1);
+            EXPECT_EQ(gametest::WordAt(file, 182 + 4 * std::size_t(entry)), 0) << entry;
+        EXPECT_EQ(gametest::WordAt(file, 182 + 4 * 7), grenadeAvailable ? 0 : 1);
         for (std::int32_t entry : {3, 5, 6, 7, 9})
             EXPECT_EQ(fresh.hud.GetButtonState(entry), Hud::kButtonHidden) << entry;
         std::vector<std::string> order;
@@ -562,8 +546,7 @@ TEST_F(CheckPoint, CutOrDamagedFilesRestoreNothing)
     const std::vector<std::uint8_t> whole = gametest::SampleCheckPointRecord(3).ToBytes();
     auto withSlots = [&](std::int32_t slots) {
         std::vector<std::uint8_t> bytes = whole;
-        for (std::size_t i = 0; i < 4; ++i)
-            bytes[40 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(slots) >> (8 * i));
+        gametest::PutWord(bytes, 40, slots);
         return bytes;
     };
     std::vector<std::vector<std::uint8_t>> files;
@@ -574,7 +557,7 @@ TEST_F(CheckPoint, CutOrDamagedFilesRestoreNothing)
     files.push_back(withSlots(4)) /* claims more than it holds */;
     for (const std::vector<std::uint8_t>& file : files) {
         SCOPED_TRACE("file of " + std::to_string(file.size()) + " bytes, " +
-                     std::to_string(file.size() >= 44 ? CheckPointLevel::WordAt(file, 40) : 0) + " slots");
+                     std::to_string(file.size() >= 44 ? gametest::WordAt(file, 40) : 0) + " slots");
         CheckPointLevel::WriteFile(file);
         ConsoleCapture console;
         level.world.LoadCheckPointFile(false);
