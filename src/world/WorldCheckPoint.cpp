@@ -55,8 +55,8 @@ std::int32_t AddRounds(std::int32_t reserve, std::int64_t rounds)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-// A float taken to int32 toward zero; NaN and values beyond the range are
-// held to it.
+// A float taken to int32 toward zero: NaN gives 0, values beyond the range
+// are held to it.
 std::int32_t Truncate(float value)
 {
     if (!(value == value))
@@ -80,6 +80,19 @@ PlayerProfileBase* LocalProfile()
 {
     GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetLocalProfile() : nullptr;
+}
+
+// The header of this run: the settings' campaign position and difficulty,
+// the local profile's credits earned.
+void FillHeader(CheckPointRecord& record)
+{
+    if (const GameSettings* settings = GameSettings::GetInstance()) {
+        record.chapter = settings->continueChapter;
+        record.map = settings->continueMap;
+        record.difficulty = settings->currentDifficulty;
+    }
+    if (const PlayerProfileBase* profile = LocalProfile())
+        record.creditsEarned = profile->GetTotalCreditsEarned();
 }
 
 void WriteLoadout(Character& character, CheckPointRecord& record)
@@ -255,11 +268,10 @@ bool World::ReadCheckPointHeader(DataStream& stream, std::int32_t* version, std:
 
 void World::WriteCheckPointHeader(DataStream& stream)
 {
-    const GameSettings* settings = GameSettings::GetInstance();
-    const PlayerProfileBase* profile = LocalProfile();
-    CheckPointRecord::WriteHeader(stream, CheckPointRecord::kVersion, settings ? settings->continueChapter : 0,
-                                  settings ? settings->continueMap : 0, settings ? settings->currentDifficulty : 0,
-                                  profile ? profile->GetTotalCreditsEarned() : 0);
+    CheckPointRecord record;
+    FillHeader(record);
+    CheckPointRecord::WriteHeader(stream, record.version, record.chapter, record.map, record.difficulty,
+                                  record.creditsEarned);
 }
 
 bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bool force)
@@ -277,13 +289,7 @@ bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bo
         m_physicsManager->CheckpointBindings(1);
 
     CheckPointRecord record;
-    if (const GameSettings* settings = GameSettings::GetInstance()) {
-        record.chapter = settings->continueChapter;
-        record.map = settings->continueMap;
-        record.difficulty = settings->currentDifficulty;
-    }
-    if (const PlayerProfileBase* profile = LocalProfile())
-        record.creditsEarned = profile->GetTotalCreditsEarned();
+    FillHeader(record);
     record.checkpoint = missionStart ? CheckPointRecord::kMissionStart : m_checkpoint + 1;
     WriteLoadout(*character, record);
     for (std::int32_t i = 0; i < CheckPointRecord::kStatistics; ++i)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -8,6 +8,8 @@
 
 #include "brum/ReplaceFile.h"
 #include "records/RecordReader.h"
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
 #include "standin/CallLog.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/SaveGameManager.h"
@@ -598,10 +600,15 @@ TEST_F(CheckPoint, MoreSlotsThanThePlayerHasRestoreNoLoadout)
     EXPECT_EQ(level.player->m_slots[1].weapon->GetClipAmmo(), 11);
 }
 
-// The settings loader's view of the file: the header alone.
+// The settings loader's view of the file: the header alone, as this run
+// writes it.
 TEST_F(CheckPoint, TheHeaderReaderTakesFiveWordsOrNothing)
 {
-    const std::vector<std::uint8_t> bytes = gametest::SampleCheckPointRecord(0).ToBytes();
+    level.settings.GetLocalProfile()->creditsEarned = 350;
+    std::vector<std::uint8_t> bytes(20);
+    BufferStream out(BufferStream::kWrite, 20, bytes.data());
+    DataStream header(&out, 0);
+    World::WriteCheckPointHeader(header);
     std::int32_t values[5] = {-9, -9, -9, -9, -9};
     RecordReader whole(bytes.data(), 20);
     ASSERT_TRUE(World::ReadCheckPointHeader(whole, &values[0], &values[1], &values[2], &values[3], &values[4]));
