@@ -132,9 +132,14 @@ TEST_F(WorldMusic, AnEndMusicHoldsTheLevelMusicUntilItEnds)
     EXPECT_EQ(End(), tymp::EmitterHandle());
     EXPECT_TRUE(audio.IsPlaying(Level()));
 
-    // Stopping the end music early resumes the level music too.
+    // A second end music takes the place of the first; stopping it early
+    // resumes the level music too.
+    world.PlayEndMusic(8620);
+    const tymp::EmitterHandle first = End();
     world.PlayEndMusic(8621);
+    EXPECT_FALSE(audio.IsPlaying(first));
     const tymp::EmitterHandle end = End();
+    EXPECT_TRUE(audio.IsPlaying(end));
     world.StopEndMusic();
     EXPECT_FALSE(audio.IsPlaying(end));
     EXPECT_EQ(End(), tymp::EmitterHandle());
