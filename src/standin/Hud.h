@@ -126,8 +126,7 @@ public:
     bool pitchBlend = false;
     std::int32_t yawBlendTime = 0;
     std::int32_t pitchBlendTime = 0;
-
-private:
+    // Sets an entry's state (recorded as the call that set it).
     void SetButtonState(std::int32_t entry, std::int32_t state)
     {
         static const char* const kNames[] = {"ShowControl", "HideControl", "HighlightControl"};

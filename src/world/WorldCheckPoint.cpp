@@ -290,7 +290,9 @@ bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bo
 
     CheckPointRecord record;
     FillHeader(record);
-    record.checkpoint = missionStart ? CheckPointRecord::kMissionStart : m_checkpoint + 1;
+    // The number can come from an edited file: it stops at the largest one.
+    const bool last = m_checkpoint == std::numeric_limits<std::int32_t>::max();
+    record.checkpoint = missionStart ? CheckPointRecord::kMissionStart : m_checkpoint + (last ? 0 : 1);
     WriteLoadout(*character, record);
     for (std::int32_t i = 0; i < CheckPointRecord::kStatistics; ++i)
         record.statistics[i] = *StatisticsWords(m_missionStats, i);

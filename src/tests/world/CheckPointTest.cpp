@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -401,6 +402,13 @@ TEST_F(CheckPoint, TheHeaderOnlyReadTakesTheNumberOfACheckpointRecord)
         level.world.LoadCheckPointFile(true);
         EXPECT_EQ(level.world.m_checkpoint, c.expected) << c.version << " " << c.checkpoint;
     }
+
+    // An edited number at the top of the range stays there.
+    CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, INT32_MAX).ToBytes());
+    level.world.LoadCheckPointFile(true);
+    level.world.m_checkpointSaveDelay = 0;
+    ASSERT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
+    EXPECT_EQ(gametest::WordAt(CheckPointLevel::FileBytes(), 20), INT32_MAX);
 }
 
 // Another chapter, or a mission start at a chapter's first map: only the
