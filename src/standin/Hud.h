@@ -81,8 +81,9 @@ public:
     std::int32_t flashOverlayAlpha = 0;
     // The prompt icon at a node's screen position or at a screen point
     // (recorded): the world's prompt is marked active and its result pending
-    // (-1). Ending it while active shows "Success" (a result other than 0)
-    // or "Fail" on the prompt elements (recorded) and forgets it.
+    // (-1). Ending it while active has the World play the result's sound,
+    // then shows "Success" (a result other than 0) or "Fail" on the prompt
+    // elements (recorded).
     void ShowPromptAtNode(World* world, zanith::scene::ISceneNode* node, std::int32_t icon);
     void ShowPromptAt(World* world, std::int32_t x, std::int32_t y, std::int32_t icon);
     void EndPrompt(World* world);
