@@ -1,13 +1,24 @@
 #include "world/CheckPointRecord.h"
 
+#include <initializer_list>
+
 #include "records/RecordReader.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 
 namespace {
 
-// The bytes of a record after its slot count: the slots, then the rest.
+// The bytes of a record up to its slots.
 constexpr std::int32_t kBeforeSlots = 44;
+
+template <typename Words>
+void WriteWords(DataStream& out, const Words& words)
+{
+    for (std::int32_t word : words)
+        out.WriteInt(word);
+}
+
+void WriteWords(DataStream& out, std::initializer_list<std::int32_t> words) { WriteWords<>(out, words); }
 
 } // namespace
 
@@ -33,44 +44,30 @@ bool CheckPointRecord::ReadHeader(DataStream& in, std::int32_t* version, std::in
 void CheckPointRecord::WriteHeader(DataStream& out, std::int32_t version, std::int32_t chapter, std::int32_t map,
                                    std::int32_t difficulty, std::int32_t credits)
 {
-    for (std::int32_t value : {version, chapter, map, difficulty, credits})
-        out.WriteInt(value);
+    WriteWords(out, {version, chapter, map, difficulty, credits});
 }
 
 void CheckPointRecord::Write(DataStream& out) const
 {
     WriteHeader(out, version, chapter, map, difficulty, creditsEarned);
-    out.WriteInt(checkpoint);
-    out.WriteInt(presentWeapons);
-    out.WriteInt(currentWeapon);
-    out.WriteInt(grenades[0]);
-    out.WriteInt(grenades[1]);
-    out.WriteInt(static_cast<std::int32_t>(slots.size()));
-    for (const Slot& slot : slots) {
-        out.WriteInt(slot.clip);
-        out.WriteInt(slot.presence);
-    }
-    for (std::int32_t reserve : reserveAmmo)
-        out.WriteInt(reserve);
+    WriteWords(out, {checkpoint, presentWeapons, currentWeapon, grenades[0], grenades[1],
+                     static_cast<std::int32_t>(slots.size())});
+    for (const Slot& slot : slots)
+        WriteWords(out, {slot.clip, slot.presence});
+    WriteWords(out, reserveAmmo);
     out.WriteU8(specialAction);
-    for (std::int32_t value : statistics)
-        out.WriteInt(value);
+    WriteWords(out, statistics);
     out.WriteFloat(totalTime);
     for (std::uint8_t flag : missionFlags)
         out.WriteU8(flag);
-    out.WriteInt(musicId);
-    out.WriteInt(musicState);
+    WriteWords(out, {musicId, musicState});
     if (IsMissionStart())
         return;
-    for (std::int32_t value : position)
-        out.WriteInt(value);
-    for (std::int32_t value : rotation)
-        out.WriteInt(value);
-    for (std::int32_t value : viewLimits)
-        out.WriteInt(value);
+    WriteWords(out, position);
+    WriteWords(out, rotation);
+    WriteWords(out, viewLimits);
     out.WriteInt(objective);
-    for (std::int32_t state : hudButtons)
-        out.WriteInt(state);
+    WriteWords(out, hudButtons);
     out.WriteU8(shopButton);
 }
 
