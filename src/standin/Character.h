@@ -268,15 +268,14 @@ public:
     bool IsWeaponBusy() const { return m_weaponBusy; }
 
     // What level-script conditions and network snapshots read (set by
-    // tests): the maximum health, grenades by type and the selected type,
-    // the hit mark with the last hitting object, the recon-plane timers, the
+    // tests): the maximum health, the selected grenade type (the counts are
+    // the loadout's, below), the hit mark with the last hitting object, the
+    // recon-plane timers, the
     // two input marks, the death-wait mark, slow and fast movement, the
     // turret it is on, the crouch height offset, its own animation-end
     // test, the engagement index, the awareness counter with the objects it
     // is aware of, and the teleport mark.
-    static constexpr std::int32_t kGrenadeTypes = 4;
     float m_maxHealth = 100.0f;
-    std::int32_t m_grenades[kGrenadeTypes] = {};
     std::int32_t m_selectedGrenade = 0;
     bool m_hitMark = false;
     GameObject* m_lastHitBy = nullptr;
@@ -301,6 +300,27 @@ public:
         m_networkState = static_cast<std::uint8_t*>(CustomAlloc(kCharacterNetworkBlock));
         std::memset(m_networkState, 0, kCharacterNetworkBlock);
     }
+    // The loadout as the checkpoint file saves and restores it: inventory
+    // slots (a weapon and a presence value each; the vector's size is the
+    // slot capacity, m_slotCount the slots in use), the count of present
+    // weapons and the current slot (-1 none), reserve ammunition of types 0
+    // to 7, grenades of types 0 to 9 and the special-action flag. Grenade
+    // type choice and the weapon attachment are recorded.
+    static constexpr std::int32_t kAmmoTypes = 8;
+    static constexpr std::int32_t kGrenadeTypes = 10;
+    struct InventorySlot
+    {
+        Weapon* weapon = nullptr;
+        std::int32_t presence = 0;
+    };
+    std::vector<InventorySlot> m_slots;
+    std::int32_t m_slotCount = 0;
+    std::int32_t m_presentWeaponCount = 0;
+    std::int32_t m_currentSlot = -1;
+    std::int32_t m_reserveAmmo[kAmmoTypes] = {};
+    std::int32_t m_grenades[kGrenadeTypes] = {};
+    bool m_specialAction = false;
+
     std::int32_t GetGrenadeCount(std::int32_t type) const
     {
         return type >= 0 && type < kGrenadeTypes ? m_grenades[type] : 0;
@@ -314,4 +334,33 @@ public:
                 return true;
         return false;
     }
+    void SetGrenadeCount(std::int32_t type, std::int32_t count)
+    {
+        if (type >= 0 && type < kGrenadeTypes)
+            m_grenades[type] = count;
+    }
+    void SelectGrenadeType(std::int32_t type)
+    {
+        CallLog::Record("Character::SelectGrenadeType " + std::to_string(type));
+    }
+    std::int32_t GetReserveAmmo(std::int32_t type) const
+    {
+        return type >= 0 && type < kAmmoTypes ? m_reserveAmmo[type] : 0;
+    }
+    void SetReserveAmmo(std::int32_t type, std::int32_t count)
+    {
+        if (type >= 0 && type < kAmmoTypes)
+            m_reserveAmmo[type] = count;
+    }
+    // Keeps the present count in step; ignored for a bad index.
+    void SetSlotPresence(std::int32_t slot, std::int32_t value)
+    {
+        if (slot < 0 || slot >= static_cast<std::int32_t>(m_slots.size()))
+            return;
+        std::int32_t& presence = m_slots[static_cast<std::size_t>(slot)].presence;
+        if ((presence != 0) != (value != 0))
+            m_presentWeaponCount += value != 0 ? 1 : -1;
+        presence = value;
+    }
+    void RefreshWeaponAttachment() { CallLog::Record("Character::RefreshWeaponAttachment " + std::string(GetName())); }
 };

@@ -21,4 +21,8 @@ public:
     static constexpr std::int32_t kEnemyEntries = 16;
     GameObject* m_enemies[kEnemyEntries] = {};
     std::vector<GameObject*> m_enemyHumanoids;
+
+    // The living characters at alert level 3 (in combat), set by tests.
+    std::int32_t GetCombatCharacterCount() const { return m_combatCount; }
+    std::int32_t m_combatCount = 0;
 };

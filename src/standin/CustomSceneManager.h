@@ -35,6 +35,14 @@ public:
     // The union of the rooms' boxes; a box from -1 to 1 without rooms.
     zanith::core::aabbox3df GetRoomsBoundingBox() const;
     SceneRoom* GetCurrentRoom() const { return m_currentRoom; }
+    // A room is also remembered as the last one; null clears only the current.
+    void SetCurrentRoom(SceneRoom* room)
+    {
+        m_currentRoom = room;
+        if (room)
+            m_lastRoom = room;
+    }
+    SceneRoom* m_lastRoom = nullptr;
     std::int32_t NextVisitStamp() { return ++m_visitStamp; }
     // The active camera's view frustum; null without a camera.
     const zanith::scene::SViewFrustum* GetActiveCameraFrustum() const { return m_hasCamera ? &m_frustum : nullptr; }

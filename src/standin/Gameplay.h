@@ -3,12 +3,14 @@
 #include "shell/GameState.h"
 #include "standin/CallLog.h"
 #include "standin/Hud.h"
+#include "tymp_emitter_handle.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class ObjectiveEngine;
 class World;
 class WorldSynchronizer;
 
@@ -155,4 +157,12 @@ public:
     static Hud* CurrentHud() { return s_instance ? s_instance->hud : nullptr; }
     // The multiplayer synchroniser; null outside a multiplayer game.
     static WorldSynchronizer* CurrentSynchronizer() { return s_instance ? s_instance->m_synchronizer : nullptr; }
+
+    // The world being played, the objective engine (null when the level has
+    // none) and the two music emitters the World plays on: the level music
+    // and the end-of-level music over it.
+    std::int32_t m_currentWorldId = -1;
+    ObjectiveEngine* m_objectiveEngine = nullptr;
+    tymp::EmitterHandle m_levelMusicEmitter;
+    tymp::EmitterHandle m_endMusicEmitter;
 };

@@ -40,6 +40,8 @@ void Hud::EndPrompt(World* world)
         CallLog::Record("Hud::EndPrompt");
         return;
     }
+    // The World plays the result's sound first (an unanswered prompt has
+    // failed by then).
+    world->PlayResultSound();
     CallLog::Record(std::string("Hud::EndPrompt ") + (world->m_promptResult != 0 ? "Success" : "Fail"));
-    world->m_promptActive = false;
 }

@@ -85,9 +85,58 @@ public:
     std::int32_t flashOverlayAlpha = 0;
     // The prompt icon at a node's screen position or at a screen point
     // (recorded): the world's prompt is marked active and its result pending
-    // (-1). Ending it while active shows "Success" (a result other than 0)
-    // or "Fail" on the prompt elements (recorded) and forgets it.
+    // (-1). Ending it while active has the World play the result's sound,
+    // then shows "Success" (a result other than 0) or "Fail" on the prompt
+    // elements (recorded).
     void ShowPromptAtNode(World* world, zanith::scene::ISceneNode* node, std::int32_t icon);
     void ShowPromptAt(World* world, std::int32_t x, std::int32_t y, std::int32_t icon);
     void EndPrompt(World* world);
+
+    // The button entries 0 to 14 and their states (0 shown, 1 hidden, 2
+    // highlighted), the view limits (half ranges and centres in radians, a
+    // negative half range meaning no limit, with each axis' blend flag and
+    // blend time in ms), the shop-button flag, the grenade button's
+    // availability (entry 7), the checkpoint notice and the objective shown
+    // (recorded).
+    static constexpr std::int32_t kButtonEntries = 15;
+    enum ButtonState : std::int32_t
+    {
+        kButtonShown = 0,
+        kButtonHidden = 1,
+        kButtonHighlighted = 2,
+    };
+    void ShowControl(std::int32_t entry) { SetButtonState(entry, kButtonShown); }
+    void HideControl(std::int32_t entry) { SetButtonState(entry, kButtonHidden); }
+    void HighlightControl(std::int32_t entry, bool onlyWithHints) { SetButtonState(entry, kButtonHighlighted); }
+    std::int32_t GetButtonState(std::int32_t entry) const
+    {
+        return entry >= 0 && entry < kButtonEntries ? buttonStates[entry] : kButtonShown;
+    }
+    void SetShopButtonShown(bool shown)
+    {
+        CallLog::Record(std::string("Hud::SetShopButtonShown ") + (shown ? "true" : "false"));
+        shopButtonShown = shown;
+    }
+    void ShowCheckpointNotice() { CallLog::Record("Hud::ShowCheckpointNotice"); }
+    void ShowObjective(std::int32_t index) { CallLog::Record("Hud::ShowObjective " + std::to_string(index)); }
+
+    std::int32_t buttonStates[kButtonEntries] = {};
+    bool grenadeButtonAvailable = false;
+    bool shopButtonShown = false;
+    float yawHalfRange = -1.0f;
+    float pitchHalfRange = -1.0f;
+    float yawCentre = 0.0f;
+    float pitchCentre = 0.0f;
+    bool yawBlend = false;
+    bool pitchBlend = false;
+    std::int32_t yawBlendTime = 0;
+    std::int32_t pitchBlendTime = 0;
+    // Sets an entry's state (recorded as the call that set it).
+    void SetButtonState(std::int32_t entry, std::int32_t state)
+    {
+        static const char* const kNames[] = {"ShowControl", "HideControl", "HighlightControl"};
+        CallLog::Record(std::string("Hud::") + kNames[state] + " " + std::to_string(entry));
+        if (entry >= 0 && entry < kButtonEntries)
+            buttonStates[entry] = state;
+    }
 };

@@ -30,4 +30,10 @@ public:
 
     webmoor::Json::Value data{webmoor::Json::objectValue};
     bool valid = false;
+
+    // The credits earned since the mission last started afresh; 0 for a
+    // profile that is not valid.
+    std::int32_t GetTotalCreditsEarned() const { return valid ? creditsEarned : 0; }
+    void SetTotalCreditsEarned(std::int32_t credits) { creditsEarned = credits; }
+    std::int32_t creditsEarned = 0;
 };

@@ -153,4 +153,8 @@ public:
     // Whether a sound still plays (the sounds tests name).
     bool IsPlaying(std::int32_t sound) const { return playing.count(sound) != 0; }
     std::set<std::int32_t> playing;
+    // When set, a play that is given an emitter handle has it filled by this
+    // maker (tests give the music real emitters of the audio engine).
+    void (*emitterMaker)(std::int32_t soundId, tymp::EmitterHandle* handle, void* data) = nullptr;
+    void* emitterMakerData = nullptr;
 };

@@ -101,4 +101,7 @@ public:
     std::int32_t GetZoneIndex(const GameObject* object) const;
     std::int32_t GetZoneOwnerTeam(std::int32_t zone) const;
     GameObject* GetBomb() const { return m_bomb; }
+    // The bomb-site objects set back when the World stops the bomb sounds
+    // (recorded).
+    void ResetBombSites() { CallLog::Record("WorldSynchronizer::ResetBombSites"); }
 };

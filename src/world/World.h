@@ -56,12 +56,32 @@ public:
     // Names of music states 0 to 3.
     static const char* const s_musicStateStr[4];
 
-    // The campaign checkpoint file: the home folder's "CheckPoint.bin".
-    static const char* GetCheckPointFileName();
-    // The file's five leading 32-bit values (null outputs are skipped);
-    // false when the stream does not hold them.
-    static bool ReadCheckPointHeader(DataStream& stream, std::int32_t* first, std::int32_t* chapter,
-                                     std::int32_t* map, std::int32_t* difficulty, std::int32_t* fifth);
+    // The campaign checkpoint file (CheckPointRecord): "CheckPoint.bin" in
+    // the home folder, where the settings and saves are.
+    static const char* GetCheckPointPath();
+    // The header: version, chapter, map, difficulty and credits earned (null
+    // outputs are skipped); false when the stream does not hold them.
+    static bool ReadCheckPointHeader(DataStream& stream, std::int32_t* version, std::int32_t* chapter,
+                                     std::int32_t* map, std::int32_t* difficulty, std::int32_t* credits);
+    // The header of this run: the settings' campaign position and
+    // difficulty, the local profile's credits earned.
+    static void WriteCheckPointHeader(DataStream& stream);
+    // Saves a mission-start record (the campaign position, loadout,
+    // statistics and music) or a checkpoint record (also the place of the
+    // position object, else of the main character, the HUD's view limits,
+    // objective and buttons; m_checkpoint goes up by one and the HUD shows
+    // its notice). The file is replaced whole, atomically. Unless forced,
+    // nothing is saved during the first updates after a read of the file.
+    // False, with one log line, when the file could not be written.
+    bool SaveCheckPointFile(bool missionStart, GameObject* positionObject, bool force);
+    // Reads the file: with headerOnly just the checkpoint number (kept in
+    // m_checkpoint unless the record is a mission start); otherwise what the
+    // record restores into the main character, the statistics, the music,
+    // the HUD and the objective. A missing file, another version or a
+    // damaged record leaves the World as it is (a damaged one logs a line);
+    // a record of another chapter, or a mission start read at a chapter's
+    // first map, restores only the credits earned and resets the objective.
+    void LoadCheckPointFile(bool headerOnly);
 
     // One pooled scene object of the graphical pool.
     struct PoolSlot
@@ -84,14 +104,52 @@ public:
     virtual void Update(std::int32_t dtMs) {}
     virtual void PrepareRender() {}
     virtual void Render() {}
-    // Starts the level music (keep-state flag, fade in ms).
-    virtual void StartMusic(bool /*keepState*/, std::int32_t /*fade*/) {}
-    // Music states by name, filled by the music code: the id of a state
-    // name; the named state made pending and the music started; the music
-    // switched to a sound with the named state pending.
-    virtual std::int32_t GetMusicStateId(const char* /*name*/) { return 0; }
-    virtual void SetMusicState(const char* /*name*/) {}
-    virtual void ChangeMusic(std::int32_t /*soundId*/, const char* /*name*/) {}
+    // The level music, played on the in-game state's level-music emitter
+    // with the interactive state m_currentMusicState (named in
+    // m_musicStateNames), and an end music over it on the end-music emitter
+    // while the level music waits paused (m_musicFading).
+    // Starts m_currentMusicId (stops the music when there is none); a
+    // playing level music is kept in a multiplayer level and started again
+    // in single player. The pending state (-1 taken as 1) becomes the
+    // current one and, unless keepState, the emitter's state. Fade in ms.
+    virtual void StartMusic(bool keepState, std::int32_t fade);
+    // Switches to another sound; the one in use changes nothing.
+    void PlayMusic(std::int32_t soundId, std::int32_t fade);
+    void RestoreLevelMusic();
+    // Stops a playing level music over 2 s and forgets its emitter.
+    void StopMusic();
+    void PauseMusic();
+    void PlayEndMusic(std::int32_t soundId);
+    // Stops the end music over 0.5 s and resumes the level music.
+    void StopEndMusic();
+    // Every update: the level music comes back when the end music has
+    // ended, and the state follows the pending one (in a multiplayer level,
+    // or once started by a script) or the fighting: three or more
+    // characters in combat raise state 1 to 2, none brings it back to 1.
+    // Nothing changes in single player while paused or after a failure.
+    void UpdateMusic();
+    // Plays on m_emitter unless it is playing.
+    void PlayWorldSound(std::int32_t soundId, std::int32_t arg);
+    // The ended prompt's sound: 13 for a success, 12 otherwise.
+    void PlayResultSound();
+    void StopBombSounds();
+    // The reverb preset (0 to 3) of the room settings in force, -1 for none.
+    std::int32_t GetRoomReverb() const;
+    // Music states by name. Ids 0 to 3 hold the built-in names; a name
+    // given as text gets its hash (h = h * 31 + c over its signed bytes,
+    // 32-bit), a built-in one too, and a new id keeps the name. Null gives 0. SetMusicState makes the named
+    // state pending and starts the music; ChangeMusic also switches to the
+    // sound.
+    virtual std::int32_t GetMusicStateId(const char* name);
+    virtual void SetMusicState(const char* name);
+    virtual void ChangeMusic(std::int32_t soundId, const char* name);
+    // A CustomAlloc copy of a state name, as m_musicStateNames owns them.
+    static char* CopyStateName(const char* name);
+    // The name of a state id (an empty entry is made for an unknown id).
+    const char* GetMusicStateName(std::int32_t state);
+    // A multiplayer level for the music: a synchroniser, a multiplayer
+    // world record or the multiplayer flag.
+    bool IsMultiplayerMusic() const;
 
     // A table of {count, metatype} pairs of pooled metatypes, as
     // GameObject::CollectSpawnMetatypes fills it.

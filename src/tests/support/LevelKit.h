@@ -16,7 +16,8 @@
 // the audio listener in LevelKitSound.h, a level for blasts, explosions,
 // kill credit and scripted fire in LevelKitCombat.h, object state records in
 // LevelKitStates.h, transitions files in LevelKitAnimations.h, network
-// snapshot blocks in LevelKitNetwork.h.
+// snapshot blocks in LevelKitNetwork.h, a player with an inventory in a
+// campaign for checkpoint files in LevelKitCheckPoint.h.
 
 #include <algorithm>
 #include <cstdint>
