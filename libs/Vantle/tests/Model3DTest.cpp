@@ -373,6 +373,8 @@ TEST_F(VantleModel3D, ChildModelsHangUnderOneParentWithoutCycles)
     call(ASModel3D::removeChildNode, b.get(), {objectValue(child.get())});
     EXPECT_EQ(child->getParentModel(), nullptr);
     EXPECT_FALSE(hasChild(b->getRootNode(), child->getRootNode()));
+    // Top-level again, it draws its nodes in its own scene.
+    EXPECT_TRUE(hasChild(child->getSceneManager()->getRootSceneNode(), child->getRootNode()));
 
     // Loading a child detaches it first.
     call(ASModel3D::addChildNode, a.get(), {objectValue(child.get())});
@@ -765,6 +767,13 @@ TEST_F(VantleModel3D, ScriptMadeEventsReadZeroAndMembersAreReadOnly)
         ASSERT_TRUE(event->getMember(String(name), &value)) << name;
         EXPECT_EQ(value.toNumber(), 0) << name;
     }
+    // The class's constant is hidden from enumeration.
+    vantle::ASClass* cls = player->getAS3Engine().findClass(String("quorin.extensions"), String("Model3DEvent"), false);
+    ASSERT_TRUE(cls->getMember(String("TIMELINE_END"), &value));
+    EXPECT_STREQ(value.toString().c_str(), "timeline_end");
+    vantle::array<ASValue> keys;
+    cls->enumerateKeys(keys);
+    EXPECT_EQ(keys.size(), 0);
     // Never dispatched: no clip to report.
     ASSERT_TRUE(event->getMember(String("currentClipIndex"), &value));
     EXPECT_TRUE(value.isUndefined());

@@ -296,8 +296,13 @@ void ASModel3D::detachChild(ASModel3D* parent, ASModel3D* child)
     }
     list.resize(kept);
     child->m_parentModel = nullptr;
-    if (parent->m_rootNode && child->m_rootNode)
+    if (parent->m_rootNode && child->m_rootNode) {
         parent->m_rootNode->removeChild(child->m_rootNode);
+        // Back into its own scene, which draws it again now that it is a
+        // top-level model.
+        if (child->m_sceneManager)
+            child->m_sceneManager->getRootSceneNode()->addChild(child->m_rootNode);
+    }
 }
 
 bool ASModel3D::putMember(const String& name, const ASValue& value)
