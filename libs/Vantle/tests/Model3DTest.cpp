@@ -325,6 +325,9 @@ TEST_F(VantleModel3D, UnloadReleasesTheSceneButKeepsChildModels)
     EXPECT_EQ(model->getSceneManager(), nullptr);
     ASSERT_EQ(model->getChildModels().size(), 1);
     EXPECT_EQ(model->getChildModels()[0].get(), child.get());
+    // The child's nodes left the released scene for the child's own.
+    EXPECT_EQ(child->getRootNode()->getSceneManager(), child->getSceneManager());
+    EXPECT_EQ(child->getParentModel(), model.get());
     // The set outlives its animator: its timeline's end reaches nothing.
     set->getTimelineController()->update(2500.0f);
 
@@ -749,6 +752,9 @@ TEST_F(VantleModel3D, ParticleSystemsKeepTheirPartsAcrossUnloads)
     EXPECT_EQ(particles->getAnimatorCount(), 1);
     EXPECT_EQ(particles->getBlender()->getChildCount(), 2u);
     EXPECT_EQ(particles->getLightCount(), 1);
+    // The kept light lights the new scene, not the released one.
+    EXPECT_EQ(particles->getLight(0)->getParent(), particles->getRootNode());
+    EXPECT_EQ(particles->getLight(0)->getSceneManager(), particles->getSceneManager());
     // Loading by file keeps the animators with their blender.
     static_cast<vantle::ASParticleSystem*>(particles.get())->loadFile(String("menuhero.bsdb"));
     EXPECT_EQ(particles->getAnimatorCount(), 1);

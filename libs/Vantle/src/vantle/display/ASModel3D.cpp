@@ -194,6 +194,9 @@ void ASModel3D::createScene()
 void ASModel3D::loadModel(const String& path, ASArray* list)
 {
     unloadModel();
+    // What an unload kept (a particle system keeps everything) must not stay
+    // in the scene about to be replaced.
+    rehomeChildNodes();
     createScene();
     Player* player = getPlayer();
     zanith::video::IVideoDriver* driver = videoDriverOf(player);
@@ -224,6 +227,9 @@ void ASModel3D::loadModel(const String& path, ASArray* list)
         }
         if (m_rootNode)
             m_sceneManager->getRootSceneNode()->addChild(m_rootNode);
+        // Lights an unload kept light the new scene.
+        for (std::int32_t i = 0; i < m_lights.size(); ++i)
+            (m_rootNode ? m_rootNode.get() : m_sceneManager->getRootSceneNode())->addChild(m_lights[i]);
     }
 }
 
@@ -232,10 +238,23 @@ void ASModel3D::unloadModel()
     unloadModelNow();
 }
 
+void ASModel3D::rehomeChildNodes()
+{
+    // Nodes keep the scene manager of the tree they were last added to:
+    // moved into their own scenes, the child models' nodes never refer to
+    // this model's scene once it is gone.
+    for (std::int32_t i = 0; i < m_childModels.size(); ++i) {
+        ASModel3D* child = m_childModels[i].get();
+        if (child && child->m_rootNode && child->m_sceneManager)
+            child->m_sceneManager->getRootSceneNode()->addChild(child->m_rootNode);
+    }
+}
+
 void ASModel3D::unloadModelNow()
 {
     if (ASModel3D* parent = m_parentModel.get())
         detachChild(parent, this);
+    rehomeChildNodes();
     m_lights.resize(0);
     dropAnimators();
     m_blender = nullptr;

@@ -150,6 +150,8 @@ protected:
     void stepCrossFades(float dt);
     // The unload steps shared by the destructor, which must not dispatch.
     void unloadModelNow();
+    // Puts the root nodes of the child models back into their own scenes.
+    void rehomeChildNodes();
 
 private:
     weak_ptr<ASModel3D> m_parentModel;
