@@ -30,6 +30,7 @@
 #include "zanith/collada/animation/CSceneNodeAnimatorBlender.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
 #include "zanith/io/CBrumFileSystem.h"
+#include "zanith/os/Timer.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CLightSceneNode.h"
 #include "zanith/scene/CSceneManager.h"
@@ -115,8 +116,14 @@ struct VantleModel3D : ::testing::Test
         env.reset(new vantle::ASEnvironment(player));
 
         folder.write("menuhero.bsdb", zanith::test::SceneDatabaseBuilder().buildText());
-        // walk: clips idle (0-1000 ms) and walk (0-500 ms); jump: up and down.
-        folder.write("menuwalk.bsdb", zanith::test::writeAnimationLibrary({{"idle", 0, 1000}, {"walk", 0, 500}}));
+        // walk: clips idle (0-1000 ms) and walk (0-500 ms), and a timed event
+        // that keeps its timeline running without tracks; jump: up and down.
+        zanith::test::SceneDatabaseBuilder walk;
+        walk.table(walk.root(), 36, 0, 32);
+        zanith::test::writeClipTable(walk, {{"idle", 0, 1000}, {"walk", 0, 500}});
+        walk.relative(walk.root(), collada::CSceneNodeAnimatorSet::EventsBlockOffset,
+            zanith::test::writeEventsBlock(walk, 4, {{50, {"step"}}}));
+        folder.write("menuwalk.bsdb", walk.buildText());
         folder.write("menujump.bsdb", zanith::test::writeAnimationLibrary({{"up", 0, 300}, {"down", 300, 800}}));
     }
     ~VantleModel3D() override
@@ -723,6 +730,32 @@ TEST_F(VantleModel3D, TimelineEndsRaiseTheOnePreMadeEvent)
     model = nullptr;
     timeline->update(900.0f);
     EXPECT_TRUE(s_ends.empty());
+}
+
+TEST_F(VantleModel3D, AdvanceRunsTheAnimationsOnEngineTime)
+{
+    SmartPtr<ASModel3D> model = make();
+    loadAnimated(model.get());
+    ASValue listener = vantle_test::nativeValue(player, recordEnd);
+    model->addListener(String("timeline_end"), listener.toFunction(), false, 0, false);
+    s_ends.clear();
+    boost::intrusive_ptr<scene::ITimelineController> timeline = model->getAnimator(0)->setA->getTimelineController();
+
+    // The engine clock, not the movie's step, moves the timeline (100 ms at
+    // most per step); the idle clip's end at 1000 ms raises the event.
+    zanith::os::Timer::stop();
+    zanith::os::Timer::setTime(5000);
+    model->advance(0.0f);
+    const float start = timeline->getCurrentTime();
+    zanith::os::Timer::setTime(5050);
+    model->advance(1.0f);
+    EXPECT_FLOAT_EQ(timeline->getCurrentTime() - start, 50.0f);
+    for (std::uint32_t t = 5100; t <= 6200; t += 100) {
+        zanith::os::Timer::setTime(t);
+        model->advance(0.0f);
+    }
+    zanith::os::Timer::start();
+    EXPECT_EQ(s_ends, (std::vector<std::string>{"timeline_end 0 0 0"}));
 }
 
 TEST_F(VantleModel3D, ParticleSystemsKeepTheirPartsAcrossUnloads)
