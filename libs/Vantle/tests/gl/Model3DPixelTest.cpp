@@ -23,19 +23,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <vector>
 
 using namespace zanith;
 using namespace zanith::video;
 
 namespace {
-
-struct SVertex
-{
-    float X, Y, Z;
-    std::uint8_t Color[4];
-};
 
 // A red square of side 16 around its node's origin, drawn in the solid pass.
 class SquareNode : public test::TestNode
@@ -44,27 +36,8 @@ public:
     SquareNode(IVideoDriver* driver, const boost::intrusive_ptr<CMaterial>& material)
         : TestNode("square"), m_driver(driver), m_material(material)
     {
-        const std::vector<SVertex> v = {{-8, -8, 0, {255, 0, 0, 255}}, {8, -8, 0, {255, 0, 0, 255}},
-                                        {-8, 8, 0, {255, 0, 0, 255}}, {8, 8, 0, {255, 0, 0, 255}}};
-        IBuffer::SCreationParameters p;
-        p.Usage = EBU_NONE;
-        p.Type = EBT_VERTEX;
-        m_buffer = driver->createBuffer(p);
-        auto* copy = new std::uint8_t[v.size() * sizeof(SVertex)];
-        std::memcpy(copy, v.data(), v.size() * sizeof(SVertex));
-        m_buffer->reset(static_cast<std::uint32_t>(v.size() * sizeof(SVertex)), copy, true);
-        m_streams = CVertexStreams::allocate((1u << EVA_POSITION) | (1u << EVA_COLOR0));
-        SVertexStreamDesc d[2];
-        d[0].buffer = m_buffer;
-        d[0].valueType = EVAVT_FLOAT;
-        d[0].componentCount = 3;
-        d[0].stride = sizeof(SVertex);
-        d[1] = d[0];
-        d[1].offset = 12;
-        d[1].valueType = EVAVT_UBYTE;
-        d[1].componentCount = 4;
-        m_streams->setStreams(d, m_streams->attributeMask, false);
-        m_streams->vertexCount = 4;
+        m_streams = test::makeColorStreams(driver, {{-8, -8, 0, {255, 0, 0, 255}}, {8, -8, 0, {255, 0, 0, 255}},
+                                                        {-8, 8, 0, {255, 0, 0, 255}}, {8, 8, 0, {255, 0, 0, 255}}});
         box = core::aabbox3df(-8, -8, -1, 8, 8, 1);
     }
 
@@ -89,7 +62,6 @@ public:
 private:
     IVideoDriver* m_driver;
     boost::intrusive_ptr<CMaterial> m_material;
-    boost::intrusive_ptr<IBuffer> m_buffer;
     boost::intrusive_ptr<CVertexStreams> m_streams;
 };
 

@@ -125,6 +125,11 @@ ASObject* ASModel3D::newOp(Player* player)
     return new ASModel3D(player);
 }
 
+ASModel3D* ASModel3D::receiverOf(const FunctionCall& fn)
+{
+    return fn.thisPtr && fn.thisPtr->is(CLASS_MODEL_3D) ? static_cast<ASModel3D*>(fn.thisPtr) : nullptr;
+}
+
 void ASModel3D::init(const FunctionCall&)
 {
     // The instance is complete once made.
@@ -238,16 +243,20 @@ void ASModel3D::unloadModel()
     unloadModelNow();
 }
 
+void ASModel3D::takeBackRootNode()
+{
+    if (m_rootNode && m_sceneManager)
+        m_sceneManager->getRootSceneNode()->addChild(m_rootNode);
+}
+
 void ASModel3D::rehomeChildNodes()
 {
     // Nodes keep the scene manager of the tree they were last added to:
     // moved into their own scenes, the child models' nodes never refer to
     // this model's scene once it is gone.
-    for (std::int32_t i = 0; i < m_childModels.size(); ++i) {
-        ASModel3D* child = m_childModels[i].get();
-        if (child && child->m_rootNode && child->m_sceneManager)
-            child->m_sceneManager->getRootSceneNode()->addChild(child->m_rootNode);
-    }
+    for (std::int32_t i = 0; i < m_childModels.size(); ++i)
+        if (ASModel3D* child = m_childModels[i].get())
+            child->takeBackRootNode();
 }
 
 void ASModel3D::unloadModelNow()
@@ -319,8 +328,7 @@ void ASModel3D::detachChild(ASModel3D* parent, ASModel3D* child)
         parent->m_rootNode->removeChild(child->m_rootNode);
         // Back into its own scene, which draws it again now that it is a
         // top-level model.
-        if (child->m_sceneManager)
-            child->m_sceneManager->getRootSceneNode()->addChild(child->m_rootNode);
+        child->takeBackRootNode();
     }
 }
 
@@ -423,11 +431,6 @@ void ASModel3D::updateChildTransforms(ASModel3D* child, std::int32_t depth)
 
 namespace {
 
-ASModel3D* modelOf(const FunctionCall& fn)
-{
-    return fn.thisPtr && fn.thisPtr->is(CLASS_MODEL_3D) ? static_cast<ASModel3D*>(fn.thisPtr) : nullptr;
-}
-
 ASModel3D* modelArgument(const FunctionCall& fn)
 {
     ASObject* object = fn.nargs > 0 ? fn.arg(0).toObject() : nullptr;
@@ -438,7 +441,7 @@ ASModel3D* modelArgument(const FunctionCall& fn)
 
 void ASModel3D::load(const FunctionCall& fn)
 {
-    ASModel3D* model = modelOf(fn);
+    ASModel3D* model = receiverOf(fn);
     if (!model)
         return;
     Player* player = fn.env ? fn.env->getPlayer() : model->getPlayer();
@@ -454,13 +457,13 @@ void ASModel3D::load(const FunctionCall& fn)
 
 void ASModel3D::unload(const FunctionCall& fn)
 {
-    if (ASModel3D* model = modelOf(fn))
+    if (ASModel3D* model = receiverOf(fn))
         model->unloadModel();
 }
 
 void ASModel3D::addChildNode(const FunctionCall& fn)
 {
-    ASModel3D* model = modelOf(fn);
+    ASModel3D* model = receiverOf(fn);
     ASModel3D* child = modelArgument(fn);
     if (model && child)
         attachChild(model, child);
@@ -468,7 +471,7 @@ void ASModel3D::addChildNode(const FunctionCall& fn)
 
 void ASModel3D::removeChildNode(const FunctionCall& fn)
 {
-    ASModel3D* model = modelOf(fn);
+    ASModel3D* model = receiverOf(fn);
     ASModel3D* child = modelArgument(fn);
     if (model && child)
         detachChild(model, child);
@@ -476,7 +479,7 @@ void ASModel3D::removeChildNode(const FunctionCall& fn)
 
 void ASModel3D::setTechnique(const FunctionCall& fn)
 {
-    ASModel3D* model = modelOf(fn);
+    ASModel3D* model = receiverOf(fn);
     if (!model || !model->m_rootNode || model->m_rootNode->getType() != kDatabaseRootType)
         return;
     const String name = fn.nargs > 0 && fn.arg(0).isString() ? fn.arg(0).toString() : String();
@@ -495,7 +498,7 @@ void ASModel3D::setTechnique(const FunctionCall& fn)
 
 void ASModel3D::addLight(const FunctionCall& fn)
 {
-    ASModel3D* model = modelOf(fn);
+    ASModel3D* model = receiverOf(fn);
     if (!model || !model->m_rootNode)
         return;
     if (model->m_lights.size() >= kMaxLights) {
@@ -513,7 +516,7 @@ void ASModel3D::addLight(const FunctionCall& fn)
 
 void ASModel3D::setLightPosition(const FunctionCall& fn)
 {
-    ASModel3D* model = modelOf(fn);
+    ASModel3D* model = receiverOf(fn);
     if (!model || fn.nargs < 4)
         return;
     zanith::scene::CLightSceneNode* light = model->getLight(fn.arg(0).toInt());
@@ -525,7 +528,7 @@ void ASModel3D::setLightPosition(const FunctionCall& fn)
 
 void ASModel3D::setLightDiffuse(const FunctionCall& fn)
 {
-    ASModel3D* model = modelOf(fn);
+    ASModel3D* model = receiverOf(fn);
     if (!model || fn.nargs < 5)
         return;
     zanith::scene::CLightSceneNode* light = model->getLight(fn.arg(0).toInt());

@@ -121,6 +121,9 @@ public:
     std::int32_t getLightCount() const { return m_lights.size(); }
     zanith::scene::CLightSceneNode* getLight(std::int32_t index) const;
 
+    // The call's receiver when it is a 3D model, else null.
+    static ASModel3D* receiverOf(const FunctionCall& fn);
+
     // The class's construction hooks; the constructor function only takes
     // the receiver.
     static ASObject* newOp(Player* player);
@@ -152,6 +155,8 @@ protected:
     void unloadModelNow();
     // Puts the root nodes of the child models back into their own scenes.
     void rehomeChildNodes();
+    // Puts this model's root node back into its own scene.
+    void takeBackRootNode();
 
 private:
     weak_ptr<ASModel3D> m_parentModel;

@@ -39,16 +39,11 @@ void bindTimeline(zanith::collada::CSceneNodeAnimatorSet* set, ASModel3D::Animat
         timeline->setEndCallback(animator ? ASModel3D::onTimelineEnd : nullptr, animator);
 }
 
-ASModel3D* modelOf(const FunctionCall& fn)
-{
-    return fn.thisPtr && fn.thisPtr->is(CLASS_MODEL_3D) ? static_cast<ASModel3D*>(fn.thisPtr) : nullptr;
-}
-
 // The animator that argument 1 names (animator 0 with fewer arguments);
 // null outside the model's animators.
 ASModel3D::Animator* animatorOf(const FunctionCall& fn)
 {
-    ASModel3D* model = modelOf(fn);
+    ASModel3D* model = ASModel3D::receiverOf(fn);
     return model ? model->getAnimator(fn.nargs >= 2 ? fn.arg(1).toInt() : 0) : nullptr;
 }
 
@@ -145,7 +140,7 @@ void ASModel3D::onTimelineEnd(zanith::scene::ITimelineController* controller, vo
 
 void ASModel3D::setCurrentAnimation(const FunctionCall& fn)
 {
-    ASModel3D* model = modelOf(fn);
+    ASModel3D* model = ASModel3D::receiverOf(fn);
     Animator* animator = animatorOf(fn);
     if (!animator || fn.nargs < 1)
         return;
@@ -211,7 +206,7 @@ void ASModel3D::setWeight(const FunctionCall& fn)
 
 void ASModel3D::getCurrentAnimation(const FunctionCall& fn)
 {
-    ASModel3D* model = modelOf(fn);
+    ASModel3D* model = ASModel3D::receiverOf(fn);
     Animator* animator = model ? model->getAnimator(fn.nargs >= 1 ? fn.arg(0).toInt() : 0) : nullptr;
     if (animator && fn.result)
         fn.result->setNumber(animator->currentSet()->getAnimationIndex());
