@@ -788,6 +788,15 @@ TEST_F(VantleModel3D, ParticleSystemsKeepTheirPartsAcrossUnloads)
     // The kept light lights the new scene, not the released one.
     EXPECT_EQ(particles->getLight(0)->getParent(), particles->getRootNode());
     EXPECT_EQ(particles->getLight(0)->getSceneManager(), particles->getSceneManager());
+    // Hung under a model, a reloaded particle system is drawn by it with
+    // its new scene.
+    SmartPtr<ASModel3D> parent = make();
+    call(ASModel3D::addChildNode, parent.get(), {objectValue(particles.get())});
+    scene::ISceneNode* before = particles->getRootNode();
+    call(ASModel3D::load, particles.get(), {stringValue("hero.bsdb")});
+    EXPECT_EQ(particles->getParentModel(), parent.get());
+    EXPECT_FALSE(hasChild(parent->getRootNode(), before));
+    EXPECT_TRUE(hasChild(parent->getRootNode(), particles->getRootNode()));
     // Loading by file keeps the animators with their blender.
     static_cast<vantle::ASParticleSystem*>(particles.get())->loadFile(String("menuhero.bsdb"));
     EXPECT_EQ(particles->getAnimatorCount(), 1);

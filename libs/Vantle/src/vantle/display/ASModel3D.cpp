@@ -202,6 +202,10 @@ void ASModel3D::loadModel(const String& path, ASArray* list)
     // What an unload kept (a particle system keeps everything) must not stay
     // in the scene about to be replaced.
     rehomeChildNodes();
+    // Still a child model (a particle system's unload keeps its links): the
+    // parent draws the new scene in place of the old one.
+    ASModel3D* parent = getParentModel();
+    const boost::intrusive_ptr<zanith::scene::ISceneNode> oldRoot = m_rootNode;
     createScene();
     Player* player = getPlayer();
     zanith::video::IVideoDriver* driver = videoDriverOf(player);
@@ -235,6 +239,12 @@ void ASModel3D::loadModel(const String& path, ASArray* list)
         // Lights an unload kept light the new scene.
         for (std::int32_t i = 0; i < m_lights.size(); ++i)
             (m_rootNode ? m_rootNode.get() : m_sceneManager->getRootSceneNode())->addChild(m_lights[i]);
+    }
+    if (parent && parent->m_rootNode) {
+        if (oldRoot)
+            parent->m_rootNode->removeChild(oldRoot);
+        if (m_rootNode)
+            parent->m_rootNode->addChild(m_rootNode);
     }
 }
 
