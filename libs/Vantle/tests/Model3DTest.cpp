@@ -825,6 +825,7 @@ TEST_F(VantleModel3D, ScriptMadeEventsReadZeroAndMembersAreReadOnly)
     // Never dispatched: no clip to report.
     ASSERT_TRUE(event->getMember(String("currentClipIndex"), &value));
     EXPECT_TRUE(value.isUndefined());
+    EXPECT_TRUE(event->getMember(String("animationid"), nullptr));
     event->animatorID = 4;
     event->putMember(String("animatorID"), numberValue(9));
     ASSERT_TRUE(event->getMember(String("AnimatorId"), &value));

@@ -28,22 +28,19 @@ bool ASModel3DEvent::is(int classId) const
 bool ASModel3DEvent::getMember(const String& name, ASValue* out)
 {
     const char* text = name.c_str();
-    if (strcasecmp(text, "animatorID") == 0) {
-        out->setNumber(animatorID);
-        return true;
-    }
-    if (strcasecmp(text, "animationID") == 0) {
-        out->setNumber(animationID);
-        return true;
-    }
-    if (strcasecmp(text, "currentClipIndex") == 0) {
-        if (controller)
-            out->setNumber(controller->getCurrentClip());
-        else
-            out->setUndefined();
-        return true;
-    }
-    return ASEvent::getMember(name, out);
+    ASValue value;
+    if (strcasecmp(text, "animatorID") == 0)
+        value.setNumber(animatorID);
+    else if (strcasecmp(text, "animationID") == 0)
+        value.setNumber(animationID);
+    else if (strcasecmp(text, "currentClipIndex") != 0)
+        return ASEvent::getMember(name, out);
+    else if (controller)
+        value.setNumber(controller->getCurrentClip());
+    // A caller may only ask whether the member exists.
+    if (out)
+        *out = value;
+    return true;
 }
 
 ASObject* ASModel3DEvent::newOp(Player* player)
