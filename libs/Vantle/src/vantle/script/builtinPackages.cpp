@@ -2,8 +2,11 @@
 
 #include "vantle/display/ASDisplayObject.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
+#include "vantle/display/ASModel3D.h"
 #include "vantle/display/ASMovieClip.h"
+#include "vantle/display/ASParticleSystem.h"
 #include "vantle/player/Player.h"
+#include "vantle/script/ASModel3DEvent.h"
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/display/ASStage.h"
@@ -159,29 +162,28 @@ ASPackage* createFlashMediaPackage(Player* player)
 ASPackage* createExtensionsPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
-        {"Model3D", "flash.display", "DisplayObjectContainer", nullptr, nullptr, false},
-        {"ParticleSystem", nullptr, "Model3D", nullptr, nullptr, false},
-        {"Model3DEvent", "flash.events", "Event", ASModel3DEvent::newOp, nullptr, false},
+        {"Model3D", "flash.display", "DisplayObjectContainer", ASModel3D::newOp, ASModel3D::init, false},
+        {"ParticleSystem", nullptr, "Model3D", ASParticleSystem::newOp, ASModel3D::init, false},
+        {"Model3DEvent", "flash.events", "Event", ASModel3DEvent::newOp, ASModel3DEvent::init, false},
     };
     static const BuiltinConstant kConstants[] = {
         {"Model3DEvent", "TIMELINE_END", "timeline_end", 0},
     };
-    constexpr NativeFunction kLater = builtinMethodStandIn;
     static const BuiltinMethod kMethods[] = {
-        {"Model3D", "load", kLater},
-        {"Model3D", "unload", kLater},
-        {"Model3D", "addChildNode", kLater},
-        {"Model3D", "removeChildNode", kLater},
-        {"Model3D", "setCurrentAnimation", kLater},
-        {"Model3D", "setClip", kLater},
-        {"Model3D", "setTransitionTime", kLater},
-        {"Model3D", "setLoop", kLater},
-        {"Model3D", "setWeight", kLater},
-        {"Model3D", "getCurrentAnimation", kLater},
-        {"Model3D", "setTechnique", kLater},
-        {"Model3D", "addLight", kLater},
-        {"Model3D", "setLightPosition", kLater},
-        {"Model3D", "setLightDiffuse", kLater},
+        {"Model3D", "load", ASModel3D::load},
+        {"Model3D", "unload", ASModel3D::unload},
+        {"Model3D", "addChildNode", ASModel3D::addChildNode},
+        {"Model3D", "removeChildNode", ASModel3D::removeChildNode},
+        {"Model3D", "setCurrentAnimation", ASModel3D::setCurrentAnimation},
+        {"Model3D", "setClip", ASModel3D::setClip},
+        {"Model3D", "setTransitionTime", ASModel3D::setTransitionTime},
+        {"Model3D", "setLoop", ASModel3D::setLoop},
+        {"Model3D", "setWeight", ASModel3D::setWeight},
+        {"Model3D", "getCurrentAnimation", ASModel3D::getCurrentAnimation},
+        {"Model3D", "setTechnique", ASModel3D::setTechnique},
+        {"Model3D", "addLight", ASModel3D::addLight},
+        {"Model3D", "setLightPosition", ASModel3D::setLightPosition},
+        {"Model3D", "setLightDiffuse", ASModel3D::setLightDiffuse},
     };
     return buildPackage(player, "quorin.extensions", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
         kMethods, countOf(kMethods));
