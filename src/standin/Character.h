@@ -142,6 +142,44 @@ public:
     float m_stanceDistance = 0.0f;
     bool m_groundAhead = true;
 
+    // ---- Game modes (set by tests): the maximum health, the reserve
+    // ammunition of types 0 to 7 with each type's maximum, the spot the
+    // drop-position search answers (the search between the carrier and a
+    // reference point is recorded), perk use (recorded, answering
+    // m_usePerkResult) and the character's camera made the active one
+    // (recorded).
+    static constexpr std::int32_t kAmmoTypes = 8;
+    float m_maxHealth = 100.0f;
+    std::int32_t m_reserveAmmo[kAmmoTypes] = {};
+    std::int32_t m_maxReserveAmmo[kAmmoTypes] = {};
+    vector3df m_dropPosition;
+    bool m_usePerkResult = true;
+    std::int32_t GetReserveAmmo(std::int32_t type) const
+    {
+        return type >= 0 && type < kAmmoTypes ? m_reserveAmmo[type] : 0;
+    }
+    void SetReserveAmmo(std::int32_t type, std::int32_t count)
+    {
+        if (type >= 0 && type < kAmmoTypes)
+            m_reserveAmmo[type] = count;
+    }
+    std::int32_t GetMaxReserveAmmo(std::int32_t type) const
+    {
+        return type >= 0 && type < kAmmoTypes ? m_maxReserveAmmo[type] : 0;
+    }
+    vector3df FindDropPosition(const vector3df& from, const vector3df& reference)
+    {
+        CallLog::Record("Character::FindDropPosition " + std::string(GetName()));
+        return m_dropPosition;
+    }
+    bool UsePerk(std::int32_t perk)
+    {
+        CallLog::Record("Character::UsePerk " + std::string(GetName()) + " " + std::to_string(perk));
+        return m_usePerkResult;
+    }
+    void MakeCameraActive() { CallLog::Record("Character::MakeCameraActive " + std::string(GetName())); }
+    // ---- End of the game-mode block.
+
     bool IsSprinting(bool option) const { return m_sprinting; }
     bool IsSwitchingWeapon() const { return m_pendingAction == 1; }
     bool IsSprintInputHeld() const { return m_sprintInputs[0] || m_sprintInputs[1]; }

@@ -43,3 +43,50 @@ void Hud::EndPrompt(World* world)
     CallLog::Record(std::string("Hud::EndPrompt ") + (world->m_promptResult != 0 ? "Success" : "Fail"));
     world->m_promptActive = false;
 }
+
+// ---- Game modes.
+
+void Hud::ShowPlayerMessage(std::int32_t queue, std::int32_t textId, std::int32_t soundId)
+{
+    CallLog::Record("Hud::ShowPlayerMessage " + std::to_string(queue) + " " + std::to_string(textId) + " " +
+                    std::to_string(soundId));
+    playerMessages.push_back({queue, textId, soundId});
+}
+
+void Hud::StartActionBar(std::int32_t ms, std::int32_t textId)
+{
+    CallLog::Record("Hud::StartActionBar " + std::to_string(ms) + " " + std::to_string(textId));
+    actionBar.Start(ms, 0, false);
+    actionBarText = textId;
+}
+
+void Hud::ResetActionBar()
+{
+    CallLog::Record("Hud::ResetActionBar");
+    actionBar.Reset();
+    actionBarText = -1;
+}
+
+void Hud::StartCountdownBar(std::int32_t ms, std::int32_t textId)
+{
+    CallLog::Record("Hud::StartCountdownBar " + std::to_string(ms) + " " + std::to_string(textId));
+    countdownBar.Start(ms, 0, false);
+    countdownBarText = textId;
+}
+
+void Hud::ResetCountdownBar()
+{
+    CallLog::Record("Hud::ResetCountdownBar");
+    countdownBar.Reset();
+    countdownBarText = -1;
+}
+
+void Hud::UpdateModeTimers(World* world, std::int32_t mode, std::int32_t dt)
+{
+    if (!world)
+        return;
+    if (mode == 2)
+        world->DecreaseFlagTimers(dt);
+    else if (mode == 3)
+        world->m_modeRepeatTimer -= dt;
+}

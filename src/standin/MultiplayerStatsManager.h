@@ -1,14 +1,43 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 
 class GameObject;
 
 // Stand-in for the match statistics that the synchroniser holds: kills are
-// recorded with every argument.
+// recorded with every argument; the game-mode event statistics are recorded
+// and counted per operation and player, a null player counting nothing.
+// Entering a conquest zone counts once per stay; leaving ends the stay.
 class MultiplayerStatsManager
 {
 public:
     void IncKill(GameObject* killer, GameObject* victim, bool typeFlag, bool victimMarkA, bool victimMarkB,
                  bool finalScore, std::int32_t victimValueA, std::int32_t victimValueB, std::int32_t value);
+
+    void IncCaptureFlag(GameObject* player) { Count("IncCaptureFlag", player); }
+    void IncReturnFlag(GameObject* player) { Count("IncReturnFlag", player); }
+    void IncRescueFlag(GameObject* player) { Count("IncRescueFlag", player); }
+    void IncHillPoint(GameObject* player) { Count("IncHillPoint", player); }
+    void IncCaptureZone(GameObject* player) { Count("IncCaptureZone", player); }
+    void IncEnterConquestZone(GameObject* player);
+    void IncLeaveConquestZone(GameObject* player);
+    void IncPlantBomb(GameObject* player) { Count("IncPlantBomb", player); }
+    void IncStartDefuseBomb(GameObject* player) { Count("IncStartDefuseBomb", player); }
+    void IncCancelDefuseBomb(GameObject* player) { Count("IncCancelDefuseBomb", player); }
+    void IncDefuseBomb(GameObject* player) { Count("IncDefuseBomb", player); }
+    void IncSabotageCompleted(GameObject* player) { Count("IncSabotageCompleted", player); }
+    void IncKillVIP(GameObject* player) { Count("IncKillVIP", player); }
+
+    // How often the operation counted for the player.
+    std::int32_t GetCount(const std::string& operation, const GameObject* player) const;
+
+private:
+    void Count(const char* operation, GameObject* player);
+
+    std::map<std::pair<std::string, const GameObject*>, std::int32_t> m_counts;
+    std::set<const GameObject*> m_inConquestZone;
 };
