@@ -269,8 +269,8 @@ std::int32_t World::CaptureFlag(Character* character, std::int32_t eventType)
         if (!synchronizer.RequestGameplayMessage(character, eventType, 1))
             return 0;
     }
-    Gameplay::s_instance->ShowModeEventMessage(character, mode == kModeCaptureTheFlag ? kCaptureFlag : kCaptureKotHlFlag,
-                                               team == TeamOf(m_mainCharacter));
+    const std::int32_t shown = mode == kModeCaptureTheFlag ? kCaptureFlag : kCaptureKotHlFlag;
+    Gameplay::s_instance->ShowModeEventMessage(character, shown, team == TeamOf(m_mainCharacter));
     if (mode == kModeCaptureTheFlag) {
         m_modeCounters[opponent] = 30000;
         m_modeFlags[opponent] = false;
@@ -308,7 +308,8 @@ std::int32_t World::DropFlag(Character* character, std::int32_t eventType)
         return 1;
     m_modeRepeatTimer = 0;
     GameObject* flag = synchronizer.GetFlag(flagTeam);
-    GameObject* reference = mode == kModeCaptureTheFlag ? synchronizer.GetFlagBase(flagTeam) : synchronizer.GetHillPoint();
+    GameObject* reference =
+        mode == kModeCaptureTheFlag ? synchronizer.GetFlagBase(flagTeam) : synchronizer.GetHillPoint();
     synchronizer.SetFlagHolder(flagTeam, nullptr);
     const zanith::core::vector3df& from = character->GetPosition();
     PlaceOnGround(flag, character->FindDropPosition(from, reference ? reference->GetPosition() : from));

@@ -160,8 +160,11 @@ void World::UpdateZones(WorldSynchronizer& synchronizer, std::int32_t dtMs)
         std::int32_t captureTime = kZoneCaptureTime;
         for (GameObject* member : synchronizer.GetZoneMembers(zone)) {
             const Character* character = member ? member->AsCharacter() : nullptr;
-            if (character && TeamOf(member) == team && character->m_perks.HasPerk(kPerkFastCapture))
-                captureTime = captureTime * (100 - character->GetPerkValue(kPerkFastCapture, 0)) / 100;
+            // The perk's share comes from a table: kept within 0 to 100 %.
+            if (character && TeamOf(member) == team && character->m_perks.HasPerk(kPerkFastCapture)) {
+                const std::int32_t share = std::clamp(character->GetPerkValue(kPerkFastCapture, 0), 0, 100);
+                captureTime = captureTime * (100 - share) / 100;
+            }
         }
         synchronizer.SetZoneRate(zone, 1.0f + static_cast<float>(a + b - 1) * 0.5f);
         synchronizer.AdvanceZoneTimer(zone, dtMs);
@@ -274,7 +277,8 @@ void World::DecreaseFlagTimers(std::int32_t dtMs)
 void World::StartMP()
 {
     const GameSettings* settings = GameSettings::GetInstance();
-    AKLogger::Log(AKLP_MULTIPLAYER, 1, "World::StartMP - Current world id %i", settings ? settings->matchSettings.worldId : -1);
+    AKLogger::Log(AKLP_MULTIPLAYER, 1, "World::StartMP - Current world id %i",
+                  settings ? settings->matchSettings.worldId : -1);
     m_matchFlag = false;
     if (m_objectManager) {
         IterationConditionType pickUpKind(GameObject::kTypePickableObject);

@@ -136,7 +136,8 @@ TEST(WorldModeEvents, AFailedModeCheckLogsTheEventNameAtLevelThree)
         MatchLevel level(c.mode);
         Character* a1 = level.players[0][1];
         std::int32_t result = -1;
-        const std::string logged = Logged(AKLP_MULTIPLAYER, 3, [&] { result = level.world.OnMultiplayerEvent(a1, c.event); });
+        const std::string logged =
+            Logged(AKLP_MULTIPLAYER, 3, [&] { result = level.world.OnMultiplayerEvent(a1, c.event); });
         EXPECT_EQ(result, 0) << c.name;
         EXPECT_EQ(logged, std::string(kWrongMode) + c.name) << c.name;
         EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 0) << c.name;
@@ -277,7 +278,8 @@ TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
     EXPECT_EQ(level.hud.actionBarText, 131202);
     EXPECT_EQ(level.ActionProgress(), 0);
 
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 0, level.device), 0); }),
+    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 3,
+                     [&] { EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 0, level.device), 0); }),
               std::string(kWrongMode) + "BombPlanted");
     EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 0, level.sites[1]), 1);
     EXPECT_EQ(level.sync.GetBombOwner(), level.sites[1]);
@@ -380,14 +382,18 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
         std::vector<std::int32_t> texts;
         const char* log;
     };
+    const char* const kEnemyIn = "Enter conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0";
     for (const Case& c : {
-             Case{4, 0, 0, 0, 0, true, {131219}, "Enter conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0"},
-             Case{9, 1, 0, 0, 0, true, {131255}, "Enter conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0"},
-             Case{4, 1, -1, 0, 0, false, {131214}, "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 0, zoneTeam: -1"},
-             Case{9, 2, 1, 0, 0, false, {131253}, "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 0, zoneTeam: 1"},
+             Case{4, 0, 0, 0, 0, true, {131219}, kEnemyIn},
+             Case{9, 1, 0, 0, 0, true, {131255}, kEnemyIn},
+             Case{4, 1, -1, 0, 0, false, {131214},
+                  "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 0, zoneTeam: -1"},
+             Case{9, 2, 1, 0, 0, false, {131253},
+                  "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 0, zoneTeam: 1"},
              // Someone already there: no message.
              Case{4, 0, 0, 1, 0, true, {}, "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 1, zoneTeam: 0"},
-             Case{4, 2, -1, 0, 1, false, {}, "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 1, zoneTeam: -1"},
+             Case{4, 2, -1, 0, 1, false, {},
+                  "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 1, zoneTeam: -1"},
          }) {
         MatchLevel level(c.mode);
         level.sync.SetZoneOwnerTeam(c.zone, c.owner);
@@ -485,7 +491,8 @@ TEST(WorldModeEvents, VIPKillsScoreForTheKillersTeamOrTheOtherOne)
     level.Kill(b0);
 
     // The killer must be a character or vehicle and the victim a VIP.
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 13, level.device), 0); }),
+    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 3,
+                     [&] { EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 13, level.device), 0); }),
               std::string(kWrongMode) + "KillVIP");
     EXPECT_EQ(level.world.HandleMultiplayerEvent(b1, 13, level.main), 0);
 
@@ -558,8 +565,9 @@ TEST(WorldModeEvents, PlacedObjectsAndPerks)
     CallLog::Clear();
     for (std::int32_t event = 35; event <= 39; ++event)
         EXPECT_EQ(level.world.OnMultiplayerEvent(a1, event), 1);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Character::UsePerk A1 11", "Character::UsePerk A1 32", "Character::UsePerk A1 19",
-                                      "Character::UsePerk A1 9", "Character::UsePerk A1 34"}));
+    EXPECT_EQ(CallLog::Calls(), (Calls{"Character::UsePerk A1 11", "Character::UsePerk A1 32",
+                                      "Character::UsePerk A1 19", "Character::UsePerk A1 9",
+                                      "Character::UsePerk A1 34"}));
     a1->m_usePerkResult = false;
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 0);
 }

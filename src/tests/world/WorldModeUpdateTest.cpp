@@ -170,6 +170,17 @@ TEST(WorldModeUpdate, ZonesAreCapturedFasterByMoreMembersAndByThePerk)
         EXPECT_EQ(level.sync.GetZoneOwnerTeam(1), 0) << c.members << " " << c.perkValue;
         EXPECT_EQ(level.sync.GetZoneTimer(1), 0.0f);
     }
+
+    // A perk share beyond 0 to 100 % is kept inside: the capture is at
+    // once or at its usual time, never negative or longer.
+    for (std::int32_t value : {150, -20}) {
+        MatchLevel level(4);
+        level.sync.AddZoneMember(0, level.main);
+        level.main->m_perks.Add(10);
+        level.main->m_perkValues[10] = {value, 0};
+        level.Run(value > 100 ? 100 : 10000, 100);
+        EXPECT_EQ(level.sync.GetZoneOwnerTeam(0), 0) << value;
+    }
 }
 
 TEST(WorldModeUpdate, ContestedZonesStandStillAndHeldZonesScore)
@@ -381,7 +392,8 @@ TEST(WorldModeUpdate, TheRespawnStepRunsWhileTheDeadPlayerMayRespawn)
         bool respawns;
     };
     for (const Case& c : {Case{100, false, 1, 0, false}, Case{0, false, 1, 0, true}, Case{0, true, 1, 4999, true},
-                          Case{0, true, 1, 5000, false}, Case{0, true, 3, 9999, true}, Case{0, true, 3, 10000, false}}) {
+                          Case{0, true, 1, 5000, false}, Case{0, true, 3, 9999, true},
+                          Case{0, true, 3, 10000, false}}) {
         level.main->m_health = c.health;
         level.sync.m_matchOver = c.over;
         level.sync.m_matchState = c.state;
