@@ -53,33 +53,37 @@ void Hud::ShowPlayerMessage(std::int32_t queue, std::int32_t textId, std::int32_
     playerMessages.push_back({queue, textId, soundId});
 }
 
-void Hud::StartActionBar(std::int32_t ms, std::int32_t textId)
+namespace {
+
+void StartBar(const char* name, ProgressBar& bar, std::int32_t& text, std::int32_t ms, std::int32_t textId)
 {
-    CallLog::Record("Hud::StartActionBar " + std::to_string(ms) + " " + std::to_string(textId));
-    actionBar.Start(ms, 0, false);
-    actionBarText = textId;
+    CallLog::Record(std::string("Hud::Start") + name + " " + std::to_string(ms) + " " + std::to_string(textId));
+    bar.Start(ms, 0, false);
+    text = textId;
 }
 
-void Hud::ResetActionBar()
+void ResetBar(const char* name, ProgressBar& bar, std::int32_t& text)
 {
-    CallLog::Record("Hud::ResetActionBar");
-    actionBar.Reset();
-    actionBarText = -1;
+    CallLog::Record(std::string("Hud::Reset") + name);
+    bar.Reset();
+    text = -1;
 }
+
+} // namespace
+
+void Hud::StartActionBar(std::int32_t ms, std::int32_t textId)
+{
+    StartBar("ActionBar", actionBar, actionBarText, ms, textId);
+}
+
+void Hud::ResetActionBar() { ResetBar("ActionBar", actionBar, actionBarText); }
 
 void Hud::StartCountdownBar(std::int32_t ms, std::int32_t textId)
 {
-    CallLog::Record("Hud::StartCountdownBar " + std::to_string(ms) + " " + std::to_string(textId));
-    countdownBar.Start(ms, 0, false);
-    countdownBarText = textId;
+    StartBar("CountdownBar", countdownBar, countdownBarText, ms, textId);
 }
 
-void Hud::ResetCountdownBar()
-{
-    CallLog::Record("Hud::ResetCountdownBar");
-    countdownBar.Reset();
-    countdownBarText = -1;
-}
+void Hud::ResetCountdownBar() { ResetBar("CountdownBar", countdownBar, countdownBarText); }
 
 void Hud::UpdateModeTimers(World* world, std::int32_t mode, std::int32_t dt)
 {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "zanith/core/vector3d.h"
+
 class GameObject;
 class Hud;
 class WorldSynchronizer;
@@ -92,6 +94,9 @@ void ShowActionProgress(std::int32_t percent);
 // it: logs the named events ("incorrect game mode for K(MultiplayerEventType,
 // " and the name; category 9, level 3) and answers 0.
 std::int32_t RefuseEvent(std::int32_t event);
+// Moves the object onto the point and settles it there: navigation node,
+// ground and room.
+void PlaceOnGround(GameObject* object, const zanith::core::vector3df& point);
 // A zone message into queue 1 of the HUD's player messages.
 void ShowZoneMessage(ZoneMessage kind, std::int32_t mode, std::int32_t zone);
 

@@ -87,10 +87,7 @@ std::int32_t World::DropBomb(Character* character)
     bomb->SetVisible(true);
     GameObject* reference = synchronizer.GetBombReference();
     const zanith::core::vector3df& from = character->GetPosition();
-    bomb->SetPosition(character->FindDropPosition(from, reference ? reference->GetPosition() : from));
-    bomb->UpdateNavNode();
-    bomb->SnapToGround(true);
-    bomb->FindRoom();
+    PlaceOnGround(bomb, character->FindDropPosition(from, reference ? reference->GetPosition() : from));
     Rearm(bomb);
     ShowMessage(character, kDropBomb, TeamOf(character) == TeamOf(m_mainCharacter));
     UpdateMarkers();

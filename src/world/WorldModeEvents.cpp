@@ -89,6 +89,14 @@ std::int32_t RefuseEvent(std::int32_t event)
     return 0;
 }
 
+void PlaceOnGround(GameObject* object, const zanith::core::vector3df& point)
+{
+    object->SetPosition(point);
+    object->UpdateNavNode();
+    object->SnapToGround(true);
+    object->FindRoom();
+}
+
 } // namespace gamemodes
 
 namespace {
@@ -165,14 +173,15 @@ bool IsCharacterLike(const GameObject* object) { return object && object->IsChar
 
 MultiplayerStatsManager* Stats(WorldSynchronizer& synchronizer) { return synchronizer.m_stats; }
 
-// Moves the object onto the point and settles it there: navigation node,
-// ground and room.
-void PlaceOnGround(GameObject* object, const zanith::core::vector3df& point)
+// The team's flag goes back to its base, which holds it.
+void SendFlagHome(WorldSynchronizer& synchronizer, std::int32_t team)
 {
-    object->SetPosition(point);
-    object->UpdateNavNode();
-    object->SnapToGround(true);
-    object->FindRoom();
+    GameObject* base = synchronizer.GetFlagBase(team);
+    GameObject* flag = synchronizer.GetFlag(team);
+    flag->SetPosition(base->GetPosition());
+    flag->FindRoom();
+    synchronizer.SetFlagHolder(team, base);
+    synchronizer.RefreshFlagPlacement(team);
 }
 
 constexpr std::int32_t kPerks[] = {11, 32, 19, 9, 34};
@@ -338,10 +347,7 @@ std::int32_t World::RescueFlag(Character* character)
     Gameplay::s_instance->ShowModeEventMessage(character, kRescueFlag, team == TeamOf(m_mainCharacter));
     if (!server)
         return 1;
-    synchronizer.SetFlagHolder(team, base);
-    flag->SetPosition(base->GetPosition());
-    flag->FindRoom();
-    synchronizer.RefreshFlagPlacement(team);
+    SendFlagHome(synchronizer, team);
     if (MultiplayerStatsManager* stats = Stats(synchronizer))
         stats->IncRescueFlag(character);
     return 1;
@@ -371,10 +377,7 @@ std::int32_t World::ReturnFlag(Character* character)
     Gameplay::s_instance->ShowModeEventMessage(character, kReturnFlag, team == TeamOf(m_mainCharacter));
     if (!server)
         return 1;
-    flag->SetPosition(base->GetPosition());
-    flag->FindRoom();
-    synchronizer.SetFlagHolder(enemy, base);
-    synchronizer.RefreshFlagPlacement(enemy);
+    SendFlagHome(synchronizer, enemy);
     if (Hud* hud = CurrentHud())
         hud->UpdateFlagMarkers();
     if (MultiplayerStatsManager* stats = Stats(synchronizer))
