@@ -145,9 +145,9 @@ public:
     // ---- Game modes (set by tests): the maximum health, the reserve
     // ammunition of types 0 to 7 with each type's maximum, the spot the
     // drop-position search answers (the search between the carrier and a
-    // reference point is recorded), perk use (recorded, answering
-    // m_usePerkResult) and the character's camera made the active one
-    // (recorded).
+    // reference point is recorded), the spawn point chosen last, perk use
+    // (recorded, answering m_usePerkResult) and the character's camera made
+    // the active one (recorded).
     static constexpr std::int32_t kAmmoTypes = 8;
     float m_maxHealth = 100.0f;
     std::int32_t m_reserveAmmo[kAmmoTypes] = {};
@@ -178,6 +178,8 @@ public:
         return m_usePerkResult;
     }
     void MakeCameraActive() { CallLog::Record("Character::MakeCameraActive " + std::string(GetName())); }
+    // The spawn point chosen last for the character (null none).
+    GameObject* m_lastSpawnPoint = nullptr;
     // ---- End of the game-mode block.
 
     bool IsSprinting(bool option) const { return m_sprinting; }

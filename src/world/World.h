@@ -307,6 +307,19 @@ public:
     std::int32_t DisconnectVIP(Character* character);
     std::int32_t SetNewVIP(Character* character);
     std::int32_t UsePlacedObject(Character* character, std::int32_t eventType);
+    // Spawn points. Registration keeps the first kMaxSpawnPoints. The
+    // anchor is the VIP object, else the first spawn point. A team's
+    // spawn points of a match are drawn without replacement, then the one
+    // at fallbackIndex (the first when that is beyond them); null for a
+    // team without. The scored choice keeps a (re)spawning character away
+    // from enemies and mode objects and near team-mates, never on the point
+    // chosen last; null without spawn points.
+    void RegisterSpawnPoint(GameObject* spawnPoint);
+    GameObject* GetSpawnAnchor();
+    GameObject* TakeTeamSpawnPoint(std::int32_t fallbackIndex, std::int32_t team);
+    GameObject* ChooseSpawnPoint(Character* character, bool relaxed);
+    // The low count bits of a team spawn mask (count capped at 32).
+    static std::uint32_t TeamSpawnBits(std::int32_t count);
     // ---- End of the game-mode block.
 
     std::int32_t* m_objectiveProgress;

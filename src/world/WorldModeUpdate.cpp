@@ -317,10 +317,8 @@ void World::StartMP()
         if (synchronizer && synchronizer->IsWaitingForPlayers() && hud->countdownBar.IsRunning())
             hud->ResetCountdownBar();
     }
-    for (std::int32_t team = 0; team < 2; ++team) {
-        const std::int32_t count = std::clamp(m_teamSpawnCount[team], 0, 32);
-        m_teamSpawnMask[team] = count >= 32 ? 0xffffffffu : (1u << count) - 1u;
-    }
+    for (std::int32_t team = 0; team < 2; ++team)
+        m_teamSpawnMask[team] = TeamSpawnBits(m_teamSpawnCount[team]);
     m_lastChosenSpawnPoint = nullptr;
 }
 

@@ -8,7 +8,8 @@
 // flag with its point, the bomb (a trigger zone) with its reference point
 // and two bomb sites, three conquest zones, a sabotage device and a
 // pick-up, and a scripted clock that runs the HUD's bars and mode timers
-// and the World's mode step. Part of the level kit (LevelKit.h).
+// and the World's mode step; multiplayer spawn points on demand. Part of
+// the level kit (LevelKit.h).
 
 #include <cstdint>
 #include <memory>
@@ -124,6 +125,25 @@ public:
     }
     MatchLevel(const MatchLevel&) = delete;
     MatchLevel& operator=(const MatchLevel&) = delete;
+
+    // A multiplayer spawn point (type 15) at the place, serving the modes of
+    // the mask, of the team (-1 both), registered with the world.
+    GameObject* AddSpawnPoint(const std::string& name, const zanith::core::vector3df& position,
+                              std::uint32_t modeMask = 0x3ff, std::int32_t team = -1)
+    {
+        BasicFields basic;
+        basic.type = 15;
+        basic.name = name;
+        RecordBytes bytes;
+        bytes.Raw(BuildBasicRecord(basic)).Word(0).Word(static_cast<std::int32_t>(modeMask)).Word(team);
+        std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
+        if (!record)
+            return nullptr;
+        GameObject* point = AddToLevel(world, std::make_unique<GameObject>(15, record.release(), nullptr, &world));
+        point->m_position = position;
+        world.RegisterSpawnPoint(point);
+        return point;
+    }
 
     GameObject* Add(const std::string& name, std::int32_t metatype)
     {
