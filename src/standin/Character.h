@@ -180,6 +180,24 @@ public:
     void MakeCameraActive() { CallLog::Record("Character::MakeCameraActive " + std::string(GetName())); }
     // The spawn point chosen last for the character (null none).
     GameObject* m_lastSpawnPoint = nullptr;
+    // Killstreak launches (recorded, answering m_launchResult) and the mark
+    // that lets air strikes aim at the character.
+    bool Launch(const char* operation)
+    {
+        CallLog::Record(std::string("Character::") + operation + " " + GetName());
+        return m_launchResult;
+    }
+    bool PerformAction_CallAirstrike() { return Launch("PerformAction_CallAirstrike"); }
+    bool PerformAction_CallArtillery() { return Launch("PerformAction_CallArtillery"); }
+    bool PerformAction_CallEmpStrike() { return Launch("PerformAction_CallEmpStrike"); }
+    bool PerformAction_CallBomber() { return Launch("PerformAction_CallBomber"); }
+    bool PerformAction_CallGroundDrone() { return Launch("PerformAction_CallGroundDrone"); }
+    bool PerformAction_CallHoverDrone() { return Launch("PerformAction_CallHoverDrone"); }
+    bool PerformAction_CallReconPlane() { return Launch("PerformAction_CallReconPlane"); }
+    bool PerformAction_CallReconPlaneAdvanced() { return Launch("PerformAction_CallReconPlaneAdvanced"); }
+    bool PerformAction_ThrowTurret() { return Launch("PerformAction_ThrowTurret"); }
+    bool m_launchResult = true;
+    bool m_targetable = true;
     // ---- End of the game-mode block.
 
     bool IsSprinting(bool option) const { return m_sprinting; }

@@ -127,6 +127,21 @@ public:
     std::int32_t actionBarPercent = -1;
     std::int32_t centreText = -1;
     std::int32_t matchTimer = -1;
+    // Notifications (recorded); the lottery display: the player whose
+    // lottery it shows and its waiting mark (set by tests), its failure,
+    // its prize and its closing (recorded).
+    void ShowNotification(std::int32_t stringId, std::int32_t ms)
+    {
+        CallLog::Record("Hud::ShowNotification " + std::to_string(stringId) + " " + std::to_string(ms));
+    }
+    void ShowLotteryFailure() { CallLog::Record("Hud::ShowLotteryFailure"); }
+    void ShowLotteryPrize(std::int32_t displayItem, std::int32_t prize)
+    {
+        CallLog::Record("Hud::ShowLotteryPrize " + std::to_string(displayItem) + " " + std::to_string(prize));
+    }
+    void CloseLottery() { CallLog::Record("Hud::CloseLottery"); }
+    GameObject* lotteryPlayer = nullptr;
+    bool lotteryWaiting = false;
     // ---- End of the game-mode block.
 
     // The traversal hint: its angle (radians), time (ms), direction (yaw)

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "standin/MultiplayerPlayerStats.h"
+
 class GameObject;
 
 // Stand-in for the match statistics that the synchroniser holds: kills are
@@ -32,6 +34,14 @@ public:
     void IncSabotageCompleted(GameObject* player) { Count("IncSabotageCompleted", player); }
     void IncKillVIP(GameObject* player) { Count("IncKillVIP", player); }
 
+    // A player's statistics (null for a player without; tests add them).
+    MultiplayerPlayerStats* GetPlayerStats(const GameObject* player)
+    {
+        auto it = m_playerStats.find(player);
+        return it != m_playerStats.end() ? &it->second : nullptr;
+    }
+    MultiplayerPlayerStats& AddPlayerStats(const GameObject* player) { return m_playerStats[player]; }
+
     // How often the operation counted for the player.
     std::int32_t GetCount(const std::string& operation, const GameObject* player) const;
 
@@ -40,4 +50,5 @@ private:
 
     std::map<std::pair<std::string, const GameObject*>, std::int32_t> m_counts;
     std::set<const GameObject*> m_inConquestZone;
+    std::map<const GameObject*, MultiplayerPlayerStats> m_playerStats;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "objects/GameObject.h"
+#include "resources/AKLogger.h"
 
 std::int32_t WorldSynchronizer::GetNetworkId(const GameObject* object) const
 {
@@ -221,4 +222,46 @@ bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32
     CallLog::Record("WorldSynchronizer::RequestGameplayMessage " + NameOf(character) + " " + std::to_string(event) +
                     " target " + NameOf(target) + (m_declineMessages ? " declined" : ""));
     return !m_declineMessages;
+}
+
+bool WorldSynchronizer::CanPlayerUseKillStreak(GameObject* player, std::int32_t index)
+{
+    const std::int32_t id = GetNetworkId(player);
+    if (!IsServer() || id < 0 || GetPlayerTeam(player) < 0 || index < 0 || index >= 9)
+        return false;
+    const char* const kFormat =
+        "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId %i can't use killStreak %i because of %s %i";
+    if (m_playerCooldown > 0)
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "player cooldown", m_playerCooldown);
+    else if (m_teamCooldown > 0)
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "team cooldown", m_teamCooldown);
+    else if (m_killStreakMatchLimit > 0)
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "killstreak match limit", m_killStreakMatchLimit);
+    else
+        return true;
+    return false;
+}
+
+bool WorldSynchronizer::IsKillStreakTimingAllowed(std::int32_t timeAliveMs) const
+{
+    if (timeAliveMs < 2000)
+        return false;
+    return m_matchTime < 0 || m_timeLimitMs - m_matchTime > 5000;
+}
+
+void WorldSynchronizer::UseKillStreak(GameObject* player, std::int32_t index)
+{
+    CallLog::Record("WorldSynchronizer::UseKillStreak " + NameOf(player) + " " + std::to_string(index));
+}
+
+void WorldSynchronizer::SendKillStreakEvent(GameObject* player, std::int32_t eventType, std::int32_t param)
+{
+    CallLog::Record("WorldSynchronizer::SendKillStreakEvent " + NameOf(player) + " " + std::to_string(eventType) + " " +
+                    std::to_string(param));
+}
+
+void WorldSynchronizer::SendAddKillStreak(GameObject* player, std::int32_t index, bool bought)
+{
+    CallLog::Record("WorldSynchronizer::SendAddKillStreak kAddKillStreak " + NameOf(player) + " " +
+                    std::to_string(index) + (bought ? " bought" : " won"));
 }

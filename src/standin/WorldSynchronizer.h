@@ -202,6 +202,20 @@ private:
     static bool ValidZone(std::int32_t zone) { return zone >= 0 && zone < kZoneCount; }
 
 public:
+    // Killstreaks on the server: the permission with its player cooldown,
+    // team cooldown and match limit (each forbids while above 0, logged),
+    // the timing test (the match's time limit in ms, -1 none), the launch
+    // record, the launch sent to the peers and a killstreak given back
+    // ("kAddKillStreak"), all recorded.
+    bool CanPlayerUseKillStreak(GameObject* player, std::int32_t index);
+    bool IsKillStreakTimingAllowed(std::int32_t timeAliveMs) const;
+    void UseKillStreak(GameObject* player, std::int32_t index);
+    void SendKillStreakEvent(GameObject* player, std::int32_t eventType, std::int32_t param);
+    void SendAddKillStreak(GameObject* player, std::int32_t index, bool bought);
+    std::int32_t m_playerCooldown = 0;
+    std::int32_t m_teamCooldown = 0;
+    std::int32_t m_killStreakMatchLimit = 0;
+    std::int64_t m_timeLimitMs = -1;
     // ---- End of the game-mode fake.
 
     // The score copy an explosion takes and the changes it sends after its

@@ -320,6 +320,17 @@ public:
     GameObject* ChooseSpawnPoint(Character* character, bool relaxed);
     // The low count bits of a team spawn mask (count capped at 32).
     static std::uint32_t TeamSpawnBits(std::int32_t count);
+    // Killstreaks: index 0 to 8 and the event type that carries it (-1,
+    // logged, for any other value); a request (events 13 to 23) checked and
+    // launched by the server, shown by a client (1 launched or shown, 0
+    // refused; param 1: from the bought stock). A lottery result for the
+    // player whose lottery the HUD awaits, and the crate it opens.
+    static std::int32_t KillStreakEventTypeToKillStreakIndex(std::int32_t eventType);
+    static std::int32_t KillStreakIndexToKillStreakEventType(std::int32_t index);
+    std::int32_t HandleKillStreakEvent(Character* character, std::int32_t eventType, std::int32_t param);
+    std::int32_t KillStreak(Character* character, std::int32_t eventType, std::int32_t param);
+    bool ReceiveLotteryResult(Character* player, std::int32_t value);
+    bool ReceiveLotteryCrate(Character* player, std::int32_t value);
     // ---- End of the game-mode block.
 
     std::int32_t* m_objectiveProgress;

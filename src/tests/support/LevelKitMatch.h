@@ -24,8 +24,12 @@
 #include "standin/CharacterHandle.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
+#include "standin/KillStreakMP.h"
+#include "standin/LocalStoreMP.h"
+#include "standin/LotteryMP.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
+#include "standin/OnlineProfileHolder.h"
 #include "standin/PickableObject.h"
 #include "standin/SoundManager.h"
 #include "standin/TriggerZone.h"
@@ -118,6 +122,11 @@ public:
     {
         vantle::CharacterHandle::RemoveClips();
         MultiplayerManager::s_eventSounds.clear();
+        KillStreakMP::s_records.clear();
+        LotteryMP::s_lotteries.clear();
+        LotteryMP::s_lots.clear();
+        LocalStoreMP::s_pricePercent = 100;
+        OnlineProfileHolder::s_profile = nullptr;
         SoundManager::GetInstance()->plays.clear();
         *AchievementsManager::GetInstance() = AchievementsManager();
         Gameplay::s_instance = nullptr;
