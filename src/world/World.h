@@ -331,6 +331,15 @@ public:
     std::int32_t KillStreak(Character* character, std::int32_t eventType, std::int32_t param);
     bool ReceiveLotteryResult(Character* player, std::int32_t value);
     bool ReceiveLotteryCrate(Character* player, std::int32_t value);
+    // An air strike: the aircraft (whose targets are its waypoints) aims at
+    // a living, targetable enemy of the caller (else a random waypoint) and
+    // starts from the waypoint whose approach passes closest to it.
+    static constexpr float kApproachLength = 20000.0f;
+    void StartAirstrike(GameObject* aircraft, Character* caller);
+    void PlaceAtWaypoint(GameObject* aircraft, std::int32_t index, GameObject* caller);
+    // The target designator's two pooled markers (near 1299, far 1300):
+    // taken, placed at the main character, reset and hidden; or deactivated.
+    void SetDesignatorActive(bool active);
     // ---- End of the game-mode block.
 
     std::int32_t* m_objectiveProgress;

@@ -12,6 +12,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
 #include "support/LogFilterScope.h"
+#include "support/ScriptedDraws.h"
 #include "world/World.h"
 
 namespace {
@@ -269,6 +270,80 @@ TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
     LotteryLevel level;
     OnlineProfileHolder::s_profile = nullptr;
     EXPECT_FALSE(level.world.ReceiveLotteryCrate(level.main, 4));
+}
+
+} // namespace
+
+namespace {
+
+// ---- Air strikes and the designator.
+
+TEST(WorldKillStreaks, AnAirStrikeApproachesItsTargetFromTheClosestWaypoint)
+{
+    MatchLevel level(1);
+    Character* b0 = level.players[1][0];
+    b0->m_position = {0, 0, 10000};
+    level.players[1][1]->m_lifeTime = 0;
+    level.players[1][2]->m_targetable = false;
+    level.world.CollectCharacters();
+    GameObject* aircraft = level.Add("Aircraft", 0);
+    GameObject* waypoints[3] = {level.Add("W0", 0), level.Add("W1", 0), level.Add("W2", 0)};
+    // Facing +x from x = -5000, facing +z from z = -5000 (straight over the
+    // target), facing +z from beyond it.
+    waypoints[0]->m_position = {-5000, 0, 0};
+    waypoints[0]->m_rotation.Y = -1.5707964f;
+    waypoints[1]->m_position = {0, 0, -5000};
+    waypoints[1]->m_rotation = {0, 0, 0.25f};
+    waypoints[2]->m_position = {0, 0, 30000};
+    aircraft->SetTargetList(waypoints, 3);
+    CallLog::Clear();
+
+    level.world.StartAirstrike(aircraft, level.main);
+    EXPECT_EQ(aircraft->m_user, b0);
+    EXPECT_EQ(level.world.m_lastWaypointIndex, 1);
+    EXPECT_EQ(aircraft->GetPosition(), waypoints[1]->GetPosition());
+    EXPECT_EQ(aircraft->m_rotation, waypoints[1]->m_rotation);
+    EXPECT_EQ(aircraft->GetLinkedObject(), waypoints[1]);
+    EXPECT_EQ(aircraft->m_launcher, level.main);
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Reset Aircraft", "Reset Aircraft"}));
+
+    // Nobody to aim at: a random waypoint stands in, and the aircraft
+    // starts from it.
+    b0->m_targetable = false;
+    gametest::ScriptedDraws draws({2});
+    level.world.StartAirstrike(aircraft, level.main);
+    EXPECT_EQ(aircraft->m_user, waypoints[2]);
+    EXPECT_EQ(level.world.m_lastWaypointIndex, 2);
+
+    // Without waypoints nothing is placed.
+    GameObject* empty = level.Add("Empty", 0);
+    level.world.m_lastWaypointIndex = -1;
+    level.world.StartAirstrike(empty, level.main);
+    EXPECT_EQ(empty->m_user, nullptr);
+    EXPECT_EQ(level.world.m_lastWaypointIndex, -1);
+}
+
+TEST(WorldKillStreaks, TheDesignatorTakesAndReturnsItsTwoMarkers)
+{
+    MatchLevel level(1);
+    level.main->m_position = {10, 20, 30};
+    GameObject* near = level.Add("Near", 1299);
+    GameObject* far = level.Add("Far", 1300);
+    for (GameObject* marker : {near, far})
+        marker->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    CallLog::Clear();
+    level.world.SetDesignatorActive(true);
+    EXPECT_EQ(level.world.m_designatorNear, near);
+    EXPECT_EQ(level.world.m_designatorActive, near);
+    EXPECT_EQ(level.world.m_designatorFar, far);
+    EXPECT_EQ(far->GetPosition(), level.main->GetPosition());
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Reset Near", "Hide Near", "Reset Far", "Hide Far"}));
+    CallLog::Clear();
+    level.world.SetDesignatorActive(false);
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Deactivate Near", "Deactivate Far"}));
+    EXPECT_EQ(level.world.m_designatorActive, nullptr);
+    EXPECT_EQ(level.world.m_designatorNear, nullptr);
+    EXPECT_EQ(level.world.m_designatorFar, nullptr);
 }
 
 } // namespace
