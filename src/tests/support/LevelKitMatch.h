@@ -12,11 +12,13 @@
 // the level kit (LevelKit.h).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "objects/GameObjectManager.h"
+#include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
 #include "standin/CallLog.h"
@@ -34,7 +36,9 @@
 #include "standin/SoundManager.h"
 #include "standin/TriggerZone.h"
 #include "standin/WorldSynchronizer.h"
+#include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LogFilterScope.h"
 #include "world/World.h"
 
 namespace gametest {
@@ -55,6 +59,16 @@ public:
     void Deactivate(std::int32_t) override { CallLog::Record(std::string("Deactivate ") + GetName()); }
     void Reset() override { CallLog::Record(std::string("Reset ") + GetName()); }
 };
+
+// What the action prints with only the category on, at that minimum level.
+inline std::string CaptureLog(int category, int minLevel, const std::function<void()>& action)
+{
+    LogFilterScope filters(false, minLevel);
+    AKLogger::SetCategoryEnabled(category, true);
+    ConsoleCapture console;
+    action();
+    return console.Take();
+}
 
 class MatchLevel
 {

@@ -21,11 +21,7 @@ using gametest::MatchLevel;
 
 std::string Logged(int minLevel, const std::function<void()>& action)
 {
-    gametest::LogFilterScope filters(false, minLevel);
-    AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
-    gametest::ConsoleCapture console;
-    action();
-    return console.Take();
+    return gametest::CaptureLog(AKLP_MULTIPLAYER, minLevel, action);
 }
 
 bool Called(const std::string& call)

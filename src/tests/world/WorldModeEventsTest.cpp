@@ -18,15 +18,7 @@ namespace {
 using gametest::MatchLevel;
 using Calls = std::vector<std::string>;
 
-// What the action prints with only the category on, at that minimum level.
-std::string Logged(int category, int minLevel, const std::function<void()>& action)
-{
-    gametest::LogFilterScope filters(false, minLevel);
-    AKLogger::SetCategoryEnabled(category, true);
-    gametest::ConsoleCapture console;
-    action();
-    return console.Take();
-}
+using gametest::CaptureLog;
 
 bool Called(const std::string& call)
 {
@@ -91,7 +83,7 @@ TEST(WorldModeEvents, GatesRefuseUntimedMatchesDeadCharactersAndPlayersWithoutRe
         const bool passes = std::find(passing.begin(), passing.end(), event) != passing.end();
         std::int32_t result = -1;
         const std::string logged =
-            Logged(AKLP_MULTIPLAYER, 3, [&] { result = level.world.OnMultiplayerEvent(level.main, event); });
+            CaptureLog(AKLP_MULTIPLAYER, 3, [&] { result = level.world.OnMultiplayerEvent(level.main, event); });
         EXPECT_EQ(result, 0) << event;
         EXPECT_EQ(logged.rfind(kWrongMode, 0) == 0, passes) << event << ": " << logged;
     }
@@ -137,7 +129,7 @@ TEST(WorldModeEvents, AFailedModeCheckLogsTheEventNameAtLevelThree)
         Character* a1 = level.players[0][1];
         std::int32_t result = -1;
         const std::string logged =
-            Logged(AKLP_MULTIPLAYER, 3, [&] { result = level.world.OnMultiplayerEvent(a1, c.event); });
+            CaptureLog(AKLP_MULTIPLAYER, 3, [&] { result = level.world.OnMultiplayerEvent(a1, c.event); });
         EXPECT_EQ(result, 0) << c.name;
         EXPECT_EQ(logged, std::string(kWrongMode) + c.name) << c.name;
         EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 0) << c.name;
@@ -145,7 +137,7 @@ TEST(WorldModeEvents, AFailedModeCheckLogsTheEventNameAtLevelThree)
     // Planting in another mode is refused without a word.
     MatchLevel level(2);
     std::int32_t result = -1;
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 0,
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 0,
                      [&] { result = level.world.HandleMultiplayerEvent(level.players[1][0], 32, level.sites[0]); }),
               "");
     EXPECT_EQ(result, 0);
@@ -159,7 +151,7 @@ TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
     Character* a1 = level.players[0][1];
     level.world.m_modeFlags[1] = true;
     std::int32_t result = 0;
-    const std::string logged = Logged(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 3); });
+    const std::string logged = CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 3); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(logged, "A1 (team0) Capture flag 1");
     EXPECT_EQ(level.sync.GetFlagHolder(1), a1);
@@ -201,7 +193,7 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     Character* b1 = level.players[1][1];
 
     // Only the holder drops a flag; anyone else is refused with the log.
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 9), 0); }),
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 9), 0); }),
               std::string(kWrongMode) + "DropFlag");
     ASSERT_EQ(level.world.OnMultiplayerEvent(b1, 3), 1);
     EXPECT_TRUE(level.world.IsFlagHolder(b1));
@@ -209,7 +201,7 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     b1->m_position = {10, 0, 10};
     b1->m_dropPosition = {40, 0, 20};
     std::int32_t result = 0;
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(b1, 9); }),
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(b1, 9); }),
               "B1 (team1) Droped the flag");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(level.sync.GetFlagHolder(0), nullptr);
@@ -218,7 +210,7 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     EXPECT_TRUE(Called("Character::FindDropPosition B1"));
 
     // The owner team rescues its flag lying on the ground: back at its base.
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 28); }),
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 28); }),
               "A1 (team0) Rescue flag 0");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(level.sync.GetFlagHolder(0), level.sync.m_flagBases[0]);
@@ -232,7 +224,7 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[0][2], 29), 0);
     EXPECT_EQ(level.sync.GetTeamScore(0), 0);
     ASSERT_EQ(level.world.OnMultiplayerEvent(a1, 3), 1);
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 29); }),
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 29); }),
               "A1 (team0)Return ennemy flag completed 1 ! win a point");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(level.sync.GetTeamScore(0), 1);
@@ -278,7 +270,7 @@ TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
     EXPECT_EQ(level.hud.actionBarText, 131202);
     EXPECT_EQ(level.ActionProgress(), 0);
 
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 3,
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3,
                      [&] { EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 0, level.device), 0); }),
               std::string(kWrongMode) + "BombPlanted");
     EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 0, level.sites[1]), 1);
@@ -342,7 +334,7 @@ TEST(WorldModeEvents, SabotageCompletesOnceAndScriptEventsRefreshTheDisplay)
     level.sync.m_sabotageDeviceHealth = 40;
     MultiplayerManager::s_eventSounds[6] = {111, 222};
 
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 30), 0); }),
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 30), 0); }),
               std::string(kWrongMode) + "SabotageCompleted");
     EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 30, level.device), 1);
     EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 30, level.device), 1);
@@ -403,7 +395,7 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
             level.sync.AddZoneMember(c.zone, level.players[1][2]);
         Character* entering = c.enemyEnters ? level.players[1][0] : level.players[0][1];
         std::int32_t result = 0;
-        EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 1,
+        EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1,
                          [&] { result = level.world.HandleMultiplayerEvent(entering, 11, level.zones[c.zone]); }),
                   c.log);
         EXPECT_EQ(result, 1);
@@ -415,7 +407,7 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
     MatchLevel level(4);
     Character* a1 = level.players[0][1];
     Character* b0 = level.players[1][0];
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 11), 0); }),
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 11), 0); }),
               std::string(kWrongMode) + "EnterConquestZone");
     level.Kill(b0);
     EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 11, level.zones[0]), 0);
@@ -427,7 +419,7 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
     ASSERT_EQ(level.world.HandleMultiplayerEvent(a1, 11, level.zones[0]), 1);
     ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 11, level.zones[0]), 1);
     level.hud.playerMessages.clear();
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 1, [&] { level.world.HandleMultiplayerEvent(a1, 25, level.zones[0]); }),
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { level.world.HandleMultiplayerEvent(a1, 25, level.zones[0]); }),
               "Leave conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0");
     EXPECT_EQ(MessageTexts(level.hud), (std::vector<std::int32_t>{131219}));
     EXPECT_EQ(level.stats.GetCount("IncLeaveConquestZone", a1), 1);
@@ -459,7 +451,7 @@ TEST(WorldModeEvents, CapturingZoneTwoInTheAmmunitionVariantRefillsTheLivingCapt
     level.sync.AddZoneMember(2, b0);
     level.sync.AddZoneMember(2, level.main);
     level.hud.SetCentreText(5);
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 1, [&] { level.world.CaptureZone(1, 2); }), "Captured zone 2, team: 1");
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { level.world.CaptureZone(1, 2); }), "Captured zone 2, team: 1");
     EXPECT_EQ(level.sync.GetZoneOwnerTeam(2), 1);
     EXPECT_EQ(level.hud.centreText, -1);
     EXPECT_EQ(MessageTexts(level.hud), (std::vector<std::int32_t>{131250}));
@@ -491,7 +483,7 @@ TEST(WorldModeEvents, VIPKillsScoreForTheKillersTeamOrTheOtherOne)
     level.Kill(b0);
 
     // The killer must be a character or vehicle and the victim a VIP.
-    EXPECT_EQ(Logged(AKLP_MULTIPLAYER, 3,
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3,
                      [&] { EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 13, level.device), 0); }),
               std::string(kWrongMode) + "KillVIP");
     EXPECT_EQ(level.world.HandleMultiplayerEvent(b1, 13, level.main), 0);

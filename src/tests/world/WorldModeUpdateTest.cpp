@@ -333,13 +333,8 @@ TEST(WorldModeUpdate, StartingAMatchResetsTheWorld)
     level.world.m_lastChosenSpawnPoint = holder;
     level.hud.centreText = 77;
     level.settings.matchSettings.worldId = 4751;
-    {
-        gametest::LogFilterScope filters(false, 1);
-        AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
-        gametest::ConsoleCapture console;
-        level.world.StartMP();
-        EXPECT_EQ(console.Take(), "World::StartMP - Current world id 4751");
-    }
+    EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 1, [&] { level.world.StartMP(); }),
+              "World::StartMP - Current world id 4751");
     EXPECT_FALSE(level.world.m_matchFlag);
     EXPECT_EQ(level.world.m_countdownBeepTimer, -1);
     EXPECT_EQ(level.hud.centreText, -1);

@@ -44,11 +44,7 @@ public:
     }
     std::string Logged(Character* character, bool relaxed, GameObject** chosen)
     {
-        gametest::LogFilterScope filters(false, 0);
-        AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
-        gametest::ConsoleCapture console;
-        *chosen = world.ChooseSpawnPoint(character, relaxed);
-        return console.Take();
+        return gametest::CaptureLog(AKLP_MULTIPLAYER, 0, [&] { *chosen = world.ChooseSpawnPoint(character, relaxed); });
     }
 };
 
@@ -86,11 +82,9 @@ TEST(WorldSpawnChoice, RegistrationAnchorAndTeamPoints)
     EXPECT_EQ(level.world.TakeTeamSpawnPoint(2, 1), teamPoints[0]);
 
     // A team without points, and a count beyond the mask's 32 bits.
-    gametest::LogFilterScope filters(false, 3);
-    AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
-    gametest::ConsoleCapture console;
-    EXPECT_EQ(level.world.TakeTeamSpawnPoint(0, 0), nullptr);
-    EXPECT_EQ(console.Take(), "World::TakeTeamSpawnPoint - Team 0 has no spawn point");
+    EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 3,
+                                   [&] { EXPECT_EQ(level.world.TakeTeamSpawnPoint(0, 0), nullptr); }),
+              "World::TakeTeamSpawnPoint - Team 0 has no spawn point");
     EXPECT_EQ(World::TeamSpawnBits(40), 0xffffffffu);
     EXPECT_EQ(World::TeamSpawnBits(0), 0u);
 }
@@ -177,13 +171,9 @@ TEST(WorldSpawnChoice, AloneOrWithoutPointsTheChoiceIsRandomOrNull)
 {
     SpawnLevel level(1);
     Character* a1 = level.players[0][1];
-    {
-        gametest::LogFilterScope filters(false, 3);
-        AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
-        gametest::ConsoleCapture console;
-        EXPECT_EQ(level.world.ChooseSpawnPoint(a1, false), nullptr);
-        EXPECT_EQ(console.Take(), "World::ChooseSpawnPoint - No spawn point to choose from");
-    }
+    EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 3,
+                                   [&] { EXPECT_EQ(level.world.ChooseSpawnPoint(a1, false), nullptr); }),
+              "World::ChooseSpawnPoint - No spawn point to choose from");
     level.AddSpawnPoint("T1a", {0, 0, 0}, 0x3ff, 1);
     GameObject* a = level.AddSpawnPoint("T0a", {1000, 0, 0}, 0x3ff, 0);
     GameObject* b = level.AddSpawnPoint("T0b", {2000, 0, 0}, 0x3ff, 0);
