@@ -340,6 +340,12 @@ public:
     // The target designator's two pooled markers (near 1299, far 1300):
     // taken, placed at the main character, reset and hidden; or deactivated.
     void SetDesignatorActive(bool active);
+    // While aiming, each new screen point (moved 25 pixels up, kept on the
+    // screen) casts a ray: a hit places the near marker (up to
+    // kDesignatorNearRange) or the far one there and shows it; a miss hides
+    // the marker.
+    static constexpr float kDesignatorNearRange = 1500.0f;
+    void UpdateDesignator(std::int32_t x, std::int32_t y);
     // ---- End of the game-mode block.
 
     std::int32_t* m_objectiveProgress;

@@ -12,6 +12,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/Character.h"
+#include "standin/CustomSceneManager.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/GameModes.h"
 #include "zanith/core/vector2d.h"
@@ -105,6 +106,43 @@ void World::PlaceAtWaypoint(GameObject* aircraft, std::int32_t index, GameObject
     aircraft->Reset();
     aircraft->SetLinkedObject(waypoint);
     aircraft->m_launcher = caller;
+}
+
+void World::UpdateDesignator(std::int32_t x, std::int32_t y)
+{
+    if (!m_designatorNear || !m_designatorFar)
+        return;
+    if (static_cast<float>(x) == m_designatorX && static_cast<float>(y) == m_designatorY)
+        return;
+    m_designatorX = static_cast<float>(x);
+    m_designatorY = static_cast<float>(y);
+    float screenX = static_cast<float>(x);
+    float screenY = static_cast<float>(y - 25);
+    if (const Application* application = Application::s_instance) {
+        const float right = static_cast<float>(std::max(application->GetScreenWidth() - 1, 0));
+        const float bottom = static_cast<float>(std::max(application->GetScreenHeight() - 1, 0));
+        screenX = std::clamp(screenX, 0.0f, right);
+        screenY = std::clamp(screenY, 0.0f, bottom);
+    }
+    zanith::core::vector3df start;
+    zanith::core::vector3df end;
+    RayCastResult hit;
+    if (m_sceneManager && m_sceneManager->GetRayFromScreen(screenX, screenY, start, end)) {
+        const float from[3] = {start.X, start.Y, start.Z};
+        const float along[3] = {end.X - start.X, end.Y - start.Y, end.Z - start.Z};
+        hit = CastRay(from, along, nullptr, -1, nullptr);
+    }
+    if (hit.distance < 0.0f) {
+        if (m_designatorActive)
+            m_designatorActive->SetVisible(false);
+        return;
+    }
+    const zanith::core::vector3df point(hit.hitPoint[0], hit.hitPoint[1], hit.hitPoint[2]);
+    const bool near = point.getDistanceFrom(start) <= kDesignatorNearRange;
+    (near ? m_designatorFar : m_designatorNear)->SetVisible(false);
+    m_designatorActive = near ? m_designatorNear : m_designatorFar;
+    m_designatorActive->SetPosition(point);
+    m_designatorActive->SetVisible(true);
 }
 
 void World::SetDesignatorActive(bool active)

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "physics/PhysicsManager.h"
 #include "resources/AKLogger.h"
+#include "standin/CustomSceneManager.h"
 #include "standin/CallLog.h"
 #include "standin/PlayerProfileBase.h"
+#include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
 #include "support/LogFilterScope.h"
@@ -340,6 +343,64 @@ TEST(WorldKillStreaks, TheDesignatorTakesAndReturnsItsTwoMarkers)
     EXPECT_EQ(level.world.m_designatorActive, nullptr);
     EXPECT_EQ(level.world.m_designatorNear, nullptr);
     EXPECT_EQ(level.world.m_designatorFar, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WorldKillStreaks, TheDesignatorMarksWhereTheAimingRayHits)
+{
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    app.SetScreenSize(800, 600);
+    MatchLevel level(1);
+    const float bounds[6] = {-100000.0f, -100000.0f, -100000.0f, 100000.0f, 100000.0f, 100000.0f};
+    PhysicsManager physics(bounds);
+    // Two walls across the z axis: 1000 and 3000 units away.
+    const float nearWall[6] = {-200.0f, -200.0f, 1000.0f, 200.0f, 200.0f, 1100.0f};
+    const float farWall[6] = {300.0f, -200.0f, 3000.0f, 700.0f, 200.0f, 3100.0f};
+    auto walls = std::make_pair(physics.CreateBoxSystem(nearWall, true), physics.CreateBoxSystem(farWall, true));
+    CustomSceneManager scene;
+    level.world.m_physicsManager = &physics;
+    level.world.m_sceneManager = &scene;
+    GameObject* near = level.Add("Near", 1299);
+    GameObject* far = level.Add("Far", 1300);
+    for (GameObject* marker : {near, far})
+        marker->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    level.world.SetDesignatorActive(true);
+
+    struct Case
+    {
+        std::int32_t x;
+        std::int32_t y;
+        float rayX; // the ray runs from (rayX, 0, 0) along +z
+        GameObject* shown;
+        const char* screen;
+    };
+    for (const Case& c : {Case{400, 300, 0.0f, near, "400 275"}, Case{900, 10, 500.0f, far, "799 0"},
+                          Case{-5, 700, 5000.0f, nullptr, "0 599"}}) {
+        scene.m_hasScreenRay = true;
+        scene.m_screenRay[0] = {c.rayX, 0.0f, 0.0f};
+        scene.m_screenRay[1] = {c.rayX, 0.0f, 10000.0f};
+        CallLog::Clear();
+        level.world.UpdateDesignator(c.x, c.y);
+        EXPECT_TRUE(Called(std::string("CustomSceneManager::GetRayFromScreen ") + c.screen)) << c.screen;
+        if (c.shown) {
+            EXPECT_EQ(level.world.m_designatorActive, c.shown) << c.screen;
+            EXPECT_TRUE(c.shown->m_flags & GameObject::kFlagVisible);
+            EXPECT_FALSE((c.shown == near ? far : near)->m_flags & GameObject::kFlagVisible);
+            EXPECT_NEAR(c.shown->GetPosition().Z, c.shown == near ? 1000.0f : 3000.0f, 1.0f);
+        } else {
+            EXPECT_FALSE(level.world.m_designatorActive->m_flags & GameObject::kFlagVisible);
+        }
+    }
+    // The same point again casts nothing.
+    CallLog::Clear();
+    level.world.UpdateDesignator(-5, 700);
+    EXPECT_TRUE(CallLog::Calls().empty());
+    level.world.m_physicsManager = nullptr;
+    level.world.m_sceneManager = nullptr;
 }
 
 } // namespace
