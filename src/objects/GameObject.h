@@ -536,6 +536,8 @@ public:
     std::int32_t m_scriptValue = 0;
     GameObject* m_owner;
     GameObject* m_ownerMP = nullptr;
+    // The object that launched this one (an aircraft's caller).
+    GameObject* m_launcher = nullptr;
     GameObject* m_linkedObject = nullptr;
     GameObject** m_targets = nullptr;
     std::int32_t m_targetCount = 0;

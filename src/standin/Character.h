@@ -144,6 +144,53 @@ public:
     float m_stanceDistance = 0.0f;
     bool m_groundAhead = true;
 
+    // ---- Game modes (set by tests): each ammunition type's maximum reserve
+    // (the reserve itself and the maximum health are below), the spot the
+    // drop-position search answers (the search between the carrier and a
+    // reference point is recorded), the spawn point chosen last, perk use
+    // (recorded, answering m_usePerkResult) and the character's camera made
+    // the active one (recorded).
+    static constexpr std::int32_t kAmmoTypes = 8;
+    std::int32_t m_maxReserveAmmo[kAmmoTypes] = {};
+    vector3df m_dropPosition;
+    bool m_usePerkResult = true;
+    std::int32_t GetMaxReserveAmmo(std::int32_t type) const
+    {
+        return type >= 0 && type < kAmmoTypes ? m_maxReserveAmmo[type] : 0;
+    }
+    vector3df FindDropPosition(const vector3df& from, const vector3df& reference)
+    {
+        CallLog::Record("Character::FindDropPosition " + std::string(GetName()));
+        return m_dropPosition;
+    }
+    bool UsePerk(std::int32_t perk)
+    {
+        CallLog::Record("Character::UsePerk " + std::string(GetName()) + " " + std::to_string(perk));
+        return m_usePerkResult;
+    }
+    void MakeCameraActive() { CallLog::Record("Character::MakeCameraActive " + std::string(GetName())); }
+    // The spawn point chosen last for the character (null none).
+    GameObject* m_lastSpawnPoint = nullptr;
+    // Killstreak launches (recorded, answering m_launchResult) and the mark
+    // that lets air strikes aim at the character.
+    bool Launch(const char* operation)
+    {
+        CallLog::Record(std::string("Character::") + operation + " " + GetName());
+        return m_launchResult;
+    }
+    bool PerformAction_CallAirstrike() { return Launch("PerformAction_CallAirstrike"); }
+    bool PerformAction_CallArtillery() { return Launch("PerformAction_CallArtillery"); }
+    bool PerformAction_CallEmpStrike() { return Launch("PerformAction_CallEmpStrike"); }
+    bool PerformAction_CallBomber() { return Launch("PerformAction_CallBomber"); }
+    bool PerformAction_CallGroundDrone() { return Launch("PerformAction_CallGroundDrone"); }
+    bool PerformAction_CallHoverDrone() { return Launch("PerformAction_CallHoverDrone"); }
+    bool PerformAction_CallReconPlane() { return Launch("PerformAction_CallReconPlane"); }
+    bool PerformAction_CallReconPlaneAdvanced() { return Launch("PerformAction_CallReconPlaneAdvanced"); }
+    bool PerformAction_ThrowTurret() { return Launch("PerformAction_ThrowTurret"); }
+    bool m_launchResult = true;
+    bool m_targetable = true;
+    // ---- End of the game-mode block.
+
     bool IsSprinting(bool option) const { return m_sprinting; }
     bool IsSwitchingWeapon() const { return m_pendingAction == 1; }
     bool IsSprintInputHeld() const { return m_sprintInputs[0] || m_sprintInputs[1]; }
@@ -306,7 +353,6 @@ public:
     // weapons and the current slot (-1 none), reserve ammunition of types 0
     // to 7, grenades of types 0 to 9 and the special-action flag. Grenade
     // type choice and the weapon attachment are recorded.
-    static constexpr std::int32_t kAmmoTypes = 8;
     static constexpr std::int32_t kGrenadeTypes = 10;
     struct InventorySlot
     {

@@ -90,4 +90,17 @@ public:
     }
     bool m_projectable = true;
     std::int32_t m_projectedPoint[2] = {};
+
+    // The active camera's ray through a screen point (recorded): false
+    // without one. Answers what tests set.
+    bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end)
+    {
+        CallLog::Record("CustomSceneManager::GetRayFromScreen " + std::to_string(static_cast<std::int32_t>(x)) + " " +
+                        std::to_string(static_cast<std::int32_t>(y)));
+        start = m_screenRay[0];
+        end = m_screenRay[1];
+        return m_hasScreenRay;
+    }
+    bool m_hasScreenRay = false;
+    zanith::core::vector3df m_screenRay[2];
 };

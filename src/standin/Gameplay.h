@@ -111,6 +111,13 @@ public:
     // kind into the settings' loadout.
     void StorePlayerLoadout() { CallLog::Record("Gameplay::StorePlayerLoadout"); }
 
+    // ---- Game modes: the HUD text and sound of a mode event in its ally
+    // or enemy form (recorded), and the end-of-match count (ms since the
+    // match ended, 0 while it runs; set by tests).
+    void ShowModeEventMessage(GameObject* character, std::int32_t event, bool sameTeam);
+    std::int32_t endOfMatchCount = 0;
+    // ---- End of the game-mode block.
+
     bool levelLoaded = true;
     bool paused = false;
     bool hasSynchroniser = false;

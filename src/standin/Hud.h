@@ -1,10 +1,13 @@
 #pragma once
 
+#include "shell/ProgressBar.h"
 #include "standin/CallLog.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class GameObject;
 class World;
 
 namespace zanith::scene {
@@ -67,6 +70,83 @@ public:
     void CloseLoadingMovie();
     // The index of the HUD's menu movie.
     std::int32_t menuIndex = 2;
+
+    // ---- Game modes: player messages (queue, text id, sound id), kept and
+    // recorded; the objective, flag and VIP markers, the mode and kill
+    // displays' resets, the sabotage display, the damage-effect and respawn
+    // steps (recorded); the action bar (plant, defuse) and the countdown bar
+    // as real progress bars with their text ids (-1 none), the action bar's
+    // shown mark and the zone percent it shows; the centre text (-1 none);
+    // the match timer; showing the HUD with its start state.
+    struct PlayerMessage
+    {
+        std::int32_t queue;
+        std::int32_t textId;
+        std::int32_t soundId;
+    };
+    void ShowPlayerMessage(std::int32_t queue, std::int32_t textId, std::int32_t soundId);
+    void UpdateObjectiveMarkers() { CallLog::Record("Hud::UpdateObjectiveMarkers"); }
+    void UpdateFlagMarkers() { CallLog::Record("Hud::UpdateFlagMarkers"); }
+    void SetVIPMarker(bool on) { CallLog::Record(std::string("Hud::SetVIPMarker ") + (on ? "on" : "off")); }
+    void StartActionBar(std::int32_t ms, std::int32_t textId);
+    void ResetActionBar();
+    void SetActionBarShown(bool shown) { actionBarShown = shown; }
+    void SetActionBarPercent(std::int32_t percent) { actionBarPercent = percent; }
+    void StartCountdownBar(std::int32_t ms, std::int32_t textId);
+    void ResetCountdownBar();
+    void SetCentreText(std::int32_t textId) { centreText = textId; }
+    void ClearCentreText() { centreText = -1; }
+    void SetMatchTimer(std::int32_t ms, std::int64_t start)
+    {
+        CallLog::Record("Hud::SetMatchTimer " + std::to_string(ms));
+        matchTimer = ms;
+    }
+    void ResetModeDisplay() { CallLog::Record("Hud::ResetModeDisplay"); }
+    void ResetKillDisplay() { CallLog::Record("Hud::ResetKillDisplay"); }
+    void SetSabotageBar(std::int32_t value) { CallLog::Record("Hud::SetSabotageBar " + std::to_string(value)); }
+    void RefreshSabotageDisplay() { CallLog::Record("Hud::RefreshSabotageDisplay"); }
+    void UpdateDamageEffect(std::int32_t dt) { CallLog::Record("Hud::UpdateDamageEffect " + std::to_string(dt)); }
+    void UpdateRespawn(std::int32_t dt) { CallLog::Record("Hud::UpdateRespawn " + std::to_string(dt)); }
+    void ShowHud()
+    {
+        CallLog::Record("Hud::ShowHud");
+        hidden = false;
+    }
+    void HideHud()
+    {
+        CallLog::Record("Hud::HideHud");
+        hidden = true;
+    }
+    void EnterStartState() { CallLog::Record("Hud::EnterStartState"); }
+    // The match-timer update's share of the game modes: in mode 2 the
+    // World's carrier timers, in mode 3 its hill timer, lowered by dt.
+    void UpdateModeTimers(World* world, std::int32_t mode, std::int32_t dt);
+
+    std::vector<PlayerMessage> playerMessages;
+    ProgressBar actionBar;
+    ProgressBar countdownBar;
+    std::int32_t actionBarText = -1;
+    std::int32_t countdownBarText = -1;
+    bool actionBarShown = false;
+    std::int32_t actionBarPercent = -1;
+    std::int32_t centreText = -1;
+    std::int32_t matchTimer = -1;
+    // Notifications (recorded); the lottery display: the player whose
+    // lottery it shows and its waiting mark (set by tests), its failure,
+    // its prize and its closing (recorded).
+    void ShowNotification(std::int32_t stringId, std::int32_t ms)
+    {
+        CallLog::Record("Hud::ShowNotification " + std::to_string(stringId) + " " + std::to_string(ms));
+    }
+    void ShowLotteryFailure() { CallLog::Record("Hud::ShowLotteryFailure"); }
+    void ShowLotteryPrize(std::int32_t displayItem, std::int32_t prize)
+    {
+        CallLog::Record("Hud::ShowLotteryPrize " + std::to_string(displayItem) + " " + std::to_string(prize));
+    }
+    void CloseLottery() { CallLog::Record("Hud::CloseLottery"); }
+    GameObject* lotteryPlayer = nullptr;
+    bool lotteryWaiting = false;
+    // ---- End of the game-mode block.
 
     // The traversal hint: its angle (radians), time (ms), direction (yaw)
     // and hint mark (recorded).

@@ -13,6 +13,7 @@
 #include "zanith/core/vector3d.h"
 
 class AnimationTransitions;
+class Character;
 class CharacterManager;
 class CoverZone;
 class CustomSceneManager;
@@ -26,6 +27,7 @@ class NavMeshPathFinding;
 class PhysicsManager;
 class PhysicsObject;
 class SceneObject;
+class WorldSynchronizer;
 
 namespace Structs {
 class RoomDescriptor;
@@ -306,6 +308,103 @@ public:
     void ShareGraphicalPoolAnimations(std::int32_t phase);
     // The load's report of unused and mismatched copies; always true.
     bool ReportSharedSceneObjects();
+
+    // ---- Multiplayer game modes. Events of a character (with an object
+    // it acts on, or null) apply the rules of the match's game mode: 1 when
+    // the event was handled, 0 when it was refused (refusals change
+    // nothing). Nothing happens without a synchroniser. Kinds 5 and 6 of a
+    // script event refresh the sabotage displays (6 also shows the
+    // sabotage message and answers 1).
+    std::int32_t HandleMultiplayerEvent(Character* character, std::int32_t eventType, GameObject* other);
+    std::int32_t OnMultiplayerEvent(Character* character, std::int32_t eventType)
+    {
+        return HandleMultiplayerEvent(character, eventType, nullptr);
+    }
+    std::int32_t OnScriptEvent(std::int32_t kind);
+    // The conquest zone (0 to 2) becomes the team's (0 or 1).
+    void CaptureZone(std::int32_t team, std::int32_t zone);
+    bool IsFlagHolder(GameObject* character);
+    // The timed side of the mode (raw frame time), a new match, the in-game
+    // state's enter step, the HUD's damage and respawn steps, and the
+    // capture-the-flag carrier timers lowered by the HUD's match timer.
+    void UpdateGameMode(std::int32_t dtMs);
+    void StartMP();
+    void EnterMultiplayer();
+    void UpdatePlayerDeath(std::int32_t dtMs);
+    void DecreaseFlagTimers(std::int32_t dtMs);
+    // The mode of the match settings (0 without settings).
+    static std::int32_t GetGameMode();
+    // The pause before the next countdown beep: 3000 ms until half the bomb
+    // time has run, then falling to 150 ms at its end.
+    static std::int32_t BombBeepInterval(std::int32_t total, std::int32_t elapsed);
+    // The steps of UpdateGameMode by mode.
+    void UpdateFlagCarriers(WorldSynchronizer& synchronizer);
+    void UpdateHill(WorldSynchronizer& synchronizer);
+    void UpdateZones(WorldSynchronizer& synchronizer, std::int32_t dtMs);
+    void UpdateBomb(WorldSynchronizer& synchronizer);
+    void UpdateBombBeeps(WorldSynchronizer& synchronizer, std::int32_t dtMs);
+    void UpdateVIPs(WorldSynchronizer& synchronizer, std::int32_t dtMs);
+    // The event handlers (see HandleMultiplayerEvent); the site, device,
+    // zone object or killer is `other`.
+    std::int32_t CaptureFlag(Character* character, std::int32_t eventType);
+    std::int32_t DropFlag(Character* character, std::int32_t eventType);
+    std::int32_t RescueFlag(Character* character);
+    std::int32_t ReturnFlag(Character* character);
+    std::int32_t PickBomb(Character* character);
+    std::int32_t DropBomb(Character* character);
+    std::int32_t StartPlantBomb(Character* character, GameObject* site);
+    std::int32_t StartDefuseBomb(Character* character);
+    std::int32_t CancelDefuseBomb(Character* character);
+    std::int32_t CancelPlantBomb(Character* character);
+    std::int32_t PlantBomb(Character* character, GameObject* site);
+    std::int32_t CompleteSabotage(Character* character, GameObject* device);
+    std::int32_t EnterConquestZone(Character* character, GameObject* zoneObject);
+    std::int32_t LeaveConquestZone(Character* character, GameObject* zoneObject);
+    std::int32_t KillVIP(Character* character, GameObject* killer);
+    std::int32_t KilledByVIP(Character* character, GameObject* vip);
+    std::int32_t DisconnectVIP(Character* character);
+    std::int32_t SetNewVIP(Character* character);
+    std::int32_t UsePlacedObject(Character* character, std::int32_t eventType);
+    // Spawn points. Registration keeps the first kMaxSpawnPoints. The
+    // anchor is the VIP object, else the first spawn point. A team's
+    // spawn points of a match are drawn without replacement, then the one
+    // at fallbackIndex (the first when that is beyond them); null for a
+    // team without. The scored choice keeps a (re)spawning character away
+    // from enemies and mode objects and near team-mates, never on the point
+    // chosen last; null without spawn points.
+    void RegisterSpawnPoint(GameObject* spawnPoint);
+    GameObject* GetSpawnAnchor();
+    GameObject* TakeTeamSpawnPoint(std::int32_t fallbackIndex, std::int32_t team);
+    GameObject* ChooseSpawnPoint(Character* character, bool relaxed);
+    // The low count bits of a team spawn mask (count capped at 32).
+    static std::uint32_t TeamSpawnBits(std::int32_t count);
+    // Killstreaks: index 0 to 8 and the event type that carries it (-1,
+    // logged, for any other value); a request (events 13 to 23) checked and
+    // launched by the server, shown by a client (1 launched or shown, 0
+    // refused; param 1: from the bought stock). A lottery result for the
+    // player whose lottery the HUD awaits, and the crate it opens.
+    static std::int32_t KillStreakEventTypeToKillStreakIndex(std::int32_t eventType);
+    static std::int32_t KillStreakIndexToKillStreakEventType(std::int32_t index);
+    std::int32_t HandleKillStreakEvent(Character* character, std::int32_t eventType, std::int32_t param);
+    std::int32_t KillStreak(Character* character, std::int32_t eventType, std::int32_t param);
+    bool ReceiveLotteryResult(Character* player, std::int32_t value);
+    bool ReceiveLotteryCrate(Character* player, std::int32_t value);
+    // An air strike: the aircraft (whose targets are its waypoints) aims at
+    // a living, targetable enemy of the caller (else a random waypoint) and
+    // starts from the waypoint whose approach passes closest to it.
+    static constexpr float kApproachLength = 20000.0f;
+    void StartAirstrike(GameObject* aircraft, Character* caller);
+    void PlaceAtWaypoint(GameObject* aircraft, std::int32_t index, GameObject* caller);
+    // The target designator's two pooled markers (near 1299, far 1300):
+    // taken, placed at the main character, reset and hidden; or deactivated.
+    void SetDesignatorActive(bool active);
+    // While aiming, each new screen point (moved 25 pixels up, kept on the
+    // screen) casts a ray: a hit places the near marker (up to
+    // kDesignatorNearRange) or the far one there and shows it; a miss hides
+    // the marker.
+    static constexpr float kDesignatorNearRange = 1500.0f;
+    void UpdateDesignator(std::int32_t x, std::int32_t y);
+    // ---- End of the game-mode block.
 
     std::int32_t* m_objectiveProgress;
     std::map<std::int32_t, char*> m_musicStateNames;

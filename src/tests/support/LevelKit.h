@@ -17,7 +17,8 @@
 // kill credit and scripted fire in LevelKitCombat.h, object state records in
 // LevelKitStates.h, transitions files in LevelKitAnimations.h, network
 // snapshot blocks in LevelKitNetwork.h, a player with an inventory in a
-// campaign for checkpoint files in LevelKitCheckPoint.h.
+// campaign for checkpoint files in LevelKitCheckPoint.h, a multiplayer match
+// with its game-mode objects and spawn points in LevelKitMatch.h.
 
 #include <algorithm>
 #include <cstdint>
