@@ -264,4 +264,13 @@ public:
     std::string m_modelName;
     bool IsCrouched() const { return m_crouching; }
     bool IsWeaponBusy() const { return m_weaponBusy; }
+
+    // The network correction of a human player (set by tests): the
+    // network-hold mark, the network movement test, the landing operation
+    // (recorded) and its animation index (0 or below: none).
+    bool m_networkHold = false;
+    bool m_acceptsNetworkMove = true;
+    std::int32_t m_landingAnimation = 0;
+    bool AcceptsNetworkMove(float yaw) const { return m_acceptsNetworkMove; }
+    void Land() { CallLog::Record("Character::Land " + std::string(GetName())); }
 };

@@ -20,6 +20,9 @@ public:
     void LetOwnerViewFollow() { CallLog::Record("FPArms::LetOwnerViewFollow"); }
 
     float m_viewPitch = 0.0f;
+    // Whether the arms follow the character's pitch (set by tests).
+    bool FollowsPitch() const { return m_followsPitch; }
+    bool m_followsPitch = false;
 
     // A view shake of the kind (recorded).
     void StartShake(std::int32_t kind, float intensity)

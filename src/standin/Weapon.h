@@ -27,4 +27,8 @@ public:
     void PlayIdleAnimation() { CallLog::Record(std::string("Weapon::PlayIdleAnimation ") + (GetName() ? GetName() : "")); }
     bool m_grip = false;
     std::int32_t m_blendTime = 0;
+
+    // Whether its muzzle flash is hidden (set by tests).
+    bool HidesMuzzleFlash() const { return m_hidesMuzzleFlash; }
+    bool m_hidesMuzzleFlash = false;
 };

@@ -71,4 +71,8 @@ public:
     std::int32_t m_leadingScore = 0;
     // The match statistics, null when the synchroniser keeps none.
     MultiplayerStatsManager* m_stats = nullptr;
+
+    // The synchroniser's connection id: -1 until it has a connection (a
+    // server still at -1 is a dedicated server).
+    std::int32_t m_connectionId = -1;
 };
