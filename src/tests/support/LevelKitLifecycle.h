@@ -39,6 +39,15 @@ public:
     static constexpr std::int32_t kModelLamp = 14;
     static constexpr std::int32_t kModelSoldier = 15;
     static constexpr std::int32_t kDopeSoldier = 16;
+    // Models under the third-person references folder (one of single
+    // player), an animation of a soldier's set in its animations folder
+    // with the set's dope file, and default animations of an automaton.
+    static constexpr std::int32_t kModelReference = 17;
+    static constexpr std::int32_t kModelReferenceSinglePlayer = 18;
+    static constexpr std::int32_t kAnimationSoldierWalk = 19;
+    static constexpr std::int32_t kDopeSoldierSet = 23;
+    static constexpr std::int32_t kAnimationGuardIdle = 24;
+    static constexpr std::int32_t kAnimationIdle = 25;
     // Automata of type-10 object states: three states in a ring (100 ms
     // each); one that stops after 50 ms; one whose second state (after
     // 50 ms) runs script action kActionReset.
@@ -57,6 +66,15 @@ public:
         resources.SetNamed(kModelLamp, "lampbsdb", {1});
         resources.SetNamed(kModelSoldier, "soldier_bsdb", {1});
         resources.SetNamed(kDopeSoldier, "soldier_dope", {1});
+        resources.SetNamed(kModelReference, "guard_bsdb", {1});
+        resources.SetPath(kModelReference, "data/3d/characters/TP/references/guard.bsdb");
+        resources.SetNamed(kModelReferenceSinglePlayer, "sp_guard_bsdb", {1});
+        resources.SetPath(kModelReferenceSinglePlayer, "data/3d/characters/TP/references/sp_guard.bsdb");
+        resources.SetNamed(kAnimationSoldierWalk, "walk_bsdb", {1});
+        resources.SetPath(kAnimationSoldierWalk, "data/3d/characters/TP/Soldier/animations/walk.bsdb");
+        resources.SetNamed(kDopeSoldierSet, "tp_soldier_animations_dope", {1});
+        resources.SetNamed(kAnimationGuardIdle, "guardidle_bsdb", {1});
+        resources.SetNamed(kAnimationIdle, "idle_bsdb", {1});
         using namespace cond;
         resources.Set(kAutomatonRing, BuildAutomaton({ObjectState(10, {}, {to(ge(var(12), k(100)), 1)}),
                                                       ObjectState(10, {}, {to(ge(var(12), k(100)), 2)}),
