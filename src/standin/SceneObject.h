@@ -340,7 +340,7 @@ public:
     bool timelineAnimation = false;
     float channelTime = 0.0f;
     float channelWeight = 1.0f;
-    bool controller = true;
+    bool controller = false;
     // Whether its animations come from an animation package.
     bool usesAnimationPackage = false;
 };

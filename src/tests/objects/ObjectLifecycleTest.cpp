@@ -360,6 +360,33 @@ TEST_F(ObjectLifecycle, HumanPlayerGetsTheUpperBodyLayer)
     EXPECT_EQ(soldier->m_headAnimScript, nullptr);
 }
 
+// An object without automaton plays the animation its record names from
+// loading on; a model with an animation set but nothing named plays its
+// own animation (0) from initialisation on.
+TEST_F(ObjectLifecycle, ObjectsWithoutAutomatonPlayTheirAnimation)
+{
+    BasicFields fields = Fields("Fan");
+    fields.modelResourceId = LifecycleLevel::kModelLamp;
+    fields.flags |= GameObject::kFlagNotPooledModel;
+    fields.automatonProfileName = "Idle";
+    GameObject* fan = level.Load(fields);
+    EXPECT_EQ(fan->m_scriptAnimation, LifecycleLevel::kAnimationIdle + 3);
+    EXPECT_EQ(fan->m_sceneObject->GetCurrentAnimation(), LifecycleLevel::kAnimationIdle + 3);
+
+    fields.automatonIds = {LifecycleLevel::kAutomatonRing};
+    GameObject* driven = level.Load(fields);
+    EXPECT_EQ(driven->m_scriptAnimation, -1);
+    EXPECT_EQ(driven->m_sceneObject->GetCurrentAnimation(), -1);
+
+    fields = Fields("Flag");
+    fields.modelResourceId = LifecycleLevel::kModelLamp;
+    fields.flags |= GameObject::kFlagNotPooledModel;
+    GameObject* flag = level.Load(fields);
+    flag->m_sceneObject->SetAnimationSet("flag");
+    flag->Init();
+    EXPECT_EQ(flag->m_sceneObject->GetCurrentAnimation(), 0);
+}
+
 // Reset from a script action inside the automaton's own update restarts the
 // automaton; a reset from outside leaves it stopped until the next update.
 TEST_F(ObjectLifecycle, OnlyTheAutomatonsOwnUpdateRestartsItOnReset)

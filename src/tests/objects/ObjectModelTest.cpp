@@ -440,4 +440,31 @@ TEST_F(ObjectModel, SeenShadowCastersGoToTheShadowManager)
     level.world.m_shadowManager = nullptr;
 }
 
+// Render options from initial flags bits 14 (option 2) and 15 (option 1);
+// an object without automaton is animated when its model runs a controller,
+// a script animation or its own timeline.
+TEST_F(ObjectModel, RenderOptionsAndAnimatedModels)
+{
+    BasicFields fields = Fields("Lamp", LifecycleLevel::kModelLamp);
+    fields.flags |= GameObject::kFlagAnimationEvents | GameObject::kFlagAnimatorOption1;
+    GameObject* lamp = level.Load(fields);
+    SceneObject* model = lamp->m_sceneObject;
+    lamp->ApplyRenderOptions();
+    EXPECT_EQ(model->renderOptions, 0u);
+    model->hasRenderOptions = true;
+    lamp->ApplyRenderOptions();
+    EXPECT_EQ(model->renderOptions, 3u);
+
+    EXPECT_FALSE(lamp->IsAnimated());
+    lamp->m_scriptAnimation = 4;
+    EXPECT_TRUE(lamp->IsAnimated());
+    lamp->m_scriptAnimation = -1;
+    model->timelineAnimation = true;
+    EXPECT_TRUE(lamp->IsAnimated());
+    model->timelineAnimation = false;
+    model->controller = true;
+    EXPECT_TRUE(lamp->IsAnimated());
+    EXPECT_FALSE(level.Load(Fields("Bare"))->IsAnimated());
+}
+
 } // namespace
