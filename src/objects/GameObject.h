@@ -345,6 +345,9 @@ public:
     // Off the node; a mounted object takes its seat afresh.
     void Detach();
     void DetachOwnedObjects();
+    // The objects this one owns, in list order (inactive ones with
+    // includeInactive), at most maxCount (-1: all).
+    std::vector<GameObject*> FindOwnedObjects(bool includeInactive, std::int32_t maxCount);
 
     // Mounting on a vehicle or turret (null dismounts); the object follows
     // (100 - percent) % of the mount's turns. UpdateMount keeps a mounted
@@ -693,6 +696,9 @@ public:
     void AttachToLinkedObject(bool option);
     // Turns the yaw (and a character's view yaw) by the angle.
     void TurnBy(float yaw);
+    // A pending animation: looping off, and once the mixed channel's
+    // animation is at its end, the pending one started (and cleared).
+    void StartPendingAnimation();
     // The model's current animation and frame handed to the animation
     // script (restart: a channel wrapped in this update).
     virtual void UpdateAnimScript(bool restart = false);

@@ -14,7 +14,6 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectList.h"
 #include "objects/GameObjectManager.h"
-#include "objects/IterationConditionOwner.h"
 #include "objects/MaterialUserDataCallback.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
@@ -348,20 +347,13 @@ void GameObject::Reset()
     ReleasePooledModel();
     AcquirePooledModel();
 
-    if ((m_runtimeFlags & kRuntimeIsOwner) && m_list) {
-        IterationConditionOwner owned(this);
-        std::vector<GameObject*> objects(kMaxOwnedOnReset);
-        std::int32_t count = 0;
-        m_list->FindObjects(&owned, kMaxOwnedOnReset, objects.data(), &count, true, false);
-        const bool match = IsCharacterOrVehicle() && IsMultiplayerGame(m_world);
-        for (std::int32_t i = 0; i < count; ++i) {
-            GameObject* object = objects[static_cast<std::size_t>(i)];
-            object->SetPosition(m_position);
-            if (match && object->IsRemotePlayer())
-                object->Deactivate(0);
-            else
-                object->Reset();
-        }
+    const bool match = IsCharacterOrVehicle() && IsMultiplayerGame(m_world);
+    for (GameObject* object : FindOwnedObjects(true, kMaxOwnedOnReset)) {
+        object->SetPosition(m_position);
+        if (match && object->IsRemotePlayer())
+            object->Deactivate(0);
+        else
+            object->Reset();
     }
 
     m_runtimeFlags &= ~(kRuntimeInactive | kRuntimeResetRequested);
@@ -444,15 +436,8 @@ void GameObject::Deactivate(std::int32_t /*mode*/)
     UpdateNavigationBlocker();
     DestroyNetworkState();
 
-    if ((m_runtimeFlags & kRuntimeIsOwner) && m_list) {
-        IterationConditionOwner owned(this);
-        std::int32_t count = 0;
-        m_list->FindObjects(&owned, -1, nullptr, &count, false, false);
-        std::vector<GameObject*> objects(static_cast<std::size_t>(count));
-        m_list->FindObjects(&owned, count, objects.data(), &count, false, false);
-        for (std::int32_t i = 0; i < count; ++i)
-            objects[static_cast<std::size_t>(i)]->Deactivate(0);
-    }
+    for (GameObject* object : FindOwnedObjects(false, -1))
+        object->Deactivate(0);
 
     for (std::int32_t i = 0; i < m_targetCount; ++i)
         m_targets[i] = nullptr;

@@ -3,18 +3,18 @@
 // animations, mesh variant, animation-event script, outline and screen
 // rectangle, and the physics body that follows it.
 
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
 
+#include "automat/SA_State.h"
 #include "objects/AnimationList.h"
 #include "objects/BaseAnimState.h"
 #include "objects/GameObject.h"
-#include "automat/SA_State.h"
 #include "objects/GameObjectState.h"
-#include <BulletDynamics/Dynamics/btRigidBody.h>
-
 #include "physics/GameTransform.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsObject.h"
@@ -370,6 +370,19 @@ void GameObject::CreateAnimScript()
     const std::int32_t dope = FindDopeFile();
     if (dope != -1)
         m_animScript = new AnimScript(dope, this);
+}
+
+void GameObject::StartPendingAnimation()
+{
+    SceneObject* model = m_sceneObject;
+    if (!model || m_pendingAnimation == -1)
+        return;
+    model->SetLoop(false);
+    if (model->IsAnimationAtEnd(g_slotMixed)) {
+        SetAnimation(m_pendingAnimation, false, m_pendingAnimationBlend);
+        m_pendingAnimation = -1;
+        m_pendingAnimationBlend = -1;
+    }
 }
 
 void GameObject::UpdateAnimScript(bool restart)

@@ -4,10 +4,10 @@
 // with the directional blend, the network correction of human players and
 // the outline fade as steps of their own.
 
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "automat/StateAutomat.h"
 #include "objects/CoverZone.h"
@@ -119,14 +119,7 @@ void GameObject::Update(std::int32_t dt)
             model->Update(static_cast<std::int32_t>(static_cast<float>(dt) * m_animSpeed));
             m_runtimeFlags |= kRuntimeToBeDrawn;
         } else if (m_scriptAnimation >= 0) {
-            if (m_pendingAnimation != -1) {
-                model->SetLoop(false);
-                if (model->IsAnimationAtEnd(g_slotMixed)) {
-                    SetAnimation(m_pendingAnimation, false, m_pendingAnimationBlend);
-                    m_pendingAnimation = -1;
-                    m_pendingAnimationBlend = -1;
-                }
-            }
+            StartPendingAnimation();
             const bool wrapped = model->Update(static_cast<std::int32_t>(static_cast<float>(dt) * m_animSpeed));
             if (model->ProducesRootMotion())
                 ApplyRootMotion(dt);

@@ -49,17 +49,6 @@ class ObjectLifecycle : public ::testing::Test
 protected:
     ObjectLifecycle() { CallLog::Clear(); }
 
-    static BasicFields Fields(const std::string& name = "Crate")
-    {
-        BasicFields fields;
-        fields.name = name;
-        return fields;
-    }
-    static std::vector<std::string> Calls(const std::string& prefix)
-    {
-        return gametest::LoggedCalls(prefix);
-    }
-
     gametest::LogFilterScope filters{false, 0};
     LifecycleLevel level;
 };
@@ -72,7 +61,7 @@ TEST_F(ObjectLifecycle, LoadTakesPlaceTurnScaleAndBoxFromTheRecord)
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
     gametest::ConsoleCapture console;
     GameObject::s_loadedObjectsCount = 5;
-    BasicFields fields = Fields();
+    BasicFields fields = LifecycleLevel::Fields();
     fields.position[0] = 10;
     fields.position[1] = -20;
     fields.position[2] = 30;
@@ -153,7 +142,7 @@ TEST_F(ObjectLifecycle, ModelCreationFlags)
             level.combat.Network(true);
         else
             level.combat.Offline();
-        BasicFields fields = Fields();
+        BasicFields fields = LifecycleLevel::Fields();
         fields.lodDistances = c.lods;
         fields.flags = c.flags;
         fields.modelResourceId = LifecycleLevel::kModelLamp;
@@ -196,7 +185,7 @@ TEST_F(ObjectLifecycle, PhysicsBodyFromTheFileBesideTheModel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BasicFields fields = Fields();
+        BasicFields fields = LifecycleLevel::Fields();
         fields.modelResourceId = c.model;
         fields.physicsResourceId = c.physics;
         fields.flags |= c.flags;
@@ -248,7 +237,7 @@ TEST_F(ObjectLifecycle, AutomatonAndSlaveAutomatonWarnings)
             level.combat.Network(false);
         else
             level.combat.Offline();
-        BasicFields fields = Fields();
+        BasicFields fields = LifecycleLevel::Fields();
         fields.metatype = 77;
         fields.automatonName = "Crates";
         fields.automatonIds = c.ids;
@@ -265,7 +254,7 @@ TEST_F(ObjectLifecycle, AutomatonAndSlaveAutomatonWarnings)
     // The warnings are level 1: a minimum level of 2 hides them.
     AKLogger::s_akLogLevel = 2;
     level.combat.Network(false);
-    BasicFields fields = Fields();
+    BasicFields fields = LifecycleLevel::Fields();
     fields.flags |= GameObject::kFlagRemotePlayer;
     gametest::ConsoleCapture console;
     level.Load(fields);
@@ -278,7 +267,7 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
 {
     gametest::LogFilterScope general(false, 0);
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
-    BasicFields fields = Fields("Lamp");
+    BasicFields fields = LifecycleLevel::Fields("Lamp");
     fields.modelResourceId = LifecycleLevel::kModelLamp;
     fields.nodeName = "Bip01";
     fields.flags |= GameObject::kFlagNotPooledModel | GameObject::kFlagAnimationEvents |
@@ -299,7 +288,7 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
 
     EXPECT_EQ(console.Take(), "Initializing game object: Lamp\n"
                               "ERROR: Lamp cannot find a room\n");
-    EXPECT_EQ(Calls("SceneObject::"), (std::vector<std::string>{
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::"), (std::vector<std::string>{
                                            "SceneObject::SetupAnimator 1011",
                                            "SceneObject::SetEventDistance 10000.000000",
                                            "SceneObject::SetAnimatorOption on",
@@ -324,17 +313,17 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
     CallLog::Clear();
     arms->Init();
     EXPECT_EQ(arms->m_activationTime, 1);
-    EXPECT_EQ(Calls("SceneObject::Set"), (std::vector<std::string>{"SceneObject::SetupAnimator 1011",
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::Set"), (std::vector<std::string>{"SceneObject::SetupAnimator 1011",
                                                                    "SceneObject::SetAnimatorOption on",
                                                                    "SceneObject::SetReferenceNode Bip01 0 1.570796"}));
-    EXPECT_EQ(Calls("SceneObject::PrepareFirstPerson").size(), 1u);
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::PrepareFirstPerson").size(), 1u);
 }
 
 // A humanoid human player gets the upper-body layer of 14 bones and a head
 // script over the model's dope file, and every object its animation script.
 TEST_F(ObjectLifecycle, HumanPlayerGetsTheUpperBodyLayer)
 {
-    BasicFields fields = Fields("Player");
+    BasicFields fields = LifecycleLevel::Fields("Player");
     fields.modelResourceId = LifecycleLevel::kModelSoldier;
     fields.flags |= GameObject::kFlagNotPooledModel | GameObject::kFlagHumanControlled;
     auto* player = level.Load<Character>(fields, GameObject::kTypeCharacter);
@@ -346,7 +335,7 @@ TEST_F(ObjectLifecycle, HumanPlayerGetsTheUpperBodyLayer)
     EXPECT_EQ(player->m_sceneObject->upperBodyBones, bones);
     EXPECT_EQ(bones.front(), "Bip01_Spine1");
     EXPECT_EQ(bones.back(), "HandGunHold");
-    EXPECT_EQ(Calls("SceneObject::CreateUpperBodyLayer"),
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::CreateUpperBodyLayer"),
               std::vector<std::string>{"SceneObject::CreateUpperBodyLayer 111"});
     ASSERT_NE(player->m_headAnimScript, nullptr);
     ASSERT_NE(player->m_animScript, nullptr);
@@ -365,7 +354,7 @@ TEST_F(ObjectLifecycle, HumanPlayerGetsTheUpperBodyLayer)
 // own animation (0) from initialisation on.
 TEST_F(ObjectLifecycle, ObjectsWithoutAutomatonPlayTheirAnimation)
 {
-    BasicFields fields = Fields("Fan");
+    BasicFields fields = LifecycleLevel::Fields("Fan");
     fields.modelResourceId = LifecycleLevel::kModelLamp;
     fields.flags |= GameObject::kFlagNotPooledModel;
     fields.automatonProfileName = "Idle";
@@ -378,7 +367,7 @@ TEST_F(ObjectLifecycle, ObjectsWithoutAutomatonPlayTheirAnimation)
     EXPECT_EQ(driven->m_scriptAnimation, -1);
     EXPECT_EQ(driven->m_sceneObject->GetCurrentAnimation(), -1);
 
-    fields = Fields("Flag");
+    fields = LifecycleLevel::Fields("Flag");
     fields.modelResourceId = LifecycleLevel::kModelLamp;
     fields.flags |= GameObject::kFlagNotPooledModel;
     GameObject* flag = level.Load(fields);
@@ -391,7 +380,7 @@ TEST_F(ObjectLifecycle, ObjectsWithoutAutomatonPlayTheirAnimation)
 // automaton; a reset from outside leaves it stopped until the next update.
 TEST_F(ObjectLifecycle, OnlyTheAutomatonsOwnUpdateRestartsItOnReset)
 {
-    BasicFields fields = Fields();
+    BasicFields fields = LifecycleLevel::Fields();
     fields.automatonIds = {LifecycleLevel::kAutomatonResets};
     auto* object = level.Load<ResettingObject>(fields);
     object->Init();
@@ -423,9 +412,9 @@ TEST_F(ObjectLifecycle, OnlyTheAutomatonsOwnUpdateRestartsItOnReset)
 TEST_F(ObjectLifecycle, ResetRestoresTheObjectAndItsOwnedObjects)
 {
     level.world.m_time = 700;
-    Character* owner = level.Load<Character>(Fields("Owner"), GameObject::kTypeCharacter);
-    GameObject* gun = level.Load(Fields("Gun"), GameObject::kTypeWeapon, owner);
-    Character* remote = level.Load<Character>(Fields("Remote"), GameObject::kTypeCharacter, owner);
+    Character* owner = level.Load<Character>(LifecycleLevel::Fields("Owner"), GameObject::kTypeCharacter);
+    GameObject* gun = level.Load(LifecycleLevel::Fields("Gun"), GameObject::kTypeWeapon, owner);
+    Character* remote = level.Load<Character>(LifecycleLevel::Fields("Remote"), GameObject::kTypeCharacter, owner);
     remote->m_initialFlags |= GameObject::kFlagRemotePlayer;
     remote->m_flags |= GameObject::kFlagRemotePlayer;
     gun->m_runtimeFlags |= GameObject::kRuntimeInactive;
@@ -474,14 +463,14 @@ TEST_F(ObjectLifecycle, ResetRestoresTheObjectAndItsOwnedObjects)
 // only marks itself for a reset.
 TEST_F(ObjectLifecycle, DeactivateSwitchesOffAndReleases)
 {
-    BasicFields fields = Fields();
+    BasicFields fields = LifecycleLevel::Fields();
     fields.modelResourceId = LifecycleLevel::kModelCrate;
     fields.position[0] = 100;
     fields.flags |= GameObject::kFlagNotPooledModel | GameObject::kFlagFinishRootAnimations;
     GameObject* crate = level.Load(fields);
     crate->Init();
-    GameObject* owned = level.Load(Fields("Owned"), 0, crate);
-    GameObject* target = level.Load(Fields("Target"));
+    GameObject* owned = level.Load(LifecycleLevel::Fields("Owned"), 0, crate);
+    GameObject* target = level.Load(LifecycleLevel::Fields("Target"));
     crate->SetTargetList(&target, 1);
     crate->m_ownerMP = target;
     crate->m_runtimeFlags |= GameObject::kRuntimeSeen | GameObject::kRuntimeDeactivationRequested;
@@ -505,7 +494,7 @@ TEST_F(ObjectLifecycle, DeactivateSwitchesOffAndReleases)
     EXPECT_EQ(calls.front(), "SceneObject::FinishRootAnimations");
     EXPECT_EQ(calls.back(), "AnimScript::Reset");
 
-    Character* player = level.Load<Character>(Fields("Player"), GameObject::kTypeCharacter);
+    Character* player = level.Load<Character>(LifecycleLevel::Fields("Player"), GameObject::kTypeCharacter);
     player->m_characterFlags |= Character::kCharacterPlayer;
     const std::uint32_t flags = player->m_flags;
     player->Deactivate(0);
@@ -523,7 +512,7 @@ TEST_F(ObjectLifecycle, NavigationBlockerIsUndoneExactly)
     mesh.AddGrid(4, 4, 100.0f);
     AIManager ai;
     level.world.m_aiManager = &ai;
-    GameObject* wall = level.Load(Fields("Wall"));
+    GameObject* wall = level.Load(LifecycleLevel::Fields("Wall"));
     wall->m_position = {200, 0, 200};
     wall->m_localBox = zanith::core::aabbox3df(-60, 0, -60, 60, 100, 60);
     wall->m_navNode = mesh.At(190, 190);
@@ -555,14 +544,14 @@ TEST_F(ObjectLifecycle, NavigationBlockerIsUndoneExactly)
 // flags bit 27, 6 otherwise, all zero.
 TEST_F(ObjectLifecycle, NetworkStateSizes)
 {
-    Character* soldier = level.Load<Character>(Fields("Soldier"), GameObject::kTypeCharacter);
-    BasicFields placed = Fields("Placed");
+    Character* soldier = level.Load<Character>(LifecycleLevel::Fields("Soldier"), GameObject::kTypeCharacter);
+    BasicFields placed = LifecycleLevel::Fields("Placed");
     placed.flags |= GameObject::kFlagNetworkedPlaced;
     const struct
     {
         GameObject* object;
         std::size_t size;
-    } cases[] = {{soldier, 4}, {level.Load(placed), 7}, {level.Load(Fields()), 6}};
+    } cases[] = {{soldier, 4}, {level.Load(placed), 7}, {level.Load(LifecycleLevel::Fields()), 6}};
     for (const auto& c : cases) {
         gametest::CountingAllocator counter;
         c.object->CreateNetworkState();
@@ -580,10 +569,10 @@ TEST_F(ObjectLifecycle, NetworkStateSizes)
 TEST_F(ObjectLifecycle, ClearLinksAndDestruction)
 {
     SceneRoom* room = level.combat.rooms.AddRoom({-1000, -1000, -1000}, {1000, 1000, 1000});
-    BasicFields fields = Fields();
+    BasicFields fields = LifecycleLevel::Fields();
     fields.modelResourceId = LifecycleLevel::kModelCrate;
     GameObject* crate = level.Load(fields);
-    GameObject* holder = level.Load(Fields("Holder"));
+    GameObject* holder = level.Load(LifecycleLevel::Fields("Holder"));
     crate->m_owner = holder;
     crate->SetRoom(room);
     ASSERT_EQ(crate->m_room, room);
@@ -599,7 +588,7 @@ TEST_F(ObjectLifecycle, ClearLinksAndDestruction)
     CallLog::Clear();
     level.combat.world.m_objectManager->RemoveObject(crate);
     delete crate;
-    EXPECT_TRUE(Calls("SceneObject::~SceneObject").empty());
+    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::~SceneObject").empty());
     fields.flags |= GameObject::kFlagNotPooledModel;
     GameObject* own = level.Load(fields);
     gametest::LogFilterScope general(false, 0);
@@ -609,7 +598,7 @@ TEST_F(ObjectLifecycle, ClearLinksAndDestruction)
     level.combat.world.m_objectManager->RemoveObject(own);
     delete own;
     EXPECT_EQ(console.Take(), "Unloading game object: Crate\n");
-    EXPECT_EQ(Calls("SceneObject::~SceneObject").size(), 1u);
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::~SceneObject").size(), 1u);
 }
 
 } // namespace

@@ -39,22 +39,6 @@ class ObjectModel : public ::testing::Test
 protected:
     ObjectModel() { CallLog::Clear(); }
 
-    static BasicFields Fields(const std::string& name = "Crate", std::int32_t model = -1, bool own = true)
-    {
-        BasicFields fields;
-        fields.name = name;
-        fields.modelResourceId = model;
-        if (own)
-            fields.flags |= GameObject::kFlagNotPooledModel;
-        return fields;
-    }
-    static zanith::scene::ISceneNode* AddNode(GameObject* object, const char* name)
-    {
-        zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
-        node->setName(name);
-        object->m_sceneObject->GetRootNode()->addChild(node);
-        return node.get();
-    }
     // Gives the pool's copies back to nobody and deletes them.
     void EmptyPool(GameObject* user)
     {
@@ -100,7 +84,7 @@ TEST_F(ObjectModel, PooledCopiesByWhoShowsTheModel)
         SCOPED_TRACE(c.name);
         level.combat.transport.connected = c.connected;
         level.combat.app.m_transport = &level.combat.transport;
-        BasicFields fields = Fields("Shown", -1, false);
+        BasicFields fields = LifecycleLevel::Fields("Shown", -1, false);
         fields.metatype = c.metatype;
         GameObject* object = level.Make(fields, c.type, c.heldByPlayer ? player : nullptr);
         object->m_metatype = c.metatype;
@@ -117,11 +101,11 @@ TEST_F(ObjectModel, PooledCopiesByWhoShowsTheModel)
 // after a release; with the pool off the object gets no model.
 TEST_F(ObjectModel, OwnModelsAndPoolLending)
 {
-    GameObject* own = level.Load(Fields("Own", LifecycleLevel::kModelLamp));
+    GameObject* own = level.Load(LifecycleLevel::Fields("Own", LifecycleLevel::kModelLamp));
     EXPECT_TRUE(own->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
     EXPECT_TRUE(level.world.m_graphicalPool.empty());
 
-    auto* pooled = level.Load<HidingObject>(Fields("Pooled", LifecycleLevel::kModelLamp, false));
+    auto* pooled = level.Load<HidingObject>(LifecycleLevel::Fields("Pooled", LifecycleLevel::kModelLamp, false));
     SceneObject* copy = pooled->m_sceneObject;
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(level.world.m_graphicalPool[LifecycleLevel::kModelLamp].size(), 1u);
@@ -140,7 +124,7 @@ TEST_F(ObjectModel, OwnModelsAndPoolLending)
 
     // With the pool switched off nothing can be borrowed: no model.
     level.combat.gameplay.m_poolOff = true;
-    GameObject* none = level.Load(Fields("None", LifecycleLevel::kModelCrate, false));
+    GameObject* none = level.Load(LifecycleLevel::Fields("None", LifecycleLevel::kModelCrate, false));
     EXPECT_EQ(none->m_sceneObject, nullptr);
     EXPECT_EQ(none->CreateModel(LifecycleLevel::kModelCrate, 0), nullptr);
 }
@@ -151,7 +135,7 @@ TEST_F(ObjectModel, OwnModelsAndPoolLending)
 // drawing mark just goes.
 TEST_F(ObjectModel, PrepareRenderWritesTheRootNode)
 {
-    GameObject* lamp = level.Load(Fields("Lamp", LifecycleLevel::kModelLamp));
+    GameObject* lamp = level.Load(LifecycleLevel::Fields("Lamp", LifecycleLevel::kModelLamp));
     zanith::scene::ISceneNode* root = lamp->m_sceneObject->GetRootNode();
     lamp->m_position = {1, 2, 3};
     lamp->m_rotation = {0.1f, 0.5f, 0.2f};
@@ -181,9 +165,9 @@ TEST_F(ObjectModel, PrepareRenderWritesTheRootNode)
     EXPECT_EQ(root->getScale(), vector3df(2, 3, 4));
     EXPECT_TRUE(root->getFlags() & zanith::scene::ESNF_VISIBLE);
 
-    GameObject* holder = level.Load(Fields("Holder", LifecycleLevel::kModelLamp));
-    AddNode(holder, "hand");
-    GameObject* gun = level.Load(Fields("Gun", LifecycleLevel::kModelLamp));
+    GameObject* holder = level.Load(LifecycleLevel::Fields("Holder", LifecycleLevel::kModelLamp));
+    LifecycleLevel::AddNode(holder, "hand");
+    GameObject* gun = level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp));
     holder->m_sceneObject->wantsAttachedMode = true;
     ASSERT_TRUE(gun->AttachToObject(holder, "hand"));
     holder->OnSeen();
@@ -193,7 +177,7 @@ TEST_F(ObjectModel, PrepareRenderWritesTheRootNode)
     EXPECT_TRUE(gun->m_runtimeFlags & GameObject::kRuntimeSeen);
     EXPECT_TRUE(gun->m_sceneObject->attachedMode);
 
-    GameObject* bare = level.Load(Fields("Bare"));
+    GameObject* bare = level.Load(LifecycleLevel::Fields("Bare"));
     bare->m_runtimeFlags |= GameObject::kRuntimeToBeDrawn;
     bare->PrepareRender();
     EXPECT_FALSE(bare->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
@@ -224,7 +208,7 @@ TEST_F(ObjectModel, MeshVariantsAdmittedAndComposed)
     EXPECT_EQ(GameObject::ComposeVariant(0x70000005), 0x70000005);
 
     // Keeping an admitted present variant, or drawing one for the mask.
-    BasicFields fields = Fields("Guard", LifecycleLevel::kModelLamp);
+    BasicFields fields = LifecycleLevel::Fields("Guard", LifecycleLevel::kModelLamp);
     fields.value19 = 0x010202;
     GameObject* guard = level.Load(fields);
     SceneObject* model = guard->m_sceneObject;
@@ -249,15 +233,15 @@ TEST_F(ObjectModel, MeshVariantsAdmittedAndComposed)
 // caster with record value 13 of 0, game-data bit 0x10000.
 TEST_F(ObjectModel, FindBonesPreparesANewModel)
 {
-    BasicFields fields = Fields("Gun", LifecycleLevel::kModelLamp);
+    BasicFields fields = LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp);
     fields.flags |= GameObject::kFlagCastsShadow;
     fields.value19 = 0x010101;
     GameObject* gun = level.Load(fields);
     SceneObject* model = gun->m_sceneObject;
-    zanith::scene::ISceneNode* flash = AddNode(gun, "muzzle_flash_a");
-    zanith::scene::ISceneNode* light = AddNode(gun, "muzzleLight_a");
-    GameObject* holder = level.Load(Fields("Holder", LifecycleLevel::kModelLamp));
-    AddNode(holder, "hand");
+    zanith::scene::ISceneNode* flash = LifecycleLevel::AddNode(gun, "muzzle_flash_a");
+    zanith::scene::ISceneNode* light = LifecycleLevel::AddNode(gun, "muzzleLight_a");
+    GameObject* holder = level.Load(LifecycleLevel::Fields("Holder", LifecycleLevel::kModelLamp));
+    LifecycleLevel::AddNode(holder, "hand");
     ASSERT_TRUE(gun->AttachToObject(holder, "hand"));
     gun->m_runtimeFlags |= GameObject::kRuntimeSeen;
     model->gameData = 0;
@@ -299,7 +283,7 @@ TEST_F(ObjectModel, ResolveModelNameFindsTheDefaultAnimation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.automaton) + c.profile);
-        BasicFields fields = Fields("Guard", LifecycleLevel::kModelLamp);
+        BasicFields fields = LifecycleLevel::Fields("Guard", LifecycleLevel::kModelLamp);
         fields.automatonName = c.automaton;
         fields.automatonProfileName = c.profile;
         GameObject* guard = level.Make(fields);
@@ -345,7 +329,7 @@ TEST_F(ObjectModel, DopeFileByNameSurgery)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SceneAnimationSet::ClearShared();
-        BasicFields fields = Fields("Soldier", c.model);
+        BasicFields fields = LifecycleLevel::Fields("Soldier", c.model);
         fields.automatonName = c.automaton;
         GameObject* soldier = level.Load(fields);
         SceneObject* model = soldier->m_sceneObject;
@@ -365,7 +349,7 @@ TEST_F(ObjectModel, DopeFileByNameSurgery)
 // animation's length, over the export step; -1 for a channel of no weight.
 TEST_F(ObjectModel, AnimationScriptFrames)
 {
-    GameObject* soldier = level.Load(Fields("Soldier", LifecycleLevel::kModelLamp));
+    GameObject* soldier = level.Load(LifecycleLevel::Fields("Soldier", LifecycleLevel::kModelLamp));
     SceneObject* model = soldier->m_sceneObject;
     soldier->m_animScript = new AnimScript(1, soldier);
     model->currentAnimation = 4;
@@ -392,7 +376,7 @@ TEST_F(ObjectModel, AnimationScriptFrames)
 // than two projected corners give an invalid rectangle of zeros.
 TEST_F(ObjectModel, ScreenRectOfTheProjectedBox)
 {
-    GameObject* crate = level.Load(Fields());
+    GameObject* crate = level.Load(LifecycleLevel::Fields());
     crate->m_position = {100, 0, 0};
     CustomSceneManager& scene = level.combat.rooms.scene;
     std::int32_t projectable = 8;
@@ -427,7 +411,7 @@ TEST_F(ObjectModel, SeenShadowCastersGoToTheShadowManager)
     };
     for (const Case& c : {Case{GameObject::kFlagCastsShadow, 0, true}, Case{GameObject::kFlagCastsShadow, 1, false},
                           Case{0, 0, false}}) {
-        BasicFields fields = Fields();
+        BasicFields fields = LifecycleLevel::Fields();
         fields.flags |= c.flags;
         fields.noShadow = c.noShadow;
         GameObject* crate = level.Load(fields);
@@ -445,7 +429,7 @@ TEST_F(ObjectModel, SeenShadowCastersGoToTheShadowManager)
 // a script animation or its own timeline.
 TEST_F(ObjectModel, RenderOptionsAndAnimatedModels)
 {
-    BasicFields fields = Fields("Lamp", LifecycleLevel::kModelLamp);
+    BasicFields fields = LifecycleLevel::Fields("Lamp", LifecycleLevel::kModelLamp);
     fields.flags |= GameObject::kFlagAnimationEvents | GameObject::kFlagAnimatorOption1;
     GameObject* lamp = level.Load(fields);
     SceneObject* model = lamp->m_sceneObject;
@@ -464,7 +448,7 @@ TEST_F(ObjectModel, RenderOptionsAndAnimatedModels)
     model->timelineAnimation = false;
     model->controller = true;
     EXPECT_TRUE(lamp->IsAnimated());
-    EXPECT_FALSE(level.Load(Fields("Bare"))->IsAnimated());
+    EXPECT_FALSE(level.Load(LifecycleLevel::Fields("Bare"))->IsAnimated());
 }
 
 } // namespace

@@ -33,24 +33,6 @@ class ObjectUpdate : public ::testing::Test
 protected:
     ObjectUpdate() { CallLog::Clear(); }
 
-    static BasicFields Fields(const std::string& name = "Crate", std::int32_t model = -1)
-    {
-        BasicFields fields;
-        fields.name = name;
-        fields.modelResourceId = model;
-        if (model != -1)
-            fields.flags |= GameObject::kFlagNotPooledModel;
-        return fields;
-    }
-    // A node of that name under the object's model root.
-    static zanith::scene::ISceneNode* AddNode(GameObject* object, const char* name)
-    {
-        zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
-        node->setName(name);
-        object->m_sceneObject->GetRootNode()->addChild(node);
-        return node.get();
-    }
-
     gametest::LogFilterScope filters{false, 0};
     LifecycleLevel level;
 };
@@ -59,7 +41,7 @@ protected:
 // velocity is the last move per second.
 TEST_F(ObjectUpdate, ZeroFrameKeepsVelocityAndSprintBlend)
 {
-    GameObject* crate = level.Load(Fields());
+    GameObject* crate = level.Load(LifecycleLevel::Fields());
     crate->Update(20);
     crate->m_position += vector3df(10, 0, -4);
     crate->Update(20);
@@ -72,7 +54,7 @@ TEST_F(ObjectUpdate, ZeroFrameKeepsVelocityAndSprintBlend)
     EXPECT_EQ(crate->GetLastMove(), vector3df(1, 0, 0));
     EXPECT_EQ(crate->GetVelocity(), velocity);
 
-    BasicFields fields = Fields("Player");
+    BasicFields fields = LifecycleLevel::Fields("Player");
     fields.flags |= GameObject::kFlagHumanControlled;
     auto* player = level.Load<Character>(fields, GameObject::kTypeCharacter);
     player->m_sprinting = true;
@@ -93,7 +75,7 @@ TEST_F(ObjectUpdate, ZeroFrameKeepsVelocityAndSprintBlend)
 // drives the object's position (metres x 100) and its model's root.
 TEST_F(ObjectUpdate, KeyframedBodiesFollowDynamicBodiesDrive)
 {
-    BasicFields fields = Fields("Crate", LifecycleLevel::kModelCrate);
+    BasicFields fields = LifecycleLevel::Fields("Crate", LifecycleLevel::kModelCrate);
     fields.position[0] = 100;
     GameObject* crate = level.Load(fields);
     ASSERT_TRUE(crate->m_physicsObject && crate->m_physicsObject->IsKeyframed());
@@ -106,7 +88,7 @@ TEST_F(ObjectUpdate, KeyframedBodiesFollowDynamicBodiesDrive)
     EXPECT_GT(keyframed->getLinearVelocity().x(), 1.0f);
     EXPECT_EQ(crate->m_position.X, 300.0f);
 
-    fields = Fields("Ball", LifecycleLevel::kModelLamp);
+    fields = LifecycleLevel::Fields("Ball", LifecycleLevel::kModelLamp);
     fields.physicsResourceId = LifecycleLevel::kPhysicsBall;
     fields.position[0] = 100;
     GameObject* ball = level.Load(fields);
@@ -127,7 +109,7 @@ TEST_F(ObjectUpdate, KeyframedBodiesFollowDynamicBodiesDrive)
 // found stopped is restarted and its object stays active.
 TEST_F(ObjectUpdate, StoppingAutomatonDeactivatesStoppedOneRestarts)
 {
-    BasicFields fields = Fields();
+    BasicFields fields = LifecycleLevel::Fields();
     fields.automatonIds = {LifecycleLevel::kAutomatonStops};
     GameObject* object = level.Load(fields);
     object->Update(0);
@@ -152,7 +134,7 @@ TEST_F(ObjectUpdate, StoppingAutomatonDeactivatesStoppedOneRestarts)
 // target between 0 and 255 once within 15 of it.
 TEST_F(ObjectUpdate, OutlineFadesLandsAndBlinks)
 {
-    GameObject* lamp = level.Load(Fields("Lamp", LifecycleLevel::kModelLamp));
+    GameObject* lamp = level.Load(LifecycleLevel::Fields("Lamp", LifecycleLevel::kModelLamp));
     SceneObject* model = lamp->m_sceneObject;
     const std::uint8_t colour[4] = {10, 20, 30, 200};
     struct Case
@@ -231,13 +213,13 @@ TEST_F(ObjectUpdate, MuzzleLightKindsAndColour)
     const Case cases[] = {{player, 3}, {ally, 2}, {enemy, 1}, {nullptr, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owner ? c.owner->GetName() : "no owner");
-        BasicFields fields = Fields("Gun", LifecycleLevel::kModelLamp);
+        BasicFields fields = LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp);
         fields.values21To24[0] = 51;
         fields.values21To24[1] = 102;
         fields.values21To24[2] = 255;
         auto* gun = level.Load<Weapon>(fields, GameObject::kTypeWeapon, c.owner);
-        zanith::scene::ISceneNode* flash = AddNode(gun, "muzzle_flash");
-        AddNode(gun, "muzzleLight_1");
+        zanith::scene::ISceneNode* flash = LifecycleLevel::AddNode(gun, "muzzle_flash");
+        LifecycleLevel::AddNode(gun, "muzzleLight_1");
         gun->FindBones();
         gun->m_muzzleFlashTime = 20;
         CallLog::Clear();
@@ -255,8 +237,8 @@ TEST_F(ObjectUpdate, MuzzleLightKindsAndColour)
     }
 
     // A weapon that hides its flash shows none in an AI's hands.
-    auto* gun = level.Load<Weapon>(Fields("Quiet", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, enemy);
-    zanith::scene::ISceneNode* flash = AddNode(gun, "muzzle_flash");
+    auto* gun = level.Load<Weapon>(LifecycleLevel::Fields("Quiet", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, enemy);
+    zanith::scene::ISceneNode* flash = LifecycleLevel::AddNode(gun, "muzzle_flash");
     gun->FindBones();
     gun->m_hidesMuzzleFlash = true;
     gun->m_muzzleFlashTime = 20;
@@ -288,7 +270,7 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
         state[3] = static_cast<std::uint8_t>((z >> 8) & 0xFF);
     };
 
-    BasicFields fields = Fields("Player");
+    BasicFields fields = LifecycleLevel::Fields("Player");
     fields.flags |= GameObject::kFlagHumanControlled;
     auto* player = level.Load<Character>(fields, GameObject::kTypeCharacter);
     player->m_characterFlags |= Character::kCharacterPlayer;
@@ -313,14 +295,19 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
         {"110 off, refused: blended", 560, false, false, 505},
         {"no edge crossed: blended", 470, false, false, 460},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fields = Fields("Remote");
-        fields.flags |= GameObject::kFlagHumanControlled | GameObject::kFlagRemotePlayer;
-        auto* remote = level.Load<Character>(fields, GameObject::kTypeCharacter);
+    // A remote human on the mesh at (200, 450), 30 above its floor.
+    auto remoteAt = [&](const std::string& name) {
+        BasicFields remoteFields = LifecycleLevel::Fields(name);
+        remoteFields.flags |= GameObject::kFlagHumanControlled | GameObject::kFlagRemotePlayer;
+        auto* remote = level.Load<Character>(remoteFields, GameObject::kTypeCharacter);
         remote->m_position = {200, 30, 450};
         remote->m_navNode = mesh.At(200, 450);
         remote->m_networkBlend = 0.5f;
+        return remote;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* remote = remoteAt("Remote");
         remote->m_acceptsNetworkMove = c.accepts;
         network(remote, 200, c.networkZ);
         CallLog::Clear();
@@ -333,12 +320,7 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
     }
 
     // A character that keeps its height over the network keeps its y.
-    fields = Fields("Keeper");
-    fields.flags |= GameObject::kFlagHumanControlled | GameObject::kFlagRemotePlayer;
-    auto* keeper = level.Load<Character>(fields, GameObject::kTypeCharacter);
-    keeper->m_position = {200, 30, 450};
-    keeper->m_navNode = mesh.At(200, 450);
-    keeper->m_networkBlend = 0.5f;
+    Character* keeper = remoteAt("Keeper");
     keeper->m_heightKeeping = true;
     network(keeper, 200, 750);
     keeper->Update(16);
@@ -353,21 +335,21 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
 TEST_F(ObjectUpdate, ResetRequestAttachmentAndMotionRotation)
 {
     level.world.m_time = 250;
-    GameObject* spawner = level.Load(Fields("Spawner"), GameObject::kTypeSpawnPoint);
+    GameObject* spawner = level.Load(LifecycleLevel::Fields("Spawner"), GameObject::kTypeSpawnPoint);
     for (GameObject* owner : {static_cast<GameObject*>(nullptr), spawner}) {
-        GameObject* object = level.Load(Fields("Pending"), 0, owner);
+        GameObject* object = level.Load(LifecycleLevel::Fields("Pending"), 0, owner);
         object->m_runtimeFlags |= GameObject::kRuntimeResetRequested;
         object->Update(16);
         EXPECT_EQ((object->m_runtimeFlags & GameObject::kRuntimeResetRequested) == 0, owner == nullptr);
         EXPECT_EQ(object->m_activationTime, owner ? 0 : 250);
     }
 
-    GameObject* holder = level.Load(Fields("Holder", LifecycleLevel::kModelLamp));
-    zanith::scene::ISceneNode* hand = AddNode(holder, "hand");
+    GameObject* holder = level.Load(LifecycleLevel::Fields("Holder", LifecycleLevel::kModelLamp));
+    zanith::scene::ISceneNode* hand = LifecycleLevel::AddNode(holder, "hand");
     hand->setPosition(vector3df(10, 20, 30));
     hand->setRotation(zanith::core::quaternion(0.0f, 0.7f, 0.0f));
     holder->m_sceneObject->GetRootNode()->refreshAbsolutePosition(true);
-    GameObject* gun = level.Load(Fields("Gun", LifecycleLevel::kModelLamp));
+    GameObject* gun = level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp));
     gun->m_sceneObject->yawOffset = 0.25f;
     ASSERT_TRUE(gun->AttachToObject(holder, "hand"));
     gun->Update(16);
@@ -379,7 +361,7 @@ TEST_F(ObjectUpdate, ResetRequestAttachmentAndMotionRotation)
     // Its model root stays at the node: the object's own place is ignored.
     EXPECT_EQ(gun->m_sceneObject->GetRootNode()->getPosition(), vector3df(0, 0, 0));
 
-    GameObject* lamp = level.Load(Fields("Lamp", LifecycleLevel::kModelLamp));
+    GameObject* lamp = level.Load(LifecycleLevel::Fields("Lamp", LifecycleLevel::kModelLamp));
     lamp->RequestMotionRotation();
     EXPECT_TRUE(lamp->m_sceneObject->IncludesMotionRotation());
     lamp->m_motionRotationFrames = 1.0f;
@@ -397,7 +379,7 @@ TEST_F(ObjectUpdate, ResetRequestAttachmentAndMotionRotation)
 // animation script gets the frame of the update.
 TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
 {
-    GameObject* lamp = level.Load(Fields("Lamp", LifecycleLevel::kModelLamp));
+    GameObject* lamp = level.Load(LifecycleLevel::Fields("Lamp", LifecycleLevel::kModelLamp));
     SceneObject* model = lamp->m_sceneObject;
     lamp->m_scriptAnimation = 5;
     lamp->m_pendingAnimation = 7;
@@ -424,7 +406,7 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
 
     // A weapon in a player's hands leaves the per-frame model work to its holder.
     Character* player = level.combat.AddPlayer({0, 0, 0});
-    GameObject* gun = level.Load(Fields("Gun", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, player);
+    GameObject* gun = level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, player);
     CallLog::Clear();
     gun->Update(16);
     EXPECT_TRUE(gametest::LoggedCalls("SceneObject::UpdateEachFrame").empty());

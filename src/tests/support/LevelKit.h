@@ -15,7 +15,9 @@
 // cover zones in a level with walls in LevelKitCover.h, ambient sounds and
 // the audio listener in LevelKitSound.h, a level for blasts, explosions,
 // kill credit and scripted fire in LevelKitCombat.h, object state records in
-// LevelKitStates.h, transitions files in LevelKitAnimations.h.
+// LevelKitStates.h, transitions files in LevelKitAnimations.h, a level of
+// objects that load themselves (models, physics files beside them, automata,
+// dope files) in LevelKitLifecycle.h.
 
 #include <algorithm>
 #include <cstdint>

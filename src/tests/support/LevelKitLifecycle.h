@@ -23,6 +23,7 @@
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitStates.h"
+#include "zanith/scene/CEmptySceneNode.h"
 
 namespace gametest {
 
@@ -102,6 +103,25 @@ public:
     LifecycleLevel(const LifecycleLevel&) = delete;
     LifecycleLevel& operator=(const LifecycleLevel&) = delete;
 
+    // The basic fields of a plain object of the name, with a model of its
+    // own (or, with ownModel false, a pooled copy) when model is not -1.
+    static BasicFields Fields(const std::string& name = "Crate", std::int32_t model = -1, bool ownModel = true)
+    {
+        BasicFields fields;
+        fields.name = name;
+        fields.modelResourceId = model;
+        if (model != -1 && ownModel)
+            fields.flags |= GameObject::kFlagNotPooledModel;
+        return fields;
+    }
+    // A node of that name under the object's model root.
+    static zanith::scene::ISceneNode* AddNode(GameObject* object, const char* name)
+    {
+        zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
+        node->setName(name);
+        object->m_sceneObject->GetRootNode()->addChild(node);
+        return node.get();
+    }
     // An object of class T and kind type over the basic fields (plus the
     // kind's own), joined to the level and loaded.
     template <typename T = GameObject>
