@@ -6,7 +6,6 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -28,6 +27,7 @@
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
 #include "standin/ShadowManager.h"
+#include "world/AnimationTransitions.h"
 #include "world/World.h"
 #include "zanith/core/CMatrix4.h"
 
@@ -54,13 +54,6 @@ bool IsTransportConnected()
 {
     const CWlanIPhone* transport = Application::s_instance ? Application::s_instance->m_transport : nullptr;
     return transport && transport->connected;
-}
-
-std::string LowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 void BindMachine(StateAutomat* machine, GameObject* owner, std::int32_t depth)
@@ -109,7 +102,8 @@ SceneObject* GameObject::CreateModel(std::int32_t resource, std::int32_t lodArgu
         return borrowed;
     }
     m_runtimeFlags |= kRuntimeOwnSceneObject;
-    m_sceneObject = m_world ? m_world->CreateSceneObject(resource, lodArgument) : new SceneObject(resource, lodArgument);
+    m_sceneObject =
+        m_world ? m_world->CreateSceneObject(resource, lodArgument) : new SceneObject(resource, lodArgument);
     return m_sceneObject;
 }
 
@@ -224,7 +218,8 @@ void GameObject::ResolveModelName()
                 model->PrepareAnimation(table.ids[i][0], table.ids[i][1]);
 
     const char* automaton = m_record->automatonName;
-    const std::string name = LowerCase(std::string(automaton ? automaton : "") + profile + "_bsdb");
+    const std::string name =
+        AnimationTransitions::LowerCase((std::string(automaton ? automaton : "") + profile + "_bsdb").c_str());
     const std::int32_t resource = FileManager::s_mgr ? FileManager::s_mgr->FindFile(name.c_str()) : -1;
     const std::int32_t index = model ? model->GetAnimationIndex(resource, -1) : -1;
     m_defaultBaseAnimation = index;
@@ -357,7 +352,8 @@ std::int32_t GameObject::FindDopeFile()
     path[slash] = '_';
     // Resources are looked up by their file's name, without its folders.
     const std::size_t last = path.rfind('/');
-    const std::string name = LowerCase(last == std::string::npos ? path : path.substr(last + 1));
+    const std::string tail = last == std::string::npos ? path : path.substr(last + 1);
+    const std::string name = AnimationTransitions::LowerCase(tail.c_str());
     return FileManager::s_mgr->FindFile((name + "_animations_" + "dope").c_str());
 }
 

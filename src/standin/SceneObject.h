@@ -236,7 +236,10 @@ public:
     // Loading, initialisation, the per-frame update and drawing of game
     // objects: the set-up calls are recorded (with their arguments), the
     // rest are fields that tests set or read.
-    void SelectVariant(std::int32_t resource) { CallLog::Record("SceneObject::SelectVariant " + std::to_string(resource)); }
+    void SelectVariant(std::int32_t resource)
+    {
+        CallLog::Record("SceneObject::SelectVariant " + std::to_string(resource));
+    }
     void SetupLevelsOfDetail(const std::vector<float>& distances)
     {
         std::string call = "SceneObject::SetupLevelsOfDetail";
@@ -259,14 +262,23 @@ public:
         CallLog::Record(std::string("SceneObject::SetupAnimator ") + (events ? "1" : "0") + (option1 ? "1" : "0") +
                         (option2 ? "1" : "0") + (special ? "1" : "0"));
     }
-    void SetEventDistance(float distance) { CallLog::Record("SceneObject::SetEventDistance " + std::to_string(distance)); }
-    void SetAnimatorOption(bool on) { CallLog::Record(std::string("SceneObject::SetAnimatorOption ") + (on ? "on" : "off")); }
+    void SetEventDistance(float distance)
+    {
+        CallLog::Record("SceneObject::SetEventDistance " + std::to_string(distance));
+    }
+    void SetAnimatorOption(bool on)
+    {
+        CallLog::Record(std::string("SceneObject::SetAnimatorOption ") + (on ? "on" : "off"));
+    }
     void SetReferenceNode(const char* name, bool option, float angle)
     {
         CallLog::Record(std::string("SceneObject::SetReferenceNode ") + name + (option ? " 1 " : " 0 ") +
                         std::to_string(angle));
     }
-    void SetUpperBodyBones(const char* const* names, std::int32_t count) { upperBodyBones.assign(names, names + count); }
+    void SetUpperBodyBones(const char* const* names, std::int32_t count)
+    {
+        upperBodyBones.assign(names, names + count);
+    }
     void CreateUpperBodyLayer(bool a, bool b, bool c)
     {
         CallLog::Record(std::string("SceneObject::CreateUpperBodyLayer ") + (a ? "1" : "0") + (b ? "1" : "0") +

@@ -237,7 +237,8 @@ TEST_F(ObjectUpdate, MuzzleLightKindsAndColour)
     }
 
     // A weapon that hides its flash shows none in an AI's hands.
-    auto* gun = level.Load<Weapon>(LifecycleLevel::Fields("Quiet", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, enemy);
+    auto* gun =
+        level.Load<Weapon>(LifecycleLevel::Fields("Quiet", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, enemy);
     zanith::scene::ISceneNode* flash = LifecycleLevel::AddNode(gun, "muzzle_flash");
     gun->FindBones();
     gun->m_hidesMuzzleFlash = true;
@@ -406,7 +407,8 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
 
     // A weapon in a player's hands leaves the per-frame model work to its holder.
     Character* player = level.combat.AddPlayer({0, 0, 0});
-    GameObject* gun = level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, player);
+    GameObject* gun =
+        level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, player);
     CallLog::Clear();
     gun->Update(16);
     EXPECT_TRUE(gametest::LoggedCalls("SceneObject::UpdateEachFrame").empty());
