@@ -5,8 +5,8 @@
 
 #include "Memory/CustomAlloc.h"
 #include "objects/GameObjectList.h"
-#include "records/GameObjectBasic.h"
 #include "physics/PhysicsObject.h"
+#include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
 #include "standin/AnimScript.h"
 #include "standin/SceneObject.h"
