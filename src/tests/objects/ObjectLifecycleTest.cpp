@@ -13,6 +13,7 @@
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
+#include "standin/CustomMaterialUserData.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
 #include "standin/SceneRoom.h"
@@ -20,7 +21,9 @@
 #include "support/CountingAllocator.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
+#include "support/LevelKitScene.h"
 #include "support/LogFilterScope.h"
+#include "zanith/collada/CSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -317,6 +320,34 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
                                                                    "SceneObject::SetAnimatorOption on",
                                                                    "SceneObject::SetReferenceNode Bip01 0 1.570796"}));
     EXPECT_EQ(gametest::LoggedCalls("SceneObject::PrepareFirstPerson").size(), 1u);
+}
+
+// An "irradiance_center" node becomes the user data 100 of every material
+// of the model's meshes (a node reference beside the data's words).
+TEST_F(ObjectLifecycle, IrradianceCentreReachesEveryMeshMaterial)
+{
+    gametest::MaterialKit kit;
+    GameObject* statue = level.Load(LifecycleLevel::Fields("Statue", LifecycleLevel::kModelLamp));
+    zanith::scene::ISceneNode* centre = LifecycleLevel::AddNode(statue, "irradiance_center_01");
+    std::vector<CustomMaterialUserData*> data;
+    std::vector<boost::intrusive_ptr<gametest::MaterialNode>> meshes;
+    for (std::uint32_t type : {zanith::collada::ESNT_DAE_MESH, zanith::collada::ESNT_DAE_SKINNED_MESH}) {
+        boost::intrusive_ptr<gametest::MaterialNode> mesh(new gametest::MaterialNode("mesh", type));
+        mesh->materials = {kit.Make("stone")};
+        data.push_back(new CustomMaterialUserData);
+        mesh->materials[0]->setUserData(data.back());
+        // One mesh deeper down the tree.
+        (data.size() == 1 ? statue->m_sceneObject->GetRootNode() : centre)->addChild(mesh);
+        meshes.push_back(mesh);
+    }
+    statue->Init();
+    for (const CustomMaterialUserData* material : data) {
+        EXPECT_EQ(material->GetNodeAt(100), centre);
+        EXPECT_EQ(material->GetWordAt(100), 0u);
+    }
+    // The materials go with their kit, before the model does.
+    for (const auto& mesh : meshes)
+        mesh->remove();
 }
 
 // A humanoid human player gets the upper-body layer of 14 bones and a head
