@@ -15,6 +15,7 @@
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
+#include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
 #include "standin/Weapon.h"
 #include "support/LevelKitLifecycle.h"
@@ -412,6 +413,51 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     CallLog::Clear();
     gun->Update(16);
     EXPECT_TRUE(gametest::LoggedCalls("SceneObject::UpdateEachFrame").empty());
+}
+
+// In a directional state the object turns the way to its linked object into
+// its own frame and plays the direction's animation (looping, with the
+// state's blend), whichever way it faces.
+TEST_F(ObjectUpdate, DirectionalStateFollowsTheTarget)
+{
+    SceneAnimationSet::GetShared("walker")->animations = {"walkerfwd_bsdb", "walkerback_bsdb"};
+    const std::int32_t ahead = 3;
+    const std::int32_t behind = 4;
+    BasicFields fields = LifecycleLevel::Fields("Walker", LifecycleLevel::kModelLamp);
+    fields.automatonName = "Walker";
+    fields.automatonIds = {LifecycleLevel::kAutomatonDirectional};
+    GameObject* walker = level.Load(fields);
+    GameObject* target = level.Load(LifecycleLevel::Fields("Target"));
+    walker->SetLinkedObject(target);
+    target->m_position = {0, 0, 500};
+    walker->Update(0);
+    ASSERT_EQ(walker->m_automaton->GetCurrentStateType(), 17);
+    EXPECT_EQ(walker->m_sceneObject->GetCurrentAnimation(), ahead);
+
+    struct Case
+    {
+        vector3df at;
+        float yaw;
+        std::int32_t animation;
+    };
+    for (const Case& c : {Case{{0, 0, -500}, 0.0f, behind}, Case{{0, 0, -500}, 3.1415927f, ahead},
+                          Case{{30, 0, 500}, 0.0f, ahead}}) {
+        target->m_position = c.at;
+        walker->m_rotation.Y = c.yaw;
+        walker->Update(16);
+        EXPECT_EQ(walker->m_sceneObject->GetCurrentAnimation(), c.animation) << c.yaw;
+    }
+    // A switch plays with the state's blend (speed 100 x 200 ms x 0.01),
+    // loops, and notes the state type.
+    walker->m_rotation.Y = 0.0f;
+    walker->m_updateLink = -1;
+    target->m_position = {0, 0, -500};
+    CallLog::Clear();
+    walker->Update(16);
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::PlayAnimation"),
+              std::vector<std::string>{"SceneObject::PlayAnimation 4 200 0 1"});
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::SetLoop"), std::vector<std::string>{"SceneObject::SetLoop on"});
+    EXPECT_EQ(walker->m_updateLink, 17);
 }
 
 } // namespace

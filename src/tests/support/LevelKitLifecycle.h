@@ -56,6 +56,8 @@ public:
     static constexpr std::int32_t kAutomatonStops = 21;
     static constexpr std::int32_t kAutomatonResets = 22;
     static constexpr std::int32_t kActionReset = 77;
+    // A directional state (type 17): "fwd" ahead, "back" behind.
+    static constexpr std::int32_t kAutomatonDirectional = 26;
 
     LifecycleLevel()
     {
@@ -91,6 +93,11 @@ public:
         Application::s_instance = &combat.app;
         combat.app.device->UseFileSystem(&resources.FileSystem());
         combat.app.m_device = combat.app.device;
+        ObjectStateFields directional;
+        directional.animation = "fwd";
+        directional.names = {"back"};
+        directional.words = {0, 0};
+        resources.Set(kAutomatonDirectional, BuildAutomaton({ObjectState(17, directional, {})}));
         resources.Mount();
         StateAutomat::s_frameId = 1;
     }
