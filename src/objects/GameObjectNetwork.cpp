@@ -83,7 +83,8 @@ void GameObject::CreateNetworkState()
     CustomFree(m_networkState);
     const std::size_t size = GetNetworkSnapshotSize();
     m_networkState = static_cast<std::uint8_t*>(CustomAlloc(size));
-    std::memset(m_networkState, 0, size);
+    if (m_networkState)
+        std::memset(m_networkState, 0, size);
 }
 
 void GameObject::DestroyNetworkState()

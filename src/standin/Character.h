@@ -409,4 +409,12 @@ public:
         presence = value;
     }
     void RefreshWeaponAttachment() { CallLog::Record("Character::RefreshWeaponAttachment " + std::string(GetName())); }
+    // The network correction of a human player (set by tests): the
+    // network-hold mark, the network movement test, the landing operation
+    // (recorded) and its animation index (0 or below: none).
+    bool m_networkHold = false;
+    bool m_acceptsNetworkMove = true;
+    std::int32_t m_landingAnimation = 0;
+    bool AcceptsNetworkMove(float yaw) const { return m_acceptsNetworkMove; }
+    void Land() { CallLog::Record("Character::Land " + std::string(GetName())); }
 };

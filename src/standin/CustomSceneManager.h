@@ -3,6 +3,7 @@
 #include "standin/CallLog.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ public:
     // point is behind the camera). Answers what tests set.
     bool ProjectToScreen(const zanith::core::vector3df& point, std::int32_t& x, std::int32_t& y) const
     {
+        if (m_projection)
+            return m_projection(point, x, y);
         x = m_projectedPoint[0];
         y = m_projectedPoint[1];
         return m_projectable;
@@ -103,4 +106,6 @@ public:
     }
     bool m_hasScreenRay = false;
     zanith::core::vector3df m_screenRay[2];
+    // When set, the projection of each point (tests that need one).
+    std::function<bool(const zanith::core::vector3df&, std::int32_t&, std::int32_t&)> m_projection;
 };

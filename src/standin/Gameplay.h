@@ -1,5 +1,6 @@
 #pragma once
 
+#include "objects/GameObject.h"
 #include "shell/GameState.h"
 #include "standin/CallLog.h"
 #include "standin/Hud.h"
@@ -79,12 +80,17 @@ public:
         m_requestedWorld = world;
     }
     void ResetLoading() { CallLog::Record("Gameplay::ResetLoading"); }
-    // True once the level is loaded.
+    // True once the level is loaded. Each load numbers its objects from 0.
     bool LoadLevel()
     {
+        if (!loadUnderWay)
+            GameObject::s_loadedObjectsCount = 0;
         CallLog::Record("Gameplay::LoadLevel " + std::to_string(m_requestedWorld));
-        return ++loadCalls >= loadCallsToFinish;
+        const bool done = ++loadCalls >= loadCallsToFinish;
+        loadUnderWay = !done;
+        return done;
     }
+    bool loadUnderWay = false;
     void UnloadLevel() { CallLog::Record("Gameplay::UnloadLevel"); }
 
     std::int32_t m_requestedWorld = -1;
@@ -135,6 +141,8 @@ public:
     Hud* hud = nullptr;
     float timeScale = 1.0f;
     bool m_resumeAtCheckpoint = false;
+    // Clear: mesh variants keep their present choice.
+    bool m_detail = false;
     // The graphical pool is switched off; the level's resource id.
     bool m_poolOff = false;
     std::int32_t m_levelResource = -1;

@@ -44,4 +44,8 @@ public:
     std::int32_t GetAmmoType() const { return GetWeaponRecord()->ammoType; }
     std::int32_t m_clipAmmo = 0;
     std::int32_t m_refillCountdown = 0;
+
+    // Whether its muzzle flash is hidden (set by tests).
+    bool HidesMuzzleFlash() const { return m_hidesMuzzleFlash; }
+    bool m_hidesMuzzleFlash = false;
 };

@@ -262,4 +262,7 @@ public:
     // The bomb-site objects set back when the World stops the bomb sounds
     // (recorded).
     void ResetBombSites() { CallLog::Record("WorldSynchronizer::ResetBombSites"); }
+    // The synchroniser's connection id: -1 until it has a connection (a
+    // server still at -1 is a dedicated server).
+    std::int32_t m_connectionId = -1;
 };

@@ -12,6 +12,7 @@
 #include "world/RayCast.h"
 #include "zanith/core/vector3d.h"
 
+class AIManager;
 class AnimationTransitions;
 class Character;
 class CharacterManager;
@@ -437,7 +438,7 @@ public:
     std::int32_t m_coverZoneCount = 0;
     CoverZone** m_coverZones = nullptr;
     GameObject* m_scriptValueB = nullptr;
-    void* m_aiManager = nullptr;
+    AIManager* m_aiManager = nullptr;
     // The transition tables read so far, one per file; owned.
     std::vector<AnimationTransitions*> m_transitions;
     std::int32_t m_placeableCount = 0;

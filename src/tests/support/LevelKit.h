@@ -18,7 +18,9 @@
 // LevelKitStates.h, transitions files in LevelKitAnimations.h, network
 // snapshot blocks in LevelKitNetwork.h, a player with an inventory in a
 // campaign for checkpoint files in LevelKitCheckPoint.h, a multiplayer match
-// with its game-mode objects and spawn points in LevelKitMatch.h.
+// with its game-mode objects and spawn points in LevelKitMatch.h, a level of
+// objects that load themselves (models, physics files beside them, automata,
+// dope files) in LevelKitLifecycle.h.
 
 #include <algorithm>
 #include <cstdint>

@@ -59,8 +59,9 @@ inline std::unique_ptr<AmbientSound> MakeAmbientSound(const AmbientSoundFields& 
         return nullptr;
     auto sound = std::make_unique<AmbientSound>(20, record.release(), nullptr, world);
     sound->m_initialFlags = sound->m_flags = sound->m_record->flags;
-    sound->m_position = position;
+    // Loading places the object at its record's position; tests place it here.
     sound->Load(nullptr);
+    sound->m_position = position;
     return sound;
 }
 
