@@ -585,7 +585,8 @@ TEST_F(ObjectLifecycle, NetworkStateSizes)
     } cases[] = {{soldier, 4}, {level.Load(placed), 7}, {level.Load(LifecycleLevel::Fields()), 6}};
     for (const auto& c : cases) {
         gametest::CountingAllocator counter;
-        c.object->CreateNetworkState();
+        // The object's own rule (a character class keeps a block of its own).
+        c.object->GameObject::CreateNetworkState();
         EXPECT_EQ(counter.Last(), c.size) << c.object->GetName();
         ASSERT_NE(c.object->m_networkState, nullptr);
         for (std::size_t i = 0; i < c.size; ++i)
