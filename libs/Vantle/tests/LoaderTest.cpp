@@ -2,8 +2,11 @@
 #include "support/Avm2Assembler.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
+#include "support/RecordingDraws.h"
 #include "support/ScriptFixtures.h"
 
+#include "vantle/display/ASBitmap.h"
+#include "vantle/display/ASBitmapData.h"
 #include "vantle/display/ASFrameLabel.h"
 #include "vantle/display/ASLoader.h"
 #include "vantle/display/ASLoaderInfo.h"
@@ -383,7 +386,44 @@ TEST_F(VantleLoader, ImagesArriveAtTheNextAdvanceAndMissingOnesStillComplete)
     EXPECT_EQ(s_completed, (std::vector<ASLoader*>{found.get(), missing.get()}));
     EXPECT_EQ(root->getImageRequests().getFinishedCount(), 0);
     EXPECT_EQ(texture.references, 0);
-    EXPECT_EQ(found->getContent(), nullptr);
+    ASSERT_NE(found->getContent(), nullptr);
+    EXPECT_TRUE(found->getContent()->is(vantle::CLASS_BITMAP));
+    EXPECT_EQ(missing->getContent(), nullptr);
+}
+
+TEST_F(VantleLoader, ADeliveredTextureBecomesABitmapOverItsBitmapDataInPlaceOfAMovie)
+{
+    vantle_test::CallLog log;
+    vantle_test::DrawRecordingHandler handler(log);
+    vantle_test::HostTexture texture{8, 6};
+    session.host.files["data/a.swf"] = scriptedMovie();
+    SmartPtr<ASLoader> loader = makeLoader();
+    load(loader.get(), "a.swf");
+    ASSERT_NE(loader->getMovieDefinition(), nullptr);
+    SmartPtr<Character> movie(loader->getContent());
+    loader->unloadContent();
+    advance();
+    s_completed.clear();
+
+    loader->onImageDelivered(&texture);
+    EXPECT_EQ(loader->getMovieDefinition(), nullptr);
+    Character* content = loader->getContent();
+    ASSERT_TRUE(content && content->is(vantle::CLASS_BITMAP));
+    EXPECT_EQ(content->getParent(), loader.get());
+    ASSERT_EQ(loader->getDisplayList().size(), 1);
+    EXPECT_EQ(loader->getDisplayList().getCharacter(0), content);
+    const vantle::ASBitmapData* data = static_cast<vantle::ASBitmap*>(content)->getBitmapData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->getWidth(), 8);
+    EXPECT_EQ(data->getHeight(), 6);
+    EXPECT_EQ(handler.bitmaps, std::vector<std::string>{"texture"});
+    EXPECT_EQ(static_cast<vantle::ASBitmap*>(content)->getOwnBounds().xMax, 8.0f);
+    EXPECT_EQ(s_completed, std::vector<ASLoader*>{loader.get()});
+
+    // An empty texture only completes: the content stays.
+    loader->onImageDelivered(nullptr);
+    EXPECT_EQ(loader->getContent(), content);
+    EXPECT_EQ(s_completed.size(), 2u);
 }
 
 TEST_F(VantleLoader, ACompleteHandlerThatLoadsAgainIsServedAtTheFollowingAdvance)

@@ -17,7 +17,7 @@
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
-#include "vantle/standin/ASBitmapData.h"
+#include "vantle/display/ASBitmapData.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/display/ASStage.h"
 
@@ -445,7 +445,7 @@ TEST(RootTest, DisplayBracketsTheDrawingAndRendersPendingBitmapsFirst)
             , m_log(log)
         {
         }
-        void renderQueuedDrawing() override { m_log->push_back("bitmap"); }
+        void renderPendingDraws() override { m_log->push_back("bitmap"); }
 
     private:
         CallLog* m_log;

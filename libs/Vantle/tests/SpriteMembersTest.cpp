@@ -17,7 +17,7 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/ASBitmapFilter.h"
+#include "vantle/display/ASBitmapFilter.h"
 #include "vantle/standin/ASColorTransform.h"
 #include "vantle/standin/ASMatrix.h"
 #include "vantle/standin/ASTransform.h"

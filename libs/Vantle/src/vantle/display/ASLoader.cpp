@@ -1,6 +1,9 @@
 #include "vantle/display/ASLoader.h"
 
+#include "vantle/display/ASBitmap.h"
+#include "vantle/display/ASBitmapData.h"
 #include "vantle/display/ASLoaderInfo.h"
+#include "vantle/display/RenderHandler.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/player/ImageRequest.h"
 #include "vantle/player/ImageRequestQueue.h"
@@ -158,14 +161,39 @@ void ASLoader::onImageDelivered(void* texture)
     if (!player)
         return;
     SmartPtr<ASLoader> hold(this);
-    // The bitmap shown for the texture replaces an earlier movie.
     if (texture)
-        m_movieDefinition = nullptr;
+        showTexture(texture);
     if (!m_contentLoaderInfo)
         return;
     SmartPtr<ASLoaderInfo> info(m_contentLoaderInfo.get());
     if (ASEvent* event = player->getAS3Engine().getEvent(String("complete")))
         info->dispatchEvent(event);
+}
+
+void ASLoader::showTexture(void* texture)
+{
+    // The bitmap shown for the texture replaces an earlier movie; "load"
+    // has already taken the old content out of the display list.
+    m_movieDefinition = nullptr;
+    AS3Engine& engine = getPlayer()->getAS3Engine();
+    const String package("flash.display");
+    SmartPtr<ASObject> bitmapObject(engine.createObject(package, String("Bitmap")));
+    SmartPtr<ASObject> dataObject(engine.createObject(package, String("BitmapData")));
+    ASBitmap* bitmap = bitmapObject && bitmapObject->is(CLASS_BITMAP) ? static_cast<ASBitmap*>(bitmapObject.get()) : nullptr;
+    ASBitmapData* data =
+        dataObject && dataObject->is(CLASS_BITMAP_DATA) ? static_cast<ASBitmapData*>(dataObject.get()) : nullptr;
+    RenderHandler* handler = s_render_handler;
+    SmartPtr<BitmapInfo> shown;
+    BitmapInfo::Params params;
+    if (handler && handler->makeBitmapParams(texture, &params))
+        shown = handler->createBitmapInfo(params);
+    if (data)
+        data->setBitmapInfo(shown.get());
+    if (!bitmap)
+        return;
+    bitmap->setBitmapData(data);
+    m_content = bitmap;
+    addChildObject(bitmap);
 }
 
 ASObject* ASLoader::newOp(Player* player)

@@ -37,7 +37,8 @@ public:
     // Takes the content out of the display list and forgets it.
     void unloadContent();
     // The root's image requests hand over a texture (null when the image
-    // was not found); "complete" then reaches the LoaderInfo.
+    // was not found): a texture becomes the content, shown by a Bitmap over
+    // a BitmapData of it; "complete" then reaches the LoaderInfo.
     void onImageDelivered(void* texture);
 
     // Null when there is none or it is gone.
@@ -56,6 +57,8 @@ private:
     // requests; skip loads nothing and only makes "complete" arrive.
     void fileImageRequest(const String& path, bool skip);
     void loadMovie(const String& path, bool allowed);
+    // Makes a Bitmap over a BitmapData of the texture the content.
+    void showTexture(void* texture);
 
     String m_url;
     SmartPtr<MovieDefinitionSub> m_movieDefinition;

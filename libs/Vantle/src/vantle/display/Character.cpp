@@ -721,6 +721,14 @@ void Character::setCxForm(const CxForm& cxForm)
     placeCxForm(&extras->cxForm);
 }
 
+void Character::useSharedIdentities()
+{
+    if (m_matrix != &Matrix::identity)
+        placeMatrix(&Matrix::identity);
+    if (m_cxForm != &CxForm::identity)
+        placeCxForm(&CxForm::identity);
+}
+
 void Character::setEffect(const Effect& effect)
 {
     CharacterExtras* extras = getExtras();

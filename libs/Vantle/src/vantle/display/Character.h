@@ -147,6 +147,9 @@ public:
     void invalidateParentChain();
     void setMatrix(const Matrix& matrix);
     void setCxForm(const CxForm& cxForm);
+    // Points the matrix and colour transform at the shared identities,
+    // with the flags of each that was not one already.
+    void useSharedIdentities();
     void setEffect(const Effect& effect);
     // The box in the parent's coordinates (3D containers project theirs).
     void getBounds(Rect* bounds);

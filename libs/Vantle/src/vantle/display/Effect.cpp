@@ -23,8 +23,11 @@ Effect& Effect::operator=(const Effect& other)
 
 Effect::~Effect()
 {
-    if (filters.size() > 0)
-        std::memset(static_cast<void*>(filters.data()), 0, sizeof(FilterRecord) * std::size_t(filters.size()));
+    for (FilterRecord& record : filters) {
+        record.mapBitmap = nullptr;
+        record.type = 0;
+        std::memset(record.bytes, 0, sizeof record.bytes);
+    }
 }
 
 void Effect::assign(const Effect& other)
@@ -34,9 +37,8 @@ void Effect::assign(const Effect& other)
     blendMode = other.blendMode;
     // Grown records start zero-filled (FilterRecord's initialisers).
     filters.resize(other.filters.size());
-    std::int32_t count = filters.size() < other.filters.size() ? filters.size() : other.filters.size();
-    if (count > 0)
-        std::memcpy(static_cast<void*>(filters.data()), other.filters.data(), sizeof(FilterRecord) * std::size_t(count));
+    for (std::int32_t i = 0; i < filters.size(); ++i)
+        filters[i] = other.filters[i];
 }
 
 bool Effect::setFilterColor(std::int32_t index, std::uint32_t color)
@@ -59,6 +61,30 @@ float FilterRecord::getFloat(int offset) const
 }
 
 void FilterRecord::setFloat(int offset, float value)
+{
+    std::memcpy(bytes + offset, &value, sizeof value);
+}
+
+std::int32_t FilterRecord::getInt(int offset) const
+{
+    std::int32_t value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+void FilterRecord::setInt(int offset, std::int32_t value)
+{
+    std::memcpy(bytes + offset, &value, sizeof value);
+}
+
+std::int16_t FilterRecord::getShort(int offset) const
+{
+    std::int16_t value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+void FilterRecord::setShort(int offset, std::int16_t value)
 {
     std::memcpy(bytes + offset, &value, sizeof value);
 }

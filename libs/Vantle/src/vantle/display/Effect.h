@@ -1,6 +1,8 @@
 #pragma once
 
+#include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
+#include "vantle/display/BitmapInfo.h"
 
 #include <cstdint>
 
@@ -12,16 +14,38 @@ namespace vantle {
 struct FilterRecord
 {
     // The kinds the container drawing looks at, and where the script filter
-    // classes keep their floats in bytes: a blur's amounts, and a
-    // displacement map's scales after its two 16-bit components and the map
-    // bitmap's pointer.
+    // classes keep their values in bytes: a blur's amounts and passes; a
+    // colour matrix's 20 floats, column by column (red, green, blue, alpha
+    // of each), the offsets as fractions of 1; a displacement map's two
+    // 16-bit component indices, then (after room for a pointer) its floats.
     enum Kind { BLUR = 1, COLOR_MATRIX = 6, DISPLACEMENT_MAP = 8 };
-    enum Offset { BLUR_X = 0, BLUR_Y = 4, DISPLACEMENT_SCALE_X = 20, DISPLACEMENT_SCALE_Y = 24 };
+    enum Offset
+    {
+        BLUR_X = 0,
+        BLUR_Y = 4,
+        BLUR_QUALITY = 8,
+        COLOR_MATRIX_VALUES = 0,
+        DISPLACEMENT_COMPONENT_X = 0,
+        DISPLACEMENT_COMPONENT_Y = 2,
+        DISPLACEMENT_MAP_POINT_X = 12,
+        DISPLACEMENT_MAP_POINT_Y = 16,
+        DISPLACEMENT_SCALE_X = 20,
+        DISPLACEMENT_SCALE_Y = 24,
+        DISPLACEMENT_MAP_SCALE_X = 28,
+        DISPLACEMENT_MAP_SCALE_Y = 32,
+    };
     float getFloat(int offset) const;
     void setFloat(int offset, float value);
+    std::int32_t getInt(int offset) const;
+    void setInt(int offset, std::int32_t value);
+    std::int16_t getShort(int offset) const;
+    void setShort(int offset, std::int16_t value);
 
     std::uint32_t type = 0;
-    std::uint8_t bytes[60] = {};
+    std::uint8_t bytes[80] = {};
+    // A displacement map's bitmap, counted: a record copied into a display
+    // object's effect outlives the filter that made it.
+    SmartPtr<BitmapInfo> mapBitmap;
 };
 
 // How a display object is composited beyond its matrix and colour
@@ -37,7 +61,8 @@ public:
     // A fresh list sized count + count / 2, zero-filled, then the records.
     Effect(const Effect& other);
     Effect& operator=(const Effect& other);
-    // Zero-fills the records before the list is freed.
+    // Zero-fills the records (dropping their map bitmaps) before the list
+    // is freed.
     ~Effect();
 
     // Copies blend mode and records into this effect's list, which keeps its

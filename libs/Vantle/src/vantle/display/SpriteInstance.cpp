@@ -33,7 +33,7 @@
 #include "vantle/script/abc_def.h"
 #include "vantle/script/call_method.h"
 #include "vantle/sound/SoundHandler.h"
-#include "vantle/standin/ASBitmapFilter.h"
+#include "vantle/display/ASBitmapFilter.h"
 #include "vantle/standin/ASColorTransform.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/standin/ASMatrix.h"

@@ -15,7 +15,7 @@
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/EventId.h"
-#include "vantle/standin/ASBitmapData.h"
+#include "vantle/display/ASBitmapData.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/standin/advanceListeners.h"
 
@@ -227,7 +227,7 @@ void Root::beginDisplay()
         pending.push_back(m_pendingBitmapDraws[i]);
     m_pendingBitmapDraws.clear();
     for (std::int32_t i = 0; i < pending.size(); ++i)
-        renderPendingBitmapDraws(pending[i].get());
+        pending[i]->renderPendingDraws();
     pending.clear();
 
     float xMin = 0.0f, yMin = 0.0f;

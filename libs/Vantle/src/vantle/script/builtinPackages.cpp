@@ -1,5 +1,10 @@
 #include "vantle/script/builtinPackages.h"
 
+#include "vantle/display/ASBitmap.h"
+#include "vantle/display/ASBitmapData.h"
+#include "vantle/display/ASBlurFilter.h"
+#include "vantle/display/ASColorMatrixFilter.h"
+#include "vantle/display/ASDisplacementMapFilter.h"
 #include "vantle/display/ASDisplayObject.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/display/ASModel3D.h"
@@ -85,8 +90,8 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"StageAlign", nullptr, nullptr, nullptr, nullptr, false},
         {"Stage", nullptr, "DisplayObjectContainer", ASStage::newOp, nullptr, false},
         {"BitmapDataChannel", nullptr, nullptr, nullptr, nullptr, false},
-        {"BitmapData", nullptr, nullptr, nullptr, nullptr, false},
-        {"Bitmap", nullptr, "DisplayObject", nullptr, nullptr, false},
+        {"BitmapData", nullptr, nullptr, ASBitmapData::newOp, ASBitmapData::init, false},
+        {"Bitmap", nullptr, "DisplayObject", ASBitmap::newOp, ASBitmap::init, false},
     };
     static const BuiltinConstant kConstants[] = {
         {"StageAlign", "BOTTOM", "B", 0},
@@ -102,7 +107,6 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"BitmapDataChannel", "GREEN", nullptr, 2},
         {"BitmapDataChannel", "RED", nullptr, 1},
     };
-    constexpr NativeFunction kLater = builtinMethodStandIn;
     static const BuiltinMethod kMethods[] = {
         {"DisplayObject", "getBounds", ASDisplayObject::getBounds},
         {"DisplayObject", "localToGlobal", ASDisplayObject::localToGlobal},
@@ -130,8 +134,8 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"MovieClip", "prevFrame", ASMovieClip::prevFrame},
         {"Loader", "load", ASLoader::load},
         {"Loader", "unload", ASLoader::unload},
-        {"BitmapData", "draw", kLater},
-        {"BitmapData", "getPixel", kLater},
+        {"BitmapData", "draw", ASBitmapData::draw},
+        {"BitmapData", "getPixel", ASBitmapData::getPixel},
     };
     return buildPackage(player, "flash.display", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
         kMethods, countOf(kMethods));
@@ -140,10 +144,11 @@ ASPackage* createFlashDisplayPackage(Player* player)
 ASPackage* createFlashFiltersPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
-        {"BitmapFilter", nullptr, nullptr, nullptr, nullptr, false},
-        {"BlurFilter", nullptr, "BitmapFilter", nullptr, nullptr, false},
-        {"ColorMatrixFilter", nullptr, "BitmapFilter", nullptr, nullptr, false},
-        {"DisplacementMapFilter", nullptr, "BitmapFilter", nullptr, nullptr, false},
+        {"BitmapFilter", nullptr, nullptr, ASBitmapFilter::newOp, ASBitmapFilter::init, false},
+        {"BlurFilter", nullptr, "BitmapFilter", ASBlurFilter::newOp, ASBlurFilter::init, false},
+        {"ColorMatrixFilter", nullptr, "BitmapFilter", ASColorMatrixFilter::newOp, ASColorMatrixFilter::init, false},
+        {"DisplacementMapFilter", nullptr, "BitmapFilter", ASDisplacementMapFilter::newOp,
+            ASDisplacementMapFilter::init, false},
     };
     return buildPackage(player, "flash.filters", kClasses, countOf(kClasses));
 }
