@@ -1,5 +1,7 @@
 #include "vantle/player/PlayerContext.h"
 
+#include "vantle/display/BitmapGlyphTextureCache.h"
+
 #include "zanith/video/IVideoDriver.h"
 
 namespace vantle {
@@ -16,6 +18,14 @@ zanith::video::IVideoDriver* PlayerContext::getVideoDriver() const
 void PlayerContext::setVideoDriver(zanith::video::IVideoDriver* driver)
 {
     m_videoDriver = driver;
+}
+
+void PlayerContext::createBitmapGlyphCache(std::int32_t width, std::int32_t height)
+{
+    if (width > 0 && height > 0)
+        m_bitmapGlyphCache.reset(new BitmapGlyphTextureCache(width, height));
+    else
+        m_bitmapGlyphCache.reset();
 }
 
 void PlayerContext::addPlayer(Player* player)

@@ -6,6 +6,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
 
 namespace zanith {
 namespace video {
@@ -15,6 +16,7 @@ class IVideoDriver;
 
 namespace vantle {
 
+class BitmapGlyphTextureCache;
 class Player;
 
 // What the players of one host share: the list of players made for it, the
@@ -40,10 +42,16 @@ public:
     zanith::video::IVideoDriver* getVideoDriver() const;
     void setVideoDriver(zanith::video::IVideoDriver* driver);
 
+    // Makes the bitmap glyph provider's texture cache of width by height
+    // when both are positive; otherwise the context has none.
+    void createBitmapGlyphCache(std::int32_t width, std::int32_t height);
+    BitmapGlyphTextureCache* getBitmapGlyphCache() const { return m_bitmapGlyphCache.get(); }
+
 private:
     array<Player*> m_players;
     std::uint32_t m_serial = 0;
     boost::intrusive_ptr<zanith::video::IVideoDriver> m_videoDriver;
+    std::unique_ptr<BitmapGlyphTextureCache> m_bitmapGlyphCache;
 };
 
 } // namespace vantle

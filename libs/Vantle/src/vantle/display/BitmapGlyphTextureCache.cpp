@@ -1,0 +1,26 @@
+#include "vantle/display/BitmapGlyphTextureCache.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace vantle {
+
+BitmapGlyphTextureCache::BitmapGlyphTextureCache(std::int32_t width, std::int32_t height)
+    : TextureCache(width, height, 4, false, "")
+{
+}
+
+void copyPixelRect(const std::uint8_t* source, std::int32_t x, std::int32_t y, std::int32_t sourcePitch,
+    std::uint8_t* destination, std::int32_t bytesPerRow, std::int32_t rowCount)
+{
+    if (rowCount <= 0 || bytesPerRow <= 0)
+        return;
+    const std::uint8_t* row = source + std::ptrdiff_t(y) * sourcePitch + std::ptrdiff_t(x) * 4;
+    for (std::int32_t i = 0; i < rowCount; ++i) {
+        std::memcpy(destination, row, std::size_t(bytesPerRow));
+        row += sourcePitch;
+        destination += bytesPerRow;
+    }
+}
+
+} // namespace vantle
