@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,12 @@ public:
     {
         m_log->push_back("draw " + m_label + (getParent() ? " parented" : " alone") + " x="
             + vantle_test::RecordingRenderHandler::number(getWorldMatrix().m[0][2]));
+        if (queueAgainInto)
+            queueAgainInto->queueDraw(this);
     }
+
+    // Set: each draw queues this object again into that bitmap data.
+    ASBitmapData* queueAgainInto = nullptr;
 
 private:
     vantle_test::CallLog* m_log;
@@ -251,6 +257,21 @@ TEST_F(BitmapDataTest, AnObjectThatDiesBeforeThePassIsSkipped)
     EXPECT_EQ(vantle_test::callNative(env, ASBitmapData::getPixel, data.get(), {numberValue(0), numberValue(0)})
                   .toNumber(),
         0.0);
+}
+
+TEST_F(BitmapDataTest, AnObjectQueuedDuringThePassWaitsForTheNextFrame)
+{
+    SmartPtr<ASBitmapData> data = makeData({numberValue(8), numberValue(8)});
+    SmartPtr<PassProbe> probe(new PassProbe(session.player, nullptr, &log, "probe"));
+    probe->queueAgainInto = data.get();
+    draw(data.get(), objectValue(probe.get()));
+    ASSERT_EQ(displayPass().size(), 11u);
+    EXPECT_EQ(data->getPendingDrawCount(), 1);
+    EXPECT_EQ(root->getPendingBitmapDrawCount(), 1);
+    probe->queueAgainInto = nullptr;
+    const vantle_test::CallLog again = displayPass();
+    EXPECT_EQ(std::count(again.begin(), again.end(), "draw probe alone x=0"), 1);
+    EXPECT_EQ(root->getPendingBitmapDrawCount(), 0);
 }
 
 TEST_F(BitmapDataTest, ABitmapCoversItsDataFromTheOriginAndIsHitInsideIt)

@@ -22,10 +22,8 @@ bool ASBitmapFilter::is(int classId) const
 void ASBitmapFilter::clearRefs(std::int32_t generation)
 {
     ASObject::clearRefs(generation);
-    if (m_mapBitmapData && m_mapBitmapData->getMark() < generation) {
+    if (m_mapBitmapData && m_mapBitmapData->getMark() < generation)
         m_mapBitmapData = nullptr;
-        record.mapBitmap = nullptr;
-    }
     if (m_mapPointObject && m_mapPointObject->getMark() < generation)
         m_mapPointObject = nullptr;
 }
