@@ -99,7 +99,7 @@ TEST_F(FilterClassTest, ABlurTakesItsAmountsAndPassesFromTheConstructor)
         EXPECT_EQ(blur->record.type, FilterRecord::BLUR);
         EXPECT_EQ(member(blur.get(), vantle::M_BLUR_X), c.x);
         EXPECT_EQ(member(blur.get(), vantle::M_BLUR_Y), c.y);
-        EXPECT_EQ(blur->record.getInt(FilterRecord::BLUR_QUALITY), c.quality);
+        EXPECT_EQ(blur->record.get<std::int32_t>(FilterRecord::BLUR_QUALITY), c.quality);
     }
     SmartPtr<ASBitmapFilter> blur = makeFilter("BlurFilter", vantle::ASBlurFilter::init, {});
     EXPECT_TRUE(blur->setStandardMember(vantle::M_BLUR_Y, numberValue(2.5)));
@@ -170,7 +170,7 @@ TEST_F(FilterClassTest, ADisplacementMapConvertsChannelsAndKeepsItsMapAndPoint)
 {
     SmartPtr<ASBitmapFilter> filter = makeFilter("DisplacementMapFilter", vantle::ASDisplacementMapFilter::init, {});
     EXPECT_EQ(filter->record.type, FilterRecord::DISPLACEMENT_MAP);
-    EXPECT_EQ(filter->record.getShort(FilterRecord::DISPLACEMENT_COMPONENT_X), 0);
+    EXPECT_EQ(filter->record.get<std::int16_t>(FilterRecord::DISPLACEMENT_COMPONENT_X), 0);
     EXPECT_EQ(member(filter.get(), vantle::M_COMPONENT_Y), 1.0);
     EXPECT_EQ(member(filter.get(), vantle::M_XSCALE), 0.0);
     EXPECT_EQ(member(filter.get(), vantle::M_YSCALE), 0.0);

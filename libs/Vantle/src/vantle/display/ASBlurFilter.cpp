@@ -52,7 +52,7 @@ void ASBlurFilter::init(const FunctionCall& fn)
     record.type = FilterRecord::BLUR;
     record.setFloat(FilterRecord::BLUR_X, fn.nargs > 0 ? float(fn.arg(0).toNumber()) : 4.0f);
     record.setFloat(FilterRecord::BLUR_Y, fn.nargs > 1 ? float(fn.arg(1).toNumber()) : 4.0f);
-    record.setInt(FilterRecord::BLUR_QUALITY, fn.nargs > 2 ? fn.arg(2).toInt() : 1);
+    record.set<std::int32_t>(FilterRecord::BLUR_QUALITY, fn.nargs > 2 ? fn.arg(2).toInt() : 1);
 }
 
 } // namespace vantle

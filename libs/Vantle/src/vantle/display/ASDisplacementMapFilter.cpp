@@ -73,7 +73,7 @@ bool ASDisplacementMapFilter::setStandardMember(int member, const ASValue& value
         return true;
     }
     if (const int offset = componentOffset(member); offset >= 0) {
-        record.setShort(offset, componentOf(value.toInt()));
+        record.set<std::int16_t>(offset, componentOf(value.toInt()));
         return true;
     }
     switch (member) {
@@ -96,7 +96,7 @@ bool ASDisplacementMapFilter::getStandardMember(int member, ASValue* out)
         return true;
     }
     if (const int offset = componentOffset(member); offset >= 0) {
-        out->setNumber(double(channelOf(record.getShort(offset))));
+        out->setNumber(double(channelOf(record.get<std::int16_t>(offset))));
         return true;
     }
     switch (member) {
@@ -127,8 +127,8 @@ void ASDisplacementMapFilter::init(const FunctionCall& fn)
     const ASPoint* point = pointIn(fn.arg(1));
     setMapPoint(record, point ? point->x : 0.0f, point ? point->y : 0.0f);
     // An absent argument counts as 0: the red component, no scale.
-    record.setShort(FilterRecord::DISPLACEMENT_COMPONENT_X, componentOf(fn.arg(2).toInt()));
-    record.setShort(FilterRecord::DISPLACEMENT_COMPONENT_Y, componentOf(fn.arg(3).toInt()));
+    record.set<std::int16_t>(FilterRecord::DISPLACEMENT_COMPONENT_X, componentOf(fn.arg(2).toInt()));
+    record.set<std::int16_t>(FilterRecord::DISPLACEMENT_COMPONENT_Y, componentOf(fn.arg(3).toInt()));
     record.setFloat(FilterRecord::DISPLACEMENT_SCALE_X, fn.nargs > 4 ? float(fn.arg(4).toNumber()) : 0.0f);
     record.setFloat(FilterRecord::DISPLACEMENT_SCALE_Y, fn.nargs > 5 ? float(fn.arg(5).toNumber()) : 0.0f);
     record.setFloat(FilterRecord::DISPLACEMENT_MAP_SCALE_X, 1.0f);

@@ -53,42 +53,6 @@ bool Effect::setFilterColor(std::int32_t index, std::uint32_t color)
     return true;
 }
 
-float FilterRecord::getFloat(int offset) const
-{
-    float value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
-void FilterRecord::setFloat(int offset, float value)
-{
-    std::memcpy(bytes + offset, &value, sizeof value);
-}
-
-std::int32_t FilterRecord::getInt(int offset) const
-{
-    std::int32_t value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
-void FilterRecord::setInt(int offset, std::int32_t value)
-{
-    std::memcpy(bytes + offset, &value, sizeof value);
-}
-
-std::int16_t FilterRecord::getShort(int offset) const
-{
-    std::int16_t value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
-void FilterRecord::setShort(int offset, std::int16_t value)
-{
-    std::memcpy(bytes + offset, &value, sizeof value);
-}
-
 bool Effect::needsFilterPass() const
 {
     for (std::int32_t i = 0; i < filters.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "vantle/display/BitmapInfo.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace vantle {
 
@@ -34,12 +35,16 @@ struct FilterRecord
         DISPLACEMENT_MAP_SCALE_X = 28,
         DISPLACEMENT_MAP_SCALE_Y = 32,
     };
-    float getFloat(int offset) const;
-    void setFloat(int offset, float value);
-    std::int32_t getInt(int offset) const;
-    void setInt(int offset, std::int32_t value);
-    std::int16_t getShort(int offset) const;
-    void setShort(int offset, std::int16_t value);
+    // A value kept at a byte offset (unaligned).
+    template <class T> T get(int offset) const
+    {
+        T value;
+        std::memcpy(&value, bytes + offset, sizeof value);
+        return value;
+    }
+    template <class T> void set(int offset, T value) { std::memcpy(bytes + offset, &value, sizeof value); }
+    float getFloat(int offset) const { return get<float>(offset); }
+    void setFloat(int offset, float value) { set(offset, value); }
 
     std::uint32_t type = 0;
     std::uint8_t bytes[80] = {};
