@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "automat/StateAutomat.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionTable.h"
 #include "resources/AKLogger.h"
@@ -265,9 +266,14 @@ TEST_F(ObjectControlActions, ValuesLinksAndOwners)
     Run(304, 3);
     EXPECT_EQ(self->m_scriptValue, -7);
     EXPECT_EQ(self->m_scriptFlag, 3u);
-    // Without automaton the random bounds are nobody's.
+    // Without automaton the random bounds are nobody's; with one, its bounds.
     Run(380, 5);
     Run(381, 9);
+    self->m_automaton = new StateAutomat(self, nullptr);
+    Run(380, 5);
+    Run(381, 9);
+    EXPECT_EQ(self->m_automaton->GetRandomMin(), 5);
+    EXPECT_EQ(self->m_automaton->GetRandomMax(), 9);
 
     self->m_eventBits = 0xff;
     Run(375);

@@ -95,6 +95,10 @@ TEST_F(PlacementActions, MountAndDismount)
     EXPECT_FLOAT_EQ(player->m_mountYawFollow, -0.5f);
     Run(272);
     EXPECT_EQ(player->m_mount, nullptr);
+    // Any percentage the level gives is taken without overflow.
+    Run(268, -2147483647 - 1);
+    EXPECT_FLOAT_EQ(player->m_mountYawFollow, 21474837.48f);
+    Run(272);
 
     mount->m_linkedObject = self;
     self->m_linkedObject = mount;
