@@ -142,6 +142,26 @@ TEST_F(PlacementActions, AttachingArmsTurnsTheirOwner)
     EXPECT_FALSE(self->IsAttachedToNode());
 }
 
+// Placing on a node named by the record's seat node name; a target's link
+// is used only when the target's record names a seat.
+TEST_F(PlacementActions, PlacesAtSeatNodes)
+{
+    target->m_linkedObject = mount;
+    Run(473);
+    EXPECT_EQ(target->m_position, vector3df(300, 0, 300));
+    SetSeatName(target, "Seat_Gunner");
+    Run(473);
+    ExpectNear(target->m_position, {500, 40, 500});
+
+    SetSeatName(self, "Seat_Gunner");
+    self->m_linkedObject = mount;
+    Run(474);
+    ExpectNear(self->m_position, {500, 40, 500});
+    SetSeatName(player, "Seat_Gunner");
+    Run(260);
+    ExpectNear(player->m_position, {500, 40, 500});
+}
+
 // Beyond 1500 units or with a negative duration the object jumps (470 takes
 // the target's turn, 471 keeps its own); otherwise a move of the duration,
 // 500 ms for 0.
