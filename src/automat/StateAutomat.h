@@ -145,6 +145,8 @@ public:
     State* GetState(std::int32_t index) const;
     std::int32_t GetStateCount() const;
     void SetRandomRange(std::int32_t min, std::int32_t max);
+    std::int32_t GetRandomMin() const { return m_randomMin; }
+    std::int32_t GetRandomMax() const { return m_randomMax; }
 
     // The entry counter: advanced by every root machine on every update with
     // a non-zero dt. Unsigned, so that it wraps; compared for equality only.

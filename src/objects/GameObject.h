@@ -215,7 +215,10 @@ public:
     // One step of the move StartMoveTo began; at its end the object is
     // exactly at the target and m_moveElapsed is -1.
     virtual void UpdateInterpolatedMove(std::int32_t dt);
-    virtual void ExecuteScriptAction(std::int32_t action, std::int32_t argument) {}
+    // Runs the level script's action through the script action table; an
+    // unlisted id changes nothing. Kinds with actions of their own handle
+    // those first and pass the others on.
+    virtual void ExecuteScriptAction(std::int32_t action, std::int32_t argument);
     virtual void ClearLinks();
     virtual void Deactivate(std::int32_t mode);
     virtual void Reset();

@@ -181,7 +181,9 @@ void GameObject::SetMount(GameObject* mount, std::int32_t percent)
 {
     m_mountYawInertia = m_mountPitchInertia = 0.0f;
     m_mountYawLag = m_mountPitchLag = 0.0f;
-    m_mountYawFollow = m_mountPitchFollow = percent == 0 ? 1.0f : static_cast<float>(100 - percent) * 0.01f;
+    // Percentages come from level scripts: any int, taken without overflow.
+    m_mountYawFollow = m_mountPitchFollow =
+        percent == 0 ? 1.0f : static_cast<float>(100 - static_cast<std::int64_t>(percent)) * 0.01f;
     if (mount == m_mount)
         return;
     const bool leftVehicle = m_mount && m_mount->m_type == kTypeVehicle;

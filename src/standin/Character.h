@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdint>
@@ -218,11 +219,21 @@ public:
         CallLog::Record("Character::StartJump " + std::to_string(velocity.X) + " " + std::to_string(velocity.Y) +
                         " " + std::to_string(velocity.Z));
     }
-    void StopSprint(bool force)
+    // The sprint switch off, both sprint marks cleared and, with reset, the
+    // sprint timer back to 0.
+    void StopSprint(bool reset)
     {
         CallLog::Record("Character::StopSprint " + std::string(GetName()));
-        m_sprinting = false;
+        SetSprinting(false);
+        m_sprintToggle = false;
+        m_sprintLock = false;
+        if (reset)
+            m_sprintTimer = 0;
     }
+    void SetSprinting(bool on) { m_sprinting = on; }
+    bool m_sprintToggle = false;
+    bool m_sprintLock = false;
+    std::int32_t m_sprintTimer = 0;
     // A refused move while the sprint input is held: the arms react.
     void ReactToRefusedMove() { CallLog::Record("Character::ReactToRefusedMove " + std::string(GetName())); }
     // Bits of m_characterFlags that blasts and sounds read: flash blasts and
@@ -417,4 +428,89 @@ public:
     std::int32_t m_landingAnimation = 0;
     bool AcceptsNetworkMove(float yaw) const { return m_acceptsNetworkMove; }
     void Land() { CallLog::Record("Character::Land " + std::string(GetName())); }
+
+    // ---- Level script actions on characters and the player: turrets,
+    // weapons and hand items (recorded), the script toggle, mark and mode,
+    // the AI priority, kills, the companion, and the path table that a
+    // scatter around a path key reads (set by tests).
+    void Record(const std::string& operation, const std::string& detail = "")
+    {
+        CallLog::Record("Character::" + operation + " " + GetName() + (detail.empty() ? "" : " " + detail));
+    }
+    static std::string ObjectName(GameObject* object) { return object && object->GetName() ? object->GetName() : "(null)"; }
+    void EnterTurret(GameObject* turret) { Record("EnterTurret", ObjectName(turret)); }
+    void ExitTurret(GameObject* turret, bool restoreHud, bool skipAnimation)
+    {
+        Record("ExitTurret", ObjectName(turret) + (restoreHud ? " hud" : "") + (skipAnimation ? " skip" : ""));
+    }
+    void ClearTurret()
+    {
+        Record("ClearTurret");
+        m_turret = nullptr;
+    }
+    // Recorded with the triggerer it takes the weapon from.
+    void TakeWeapon(std::int32_t weapon) { Record("TakeWeapon", std::to_string(weapon) + " from " + ObjectName(m_triggerer)); }
+    // The pending action becomes 20 with the value as its parameter.
+    static constexpr std::int32_t kActionPickup = 20;
+    void RequestPickup(std::int32_t value)
+    {
+        Record("RequestPickup", std::to_string(value));
+        m_pendingAction = kActionPickup;
+        m_pendingActionParameter = value;
+    }
+    std::int32_t m_pendingActionParameter = 0;
+    void RemoveAllWeapons() { Record("RemoveAllWeapons"); }
+    void SelectWeaponSlot(std::int32_t slot) { Record("SelectWeaponSlot", std::to_string(slot)); }
+    void SetOtherWeaponSlots(bool present) { Record("SetOtherWeaponSlots", present ? "1" : "0"); }
+    void AddAmmo(std::int32_t type, std::int32_t amount)
+    {
+        Record("AddAmmo", std::to_string(type) + " " + std::to_string(amount));
+    }
+    void DropSpecialWeapons() { Record("DropSpecialWeapons"); }
+    void ShowLeftHandItem(bool show) { Record("ShowLeftHandItem", show ? "1" : "0"); }
+    void ShowHandItem(bool show) { Record("ShowHandItem", show ? "1" : "0"); }
+    void ApplyScriptToggle(bool on) { Record("ApplyScriptToggle", on ? "1" : "0"); }
+    void SetScriptToggle(bool on) { m_scriptToggle = on; }
+    bool GetScriptToggle() const { return m_scriptToggle; }
+    bool m_scriptToggle = false;
+    std::uint8_t m_scriptMark = 0;
+    // Marks a change when the value differs.
+    void SetScriptMode(std::int32_t mode)
+    {
+        if (mode != m_scriptMode)
+            m_scriptModeChanged = true;
+        m_scriptMode = mode;
+    }
+    std::int32_t m_scriptMode = 0;
+    bool m_scriptModeChanged = false;
+    std::int32_t m_aiPriority = 100;
+    float m_weaponDamage = 0.0f;
+    float GetWeaponDamage() const { return m_weaponDamage; }
+    // Recorded with the killer and whether it counts as friendly fire.
+    void Kill(GameObject* killer, bool friendlyFire)
+    {
+        Record("Kill", "by " + ObjectName(killer) + (friendlyFire ? " friendly" : ""));
+    }
+    Character* m_companion = nullptr;
+    void SpawnEffectObject(bool on) { Record("SpawnEffectObject", on ? "1" : "0"); }
+    static constexpr std::int32_t kPathTableSize = 48;
+    struct PathTableEntry
+    {
+        std::int32_t key = 0;
+        vector3df position;
+    };
+    bool m_followsPathTable = false;
+    std::int32_t m_pathKey = -1;
+    std::vector<PathTableEntry> m_pathTable;
+    // The position of the key in the first kPathTableSize entries; (0, 0, 0)
+    // when none matches.
+    vector3df GetPathTablePosition(std::int32_t key) const
+    {
+        const std::size_t size = std::min<std::size_t>(m_pathTable.size(), kPathTableSize);
+        for (std::size_t i = 0; i < size; ++i)
+            if (m_pathTable[i].key == key)
+                return m_pathTable[i].position;
+        return {};
+    }
+    // ---- End of the script-action block.
 };

@@ -20,6 +20,21 @@ public:
     void LetOwnerViewFollow() { CallLog::Record("FPArms::LetOwnerViewFollow"); }
 
     float m_viewPitch = 0.0f;
+    // Level scripts hide the arms and lock the view: the lock stores the
+    // flag, zeroes the two lock offsets and remembers the current pitch and
+    // yaw.
+    std::uint8_t m_scriptHidden = 0;
+    bool m_viewLock = false;
+    float m_viewLockOffsets[2] = {};
+    float m_viewLockPitch = 0.0f;
+    float m_viewLockYaw = 0.0f;
+    void SetViewLock(bool on)
+    {
+        m_viewLock = on;
+        m_viewLockOffsets[0] = m_viewLockOffsets[1] = 0.0f;
+        m_viewLockPitch = m_viewPitch;
+        m_viewLockYaw = m_rotation.Y;
+    }
     // What level scripts read of the arms (set by tests): their two angles
     // (radians) and their pending count.
     float m_angles[2] = {};

@@ -38,6 +38,16 @@ public:
     // The vehicle layout and the mounted mark of a mounted player.
     void SetVehicleLayout(bool on) { CallLog::Record(std::string("Hud::SetVehicleLayout ") + (on ? "true" : "false")); }
     void SetMountedMark(bool on) { CallLog::Record(std::string("Hud::SetMountedMark ") + (on ? "true" : "false")); }
+    // A control hidden by name (with its hide animation when it has one);
+    // the sprint button held by the player (the mark is set by tests) and
+    // its release (recorded).
+    void FadeOutControlByName(const char* name) { CallLog::Record(std::string("Hud::FadeOutControlByName ") + name); }
+    bool sprintButtonHeld = false;
+    void ReleaseSprintButton(bool option)
+    {
+        CallLog::Record(std::string("Hud::ReleaseSprintButton ") + (option ? "true" : "false"));
+        sprintButtonHeld = false;
+    }
     void SetControlScheme(std::int32_t scheme)
     {
         CallLog::Record("Hud::SetControlScheme " + std::to_string(scheme));

@@ -230,6 +230,14 @@ public:
         return found == nodeContentTypes.end() ? 0 : found->second;
     }
     std::uint32_t GetGameData() const { return gameData; }
+    // A transformation that overrides the model's own, with its value.
+    void SetTransformOverride(const zanith::core::CMatrix4& matrix, std::int32_t value)
+    {
+        overrideTransform = matrix;
+        overrideValue = value;
+    }
+    zanith::core::CMatrix4 overrideTransform;
+    std::int32_t overrideValue = 0;
     void SetGameData(std::uint32_t value) { gameData = value; }
     std::map<const zanith::scene::ISceneNode*, std::int32_t> nodeContentTypes;
     std::uint32_t gameData = 0;

@@ -1,6 +1,7 @@
 #include "standin/ScenePortal.h"
 
 #include "objects/GameObject.h"
+#include "standin/CallLog.h"
 
 void ScenePortal::AddObject(GameObject* object)
 {
@@ -40,4 +41,20 @@ const zanith::scene::SViewFrustum* ScenePortal::ClipFrustum(const zanith::scene:
         return nullptr;
     m_clipped = *frustum;
     return &m_clipped;
+}
+
+void ScenePortal::Open()
+{
+    CallLog::Record("ScenePortal::Open");
+    m_open = true;
+    if (m_twin)
+        m_twin->m_open = true;
+}
+
+void ScenePortal::Close()
+{
+    CallLog::Record("ScenePortal::Close");
+    m_open = false;
+    if (m_twin)
+        m_twin->m_open = false;
 }

@@ -23,6 +23,9 @@ public:
     void RemoveObject(GameObject* object);
     // The camera minus the centre, dotted with the horizontal normal, is 0 or less.
     bool IsCameraBehind(const zanith::core::vector3df& camera) const;
+    // Marks the portal and its twin open (closed); recorded.
+    void Open();
+    void Close();
     // The frustum narrowed to the portal (a copy held by the portal), or
     // null when the portal cannot be seen; a bypass portal answers the
     // frustum unchanged.

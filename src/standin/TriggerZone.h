@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "objects/GameObject.h"
@@ -23,4 +24,18 @@ public:
     // The number of objects inside (set by tests).
     std::int32_t GetObjectCount() const { return m_objectCount; }
     std::int32_t m_objectCount = 0;
+
+    // Kills the characters inside by the mode (0 all, 1 living enemies, 2
+    // living allies), recorded; scales the box about its centre.
+    void KillInside(std::int32_t mode) { CallLog::Record("TriggerZone::KillInside " + std::string(GetName()) + " " + std::to_string(mode)); }
+    void ScaleBox(float factor)
+    {
+        const vector3df centre = zone.getCenter();
+        const vector3df half = (zone.MaxEdge - zone.MinEdge) * 0.5f * factor;
+        // A negative factor turns the box inside out; keep min below max.
+        const vector3df a = centre - half;
+        const vector3df b = centre + half;
+        zone = zanith::core::aabbox3df(std::min(a.X, b.X), std::min(a.Y, b.Y), std::min(a.Z, b.Z), std::max(a.X, b.X),
+                                       std::max(a.Y, b.Y), std::max(a.Z, b.Z));
+    }
 };

@@ -92,6 +92,21 @@ std::unique_ptr<T> MakePlainKind(const std::string& name, std::int32_t metatype,
     return object;
 }
 
+// An object of class T over a whole record of its kind (type), with the
+// kind's own fields as BuildKindRecord fills them.
+template <typename T>
+std::unique_ptr<T> MakeRecordKind(const std::string& name, std::int32_t type, GameObject* owner, World* world)
+{
+    BasicFields basic;
+    basic.name = name;
+    std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(type, basic));
+    if (!record)
+        return nullptr;
+    auto object = std::make_unique<T>(type, record.release(), owner, world);
+    object->m_initialFlags = object->m_flags = object->m_record->flags;
+    return object;
+}
+
 // A plain pooled object of the metatype (and of another kind with type).
 inline std::unique_ptr<GameObject> MakePooledObject(const std::string& name, std::int32_t metatype,
                                                     GameObject* owner = nullptr, World* world = nullptr,

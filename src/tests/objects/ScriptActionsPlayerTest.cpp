@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/GameObject.h"
+#include "records/GameObjectBasic.h"
+#include "records/GrenadeRackZone.h"
+#include "standin/CallLog.h"
+#include "standin/SoundManager.h"
+#include "standin/SpawnPoint.h"
+#include "standin/StructsWeapon.h"
+#include "standin/TriggerZone.h"
+#include "standin/Weapon.h"
+#include "standin/WeaponRack.h"
+#include "support/LevelKitCombat.h"
+#include "support/LevelKitMatch.h"
+
+namespace {
+
+using gametest::CombatLevel;
+using gametest::LoggedCalls;
+using gametest::PooledObject;
+using Calls = std::vector<std::string>;
+
+// An object running actions, a guard as its target and the player with arms.
+class PlayerActions : public ::testing::Test
+{
+protected:
+    PlayerActions()
+    {
+        self = level.AddKind<PooledObject>("Self", 0, 0, {});
+        guard = level.AddCharacter("Guard", 2, {});
+        player = level.AddPlayer({});
+        self->m_linkedObject = guard;
+        CallLog::Clear();
+    }
+
+    void Run(std::int32_t action, std::int32_t argument = 0) { self->ExecuteScriptAction(action, argument); }
+    template <typename T>
+    T* AddRecordKind(const std::string& name, std::int32_t type)
+    {
+        return level.Join(gametest::MakeRecordKind<T>(name, type, nullptr, &level.world));
+    }
+    Calls Journal(const std::string& prefix)
+    {
+        Calls calls = LoggedCalls(prefix);
+        CallLog::Clear();
+        return calls;
+    }
+
+    CombatLevel level;
+    GameObject* self = nullptr;
+    Character* guard = nullptr;
+    Character* player = nullptr;
+};
+
+// The player's turret, weapon and hand-item operations, with their values.
+TEST_F(PlayerActions, PlayerOperationsJournal)
+{
+    struct Case
+    {
+        std::int32_t action;
+        std::int32_t argument;
+        Calls expected;
+    };
+    const std::vector<Case> cases = {
+        {261, 0, {"Character::EnterTurret Player Self"}},
+        {262, 0, {"Character::ExitTurret Player Self hud", "Hud::FadeOutControlByName ExitTurret"}},
+        {110, 0, {"Character::ClearTurret Player"}},
+        {263, 0, {"Character::ResetWeaponAnimation Player 0 force"}},
+        {296, 42, {"Character::TakeWeapon Player 42 from (null)"}},
+        {297, 0, {"Character::RemoveAllWeapons Player"}},
+        {275, 1, {"Character::SelectWeaponSlot Player 1"}},
+        {277, 2, {"Character::SetOtherWeaponSlots Player 1"}},
+        {277, -1, {"Character::SetOtherWeaponSlots Player 0"}},
+        {273, 0, {"Character::DropSpecialWeapons Player"}},
+        {301, 3, {"Character::ShowLeftHandItem Player 1"}},
+        {302, 0, {"Character::ShowHandItem Player 0"}},
+        {292, 0, {"Character::ApplyScriptToggle Player 0"}},
+        {186, 1, {}},
+        {278, 10, {}},
+    };
+    for (const Case& c : cases) {
+        CallLog::Clear();
+        Run(c.action, c.argument);
+        Calls calls = LoggedCalls("Character::");
+        const Calls hud = LoggedCalls("Hud::");
+        calls.insert(calls.end(), hud.begin(), hud.end());
+        EXPECT_EQ(calls, c.expected) << c.action;
+    }
+}
+
+// Without a player nothing happens; the smooth follow logs that.
+TEST_F(PlayerActions, WithoutPlayerOnlyTheSmoothFollowLogs)
+{
+    level.world.m_mainCharacter = nullptr;
+    for (std::int32_t action : {261, 262, 110, 263, 264, 265, 296, 298, 297, 275, 276, 277, 278, 273, 299, 301, 302, 292,
+                                293, 50, 269, 270, 279, 281, 186, 266, 260, 268, 272})
+        Run(action, 1);
+    EXPECT_EQ(LoggedCalls("Character::"), Calls{});
+    const std::string log = gametest::CaptureLog(9, 3, [&] { Run(271, 1); });
+    EXPECT_NE(log.find("GameObject/script=AKUseSmoothFollowTarget, main character null"), std::string::npos) << log;
+    EXPECT_EQ(player->m_mountSmoothFollow, 0);
+}
+
+// A weapon rack sets the player's triggerer before the slot's weapon is
+// taken; a grenade rack hands over its record's grenade type.
+TEST_F(PlayerActions, RacksSetTheTriggererFirst)
+{
+    auto* rack = AddRecordKind<WeaponRack>("Rack", GameObject::kTypeWeaponRack);
+    rack->m_slotWeapons = {5, 6};
+    rack->ExecuteScriptAction(296, 1);
+    EXPECT_EQ(Journal("Character::"), Calls{"Character::TakeWeapon Player 6 from Rack"});
+    rack->ExecuteScriptAction(296, 9);
+    EXPECT_EQ(Journal("Character::"), Calls{"Character::TakeWeapon Player -1 from Rack"});
+
+    GameObject* grenades = AddRecordKind<GameObject>("Grenades", 3);
+    const auto* record = dynamic_cast<const Structs::GrenadeRackZone*>(grenades->GetDescriptor());
+    ASSERT_NE(record, nullptr);
+    grenades->ExecuteScriptAction(298, 77);
+    EXPECT_EQ(player->m_triggerer, grenades);
+    EXPECT_EQ(player->m_pendingAction, Character::kActionPickup);
+    EXPECT_EQ(player->m_pendingActionParameter, record->grenadeType);
+    Run(298, 77);
+    EXPECT_EQ(player->m_pendingActionParameter, 77);
+}
+
+TEST_F(PlayerActions, SlotsAmmoAndTheWeaponInHand)
+{
+    player->m_slots.resize(3);
+    Run(275, 2);
+    EXPECT_EQ(player->m_slots[2].presence, 1);
+    Run(276, 2);
+    EXPECT_EQ(player->m_slots[2].presence, 0);
+    // A slot the player does not have changes nothing.
+    Run(275, 7);
+    Run(276, -1);
+    EXPECT_EQ(player->m_presentWeaponCount, 0);
+
+    auto* weapon = AddRecordKind<Weapon>("Rifle", GameObject::kTypeWeapon);
+    static_cast<Structs::Weapon*>(weapon->GetDescriptor())->ammoType = 3;
+    player->m_currentWeapon = weapon;
+    CallLog::Clear();
+    Run(278, 60);
+    EXPECT_EQ(Journal("Character::"), Calls{"Character::AddAmmo Player 3 60"});
+    Run(299, 0);
+    EXPECT_EQ(weapon->m_flags & GameObject::kFlagVisible, 0u);
+    Run(299, 1);
+    EXPECT_NE(weapon->m_flags & GameObject::kFlagVisible, 0u);
+}
+
+// 2 inverts the toggle, any other value sets it; the stop sprint actions.
+TEST_F(PlayerActions, ToggleMarksAndSprint)
+{
+    Run(293, 2);
+    Run(293, 2);
+    EXPECT_FALSE(player->GetScriptToggle());
+    Run(293, 2);
+    EXPECT_TRUE(player->GetScriptToggle());
+    Run(293, 0);
+    EXPECT_FALSE(player->GetScriptToggle());
+    Run(293, 5);
+    Run(292);
+    EXPECT_FALSE(player->GetScriptToggle());
+    player->m_scriptMark = 4;
+    Run(50);
+    EXPECT_EQ(player->m_scriptMark, 0);
+
+    const auto sprint = [&] {
+        player->m_sprinting = player->m_sprintToggle = player->m_sprintLock = true;
+        player->m_sprintTimer = 900;
+    };
+    sprint();
+    level.hud.sprintButtonHeld = true;
+    Run(264);
+    EXPECT_FALSE(player->m_sprinting || player->m_sprintToggle || player->m_sprintLock);
+    EXPECT_EQ(player->m_sprintTimer, 0);
+    EXPECT_EQ(Journal("Hud::"), Calls{"Hud::ReleaseSprintButton false"});
+    sprint();
+    Run(265);
+    EXPECT_FALSE(player->m_sprinting || player->m_sprintToggle);
+    EXPECT_TRUE(player->m_sprintLock);
+    EXPECT_EQ(player->m_sprintTimer, 900);
+    EXPECT_EQ(Journal("Hud::"), Calls{});
+}
+
+// Follow factors are (100 - percent) / 100, negative above 100.
+TEST_F(PlayerActions, ViewFollowAndArms)
+{
+    for (auto [percent, factor] : std::vector<std::pair<std::int32_t, float>>{{30, 0.7f}, {100, 0.0f}, {150, -0.5f}}) {
+        Run(269, percent);
+        Run(270, percent);
+        EXPECT_FLOAT_EQ(player->m_mountYawFollow, factor) << percent;
+        EXPECT_FLOAT_EQ(player->m_mountPitchFollow, factor) << percent;
+    }
+    Run(271, 1);
+    EXPECT_EQ(player->m_mountSmoothFollow, 1);
+    Run(271, 0);
+    EXPECT_EQ(player->m_mountSmoothFollow, 0);
+
+    FPArms* arms = player->m_arms;
+    Run(279, 1);
+    EXPECT_EQ(arms->m_scriptHidden, 1);
+    arms->m_viewPitch = 0.3f;
+    arms->m_rotation.Y = 1.2f;
+    arms->m_viewLockOffsets[0] = 5.0f;
+    Run(281, 1);
+    EXPECT_TRUE(arms->m_viewLock);
+    EXPECT_FLOAT_EQ(arms->m_viewLockOffsets[0], 0.0f);
+    EXPECT_FLOAT_EQ(arms->m_viewLockPitch, 0.3f);
+    EXPECT_FLOAT_EQ(arms->m_viewLockYaw, 1.2f);
+
+    player->m_companion = guard;
+    Run(186, 1);
+    EXPECT_EQ(Journal("Character::"), Calls{"Character::SpawnEffectObject Guard 1"});
+}
+
+// Priority and script mode only for character targets.
+TEST_F(PlayerActions, CharacterTargetValues)
+{
+    Run(10, 40);
+    EXPECT_EQ(guard->m_aiPriority, 40);
+    Run(280, guard->m_scriptMode);
+    EXPECT_FALSE(guard->m_scriptModeChanged);
+    Run(280, 3);
+    EXPECT_EQ(guard->m_scriptMode, 3);
+    EXPECT_TRUE(guard->m_scriptModeChanged);
+
+    self->m_linkedObject = level.AddKind<PooledObject>("Crate", 0, 0, {});
+    Run(10, 1);
+    Run(100);
+    Run(102, 5);
+    EXPECT_EQ(guard->m_aiPriority, 40);
+    EXPECT_EQ(LoggedCalls("Character::"), Calls{});
+}
+
+TEST_F(PlayerActions, Flashes)
+{
+    guard->m_flags &= ~GameObject::kFlagRoomActivator;
+    Run(100);
+    EXPECT_NE(guard->m_flags & GameObject::kFlagRoomActivator, 0u);
+    std::int32_t count = 0;
+    level.world.GetRoomActivators(&count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Journal("Character::"), Calls{"Character::FlashBlind Guard 6500 strong by Self"});
+
+    SoundManager::GetInstance()->plays.clear();
+    Run(266, 1200);
+    EXPECT_EQ(Journal("Character::"), Calls{"Character::FlashBlind Player 1200 strong by Self"});
+    ASSERT_EQ(SoundManager::GetInstance()->plays.size(), 1u);
+    EXPECT_EQ(SoundManager::GetInstance()->plays[0].soundId, GameObject::kSoundBlastRinging);
+}
+
+// Argument 0 takes the damage from this object: a character's weapon, any
+// other object's record. 99 writes the target's record (-1 copies ours).
+TEST_F(PlayerActions, DamageAmountsAndValues)
+{
+    self->GetDescriptor()->damage = 30;
+    player->m_weaponDamage = 12.0f;
+    player->m_linkedObject = guard;
+    Run(102, 0);
+    player->ExecuteScriptAction(102, 0);
+    Run(102, 7);
+    EXPECT_EQ(Journal("Character::DamageHealth"),
+              (Calls{"Character::DamageHealth Guard 30.000000 type 5 from Self",
+                     "Character::DamageHealth Guard 12.000000 type 5 from Player",
+                     "Character::DamageHealth Guard 7.000000 type 5 from Self"}));
+    Run(101, 0);
+    EXPECT_EQ(Journal("Character::DamageHealth"), Calls{"Character::DamageHealth Guard 30.000000 type 5 from Self"});
+    EXPECT_EQ(self->GetLinkedObject(), nullptr);
+
+    self->m_linkedObject = guard;
+    Run(99, 44);
+    EXPECT_EQ(guard->GetDescriptor()->damage, 44);
+    Run(99, -1);
+    EXPECT_EQ(guard->GetDescriptor()->damage, 30);
+    EXPECT_EQ(self->GetDescriptor()->damage, 30);
+}
+
+// Characters die, spawn points with an object out take it back, others are
+// deactivated; the link is cleared in every case. A counted kill needs
+// health and counts.
+TEST_F(PlayerActions, KillTargets)
+{
+    Run(323);
+    EXPECT_EQ(Journal("Character::Kill"), Calls{"Character::Kill Guard by Self friendly"});
+    EXPECT_EQ(self->GetLinkedObject(), nullptr);
+
+    auto* point = level.AddKind<SpawnPoint>("Spawn", GameObject::kTypeSpawnPoint, 0, {});
+    self->m_linkedObject = point;
+    Run(323);
+    EXPECT_EQ(Journal("SpawnPoint::"), Calls{});
+    point->m_spawnedMark = true;
+    self->m_linkedObject = point;
+    Run(323);
+    EXPECT_EQ(Journal("SpawnPoint::"), Calls{"SpawnPoint::Despawn Spawn"});
+
+    self->m_linkedObject = level.AddKind<PooledObject>("Crate", 0, 0, {});
+    Run(323);
+    EXPECT_EQ(Journal("Deactivate"), Calls{"Deactivate Crate"});
+
+    guard->m_health = 0.0f;
+    self->m_linkedObject = guard;
+    Run(412);
+    EXPECT_EQ(Journal("Character::Kill"), Calls{});
+    EXPECT_EQ(level.world.m_missionStats.m_scriptedKills, 0);
+    EXPECT_EQ(self->GetLinkedObject(), nullptr);
+    guard->m_health = 10.0f;
+    self->m_linkedObject = guard;
+    Run(412);
+    EXPECT_EQ(Journal("Character::Kill"), Calls{"Character::Kill Guard by Self friendly"});
+    EXPECT_EQ(level.world.m_missionStats.m_scriptedKills, 1);
+}
+
+// Every active humanoid is killed or deactivated.
+TEST_F(PlayerActions, AllHumanoids)
+{
+    Character* dog = level.AddCharacter("Dog", 2, {});
+    dog->m_humanoid = false;
+    Character* resting = level.AddCharacter("Resting", 2, {});
+    resting->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    Run(325);
+    const Calls kills = Journal("Character::Kill");
+    EXPECT_EQ(kills.size(), 2u);
+    for (const std::string& kill : kills)
+        EXPECT_TRUE(kill == "Character::Kill Guard by Self friendly" || kill == "Character::Kill Player by Self friendly")
+            << kill;
+    Run(328);
+    EXPECT_EQ(Journal("Deactivate").size(), 2u);
+}
+
+TEST_F(PlayerActions, DeactivationsZonesAndSpawnPoints)
+{
+    Run(327);
+    Run(326);
+    EXPECT_EQ(Journal("Deactivate"), (Calls{"Deactivate Guard", "Deactivate Self"}));
+    Run(329);
+    EXPECT_NE(self->m_runtimeFlags & GameObject::kRuntimeResetRequested, 0u);
+
+    auto* zone = level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 0, {});
+    self->m_linkedObject = zone;
+    Run(322, 1);
+    self->m_linkedObject = guard;
+    Run(322, 1);
+    EXPECT_EQ(Journal("TriggerZone::"), Calls{"TriggerZone::KillInside Zone 1"});
+
+    zone->zone = zanith::core::aabbox3df(0, 0, 0, 100, 50, 20);
+    zone->ExecuteScriptAction(408, 200);
+    EXPECT_EQ(zone->zone.MinEdge, zanith::core::vector3df(-50, -25, -10));
+    EXPECT_EQ(zone->zone.MaxEdge, zanith::core::vector3df(150, 75, 30));
+
+    std::vector<SpawnPoint*> points;
+    for (const char* name : {"P1", "P2", "P3", "P4"})
+        points.push_back(level.AddKind<SpawnPoint>(name, GameObject::kTypeSpawnPoint, 0, {}));
+    points[0]->m_activeMark = points[0]->m_spawnedMark = true;
+    points[1]->m_activeMark = true;
+    points[2]->m_spawnedMark = true;
+    points[3]->m_activeMark = points[3]->m_spawnedMark = true;
+    Run(318);
+    EXPECT_EQ(Journal("SpawnPoint::"), (Calls{"SpawnPoint::Despawn P1", "SpawnPoint::Despawn P4"}));
+}
+
+} // namespace
