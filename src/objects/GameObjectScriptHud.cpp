@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "objects/GameObject.h"
+#include "objects/ScriptActionsLevel.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "standin/Gameplay.h"
@@ -278,13 +279,6 @@ bool RunViewLimitAction(Hud& hud, GameObject* target, std::int32_t action, std::
     }
 }
 
-bool IsHudFamily(std::int32_t action)
-{
-    const auto within = [action](std::int32_t first, std::int32_t last) { return action >= first && action <= last; };
-    return within(183, 185) || action == 187 || action == 188 || within(193, 235) || action == 259 ||
-           within(282, 291) || action == 294 || action == 295 || action == 300 || action == 399 || within(422, 424);
-}
-
 } // namespace
 
 bool GameObject::ExecuteHudAction(std::int32_t action, std::int32_t argument)
@@ -311,7 +305,7 @@ bool GameObject::ExecuteHudAction(std::int32_t action, std::int32_t argument)
     // Every other id of the family works on the HUD; without one (a
     // dedicated server) it is known and does nothing.
     if (!hud)
-        return IsHudFamily(action);
+        return IsScriptActionIn(kHudActionIds, action);
     return RunShowAction(*hud, action, argument) || RunControlAction(*hud, m_linkedObject, action, argument) ||
            RunViewLimitAction(*hud, m_linkedObject, action, argument);
 }

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 #include "objects/GameObject.h"
+#include "objects/ScriptActionsLevel.h"
 #include "settings/GameSettings.h"
 #include "standin/Character.h"
 #include "standin/CharacterManager.h"
@@ -325,10 +325,13 @@ bool GameObject::ExecuteLevelAction(std::int32_t action, std::int32_t argument)
     default:
         break;
     }
-    static constexpr std::int32_t kWorldActions[] = {133, 135, 138, 139, 459, 460, 447, 448, 316, 236, 179, 303,
-                                                     457, 458, 461, 462, 463, 464, 386, 419, 420, 421, 440, 441,
-                                                     321, 319, 320};
     if (!m_world)
-        return std::find(std::begin(kWorldActions), std::end(kWorldActions), action) != std::end(kWorldActions);
+        return IsScriptActionIn(kLevelActionIds, action);
     return RunWorldAction(*this, *m_world, action, argument);
+}
+
+void RunLevelScriptAction(GameObject& self, std::int32_t action, std::int32_t argument)
+{
+    if (!self.ExecuteHudAction(action, argument) && !self.ExecuteMatchAction(action, argument))
+        self.ExecuteLevelAction(action, argument);
 }

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr float kQuarterPi = 0.78539816f;
-constexpr float kHalfPi = 1.57079633f;
-constexpr float kPi = 3.14159265f;
+constexpr float kViewQuarterPi = 0.78539816f;
+constexpr float kViewHalfPi = 1.57079633f;
+constexpr float kViewPi = 3.14159265f;
 
 // A single-player level with its HUD, an application (for the held input)
 // and an object that runs the actions.
@@ -223,20 +223,20 @@ TEST_F(ScriptHudActions, ViewLimitsTakeDegreesAndWrapTheCentre)
 {
     Hud& hud = level.hud;
     Run(282, 90);
-    EXPECT_FLOAT_EQ(hud.yawHalfRange, kQuarterPi);
+    EXPECT_FLOAT_EQ(hud.yawHalfRange, kViewQuarterPi);
     Run(283, 270);
-    EXPECT_FLOAT_EQ(hud.yawCentre, -kHalfPi);
+    EXPECT_FLOAT_EQ(hud.yawCentre, -kViewHalfPi);
     EXPECT_TRUE(hud.yawBlend);
     EXPECT_EQ(hud.yawBlendTime, 500);
     Run(283, 180);
-    EXPECT_FLOAT_EQ(hud.yawCentre, kPi);
+    EXPECT_FLOAT_EQ(hud.yawCentre, kViewPi);
     Run(282, -5);
     EXPECT_FLOAT_EQ(hud.yawHalfRange, -1.0f);
     EXPECT_FALSE(hud.yawBlend);
 
     CallLog::Clear();
     Run(284, 45);
-    EXPECT_FLOAT_EQ(hud.yawCentre, kQuarterPi);
+    EXPECT_FLOAT_EQ(hud.yawCentre, kViewQuarterPi);
     EXPECT_TRUE(hud.yawBlend);
     EXPECT_EQ(hud.yawBlendTime, 0);
     EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Hud::ApplyViewLimits 0 0"});
@@ -244,14 +244,14 @@ TEST_F(ScriptHudActions, ViewLimitsTakeDegreesAndWrapTheCentre)
     // Pitch has the same rules; yaw stays as it was.
     Run(285, 180);
     Run(286, 300);
-    EXPECT_FLOAT_EQ(hud.pitchHalfRange, kHalfPi);
-    EXPECT_FLOAT_EQ(hud.pitchCentre, -kPi / 3.0f);
+    EXPECT_FLOAT_EQ(hud.pitchHalfRange, kViewHalfPi);
+    EXPECT_FLOAT_EQ(hud.pitchCentre, -kViewPi / 3.0f);
     EXPECT_EQ(hud.pitchBlendTime, 500);
     Run(287, 10);
     EXPECT_EQ(hud.pitchBlendTime, 0);
     Run(285, -1);
     EXPECT_FALSE(hud.pitchBlend);
-    EXPECT_FLOAT_EQ(hud.yawCentre, kQuarterPi);
+    EXPECT_FLOAT_EQ(hud.yawCentre, kViewQuarterPi);
 
     auto target = gametest::MakePooledObject("Target", 0, nullptr, &level.world);
     object->SetLinkedObject(target.get());

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "objects/GameObject.h"
+#include "objects/ScriptActionsLevel.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
 #include "standin/CharacterManager.h"
@@ -389,6 +391,42 @@ TEST(ScriptWorldEvents, ZonesRaiseEventsForTheirCharacterTriggerersAndOtherObjec
     level.device->ExecuteLevelAction(386, 5);
     EXPECT_NE(std::find(CallLog::Calls().begin(), CallLog::Calls().end(), "Hud::RefreshSabotageDisplay"),
               CallLog::Calls().end());
+}
+
+// An action table that keeps what the families register.
+struct RecordingActionTable
+{
+    using Handler = void (*)(GameObject&, std::int32_t, std::int32_t);
+    void AddRange(std::int32_t first, std::int32_t last, Handler handler)
+    {
+        for (std::int32_t action = first; action <= last; ++action)
+            if (!handlers.emplace(action, handler).second)
+                ++twice;
+    }
+    std::map<std::int32_t, Handler> handlers;
+    std::int32_t twice = 0;
+};
+
+TEST(ScriptActionFamilies, EveryIdTheFamiliesCarryOutIsRegisteredOnceAndNoOther)
+{
+    RecordingActionTable table;
+    AddLevelScriptActions(table);
+    EXPECT_EQ(table.twice, 0);
+
+    // A HUD without a level and an object without a world: the families
+    // answer for their own ids only.
+    gametest::StandinScope standins;
+    Hud hud;
+    Gameplay gameplay;
+    gameplay.hud = &hud;
+    Gameplay::s_instance = &gameplay;
+    auto loose = gametest::MakePooledObject("Loose", 0);
+    for (std::int32_t action = 0; action <= 480; ++action) {
+        const bool known = loose->ExecuteHudAction(action, 0) || loose->ExecuteMatchAction(action, 0) ||
+                           loose->ExecuteLevelAction(action, 0);
+        EXPECT_EQ(table.handlers.count(action) == 1, known) << action;
+    }
+    Gameplay::s_instance = nullptr;
 }
 
 } // namespace

@@ -38,7 +38,7 @@ std::vector<std::string> DamageDealt()
     return damage;
 }
 
-std::string Damage(const char* victim, int amount, int type)
+std::string DamageLine(const char* victim, int amount, int type)
 {
     return std::string(victim) + " " + std::to_string(amount) + ".000000 type " + std::to_string(type);
 }
@@ -92,7 +92,7 @@ TEST_F(ScriptExplosions, TheRadiusComesFromTheRecordOfKindsThatHoldOneAndTheArgu
     ASSERT_TRUE(zone);
     zone->m_position = {50.0f, 0.0f, 0.0f};
     EXPECT_TRUE(zone->ExecuteMatchAction(93, 0));
-    EXPECT_EQ(DamageDealt(), std::vector<std::string>{Damage("Victim", 40, 0)});
+    EXPECT_EQ(DamageDealt(), std::vector<std::string>{DamageLine("Victim", 40, 0)});
 
     // Out of the record's reach, but within the argument's.
     zone->m_position = {200.0f, 0.0f, 0.0f};
@@ -100,7 +100,7 @@ TEST_F(ScriptExplosions, TheRadiusComesFromTheRecordOfKindsThatHoldOneAndTheArgu
     zone->ExecuteMatchAction(94, 0);
     EXPECT_TRUE(DamageDealt().empty());
     zone->ExecuteMatchAction(94, 2000);
-    EXPECT_EQ(DamageDealt(), std::vector<std::string>{Damage("Victim", 40, 0)});
+    EXPECT_EQ(DamageDealt(), std::vector<std::string>{DamageLine("Victim", 40, 0)});
 
     // A trigger-zone kind whose record is the basic one has no radius: one
     // warning, and the explosion reaches nobody.
@@ -133,8 +133,8 @@ TEST_F(ScriptExplosions, RocketsOfVehiclesTakeTheVehiclesDamageAndOtherRocketsAn
     plain->m_record->damage = 10;
     plain->m_record->damageKind = 2;
     plain->ExecuteMatchAction(93, 300);
-    EXPECT_EQ(DamageDealt(), (std::vector<std::string>{Damage("Victim", 85, 0), Damage("Victim", 15, 0),
-                                                       Damage("Victim", 12, 0), Damage("Victim", 10, 0)}));
+    EXPECT_EQ(DamageDealt(), (std::vector<std::string>{DamageLine("Victim", 85, 0), DamageLine("Victim", 15, 0),
+                                                       DamageLine("Victim", 12, 0), DamageLine("Victim", 10, 0)}));
 }
 
 TEST(ScriptMatchActions, AClientExplodesOnlyObjectsWithoutDamageOfTheirOwn)
