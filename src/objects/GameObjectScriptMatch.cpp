@@ -246,7 +246,8 @@ void FlagZoneOneFlag(GameObject& zone)
 bool GameObject::IsInMultiplayerGame() const
 {
     const Gameplay* gameplay = Gameplay::s_instance;
-    return (gameplay && (gameplay->m_synchronizer || gameplay->multiplayerLevel)) || (m_world && m_world->m_isMultiplayer);
+    return (gameplay && (gameplay->m_synchronizer || gameplay->multiplayerLevel)) ||
+           (m_world && m_world->m_isMultiplayer);
 }
 
 bool GameObject::IsDedicatedServerDevice()

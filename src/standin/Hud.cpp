@@ -102,7 +102,10 @@ void Hud::UpdateModeTimers(World* world, std::int32_t mode, std::int32_t dt)
 
 namespace {
 
-void RecordValue(const char* call, std::int64_t value) { CallLog::Record(std::string(call) + " " + std::to_string(value)); }
+void RecordValue(const char* call, std::int64_t value)
+{
+    CallLog::Record(std::string(call) + " " + std::to_string(value));
+}
 
 void RecordFlag(const char* call, bool on) { CallLog::Record(std::string(call) + (on ? " true" : " false")); }
 

@@ -215,7 +215,7 @@ public:
     std::int32_t yawBlendTime = 0;
     std::int32_t pitchBlendTime = 0;
     // ---- Level-script feedback: entries' highlight effects; controls by
-    // name; turret mode and the action buttons (as specified); the marks
+    // name; turret mode and the action buttons (their fixed entries); the marks
     // the scripts set (radar, fire and iron-sight buttons, crouch button
     // allowed, stick inversions, match timer shown); the info panel, target
     // name, layout, input block, match timer, progress bar, notifications,

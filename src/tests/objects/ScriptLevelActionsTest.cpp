@@ -349,7 +349,10 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         {201, false, false, {"Gameplay::CompleteChapter 8", "Hud::RefreshDisplayNames"}},
         {200, false, true, {"Gameplay::GoToNextMission 0 true", "Hud::RefreshDisplayNames"}},
         {999, false, false, {"Hud::Pause false 1 true", "Hud::RefreshDisplayNames"}},
-        {999, true, false, {"Hud::SettleMenus", "Hud::Update 100", "Hud::Pause false 1 true", "Hud::RefreshDisplayNames"}},
+        {999,
+         true,
+         false,
+         {"Hud::SettleMenus", "Hud::Update 100", "Hud::Pause false 1 true", "Hud::RefreshDisplayNames"}},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.world);

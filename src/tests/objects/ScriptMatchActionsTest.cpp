@@ -221,7 +221,8 @@ protected:
     }
     std::string Run(std::int32_t action, std::int32_t argument)
     {
-        return gametest::CaptureLog(kMatchCategory, 0, [&] { EXPECT_TRUE(zone->ExecuteMatchAction(action, argument)); });
+        return gametest::CaptureLog(kMatchCategory, 0,
+                                    [&] { EXPECT_TRUE(zone->ExecuteMatchAction(action, argument)); });
     }
 
     MatchLevel level;
