@@ -219,6 +219,19 @@ public:
     // unlisted id changes nothing. Kinds with actions of their own handle
     // those first and pass the others on.
     virtual void ExecuteScriptAction(std::int32_t action, std::int32_t argument);
+    // Level-script action families that ExecuteScriptAction hands its ids
+    // to: the HUD, view limits and death menu; the match objectives and area
+    // effects; the world, sound, music and level flow. Each carries out an
+    // id of its family and answers true, and answers false (doing nothing)
+    // for any other id.
+    bool ExecuteHudAction(std::int32_t action, std::int32_t argument);
+    bool ExecuteMatchAction(std::int32_t action, std::int32_t argument);
+    bool ExecuteLevelAction(std::int32_t action, std::int32_t argument);
+    // The level-script test for a multiplayer game: a synchroniser, a
+    // multiplayer level, or a World with the multiplayer mark.
+    bool IsInMultiplayerGame() const;
+    // A server of a match that has no connection of its own.
+    static bool IsDedicatedServerDevice();
     virtual void ClearLinks();
     virtual void Deactivate(std::int32_t mode);
     virtual void Reset();

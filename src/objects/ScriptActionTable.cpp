@@ -2,6 +2,7 @@
 // by the action families.
 
 #include "objects/ScriptActionTable.h"
+#include "objects/ScriptActionsLevel.h"
 
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
@@ -22,6 +23,7 @@ constexpr FamilyFunction kFamilies[] = {
     &AddObjectControlActions,
     &AddPlacementActions,
     &AddPlayerActions,
+    [](ScriptActionTable& table) { AddLevelScriptActions(table); },
 };
 
 } // namespace

@@ -351,6 +351,14 @@ public:
     boost::intrusive_ptr<zanith::ILogger> m_logger;
 
     bool m_touchInputEnabled = true;
+    // The touch buttons held down; cleared when a HUD button is hidden so
+    // that one under the player's finger does not stay pressed.
+    std::uint8_t m_heldInput[16] = {};
+    void ClearHeldInput()
+    {
+        for (std::uint8_t& byte : m_heldInput)
+            byte = 0;
+    }
     bool m_deepLinkPending = false;
     std::uint64_t m_lastFrameTime = 0;
     // The statistics line, a second line, a spare line, the centred message

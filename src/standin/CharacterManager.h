@@ -25,4 +25,6 @@ public:
     // The living characters at alert level 3 (in combat), set by tests.
     std::int32_t GetCombatCharacterCount() const { return m_combatCount; }
     std::int32_t m_combatCount = 0;
+    // The limit value level scripts set: 5 after each reset, -1 for none.
+    std::int32_t m_limitValue = 5;
 };

@@ -43,6 +43,13 @@ public:
         if (room)
             m_lastRoom = room;
     }
+    // The infrared view mark.
+    void SetInfraMode(bool on)
+    {
+        CallLog::Record(std::string("CustomSceneManager::SetInfraMode ") + (on ? "true" : "false"));
+        m_infraMode = on;
+    }
+    bool m_infraMode = false;
     SceneRoom* m_lastRoom = nullptr;
     std::int32_t NextVisitStamp() { return ++m_visitStamp; }
     // The active camera's view frustum; null without a camera.

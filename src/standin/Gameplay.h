@@ -124,6 +124,28 @@ public:
     std::int32_t endOfMatchCount = 0;
     // ---- End of the game-mode block.
 
+    // Level scripts: the post effect (started only while the post-effects
+    // manager exists; -1 none), the next mission and the end of a chapter
+    // (recorded).
+    void StartPostEffect(std::int32_t effect)
+    {
+        CallLog::Record("Gameplay::StartPostEffect " + std::to_string(effect));
+        if (postEffectsManager)
+            postEffect = effect;
+    }
+    void StopPostEffect()
+    {
+        CallLog::Record("Gameplay::StopPostEffect");
+        postEffect = -1;
+    }
+    void GoToNextMission(std::int32_t value, bool hasNextMap)
+    {
+        CallLog::Record("Gameplay::GoToNextMission " + std::to_string(value) + (hasNextMap ? " true" : " false"));
+    }
+    void CompleteChapter(std::int32_t value) { CallLog::Record("Gameplay::CompleteChapter " + std::to_string(value)); }
+    bool postEffectsManager = true;
+    std::int32_t postEffect = -1;
+
     bool levelLoaded = true;
     bool paused = false;
     bool hasSynchroniser = false;

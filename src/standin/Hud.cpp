@@ -1,5 +1,6 @@
 #include "standin/Hud.h"
 
+#include "settings/GameSettings.h"
 #include "standin/MenuManager.h"
 #include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
@@ -96,3 +97,172 @@ void Hud::UpdateModeTimers(World* world, std::int32_t mode, std::int32_t dt)
     else if (mode == 3)
         world->m_modeRepeatTimer -= dt;
 }
+
+// ---- Level-script feedback.
+
+namespace {
+
+void RecordValue(const char* call, std::int64_t value)
+{
+    CallLog::Record(std::string(call) + " " + std::to_string(value));
+}
+
+void RecordFlag(const char* call, bool on) { CallLog::Record(std::string(call) + (on ? " true" : " false")); }
+
+bool HintsAllowed()
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return !settings || settings->hints;
+}
+
+} // namespace
+
+void Hud::HighlightControl(std::int32_t entry, bool onlyWithHints)
+{
+    SetButtonState(entry, kButtonHighlighted);
+    if (entry >= 0 && entry < kButtonEntries && (!onlyWithHints || HintsAllowed()))
+        highlightEffects[entry] = true;
+}
+
+void Hud::UnhighlightControl(std::int32_t entry)
+{
+    CallLog::Record("Hud::UnhighlightControl " + std::to_string(entry));
+    if (entry >= 0 && entry < kButtonEntries) {
+        buttonStates[entry] = kButtonShown;
+        highlightEffects[entry] = false;
+    }
+}
+
+void Hud::ShowControlByName(const char* name, std::int32_t value)
+{
+    CallLog::Record(std::string("Hud::ShowControlByName ") + (name ? name : "(null)") + " " + std::to_string(value));
+}
+
+void Hud::HideControlByName(const char* name, std::int32_t value)
+{
+    CallLog::Record(std::string("Hud::HideControlByName ") + (name ? name : "(null)") + " " + std::to_string(value));
+}
+
+void Hud::EnterTurretMode()
+{
+    CallLog::Record("Hud::EnterTurretMode");
+    for (std::int32_t entry : {0, 3, 7, 5, 9, 10})
+        HideControl(entry);
+}
+
+void Hud::ExitTurretMode()
+{
+    CallLog::Record("Hud::ExitTurretMode");
+    for (std::int32_t entry : {0, 7, 3, 5, 4, 9})
+        ShowControl(entry);
+}
+
+void Hud::RefreshActionButtons()
+{
+    HideControl(0);
+    HideControl(9);
+    HideControlByName("active_gun_ammo", 0);
+    crouchButtonAllowed ? ShowControl(3) : HideControl(3);
+    grenadeButtonAvailable ? ShowControl(7) : HideControl(7);
+    CallLog::Record("Hud::RefreshActionButtons");
+}
+
+void Hud::ShowSpecialButton(std::int32_t value)
+{
+    RecordValue("Hud::ShowSpecialButton", value);
+    specialButtonValue = value;
+}
+
+void Hud::SetInfoPanelFlag(bool on) { RecordFlag("Hud::SetInfoPanelFlag", on); }
+void Hud::SetInfoPanelMode(bool on) { RecordFlag("Hud::SetInfoPanelMode", on); }
+
+void Hud::SetTargetName(GameObject* target)
+{
+    CallLog::Record("Hud::SetTargetName");
+    targetName = target;
+}
+
+void Hud::ClearTargetName()
+{
+    CallLog::Record("Hud::ClearTargetName");
+    targetName = nullptr;
+    targetNameText.clear();
+}
+
+void Hud::SetTargetNameText(const char* text)
+{
+    targetNameText = text ? text : "";
+    CallLog::Record("Hud::SetTargetNameText " + targetNameText);
+}
+
+void Hud::SetScriptLayout(std::int32_t value)
+{
+    layout = value == 0 ? 5 : value == 1 ? 6 : -1;
+    RecordValue("Hud::SetScriptLayout", value);
+}
+
+void Hud::SetInputBlocked(bool blocked)
+{
+    RecordFlag("Hud::SetInputBlocked", blocked);
+    inputBlocked = blocked;
+}
+
+void Hud::SetMatchTimer(std::int64_t ms)
+{
+    RecordValue("Hud::SetMatchTimer", ms);
+    scriptMatchTimer = ms;
+    matchTimerShown = true;
+}
+
+void Hud::ClearMatchTimer()
+{
+    CallLog::Record("Hud::ClearMatchTimer");
+    scriptMatchTimer = -1;
+}
+
+void Hud::PauseMatchTimer(bool paused)
+{
+    RecordFlag("Hud::PauseMatchTimer", paused);
+    matchTimerPaused = paused;
+}
+
+void Hud::ShowProgressBar(std::int32_t value) { RecordValue("Hud::ShowProgressBar", value); }
+void Hud::HideProgressBar() { CallLog::Record("Hud::HideProgressBar"); }
+void Hud::SetProgressBarMark(bool on) { RecordFlag("Hud::SetProgressBarMark", on); }
+void Hud::ShowLabelledProgressBar(std::int32_t value) { RecordValue("Hud::ShowLabelledProgressBar", value); }
+
+void Hud::ShowNotification(std::int32_t good, std::int32_t stringId, std::int32_t ms)
+{
+    CallLog::Record("Hud::ShowNotification " + std::to_string(good) + " " + std::to_string(stringId) + " " +
+                    std::to_string(ms));
+}
+
+void Hud::ShowHint(std::int32_t stringId) { RecordValue("Hud::ShowHint", stringId); }
+void Hud::HideHint() { CallLog::Record("Hud::HideHint"); }
+void Hud::SetObjectiveText(std::int32_t stringId) { RecordValue("Hud::SetObjectiveText", stringId); }
+void Hud::ShowTimedBanner() { CallLog::Record("Hud::ShowTimedBanner 6 10000"); }
+
+void Hud::ShowDialogue(std::int32_t stringId, std::int32_t ms)
+{
+    CallLog::Record("Hud::ShowDialogue " + std::to_string(stringId) + " " + std::to_string(ms));
+}
+
+void Hud::CloseDialogue() { CallLog::Record("Hud::CloseDialogue"); }
+void Hud::QueueDialogue(std::int32_t stringId) { RecordValue("Hud::QueueDialogue", stringId); }
+
+void Hud::ApplyViewLimits(std::int32_t yawBlendMs, std::int32_t pitchBlendMs)
+{
+    CallLog::Record("Hud::ApplyViewLimits " + std::to_string(yawBlendMs) + " " + std::to_string(pitchBlendMs));
+}
+
+void Hud::Pause(bool pause, std::int32_t value, bool showMenu)
+{
+    CallLog::Record(std::string("Hud::Pause ") + (pause ? "true " : "false ") + std::to_string(value) +
+                    (showMenu ? " true" : " false"));
+}
+
+void Hud::HideGameplayControls() { CallLog::Record("Hud::HideGameplayControls"); }
+void Hud::Reset() { CallLog::Record("Hud::Reset"); }
+void Hud::SettleMenus() { CallLog::Record("Hud::SettleMenus"); }
+void Hud::Update(std::int32_t dt) { RecordValue("Hud::Update", dt); }
+void Hud::RefreshDisplayNames() { CallLog::Record("Hud::RefreshDisplayNames"); }

@@ -197,7 +197,10 @@ public:
     };
     void ShowControl(std::int32_t entry) { SetButtonState(entry, kButtonShown); }
     void HideControl(std::int32_t entry) { SetButtonState(entry, kButtonHidden); }
-    void HighlightControl(std::int32_t entry, bool onlyWithHints) { SetButtonState(entry, kButtonHighlighted); }
+    // The highlight effect starts only when hints are not required or the
+    // player's settings allow them; the state becomes 2 either way.
+    void HighlightControl(std::int32_t entry, bool onlyWithHints);
+    void UnhighlightControl(std::int32_t entry);
     std::int32_t GetButtonState(std::int32_t entry) const
     {
         return entry >= 0 && entry < kButtonEntries ? buttonStates[entry] : kButtonShown;
@@ -221,6 +224,69 @@ public:
     bool pitchBlend = false;
     std::int32_t yawBlendTime = 0;
     std::int32_t pitchBlendTime = 0;
+    // ---- Level-script feedback: entries' highlight effects; controls by
+    // name; turret mode and the action buttons (their fixed entries); the marks
+    // the scripts set (radar, fire and iron-sight buttons, crouch button
+    // allowed, stick inversions, match timer shown); the info panel, target
+    // name, layout, input block, match timer, progress bar, notifications,
+    // hints, objective text, banner and dialogue (recorded, with the values
+    // kept); the look-at object; the pause, death and flow steps (recorded).
+    bool highlightEffects[kButtonEntries] = {};
+    void ShowControlByName(const char* name, std::int32_t value);
+    void HideControlByName(const char* name, std::int32_t value);
+    void EnterTurretMode();
+    void ExitTurretMode();
+    void RefreshActionButtons();
+    void ShowSpecialButton(std::int32_t value);
+    void SetInfoPanelFlag(bool on);
+    void SetInfoPanelMode(bool on);
+    void SetTargetName(GameObject* target);
+    void ClearTargetName();
+    void SetTargetNameText(const char* text);
+    // The layout value: 5 for script layout 0, 6 for 1, -1 for any other.
+    void SetScriptLayout(std::int32_t layout);
+    void SetInputBlocked(bool blocked);
+    void SetMatchTimer(std::int64_t ms);
+    void ClearMatchTimer();
+    void PauseMatchTimer(bool paused);
+    void ShowProgressBar(std::int32_t value);
+    void HideProgressBar();
+    void SetProgressBarMark(bool on);
+    void ShowLabelledProgressBar(std::int32_t value);
+    void ShowNotification(std::int32_t good, std::int32_t stringId, std::int32_t ms);
+    void ShowHint(std::int32_t stringId);
+    void HideHint();
+    void SetObjectiveText(std::int32_t stringId);
+    void ShowTimedBanner();
+    void ShowDialogue(std::int32_t stringId, std::int32_t ms);
+    void CloseDialogue();
+    void QueueDialogue(std::int32_t stringId);
+    void ApplyViewLimits(std::int32_t yawBlendMs, std::int32_t pitchBlendMs);
+    void Pause(bool pause, std::int32_t value, bool showMenu);
+    void HideGameplayControls();
+    void Reset();
+    void SettleMenus();
+    void Update(std::int32_t dt);
+    void RefreshDisplayNames();
+    bool radarShown = true;
+    bool fireButtonShown = true;
+    std::int32_t ironSightShown = 1;
+    bool crouchButtonAllowed = true;
+    bool moveSidewaysInverted = false;
+    bool moveForwardInverted = false;
+    bool matchTimerShown = false;
+    bool matchTimerPaused = false;
+    std::int64_t scriptMatchTimer = -1;
+    bool inputBlocked = false;
+    std::int32_t layout = -1;
+    std::int32_t specialButtonValue = 0;
+    std::string targetNameText;
+    GameObject* targetName = nullptr;
+    GameObject* lookAtObject = nullptr;
+    // The parameter the death menu is pushed with.
+    std::int32_t deathMenuParameter = 0;
+    // ---- End of the level-script block.
+
     // Sets an entry's state (recorded as the call that set it).
     void SetButtonState(std::int32_t entry, std::int32_t state)
     {

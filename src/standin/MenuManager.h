@@ -54,6 +54,10 @@ public:
         CallLog::Record("MenuManager::OnKey " + std::to_string(code) + (pressed ? " pressed" : " released"));
     }
     void PushMenu(const std::string& name) { CallLog::Record("MenuManager::PushMenu " + name); }
+    void PushMenu(const std::string& name, std::int32_t parameter)
+    {
+        CallLog::Record("MenuManager::PushMenu " + name + " " + std::to_string(parameter));
+    }
     // A movie character shown or hidden in a menu (-2: every menu).
     void ShowCharacter(const char* name, std::int32_t menu)
     {

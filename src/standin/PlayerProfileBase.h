@@ -31,6 +31,13 @@ public:
         if (valid && amount >= 0)
             credits = credits > amount ? credits - amount : 0;
     }
+    // Credits earned in play (recorded; a valid profile adds them).
+    void AddCredits(std::int32_t amount)
+    {
+        CallLog::Record("PlayerProfileBase::AddCredits " + std::to_string(amount));
+        if (valid && amount > 0)
+            credits += amount;
+    }
     bool IsKillStreakBought(std::int32_t index) const { return boughtKillStreaks.count(index) != 0; }
     std::int32_t DrawLottery(std::int32_t value, std::int64_t time)
     {

@@ -150,6 +150,24 @@ public:
     }
     std::vector<Play> plays;
     std::int32_t playResult = 1;
+    // Level scripts: every tracked sound stopped (a 0.1 s fade) and
+    // forgotten; group volumes by mask (kept per group, recorded); the mask
+    // of the third groups (4, 8 and 9); the script mark that keeps group-8
+    // sounds from playing in single player.
+    void StopAllTrackedSounds() { CallLog::Record("SoundManager::StopAllTrackedSounds"); }
+    static constexpr std::int32_t kGroupCount = 32;
+    void SetGroupsVolume(std::uint32_t mask, float volume)
+    {
+        char line[80];
+        std::snprintf(line, sizeof line, "SoundManager::SetGroupsVolume 0x%08x %.2f", mask, volume);
+        CallLog::Record(line);
+        for (std::int32_t group = 0; group < kGroupCount; ++group)
+            if (mask & (1u << group))
+                groupVolumes[group] = volume;
+    }
+    static std::uint32_t GetThirdGroupsMask() { return 784; }
+    float groupVolumes[kGroupCount] = {};
+    std::int32_t scriptMark = 0;
     // Whether a sound still plays (the sounds tests name).
     bool IsPlaying(std::int32_t sound) const { return playing.count(sound) != 0; }
     std::set<std::int32_t> playing;

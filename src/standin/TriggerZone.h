@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
@@ -19,6 +21,17 @@ public:
     void RebuildZone() { CallLog::Record(std::string("TriggerZone::RebuildZone ") + GetName()); }
 
     bool IsInside(const vector3df& point) const { return zone.isPointInside(point); }
+
+    // The inside value the zone keeps for an object it tracks; false for
+    // an object it does not track (the tracked list is set by tests).
+    bool IsInside(const GameObject* object) const
+    {
+        for (const auto& [tracked, inside] : m_tracked)
+            if (tracked == object)
+                return inside;
+        return false;
+    }
+    std::vector<std::pair<const GameObject*, bool>> m_tracked;
 
     zanith::core::aabbox3df zone{0, 0, 0, 0, 0, 0};
     // The number of objects inside (set by tests).

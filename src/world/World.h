@@ -23,6 +23,7 @@ class GameObject;
 class GameObjectManager;
 class IterationCondition;
 class IterationConditionMetatype;
+class LightSwitch;
 class NavMesh;
 class NavMeshPathFinding;
 class PhysicsManager;
@@ -225,6 +226,14 @@ public:
     // A living main character's weapon animation is reset at once; a result
     // of 0 or more becomes the script result.
     void SetGameOver(bool failed, std::int32_t result);
+    // The timed fade of the picture: from + (to - from) x the elapsed share
+    // of the duration (clamped to 0 to 1), the target itself for a duration
+    // below 1 ms. StartBlend starts a new fade from the value now.
+    float GetBlendValue() const;
+    void StartBlend(float target, std::int32_t durationMs);
+    // The world flash: rising from 0 at 0.8 per second, or off.
+    void StartFlash();
+    void StopFlash();
 
     // The closest hit of the ray from `from` along `vector` (filter info -1
     // is the default filter 6), through the cache when one is given; the
@@ -527,7 +536,7 @@ public:
     std::int32_t m_fireLoopKind = -1;
     float m_lightmapFactor[3] = {};
     float m_sunColour[3] = {0.1f, 0.0f, 0.0f};
-    void* m_lightSimulator = nullptr;
+    LightSwitch* m_lightSimulator = nullptr;
     float m_flashLevel = 0.0f;
     float m_flashRate = 0.0f;
 

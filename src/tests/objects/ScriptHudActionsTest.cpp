@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/GameObject.h"
+#include "shell/StringTable.h"
+#include "standin/CallLog.h"
+#include "standin/Gameplay.h"
+#include "standin/Hud.h"
+#include "standin/SoundManager.h"
+#include "support/ApplicationFixture.h"
+#include "support/LevelKit.h"
+#include "support/LevelKitCheckPoint.h"
+#include "world/World.h"
+
+namespace {
+
+constexpr float kViewQuarterPi = 0.78539816f;
+constexpr float kViewHalfPi = 1.57079633f;
+constexpr float kViewPi = 3.14159265f;
+
+// A single-player level with its HUD, an application (for the held input)
+// and an object that runs the actions.
+class ScriptHudActions : public ::testing::Test
+{
+protected:
+    ScriptHudActions() : object(gametest::MakePooledObject("Scripted", 0, nullptr, &level.world)) {}
+
+    void Run(std::int32_t action, std::int32_t argument)
+    {
+        EXPECT_TRUE(object->ExecuteHudAction(action, argument)) << action;
+    }
+    bool HeldInputCleared() const
+    {
+        return std::all_of(std::begin(app.m_heldInput), std::end(app.m_heldInput),
+                           [](std::uint8_t byte) { return byte == 0; });
+    }
+    static std::vector<std::string> CallsStartingWith(const std::vector<std::string>& prefixes)
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : CallLog::Calls())
+            for (const std::string& prefix : prefixes)
+                if (call.rfind(prefix, 0) == 0)
+                    calls.push_back(call);
+        return calls;
+    }
+
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    gametest::CheckPointLevel level;
+    std::unique_ptr<GameObject> object;
+};
+
+struct ShowCase
+{
+    std::int32_t action;
+    std::int32_t entry;
+    bool clearsInput;
+};
+
+TEST_F(ScriptHudActions, ShowActionsShowOnlyForOneAndClearHeldInputWhereTheButtonMayBeUnderAFinger)
+{
+    const ShowCase cases[] = {{199, 1, true}, {200, 0, true},  {202, 10, false}, {203, 3, true},
+                              {204, 9, true}, {205, 4, false}, {206, 6, true},   {207, 7, false},
+                              {208, 5, true}, {209, 12, false}, {210, 13, false}, {211, 14, false}};
+    for (const ShowCase& c : cases) {
+        SCOPED_TRACE(c.action);
+        for (std::int32_t argument : {1, 2, 0}) {
+            app.m_heldInput[3] = 1;
+            Run(c.action, argument);
+            EXPECT_EQ(level.hud.GetButtonState(c.entry), argument == 1 ? Hud::kButtonShown : Hud::kButtonHidden);
+            EXPECT_EQ(HeldInputCleared(), c.clearsInput);
+        }
+    }
+    // The radar, fire and iron-sight marks follow their buttons.
+    Run(202, 1);
+    Run(206, 1);
+    Run(208, 1);
+    EXPECT_TRUE(level.hud.radarShown);
+    EXPECT_TRUE(level.hud.fireButtonShown);
+    EXPECT_EQ(level.hud.ironSightShown, 1);
+    Run(202, 0);
+    Run(206, 3);
+    Run(208, -1);
+    EXPECT_FALSE(level.hud.radarShown);
+    EXPECT_FALSE(level.hud.fireButtonShown);
+    EXPECT_EQ(level.hud.ironSightShown, 0);
+}
+
+TEST_F(ScriptHudActions, HighlightsStartTheirEffectOnlyWhenHintsAreAllowed)
+{
+    level.settings.hints = false;
+    Run(212, 1);
+    EXPECT_EQ(level.hud.GetButtonState(1), Hud::kButtonHighlighted);
+    EXPECT_FALSE(level.hud.highlightEffects[1]);
+    Run(212, 0);
+    EXPECT_EQ(level.hud.GetButtonState(1), Hud::kButtonShown);
+
+    level.settings.hints = true;
+    Run(221, 1);
+    EXPECT_EQ(level.hud.GetButtonState(11), Hud::kButtonHighlighted);
+    EXPECT_TRUE(level.hud.highlightEffects[11]);
+    Run(221, 5);
+    EXPECT_EQ(level.hud.GetButtonState(11), Hud::kButtonShown);
+    EXPECT_FALSE(level.hud.highlightEffects[11]);
+}
+
+TEST_F(ScriptHudActions, TurretModeAndActionButtonsFollowTheScriptMarks)
+{
+    Run(187, 1);
+    for (std::int32_t entry : {0, 3, 7, 5, 9, 10})
+        EXPECT_EQ(level.hud.GetButtonState(entry), Hud::kButtonHidden) << entry;
+    Run(187, 0);
+    for (std::int32_t entry : {0, 7, 3, 5, 4, 9})
+        EXPECT_EQ(level.hud.GetButtonState(entry), Hud::kButtonShown) << entry;
+
+    Run(294, 0);
+    Run(295, 1);
+    Run(259, 0);
+    EXPECT_EQ(level.hud.GetButtonState(3), Hud::kButtonHidden);
+    EXPECT_EQ(level.hud.GetButtonState(7), Hud::kButtonShown);
+    EXPECT_EQ(level.hud.GetButtonState(0), Hud::kButtonHidden);
+    EXPECT_EQ(level.hud.GetButtonState(9), Hud::kButtonHidden);
+    Run(294, 4);
+    Run(295, 0);
+    Run(259, 0);
+    EXPECT_EQ(level.hud.GetButtonState(3), Hud::kButtonShown);
+    EXPECT_EQ(level.hud.GetButtonState(7), Hud::kButtonHidden);
+}
+
+struct CallCase
+{
+    std::int32_t action;
+    std::int32_t argument;
+    const char* call;
+};
+
+TEST_F(ScriptHudActions, ControlTextAndTimerActionsPassTheirArgumentsOn)
+{
+    const CallCase cases[] = {
+        {201, 1, "Hud::ShowControlByName ExitTurret 1"},
+        {201, 2, "Hud::HideControlByName ExitTurret 0"},
+        {196, 3, "Hud::SetShopButtonShown true"},
+        {196, 0, "Hud::SetShopButtonShown false"},
+        {188, 42, "Hud::ShowSpecialButton 42"},
+        {183, 2, "Hud::SetInfoPanelFlag true"},
+        {184, 0, "Hud::SetInfoPanelMode true"},
+        {185, 0, "Hud::SetInfoPanelMode false"},
+        {194, 0, "Hud::ClearTargetName"},
+        {223, 90, "Hud::SetMatchTimer 90000"},
+        {223, 3000000, "Hud::SetMatchTimer 3000000000"},
+        {224, 0, "Hud::ClearMatchTimer"},
+        {225, 1, "Hud::PauseMatchTimer true"},
+        {227, 30, "Hud::ShowProgressBar 30"},
+        {228, 0, "Hud::HideProgressBar"},
+        {229, 0, "Hud::SetProgressBarMark false"},
+        {230, 7, "Hud::ShowLabelledProgressBar 7"},
+        {231, 44, "Hud::ShowNotification 1 44 -1"},
+        {232, 45, "Hud::ShowNotification 0 45 -1"},
+        {233, 46, "Hud::ShowHint 46"},
+        {234, 47, "Hud::SetObjectiveText 47"},
+        {235, 0, "Hud::HideHint"},
+        {399, 0, "Hud::ShowTimedBanner 6 10000"},
+        {422, 48, "Hud::ShowDialogue 48 -1"},
+        {423, 0, "Hud::CloseDialogue"},
+        {424, 49, "Hud::QueueDialogue 49"},
+        {300, 1, "Hud::SetMountedMark true"},
+    };
+    for (const CallCase& c : cases) {
+        CallLog::Clear();
+        Run(c.action, c.argument);
+        EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{c.call}) << c.action << " " << c.argument;
+    }
+    EXPECT_TRUE(level.hud.matchTimerShown);
+    Run(226, 0);
+    EXPECT_FALSE(level.hud.matchTimerShown);
+
+    const std::int32_t layouts[][2] = {{0, 5}, {1, 6}, {7, -1}, {-1, -1}};
+    for (const auto& [argument, layout] : layouts) {
+        Run(197, argument);
+        EXPECT_EQ(level.hud.layout, layout) << argument;
+    }
+
+    app.m_heldInput[0] = 1;
+    Run(198, 1);
+    EXPECT_TRUE(level.hud.inputBlocked);
+    EXPECT_TRUE(HeldInputCleared());
+    Run(198, 0);
+    EXPECT_FALSE(level.hud.inputBlocked);
+
+    Run(290, 1);
+    Run(291, 0);
+    EXPECT_TRUE(level.hud.moveSidewaysInverted);
+    EXPECT_FALSE(level.hud.moveForwardInverted);
+
+    auto target = gametest::MakePooledObject("Target", 0, nullptr, &level.world);
+    object->SetLinkedObject(target.get());
+    Run(193, 0);
+    EXPECT_EQ(level.hud.targetName, target.get());
+}
+
+TEST_F(ScriptHudActions, TargetNameTextComesFromTheStringTableThroughItsCheckedLookUp)
+{
+    gametest::LevelResources resources;
+    resources.SetNamed(1, "text_en_lang",
+                       gametest::BuildLanguageFile({{"Menu", {{"Play", "Play"}}}, {"HUD", {{"NAME_1", "Alpha"}}}}));
+    resources.Mount();
+    StringTable table;
+    ASSERT_TRUE(table.LoadLanguage(StringTable::LANG_EN));
+
+    Run(195, 0x10000);
+    EXPECT_EQ(level.hud.targetNameText, "Alpha");
+    // An id outside the table shows an empty name.
+    Run(195, 0x70003);
+    EXPECT_EQ(level.hud.targetNameText, "");
+}
+
+TEST_F(ScriptHudActions, ViewLimitsTakeDegreesAndWrapTheCentre)
+{
+    Hud& hud = level.hud;
+    Run(282, 90);
+    EXPECT_FLOAT_EQ(hud.yawHalfRange, kViewQuarterPi);
+    Run(283, 270);
+    EXPECT_FLOAT_EQ(hud.yawCentre, -kViewHalfPi);
+    EXPECT_TRUE(hud.yawBlend);
+    EXPECT_EQ(hud.yawBlendTime, 500);
+    Run(283, 180);
+    EXPECT_FLOAT_EQ(hud.yawCentre, kViewPi);
+    Run(282, -5);
+    EXPECT_FLOAT_EQ(hud.yawHalfRange, -1.0f);
+    EXPECT_FALSE(hud.yawBlend);
+
+    CallLog::Clear();
+    Run(284, 45);
+    EXPECT_FLOAT_EQ(hud.yawCentre, kViewQuarterPi);
+    EXPECT_TRUE(hud.yawBlend);
+    EXPECT_EQ(hud.yawBlendTime, 0);
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Hud::ApplyViewLimits 0 0"});
+
+    // Pitch has the same rules; yaw stays as it was.
+    Run(285, 180);
+    Run(286, 300);
+    EXPECT_FLOAT_EQ(hud.pitchHalfRange, kViewHalfPi);
+    EXPECT_FLOAT_EQ(hud.pitchCentre, -kViewPi / 3.0f);
+    EXPECT_EQ(hud.pitchBlendTime, 500);
+    Run(287, 10);
+    EXPECT_EQ(hud.pitchBlendTime, 0);
+    Run(285, -1);
+    EXPECT_FALSE(hud.pitchBlend);
+    EXPECT_FLOAT_EQ(hud.yawCentre, kViewQuarterPi);
+
+    auto target = gametest::MakePooledObject("Target", 0, nullptr, &level.world);
+    object->SetLinkedObject(target.get());
+    Run(288, 0);
+    EXPECT_EQ(hud.lookAtObject, target.get());
+    Run(289, 0);
+    EXPECT_EQ(hud.lookAtObject, nullptr);
+}
+
+TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
+{
+    level.hud.deathMenuParameter = 3;
+    Run(315, 12);
+    EXPECT_TRUE(level.world.m_missionFailed);
+    EXPECT_EQ(level.world.m_scriptObjectValue, 12);
+    EXPECT_EQ(CallsStartingWith({"Character::ResetWeaponAnimation", "Hud::", "MenuManager::PushMenu",
+                                 "SoundManager::StopGroups", "SoundManager::StopAllTrackedSounds"}),
+              (std::vector<std::string>{"Character::ResetWeaponAnimation Player", "Hud::Pause true 0 true",
+                                        "Hud::HideGameplayControls", "Hud::Reset",
+                                        "MenuManager::PushMenu menu_death 3",
+                                        "SoundManager::StopGroups 0xffffffff 1 0.50",
+                                        "SoundManager::StopAllTrackedSounds"}));
+    const std::vector<SoundManager::Play>& plays = SoundManager::GetInstance()->plays;
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].soundId, 6799);
+    EXPECT_FALSE(plays[0].hasPosition);
+
+    // Once the mission has failed, another death changes nothing.
+    CallLog::Clear();
+    Run(315, 20);
+    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_EQ(level.world.m_scriptObjectValue, 12);
+    EXPECT_EQ(SoundManager::GetInstance()->plays.size(), 1u);
+}
+
+TEST_F(ScriptHudActions, WithoutAHudTheFamilyIsKnownAndDoesNothingAndOtherIdsAreNotItsOwn)
+{
+    level.gameplay.hud = nullptr;
+    CallLog::Clear();
+    for (std::int32_t action : {183, 187, 199, 212, 222, 235, 259, 282, 291, 294, 300, 399, 424}) {
+        Run(action, 1);
+    }
+    EXPECT_TRUE(CallLog::Calls().empty());
+    for (std::int32_t action : {0, 182, 186, 189, 192, 236, 292, 301, 425, 500})
+        EXPECT_FALSE(object->ExecuteHudAction(action, 1)) << action;
+    level.gameplay.hud = &level.hud;
+    for (std::int32_t action : {186, 189, 237, 292})
+        EXPECT_FALSE(object->ExecuteHudAction(action, 1)) << action;
+    EXPECT_TRUE(CallLog::Calls().empty());
+}
+
+} // namespace

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/GameObject.h"
+#include "objects/ScriptActionsLevel.h"
+#include "standin/CallLog.h"
+#include "standin/Character.h"
+#include "standin/CharacterManager.h"
+#include "standin/CustomSceneManager.h"
+#include "standin/FPArms.h"
+#include "standin/Gameplay.h"
+#include "standin/Hud.h"
+#include "standin/LightSwitch.h"
+#include "standin/SceneObject.h"
+#include "standin/SoundManager.h"
+#include "standin/TriggerZone.h"
+#include "support/ApplicationFixture.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitMatch.h"
+#include "support/SettingsFixtures.h"
+#include "world/World.h"
+
+namespace {
+
+// The campaign level of the checkpoint kit (chapter 1, its last map) and an
+// object at a place of its own that runs the actions.
+class ScriptLevelActions : public ::testing::Test
+{
+protected:
+    ScriptLevelActions() : object(gametest::MakePooledObject("Scripted", 0, nullptr, &level.world))
+    {
+        object->m_position = {300.0f, 0.0f, -40.0f};
+        level.player->m_position = {-800.0f, 0.0f, 0.0f};
+    }
+
+    void Run(std::int32_t action, std::int32_t argument)
+    {
+        EXPECT_TRUE(object->ExecuteLevelAction(action, argument)) << action;
+    }
+    static bool Logged(const std::string& call)
+    {
+        const std::vector<std::string>& calls = CallLog::Calls();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+    static std::vector<std::string> CallsStartingWith(const std::string& prefix)
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind(prefix, 0) == 0)
+                calls.push_back(call);
+        return calls;
+    }
+
+    gametest::StandinScope standins;
+    gametest::CheckPointLevel level;
+    std::unique_ptr<GameObject> object;
+};
+
+TEST_F(ScriptLevelActions, CutsceneAndWorldValues)
+{
+    World& world = level.world;
+    Run(133, 0);
+    EXPECT_EQ(world.m_scriptValueA, 0);
+    EXPECT_EQ(world.m_scriptValueB, nullptr);
+    Run(133, 7);
+    EXPECT_EQ(world.m_scriptValueA, 7);
+    EXPECT_EQ(world.m_scriptValueB, object.get());
+    Run(135, 99);
+    EXPECT_EQ(world.m_scriptValueA, 0);
+    EXPECT_EQ(world.m_scriptValueB, nullptr);
+
+    Run(316, 40);
+    Run(316, 25);
+    EXPECT_EQ(world.m_blackoutTicks, 40);
+    Run(236, -3);
+    EXPECT_EQ(world.m_scriptObjectValue, -3);
+
+    Run(447, 50);
+    EXPECT_FLOAT_EQ(world.m_targetTimeScale, 0.5f);
+    Run(447, 100000);
+    EXPECT_FLOAT_EQ(world.m_targetTimeScale, World::kMaxTimeScale);
+    Run(448, 0);
+    EXPECT_FLOAT_EQ(world.m_targetTimeScale, 1.0f);
+
+    // Without a character manager or scene manager these change nothing.
+    Run(179, 9);
+    Run(303, 0);
+    Run(457, 0);
+    world.m_characterManager = new CharacterManager;
+    CustomSceneManager scene;
+    SceneRoom* room = reinterpret_cast<SceneRoom*>(&scene);
+    scene.SetCurrentRoom(room);
+    world.m_sceneManager = &scene;
+    Run(179, -1);
+    EXPECT_EQ(world.m_characterManager->m_limitValue, -1);
+    Run(303, 0);
+    EXPECT_EQ(scene.GetCurrentRoom(), nullptr);
+    EXPECT_EQ(scene.m_lastRoom, room);
+    Run(457, 0);
+    EXPECT_TRUE(scene.m_infraMode);
+    Run(458, 0);
+    EXPECT_FALSE(scene.m_infraMode);
+    world.m_sceneManager = nullptr;
+}
+
+TEST_F(ScriptLevelActions, BlendsStartFromTheValueReachedAndFlashesStartAndStop)
+{
+    World& world = level.world;
+    world.m_time = 1000;
+    Run(138, 2000);
+    world.m_time = 2000;
+    EXPECT_FLOAT_EQ(world.GetBlendValue(), 0.5f);
+    Run(139, 1000);
+    EXPECT_FLOAT_EQ(world.GetBlendValue(), 0.5f);
+    world.m_time = 2500;
+    EXPECT_FLOAT_EQ(world.GetBlendValue(), 0.25f);
+    world.m_time = 9000;
+    EXPECT_FLOAT_EQ(world.GetBlendValue(), 0.0f);
+    Run(138, 0);
+    EXPECT_FLOAT_EQ(world.GetBlendValue(), 1.0f);
+
+    world.m_flashLevel = 0.7f;
+    Run(459, 0);
+    EXPECT_FLOAT_EQ(world.m_flashLevel, 0.0f);
+    EXPECT_FLOAT_EQ(world.m_flashRate, 0.8f);
+    Run(460, 0);
+    EXPECT_FLOAT_EQ(world.m_flashRate, 0.0f);
+}
+
+TEST_F(ScriptLevelActions, TheLightSwitchTakesCurveDurationAndTarget)
+{
+    Run(462, 500);
+    LightSwitch light(&level.world);
+    level.world.m_lightSimulator = &light;
+    Run(461, 13);
+    EXPECT_EQ(light.m_curveKind, 13);
+    Run(463, 2500);
+    EXPECT_FLOAT_EQ(light.m_duration, 2.5f);
+    EXPECT_FALSE(light.m_running);
+    EXPECT_FLOAT_EQ(light.m_progress, 0.0f);
+    light.m_progress = 0.6f;
+    Run(462, 500);
+    EXPECT_FLOAT_EQ(light.m_duration, 0.5f);
+    EXPECT_TRUE(light.m_running);
+    EXPECT_FLOAT_EQ(light.m_progress, 0.0f);
+    object->SetLinkedObject(level.player.get());
+    Run(464, 0);
+    EXPECT_EQ(light.m_target, level.player.get());
+    level.world.m_lightSimulator = nullptr;
+}
+
+struct SoundCase
+{
+    std::int32_t action;
+    bool byTarget;
+    std::int32_t loop;
+    std::int32_t option;
+    std::int32_t time;
+    bool atTarget;
+    bool stores;
+};
+
+TEST_F(ScriptLevelActions, SoundActionsPlayWithTheirOptionsAndStoreTheLoopSoundWhereTheyShould)
+{
+    auto target = gametest::MakePooledObject("Speaker", 0, nullptr, &level.world);
+    target->m_position = {0.0f, 50.0f, 900.0f};
+    object->SetLinkedObject(target.get());
+    const SoundCase cases[] = {
+        {425, false, 0, 0, 0, false, true},   {427, true, 0, 0, 0, true, true},
+        {429, false, 1, 0, 0, true, true},    {431, false, 1, 0, 0, false, false},
+        {432, false, 1, 0, 1000, false, false}, {433, false, 0, 0, 0, false, true},
+        {434, false, 1, 0, 0, false, false},  {435, false, 1, 0, 1000, false, false},
+        {436, false, 0, 1, 0, false, true},   {437, false, 1, 1, 1000, false, false},
+    };
+    SoundManager& sounds = *SoundManager::GetInstance();
+    for (const SoundCase& c : cases) {
+        SCOPED_TRACE(c.action);
+        sounds.plays.clear();
+        object->m_loopSound = -1;
+        Run(c.action, 70 + c.action);
+        ASSERT_EQ(sounds.plays.size(), 1u);
+        const SoundManager::Play& play = sounds.plays[0];
+        EXPECT_EQ(play.soundId, 70 + c.action);
+        EXPECT_EQ(play.loop, c.loop);
+        EXPECT_EQ(play.option, c.option);
+        EXPECT_EQ(play.time, c.time);
+        EXPECT_FLOAT_EQ(play.pitch, 1.0f);
+        EXPECT_EQ(play.owner, c.byTarget ? target.get() : object.get());
+        ASSERT_TRUE(play.hasPosition);
+        EXPECT_EQ(play.position, c.atTarget ? target->GetPosition() : object->GetPosition());
+        EXPECT_EQ(object->m_loopSound, c.stores ? 70 + c.action : -1);
+    }
+
+    // The if-silent rows neither play nor store while the sound plays.
+    sounds.plays.clear();
+    object->m_loopSound = -1;
+    sounds.playing = {503, 504, 505};
+    Run(433, 503);
+    Run(434, 504);
+    Run(435, 505);
+    EXPECT_TRUE(sounds.plays.empty());
+    EXPECT_EQ(object->m_loopSound, -1);
+    // The target's rows need a target.
+    object->SetLinkedObject(nullptr);
+    Run(427, 8);
+    Run(429, 8);
+    EXPECT_TRUE(sounds.plays.empty());
+    EXPECT_EQ(object->m_loopSound, -1);
+}
+
+TEST_F(ScriptLevelActions, StoredStoppedAndGroupSounds)
+{
+    for (std::int32_t action : {426, 428, 445}) {
+        Run(action, action + 1);
+        EXPECT_EQ(object->m_loopSound, action + 1);
+    }
+    CallLog::Clear();
+    Run(438, 12);
+    Run(439, 13);
+    EXPECT_EQ(CallLog::Calls(),
+              (std::vector<std::string>{"SoundManager::StopSound 12 0", "SoundManager::StopSound 13 1500"}));
+
+    SoundManager& sounds = *SoundManager::GetInstance();
+    Run(449, 50);
+    Run(450, 20);
+    Run(451, 70);
+    Run(452, 10);
+    EXPECT_FLOAT_EQ(sounds.groupVolumes[5], 0.5f);
+    EXPECT_FLOAT_EQ(sounds.groupVolumes[12], 0.2f);
+    EXPECT_FLOAT_EQ(sounds.groupVolumes[2], 0.7f);
+    for (std::int32_t group : {4, 8, 9})
+        EXPECT_FLOAT_EQ(sounds.groupVolumes[group], 0.1f) << group;
+    EXPECT_FLOAT_EQ(sounds.groupVolumes[3], 0.0f);
+    Run(454, 0);
+    EXPECT_EQ(sounds.scriptMark, 1);
+    Run(453, 0);
+    EXPECT_EQ(sounds.scriptMark, 0);
+}
+
+TEST_F(ScriptLevelActions, MusicStatesAndTracks)
+{
+    World& world = level.world;
+    Run(419, 6);
+    EXPECT_EQ(world.m_pendingMusicState, 6);
+    EXPECT_TRUE(world.m_musicStarted);
+    Run(420, 0);
+    EXPECT_FALSE(world.m_musicStarted);
+
+    world.m_currentMusicId = 31;
+    SoundManager::GetInstance()->plays.clear();
+    CallLog::Clear();
+    Run(421, 31);
+    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_TRUE(SoundManager::GetInstance()->plays.empty());
+    Run(421, 32);
+    EXPECT_EQ(world.m_currentMusicId, 32);
+    Run(441, 0);
+    Run(440, 0);
+}
+
+TEST_F(ScriptLevelActions, PostEffectsRunOnlyWithTheirManager)
+{
+    Run(414, 4);
+    EXPECT_EQ(level.gameplay.postEffect, 4);
+    Run(415, 0);
+    EXPECT_EQ(level.gameplay.postEffect, -1);
+    level.gameplay.postEffectsManager = false;
+    Run(414, 4);
+    EXPECT_EQ(level.gameplay.postEffect, -1);
+}
+
+TEST_F(ScriptLevelActions, ScriptAnimationsAreSkippedToTheirEndOrStopped)
+{
+    Run(148, 0);
+    Run(149, 0);
+    auto* model = new SceneObject(900, 0);
+    object->m_sceneObject = model;
+    object->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
+    model->currentAnimation = 3;
+    model->animationLengths[3] = 1000.0f;
+    model->mixedChannelTime = 250;
+    CallLog::Clear();
+    Run(148, 0);
+    EXPECT_TRUE(CallLog::Calls().empty());
+    object->m_scriptAnimation = 0;
+    Run(148, 0);
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"SceneObject::Update 749"});
+    EXPECT_TRUE(object->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
+    CallLog::Clear();
+    Run(149, 0);
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"SceneObject::PlayAnimation -1 0 0 1"});
+}
+
+TEST_F(ScriptLevelActions, AShakeFadesWithDistanceOnlyInAMatch)
+{
+    auto arms = gametest::MakeArms(level.player.get(), &level.world);
+    level.player->m_arms = arms.get();
+    level.player->m_position = {};
+    object->m_position = {2750.0f, 0.0f, 0.0f};
+    CallLog::Clear();
+    Run(379, 2);
+    auto* model = new SceneObject(900, 0);
+    object->m_sceneObject = model;
+    object->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
+    level.world.m_isMultiplayer = true;
+    Run(379, 3);
+    object->m_position = {0.0f, 0.0f, 6000.0f};
+    Run(379, 4);
+    object->m_position = {0.0f, 300.0f, 0.0f};
+    Run(379, 5);
+    EXPECT_EQ(CallsStartingWith("FPArms::StartShake"),
+              (std::vector<std::string>{"FPArms::StartShake 2 1.000000", "FPArms::StartShake 3 0.500000",
+                                        "FPArms::StartShake 5 1.000000"}));
+    level.player->m_arms = nullptr;
+}
+
+TEST_F(ScriptLevelActions, ACheckpointStoresThisObjectsPlaceOrThePlayersAndCountsCreditsOutsideMatches)
+{
+    // One weapon, as the checkpoint kit's place offsets assume.
+    level.AddRifles(1);
+    Run(321, 1);
+    EXPECT_EQ(gametest::WordAt(gametest::CheckPointLevel::FileBytes(), 146), 300);
+    EXPECT_TRUE(Logged("PlayerProfileBase::AddCredits 0"));
+    CallLog::Clear();
+    level.world.m_isMultiplayer = true;
+    Run(321, 0);
+    EXPECT_EQ(gametest::WordAt(gametest::CheckPointLevel::FileBytes(), 146), -800);
+    EXPECT_FALSE(Logged("PlayerProfileBase::AddCredits 0"));
+}
+
+struct EndCase
+{
+    std::int32_t world;
+    bool fastForward;
+    bool hasNextMap;
+    std::vector<std::string> calls;
+};
+
+TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
+{
+    const EndCase cases[] = {
+        {201, false, false, {"Gameplay::CompleteChapter 8", "Hud::RefreshDisplayNames"}},
+        {200, false, true, {"Gameplay::GoToNextMission 0 true", "Hud::RefreshDisplayNames"}},
+        {999, false, false, {"Hud::Pause false 1 true", "Hud::RefreshDisplayNames"}},
+        {999,
+         true,
+         false,
+         {"Hud::SettleMenus", "Hud::Update 100", "Hud::Pause false 1 true", "Hud::RefreshDisplayNames"}},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.world);
+        level.gameplay.m_currentWorldId = c.world;
+        level.world.m_fastForward = c.fastForward;
+        level.world.m_hasNextMap = !c.hasNextMap;
+        CallLog::Clear();
+        Run(c.world == 200 ? 320 : 319, 8);
+        EXPECT_EQ(CallLog::Calls(), c.calls);
+        EXPECT_EQ(level.world.m_hasNextMap, c.hasNextMap);
+    }
+}
+
+TEST_F(ScriptLevelActions, WithoutAWorldTheFamilyIsKnownAndOtherIdsAreNotItsOwn)
+{
+    auto loose = gametest::MakePooledObject("Loose", 0);
+    for (std::int32_t action : {133, 139, 179, 236, 303, 316, 319, 321, 386, 419, 441, 447, 459, 464})
+        EXPECT_TRUE(loose->ExecuteLevelAction(action, 1)) << action;
+    for (std::int32_t action : {0, 134, 140, 315, 387, 430, 442, 446, 455, 465})
+        EXPECT_FALSE(object->ExecuteLevelAction(action, 1)) << action;
+}
+
+TEST(ScriptWorldEvents, ZonesRaiseEventsForTheirCharacterTriggerersAndOtherObjectsScriptEvents)
+{
+    gametest::MatchLevel level(4);
+    auto* zone = gametest::AddToLevel(level.world, gametest::MakePlainKind<TriggerZone>(
+                                                       "Zone", 0, nullptr, &level.world, GameObject::kTypeTriggerZone));
+    level.sync.m_zoneObjects.emplace_back(zone, 1);
+    Character* b0 = level.players[1][0];
+    zone->m_triggerer = level.device;
+    EXPECT_TRUE(zone->ExecuteLevelAction(386, 11));
+    EXPECT_FALSE(level.sync.IsZoneMember(1, b0));
+    zone->m_triggerer = b0;
+    zone->ExecuteLevelAction(386, 11);
+    EXPECT_TRUE(level.sync.IsZoneMember(1, b0));
+
+    level.settings.matchSettings.gameMode = 5;
+    CallLog::Clear();
+    level.device->ExecuteLevelAction(386, 5);
+    EXPECT_NE(std::find(CallLog::Calls().begin(), CallLog::Calls().end(), "Hud::RefreshSabotageDisplay"),
+              CallLog::Calls().end());
+}
+
+// An action table that keeps what the families register.
+struct RecordingActionTable
+{
+    using Handler = void (*)(GameObject&, std::int32_t, std::int32_t);
+    void AddRange(std::int32_t first, std::int32_t last, Handler handler)
+    {
+        for (std::int32_t action = first; action <= last; ++action)
+            if (!handlers.emplace(action, handler).second)
+                ++twice;
+    }
+    std::map<std::int32_t, Handler> handlers;
+    std::int32_t twice = 0;
+};
+
+TEST(ScriptActionFamilies, EveryIdTheFamiliesCarryOutIsRegisteredOnceAndNoOther)
+{
+    RecordingActionTable table;
+    AddLevelScriptActions(table);
+    EXPECT_EQ(table.twice, 0);
+
+    // A HUD without a level and an object without a world: the families
+    // answer for their own ids only.
+    gametest::StandinScope standins;
+    Hud hud;
+    Gameplay gameplay;
+    gameplay.hud = &hud;
+    Gameplay::s_instance = &gameplay;
+    auto loose = gametest::MakePooledObject("Loose", 0);
+    for (std::int32_t action = 0; action <= 480; ++action) {
+        const bool known = loose->ExecuteHudAction(action, 0) || loose->ExecuteMatchAction(action, 0) ||
+                           loose->ExecuteLevelAction(action, 0);
+        EXPECT_EQ(table.handlers.count(action) == 1, known) << action;
+    }
+    Gameplay::s_instance = nullptr;
+}
+
+} // namespace

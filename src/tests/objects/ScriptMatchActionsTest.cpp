@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
+#include "records/GameObjectBasic.h"
+#include "standin/CallLog.h"
+#include "standin/Character.h"
+#include "standin/Gameplay.h"
+#include "standin/Rocket.h"
+#include "standin/TriggerZone.h"
+#include "standin/WorldSynchronizer.h"
+#include "support/LevelKit.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitMatch.h"
+#include "support/LevelKitObjects.h"
+#include "world/World.h"
+
+namespace {
+
+using gametest::MatchLevel;
+
+constexpr int kMatchCategory = 9;
+
+// The damage calls of the log, as "<victim> <amount> type <type>".
+std::vector<std::string> DamageDealt()
+{
+    std::vector<std::string> damage;
+    const std::string prefix = "Character::DamageHealth ";
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind(prefix, 0) == 0)
+            damage.push_back(call.substr(prefix.size(), call.find(" from ") - prefix.size()));
+    return damage;
+}
+
+std::string DamageLine(const char* victim, int amount, int type)
+{
+    return std::string(victim) + " " + std::to_string(amount) + ".000000 type " + std::to_string(type);
+}
+
+// A trigger zone whose record holds the radius (value 10) and the damage.
+std::unique_ptr<TriggerZone> MakeRadiusZone(World& world, std::int32_t radius, std::int32_t damage)
+{
+    gametest::BasicFields basic;
+    basic.type = GameObject::kTypeTriggerZone;
+    basic.name = "Charge";
+    basic.damage = damage;
+    gametest::TriggerZoneFields fields;
+    fields.values[10] = radius;
+    gametest::RecordBytes bytes;
+    bytes.Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildTriggerZoneFields(fields));
+    std::unique_ptr<Structs::GameObjectBasic> record = gametest::ReadObjectRecord(bytes.Get());
+    if (!record)
+        return nullptr;
+    return std::make_unique<TriggerZone>(GameObject::kTypeTriggerZone, record.release(), nullptr, &world);
+}
+
+// A single-player level with a non-humanoid victim (so the damage kind
+// shows in the damage taken) at the origin.
+class ScriptExplosions : public ::testing::Test
+{
+protected:
+    ScriptExplosions()
+    {
+        CallLog::Clear();
+        world.m_objectManager = new GameObjectManager(&world);
+        Gameplay::s_instance = &gameplay;
+        victim = gametest::AddToLevel(world, gametest::MakeCharacter("Victim", 2, 0, GameObject::kTypeCharacter,
+                                                                     nullptr, &world));
+        victim->m_humanoid = false;
+        world.CollectCharacters();
+    }
+    ~ScriptExplosions() override
+    {
+        Gameplay::s_instance = nullptr;
+        CallLog::Clear();
+    }
+
+    Gameplay gameplay;
+    World world;
+    Character* victim = nullptr;
+};
+
+TEST_F(ScriptExplosions, TheRadiusComesFromTheRecordOfKindsThatHoldOneAndTheArgumentOtherwise)
+{
+    auto zone = MakeRadiusZone(world, 150, 40);
+    ASSERT_TRUE(zone);
+    zone->m_position = {50.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(zone->ExecuteMatchAction(93, 0));
+    EXPECT_EQ(DamageDealt(), std::vector<std::string>{DamageLine("Victim", 40, 0)});
+
+    // Out of the record's reach, but within the argument's.
+    zone->m_position = {200.0f, 0.0f, 0.0f};
+    CallLog::Clear();
+    zone->ExecuteMatchAction(94, 0);
+    EXPECT_TRUE(DamageDealt().empty());
+    zone->ExecuteMatchAction(94, 2000);
+    EXPECT_EQ(DamageDealt(), std::vector<std::string>{DamageLine("Victim", 40, 0)});
+
+    // A trigger-zone kind whose record is the basic one has no radius: one
+    // warning, and the explosion reaches nobody.
+    auto plain = gametest::MakePooledObject("Plain", 0, nullptr, &world, GameObject::kTypeTriggerZone);
+    plain->m_record->damage = 40;
+    CallLog::Clear();
+    const std::string log = gametest::CaptureLog(2, 0, [&] { plain->ExecuteMatchAction(93, -3); });
+    EXPECT_EQ(log, "WARNING: Plain (type 1) has no explosion radius in its record: nothing explodes\n");
+    EXPECT_TRUE(DamageDealt().empty());
+}
+
+TEST_F(ScriptExplosions, RocketsOfVehiclesTakeTheVehiclesDamageAndOtherRocketsAndGrenadesTheirOwnKind)
+{
+    auto vehicle = gametest::MakeCharacter("Truck", 1, 0, GameObject::kTypeVehicle, nullptr, &world);
+    vehicle->m_record->damage = 80;
+    vehicle->m_record->damageKind = 5;
+    auto rocket = gametest::MakePlainKind<Rocket>("Rocket", 0, nullptr, &world, Rocket::kTypeRocket);
+    rocket->m_record->damage = 10;
+    rocket->m_record->damageKind = 2;
+
+    rocket->m_shooter = vehicle.get();
+    rocket->ExecuteMatchAction(93, 300);
+    // A vehicle without damage of its own leaves the rocket's damage but
+    // still gives its kind.
+    vehicle->m_record->damage = 0;
+    rocket->ExecuteMatchAction(93, 300);
+    rocket->m_shooter = nullptr;
+    rocket->ExecuteMatchAction(93, 300);
+    auto plain = gametest::MakePooledObject("Barrel", 0, nullptr, &world);
+    plain->m_record->damage = 10;
+    plain->m_record->damageKind = 2;
+    plain->ExecuteMatchAction(93, 300);
+    EXPECT_EQ(DamageDealt(), (std::vector<std::string>{DamageLine("Victim", 85, 0), DamageLine("Victim", 15, 0),
+                                                       DamageLine("Victim", 12, 0), DamageLine("Victim", 10, 0)}));
+}
+
+TEST(ScriptMatchActions, AClientExplodesOnlyObjectsWithoutDamageOfTheirOwn)
+{
+    MatchLevel level(2);
+    level.sync.m_server = false;
+    level.world.CollectCharacters();
+    GameObject* charge = level.Add("Charge", 0);
+    charge->m_position = level.players[1][0]->GetPosition();
+    charge->m_record->damage = 100;
+    charge->ExecuteMatchAction(93, 200);
+    EXPECT_TRUE(DamageDealt().empty());
+    charge->m_record->damage = 0;
+    charge->ExecuteMatchAction(93, 200);
+    EXPECT_FALSE(DamageDealt().empty());
+}
+
+class ScriptEmp : public ::testing::Test
+{
+protected:
+    ScriptEmp()
+    {
+        emitter = level.Add("Emitter", 77);
+        emitter->m_ownerMP = level.players[0][1];
+        level.players[1][0]->m_position = {400.0f, 0.0f, 0.0f};
+        level.players[1][1]->m_position = {0.0f, 0.0f, 600.0f};
+        level.players[1][2]->m_position = {0.0f, 400.0f, 0.0f};
+        level.players[1][2]->m_lifeTime = 9000;
+        level.players[0][2]->m_position = {10.0f, 0.0f, 0.0f};
+        enemyDevice = level.Add("EnemyDevice", 0);
+        enemyDevice->m_ownerMP = level.players[1][0];
+        enemyDevice->m_position = {100.0f, 0.0f, 0.0f};
+        allyDevice = level.Add("AllyDevice", 0);
+        allyDevice->m_ownerMP = level.players[0][2];
+        level.sync.m_networkObjects = {enemyDevice, allyDevice, nullptr};
+    }
+    std::vector<std::int32_t> JamTimes() const
+    {
+        return {level.players[1][0]->m_lifeTime, level.players[1][1]->m_lifeTime, level.players[1][2]->m_lifeTime,
+                level.players[0][2]->m_lifeTime, enemyDevice->m_lifeTime, allyDevice->m_lifeTime};
+    }
+
+    MatchLevel level{2};
+    GameObject* emitter = nullptr;
+    GameObject* enemyDevice = nullptr;
+    GameObject* allyDevice = nullptr;
+};
+
+TEST_F(ScriptEmp, AnUnlimitedPulseJamsEveryEnemyForThirtySecondsAndALimitedOneForSevenWithinItsRange)
+{
+    emitter->ExecuteMatchAction(95, 500);
+    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{7000, 1, 9000, 1, 7000, 0}));
+    emitter->ExecuteMatchAction(95, 0);
+    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{7000, 1, 9000, 1, 7000, 0}));
+    emitter->ExecuteMatchAction(95, -1);
+    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{30000, 30000, 30000, 1, 30000, 0}));
+}
+
+TEST_F(ScriptEmp, WithoutSynchroniserOrOwnerThePulseOnlyLogs)
+{
+    emitter->m_ownerMP = nullptr;
+    EXPECT_EQ(gametest::CaptureLog(kMatchCategory, 0, [&] { emitter->ExecuteMatchAction(95, -1); }),
+              "GameObject/SA_Script,EmpRange - Owner MP is null for game object with metatype 77");
+    level.gameplay.m_synchronizer = nullptr;
+    EXPECT_EQ(gametest::CaptureLog(kMatchCategory, 0, [&] { emitter->ExecuteMatchAction(95, -1); }),
+              "GameObject/SA_Script,EmpRange - World synchronizer is null");
+    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{1, 1, 9000, 1, 0, 0}));
+}
+
+// A zone of the match that the triggerer has entered (or only triggered).
+class ScriptZones : public ::testing::Test
+{
+protected:
+    explicit ScriptZones(std::int32_t mode = 4) : level(mode)
+    {
+        zone = gametest::AddToLevel(level.world, gametest::MakePlainKind<TriggerZone>(
+                                                     "Zone", 0, level.zones[0], &level.world,
+                                                     GameObject::kTypeTriggerZone));
+    }
+    void Enter(Character* character, bool inside)
+    {
+        zone->m_triggerer = character;
+        zone->m_tracked = {{character, inside}};
+    }
+    std::string Run(std::int32_t action, std::int32_t argument)
+    {
+        return gametest::CaptureLog(kMatchCategory, 0,
+                                    [&] { EXPECT_TRUE(zone->ExecuteMatchAction(action, argument)); });
+    }
+
+    MatchLevel level;
+    TriggerZone* zone = nullptr;
+};
+
+TEST_F(ScriptZones, AZoneOfTheZoneModesLetsCharactersInAndOutAfterTheirFirstMoments)
+{
+    Character* b0 = level.players[1][0];
+    level.world.m_time = 1000;
+    b0->m_activationTime = 0;
+    Enter(b0, true);
+    Run(400, 0);
+    EXPECT_TRUE(level.sync.IsZoneMember(0, b0));
+
+    // Not inside, activated 300 ms ago: nothing; 400 ms ago: it leaves.
+    Enter(b0, false);
+    b0->m_activationTime = 700;
+    Run(400, 0);
+    EXPECT_TRUE(level.sync.IsZoneMember(0, b0));
+    b0->m_activationTime = 600;
+    Run(400, 0);
+    EXPECT_FALSE(level.sync.IsZoneMember(0, b0));
+
+    // Other modes, an untimed match and a triggerer that is no character
+    // change nothing.
+    Enter(b0, true);
+    level.settings.matchSettings.gameMode = 2;
+    Run(400, 0);
+    level.settings.matchSettings.gameMode = 9;
+    level.sync.m_matchTime = -1;
+    Run(400, 0);
+    level.sync.m_matchTime = MatchLevel::kMatchTime;
+    zone->m_triggerer = level.device;
+    Run(400, 0);
+    EXPECT_FALSE(level.sync.IsZoneMember(0, b0));
+    Enter(b0, true);
+    Run(400, 0);
+    EXPECT_TRUE(level.sync.IsZoneMember(0, b0));
+}
+
+class ScriptFlagZones : public ScriptZones
+{
+protected:
+    ScriptFlagZones() : ScriptZones(2) {}
+};
+
+TEST_F(ScriptFlagZones, OwnTeamReturnsACarriedEnemyFlagWhileItsOwnIsHome)
+{
+    Character* b1 = level.players[1][1];
+    level.sync.m_flagHolders[0] = b1;
+    Enter(b1, true);
+    EXPECT_EQ(Run(401, 1).rfind("CTFFlagTriggered - Param : 1"
+                                "CTFFlagTriggered - Enter zone - flagTeam 1 - characterTeam 1 - sameTeam yes"
+                                "CTFFlagTriggered - RETURN FLAG",
+                                0),
+              0u);
+    EXPECT_EQ(level.sync.GetTeamScore(1), 1);
+
+    // With its own flag carried by an enemy, nothing.
+    level.sync.m_flagHolders[0] = b1;
+    level.sync.m_flagHolders[1] = level.players[0][1];
+    EXPECT_EQ(Run(401, 1), "CTFFlagTriggered - Param : 1"
+                           "CTFFlagTriggered - Enter zone - flagTeam 1 - characterTeam 1 - sameTeam yes");
+    // With its own flag on the ground, it rescues it.
+    level.sync.m_flagHolders[1] = nullptr;
+    EXPECT_NE(Run(401, 1).find("CTFFlagTriggered - RESCUE FLAG"), std::string::npos);
+}
+
+TEST_F(ScriptFlagZones, TheOtherTeamTakesAFlagThatNoCharacterHolds)
+{
+    Character* a1 = level.players[0][1];
+    Enter(a1, true);
+    const std::string log = Run(401, 1);
+    EXPECT_EQ(log.substr(0, log.find("A1")),
+              "CTFFlagTriggered - Param : 1"
+              "CTFFlagTriggered - Enter zone - flagTeam 1 - characterTeam 0 - sameTeam no"
+              "CTFFlagTriggered - CAPTURE FLAG");
+    EXPECT_NE(log.find("Capture flag 1"), std::string::npos);
+
+    // Held by a character: nothing; outside the zone, in another mode or an
+    // untimed match: only the first line.
+    level.sync.m_flagHolders[1] = level.players[0][2];
+    EXPECT_EQ(Run(401, 1), "CTFFlagTriggered - Param : 1"
+                           "CTFFlagTriggered - Enter zone - flagTeam 1 - characterTeam 0 - sameTeam no");
+    level.sync.m_flagHolders[1] = nullptr;
+    Enter(a1, false);
+    EXPECT_EQ(Run(401, 1), "CTFFlagTriggered - Param : 1");
+    Enter(a1, true);
+    level.settings.matchSettings.gameMode = 3;
+    EXPECT_EQ(Run(401, 0), "CTFFlagTriggered - Param : 0");
+    level.settings.matchSettings.gameMode = 2;
+    level.sync.m_matchTime = -1;
+    EXPECT_EQ(Run(401, 1), "CTFFlagTriggered - Param : 1");
+}
+
+TEST_F(ScriptFlagZones, TheSingleFlagZoneTakesTheFlagOnlyInItsModeWhileNoCharacterHoldsIt)
+{
+    Character* b2 = level.players[1][2];
+    Enter(b2, true);
+    EXPECT_EQ(Run(402, 0), "");
+    level.settings.matchSettings.gameMode = 3;
+    level.sync.m_flagHolders[2] = level.players[0][1];
+    EXPECT_EQ(Run(402, 0), "");
+    level.sync.m_flagHolders[2] = nullptr;
+    EXPECT_NE(Run(402, 0).find("Capture flag -1"), std::string::npos);
+}
+
+TEST_F(ScriptExplosions, AConcussionOfRadiusZeroReachesTwelveHundredUnits)
+{
+    auto source = gametest::MakePooledObject("Blast", 0, nullptr, &world);
+    victim->m_humanoid = true;
+    victim->m_flags |= GameObject::kFlagFlashBlindable;
+    victim->m_characterFlags |= Character::kCharacterConcussionBlasts;
+    for (const float x : {1100.0f, 1300.0f}) {
+        CallLog::Clear();
+        source->m_position = {x, 0.0f, 0.0f};
+        EXPECT_TRUE(source->ExecuteMatchAction(97, 0));
+        const bool blinded = std::any_of(CallLog::Calls().begin(), CallLog::Calls().end(), [](const std::string& call) {
+            return call.rfind("Character::FlashBlind Victim", 0) == 0;
+        });
+        EXPECT_EQ(blinded, x < 1200.0f) << x;
+    }
+}
+
+TEST(ScriptMatchActions, TheFamilysIdsAreKnownAndOthersAreNot)
+{
+    MatchLevel level(2);
+    GameObject* source = level.Add("Flash", 0);
+    for (std::int32_t action : {96, 153, 467, 468})
+        EXPECT_TRUE(source->ExecuteMatchAction(action, 0)) << action;
+    for (std::int32_t action : {0, 92, 98, 152, 399, 403, 466, 469})
+        EXPECT_FALSE(source->ExecuteMatchAction(action, 0)) << action;
+}
+
+} // namespace
