@@ -777,6 +777,9 @@ public:
     // shadow manager when it casts a shadow.
     void OnSeen();
     StateAutomat::State* GetCurrentState();
+    // With an automaton, whether its current state names an animation;
+    // without one, whether the model runs a controller, a script animation
+    // is chosen or the model's own timeline animation plays.
     bool IsAnimated();
     // The model's animation-event ("dope") file; -1 when none.
     std::int32_t FindDopeFile();

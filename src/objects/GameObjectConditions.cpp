@@ -121,20 +121,6 @@ GameObject* LauncherOrRocket(GameObject* hitter, GameObject** firer)
     return nullptr;
 }
 
-// Animated: with an automaton, its current state names an animation;
-// without one, the model runs a controller, a script animation is chosen or
-// the model plays an animation.
-bool IsAnimatedObject(GameObject* object)
-{
-    if (object->m_automaton) {
-        auto* state = dynamic_cast<GameObjectState*>(object->m_automaton->GetCurrentState());
-        return state && state->HasAnimation();
-    }
-    const SceneObject* model = object->m_sceneObject;
-    return model &&
-           (model->HasAnimationController() || object->m_scriptAnimation >= 0 || model->GetCurrentAnimation() != -1);
-}
-
 } // namespace
 
 bool GameObject::IsStateAnimationFinished(StateAutomat::State* state)
@@ -143,7 +129,7 @@ bool GameObject::IsStateAnimationFinished(StateAutomat::State* state)
     if (!m_sceneObject || !objectState || !objectState->HasAnimation())
         return true;
     if (m_sceneObject->GetControllerKind() == 2 && m_attachParent)
-        return !IsAnimatedObject(m_attachParent);
+        return !m_attachParent->IsAnimated();
     if (m_pendingAnimation >= 0)
         return false;
     m_sceneObject->SetLoop(false);
@@ -232,7 +218,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 26:
         return Truth(m_linkedObject && m_linkedObject->m_sceneObject &&
                      m_linkedObject->m_sceneObject->IsAnimationAtEnd(g_slotMixed));
-    case 28: return Truth(m_linkedObject && IsAnimatedObject(m_linkedObject));
+    case 28: return Truth(m_linkedObject && m_linkedObject->IsAnimated());
     case 29: return 1;
     case 30: return Truth(m_flags & kFlagEnabled);
     case 31: {
