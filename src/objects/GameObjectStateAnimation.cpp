@@ -231,9 +231,7 @@ GameObject::vector3df GameObject::ToDirectionFrame(vector3df direction)
     GameObject* reference = this;
     if (character && character->m_currentCoverZone)
         reference = static_cast<GameObject*>(character->m_currentCoverZone);
-    // The orientation turns (1, 0, 0) into the side axis and (0, 0, 1) into
-    // the forward axis: the same turn applied to the direction.
-    vector3df local = reference->GetSideAxis() * direction.X + reference->GetForwardAxis() * direction.Z;
+    vector3df local = GetOrientation(reference->m_rotation) * direction;
     if (local.getLengthSQ() > 0.0f)
         local.normalize();
     local.X = -local.X;
