@@ -253,12 +253,14 @@ void GameObject::StartDirectionAnimation(StateAutomat::State* state, const vecto
         return;
     if (animation != model->GetCurrentAnimation()) {
         const Structs::GameObjectState* record = directional->GetRecord();
-        SetAnimation(animation, false,
-                     static_cast<std::int32_t>(static_cast<float>(record->animationSpeed) *
-                                               static_cast<float>(record->blendTime) * 0.01f));
+        const std::int32_t blend =
+            record ? static_cast<std::int32_t>(static_cast<float>(record->animationSpeed) *
+                                               static_cast<float>(record->blendTime) * 0.01f)
+                   : 0;
+        SetAnimation(animation, false, blend);
         model->Update(0);
         model->SetLoop(true);
-        m_updateLink = record->type;
+        m_updateLink = record ? record->type : -1;
     }
     if (model->HasBlender())
         model->SetBlendWeights(animation, weightA, weightB);

@@ -10,13 +10,10 @@
 #include <cmath>
 
 #include "automat/StateAutomat.h"
-#include "objects/CoverZone.h"
-#include "objects/DirectionalBlendState.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
-#include "records/StructsGameObjectState.h"
 #include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
@@ -248,48 +245,14 @@ void GameObject::Update(std::int32_t dt)
 
 void GameObject::UpdateDirectionalState(std::int32_t /*dt*/)
 {
-    auto* state = dynamic_cast<DirectionalBlendState*>(m_automaton->GetCurrentState());
-    SceneObject* model = m_sceneObject;
-    if (!state || !model)
-        return;
+    // A character follows its enemy, anything else its linked object.
     GameObject* target = GetLinkedObject();
-    Character* character = IsCharacterOrVehicle() ? AsCharacter() : nullptr;
-    if (IsCharacterOrVehicle())
+    if (IsCharacterOrVehicle()) {
+        const Character* character = AsCharacter();
         target = character ? character->m_enemy : nullptr;
-    if (!target)
-        return;
-
-    vector3df towards(target->m_position.X - m_position.X, 0.0f, target->m_position.Z - m_position.Z);
-    if (towards.getLengthSQ() > 0.0f)
-        towards.normalize();
-    vector3df reference = m_rotation;
-    if (character && character->m_currentCoverZone)
-        reference = static_cast<GameObject*>(character->m_currentCoverZone)->m_rotation;
-    vector3df local = GetOrientation(reference) * towards;
-    if (local.getLengthSQ() > 0.0f)
-        local.normalize();
-    local.X = -local.X;
-
-    const float move[3] = {local.X, local.Y, local.Z};
-    float speedFactor = 1.0f;
-    float weightA = 1.0f;
-    float weightB = 0.0f;
-    const std::int32_t animation = state->ChooseDirection(move, false, &speedFactor, &weightA, &weightB);
-    if (animation == -1)
-        return;
-    if (animation != model->GetCurrentAnimation()) {
-        const Structs::GameObjectState* record = state->GetRecord();
-        const std::int32_t blend =
-            record ? static_cast<std::int32_t>(static_cast<float>(record->animationSpeed) *
-                                               static_cast<float>(record->blendTime) * 0.01f)
-                   : 0;
-        SetAnimation(animation, false, blend);
-        model->Update(0);
-        model->SetLoop(true);
-        m_updateLink = record ? record->type : -1;
     }
-    if (model->HasBlender())
-        model->SetBlendWeights(animation, weightA, weightB);
+    if (target)
+        StartDirectionAnimation(m_automaton->GetCurrentState(), ToDirectionFrame(target->m_position - m_position));
 }
 
 void GameObject::UpdateNetworkCorrection()
