@@ -48,11 +48,6 @@ constexpr std::int32_t kLightOther = 1;
 constexpr std::int32_t kLightAlly = 2;
 constexpr std::int32_t kLightPlayer = 3;
 
-std::int16_t ReadInt16(const std::uint8_t* bytes)
-{
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
-
 void ActivateRoom(SceneRoom* room, GameObject* object)
 {
     if (room)
@@ -258,15 +253,16 @@ void GameObject::UpdateDirectionalState(std::int32_t /*dt*/)
 void GameObject::UpdateNetworkCorrection()
 {
     Character* character = IsCharacterOrVehicle() ? AsCharacter() : nullptr;
-    const std::uint8_t* state = GetNetworkState();
-    if (!character || !state || !IsHumanPlayerHere())
+    float networkX = 0.0f;
+    float networkZ = 0.0f;
+    if (!character || !GetNetworkPosition(networkX, networkZ) || !IsHumanPlayerHere())
         return;
     if (!(m_networkBlend < 1.0f) || (m_runtimeFlags & kRuntimeNetworkAuthority) || IsFirstPersonModel(m_metatype) ||
         m_stance != 0 || character->m_networkHold)
         return;
 
-    const float dx = static_cast<float>(ReadInt16(state)) - m_position.X;
-    const float dz = static_cast<float>(ReadInt16(state + 2)) - m_position.Z;
+    const float dx = networkX - m_position.X;
+    const float dz = networkZ - m_position.Z;
     const float height = m_position.Y;
     bool blend = true;
     const bool humanoid = character->IsHumanoid();
