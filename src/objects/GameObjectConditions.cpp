@@ -209,7 +209,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         if (!m_sceneObject || !objectState || !objectState->HasAnimation())
             return 1;
         const std::int32_t eventTime = m_sceneObject->eventTime;
-        if (eventTime >= 0 && m_sceneObject->mixedChannelTime >= eventTime)
+        if (eventTime >= 0 && m_sceneObject->channelTime >= static_cast<float>(eventTime))
             return 1;
         return Truth(m_sceneObject->IsAnimationAtEnd(g_slotMixed));
     }
