@@ -95,15 +95,6 @@ std::int32_t HorizontalDistance(const GameObject* a, const GameObject* b)
     return static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz));
 }
 
-bool InMultiplayerGame(World* world)
-{
-    if (Gameplay::CurrentSynchronizer())
-        return true;
-    if (Gameplay::s_instance && Gameplay::s_instance->multiplayerLevel)
-        return true;
-    return world && world->m_isMultiplayer;
-}
-
 // The launcher weapon or rocket that hit, and who fired it.
 GameObject* LauncherOrRocket(GameObject* hitter, GameObject** firer)
 {
@@ -286,9 +277,10 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 51: return 0;
     case 52: return Truth(ConsumeAnyEvent());
     case 69: return world ? world->m_scriptValueA : 0;
-    case 70: return Truth(InMultiplayerGame(world));
+    case 70: return Truth(Gameplay::IsMultiplayerGame(world));
     case 71:
-        return Truth(InMultiplayerGame(world) && Application::s_instance && Application::s_instance->IsOnlineMode());
+        return Truth(Gameplay::IsMultiplayerGame(world) && Application::s_instance &&
+                     Application::s_instance->IsOnlineMode());
     case 72: {
         Gameplay* gameplay = Gameplay::s_instance;
         if (gameplay && gameplay->IsGameOver())
@@ -301,7 +293,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 73: return Truth(GetBaseAnimation() > 0);
     case 74: return m_targetCount;
     case 75: {
-        if (!InMultiplayerGame(world))
+        if (!Gameplay::IsMultiplayerGame(world))
             return 1;
         const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
         return Truth(synchronizer && synchronizer->IsServer());

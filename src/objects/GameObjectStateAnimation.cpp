@@ -19,11 +19,11 @@
 #include "settings/GameSettings.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/Character.h"
+#include "standin/Gameplay.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SceneObject.h"
 #include "standin/StructsWeapon.h"
 #include "standin/Weapon.h"
-#include "world/World.h"
 
 namespace {
 
@@ -60,12 +60,6 @@ const Structs::Weapon* WeaponRecord(Weapon* weapon)
     return weapon ? dynamic_cast<const Structs::Weapon*>(weapon->GetDescriptor()) : nullptr;
 }
 
-bool IsMultiplayer(GameObject* object)
-{
-    World* world = object->GetWorld();
-    return world && world->IsMultiplayer();
-}
-
 } // namespace
 
 void GameObject::PlayStateAnimation(StateAutomat::State* state)
@@ -87,7 +81,7 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
     // Weapon handling speed of the local player.
     if (type == kStateWeapon && character && (IsCharacterOrVehicle() || arms) &&
         character->m_controlMode == Character::kControlLocalPlayer) {
-        if (IsMultiplayer(this)) {
+        if (Gameplay::IsMultiplayerGame(m_world)) {
             const Structs::Weapon* weaponRecord = WeaponRecord(weapon);
             if (weaponRecord && weaponRecord->rateValue > 0)
                 speed /= static_cast<float>(weaponRecord->rateValue) * 0.01f;
