@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr std::int32_t kTypeCoverZone = 5;
-constexpr std::int32_t kTypeSpawnGroup = 7;
 // The record type of character weapon states.
 constexpr std::int32_t kStateCharacterWeapon = 23;
 // Entry actions of interpolated moves: their state ends with the move.
