@@ -12,7 +12,6 @@
 #include "standin/SceneObject.h"
 #include "standin/StructsWeapon.h"
 #include "standin/Weapon.h"
-#include "world/World.h"
 
 namespace {
 
@@ -29,12 +28,6 @@ std::int32_t CheckedIndex(Weapon* weapon)
         return -1;
     }
     return index;
-}
-
-bool IsMultiplayerGame(GameObject* owner)
-{
-    World* world = owner->GetWorld();
-    return world ? world->IsMultiplayer() : Gameplay::s_instance && Gameplay::s_instance->m_synchronizer;
 }
 
 // The model whose animation set names the resolved animations: the owner's,
@@ -101,8 +94,8 @@ void CharacterWeaponState::BindToModel(GameObject* owner)
         // A computer-controlled character's last one-handed weapon plays
         // nothing of its own in single-player games.
         const auto* weaponRecord = static_cast<const Structs::Weapon*>(weapon->m_record);
-        if (i + 1 == count && !IsMultiplayerGame(owner) && !character->IsPlayer() && weaponRecord &&
-            weaponRecord->oneHanded)
+        if (i + 1 == count && !Gameplay::IsMultiplayerGame(owner->GetWorld()) && !character->IsPlayer() &&
+            weaponRecord && weaponRecord->oneHanded)
             break;
         BindWeapon(weapon, record->weaponAnimation);
     }

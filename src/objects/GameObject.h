@@ -59,7 +59,9 @@ public:
         kTypeTriggerZone = 1,
         kTypeWeaponRack = 2,
         kTypeWeaponRackAlt = 4,
+        kTypeCoverZone = 5,
         kTypeSpawnPoint = 6,
+        kTypeSpawnGroup = 7,
         kTypeCharacter = 8,
         kTypeVehicle = 9,
         kTypeFPArms = 10,
@@ -793,6 +795,9 @@ public:
     // shadow manager when it casts a shadow.
     void OnSeen();
     StateAutomat::State* GetCurrentState();
+    // With an automaton, whether its current state names an animation;
+    // without one, whether the model runs a controller, a script animation
+    // is chosen or the model's own timeline animation plays.
     bool IsAnimated();
     // The model's animation-event ("dope") file; -1 when none.
     std::int32_t FindDopeFile();

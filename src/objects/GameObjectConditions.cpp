@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr std::int32_t kTypeCoverZone = 5;
-constexpr std::int32_t kTypeSpawnGroup = 7;
 // The record type of character weapon states.
 constexpr std::int32_t kStateCharacterWeapon = 23;
 // Entry actions of interpolated moves: their state ends with the move.
@@ -95,15 +93,6 @@ std::int32_t HorizontalDistance(const GameObject* a, const GameObject* b)
     return static_cast<std::int32_t>(std::sqrt(dx * dx + dz * dz));
 }
 
-bool InMultiplayerGame(World* world)
-{
-    if (Gameplay::CurrentSynchronizer())
-        return true;
-    if (Gameplay::s_instance && Gameplay::s_instance->multiplayerLevel)
-        return true;
-    return world && world->m_isMultiplayer;
-}
-
 // The launcher weapon or rocket that hit, and who fired it.
 GameObject* LauncherOrRocket(GameObject* hitter, GameObject** firer)
 {
@@ -121,20 +110,6 @@ GameObject* LauncherOrRocket(GameObject* hitter, GameObject** firer)
     return nullptr;
 }
 
-// Animated: with an automaton, its current state names an animation;
-// without one, the model runs a controller, a script animation is chosen or
-// the model plays an animation.
-bool IsAnimatedObject(GameObject* object)
-{
-    if (object->m_automaton) {
-        auto* state = dynamic_cast<GameObjectState*>(object->m_automaton->GetCurrentState());
-        return state && state->HasAnimation();
-    }
-    const SceneObject* model = object->m_sceneObject;
-    return model &&
-           (model->HasAnimationController() || object->m_scriptAnimation >= 0 || model->GetCurrentAnimation() != -1);
-}
-
 } // namespace
 
 bool GameObject::IsStateAnimationFinished(StateAutomat::State* state)
@@ -143,7 +118,7 @@ bool GameObject::IsStateAnimationFinished(StateAutomat::State* state)
     if (!m_sceneObject || !objectState || !objectState->HasAnimation())
         return true;
     if (m_sceneObject->GetControllerKind() == 2 && m_attachParent)
-        return !IsAnimatedObject(m_attachParent);
+        return !m_attachParent->IsAnimated();
     if (m_pendingAnimation >= 0)
         return false;
     m_sceneObject->SetLoop(false);
@@ -223,7 +198,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         if (!m_sceneObject || !objectState || !objectState->HasAnimation())
             return 1;
         const std::int32_t eventTime = m_sceneObject->eventTime;
-        if (eventTime >= 0 && m_sceneObject->mixedChannelTime >= eventTime)
+        if (eventTime >= 0 && m_sceneObject->channelTime >= static_cast<float>(eventTime))
             return 1;
         return Truth(m_sceneObject->IsAnimationAtEnd(g_slotMixed));
     }
@@ -232,7 +207,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 26:
         return Truth(m_linkedObject && m_linkedObject->m_sceneObject &&
                      m_linkedObject->m_sceneObject->IsAnimationAtEnd(g_slotMixed));
-    case 28: return Truth(m_linkedObject && IsAnimatedObject(m_linkedObject));
+    case 28: return Truth(m_linkedObject && m_linkedObject->IsAnimated());
     case 29: return 1;
     case 30: return Truth(m_flags & kFlagEnabled);
     case 31: {
@@ -300,9 +275,10 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 51: return 0;
     case 52: return Truth(ConsumeAnyEvent());
     case 69: return world ? world->m_scriptValueA : 0;
-    case 70: return Truth(InMultiplayerGame(world));
+    case 70: return Truth(Gameplay::IsMultiplayerGame(world));
     case 71:
-        return Truth(InMultiplayerGame(world) && Application::s_instance && Application::s_instance->IsOnlineMode());
+        return Truth(Gameplay::IsMultiplayerGame(world) && Application::s_instance &&
+                     Application::s_instance->IsOnlineMode());
     case 72: {
         Gameplay* gameplay = Gameplay::s_instance;
         if (gameplay && gameplay->IsGameOver())
@@ -315,7 +291,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 73: return Truth(GetBaseAnimation() > 0);
     case 74: return m_targetCount;
     case 75: {
-        if (!InMultiplayerGame(world))
+        if (!Gameplay::IsMultiplayerGame(world))
             return 1;
         const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
         return Truth(synchronizer && synchronizer->IsServer());

@@ -73,12 +73,6 @@ bool IsDedicatedServer()
     return synchronizer && synchronizer->IsServer() && synchronizer->m_connectionId == -1;
 }
 
-bool IsMultiplayerGame(const World* world)
-{
-    return (Gameplay::s_instance && (Gameplay::s_instance->m_synchronizer || Gameplay::s_instance->multiplayerLevel)) ||
-           (world && world->m_isMultiplayer);
-}
-
 // The physics file beside the model: its lookup name up to its last "_",
 // then "_hkt"; -1 when the name has no "_" or no such file exists.
 std::int32_t FindModelPhysics(std::int32_t model)
@@ -342,7 +336,7 @@ void GameObject::Reset()
     ReleasePooledModel();
     AcquirePooledModel();
 
-    const bool match = IsCharacterOrVehicle() && IsMultiplayerGame(m_world);
+    const bool match = IsCharacterOrVehicle() && Gameplay::IsMultiplayerGame(m_world);
     for (GameObject* object : FindOwnedObjects(true, kMaxOwnedOnReset)) {
         object->SetPosition(m_position);
         if (match && object->IsRemotePlayer())

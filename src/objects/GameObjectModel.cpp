@@ -315,7 +315,7 @@ bool GameObject::IsAnimated()
         return state && state->HasAnimation();
     }
     const SceneObject* model = m_sceneObject;
-    return model && (model->controller || m_scriptAnimation >= 0 || model->timelineAnimation);
+    return model && (model->HasAnimationController() || m_scriptAnimation >= 0 || model->timelineAnimation);
 }
 
 void GameObject::BindAutomatonStates()
@@ -389,7 +389,7 @@ void GameObject::UpdateAnimScript(bool restart)
     const std::int32_t animation = model->GetCurrentAnimation();
     std::int32_t frame = -1;
     if (model->channelWeight > 0.0f) {
-        const float time = model->controller ? model->channelTime : model->GetAnimationLength(animation);
+        const float time = model->HasAnimationController() ? model->channelTime : model->GetAnimationLength(animation);
         frame = static_cast<std::int32_t>(time / SceneObject::k_animExportDT);
     }
     m_animScript->Update(animation, frame, restart);

@@ -19,11 +19,11 @@
 #include "settings/GameSettings.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/Character.h"
+#include "standin/Gameplay.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SceneObject.h"
 #include "standin/StructsWeapon.h"
 #include "standin/Weapon.h"
-#include "world/World.h"
 
 namespace {
 
@@ -60,12 +60,6 @@ const Structs::Weapon* WeaponRecord(Weapon* weapon)
     return weapon ? dynamic_cast<const Structs::Weapon*>(weapon->GetDescriptor()) : nullptr;
 }
 
-bool IsMultiplayer(GameObject* object)
-{
-    World* world = object->GetWorld();
-    return world && world->IsMultiplayer();
-}
-
 } // namespace
 
 void GameObject::PlayStateAnimation(StateAutomat::State* state)
@@ -87,7 +81,7 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
     // Weapon handling speed of the local player.
     if (type == kStateWeapon && character && (IsCharacterOrVehicle() || arms) &&
         character->m_controlMode == Character::kControlLocalPlayer) {
-        if (IsMultiplayer(this)) {
+        if (Gameplay::IsMultiplayerGame(m_world)) {
             const Structs::Weapon* weaponRecord = WeaponRecord(weapon);
             if (weaponRecord && weaponRecord->rateValue > 0)
                 speed /= static_cast<float>(weaponRecord->rateValue) * 0.01f;
@@ -231,9 +225,7 @@ GameObject::vector3df GameObject::ToDirectionFrame(vector3df direction)
     GameObject* reference = this;
     if (character && character->m_currentCoverZone)
         reference = static_cast<GameObject*>(character->m_currentCoverZone);
-    // The orientation turns (1, 0, 0) into the side axis and (0, 0, 1) into
-    // the forward axis: the same turn applied to the direction.
-    vector3df local = reference->GetSideAxis() * direction.X + reference->GetForwardAxis() * direction.Z;
+    vector3df local = GetOrientation(reference->m_rotation) * direction;
     if (local.getLengthSQ() > 0.0f)
         local.normalize();
     local.X = -local.X;
@@ -255,12 +247,14 @@ void GameObject::StartDirectionAnimation(StateAutomat::State* state, const vecto
         return;
     if (animation != model->GetCurrentAnimation()) {
         const Structs::GameObjectState* record = directional->GetRecord();
-        SetAnimation(animation, false,
-                     static_cast<std::int32_t>(static_cast<float>(record->animationSpeed) *
-                                               static_cast<float>(record->blendTime) * 0.01f));
+        const std::int32_t blend =
+            record ? static_cast<std::int32_t>(static_cast<float>(record->animationSpeed) *
+                                               static_cast<float>(record->blendTime) * 0.01f)
+                   : 0;
+        SetAnimation(animation, false, blend);
         model->Update(0);
         model->SetLoop(true);
-        m_updateLink = record->type;
+        m_updateLink = record ? record->type : -1;
     }
     if (model->HasBlender())
         model->SetBlendWeights(animation, weightA, weightB);

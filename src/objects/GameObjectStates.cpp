@@ -75,7 +75,6 @@ constexpr std::int32_t kActionLoopSoundAtNode = 428;
 constexpr std::int32_t kActionStartMusicState = 440;
 // Every menu.
 constexpr std::int32_t kAllMenus = -2;
-constexpr std::int32_t kTypeCoverZone = 5;
 constexpr std::int32_t kTypeBaseAnimState = 20;
 
 } // namespace

@@ -10,13 +10,10 @@
 #include <cmath>
 
 #include "automat/StateAutomat.h"
-#include "objects/CoverZone.h"
-#include "objects/DirectionalBlendState.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
-#include "records/StructsGameObjectState.h"
 #include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
@@ -50,11 +47,6 @@ constexpr std::uint32_t kGameDataOutline = 0x20000;
 constexpr std::int32_t kLightOther = 1;
 constexpr std::int32_t kLightAlly = 2;
 constexpr std::int32_t kLightPlayer = 3;
-
-std::int16_t ReadInt16(const std::uint8_t* bytes)
-{
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
 
 void ActivateRoom(SceneRoom* room, GameObject* object)
 {
@@ -248,62 +240,29 @@ void GameObject::Update(std::int32_t dt)
 
 void GameObject::UpdateDirectionalState(std::int32_t /*dt*/)
 {
-    auto* state = dynamic_cast<DirectionalBlendState*>(m_automaton->GetCurrentState());
-    SceneObject* model = m_sceneObject;
-    if (!state || !model)
-        return;
+    // A character follows its enemy, anything else its linked object.
     GameObject* target = GetLinkedObject();
-    Character* character = IsCharacterOrVehicle() ? AsCharacter() : nullptr;
-    if (IsCharacterOrVehicle())
+    if (IsCharacterOrVehicle()) {
+        const Character* character = AsCharacter();
         target = character ? character->m_enemy : nullptr;
-    if (!target)
-        return;
-
-    vector3df towards(target->m_position.X - m_position.X, 0.0f, target->m_position.Z - m_position.Z);
-    if (towards.getLengthSQ() > 0.0f)
-        towards.normalize();
-    vector3df reference = m_rotation;
-    if (character && character->m_currentCoverZone)
-        reference = static_cast<GameObject*>(character->m_currentCoverZone)->m_rotation;
-    vector3df local = GetOrientation(reference) * towards;
-    if (local.getLengthSQ() > 0.0f)
-        local.normalize();
-    local.X = -local.X;
-
-    const float move[3] = {local.X, local.Y, local.Z};
-    float speedFactor = 1.0f;
-    float weightA = 1.0f;
-    float weightB = 0.0f;
-    const std::int32_t animation = state->ChooseDirection(move, false, &speedFactor, &weightA, &weightB);
-    if (animation == -1)
-        return;
-    if (animation != model->GetCurrentAnimation()) {
-        const Structs::GameObjectState* record = state->GetRecord();
-        const std::int32_t blend =
-            record ? static_cast<std::int32_t>(static_cast<float>(record->animationSpeed) *
-                                               static_cast<float>(record->blendTime) * 0.01f)
-                   : 0;
-        SetAnimation(animation, false, blend);
-        model->Update(0);
-        model->SetLoop(true);
-        m_updateLink = record ? record->type : -1;
     }
-    if (model->HasBlender())
-        model->SetBlendWeights(animation, weightA, weightB);
+    if (target)
+        StartDirectionAnimation(m_automaton->GetCurrentState(), ToDirectionFrame(target->m_position - m_position));
 }
 
 void GameObject::UpdateNetworkCorrection()
 {
     Character* character = IsCharacterOrVehicle() ? AsCharacter() : nullptr;
-    const std::uint8_t* state = GetNetworkState();
-    if (!character || !state || !IsHumanPlayerHere())
+    float networkX = 0.0f;
+    float networkZ = 0.0f;
+    if (!character || !GetNetworkPosition(networkX, networkZ) || !IsHumanPlayerHere())
         return;
     if (!(m_networkBlend < 1.0f) || (m_runtimeFlags & kRuntimeNetworkAuthority) || IsFirstPersonModel(m_metatype) ||
         m_stance != 0 || character->m_networkHold)
         return;
 
-    const float dx = static_cast<float>(ReadInt16(state)) - m_position.X;
-    const float dz = static_cast<float>(ReadInt16(state + 2)) - m_position.Z;
+    const float dx = networkX - m_position.X;
+    const float dz = networkZ - m_position.Z;
     const float height = m_position.Y;
     bool blend = true;
     const bool humanoid = character->IsHumanoid();

@@ -194,6 +194,10 @@ public:
     static Hud* CurrentHud() { return s_instance ? s_instance->hud : nullptr; }
     // The multiplayer synchroniser; null outside a multiplayer game.
     static WorldSynchronizer* CurrentSynchronizer() { return s_instance ? s_instance->m_synchronizer : nullptr; }
+    // A multiplayer game runs when the in-game state has a synchroniser or
+    // plays a multiplayer level, or the world (may be null) is a
+    // multiplayer one.
+    static bool IsMultiplayerGame(const World* world);
 
     // The world being played, the objective engine (null when the level has
     // none) and the two music emitters the World plays on: the level music

@@ -154,12 +154,12 @@ public:
     // Whether the animation of the channel (g_slotMixed for the mixed one) has ended.
     bool IsAnimationAtEnd(std::int32_t slot) const { return animationAtEnd; }
     bool animationAtEnd = false;
-    // The animation controller's kind (-1: none), the mixed channel's time
-    // and the model's event time (ms, negative for none), set by tests.
+    // The animation controller's kind (-1: none) and the model's event time
+    // (ms, negative for none), set by tests; the mixed channel's time is
+    // channelTime.
     bool HasAnimationController() const { return controllerKind >= 0; }
     std::int32_t GetControllerKind() const { return controllerKind; }
     std::int32_t controllerKind = -1;
-    std::int32_t mixedChannelTime = 0;
     std::int32_t eventTime = -1;
     // The model's two update bytes; its update for a first-person model
     // without animation (recorded).
@@ -362,12 +362,11 @@ public:
     zanith::scene::ISceneNode::Ptr innerRoot;
     bool wantsAttachedMode = false;
     bool attachedMode = false;
-    // Its own timeline animation; the mixed channel's time (ms) and weight,
-    // and whether an animation controller runs.
+    // Its own timeline animation; the mixed channel's time (ms) and weight
+    // (whether an animation controller runs is controllerKind).
     bool timelineAnimation = false;
     float channelTime = 0.0f;
     float channelWeight = 1.0f;
-    bool controller = false;
     // Whether its animations come from an animation package.
     bool usesAnimationPackage = false;
 };

@@ -11,6 +11,7 @@
 #include "records/StructsCharacterWeaponState.h"
 #include "standin/Character.h"
 #include "standin/FPArms.h"
+#include "standin/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
 #include "standin/StructsWeapon.h"
@@ -131,6 +132,13 @@ TEST_F(CharacterWeapons, AComputersLastOneHandedWeaponHasNoListOfItsOwnInSingleP
     world.m_isMultiplayer = true;
     EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), 3);
     world.m_isMultiplayer = false;
+    {
+        // A multiplayer level in play counts as a multiplayer game too.
+        Gameplay gameplay;
+        gameplay.multiplayerLevel = true;
+        Gameplay::s_instance = &gameplay;
+        EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), 3);
+    }
     character->m_characterFlags |= Character::kCharacterPlayer;
     EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), 3);
 }

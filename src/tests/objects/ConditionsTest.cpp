@@ -374,6 +374,35 @@ TEST_F(Conditions, StateAnimationFinishes)
     model.animationAtEnd = true;
     EXPECT_EQ(Ask(22, hero, &state), 1);
 
+    // Id 23: the mixed channel at its end, or its time at or past the
+    // model's event time.
+    model.animationAtEnd = false;
+    model.eventTime = 200;
+    model.channelTime = 199.5f;
+    EXPECT_EQ(Ask(23, hero, &state), 0);
+    model.channelTime = 200.0f;
+    EXPECT_EQ(Ask(23, hero, &state), 1);
+    model.eventTime = -1;
+    EXPECT_EQ(Ask(23, hero, &state), 0);
+    model.animationAtEnd = true;
+    EXPECT_EQ(Ask(23, hero, &state), 1);
+
+    // A controller of kind 2 on an attached object follows its parent: the
+    // state's animation has finished once the parent is no longer animated.
+    GameObject* parent = level.AddKind<PooledObject>("Parent", 0, 0, {});
+    SceneObject parentModel;
+    parent->m_sceneObject = &parentModel;
+    hero->m_attachParent = parent;
+    model.controllerKind = 2;
+    model.animationAtEnd = false;
+    EXPECT_EQ(Ask(22, hero, &state), 1);
+    parentModel.timelineAnimation = true;
+    EXPECT_EQ(Ask(22, hero, &state), 0);
+    hero->m_attachParent = nullptr;
+    parent->m_sceneObject = nullptr;
+    model.controllerKind = 0;
+    model.animationAtEnd = true;
+
     // The character's own test once any bodies are bound to nodes, in
     // character weapon states (type 23) of humanoids.
     SceneObject ragdollModel;

@@ -26,7 +26,7 @@ using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
 // The model's set: "d<slot>_bsdb" at position slot (index slot + 3), then
 // the one-handed, grip and grip-offset variants of slots 0, 2, 5 and 8;
 // "r<field>_bsdb" for the rotation fields 1 to 10 (index field + 17).
-std::vector<std::string> SetNames()
+std::vector<std::string> MoveSetNames()
 {
     std::vector<std::string> names;
     for (std::int32_t slot = 0; slot < 10; ++slot)
@@ -39,7 +39,7 @@ std::vector<std::string> SetNames()
     return names;
 }
 
-std::int32_t Index(const std::string& name) { return gametest::AnimationIndexIn(SetNames(), name); }
+std::int32_t MoveIndex(const std::string& name) { return gametest::AnimationIndexIn(MoveSetNames(), name); }
 
 class DirectionalStates : public ::testing::Test
 {
@@ -47,7 +47,7 @@ protected:
     DirectionalStates()
     {
         SceneAnimationSet::ClearShared();
-        SceneAnimationSet::GetShared("moves")->animations = SetNames();
+        SceneAnimationSet::GetShared("moves")->animations = MoveSetNames();
         model.SetAnimationSet("moves");
         GameRandom::Seed(1);
     }
@@ -138,7 +138,7 @@ TEST_F(DirectionalStates, FilledSlotsMakeThePairsAroundTheCircle)
     // Each pair blends its two slots' animations, plain and one-handed.
     auto state = Directional({0, 2, 5}, false, false);
     const DirectionalBlendState::Pair& pair = state->m_pairs[state->FindPairIndex(2, 5)];
-    EXPECT_EQ(pair.blend, model.AddBlend(Index("d2"), Index("d5")));
+    EXPECT_EQ(pair.blend, model.AddBlend(MoveIndex("d2"), MoveIndex("d5")));
     EXPECT_EQ(pair.oneHandedBlend, pair.blend);
     EXPECT_EQ(state->FindPairIndex(5, 2), -1);
 }
@@ -167,24 +167,24 @@ TEST_F(DirectionalStates, TheMoveChoosesTheNearerDirectionOrTheBlend)
     auto plain = Directional({0, 2, 5}, false, false);
     // 90 degrees sits on slot 2, the start of the pair (2, 5).
     const std::vector<float> left = {-2, 0, 0};
-    EXPECT_EQ(plain->ChooseDirection(left.data(), false, &speed, &a, &b), Index("d2"));
+    EXPECT_EQ(plain->ChooseDirection(left.data(), false, &speed, &a, &b), MoveIndex("d2"));
     EXPECT_FLOAT_EQ(a, 1.0f);
     EXPECT_NEAR(b, 0.0f, 1e-5f);
     EXPECT_FLOAT_EQ(speed, 2.0f);
     // Halfway between slots 0 and 2: without blending the later slot plays.
-    EXPECT_EQ(plain->ChooseDirection(Move(45, 3).data(), false, &speed, &a, &b), Index("d2"));
+    EXPECT_EQ(plain->ChooseDirection(Move(45, 3).data(), false, &speed, &a, &b), MoveIndex("d2"));
     EXPECT_NEAR(a, 0.5f, 1e-4f);
     EXPECT_NEAR(b, 0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(speed, 3.0f);
-    EXPECT_EQ(plain->ChooseDirection(Move(30).data(), false, &speed, &a, &b), Index("d0"));
+    EXPECT_EQ(plain->ChooseDirection(Move(30).data(), false, &speed, &a, &b), MoveIndex("d0"));
 
     auto blended = Directional({0, 2, 5}, true, false);
-    const std::int32_t blend = model.AddBlend(Index("d0"), Index("d2"));
+    const std::int32_t blend = model.AddBlend(MoveIndex("d0"), MoveIndex("d2"));
     EXPECT_EQ(blended->ChooseDirection(Move(45, 3).data(), false, &speed, &a, &b), blend);
     // The blended step is shorter than either direction: 1 / |(0.5, 0.5) mix|.
     EXPECT_NEAR(speed, std::sqrt(2.0f), 1e-4f);
     // Below 0.1 of the other side no blend plays.
-    EXPECT_EQ(blended->ChooseDirection(Move(5).data(), false, &speed, &a, &b), Index("d0"));
+    EXPECT_EQ(blended->ChooseDirection(Move(5).data(), false, &speed, &a, &b), MoveIndex("d0"));
 
     // Opposite directions in equal parts cancel out: the speed factor is the move's length.
     auto opposite = Directional({0, 5}, true, false);
@@ -194,7 +194,7 @@ TEST_F(DirectionalStates, TheMoveChoosesTheNearerDirectionOrTheBlend)
     // Without pairs the main animation plays at the move's length.
     auto single = Directional({0}, true, false);
     const std::vector<float> still = {0, 0, 0};
-    EXPECT_EQ(single->ChooseDirection(still.data(), false, &speed, &a, &b), Index("d0"));
+    EXPECT_EQ(single->ChooseDirection(still.data(), false, &speed, &a, &b), MoveIndex("d0"));
     EXPECT_EQ(speed, 0.0f);
 }
 
@@ -209,8 +209,8 @@ TEST_F(DirectionalStates, WithoutCrossBlendsAnglesInTheGapSnapToItsEdges)
         float degrees;
         std::int32_t expected;
     };
-    for (const Case& c : {Case{200, Index("d6")}, Case{180, Index("d4")}, Case{150, Index("d4")},
-                          Case{224, Index("d6")}}) {
+    for (const Case& c : {Case{200, MoveIndex("d6")}, Case{180, MoveIndex("d4")}, Case{150, MoveIndex("d4")},
+                          Case{224, MoveIndex("d6")}}) {
         SCOPED_TRACE(c.degrees);
         EXPECT_EQ(state->ChooseDirection(Move(c.degrees).data(), false, &speed, &a, &b), c.expected);
         EXPECT_EQ(std::fabs(a - b), 1.0f);
@@ -220,7 +220,7 @@ TEST_F(DirectionalStates, WithoutCrossBlendsAnglesInTheGapSnapToItsEdges)
     auto front = Directional({0, 2, 4}, true, true);
     ASSERT_EQ(PairsOf(*front), (Pairs{{0, 2}, {2, 4}}));
     EXPECT_EQ(front->ChooseDirection(Move(200).data(), false, &speed, &a, &b), -1);
-    EXPECT_EQ(front->ChooseDirection(Move(92).data(), false, &speed, &a, &b), Index("d2"));
+    EXPECT_EQ(front->ChooseDirection(Move(92).data(), false, &speed, &a, &b), MoveIndex("d2"));
 }
 
 TEST_F(DirectionalStates, ArmsUseFourFixedPairsWithVariantBlends)
@@ -228,7 +228,7 @@ TEST_F(DirectionalStates, ArmsUseFourFixedPairsWithVariantBlends)
     auto arms = Directional({0, 2, 5, 8}, false, false, GameObject::kTypeFPArms);
     ASSERT_EQ(PairsOf(*arms), (Pairs{{0, 2}, {2, 5}, {5, 8}, {8, 0}}));
     const auto blend = [this](const char* first, const char* second) {
-        return model.AddBlend(Index(first), Index(second));
+        return model.AddBlend(MoveIndex(first), MoveIndex(second));
     };
     EXPECT_EQ(arms->m_pairs[0].blend, blend("d0", "d2"));
     EXPECT_EQ(arms->m_pairs[0].oneHandedBlend, blend("d0_1h", "d2_1h"));
@@ -285,7 +285,7 @@ protected:
     static std::int32_t R(std::int32_t n)
     {
         static const std::int32_t fields[10] = {1, 4, 5, 2, 3, 6, 9, 10, 7, 8};
-        return Index("r" + std::to_string(fields[n]));
+        return MoveIndex("r" + std::to_string(fields[n]));
     }
 };
 

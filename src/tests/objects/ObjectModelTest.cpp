@@ -363,7 +363,7 @@ TEST_F(ObjectModel, AnimationScriptFrames)
     };
     for (const Case& c : {Case{true, 100.0f, 1.0f, 3}, Case{true, 33.0f, 0.5f, 0}, Case{false, 100.0f, 1.0f, 30},
                           Case{true, 100.0f, 0.0f, -1}}) {
-        model->controller = c.controller;
+        model->controllerKind = c.controller ? 0 : -1;
         model->channelTime = c.time;
         model->channelWeight = c.weight;
         soldier->UpdateAnimScript(false);
@@ -446,7 +446,7 @@ TEST_F(ObjectModel, RenderOptionsAndAnimatedModels)
     model->timelineAnimation = true;
     EXPECT_TRUE(lamp->IsAnimated());
     model->timelineAnimation = false;
-    model->controller = true;
+    model->controllerKind = 0;
     EXPECT_TRUE(lamp->IsAnimated());
     EXPECT_FALSE(level.Load(LifecycleLevel::Fields("Bare"))->IsAnimated());
 }

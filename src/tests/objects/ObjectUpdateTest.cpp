@@ -388,7 +388,7 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     lamp->m_pendingAnimationBlend = 120;
     lamp->m_animSpeed = 0.5f;
     model->animationAtEnd = true;
-    model->controller = true;
+    model->controllerKind = 0;
     model->channelTime = 100.0f;
     model->wrapped = true;
     lamp->m_animScript = new AnimScript(3, lamp);

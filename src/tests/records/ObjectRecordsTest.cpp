@@ -30,7 +30,7 @@ namespace {
 using gametest::Bytes;
 using gametest::RecordBytes;
 
-RecordReader Over(const Bytes& bytes) { return RecordReader(bytes.data(), static_cast<std::int32_t>(bytes.size())); }
+using gametest::Over;
 
 TEST(ObjectRecords, BasicFieldsInFileOrder)
 {

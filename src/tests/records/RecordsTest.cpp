@@ -15,9 +15,8 @@
 
 namespace {
 
+using gametest::Over;
 using gametest::RecordBytes;
-
-RecordReader Over(const gametest::Bytes& bytes) { return RecordReader(bytes.data(), static_cast<std::int32_t>(bytes.size())); }
 
 TEST(RecordReader, ReadsEveryFieldEncoding)
 {

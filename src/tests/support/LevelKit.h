@@ -31,10 +31,17 @@
 #include <utility>
 #include <vector>
 
+#include "records/RecordReader.h"
 #include "resources/FileManager.h"
 #include "support/ResourceFixtures.h"
 
 namespace gametest {
+
+// A record reader over the bytes.
+inline RecordReader Over(const Bytes& bytes)
+{
+    return RecordReader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+}
 
 // Little-endian record fields, in the order they are added.
 class RecordBytes
