@@ -285,7 +285,7 @@ TEST_F(ScriptLevelActions, ScriptAnimationsAreSkippedToTheirEndOrStopped)
     object->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
     model->currentAnimation = 3;
     model->animationLengths[3] = 1000.0f;
-    model->mixedChannelTime = 250;
+    model->channelTime = 250.0f;
     CallLog::Clear();
     Run(148, 0);
     EXPECT_TRUE(CallLog::Calls().empty());
