@@ -5,8 +5,8 @@
 #include "vantle/display/DrawRecord.h"
 #include "vantle/display/DummyBitmapInfo.h"
 #include "vantle/display/RenderHandler.h"
+#include "vantle/display/display3D.h"
 #include "vantle/geometry/Matrix4.h"
-#include "vantle/geometry/Point.h"
 #include "vantle/geometry/finite.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
@@ -45,20 +45,7 @@ Rect ownBounds(Character* character, Root* root)
     Rect bounds = Rect::empty();
     if (box.isEmpty())
         return bounds;
-    const float xs[2] = {box.min.x, box.max.x};
-    const float ys[2] = {box.min.y, box.max.y};
-    const float zs[2] = {box.min.z, box.max.z};
-    for (float x : xs) {
-        for (float y : ys) {
-            for (float z : zs) {
-                Point p = root ? root->projectPoint(x, y, z) : Point{x, y};
-                bounds.xMin = p.x < bounds.xMin ? p.x : bounds.xMin;
-                bounds.xMax = p.x > bounds.xMax ? p.x : bounds.xMax;
-                bounds.yMin = p.y < bounds.yMin ? p.y : bounds.yMin;
-                bounds.yMax = p.y > bounds.yMax ? p.y : bounds.yMax;
-            }
-        }
-    }
+    getBoxExtent(box, root, &bounds);
     // A box that is not finite is treated as empty.
     if (finiteOrZero(bounds.xMin) != bounds.xMin || finiteOrZero(bounds.xMax) != bounds.xMax
         || finiteOrZero(bounds.yMin) != bounds.yMin || finiteOrZero(bounds.yMax) != bounds.yMax)
