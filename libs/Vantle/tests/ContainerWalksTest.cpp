@@ -300,6 +300,30 @@ TEST_F(VantleContainerWalks, DepthSortOrdersMovieClipsDeepestFirstWithNaNKeysLas
     EXPECT_FLOAT_EQ(top->getDisplayList().getCharacter(0)->findExtras()->depthKey, 3.0f);
 }
 
+// Keys are only worked out for clips: a plain child placed without an extras
+// record sorts at key 0 and is given no record by the sort.
+TEST_F(VantleContainerWalks, DepthSortMakesNoRecordForPlainChildren)
+{
+    SmartPtr<Clip> top = clip("top");
+    set(top, vantle::M_Z, 0.0);
+    top->setStandardMember(vantle::M_CAMERA_DISTANCE_SORT, boolValue(true));
+    SmartPtr<Character> plain(new Character(session.player, nullptr, 0));
+    top->getDisplayList().addDisplayObject(plain, 1, false, nullptr, nullptr, nullptr, 0.0f, 0);
+    SmartPtr<Clip> far = clip("far", top);
+    far->isSprite = true;
+    set(far, vantle::M_Z, 3.0);
+    probe("farP", far, 0, 0, 1, 1);
+    ASSERT_EQ(plain->findExtras(), nullptr);
+
+    RecordingRenderHandler handler(log);
+    for (int frame = 0; frame < 2; ++frame) {
+        top->display();
+        EXPECT_EQ(order(top), (Log{"far", ""})) << frame;
+        EXPECT_EQ(plain->findExtras(), nullptr) << frame;
+        EXPECT_EQ(top->getDisplayList().getCharacterByName(String("far")), far.get()) << frame;
+    }
+}
+
 TEST_F(VantleContainerWalks, PointerHitTestPicksTheTargetItsFlagsAsk)
 {
     const struct

@@ -10,12 +10,16 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/vantle.h"
 
+#include <brum/Task.h>
 #include <brum/TaskHandler.h>
 #include <brum/TaskManager.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -38,6 +42,48 @@ public:
     int texture = 0;
     std::atomic<int> references{0};
 };
+
+// A host whose image lookup holds the worker inside a request until the
+// test lets it go.
+class GatedHost : public vantle::HostInterface
+{
+public:
+    void* lookupImage(const char*, ImageRequest*) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+        ++references;
+        return &texture;
+    }
+    void releaseImage(void*) override { --references; }
+    void log(int, const char*) override {}
+
+    void waitUntilEntered()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return entered; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    int texture = 0;
+    std::atomic<int> references{0};
+};
+
+brum::TaskManager& cpuTaskQueue()
+{
+    return brum::TaskManager::Holder<brum::CPU_TASK>::s_TaskManagerInstance;
+}
 
 std::atomic<int> s_completed{0};
 
@@ -71,8 +117,7 @@ TEST(VantleImageRequestThreads, AWorkerFinishesRequestsWhileThePlayerDelivers)
         for (int i = 0; i < kRequests; ++i)
             queue.post(vantle::String(i % 2 ? "data/pic.png" : "data/none.png"), loader);
         std::thread worker([] {
-            brum::TaskManager& tasks = brum::TaskManager::Holder<brum::CPU_TASK>::s_TaskManagerInstance;
-            while (brum::TaskHandlerConsumeSingle::ExecuteOne(tasks)) {
+            while (brum::TaskHandlerConsumeSingle::ExecuteOne(cpuTaskQueue())) {
             }
         });
         while (s_completed < kRequests)
@@ -81,6 +126,38 @@ TEST(VantleImageRequestThreads, AWorkerFinishesRequestsWhileThePlayerDelivers)
         EXPECT_EQ(s_completed, kRequests);
         EXPECT_EQ(queue.getFinishedCount(), 0);
         EXPECT_FALSE(queue.isBusy());
+        EXPECT_EQ(host.references, 0);
+    }
+    vantle::shutdown();
+}
+
+// A queue destroyed while a worker is inside one of its requests waits for
+// that request: the worker finishes into the live queue, and the request is
+// freed undelivered with its texture given back. The worker is let go by a
+// task the destructor's own drain runs, so the destructor has started when
+// the request ends.
+TEST(VantleImageRequestThreads, DestroyingTheQueueWaitsForTheRequestAWorkerIsRunning)
+{
+    GatedHost host;
+    vantle::init(&host);
+    {
+        vantle::SmartPtr<vantle::Player> player(new vantle::Player());
+        std::unique_ptr<vantle::ImageRequestQueue> queue(new vantle::ImageRequestQueue(player));
+        queue->post(vantle::String("data/pic.png"), nullptr);
+        EXPECT_TRUE(queue->isBusy());
+        std::thread worker([] { brum::TaskHandlerConsumeSingle::ExecuteOne(cpuTaskQueue()); });
+        host.waitUntilEntered();
+
+        struct Release
+        {
+            GatedHost* host;
+            void operator()() const { host->release(); }
+        };
+        cpuTaskQueue().PushTask(
+            new brum::Task(new brum::task_detail::TRunnable<Release>(Release{&host}), true));
+        queue.reset();
+        worker.join();
+        EXPECT_EQ(cpuTaskQueue().GetTaskCount(), 0u);
         EXPECT_EQ(host.references, 0);
     }
     vantle::shutdown();

@@ -408,9 +408,11 @@ void ASDisplayObjectContainer::sortChildrenByDepth(const Matrix4& m)
 {
     for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
         Character* child = m_displayList.getCharacter(i);
-        CharacterExtras* extras = child->getExtras();
+        // Only clips get a key: the others keep theirs (0 without an extras
+        // record, which is not made for them).
         if (!child->is(CLASS_SPRITE_INSTANCE))
             continue;
+        CharacterExtras* extras = child->getExtras();
         Matrix4 c = m;
         Matrix4 own;
         getLocal3DMatrix(child, &own);

@@ -83,23 +83,6 @@ zanith::video::IVideoDriver* videoDriverOf(Player* player)
     return context ? context->getVideoDriver() : nullptr;
 }
 
-// The path of a script's file name inside the player's folder (the folder
-// itself for an empty name); false, with a log line, for a name that would
-// leave it.
-bool fullPathOf(Player* player, const String& name, String* path)
-{
-    const char* folder = player ? player->getWorkdir() : "";
-    if (name.length() == 0) {
-        *path = String(folder);
-        return true;
-    }
-    *path = combinePath(folder, name.c_str());
-    if (path->length() > 0)
-        return true;
-    logError("error: refused file name '%s'\n", name.c_str());
-    return false;
-}
-
 } // namespace
 
 ASModel3D::ASModel3D(Player* player)
@@ -221,7 +204,7 @@ void ASModel3D::loadModel(const String& path, ASArray* list)
                 list->getAt(i, &element);
                 const String name = element.isString() ? element.toString() : String();
                 String url;
-                if (!fullPathOf(player, name, &url))
+                if (!getFullUrl(player ? player->getWorkdir() : "", name.c_str(), &url))
                     continue;
                 // A file that cannot be had is reported by the set and left out.
                 m_animationSet->addAnimationLibrary(url.c_str());
@@ -457,7 +440,7 @@ void ASModel3D::load(const FunctionCall& fn)
     Player* player = fn.env ? fn.env->getPlayer() : model->getPlayer();
     const String name = fn.nargs > 0 && fn.arg(0).isString() ? fn.arg(0).toString() : String();
     String path;
-    if (!fullPathOf(player, name, &path))
+    if (!getFullUrl(player ? player->getWorkdir() : "", name.c_str(), &path))
         return;
     ASObject* listObject = fn.nargs >= 2 ? fn.arg(1).toObject() : nullptr;
     ASArray* list = listObject && listObject->is(CLASS_ARRAY) ? static_cast<ASArray*>(listObject) : nullptr;

@@ -778,17 +778,7 @@ void Character::getBounds(Rect* bounds)
         return;
     // The root's perspective projection of the corners belongs to the root;
     // until it is there the box is seen straight on.
-    *bounds = Rect::empty();
-    const float xs[2] = {box.min.x, box.max.x};
-    const float ys[2] = {box.min.y, box.max.y};
-    for (float x : xs) {
-        for (float y : ys) {
-            bounds->xMin = x < bounds->xMin ? x : bounds->xMin;
-            bounds->xMax = x > bounds->xMax ? x : bounds->xMax;
-            bounds->yMin = y < bounds->yMin ? y : bounds->yMin;
-            bounds->yMax = y > bounds->yMax ? y : bounds->yMax;
-        }
-    }
+    getBoxExtent(box, nullptr, bounds);
 }
 
 float Character::getWidth()

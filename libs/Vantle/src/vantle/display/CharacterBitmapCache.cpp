@@ -5,8 +5,8 @@
 #include "vantle/display/DrawRecord.h"
 #include "vantle/display/DummyBitmapInfo.h"
 #include "vantle/display/RenderHandler.h"
+#include "vantle/display/display3D.h"
 #include "vantle/geometry/Matrix4.h"
-#include "vantle/geometry/Point.h"
 #include "vantle/geometry/finite.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
@@ -45,20 +45,7 @@ Rect ownBounds(Character* character, Root* root)
     Rect bounds = Rect::empty();
     if (box.isEmpty())
         return bounds;
-    const float xs[2] = {box.min.x, box.max.x};
-    const float ys[2] = {box.min.y, box.max.y};
-    const float zs[2] = {box.min.z, box.max.z};
-    for (float x : xs) {
-        for (float y : ys) {
-            for (float z : zs) {
-                Point p = root ? root->projectPoint(x, y, z) : Point{x, y};
-                bounds.xMin = p.x < bounds.xMin ? p.x : bounds.xMin;
-                bounds.xMax = p.x > bounds.xMax ? p.x : bounds.xMax;
-                bounds.yMin = p.y < bounds.yMin ? p.y : bounds.yMin;
-                bounds.yMax = p.y > bounds.yMax ? p.y : bounds.yMax;
-            }
-        }
-    }
+    getBoxExtent(box, root, &bounds);
     // A box that is not finite is treated as empty.
     if (finiteOrZero(bounds.xMin) != bounds.xMin || finiteOrZero(bounds.xMax) != bounds.xMax
         || finiteOrZero(bounds.yMin) != bounds.yMin || finiteOrZero(bounds.yMax) != bounds.yMax)
@@ -85,11 +72,8 @@ void Character::updateBitmapCache()
     const Matrix savedMatrix = *m_matrix;
     const CxForm savedCxForm = *m_cxForm;
     m_parent = nullptr;
-    if (m_matrix != &Matrix::identity) {
-        m_matrix = &Matrix::identity;
-        m_boundsDirty = true;
-        m_worldMatrixDirty = true;
-    }
+    if (m_matrix != &Matrix::identity)
+        placeMatrix(&Matrix::identity);
 
     Root* root = rootOf(this);
     const Rect bounds = ownBounds(this, root);
@@ -117,33 +101,22 @@ void Character::updateBitmapCache()
     // The box is stretched over the movie frame, which the bitmap shows.
     const float stageWidth = root ? float(root->getMovieWidth()) : 0.0f;
     const float stageHeight = root ? float(root->getMovieHeight()) : 0.0f;
-    CharacterExtras* extras = getExtras();
     Matrix toBitmap;
     toBitmap.m[0][0] = finiteOrZero(stageWidth / (bounds.xMax - bounds.xMin));
     toBitmap.m[1][1] = finiteOrZero(stageHeight / (bounds.yMax - bounds.yMin));
     toBitmap.m[0][2] = finiteOrZero(-bounds.xMin * toBitmap.m[0][0]);
     toBitmap.m[1][2] = finiteOrZero(-bounds.yMin * toBitmap.m[1][1]);
-    extras->matrix = toBitmap;
-    m_matrix = &extras->matrix;
-    m_boundsDirty = true;
-    m_worldMatrixDirty = true;
-    if (m_cxForm != &CxForm::identity) {
-        m_cxForm = &CxForm::identity;
-        m_worldCxFormDirty = true;
-    }
+    setMatrix(toBitmap);
+    if (m_cxForm != &CxForm::identity)
+        placeCxForm(&CxForm::identity);
 
     handler->renderToCache = 1;
     display();
 
+    // Put back with the parent in place, so its chain hears of the change.
     m_parent = parent;
-    extras->matrix = savedMatrix;
-    m_matrix = &extras->matrix;
-    m_boundsDirty = true;
-    m_worldMatrixDirty = true;
-    extras->cxForm = savedCxForm;
-    m_cxForm = &extras->cxForm;
-    m_worldCxFormDirty = true;
-    invalidateParentChain();
+    setMatrix(savedMatrix);
+    setCxForm(savedCxForm);
 
     // The contents' world transforms were last worked out inside the bitmap;
     // the whole subtree is brought back to its place on the stage, so hit

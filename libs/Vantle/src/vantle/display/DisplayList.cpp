@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
 
 namespace vantle {
 
@@ -378,23 +377,36 @@ void DisplayList::sortByDepthKey()
         float key;
         Character* character;
     };
-    std::vector<Keyed> entries;
-    entries.reserve(std::size_t(m_characters.size()));
-    for (const SmartPtr<Character>& character : m_characters) {
-        const CharacterExtras* extras = character->findExtras();
-        entries.push_back({extras ? extras->depthKey : 0.0f, character.get()});
-    }
     // A key is NaN when a box or a transform is not finite; no ordering by
     // ">" survives that, so NaN keys count as the lowest.
-    std::stable_sort(entries.begin(), entries.end(), [](const Keyed& a, const Keyed& b) {
-        return !std::isnan(a.key) && (std::isnan(b.key) || a.key > b.key);
+    auto before = [](float a, float b) { return !std::isnan(a) && (std::isnan(b) || a > b); };
+    auto keyOf = [](const Character* character) {
+        const CharacterExtras* extras = character->findExtras();
+        return extras ? extras->depthKey : 0.0f;
+    };
+    // Mostly the order of the last frame still holds: then nothing moves and
+    // the name index stays valid.
+    std::int32_t count = m_characters.size();
+    std::int32_t i = 1;
+    while (i < count && !before(keyOf(m_characters[i].get()), keyOf(m_characters[i - 1].get())))
+        ++i;
+    if (i >= count)
+        return;
+
+    array<Keyed> entries;
+    entries.reserve(count);
+    for (const SmartPtr<Character>& character : m_characters)
+        entries.push_back({keyOf(character.get()), character.get()});
+    std::stable_sort(entries.begin(), entries.end(), [&before](const Keyed& a, const Keyed& b) {
+        return before(a.key, b.key);
     });
-    // Every child stays held by the old list until the new one holds it.
-    array<SmartPtr<Character>> sorted;
-    sorted.reserve(m_characters.size());
-    for (const Keyed& entry : entries)
-        sorted.push_back(SmartPtr<Character>(entry.character));
-    m_characters = sorted;
+    // The same children in a new order: each pointer is written over an old
+    // one as it is (as insertAt moves them), so every child keeps its one
+    // reference throughout.
+    static_assert(sizeof(SmartPtr<Character>) == sizeof(Character*), "entries are bare pointers");
+    SmartPtr<Character>* data = m_characters.data();
+    for (std::int32_t k = 0; k < count; ++k)
+        std::memcpy(static_cast<void*>(data + k), &entries[k].character, sizeof(Character*));
     m_nameIndexValid = false;
 }
 

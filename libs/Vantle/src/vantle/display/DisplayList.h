@@ -64,7 +64,8 @@ public:
     // its depth stays as it is. Nothing for an index outside the list.
     void moveToIndex(Character* character, std::int32_t index);
     // Reorders the entries by descending depth key (extras record; 0 without
-    // one), NaN keys last, equal keys in their old order; depths stay.
+    // one), NaN keys last, equal keys in their old order; depths stay. An
+    // order that already holds is left untouched.
     void sortByDepthKey();
 
     void constructAll();

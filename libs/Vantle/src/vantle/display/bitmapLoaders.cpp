@@ -88,46 +88,38 @@ bool tagCanHold(Stream* in, int id, std::int64_t size)
 }
 
 // Inflates the rest of the tag into size bytes at out; what the data does
-// not reach reads as zeros. False (with a log line) when the tag cannot hold
-// that much.
-bool inflateInto(Stream* in, int id, std::int64_t size, std::uint8_t* out)
+// not reach reads as zeros. The size has passed tagCanHold.
+void inflateInto(Stream* in, std::int64_t size, std::uint8_t* out)
 {
-    if (!tagCanHold(in, id, size))
-        return false;
     if (size > 0) {
         std::int32_t produced = inflate_wrapper(in, out, std::int32_t(size));
         produced = produced < 0 ? 0 : produced > size ? std::int32_t(size) : produced;
         std::memset(out + produced, 0, std::size_t(size - produced));
     }
-    return true;
 }
 
-// The inflated pixel data of a lossless tag: the colour table (if any) and
-// the rows; false (with a log line) when the tag cannot hold it.
-bool inflatePixels(Stream* in, int id, std::int64_t size, array<std::uint8_t>* buffer)
+// The inflated pixel data of a lossless tag, size bytes that have passed
+// tagCanHold: the colour table (if any) and the rows.
+void inflatePixels(Stream* in, std::int64_t size, array<std::uint8_t>* buffer)
 {
-    if (!tagCanHold(in, id, size))
-        return false;
     buffer->resize(std::int32_t(size));
-    return inflateInto(in, id, size, buffer->data());
+    inflateInto(in, size, buffer->data());
 }
 
 // Decodes a lossless tag's pixels into an image of bytesPerPixel (3: R, G, B;
-// 4: R, G, B, A). False when the data cannot be read; the image is then left
-// as it is.
-bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase* image)
+// 4: R, G, B, A). The tag's data has been checked to hold them; a
+// colour-mapped tag's colour count has been read (colors).
+void decodeLossless(Stream* in, int format, std::int32_t colors, int bytesPerPixel, ImageBase* image)
 {
     const std::int32_t width = image->width();
     const std::int32_t height = image->height();
     const bool alpha = bytesPerPixel == 4;
     if (format == kFormatColorMapped) {
-        const std::int32_t colors = std::int32_t(in->readU8()) + 1;
         const std::int32_t entry = alpha ? 4 : 3;
         const std::int32_t row = losslessRowBytes(format, width);
         const std::int64_t tableBytes = std::int64_t(colors) * entry;
         array<std::uint8_t> data;
-        if (!inflatePixels(in, id, tableBytes + std::int64_t(row) * height, &data))
-            return false;
+        inflatePixels(in, tableBytes + std::int64_t(row) * height, &data);
         const std::uint8_t* table = data.data();
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* src = table + tableBytes + std::int64_t(row) * y;
@@ -140,13 +132,12 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
                     std::memset(dst, 0, std::size_t(bytesPerPixel));
             }
         }
-        return true;
+        return;
     }
     if (format == kFormat16Bit) {
         const std::int32_t row = losslessRowBytes(format, width);
         array<std::uint8_t> data;
-        if (!inflatePixels(in, id, std::int64_t(row) * height, &data))
-            return false;
+        inflatePixels(in, std::int64_t(row) * height, &data);
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* src = data.data() + std::int64_t(row) * y;
             std::uint8_t* dst = image->scanline(y);
@@ -156,7 +147,7 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
                     dst[3] = 255;
             }
         }
-        return true;
+        return;
     }
     if (format == kFormat32Bit) {
         const std::int32_t row = losslessRowBytes(format, width);
@@ -164,9 +155,10 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
         // converted in place; through a buffer otherwise.
         const bool inPlace = alpha && image->pitch() == row;
         array<std::uint8_t> data;
-        if (inPlace ? !inflateInto(in, id, std::int64_t(row) * height, image->scanline(0))
-                    : !inflatePixels(in, id, std::int64_t(row) * height, &data))
-            return false;
+        if (inPlace)
+            inflateInto(in, std::int64_t(row) * height, image->scanline(0));
+        else
+            inflatePixels(in, std::int64_t(row) * height, &data);
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* src = inPlace ? image->scanline(y) : data.data() + std::int64_t(row) * y;
             std::uint8_t* dst = image->scanline(y);
@@ -189,9 +181,7 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
                 }
             }
         }
-        return true;
     }
-    return true;
 }
 
 void jpegPlaceholder(Stream* in, MovieDefinitionSub* definition, const char* message)
@@ -243,7 +233,15 @@ void define_bits_lossless_2_loader(Stream* in, int tagType, MovieDefinitionSub* 
         makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(width, height));
         return;
     }
-    if (!tagCanHold(in, id, std::int64_t(row) * height)) {
+    // A colour-mapped tag's table comes before its rows: its count is read
+    // here so that the one check covers all the data.
+    std::int32_t colors = 0;
+    std::int64_t size = std::int64_t(row) * height;
+    if (format == kFormatColorMapped) {
+        colors = std::int32_t(in->readU8()) + 1;
+        size += std::int64_t(colors) * (tagType == 36 ? 4 : 3);
+    }
+    if (!tagCanHold(in, id, size)) {
         makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(1, 1));
         return;
     }
@@ -264,8 +262,7 @@ void define_bits_lossless_2_loader(Stream* in, int tagType, MovieDefinitionSub* 
         params.rgb = rgb;
         params.name = "RGB";
     }
-    // Beyond the image caps, or data that cannot hold the pixels: a 1 x 1
-    // placeholder.
+    // Beyond the image caps: a 1 x 1 placeholder.
     if (!image) {
         makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(1, 1));
         return;
@@ -275,10 +272,7 @@ void define_bits_lossless_2_loader(Stream* in, int tagType, MovieDefinitionSub* 
     const std::int32_t pixelBytes = width * (tagType == 36 ? 4 : 3);
     for (std::int32_t y = 0; y < height && image->pitch() > pixelBytes; ++y)
         std::memset(image->scanline(y) + pixelBytes, 0, std::size_t(image->pitch() - pixelBytes));
-    if (!decodeLossless(in, id, format, tagType == 36 ? 4 : 3, image.get())) {
-        makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(1, 1));
-        return;
-    }
+    decodeLossless(in, format, colors, tagType == 36 ? 4 : 3, image.get());
     makeBitmapCharacter(definition, id, render::createBitmapInfo(params));
 }
 

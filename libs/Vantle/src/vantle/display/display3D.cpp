@@ -5,7 +5,9 @@
 #include "vantle/display/Box3.h"
 #include "vantle/display/Character.h"
 #include "vantle/geometry/Matrix4.h"
+#include "vantle/geometry/Point.h"
 #include "vantle/geometry/Quaternion.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ClassId.h"
 
 #include <cmath>
@@ -119,6 +121,25 @@ void getProjectedBounds(Character* character, Rect* out)
     out->yMin = box.min.y;
     out->xMax = box.max.x;
     out->yMax = box.max.y;
+}
+
+void getBoxExtent(const Box3& box, const Root* root, Rect* out)
+{
+    *out = Rect::empty();
+    const float xs[2] = {box.min.x, box.max.x};
+    const float ys[2] = {box.min.y, box.max.y};
+    const float zs[2] = {box.min.z, box.max.z};
+    for (float x : xs) {
+        for (float y : ys) {
+            for (float z : zs) {
+                const Point p = root ? root->projectPoint(x, y, z) : Point{x, y};
+                out->xMin = p.x < out->xMin ? p.x : out->xMin;
+                out->xMax = p.x > out->xMax ? p.x : out->xMax;
+                out->yMin = p.y < out->yMin ? p.y : out->yMin;
+                out->yMax = p.y > out->yMax ? p.y : out->yMax;
+            }
+        }
+    }
 }
 
 void refresh3DDescendants(ASDisplayObjectContainer* container)

@@ -4,6 +4,8 @@ namespace vantle {
 
 class ASDisplayObjectContainer;
 class Character;
+class Root;
+struct Box3;
 struct Matrix4;
 struct Rect;
 
@@ -23,6 +25,10 @@ void enable3D(Character* character);
 // The character's box on the stage through its parent's world 3D transform
 // (the extent in x and y of its 3D box); empty when it has none.
 void getProjectedBounds(Character* character, Rect* out);
+// The extent in x and y of the corners of a box that is not empty, each seen
+// through root's perspective projection; without a root the box is seen
+// straight on.
+void getBoxExtent(const Box3& box, const Root* root, Rect* out);
 // Switches the 3D descendants of container on again, so that each fills the
 // chain up to its nearest 3D ancestor.
 void refresh3DDescendants(ASDisplayObjectContainer* container);

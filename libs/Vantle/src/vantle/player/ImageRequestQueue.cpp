@@ -60,12 +60,19 @@ ImageRequestQueue::ImageRequestQueue(Player* player)
 
 ImageRequestQueue::~ImageRequestQueue()
 {
-    brum::TaskManager& tasks = cpuTasks();
-    do {
-        while (brum::TaskHandlerConsumeSingle::ExecuteOne(tasks)) {
-        }
-    } while (brum::TaskDirector::s_TaskDirectorInstance.ConsumeAll());
-    std::lock_guard<Mutex> lock(m_lock);
+    std::unique_lock<Mutex> lock(m_lock);
+    if (m_outstanding > 0) {
+        lock.unlock();
+        brum::TaskManager& tasks = cpuTasks();
+        do {
+            while (brum::TaskHandlerConsumeSingle::ExecuteOne(tasks)) {
+            }
+        } while (brum::TaskDirector::s_TaskDirectorInstance.ConsumeAll());
+        lock.lock();
+        // A request a worker took before the queue was drained may still be
+        // running: its task holds this queue until it has finished.
+        m_idle.wait(lock, [this] { return m_outstanding == 0; });
+    }
     for (ImageRequest* request : m_finished)
         delete request;
     m_finished.clear();
@@ -78,21 +85,26 @@ HostInterface* ImageRequestQueue::imageSource() const
 
 void ImageRequestQueue::run(ImageRequest* request)
 {
-    if (request)
-        runWith(request, imageSource());
+    if (!request)
+        return;
+    {
+        std::lock_guard<Mutex> lock(m_lock);
+        ++m_outstanding;
+    }
+    runWith(request, imageSource());
 }
 
 void ImageRequestQueue::runWith(ImageRequest* request, HostInterface* source)
 {
-    {
-        std::lock_guard<Mutex> lock(m_lock);
-        m_busy = true;
-    }
     if (!request->skip)
         request->setTexture(source ? findImage(source, request->url.c_str()) : nullptr, source);
     std::lock_guard<Mutex> lock(m_lock);
     m_finished.push_back(request);
-    m_busy = false;
+    // Woken under the lock: the destructor cannot go on (and free the lock)
+    // before this thread has let go of it, and nothing of the queue is
+    // touched after that.
+    if (--m_outstanding == 0)
+        m_idle.notify_all();
 }
 
 void ImageRequestQueue::deliver()
@@ -116,6 +128,12 @@ void ImageRequestQueue::deliver()
 void ImageRequestQueue::post(const String& url, ASObject* target)
 {
     auto* request = new ImageRequest(url, target, false);
+    {
+        // Counted before the task can reach a worker, so the count never
+        // drops below what is still to run.
+        std::lock_guard<Mutex> lock(m_lock);
+        ++m_outstanding;
+    }
     brum::Task* task =
         new brum::Task(new brum::task_detail::TRunnable<Task>(Task{this, request, imageSource()}), true);
     brum::TaskManager& tasks = cpuTasks();
@@ -136,7 +154,7 @@ std::int32_t ImageRequestQueue::getFinishedCount()
 bool ImageRequestQueue::isBusy()
 {
     std::lock_guard<Mutex> lock(m_lock);
-    return m_busy;
+    return m_outstanding > 0;
 }
 
 } // namespace vantle

@@ -4,6 +4,7 @@
 #include "vantle/core/array.h"
 #include "vantle/core/weak_ptr.h"
 
+#include <condition_variable>
 #include <cstdint>
 
 namespace vantle {
@@ -17,15 +18,16 @@ struct ImageRequest;
 // The image files a root's scripts asked for. A request runs once (at once
 // on the caller's thread, or as a CPU task on a worker) and waits in the
 // finished list; the root hands every finished texture to its target at its
-// next advance. Only the finished list is shared between threads, under the
-// queue's lock.
+// next advance. The finished list and the count of outstanding requests are
+// shared between threads, under the queue's lock.
 class ImageRequestQueue
 {
 public:
     explicit ImageRequestQueue(Player* player);
-    // Runs the CPU tasks still queued first (on this thread, whoever posted
-    // them), so no task can still run a request of this queue; then frees
-    // the undelivered requests without delivering them.
+    // While requests are outstanding, runs the CPU tasks still queued (on
+    // this thread, whoever posted them) and then waits for the ones a worker
+    // is running, so no task can still reach this queue; then frees the
+    // undelivered requests without delivering them.
     ~ImageRequestQueue();
     ImageRequestQueue(const ImageRequestQueue&) = delete;
     ImageRequestQueue& operator=(const ImageRequestQueue&) = delete;
@@ -46,6 +48,7 @@ public:
     void post(const String& url, ASObject* target);
 
     std::int32_t getFinishedCount();
+    // Whether a request posted or run has not finished yet.
     bool isBusy();
 
 private:
@@ -58,7 +61,10 @@ private:
     weak_ptr<Player> m_player;
     Mutex m_lock{1};
     array<ImageRequest*> m_finished;
-    bool m_busy = false;
+    // Requests posted or run and not yet in the finished list; the end of
+    // the last one wakes a waiting destructor.
+    std::int32_t m_outstanding = 0;
+    std::condition_variable_any m_idle;
 };
 
 } // namespace vantle
