@@ -38,3 +38,28 @@ ScenePortal* SceneRoom::FindPortalAt(const zanith::core::vector3df& point) const
             return portal;
     return nullptr;
 }
+
+ScenePortal* SceneRoom::FindNearestPortal(const zanith::core::vector3df& point, float* distanceSq) const
+{
+    ScenePortal* nearest = nullptr;
+    float best = 0.0f;
+    for (ScenePortal* portal : m_portals) {
+        if (!portal->m_open || portal->IsBypass())
+            continue;
+        const zanith::core::aabbox3df& box = portal->m_box;
+        const float dx = point.X < box.MinEdge.X ? box.MinEdge.X - point.X
+                                                 : (point.X > box.MaxEdge.X ? point.X - box.MaxEdge.X : 0.0f);
+        const float dy = point.Y < box.MinEdge.Y ? box.MinEdge.Y - point.Y
+                                                 : (point.Y > box.MaxEdge.Y ? point.Y - box.MaxEdge.Y : 0.0f);
+        const float dz = point.Z < box.MinEdge.Z ? box.MinEdge.Z - point.Z
+                                                 : (point.Z > box.MaxEdge.Z ? point.Z - box.MaxEdge.Z : 0.0f);
+        const float d2 = dx * dx + dy * dy + dz * dz;
+        if (!nearest || d2 < best) {
+            nearest = portal;
+            best = d2;
+        }
+    }
+    if (distanceSq)
+        *distanceSq = best;
+    return nearest;
+}
