@@ -20,7 +20,8 @@
 // campaign for checkpoint files in LevelKitCheckPoint.h, a multiplayer match
 // with its game-mode objects and spawn points in LevelKitMatch.h, a level of
 // objects that load themselves (models, physics files beside them, automata,
-// dope files) in LevelKitLifecycle.h.
+// dope files) in LevelKitLifecycle.h, two lit rooms with settings records and
+// sun-glow models in LevelKitRendering.h.
 
 #include <algorithm>
 #include <cstdint>
