@@ -26,9 +26,9 @@ namespace {
 
 using gametest::LitLevel;
 using zanith::core::vector3df;
-using Settings = Structs::RoomDescriptor;
+using LitSettings = Structs::RoomDescriptor;
 
-std::int32_t F(const Settings& r, std::int32_t n) { return r.GetField(n); }
+std::int32_t LitField(const LitSettings& r, std::int32_t n) { return r.GetField(n); }
 
 // ---- Room settings in force.
 
@@ -37,8 +37,8 @@ TEST(WorldRendering, RoomSettingsBlendNearAPortalIntoARoomWithOtherSettings)
     gametest::StandinScope standins;
     LitLevel level;
     World& world = level.world;
-    const Settings& a = *level.settingsA;
-    const Settings& b = *level.settingsB;
+    const LitSettings& a = *level.settingsA;
+    const LitSettings& b = *level.settingsB;
     struct Case
     {
         float x;         // camera, distance to the doorway is 1000 - x
@@ -55,14 +55,14 @@ TEST(WorldRendering, RoomSettingsBlendNearAPortalIntoARoomWithOtherSettings)
     for (const Case& c : cases) {
         level.rooms.SetCamera({c.x, 0, 0}, level.roomA);
         world.UpdateRoomSettings();
-        const Settings& now = *world.m_currentRoomSettings;
+        const LitSettings& now = *world.m_currentRoomSettings;
         for (std::int32_t n : {1, 4, 14, 17, 22, 24, 30})
-            EXPECT_EQ(F(now, n), static_cast<std::int32_t>(static_cast<float>(F(a, n)) +
-                                                           (1.0f - c.ownWeight) * static_cast<float>(F(b, n) - F(a, n))))
+            EXPECT_EQ(LitField(now, n), static_cast<std::int32_t>(static_cast<float>(LitField(a, n)) +
+                                                           (1.0f - c.ownWeight) * static_cast<float>(LitField(b, n) - LitField(a, n))))
                 << "x " << c.x << " field " << n;
         // Fields outside the blend keep what the scratch record holds.
         if (&now == &level.blend)
-            EXPECT_EQ(F(now, 10), 0);
+            EXPECT_EQ(LitField(now, 10), 0);
         EXPECT_EQ(world.m_currentRoomTexture, c.texture) << "x " << c.x;
     }
 
@@ -84,7 +84,7 @@ TEST(WorldRendering, ApplyingSettingsSetsFogToneAmbientAndTheDecorationHeight)
     gametest::StandinScope standins;
     LitLevel level;
     World& world = level.world;
-    Settings r;
+    LitSettings r;
     r.fields[0] = 0x1FF; // alpha: low byte only
     r.fields[1] = 51;    // blue
     r.fields[2] = 102;   // green
@@ -398,8 +398,8 @@ TEST(WorldRendering, TheRoomSunLevelEasesAndOverBrightensWhileRising)
     level.SunGlowModels(1.0f);
     world.CreateSunGlow(55, 0);
     world.m_sunColour[0] = world.m_sunColour[1] = world.m_sunColour[2] = 0.0f;
-    Settings sunny;
-    sunny.fields[Settings::kSunLevel - 1] = 50; // target 1.0
+    LitSettings sunny;
+    sunny.fields[LitSettings::kSunLevel - 1] = 50; // target 1.0
     world.m_currentRoomSettings = &sunny;
     world.m_sunGlowLevel = 0.0f;
     world.UpdateSunGlow(1000); // rises 0.15
@@ -408,7 +408,7 @@ TEST(WorldRendering, TheRoomSunLevelEasesAndOverBrightensWhileRising)
     EXPECT_NEAR(SceneObject::c_sunFactor[2], 0.29803923f * 0.85f, 1e-5f);
     world.UpdateSunGlow(10000); // would pass the target: stops there
     EXPECT_EQ(world.m_sunGlowLevel, 1.0f);
-    sunny.fields[Settings::kSunLevel - 1] = 10; // target 0.2: falling adds nothing
+    sunny.fields[LitSettings::kSunLevel - 1] = 10; // target 0.2: falling adds nothing
     world.UpdateSunGlow(1000);
     EXPECT_FLOAT_EQ(world.m_sunGlowLevel, 0.85f);
     EXPECT_EQ(SceneObject::c_sunFactor[0], 0.0f);

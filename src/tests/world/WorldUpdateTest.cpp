@@ -20,7 +20,9 @@
 #include "standin/Weapon.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelKitMatch.h"
 #include "support/LevelKitRooms.h"
+#include "support/LevelKitSound.h"
 #include "world/World.h"
 
 namespace {
@@ -189,6 +191,34 @@ TEST(WorldUpdate, SystemsStepInOrderWithRawOrTickTime)
     EXPECT_EQ(world.m_timerA, 60);
     EXPECT_EQ(world.m_timerB, -35);
     world.m_mainCharacter = nullptr;
+}
+
+TEST(WorldUpdate, TheGameModeRunsOnTheRawTimeInSlowMotion)
+{
+    gametest::MatchLevel level(7);
+    World& world = level.world;
+    // A dead player: the tick time is scaled, the game mode's timers are not.
+    level.main->m_health = 0.0f;
+    world.m_timeScale = world.m_targetTimeScale = 0.5f;
+    level.sync.StartVIPTimer(1);
+    world.Update(100);
+    EXPECT_EQ(world.m_frameTime, 50);
+    EXPECT_EQ(level.sync.m_vipTimers[1], 100);
+}
+
+TEST(WorldUpdate, TheWorldForgetsItsEmitterOnceItsSoundEnds)
+{
+    gametest::StandinScope standins;
+    gametest::AudioEngineScope audio;
+    TickedLevel level;
+    World& world = level.world;
+    world.PlayWorldSound(71, 0);
+    ASSERT_TRUE(world.m_emitter.IsValid());
+    world.Update(16);
+    EXPECT_TRUE(world.m_emitter.IsValid());
+    audio.End(world.m_emitter);
+    world.Update(16);
+    EXPECT_FALSE(world.m_emitter.IsValid());
 }
 
 TEST(WorldUpdate, ObjectivesStepWithTheTickTimeUnlessAVideoPlays)
