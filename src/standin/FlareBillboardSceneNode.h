@@ -15,7 +15,10 @@ public:
     explicit FlareBillboardSceneNode(std::int32_t id = -1) : CEmptySceneNode(id) {}
 
     void ComputeVisibility() { CallLog::Record("FlareBillboardSceneNode::ComputeVisibility"); }
-    void AnimateStep(float dtMs) { CallLog::Record("FlareBillboardSceneNode::AnimateStep " + std::to_string(static_cast<int>(dtMs))); }
+    void AnimateStep(float dtMs)
+    {
+        CallLog::Record("FlareBillboardSceneNode::AnimateStep " + std::to_string(static_cast<int>(dtMs)));
+    }
     float GetFadeLevel() const { return fadeLevel; }
 
     float fadeLevel = 0.0f;

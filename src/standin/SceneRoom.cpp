@@ -39,6 +39,13 @@ ScenePortal* SceneRoom::FindPortalAt(const zanith::core::vector3df& point) const
     return nullptr;
 }
 
+namespace {
+
+// How far v lies outside [low, high].
+float Gap(float v, float low, float high) { return v < low ? low - v : (v > high ? v - high : 0.0f); }
+
+} // namespace
+
 ScenePortal* SceneRoom::FindNearestPortal(const zanith::core::vector3df& point, float* distanceSq) const
 {
     ScenePortal* nearest = nullptr;
@@ -47,12 +54,9 @@ ScenePortal* SceneRoom::FindNearestPortal(const zanith::core::vector3df& point, 
         if (!portal->m_open || portal->IsBypass())
             continue;
         const zanith::core::aabbox3df& box = portal->m_box;
-        const float dx = point.X < box.MinEdge.X ? box.MinEdge.X - point.X
-                                                 : (point.X > box.MaxEdge.X ? point.X - box.MaxEdge.X : 0.0f);
-        const float dy = point.Y < box.MinEdge.Y ? box.MinEdge.Y - point.Y
-                                                 : (point.Y > box.MaxEdge.Y ? point.Y - box.MaxEdge.Y : 0.0f);
-        const float dz = point.Z < box.MinEdge.Z ? box.MinEdge.Z - point.Z
-                                                 : (point.Z > box.MaxEdge.Z ? point.Z - box.MaxEdge.Z : 0.0f);
+        const float dx = Gap(point.X, box.MinEdge.X, box.MaxEdge.X);
+        const float dy = Gap(point.Y, box.MinEdge.Y, box.MaxEdge.Y);
+        const float dz = Gap(point.Z, box.MinEdge.Z, box.MaxEdge.Z);
         const float d2 = dx * dx + dy * dy + dz * dz;
         if (!nearest || d2 < best) {
             nearest = portal;

@@ -37,29 +37,26 @@ TEST(WorldRendering, RoomSettingsBlendNearAPortalIntoARoomWithOtherSettings)
     gametest::StandinScope standins;
     LitLevel level;
     World& world = level.world;
-    const LitSettings& a = *level.settingsA;
-    const LitSettings& b = *level.settingsB;
+    // Room A's field n holds n, room B's 100 + n.
     struct Case
     {
-        float x;         // camera, distance to the doorway is 1000 - x
-        float ownWeight; // 1 - s
+        float x;             // camera; the doorway is at 1000
+        std::int32_t shift;  // towards room B: s × 100, truncated
         std::int32_t texture;
     };
     // w = 0.5 + d × 0.0025; s = smoothstep(1 - w).
     const Case cases[] = {
-        {1000.0f, 0.5f, 9},      // in the doorway: half each, the other room's texture
-        {900.0f, 1.0f - 0.15625f, 7}, // d 100: w 0.75, s(0.25) = 0.15625
-        {800.0f, 1.0f, 7},       // 200 units: the own room only
-        {500.0f, 1.0f, 7},
+        {1000.0f, 50, 9}, // in the doorway: half each, the other room's texture
+        {900.0f, 15, 7},  // d 100: w 0.75, s(0.25) = 0.15625
+        {800.0f, 0, 7},   // 200 units: the own room only
+        {500.0f, 0, 7},
     };
     for (const Case& c : cases) {
         level.rooms.SetCamera({c.x, 0, 0}, level.roomA);
         world.UpdateRoomSettings();
         const LitSettings& now = *world.m_currentRoomSettings;
         for (std::int32_t n : {1, 4, 14, 17, 22, 24, 30})
-            EXPECT_EQ(LitField(now, n), static_cast<std::int32_t>(static_cast<float>(LitField(a, n)) +
-                                                           (1.0f - c.ownWeight) * static_cast<float>(LitField(b, n) - LitField(a, n))))
-                << "x " << c.x << " field " << n;
+            EXPECT_EQ(LitField(now, n), n + c.shift) << "x " << c.x << " field " << n;
         // Fields outside the blend keep what the scratch record holds.
         if (&now == &level.blend)
             EXPECT_EQ(LitField(now, 10), 0);
