@@ -185,7 +185,7 @@ void World::UpdateRoomSettings()
     if (!room)
         return;
     // A room without a record of its own takes the level's.
-    const Structs::RoomDescriptor* own = room->GetSettings() ? room->GetSettings() : m_levelRoomSettings;
+    Structs::RoomDescriptor* own = room->GetSettings() ? room->GetSettings() : m_levelRoomSettings;
     if (!own)
         return;
 
@@ -198,7 +198,7 @@ void World::UpdateRoomSettings()
         BlendRoomSettings(*own, *other, 0.5f + std::sqrt(distanceSq) * kBlendPerUnit);
         m_currentRoomSettings = m_blendRoomSettings;
     } else {
-        m_currentRoomSettings = const_cast<Structs::RoomDescriptor*>(own);
+        m_currentRoomSettings = own;
     }
     ApplyRoomSettings(m_currentRoomSettings);
 }

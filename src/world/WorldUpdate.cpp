@@ -123,6 +123,8 @@ void World::UpdateTimeScale(std::int32_t dtMs)
 
 void World::UpdateTickTime(std::int32_t dtMs)
 {
+    // A multiplayer game (a synchroniser, a multiplayer world record or the
+    // flag) keeps real time while the player lives.
     if (IsMultiplayerMusic() && IsLiving(m_mainCharacter)) {
         m_frameTime = dtMs;
         return;
