@@ -231,7 +231,7 @@ bool RunWorldAction(GameObject& object, World& world, std::int32_t action, std::
         return true;
     case 461:
         if (world.m_lightSimulator)
-            world.m_lightSimulator->m_curveKind = argument;
+            world.m_lightSimulator->m_curve = argument;
         return true;
     case 462:
     case 463:

@@ -311,6 +311,7 @@ public:
     // mark, three idle marks, the posture word).
     static constexpr std::int32_t kControlLocalPlayer = 4;
     Weapon* m_currentWeapon = nullptr;
+    Weapon* GetCurrentWeapon() const { return m_currentWeapon; }
     std::int32_t m_controlMode = 0;
     bool m_weaponBusy = false;
     bool m_secondSkeleton = false;

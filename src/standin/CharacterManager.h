@@ -2,6 +2,8 @@
 
 #include "standin/CallLog.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class GameObject;
@@ -14,6 +16,8 @@ class CharacterManager
 public:
     ~CharacterManager() { CallLog::Record("CharacterManager::~CharacterManager"); }
     void AddUpdatedCharacter(GameObject* object) { m_updated.push_back(object); }
+    // The frame's update (recorded).
+    void Update(std::int32_t dt) { CallLog::Record("CharacterManager::Update " + std::to_string(dt)); }
 
     std::vector<GameObject*> m_updated;
     // The enemies of the last frame (16 entries, null for none) and the

@@ -72,7 +72,19 @@ void CustomSceneManager::AddDebugLine(const zanith::core::vector3df& from, const
     m_debugLines.push_back({from, to, colour});
 }
 
-void CustomSceneManager::AddDebugBox(const zanith::core::aabbox3df& /*box*/, std::uint32_t colour)
+void CustomSceneManager::AddDebugBox(const zanith::core::aabbox3df& box, std::uint32_t colour)
 {
     CallLog::Record(DebugText("AddDebugBox", colour));
+    m_debugBoxes.push_back(box);
+}
+
+void CustomSceneManager::SetLightSimulation(std::int32_t first, std::int32_t second, float level)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "CustomSceneManager::SetLightSimulation %d %d %.3f", first, second,
+                  static_cast<double>(level));
+    CallLog::Record(text);
+    m_lightSimulation[0] = first;
+    m_lightSimulation[1] = second;
+    m_lightSimulationLevel = level;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/core/vector3d.h"
 #include "zanith/scene/ISceneNode.h"
@@ -87,6 +88,8 @@ public:
         std::uint32_t colour;
     };
     std::vector<DebugLine> m_debugLines;
+    // The debug boxes queued, in order.
+    std::vector<zanith::core::aabbox3df> m_debugBoxes;
 
     // Projects the point with the active camera: false when it cannot (the
     // point is behind the camera). Answers what tests set.
@@ -115,4 +118,41 @@ public:
     zanith::core::vector3df m_screenRay[2];
     // When set, the projection of each point (tests that need one).
     std::function<bool(const zanith::core::vector3df&, std::int32_t&, std::int32_t&)> m_projection;
+
+    // ---- The World's frame: the active camera's absolute transformation and
+    // up vector, the view direction, the scene's ambient light, the
+    // irradiance sampler's frame start (recorded), the light-probe volume's
+    // answers at a point (the irradiance arriving along a direction, and the
+    // ambient term; set by tests) and the light simulation's values from the
+    // light switch (first, second, blend level; kept and recorded).
+    const zanith::core::CMatrix4& GetActiveCameraTransform() const { return m_cameraTransform; }
+    zanith::core::vector3df GetActiveCameraUp() const { return m_cameraUp; }
+    zanith::core::vector3df GetViewDirection() const { return m_viewDirection; }
+    void SetAmbientLight(const zanith::video::SColorf& colour) { m_ambientLight = colour; }
+    void StartIrradianceFrame() { CallLog::Record("CustomSceneManager::StartIrradianceFrame"); }
+    void SampleLightProbe(const zanith::core::vector3df& point, const zanith::core::vector3df& direction,
+                          float out[3]) const
+    {
+        m_probePoint = point;
+        m_probeDirection = direction;
+        for (int i = 0; i < 3; ++i)
+            out[i] = m_probeIrradiance[i];
+    }
+    void SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const
+    {
+        m_probePoint = point;
+        for (int i = 0; i < 3; ++i)
+            out[i] = m_probeAmbient[i];
+    }
+    void SetLightSimulation(std::int32_t first, std::int32_t second, float level);
+    zanith::core::CMatrix4 m_cameraTransform;
+    zanith::core::vector3df m_cameraUp{0, 1, 0};
+    zanith::core::vector3df m_viewDirection{0, 0, 1};
+    zanith::video::SColorf m_ambientLight;
+    float m_probeIrradiance[3] = {0.8f, 0.8f, 0.8f};
+    float m_probeAmbient[3] = {0.5f, 0.5f, 0.5f};
+    mutable zanith::core::vector3df m_probePoint;
+    mutable zanith::core::vector3df m_probeDirection;
+    std::int32_t m_lightSimulation[2] = {};
+    float m_lightSimulationLevel = 0.0f;
 };

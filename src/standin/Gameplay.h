@@ -147,6 +147,11 @@ public:
     std::int32_t postEffect = -1;
 
     bool levelLoaded = true;
+    // While a full-screen video plays (any), or only one that pauses the
+    // world (false); set by tests.
+    bool IsPlayingVideo(bool any) const { return playingVideo && (any || videoPausesWorld); }
+    bool playingVideo = false;
+    bool videoPausesWorld = false;
     bool paused = false;
     bool hasSynchroniser = false;
     // Whether the world is ready, the level is a multiplayer one and the

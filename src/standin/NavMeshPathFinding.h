@@ -16,6 +16,9 @@
 class NavMeshPathFinding
 {
 public:
+    // The frame's update (recorded).
+    void Update(std::int32_t dt) { CallLog::Record("NavMeshPathFinding::Update " + std::to_string(dt)); }
+
     NavMeshPathFindingNode* AddNode(const zanith::core::triangle3df& triangle, float referenceHeight)
     {
         m_nodes.push_back(std::make_unique<NavMeshPathFindingNode>());

@@ -19,6 +19,18 @@ public:
         changed = true;
     }
 
+    // Whether the level has objectives (set by tests); the objective of an
+    // index (-1 the current one), as its index; the update with the tick
+    // time clears the changed flag (recorded).
+    bool HasObjectives() const { return hasObjectives; }
+    bool IsCurrentObjectiveChanged() const { return changed; }
+    std::int32_t GetObjective(std::int32_t index) const { return index == -1 ? currentObjective : index; }
+    void Update(std::int32_t dt)
+    {
+        CallLog::Record("ObjectiveEngine::Update " + std::to_string(dt));
+        changed = false;
+    }
+    bool hasObjectives = false;
     std::int32_t currentObjective = -1;
     bool changed = false;
 };

@@ -30,6 +30,9 @@ public:
     {
         CallLog::Record("PostEffects::AddEffect " + std::to_string(effect) + " " + std::to_string(parameter));
     }
+    // The full-screen flash's level (0 to 1).
+    static void SetFlashLevel(float level) { s_flashLevel = level; }
+    static inline float s_flashLevel = 0.0f;
     static inline std::int32_t s_drawCount = 0;
     static inline bool s_exists = false;
 };

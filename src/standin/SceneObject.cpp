@@ -23,6 +23,8 @@ SceneObject::SceneObject(std::int32_t resource, std::int32_t flags)
     : root(new zanith::scene::CEmptySceneNode(-1)), resourceId(resource), creationFlags(flags)
 {
     CallLog::Record("SceneObject " + std::to_string(resource) + " flags " + std::to_string(flags));
+    if (s_onCreate)
+        s_onCreate(*this);
 }
 
 void SceneObject::ShareAnimationSet(const SceneObject& other)

@@ -369,4 +369,23 @@ public:
     float channelWeight = 1.0f;
     // Whether its animations come from an animation package.
     bool usesAnimationPackage = false;
+
+    // Values every scene object's materials share: the light-map factor (its
+    // first three floats are the level's), the sun light colour of the
+    // frame and the highlight colour (red, green, blue, alpha).
+    static inline float c_lightmapFactor[4] = {1, 1, 1, 1};
+    static inline float c_sunFactor[3] = {};
+    static inline std::uint8_t c_highlightColour[4] = {};
+    // A game-data mark on a node (recorded) and the vertex colour of a node
+    // (kept by node).
+    void SetGameData(zanith::scene::ISceneNode* node, std::uint32_t mark, std::int32_t value)
+    {
+        CallLog::Record("SceneObject::SetGameData " + std::string(node ? node->getName() : "") + " " +
+                        std::to_string(mark) + " " + std::to_string(value));
+    }
+    void SetVertexColor(zanith::scene::ISceneNode* node, std::uint32_t colour) { vertexColours[node] = colour; }
+    std::map<const zanith::scene::ISceneNode*, std::uint32_t> vertexColours;
+    // When set, fills in each model made from a resource (its node tree,
+    // light data), as the model file would.
+    static inline std::function<void(SceneObject&)> s_onCreate;
 };

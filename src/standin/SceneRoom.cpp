@@ -38,3 +38,32 @@ ScenePortal* SceneRoom::FindPortalAt(const zanith::core::vector3df& point) const
             return portal;
     return nullptr;
 }
+
+namespace {
+
+// How far v lies outside [low, high].
+float Gap(float v, float low, float high) { return v < low ? low - v : (v > high ? v - high : 0.0f); }
+
+} // namespace
+
+ScenePortal* SceneRoom::FindNearestPortal(const zanith::core::vector3df& point, float* distanceSq) const
+{
+    ScenePortal* nearest = nullptr;
+    float best = 0.0f;
+    for (ScenePortal* portal : m_portals) {
+        if (!portal->m_open || portal->IsBypass())
+            continue;
+        const zanith::core::aabbox3df& box = portal->m_box;
+        const float dx = Gap(point.X, box.MinEdge.X, box.MaxEdge.X);
+        const float dy = Gap(point.Y, box.MinEdge.Y, box.MaxEdge.Y);
+        const float dz = Gap(point.Z, box.MinEdge.Z, box.MaxEdge.Z);
+        const float d2 = dx * dx + dy * dy + dz * dz;
+        if (!nearest || d2 < best) {
+            nearest = portal;
+            best = d2;
+        }
+    }
+    if (distanceSq)
+        *distanceSq = best;
+    return nearest;
+}

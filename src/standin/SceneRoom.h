@@ -9,6 +9,10 @@
 class GameObject;
 class ScenePortal;
 
+namespace Structs {
+class RoomDescriptor;
+}
+
 // Stand-in for a room of the level scene: the first object of its run in the
 // game-object list, the active mark, the visit stamps of the object walks,
 // its portals (not owned) and its settings' sun level. Adding and removing
@@ -38,6 +42,13 @@ public:
     // The sun level of the room's settings record (its field 21): artillery
     // reaches only rooms where it is not 0.
     std::int32_t GetSunLevel() const { return m_sunLevel; }
+
+    // The room's settings record (not owned; null for none).
+    Structs::RoomDescriptor* GetSettings() const { return m_settings; }
+    // The nearest usable (open, not bypass) portal and the squared distance
+    // from the point to its doorway box (0 inside it); null without one.
+    ScenePortal* FindNearestPortal(const zanith::core::vector3df& point, float* distanceSq) const;
+    Structs::RoomDescriptor* m_settings = nullptr;
 
     GameObject* m_firstObject = nullptr;
     std::int32_t m_sunLevel = 0;

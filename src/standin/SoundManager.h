@@ -73,6 +73,7 @@ public:
     void UnloadLevelSounds() { CallLog::Record("SoundManager::UnloadLevelSounds"); }
     void SetTimeScale(float scale)
     {
+        timeScale = scale;
         char line[64];
         std::snprintf(line, sizeof line, "SoundManager::SetTimeScale %.2f", scale);
         CallLog::Record(line);
@@ -90,6 +91,16 @@ public:
         soundsVolume = volume;
     }
     float musicVolume = 1.0f;
+    // The time scale last set, and the listener (position, forward, up).
+    float timeScale = 1.0f;
+    void SetListener(const zanith::core::vector3df& position, const zanith::core::vector3df& forward,
+                     const zanith::core::vector3df& up)
+    {
+        listener[0] = position;
+        listener[1] = forward;
+        listener[2] = up;
+    }
+    zanith::core::vector3df listener[3];
     float soundsVolume = 1.0f;
     // Made by the game's start-up; plays nothing while silenced (test runs).
     static void Create() { CallLog::Record("SoundManager::Create"); }

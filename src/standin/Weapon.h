@@ -48,4 +48,12 @@ public:
     // Whether its muzzle flash is hidden (set by tests).
     bool HidesMuzzleFlash() const { return m_hidesMuzzleFlash; }
     bool m_hidesMuzzleFlash = false;
+
+    // The attachments' bodies follow their nodes; the laser sight aims at
+    // drawing time (both recorded).
+    void UpdateAttachmentBodies(std::int32_t dt)
+    {
+        CallLog::Record("Weapon::UpdateAttachmentBodies " + std::to_string(dt));
+    }
+    void AimLaser() { CallLog::Record(std::string("Weapon::AimLaser ") + (GetName() ? GetName() : "")); }
 };

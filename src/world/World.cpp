@@ -8,6 +8,7 @@
 #include "standin/CharacterManager.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
+#include "standin/LightSwitch.h"
 #include "physics/PhysicsManager.h"
 #include "world/AnimationTransitions.h"
 #include "standin/PostEffects.h"
@@ -66,6 +67,8 @@ World::~World()
         m_objectManager->ClearCaches();
 
     delete m_sunGlow;
+    delete m_lightSimulator;
+    m_lightSimulator = nullptr;
     delete m_levelDecoration;
     delete m_characterManager;
     delete m_objectManager;

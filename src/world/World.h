@@ -18,6 +18,7 @@ class Character;
 class CharacterManager;
 class CoverZone;
 class CustomSceneManager;
+class FlareBillboardSceneNode;
 class DataStream;
 class GameObject;
 class GameObjectManager;
@@ -105,9 +106,50 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    virtual void Update(std::int32_t dtMs) {}
-    virtual void PrepareRender() {}
-    virtual void Render() {}
+    // One tick of the level with the frame time dtMs (raw time). Physics,
+    // the game mode, the light switch, the timers and the flash run on the
+    // raw time; objects, AI, characters, objectives and the clock on the
+    // tick time m_frameTime, dtMs scaled by the smoothed time scale with the
+    // lost fraction carried over (no scaling in a multiplayer game while the
+    // player lives). Also the sound listener and time scale, the hide
+    // countdown and, while fast-forwarding, the rooms beyond the camera's
+    // room switched off.
+    virtual void Update(std::int32_t dtMs);
+    // The drawing walk, the body bindings and the mounted objects, once per
+    // tick (nothing when no tick ran since the last call).
+    virtual void PrepareRender();
+    // The frame's graphics state: room settings in force (blended near a
+    // portal into a room with other settings), the level decoration, the
+    // sun glow, tone and fog, and the highlight colour.
+    virtual void Render();
+    // A full-screen flash: rises at 0.8 per second, turns at 1.2 and falls
+    // from 1.0 at 0.25 per second (shown capped at 1.0).
+    static constexpr float kFlashRise = 0.8f;
+    void StartFlash();
+    void StopFlash();
+    void UpdateFlash(std::int32_t dtMs);
+    // Time-scale smoothing and the tick time of one update.
+    void UpdateTimeScale(std::int32_t dtMs);
+    void UpdateTickTime(std::int32_t dtMs);
+
+    // ---- Rendering state.
+    void UpdateRoomSettings();
+    // Copies the record's fog, levels, tone base, blend time, ambient light,
+    // decoration height, light-map factor and texture into force.
+    void ApplyRoomSettings(const Structs::RoomDescriptor* settings);
+    // Fills m_blendRoomSettings between own and other at weight w of own.
+    void BlendRoomSettings(const Structs::RoomDescriptor& own, const Structs::RoomDescriptor& other, float w);
+    void UpdateLevelDecoration(std::int32_t dtMs);
+    void UpdateSunGlow(std::int32_t dtMs);
+    void UpdateToneAndFog(std::int32_t dtMs);
+    void UpdateHighlightColour();
+    // The fade to black: the value at m_time, and a new fade from it.
+    float GetBlendValue() const;
+    void StartBlend(float target, std::int32_t durationMs);
+    // The sun light's direction for the shadow and lighting passes.
+    zanith::core::vector3df GetSunLightDirection() const;
+    void CreateLevelDecoration(std::int32_t resourceId, std::int32_t angleDegrees);
+    void CreateSunGlow(std::int32_t resourceId, std::int32_t angleDegrees);
     // The level music, played on the in-game state's level-music emitter
     // with the interactive state m_currentMusicState (named in
     // m_musicStateNames), and an end music over it on the end-music emitter
@@ -226,14 +268,6 @@ public:
     // A living main character's weapon animation is reset at once; a result
     // of 0 or more becomes the script result.
     void SetGameOver(bool failed, std::int32_t result);
-    // The timed fade of the picture: from + (to - from) x the elapsed share
-    // of the duration (clamped to 0 to 1), the target itself for a duration
-    // below 1 ms. StartBlend starts a new fade from the value now.
-    float GetBlendValue() const;
-    void StartBlend(float target, std::int32_t durationMs);
-    // The world flash: rising from 0 at 0.8 per second, or off.
-    void StartFlash();
-    void StopFlash();
 
     // The closest hit of the ray from `from` along `vector` (filter info -1
     // is the default filter 6), through the cache when one is given; the
@@ -457,7 +491,7 @@ public:
     SceneObject* m_levelDecoration = nullptr;
     SceneObject* m_sunGlow = nullptr;
     zanith::scene::ISceneNode* m_sunGlowNode = nullptr;
-    zanith::scene::ISceneNode* m_sunGlowPivot = nullptr;
+    FlareBillboardSceneNode* m_sunGlowPivot = nullptr;
     zanith::scene::ISceneNode* m_lensFlare = nullptr;
     std::int32_t m_conquestBroadcastTimer = 0;
     float m_sunGlowLevel = 1.0f;
@@ -536,6 +570,7 @@ public:
     std::int32_t m_fireLoopKind = -1;
     float m_lightmapFactor[3] = {};
     float m_sunColour[3] = {0.1f, 0.0f, 0.0f};
+    // Owned.
     LightSwitch* m_lightSimulator = nullptr;
     float m_flashLevel = 0.0f;
     float m_flashRate = 0.0f;
@@ -578,6 +613,8 @@ public:
     std::int32_t m_currentRoomTexture = -1;
     float m_viewLightLevel = 0.8f;
     float m_ambientLightLevel = 0.8f;
+    // Equal fog distances were reported once.
+    bool m_fogRangeLogged = false;
     bool m_infraAvailable = false;
     std::map<std::int32_t, IterationConditionMetatype*> m_poolConditions;
     zanith::core::vector3df m_listenerPosition;

@@ -140,7 +140,7 @@ TEST_F(ScriptLevelActions, TheLightSwitchTakesCurveDurationAndTarget)
     LightSwitch light(&level.world);
     level.world.m_lightSimulator = &light;
     Run(461, 13);
-    EXPECT_EQ(light.m_curveKind, 13);
+    EXPECT_EQ(light.m_curve, 13);
     Run(463, 2500);
     EXPECT_FLOAT_EQ(light.m_duration, 2.5f);
     EXPECT_FALSE(light.m_running);

@@ -21,7 +21,8 @@
 // with its game-mode objects and spawn points in LevelKitMatch.h, a level of
 // objects that load themselves (models, physics files beside them, automata,
 // dope files) in LevelKitLifecycle.h, the byte form of script action runs in
-// LevelKitScripts.h.
+// LevelKitScripts.h, two lit rooms with settings records and sun-glow models
+// in LevelKitRendering.h.
 
 #include <algorithm>
 #include <cstdint>
