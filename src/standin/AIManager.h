@@ -2,10 +2,21 @@
 
 #include "standin/CallLog.h"
 
+#include <string>
+
+class GameObject;
+
 // Stand-in for the AI manager as objects that block navigation use it:
 // dropping every cached path is recorded ("AIManager::InvalidatePaths").
 class AIManager
 {
 public:
     void InvalidatePaths() { CallLog::Record("AIManager::InvalidatePaths"); }
+    // A checkpoint reload forgets every AI state; the player is registered
+    // again afterwards (both recorded).
+    void Reset() { CallLog::Record("AIManager::Reset"); }
+    void RegisterPlayer(GameObject* player)
+    {
+        CallLog::Record(std::string("AIManager::RegisterPlayer ") + (player ? "player" : "none"));
+    }
 };

@@ -14,6 +14,15 @@ class CharacterManager
 public:
     ~CharacterManager() { CallLog::Record("CharacterManager::~CharacterManager"); }
     void AddUpdatedCharacter(GameObject* object) { m_updated.push_back(object); }
+    // A checkpoint reload forgets the characters handed over (recorded).
+    void Reset()
+    {
+        CallLog::Record("CharacterManager::Reset");
+        m_updated.clear();
+        for (GameObject*& enemy : m_enemies)
+            enemy = nullptr;
+        m_enemyHumanoids.clear();
+    }
 
     std::vector<GameObject*> m_updated;
     // The enemies of the last frame (16 entries, null for none) and the
