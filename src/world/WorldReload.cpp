@@ -121,6 +121,12 @@ void World::ReloadCheckpoint()
     SetScriptValues(0, nullptr);
 
     const Structs::WorldDescriptor record(gameplay ? gameplay->m_currentWorldId : -1);
+    // Without its record the level could not be made again: keep its objects.
+    if (!record.IsLoaded()) {
+        AKLogger::LogGeneral("ERROR: Reloading checkpoint: the world record %d cannot be read\n",
+                             gameplay ? gameplay->m_currentWorldId : -1);
+        return;
+    }
     m_musicStarted = false;
     SoundManager* sound = SoundManager::GetInstance();
     sound->StopGroups(kAllSoundGroups, 1, 0.5f);

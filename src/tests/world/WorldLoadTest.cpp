@@ -185,13 +185,30 @@ TEST_F(WorldLoadTest, RoomSettingsAndColoursComeFromTheRecord)
     EXPECT_NE(CallIndex("CustomSceneManager::LoadTexture 100"), CallLog::Calls().size());
 }
 
-TEST_F(WorldLoadTest, MultiplayerRoomSettingsDropField18)
+TEST_F(WorldLoadTest, MultiplayerLevelsCollectTheirListsAndSlaves)
 {
-    level.spec.words[96] = 2;
+    level.spec.words[96] = 1;
     level.spec.words[98] = 5;
+    level.metatypes[40] = LoadedLevel::Plain("SlaveMPlvl_one_00", 40);
+    level.gmaps[LoadedLevel::kGmapA] = {LoadedLevel::Plain("Crate", 2219), LoadedLevel::Plain("Mine", 944),
+                                        LoadedLevel::Plain("Beacon", 1484), LoadedLevel::Plain("Other", 945)};
     ASSERT_TRUE(level.Load());
-    EXPECT_TRUE(level.world->m_isMultiplayer);
-    EXPECT_EQ(level.world->m_levelRoomSettings->fields[17], 0);
+    World& world = *level.world;
+    EXPECT_TRUE(world.m_isMultiplayer);
+    EXPECT_EQ(world.m_levelRoomSettings->fields[17], 0);
+    EXPECT_EQ(world.m_hiddenLevelObject, nullptr);
+    EXPECT_EQ(level.CountMetatype(5), 1); // the start object
+    std::int32_t count = 0;
+    GameObject** placeables = world.GetPlaceables(&count);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(placeables[0]->GetName(), "Crate");
+    EXPECT_STREQ(placeables[1]->GetName(), "Mine");
+    GameObject** beacons = world.GetMetatype1484Objects(&count);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(beacons[0]->GetName(), "Beacon");
+    EXPECT_EQ(world.m_slaveMetatype, 40);
+    EXPECT_NE(CallIndex("SoundManager::LoadGroups 50 mp 0"), CallLog::Calls().size());
+    EXPECT_NE(CallIndex("SoundManager::LoadSoundsOfKind4"), CallLog::Calls().size());
 }
 
 TEST_F(WorldLoadTest, GraphicalPoolMakesEachEntrysCountWithItsOption)

@@ -137,4 +137,16 @@ TEST_F(WorldReloadTest, SpawnPointsAndObjectTablesStartEmpty)
     EXPECT_EQ(world.GetSpawnAnchor(), nullptr);
 }
 
+TEST_F(WorldReloadTest, AnUnreadableWorldRecordKeepsTheObjects)
+{
+    ASSERT_TRUE(level.Load());
+    const std::vector<std::string> before = level.Names();
+    level.gameplay.m_currentWorldId = 999999;
+    gametest::ConsoleCapture console;
+    level.world->ReloadCheckpoint();
+    EXPECT_NE(console.Take().find("ERROR: Reloading checkpoint: the world record 999999 cannot be read"),
+              std::string::npos);
+    EXPECT_EQ(level.Names(), before);
+}
+
 } // namespace
