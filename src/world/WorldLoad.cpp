@@ -44,8 +44,7 @@ void PrepareUnbatchedModel(SceneObject* model)
     if (model->IsBatched())
         return;
     model->DisableLighting(model->GetRootNode());
-    if (!model->IsBatched())
-        model->SetFog(true);
+    model->SetFog(true);
 }
 
 // Every entry's copies, count calls each, with its option pushed around them.
