@@ -438,6 +438,15 @@ public:
     // whether post effect 3 starts with the machine.
     std::int32_t m_postEffectsLevel = 0;
     bool m_startPostEffect = false;
+    // World-load options of the performance profile: optional level content
+    // (the second graphical-pool, gmap and metatype-pool lists), the extra
+    // pooled effect objects, the shadow node, the glow curtain and the
+    // number of ragdolls made at load.
+    bool m_optionalContent = false;
+    bool m_extraEffects = false;
+    bool m_shadows = false;
+    bool m_glowCurtain = false;
+    std::int32_t m_ragdollCount = 0;
     // The folder the data archives are also looked for in while they are
     // opened; the data folder when empty.
     std::string m_archiveDebugFolder;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class GameObject;
+
 // Stand-in for the AI manager as objects that block navigation use it:
 // dropping every cached path is recorded ("AIManager::InvalidatePaths").
 class AIManager
@@ -14,4 +16,11 @@ public:
     // The frame's pre-step and step (recorded).
     void PreUpdate() { CallLog::Record("AIManager::PreUpdate"); }
     void Update(std::int32_t dt) { CallLog::Record("AIManager::Update " + std::to_string(dt)); }
+    // A checkpoint reload forgets every AI state; the player is registered
+    // again afterwards (both recorded).
+    void Reset() { CallLog::Record("AIManager::Reset"); }
+    void RegisterPlayer(GameObject* player)
+    {
+        CallLog::Record(std::string("AIManager::RegisterPlayer ") + (player ? "player" : "none"));
+    }
 };

@@ -18,6 +18,15 @@ public:
     void AddUpdatedCharacter(GameObject* object) { m_updated.push_back(object); }
     // The frame's update (recorded).
     void Update(std::int32_t dt) { CallLog::Record("CharacterManager::Update " + std::to_string(dt)); }
+    // A checkpoint reload forgets the characters handed over (recorded).
+    void Reset()
+    {
+        CallLog::Record("CharacterManager::Reset");
+        m_updated.clear();
+        for (GameObject*& enemy : m_enemies)
+            enemy = nullptr;
+        m_enemyHumanoids.clear();
+    }
 
     std::vector<GameObject*> m_updated;
     // The enemies of the last frame (16 entries, null for none) and the

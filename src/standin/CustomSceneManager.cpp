@@ -2,6 +2,7 @@
 
 #include "standin/SceneRoom.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/scene/sceneNodeWalks.h"
 
 #include <cstdio>
 
@@ -28,6 +29,27 @@ zanith::scene::ISceneNode* CustomSceneManager::GetRootSceneNode()
     if (!m_rootNode)
         m_rootNode = new zanith::scene::CEmptySceneNode(-1);
     return m_rootNode.get();
+}
+
+CustomSceneManager* CustomSceneManager::s_instance = nullptr;
+
+zanith::scene::ISceneNode* CustomSceneManager::GetAlwaysRenderNode()
+{
+    zanith::scene::ISceneNode* root = GetRootSceneNode();
+    if (zanith::scene::ISceneNode* node = zanith::scene::findSceneNodeFromName(root, "AlwaysRenderNode"))
+        return node;
+    zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
+    node->setName("AlwaysRenderNode");
+    root->addChild(node);
+    return node.get();
+}
+
+zanith::scene::ISceneNode::Ptr CustomSceneManager::CreateEffectNode(const char* kind)
+{
+    CallLog::Record(std::string("CustomSceneManager::CreateEffectNode ") + kind);
+    zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
+    node->setName(kind);
+    return node;
 }
 
 namespace {

@@ -14,7 +14,14 @@
 #include "zanith/scene/SViewFrustum.h"
 #include "zanith/video/SColor.h"
 
+class PhysicsEnvironmentMesh;
+class SceneObject;
 class SceneRoom;
+class World;
+
+namespace Structs {
+class RoomDescriptor;
+}
 
 // Stand-in for the game's scene manager as the object walks and the World
 // use it: the rooms of the level (not owned) and the room at a point, the
@@ -155,4 +162,52 @@ public:
     mutable zanith::core::vector3df m_probeDirection;
     std::int32_t m_lightSimulation[2] = {};
     float m_lightSimulationLevel = 0.0f;
+    // The level load's steps, recorded with their resource ids: the scene's
+    // set-up for a World, the rooms file over the main map (its rooms are
+    // the ones tests add), the dynamic map's objects, the room user
+    // properties, the irradiance sampler's data, the room texture loaded
+    // into the texture cache, batching of the rooms' static meshes, fog in
+    // all room materials, the release of the rooms' source nodes, the two
+    // per-level flags, the infrared mode and the active camera.
+    static CustomSceneManager* s_instance;
+    void SetCullingDistances(bool wide)
+    {
+        CallLog::Record(std::string("CustomSceneManager::SetCullingDistances ") + (wide ? "wide" : "normal"));
+    }
+    void SetupScene(World* /*world*/) { CallLog::Record("CustomSceneManager::SetupScene"); }
+    void LoadRooms(SceneObject* /*levelModel*/, std::int32_t resource)
+    {
+        CallLog::Record("CustomSceneManager::LoadRooms " + std::to_string(resource));
+    }
+    void AddDynamicObjects(SceneObject* /*dynamicModel*/) { CallLog::Record("CustomSceneManager::AddDynamicObjects"); }
+    void ApplyRoomUserProperties(std::int32_t resource, Structs::RoomDescriptor* /*settings*/)
+    {
+        CallLog::Record("CustomSceneManager::ApplyRoomUserProperties " + std::to_string(resource));
+    }
+    void SetIrradianceData(std::int32_t resource)
+    {
+        CallLog::Record("CustomSceneManager::SetIrradianceData " + std::to_string(resource));
+    }
+    void LoadTexture(std::int32_t resource)
+    {
+        CallLog::Record("CustomSceneManager::LoadTexture " + std::to_string(resource));
+    }
+    void CompileBatches(PhysicsEnvironmentMesh* /*collisionMesh*/, std::int32_t flags)
+    {
+        CallLog::Record("CustomSceneManager::CompileBatches " + std::to_string(flags));
+    }
+    void EnableFogInRooms() { CallLog::Record("CustomSceneManager::EnableFogInRooms"); }
+    void ReleaseRoomSources() { CallLog::Record("CustomSceneManager::ReleaseRoomSources"); }
+    void ClearLevelFlags() { CallLog::Record("CustomSceneManager::ClearLevelFlags"); }
+    void SetActiveCamera(zanith::scene::ISceneNode* camera)
+    {
+        CallLog::Record(std::string("CustomSceneManager::SetActiveCamera ") + (camera ? "camera" : "none"));
+    }
+    // The node whose children are drawn every frame ("AlwaysRenderNode", a
+    // child of the scene root, made on first use), and an effect node of the
+    // kind's name made on the scene manager (recorded).
+    zanith::scene::ISceneNode* GetAlwaysRenderNode();
+    zanith::scene::ISceneNode::Ptr CreateEffectNode(const char* kind);
+    // The global shader colour of the level.
+    float m_shaderColour[3] = {};
 };

@@ -17,6 +17,12 @@ public:
     }
 
     void FollowSeat() { CallLog::Record("FPArms::FollowSeat"); }
+    // A checkpoint reload: the arms let go of the level's state, then run
+    // their checkpoint step (both recorded); the first-person camera.
+    void ReleaseLevelState() { CallLog::Record("FPArms::ReleaseLevelState"); }
+    void RunCheckpointStep() { CallLog::Record("FPArms::RunCheckpointStep"); }
+    zanith::scene::ISceneNode* GetCameraNode() const { return cameraNode; }
+    zanith::scene::ISceneNode* cameraNode = nullptr;
     void LetOwnerViewFollow() { CallLog::Record("FPArms::LetOwnerViewFollow"); }
 
     float m_viewPitch = 0.0f;

@@ -167,6 +167,10 @@ public:
     float playerHealth = 100.0f;
     Hud* hud = nullptr;
     float timeScale = 1.0f;
+    // Set by the World at load: the level starts its mission (checkpoint
+    // below 1, single player, missions started before); the count of them.
+    bool m_missionStart = false;
+    std::int32_t m_missionStartCount = 0;
     bool m_resumeAtCheckpoint = false;
     // Clear: mesh variants keep their present choice.
     bool m_detail = false;

@@ -211,6 +211,11 @@ public:
         shopButtonShown = shown;
     }
     void ShowCheckpointNotice() { CallLog::Record("Hud::ShowCheckpointNotice"); }
+    // The level-start reset (its float field 0, overlay widgets hidden, its
+    // index field -1) and the checkpoint reload's resets (recorded).
+    void ResetForLevelStart() { CallLog::Record("Hud::ResetForLevelStart"); }
+    void ResetForCheckpointReload() { CallLog::Record("Hud::ResetForCheckpointReload"); }
+    void ResetWeaponArea() { CallLog::Record("Hud::ResetWeaponArea"); }
     void ShowObjective(std::int32_t index) { CallLog::Record("Hud::ShowObjective " + std::to_string(index)); }
 
     std::int32_t buttonStates[kButtonEntries] = {};

@@ -13,12 +13,16 @@
 // Stand-in for the world's navigation search as placement and the mesh walks
 // use it: the nodes (owned, added by tests, their edges built from shared
 // sides) and the node near a point.
+class World;
+
 class NavMeshPathFinding
 {
 public:
     // The frame's update (recorded).
     void Update(std::int32_t dt) { CallLog::Record("NavMeshPathFinding::Update " + std::to_string(dt)); }
 
+    // Ties the search to the World's navigation meshes (recorded).
+    void Init(World* /*world*/) { CallLog::Record("NavMeshPathFinding::Init"); }
     NavMeshPathFindingNode* AddNode(const zanith::core::triangle3df& triangle, float referenceHeight)
     {
         m_nodes.push_back(std::make_unique<NavMeshPathFindingNode>());

@@ -63,5 +63,6 @@ public:
     // profile that is not valid.
     std::int32_t GetTotalCreditsEarned() const { return valid ? creditsEarned : 0; }
     void SetTotalCreditsEarned(std::int32_t credits) { creditsEarned = credits; }
+    void ResetCreditsEarned() { creditsEarned = 0; }
     std::int32_t creditsEarned = 0;
 };

@@ -15,6 +15,11 @@ public:
     static void Begin() { CallLog::Record("PostEffects::Begin"); }
     static void EndAndApply() { CallLog::Record("PostEffects::EndAndApply"); }
     static void SetInfrared(bool on) { CallLog::Record(std::string("PostEffects::SetInfrared ") + (on ? "1" : "0")); }
+    // Whether the level offers the infrared view.
+    static void SetInfraAvailable(bool on)
+    {
+        CallLog::Record(std::string("PostEffects::SetInfraAvailable ") + (on ? "1" : "0"));
+    }
     // The manager over the scene manager (s_exists), and a started effect.
     static void Create()
     {

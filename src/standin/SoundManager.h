@@ -54,6 +54,15 @@ public:
 
     bool suspended = false;
 
+    // The level's sound groups by bank mask (their multiplayer variant when
+    // asked), the mute flag and the kind-4 sounds of a multiplayer level.
+    void LoadGroups(std::uint32_t mask, bool multiplayer, std::int32_t flag)
+    {
+        CallLog::Record("SoundManager::LoadGroups " + std::to_string(mask) + (multiplayer ? " mp " : " sp ") +
+                        std::to_string(flag));
+    }
+    void SetMuteFlag(bool on) { CallLog::Record(std::string("SoundManager::SetMuteFlag ") + (on ? "on" : "off")); }
+    void LoadSoundsOfKind4() { CallLog::Record("SoundManager::LoadSoundsOfKind4"); }
     void LoadSound(std::int32_t soundId, std::int32_t flag)
     {
         CallLog::Record("SoundManager::LoadSound " + std::to_string(soundId) + " " + std::to_string(flag));

@@ -25,6 +25,12 @@ public:
     // The grip test, the blend time (ms) first-person arms borrow, and the
     // return to the idle animation (recorded).
     bool HasGrip() const { return m_grip; }
+    // Attaches (or detaches) the weapon's attachments and refreshes their
+    // display (recorded).
+    void AttachAttachments(bool attach)
+    {
+        CallLog::Record(std::string("Weapon::AttachAttachments ") + (attach ? "on" : "off"));
+    }
     void PlayIdleAnimation() { CallLog::Record(std::string("Weapon::PlayIdleAnimation ") + (GetName() ? GetName() : "")); }
     bool m_grip = false;
     std::int32_t m_blendTime = 0;

@@ -5,7 +5,11 @@
 #include "Memory/CustomAlloc.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
+#include "records/RoomDescriptor.h"
+#include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
+#include "standin/NavMesh.h"
+#include "standin/NavMeshPathFinding.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/LightSwitch.h"
@@ -101,6 +105,13 @@ World::~World()
         m_sceneManager->clear();
 
     delete m_physicsManager;
+    delete m_aiManager;
+    delete m_pathFinding;
+    for (std::int32_t i = 0; i < m_navMeshCount; ++i)
+        delete m_navMeshes[i];
+    delete[] m_navMeshes;
+    delete m_levelRoomSettings;
+    delete m_blendRoomSettings;
     if (m_sceneManager)
         m_sceneManager->DeleteLevelSupport();
 

@@ -33,7 +33,15 @@ class SceneObject;
 class WorldSynchronizer;
 
 namespace Structs {
+class CheckpointGmaps_;
 class RoomDescriptor;
+class WorldDescriptor;
+}
+
+namespace zanith::core {
+template <class T>
+class aabbox3d;
+using aabbox3df = aabbox3d<float>;
 }
 
 namespace zanith::scene {
@@ -204,6 +212,11 @@ public:
         static constexpr std::int32_t kMaxPairs = 256;
         std::int32_t pairs[kMaxPairs][2] = {};
         std::int32_t count = 0;
+        // The pair of the metatype, -1 when absent.
+        std::int32_t Find(std::int32_t metatype) const;
+        // A metatype already held keeps the larger count; a new one is
+        // appended. False, with a log line, when the table is full.
+        bool Add(std::int32_t pairCount, std::int32_t metatype);
     };
 
     // An object joined or left the object list: a character or vehicle
@@ -450,6 +463,66 @@ public:
     void UpdateDesignator(std::int32_t x, std::int32_t y);
     // ---- End of the game-mode block.
 
+    // ---- Loading. Turns the world record into a playable level: the level
+    // files named after the first graphical map, rooms, room settings, the
+    // graphical pool, physics and collision, navigation, then the game
+    // objects under the checkpoint rules, the object pools, initialisation
+    // and the level's support systems. fromCheckpoint resumes at the
+    // checkpoint of the checkpoint file. False, with one log line naming
+    // it, when a required file (main map, rooms file, light map) is missing;
+    // nothing is loaded then.
+    static constexpr std::int32_t kMaxGraphicalPoolCopies = 256;
+    static constexpr std::int32_t kMaxPoolCount = 256;
+    bool Load(const Structs::WorldDescriptor& record, bool fromCheckpoint);
+    // The numbered resource named as the resource's file name cut before
+    // its last "_" with the suffix appended; -1 when there is none.
+    static std::int32_t FindLevelFile(std::int32_t resourceId, const char* suffix);
+    // The level's base name: the resource's file name cut before its last
+    // "_" (the whole name without one).
+    static std::string LevelBaseName(std::int32_t resourceId);
+    // The physics world's box (min x, y, z, max x, y, z) around the rooms'
+    // box, widened to hold the origin, with a margin per axis of a tenth of
+    // its size but at least 500 (multiplayer: half and 20000).
+    static void ComputePhysicsBounds(const zanith::core::aabbox3df& rooms, bool multiplayer, float bounds[6]);
+    // Restarts the level at the checkpoint of the checkpoint file without
+    // leaving it: frozen gmaps keep their objects, pooled objects stay
+    // (deactivated), every other object is made again and initialised.
+    void ReloadCheckpoint();
+    // The post-load pass: model names, character preparation, transition
+    // tables and render options of every object.
+    void ResolveObjects();
+    // The cached condition of every pooled metatype.
+    void RegisterPoolConditions();
+    void AddPoolCondition(std::int32_t metatype);
+    // Forgets every table of object pointers (pool caches, characters,
+    // activators, cover zones, multiplayer lists, spawn points, the main
+    // character, VIP, hidden object and designators): before objects are
+    // deleted, so that nothing points at a deleted object.
+    void ClearObjectTables();
+    // The steps of the load and the reload.
+    void LoadRoomSettings(const Structs::WorldDescriptor& record);
+    void LoadPhysics(std::int32_t mainMap);
+    void LoadGameObjects(const Structs::WorldDescriptor& record, bool fromCheckpoint);
+    // The level's gmaps but those reset at m_checkpoint (logged as deleted
+    // in a reload) and those of frozen (may be null); "-nogp" keeps the
+    // first only and no optional one.
+    void LoadGmaps(const Structs::WorldDescriptor& record, const Structs::CheckpointGmaps_* frozen, bool reload);
+    // The gmap list of the checkpoint in field 90 (reset) or 91 (frozen) of
+    // the record; null when none applies.
+    static const Structs::CheckpointGmaps_* CheckpointGmaps(const Structs::WorldDescriptor& record,
+                                                            std::int32_t field, std::int32_t checkpoint);
+    // The first character or vehicle in list order that is a player.
+    GameObject* FindMainCharacter();
+    // The object pools: the record's entries, the default, extra-effect and
+    // always-pooled metatypes, then passes over what the objects created
+    // ask for beyond what was made, until nothing more is asked for.
+    void CreatePools(const Structs::WorldDescriptor& record);
+    void CollectCoverZones();
+    // Multiplayer: the team spawn points, placeables and 1484 objects.
+    void CollectMultiplayerLists();
+    // The team of a multiplayer spawn point's record; -1 for none.
+    static std::int32_t GetSpawnPointTeam(GameObject* spawnPoint);
+
     std::int32_t* m_objectiveProgress;
     std::map<std::int32_t, char*> m_musicStateNames;
     std::int32_t m_modeRepeatTimer = 0;
@@ -618,4 +691,6 @@ public:
     bool m_infraAvailable = false;
     std::map<std::int32_t, IterationConditionMetatype*> m_poolConditions;
     zanith::core::vector3df m_listenerPosition;
+    // The level's base name, from the first graphical map.
+    std::string m_levelBaseName;
 };

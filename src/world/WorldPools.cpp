@@ -203,23 +203,8 @@ void AddMultiplayerPools(World::PoolTable& table)
     if (in.IsBad())
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the pool list (resource %d) is refused: %s\n",
                       World::kMultiplayerPoolResource, in.GetError());
-    for (std::int32_t e = 0; e < count; ++e) {
-        const std::int32_t metatype = entries[e].metatype;
-        std::int32_t at = 0;
-        while (at < table.count && table.pairs[at][1] != metatype)
-            ++at;
-        if (at == table.count) {
-            if (table.count >= World::PoolTable::kMaxPairs) {
-                AKLogger::Log(AKLP_GENERAL, 2, "WARNING: the pool table is full: metatype %d left out\n", metatype);
-                continue;
-            }
-            table.pairs[at][0] = 0;
-            table.pairs[at][1] = metatype;
-            ++table.count;
-        }
-        if (table.pairs[at][0] < 1)
-            table.pairs[at][0] = 1;
-    }
+    for (std::int32_t e = 0; e < count; ++e)
+        table.Add(1, entries[e].metatype);
     Structs::DeleteRecordList(entries);
 }
 

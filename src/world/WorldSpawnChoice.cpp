@@ -79,6 +79,8 @@ void World::RegisterSpawnPoint(GameObject* spawnPoint)
         m_spawnPoints[m_spawnPointCount++] = spawnPoint;
 }
 
+std::int32_t World::GetSpawnPointTeam(GameObject* spawnPoint) { return TeamOfPoint(spawnPoint); }
+
 GameObject* World::GetSpawnAnchor()
 {
     if (m_vipObject)

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "objects/GameObjectManager.h"
+#include "objects/IterationConditionMetatype.h"
+#include "physics/PhysicsEnvironmentMesh.h"
+#include "physics/PhysicsManager.h"
+#include "records/RoomDescriptor.h"
+#include "standin/CallLog.h"
+#include "standin/SceneObject.h"
+#include "support/ConsoleCapture.h"
+#include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitWorldLoad.h"
+#include "support/LogFilterScope.h"
+#include "world/World.h"
+#include "zanith/core/aabbox3d.h"
+
+namespace {
+
+using gametest::LoadedLevel;
+
+// The printed lines among the wanted ones, in the order printed.
+std::vector<std::string> LinesAmong(const std::string& printed, const std::vector<std::string>& wanted)
+{
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    while (start < printed.size()) {
+        std::size_t end = printed.find('\n', start);
+        if (end == std::string::npos)
+            end = printed.size();
+        const std::string line = printed.substr(start, end - start);
+        if (std::find(wanted.begin(), wanted.end(), line) != wanted.end())
+            found.push_back(line);
+        start = end + 1;
+    }
+    return found;
+}
+
+std::size_t CallIndex(const std::string& call)
+{
+    const auto& calls = CallLog::Calls();
+    return static_cast<std::size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
+}
+
+class WorldLoadTest : public ::testing::Test
+{
+protected:
+    gametest::LogFilterScope filters;
+    LoadedLevel level;
+};
+
+TEST(WorldLoadBoundsTest, PhysicsBoundsHoldTheOriginWithAMargin)
+{
+    struct Case
+    {
+        bool multiplayer;
+        float min;
+        float max;
+        float expectedMin;
+        float expectedMax;
+    };
+    // Rooms over 100..1100 widen to 0..1100; a tenth is below 500, half below 20000.
+    const Case cases[] = {{false, 100, 1100, -500, 1600},
+                          {true, 100, 1100, -20000, 21100},
+                          {false, -20000, -10000, -22000, 2000}};
+    for (const Case& c : cases) {
+        float bounds[6];
+        World::ComputePhysicsBounds(zanith::core::aabbox3df(c.min, c.min, c.min, c.max, c.max, c.max),
+                                    c.multiplayer, bounds);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_FLOAT_EQ(bounds[axis], c.expectedMin) << c.min << " " << c.multiplayer;
+            EXPECT_FLOAT_EQ(bounds[axis + 3], c.expectedMax) << c.max << " " << c.multiplayer;
+        }
+    }
+}
+
+TEST_F(WorldLoadTest, LevelFilesAreNamedAfterTheMainMapUpToItsLastUnderscore)
+{
+    level.Mount();
+    EXPECT_EQ(World::LevelBaseName(LoadedLevel::kMainMap), "lvl_one");
+    EXPECT_EQ(World::FindLevelFile(LoadedLevel::kMainMap, "_mesh"), LoadedLevel::kMesh);
+    EXPECT_EQ(World::FindLevelFile(LoadedLevel::kMainMap, "_mopp"), -1);
+    EXPECT_EQ(World::FindLevelFile(999999, "_mesh"), -1);
+    ASSERT_TRUE(level.Load());
+    EXPECT_NE(CallIndex("CustomSceneManager::LoadRooms " + std::to_string(LoadedLevel::kRooms)),
+              CallLog::Calls().size());
+    EXPECT_NE(CallIndex("CustomSceneManager::ApplyRoomUserProperties " +
+                        std::to_string(LoadedLevel::kRoomProperties)),
+              CallLog::Calls().size());
+}
+
+TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
+{
+    level.AddDynamicMap({"Door"});
+    gametest::ConsoleCapture console;
+    ASSERT_TRUE(level.Load());
+    const std::vector<std::string> steps = {"World loading: graphical maps",
+                                            "World loading: graphical pool",
+                                            "World loading: physics",
+                                            "Load Resource = lvl_one_hkt",
+                                            "Load Resource END",
+                                            "Load 1",
+                                            "CompileBatch",
+                                            "CompileBatch END",
+                                            "Mesh Compile",
+                                            "Mesh Compile END",
+                                            "Load Meshes",
+                                            "Load Meshes END",
+                                            "Mesh Compile 1",
+                                            "Mesh Compile END 2",
+                                            "World loading: game objects",
+                                            "World loading: initializing objects"};
+    EXPECT_EQ(LinesAmong(console.Take(), steps),
+              (std::vector<std::string>{"World loading: graphical maps", "World loading: graphical pool",
+                                        "World loading: physics", "Load Resource = lvl_one_hkt",
+                                        "Load Resource END", "Load 1", "Load Meshes", "Load Meshes END",
+                                        "Mesh Compile 1", "Mesh Compile END 2", "World loading: game objects",
+                                        "World loading: initializing objects"}));
+    World& world = *level.world;
+    // The main map stays; the collision comes from "_mesh".
+    ASSERT_NE(world.m_levelModel, nullptr);
+    EXPECT_EQ(world.m_levelModel->resourceId, LoadedLevel::kMainMap);
+    EXPECT_EQ(world.m_levelModel->creationFlags, 2);
+    EXPECT_TRUE(world.m_physicsManager->GetEnvironmentMesh()->IsCompiled());
+    EXPECT_EQ(world.m_physicsManager->GetEnvironmentMesh()->GetPartCount(), 1);
+    ASSERT_NE(world.m_dynamicModel, nullptr);
+    EXPECT_EQ(world.m_dynamicModel->resourceId, LoadedLevel::kDynamicMap);
+    EXPECT_TRUE(world.m_dynamicModel->fog);
+    EXPECT_NE(CallIndex("SceneObject::DisableLighting "), CallLog::Calls().size());
+    EXPECT_LT(CallIndex("CustomSceneManager::SetupScene"),
+              CallIndex("CustomSceneManager::LoadRooms " + std::to_string(LoadedLevel::kRooms)));
+    EXPECT_LT(CallIndex("CustomSceneManager::AddDynamicObjects"), CallIndex("NavMesh 320"));
+    EXPECT_EQ(world.m_navMeshCount, 1);
+    EXPECT_EQ(world.m_time, 1);
+}
+
+TEST_F(WorldLoadTest, ARealDriverBatchesTheRoomsAndDropsTheMainMap)
+{
+    level.app.m_driver = &level.app.device->Driver();
+    gametest::ConsoleCapture console;
+    ASSERT_TRUE(level.Load());
+    const std::string printed = console.Take();
+    EXPECT_EQ(LinesAmong(printed, {"CompileBatch", "CompileBatch END", "Mesh Compile", "Mesh Compile END",
+                                   "Load Meshes"}),
+              (std::vector<std::string>{"CompileBatch", "CompileBatch END", "Mesh Compile", "Mesh Compile END"}));
+    EXPECT_EQ(level.world->m_levelModel, nullptr);
+    EXPECT_LT(CallIndex("CustomSceneManager::CompileBatches 0"), CallIndex("CustomSceneManager::EnableFogInRooms"));
+    EXPECT_LT(CallIndex("CustomSceneManager::ReleaseRoomSources"), CallLog::Calls().size());
+}
+
+TEST_F(WorldLoadTest, RoomSettingsAndColoursComeFromTheRecord)
+{
+    level.spec.words[41] = 65536;     // 1.0
+    level.spec.words[42] = 32768;     // 0.5
+    level.spec.words[43] = 16384;     // 0.25
+    level.spec.words[66] = 51;
+    level.spec.words[68] = 255;
+    level.spec.words[71] = 0;
+    level.spec.words[76] = 255;
+    level.spec.words[58] = 102;
+    ASSERT_TRUE(level.Load());
+    World& world = *level.world;
+    const Structs::RoomDescriptor& room = *world.m_levelRoomSettings;
+    const std::int32_t expected[30] = {10,  20,  30,  40,  100, 110, 120, 130, 140, 150, 160, 170, 180, 210, 220,
+                                       230, 240, 250, 260, 270, 540, 630, 650, 770, 780, 790, 800, 810, 820, 830};
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(room.fields[i], expected[i]) << "room field " << i + 1;
+    EXPECT_EQ(room.name, nullptr);
+    EXPECT_EQ(world.m_currentRoomSettings, world.m_levelRoomSettings);
+    ASSERT_NE(world.m_blendRoomSettings, nullptr);
+    EXPECT_EQ(world.m_blendRoomSettings->fields[0], 0);
+    EXPECT_EQ(world.m_levelRoomTexture, 100);
+    EXPECT_FLOAT_EQ(world.m_lightmapFactor[0], 0.25f);
+    EXPECT_FLOAT_EQ(world.m_lightmapFactor[1], 0.5f);
+    EXPECT_FLOAT_EQ(world.m_lightmapFactor[2], 1.0f);
+    EXPECT_FLOAT_EQ(world.m_sunColour[0], 1.0f);
+    EXPECT_FLOAT_EQ(world.m_sunColour[2], 0.2f);
+    EXPECT_FLOAT_EQ(world.m_sunToneGain[0], 1.0f);
+    EXPECT_FLOAT_EQ(world.m_sunToneOffset[2], 0.0f);
+    EXPECT_FLOAT_EQ(level.rooms.scene.m_shaderColour[2], 0.4f);
+    EXPECT_FLOAT_EQ(world.m_creditScale, 0.9f);
+    EXPECT_NE(CallIndex("CustomSceneManager::LoadTexture 100"), CallLog::Calls().size());
+}
+
+TEST_F(WorldLoadTest, MultiplayerLevelsCollectTheirListsAndSlaves)
+{
+    level.spec.words[96] = 1;
+    level.spec.words[98] = 5;
+    level.metatypes[40] = LoadedLevel::Plain("SlaveMPlvl_one_00", 40);
+    level.gmaps[LoadedLevel::kGmapA] = {LoadedLevel::Plain("Crate", 2219), LoadedLevel::Plain("Mine", 944),
+                                        LoadedLevel::Plain("Beacon", 1484), LoadedLevel::Plain("Other", 945)};
+    ASSERT_TRUE(level.Load());
+    World& world = *level.world;
+    EXPECT_TRUE(world.m_isMultiplayer);
+    EXPECT_EQ(world.m_levelRoomSettings->fields[17], 0);
+    EXPECT_EQ(world.m_hiddenLevelObject, nullptr);
+    EXPECT_EQ(level.CountMetatype(5), 1); // the start object
+    std::int32_t count = 0;
+    GameObject** placeables = world.GetPlaceables(&count);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(placeables[0]->GetName(), "Crate");
+    EXPECT_STREQ(placeables[1]->GetName(), "Mine");
+    GameObject** beacons = world.GetMetatype1484Objects(&count);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(beacons[0]->GetName(), "Beacon");
+    EXPECT_EQ(world.m_slaveMetatype, 40);
+    EXPECT_NE(CallIndex("SoundManager::LoadGroups 50 mp 0"), CallLog::Calls().size());
+    EXPECT_NE(CallIndex("SoundManager::LoadSoundsOfKind4"), CallLog::Calls().size());
+}
+
+TEST_F(WorldLoadTest, GraphicalPoolMakesEachEntrysCountWithItsOption)
+{
+    level.spec.graphicalPools[93] = {{false, 3, 0, 400}, {true, 2, 8, 401}, {false, 5, 0, 401}};
+    level.spec.graphicalPools[94] = {{false, 4, 0, 402}};
+    ASSERT_TRUE(level.Load());
+    auto& pool = level.world->m_graphicalPool;
+    EXPECT_EQ(pool[400].size(), 3u);
+    // Two entries of one model give the larger count, not the sum.
+    ASSERT_EQ(pool[401].size(), 5u);
+    EXPECT_EQ(pool[401][0].option, 1);
+    EXPECT_FALSE(pool[401][0].object->lighting);
+    EXPECT_TRUE(pool[401][0].object->fog);
+    EXPECT_EQ(pool[401][2].option, 0);
+    // The optional list needs the option.
+    EXPECT_EQ(pool.count(402), 0u);
+    EXPECT_EQ(std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "CustomColladaFactory::PushLoadOption 1"),
+              3); // the main map's and the two optional copies'
+}
+
+TEST_F(WorldLoadTest, CountsFromTheRecordAreCapped)
+{
+    level.spec.graphicalPools[93] = {{false, 100000, 0, 400}};
+    level.spec.metatypePools[88] = {{100000, 2}};
+    gametest::ConsoleCapture console;
+    ASSERT_TRUE(level.Load());
+    EXPECT_EQ(level.world->m_graphicalPool[400].size(), static_cast<std::size_t>(World::kMaxGraphicalPoolCopies));
+    EXPECT_EQ(level.CountMetatype(2), World::kMaxPoolCount);
+    const std::string printed = console.Take();
+    EXPECT_NE(printed.find("WARNING: 100000 copies of model 400 asked for the graphical pool: 256 made"),
+              std::string::npos);
+    EXPECT_NE(printed.find("WARNING: 100000 pooled objects of metatype 2 asked for: 256 made"), std::string::npos);
+}
+
+TEST(WorldLoadRefusalTest, MissingRequiredFilesRefuseTheLevel)
+{
+    gametest::LogFilterScope filters;
+    struct Case
+    {
+        std::int32_t mainMap;
+        const char* dropped;
+        const char* message;
+    };
+    const Case cases[] = {{999999, nullptr, "ERROR: World loading: the main map 999999 does not exist"},
+                          {LoadedLevel::kMainMap, "lvl_one_room",
+                           "ERROR: World loading: the level file lvl_one_room does not exist"},
+                          {LoadedLevel::kMainMap, "lvl_one_light_bsdb",
+                           "ERROR: World loading: the level file lvl_one_light_bsdb does not exist"}};
+    for (const Case& c : cases) {
+        LoadedLevel broken;
+        broken.spec.wordLists[92] = {c.mainMap};
+        if (c.dropped)
+            broken.resources.SetName(c.dropped == std::string("lvl_one_room") ? LoadedLevel::kRooms
+                                                                              : LoadedLevel::kLightMap,
+                                     "renamed_" + std::to_string(c.mainMap));
+        gametest::ConsoleCapture console;
+        EXPECT_FALSE(broken.Load());
+        EXPECT_NE(console.Take().find(c.message), std::string::npos) << c.message;
+        EXPECT_EQ(broken.world->m_objectManager, nullptr);
+        EXPECT_EQ(broken.world->m_physicsManager, nullptr);
+    }
+}
+
+TEST(WorldLoadGmapsTest, CheckpointRulesChooseTheGmaps)
+{
+    gametest::LogFilterScope filters;
+    struct Case
+    {
+        std::int32_t checkpoint;
+        bool noGameplay;
+        bool optional;
+        std::vector<std::string> objects;
+    };
+    const Case cases[] = {{1, false, false, {"A1", "A2", "B1"}},
+                          {2, false, false, {"A1", "A2"}},
+                          {0, false, true, {"A1", "A2", "B1", "Extra"}},
+                          {0, true, true, {"A1", "A2"}}};
+    for (const Case& c : cases) {
+        LoadedLevel run;
+        // Entry 2 of field 90 resets gmap B.
+        run.spec.checkpointGmaps[90] = {{}, {}, {LoadedLevel::kGmapB}};
+        run.app.m_noGameplay = c.noGameplay;
+        run.app.m_optionalContent = c.optional;
+        run.Mount();
+        run.world = std::make_unique<World>();
+        // A resume reads the checkpoint number from the file.
+        gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, c.checkpoint).ToBytes());
+        gametest::ConsoleCapture console;
+        ASSERT_TRUE(run.world->Load(*run.record, true));
+        std::vector<std::string> placed;
+        for (const std::string& name : run.Names())
+            if (name.rfind("Meta", 0) != 0)
+                placed.push_back(name);
+        EXPECT_EQ(placed, c.objects) << c.checkpoint;
+        const std::string printed = console.Take();
+        EXPECT_NE(printed.find("Loading checkpoint " + std::to_string(c.checkpoint)), std::string::npos);
+        EXPECT_EQ(printed.find("Not loading gmap gmap_311: reset for checkpoint 2!") != std::string::npos,
+                  c.checkpoint == 2);
+    }
+}
+
+TEST_F(WorldLoadTest, PoolsTakeTheLargerCountAndTheLeastOfTheBuiltInMetatypes)
+{
+    level.spec.metatypePools[88] = {{3, 2}, {6, 2}, {5, -1}, {0, 7}};
+    level.app.m_extraEffects = true;
+    ASSERT_TRUE(level.Load());
+    EXPECT_EQ(level.CountMetatype(2), 6);
+    EXPECT_EQ(level.CountMetatype(7), 0);
+    EXPECT_EQ(level.CountMetatype(LoadedLevel::kDefaultPool), 8);
+    EXPECT_EQ(level.CountMetatype(900), 4);
+    for (std::int32_t extra : {898, 905, 902, 901, 903, 904})
+        EXPECT_EQ(level.CountMetatype(extra), 8) << extra;
+    GameObject* pooled = level.Find("Meta2");
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_TRUE(pooled->m_runtimeFlags & GameObject::kRuntimePooled);
+    EXPECT_TRUE(pooled->IsInactive());
+    // Every pooled metatype has its cached condition, the built-in ones too.
+    std::vector<std::int32_t> keys;
+    for (const auto& entry : level.world->m_poolConditions)
+        keys.push_back(entry.first);
+    EXPECT_EQ(keys, (std::vector<std::int32_t>{LoadedLevel::kDefaultPool, 896, 897, 898, 899, 900, 901, 902, 903,
+                                                904, 905}));
+}
+
+TEST_F(WorldLoadTest, PoolPassesMakeWhatCreatedObjectsAskForBeyondTheirPool)
+{
+    // Pooled metatype 10 objects (8 of them) each ask for 10 of metatype 11,
+    // of which the record pools 8: the second pass makes 2 more. Metatype 12
+    // asks for 5 of itself: the loop ends once 5 are there.
+    level.metatypes[10] = LoadedLevel::Plain("Asker", 10, 10, 11);
+    level.metatypes[12] = LoadedLevel::Plain("Self", 12, 5, 12);
+    level.spec.metatypePools[88] = {{8, 10}, {8, 11}, {1, 12}};
+    ASSERT_TRUE(level.Load());
+    EXPECT_EQ(level.CountMetatype(10), 8);
+    EXPECT_EQ(level.CountMetatype(11), 10);
+    EXPECT_EQ(level.CountMetatype(12), 5);
+}
+
+TEST_F(WorldLoadTest, ObjectsAreInitialisedOnceWithTheMainCharacterAndTheHiddenObject)
+{
+    level.gmaps[LoadedLevel::kGmapA] = {LoadedLevel::Plain("A1"), LoadedLevel::CharacterRecord("Guard"),
+                                        LoadedLevel::CharacterRecord("Player")};
+    ASSERT_TRUE(level.Load());
+    World& world = *level.world;
+    ASSERT_NE(world.m_mainCharacter, nullptr);
+    EXPECT_STREQ(world.m_mainCharacter->GetName(), "Player");
+    ASSERT_NE(world.m_hiddenLevelObject, nullptr);
+    EXPECT_STREQ(world.m_hiddenLevelObject->GetName(), "Meta2489");
+    EXPECT_TRUE(world.m_hiddenLevelObject->IsInactive());
+    auto* a1 = dynamic_cast<gametest::LoadedObject*>(level.Find("A1"));
+    ASSERT_NE(a1, nullptr);
+    EXPECT_EQ(a1->inits, 1);
+    std::int32_t count = 0;
+    world.GetCharacters(&count);
+    EXPECT_EQ(count, 2);
+    EXPECT_NE(world.m_characterManager, nullptr);
+    EXPECT_NE(world.m_aiManager, nullptr);
+    EXPECT_EQ(world.m_checkpointSaveDelay, -1);
+    // A fresh start writes the mission-start record.
+    EXPECT_FALSE(gametest::CheckPointLevel::FileBytes().empty());
+}
+
+TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)
+{
+    level.spec.words[51] = 4321;
+    level.spec.words[52] = 2;
+    level.spec.words[97] = 0;
+    level.app.m_shadows = true;
+    ASSERT_TRUE(level.Load());
+    World& world = *level.world;
+    std::vector<std::string> preloads;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind("SoundManager::LoadSound ", 0) == 0)
+            preloads.push_back(call.substr(24));
+    EXPECT_EQ(preloads, (std::vector<std::string>{"8609 0", "8610 0", "8612 0", "8613 0", "8615 0", "8611 0",
+                                                  "8569 0", "8570 0", "8571 0", "8572 0", "8573 0"}));
+    EXPECT_LT(CallIndex("SoundManager::LoadGroups 50 sp 0"), CallIndex("SoundManager::SetMuteFlag off"));
+    EXPECT_EQ(world.m_levelMusicId, 4321);
+    EXPECT_EQ(world.m_currentMusicId, 4321);
+    EXPECT_EQ(world.m_pendingMusicState, 2);
+    EXPECT_EQ(world.m_currentMusicState, -1);
+    ASSERT_TRUE(world.m_bulletTraces);
+    ASSERT_TRUE(world.m_shadowManager);
+    EXPECT_FALSE(world.m_curtainManager);
+    EXPECT_STREQ(world.m_shadowManager->getParent()->getName(), "AlwaysRenderNode");
+    EXPECT_EQ(world.m_blackoutTicks, 5);
+    EXPECT_NE(CallIndex("Hud::ResetForLevelStart"), CallLog::Calls().size());
+    EXPECT_FALSE(level.hud.shopButtonShown);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "objects/GameObjectManager.h"
+#include "standin/CallLog.h"
+#include "support/ConsoleCapture.h"
+#include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitWorldLoad.h"
+#include "support/LogFilterScope.h"
+#include "world/World.h"
+
+namespace {
+
+using gametest::LoadedLevel;
+
+constexpr std::int32_t kGmapC = 313;
+
+// Gmap A is frozen at checkpoint 1, gmap B reset and frozen there (so
+// deleted), gmap C made again. B holds the player and an object of the
+// default pool metatype, which the pool's cached condition lists; C1 takes a
+// free pooled object and reads the characters in its Init.
+class WorldReloadTest : public ::testing::Test
+{
+protected:
+    WorldReloadTest()
+    {
+        level.spec.wordLists[86] = {LoadedLevel::kGmapA, LoadedLevel::kGmapB, kGmapC};
+        level.spec.checkpointGmaps[90] = {{}, {LoadedLevel::kGmapB}};
+        level.spec.checkpointGmaps[91] = {{}, {LoadedLevel::kGmapA, LoadedLevel::kGmapB}};
+        level.gmaps[LoadedLevel::kGmapB] = {LoadedLevel::Plain("B1", LoadedLevel::kDefaultPool),
+                                            LoadedLevel::CharacterRecord("Player")};
+        level.gmaps[kGmapC] = {LoadedLevel::Plain("C1", 0, 0, 0, LoadedLevel::kDefaultPool)};
+    }
+
+    std::int32_t CountPooled() const
+    {
+        std::int32_t count = 0;
+        for (GameObject* o = level.world->m_objectManager->GetHead(); o; o = o->m_next)
+            count += (o->m_runtimeFlags & GameObject::kRuntimePooled) ? 1 : 0;
+        return count;
+    }
+    std::int32_t CountPooledInits() const
+    {
+        std::int32_t inits = 0;
+        for (GameObject* o = level.world->m_objectManager->GetHead(); o; o = o->m_next)
+            if (auto* loaded = dynamic_cast<gametest::LoadedObject*>(o);
+                loaded && (o->m_runtimeFlags & GameObject::kRuntimePooled))
+                inits += loaded->inits;
+        return inits;
+    }
+
+    gametest::LogFilterScope filters;
+    LoadedLevel level;
+};
+
+TEST_F(WorldReloadTest, FrozenObjectsStayDeletedGmapsStayOutAndTheRestIsMadeAgain)
+{
+    ASSERT_TRUE(level.Load());
+    World& world = *level.world;
+    ASSERT_NE(world.m_mainCharacter, nullptr);
+    auto* a1 = dynamic_cast<gametest::LoadedObject*>(level.Find("A1"));
+    ASSERT_NE(a1, nullptr);
+    a1->m_position = {5, 6, 7};
+    const std::int32_t pooled = CountPooled();
+    const std::int32_t pooledInits = CountPooledInits();
+
+    gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
+    world.m_tickCount = 40;
+    gametest::ConsoleCapture console;
+    world.ReloadCheckpoint();
+    const std::string printed = console.Take();
+
+    EXPECT_NE(printed.find("Reloading checkpoint 1\n"), std::string::npos);
+    EXPECT_NE(printed.find("Not loading gmap gmap_311: deleted for checkpoint 1!"), std::string::npos);
+    EXPECT_NE(printed.find("Not loading gmap gmap_310: frozen for checkpoint 1!"), std::string::npos);
+    EXPECT_EQ(printed.find("Not loading gmap gmap_311: frozen"), std::string::npos);
+
+    // The frozen object is the same, unchanged and not initialised again.
+    EXPECT_EQ(level.Find("A1"), a1);
+    EXPECT_EQ(a1->inits, 1);
+    EXPECT_EQ(a1->m_position, zanith::core::vector3df(5, 6, 7));
+    EXPECT_FALSE(a1->IsFrozen());
+    EXPECT_EQ(level.Find("B1"), nullptr);
+    EXPECT_EQ(level.Find("Player"), nullptr);
+    auto* c1 = dynamic_cast<gametest::LoadedObject*>(level.Find("C1"));
+    ASSERT_NE(c1, nullptr);
+    EXPECT_EQ(c1->inits, 1);
+    // The new object's Init saw no deleted object: a pooled one free, no
+    // characters left.
+    ASSERT_NE(c1->taken, nullptr);
+    EXPECT_TRUE(c1->taken->m_runtimeFlags & GameObject::kRuntimePooled);
+    EXPECT_TRUE(c1->characterNames.empty());
+
+    // Pooled objects stay, deactivated, and plain ones are not initialised again.
+    EXPECT_EQ(CountPooled(), pooled);
+    EXPECT_EQ(CountPooledInits(), pooledInits);
+    for (GameObject* o = world.m_objectManager->GetHead(); o; o = o->m_next)
+        if (o->m_runtimeFlags & GameObject::kRuntimePooled)
+            EXPECT_TRUE(o->IsInactive()) << o->GetName();
+
+    // The tables were built again over the objects there now.
+    EXPECT_EQ(world.m_mainCharacter, nullptr);
+    std::int32_t characters = -1;
+    world.GetCharacters(&characters);
+    EXPECT_EQ(characters, 0);
+    EXPECT_EQ(world.m_poolConditions.count(LoadedLevel::kDefaultPool), 1u);
+    ASSERT_NE(world.m_hiddenLevelObject, nullptr);
+    EXPECT_EQ(level.CountMetatype(2489), 1); // the old one was deleted
+    EXPECT_EQ(world.m_tickCount, 3);
+    EXPECT_EQ(world.m_time, 0);
+    EXPECT_EQ(world.m_blackoutTicks, 5);
+}
+
+TEST_F(WorldReloadTest, SpawnPointsAndObjectTablesStartEmpty)
+{
+    ASSERT_TRUE(level.Load());
+    World& world = *level.world;
+    // Registered points of objects about to go, and the other tables.
+    GameObject* b1 = level.Find("B1");
+    ASSERT_NE(b1, nullptr);
+    world.RegisterSpawnPoint(b1);
+    world.m_lastChosenSpawnPoint = b1;
+    world.m_vipObject = b1;
+    world.m_designatorNear = b1;
+    world.AddMountedObject(b1);
+    gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
+    world.ReloadCheckpoint();
+    EXPECT_EQ(world.m_spawnPointCount, 0);
+    EXPECT_EQ(world.m_spawnPoints[0], nullptr);
+    EXPECT_EQ(world.m_lastChosenSpawnPoint, nullptr);
+    EXPECT_EQ(world.m_vipObject, nullptr);
+    EXPECT_EQ(world.m_designatorNear, nullptr);
+    EXPECT_EQ(world.m_mountedObjects[0], nullptr);
+    EXPECT_EQ(world.GetSpawnAnchor(), nullptr);
+}
+
+TEST_F(WorldReloadTest, AnUnreadableWorldRecordKeepsTheObjects)
+{
+    ASSERT_TRUE(level.Load());
+    const std::vector<std::string> before = level.Names();
+    level.gameplay.m_currentWorldId = 999999;
+    gametest::ConsoleCapture console;
+    level.world->ReloadCheckpoint();
+    EXPECT_NE(console.Take().find("ERROR: Reloading checkpoint: the world record 999999 cannot be read"),
+              std::string::npos);
+    EXPECT_EQ(level.Names(), before);
+}
+
+} // namespace
