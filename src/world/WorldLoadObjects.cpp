@@ -27,6 +27,7 @@
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/PlayerProfileLocal.h"
+#include "standin/LightSwitch.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
 #include "standin/Weapon.h"
@@ -394,6 +395,10 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     CollectCoverZones();
     if (m_isMultiplayer)
         CollectMultiplayerLists();
+    if (record.GetWord(61) != -1)
+        CreateLevelDecoration(record.GetWord(61), record.GetWord(62));
+    if (record.GetWord(69) != -1)
+        CreateSunGlow(record.GetWord(69), record.GetWord(70));
 
     Hud* hud = gameplay ? gameplay->hud : nullptr;
     if (hud)
@@ -466,6 +471,8 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     }
     ClearMountedObjects();
     m_sceneManager->ClearLevelFlags();
+    delete m_lightSimulator;
+    m_lightSimulator = new LightSwitch(this);
     m_emitter = tymp::EmitterHandle();
     m_musicFading = false;
 

@@ -101,6 +101,8 @@ public:
         rooms.AddRoom({100, 100, 100}, {600, 600, 600});
         rooms.AddRoom({600, 100, 100}, {1100, 600, 600});
 
+        spec.words[61] = -1; // no level decoration
+        spec.words[69] = -1; // no sun glow
         spec.words[84] = 0;
         spec.words[95] = kDefaultPool;
         spec.words[96] = 0;

@@ -368,12 +368,15 @@ TEST_F(WorldLoadTest, ObjectsAreInitialisedOnceWithTheMainCharacterAndTheHiddenO
     EXPECT_NE(world.m_characterManager, nullptr);
     EXPECT_NE(world.m_aiManager, nullptr);
     EXPECT_EQ(world.m_checkpointSaveDelay, -1);
+    EXPECT_NE(world.m_lightSimulator, nullptr);
+    EXPECT_EQ(world.m_levelDecoration, nullptr);
     // A fresh start writes the mission-start record.
     EXPECT_FALSE(gametest::CheckPointLevel::FileBytes().empty());
 }
 
 TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)
 {
+    level.spec.words[61] = 4400; // the level decoration's model
     level.spec.words[51] = 4321;
     level.spec.words[52] = 2;
     level.spec.words[97] = 0;
@@ -397,6 +400,7 @@ TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)
     EXPECT_STREQ(world.m_shadowManager->getParent()->getName(), "AlwaysRenderNode");
     EXPECT_EQ(world.m_blackoutTicks, 5);
     EXPECT_NE(CallIndex("Hud::ResetForLevelStart"), CallLog::Calls().size());
+    EXPECT_NE(world.m_levelDecoration, nullptr);
     EXPECT_FALSE(level.hud.shopButtonShown);
 }
 
