@@ -25,10 +25,14 @@
 #include <utility>
 #include <vector>
 
+#include "records/RecordReader.h"
 #include "resources/FileManager.h"
 #include "support/ResourceFixtures.h"
 
 namespace gametest {
+
+// Half a turn, for angles the tests write out.
+inline constexpr float kPi = 3.1415927f;
 
 // Little-endian record fields, in the order they are added.
 class RecordBytes
@@ -67,6 +71,9 @@ public:
 private:
     Bytes m_bytes;
 };
+
+// A record reader over bytes a test wrote.
+inline RecordReader Over(const Bytes& bytes) { return RecordReader(bytes.data(), static_cast<std::int32_t>(bytes.size())); }
 
 // The condition assembler: prefix words, left operand first.
 namespace cond {

@@ -2,6 +2,7 @@
 // tracks a node, the text node, the timeline defaults and the block cookie of
 // the track handlers.
 
+#include "VectorExpectations.h"
 #include "SceneQueryFixtures.h"
 
 #include "zanith/collada/animation/CAnimationTrackHandlersCookie.h"
@@ -19,14 +20,8 @@
 using namespace zanith;
 using core::vector3df;
 
+using zanith::test::expectNear;
 namespace {
-
-void expectNear(const vector3df& actual, const vector3df& expected, const char* what = "")
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-4f) << what;
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-4f) << what;
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-4f) << what;
-}
 
 // The node's -Z axis in world space.
 vector3df lookDirection(const scene::ISceneNode& node)
