@@ -5,8 +5,11 @@
 
 #include "Memory/CustomAlloc.h"
 #include "objects/GameObjectList.h"
+#include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
+#include "standin/AnimScript.h"
+#include "standin/SceneObject.h"
 
 std::int32_t GameObject::s_loadedObjectsCount = 0;
 
@@ -24,6 +27,12 @@ GameObject::~GameObject()
     // A list never keeps (or caches) a deleted object.
     if (m_list)
         m_list->Remove(this);
+    // A borrowed model belongs to the world's pool.
+    if (m_runtimeFlags & kRuntimeOwnSceneObject)
+        delete m_sceneObject;
+    delete m_physicsObject;
+    delete m_animScript;
+    delete m_headAnimScript;
     CustomFree(m_networkState);
     delete m_automaton;
     CustomFree(m_targets);

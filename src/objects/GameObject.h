@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -141,16 +142,25 @@ public:
     virtual bool IsRocket() { return false; }
     virtual bool IsGrenade() { return false; }
     virtual bool IsTurret() { return false; }
-    virtual void Load(DataStream* stream) {}
+    // Lifecycle: Load once after construction (record values, model,
+    // physics body, automaton), Init once every object of the level is
+    // loaded, Update every frame while active, Deactivate and Reset by
+    // checkpoints, respawns, pools and scripts; ClearLinks cuts the object
+    // out of its room, portal, owner and parent node without deactivating it.
+    virtual void Load(DataStream* stream);
     // The record, typed as the kind's record by the kinds.
     virtual Structs::GameObjectBasic* GetDescriptor() { return m_record; }
     virtual Structs::GameObjectHeader* GetHeader();
-    virtual void ResolveModelName() {}
-    virtual void Init() {}
+    // The record's default animation prepared on the model and made the
+    // (default) base animation.
+    virtual void ResolveModelName();
+    virtual void Init();
     // Adds {count, metatype} pairs of the metatypes the object may spawn to
     // the world's pool table (at most 256 pairs); none in the base.
     virtual void CollectSpawnMetatypes(std::int32_t (*pairs)[2], std::int32_t& pairCount) {}
-    virtual void BindAutomatonStates() {}
+    // Every runtime state of the automaton (and of the sub-automata its
+    // states name) binds itself to this object; needs an automaton and a model.
+    virtual void BindAutomatonStates();
     // The objects this one owns, at most kMaxOwnedObjects; none in the base.
     virtual void GetOwnedObjects(GameObject** objects, std::int32_t& count) { count = 0; }
     // A change of the enabled flag marks the object to be drawn and its room
@@ -168,6 +178,8 @@ public:
     // room flags itself (0x400) with its wake-up time set, and the world
     // rebuilds its room activators.
     virtual void Trigger(GameObject* user, std::int32_t event, GameObject* triggerer);
+    // The turn of a rotation: Qy(-yaw) x Qz(-roll) x Qx(-pitch).
+    static zanith::core::quaternion GetOrientation(const vector3df& rotation);
     // The local +z, +x, -x and +y axes turned by the rotation (yaw, then
     // roll, then pitch, each negated).
     virtual vector3df GetForwardAxis();
@@ -189,9 +201,14 @@ public:
     // The record's automaton profile name.
     virtual const char* GetAIProfile();
     virtual std::int32_t GetBaseAnimation() { return m_baseAnimation; }
-    virtual void Update(std::int32_t dt) {}
-    virtual void PrepareRender() {}
-    virtual void FindBones() {}
+    // The frame of an active object (dt in ms, may be 0).
+    virtual void Update(std::int32_t dt);
+    // The model's root node takes the object's place, turn, scale and
+    // visibility (a dynamic body's pose, the parent node's when attached).
+    virtual void PrepareRender();
+    // Prepares a model just created or borrowed: detached, animation reset,
+    // mesh variant, muzzle nodes, shadow bit.
+    virtual void FindBones();
     // Takes the object out of view: its ragdoll back, its owned objects and
     // itself off their nodes, the model back to its default transforms.
     virtual void Hide();
@@ -199,22 +216,42 @@ public:
     // exactly at the target and m_moveElapsed is -1.
     virtual void UpdateInterpolatedMove(std::int32_t dt);
     virtual void ExecuteScriptAction(std::int32_t action, std::int32_t argument) {}
-    virtual void ClearLinks() {}
-    virtual void Deactivate(std::int32_t mode) {}
-    virtual void Reset() {}
+    virtual void ClearLinks();
+    virtual void Deactivate(std::int32_t mode);
+    virtual void Reset();
     // Detaches, then (node not null) hangs the model's root under node.
     virtual void AttachToParentNode(zanith::scene::ISceneNode* node);
-    // False when the object has no rectangle on screen.
-    virtual bool GetScreenRect(zanith::core::rect<std::int32_t>& rect) { return false; }
+    // The screen rectangle of the world box's projected corners; false (and
+    // a rectangle of zeros) when fewer than 2 corners project.
+    virtual bool GetScreenRect(zanith::core::rect<std::int32_t>& rect);
     // An interpolated move to the object's place (and turn to its rotation)
     // over duration ms; a duration of 0 jumps there.
     virtual void StartMoveTo(GameObject* object, std::int32_t duration, bool turn);
-    virtual GameObject* SpawnOwnedObject(std::int32_t metatype) { return nullptr; }
-    virtual void CreateNetworkState() {}
-    virtual void DestroyNetworkState() {}
-    virtual void WriteNetworkSnapshot(std::uint8_t* buffer) {}
-    virtual bool ReadNetworkSnapshot(const std::uint8_t* buffer) { return false; }
-    virtual std::int32_t GetMarkerType() { return 0; }
+    // Launches a free pooled object of the metatype (1860 for 0 or below)
+    // from this object as its owner, along the forward axis; null when none
+    // is free.
+    static constexpr std::int32_t kDefaultSpawnMetatype = 1860;
+    virtual GameObject* SpawnOwnedObject(std::int32_t metatype);
+    // The network state block: kNetworkBlockCharacter bytes for characters
+    // and vehicles, kNetworkBlockOwned for networked placed objects (flag
+    // bit 27: the multiplayer owner's id in the last byte), else
+    // kNetworkBlockPlain; allocated zeroed.
+    static constexpr std::size_t kNetworkBlockCharacter = 4;
+    static constexpr std::size_t kNetworkBlockPlain = 6;
+    static constexpr std::size_t kNetworkBlockOwned = 7;
+    virtual void CreateNetworkState();
+    virtual void DestroyNetworkState();
+    // A sender (a living AI humanoid, a remote player on the host, or an
+    // object with runtime bit 0x80) writes its block into buffer (of at
+    // least GetNetworkSnapshotSize bytes); others leave it unchanged.
+    virtual void WriteNetworkSnapshot(std::uint8_t* buffer);
+    // Applies a snapshot of length bytes from a peer. Objects that take no
+    // snapshots answer true without reading it; a block shorter than the
+    // object's snapshot is refused (false, one log line).
+    virtual bool ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t length);
+    // The radar marker: 4 for characters and vehicles, 7 for networked
+    // placed objects, else 6.
+    virtual std::int32_t GetMarkerType();
     virtual std::uint8_t* GetNetworkState() { return m_networkState; }
     virtual std::int32_t GetCollisionLayer() { return 0; }
     // Characters and vehicles: whether their first-person arms report the
@@ -222,6 +259,32 @@ public:
     virtual bool IsArmsWeaponBusy() { return false; }
     // Weapons: their attachment objects take the weapon's room; nothing else.
     virtual void UpdateAttachmentRooms() {}
+
+    // Network state. The size of the object's snapshot block; the position
+    // (x, z) its block's first four bytes carry (false without a block).
+    std::size_t GetNetworkSnapshotSize() const;
+    bool GetNetworkPosition(float& x, float& z);
+    // Places a free pooled object of the metatype (else the one of that
+    // metatype activated longest ago) at the position and rotation given
+    // (null: kept) and resets it; null when the metatype has none.
+    GameObject* SpawnObjectAt(std::int32_t metatype, const vector3df* position, const vector3df* rotation);
+    // Counts this object's hit on the victim in the match statistics (a
+    // grenade's or rocket's also for its thrower or shooter).
+    void ReportHit(GameObject* victim, float amount);
+    // This object's own count of the hit (none for a remote player, nor
+    // for a remote victim unless of metatype 2214).
+    void CountHit(GameObject* victim, float amount);
+    // Whether an enemy player with the reveal perk is within 800 units.
+    static constexpr std::int32_t kPerkReveal = 29;
+    bool IsRevealedByPerk();
+
+    // Level-script conditions: the value of a condition id (0 for ids the
+    // table does not list); whether the state's animation has finished; the
+    // object's team value (-1: no team; false when the
+    // object has no team value at all).
+    std::int32_t GetConditionValue(StateAutomat::State* state, std::int32_t id) override;
+    bool IsStateAnimationFinished(StateAutomat::State* state);
+    bool GetTeamValue(std::int32_t& team);
 
     // World time since the object was activated, since its state stamp;
     // whether the stamp falls into the current tick.
@@ -326,6 +389,9 @@ public:
     // Off the node; a mounted object takes its seat afresh.
     void Detach();
     void DetachOwnedObjects();
+    // The objects this one owns, in list order (inactive ones with
+    // includeInactive), at most maxCount (-1: all).
+    std::vector<GameObject*> FindOwnedObjects(bool includeInactive, std::int32_t maxCount);
 
     // Mounting on a vehicle or turret (null dismounts); the object follows
     // (100 - percent) % of the mount's turns. UpdateMount keeps a mounted
@@ -490,6 +556,8 @@ public:
     std::int32_t m_scriptValue = 0;
     GameObject* m_owner;
     GameObject* m_ownerMP = nullptr;
+    // The object that launched this one (an aircraft's caller).
+    GameObject* m_launcher = nullptr;
     GameObject* m_linkedObject = nullptr;
     GameObject** m_targets = nullptr;
     std::int32_t m_targetCount = 0;
@@ -546,6 +614,9 @@ public:
     zanith::scene::ISceneNode* m_mountSeat = nullptr;
     std::int32_t m_recordValue31 = 0;
     std::uint32_t m_inAutomatonUpdate = 0;
+    // Set while Reset runs, so that owned objects that own this one back
+    // do not reset it again.
+    std::uint8_t m_inReset = 0;
     std::int32_t m_loadIndex = 0;
     float m_networkBlend = 1.0f;
     std::uint8_t* m_networkState = nullptr;
@@ -644,8 +715,8 @@ public:
     // the base animation of a base-animation state chosen, the state's
     // animation started, an animation switched to (with or without a
     // transition, with its blend).
-    virtual void AcquirePooledModel() {}
-    virtual void PrepareBaseAnimation(StateAutomat::State* state) {}
+    virtual void AcquirePooledModel();
+    virtual void PrepareBaseAnimation(StateAutomat::State* state);
     virtual void PlayStateAnimation(StateAutomat::State* state);
     // The state's animation for a character, vehicle or first-person arms by
     // the state type (posture, weapon, direction), with the two blend
@@ -671,7 +742,68 @@ public:
     void AttachToLinkedObject(bool option);
     // Turns the yaw (and a character's view yaw) by the angle.
     void TurnBy(float yaw);
-    // Filled with the animation script: the model's animation events of
-    // this update handed to it.
-    virtual void UpdateAnimScript() {}
+    // Directional animations. The point a turn state measures from (a
+    // character in its own cover zone turns from beside the zone); a world
+    // direction in the frame the directional picks use (x negated); the
+    // direction animation a directional state picks for a local direction
+    // started (blend animationSpeed x blendTime x 0.01, looping) unless it
+    // plays, with its blend weights.
+    vector3df TurnReferencePoint();
+    vector3df ToDirectionFrame(vector3df direction);
+    void StartDirectionAnimation(StateAutomat::State* state, const vector3df& local);
+    // A pending animation: looping off, and once the mixed channel's
+    // animation is at its end, the pending one started (and cleared).
+    void StartPendingAnimation();
+    // The model's current animation and frame handed to the animation
+    // script (restart: a channel wrapped in this update).
+    virtual void UpdateAnimScript(bool restart = false);
+
+    // Models. CreateModel creates the object's own model (initial flags bit
+    // 21) or borrows a pooled copy; null when the borrowing failed.
+    // ReleasePooledModel hands a borrowed model back once; AcquirePooledModel
+    // borrows it again after a release.
+    SceneObject* CreateModel(std::int32_t resource, std::int32_t lodArgument);
+    void ReleasePooledModel();
+    void ResetModelAnimation();
+    // Keeps an admitted present variant (with keepPresent), else draws one
+    // for the record's mask (value 19).
+    void SelectMeshVariant(bool keepPresent);
+    static bool IsVariantAdmitted(std::int32_t variant, std::int32_t mask);
+    // The drawn code c in the model's layout: bits 12-19 and 20-27 replaced
+    // by copies of nibbles 1 and 2.
+    static std::int32_t ComposeVariant(std::int32_t code);
+    void ApplyRenderOptions();
+    // Found visible by the level's drawing: marked seen, and handed to the
+    // shadow manager when it casts a shadow.
+    void OnSeen();
+    StateAutomat::State* GetCurrentState();
+    bool IsAnimated();
+    // The model's animation-event ("dope") file; -1 when none.
+    std::int32_t FindDopeFile();
+    void CreateAnimScript();
+    // Drives a keyframed body to the model root (or the position) within dt.
+    void UpdatePhysicsBody(std::int32_t dt);
+    void RequestMotionRotation();
+    // Outline: on, colour (its alpha the target), fade time in ms; a flash
+    // fades over 1500 ms; a blink period below 1 ms stops blinking at full
+    // alpha.
+    static constexpr std::int32_t kOutlineFlashMs = 1500;
+    void SetOutline(bool on, const std::uint8_t colour[4], std::int32_t fadeMs);
+    void FlashOutline(bool on);
+    void SetOutlineBlink(std::int32_t ms);
+    // A point of the model's frame on the screen; false when it does not project.
+    bool ProjectModelPoint(const vector3df& local, zanith::core::vector2di& screen);
+    // Adds or takes back the object's navigation blocking when flags bit 2
+    // changed since it last did.
+    void UpdateNavigationBlocker();
+    // The 14 bones of a human player's upper-body layer.
+    static constexpr std::int32_t kUpperBodyBoneCount = 14;
+    static const char* const s_upperBodyBones[kUpperBodyBoneCount];
+
+private:
+    // Steps of the update.
+    void UpdateDirectionalState(std::int32_t dt);
+    void UpdateNetworkCorrection();
+    void UpdateMuzzleFlash(std::int32_t dt);
+    void UpdateOutline(std::int32_t dt);
 };

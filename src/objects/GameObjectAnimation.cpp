@@ -5,6 +5,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "records/GameObjectBasic.h"
+#include "standin/AnimScript.h"
 #include "standin/Character.h"
 #include "standin/SceneObject.h"
 #include "world/AnimationTransitions.h"
@@ -85,6 +86,9 @@ void GameObject::SetAnimation(std::int32_t index, bool transition, std::int32_t 
         yawBefore = model->GetRootRotation();
     }
     model->PlayAnimation(index, blend, startMode, 1);
+    // The animation script starts over with the new animation.
+    if (m_animScript)
+        m_animScript->Update(model->GetCurrentAnimation(), -1, false);
 
     if (m_metatype == kBlackoutMetatype && model->FindNode("Bip01") && m_world &&
         m_world->m_blackoutTicks <= kBlackoutTicks - 1)

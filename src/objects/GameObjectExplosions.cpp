@@ -51,11 +51,6 @@ constexpr float kForwardDrop = 0.5f;
 constexpr float kTargetOffset = 250.0f;
 constexpr float kFirePitchOffset = 0.06981317f;
 
-WorldSynchronizer* Synchronizer()
-{
-    return Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr;
-}
-
 Grenade* AsThrownGrenade(GameObject* object)
 {
     auto* grenade =
@@ -103,7 +98,7 @@ void GameObject::ApplyAreaDamage(std::int32_t damage, std::int32_t radius, std::
 {
     if (!m_world)
         return;
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     if (synchronizer) {
         if (IsGrenade() ? !synchronizer->IsServer() : IsHumanPlayerHere())
             return;
@@ -227,7 +222,7 @@ void GameObject::CreditKill(GameObject* killer, GameObject* victim, bool typeFla
     if (world && killer->IsPlayer() && countable)
         world->m_missionStats.AddKill();
 
-    WorldSynchronizer* synchronizer = Synchronizer();
+    WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     if (!synchronizer || !characterVictim)
         return;
     bool finalScore = false;

@@ -129,17 +129,23 @@ void GameObject::Detach()
     }
 }
 
-void GameObject::DetachOwnedObjects()
+std::vector<GameObject*> GameObject::FindOwnedObjects(bool includeInactive, std::int32_t maxCount)
 {
     if (!(m_runtimeFlags & kRuntimeIsOwner) || !m_list)
-        return;
+        return {};
     IterationConditionOwner owned(this);
     std::int32_t count = 0;
-    m_list->FindObjects(&owned, -1, nullptr, &count, false, false);
+    m_list->FindObjects(&owned, maxCount, nullptr, &count, includeInactive, false);
     std::vector<GameObject*> objects(static_cast<std::size_t>(count));
-    m_list->FindObjects(&owned, count, objects.data(), &count, false, false);
-    for (std::int32_t i = 0; i < count; ++i)
-        objects[i]->Detach();
+    m_list->FindObjects(&owned, count, objects.data(), &count, includeInactive, false);
+    objects.resize(static_cast<std::size_t>(count));
+    return objects;
+}
+
+void GameObject::DetachOwnedObjects()
+{
+    for (GameObject* object : FindOwnedObjects(false, -1))
+        object->Detach();
 }
 
 void GameObject::SetMuzzleFlash(zanith::scene::ISceneNode* node)

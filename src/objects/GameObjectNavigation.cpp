@@ -39,12 +39,6 @@ constexpr std::uint8_t kNodeEdge = 0x08;
 constexpr std::uint8_t kNodeOpen = 0x10;
 constexpr std::uint8_t kNodeRestricted = 0x62;
 
-zanith::core::quaternion Orientation(const vector3df& rotation)
-{
-    return zanith::core::quaternion(0.0f, -rotation.Y, 0.0f) * zanith::core::quaternion(0.0f, 0.0f, -rotation.Z) *
-           zanith::core::quaternion(-rotation.X, 0.0f, 0.0f);
-}
-
 float Cross(const float* edge, float x, float z)
 {
     return (edge[2] - edge[0]) * (z - edge[1]) - (edge[3] - edge[1]) * (x - edge[0]);
@@ -85,10 +79,16 @@ bool IsZero(const vector3df& v) { return v.X == 0.0f && v.Y == 0.0f && v.Z == 0.
 
 } // namespace
 
-GameObject::vector3df GameObject::GetForwardAxis() { return Orientation(m_rotation) * vector3df(0, 0, 1); }
-GameObject::vector3df GameObject::GetSideAxis() { return Orientation(m_rotation) * vector3df(1, 0, 0); }
-GameObject::vector3df GameObject::GetOppositeSideAxis() { return Orientation(m_rotation) * vector3df(-1, 0, 0); }
-GameObject::vector3df GameObject::GetUpAxis() { return Orientation(m_rotation) * vector3df(0, 1, 0); }
+zanith::core::quaternion GameObject::GetOrientation(const vector3df& rotation)
+{
+    return zanith::core::quaternion(0.0f, -rotation.Y, 0.0f) * zanith::core::quaternion(0.0f, 0.0f, -rotation.Z) *
+           zanith::core::quaternion(-rotation.X, 0.0f, 0.0f);
+}
+
+GameObject::vector3df GameObject::GetForwardAxis() { return GetOrientation(m_rotation) * vector3df(0, 0, 1); }
+GameObject::vector3df GameObject::GetSideAxis() { return GetOrientation(m_rotation) * vector3df(1, 0, 0); }
+GameObject::vector3df GameObject::GetOppositeSideAxis() { return GetOrientation(m_rotation) * vector3df(-1, 0, 0); }
+GameObject::vector3df GameObject::GetUpAxis() { return GetOrientation(m_rotation) * vector3df(0, 1, 0); }
 
 bool GameObject::MoveBy(const vector3df& delta)
 {

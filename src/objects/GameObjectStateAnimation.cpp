@@ -7,6 +7,7 @@
 
 #include "resources/AKLogger.h"
 #include "objects/CharacterWeaponState.h"
+#include "objects/CoverZone.h"
 #include "objects/DirectionalBlendState.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectState.h"
@@ -51,6 +52,8 @@ constexpr std::int32_t kWeaponClassStopped = 8;
 constexpr std::int32_t kMetatypeCrouchOnSwitch = 1375;
 
 constexpr float kDegreesPerRadian = 57.29578f;
+// How far beside its cover zone a character in it turns from.
+constexpr float kCoverTurnOffset = 100.0f;
 
 const Structs::Weapon* WeaponRecord(Weapon* weapon)
 {
@@ -119,7 +122,7 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
             if (type == kStateTurnToTarget)
                 m_lastKnownPosition = {kInvalidPosition, kInvalidPosition, kInvalidPosition};
             if (type == kStateTurnToTarget || m_linkedObject) {
-                vector3df d = target - m_position;
+                vector3df d = target - TurnReferencePoint();
                 d.Y = 0.0f;
                 d.normalize();
                 float angle = std::acos(std::clamp(d.dotProduct(GetForwardAxis()), -1.0f, 1.0f)) * kDegreesPerRadian;
@@ -160,10 +163,18 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
         started = true;
     } else if (IsHumanPlayerHere()) {
         // Directional states of human players are driven by their update;
-        // a state animation left from before stops.
+        // a state animation left from before stops. It stops first, so that
+        // it does not stop the direction animation a networked player starts
+        // here in a type-18 state (which no update starts again).
         if (m_scriptAnimation != -1 && !IsFirstPersonModel(m_metatype)) {
             m_scriptAnimation = -1;
             SetAnimation(-1, true, 0);
+        }
+        vector3df towards;
+        if (type == kStateDirectionalNetwork && GetNetworkPosition(towards.X, towards.Z)) {
+            towards.X -= m_position.X;
+            towards.Z -= m_position.Z;
+            StartDirectionAnimation(state, ToDirectionFrame(towards));
         }
     }
 
@@ -195,6 +206,64 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
     if (weaponRecord && weaponRecord->weaponClass == kWeaponClassStopped && weapon->m_sceneObject &&
         weapon->m_sceneObject->GetCurrentAnimation() != -1 && !objectState->HasAnimation())
         weapon->SetAnimation(-1, false, 0);
+}
+
+GameObject::vector3df GameObject::TurnReferencePoint()
+{
+    // A character in its own cover zone turns from a point beside the zone:
+    // 100 units to its right for cover side 1, else to its left (the side
+    // axis points left).
+    Character* character = IsCharacterOrVehicle() ? AsCharacter() : nullptr;
+    GameObject* zone = character ? static_cast<GameObject*>(character->m_coverZone) : nullptr;
+    if (!zone || character->m_currentCoverZone != character->m_coverZone)
+        return m_position;
+    const vector3df side = character->m_coverSide == 1 ? zone->GetOppositeSideAxis() : zone->GetSideAxis();
+    return zone->m_position + side * kCoverTurnOffset;
+}
+
+GameObject::vector3df GameObject::ToDirectionFrame(vector3df direction)
+{
+    direction.Y = 0.0f;
+    if (direction.getLengthSQ() > 0.0f)
+        direction.normalize();
+    // A character in a cover zone measures against the zone's orientation.
+    Character* character = IsCharacterOrVehicle() ? AsCharacter() : nullptr;
+    GameObject* reference = this;
+    if (character && character->m_currentCoverZone)
+        reference = static_cast<GameObject*>(character->m_currentCoverZone);
+    // The orientation turns (1, 0, 0) into the side axis and (0, 0, 1) into
+    // the forward axis: the same turn applied to the direction.
+    vector3df local = reference->GetSideAxis() * direction.X + reference->GetForwardAxis() * direction.Z;
+    if (local.getLengthSQ() > 0.0f)
+        local.normalize();
+    local.X = -local.X;
+    return local;
+}
+
+void GameObject::StartDirectionAnimation(StateAutomat::State* state, const vector3df& local)
+{
+    auto* directional = dynamic_cast<DirectionalBlendState*>(state);
+    SceneObject* model = m_sceneObject;
+    if (!directional || !model)
+        return;
+    const float move[3] = {local.X, local.Y, local.Z};
+    float speedFactor = 1.0f;
+    float weightA = 1.0f;
+    float weightB = 0.0f;
+    const std::int32_t animation = directional->ChooseDirection(move, false, &speedFactor, &weightA, &weightB);
+    if (animation == -1)
+        return;
+    if (animation != model->GetCurrentAnimation()) {
+        const Structs::GameObjectState* record = directional->GetRecord();
+        SetAnimation(animation, false,
+                     static_cast<std::int32_t>(static_cast<float>(record->animationSpeed) *
+                                               static_cast<float>(record->blendTime) * 0.01f));
+        model->Update(0);
+        model->SetLoop(true);
+        m_updateLink = record->type;
+    }
+    if (model->HasBlender())
+        model->SetBlendWeights(animation, weightA, weightB);
 }
 
 std::int32_t GameObject::ChooseStateAnimation(StateAutomat::State* state, Weapon* weapon, float* weightA,

@@ -214,14 +214,7 @@ void GameObject::UpdateState(StateAutomat::State* state, std::int32_t dt)
         }
         return;
     }
-    if (m_pendingAnimation != -1) {
-        model->SetLoop(false);
-        if (model->IsAnimationAtEnd(g_slotMixed)) {
-            SetAnimation(m_pendingAnimation, false, m_pendingAnimationBlend);
-            m_pendingAnimation = -1;
-            m_pendingAnimationBlend = -1;
-        }
-    }
+    StartPendingAnimation();
     model->Update(static_cast<std::int32_t>(static_cast<float>(dt) * m_animSpeed));
     if (model->ProducesRootMotion())
         ApplyRootMotion(dt);

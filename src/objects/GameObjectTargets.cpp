@@ -45,7 +45,7 @@ const CWlanIPhone* Transport()
 
 bool IsServerDevice()
 {
-    const WorldSynchronizer* synchronizer = Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr;
+    const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     return synchronizer && synchronizer->IsServer();
 }
 

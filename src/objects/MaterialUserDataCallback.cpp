@@ -5,21 +5,43 @@
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/video/material/CMaterial.h"
 
-bool _CallSetMaterialUserData(zanith::scene::ISceneNode* node, void* pair)
+namespace {
+
+// Calls write with the game's user data of every material of a database or
+// skinned mesh node; other nodes and materials are left alone.
+template <typename Write>
+void ForEachMaterialData(zanith::scene::ISceneNode* node, const Write& write)
 {
-    if (!node || !pair)
-        return true;
+    if (!node)
+        return;
     const std::uint32_t type = node->getType();
     if (type != zanith::collada::ESNT_DAE_MESH && type != zanith::collada::ESNT_DAE_SKINNED_MESH)
-        return true;
-    const auto& write = *static_cast<const MaterialValuePair*>(pair);
+        return;
     const std::uint32_t count = node->getMaterialCount();
     for (std::uint32_t i = 0; i < count; ++i) {
         const boost::intrusive_ptr<zanith::video::CMaterial> material = node->getMaterial(i);
         // Only the game's own user data is a block of words.
-        auto* data = material ? dynamic_cast<CustomMaterialUserData*>(material->getUserData()) : nullptr;
-        if (data)
-            data->SetWordAt(write.offset, write.value);
+        if (auto* data = material ? dynamic_cast<CustomMaterialUserData*>(material->getUserData()) : nullptr)
+            write(*data);
     }
+}
+
+} // namespace
+
+bool _CallSetMaterialUserData(zanith::scene::ISceneNode* node, void* pair)
+{
+    if (!pair)
+        return true;
+    const auto& value = *static_cast<const MaterialValuePair*>(pair);
+    ForEachMaterialData(node, [&value](CustomMaterialUserData& data) { data.SetWordAt(value.offset, value.value); });
+    return true;
+}
+
+bool _CallSetMaterialUserDataNode(zanith::scene::ISceneNode* node, void* pair)
+{
+    if (!pair)
+        return true;
+    const auto& value = *static_cast<const MaterialNodePair*>(pair);
+    ForEachMaterialData(node, [&value](CustomMaterialUserData& data) { data.SetNodeAt(value.offset, value.node); });
     return true;
 }

@@ -19,3 +19,12 @@ struct MaterialValuePair
 // material of the node that carries the game's material user data; other
 // nodes and materials are left alone. Always true, so that the walk goes on.
 bool _CallSetMaterialUserData(zanith::scene::ISceneNode* node, void* pair);
+
+// The same for a node reference (pair is a MaterialNodePair): the node is
+// stored at the offset, beside the words.
+struct MaterialNodePair
+{
+    std::uint32_t offset;
+    zanith::scene::ISceneNode* node;
+};
+bool _CallSetMaterialUserDataNode(zanith::scene::ISceneNode* node, void* pair);

@@ -134,6 +134,8 @@ public:
     void RemoveBindings(SceneObject* key);
     const std::vector<RagdollBinding>* GetBindings(SceneObject* key) const;
     bool HasRagdollBindings(GameObject* character) const;
+    // Whether any model has bodies bound to its nodes.
+    bool HasBindings() const { return !m_bindings.empty(); }
     // The absolute position of the root node of the character's model, game units.
     void GetRagdollRootPosition(float out[3], GameObject* character) const;
     void SetRagdollWeight(GameObject* character, float weight);

@@ -285,7 +285,7 @@ bool GameSettings::ReadRecord(DataStream& stream)
     controlScheme = static_cast<std::uint32_t>(stream.ReadInt());
 
     // Where the campaign goes on comes from its checkpoint file.
-    std::ifstream checkpoint(World::GetCheckPointFileName(), std::ios::binary);
+    std::ifstream checkpoint(World::GetCheckPointPath(), std::ios::binary);
     if (checkpoint) {
         char header[20] = {};
         checkpoint.read(header, sizeof header);

@@ -42,6 +42,9 @@ public:
     std::int32_t values[4] = {};
     std::uint8_t bytes[6] = {};
 
+    // Set when the main character kills the enemy team's VIP.
+    std::uint8_t vipMark = 0;
+
     // Awards achievement 31 for a count of 2 or more (recorded).
     void OnMultiKill(std::int32_t count)
     {

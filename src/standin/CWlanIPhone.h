@@ -36,4 +36,6 @@ public:
     std::int32_t traffic[2] = {-1, -1};
     bool serverKnown = false;
     std::int32_t connectionId = -1;
+    // The connected mark, read when networked objects create their models.
+    bool connected = false;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Memory/CustomAlloc.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "standin/PerkSet.h"
@@ -142,6 +144,53 @@ public:
     float m_stanceDistance = 0.0f;
     bool m_groundAhead = true;
 
+    // ---- Game modes (set by tests): each ammunition type's maximum reserve
+    // (the reserve itself and the maximum health are below), the spot the
+    // drop-position search answers (the search between the carrier and a
+    // reference point is recorded), the spawn point chosen last, perk use
+    // (recorded, answering m_usePerkResult) and the character's camera made
+    // the active one (recorded).
+    static constexpr std::int32_t kAmmoTypes = 8;
+    std::int32_t m_maxReserveAmmo[kAmmoTypes] = {};
+    vector3df m_dropPosition;
+    bool m_usePerkResult = true;
+    std::int32_t GetMaxReserveAmmo(std::int32_t type) const
+    {
+        return type >= 0 && type < kAmmoTypes ? m_maxReserveAmmo[type] : 0;
+    }
+    vector3df FindDropPosition(const vector3df& from, const vector3df& reference)
+    {
+        CallLog::Record("Character::FindDropPosition " + std::string(GetName()));
+        return m_dropPosition;
+    }
+    bool UsePerk(std::int32_t perk)
+    {
+        CallLog::Record("Character::UsePerk " + std::string(GetName()) + " " + std::to_string(perk));
+        return m_usePerkResult;
+    }
+    void MakeCameraActive() { CallLog::Record("Character::MakeCameraActive " + std::string(GetName())); }
+    // The spawn point chosen last for the character (null none).
+    GameObject* m_lastSpawnPoint = nullptr;
+    // Killstreak launches (recorded, answering m_launchResult) and the mark
+    // that lets air strikes aim at the character.
+    bool Launch(const char* operation)
+    {
+        CallLog::Record(std::string("Character::") + operation + " " + GetName());
+        return m_launchResult;
+    }
+    bool PerformAction_CallAirstrike() { return Launch("PerformAction_CallAirstrike"); }
+    bool PerformAction_CallArtillery() { return Launch("PerformAction_CallArtillery"); }
+    bool PerformAction_CallEmpStrike() { return Launch("PerformAction_CallEmpStrike"); }
+    bool PerformAction_CallBomber() { return Launch("PerformAction_CallBomber"); }
+    bool PerformAction_CallGroundDrone() { return Launch("PerformAction_CallGroundDrone"); }
+    bool PerformAction_CallHoverDrone() { return Launch("PerformAction_CallHoverDrone"); }
+    bool PerformAction_CallReconPlane() { return Launch("PerformAction_CallReconPlane"); }
+    bool PerformAction_CallReconPlaneAdvanced() { return Launch("PerformAction_CallReconPlaneAdvanced"); }
+    bool PerformAction_ThrowTurret() { return Launch("PerformAction_ThrowTurret"); }
+    bool m_launchResult = true;
+    bool m_targetable = true;
+    // ---- End of the game-mode block.
+
     bool IsSprinting(bool option) const { return m_sprinting; }
     bool IsSwitchingWeapon() const { return m_pendingAction == 1; }
     bool IsSprintInputHeld() const { return m_sprintInputs[0] || m_sprintInputs[1]; }
@@ -264,4 +313,108 @@ public:
     std::string m_modelName;
     bool IsCrouched() const { return m_crouching; }
     bool IsWeaponBusy() const { return m_weaponBusy; }
+
+    // What level-script conditions and network snapshots read (set by
+    // tests): the maximum health, the selected grenade type (the counts are
+    // the loadout's, below), the hit mark with the last hitting object, the
+    // recon-plane timers, the
+    // two input marks, the death-wait mark, slow and fast movement, the
+    // turret it is on, the crouch height offset, its own animation-end
+    // test, the engagement index, the awareness counter with the objects it
+    // is aware of, and the teleport mark.
+    float m_maxHealth = 100.0f;
+    std::int32_t m_selectedGrenade = 0;
+    bool m_hitMark = false;
+    GameObject* m_lastHitBy = nullptr;
+    std::int32_t m_reconTimers[2] = {};
+    bool m_inputMarks[2] = {};
+    bool m_deathWait = false;
+    bool m_movingSlowly = false;
+    bool m_movingFast = false;
+    GameObject* m_turret = nullptr;
+    float m_crouchHeightOffset = 0.0f;
+    bool m_animationAtEnd = false;
+    std::int32_t m_engagementIndex = -1;
+    std::int32_t m_awareness = 0;
+    std::vector<GameObject*> m_awareOf;
+    bool m_teleport = false;
+    // A character's network block is 10 bytes in its own layout (the
+    // position words first, the alive bit in byte 6), zeroed.
+    static constexpr std::size_t kCharacterNetworkBlock = 10;
+    void CreateNetworkState() override
+    {
+        CustomFree(m_networkState);
+        m_networkState = static_cast<std::uint8_t*>(CustomAlloc(kCharacterNetworkBlock));
+        std::memset(m_networkState, 0, kCharacterNetworkBlock);
+    }
+    // The loadout as the checkpoint file saves and restores it: inventory
+    // slots (a weapon and a presence value each; the vector's size is the
+    // slot capacity, m_slotCount the slots in use), the count of present
+    // weapons and the current slot (-1 none), reserve ammunition of types 0
+    // to 7, grenades of types 0 to 9 and the special-action flag. Grenade
+    // type choice and the weapon attachment are recorded.
+    static constexpr std::int32_t kGrenadeTypes = 10;
+    struct InventorySlot
+    {
+        Weapon* weapon = nullptr;
+        std::int32_t presence = 0;
+    };
+    std::vector<InventorySlot> m_slots;
+    std::int32_t m_slotCount = 0;
+    std::int32_t m_presentWeaponCount = 0;
+    std::int32_t m_currentSlot = -1;
+    std::int32_t m_reserveAmmo[kAmmoTypes] = {};
+    std::int32_t m_grenades[kGrenadeTypes] = {};
+    bool m_specialAction = false;
+
+    std::int32_t GetGrenadeCount(std::int32_t type) const
+    {
+        return type >= 0 && type < kGrenadeTypes ? m_grenades[type] : 0;
+    }
+    bool IsMovingSlowly() const { return m_movingSlowly; }
+    bool IsMovingFast() const { return m_movingFast; }
+    bool IsAwareOf(const GameObject* object) const
+    {
+        for (const GameObject* known : m_awareOf)
+            if (known == object)
+                return true;
+        return false;
+    }
+    void SetGrenadeCount(std::int32_t type, std::int32_t count)
+    {
+        if (type >= 0 && type < kGrenadeTypes)
+            m_grenades[type] = count;
+    }
+    void SelectGrenadeType(std::int32_t type)
+    {
+        CallLog::Record("Character::SelectGrenadeType " + std::to_string(type));
+    }
+    std::int32_t GetReserveAmmo(std::int32_t type) const
+    {
+        return type >= 0 && type < kAmmoTypes ? m_reserveAmmo[type] : 0;
+    }
+    void SetReserveAmmo(std::int32_t type, std::int32_t count)
+    {
+        if (type >= 0 && type < kAmmoTypes)
+            m_reserveAmmo[type] = count;
+    }
+    // Keeps the present count in step; ignored for a bad index.
+    void SetSlotPresence(std::int32_t slot, std::int32_t value)
+    {
+        if (slot < 0 || slot >= static_cast<std::int32_t>(m_slots.size()))
+            return;
+        std::int32_t& presence = m_slots[static_cast<std::size_t>(slot)].presence;
+        if ((presence != 0) != (value != 0))
+            m_presentWeaponCount += value != 0 ? 1 : -1;
+        presence = value;
+    }
+    void RefreshWeaponAttachment() { CallLog::Record("Character::RefreshWeaponAttachment " + std::string(GetName())); }
+    // The network correction of a human player (set by tests): the
+    // network-hold mark, the network movement test, the landing operation
+    // (recorded) and its animation index (0 or below: none).
+    bool m_networkHold = false;
+    bool m_acceptsNetworkMove = true;
+    std::int32_t m_landingAnimation = 0;
+    bool AcceptsNetworkMove(float yaw) const { return m_acceptsNetworkMove; }
+    void Land() { CallLog::Record("Character::Land " + std::string(GetName())); }
 };

@@ -13,6 +13,16 @@ SceneRoom* CustomSceneManager::GetRoomAt(const zanith::core::vector3df& point) c
     return nullptr;
 }
 
+zanith::core::aabbox3df CustomSceneManager::GetRoomsBoundingBox() const
+{
+    if (m_rooms.empty())
+        return {-1, -1, -1, 1, 1, 1};
+    zanith::core::aabbox3df box = m_rooms.front()->m_box;
+    for (const SceneRoom* room : m_rooms)
+        box.addInternalBox(room->m_box);
+    return box;
+}
+
 zanith::scene::ISceneNode* CustomSceneManager::GetRootSceneNode()
 {
     if (!m_rootNode)

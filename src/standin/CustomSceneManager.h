@@ -3,6 +3,7 @@
 #include "standin/CallLog.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,17 @@ public:
 
     // The first room whose box holds the point; null outside every room.
     SceneRoom* GetRoomAt(const zanith::core::vector3df& point) const;
+    // The union of the rooms' boxes; a box from -1 to 1 without rooms.
+    zanith::core::aabbox3df GetRoomsBoundingBox() const;
     SceneRoom* GetCurrentRoom() const { return m_currentRoom; }
+    // A room is also remembered as the last one; null clears only the current.
+    void SetCurrentRoom(SceneRoom* room)
+    {
+        m_currentRoom = room;
+        if (room)
+            m_lastRoom = room;
+    }
+    SceneRoom* m_lastRoom = nullptr;
     std::int32_t NextVisitStamp() { return ++m_visitStamp; }
     // The active camera's view frustum; null without a camera.
     const zanith::scene::SViewFrustum* GetActiveCameraFrustum() const { return m_hasCamera ? &m_frustum : nullptr; }
@@ -74,10 +85,27 @@ public:
     // point is behind the camera). Answers what tests set.
     bool ProjectToScreen(const zanith::core::vector3df& point, std::int32_t& x, std::int32_t& y) const
     {
+        if (m_projection)
+            return m_projection(point, x, y);
         x = m_projectedPoint[0];
         y = m_projectedPoint[1];
         return m_projectable;
     }
     bool m_projectable = true;
     std::int32_t m_projectedPoint[2] = {};
+
+    // The active camera's ray through a screen point (recorded): false
+    // without one. Answers what tests set.
+    bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end)
+    {
+        CallLog::Record("CustomSceneManager::GetRayFromScreen " + std::to_string(static_cast<std::int32_t>(x)) + " " +
+                        std::to_string(static_cast<std::int32_t>(y)));
+        start = m_screenRay[0];
+        end = m_screenRay[1];
+        return m_hasScreenRay;
+    }
+    bool m_hasScreenRay = false;
+    zanith::core::vector3df m_screenRay[2];
+    // When set, the projection of each point (tests that need one).
+    std::function<bool(const zanith::core::vector3df&, std::int32_t&, std::int32_t&)> m_projection;
 };

@@ -20,6 +20,13 @@ public:
     void LetOwnerViewFollow() { CallLog::Record("FPArms::LetOwnerViewFollow"); }
 
     float m_viewPitch = 0.0f;
+    // What level scripts read of the arms (set by tests): their two angles
+    // (radians) and their pending count.
+    float m_angles[2] = {};
+    std::int32_t m_pendingCount = 0;
+    // Whether the arms follow the character's pitch (set by tests).
+    bool FollowsPitch() const { return m_followsPitch; }
+    bool m_followsPitch = false;
 
     // A view shake of the kind (recorded).
     void StartShake(std::int32_t kind, float intensity)

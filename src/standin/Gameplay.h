@@ -1,13 +1,17 @@
 #pragma once
 
+#include "objects/GameObject.h"
 #include "shell/GameState.h"
 #include "standin/CallLog.h"
 #include "standin/Hud.h"
+#include "tymp_emitter_handle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class ObjectiveEngine;
 class World;
 class WorldSynchronizer;
 
@@ -76,12 +80,17 @@ public:
         m_requestedWorld = world;
     }
     void ResetLoading() { CallLog::Record("Gameplay::ResetLoading"); }
-    // True once the level is loaded.
+    // True once the level is loaded. Each load numbers its objects from 0.
     bool LoadLevel()
     {
+        if (!loadUnderWay)
+            GameObject::s_loadedObjectsCount = 0;
         CallLog::Record("Gameplay::LoadLevel " + std::to_string(m_requestedWorld));
-        return ++loadCalls >= loadCallsToFinish;
+        const bool done = ++loadCalls >= loadCallsToFinish;
+        loadUnderWay = !done;
+        return done;
     }
+    bool loadUnderWay = false;
     void UnloadLevel() { CallLog::Record("Gameplay::UnloadLevel"); }
 
     std::int32_t m_requestedWorld = -1;
@@ -108,6 +117,13 @@ public:
     // kind into the settings' loadout.
     void StorePlayerLoadout() { CallLog::Record("Gameplay::StorePlayerLoadout"); }
 
+    // ---- Game modes: the HUD text and sound of a mode event in its ally
+    // or enemy form (recorded), and the end-of-match count (ms since the
+    // match ended, 0 while it runs; set by tests).
+    void ShowModeEventMessage(GameObject* character, std::int32_t event, bool sameTeam);
+    std::int32_t endOfMatchCount = 0;
+    // ---- End of the game-mode block.
+
     bool levelLoaded = true;
     bool paused = false;
     bool hasSynchroniser = false;
@@ -125,6 +141,8 @@ public:
     Hud* hud = nullptr;
     float timeScale = 1.0f;
     bool m_resumeAtCheckpoint = false;
+    // Clear: mesh variants keep their present choice.
+    bool m_detail = false;
     // The graphical pool is switched off; the level's resource id.
     bool m_poolOff = false;
     std::int32_t m_levelResource = -1;
@@ -138,6 +156,28 @@ public:
     std::int32_t objects[2] = {};
     float stopValue = 0.0f;
 
+    // The game-over flag and the remaining respawn wait after the main
+    // character's arms spent msInState in their state: 2700 once the game is
+    // over, else 900, less msInState x 30 / 1000 (never below 0).
+    bool gameOver = false;
+    bool IsGameOver() const { return gameOver; }
+    std::int32_t GetRemainingRespawnTime(std::int32_t msInState) const
+    {
+        const std::int64_t limit = gameOver ? 2700 : 900;
+        const std::int64_t spent = static_cast<std::int64_t>(msInState) * 30 / 1000;
+        return static_cast<std::int32_t>(limit - std::min(std::max<std::int64_t>(spent, 0), limit));
+    }
+
     // The level's HUD; null without a level.
     static Hud* CurrentHud() { return s_instance ? s_instance->hud : nullptr; }
+    // The multiplayer synchroniser; null outside a multiplayer game.
+    static WorldSynchronizer* CurrentSynchronizer() { return s_instance ? s_instance->m_synchronizer : nullptr; }
+
+    // The world being played, the objective engine (null when the level has
+    // none) and the two music emitters the World plays on: the level music
+    // and the end-of-level music over it.
+    std::int32_t m_currentWorldId = -1;
+    ObjectiveEngine* m_objectiveEngine = nullptr;
+    tymp::EmitterHandle m_levelMusicEmitter;
+    tymp::EmitterHandle m_endMusicEmitter;
 };

@@ -40,6 +40,59 @@ void Hud::EndPrompt(World* world)
         CallLog::Record("Hud::EndPrompt");
         return;
     }
+    // The World plays the result's sound first (an unanswered prompt has
+    // failed by then).
+    world->PlayResultSound();
     CallLog::Record(std::string("Hud::EndPrompt ") + (world->m_promptResult != 0 ? "Success" : "Fail"));
-    world->m_promptActive = false;
+}
+
+// ---- Game modes.
+
+void Hud::ShowPlayerMessage(std::int32_t queue, std::int32_t textId, std::int32_t soundId)
+{
+    CallLog::Record("Hud::ShowPlayerMessage " + std::to_string(queue) + " " + std::to_string(textId) + " " +
+                    std::to_string(soundId));
+    playerMessages.push_back({queue, textId, soundId});
+}
+
+namespace {
+
+void StartBar(const char* name, ProgressBar& bar, std::int32_t& text, std::int32_t ms, std::int32_t textId)
+{
+    CallLog::Record(std::string("Hud::Start") + name + " " + std::to_string(ms) + " " + std::to_string(textId));
+    bar.Start(ms, 0, false);
+    text = textId;
+}
+
+void ResetBar(const char* name, ProgressBar& bar, std::int32_t& text)
+{
+    CallLog::Record(std::string("Hud::Reset") + name);
+    bar.Reset();
+    text = -1;
+}
+
+} // namespace
+
+void Hud::StartActionBar(std::int32_t ms, std::int32_t textId)
+{
+    StartBar("ActionBar", actionBar, actionBarText, ms, textId);
+}
+
+void Hud::ResetActionBar() { ResetBar("ActionBar", actionBar, actionBarText); }
+
+void Hud::StartCountdownBar(std::int32_t ms, std::int32_t textId)
+{
+    StartBar("CountdownBar", countdownBar, countdownBarText, ms, textId);
+}
+
+void Hud::ResetCountdownBar() { ResetBar("CountdownBar", countdownBar, countdownBarText); }
+
+void Hud::UpdateModeTimers(World* world, std::int32_t mode, std::int32_t dt)
+{
+    if (!world)
+        return;
+    if (mode == 2)
+        world->DecreaseFlagTimers(dt);
+    else if (mode == 3)
+        world->m_modeRepeatTimer -= dt;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "shell/ProgressBar.h"
 #include "standin/CallLog.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class GameObject;
 class World;
 
 namespace zanith::scene {
@@ -51,6 +54,10 @@ public:
 
     static bool s_playerInCutscene;
 
+    // The value level scripts read and the pending count (set by tests).
+    std::int32_t scriptValue = 0;
+    std::int32_t pendingCount = 0;
+
     bool hidden = false;
     bool fireButtonVisible = false;
     bool canPause = true;
@@ -63,6 +70,83 @@ public:
     void CloseLoadingMovie();
     // The index of the HUD's menu movie.
     std::int32_t menuIndex = 2;
+
+    // ---- Game modes: player messages (queue, text id, sound id), kept and
+    // recorded; the objective, flag and VIP markers, the mode and kill
+    // displays' resets, the sabotage display, the damage-effect and respawn
+    // steps (recorded); the action bar (plant, defuse) and the countdown bar
+    // as real progress bars with their text ids (-1 none), the action bar's
+    // shown mark and the zone percent it shows; the centre text (-1 none);
+    // the match timer; showing the HUD with its start state.
+    struct PlayerMessage
+    {
+        std::int32_t queue;
+        std::int32_t textId;
+        std::int32_t soundId;
+    };
+    void ShowPlayerMessage(std::int32_t queue, std::int32_t textId, std::int32_t soundId);
+    void UpdateObjectiveMarkers() { CallLog::Record("Hud::UpdateObjectiveMarkers"); }
+    void UpdateFlagMarkers() { CallLog::Record("Hud::UpdateFlagMarkers"); }
+    void SetVIPMarker(bool on) { CallLog::Record(std::string("Hud::SetVIPMarker ") + (on ? "on" : "off")); }
+    void StartActionBar(std::int32_t ms, std::int32_t textId);
+    void ResetActionBar();
+    void SetActionBarShown(bool shown) { actionBarShown = shown; }
+    void SetActionBarPercent(std::int32_t percent) { actionBarPercent = percent; }
+    void StartCountdownBar(std::int32_t ms, std::int32_t textId);
+    void ResetCountdownBar();
+    void SetCentreText(std::int32_t textId) { centreText = textId; }
+    void ClearCentreText() { centreText = -1; }
+    void SetMatchTimer(std::int32_t ms, std::int64_t start)
+    {
+        CallLog::Record("Hud::SetMatchTimer " + std::to_string(ms));
+        matchTimer = ms;
+    }
+    void ResetModeDisplay() { CallLog::Record("Hud::ResetModeDisplay"); }
+    void ResetKillDisplay() { CallLog::Record("Hud::ResetKillDisplay"); }
+    void SetSabotageBar(std::int32_t value) { CallLog::Record("Hud::SetSabotageBar " + std::to_string(value)); }
+    void RefreshSabotageDisplay() { CallLog::Record("Hud::RefreshSabotageDisplay"); }
+    void UpdateDamageEffect(std::int32_t dt) { CallLog::Record("Hud::UpdateDamageEffect " + std::to_string(dt)); }
+    void UpdateRespawn(std::int32_t dt) { CallLog::Record("Hud::UpdateRespawn " + std::to_string(dt)); }
+    void ShowHud()
+    {
+        CallLog::Record("Hud::ShowHud");
+        hidden = false;
+    }
+    void HideHud()
+    {
+        CallLog::Record("Hud::HideHud");
+        hidden = true;
+    }
+    void EnterStartState() { CallLog::Record("Hud::EnterStartState"); }
+    // The match-timer update's share of the game modes: in mode 2 the
+    // World's carrier timers, in mode 3 its hill timer, lowered by dt.
+    void UpdateModeTimers(World* world, std::int32_t mode, std::int32_t dt);
+
+    std::vector<PlayerMessage> playerMessages;
+    ProgressBar actionBar;
+    ProgressBar countdownBar;
+    std::int32_t actionBarText = -1;
+    std::int32_t countdownBarText = -1;
+    bool actionBarShown = false;
+    std::int32_t actionBarPercent = -1;
+    std::int32_t centreText = -1;
+    std::int32_t matchTimer = -1;
+    // Notifications (recorded); the lottery display: the player whose
+    // lottery it shows and its waiting mark (set by tests), its failure,
+    // its prize and its closing (recorded).
+    void ShowNotification(std::int32_t stringId, std::int32_t ms)
+    {
+        CallLog::Record("Hud::ShowNotification " + std::to_string(stringId) + " " + std::to_string(ms));
+    }
+    void ShowLotteryFailure() { CallLog::Record("Hud::ShowLotteryFailure"); }
+    void ShowLotteryPrize(std::int32_t displayItem, std::int32_t prize)
+    {
+        CallLog::Record("Hud::ShowLotteryPrize " + std::to_string(displayItem) + " " + std::to_string(prize));
+    }
+    void CloseLottery() { CallLog::Record("Hud::CloseLottery"); }
+    GameObject* lotteryPlayer = nullptr;
+    bool lotteryWaiting = false;
+    // ---- End of the game-mode block.
 
     // The traversal hint: its angle (radians), time (ms), direction (yaw)
     // and hint mark (recorded).
@@ -81,9 +165,58 @@ public:
     std::int32_t flashOverlayAlpha = 0;
     // The prompt icon at a node's screen position or at a screen point
     // (recorded): the world's prompt is marked active and its result pending
-    // (-1). Ending it while active shows "Success" (a result other than 0)
-    // or "Fail" on the prompt elements (recorded) and forgets it.
+    // (-1). Ending it while active has the World play the result's sound,
+    // then shows "Success" (a result other than 0) or "Fail" on the prompt
+    // elements (recorded).
     void ShowPromptAtNode(World* world, zanith::scene::ISceneNode* node, std::int32_t icon);
     void ShowPromptAt(World* world, std::int32_t x, std::int32_t y, std::int32_t icon);
     void EndPrompt(World* world);
+
+    // The button entries 0 to 14 and their states (0 shown, 1 hidden, 2
+    // highlighted), the view limits (half ranges and centres in radians, a
+    // negative half range meaning no limit, with each axis' blend flag and
+    // blend time in ms), the shop-button flag, the grenade button's
+    // availability (entry 7), the checkpoint notice and the objective shown
+    // (recorded).
+    static constexpr std::int32_t kButtonEntries = 15;
+    enum ButtonState : std::int32_t
+    {
+        kButtonShown = 0,
+        kButtonHidden = 1,
+        kButtonHighlighted = 2,
+    };
+    void ShowControl(std::int32_t entry) { SetButtonState(entry, kButtonShown); }
+    void HideControl(std::int32_t entry) { SetButtonState(entry, kButtonHidden); }
+    void HighlightControl(std::int32_t entry, bool onlyWithHints) { SetButtonState(entry, kButtonHighlighted); }
+    std::int32_t GetButtonState(std::int32_t entry) const
+    {
+        return entry >= 0 && entry < kButtonEntries ? buttonStates[entry] : kButtonShown;
+    }
+    void SetShopButtonShown(bool shown)
+    {
+        CallLog::Record(std::string("Hud::SetShopButtonShown ") + (shown ? "true" : "false"));
+        shopButtonShown = shown;
+    }
+    void ShowCheckpointNotice() { CallLog::Record("Hud::ShowCheckpointNotice"); }
+    void ShowObjective(std::int32_t index) { CallLog::Record("Hud::ShowObjective " + std::to_string(index)); }
+
+    std::int32_t buttonStates[kButtonEntries] = {};
+    bool grenadeButtonAvailable = false;
+    bool shopButtonShown = false;
+    float yawHalfRange = -1.0f;
+    float pitchHalfRange = -1.0f;
+    float yawCentre = 0.0f;
+    float pitchCentre = 0.0f;
+    bool yawBlend = false;
+    bool pitchBlend = false;
+    std::int32_t yawBlendTime = 0;
+    std::int32_t pitchBlendTime = 0;
+    // Sets an entry's state (recorded as the call that set it).
+    void SetButtonState(std::int32_t entry, std::int32_t state)
+    {
+        static const char* const kNames[] = {"ShowControl", "HideControl", "HighlightControl"};
+        CallLog::Record(std::string("Hud::") + kNames[state] + " " + std::to_string(entry));
+        if (entry >= 0 && entry < kButtonEntries)
+            buttonStates[entry] = state;
+    }
 };

@@ -3,7 +3,9 @@
 #include "standin/CallLog.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Stand-in for the multiplayer manager: exists only when tests make one; its
@@ -31,6 +33,15 @@ public:
         return index >= 0 && index < GetGameModeCount() ? &s_gameModes[static_cast<std::size_t>(index)] : nullptr;
     }
     static std::int32_t GetRuleCount() { return s_ruleCount; }
+
+    // The multiplayer event table's sounds: per event id the ally and the
+    // enemy sound (-1 for an event without a record).
+    static inline std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> s_eventSounds;
+    static std::int32_t GetEventSound(std::int32_t event, bool ally)
+    {
+        auto it = s_eventSounds.find(event);
+        return it == s_eventSounds.end() ? -1 : (ally ? it->second.first : it->second.second);
+    }
 
     static inline MultiplayerManager* s_instance = nullptr;
     void Update(std::int32_t dt) { CallLog::Record("MultiplayerManager::Update " + std::to_string(dt)); }

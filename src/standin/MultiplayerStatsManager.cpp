@@ -15,3 +15,36 @@ void MultiplayerStatsManager::IncKill(GameObject* killer, GameObject* victim, bo
                     " values " + std::to_string(victimValueA) + " " + std::to_string(victimValueB) + " " +
                     std::to_string(value));
 }
+
+void MultiplayerStatsManager::IncHit(GameObject* attacker, GameObject* victim, float amount)
+{
+    CallLog::Record(std::string("MultiplayerStatsManager::IncHit ") + (attacker ? attacker->GetName() : "(null)") + " " +
+                    (victim ? victim->GetName() : "(null)") + " " + std::to_string(static_cast<std::int32_t>(amount)));
+}
+
+void MultiplayerStatsManager::Count(const char* operation, GameObject* player)
+{
+    CallLog::Record(std::string("MultiplayerStatsManager::") + operation + " " +
+                    (player ? player->GetName() : "(null)"));
+    if (player)
+        ++m_counts[{operation, player}];
+}
+
+void MultiplayerStatsManager::IncEnterConquestZone(GameObject* player)
+{
+    if (player && !m_inConquestZone.insert(player).second)
+        return;
+    Count("IncEnterConquestZone", player);
+}
+
+void MultiplayerStatsManager::IncLeaveConquestZone(GameObject* player)
+{
+    m_inConquestZone.erase(player);
+    Count("IncLeaveConquestZone", player);
+}
+
+std::int32_t MultiplayerStatsManager::GetCount(const std::string& operation, const GameObject* player) const
+{
+    auto it = m_counts.find({operation, player});
+    return it != m_counts.end() ? it->second : 0;
+}

@@ -1,14 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "standin/MultiplayerPlayerStats.h"
 
 class GameObject;
 
 // Stand-in for the match statistics that the synchroniser holds: kills are
-// recorded with every argument.
+// recorded with every argument, and hits; the game-mode event statistics are
+// recorded and counted per operation and player, a null player counting
+// nothing. Entering a conquest zone counts once per stay; leaving ends it.
 class MultiplayerStatsManager
 {
 public:
     void IncKill(GameObject* killer, GameObject* victim, bool typeFlag, bool victimMarkA, bool victimMarkB,
                  bool finalScore, std::int32_t victimValueA, std::int32_t victimValueB, std::int32_t value);
+    // A hit counted (recorded with attacker, victim and amount).
+    void IncHit(GameObject* attacker, GameObject* victim, float amount);
+
+    void IncCaptureFlag(GameObject* player) { Count("IncCaptureFlag", player); }
+    void IncReturnFlag(GameObject* player) { Count("IncReturnFlag", player); }
+    void IncRescueFlag(GameObject* player) { Count("IncRescueFlag", player); }
+    void IncHillPoint(GameObject* player) { Count("IncHillPoint", player); }
+    void IncCaptureZone(GameObject* player) { Count("IncCaptureZone", player); }
+    void IncEnterConquestZone(GameObject* player);
+    void IncLeaveConquestZone(GameObject* player);
+    void IncPlantBomb(GameObject* player) { Count("IncPlantBomb", player); }
+    void IncStartDefuseBomb(GameObject* player) { Count("IncStartDefuseBomb", player); }
+    void IncCancelDefuseBomb(GameObject* player) { Count("IncCancelDefuseBomb", player); }
+    void IncDefuseBomb(GameObject* player) { Count("IncDefuseBomb", player); }
+    void IncSabotageCompleted(GameObject* player) { Count("IncSabotageCompleted", player); }
+    void IncKillVIP(GameObject* player) { Count("IncKillVIP", player); }
+
+    // A player's statistics (null for a player without; tests add them).
+    MultiplayerPlayerStats* GetPlayerStats(const GameObject* player)
+    {
+        auto it = m_playerStats.find(player);
+        return it != m_playerStats.end() ? &it->second : nullptr;
+    }
+    MultiplayerPlayerStats& AddPlayerStats(const GameObject* player) { return m_playerStats[player]; }
+
+    // How often the operation counted for the player.
+    std::int32_t GetCount(const std::string& operation, const GameObject* player) const;
+
+private:
+    void Count(const char* operation, GameObject* player);
+
+    std::map<std::pair<std::string, const GameObject*>, std::int32_t> m_counts;
+    std::set<const GameObject*> m_inConquestZone;
+    std::map<const GameObject*, MultiplayerPlayerStats> m_playerStats;
 };

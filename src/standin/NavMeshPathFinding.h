@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "standin/CallLog.h"
 #include "standin/NavMeshPathFindingNode.h"
 
 // Stand-in for the world's navigation search as placement and the mesh walks
@@ -76,6 +78,15 @@ public:
                                        node->neighbours.end())
                     node->neighbours.push_back(edge.across);
     }
+
+    // Corrects the position against the mesh's blocking edges within the
+    // radius: recorded, and moved by resolveShift (set by tests).
+    void ResolvePosition(zanith::core::vector3df& position, float radius)
+    {
+        CallLog::Record("NavMeshPathFinding::ResolvePosition " + std::to_string(radius));
+        position += resolveShift;
+    }
+    zanith::core::vector3df resolveShift;
 
 private:
     static bool SameXZ(const zanith::core::vector3df& a, const zanith::core::vector3df& b)

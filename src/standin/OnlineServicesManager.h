@@ -20,6 +20,9 @@ public:
         CallLog::Record("OnlineServicesManager::Init");
     }
 
+    // Publishes the match settings to the lobby room (recorded).
+    void UpdateRoomSettings() { CallLog::Record("OnlineServicesManager::UpdateRoomSettings"); }
+
     // The connection state the system events reset, and whether the player
     // is in online mode.
     std::int32_t connectionState = 1;

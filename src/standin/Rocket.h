@@ -20,4 +20,8 @@ public:
 
     GameObject* m_shooter = nullptr;
     GameObject* m_target = nullptr;
+    // The guidance value: above 0 the rocket homes on its linked object
+    // (set by tests).
+    std::int32_t GetGuidance() const { return m_guidance; }
+    std::int32_t m_guidance = 0;
 };

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "zanith/core/vector3d.h"
 
@@ -138,18 +139,28 @@ public:
     }
     std::int32_t GetCurrentAnimation() const { return currentAnimation; }
     bool IsChannelActive() const { return channelActive; }
-    // The update runs onUpdate when set (an animation event of the update).
-    void Update(std::int32_t dt)
+    // The update runs onUpdate when set (an animation event of the update);
+    // true when a channel wrapped (wrapped, set by tests).
+    bool Update(std::int32_t dt)
     {
         CallLog::Record("SceneObject::Update " + std::to_string(dt));
         if (onUpdate)
             onUpdate();
+        return wrapped;
     }
+    bool wrapped = false;
     std::function<void()> onUpdate;
     void SetLoop(bool loop) { CallLog::Record(std::string("SceneObject::SetLoop ") + (loop ? "on" : "off")); }
     // Whether the animation of the channel (g_slotMixed for the mixed one) has ended.
     bool IsAnimationAtEnd(std::int32_t slot) const { return animationAtEnd; }
     bool animationAtEnd = false;
+    // The animation controller's kind (-1: none), the mixed channel's time
+    // and the model's event time (ms, negative for none), set by tests.
+    bool HasAnimationController() const { return controllerKind >= 0; }
+    std::int32_t GetControllerKind() const { return controllerKind; }
+    std::int32_t controllerKind = -1;
+    std::int32_t mixedChannelTime = 0;
+    std::int32_t eventTime = -1;
     // The model's two update bytes; its update for a first-person model
     // without animation (recorded).
     std::uint8_t updateBytes[2] = {};
@@ -229,4 +240,126 @@ public:
     {
         return id < 0 || missingAnimations.count(id) ? -1 : id + 3;
     }
+    // Loading, initialisation, the per-frame update and drawing of game
+    // objects: the set-up calls are recorded (with their arguments), the
+    // rest are fields that tests set or read.
+    void SelectVariant(std::int32_t resource)
+    {
+        CallLog::Record("SceneObject::SelectVariant " + std::to_string(resource));
+    }
+    void SetupLevelsOfDetail(const std::vector<float>& distances)
+    {
+        std::string call = "SceneObject::SetupLevelsOfDetail";
+        for (float d : distances)
+            call += " " + std::to_string(d);
+        CallLog::Record(call);
+    }
+    bool IsRoomBatched() const { return batched; }
+    void EnableFog(bool on)
+    {
+        CallLog::Record(std::string("SceneObject::EnableFog ") + (on ? "on" : "off"));
+        fog = on;
+    }
+    void SetGameDataAll(bool on, bool extra)
+    {
+        CallLog::Record(std::string("SceneObject::SetGameDataAll ") + (on ? "on" : "off") + (extra ? " extra" : ""));
+    }
+    void SetupAnimator(bool events, bool option1, bool option2, bool special)
+    {
+        CallLog::Record(std::string("SceneObject::SetupAnimator ") + (events ? "1" : "0") + (option1 ? "1" : "0") +
+                        (option2 ? "1" : "0") + (special ? "1" : "0"));
+    }
+    void SetEventDistance(float distance)
+    {
+        CallLog::Record("SceneObject::SetEventDistance " + std::to_string(distance));
+    }
+    void SetAnimatorOption(bool on)
+    {
+        CallLog::Record(std::string("SceneObject::SetAnimatorOption ") + (on ? "on" : "off"));
+    }
+    void SetReferenceNode(const char* name, bool option, float angle)
+    {
+        CallLog::Record(std::string("SceneObject::SetReferenceNode ") + name + (option ? " 1 " : " 0 ") +
+                        std::to_string(angle));
+    }
+    void SetUpperBodyBones(const char* const* names, std::int32_t count)
+    {
+        upperBodyBones.assign(names, names + count);
+    }
+    void CreateUpperBodyLayer(bool a, bool b, bool c)
+    {
+        CallLog::Record(std::string("SceneObject::CreateUpperBodyLayer ") + (a ? "1" : "0") + (b ? "1" : "0") +
+                        (c ? "1" : "0"));
+    }
+    void PrepareLevels() { CallLog::Record("SceneObject::PrepareLevels"); }
+    void PrepareLevelsSecondPass() { CallLog::Record("SceneObject::PrepareLevelsSecondPass"); }
+    void PrepareFirstPerson() { CallLog::Record("SceneObject::PrepareFirstPerson"); }
+    void SetLodCentre(zanith::scene::ISceneNode* node) { lodCentre = node; }
+    // Depth-first over the root and its descendants while the visitor
+    // answers true.
+    void ForEachNode(bool (*visitor)(zanith::scene::ISceneNode*, void*), void* data)
+    {
+        if (root)
+            VisitNodes(root.get(), visitor, data);
+    }
+    static bool VisitNodes(zanith::scene::ISceneNode* node, bool (*visitor)(zanith::scene::ISceneNode*, void*),
+                           void* data)
+    {
+        if (!visitor(node, data))
+            return false;
+        for (zanith::scene::ISceneNode& child : node->getChildren())
+            if (!VisitNodes(&child, visitor, data))
+                return false;
+        return true;
+    }
+    void FinishRootAnimations() { CallLog::Record("SceneObject::FinishRootAnimations"); }
+    void ResetAnimator() { CallLog::Record("SceneObject::ResetAnimator"); }
+    void UpdateEachFrame() { CallLog::Record("SceneObject::UpdateEachFrame"); }
+    void PlayLayerAnimation(std::int32_t index, std::int32_t blend)
+    {
+        CallLog::Record("SceneObject::PlayLayerAnimation " + std::to_string(index) + " " + std::to_string(blend));
+    }
+    bool IsInAttachAnimation() const { return inAttachAnimation; }
+    // The outline colour given to every node.
+    void SetOutlineColor(const std::uint8_t colour[4])
+    {
+        for (int i = 0; i < 4; ++i)
+            outlineColour[i] = colour[i];
+        ++outlineColourCalls;
+    }
+    // Mesh variants: the present code (-1 none), the code a draw answers.
+    std::int32_t GetVariant() const { return variant; }
+    std::int32_t DrawVariant(std::int32_t mask)
+    {
+        CallLog::Record("SceneObject::DrawVariant " + std::to_string(mask));
+        return drawnVariant;
+    }
+    void SetVariant(std::int32_t code) { variant = code; }
+    // The render-option object (when hasRenderOptions) and its option bits.
+    bool hasRenderOptions = false;
+    std::uint32_t renderOptions = 0;
+
+    std::vector<std::string> upperBodyBones;
+    zanith::scene::ISceneNode::Ptr lodCentre;
+    bool inAttachAnimation = false;
+    std::uint8_t outlineColour[4] = {};
+    std::int32_t outlineColourCalls = 0;
+    std::int32_t variant = -1;
+    std::int32_t drawnVariant = -1;
+    // The model's yaw offset (radians); whether it drives its own root node;
+    // its inner animated root (null when none); whether it asks for the
+    // attached mode when its parent hangs an object on it, and the mode.
+    float yawOffset = 0.0f;
+    bool drivesOwnRoot = false;
+    zanith::scene::ISceneNode::Ptr innerRoot;
+    bool wantsAttachedMode = false;
+    bool attachedMode = false;
+    // Its own timeline animation; the mixed channel's time (ms) and weight,
+    // and whether an animation controller runs.
+    bool timelineAnimation = false;
+    float channelTime = 0.0f;
+    float channelWeight = 1.0f;
+    bool controller = false;
+    // Whether its animations come from an animation package.
+    bool usesAnimationPackage = false;
 };

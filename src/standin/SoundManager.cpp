@@ -39,6 +39,8 @@ std::int32_t SoundManager::PlaySoundEx(std::int32_t soundId, const zanith::core:
     play.fixed2 = fixed2;
     play.owner = owner;
     plays.push_back(play);
+    if (handleOut && emitterMaker)
+        emitterMaker(soundId, handleOut, emitterMakerData);
     return playResult;
 }
 

@@ -3,6 +3,7 @@
 #include "standin/CallLog.h"
 
 #include <cstdint>
+#include <set>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -149,4 +150,11 @@ public:
     }
     std::vector<Play> plays;
     std::int32_t playResult = 1;
+    // Whether a sound still plays (the sounds tests name).
+    bool IsPlaying(std::int32_t sound) const { return playing.count(sound) != 0; }
+    std::set<std::int32_t> playing;
+    // When set, a play that is given an emitter handle has it filled by this
+    // maker (tests give the music real emitters of the audio engine).
+    void (*emitterMaker)(std::int32_t soundId, tymp::EmitterHandle* handle, void* data) = nullptr;
+    void* emitterMakerData = nullptr;
 };

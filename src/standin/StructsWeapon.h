@@ -22,6 +22,12 @@ public:
     std::int32_t weaponClass = 0;
     // Field 87.
     std::int32_t gripOffset = 0;
+    // The clip's capacity, the ammunition type (0 to 7) and the automatic
+    // clip refill: modes 2 and 3 refill by themselves every interval (ms).
+    std::int32_t clipCapacity = 0;
+    std::int32_t ammoType = 0;
+    std::int32_t clipRefillMode = 0;
+    std::int32_t clipRefillInterval = 0;
 };
 
 } // namespace Structs

@@ -3,9 +3,265 @@
 #include <string>
 
 #include "objects/GameObject.h"
+#include "resources/AKLogger.h"
+
+std::int32_t WorldSynchronizer::GetNetworkId(const GameObject* object) const
+{
+    if (!object)
+        return -1;
+    for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot)
+        if (m_playerSlots[slot].player == object)
+            return slot;
+    for (std::size_t i = 0; i < m_networkObjects.size(); ++i)
+        if (m_networkObjects[i] == object)
+            return kPlayerSlots + static_cast<std::int32_t>(i);
+    return -1;
+}
+
+GameObject* WorldSynchronizer::GetNetworkObject(std::int32_t id) const
+{
+    if (id < 0)
+        return nullptr;
+    if (id < kPlayerSlots)
+        return m_playerSlots[id].player;
+    const auto index = static_cast<std::size_t>(id - kPlayerSlots);
+    return index < m_networkObjects.size() ? m_networkObjects[index] : nullptr;
+}
+
+std::int32_t WorldSynchronizer::GetPlayerTeam(const GameObject* character) const
+{
+    for (const PlayerSlot& slot : m_playerSlots)
+        if (character && slot.player == character)
+            return slot.team;
+    CallLog::Record("WorldSynchronizer::GetPlayerTeam no player record");
+    return -1;
+}
+
+std::int32_t WorldSynchronizer::GetZoneIndex(const GameObject* object) const
+{
+    for (const auto& [zoneObject, zone] : m_zoneObjects)
+        if (zoneObject == object)
+            return zone;
+    return -1;
+}
+
+std::int32_t WorldSynchronizer::GetZoneOwnerTeam(std::int32_t zone) const
+{
+    return zone >= 0 && static_cast<std::size_t>(zone) < m_zoneOwnerTeams.size()
+               ? m_zoneOwnerTeams[static_cast<std::size_t>(zone)]
+               : -1;
+}
 
 void WorldSynchronizer::SendKill(GameObject* killer, GameObject* victim, bool typeFlag)
 {
     CallLog::Record(std::string("WorldSynchronizer::SendKill ") + (killer ? killer->GetName() : "(null)") + " " +
                     (victim ? victim->GetName() : "(null)") + (typeFlag ? " type" : ""));
+}
+
+// ---- Game modes: the functional fake.
+
+namespace {
+
+std::string NameOf(GameObject* object) { return object ? object->GetName() : "(null)"; }
+
+void Erase(std::vector<GameObject*>& list, const GameObject* object)
+{
+    for (auto it = list.begin(); it != list.end();)
+        it = *it == object ? list.erase(it) : it + 1;
+}
+
+bool Contains(const std::vector<GameObject*>& list, const GameObject* object)
+{
+    for (const GameObject* entry : list)
+        if (entry == object)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool WorldSynchronizer::IsPlaying(const GameObject* character) const
+{
+    if (!character)
+        return false;
+    for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot)
+        if (m_playerSlots[slot].player == character)
+            return m_playerStates[slot] == kPlayerPlaying;
+    return false;
+}
+
+void WorldSynchronizer::RefreshFlagPlacement(std::int32_t team)
+{
+    CallLog::Record("WorldSynchronizer::RefreshFlagPlacement " + std::to_string(team));
+}
+
+bool WorldSynchronizer::IsDefuser(const GameObject* character) const
+{
+    return character && Contains(m_defusers, character);
+}
+
+void WorldSynchronizer::AddDefuser(GameObject* character)
+{
+    if (character && !IsDefuser(character))
+        m_defusers.push_back(character);
+}
+
+void WorldSynchronizer::RemoveDefuser(const GameObject* character) { Erase(m_defusers, character); }
+
+void WorldSynchronizer::AddZoneMember(std::int32_t zone, GameObject* character)
+{
+    if (ValidZone(zone) && character && !IsZoneMember(zone, character))
+        m_zoneMembers[zone].push_back(character);
+}
+
+void WorldSynchronizer::RemoveZoneMember(std::int32_t zone, const GameObject* character)
+{
+    if (ValidZone(zone))
+        Erase(m_zoneMembers[zone], character);
+}
+
+std::int32_t WorldSynchronizer::CountZoneMembers(std::int32_t zone, std::int32_t team) const
+{
+    if (!ValidZone(zone))
+        return 0;
+    std::int32_t count = 0;
+    for (const GameObject* member : m_zoneMembers[zone])
+        for (const PlayerSlot& slot : m_playerSlots)
+            if (slot.player == member && slot.team == team)
+                ++count;
+    return count;
+}
+
+bool WorldSynchronizer::IsZoneMember(std::int32_t zone, const GameObject* character) const
+{
+    if (!ValidZone(zone) || !character)
+        return false;
+    return Contains(m_zoneMembers[zone], character);
+}
+
+const std::vector<GameObject*>& WorldSynchronizer::GetZoneMembers(std::int32_t zone) const
+{
+    static const std::vector<GameObject*> none;
+    return ValidZone(zone) ? m_zoneMembers[zone] : none;
+}
+
+void WorldSynchronizer::SetZoneOwnerTeam(std::int32_t zone, std::int32_t team)
+{
+    if (!ValidZone(zone))
+        return;
+    if (m_zoneOwnerTeams.size() < static_cast<std::size_t>(kZoneCount))
+        m_zoneOwnerTeams.resize(static_cast<std::size_t>(kZoneCount), -1);
+    m_zoneOwnerTeams[static_cast<std::size_t>(zone)] = team;
+}
+
+void WorldSynchronizer::QueueConquestPoint(std::int32_t team)
+{
+    if (team == 0 || team == 1)
+        ++m_queuedConquestPoints[team];
+}
+
+void WorldSynchronizer::SendIncConquestScore()
+{
+    CallLog::Record("WorldSynchronizer::SendIncConquestScore kIncConquestScore " +
+                    std::to_string(m_queuedConquestPoints[0]) + " " + std::to_string(m_queuedConquestPoints[1]));
+    m_queuedConquestPoints[0] = m_queuedConquestPoints[1] = 0;
+}
+
+void WorldSynchronizer::SendZoneCapture(std::int32_t zone, std::int32_t team)
+{
+    CallLog::Record("WorldSynchronizer::SendZoneCapture " + std::to_string(zone) + " " + std::to_string(team));
+}
+
+bool WorldSynchronizer::CompleteSabotageDevice(GameObject* device)
+{
+    const bool done = Contains(m_doneSabotageDevices, device);
+    if (!done)
+        m_doneSabotageDevices.push_back(device);
+    return done;
+}
+
+GameObject* WorldSynchronizer::ChooseNextVIP(std::int32_t team)
+{
+    if (team != 0 && team != 1)
+        return nullptr;
+    for (GameObject* candidate : m_vipCandidates[team])
+        if (candidate && candidate != m_vips[team] && candidate->IsAlive())
+            return candidate;
+    return nullptr;
+}
+
+void WorldSynchronizer::AddTeamScore(std::int32_t team, std::int32_t points)
+{
+    CallLog::Record("WorldSynchronizer::AddTeamScore " + std::to_string(team) + " " + std::to_string(points));
+    if (team == 0 || team == 1)
+        m_teamScores[team] += points;
+}
+
+void WorldSynchronizer::AddPlayerScore(GameObject* player, std::int32_t points)
+{
+    CallLog::Record("WorldSynchronizer::AddPlayerScore " + NameOf(player) + " " + std::to_string(points));
+    for (auto& [scored, score] : m_playerScores)
+        if (scored == player) {
+            score += points;
+            return;
+        }
+    m_playerScores.emplace_back(player, points);
+}
+
+void WorldSynchronizer::UpdateScoreDisplay() { ++m_scoreDisplayUpdates; }
+
+bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value)
+{
+    CallLog::Record("WorldSynchronizer::RequestGameplayMessage " + NameOf(character) + " " + std::to_string(event) +
+                    " " + std::to_string(value) + (m_declineMessages ? " declined" : ""));
+    return !m_declineMessages;
+}
+
+bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, GameObject* target)
+{
+    CallLog::Record("WorldSynchronizer::RequestGameplayMessage " + NameOf(character) + " " + std::to_string(event) +
+                    " target " + NameOf(target) + (m_declineMessages ? " declined" : ""));
+    return !m_declineMessages;
+}
+
+bool WorldSynchronizer::CanPlayerUseKillStreak(GameObject* player, std::int32_t index)
+{
+    const std::int32_t id = GetNetworkId(player);
+    if (!IsServer() || id < 0 || GetPlayerTeam(player) < 0 || index < 0 || index >= 9)
+        return false;
+    const char* const kFormat =
+        "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId %i can't use killStreak %i because of %s %i";
+    if (m_playerCooldown > 0)
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "player cooldown", m_playerCooldown);
+    else if (m_teamCooldown > 0)
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "team cooldown", m_teamCooldown);
+    else if (m_killStreakMatchLimit > 0)
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "killstreak match limit", m_killStreakMatchLimit);
+    else
+        return true;
+    return false;
+}
+
+bool WorldSynchronizer::IsKillStreakTimingAllowed(std::int32_t timeAliveMs) const
+{
+    if (timeAliveMs < 2000)
+        return false;
+    return m_matchTime < 0 || m_timeLimitMs - m_matchTime > 5000;
+}
+
+void WorldSynchronizer::UseKillStreak(GameObject* player, std::int32_t index)
+{
+    CallLog::Record("WorldSynchronizer::UseKillStreak " + NameOf(player) + " " + std::to_string(index));
+}
+
+void WorldSynchronizer::SendKillStreakEvent(GameObject* player, std::int32_t eventType, std::int32_t param)
+{
+    CallLog::Record("WorldSynchronizer::SendKillStreakEvent " + NameOf(player) + " " + std::to_string(eventType) + " " +
+                    std::to_string(param));
+}
+
+void WorldSynchronizer::SendAddKillStreak(GameObject* player, std::int32_t index, bool bought)
+{
+    CallLog::Record("WorldSynchronizer::SendAddKillStreak kAddKillStreak " + NameOf(player) + " " +
+                    std::to_string(index) + (bought ? " bought" : " won"));
 }

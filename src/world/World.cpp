@@ -25,20 +25,12 @@ namespace {
 constexpr std::uint32_t kAllSoundGroups = 0xffffffffu;
 constexpr float kSoundFadeSeconds = 0.5f;
 
-char* CopyText(const char* text)
-{
-    const std::size_t size = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(CustomAlloc(size));
-    std::memcpy(copy, text, size);
-    return copy;
-}
-
 } // namespace
 
 World::World() : m_objectiveProgress(new std::int32_t[3]())
 {
     for (std::int32_t id = 0; id < 4; ++id)
-        m_musicStateNames[id] = CopyText(s_musicStateStr[id]);
+        m_musicStateNames[id] = CopyStateName(s_musicStateStr[id]);
 }
 
 World::~World()

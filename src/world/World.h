@@ -12,7 +12,9 @@
 #include "world/RayCast.h"
 #include "zanith/core/vector3d.h"
 
+class AIManager;
 class AnimationTransitions;
+class Character;
 class CharacterManager;
 class CoverZone;
 class CustomSceneManager;
@@ -26,6 +28,7 @@ class NavMeshPathFinding;
 class PhysicsManager;
 class PhysicsObject;
 class SceneObject;
+class WorldSynchronizer;
 
 namespace Structs {
 class RoomDescriptor;
@@ -56,12 +59,32 @@ public:
     // Names of music states 0 to 3.
     static const char* const s_musicStateStr[4];
 
-    // The campaign checkpoint file: the home folder's "CheckPoint.bin".
-    static const char* GetCheckPointFileName();
-    // The file's five leading 32-bit values (null outputs are skipped);
-    // false when the stream does not hold them.
-    static bool ReadCheckPointHeader(DataStream& stream, std::int32_t* first, std::int32_t* chapter,
-                                     std::int32_t* map, std::int32_t* difficulty, std::int32_t* fifth);
+    // The campaign checkpoint file (CheckPointRecord): "CheckPoint.bin" in
+    // the home folder, where the settings and saves are.
+    static const char* GetCheckPointPath();
+    // The header: version, chapter, map, difficulty and credits earned (null
+    // outputs are skipped); false when the stream does not hold them.
+    static bool ReadCheckPointHeader(DataStream& stream, std::int32_t* version, std::int32_t* chapter,
+                                     std::int32_t* map, std::int32_t* difficulty, std::int32_t* credits);
+    // The header of this run: the settings' campaign position and
+    // difficulty, the local profile's credits earned.
+    static void WriteCheckPointHeader(DataStream& stream);
+    // Saves a mission-start record (the campaign position, loadout,
+    // statistics and music) or a checkpoint record (also the place of the
+    // position object, else of the main character, the HUD's view limits,
+    // objective and buttons; m_checkpoint goes up by one and the HUD shows
+    // its notice). The file is replaced whole, atomically. Unless forced,
+    // nothing is saved during the first updates after a read of the file.
+    // False, with one log line, when the file could not be written.
+    bool SaveCheckPointFile(bool missionStart, GameObject* positionObject, bool force);
+    // Reads the file: with headerOnly just the checkpoint number (kept in
+    // m_checkpoint unless the record is a mission start); otherwise what the
+    // record restores into the main character, the statistics, the music,
+    // the HUD and the objective. A missing file, another version or a
+    // damaged record leaves the World as it is (a damaged one logs a line);
+    // a record of another chapter, or a mission start read at a chapter's
+    // first map, restores only the credits earned and resets the objective.
+    void LoadCheckPointFile(bool headerOnly);
 
     // One pooled scene object of the graphical pool.
     struct PoolSlot
@@ -84,14 +107,52 @@ public:
     virtual void Update(std::int32_t dtMs) {}
     virtual void PrepareRender() {}
     virtual void Render() {}
-    // Starts the level music (keep-state flag, fade in ms).
-    virtual void StartMusic(bool /*keepState*/, std::int32_t /*fade*/) {}
-    // Music states by name, filled by the music code: the id of a state
-    // name; the named state made pending and the music started; the music
-    // switched to a sound with the named state pending.
-    virtual std::int32_t GetMusicStateId(const char* /*name*/) { return 0; }
-    virtual void SetMusicState(const char* /*name*/) {}
-    virtual void ChangeMusic(std::int32_t /*soundId*/, const char* /*name*/) {}
+    // The level music, played on the in-game state's level-music emitter
+    // with the interactive state m_currentMusicState (named in
+    // m_musicStateNames), and an end music over it on the end-music emitter
+    // while the level music waits paused (m_musicFading).
+    // Starts m_currentMusicId (stops the music when there is none); a
+    // playing level music is kept in a multiplayer level and started again
+    // in single player. The pending state (-1 taken as 1) becomes the
+    // current one and, unless keepState, the emitter's state. Fade in ms.
+    virtual void StartMusic(bool keepState, std::int32_t fade);
+    // Switches to another sound; the one in use changes nothing.
+    void PlayMusic(std::int32_t soundId, std::int32_t fade);
+    void RestoreLevelMusic();
+    // Stops a playing level music over 2 s and forgets its emitter.
+    void StopMusic();
+    void PauseMusic();
+    void PlayEndMusic(std::int32_t soundId);
+    // Stops the end music over 0.5 s and resumes the level music.
+    void StopEndMusic();
+    // Every update: the level music comes back when the end music has
+    // ended, and the state follows the pending one (in a multiplayer level,
+    // or once started by a script) or the fighting: three or more
+    // characters in combat raise state 1 to 2, none brings it back to 1.
+    // Nothing changes in single player while paused or after a failure.
+    void UpdateMusic();
+    // Plays on m_emitter unless it is playing.
+    void PlayWorldSound(std::int32_t soundId, std::int32_t arg);
+    // The ended prompt's sound: 13 for a success, 12 otherwise.
+    void PlayResultSound();
+    void StopBombSounds();
+    // The reverb preset (0 to 3) of the room settings in force, -1 for none.
+    std::int32_t GetRoomReverb() const;
+    // Music states by name. Ids 0 to 3 hold the built-in names; a name
+    // given as text gets its hash (h = h * 31 + c over its signed bytes,
+    // 32-bit), a built-in one too, and a new id keeps the name. Null gives 0. SetMusicState makes the named
+    // state pending and starts the music; ChangeMusic also switches to the
+    // sound.
+    virtual std::int32_t GetMusicStateId(const char* name);
+    virtual void SetMusicState(const char* name);
+    virtual void ChangeMusic(std::int32_t soundId, const char* name);
+    // A CustomAlloc copy of a state name, as m_musicStateNames owns them.
+    static char* CopyStateName(const char* name);
+    // The name of a state id (an empty entry is made for an unknown id).
+    const char* GetMusicStateName(std::int32_t state);
+    // A multiplayer level for the music: a synchroniser, a multiplayer
+    // world record or the multiplayer flag.
+    bool IsMultiplayerMusic() const;
 
     // A table of {count, metatype} pairs of pooled metatypes, as
     // GameObject::CollectSpawnMetatypes fills it.
@@ -249,6 +310,103 @@ public:
     // The load's report of unused and mismatched copies; always true.
     bool ReportSharedSceneObjects();
 
+    // ---- Multiplayer game modes. Events of a character (with an object
+    // it acts on, or null) apply the rules of the match's game mode: 1 when
+    // the event was handled, 0 when it was refused (refusals change
+    // nothing). Nothing happens without a synchroniser. Kinds 5 and 6 of a
+    // script event refresh the sabotage displays (6 also shows the
+    // sabotage message and answers 1).
+    std::int32_t HandleMultiplayerEvent(Character* character, std::int32_t eventType, GameObject* other);
+    std::int32_t OnMultiplayerEvent(Character* character, std::int32_t eventType)
+    {
+        return HandleMultiplayerEvent(character, eventType, nullptr);
+    }
+    std::int32_t OnScriptEvent(std::int32_t kind);
+    // The conquest zone (0 to 2) becomes the team's (0 or 1).
+    void CaptureZone(std::int32_t team, std::int32_t zone);
+    bool IsFlagHolder(GameObject* character);
+    // The timed side of the mode (raw frame time), a new match, the in-game
+    // state's enter step, the HUD's damage and respawn steps, and the
+    // capture-the-flag carrier timers lowered by the HUD's match timer.
+    void UpdateGameMode(std::int32_t dtMs);
+    void StartMP();
+    void EnterMultiplayer();
+    void UpdatePlayerDeath(std::int32_t dtMs);
+    void DecreaseFlagTimers(std::int32_t dtMs);
+    // The mode of the match settings (0 without settings).
+    static std::int32_t GetGameMode();
+    // The pause before the next countdown beep: 3000 ms until half the bomb
+    // time has run, then falling to 150 ms at its end.
+    static std::int32_t BombBeepInterval(std::int32_t total, std::int32_t elapsed);
+    // The steps of UpdateGameMode by mode.
+    void UpdateFlagCarriers(WorldSynchronizer& synchronizer);
+    void UpdateHill(WorldSynchronizer& synchronizer);
+    void UpdateZones(WorldSynchronizer& synchronizer, std::int32_t dtMs);
+    void UpdateBomb(WorldSynchronizer& synchronizer);
+    void UpdateBombBeeps(WorldSynchronizer& synchronizer, std::int32_t dtMs);
+    void UpdateVIPs(WorldSynchronizer& synchronizer, std::int32_t dtMs);
+    // The event handlers (see HandleMultiplayerEvent); the site, device,
+    // zone object or killer is `other`.
+    std::int32_t CaptureFlag(Character* character, std::int32_t eventType);
+    std::int32_t DropFlag(Character* character, std::int32_t eventType);
+    std::int32_t RescueFlag(Character* character);
+    std::int32_t ReturnFlag(Character* character);
+    std::int32_t PickBomb(Character* character);
+    std::int32_t DropBomb(Character* character);
+    std::int32_t StartPlantBomb(Character* character, GameObject* site);
+    std::int32_t StartDefuseBomb(Character* character);
+    std::int32_t CancelDefuseBomb(Character* character);
+    std::int32_t CancelPlantBomb(Character* character);
+    std::int32_t PlantBomb(Character* character, GameObject* site);
+    std::int32_t CompleteSabotage(Character* character, GameObject* device);
+    std::int32_t EnterConquestZone(Character* character, GameObject* zoneObject);
+    std::int32_t LeaveConquestZone(Character* character, GameObject* zoneObject);
+    std::int32_t KillVIP(Character* character, GameObject* killer);
+    std::int32_t KilledByVIP(Character* character, GameObject* vip);
+    std::int32_t DisconnectVIP(Character* character);
+    std::int32_t SetNewVIP(Character* character);
+    std::int32_t UsePlacedObject(Character* character, std::int32_t eventType);
+    // Spawn points. Registration keeps the first kMaxSpawnPoints. The
+    // anchor is the VIP object, else the first spawn point. A team's
+    // spawn points of a match are drawn without replacement, then the one
+    // at fallbackIndex (the first when that is beyond them); null for a
+    // team without. The scored choice keeps a (re)spawning character away
+    // from enemies and mode objects and near team-mates, never on the point
+    // chosen last; null without spawn points.
+    void RegisterSpawnPoint(GameObject* spawnPoint);
+    GameObject* GetSpawnAnchor();
+    GameObject* TakeTeamSpawnPoint(std::int32_t fallbackIndex, std::int32_t team);
+    GameObject* ChooseSpawnPoint(Character* character, bool relaxed);
+    // The low count bits of a team spawn mask (count capped at 32).
+    static std::uint32_t TeamSpawnBits(std::int32_t count);
+    // Killstreaks: index 0 to 8 and the event type that carries it (-1,
+    // logged, for any other value); a request (events 13 to 23) checked and
+    // launched by the server, shown by a client (1 launched or shown, 0
+    // refused; param 1: from the bought stock). A lottery result for the
+    // player whose lottery the HUD awaits, and the crate it opens.
+    static std::int32_t KillStreakEventTypeToKillStreakIndex(std::int32_t eventType);
+    static std::int32_t KillStreakIndexToKillStreakEventType(std::int32_t index);
+    std::int32_t HandleKillStreakEvent(Character* character, std::int32_t eventType, std::int32_t param);
+    std::int32_t KillStreak(Character* character, std::int32_t eventType, std::int32_t param);
+    bool ReceiveLotteryResult(Character* player, std::int32_t value);
+    bool ReceiveLotteryCrate(Character* player, std::int32_t value);
+    // An air strike: the aircraft (whose targets are its waypoints) aims at
+    // a living, targetable enemy of the caller (else a random waypoint) and
+    // starts from the waypoint whose approach passes closest to it.
+    static constexpr float kApproachLength = 20000.0f;
+    void StartAirstrike(GameObject* aircraft, Character* caller);
+    void PlaceAtWaypoint(GameObject* aircraft, std::int32_t index, GameObject* caller);
+    // The target designator's two pooled markers (near 1299, far 1300):
+    // taken, placed at the main character, reset and hidden; or deactivated.
+    void SetDesignatorActive(bool active);
+    // While aiming, each new screen point (moved 25 pixels up, kept on the
+    // screen) casts a ray: a hit places the near marker (up to
+    // kDesignatorNearRange) or the far one there and shows it; a miss hides
+    // the marker.
+    static constexpr float kDesignatorNearRange = 1500.0f;
+    void UpdateDesignator(std::int32_t x, std::int32_t y);
+    // ---- End of the game-mode block.
+
     std::int32_t* m_objectiveProgress;
     std::map<std::int32_t, char*> m_musicStateNames;
     std::int32_t m_modeRepeatTimer = 0;
@@ -280,7 +438,7 @@ public:
     std::int32_t m_coverZoneCount = 0;
     CoverZone** m_coverZones = nullptr;
     GameObject* m_scriptValueB = nullptr;
-    void* m_aiManager = nullptr;
+    AIManager* m_aiManager = nullptr;
     // The transition tables read so far, one per file; owned.
     std::vector<AnimationTransitions*> m_transitions;
     std::int32_t m_placeableCount = 0;
@@ -350,6 +508,8 @@ public:
     std::int32_t m_checkpoint = 0;
     std::int32_t m_lastWaypointIndex = -1;
     std::int32_t m_promptResult = -1;
+    // The script mark set together with the player's stop.
+    bool m_playerStopMark = false;
     bool m_promptActive = false;
     bool m_hasNextMap = false;
     std::int32_t m_timerA = -1;

@@ -1,7 +1,8 @@
 // Writes the seed corpus of fuzz_bitmap_tags: a type byte and the body of
-// each bitmap tag as the tests' writers make it, every lossless format of
-// both tags and native images both ways included.
+// each bitmap and video tag as the tests' writers make it, every lossless
+// format of both tags and native images both ways included.
 #include "support/BitmapTags.h"
+#include "support/FontVideoTags.h"
 #include "support/SeedFiles.h"
 
 #include <cstdio>
@@ -20,6 +21,8 @@ enum Choice : std::uint8_t
     kJpeg3 = 3,
     kLossless2 = 4,
     kNative = 5,
+    kVideoStream = 6,
+    kVideoFrame = 7,
 };
 
 Bytes seed(std::uint8_t choice, const Bytes& body)
@@ -45,6 +48,9 @@ int main(int argc, char** argv)
         seed(kNative, nativeImageBody(1, 2, 2, false, 16, Bytes(16, 0x40))),
         seed(kNative, nativeImageBody(1, 4, 4, true, 64, Bytes(64, 0x80))),
         seed(kLossless2, losslessBody(1, 5, 8, 8, {})),
+        seed(kVideoStream, videoStreamBody(1, 10, 64, 48, 2, false, 4)),
+        seed(kVideoFrame, videoFrameBody(1, 3)),
+        seed(kVideoFrame, videoFrameBody(1, 9)),
     };
     for (std::uint8_t choice : {kLossless, kLossless2}) {
         Bytes mapped = {10, 20, 30, 255, 40, 50, 60, 128};

@@ -3,7 +3,9 @@
 // with nested tags, exports, imports from the fuzzer's second file
 // "lib.swf", symbol classes, scenes, place and remove tags with clip events
 // and filters, the background colour, an unknown tag, and files whose declared
-// length is right, short or long.
+// length is right, short or long; and a movie of font, text-setting and video
+// tags, some naming what the movie lacks.
+#include "support/FontVideoTags.h"
 #include "support/MovieBuilder.h"
 #include "support/SeedFiles.h"
 
@@ -76,6 +78,36 @@ Bytes body()
     return out.bytes();
 }
 
+Bytes fontVideoBody()
+{
+    using namespace vantle_test;
+    BitWriter out;
+    writeMovieHeader(out, 11000, 8000, 0x1800, 1);
+    writeTag(out, 10, fontBody(1));
+    writeTag(out, 48, fontBody(2));
+    writeTag(out, 75, fontBody(3));
+    writeTag(out, 13, fontInfoBody(1, "Arial", 0x0E, 13, 0, {0x41, 0x42}));
+    writeTag(out, 62, fontInfoBody(2, "Verdana", 0x01, 62, 1, {0x41, 0x00}));
+    writeTag(out, 62, fontInfoBody(9, "Missing", 0x00, 62, 1, {}));
+    writeTag(out, 73, alignZonesBody(3, 2));
+    writeTag(out, 73, alignZonesBody(9, 1));
+    writeTag(out, 88, fontNameBody(3, "Courier", "notice"));
+    writeTag(out, 88, fontNameBody(9, "None", ""));
+    writeTag(out, 74, csmTextSettingsBody(1));
+    writeTag(out, 74, csmTextSettingsBody(9));
+    writeTag(out, 60, videoStreamBody(4, 8, 320, 240, 1, true, 2));
+    writeTag(out, 61, videoFrameBody(4, 0));
+    writeTag(out, 61, videoFrameBody(4, 8));
+    writeTag(out, 61, videoFrameBody(1, 0));
+    PlaceRecord place;
+    place.depth = 1;
+    place.characterId = 4;
+    writePlaceObject2(out, place);
+    writeShowFrame(out);
+    writeTag(out, 0, {});
+    return out.bytes();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +120,7 @@ int main(int argc, char** argv)
     for (bool compressed : {false, true}) {
         for (std::int32_t delta : {0, -6, 4, 64})
             seeds.push_back(vantle_test::movieFile(body(), compressed, 10, delta));
+        seeds.push_back(vantle_test::movieFile(fontVideoBody(), compressed, 8));
     }
     int index = 0;
     for (const Bytes& seed : seeds) {

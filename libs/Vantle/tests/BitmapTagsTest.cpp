@@ -159,6 +159,9 @@ TEST_F(BitmapTagsTest, LosslessPlaceholders)
         // A few bytes cannot inflate to 4000 x 4000 pixels: refused before
         // anything that size is allocated.
         {"data far too short", vantle_test::losslessBody(1, 5, 4000, 4000, Bytes(4, 7)), 0, 1, 1, true},
+        // A format that has no pixels keeps its declared size without an
+        // image of that size being made.
+        {"unknown format", vantle_test::losslessBody(1, 7, 4000, 4000, Bytes(4, 7)), 0, 4000, 4000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

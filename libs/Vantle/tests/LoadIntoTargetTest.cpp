@@ -1,6 +1,8 @@
+#include "support/DisplayFixtures.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/RecordingDraws.h"
+#include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
 #include "vantle/display/BitmapCharacterDef.h"
@@ -134,6 +136,31 @@ TEST(LoadIntoTargetTest, AnEmptyUrlRemovesAChildAndEmptiesTheTopLevelMovie)
     stage.load("", stage.top.get());
     EXPECT_EQ(stage.top->getDisplayList().size(), 0);
     EXPECT_EQ(stage.session.lines(), Lines{});
+}
+
+TEST(LoadIntoTargetTest, UnloadingRunsTheUnloadEventsOfWhatGoes)
+{
+    Stage stage;
+    vantle_test::CallLog log;
+    auto addLogged = [&log](SpriteInstance* parent, const char* label, int depth) {
+        SmartPtr<vantle_test::LoggingCharacter> c(new vantle_test::LoggingCharacter(parent->getPlayer(), parent, &log, label));
+        parent->getDisplayList().addDisplayObject(c.get(), depth, false, nullptr, nullptr, nullptr, 0, 0);
+    };
+    addLogged(stage.slot.get(), "inside", 1);
+    addLogged(stage.top.get(), "beside", 5);
+    vantle_test::NativeRecorder recorder;
+    stage.slot->setMember(String("onUnload"), vantle_test::nativeValue(stage.session.player, recorder.record));
+
+    // The child and its contents get their unload events.
+    stage.load("", stage.slot.get());
+    EXPECT_EQ(log, (vantle_test::CallLog{"inside killfocus", "inside unload"}));
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].thisPtr, stage.slot.get());
+
+    // Emptying the top-level movie unloads each of its children.
+    log.clear();
+    stage.load("", stage.top.get());
+    EXPECT_EQ(log, (vantle_test::CallLog{"beside killfocus", "beside unload"}));
 }
 
 TEST(LoadIntoTargetTest, MoviesLoadFromThePlayersFolderIntoTheTargetsPlace)

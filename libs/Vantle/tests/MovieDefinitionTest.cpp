@@ -2,6 +2,7 @@
 #include "support/MovieSession.h"
 
 #include "vantle/core/String.h"
+#include "vantle/display/ASFrameLabel.h"
 #include "vantle/display/BitmapCharacterDef.h"
 #include "vantle/display/Character.h"
 #include "vantle/player/MovieDefImpl.h"
@@ -12,7 +13,6 @@
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/ExecuteTag.h"
-#include "vantle/standin/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
 
 #include <gtest/gtest.h>

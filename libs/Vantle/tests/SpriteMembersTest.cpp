@@ -8,6 +8,7 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
+#include "vantle/display/ASGraphics.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/display/RenderState.h"
 #include "vantle/player/Player.h"
@@ -18,7 +19,6 @@
 #include "vantle/script/StandardMembers.h"
 #include "vantle/standin/ASBitmapFilter.h"
 #include "vantle/standin/ASColorTransform.h"
-#include "vantle/standin/ASGraphics.h"
 #include "vantle/standin/ASMatrix.h"
 #include "vantle/standin/ASTransform.h"
 

@@ -6,10 +6,12 @@
 #include "vantle/player/Root.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/StandardMembers.h"
+#include "vantle/standin/RenderFX.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using vantle::ASStage;
 using vantle::ASValue;
@@ -20,6 +22,23 @@ using vantle_test::numberValue;
 using vantle_test::stringValue;
 
 namespace {
+
+// A display object that logs the focus it gets and loses.
+class FocusTaker : public vantle::Character
+{
+public:
+    FocusTaker(vantle::Player* player, std::vector<std::string>* log, const char* name)
+        : vantle::Character(player, nullptr, 0)
+        , m_log(log)
+    {
+        setName(String(name));
+    }
+    void onFocus() override { m_log->push_back(std::string(getName().c_str()) + " focus"); }
+    void onKillFocus() override { m_log->push_back(std::string(getName().c_str()) + " killfocus"); }
+
+private:
+    std::vector<std::string>* m_log;
+};
 
 // A stage under a root of 400 x 300 shown in a 1024 x 768 viewport.
 struct VantleStage : ::testing::Test
@@ -110,4 +129,29 @@ TEST_F(VantleStage, TheRootMovieIsRoot1AtDepthOne)
     EXPECT_EQ(movie->getDepth(), 1);
     EXPECT_EQ(movie->getParent(), stage.get());
     EXPECT_EQ(first->getParent(), nullptr);
+}
+
+TEST_F(VantleStage, FocusIsTheFocusOfTheFirstController)
+{
+    vantle::RenderFX host;
+    host.setPlayer(session.player);
+    session.player->setRenderFX(&host);
+    std::vector<std::string> log;
+    SmartPtr<FocusTaker> a(new FocusTaker(session.player, &log, "a"));
+    SmartPtr<FocusTaker> b(new FocusTaker(session.player, &log, "b"));
+
+    EXPECT_EQ(read(vantle::M_FOCUS).toObject(), nullptr);
+    EXPECT_TRUE(stage->setStandardMember(vantle::M_FOCUS, vantle_test::objectValue(a)));
+    EXPECT_EQ(host.getFocus(0), a.get());
+    EXPECT_EQ(read(vantle::M_FOCUS).toObject(), a.get());
+    stage->setStandardMember(vantle::M_FOCUS, vantle_test::objectValue(b));
+    EXPECT_EQ(read(vantle::M_FOCUS).toObject(), b.get());
+    // Anything but a display object takes the focus away.
+    stage->setStandardMember(vantle::M_FOCUS, numberValue(5));
+    EXPECT_EQ(read(vantle::M_FOCUS).toObject(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"a focus", "a killfocus", "b focus", "b killfocus"}));
+    for (int controller = 1; controller < vantle::RenderFX::kControllers; ++controller)
+        EXPECT_EQ(host.getFocus(controller), nullptr);
+
+    session.player->setRenderFX(nullptr);
 }

@@ -119,7 +119,9 @@ TEST_F(CoverZoneTest, SlotCountFromHugeScalesIsCapped)
     CoverZone* zone = level.AddZone({}, kCentre, 100000.0f);
     EXPECT_EQ(zone->m_slotCount, CoverZone::kMaxSlots);
     EXPECT_EQ(zone->m_slots.size(), static_cast<std::size_t>(CoverZone::kMaxSlots));
-    EXPECT_EQ(console.Take(), "Cover zone Cover: 800 slots exceed the limit, 64 are used\n");
+    // Loading and initialising log their own lines around it.
+    const std::string text = console.Take();
+    EXPECT_NE(text.find("\nCover zone Cover: 800 slots exceed the limit, 64 are used\n"), std::string::npos) << text;
     EXPECT_NEAR(Along(*zone, zone->GetSlotPosition(CoverZone::kMaxSlots - 1)), 99975.0f, 0.5f);
 }
 

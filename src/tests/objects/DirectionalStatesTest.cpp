@@ -23,9 +23,6 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
-// The record field (1-based) of direction slots 1 to 9.
-constexpr std::int32_t kFieldOfSlot[10] = {0, 4, 6, 7, 2, 1, 3, 9, 8, 5};
-
 // The model's set: "d<slot>_bsdb" at position slot (index slot + 3), then
 // the one-handed, grip and grip-offset variants of slots 0, 2, 5 and 8;
 // "r<field>_bsdb" for the rotation fields 1 to 10 (index field + 17).
@@ -42,14 +39,7 @@ std::vector<std::string> SetNames()
     return names;
 }
 
-std::int32_t Index(const std::string& name)
-{
-    const std::vector<std::string> names = SetNames();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name + "_bsdb")
-            return static_cast<std::int32_t>(i) + 3;
-    return -1;
-}
+std::int32_t Index(const std::string& name) { return gametest::AnimationIndexIn(SetNames(), name); }
 
 class DirectionalStates : public ::testing::Test
 {
@@ -75,17 +65,8 @@ protected:
                                                        bool noCrossBlend,
                                                        std::int32_t ownerType = GameObject::kTypePlain)
     {
-        gametest::ObjectStateFields fields;
-        fields.names.resize(9);
-        for (std::int32_t slot : slots) {
-            const std::string name = "d" + std::to_string(slot);
-            if (slot == 0)
-                fields.animation = name;
-            else
-                fields.names[static_cast<std::size_t>(kFieldOfSlot[slot] - 1)] = name;
-        }
-        fields.words = {blendNeighbours ? 1 : 0, noCrossBlend ? 1 : 0};
-        auto* record = Read<Structs::DirectionalBlendState>(17, fields);
+        auto* record =
+            Read<Structs::DirectionalBlendState>(17, gametest::DirectionFields(slots, blendNeighbours, noCrossBlend));
         auto state = std::make_unique<DirectionalBlendState>(nullptr, record, nullptr);
         state->BindToModel(Owner(ownerType));
         return state;

@@ -304,8 +304,10 @@ TEST_F(Sounds, HudPrompt)
         level.world.m_promptResult = result;
         door->EndHudPrompt();
         EXPECT_FALSE(level.world.m_promptActive);
-        EXPECT_EQ(CallLog::Calls(), (Calls{"Hud::ShowPromptAtNode Handle icon 3",
-                                           result ? "Hud::EndPrompt Success" : "Hud::EndPrompt Fail"}));
+        EXPECT_EQ(CallLog::Calls(),
+                  (Calls{"Hud::ShowPromptAtNode Handle icon 3", result ? "SoundManager::PlaySoundEx 13 2D"
+                                                                       : "SoundManager::PlaySoundEx 12 2D",
+                         result ? "Hud::EndPrompt Success" : "Hud::EndPrompt Fail"}));
     }
     CallLog::Clear();
     door->ShowHudPromptAt({320, 200}, 5);

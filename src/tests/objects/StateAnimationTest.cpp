@@ -7,6 +7,7 @@
 
 #include "Memory/CustomAlloc.h"
 #include "objects/CharacterWeaponState.h"
+#include "objects/CoverZone.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectState.h"
 #include "objects/RotateState.h"
@@ -58,8 +59,23 @@ protected:
         return state;
     }
 
+    // A turn state (15) of a 1000 ms turn with a 200 ms blend, whose band
+    // blends are 100 + band.
+    std::unique_ptr<RotateState> Turn()
+    {
+        turnRecord.type = 15;
+        turnRecord.animationSpeed = 100;
+        turnRecord.blendTime = 200;
+        auto turn = std::make_unique<RotateState>(nullptr, &turnRecord, character.get());
+        for (std::int32_t b = 0; b < RotateState::kBlends; ++b)
+            turn->m_blends[b] = 100 + b;
+        turn->m_turnLength = 1000.0f;
+        return turn;
+    }
+
     SceneObject model;
     Structs::GameObjectState record;
+    Structs::RotateState turnRecord;
     std::unique_ptr<Character> character;
 };
 
@@ -208,14 +224,7 @@ TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
 // side of the target, with the band's weights.
 TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
 {
-    Structs::RotateState turnRecord;
-    turnRecord.type = 15;
-    turnRecord.animationSpeed = 100;
-    turnRecord.blendTime = 200;
-    RotateState turn(nullptr, &turnRecord, character.get());
-    for (std::int32_t b = 0; b < RotateState::kBlends; ++b)
-        turn.m_blends[b] = 100 + b;
-    turn.m_turnLength = 1000.0f;
+    auto turn = Turn();
     model.blender = true;
     auto target = gametest::MakeObject(0, 0, "Target");
     character->m_linkedObject = target.get();
@@ -224,7 +233,7 @@ TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
         target->m_position = character->m_position + character->GetSideAxis() * (50.0f * side);
         model.currentAnimation = -1;
         CallLog::Clear();
-        character->PlayStateAnimation(&turn);
+        character->PlayStateAnimation(turn.get());
         const std::int32_t blend = side > 0 ? 106 : 102;
         EXPECT_EQ(character->m_scriptAnimation, blend);
         const float weightB = 10.0f / 45.0f;
@@ -232,6 +241,37 @@ TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
                   (Calls{Play(blend, 200), "SceneObject::SetBlendWeights " + std::to_string(blend) + " " +
                                                std::to_string(1.0f - weightB) + " " + std::to_string(weightB)}));
     }
+}
+
+// A character in its own cover zone measures the turn from 100 units to
+// the zone's right (cover side 1) or left; in another zone from itself.
+TEST_F(StateAnimation, ACharacterInItsOwnCoverZoneTurnsFromBesideIt)
+{
+    auto turn = Turn();
+    auto target = gametest::MakeObject(0, 0, "Target");
+    target->m_position = {-50, 0, 100};
+    character->m_linkedObject = target.get();
+    auto zone = gametest::MakePlainKind<CoverZone>("Cover", 0, nullptr, nullptr, 5);
+    auto other = gametest::MakePlainKind<CoverZone>("Other", 0, nullptr, nullptr, 5);
+    const auto pickFrom = [&](const zanith::core::vector3df& at, CoverZone* current, std::int32_t coverSide) {
+        character->m_position = at;
+        character->m_currentCoverZone = current;
+        character->m_coverSide = coverSide;
+        model.currentAnimation = -1;
+        character->PlayStateAnimation(turn.get());
+        return character->m_scriptAnimation;
+    };
+    // The side axis points left: its opposite is the zone's right.
+    const std::int32_t fromRight = pickFrom(zone->GetOppositeSideAxis() * 100.0f, nullptr, 0);
+    const std::int32_t fromLeft = pickFrom(zone->GetSideAxis() * 100.0f, nullptr, 0);
+    const std::int32_t fromHere = pickFrom({}, nullptr, 0);
+    ASSERT_NE(fromRight, fromLeft);
+    ASSERT_NE(fromRight, fromHere);
+    character->m_coverZone = zone.get();
+    EXPECT_EQ(pickFrom({}, zone.get(), 1), fromRight);
+    EXPECT_EQ(pickFrom({}, zone.get(), 0), fromLeft);
+    EXPECT_EQ(pickFrom({}, other.get(), 1), fromHere);
+    character->m_coverZone = character->m_currentCoverZone = nullptr;
 }
 
 // The turn is stretched by the animation's length so that the blend does not

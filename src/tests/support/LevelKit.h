@@ -15,7 +15,12 @@
 // cover zones in a level with walls in LevelKitCover.h, ambient sounds and
 // the audio listener in LevelKitSound.h, a level for blasts, explosions,
 // kill credit and scripted fire in LevelKitCombat.h, object state records in
-// LevelKitStates.h, transitions files in LevelKitAnimations.h.
+// LevelKitStates.h, transitions files in LevelKitAnimations.h, network
+// snapshot blocks in LevelKitNetwork.h, a player with an inventory in a
+// campaign for checkpoint files in LevelKitCheckPoint.h, a multiplayer match
+// with its game-mode objects and spawn points in LevelKitMatch.h, a level of
+// objects that load themselves (models, physics files beside them, automata,
+// dope files) in LevelKitLifecycle.h.
 
 #include <algorithm>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/display/CharacterDef.h"
 #include "vantle/display/DragState.h"
+#include "vantle/display/Effect.h"
 #include "vantle/display/RenderHandler.h"
 #include "vantle/geometry/RGBA.h"
 #include "vantle/geometry/Rect.h"
@@ -36,10 +37,32 @@ public:
     RecordingRenderHandler& operator=(const RecordingRenderHandler&) = delete;
 
     void flush() override { m_log.push_back("flush"); }
+    // "target <width>x<height>" or "target screen".
+    void setRenderTarget(vantle::BitmapInfo* target) override
+    {
+        m_log.push_back(target ? "target " + number(target->width) + "x" + number(target->height) : "target screen");
+        vantle::RenderHandler::setRenderTarget(target);
+    }
     void restoreEngineTransforms() override { m_log.push_back("restore"); }
     void beginSubmitMask() override { m_log.push_back("beginMask"); }
     void endSubmitMask() override { m_log.push_back("endMask"); }
     void disableMask() override { m_log.push_back("disableMask"); }
+    void beginEffects() override { m_log.push_back("beginEffects"); }
+    void applyEffects(const vantle::Effect& effect, const vantle::Rect& r) override
+    {
+        m_log.push_back("applyEffects " + number(effect.filters.size()) + " " + number(r.xMin) + " "
+            + number(r.xMax) + " " + number(r.yMin) + " " + number(r.yMax));
+    }
+    void push3DMatrix(const vantle::Matrix4& matrix, vantle::Character* owner) override
+    {
+        m_log.push_back("push3D " + std::string(owner ? owner->getName().c_str() : "-"));
+        vantle::RenderHandler::push3DMatrix(matrix, owner);
+    }
+    void pop3DMatrix() override
+    {
+        m_log.push_back("pop3D");
+        vantle::RenderHandler::pop3DMatrix();
+    }
     void setPerspective(float fieldOfView, int width, int height) override
     {
         m_log.push_back("perspective " + number(fieldOfView) + " " + number(width) + " " + number(height));

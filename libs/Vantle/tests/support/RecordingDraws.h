@@ -140,7 +140,35 @@ public:
         return true;
     }
 
+    // A draw through a masking bitmap: recorded as a draw, with what it was
+    // masked by.
+    void drawIndexedMasked(const vantle::DrawRecord& record, vantle::BitmapInfo* maskBitmap,
+        const vantle::Rect& maskBounds, const vantle::Rect& ownBounds, const vantle::Matrix& maskWorld,
+        const vantle::Matrix& ownWorld) override
+    {
+        drawIndexed(record);
+        MaskedDraw m;
+        m.draw = draws.size() - 1;
+        m.maskBitmap = maskBitmap;
+        m.maskBounds = maskBounds;
+        m.ownBounds = ownBounds;
+        m.maskWorld = maskWorld;
+        m.ownWorld = ownWorld;
+        masked.push_back(m);
+    }
+
+    struct MaskedDraw
+    {
+        std::size_t draw = 0; // index into draws
+        vantle::BitmapInfo* maskBitmap = nullptr;
+        vantle::Rect maskBounds;
+        vantle::Rect ownBounds;
+        vantle::Matrix maskWorld;
+        vantle::Matrix ownWorld;
+    };
+
     std::vector<RecordedDraw> draws;
+    std::vector<MaskedDraw> masked;
     // Names of the bitmaps made, in order.
     std::vector<std::string> bitmaps;
 };

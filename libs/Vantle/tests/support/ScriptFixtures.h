@@ -91,4 +91,9 @@ std::string text(const vantle::ASValue& value);
 // A function value that holds a new native function of player (may be null).
 vantle::ASValue nativeValue(vantle::Player* player, vantle::NativeFunction func);
 
+// Calls a native with the receiver and arguments pushed on env, as a script
+// call does; the native's result.
+vantle::ASValue callNative(vantle::ASEnvironment& env, vantle::NativeFunction func, vantle::ASObject* self,
+    const std::vector<vantle::ASValue>& args);
+
 } // namespace vantle_test

@@ -34,12 +34,6 @@ using namespace zanith::video;
 
 namespace {
 
-struct SVertex
-{
-    float X, Y, Z;
-    std::uint8_t Color[4];
-};
-
 class CoronasPixelTest : public ::testing::Test
 {
 protected:
@@ -92,27 +86,10 @@ protected:
     // A red square over the whole view, 1.5 units in front of the camera.
     void drawOccluder()
     {
-        const std::vector<SVertex> v = {{-5, -5, -1.5f, {255, 0, 0, 255}}, {5, -5, -1.5f, {255, 0, 0, 255}},
-                                        {-5, 5, -1.5f, {255, 0, 0, 255}}, {5, 5, -1.5f, {255, 0, 0, 255}}};
-        IBuffer::SCreationParameters p;
-        p.Usage = EBU_NONE;
-        p.Type = EBT_VERTEX;
-        occluderBuffer = driver->createBuffer(p);
-        auto* copy = new std::uint8_t[v.size() * sizeof(SVertex)];
-        std::memcpy(copy, v.data(), v.size() * sizeof(SVertex));
-        occluderBuffer->reset(static_cast<std::uint32_t>(v.size() * sizeof(SVertex)), copy, true);
-        occluder = CVertexStreams::allocate((1u << EVA_POSITION) | (1u << EVA_COLOR0));
-        SVertexStreamDesc d[2];
-        d[0].buffer = occluderBuffer;
-        d[0].valueType = EVAVT_FLOAT;
-        d[0].componentCount = 3;
-        d[0].stride = sizeof(SVertex);
-        d[1] = d[0];
-        d[1].offset = 12;
-        d[1].valueType = EVAVT_UBYTE;
-        d[1].componentCount = 4;
-        occluder->setStreams(d, occluder->attributeMask, false);
-        occluder->vertexCount = 4;
+        occluder = test::makeColorStreams(driver.get(),
+                                          {{-5, -5, -1.5f, {255, 0, 0, 255}}, {5, -5, -1.5f, {255, 0, 0, 255}},
+                                           {-5, 5, -1.5f, {255, 0, 0, 255}}, {5, 5, -1.5f, {255, 0, 0, 255}}},
+                                          EBU_NONE, &occluderBuffer);
         CPrimitiveStream strip;
         strip.IndexType = EIT_NONE;
         strip.IndexCount = 4;

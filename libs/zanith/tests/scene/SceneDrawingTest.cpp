@@ -494,6 +494,38 @@ TEST(SceneDrawing, FrameFromNodeCullsDrawsAndEndsWithTheOwnDriver)
     EXPECT_TRUE(s.events.empty());
 }
 
+TEST(SceneDrawing, RenderFrameDrawsTheWholeSceneWithTheGivenOrActiveCamera)
+{
+    DrawScene s;
+    boost::intrusive_ptr<scene::CCameraSceneNode> first(
+        new scene::CCameraSceneNode(-1, core::vector3df(0, 0, 0), core::vector3df(0, 0, 1), false));
+    boost::intrusive_ptr<scene::CCameraSceneNode> second(
+        new scene::CCameraSceneNode(-1, core::vector3df(5, 0, 0), core::vector3df(0, 0, 1), false));
+    s.scene->getRootSceneNode()->addChild(first);
+    s.scene->getRootSceneNode()->addChild(second);
+    s.scene->setActiveCamera(first);
+    boost::intrusive_ptr<ListedNode> node(new ListedNode("n", &s.events, scene::ERP_SOLID));
+    s.scene->getRootSceneNode()->addChild(node);
+
+    s.scene->renderFrame(nullptr, false, true);
+    EXPECT_EQ(s.events, (EventLog{"register n", "draw n 0"}));
+    EXPECT_EQ(s.scene->getActiveCamera(), first.get());
+    EXPECT_EQ(s.driver->getTransform(video::ETS_VIEW), first->getViewMatrix());
+
+    s.events.clear();
+    s.scene->renderFrame(second, false, true);
+    EXPECT_EQ(s.events, (EventLog{"register n", "draw n 0"}));
+    EXPECT_EQ(s.scene->getActiveCamera(), second.get());
+    EXPECT_EQ(s.driver->getTransform(video::ETS_VIEW), second->getViewMatrix());
+
+    // Without a driver there is nothing to draw into.
+    EventLog events;
+    boost::intrusive_ptr<scene::CSceneManager> bare(new scene::CSceneManager(nullptr, nullptr, new scene::CSceneGraphCuller));
+    bare->getRootSceneNode()->addChild(new ListedNode("m", &events, scene::ERP_SOLID));
+    bare->renderFrame(nullptr, false, true);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST(SceneDrawing, RemovingANodeWhileTheListsAreDrawnIsReported)
 {
     test::RecordingLogger logger;

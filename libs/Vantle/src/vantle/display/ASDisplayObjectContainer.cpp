@@ -2,16 +2,25 @@
 
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
+#include "vantle/display/Box3.h"
 #include "vantle/display/Effect.h"
+#include "vantle/display/RenderHandler.h"
+#include "vantle/display/Transform3D.h"
 #include "vantle/display/display3D.h"
+#include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/geometry/finite.h"
+#include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/StandardMembers.h"
 
 #include <cassert>
+#include <climits>
+#include <cmath>
+#include <cstring>
 
 namespace vantle {
 
@@ -91,6 +100,43 @@ Character* displayObjectArg(const FunctionCall& fn, std::int32_t n)
     return static_cast<Character*>(object);
 }
 
+bool isIn3DMode(const Character* character)
+{
+    const CharacterExtras* extras = character->findExtras();
+    return extras && extras->has3D;
+}
+
+// The 2D matrix as a 4x4 one, multiplied onto m.
+void multiplyBy2D(Matrix4* m, const Matrix& matrix)
+{
+    Matrix4 flat;
+    flat.setMatrix(matrix);
+    m->multiply(flat);
+}
+
+// Where the ray meets the plane of m (its z axis the normal, its
+// translation a point on it), in m's local x and y. False when the ray runs
+// along the plane or m cannot be inverted.
+bool meetPlane(const Matrix4& m, const PointerRay& ray, Point* local)
+{
+    Vector3 n{m.m[2], m.m[6], m.m[10]};
+    n.normalize();
+    const Vector3 o{m.m[3], m.m[7], m.m[11]};
+    const Vector3 d{ray.p1.x - ray.p0.x, ray.p1.y - ray.p0.y, ray.p1.z - ray.p0.z};
+    float den = n.x * d.x + n.y * d.y + n.z * d.z;
+    if (den == 0.0f)
+        return false;
+    float t = ((n.x * o.x + n.y * o.y + n.z * o.z) - (n.x * ray.p0.x + n.y * ray.p0.y + n.z * ray.p0.z)) / den;
+    const Vector3 h{ray.p0.x + t * d.x, ray.p0.y + t * d.y, ray.p0.z + t * d.z};
+    Matrix4 inverse;
+    if (!inverse.setInverse(m))
+        return false;
+    const float* r = inverse.m;
+    local->x = r[0] * h.x + r[1] * h.y + r[2] * h.z + r[3];
+    local->y = r[4] * h.x + r[5] * h.y + r[6] * h.z + r[7];
+    return std::isfinite(local->x) && std::isfinite(local->y);
+}
+
 } // namespace
 
 ASDisplayObjectContainer::ASDisplayObjectContainer(Player* player, Character* parent, std::int32_t id)
@@ -155,6 +201,30 @@ bool ASDisplayObjectContainer::setStandardMember(int member, const ASValue& valu
     return true;
 }
 
+void ASDisplayObjectContainer::clearRefs(std::int32_t generation)
+{
+    Character::clearRefs(generation);
+    if (m_childrenClearedIn == generation)
+        return;
+    m_childrenClearedIn = generation;
+    for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
+        SmartPtr<Character> child(m_displayList.getCharacter(i));
+        child->clearRefs(generation);
+    }
+}
+
+void ASDisplayObjectContainer::thisAlive()
+{
+    Character::thisAlive();
+    Player* player = getPlayer();
+    const std::int32_t generation = player ? player->getGeneration() : INT_MAX;
+    for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
+        Character* child = m_displayList.getCharacter(i);
+        if (child->getMark() < generation)
+            markReached(child);
+    }
+}
+
 void ASDisplayObjectContainer::advance(float deltaTime)
 {
     // Raised when a child still needs advancing, never lowered here: a
@@ -179,13 +249,186 @@ void ASDisplayObjectContainer::updateWorldCxForm()
         m_displayList.getCharacter(i)->updateWorldCxForm();
 }
 
+Character* ASDisplayObjectContainer::findMouseTarget(float x, float y, Point*)
+{
+    return findMouseTarget(x, y, PointerRay());
+}
+
+Character* ASDisplayObjectContainer::findMouseTarget(float x, float y, const PointerRay& ray)
+{
+    assert(depthOf(this) <= limits::kDisplayDepth);
+    if (!isVisible())
+        return nullptr;
+    Point local;
+    local.x = x;
+    local.y = y;
+
+    // A 3D container stands on the hit-test stack while its children are
+    // tried, so that 3D children below it build on its transform.
+    array<Transform3D> ownStack;
+    array<Transform3D>* stack = nullptr;
+    if (isIn3DMode(this)) {
+        Player* player = getPlayer();
+        Root* root = player ? player->getRoot() : nullptr;
+        stack = root ? &root->getHitTestStack() : &ownStack;
+        Transform3D entry;
+        bool onHostEntry = stack->size() > 0 && stack->back().owner;
+        if (stack->size() > 0)
+            entry.matrix = stack->back().matrix;
+        if (!onHostEntry) {
+            if (Character* parent = getParent())
+                multiplyBy2D(&entry.matrix, parent->getWorldMatrix());
+        }
+        Matrix4 own;
+        getLocal3DMatrix(this, &own);
+        entry.matrix.multiply(own);
+        if (!meetPlane(entry.matrix, ray, &local))
+            return nullptr;
+        entry.owner = this;
+        stack->push_back(entry);
+    } else {
+        getMatrix().transformByInverse(&local);
+    }
+
+    // The child that takes the mouse ends the search, and so does a visible
+    // "hitzone" child. Of the children hit, the topmost is kept: a lower
+    // child missed afterwards does not undo that hit.
+    Character* active = nullptr;
+    SmartPtr<Character> firstHit;
+    for (std::int32_t i = m_displayList.size() - 1; i >= 0; --i) {
+        SmartPtr<Character> child(m_displayList.getCharacter(i));
+        if (!child->isVisible())
+            continue;
+        Character* hit = child->findMouseTarget(local.x, local.y, ray);
+        if (hit && !firstHit)
+            firstHit = hit;
+        if (hit && hit->wantsMouseEvents()) {
+            active = hit;
+            break;
+        }
+        if (std::strcmp(child->getName().c_str(), "hitzone") == 0)
+            break;
+    }
+    if (stack)
+        stack->resize(stack->size() - 1);
+
+    Player* player = getPlayer();
+    if (player && player->isAS3() && firstHit) {
+        if (!m_mouseChildren)
+            return this;
+        if (active)
+            return active;
+    }
+    if (!firstHit)
+        return nullptr;
+    if (wantsMouseEvents())
+        return this;
+    return active ? active : firstHit.get();
+}
+
 void ASDisplayObjectContainer::display()
 {
     assert(depthOf(this) <= limits::kDisplayDepth);
     bool matrixChanged = isWorldMatrixDirty();
     bool cxFormChanged = isWorldCxFormDirty();
     refreshWorldTransforms();
-    m_displayList.display(matrixChanged, cxFormChanged);
+    if (m_displayList.size() > 0) {
+        RenderHandler* handler = s_render_handler;
+        Player* player = getPlayer();
+        const Effect& effect = getEffect();
+        bool filterPass = handler && effect.needsFilterPass();
+        // Inside a masked container the outer mask is in force: a nested
+        // one is not combined with it.
+        Character* mask = getMask();
+        bool useMask = mask && player && player->getMaskStack().size() == 0;
+
+        bool pushed = false;
+        if (isIn3DMode(this)) {
+            // The transform above: the drawing 3D container's, seen from its
+            // own world, else the parent's world.
+            Matrix4 m;
+            bool onContainer = false;
+            if (handler && handler->get3DStack().size() > 0) {
+                const Transform3D& top = handler->get3DStack().back();
+                m = top.matrix;
+                if (top.owner) {
+                    multiplyBy2D(&m, top.owner->getWorldMatrix());
+                    onContainer = true;
+                }
+            }
+            if (!onContainer) {
+                if (Character* parent = getParent())
+                    multiplyBy2D(&m, parent->getWorldMatrix());
+            }
+            Matrix4 own;
+            getLocal3DMatrix(this, &own);
+            m.multiply(own);
+            const CharacterExtras* extras = findExtras();
+            if (extras->flags3D[0] && m_displayList.size() >= 2)
+                sortChildrenByDepth(m);
+            if (handler) {
+                // The children draw with their world matrices, which already
+                // hold this container's: the pushed transform takes that out.
+                Matrix4 world;
+                Matrix4 unworld;
+                world.setMatrix(getWorldMatrix());
+                unworld.setInverse(world);
+                m.multiply(unworld);
+                handler->push3DMatrix(m, this);
+                pushed = true;
+            }
+        }
+
+        if (filterPass) {
+            handler->beginEffects();
+            m_displayList.display(matrixChanged, cxFormChanged);
+            Rect bounds = Rect::empty();
+            getProjectedBounds(this, &bounds);
+            handler->applyEffects(effect, bounds);
+        } else if (useMask) {
+            SmartPtr<Character> held(mask);
+            array<Character*>& masks = player->getMaskStack();
+            masks.push_back(mask);
+            if (handler)
+                handler->currentMask = mask;
+            m_displayList.display(matrixChanged, cxFormChanged);
+            masks.resize(masks.size() - 1);
+            if (handler)
+                handler->currentMask = nullptr;
+        } else {
+            m_displayList.display(matrixChanged, cxFormChanged);
+        }
+        if (pushed)
+            handler->pop3DMatrix();
+    }
+    runRenderCallback();
+}
+
+void ASDisplayObjectContainer::sortChildrenByDepth(const Matrix4& m)
+{
+    for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
+        Character* child = m_displayList.getCharacter(i);
+        CharacterExtras* extras = child->getExtras();
+        if (!child->is(CLASS_SPRITE_INSTANCE))
+            continue;
+        Matrix4 c = m;
+        Matrix4 own;
+        getLocal3DMatrix(child, &own);
+        c.multiply(own);
+        // The child's box in its own coordinates; a child without one
+        // counts as a point at its origin.
+        Rect r = Rect::empty();
+        child->getBounds(&r);
+        if (r.xMax < r.xMin || r.yMax < r.yMin) {
+            r = Rect();
+        } else {
+            Matrix inverse;
+            inverse.setInverse(child->getMatrix());
+            inverse.transform(&r);
+        }
+        extras->depthKey = (2.0f * c.m[11] + (r.xMin + r.xMax) * c.m[8] + (r.yMin + r.yMax) * c.m[9]) * 0.5f;
+    }
+    m_displayList.sortByDepthKey();
 }
 
 void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
@@ -218,6 +461,20 @@ void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
         return;
     *bounds = m_cachedBounds;
     getMatrix().transform(bounds);
+}
+
+void ASDisplayObjectContainer::getBounds3D(const Matrix4& matrix, Box3* box)
+{
+    assert(depthOf(this) <= limits::kDisplayDepth);
+    Matrix4 c = matrix;
+    Matrix4 own;
+    getLocal3DMatrix(this, &own);
+    c.multiply(own);
+    for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
+        Character* child = m_displayList.getCharacter(i);
+        if (child->isVisible())
+            child->getBounds3D(c, box);
+    }
 }
 
 bool ASDisplayObjectContainer::hitTestPoint(float x, float y, bool testShape)

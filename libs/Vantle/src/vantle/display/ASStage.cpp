@@ -5,6 +5,8 @@
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
+#include "vantle/standin/CharacterHandle.h"
+#include "vantle/standin/RenderFX.h"
 
 #include <cstring>
 
@@ -46,6 +48,11 @@ bool ASStage::is(int classId) const
 bool ASStage::getStandardMember(int member, ASValue* out)
 {
     Player* player = getPlayer();
+    if (member == M_FOCUS) {
+        RenderFX* host = player ? player->getRenderFX() : nullptr;
+        out->setObject(host ? host->getFocus(0) : nullptr);
+        return true;
+    }
     Root* root = player ? player->getRoot() : nullptr;
     if (!root)
         return SpriteInstance::getStandardMember(member, out);
@@ -73,6 +80,14 @@ bool ASStage::getStandardMember(int member, ASValue* out)
 
 bool ASStage::setStandardMember(int member, const ASValue& value)
 {
+    if (member == M_FOCUS) {
+        ASObject* object = value.toObject();
+        Character* holder = object && object->is(CLASS_CHARACTER) ? static_cast<Character*>(object) : nullptr;
+        Player* player = getPlayer();
+        if (RenderFX* host = player ? player->getRenderFX() : nullptr)
+            host->setFocus(CharacterHandle(holder), 0, true);
+        return true;
+    }
     if (member != M_ALIGN)
         return SpriteInstance::setStandardMember(member, value);
     Player* player = getPlayer();

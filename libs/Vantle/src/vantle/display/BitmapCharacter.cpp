@@ -7,13 +7,6 @@
 
 namespace vantle {
 
-namespace {
-
-// Two triangles over the four corners.
-const std::uint16_t kQuadIndices[6] = {0, 1, 2, 1, 2, 3};
-
-} // namespace
-
 BitmapCharacter::BitmapCharacter(Player* player, BitmapInfo* info)
     : BitmapCharacterDef(player, info)
 {
@@ -38,14 +31,7 @@ void BitmapCharacter::display(Character* instance)
     handler->currentBitmap = getBitmapInfo();
     handler->currentBitmapMatrix = Matrix::identity;
     handler->bitmapWrap = 1;
-    DrawRecord record;
-    record.kind = DrawRecord::INDEXED_TRIANGLES;
-    record.vertices = m_corners;
-    record.vertexCount = 4;
-    record.indices = kQuadIndices;
-    record.indexCount = 6;
-    record.bounds = m_bounds;
-    handler->drawIndexed(record);
+    handler->drawIndexed(DrawRecord::quad(m_corners, m_bounds));
 }
 
 bool BitmapCharacter::pointTestLocal(float x, float y, bool)

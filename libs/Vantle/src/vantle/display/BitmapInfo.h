@@ -24,6 +24,7 @@ public:
             RGB = 2,
             RGBA = 3,
             MEMORY = 5, // an encoded image in buffer, handed over
+            RENDER_TARGET = 6, // an empty bitmap of width by height to draw into
         };
         std::int32_t kind = EMPTY;
         std::int32_t width = 0;

@@ -368,6 +368,11 @@ Character* Character::findMouseTarget(float x, float y, Point*)
     return findShapeHit(x, y);
 }
 
+Character* Character::findMouseTarget(float x, float y, const PointerRay&)
+{
+    return findMouseTarget(x, y, static_cast<Point*>(nullptr));
+}
+
 bool Character::hitTestPoint(float, float, bool)
 {
     return false;
@@ -947,14 +952,6 @@ void Character::attachToSceneNode(void*, std::int32_t)
 }
 
 void Character::detachFromSceneNode()
-{
-}
-
-void Character::drawBitmapCache(Character*)
-{
-}
-
-void Character::updateBitmapCache()
 {
 }
 

@@ -3,6 +3,7 @@
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
 #include "vantle/core/weak_ptr.h"
+#include "vantle/display/BitmapInfo.h"
 #include "vantle/display/CharacterExtras.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"
@@ -25,6 +26,7 @@ struct Box3;
 struct DragState;
 struct Matrix4;
 struct Point;
+struct PointerRay;
 struct RGBA;
 
 // The base of every display object of a running movie. Its place in the
@@ -53,6 +55,9 @@ public:
     // Hit tests and input, in the parent's coordinates.
     virtual Character* findShapeHit(float x, float y);
     virtual Character* findMouseTarget(float x, float y, Point* local);
+    // The same along the pointer's ray in stage space, which 3D containers
+    // meet with their plane; a plain character ignores the ray.
+    virtual Character* findMouseTarget(float x, float y, const PointerRay& ray);
     virtual bool hitTestPoint(float x, float y, bool testShape);
     // The root's pointer position and buttons; zeros without a living parent.
     virtual void getMouseState(std::int32_t* x, std::int32_t* y, std::int32_t* buttons);
@@ -156,7 +161,9 @@ public:
     // Showing the character on a 3D scene node.
     void attachToSceneNode(void* engineNode, std::int32_t settings);
     void detachFromSceneNode();
-    // The bitmap cache.
+    // The bitmap cache: the character and its contents rendered once into a
+    // bitmap with power-of-two sides, drawn as one quad (through a cached
+    // mask's bitmap when mask is set) until something inside changes.
     void drawBitmapCache(Character* mask);
     void updateBitmapCache();
     void runRenderCallback();
@@ -190,6 +197,8 @@ public:
     bool getCacheAsBitmap() const { return m_cacheAsBitmap; }
     void setCacheAsBitmap(bool cache) { m_cacheAsBitmap = cache; }
     bool isBitmapCacheDirty() const { return m_bitmapCacheDirty; }
+    BitmapInfo* getCacheBitmap() const { return m_cacheBitmap.get(); }
+    const Rect& getCacheBounds() const { return m_cacheBounds; }
     Character* getMask() const { return m_extras ? m_extras->mask.get() : nullptr; }
 
 private:
@@ -225,7 +234,7 @@ private:
     bool m_isMask = false;
     bool m_cacheAsBitmap = false;
     bool m_bitmapCacheDirty = true;
-    // The cache image itself comes with the bitmap cache renderer.
+    SmartPtr<BitmapInfo> m_cacheBitmap;
     Rect m_cacheBounds;
     float m_cacheQuad[8] = {};
 };

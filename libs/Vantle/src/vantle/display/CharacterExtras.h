@@ -31,6 +31,9 @@ struct CharacterExtras : HeapAllocated
     // The 3D placement, by the indices below.
     enum Value3D { Z, Z_SCALE, X_ROTATION, MAP_SCALE_X, Y_ROTATION, REFLECTION_DISTANCE, REFLECTION_ALPHA, MAP_SCALE_Y };
     float values3D[8] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // The depth of the centre of a movie clip's box as seen by a parent that
+    // sorts its children by depth; kept from the last sort.
+    float depthKey = 0.0f;
     RenderCallback renderCallback = nullptr;
     void* renderUserData = nullptr;
     SceneNode* sceneNode = nullptr;

@@ -10,9 +10,12 @@
 #include "vantle/script/EventId.h"
 #include "vantle/standin/ASEvent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace vantle {
 
@@ -365,6 +368,33 @@ void DisplayList::moveToIndex(Character* character, std::int32_t index)
     SmartPtr<Character> held(character);
     eraseAt(from);
     insertAt(index, character);
+    m_nameIndexValid = false;
+}
+
+void DisplayList::sortByDepthKey()
+{
+    struct Keyed
+    {
+        float key;
+        Character* character;
+    };
+    std::vector<Keyed> entries;
+    entries.reserve(std::size_t(m_characters.size()));
+    for (const SmartPtr<Character>& character : m_characters) {
+        const CharacterExtras* extras = character->findExtras();
+        entries.push_back({extras ? extras->depthKey : 0.0f, character.get()});
+    }
+    // A key is NaN when a box or a transform is not finite; no ordering by
+    // ">" survives that, so NaN keys count as the lowest.
+    std::stable_sort(entries.begin(), entries.end(), [](const Keyed& a, const Keyed& b) {
+        return !std::isnan(a.key) && (std::isnan(b.key) || a.key > b.key);
+    });
+    // Every child stays held by the old list until the new one holds it.
+    array<SmartPtr<Character>> sorted;
+    sorted.reserve(m_characters.size());
+    for (const Keyed& entry : entries)
+        sorted.push_back(SmartPtr<Character>(entry.character));
+    m_characters = sorted;
     m_nameIndexValid = false;
 }
 

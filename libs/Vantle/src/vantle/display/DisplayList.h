@@ -63,6 +63,9 @@ public:
     // Moves a child's entry to index, the entries between shifting by one;
     // its depth stays as it is. Nothing for an index outside the list.
     void moveToIndex(Character* character, std::int32_t index);
+    // Reorders the entries by descending depth key (extras record; 0 without
+    // one), NaN keys last, equal keys in their old order; depths stay.
+    void sortByDepthKey();
 
     void constructAll();
     // Whether a child still needs advancing afterwards.

@@ -27,6 +27,22 @@ struct DrawRecord
     const std::uint8_t* coverage = nullptr;
     Rect bounds;
     std::uint32_t reserved = 0;
+
+    // Two triangles over four corners (x, y pairs in the order (0, 0),
+    // (w, 0), (0, h), (w, h)) with the given bounds: how bitmaps are drawn
+    // on their own. The corners must outlive the record.
+    static DrawRecord quad(const float* corners, const Rect& quadBounds)
+    {
+        static const std::uint16_t kQuadIndices[6] = {0, 1, 2, 1, 2, 3};
+        DrawRecord record;
+        record.kind = INDEXED_TRIANGLES;
+        record.vertices = corners;
+        record.vertexCount = 4;
+        record.indices = kQuadIndices;
+        record.indexCount = 6;
+        record.bounds = quadBounds;
+        return record;
+    }
 };
 
 } // namespace vantle

@@ -51,4 +51,39 @@ bool Effect::setFilterColor(std::int32_t index, std::uint32_t color)
     return true;
 }
 
+float FilterRecord::getFloat(int offset) const
+{
+    float value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+void FilterRecord::setFloat(int offset, float value)
+{
+    std::memcpy(bytes + offset, &value, sizeof value);
+}
+
+bool Effect::needsFilterPass() const
+{
+    for (std::int32_t i = 0; i < filters.size(); ++i) {
+        const FilterRecord& record = filters[i];
+        switch (record.type) {
+        case FilterRecord::COLOR_MATRIX:
+            return true;
+        case FilterRecord::DISPLACEMENT_MAP:
+            if (record.getFloat(FilterRecord::DISPLACEMENT_SCALE_X) != 0.0f
+                || record.getFloat(FilterRecord::DISPLACEMENT_SCALE_Y) != 0.0f)
+                return true;
+            break;
+        case FilterRecord::BLUR:
+            if (record.getFloat(FilterRecord::BLUR_X) > 1.0f || record.getFloat(FilterRecord::BLUR_Y) > 1.0f)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace vantle

@@ -16,6 +16,13 @@ GenericCharacter::GenericCharacter(Player* player, CharacterDef* definition, Cha
 
 GenericCharacter::~GenericCharacter() = default;
 
+void GenericCharacter::refreshDefinitionBounds()
+{
+    if (m_definition)
+        m_definition->getBound(&m_bounds);
+    invalidate();
+}
+
 bool GenericCharacter::is(int classId) const
 {
     return classId == CLASS_GENERIC_CHARACTER || Character::is(classId);

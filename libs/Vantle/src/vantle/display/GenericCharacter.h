@@ -22,8 +22,12 @@ public:
     void display() override;
     CharacterDef* getCharacterDef() override { return m_definition.get(); }
 
-    // The definition's bounds as they were when the instance was made.
+    // The definition's bounds as they were when the instance was made, or
+    // when refreshDefinitionBounds last ran.
     const Rect& getDefinitionBounds() const { return m_bounds; }
+    // Takes the bounds of a definition that changed (a drawing) and marks
+    // this character and its ancestors changed.
+    void refreshDefinitionBounds();
 
 private:
     SmartPtr<CharacterDef> m_definition;

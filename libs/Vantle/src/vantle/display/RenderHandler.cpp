@@ -10,4 +10,18 @@ void flushRendering()
         s_render_handler->flush();
 }
 
+void RenderHandler::push3DMatrix(const Matrix4& matrix, Character* owner)
+{
+    Transform3D entry;
+    entry.matrix = matrix;
+    entry.owner = owner;
+    m_3DStack.push_back(entry);
+}
+
+void RenderHandler::pop3DMatrix()
+{
+    if (m_3DStack.size() > 0)
+        m_3DStack.resize(m_3DStack.size() - 1);
+}
+
 } // namespace vantle

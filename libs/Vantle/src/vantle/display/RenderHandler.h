@@ -1,6 +1,8 @@
 #pragma once
 
+#include "vantle/core/array.h"
 #include "vantle/display/BitmapInfo.h"
+#include "vantle/display/Transform3D.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
@@ -9,8 +11,11 @@
 
 namespace vantle {
 
+class Character;
+class Effect;
 class PlayerContext;
 class Root;
+struct DrawRecord;
 struct RGBA;
 struct Rect;
 
@@ -49,6 +54,17 @@ public:
 
     // Draws the pending batches now.
     virtual void flush() = 0;
+    // Drawing goes into target from now on, or to the screen when it is null;
+    // the caller flushes the pending batches first.
+    virtual void setRenderTarget(BitmapInfo* target) { renderTarget = target; }
+    // Queues one draw with the current drawing state, seen only where the
+    // mask bitmap covers it: the mask's bitmap, its box in its own
+    // coordinates and its world matrix, then the box and world matrix of what
+    // is drawn. The base draws nothing.
+    virtual void drawIndexedMasked(const DrawRecord&, BitmapInfo*, const Rect&, const Rect&, const Matrix&,
+        const Matrix&)
+    {
+    }
     // Sets the engine's transforms back to the renderer's after a host render
     // hook drew with the engine; the base has none to restore.
     virtual void restoreEngineTransforms() {}
@@ -57,6 +73,18 @@ public:
     virtual void endSubmitMask() = 0;
     // Drawing is no longer masked.
     virtual void disableMask() = 0;
+
+    // A container with filters draws its children into the filter target
+    // between these two calls; applyEffects composites them through the
+    // effect's filters over bounds (stage coordinates). The base has no
+    // filter target and draws straight through.
+    virtual void beginEffects() {}
+    virtual void applyEffects(const Effect&, const Rect&) {}
+    // The 3D transforms of the containers being drawn, innermost on top.
+    // A renderer that overrides these calls the base to keep the stack.
+    virtual void push3DMatrix(const Matrix4& matrix, Character* owner);
+    virtual void pop3DMatrix();
+    const array<Transform3D>& get3DStack() const { return m_3DStack; }
 
     // The frame bracket of a root's drawing. The base does nothing: a
     // renderer overrides what it needs.
@@ -84,6 +112,11 @@ public:
     float xScale = 1.0f;
     float yScale = 1.0f;
     float inverseScale = 1.0f;
+    // The mask of the container whose children are being drawn, or null.
+    Character* currentMask = nullptr;
+
+private:
+    array<Transform3D> m_3DStack;
 };
 
 // The installed renderer, or null: every draw is then skipped.

@@ -4,6 +4,8 @@
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
 #include "vantle/core/utf8.h"
+#include "vantle/display/ASFrameLabel.h"
+#include "vantle/display/ASGraphics.h"
 #include "vantle/display/BitmapCharacterDef.h"
 #include "vantle/display/DragState.h"
 #include "vantle/display/RenderHandler.h"
@@ -34,8 +36,6 @@
 #include "vantle/standin/ASBitmapFilter.h"
 #include "vantle/standin/ASColorTransform.h"
 #include "vantle/standin/ASEvent.h"
-#include "vantle/standin/ASFrameLabel.h"
-#include "vantle/standin/ASGraphics.h"
 #include "vantle/standin/ASMatrix.h"
 #include "vantle/standin/ASTransform.h"
 #include "vantle/standin/EditTextCharacterDef.h"
@@ -1300,13 +1300,6 @@ void SpriteInstance::thisAlive()
     if (player && getMark() >= player->getGeneration())
         return;
     ASDisplayObjectContainer::thisAlive();
-    const std::int32_t generation = getMark();
-    DisplayList& children = getDisplayList();
-    for (std::int32_t i = 0; i < children.size(); ++i) {
-        Character* child = children.getCharacter(i);
-        if (child->getMark() < generation)
-            markReached(child);
-    }
     if (m_environment)
         m_environment->markAlive();
     markReached(m_graphics.get());

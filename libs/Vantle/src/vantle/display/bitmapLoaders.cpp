@@ -58,9 +58,25 @@ void expand565(std::uint16_t v, std::uint8_t* rgb)
     rgb[2] = std::uint8_t((v << 3) & 0xF8);
 }
 
-// The inflated pixel data of a lossless tag: the colour table (if any) and
-// the rows; false (with a log line) when the tag cannot hold it.
-bool inflatePixels(Stream* in, int id, std::int64_t size, array<std::uint8_t>* buffer)
+// The bytes of one row of pixels of a lossless format; -1 for formats that
+// have none.
+std::int32_t losslessRowBytes(int format, std::int32_t width)
+{
+    switch (format) {
+    case kFormatColorMapped:
+        return paddedRow(width);
+    case kFormat16Bit:
+        return paddedRow(width * 2);
+    case kFormat32Bit:
+        return width * 4;
+    default:
+        return -1;
+    }
+}
+
+// Whether the rest of the tag can inflate to size bytes; false with a log
+// line.
+bool tagCanHold(Stream* in, int id, std::int64_t size)
 {
     const std::int64_t left = in->getTagEndPosition() - in->getPosition();
     if (size > limits::kImageBytes + 1024 || size > maxInflatedSize(left)) {
@@ -68,12 +84,32 @@ bool inflatePixels(Stream* in, int id, std::int64_t size, array<std::uint8_t>* b
             static_cast<long long>(size));
         return false;
     }
-    buffer->resize(std::int32_t(size));
+    return true;
+}
+
+// Inflates the rest of the tag into size bytes at out; what the data does
+// not reach reads as zeros. False (with a log line) when the tag cannot hold
+// that much.
+bool inflateInto(Stream* in, int id, std::int64_t size, std::uint8_t* out)
+{
+    if (!tagCanHold(in, id, size))
+        return false;
     if (size > 0) {
-        std::memset(buffer->data(), 0, std::size_t(size));
-        inflate_wrapper(in, buffer->data(), std::int32_t(size));
+        std::int32_t produced = inflate_wrapper(in, out, std::int32_t(size));
+        produced = produced < 0 ? 0 : produced > size ? std::int32_t(size) : produced;
+        std::memset(out + produced, 0, std::size_t(size - produced));
     }
     return true;
+}
+
+// The inflated pixel data of a lossless tag: the colour table (if any) and
+// the rows; false (with a log line) when the tag cannot hold it.
+bool inflatePixels(Stream* in, int id, std::int64_t size, array<std::uint8_t>* buffer)
+{
+    if (!tagCanHold(in, id, size))
+        return false;
+    buffer->resize(std::int32_t(size));
+    return inflateInto(in, id, size, buffer->data());
 }
 
 // Decodes a lossless tag's pixels into an image of bytesPerPixel (3: R, G, B;
@@ -87,7 +123,7 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
     if (format == kFormatColorMapped) {
         const std::int32_t colors = std::int32_t(in->readU8()) + 1;
         const std::int32_t entry = alpha ? 4 : 3;
-        const std::int32_t row = paddedRow(width);
+        const std::int32_t row = losslessRowBytes(format, width);
         const std::int64_t tableBytes = std::int64_t(colors) * entry;
         array<std::uint8_t> data;
         if (!inflatePixels(in, id, tableBytes + std::int64_t(row) * height, &data))
@@ -107,7 +143,7 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
         return true;
     }
     if (format == kFormat16Bit) {
-        const std::int32_t row = paddedRow(width * 2);
+        const std::int32_t row = losslessRowBytes(format, width);
         array<std::uint8_t> data;
         if (!inflatePixels(in, id, std::int64_t(row) * height, &data))
             return false;
@@ -123,24 +159,30 @@ bool decodeLossless(Stream* in, int id, int format, int bytesPerPixel, ImageBase
         return true;
     }
     if (format == kFormat32Bit) {
-        const std::int32_t row = width * 4;
+        const std::int32_t row = losslessRowBytes(format, width);
+        // Straight into an RGBA image whose rows are the data's rows, then
+        // converted in place; through a buffer otherwise.
+        const bool inPlace = alpha && image->pitch() == row;
         array<std::uint8_t> data;
-        if (!inflatePixels(in, id, std::int64_t(row) * height, &data))
+        if (inPlace ? !inflateInto(in, id, std::int64_t(row) * height, image->scanline(0))
+                    : !inflatePixels(in, id, std::int64_t(row) * height, &data))
             return false;
         for (std::int32_t y = 0; y < height; ++y) {
-            const std::uint8_t* src = data.data() + std::int64_t(row) * y;
+            const std::uint8_t* src = inPlace ? image->scanline(y) : data.data() + std::int64_t(row) * y;
             std::uint8_t* dst = image->scanline(y);
             for (std::int32_t x = 0; x < width; ++x, src += 4, dst += bytesPerPixel) {
                 const int a = src[0];
+                const int color[3] = {src[1], src[2], src[3]};
                 if (!alpha) {
-                    std::memcpy(dst, src + 1, 3);
+                    for (int c = 0; c < 3; ++c)
+                        dst[c] = std::uint8_t(color[c]);
                 } else if (a == 0) {
                     std::memset(dst, 0, 4);
                 } else {
                     // Colour is stored premultiplied by alpha; data where a
                     // colour exceeds its alpha is clamped.
                     for (int c = 0; c < 3; ++c) {
-                        const int value = src[1 + c] * 255 / a;
+                        const int value = color[c] * 255 / a;
                         dst[c] = std::uint8_t(value > 255 ? 255 : value);
                     }
                     dst[3] = std::uint8_t(a);
@@ -192,6 +234,19 @@ void define_bits_lossless_2_loader(Stream* in, int tagType, MovieDefinitionSub* 
         makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(width, height));
         return;
     }
+    // Checked before the image is made, so a few bytes of tag never get a
+    // full-size image allocated: a format without pixels gives a placeholder
+    // of the declared size, rows the data cannot inflate to a 1 x 1 one.
+    const std::int32_t row = losslessRowBytes(format, width);
+    if (row < 0) {
+        logError("error: bitmap %d: unknown lossless format %d\n", id, format);
+        makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(width, height));
+        return;
+    }
+    if (!tagCanHold(in, id, std::int64_t(row) * height)) {
+        makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(1, 1));
+        return;
+    }
     BitmapInfo::Params params;
     params.width = width;
     params.height = height;
@@ -215,8 +270,11 @@ void define_bits_lossless_2_loader(Stream* in, int tagType, MovieDefinitionSub* 
         makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(1, 1));
         return;
     }
-    for (std::int32_t y = 0; y < height; ++y)
-        std::memset(image->scanline(y), 0, std::size_t(image->pitch()));
+    // Every known format writes each pixel of a row: only the padding at
+    // the rows' ends is cleared here.
+    const std::int32_t pixelBytes = width * (tagType == 36 ? 4 : 3);
+    for (std::int32_t y = 0; y < height && image->pitch() > pixelBytes; ++y)
+        std::memset(image->scanline(y) + pixelBytes, 0, std::size_t(image->pitch() - pixelBytes));
     if (!decodeLossless(in, id, format, tagType == 36 ? 4 : 3, image.get())) {
         makeBitmapCharacter(definition, id, render::createBitmapInfoEmpty(1, 1));
         return;

@@ -2,6 +2,7 @@
 
 #include "vantle/core/limits.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
+#include "vantle/display/Box3.h"
 #include "vantle/display/Character.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Quaternion.h"
@@ -102,6 +103,22 @@ void enable3D(Character* character)
     }
     if (isContainer(character) && static_cast<ASDisplayObjectContainer*>(character)->hasDescendantIn3D())
         refresh3DDescendants(static_cast<ASDisplayObjectContainer*>(character));
+}
+
+void getProjectedBounds(Character* character, Rect* out)
+{
+    Matrix4 parentWorld;
+    if (Character* parent = character->getParent())
+        getWorld3DMatrix(parent, &parentWorld);
+    Box3 box;
+    character->getBounds3D(parentWorld, &box);
+    *out = Rect::empty();
+    if (box.isEmpty())
+        return;
+    out->xMin = box.min.x;
+    out->yMin = box.min.y;
+    out->xMax = box.max.x;
+    out->yMax = box.max.y;
 }
 
 void refresh3DDescendants(ASDisplayObjectContainer* container)

@@ -140,6 +140,12 @@ void Canvas::lineStyle(unsigned width, const RGBA& color)
     addPath(true);
 }
 
+void Canvas::selectLineStyle(std::int32_t index)
+{
+    m_currentLine = index >= 0 && index <= m_ownLineStyles.size() ? index : 0;
+    addPath(true);
+}
+
 void Canvas::endFill()
 {
     if (m_currentPath >= 0)

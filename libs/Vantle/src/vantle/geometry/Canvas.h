@@ -30,6 +30,9 @@ public:
     void beginFill(const RGBA& color);
     void endFill();
     void lineStyle(unsigned width, const RGBA& color);
+    // Makes the line style of that 1-based index current (0, or an index of
+    // no style: no line) and starts a new path with it.
+    void selectLineStyle(std::int32_t index);
     void clear();
     // Starts a path at the pen with the current styles, closing a filled
     // path first.

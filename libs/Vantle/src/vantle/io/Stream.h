@@ -62,6 +62,9 @@ public:
     // another byte follows.
     std::uint32_t readEncodedU32();
 
+    // Reads exactly n bytes or none (then sets the overrun flag), from the
+    // current byte position: unread bits are not dropped first.
+    bool readBytes(void* dst, int n);
     // Bytes up to the first zero byte.
     void readString(String* out);
     // A u8 count, then that many bytes.
@@ -94,8 +97,6 @@ private:
         bool enclosingOverrun;
     };
 
-    // Reads exactly n bytes or none (then sets the overrun flag).
-    bool readBytes(void* dst, int n);
     bool nextByte();
     std::int64_t room() const;
 

@@ -20,8 +20,8 @@ std::int32_t inflate_wrapper(Stream* in, void* buffer, std::int32_t size)
     array<std::uint8_t> input;
     if (left > 0 && !in->isOverrun()) {
         input.resize(left);
-        for (std::uint8_t& byte : input)
-            byte = in->readU8();
+        in->align();
+        in->readBytes(input.data(), left);
     }
 
     z_stream zs = {};

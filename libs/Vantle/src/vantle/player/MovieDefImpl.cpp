@@ -2,6 +2,7 @@
 
 #include "vantle/core/StringI.h"
 #include "vantle/core/log.h"
+#include "vantle/display/ASFrameLabel.h"
 #include "vantle/display/BitmapCharacterDef.h"
 #include "vantle/display/Character.h"
 #include "vantle/io/BufferedFile.h"
@@ -17,7 +18,6 @@
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/sound/SoundSample.h"
-#include "vantle/standin/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "vantle/core/String.h"
 #include "vantle/core/StringI.h"
 #include "vantle/core/log.h"
+#include "vantle/display/ASFrameLabel.h"
 #include "vantle/display/BitmapCharacterDef.h"
 #include "vantle/io/Stream.h"
 #include "vantle/player/Player.h"
@@ -13,7 +14,6 @@
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/sound/SoundHandler.h"
 #include "vantle/sound/SoundSample.h"
-#include "vantle/standin/ASFrameLabel.h"
 #include "vantle/standin/Font.h"
 
 #include <algorithm>

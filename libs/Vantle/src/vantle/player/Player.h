@@ -142,6 +142,9 @@ public:
     // The walk stack and the display stack of the display tree.
     array<SmartPtr<ASObject>>& getHeldObjects() { return m_heldObjects; }
     array<void*>& getDisplayStack() { return m_plainPointers; }
+    // The masks of the containers being drawn, innermost last; a container
+    // under a masked one draws without its own mask.
+    array<Character*>& getMaskStack() { return m_maskStack; }
 
 private:
     PlayerContext* m_context;
@@ -168,6 +171,7 @@ private:
     // Kept for the host layer, which reads it.
     [[maybe_unused]] bool m_renderFXFlag = false;
     array<void*> m_plainPointers;
+    array<Character*> m_maskStack;
     bool m_isAS3 = false;
     AS3Engine m_classManager;
     Clock m_clock;

@@ -1,6 +1,22 @@
 #include "vantle/player/PlayerContext.h"
 
+#include "zanith/video/IVideoDriver.h"
+
 namespace vantle {
+
+PlayerContext::PlayerContext() = default;
+
+PlayerContext::~PlayerContext() = default;
+
+zanith::video::IVideoDriver* PlayerContext::getVideoDriver() const
+{
+    return m_videoDriver.get();
+}
+
+void PlayerContext::setVideoDriver(zanith::video::IVideoDriver* driver)
+{
+    m_videoDriver = driver;
+}
 
 void PlayerContext::addPlayer(Player* player)
 {

@@ -8,6 +8,7 @@
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/geometry/Rect.h"
+#include "vantle/player/ImageRequestQueue.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/AS3Engine.h"
@@ -51,6 +52,7 @@ float ratio(float a, float b)
 
 Root::Root(Player* player, MovieDefImpl* definition)
     : m_definition(definition)
+    , m_imageRequests(new ImageRequestQueue(player))
     , m_player(player)
 {
     setFieldOfView(55.0f);
@@ -67,6 +69,7 @@ Root::Root(Player* player, MovieDefImpl* definition)
 
 Root::~Root()
 {
+    m_imageRequests.reset();
     m_rootMovie = nullptr;
     m_definition = nullptr;
     m_player = nullptr;
@@ -127,6 +130,7 @@ void Root::advance(float dt, bool catchUp)
 
     advanceListeners(m_advanceListeners, dt);
     pollLocalConnections(m_localConnections, player);
+    m_imageRequests->deliver();
 
     m_timeAccumulator += dt;
     m_collectCountdown -= dt;

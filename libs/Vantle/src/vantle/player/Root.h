@@ -5,17 +5,20 @@
 #include "vantle/core/array.h"
 #include "vantle/core/weak_ptr.h"
 #include "vantle/display/DragState.h"
+#include "vantle/display/Transform3D.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
 #include "vantle/standin/LocalConnectionRegistry.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace vantle {
 
 class ASBitmapData;
 class ASObject;
 class Character;
+class ImageRequestQueue;
 class MovieDefImpl;
 class Player;
 class String;
@@ -144,9 +147,16 @@ public:
     // Objects that get every step's time.
     array<weak_ptr<ASObject>>& getAdvanceListeners() { return m_advanceListeners; }
     LocalConnectionRegistry& getLocalConnections() { return m_localConnections; }
+    // The image files this movie's loaders asked for, delivered at each
+    // advance.
+    ImageRequestQueue& getImageRequests() { return *m_imageRequests; }
     // Queues a bitmap whose drawing renders before the next display.
     void addPendingBitmapDraw(ASBitmapData* bitmap);
     std::int32_t getPendingBitmapDrawCount() const { return m_pendingBitmapDraws.size(); }
+
+    // The 3D transforms of the containers a pointer hit test is inside,
+    // innermost on top.
+    array<Transform3D>& getHitTestStack() { return m_hitTestStack; }
 
     // Pointer input as the host's input code writes it.
     float pointerScreenX = 0.0f;
@@ -186,9 +196,11 @@ private:
     int m_collectIntervalMs = 2000;
     int m_collectThreshold = 256;
     int m_newObjectCount = 0;
+    std::unique_ptr<ImageRequestQueue> m_imageRequests;
     array<SmartPtr<ASBitmapData>> m_pendingBitmapDraws;
     array<weak_ptr<ASObject>> m_advanceListeners;
     LocalConnectionRegistry m_localConnections;
+    array<Transform3D> m_hitTestStack;
     weak_ptr<Player> m_player;
     // A frame rectangle for a root without a definition.
     float m_ownWidth = 1.0f;

@@ -5,9 +5,11 @@
 #include "vantle/display/BitmapCharacterDef.h"
 #include "vantle/display/bitmapLoaders.h"
 #include "vantle/display/buttonLoaders.h"
+#include "vantle/display/videoLoaders.h"
 #include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/PlaceObject2.h"
+#include "vantle/player/fontLoaders.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/loadIntoTarget.h"
 #include "vantle/script/define_abc_loader.h"
@@ -80,10 +82,10 @@ void registerEvery()
         {7, button_character_loader},
         {8, null_loader},   // JPEGTables: nothing is kept
         {9, set_background_color_loader},
-        {10, null_loader},  // DefineFont
+        {10, define_font_loader},
         {11, null_loader},  // DefineText
         {12, do_action_loader},
-        {13, null_loader},  // DefineFontInfo
+        {13, define_font_info_loader},
         {14, define_sound_loader},
         {15, start_sound_loader},
         {17, button_sound_loader},
@@ -105,30 +107,30 @@ void registerEvery()
         {43, frame_label_loader},
         {45, sound_stream_head_loader},
         {46, define_shape_morph_loader},
-        {48, null_loader},  // DefineFont2
+        {48, define_font_loader},
         {56, export_loader},
         {57, import_loader},
         {58, null_loader},  // EnableDebugger: debugging is never enabled
         {59, do_init_action_loader},
-        {60, null_loader},  // DefineVideoStream
-        {61, null_loader},  // VideoFrame
-        {62, null_loader},  // DefineFontInfo2
+        {60, define_video_loader},
+        {61, video_loader},
+        {62, define_font_info_loader},
         {63, debug_id_loader},
         {64, null_loader},  // EnableDebugger2: debugging is never enabled
         {66, null_loader},  // SetTabIndex
         {69, file_attributes_loader},
         {70, place_object_2_loader},
         {71, import_loader},
-        {73, null_loader},  // DefineFontAlignZones
-        {74, null_loader},  // CSMTextSettings
-        {75, null_loader},  // DefineFont3
+        {73, define_font_alignzones},
+        {74, define_csm_textsetting_loader},
+        {75, define_font_loader},
         {76, symbol_class_loader},
         {77, null_loader},  // Metadata
         {82, define_abc_loader},
         {83, define_shape_loader},
         {84, define_shape_morph_loader},
         {86, define_scene_loader},
-        {88, null_loader},  // DefineFontName
+        {88, define_font_name},
         {200, define_native_image_loader}, // the host's own tag
     };
     for (const Entry& e : kEntries)

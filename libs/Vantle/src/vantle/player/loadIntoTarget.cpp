@@ -64,6 +64,31 @@ String combinePath(const char* base, const char* name)
     return path;
 }
 
+bool getFullUrl(const char* base, const char* name, String* out)
+{
+    if (!name[0]) {
+        *out = base;
+        return true;
+    }
+    String path = combinePath(base, name);
+    if (path.length() == 0) {
+        logError("error: refused file name '%s'\n", name);
+        return false;
+    }
+    *out = path;
+    return true;
+}
+
+SmartPtr<MovieDefinitionSub> openMovieFile(Player* player, const char* path)
+{
+    MovieDefinitionSub* made = player->createMovie(path);
+    SmartPtr<MovieDefinitionSub> definition(made);
+    // Without the library the reference createMovie made is ours.
+    if (made && !s_use_cached_movie_def)
+        made->dropRef();
+    return definition;
+}
+
 namespace {
 
 // The image file at path as a bitmap in target's place. The target keeps its
@@ -120,13 +145,8 @@ void loadIntoTarget(Player* player, const char* url, Character* target)
     switch (getFileKind(path.c_str())) {
     case FILE_KIND_MOVIE:
         // A movie that cannot be read leaves the target as it was.
-        if (MovieDefinitionSub* made = player->createMovie(path.c_str())) {
-            SmartPtr<MovieDefinitionSub> definition(made);
-            // Without the library the reference createMovie made is ours.
-            if (!s_use_cached_movie_def)
-                made->dropRef();
+        if (SmartPtr<MovieDefinitionSub> definition = openMovieFile(player, path.c_str()))
             target->attachDefinition(definition.get());
-        }
         return;
     case FILE_KIND_JPEG:
         logError("vantle is not linked to jpeglib -- can't load jpeg image data!\n");

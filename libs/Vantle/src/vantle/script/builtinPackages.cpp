@@ -2,11 +2,18 @@
 
 #include "vantle/display/ASDisplayObject.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
+#include "vantle/display/ASModel3D.h"
 #include "vantle/display/ASMovieClip.h"
+#include "vantle/display/ASParticleSystem.h"
 #include "vantle/player/Player.h"
+#include "vantle/script/ASModel3DEvent.h"
 #include "vantle/script/ASPackage.h"
 #include "vantle/standin/ASEvent.h"
 #include "vantle/display/ASStage.h"
+#include "vantle/display/ASFrameLabel.h"
+#include "vantle/display/ASLoader.h"
+#include "vantle/display/ASLoaderInfo.h"
+#include "vantle/display/ASVideo.h"
 #include "vantle/standin/builtinPackages.h"
 
 namespace vantle {
@@ -68,13 +75,13 @@ ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinCl
 ASPackage* createFlashDisplayPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
-        {"FrameLabel", nullptr, nullptr, nullptr, nullptr, false},
+        {"FrameLabel", nullptr, nullptr, ASFrameLabel::newOp, ASFrameLabel::init, false},
         {"DisplayObject", "flash.events", "EventDispatcher", nullptr, nullptr, false},
         {"DisplayObjectContainer", nullptr, "DisplayObject", nullptr, nullptr, false},
         {"Sprite", nullptr, "DisplayObjectContainer", ASMovieClip::newOp, ASMovieClip::init, false},
         {"MovieClip", nullptr, "Sprite", ASMovieClip::newOp, ASMovieClip::init, false},
-        {"Loader", nullptr, "DisplayObjectContainer", nullptr, nullptr, false},
-        {"LoaderInfo", "flash.events", "EventDispatcher", nullptr, nullptr, false},
+        {"Loader", nullptr, "DisplayObjectContainer", ASLoader::newOp, ASLoader::init, false},
+        {"LoaderInfo", "flash.events", "EventDispatcher", ASLoaderInfo::newOp, ASLoaderInfo::init, false},
         {"StageAlign", nullptr, nullptr, nullptr, nullptr, false},
         {"Stage", nullptr, "DisplayObjectContainer", ASStage::newOp, nullptr, false},
         {"BitmapDataChannel", nullptr, nullptr, nullptr, nullptr, false},
@@ -121,8 +128,8 @@ ASPackage* createFlashDisplayPackage(Player* player)
         {"MovieClip", "gotoAndStop", ASMovieClip::gotoAndStop},
         {"MovieClip", "nextFrame", ASMovieClip::nextFrame},
         {"MovieClip", "prevFrame", ASMovieClip::prevFrame},
-        {"Loader", "load", kLater},
-        {"Loader", "unload", kLater},
+        {"Loader", "load", ASLoader::load},
+        {"Loader", "unload", ASLoader::unload},
         {"BitmapData", "draw", kLater},
         {"BitmapData", "getPixel", kLater},
     };
@@ -144,10 +151,10 @@ ASPackage* createFlashFiltersPackage(Player* player)
 ASPackage* createFlashMediaPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
-        {"Video", nullptr, nullptr, nullptr, nullptr, false},
+        {"Video", nullptr, nullptr, ASVideo::newOp, ASVideo::init, false},
     };
     static const BuiltinMethod kMethods[] = {
-        {"Video", "attachNetStream", builtinMethodStandIn},
+        {"Video", "attachNetStream", ASVideo::attachNetStream},
     };
     return buildPackage(player, "flash.media", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }
@@ -155,29 +162,28 @@ ASPackage* createFlashMediaPackage(Player* player)
 ASPackage* createExtensionsPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
-        {"Model3D", "flash.display", "DisplayObjectContainer", nullptr, nullptr, false},
-        {"ParticleSystem", nullptr, "Model3D", nullptr, nullptr, false},
-        {"Model3DEvent", "flash.events", "Event", ASModel3DEvent::newOp, nullptr, false},
+        {"Model3D", "flash.display", "DisplayObjectContainer", ASModel3D::newOp, ASModel3D::init, false},
+        {"ParticleSystem", nullptr, "Model3D", ASParticleSystem::newOp, ASModel3D::init, false},
+        {"Model3DEvent", "flash.events", "Event", ASModel3DEvent::newOp, ASModel3DEvent::init, false},
     };
     static const BuiltinConstant kConstants[] = {
         {"Model3DEvent", "TIMELINE_END", "timeline_end", 0},
     };
-    constexpr NativeFunction kLater = builtinMethodStandIn;
     static const BuiltinMethod kMethods[] = {
-        {"Model3D", "load", kLater},
-        {"Model3D", "unload", kLater},
-        {"Model3D", "addChildNode", kLater},
-        {"Model3D", "removeChildNode", kLater},
-        {"Model3D", "setCurrentAnimation", kLater},
-        {"Model3D", "setClip", kLater},
-        {"Model3D", "setTransitionTime", kLater},
-        {"Model3D", "setLoop", kLater},
-        {"Model3D", "setWeight", kLater},
-        {"Model3D", "getCurrentAnimation", kLater},
-        {"Model3D", "setTechnique", kLater},
-        {"Model3D", "addLight", kLater},
-        {"Model3D", "setLightPosition", kLater},
-        {"Model3D", "setLightDiffuse", kLater},
+        {"Model3D", "load", ASModel3D::load},
+        {"Model3D", "unload", ASModel3D::unload},
+        {"Model3D", "addChildNode", ASModel3D::addChildNode},
+        {"Model3D", "removeChildNode", ASModel3D::removeChildNode},
+        {"Model3D", "setCurrentAnimation", ASModel3D::setCurrentAnimation},
+        {"Model3D", "setClip", ASModel3D::setClip},
+        {"Model3D", "setTransitionTime", ASModel3D::setTransitionTime},
+        {"Model3D", "setLoop", ASModel3D::setLoop},
+        {"Model3D", "setWeight", ASModel3D::setWeight},
+        {"Model3D", "getCurrentAnimation", ASModel3D::getCurrentAnimation},
+        {"Model3D", "setTechnique", ASModel3D::setTechnique},
+        {"Model3D", "addLight", ASModel3D::addLight},
+        {"Model3D", "setLightPosition", ASModel3D::setLightPosition},
+        {"Model3D", "setLightDiffuse", ASModel3D::setLightDiffuse},
     };
     return buildPackage(player, "quorin.extensions", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
         kMethods, countOf(kMethods));

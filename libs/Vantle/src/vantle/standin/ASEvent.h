@@ -49,6 +49,5 @@ using ASKeyboardEvent = ASEventOf<CLASS_KEYBOARD_EVENT>;
 using ASTimerEvent = ASEventOf<CLASS_TIMER_EVENT>;
 using ASNetStatusEvent = ASEventOf<CLASS_NET_STATUS_EVENT>;
 using ASFocusEvent = ASEventOf<CLASS_FOCUS_EVENT>;
-using ASModel3DEvent = ASEventOf<CLASS_MODEL_3D_EVENT>;
 
 } // namespace vantle

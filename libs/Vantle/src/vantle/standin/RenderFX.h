@@ -5,6 +5,8 @@
 namespace vantle {
 
 class ASClass;
+class Character;
+class CharacterHandle;
 class Player;
 
 // The host-side owner of a player; listeners receive it and pass it back.
@@ -27,8 +29,18 @@ public:
     // and hands it to the class's static member and method calls.
     weak_ptr<ASClass> findClass(const char* packageName, const char* className);
 
+    // The input controllers, each with its own focus.
+    static constexpr int kControllers = 4;
+    // Moves the focus of a controller (0 to 3; others are ignored) to the
+    // handle's character, or to nothing for an empty handle. With notify,
+    // a real change: the old holder loses the focus and the new one gets it.
+    void setFocus(const CharacterHandle& to, int controller, bool notify);
+    // The character holding the controller's focus, or null.
+    Character* getFocus(int controller) const;
+
 private:
     weak_ptr<Player> m_player;
+    weak_ptr<Character> m_focus[kControllers];
 };
 
 } // namespace vantle

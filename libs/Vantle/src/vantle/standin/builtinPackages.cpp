@@ -3,6 +3,7 @@
 #include "vantle/script/ASPackage.h"
 #include "vantle/script/builtinPackages.h"
 #include "vantle/standin/ASEvent.h"
+#include "vantle/standin/ASURLRequest.h"
 
 namespace vantle {
 
@@ -86,7 +87,7 @@ ASPackage* createFlashUtilsPackage(Player* player)
 ASPackage* createFlashNetPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
-        {"URLRequest", nullptr, nullptr, nullptr, nullptr, false},
+        {"URLRequest", nullptr, nullptr, ASURLRequest::newOp, ASURLRequest::init, false},
         {"NetConnection", nullptr, nullptr, nullptr, nullptr, false},
         {"NetStream", "flash.events", "EventDispatcher", nullptr, nullptr, false},
     };

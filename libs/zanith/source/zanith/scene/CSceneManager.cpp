@@ -530,6 +530,17 @@ void CSceneManager::drawFrameFromNode(ISceneNode::Ptr& start, bool skip, bool cl
     m_currentRenderPass = ERP_NONE;
 }
 
+void CSceneManager::renderFrame(const boost::intrusive_ptr<ICameraSceneNode>& camera, bool skip, bool clear)
+{
+    if (!m_driver)
+        return;
+    if (camera)
+        setActiveCamera(camera);
+    updateGlobalParameters(m_driver.get());
+    ISceneNode::Ptr start = m_root;
+    drawFrameFromNode(start, skip, clear);
+}
+
 void CSceneManager::updateGlobalParameters(video::IVideoDriver* driver)
 {
     if (!driver)

@@ -87,6 +87,11 @@ public:
     virtual void drawFrameFromNodes(std::vector<ISceneNode::Ptr>& starts, bool skip, bool clear);
     // One frame into the scene manager's own driver from one start node.
     virtual void drawFrameFromNode(ISceneNode::Ptr& start, bool skip, bool clear);
+    // One frame of the whole scene into the current render target: the
+    // camera, when given, becomes the active one; the driver's global
+    // parameters are brought up to date and the tree is drawn from the root
+    // (skip and clear as for drawFrameFromNode). Nothing without a driver.
+    virtual void renderFrame(const boost::intrusive_ptr<ICameraSceneNode>& camera, bool skip, bool clear);
     virtual void setCurrentVideoDriver(video::IVideoDriver* driver);
     virtual void updateActiveCamera();
     virtual void drawRegisteredListsA(video::IVideoDriver* driver, bool clear);

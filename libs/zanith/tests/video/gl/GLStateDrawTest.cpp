@@ -2,6 +2,7 @@
 // recording function table: pixel probes show what was drawn, the call log
 // shows what reached GL.
 
+#include "ColorShader.h"
 #include "EGLTestContext.h"
 #include "GLCallLog.h"
 #include "GLTestDriver.h"
@@ -54,11 +55,7 @@ bool logged(const test::RecordingLogger& logger, const std::string& text, std::i
     return false;
 }
 
-struct SVertex
-{
-    float X, Y, Z;
-    std::uint8_t Color[4];
-};
+using SVertex = test::SColorVertex;
 
 class GLStateDrawTest : public ::testing::Test
 {
@@ -112,27 +109,7 @@ protected:
     // Streams over vertices in a buffer of the given usage.
     boost::intrusive_ptr<CVertexStreams> streamsOf(const std::vector<SVertex>& vertices, std::uint32_t usage = EBU_NONE)
     {
-        IBuffer::SCreationParameters p;
-        p.Usage = usage;
-        p.Type = EBT_VERTEX;
-        vertexBuffer = driver->createBuffer(p);
-        auto* copy = new std::uint8_t[vertices.size() * sizeof(SVertex)];
-        std::memcpy(copy, vertices.data(), vertices.size() * sizeof(SVertex));
-        vertexBuffer->reset(static_cast<std::uint32_t>(vertices.size() * sizeof(SVertex)), copy, true);
-        boost::intrusive_ptr<CVertexStreams> s = CVertexStreams::allocate((1u << EVA_POSITION) | (1u << EVA_COLOR0));
-        SVertexStreamDesc d[2];
-        d[0].buffer = vertexBuffer;
-        d[0].offset = 0;
-        d[0].valueType = EVAVT_FLOAT;
-        d[0].componentCount = 3;
-        d[0].stride = sizeof(SVertex);
-        d[1] = d[0];
-        d[1].offset = 12;
-        d[1].valueType = EVAVT_UBYTE;
-        d[1].componentCount = 4;
-        s->setStreams(d, s->attributeMask, false);
-        s->vertexCount = static_cast<std::uint32_t>(vertices.size());
-        return s;
+        return test::makeColorStreams(driver.get(), vertices, usage, &vertexBuffer);
     }
     CPrimitiveStream indexed(const std::vector<std::uint16_t>& indices, std::uint32_t type, std::uint32_t usage = EBU_NONE)
     {

@@ -1,0 +1,142 @@
+#include "vantle/player/ImageRequestQueue.h"
+
+#include "vantle/HostInterface.h"
+#include "vantle/core/SmartPtr.h"
+#include "vantle/display/ASLoader.h"
+#include "vantle/player/ImageRequest.h"
+#include "vantle/player/Player.h"
+#include "vantle/script/ClassId.h"
+#include "vantle/vantle.h"
+
+#include <brum/Task.h>
+#include <brum/TaskDirector.h>
+#include <brum/TaskHandler.h>
+#include <brum/TaskManager.h>
+
+#include <mutex>
+
+namespace vantle {
+
+namespace {
+
+brum::TaskManager& cpuTasks()
+{
+    return brum::TaskManager::Holder<brum::CPU_TASK>::s_TaskManagerInstance;
+}
+
+// The texture of an image file: the host's own images by name first, then
+// the file loaded as a texture. Null when neither has it.
+void* findImage(HostInterface* source, const char* path)
+{
+    HostInterface::ImageRequest size;
+    void* texture = source->lookupImage(path, &size);
+    return texture ? texture : source->loadImage(path);
+}
+
+} // namespace
+
+void ImageRequest::setTexture(void* newTexture, HostInterface* source)
+{
+    if (texture && textureSource)
+        textureSource->releaseImage(texture);
+    texture = newTexture;
+    textureSource = newTexture ? source : nullptr;
+}
+
+// What a CPU task runs: one request of one queue, with the image source
+// resolved when the task was posted.
+struct ImageRequestQueue::Task
+{
+    ImageRequestQueue* queue;
+    ImageRequest* request;
+    HostInterface* source;
+    void operator()() const { queue->runWith(request, source); }
+};
+
+ImageRequestQueue::ImageRequestQueue(Player* player)
+    : m_player(player)
+{
+}
+
+ImageRequestQueue::~ImageRequestQueue()
+{
+    brum::TaskManager& tasks = cpuTasks();
+    do {
+        while (brum::TaskHandlerConsumeSingle::ExecuteOne(tasks)) {
+        }
+    } while (brum::TaskDirector::s_TaskDirectorInstance.ConsumeAll());
+    std::lock_guard<Mutex> lock(m_lock);
+    for (ImageRequest* request : m_finished)
+        delete request;
+    m_finished.clear();
+}
+
+HostInterface* ImageRequestQueue::imageSource() const
+{
+    return m_player.get() ? getHostInterface() : nullptr;
+}
+
+void ImageRequestQueue::run(ImageRequest* request)
+{
+    if (request)
+        runWith(request, imageSource());
+}
+
+void ImageRequestQueue::runWith(ImageRequest* request, HostInterface* source)
+{
+    {
+        std::lock_guard<Mutex> lock(m_lock);
+        m_busy = true;
+    }
+    if (!request->skip)
+        request->setTexture(source ? findImage(source, request->url.c_str()) : nullptr, source);
+    std::lock_guard<Mutex> lock(m_lock);
+    m_finished.push_back(request);
+    m_busy = false;
+}
+
+void ImageRequestQueue::deliver()
+{
+    array<ImageRequest*> batch;
+    {
+        std::lock_guard<Mutex> lock(m_lock);
+        if (m_finished.size() == 0)
+            return;
+        batch = m_finished;
+        m_finished.resize(0);
+    }
+    for (ImageRequest* request : batch) {
+        SmartPtr<ASObject> target(request->target.get());
+        if (target && target->is(CLASS_LOADER))
+            static_cast<ASLoader*>(target.get())->onImageDelivered(request->texture);
+        delete request;
+    }
+}
+
+void ImageRequestQueue::post(const String& url, ASObject* target)
+{
+    auto* request = new ImageRequest(url, target, false);
+    brum::Task* task =
+        new brum::Task(new brum::task_detail::TRunnable<Task>(Task{this, request, imageSource()}), true);
+    brum::TaskManager& tasks = cpuTasks();
+    if (tasks.m_RunInPlace) {
+        task->Execute();
+        delete task;
+        return;
+    }
+    tasks.PushTask(task);
+}
+
+std::int32_t ImageRequestQueue::getFinishedCount()
+{
+    std::lock_guard<Mutex> lock(m_lock);
+    return m_finished.size();
+}
+
+bool ImageRequestQueue::isBusy()
+{
+    std::lock_guard<Mutex> lock(m_lock);
+    return m_busy;
+}
+
+} // namespace vantle

@@ -1,0 +1,83 @@
+// Applies arbitrary bytes from a peer as a network snapshot. The first byte
+// chooses the receiving object (a networked placed object, a plain object,
+// the local human player) and the rest is the block, with its real length.
+// Nothing may read outside the block; a short block is refused; positions
+// stay finite, yaws within [-pi, pi], heights within the rooms, and the
+// owner is a known object or none.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
+#include "standin/Character.h"
+#include "standin/Gameplay.h"
+#include "standin/WorldSynchronizer.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitRooms.h"
+#include "world/World.h"
+
+namespace {
+
+struct Level
+{
+    Level()
+    {
+        rooms.AddRoom({-40000, -300, -40000}, {0, 200, 40000});
+        rooms.AddRoom({0, 100, -40000}, {40000, 900, 40000});
+        world.m_sceneManager = &rooms.scene;
+        world.m_objectManager = new GameObjectManager(&world);
+        gameplay.m_synchronizer = &synchronizer;
+        Gameplay::s_instance = &gameplay;
+        placed = gametest::AddToLevel(world, gametest::MakePooledObject("Placed", 0, nullptr, &world));
+        placed->m_initialFlags |= GameObject::kFlagNetworkedPlaced;
+        plain = gametest::AddToLevel(world, gametest::MakePooledObject("Plain", 0, nullptr, &world));
+        player = gametest::AddToLevel(world, gametest::MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter,
+                                                                     nullptr, &world));
+        player->m_flags |= GameObject::kFlagHumanControlled;
+        player->m_characterFlags |= Character::kCharacterPlayer;
+        player->m_networkBlend = 0.5f;
+        synchronizer.m_playerSlots[2].player = player;
+        synchronizer.m_networkObjects = {plain};
+    }
+
+    gametest::LevelRooms rooms;
+    World world;
+    Gameplay gameplay;
+    WorldSynchronizer synchronizer;
+    GameObject* placed = nullptr;
+    GameObject* plain = nullptr;
+    Character* player = nullptr;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1 || size > 64)
+        return 0;
+    static Level* level = new Level;
+    GameObject* receivers[] = {level->placed, level->plain, level->player};
+    GameObject* object = receivers[data[0] % 3];
+    // Exactly the block, so that the sanitizer sees any byte read past it.
+    const std::vector<std::uint8_t> block(data + 1, data + size);
+    const bool applied = object->ReadNetworkSnapshot(block.data(), block.size());
+    if (applied != (block.size() >= object->GetNetworkSnapshotSize()))
+        std::abort();
+    const auto& p = object->GetPosition();
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
+        std::abort();
+    if (object != level->player && applied) {
+        if (p.Y < -300.0f || p.Y > 900.0f || std::fabs(object->GetRotation().Y) > 3.1416f)
+            std::abort();
+    }
+    GameObject* owner = object->m_ownerMP;
+    if (owner && owner != level->player && owner != level->plain)
+        std::abort();
+    // Back where it came from, so that runs do not depend on each other.
+    object->m_position = {};
+    object->m_ownerMP = nullptr;
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+// Stand-in for the multiplayer perk table as level-script conditions read
+// it: two values per perk, set by tests; 0 for a perk or column without one.
+class PerkMP
+{
+public:
+    static std::int32_t GetPerkValue(std::int32_t perk, std::int32_t column)
+    {
+        auto row = s_values.find(perk);
+        return row != s_values.end() && column >= 0 && column < 2 ? row->second[std::size_t(column)] : 0;
+    }
+    static inline std::map<std::int32_t, std::array<std::int32_t, 2>> s_values;
+};

@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "automat/StateAutomat.h"
+#include "objects/GameObject.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsObject.h"
+#include "records/GameObjectBasic.h"
+#include "standin/AnimScript.h"
+#include "standin/CallLog.h"
+#include "standin/Character.h"
+#include "standin/SceneAnimationSet.h"
+#include "standin/SceneObject.h"
+#include "standin/Weapon.h"
+#include "support/LevelKitLifecycle.h"
+#include "support/LevelKitNavigation.h"
+#include "support/LogFilterScope.h"
+#include "zanith/scene/CEmptySceneNode.h"
+
+namespace {
+
+using gametest::BasicFields;
+using gametest::LifecycleLevel;
+using zanith::core::vector3df;
+
+class ObjectUpdate : public ::testing::Test
+{
+protected:
+    ObjectUpdate() { CallLog::Clear(); }
+
+    gametest::LogFilterScope filters{false, 0};
+    LifecycleLevel level;
+};
+
+// A frame of 0 ms recomputes no velocity and keeps the sprint blend; the
+// velocity is the last move per second.
+TEST_F(ObjectUpdate, ZeroFrameKeepsVelocityAndSprintBlend)
+{
+    GameObject* crate = level.Load(LifecycleLevel::Fields());
+    crate->Update(20);
+    crate->m_position += vector3df(10, 0, -4);
+    crate->Update(20);
+    EXPECT_EQ(crate->GetLastMove(), vector3df(10, 0, -4));
+    const vector3df velocity = crate->GetVelocity();
+    EXPECT_NEAR(velocity.X, 500.0f, 1e-3f);
+    EXPECT_NEAR(velocity.Z, -200.0f, 1e-3f);
+    crate->m_position += vector3df(1, 0, 0);
+    crate->Update(0);
+    EXPECT_EQ(crate->GetLastMove(), vector3df(1, 0, 0));
+    EXPECT_EQ(crate->GetVelocity(), velocity);
+
+    BasicFields fields = LifecycleLevel::Fields("Player");
+    fields.flags |= GameObject::kFlagHumanControlled;
+    auto* player = level.Load<Character>(fields, GameObject::kTypeCharacter);
+    player->m_sprinting = true;
+    player->Update(100);
+    EXPECT_FLOAT_EQ(player->m_aimBlend, 0.5f);
+    player->Update(0);
+    EXPECT_FLOAT_EQ(player->m_aimBlend, 0.5f);
+    player->Update(150);
+    EXPECT_FLOAT_EQ(player->m_aimBlend, 1.0f);
+    player->m_sprinting = false;
+    player->Update(16);
+    EXPECT_EQ(player->m_aimBlend, 0.0f);
+    // Characters keep their last move of the frame, not a velocity.
+    EXPECT_EQ(player->GameObject::m_velocity, vector3df());
+}
+
+// A keyframed body of an ordinary object follows the object; a dynamic body
+// drives the object's position (metres x 100) and its model's root.
+TEST_F(ObjectUpdate, KeyframedBodiesFollowDynamicBodiesDrive)
+{
+    BasicFields fields = LifecycleLevel::Fields("Crate", LifecycleLevel::kModelCrate);
+    fields.position[0] = 100;
+    GameObject* crate = level.Load(fields);
+    ASSERT_TRUE(crate->m_physicsObject && crate->m_physicsObject->IsKeyframed());
+    crate->m_position.X = 300;
+    // The body follows the model's root, which the update's drawing step
+    // moved there: it heads for the new place from the next update on.
+    crate->Update(16);
+    crate->Update(16);
+    const btRigidBody* keyframed = crate->m_physicsObject->GetBody()->GetRigidBody();
+    EXPECT_GT(keyframed->getLinearVelocity().x(), 1.0f);
+    EXPECT_EQ(crate->m_position.X, 300.0f);
+
+    fields = LifecycleLevel::Fields("Ball", LifecycleLevel::kModelLamp);
+    fields.physicsResourceId = LifecycleLevel::kPhysicsBall;
+    fields.position[0] = 100;
+    GameObject* ball = level.Load(fields);
+    ASSERT_TRUE(ball->m_physicsObject && ball->m_physicsObject->IsDynamic());
+    btTransform pose = ball->m_physicsObject->GetBody()->GetRigidBody()->getWorldTransform();
+    pose.setOrigin(btVector3(2.0f, 0.5f, -1.0f));
+    ball->m_physicsObject->GetBody()->GetRigidBody()->setWorldTransform(pose);
+    ball->Update(16);
+    EXPECT_NEAR(ball->m_position.X, 200.0f, 1e-3f);
+    EXPECT_NEAR(ball->m_position.Y, 50.0f, 1e-3f);
+    EXPECT_NEAR(ball->m_position.Z, -100.0f, 1e-3f);
+    const vector3df root = ball->m_sceneObject->GetRootNode()->getPosition();
+    EXPECT_NEAR(root.X, 200.0f, 1e-3f);
+    EXPECT_NEAR(root.Z, -100.0f, 1e-3f);
+}
+
+// An automaton that stops inside the update deactivates its object; one
+// found stopped is restarted and its object stays active.
+TEST_F(ObjectUpdate, StoppingAutomatonDeactivatesStoppedOneRestarts)
+{
+    BasicFields fields = LifecycleLevel::Fields();
+    fields.automatonIds = {LifecycleLevel::kAutomatonStops};
+    GameObject* object = level.Load(fields);
+    object->Update(0);
+    ASSERT_TRUE(object->m_automaton->IsRunning());
+    object->Update(60);
+    object->Update(10);
+    EXPECT_FALSE(object->IsInactive());
+    object->Update(10);
+    EXPECT_FALSE(object->m_automaton->IsRunning());
+    EXPECT_TRUE(object->IsInactive());
+    EXPECT_EQ(object->m_inAutomatonUpdate, 0u);
+
+    object->Reset();
+    EXPECT_FALSE(object->m_automaton->IsRunning());
+    object->Update(10);
+    EXPECT_TRUE(object->m_automaton->IsRunning());
+    EXPECT_FALSE(object->IsInactive());
+}
+
+// The outline fade halves the distance to the target every fade time, lands
+// on it when one step would overshoot, and a blinking outline flips its
+// target between 0 and 255 once within 15 of it.
+TEST_F(ObjectUpdate, OutlineFadesLandsAndBlinks)
+{
+    GameObject* lamp = level.Load(LifecycleLevel::Fields("Lamp", LifecycleLevel::kModelLamp));
+    SceneObject* model = lamp->m_sceneObject;
+    const std::uint8_t colour[4] = {10, 20, 30, 200};
+    struct Case
+    {
+        const char* name;
+        std::int32_t fadeMs;
+        std::int32_t dt;
+        float alpha;
+        bool blink;
+        float expectedAlpha;
+        float expectedTarget;
+    };
+    const Case cases[] = {
+        {"F = 0.001 s, dt 16: on target", 1, 16, 0, false, 200, 200},
+        {"F = 1 s, dt 16: a step", 1000, 16, 0, false, 200 * 0.016f * 0.6931472f, 200},
+        {"no fade time: on target", 0, 16, 0, false, 200, 200},
+        {"dt 0: no fade", 1000, 0, 50, false, 50, 200},
+        {"within 15 of 200", 1000, 16, 190, false, 200, 200},
+        {"blinking within 15 of 200", 1000, 16, 190, true, 190 + 10 * 0.016f * 0.6931472f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lamp->SetOutline(true, colour, c.fadeMs);
+        lamp->m_outlineAlpha = c.alpha;
+        lamp->m_outlineBlink = c.blink ? 1 : 0;
+        lamp->Update(c.dt);
+        EXPECT_NEAR(lamp->m_outlineAlpha, c.expectedAlpha, 1e-3f);
+        EXPECT_EQ(lamp->m_outlineTargetAlpha, c.expectedTarget);
+        EXPECT_EQ(model->outlineColour[3], static_cast<std::uint8_t>(c.expectedAlpha));
+        EXPECT_EQ(model->outlineColour[0], 10);
+        EXPECT_TRUE(model->GetGameData() & 0x20000);
+    }
+
+    // A blink target of 0 flips back to 255.
+    lamp->m_outlineAlpha = 5;
+    lamp->m_outlineTargetAlpha = 0;
+    lamp->Update(16);
+    EXPECT_EQ(lamp->m_outlineTargetAlpha, 255.0f);
+
+    // Stopping the blink shows the outline at full alpha at once.
+    const std::int32_t calls = model->outlineColourCalls;
+    lamp->SetOutlineBlink(0);
+    EXPECT_EQ(model->outlineColourCalls, calls + 1);
+    EXPECT_EQ(model->outlineColour[3], 255);
+    EXPECT_EQ(lamp->m_outlineAlpha, 255.0f);
+    EXPECT_EQ(lamp->m_outlineBlink, 0u);
+    lamp->SetOutlineBlink(400);
+    EXPECT_EQ(lamp->m_outlineBlink, 1u);
+    EXPECT_FLOAT_EQ(lamp->m_outlineFadeTime, 0.4f);
+
+    // Off and on target: the outline bit goes.
+    lamp->SetOutlineBlink(0);
+    lamp->SetOutline(false, colour, 0);
+    lamp->m_outlineAlpha = 200;
+    lamp->Update(16);
+    EXPECT_FALSE(model->GetGameData() & 0x20000);
+    // A flash fades over 1.5 s in the present colour.
+    lamp->FlashOutline(true);
+    EXPECT_EQ(lamp->m_outlineOn, 1);
+    EXPECT_EQ(lamp->m_outlineFlash, 1);
+    EXPECT_FLOAT_EQ(lamp->m_outlineFadeTime, 1.5f);
+}
+
+// A muzzle flash shows while its time lasts; its light takes the record's
+// colour from value 23 to 21 and registers by who holds the weapon.
+TEST_F(ObjectUpdate, MuzzleLightKindsAndColour)
+{
+    Character* player = level.combat.AddPlayer({0, 0, 0});
+    Character* ally = level.combat.AddCharacter("Ally", 1, {0, 0, 0});
+    Character* enemy = level.combat.AddCharacter("Enemy", 2, {0, 0, 0});
+    struct Case
+    {
+        GameObject* owner;
+        std::int32_t kind;
+    };
+    const Case cases[] = {{player, 3}, {ally, 2}, {enemy, 1}, {nullptr, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner ? c.owner->GetName() : "no owner");
+        BasicFields fields = LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp);
+        fields.values21To24[0] = 51;
+        fields.values21To24[1] = 102;
+        fields.values21To24[2] = 255;
+        auto* gun = level.Load<Weapon>(fields, GameObject::kTypeWeapon, c.owner);
+        zanith::scene::ISceneNode* flash = LifecycleLevel::AddNode(gun, "muzzle_flash");
+        LifecycleLevel::AddNode(gun, "muzzleLight_1");
+        gun->FindBones();
+        gun->m_muzzleFlashTime = 20;
+        CallLog::Clear();
+        gun->Update(16);
+        EXPECT_TRUE(flash->getFlags() & zanith::scene::ESNF_VISIBLE);
+        EXPECT_EQ(gun->m_muzzleFlashTime, 4);
+        EXPECT_EQ(gametest::LoggedCalls("CustomSceneManager::"),
+                  (std::vector<std::string>{
+                      "CustomSceneManager::SetLightColour muzzleLight_1 1.00 0.40 0.20",
+                      "CustomSceneManager::AddLight muzzleLight_1 1.00 0.40 0.20 kind " + std::to_string(c.kind)}));
+        gun->Update(16);
+        EXPECT_EQ(gun->m_muzzleFlashTime, 0);
+        gun->Update(16);
+        EXPECT_FALSE(flash->getFlags() & zanith::scene::ESNF_VISIBLE);
+    }
+
+    // A weapon that hides its flash shows none in an AI's hands.
+    auto* gun =
+        level.Load<Weapon>(LifecycleLevel::Fields("Quiet", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, enemy);
+    zanith::scene::ISceneNode* flash = LifecycleLevel::AddNode(gun, "muzzle_flash");
+    gun->FindBones();
+    gun->m_hidesMuzzleFlash = true;
+    gun->m_muzzleFlashTime = 20;
+    flash->setVisible(true);
+    gun->Update(16);
+    EXPECT_FALSE(flash->getFlags() & zanith::scene::ESNF_VISIBLE);
+}
+
+// Network correction of human players: a local player is only blended; a
+// remote humanoid whose correction crosses a special edge is put on the
+// floor under it (88.9 up) and lands, unless the character refuses the
+// move and the correction is at most 150 units.
+TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
+{
+    gametest::NavMeshKit mesh;
+    // Floor at 0 up to z 500, then a drop edge into a floor at -300.
+    mesh.AddStrip({{0, 250, 0}, {250, 500, 0}, {500, 1000, -300, 0x04}});
+    level.world.m_pathFinding = &mesh.search;
+    // A transport on a client without a match: drops stay single player's.
+    level.combat.transport.server = false;
+    level.combat.app.m_transport = &level.combat.transport;
+
+    auto network = [](GameObject* object, std::int16_t x, std::int16_t z) {
+        object->CreateNetworkState();
+        std::uint8_t* state = object->m_networkState;
+        state[0] = static_cast<std::uint8_t>(x & 0xFF);
+        state[1] = static_cast<std::uint8_t>((x >> 8) & 0xFF);
+        state[2] = static_cast<std::uint8_t>(z & 0xFF);
+        state[3] = static_cast<std::uint8_t>((z >> 8) & 0xFF);
+    };
+
+    BasicFields fields = LifecycleLevel::Fields("Player");
+    fields.flags |= GameObject::kFlagHumanControlled;
+    auto* player = level.Load<Character>(fields, GameObject::kTypeCharacter);
+    player->m_characterFlags |= Character::kCharacterPlayer;
+    player->m_position = {200, 0, 450};
+    player->m_networkBlend = 0.25f;
+    network(player, -200, 850);
+    player->Update(16);
+    EXPECT_EQ(player->m_position, vector3df(100, 0, 550));
+    EXPECT_EQ(player->m_stance, 0u);
+
+    struct Case
+    {
+        const char* name;
+        std::int16_t networkZ;
+        bool accepts;
+        bool lands;
+        float z;
+    };
+    const Case cases[] = {
+        {"300 off, refused: lands", 750, false, true, 450},
+        {"300 off, accepted: lands", 750, true, true, 450},
+        {"110 off, refused: blended", 560, false, false, 505},
+        {"no edge crossed: blended", 470, false, false, 460},
+    };
+    // A remote human on the mesh at (200, 450), 30 above its floor.
+    auto remoteAt = [&](const std::string& name) {
+        BasicFields remoteFields = LifecycleLevel::Fields(name);
+        remoteFields.flags |= GameObject::kFlagHumanControlled | GameObject::kFlagRemotePlayer;
+        auto* remote = level.Load<Character>(remoteFields, GameObject::kTypeCharacter);
+        remote->m_position = {200, 30, 450};
+        remote->m_navNode = mesh.At(200, 450);
+        remote->m_networkBlend = 0.5f;
+        return remote;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* remote = remoteAt("Remote");
+        remote->m_acceptsNetworkMove = c.accepts;
+        network(remote, 200, c.networkZ);
+        CallLog::Clear();
+        remote->Update(16);
+        EXPECT_EQ(remote->m_position.X, 200.0f);
+        EXPECT_EQ(remote->m_position.Z, c.z);
+        EXPECT_NEAR(remote->m_position.Y, c.lands ? 88.9f : 30.0f, 1e-3f);
+        EXPECT_EQ(gametest::LoggedCalls("Character::Land").size(), c.lands ? 1u : 0u);
+        EXPECT_EQ(remote->m_stance != 0, c.lands);
+    }
+
+    // A character that keeps its height over the network keeps its y.
+    Character* keeper = remoteAt("Keeper");
+    keeper->m_heightKeeping = true;
+    network(keeper, 200, 750);
+    keeper->Update(16);
+    EXPECT_EQ(keeper->m_position.Y, 30.0f);
+    level.world.m_pathFinding = nullptr;
+}
+
+// A player deactivated earlier is reset by its next update unless a spawn
+// point owns it; an attached object takes its node's place and yaw (less
+// the model's yaw offset); the motion-rotation mark is cleared once its
+// updates are counted down without a new request.
+TEST_F(ObjectUpdate, ResetRequestAttachmentAndMotionRotation)
+{
+    level.world.m_time = 250;
+    GameObject* spawner = level.Load(LifecycleLevel::Fields("Spawner"), GameObject::kTypeSpawnPoint);
+    for (GameObject* owner : {static_cast<GameObject*>(nullptr), spawner}) {
+        GameObject* object = level.Load(LifecycleLevel::Fields("Pending"), 0, owner);
+        object->m_runtimeFlags |= GameObject::kRuntimeResetRequested;
+        object->Update(16);
+        EXPECT_EQ((object->m_runtimeFlags & GameObject::kRuntimeResetRequested) == 0, owner == nullptr);
+        EXPECT_EQ(object->m_activationTime, owner ? 0 : 250);
+    }
+
+    GameObject* holder = level.Load(LifecycleLevel::Fields("Holder", LifecycleLevel::kModelLamp));
+    zanith::scene::ISceneNode* hand = LifecycleLevel::AddNode(holder, "hand");
+    hand->setPosition(vector3df(10, 20, 30));
+    hand->setRotation(zanith::core::quaternion(0.0f, 0.7f, 0.0f));
+    holder->m_sceneObject->GetRootNode()->refreshAbsolutePosition(true);
+    GameObject* gun = level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp));
+    gun->m_sceneObject->yawOffset = 0.25f;
+    ASSERT_TRUE(gun->AttachToObject(holder, "hand"));
+    gun->Update(16);
+    const vector3df at = hand->getAbsolutePosition();
+    EXPECT_NEAR(gun->m_position.X, at.X, 1e-3f);
+    EXPECT_NEAR(gun->m_position.Z, at.Z, 1e-3f);
+    EXPECT_NEAR(gun->m_rotation.Y, gun->GetNodeDirection().Y - 0.25f, 1e-5f);
+    EXPECT_NEAR(gun->m_rotation.X, 0.0f, 1e-5f);
+    // Its model root stays at the node: the object's own place is ignored.
+    EXPECT_EQ(gun->m_sceneObject->GetRootNode()->getPosition(), vector3df(0, 0, 0));
+
+    GameObject* lamp = level.Load(LifecycleLevel::Fields("Lamp", LifecycleLevel::kModelLamp));
+    lamp->RequestMotionRotation();
+    EXPECT_TRUE(lamp->m_sceneObject->IncludesMotionRotation());
+    lamp->m_motionRotationFrames = 1.0f;
+    lamp->Update(16);
+    EXPECT_TRUE(lamp->m_sceneObject->IncludesMotionRotation());
+    lamp->m_motionRotationRequest = 0;
+    lamp->m_motionRotationFrames = 1.0f;
+    lamp->Update(16);
+    EXPECT_FALSE(lamp->m_sceneObject->IncludesMotionRotation());
+    EXPECT_EQ(lamp->m_motionRotationFrames, 0.0f);
+}
+
+// Without an automaton, the model's own animation or the script animation
+// runs: a pending animation starts once the mixed channel's ends, and the
+// animation script gets the frame of the update.
+TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
+{
+    GameObject* lamp = level.Load(LifecycleLevel::Fields("Lamp", LifecycleLevel::kModelLamp));
+    SceneObject* model = lamp->m_sceneObject;
+    lamp->m_scriptAnimation = 5;
+    lamp->m_pendingAnimation = 7;
+    lamp->m_pendingAnimationBlend = 120;
+    lamp->m_animSpeed = 0.5f;
+    model->animationAtEnd = true;
+    model->controller = true;
+    model->channelTime = 100.0f;
+    model->wrapped = true;
+    lamp->m_animScript = new AnimScript(3, lamp);
+    CallLog::Clear();
+    lamp->Update(40);
+    EXPECT_EQ(lamp->m_pendingAnimation, -1);
+    EXPECT_EQ(model->GetCurrentAnimation(), 7);
+    const std::vector<std::string> calls = CallLog::Calls();
+    const std::vector<std::string> expected = {"SceneObject::UpdateEachFrame", "SceneObject::SetLoop off",
+                                               "SceneObject::Update 20", "AnimScript::Update 7 3 1"};
+    std::vector<std::string> seen;
+    for (const std::string& call : calls)
+        for (const std::string& wanted : expected)
+            if (call == wanted)
+                seen.push_back(call);
+    EXPECT_EQ(seen, expected);
+
+    // A weapon in a player's hands leaves the per-frame model work to its holder.
+    Character* player = level.combat.AddPlayer({0, 0, 0});
+    GameObject* gun =
+        level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, player);
+    CallLog::Clear();
+    gun->Update(16);
+    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::UpdateEachFrame").empty());
+}
+
+// In a directional state the object turns the way to its linked object into
+// its own frame and plays the direction's animation (looping, with the
+// state's blend), whichever way it faces.
+TEST_F(ObjectUpdate, DirectionalStateFollowsTheTarget)
+{
+    SceneAnimationSet::GetShared("walker")->animations = {"walkerfwd_bsdb", "walkerback_bsdb"};
+    const std::int32_t ahead = 3;
+    const std::int32_t behind = 4;
+    BasicFields fields = LifecycleLevel::Fields("Walker", LifecycleLevel::kModelLamp);
+    fields.automatonName = "Walker";
+    fields.automatonIds = {LifecycleLevel::kAutomatonDirectional};
+    GameObject* walker = level.Load(fields);
+    GameObject* target = level.Load(LifecycleLevel::Fields("Target"));
+    walker->SetLinkedObject(target);
+    target->m_position = {0, 0, 500};
+    walker->Update(0);
+    ASSERT_EQ(walker->m_automaton->GetCurrentStateType(), 17);
+    EXPECT_EQ(walker->m_sceneObject->GetCurrentAnimation(), ahead);
+
+    struct Case
+    {
+        vector3df at;
+        float yaw;
+        std::int32_t animation;
+    };
+    for (const Case& c : {Case{{0, 0, -500}, 0.0f, behind}, Case{{0, 0, -500}, 3.1415927f, ahead},
+                          Case{{30, 0, 500}, 0.0f, ahead}}) {
+        target->m_position = c.at;
+        walker->m_rotation.Y = c.yaw;
+        walker->Update(16);
+        EXPECT_EQ(walker->m_sceneObject->GetCurrentAnimation(), c.animation) << c.yaw;
+    }
+    // A switch plays with the state's blend (speed 100 x 200 ms x 0.01),
+    // loops, and notes the state type.
+    walker->m_rotation.Y = 0.0f;
+    walker->m_updateLink = -1;
+    target->m_position = {0, 0, -500};
+    CallLog::Clear();
+    walker->Update(16);
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::PlayAnimation"),
+              std::vector<std::string>{"SceneObject::PlayAnimation 4 200 0 1"});
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::SetLoop"), std::vector<std::string>{"SceneObject::SetLoop on"});
+    EXPECT_EQ(walker->m_updateLink, 17);
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#pragma once
+
+// The level kit's multiplayer match: an in-game state with a HUD, the
+// match settings and the synchroniser fake set up as the server of a
+// timed match (five minutes left) with two teams of three playing
+// characters (A0 to A2 in team 0, A0 the main character and player; B0 to
+// B2 in team 1), the flags of both teams with their bases and the hill
+// flag with its point, the bomb (a trigger zone) with its reference point
+// and two bomb sites, three conquest zones, a sabotage device and a
+// pick-up, and a scripted clock that runs the HUD's bars and mode timers
+// and the World's mode step; multiplayer spawn points on demand. Part of
+// the level kit (LevelKit.h).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/GameObjectManager.h"
+#include "resources/AKLogger.h"
+#include "settings/GameSettings.h"
+#include "standin/AchievementsManager.h"
+#include "standin/CallLog.h"
+#include "standin/Character.h"
+#include "standin/CharacterHandle.h"
+#include "standin/Gameplay.h"
+#include "standin/Hud.h"
+#include "standin/KillStreakMP.h"
+#include "standin/LocalStoreMP.h"
+#include "standin/LotteryMP.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/MultiplayerStatsManager.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PickableObject.h"
+#include "standin/SoundManager.h"
+#include "standin/TriggerZone.h"
+#include "standin/WorldSynchronizer.h"
+#include "support/ConsoleCapture.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LogFilterScope.h"
+#include "world/World.h"
+
+namespace gametest {
+
+// A pooled object whose reset is recorded as "Reset <name>".
+class MatchObject : public PooledObject
+{
+public:
+    using PooledObject::PooledObject;
+    void Reset() override { CallLog::Record(std::string("Reset ") + GetName()); }
+};
+
+// A pick-up whose deactivation and reset are recorded.
+class MatchPickUp : public PickableObject
+{
+public:
+    using PickableObject::PickableObject;
+    void Deactivate(std::int32_t) override { CallLog::Record(std::string("Deactivate ") + GetName()); }
+    void Reset() override { CallLog::Record(std::string("Reset ") + GetName()); }
+};
+
+// What the action prints with only the category on, at that minimum level.
+inline std::string CaptureLog(int category, int minLevel, const std::function<void()>& action)
+{
+    LogFilterScope filters(false, minLevel);
+    AKLogger::SetCategoryEnabled(category, true);
+    ConsoleCapture console;
+    action();
+    return console.Take();
+}
+
+class MatchLevel
+{
+public:
+    static constexpr std::int32_t kTeamSize = 3;
+    static constexpr std::int64_t kMatchTime = 300000;
+
+    explicit MatchLevel(std::int32_t mode)
+    {
+        CallLog::Clear();
+        world.m_objectManager = new GameObjectManager(&world);
+        Gameplay::s_instance = &gameplay;
+        gameplay.hud = &hud;
+        gameplay.m_synchronizer = &sync;
+        sync.m_stats = &stats;
+        sync.m_server = true;
+        sync.m_matchTime = kMatchTime;
+        settings.matchSettings.gameMode = mode;
+        for (std::int32_t team = 0; team < 2; ++team)
+            for (std::int32_t i = 0; i < kTeamSize; ++i) {
+                const std::int32_t slot = team * kTeamSize + i;
+                Character* character = AddToLevel(
+                    world, MakeCharacter(std::string(1, static_cast<char>('A' + team)) + std::to_string(i),
+                                         team + 1, 0, GameObject::kTypeCharacter, nullptr, &world));
+                character->m_team = team;
+                character->m_lifeTime = 1;
+                sync.m_playerSlots[slot] = {character, team};
+                sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
+                players[team][i] = character;
+            }
+        main = players[0][0];
+        main->m_characterFlags |= Character::kCharacterPlayer;
+        world.m_mainCharacter = main;
+        sync.m_localPlayerIndex = 0;
+        for (std::int32_t team = 0; team < 2; ++team) {
+            sync.m_modeFlags[team] = Add("Flag" + std::to_string(team), 0);
+            sync.m_flagBases[team] = Add("Base" + std::to_string(team), 0);
+            sync.m_flagBases[team]->m_position = {team * 1000.0f, 0.0f, 0.0f};
+            sync.m_flagHolders[team] = sync.m_flagBases[team];
+        }
+        sync.m_modeFlags[2] = Add("HillFlag", 0);
+        sync.m_hillPoint = Add("HillPoint", 0);
+        sync.m_hillPoint->m_position = {500.0f, 0.0f, 500.0f};
+        sync.m_flagHolders[2] = sync.m_hillPoint;
+        auto bombObject = MakePlainKind<TriggerZone>("Bomb", 0, nullptr, &world, GameObject::kTypeTriggerZone);
+        bomb = AddToLevel(world, std::move(bombObject));
+        sync.m_bomb = bomb;
+        sync.m_bombReference = Add("BombStart", 0);
+        for (std::int32_t i = 0; i < 2; ++i) {
+            sites[i] = Add("Site" + std::to_string(i), 888);
+            sites[i]->m_position = {100.0f * (i + 1), 0.0f, 300.0f};
+        }
+        for (std::int32_t zone = 0; zone < 3; ++zone) {
+            zones[zone] = Add("Zone" + std::to_string(zone), 0);
+            sync.m_zoneObjects.emplace_back(zones[zone], zone);
+        }
+        sync.m_zoneOwnerTeams = {-1, -1, -1};
+        device = Add("Device", 0);
+        pickUp = AddToLevel(world, MakePlainKind<MatchPickUp>("PickUp", 0, nullptr, &world,
+                                                               GameObject::kTypePickableObject));
+        actionBar = &vantle::CharacterHandle::AddClip(hud.menuIndex, "actionProgressBar");
+        CallLog::Clear();
+    }
+    ~MatchLevel()
+    {
+        vantle::CharacterHandle::RemoveClips();
+        MultiplayerManager::s_eventSounds.clear();
+        KillStreakMP::s_records.clear();
+        LotteryMP::s_lotteries.clear();
+        LotteryMP::s_lots.clear();
+        LocalStoreMP::s_pricePercent = 100;
+        OnlineProfileHolder::s_profile = nullptr;
+        SoundManager::GetInstance()->plays.clear();
+        *AchievementsManager::GetInstance() = AchievementsManager();
+        Gameplay::s_instance = nullptr;
+        CallLog::Clear();
+    }
+    MatchLevel(const MatchLevel&) = delete;
+    MatchLevel& operator=(const MatchLevel&) = delete;
+
+    // A multiplayer spawn point (type 15) at the place, serving the modes of
+    // the mask, of the team (-1 both), registered with the world.
+    GameObject* AddSpawnPoint(const std::string& name, const zanith::core::vector3df& position,
+                              std::uint32_t modeMask = 0x3ff, std::int32_t team = -1)
+    {
+        BasicFields basic;
+        basic.type = 15;
+        basic.name = name;
+        RecordBytes bytes;
+        bytes.Raw(BuildBasicRecord(basic)).Word(0).Word(static_cast<std::int32_t>(modeMask)).Word(team);
+        std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
+        if (!record)
+            return nullptr;
+        GameObject* point = AddToLevel(world, std::make_unique<GameObject>(15, record.release(), nullptr, &world));
+        point->m_position = position;
+        world.RegisterSpawnPoint(point);
+        return point;
+    }
+
+    GameObject* Add(const std::string& name, std::int32_t metatype)
+    {
+        return AddToLevel(world, MakePlainKind<MatchObject>(name, metatype, nullptr, &world, 0));
+    }
+
+    // One frame of the scripted clock: the HUD's progress bars and its
+    // match timer's share of the mode timers, then the World's mode step.
+    void Step(std::int32_t dt)
+    {
+        hud.actionBar.Update(dt, false);
+        hud.countdownBar.Update(dt, false);
+        hud.UpdateModeTimers(&world, World::GetGameMode(), dt);
+        world.UpdateGameMode(dt);
+    }
+    void Run(std::int32_t ms, std::int32_t dt)
+    {
+        for (std::int32_t t = 0; t < ms; t += dt)
+            Step(dt);
+    }
+    // The percent "actionProgressBar" shows; -1 while it is hidden.
+    std::int32_t ActionProgress() const
+    {
+        return actionBar->visible ? static_cast<std::int32_t>(actionBar->members["percent"].toNumber()) : -1;
+    }
+    // The sound ids played, in order.
+    static std::vector<std::int32_t> SoundsPlayed()
+    {
+        std::vector<std::int32_t> ids;
+        for (const SoundManager::Play& play : SoundManager::GetInstance()->plays)
+            ids.push_back(play.soundId);
+        return ids;
+    }
+    void Kill(Character* character)
+    {
+        character->m_health = 0.0f;
+        character->m_lifeTime = 0;
+    }
+
+    GameSettings settings;
+    World world;
+    Hud hud;
+    Gameplay gameplay;
+    WorldSynchronizer sync;
+    MultiplayerStatsManager stats;
+    Character* players[2][kTeamSize] = {};
+    Character* main = nullptr;
+    TriggerZone* bomb = nullptr;
+    GameObject* sites[2] = {};
+    GameObject* zones[3] = {};
+    GameObject* device = nullptr;
+    MatchPickUp* pickUp = nullptr;
+    vantle::CharacterHandle::Clip* actionBar = nullptr;
+};
+
+} // namespace gametest

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "physics/PhysicsManager.h"
+#include "resources/AKLogger.h"
+#include "standin/CustomSceneManager.h"
+#include "standin/CallLog.h"
+#include "standin/PlayerProfileBase.h"
+#include "support/ApplicationFixture.h"
+#include "support/ConsoleCapture.h"
+#include "support/LevelKitMatch.h"
+#include "support/LogFilterScope.h"
+#include "support/ScriptedDraws.h"
+#include "world/World.h"
+
+namespace {
+
+using gametest::MatchLevel;
+
+std::string Logged(int minLevel, const std::function<void()>& action)
+{
+    return gametest::CaptureLog(AKLP_MULTIPLAYER, minLevel, action);
+}
+
+bool Called(const std::string& call)
+{
+    const std::vector<std::string>& calls = CallLog::Calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A timed match running for a minute, every player alive for five seconds
+// and with match statistics; the host's own player bought killstreak 3.
+class KillStreakLevel : public MatchLevel
+{
+public:
+    explicit KillStreakLevel(std::int32_t mode = 1) : MatchLevel(mode)
+    {
+        sync.m_timeLimitMs = 5 * 60000;
+        sync.m_matchTime = 5 * 60000 + 10000 - 60000;
+        world.m_time = world.m_previousTime = 5000;
+        for (auto& team : players)
+            for (Character* character : team)
+                stats.AddPlayerStats(character);
+        profile.valid = true;
+        profile.boughtKillStreaks = {3};
+        OnlineProfileHolder::s_profile = &profile;
+    }
+    MultiplayerPlayerStats& StatsOf(Character* character) { return *stats.GetPlayerStats(character); }
+
+    PlayerProfileBase profile;
+};
+
+TEST(WorldKillStreaks, IndicesAndEventTypesMapBothWays)
+{
+    const std::int32_t events[] = {15, 16, 19, 18, 20, 21, 22, 23, 17};
+    for (std::int32_t index = 0; index < 9; ++index) {
+        EXPECT_EQ(World::KillStreakIndexToKillStreakEventType(index), events[index]);
+        EXPECT_EQ(World::KillStreakEventTypeToKillStreakIndex(events[index]), index);
+    }
+    EXPECT_EQ(Logged(3, [] { EXPECT_EQ(World::KillStreakEventTypeToKillStreakIndex(14), -1); }),
+              "World::KillStreakEventTypeToKillStreakIndex - Killstreak event 14 doesn't exist");
+    EXPECT_EQ(Logged(3, [] { EXPECT_EQ(World::KillStreakIndexToKillStreakEventType(9), -1); }),
+              "World::KillStreakIndexToKillStreakEventType - Killstreak index 9 doesn't exist");
+}
+
+TEST(WorldKillStreaks, RequestsThatCannotBeCheckedAreRefusedWithTheirLog)
+{
+    KillStreakLevel level;
+    Character* a1 = level.players[0][1];
+    EXPECT_EQ(level.world.HandleKillStreakEvent(a1, 12, 0), 0);
+    EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 1);
+    for (std::int32_t event : {13, 14})
+        EXPECT_TRUE(Contains(Logged(2, [&] { EXPECT_EQ(level.world.HandleKillStreakEvent(a1, event, 0), 0); }),
+                             "World::KillStreak - Killstreak with event type " + std::to_string(event) +
+                                 " doesn't exist"));
+    EXPECT_EQ(Logged(3, [&] { level.world.KillStreak(nullptr, 15, 0); }), "World::KillStreak - Player is null");
+
+    Character* stranger = gametest::AddToLevel(
+        level.world, gametest::MakeCharacter("Stranger", 1, 0, GameObject::kTypeCharacter, nullptr, &level.world));
+    EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(stranger, 15, 0), 0); }),
+              "World::KillStreak - Problem with player networkId -1");
+    level.sync.m_networkObjects.push_back(stranger);
+    EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(stranger, 15, 0), 0); }),
+              "World::KillStreak - Player stats not found for player with networkId 12 (who tries to launch "
+              "killstreak of event type 15)");
+    level.gameplay.m_synchronizer = nullptr;
+    EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 0); }),
+              "World::KillStreak - World synchronizer doesn't exist");
+    level.gameplay.m_synchronizer = &level.sync;
+}
+
+TEST(WorldKillStreaks, AClientShowsWhatTheServerLaunched)
+{
+    KillStreakLevel level;
+    level.sync.m_server = false;
+    EXPECT_EQ(Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(level.players[1][0], 19, 0), 1); }),
+              "World::KillStreak - eventType 19 - param 0"
+              "World::KillStreak - Killstreak 2 launched with success by server and received by client");
+    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B0 19 enemy"));
+    EXPECT_EQ(level.world.KillStreak(level.players[0][1], 17, 0), 1);
+    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage A1 17 ally"));
+    EXPECT_FALSE(Called("Character::PerformAction_ThrowTurret A1"));
+}
+
+TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
+{
+    KillStreakLevel level;
+    Character* a1 = level.players[0][1];
+    Character* b0 = level.players[1][0];
+
+    // Won in the match: launched, one taken from the stock.
+    level.StatsOf(a1).won[0] = 2;
+    std::string log = Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 1); });
+    EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 launched killstreak 0 with success - "
+                              "isFromBoughtKillstreak false - hasKillstreak true - isKillstreakBought false"))
+        << log;
+    EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 - RemoveMilitarySupport - killstreak 0"));
+    EXPECT_EQ(level.StatsOf(a1).won[0], 1);
+    for (const char* call : {"Character::PerformAction_CallAirstrike A1", "WorldSynchronizer::UseKillStreak A1 0",
+                             "WorldSynchronizer::SendKillStreakEvent A1 15 0",
+                             "Gameplay::ShowModeEventMessage A1 15 ally"})
+        EXPECT_TRUE(Called(call)) << call;
+
+    // The host's own bought stock: launched, the won count untouched.
+    level.StatsOf(level.main).won[3] = 1;
+    log = Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(level.main, 18, 1), 1); });
+    EXPECT_TRUE(Contains(log, "isFromBoughtKillstreak true - hasKillstreak true - isKillstreakBought true")) << log;
+    EXPECT_FALSE(Contains(log, "RemoveMilitarySupport"));
+    EXPECT_EQ(level.StatsOf(level.main).won[3], 1);
+
+    // Neither won nor bought, a bought claim the server cannot check (a
+    // peer's, though the host bought it), and game mode 8: not won.
+    struct Request
+    {
+        Character* character;
+        std::int32_t event;
+        std::int32_t param;
+    };
+    for (const Request& r : {Request{a1, 16, 0}, Request{b0, 18, 1}, Request{a1, 15, 1}}) {
+        CallLog::Clear();
+        const std::int32_t index = World::KillStreakEventTypeToKillStreakIndex(r.event);
+        EXPECT_TRUE(Contains(Logged(2, [&] { EXPECT_EQ(level.world.KillStreak(r.character, r.event, r.param), 0); }),
+                             "tries to launch killstreak " + std::to_string(index) + " which is not won"));
+        EXPECT_TRUE(CallLog::Calls().empty());
+    }
+    KillStreakLevel noObjective(8);
+    Character* winner = noObjective.players[0][1];
+    noObjective.StatsOf(winner).won[0] = 1;
+    EXPECT_TRUE(Contains(Logged(2, [&] { EXPECT_EQ(noObjective.world.KillStreak(winner, 15, 0), 0); }),
+                         "which is not won"));
+}
+
+TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(KillStreakLevel&, Character*)> arrange;
+        const char* log;
+    };
+    const char* const kRestore = "tries to launch killstreak 0 but it is not actually possible (because of cooldowns, "
+                                 "respawn time, ...). We restore it";
+    for (const Case& c : {
+             Case{"no time limit", [](KillStreakLevel& l, Character*) { l.sync.m_matchTime = -1; }, kRestore},
+             Case{"match over", [](KillStreakLevel& l, Character*) { l.sync.m_matchOver = true; }, kRestore},
+             Case{"dead", [](KillStreakLevel& l, Character* a) { l.Kill(a); }, kRestore},
+             Case{"just spawned", [](KillStreakLevel& l, Character* a) { a->m_activationTime = l.world.m_time - 1999; },
+                  kRestore},
+             Case{"early in the match", [](KillStreakLevel& l, Character*) { l.sync.m_matchTime = 5 * 60000 + 5000; },
+                  kRestore},
+             Case{"player cooldown", [](KillStreakLevel& l, Character*) { l.sync.m_playerCooldown = 7; },
+                  "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
+                  "because of player cooldown 7"},
+             Case{"launch failed", [](KillStreakLevel&, Character* a) { a->m_launchResult = false; },
+                  "failed to launch killstreak 0 but it was legit, we restore it"},
+         }) {
+        KillStreakLevel level;
+        Character* a1 = level.players[0][1];
+        level.StatsOf(a1).won[0] = 1;
+        c.arrange(level, a1);
+        const std::string log = Logged(2, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 0) << c.what; });
+        EXPECT_TRUE(Contains(log, c.log)) << c.what << ": " << log;
+        EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 failed to launch killstreak 0 but it "
+                                  "was legit, we restore it"))
+            << c.what;
+        EXPECT_TRUE(Called("WorldSynchronizer::SendAddKillStreak kAddKillStreak A1 0 won")) << c.what;
+        EXPECT_TRUE(Called("Hud::ShowNotification 153 5000")) << c.what;
+        EXPECT_EQ(level.StatsOf(a1).won[0], 1) << c.what;
+    }
+}
+
+// ---- Lottery.
+
+class LotteryLevel : public KillStreakLevel
+{
+public:
+    LotteryLevel()
+    {
+        LotteryMP::s_lotteries = {{10}, {20}, {30}, {400}};
+        LotteryMP::s_lots = {{5, 1, 77}, {20, 1, 78}, {2, 1, 79}, {6, 1, -1}};
+        records[5].displayValue = 500;
+        for (std::int32_t i = 0; i < 9; ++i)
+            KillStreakMP::s_records.push_back(i == 2 ? nullptr : &records[i]);
+        LocalStoreMP::s_pricePercent = 50;
+        profile.credits = 1000;
+        profile.currentTime = 12345;
+        hud.lotteryPlayer = main;
+        hud.lotteryWaiting = true;
+    }
+    Structs::MPKillStreak records[9];
+};
+
+TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
+{
+    LotteryLevel level;
+    level.profile.lotteryEntry = 0;
+    EXPECT_FALSE(level.world.ReceiveLotteryResult(level.players[0][1], 9));
+    EXPECT_TRUE(level.world.ReceiveLotteryResult(level.main, 9));
+    EXPECT_EQ(level.profile.nextLotteryTime, 12345 + 90);
+    EXPECT_EQ(level.profile.credits, 800);
+    EXPECT_TRUE(Called("PlayerProfileBase::DrawLottery 9 12435"));
+    EXPECT_TRUE(Called("Hud::ShowLotteryPrize 77 500"));
+    EXPECT_EQ(CallLog::Calls().back(), "Hud::CloseLottery");
+    // The same message again pays nothing more.
+    EXPECT_FALSE(level.world.ReceiveLotteryResult(level.main, 9));
+    EXPECT_EQ(level.profile.credits, 800);
+
+    level.hud.lotteryWaiting = true;
+    CallLog::Clear();
+    EXPECT_TRUE(level.world.ReceiveLotteryResult(level.main, -1));
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Hud::ShowLotteryFailure"}));
+}
+
+TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
+{
+    struct Case
+    {
+        std::int32_t entry;
+        std::int32_t credits;
+        const char* prize; // null: none shown
+        const char* log;
+    };
+    for (const Case& c : {Case{-1, 1000, nullptr, ""}, Case{1, 800, "Hud::ShowLotteryPrize 78 20", ""},
+                          Case{3, 800, nullptr, ""},
+                          Case{2, 800, nullptr,
+                               "World::ReceiveLotteryCrate - Killstreak with index 2 doesn't exist in Multiplayer.xls "
+                               "for lottery item with index 2"}}) {
+        LotteryLevel level;
+        level.profile.lotteryEntry = c.entry;
+        bool result = false;
+        EXPECT_EQ(Logged(3, [&] { result = level.world.ReceiveLotteryCrate(level.main, 4); }), c.log) << c.entry;
+        EXPECT_TRUE(result);
+        EXPECT_EQ(level.profile.credits, c.credits) << c.entry;
+        EXPECT_EQ(CallLog::Calls().back(), "Hud::CloseLottery");
+        bool shown = false;
+        for (const std::string& call : CallLog::Calls())
+            shown = shown || call.rfind("Hud::ShowLotteryPrize", 0) == 0;
+        EXPECT_EQ(shown, c.prize != nullptr) << c.entry;
+        if (c.prize)
+            EXPECT_TRUE(Called(c.prize));
+    }
+    LotteryLevel level;
+    OnlineProfileHolder::s_profile = nullptr;
+    EXPECT_FALSE(level.world.ReceiveLotteryCrate(level.main, 4));
+}
+
+} // namespace
+
+namespace {
+
+// ---- Air strikes and the designator.
+
+TEST(WorldKillStreaks, AnAirStrikeApproachesItsTargetFromTheClosestWaypoint)
+{
+    MatchLevel level(1);
+    Character* b0 = level.players[1][0];
+    b0->m_position = {0, 0, 10000};
+    level.players[1][1]->m_lifeTime = 0;
+    level.players[1][2]->m_targetable = false;
+    level.world.CollectCharacters();
+    GameObject* aircraft = level.Add("Aircraft", 0);
+    GameObject* waypoints[3] = {level.Add("W0", 0), level.Add("W1", 0), level.Add("W2", 0)};
+    // Facing +x from x = -5000, facing +z from z = -5000 (straight over the
+    // target), facing +z from beyond it.
+    waypoints[0]->m_position = {-5000, 0, 0};
+    waypoints[0]->m_rotation.Y = -1.5707964f;
+    waypoints[1]->m_position = {0, 0, -5000};
+    waypoints[1]->m_rotation = {0, 0, 0.25f};
+    waypoints[2]->m_position = {0, 0, 30000};
+    aircraft->SetTargetList(waypoints, 3);
+    CallLog::Clear();
+
+    level.world.StartAirstrike(aircraft, level.main);
+    EXPECT_EQ(aircraft->m_user, b0);
+    EXPECT_EQ(level.world.m_lastWaypointIndex, 1);
+    EXPECT_EQ(aircraft->GetPosition(), waypoints[1]->GetPosition());
+    EXPECT_EQ(aircraft->m_rotation, waypoints[1]->m_rotation);
+    EXPECT_EQ(aircraft->GetLinkedObject(), waypoints[1]);
+    EXPECT_EQ(aircraft->m_launcher, level.main);
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Reset Aircraft", "Reset Aircraft"}));
+
+    // Nobody to aim at: a random waypoint stands in, and the aircraft
+    // starts from it.
+    b0->m_targetable = false;
+    gametest::ScriptedDraws draws({2});
+    level.world.StartAirstrike(aircraft, level.main);
+    EXPECT_EQ(aircraft->m_user, waypoints[2]);
+    EXPECT_EQ(level.world.m_lastWaypointIndex, 2);
+
+    // Without waypoints nothing is placed.
+    GameObject* empty = level.Add("Empty", 0);
+    level.world.m_lastWaypointIndex = -1;
+    level.world.StartAirstrike(empty, level.main);
+    EXPECT_EQ(empty->m_user, nullptr);
+    EXPECT_EQ(level.world.m_lastWaypointIndex, -1);
+}
+
+TEST(WorldKillStreaks, TheDesignatorTakesAndReturnsItsTwoMarkers)
+{
+    MatchLevel level(1);
+    level.main->m_position = {10, 20, 30};
+    GameObject* near = level.Add("Near", 1299);
+    GameObject* far = level.Add("Far", 1300);
+    for (GameObject* marker : {near, far})
+        marker->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    CallLog::Clear();
+    level.world.SetDesignatorActive(true);
+    EXPECT_EQ(level.world.m_designatorNear, near);
+    EXPECT_EQ(level.world.m_designatorActive, near);
+    EXPECT_EQ(level.world.m_designatorFar, far);
+    EXPECT_EQ(far->GetPosition(), level.main->GetPosition());
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Reset Near", "Hide Near", "Reset Far", "Hide Far"}));
+    CallLog::Clear();
+    level.world.SetDesignatorActive(false);
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Deactivate Near", "Deactivate Far"}));
+    EXPECT_EQ(level.world.m_designatorActive, nullptr);
+    EXPECT_EQ(level.world.m_designatorNear, nullptr);
+    EXPECT_EQ(level.world.m_designatorFar, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WorldKillStreaks, TheDesignatorMarksWhereTheAimingRayHits)
+{
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    app.SetScreenSize(800, 600);
+    MatchLevel level(1);
+    const float bounds[6] = {-100000.0f, -100000.0f, -100000.0f, 100000.0f, 100000.0f, 100000.0f};
+    PhysicsManager physics(bounds);
+    // Two walls across the z axis: 1000 and 3000 units away.
+    const float nearWall[6] = {-200.0f, -200.0f, 1000.0f, 200.0f, 200.0f, 1100.0f};
+    const float farWall[6] = {300.0f, -200.0f, 3000.0f, 700.0f, 200.0f, 3100.0f};
+    auto walls = std::make_pair(physics.CreateBoxSystem(nearWall, true), physics.CreateBoxSystem(farWall, true));
+    CustomSceneManager scene;
+    level.world.m_physicsManager = &physics;
+    level.world.m_sceneManager = &scene;
+    GameObject* near = level.Add("Near", 1299);
+    GameObject* far = level.Add("Far", 1300);
+    for (GameObject* marker : {near, far})
+        marker->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    level.world.SetDesignatorActive(true);
+
+    struct Case
+    {
+        std::int32_t x;
+        std::int32_t y;
+        float rayX; // the ray runs from (rayX, 0, 0) along +z
+        GameObject* shown;
+        const char* screen;
+    };
+    for (const Case& c : {Case{400, 300, 0.0f, near, "400 275"}, Case{900, 10, 500.0f, far, "799 0"},
+                          Case{-5, 700, 5000.0f, nullptr, "0 599"}}) {
+        scene.m_hasScreenRay = true;
+        scene.m_screenRay[0] = {c.rayX, 0.0f, 0.0f};
+        scene.m_screenRay[1] = {c.rayX, 0.0f, 10000.0f};
+        CallLog::Clear();
+        level.world.UpdateDesignator(c.x, c.y);
+        EXPECT_TRUE(Called(std::string("CustomSceneManager::GetRayFromScreen ") + c.screen)) << c.screen;
+        if (c.shown) {
+            EXPECT_EQ(level.world.m_designatorActive, c.shown) << c.screen;
+            EXPECT_TRUE(c.shown->m_flags & GameObject::kFlagVisible);
+            EXPECT_FALSE((c.shown == near ? far : near)->m_flags & GameObject::kFlagVisible);
+            EXPECT_NEAR(c.shown->GetPosition().Z, c.shown == near ? 1000.0f : 3000.0f, 1.0f);
+        } else {
+            EXPECT_FALSE(level.world.m_designatorActive->m_flags & GameObject::kFlagVisible);
+        }
+    }
+    // The same point again casts nothing.
+    CallLog::Clear();
+    level.world.UpdateDesignator(-5, 700);
+    EXPECT_TRUE(CallLog::Calls().empty());
+    level.world.m_physicsManager = nullptr;
+    level.world.m_sceneManager = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,567 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "resources/AKLogger.h"
+#include "standin/CallLog.h"
+#include "support/ConsoleCapture.h"
+#include "support/LevelKitMatch.h"
+#include "support/LogFilterScope.h"
+#include "world/World.h"
+
+namespace {
+
+using gametest::MatchLevel;
+using Calls = std::vector<std::string>;
+
+using gametest::CaptureLog;
+
+bool Called(const std::string& call)
+{
+    const Calls& calls = CallLog::Calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+bool CalledWithPrefix(const std::string& prefix)
+{
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+std::vector<std::int32_t> MessageTexts(const Hud& hud)
+{
+    std::vector<std::int32_t> texts;
+    for (const Hud::PlayerMessage& message : hud.playerMessages) {
+        EXPECT_EQ(message.queue, 1);
+        texts.push_back(message.textId);
+    }
+    return texts;
+}
+
+constexpr const char* kWrongMode = "incorrect game mode for K(MultiplayerEventType, ";
+
+// ---- Gates.
+
+TEST(WorldModeEvents, GatesRefuseUntimedMatchesDeadCharactersAndPlayersWithoutRecordOrTeam)
+{
+    MatchLevel level(2);
+    Character* a1 = level.players[0][1];
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(nullptr, 3, nullptr), 0);
+
+    level.sync.m_matchTime = -1;
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);
+    level.sync.m_matchTime = MatchLevel::kMatchTime;
+
+    level.sync.m_playerStates[1] = 0;
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);
+    level.sync.m_playerStates[1] = WorldSynchronizer::kPlayerPlaying;
+
+    level.sync.m_playerSlots[1].team = -1;
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);
+    // Without teams (mode 0) the same character may use a perk.
+    level.settings.matchSettings.gameMode = 0;
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 1);
+    level.settings.matchSettings.gameMode = 2;
+    level.sync.m_playerSlots[1].team = 0;
+    EXPECT_EQ(level.sync.GetFlagHolder(1), level.sync.m_flagBases[1]);
+    EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 1);
+
+    // Dead, only leaving, cancelling, sabotage, VIP and flag-drop events
+    // pass on to the mode check. Without teams (mode 0) every checked event
+    // fails it, so the events that got that far are the ones logged.
+    level.settings.matchSettings.gameMode = 0;
+    level.Kill(level.main);
+    CallLog::Clear();
+    const std::vector<std::int32_t> passing = {25, 1, 30, 2, 26, 13, 9, 14, 7};
+    for (std::int32_t event : {0, 1, 2, 3, 4, 7, 9, 11, 13, 14, 25, 26, 27, 28, 29, 30, 31, 33, 35}) {
+        const bool passes = std::find(passing.begin(), passing.end(), event) != passing.end();
+        std::int32_t result = -1;
+        const std::string logged =
+            CaptureLog(AKLP_MULTIPLAYER, 3, [&] { result = level.world.OnMultiplayerEvent(level.main, event); });
+        EXPECT_EQ(result, 0) << event;
+        EXPECT_EQ(logged.rfind(kWrongMode, 0) == 0, passes) << event << ": " << logged;
+    }
+    EXPECT_FALSE(CalledWithPrefix("Character::UsePerk"));
+}
+
+TEST(WorldModeEvents, ADeadPlayerDropsTheFlagButCannotCaptureIt)
+{
+    MatchLevel level(2);
+    level.sync.SetFlagHolder(1, level.main);
+    level.Kill(level.main);
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.main, 3), 0);
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.main, 9), 1);
+    EXPECT_EQ(level.sync.GetFlagHolder(1), nullptr);
+
+    // On a client a dead character that is not the player is not stopped
+    // by the gate: the capture message shows.
+    level.sync.m_server = false;
+    Character* b1 = level.players[1][1];
+    level.Kill(b1);
+    CallLog::Clear();
+    EXPECT_EQ(level.world.OnMultiplayerEvent(b1, 3), 1);
+    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B1 3 enemy"));
+    level.sync.m_server = true;
+    EXPECT_EQ(level.world.OnMultiplayerEvent(b1, 3), 0);
+}
+
+TEST(WorldModeEvents, AFailedModeCheckLogsTheEventNameAtLevelThree)
+{
+    struct Case
+    {
+        std::int32_t event;
+        std::int32_t mode;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{3, 4, "CaptureFlag"}, Case{28, 3, "RescueFlag"}, Case{29, 3, "ReturnFlag"}, Case{9, 6, "DropFlag"},
+          Case{31, 2, "StartDefuseBomb"}, Case{1, 5, "CancelDefuseBomb"}, Case{4, 2, "CaptureKotHlFlag"},
+          Case{27, 7, "PickBomb"}, Case{30, 6, "SabotageCompleted"}, Case{11, 2, "EnterConquestZone"},
+          Case{25, 1, "LeaveConquestZone"}, Case{13, 4, "KillVIP"}, Case{26, 9, "NewVIP"}, Case{14, 6, "KilledByVIP"},
+          Case{7, 0, "DisconnectedVIP"}, Case{2, 3, "CancelPlantBomb"}, Case{0, 7, "BombPlanted"}}) {
+        MatchLevel level(c.mode);
+        Character* a1 = level.players[0][1];
+        std::int32_t result = -1;
+        const std::string logged =
+            CaptureLog(AKLP_MULTIPLAYER, 3, [&] { result = level.world.OnMultiplayerEvent(a1, c.event); });
+        EXPECT_EQ(result, 0) << c.name;
+        EXPECT_EQ(logged, std::string(kWrongMode) + c.name) << c.name;
+        EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 0) << c.name;
+    }
+    // Planting in another mode is refused without a word.
+    MatchLevel level(2);
+    std::int32_t result = -1;
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 0,
+                     [&] { result = level.world.HandleMultiplayerEvent(level.players[1][0], 32, level.sites[0]); }),
+              "");
+    EXPECT_EQ(result, 0);
+}
+
+// ---- Flags.
+
+TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
+{
+    MatchLevel level(2);
+    Character* a1 = level.players[0][1];
+    level.world.m_modeFlags[1] = true;
+    std::int32_t result = 0;
+    const std::string logged = CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 3); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(logged, "A1 (team0) Capture flag 1");
+    EXPECT_EQ(level.sync.GetFlagHolder(1), a1);
+    EXPECT_EQ(level.world.m_modeCounters[1], 30000);
+    EXPECT_FALSE(level.world.m_modeFlags[1]);
+    EXPECT_EQ(level.stats.GetCount("IncCaptureFlag", a1), 1);
+    EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 1);
+    for (const char* call : {"WorldSynchronizer::RequestGameplayMessage A1 3 1",
+                             "Gameplay::ShowModeEventMessage A1 3 ally", "WorldSynchronizer::RefreshFlagPlacement 1",
+                             "Hud::UpdateFlagMarkers"})
+        EXPECT_TRUE(Called(call)) << call;
+
+    // Held by a character: nobody else takes it; a missing flag or a dead
+    // capturer is refused too, and a declined message changes nothing.
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[0][2], 3), 0);
+    level.sync.SetFlagHolder(0, level.sync.m_flagBases[0]);
+    level.sync.m_declineMessages = true;
+    level.world.m_modeCounters[0] = 7;
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][0], 3), 0);
+    EXPECT_EQ(level.sync.GetFlagHolder(0), level.sync.m_flagBases[0]);
+    EXPECT_EQ(level.world.m_modeCounters[0], 7);
+    level.sync.m_declineMessages = false;
+    level.players[1][0]->m_lifeTime = 0;
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][0], 3), 0);
+
+    // A client only shows the message and starts the carrier timer.
+    level.sync.m_server = false;
+    CallLog::Clear();
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][1], 3), 1);
+    EXPECT_EQ(level.sync.GetFlagHolder(0), level.sync.m_flagBases[0]);
+    EXPECT_EQ(level.world.m_modeCounters[0], 30000);
+    EXPECT_EQ(CallLog::Calls(), (Calls{"Gameplay::ShowModeEventMessage B1 3 enemy"}));
+}
+
+TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
+{
+    MatchLevel level(2);
+    Character* a1 = level.players[0][1];
+    Character* b1 = level.players[1][1];
+
+    // Only the holder drops a flag; anyone else is refused with the log.
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 9), 0); }),
+              std::string(kWrongMode) + "DropFlag");
+    ASSERT_EQ(level.world.OnMultiplayerEvent(b1, 3), 1);
+    EXPECT_TRUE(level.world.IsFlagHolder(b1));
+    level.world.m_modeRepeatTimer = 4000;
+    b1->m_position = {10, 0, 10};
+    b1->m_dropPosition = {40, 0, 20};
+    std::int32_t result = 0;
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(b1, 9); }),
+              "B1 (team1) Droped the flag");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(level.sync.GetFlagHolder(0), nullptr);
+    EXPECT_EQ(level.sync.GetFlag(0)->GetPosition(), zanith::core::vector3df(40, 0, 20));
+    EXPECT_EQ(level.world.m_modeRepeatTimer, 0);
+    EXPECT_TRUE(Called("Character::FindDropPosition B1"));
+
+    // The owner team rescues its flag lying on the ground: back at its base.
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 28); }),
+              "A1 (team0) Rescue flag 0");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(level.sync.GetFlagHolder(0), level.sync.m_flagBases[0]);
+    EXPECT_EQ(level.sync.GetFlag(0)->GetPosition(), level.sync.m_flagBases[0]->GetPosition());
+    EXPECT_EQ(level.stats.GetCount("IncRescueFlag", a1), 1);
+    // ... but not one at home.
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 28), 0);
+
+    // Returning the enemy flag scores one point and sends the flag home; a
+    // return by someone who does not carry it scores nothing.
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[0][2], 29), 0);
+    EXPECT_EQ(level.sync.GetTeamScore(0), 0);
+    ASSERT_EQ(level.world.OnMultiplayerEvent(a1, 3), 1);
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 29); }),
+              "A1 (team0)Return ennemy flag completed 1 ! win a point");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(level.sync.GetTeamScore(0), 1);
+    EXPECT_EQ(level.sync.GetFlagHolder(1), level.sync.m_flagBases[1]);
+    EXPECT_EQ(level.sync.GetFlag(1)->GetPosition(), level.sync.m_flagBases[1]->GetPosition());
+    EXPECT_EQ(level.stats.GetCount("IncReturnFlag", a1), 1);
+}
+
+TEST(WorldModeEvents, TheHillFlagIsCapturedAndDroppedTowardsTheHill)
+{
+    MatchLevel level(3);
+    Character* b0 = level.players[1][0];
+    EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 4), 1);
+    EXPECT_EQ(level.sync.GetFlagHolder(-1), b0);
+    EXPECT_EQ(level.world.m_modeRepeatTimer, 5000);
+    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B0 4 enemy"));
+    b0->m_dropPosition = {480, 0, 490};
+    EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 10), 1);
+    EXPECT_EQ(level.sync.GetFlag(-1)->GetPosition(), zanith::core::vector3df(480, 0, 490));
+    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B0 10 enemy"));
+}
+
+// ---- Bomb and sabotage.
+
+TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
+{
+    MatchLevel level(6);
+    Character* b0 = level.players[1][0];
+    Character* a1 = level.players[0][1];
+    Character* a2 = level.players[0][2];
+
+    EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 27), 1);
+    EXPECT_EQ(level.sync.GetBombOwner(), b0);
+    EXPECT_TRUE(b0->m_flags & 0x800);
+    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B0 27 enemy"));
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][1], 27), 0);
+
+    // Planting needs the carrier and a site.
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 32, nullptr), 0);
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(level.players[1][1], 32, level.sites[0]), 0);
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 32, level.sites[0]), 1);
+    EXPECT_EQ(level.hud.actionBar.GetTotal(), 10000);
+    EXPECT_EQ(level.hud.actionBarText, 131202);
+    EXPECT_EQ(level.ActionProgress(), 0);
+
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3,
+                     [&] { EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 0, level.device), 0); }),
+              std::string(kWrongMode) + "BombPlanted");
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 0, level.sites[1]), 1);
+    EXPECT_EQ(level.sync.GetBombOwner(), level.sites[1]);
+    EXPECT_TRUE(level.sites[1]->m_flags & 0x800);
+    EXPECT_EQ(level.bomb->GetPosition(), level.sites[1]->GetPosition());
+    EXPECT_TRUE(level.hud.countdownBar.IsRunning());
+    EXPECT_EQ(level.hud.countdownBar.GetTotal(), 120000);
+    EXPECT_EQ(level.hud.countdownBarText, 131274);
+    EXPECT_FALSE(level.hud.actionBar.IsRunning());
+    EXPECT_EQ(level.stats.GetCount("IncPlantBomb", b0), 1);
+
+    // The first defuser starts the bar; a second one joins it.
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 31), 1);
+    EXPECT_EQ(level.hud.actionBar.GetTotal(), 15000);
+    EXPECT_EQ(level.hud.actionBarText, 131203);
+    EXPECT_FALSE(level.hud.actionBarShown);
+    level.hud.actionBar.Update(3000, false);
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a2, 31), 1);
+    EXPECT_EQ(level.hud.actionBar.GetValue(), 3000);
+    EXPECT_EQ(level.sync.GetDefuserCount(), 2);
+    EXPECT_EQ(level.stats.GetCount("IncStartDefuseBomb", a2), 1);
+
+    // Cancelling: the bar stops with the last defuser only.
+    EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 1), 0);
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 1), 1);
+    EXPECT_TRUE(level.hud.actionBar.IsRunning());
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a2, 1), 1);
+    EXPECT_FALSE(level.hud.actionBar.IsRunning());
+    EXPECT_EQ(level.ActionProgress(), -1);
+
+    // While waiting for players no bomb event runs.
+    level.sync.m_waitingForPlayers = true;
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 31), 0);
+}
+
+TEST(WorldModeEvents, DroppingTheBombCancelsThePlantAndReArmsIt)
+{
+    MatchLevel level(6);
+    Character* b0 = level.players[1][0];
+    ASSERT_EQ(level.world.OnMultiplayerEvent(b0, 27), 1);
+    ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 32, level.sites[0]), 1);
+    b0->m_dropPosition = {5, 0, 6};
+    CallLog::Clear();
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][1], 8), 0);
+    EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 8), 1);
+    EXPECT_EQ(level.sync.GetBombOwner(), nullptr);
+    EXPECT_FALSE(level.hud.actionBar.IsRunning());
+    EXPECT_EQ(level.bomb->GetPosition(), zanith::core::vector3df(5, 0, 6));
+    EXPECT_TRUE(Called("WorldSynchronizer::RequestGameplayMessage B0 2 1"));
+    EXPECT_TRUE(Called("TriggerZone::RebuildZone Bomb"));
+    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B0 8 enemy"));
+    EXPECT_TRUE(level.bomb->m_flags & GameObject::kFlagVisible);
+}
+
+TEST(WorldModeEvents, SabotageCompletesOnceAndScriptEventsRefreshTheDisplay)
+{
+    MatchLevel level(5);
+    Character* a1 = level.players[0][1];
+    level.sync.m_sabotageDevice = level.device;
+    level.sync.m_sabotageDeviceHealth = 40;
+    MultiplayerManager::s_eventSounds[6] = {111, 222};
+
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 30), 0); }),
+              std::string(kWrongMode) + "SabotageCompleted");
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 30, level.device), 1);
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 30, level.device), 1);
+    ASSERT_EQ(level.hud.playerMessages.size(), 1u);
+    EXPECT_EQ(level.hud.playerMessages[0].textId, 131209);
+    EXPECT_EQ(level.hud.playerMessages[0].soundId, 7957);
+    EXPECT_EQ(level.stats.GetCount("IncSabotageCompleted", a1), 2);
+    EXPECT_TRUE(Called("Hud::SetSabotageBar 40"));
+
+    EXPECT_EQ(level.world.OnScriptEvent(5), 0);
+    EXPECT_EQ(level.world.OnScriptEvent(7), 0);
+    const std::int32_t updates = level.sync.m_scoreDisplayUpdates;
+    EXPECT_EQ(level.world.OnScriptEvent(6), 1);
+    EXPECT_EQ(level.sync.m_scoreDisplayUpdates, updates + 1);
+    EXPECT_EQ(level.hud.playerMessages.back().textId, 131207);
+    EXPECT_EQ(level.hud.playerMessages.back().soundId, 222);
+    level.sync.m_playerSlots[0].team = 1;
+    EXPECT_EQ(level.world.OnScriptEvent(6), 1);
+    EXPECT_EQ(level.hud.playerMessages.back().soundId, 111);
+    level.sync.m_waitingForPlayers = true;
+    EXPECT_EQ(level.world.OnScriptEvent(6), 0);
+}
+
+// ---- Conquest zones.
+
+TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
+{
+    struct Case
+    {
+        std::int32_t mode;
+        std::int32_t zone;
+        std::int32_t owner;
+        // Members before: allies and enemies of the main team.
+        std::int32_t allies;
+        std::int32_t enemies;
+        bool enemyEnters;
+        std::vector<std::int32_t> texts;
+        const char* log;
+    };
+    const char* const kEnemyIn = "Enter conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0";
+    for (const Case& c : {
+             Case{4, 0, 0, 0, 0, true, {131219}, kEnemyIn},
+             Case{9, 1, 0, 0, 0, true, {131255}, kEnemyIn},
+             Case{4, 1, -1, 0, 0, false, {131214},
+                  "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 0, zoneTeam: -1"},
+             Case{9, 2, 1, 0, 0, false, {131253},
+                  "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 0, zoneTeam: 1"},
+             // Someone already there: no message.
+             Case{4, 0, 0, 1, 0, true, {}, "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 1, zoneTeam: 0"},
+             Case{4, 2, -1, 0, 1, false, {},
+                  "Enter conquest zone. mcteam: 0, numAlly: 1, numEnemy: 1, zoneTeam: -1"},
+         }) {
+        MatchLevel level(c.mode);
+        level.sync.SetZoneOwnerTeam(c.zone, c.owner);
+        for (std::int32_t i = 0; i < c.allies; ++i)
+            level.sync.AddZoneMember(c.zone, level.players[0][2]);
+        for (std::int32_t i = 0; i < c.enemies; ++i)
+            level.sync.AddZoneMember(c.zone, level.players[1][2]);
+        Character* entering = c.enemyEnters ? level.players[1][0] : level.players[0][1];
+        std::int32_t result = 0;
+        EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1,
+                         [&] { result = level.world.HandleMultiplayerEvent(entering, 11, level.zones[c.zone]); }),
+                  c.log);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(MessageTexts(level.hud), c.texts) << c.log;
+        EXPECT_TRUE(level.sync.IsZoneMember(c.zone, entering));
+        EXPECT_EQ(level.stats.GetCount("IncEnterConquestZone", entering), 1);
+    }
+
+    MatchLevel level(4);
+    Character* a1 = level.players[0][1];
+    Character* b0 = level.players[1][0];
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 11), 0); }),
+              std::string(kWrongMode) + "EnterConquestZone");
+    level.Kill(b0);
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 11, level.zones[0]), 0);
+    b0->m_lifeTime = 1;
+    b0->m_health = 100;
+
+    // Zone 0 is ours; the ally leaves the enemy alone in it.
+    level.sync.SetZoneOwnerTeam(0, 0);
+    ASSERT_EQ(level.world.HandleMultiplayerEvent(a1, 11, level.zones[0]), 1);
+    ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 11, level.zones[0]), 1);
+    level.hud.playerMessages.clear();
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { level.world.HandleMultiplayerEvent(a1, 25, level.zones[0]); }),
+              "Leave conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0");
+    EXPECT_EQ(MessageTexts(level.hud), (std::vector<std::int32_t>{131219}));
+    EXPECT_EQ(level.stats.GetCount("IncLeaveConquestZone", a1), 1);
+    // Leaving a zone one is not in is refused.
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 25, level.zones[0]), 0);
+    // A dead enemy leaving an unowned zone to a lone ally: capturing.
+    level.sync.SetZoneOwnerTeam(1, -1);
+    level.sync.AddZoneMember(1, a1);
+    level.sync.AddZoneMember(1, b0);
+    level.Kill(b0);
+    level.hud.playerMessages.clear();
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 25, level.zones[1]), 1);
+    EXPECT_EQ(MessageTexts(level.hud), (std::vector<std::int32_t>{131214}));
+}
+
+TEST(WorldModeEvents, CapturingZoneTwoInTheAmmunitionVariantRefillsTheLivingCapturers)
+{
+    MatchLevel level(9);
+    Character* b0 = level.players[1][0];
+    Character* b1 = level.players[1][1];
+    Character* b2 = level.players[1][2];
+    for (Character* character : {b0, b1, b2, level.main})
+        for (std::int32_t type = 0; type < Character::kAmmoTypes; ++type) {
+            character->m_maxReserveAmmo[type] = 100 + type;
+            character->m_reserveAmmo[type] = 1;
+        }
+    level.Kill(b1);
+    b2->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    level.sync.AddZoneMember(2, b0);
+    level.sync.AddZoneMember(2, level.main);
+    level.hud.SetCentreText(5);
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { level.world.CaptureZone(1, 2); }), "Captured zone 2, team: 1");
+    EXPECT_EQ(level.sync.GetZoneOwnerTeam(2), 1);
+    EXPECT_EQ(level.hud.centreText, -1);
+    EXPECT_EQ(MessageTexts(level.hud), (std::vector<std::int32_t>{131250}));
+    EXPECT_EQ(b0->GetReserveAmmo(7), 107);
+    EXPECT_EQ(b1->GetReserveAmmo(7), 1);
+    EXPECT_EQ(b2->GetReserveAmmo(0), 1);
+    EXPECT_EQ(level.main->GetReserveAmmo(0), 1);
+    EXPECT_EQ(level.stats.GetCount("IncCaptureZone", b0), 1);
+    EXPECT_EQ(level.stats.GetCount("IncCaptureZone", level.main), 0);
+    EXPECT_TRUE(Called("WorldSynchronizer::SendZoneCapture 2 1"));
+
+    // Our own capture of zone 0 in mode 4 refills nothing.
+    MatchLevel conquest(4);
+    conquest.main->m_maxReserveAmmo[0] = 50;
+    conquest.world.CaptureZone(0, 0);
+    EXPECT_EQ(MessageTexts(conquest.hud), (std::vector<std::int32_t>{131216}));
+    EXPECT_EQ(conquest.main->GetReserveAmmo(0), 0);
+}
+
+// ---- VIPs.
+
+TEST(WorldModeEvents, VIPKillsScoreForTheKillersTeamOrTheOtherOne)
+{
+    MatchLevel level(7);
+    Character* b0 = level.players[1][0];
+    Character* a1 = level.players[0][1];
+    Character* b1 = level.players[1][1];
+    level.sync.SetVIP(1, b0);
+    level.Kill(b0);
+
+    // The killer must be a character or vehicle and the victim a VIP.
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3,
+                     [&] { EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 13, level.device), 0); }),
+              std::string(kWrongMode) + "KillVIP");
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(b1, 13, level.main), 0);
+
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 13, level.main), 1);
+    EXPECT_EQ(level.sync.GetTeamScore(0), 5);
+    EXPECT_EQ(level.sync.GetVIP(1), nullptr);
+    EXPECT_EQ(level.sync.m_vipTimers[1], 0);
+    EXPECT_EQ(AchievementsManager::GetInstance()->vipMark, 1);
+    EXPECT_EQ(level.stats.GetCount("IncKillVIP", level.main), 1);
+
+    // Killed by its own team: the other team scores, nobody's statistic.
+    level.sync.SetVIP(0, a1);
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 13, level.players[0][2]), 1);
+    EXPECT_EQ(level.sync.GetTeamScore(1), 5);
+    EXPECT_EQ(level.stats.GetCount("IncKillVIP", level.players[0][2]), 0);
+
+    // Killed by the VIP: the VIP's team scores one.
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 14, b1), 1);
+    EXPECT_EQ(level.sync.GetTeamScore(1), 6);
+}
+
+TEST(WorldModeEvents, ANewVIPIsRestoredAndThePlayerIsTold)
+{
+    MatchLevel level(7);
+    level.main->m_health = 20.0f;
+    level.main->m_maxHealth = 150.0f;
+    CallLog::Clear();
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.main, 26), 1);
+    EXPECT_EQ(level.sync.GetVIP(0), level.main);
+    EXPECT_FLOAT_EQ(level.main->m_health, 150.0f);
+    EXPECT_EQ(level.hud.centreText, 131227);
+    EXPECT_EQ(MatchLevel::SoundsPlayed(), (std::vector<std::int32_t>{8047}));
+    EXPECT_TRUE(Called("Hud::SetVIPMarker on"));
+
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.main, 7), 1);
+    EXPECT_EQ(level.sync.GetVIP(0), nullptr);
+    EXPECT_EQ(level.sync.m_vipTimers[0], 0);
+    EXPECT_TRUE(Called("Hud::SetVIPMarker off"));
+}
+
+// ---- Placed objects and perks.
+
+TEST(WorldModeEvents, PlacedObjectsAndPerks)
+{
+    MatchLevel level(1);
+    Character* a1 = level.players[0][1];
+    GameObject* inactive = level.Add("MineOff", 909);
+    GameObject* foreign = level.Add("MineForeign", 909);
+    GameObject* mine = level.Add("Mine", 909);
+    GameObject* sensor = level.Add("Sensor", 1485);
+    inactive->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    for (GameObject* object : {inactive, mine, sensor})
+        object->m_ownerMP = a1;
+    foreign->m_ownerMP = level.main;
+    GameObject* placed[] = {inactive, foreign, mine, sensor};
+    level.world.m_placeables = placed;
+    level.world.m_placeableCount = 4;
+
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 33), 1);
+    EXPECT_EQ(mine->m_user, a1);
+    EXPECT_EQ(mine->m_eventBits, 1u << 1);
+    EXPECT_EQ(inactive->m_eventBits, 0u);
+    EXPECT_EQ(foreign->m_eventBits, 0u);
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 34), 1);
+    EXPECT_EQ(sensor->m_eventBits, 1u << 1);
+    EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][0], 34), 1);
+    level.world.m_placeables = nullptr;
+    level.world.m_placeableCount = 0;
+
+    CallLog::Clear();
+    for (std::int32_t event = 35; event <= 39; ++event)
+        EXPECT_EQ(level.world.OnMultiplayerEvent(a1, event), 1);
+    EXPECT_EQ(CallLog::Calls(), (Calls{"Character::UsePerk A1 11", "Character::UsePerk A1 32",
+                                      "Character::UsePerk A1 19", "Character::UsePerk A1 9",
+                                      "Character::UsePerk A1 34"}));
+    a1->m_usePerkResult = false;
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 0);
+}
+
+} // namespace

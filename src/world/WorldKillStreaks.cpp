@@ -1,0 +1,252 @@
+// Killstreaks and lottery crates of a multiplayer match: the server checks
+// that a player may launch a killstreak, runs the launch on the player's
+// character and tells the peers; a client only shows it. A lottery result
+// opens a crate that may award a killstreak.
+
+#include "world/World.h"
+
+#include <cstdint>
+
+#include "objects/GameObject.h"
+#include "resources/AKLogger.h"
+#include "shell/Application.h"
+#include "standin/Character.h"
+#include "standin/Gameplay.h"
+#include "standin/Hud.h"
+#include "standin/KillStreakMP.h"
+#include "standin/LocalStoreMP.h"
+#include "standin/LotteryMP.h"
+#include "standin/MultiplayerStatsManager.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileBase.h"
+#include "standin/WorldSynchronizer.h"
+#include "world/GameModes.h"
+
+using namespace gamemodes;
+
+namespace {
+
+constexpr int kCategory = AKLP_MULTIPLAYER;
+constexpr std::int32_t kKillStreaks = 9;
+// The event type of each killstreak index.
+constexpr std::int32_t kKillStreakEvents[kKillStreaks] = {15, 16, 19, 18, 20, 21, 22, 23, 17};
+constexpr std::int32_t kFirstKillStreakEvent = 13;
+constexpr std::int32_t kLastKillStreakEvent = 23;
+constexpr std::int32_t kFromBought = 1;
+constexpr std::int32_t kRestoredNotice = 153;
+constexpr std::int32_t kCrateLottery = 3;
+constexpr std::int64_t kLotteryDelaySeconds = 90;
+
+const char* Word(bool value) { return value ? "true" : "false"; }
+
+// The launch operation of the index; false for an index without one.
+bool Launch(Character& character, std::int32_t index, bool& known)
+{
+    known = true;
+    switch (index) {
+    case 0: return character.PerformAction_CallAirstrike();
+    case 1: return character.PerformAction_CallArtillery();
+    case 2: return character.PerformAction_CallEmpStrike();
+    case 3: return character.PerformAction_CallBomber();
+    case 4: return character.PerformAction_CallGroundDrone();
+    case 5: return character.PerformAction_CallHoverDrone();
+    case 6: return character.PerformAction_CallReconPlane();
+    case 7: return character.PerformAction_CallReconPlaneAdvanced();
+    case 8: return character.PerformAction_ThrowTurret();
+    default: known = false; return false;
+    }
+}
+
+bool IsOnline()
+{
+    const Application* application = Application::s_instance;
+    return application && application->IsOnlineMode();
+}
+
+} // namespace
+
+std::int32_t World::KillStreakEventTypeToKillStreakIndex(std::int32_t eventType)
+{
+    for (std::int32_t index = 0; index < kKillStreaks; ++index)
+        if (kKillStreakEvents[index] == eventType)
+            return index;
+    AKLogger::Log(kCategory, 3, "World::KillStreakEventTypeToKillStreakIndex - Killstreak event %i doesn't exist",
+                  eventType);
+    return -1;
+}
+
+std::int32_t World::KillStreakIndexToKillStreakEventType(std::int32_t index)
+{
+    if (index >= 0 && index < kKillStreaks)
+        return kKillStreakEvents[index];
+    AKLogger::Log(kCategory, 3, "World::KillStreakIndexToKillStreakEventType - Killstreak index %i doesn't exist",
+                  index);
+    return -1;
+}
+
+std::int32_t World::HandleKillStreakEvent(Character* character, std::int32_t eventType, std::int32_t param)
+{
+    std::int32_t result = 0;
+    if (eventType >= kFirstKillStreakEvent && eventType <= kLastKillStreakEvent)
+        result = KillStreak(character, eventType, param);
+    if (WorldSynchronizer* synchronizer = Synchronizer())
+        synchronizer->UpdateScoreDisplay();
+    return result;
+}
+
+std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std::int32_t param)
+{
+    AKLogger::Log(kCategory, 1, "World::KillStreak - eventType %i - param %i", eventType, param);
+    if (!character) {
+        AKLogger::Log(kCategory, 3, "World::KillStreak - Player is null");
+        return 0;
+    }
+    WorldSynchronizer* synchronizer = Synchronizer();
+    if (!synchronizer) {
+        AKLogger::Log(kCategory, 3, "World::KillStreak - World synchronizer doesn't exist");
+        return 0;
+    }
+    const std::int32_t id = synchronizer->GetNetworkId(character);
+    if (id < 0) {
+        AKLogger::Log(kCategory, 3, "World::KillStreak - Problem with player networkId %i", id);
+        return 0;
+    }
+    MultiplayerPlayerStats* stats = synchronizer->m_stats ? synchronizer->m_stats->GetPlayerStats(character) : nullptr;
+    if (!stats) {
+        AKLogger::Log(kCategory, 3,
+                      "World::KillStreak - Player stats not found for player with networkId %i (who tries to launch "
+                      "killstreak of event type %i)",
+                      id, eventType);
+        return 0;
+    }
+    const std::int32_t index = KillStreakEventTypeToKillStreakIndex(eventType);
+    if (index < 0) {
+        AKLogger::Log(kCategory, 2, "World::KillStreak - Killstreak with event type %i doesn't exist", eventType);
+        return 0;
+    }
+    const std::int32_t mode = GetGameMode();
+    const bool ally =
+        character->IsPlayer() || (mode != kModeNoTeams && TeamOf(character) == TeamOf(m_mainCharacter));
+    if (!synchronizer->IsServer()) {
+        AKLogger::Log(kCategory, 1,
+                      "World::KillStreak - Killstreak %i launched with success by server and received by client",
+                      index);
+        Gameplay::s_instance->ShowModeEventMessage(character, eventType, ally);
+        return 1;
+    }
+
+    // The server: a killstreak won in the match, or one bought by a player
+    // whose purchases this machine can see (its own).
+    const bool won = stats->GetCurrentMilitarySupportCount(index) > 0;
+    const bool fromBought = param == kFromBought;
+    const PlayerProfileBase* profile = OnlineProfileHolder::GetProfile();
+    const bool bought = character == m_mainCharacter && profile && profile->IsKillStreakBought(index);
+    if (mode == kModeNoObjective || (!won && !fromBought) || (fromBought && !bought)) {
+        AKLogger::Log(kCategory, 2,
+                      "World::KillStreak - Player with networkId %i tries to launch killstreak %i which is not won", id,
+                      index);
+        return 0;
+    }
+    const bool possible = synchronizer->CanPlayerUseKillStreak(character, index) &&
+                          synchronizer->IsKillStreakTimingAllowed(character->GetTimeSinceActivation()) &&
+                          synchronizer->GetMatchTime() >= 0 && !synchronizer->IsMatchOver() && character->IsAlive();
+    bool launched = false;
+    if (!possible) {
+        AKLogger::Log(kCategory, 2,
+                      "World::KillStreak - Player with networkId %i tries to launch killstreak %i but it is not "
+                      "actually possible (because of cooldowns, respawn time, ...). We restore it",
+                      id, index);
+    } else {
+        bool known = false;
+        launched = Launch(*character, index, known);
+        if (!known) {
+            AKLogger::Log(kCategory, 3,
+                          "World::KillStreak - Server side problem, player with networkId %i tries to launch "
+                          "killstreak %i in game but it is not implemented...",
+                          id, index);
+            return 0;
+        }
+    }
+    if (launched) {
+        AKLogger::Log(kCategory, 1,
+                      "World::KillStreak - Player with networkId %i launched killstreak %i with success - "
+                      "isFromBoughtKillstreak %s - hasKillstreak %s - isKillstreakBought %s",
+                      id, index, Word(fromBought), Word(won), Word(bought));
+        if (!fromBought && won) {
+            AKLogger::Log(kCategory, 1,
+                          "World::KillStreak - Player with networkId %i - RemoveMilitarySupport - killstreak %i", id,
+                          index);
+            stats->RemoveMilitarySupport(index);
+        }
+        synchronizer->UseKillStreak(character, index);
+        synchronizer->SendKillStreakEvent(character, eventType, param);
+        Gameplay::s_instance->ShowModeEventMessage(character, eventType, ally);
+        return 1;
+    }
+    AKLogger::Log(kCategory, 2,
+                  "World::KillStreak - Player with networkId %i failed to launch killstreak %i but it was legit, we "
+                  "restore it",
+                  id, index);
+    if (!IsOnline())
+        if (Hud* hud = CurrentHud())
+            hud->ShowNotification(kRestoredNotice, 5000);
+    synchronizer->SendAddKillStreak(character, index, fromBought);
+    return 0;
+}
+
+bool World::ReceiveLotteryResult(Character* player, std::int32_t value)
+{
+    // A result counts only for the lottery the HUD awaits, and only once: a
+    // repeated message must not pay for the crate again.
+    Hud* hud = CurrentHud();
+    if (!hud || !player || !hud->lotteryWaiting || hud->lotteryPlayer != player)
+        return false;
+    hud->lotteryWaiting = false;
+    if (value < 0) {
+        hud->ShowLotteryFailure();
+        return true;
+    }
+    return ReceiveLotteryCrate(player, value);
+}
+
+bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
+{
+    PlayerProfileBase* profile = OnlineProfileHolder::GetProfile();
+    if (!profile)
+        return false;
+    Hud* hud = CurrentHud();
+    const auto close = [hud] {
+        if (hud)
+            hud->CloseLottery();
+    };
+    profile->nextLotteryTime = profile->currentTime + kLotteryDelaySeconds;
+    const std::int32_t entry = profile->DrawLottery(value, profile->nextLotteryTime);
+    if (entry == -1) {
+        close();
+        return true;
+    }
+    if (const Structs::MPLottery* lottery = LotteryMP::GetLottery(kCrateLottery))
+        profile->RemoveCredits(LocalStoreMP::GetDiscountedPrice(lottery->price));
+    const Structs::MPLotteryLot* lot = LotteryMP::GetLotteryLot(entry);
+    if (!lot) {
+        close();
+        return true;
+    }
+    std::int32_t prize = lot->killStreak;
+    if (prize >= 0 && prize < KillStreakMP::GetKillStreakCount()) {
+        const Structs::MPKillStreak* record = KillStreakMP::GetKillStreak(prize);
+        if (!record) {
+            AKLogger::Log(kCategory, 3,
+                          "World::ReceiveLotteryCrate - Killstreak with index %i doesn't exist in Multiplayer.xls for "
+                          "lottery item with index %i",
+                          prize, entry);
+            close();
+            return true;
+        }
+        prize = record->displayValue;
+    }
+    if (prize != -1 && lot->displayItem != -1 && hud)
+        hud->ShowLotteryPrize(lot->displayItem, prize);
+    close();
+    return true;
+}
