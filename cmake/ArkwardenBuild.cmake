@@ -90,19 +90,20 @@ function(ark_label_target label)
   add_dependencies(all_${label}_tests ${ARGN})
 endfunction()
 
-# Test programs compile their files in groups of ARKWARDEN_TEST_GROUP_SIZE, each
-# group one translation unit that includes its files in turn: most of a test
-# file's compile is parsing GoogleTest and the test-support headers, once per
-# group instead of once per file (a clean build's test objects take about a
-# third of the time). Every test file therefore keeps its helpers in a
-# namespace or under names of its own, and no file-scope using-directive of one
-# file may change what the next one means. The group files include their
-# members by a path relative to themselves, so a clone in another folder, built
-# in the same place inside it, hashes them the same for ccache. Files with
-# compile settings of their own are listed as SEPARATE and compiled alone.
-# -DARKWARDEN_TEST_GROUP_SIZE=1 compiles every file on its own again (to check
-# that each file includes what it uses).
-set(ARKWARDEN_TEST_GROUP_SIZE 8 CACHE STRING "Test files compiled together in one translation unit (1: each alone)")
+# Test programs compile their files in groups of up to ARKWARDEN_TEST_GROUP_SIZE
+# from one folder, each group one translation unit that includes its files in
+# turn: most of a test file's compile is parsing GoogleTest and the
+# test-support headers, once per group instead of once per file (a clean
+# build's test objects take about a third of the time). Every test file
+# therefore keeps its helpers under names of its own (or in the support
+# headers), and no file-scope using-directive of one file may change what the
+# next one means. Groups never cross folders, so a new file regroups only its
+# own folder. The group files include their members by a path relative to
+# themselves, so a clone in another folder, built in the same place inside it,
+# hashes them the same for ccache. Files with compile settings of their own are
+# listed as SEPARATE and compiled alone. -DARKWARDEN_TEST_GROUP_SIZE=1 compiles
+# every file on its own again (to check that each includes what it uses).
+set(ARKWARDEN_TEST_GROUP_SIZE 8 CACHE STRING "Test files of one folder compiled together in one translation unit (1: each alone)")
 
 # ark_group_test_sources(<target> <out-var> <sources>... [SEPARATE <files>...])
 function(ark_group_test_sources target out)
@@ -116,31 +117,47 @@ function(ark_group_test_sources target out)
     get_filename_component(file "${file}" ABSOLUTE)
     list(APPEND separate "${file}")
   endforeach()
+  # Members are not sources of the target itself (a source-file property would
+  # reach every target of the folder that compiles them).
   set(result)
   set(members)
-  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups")
-  set(index 0)
+  set(folders)
   foreach(file IN LISTS G_UNPARSED_ARGUMENTS)
     get_filename_component(file "${file}" ABSOLUTE)
     if(NOT file MATCHES "\\.cpp$" OR file IN_LIST separate)
       list(APPEND result "${file}")
-      continue()
-    endif()
-    # The member is not a source of the target itself (a source-file property
-    # would reach every target of the folder that compiles it).
-    list(APPEND members "${file}")
-    list(LENGTH members count)
-    if(count EQUAL ARKWARDEN_TEST_GROUP_SIZE)
-      ark_write_test_group("${dir}/group${index}.cpp" ${members})
-      list(APPEND result "${dir}/group${index}.cpp")
-      math(EXPR index "${index} + 1")
-      set(members)
+    else()
+      list(APPEND members "${file}")
+      get_filename_component(folder "${file}" DIRECTORY)
+      list(APPEND folders "${folder}")
     endif()
   endforeach()
-  if(members)
-    ark_write_test_group("${dir}/group${index}.cpp" ${members})
-    list(APPEND result "${dir}/group${index}.cpp")
-  endif()
+  list(REMOVE_DUPLICATES folders)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups")
+  foreach(folder IN LISTS folders)
+    file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${folder}")
+    string(MAKE_C_IDENTIFIER "${name}" name)
+    set(group)
+    set(index 0)
+    foreach(file IN LISTS members)
+      get_filename_component(fileFolder "${file}" DIRECTORY)
+      if(NOT fileFolder STREQUAL folder)
+        continue()
+      endif()
+      list(APPEND group "${file}")
+      list(LENGTH group count)
+      if(count EQUAL ARKWARDEN_TEST_GROUP_SIZE)
+        ark_write_test_group("${dir}/${name}_${index}.cpp" ${group})
+        list(APPEND result "${dir}/${name}_${index}.cpp")
+        math(EXPR index "${index} + 1")
+        set(group)
+      endif()
+    endforeach()
+    if(group)
+      ark_write_test_group("${dir}/${name}_${index}.cpp" ${group})
+      list(APPEND result "${dir}/${name}_${index}.cpp")
+    endif()
+  endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 

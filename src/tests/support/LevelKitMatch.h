@@ -11,6 +11,7 @@
 // and the World's mode step; multiplayer spawn points on demand. Part of
 // the level kit (LevelKit.h).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,13 @@
 #include "world/World.h"
 
 namespace gametest {
+
+// Whether the call log holds exactly this call.
+inline bool Called(const std::string& call)
+{
+    const std::vector<std::string>& calls = CallLog::Calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
 
 // A pooled object whose reset is recorded as "Reset <name>".
 class MatchObject : public PooledObject

@@ -27,12 +27,6 @@ std::string Logged(int minLevel, const std::function<void()>& action)
     return gametest::CaptureLog(AKLP_MULTIPLAYER, minLevel, action);
 }
 
-bool Called(const std::string& call)
-{
-    const std::vector<std::string>& calls = CallLog::Calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A timed match running for a minute, every player alive for five seconds
@@ -103,10 +97,10 @@ TEST(WorldKillStreaks, AClientShowsWhatTheServerLaunched)
     EXPECT_EQ(Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(level.players[1][0], 19, 0), 1); }),
               "World::KillStreak - eventType 19 - param 0"
               "World::KillStreak - Killstreak 2 launched with success by server and received by client");
-    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B0 19 enemy"));
+    EXPECT_TRUE(gametest::Called("Gameplay::ShowModeEventMessage B0 19 enemy"));
     EXPECT_EQ(level.world.KillStreak(level.players[0][1], 17, 0), 1);
-    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage A1 17 ally"));
-    EXPECT_FALSE(Called("Character::PerformAction_ThrowTurret A1"));
+    EXPECT_TRUE(gametest::Called("Gameplay::ShowModeEventMessage A1 17 ally"));
+    EXPECT_FALSE(gametest::Called("Character::PerformAction_ThrowTurret A1"));
 }
 
 TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
@@ -126,7 +120,7 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
     for (const char* call : {"Character::PerformAction_CallAirstrike A1", "WorldSynchronizer::UseKillStreak A1 0",
                              "WorldSynchronizer::SendKillStreakEvent A1 15 0",
                              "Gameplay::ShowModeEventMessage A1 15 ally"})
-        EXPECT_TRUE(Called(call)) << call;
+        EXPECT_TRUE(gametest::Called(call)) << call;
 
     // The host's own bought stock: launched, the won count untouched.
     level.StatsOf(level.main).won[3] = 1;
@@ -190,8 +184,8 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
         EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 failed to launch killstreak 0 but it "
                                   "was legit, we restore it"))
             << c.what;
-        EXPECT_TRUE(Called("WorldSynchronizer::SendAddKillStreak kAddKillStreak A1 0 won")) << c.what;
-        EXPECT_TRUE(Called("Hud::ShowNotification 153 5000")) << c.what;
+        EXPECT_TRUE(gametest::Called("WorldSynchronizer::SendAddKillStreak kAddKillStreak A1 0 won")) << c.what;
+        EXPECT_TRUE(gametest::Called("Hud::ShowNotification 153 5000")) << c.what;
         EXPECT_EQ(level.StatsOf(a1).won[0], 1) << c.what;
     }
 }
@@ -225,8 +219,8 @@ TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
     EXPECT_TRUE(level.world.ReceiveLotteryResult(level.main, 9));
     EXPECT_EQ(level.profile.nextLotteryTime, 12345 + 90);
     EXPECT_EQ(level.profile.credits, 800);
-    EXPECT_TRUE(Called("PlayerProfileBase::DrawLottery 9 12435"));
-    EXPECT_TRUE(Called("Hud::ShowLotteryPrize 77 500"));
+    EXPECT_TRUE(gametest::Called("PlayerProfileBase::DrawLottery 9 12435"));
+    EXPECT_TRUE(gametest::Called("Hud::ShowLotteryPrize 77 500"));
     EXPECT_EQ(CallLog::Calls().back(), "Hud::CloseLottery");
     // The same message again pays nothing more.
     EXPECT_FALSE(level.world.ReceiveLotteryResult(level.main, 9));
@@ -264,7 +258,7 @@ TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
             shown = shown || call.rfind("Hud::ShowLotteryPrize", 0) == 0;
         EXPECT_EQ(shown, c.prize != nullptr) << c.entry;
         if (c.prize)
-            EXPECT_TRUE(Called(c.prize));
+            EXPECT_TRUE(gametest::Called(c.prize));
     }
     LotteryLevel level;
     OnlineProfileHolder::s_profile = nullptr;
@@ -385,7 +379,7 @@ TEST(WorldKillStreaks, TheDesignatorMarksWhereTheAimingRayHits)
         scene.m_screenRay[1] = {c.rayX, 0.0f, 10000.0f};
         CallLog::Clear();
         level.world.UpdateDesignator(c.x, c.y);
-        EXPECT_TRUE(Called(std::string("CustomSceneManager::GetRayFromScreen ") + c.screen)) << c.screen;
+        EXPECT_TRUE(gametest::Called(std::string("CustomSceneManager::GetRayFromScreen ") + c.screen)) << c.screen;
         if (c.shown) {
             EXPECT_EQ(level.world.m_designatorActive, c.shown) << c.screen;
             EXPECT_TRUE(c.shown->m_flags & GameObject::kFlagVisible);

@@ -64,7 +64,7 @@ public:
     }
 };
 
-class RecordingRegisterer : public scene::INodeRegisterer
+class QueryNodeRegisterer : public scene::INodeRegisterer
 {
 public:
     bool registerNodeForRendering(scene::ISceneNode* node, std::uint32_t context, video::CMaterial* material,
@@ -196,11 +196,11 @@ TEST(TextSceneNode, FactoryDefaultsAndTextInterface)
     EXPECT_TRUE(text->getBoundingBox(0).isEmpty());
 
     // Registration: pass 9, render data 0, no material, no reference point, no layer given.
-    RecordingRegisterer registerer;
+    QueryNodeRegisterer registerer;
     fixture.scene->setNodeRegisterer(&registerer);
     EXPECT_TRUE(text->onRegisterSceneNode(7));
     ASSERT_EQ(registerer.entries.size(), 1u);
-    const RecordingRegisterer::Entry& entry = registerer.entries[0];
+    const QueryNodeRegisterer::Entry& entry = registerer.entries[0];
     EXPECT_EQ(entry.node, text);
     EXPECT_EQ(entry.context, 7u);
     EXPECT_EQ(entry.material, nullptr);
