@@ -30,14 +30,9 @@ using vantle_test::AbcTrait;
 using vantle_test::NativeRecorder;
 using vantle_test::ScriptSession;
 using vantle_test::loadAbc;
+using vantle_test::text;
 
 namespace {
-
-std::string text(const ASValue& value)
-{
-    String buffer;
-    return value.convertToString(buffer).c_str();
-}
 
 void writeX(const FunctionCall& fn)
 {

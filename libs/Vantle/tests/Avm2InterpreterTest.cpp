@@ -34,14 +34,9 @@ using vantle_test::boolValue;
 using vantle_test::numberValue;
 using vantle_test::objectValue;
 using vantle_test::stringValue;
+using vantle_test::text;
 
 namespace {
-
-std::string text(const ASValue& value)
-{
-    String buffer;
-    return value.convertToString(buffer).c_str();
-}
 
 // The kind and text of a value: "number 12", "string 5a", "undefined".
 std::string shown(const ASValue& value)

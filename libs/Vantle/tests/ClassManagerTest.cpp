@@ -25,6 +25,7 @@ using namespace vantle;
 using vantle_test::NativeRecorder;
 using vantle_test::ScriptSession;
 using vantle_test::nativeValue;
+using vantle_test::objectValue;
 
 namespace {
 
@@ -66,13 +67,6 @@ abc_def* declareGameClass(vantle_test::AbcDefinition& definition, const char* na
     b.addClass(cls);
     b.body(cls.cinit);
     return vantle_test::loadAbc(definition, b);
-}
-
-ASValue objectValue(ASObject* object)
-{
-    ASValue value;
-    value.setObject(object);
-    return value;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/ScriptFixtures.h"
+#include "support/TestClock.h"
 
 #include "vantle/player/Player.h"
 #include "vantle/script/ASArray.h"
@@ -13,6 +14,7 @@ using vantle::ASValue;
 using vantle::SmartPtr;
 using vantle::String;
 using vantle_test::ScriptSession;
+using vantle_test::objectValue;
 
 namespace {
 
@@ -30,19 +32,6 @@ public:
 private:
     int* m_destroyed;
 };
-
-std::int64_t s_now = 0;
-std::int64_t fakeClock()
-{
-    return s_now;
-}
-
-ASValue objectValue(ASObject* object)
-{
-    ASValue v;
-    v.setObject(object);
-    return v;
-}
 
 TEST(CollectorTest, UnreachedCycleIsFreedAndReachedObjectsStay)
 {
@@ -119,11 +108,11 @@ TEST(CollectorTest, StepStopsAfterEach1024VisitsPastTheDeadline)
     int destroyed = 0;
     ScriptSession session;
     vantle::Player* player = session.player.get();
-    player->setClock(fakeClock);
+    player->setClock(vantle_test::TestClock::read);
     for (int i = 0; i < 3000; ++i)
         new CountedObject(player, &destroyed);
     player->startCollect();
-    s_now = 100;
+    vantle_test::TestClock::now = 100;
     // Within the deadline the sweep runs through.
     player->collectStep(100);
     EXPECT_FALSE(player->isCollecting());
@@ -133,7 +122,7 @@ TEST(CollectorTest, StepStopsAfterEach1024VisitsPastTheDeadline)
     for (int i = 0; i < 3000; ++i)
         new CountedObject(player, &destroyed);
     player->startCollect();
-    s_now = 101;
+    vantle_test::TestClock::now = 101;
     player->collectStep(100);
     EXPECT_TRUE(player->isCollecting());
     EXPECT_EQ(destroyed, 3000 + 1024);

@@ -40,7 +40,7 @@ using Native = void (*)(const vantle::FunctionCall&);
 
 std::vector<std::string> s_events;
 
-void recordEvent(const vantle::FunctionCall& fn)
+void recordContainerEvent(const vantle::FunctionCall& fn)
 {
     auto* event = static_cast<vantle::ASEvent*>(fn.arg(0).toObject());
     auto* target = static_cast<Character*>(event->target.get());
@@ -112,7 +112,7 @@ using Order = std::vector<std::string>;
 
 TEST_F(VantleDisplayObjectContainer, AddChildStacksOnTopAndKeepsTheChildsTransforms)
 {
-    ASValue listener = vantle_test::nativeValue(session.player, recordEvent);
+    ASValue listener = vantle_test::nativeValue(session.player, recordContainerEvent);
     top->addListener(String("added"), listener.toFunction(), false, 0, false);
     top->addListener(String("removed"), listener.toFunction(), false, 0, false);
     s_events.clear();

@@ -29,16 +29,16 @@ namespace {
 
 // A framework stream over bytes that can pretend to be closed or to stand at
 // position -1, and counts its destruction.
-class BytesStream : public vantle_test::MemoryStream
+class ClosableStream : public vantle_test::MemoryStream
 {
 public:
-    BytesStream(const std::string& bytes, bool open, int* destroyed)
+    ClosableStream(const std::string& bytes, bool open, int* destroyed)
         : MemoryStream(vantle_test::Bytes(bytes.begin(), bytes.end()))
         , m_destroyed(destroyed)
     {
         mIsOpen = open;
     }
-    ~BytesStream() override { ++*m_destroyed; }
+    ~ClosableStream() override { ++*m_destroyed; }
 
     std::int32_t Tell() const override { return m_lost ? -1 : MemoryStream::Tell(); }
 
@@ -57,14 +57,14 @@ public:
         names.push_back(name);
         if (answer == Answer::none)
             return nullptr;
-        last = new BytesStream(content, answer == Answer::open, &destroyed);
+        last = new ClosableStream(content, answer == Answer::open, &destroyed);
         return last;
     }
 
     enum class Answer { none, closed, open } answer = Answer::open;
     std::string content = "0123456789";
     std::vector<std::string> names;
-    BytesStream* last = nullptr;
+    ClosableStream* last = nullptr;
     int destroyed = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "support/ScriptFixtures.h"
+#include "support/TestClock.h"
 
 #include "vantle/core/random.h"
 #include "vantle/player/MovieDefinitionSub.h"
@@ -24,12 +25,6 @@ using vantle::String;
 using vantle_test::PlayerSession;
 
 namespace {
-
-std::int64_t s_now = 0;
-std::int64_t fakeClock()
-{
-    return s_now;
-}
 
 std::uint32_t drawsAfter(std::uint32_t seed, std::uint32_t draws)
 {
@@ -134,8 +129,8 @@ TEST(PlayerTest, GlobalsAreHiddenBuiltinsOfThePlayer)
     EXPECT_STREQ(keys[0].toCStr(), "trace");
 
     // The start time comes from the player's clock.
-    s_now = 987654;
-    player->setClock(fakeClock);
+    vantle_test::TestClock::now = 987654;
+    player->setClock(vantle_test::TestClock::read);
     player->registerGlobals();
     EXPECT_EQ(player->getStartTime(), 987654);
     player->setClock(nullptr);

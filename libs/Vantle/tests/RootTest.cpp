@@ -6,6 +6,7 @@
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/ScriptFixtures.h"
+#include "support/TestClock.h"
 
 #include "vantle/core/random.h"
 #include "vantle/display/SpriteInstance.h"
@@ -43,6 +44,7 @@ using vantle_test::Bytes;
 using vantle_test::CallLog;
 using vantle_test::MovieSession;
 using vantle_test::PushItem;
+using vantle_test::text;
 using Op = ActionAssembler::Code;
 
 namespace {
@@ -104,18 +106,6 @@ private:
 SpriteInstance* rootClip(Root* root)
 {
     return static_cast<SpriteInstance*>(root->getRootMovie());
-}
-
-std::int64_t s_now = 0;
-std::int64_t frozenClock()
-{
-    return s_now;
-}
-
-std::string text(const ASValue& value)
-{
-    String buffer;
-    return value.convertToString(buffer).c_str();
 }
 
 TEST(RootTest, LoadFileMakesARootWhoseClipRanFrameZero)
@@ -392,7 +382,7 @@ TEST(RootTest, ListenersGetEveryStepFramesOrNot)
 TEST(RootTest, CollectionCyclesWaitForNewObjectsAndMovieTime)
 {
     MovieSession session;
-    session.player->setClock(frozenClock);
+    session.player->setClock(vantle_test::TestClock::read);
     SmartPtr<Root> root = session.loadRoot(makeMovie(10, 10, 0x0A00, 1));
     ASSERT_NE(root, nullptr);
     Player* player = session.player.get();

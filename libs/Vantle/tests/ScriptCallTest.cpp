@@ -27,16 +27,7 @@ using vantle_test::NativeRecorder;
 using vantle_test::ScriptSession;
 using vantle_test::nativeValue;
 
-namespace {
-
-ASValue objectValue(ASObject* object)
-{
-    ASValue v;
-    v.setObject(object);
-    return v;
-}
-
-} // namespace
+using vantle_test::objectValue;
 
 TEST(VantleScriptCall, ArgumentsLieDownwardFromTheFirstAndAreChecked)
 {

@@ -22,6 +22,7 @@ using namespace vantle;
 using vantle_test::NativeRecorder;
 using vantle_test::ScriptSession;
 using vantle_test::nativeValue;
+using vantle_test::text;
 
 namespace {
 
@@ -44,12 +45,6 @@ ASValue nullObject()
     ASValue v;
     v.setObject(nullptr);
     return v;
-}
-
-std::string text(const ASValue& v)
-{
-    String buffer;
-    return v.convertToString(buffer).c_str();
 }
 
 // A getter that answers a fixed number and counts its calls.

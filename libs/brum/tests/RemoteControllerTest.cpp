@@ -28,7 +28,6 @@ using remotepeer::Answer;
 using remotepeer::Challenge;
 using remotepeer::Message;
 
-constexpr std::uint32_t kLoopback = 0x7F000001;
 constexpr const char* kToken = "shared secret";
 
 // A loopback port that nobody listens on right now.
@@ -36,7 +35,7 @@ std::uint16_t FreePort()
 {
     Socket probe;
     probe.OpenTcp(Socket::OPTION_REUSE_ADDRESS);
-    probe.Bind(SocketAddress(kLoopback, 0));
+    probe.Bind(SocketAddress(Controller::kLoopbackAddress, 0));
     SocketAddress local;
     probe.GetLocalAddress(&local);
     return local.mPort;
@@ -183,7 +182,7 @@ protected:
 TEST_F(RemoteControllerTest, TwoInstancesLinkAndMirrorEvents)
 {
     auto listener = std::make_unique<Controller>(0, port);
-    auto receiver = std::make_unique<Controller>(kLoopback, port);
+    auto receiver = std::make_unique<Controller>(Controller::kLoopbackAddress, port);
     EXPECT_TRUE(listener->IsListening());
     EXPECT_FALSE(receiver->IsListening());
     listener->SetAccessToken(kToken);
@@ -240,7 +239,7 @@ TEST_F(RemoteControllerTest, TwoInstancesLinkAndMirrorEvents)
 TEST_F(RemoteControllerTest, QuitDisconnectsAndTheListenerWaitsForTheNextPeer)
 {
     auto listener = std::make_unique<Controller>(0, port);
-    auto receiver = std::make_unique<Controller>(kLoopback, port);
+    auto receiver = std::make_unique<Controller>(Controller::kLoopbackAddress, port);
     listener->SetAccessToken(kToken);
     receiver->SetAccessToken(kToken);
     ASSERT_TRUE(Link(*listener, *receiver));
@@ -251,7 +250,7 @@ TEST_F(RemoteControllerTest, QuitDisconnectsAndTheListenerWaitsForTheNextPeer)
     EXPECT_EQ(Console(), "Disconnected from remote receiver\n") << "the quit closes that connection only";
     EXPECT_FALSE(listener->IsPeerAuthorised());
 
-    receiver = std::make_unique<Controller>(kLoopback, port);
+    receiver = std::make_unique<Controller>(Controller::kLoopbackAddress, port);
     receiver->SetAccessToken(kToken);
     ASSERT_TRUE(Link(*listener, *receiver)) << "the listener listens again";
     listener.reset();
@@ -263,7 +262,7 @@ TEST_F(RemoteControllerTest, QuitDisconnectsAndTheListenerWaitsForTheNextPeer)
 TEST_F(RemoteControllerTest, AttemptsAreSpacedAndFailuresWaitLonger)
 {
     // Nobody listens: the receiver tries at once, then not again within 250 ms.
-    Controller receiver(kLoopback, port);
+    Controller receiver(Controller::kLoopbackAddress, port);
     receiver.Update();
     const auto firstAttempt = std::chrono::steady_clock::now();
     const std::vector<FeedbackOverlay::Shape> shapes = receiver.GetOverlay().GetShapes();
@@ -281,7 +280,7 @@ TEST_F(RemoteControllerTest, AttemptsAreSpacedAndFailuresWaitLonger)
     // A port that is taken: the listener cannot bind and waits 2250 ms.
     Socket occupant;
     ASSERT_TRUE(occupant.OpenTcp(0));
-    ASSERT_TRUE(occupant.Bind(SocketAddress(kLoopback, port)));
+    ASSERT_TRUE(occupant.Bind(SocketAddress(Controller::kLoopbackAddress, port)));
     ASSERT_TRUE(occupant.Listen(1));
     Controller listener(0, port);
     Console();
@@ -300,7 +299,7 @@ struct RawPeer
     RawPeer(std::uint16_t port, Controller& listener)
     {
         socket.OpenTcp(Socket::OPTION_NO_DELAY);
-        connected = Until([&] { return socket.Connect(SocketAddress(kLoopback, port)); }, [&] { listener.Update(); });
+        connected = Until([&] { return socket.Connect(SocketAddress(Controller::kLoopbackAddress, port)); }, [&] { listener.Update(); });
     }
     void Drain()
     {
@@ -349,7 +348,7 @@ TEST_F(RemoteControllerTest, MalformedInputIsReportedAndDropped)
     // A peer that has not proved itself is dropped at its first fault, with
     // one line, and whatever follows is not read.
     for (const Case& c : cases) {
-        Controller controller(kLoopback, port);
+        Controller controller(Controller::kLoopbackAddress, port);
         controller.SetAccessToken(kToken);
         Console();
         Feed(controller, c.bytes + Proof(controller, kToken) + c.bytes);
@@ -385,7 +384,7 @@ TEST_F(RemoteControllerTest, AJunkSendingPeerIsReportedOnceAndDropped)
 
 TEST_F(RemoteControllerTest, MessagesAreFramedByTheirOwnLength)
 {
-    Controller controller(kLoopback, port);
+    Controller controller(Controller::kLoopbackAddress, port);
     controller.SetAccessToken(kToken);
 
     // A message split across receives waits for its rest.
@@ -428,7 +427,7 @@ TEST_F(RemoteControllerTest, MessagesAreFramedByTheirOwnLength)
 // line breaks of its own, and cut to a sane length.
 TEST_F(RemoteControllerTest, APeersOwnWordsAreNotMarkup)
 {
-    Controller controller(kLoopback, port);
+    Controller controller(Controller::kLoopbackAddress, port);
     controller.SetAccessToken(kToken);
     remotepeer::Session session = PeerSession(controller, kToken);
     const std::string host = "{push:red}evil{pop}\nForged line";
@@ -463,7 +462,7 @@ TEST_F(RemoteControllerTest, EventsNeedAPeerThatAnsweredTheChallenge)
         {"the token itself", kToken, [](const Controller&) { return Message('A', kToken); }},
     };
     for (const Case& c : refused) {
-        Controller controller(kLoopback, port);
+        Controller controller(Controller::kLoopbackAddress, port);
         controller.SetAccessToken(c.configured);
         Console();
         Feed(controller, c.peer(controller) + key);
@@ -479,7 +478,7 @@ TEST_F(RemoteControllerTest, EventsNeedAPeerThatAnsweredTheChallenge)
     EXPECT_TRUE(Keys().empty()) << "no event was injected";
     EXPECT_FALSE(listening.SetAccessToken(std::string(200, 'x').c_str()));
 
-    Controller receiving(kLoopback, port);
+    Controller receiving(Controller::kLoopbackAddress, port);
     receiving.SetAccessToken(kToken);
     Feed(receiving, Proof(receiving, kToken) + PeerSession(receiving, kToken).Seal('E', KeyBytes(0, 50)));
     EXPECT_TRUE(receiving.IsPeerAuthorised());
@@ -494,9 +493,9 @@ TEST_F(RemoteControllerTest, AnEchoingListenerIsNotTrustedAndLearnsNoToken)
 {
     Socket fake;
     ASSERT_TRUE(fake.OpenTcp(Socket::OPTION_REUSE_ADDRESS | Socket::OPTION_NO_DELAY));
-    ASSERT_TRUE(fake.Bind(SocketAddress(kLoopback, port)));
+    ASSERT_TRUE(fake.Bind(SocketAddress(Controller::kLoopbackAddress, port)));
     ASSERT_TRUE(fake.Listen(1));
-    Controller receiver(kLoopback, port);
+    Controller receiver(Controller::kLoopbackAddress, port);
     receiver.SetAccessToken(kToken);
 
     int connection = -1;
@@ -587,7 +586,7 @@ TEST_F(RemoteControllerTest, SilentPeersAreDroppedAndDoNotBlockOthers)
     ASSERT_TRUE(idle.ReadChallenge(listener, ignored));
 
     {
-        Controller receiver(kLoopback, port);
+        Controller receiver(Controller::kLoopbackAddress, port);
         receiver.SetAccessToken(kToken);
         ASSERT_TRUE(Link(listener, receiver)) << "a second peer links while the first says nothing";
     }
@@ -609,9 +608,9 @@ TEST_F(RemoteControllerTest, SilentPeersAreDroppedAndDoNotBlockOthers)
     Socket silent;
     const std::uint16_t otherPort = FreePort();
     ASSERT_TRUE(silent.OpenTcp(Socket::OPTION_REUSE_ADDRESS));
-    ASSERT_TRUE(silent.Bind(SocketAddress(kLoopback, otherPort)));
+    ASSERT_TRUE(silent.Bind(SocketAddress(Controller::kLoopbackAddress, otherPort)));
     ASSERT_TRUE(silent.Listen(4));
-    Controller receiver(kLoopback, otherPort);
+    Controller receiver(Controller::kLoopbackAddress, otherPort);
     receiver.SetAccessToken(kToken);
     int accepted = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -631,9 +630,9 @@ TEST_F(RemoteControllerTest, AFloodIsHandledInBoundedSharesWithoutLoss)
 {
     Socket fake;
     ASSERT_TRUE(fake.OpenTcp(Socket::OPTION_REUSE_ADDRESS | Socket::OPTION_NO_DELAY));
-    ASSERT_TRUE(fake.Bind(SocketAddress(kLoopback, port)));
+    ASSERT_TRUE(fake.Bind(SocketAddress(Controller::kLoopbackAddress, port)));
     ASSERT_TRUE(fake.Listen(1));
-    Controller receiver(kLoopback, port);
+    Controller receiver(Controller::kLoopbackAddress, port);
     receiver.SetAccessToken(kToken);
     int connection = -1;
     ASSERT_TRUE(Until([&] { return (connection = fake.Accept(nullptr)) >= 0; }, [&] { receiver.Update(); }));
@@ -705,7 +704,7 @@ TEST_F(RemoteControllerTest, ListenerBindsToLoopbackUnlessToldOtherwise)
     {
         Controller listener(0, port);
         listener.Update();
-        EXPECT_TRUE(reachable(kLoopback, listener));
+        EXPECT_TRUE(reachable(Controller::kLoopbackAddress, listener));
         EXPECT_FALSE(reachable(0x7F000002, listener));
     }
     Controller anywhere(0, port);
@@ -756,7 +755,7 @@ TEST_F(RemoteControllerTest, ARelayCannotInjectReplayReorderOrAlterMessages)
         remotepeer::Relay relay(port, listenerPort);
         ASSERT_TRUE(relay.IsListening());
         Controller listener(0, listenerPort);
-        Controller receiver(kLoopback, port);
+        Controller receiver(Controller::kLoopbackAddress, port);
         listener.SetAccessToken(kToken);
         receiver.SetAccessToken(kToken);
         const auto step = [&] {

@@ -1,3 +1,4 @@
+#include "QuietApp.h"
 #include "brum/App.h"
 #include "brum/Console.h"
 #include "brum/CoreEvent.h"
@@ -40,13 +41,6 @@ public:
     std::vector<std::pair<std::string, std::int32_t>> lines;
 };
 
-class TestApp : public brum::App
-{
-public:
-    explicit TestApp(brum::EventManager* events) : App(events, nullptr, nullptr, nullptr) {}
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
-
 // An application with its event manager, the console switched on (writing its file
 // into a scratch folder) and standard output captured.
 class EngineLogger : public ::testing::Test
@@ -74,7 +68,7 @@ protected:
     }
 
     brum::EventManager events;
-    TestApp app{&events};
+    zanith::test::QuietApp app{&events};
     LogEventRecorder recorder;
     CLogger logger;
     bool previousOutput = false;

@@ -1,3 +1,4 @@
+#include "QuietApp.h"
 #include "zanith/CBrumDevice.h"
 
 #include "zanith/CDeviceResizeEvent.h"
@@ -46,12 +47,6 @@ struct EventRecorder : brum::EventReceiver
     std::vector<CDeviceResizeEvent> resizes;
 };
 
-struct TestApp : brum::App
-{
-    TestApp(brum::EventManager* events, brum::InputManager* input, brum::Fs* fs) : App(events, input, fs, nullptr) {}
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
-
 struct DeviceTest : ::testing::Test
 {
     DeviceTest()
@@ -73,7 +68,7 @@ struct DeviceTest : ::testing::Test
     brum::EventManager events;
     brum::InputManager input;
     brum::Fs fs;
-    TestApp app{&events, &input, &fs};
+    test::QuietApp app{&events, &input, &fs};
     EventRecorder recorder;
 };
 

@@ -30,8 +30,7 @@ using Calls = std::vector<std::string>;
 using gametest::ExpectNear;
 using V = zanith::core::vector3df;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kDegree = kPi / 180.0f;
+constexpr float kDegree = gametest::kPi / 180.0f;
 
 // A level with an object manager, a scene manager, a HUD and a turret at
 // (1000, 0, 0) whose seat sits 100 units along its x axis, 50 up.

@@ -24,7 +24,6 @@ using gametest::MakePooledObject;
 using gametest::ExpectNear;
 using V = zanith::core::vector3df;
 
-constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 
 // A world with the level kit's navigation floor and step.
@@ -68,7 +67,7 @@ TEST_F(Placement, FacingAndImmediateTurns)
     player->TurnTowards(target.get(), 0.0f);
     EXPECT_FLOAT_EQ(player->m_rotation.Y, -kHalfPi);
     ExpectNear(player->GetForwardVector(), {1, 0, 0});
-    EXPECT_FLOAT_EQ(arms->m_viewPitch, kPi / 4);
+    EXPECT_FLOAT_EQ(arms->m_viewPitch, gametest::kPi / 4);
     player->TurnTowards(nullptr, 0.0f);
     EXPECT_FLOAT_EQ(player->m_rotation.Y, -kHalfPi);
 }
@@ -78,7 +77,7 @@ TEST_F(Placement, DirectionsAndNodeDirections)
 {
     auto object = Object("Object");
     object->SetDirection({1, 1, 0}, 0.0f);
-    ExpectNear(object->m_rotation, {0, 0, -kPi / 4});
+    ExpectNear(object->m_rotation, {0, 0, -gametest::kPi / 4});
     object->SetDirection({0, 0, 2}, 0.25f);
     ExpectNear(object->m_rotation, {0.25f, kHalfPi, 0});
     object->SetDirection({NAN, 0, 1}, 0.0f);
@@ -168,7 +167,7 @@ TEST_F(Placement, TimedTurns)
     float difference = 0.0f;
     for (int step = 0; step < 9; ++step)
         turner->UpdateTurn(target->m_position, 100, &maxStep, &difference);
-    EXPECT_NEAR(maxStep, kPi / 20, 1e-6f);
+    EXPECT_NEAR(maxStep, gametest::kPi / 20, 1e-6f);
     EXPECT_NEAR(turner->m_rotation.Y, -0.9f * kHalfPi, 1e-4f);
     EXPECT_GT(turner->m_turnSpeed, 0.0f);
     turner->UpdateTurn(target->m_position, 100, &maxStep, &difference);
@@ -228,7 +227,7 @@ TEST_F(Placement, InterpolatedMovesAndJumps)
     mover->UpdateInterpolatedMove(250);
     ExpectNear(mover->m_position, {200, 50, 100});
     // Halfway along the shorter way round.
-    EXPECT_NEAR(Application::GetAngleDelta(mover->m_rotation.Y, kPi), 0.0f, 1e-4f);
+    EXPECT_NEAR(Application::GetAngleDelta(mover->m_rotation.Y, gametest::kPi), 0.0f, 1e-4f);
     mover->UpdateInterpolatedMove(150);
     mover->UpdateInterpolatedMove(100);
     EXPECT_EQ(mover->m_position, goal->m_position);

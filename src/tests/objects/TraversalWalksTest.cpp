@@ -19,7 +19,6 @@ using gametest::ExpectNear;
 using gametest::NavBand;
 using V = zanith::core::vector3df;
 
-constexpr float kPi = 3.1415927f;
 
 // Floor at 0 from z 0 to 500, then the bands past the edge at z 500.
 std::vector<NavBand> PastEdge(const std::vector<NavBand>& beyond)
@@ -148,7 +147,7 @@ TEST_F(Traversal, AimAssistOffNeedsSprintAndSquareApproach)
     CallLog::Clear();
     player->MoveAlongNavMesh(Towards(40, 60));
     EXPECT_EQ(player->m_stance, 0x02u);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Hud::ShowTraversalHint " + std::to_string(kPi / 2) +
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Hud::ShowTraversalHint " + std::to_string(gametest::kPi / 2) +
                                                           " 500 " + std::to_string(player->m_traversalYaw) +
                                                           " nomark"});
 }
@@ -184,7 +183,7 @@ TEST_F(Traversal, DropsEdgesAndNetworkedPlayers)
     EXPECT_FLOAT_EQ(walker->m_climbDistance, 120.0f);
 
     std::uint8_t networkState[4] = {};
-    for (float yaw : {-kPi / 2, -0.1f}) {
+    for (float yaw : {-gametest::kPi / 2, -0.1f}) {
         SCOPED_TRACE(yaw);
         gametest::NavLevel local;
         local.mesh.AddStrip(PastEdge({{500, 1000, 0, 0x08}}));

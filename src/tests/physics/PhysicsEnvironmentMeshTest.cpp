@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr float kBounds[6] = {-1000.0f, -1000.0f, -1000.0f, 1000.0f, 1000.0f, 1000.0f};
 
 // count separate triangles side by side from x0 (metres), each 0.5 m wide.
 gametest::MeshPartSpec Triangles(int count, float y, float x0 = -8.0f)
@@ -57,7 +56,7 @@ TEST_F(EnvironmentMeshTest, MeshFilePartsCompileIntoTheLevelBody)
     // Parts of 30 and 12 indices: index total 1 x 30 + 2 x 12.
     resources.Set(2, gametest::BuildLevelMesh({Triangles(10, 0.0f), Triangles(4, -2.0f, -2.0f)}));
     resources.Mount();
-    PhysicsManager manager(kBounds);
+    PhysicsManager manager(gametest::kPhysicsBounds);
     PhysicsEnvironmentMesh* mesh = manager.GetEnvironmentMesh();
     ASSERT_TRUE(mesh->LoadMeshes(2));
     EXPECT_EQ(mesh->GetPartCount(), 2);
@@ -113,7 +112,7 @@ TEST_F(EnvironmentMeshTest, PartsBeyondThousandsKeepTheirOwnSurfaces)
     // ray over part 1,050 reports that part's record, not one aliased by a
     // short part number.
     constexpr int kParts = 1100;
-    PhysicsManager manager(kBounds);
+    PhysicsManager manager(gametest::kPhysicsBounds);
     PhysicsEnvironmentMesh* mesh = manager.GetEnvironmentMesh();
     std::vector<SurfaceRecord> records(kParts);
     for (int i = 0; i < kParts; ++i) {
@@ -139,7 +138,7 @@ TEST_F(EnvironmentMeshTest, PartsBeyondThousandsKeepTheirOwnSurfaces)
 
 TEST_F(EnvironmentMeshTest, PartsThatDoNotFitAreRefused)
 {
-    PhysicsManager manager(kBounds);
+    PhysicsManager manager(gametest::kPhysicsBounds);
     const gametest::Bytes good = gametest::BuildLevelMesh({Triangles(2, 0.0f)});
     struct Case
     {
@@ -369,7 +368,7 @@ TEST_F(EnvironmentMeshTest, RoomSegmentsBecomePartsWithTheirMaterialsSurfaces)
     resources.Set(5, gametest::BuildSurfaceMap(4, 2, {10, 11, 12, 13, 20, 21, 22, 23}));
     resources.SetName(5, "crate_woo_col");
     resources.Mount();
-    PhysicsManager manager(kBounds);
+    PhysicsManager manager(gametest::kPhysicsBounds);
     LevelMaterial mapped({"Diffuse"});
     LevelMaterial metal({"Diffuse"});
     mapped.Bind("Diffuse", "crate_woo.tga");

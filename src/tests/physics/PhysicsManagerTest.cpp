@@ -56,7 +56,6 @@ private:
 
 
 // The level spans 10 m each way from the origin.
-constexpr float kBounds[6] = {-1000.0f, -1000.0f, -1000.0f, 1000.0f, 1000.0f, 1000.0f};
 
 std::int32_t g_draw = 100;
 std::int32_t FixedDraw() { return g_draw; }
@@ -67,7 +66,7 @@ protected:
     void SetUp() override
     {
         CallLog::Clear();
-        manager = std::make_unique<PhysicsManager>(kBounds);
+        manager = std::make_unique<PhysicsManager>(gametest::kPhysicsBounds);
     }
     void TearDown() override
     {
@@ -112,7 +111,7 @@ TEST(PhysicsManagerConstruction, LogsItsStepsInOrder)
     gametest::LogFilterScope filters;
     gametest::ConsoleCapture console;
     {
-        PhysicsManager manager(kBounds);
+        PhysicsManager manager(gametest::kPhysicsBounds);
         EXPECT_NE(manager.GetEnvironmentMesh(), nullptr);
         EXPECT_EQ(manager.GetWorld()->getSolverInfo().m_numIterations, 4);
         EXPECT_FLOAT_EQ(manager.GetWorld()->getGravity().y(), -9.8f);
@@ -123,10 +122,10 @@ TEST(PhysicsManagerConstruction, LogsItsStepsInOrder)
     // They are general lines of level 0.
     gametest::LogFilterScope above(true, 1);
     gametest::ConsoleCapture quiet;
-    PhysicsManager again(kBounds);
+    PhysicsManager again(gametest::kPhysicsBounds);
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, false);
     AKLogger::s_akLogLevel = 0;
-    PhysicsManager off(kBounds);
+    PhysicsManager off(gametest::kPhysicsBounds);
     EXPECT_EQ(quiet.Take(), "");
 }
 

@@ -21,7 +21,6 @@
 namespace {
 
 // The level spans 10 m each way from the origin.
-constexpr float kBounds[6] = {-1000.0f, -1000.0f, -1000.0f, 1000.0f, 1000.0f, 1000.0f};
 
 enum Resource : std::int32_t { kHeavyFile = 1, kMasslessFile, kPairFile, kEmptyFile, kBodilessFile };
 
@@ -56,7 +55,7 @@ protected:
         resources.Set(kEmptyFile, gametest::BuildPhysicsFile({}));
         resources.Set(kBodilessFile, gametest::BuildPhysicsFile({{}}));
         resources.Mount();
-        manager = std::make_unique<PhysicsManager>(kBounds);
+        manager = std::make_unique<PhysicsManager>(gametest::kPhysicsBounds);
     }
 
     // A game object whose own box is the given one around its position.

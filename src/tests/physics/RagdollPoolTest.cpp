@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr float kBounds[6] = {-1000.0f, -1000.0f, -1000.0f, 1000.0f, 1000.0f, 1000.0f};
 constexpr std::int32_t kPropResource = 7;
 
 class RagdollPoolTest : public ::testing::Test
@@ -39,7 +38,7 @@ protected:
         crate.motionType = PhysicsBody::kMotionDynamic;
         resources.Set(kPropResource, gametest::BuildPhysicsFile({{crate}}));
         resources.Mount();
-        manager = std::make_unique<PhysicsManager>(kBounds);
+        manager = std::make_unique<PhysicsManager>(gametest::kPhysicsBounds);
         for (const char* name : {"First", "Second", "Third"})
             characters.push_back(gametest::MakeObject(0, 0, name));
     }
@@ -371,7 +370,7 @@ TEST_F(RagdollBindingTest, RagdollsPassThroughTheBackFacesOfTheLevel)
         bool rests;
     };
     for (const Case& c : {Case{"FrontFace", true, true}, Case{"BackFace", false, false}}) {
-        manager = std::make_unique<PhysicsManager>(kBounds);
+        manager = std::make_unique<PhysicsManager>(gametest::kPhysicsBounds);
         manager->CreateRagdollPool(1);
         // A slope rising along x; its vertex order turns its face up or down.
         gametest::MeshPartSpec slope;

@@ -28,7 +28,7 @@ TEST(CampaignRecords, StoryReadsMapsThenChaptersWithEveryChapterField)
     const Bytes bytes = gametest::BuildStory(
         {{0, false, "", 900, 901, {4001}}},
         {{10, true, "chapter_one", 11, 12, {101, 102, 103}}, {20, false, "", 21, 22, {}}});
-    RecordReader in = Over(bytes);
+    RecordReader in = gametest::Over(bytes);
     Structs::Story story;
     ASSERT_TRUE(story.Read(in));
     EXPECT_EQ(in.Remaining(), 0);
@@ -68,7 +68,7 @@ TEST(CampaignRecords, PresetsAndPoolEntriesReadInFieldOrder)
                             .Flag(1).Word(6).Word(8).Word(555)
                             .Words({10, 11})
                             .Get();
-    RecordReader in = Over(bytes);
+    RecordReader in = gametest::Over(bytes);
     Structs::MPGamePreset* presets = nullptr;
     std::int32_t presetCount = 0;
     Structs::ReadRecordList(in, 8, presets, presetCount);
@@ -192,7 +192,7 @@ TEST(CampaignRecords, CutOrMissingWorldRecordIsRefusedWithOneLine)
 TEST(CampaignRecords, ListCountsBeyondTheBytesLeftAllocateNothing)
 {
     const Bytes bytes = RecordBytes().Word(0x7FFFFFFF).Word(0).Get();
-    RecordReader in = Over(bytes);
+    RecordReader in = gametest::Over(bytes);
     Structs::Story story;
     EXPECT_FALSE(story.Read(in));
     EXPECT_EQ(story.multiplayerMaps, nullptr);

@@ -68,7 +68,7 @@ TEST(ObjectRecords, BasicFieldsInFileOrder)
     f.value31 = 31;
     f.value32 = -32;
     const Bytes bytes = gametest::BuildBasicRecord(f);
-    RecordReader in = Over(bytes);
+    RecordReader in = gametest::Over(bytes);
     Structs::GameObjectBasic r;
     ASSERT_TRUE(r.Read(in));
     EXPECT_EQ(in.Remaining(), 0);
@@ -131,7 +131,7 @@ TEST(ObjectRecords, CharacterRoundTripAndBoundedAccessors)
     basic.type = 8;
     basic.name = "Soldier";
     const Bytes bytes = RecordBytes().Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildCharacterFields(c)).Get();
-    RecordReader in = Over(bytes);
+    RecordReader in = gametest::Over(bytes);
     Structs::Character r;
     ASSERT_TRUE(r.Read(in));
     EXPECT_EQ(in.Remaining(), 0);
@@ -207,7 +207,7 @@ TEST(ObjectRecords, EveryKindReadsItsWholeRecord)
         ASSERT_NE(record, nullptr) << kind.type;
         const Structs::GameObjectBasic& made = *record;
         EXPECT_EQ(typeid(made), kind.record) << kind.type;
-        RecordReader in = Over(bytes);
+        RecordReader in = gametest::Over(bytes);
         EXPECT_TRUE(record->Read(in)) << kind.type;
         EXPECT_EQ(in.Remaining(), 0) << kind.type;
         EXPECT_EQ(record->typeId, kind.type);
@@ -229,7 +229,7 @@ TEST(ObjectRecords, KindFieldsLandInPlace)
     EXPECT_EQ(v.values[0], 1);
     EXPECT_EQ(v.values[26], 27);
     const Bytes longer = RecordBytes().Raw(gametest::BuildKindRecord(9)).Word(28).Get();
-    RecordReader in = Over(longer);
+    RecordReader in = gametest::Over(longer);
     Structs::Vehicle again;
     EXPECT_TRUE(again.Read(in));
     EXPECT_EQ(in.Remaining(), 4);
@@ -247,7 +247,7 @@ TEST(ObjectRecords, KindFieldsLandInPlace)
     z.secondPrefixes = {"a", "b", "c", "d", "e", "f"};
     const Bytes zone = RecordBytes().Raw(gametest::BuildBasicRecord({.type = 1}))
                            .Raw(gametest::BuildTriggerZoneFields(z)).Get();
-    RecordReader zoneIn = Over(zone);
+    RecordReader zoneIn = gametest::Over(zone);
     Structs::TriggerZone t;
     ASSERT_TRUE(t.Read(zoneIn));
     EXPECT_EQ(zoneIn.Remaining(), 0);
@@ -274,7 +274,7 @@ TEST(ObjectRecords, KindFieldsLandInPlace)
     s.name23 = "n23";
     const Bytes spawn = RecordBytes().Raw(gametest::BuildBasicRecord({.type = 6}))
                             .Raw(gametest::BuildSpawnPointFields(s)).Get();
-    RecordReader spawnIn = Over(spawn);
+    RecordReader spawnIn = gametest::Over(spawn);
     Structs::SpawnPoint p;
     ASSERT_TRUE(p.Read(spawnIn));
     EXPECT_EQ(spawnIn.Remaining(), 0);
@@ -310,7 +310,7 @@ TEST(ObjectRecords, HostileCountsAllocateNothingLarge)
     const Bytes bytes = RecordBytes().Raw(gametest::BuildBasicRecord(basic)).Words({1}).Words({1}).Word(0).Word(0)
                             .Words({}).Word(0).Word(0x3FFFFFFF).Get();
     gametest::CountingAllocator counting;
-    RecordReader in = Over(bytes);
+    RecordReader in = gametest::Over(bytes);
     Structs::Character r;
     EXPECT_FALSE(r.Read(in));
     EXPECT_EQ(r.weaponAttachments, nullptr);

@@ -34,7 +34,7 @@ TEST(RecordReader, ReadsEveryFieldEncoding)
                                       .Word(2).Words({4}).Words({})
                                       .Words({131072})
                                       .Get();
-    RecordReader in = Over(bytes);
+    RecordReader in = gametest::Over(bytes);
     EXPECT_EQ(in.ReadInt(), 7);
     EXPECT_TRUE(in.ReadBool());
     EXPECT_EQ(in.ReadFixed(), 1.0f);
@@ -98,7 +98,7 @@ TEST(RecordReader, RefusesWhatTheBytesCannotHold)
     };
     for (const Case& c : cases) {
         gametest::CountingAllocator counting;
-        RecordReader in = Over(c.bytes);
+        RecordReader in = gametest::Over(c.bytes);
         std::int32_t count = -7;
         switch (c.reader) {
         case 0: in.ReadInt(); break;
@@ -149,7 +149,7 @@ TEST(Records, HeaderChainAndSubRecordsReadInFileOrder)
 {
     const gametest::Bytes bytes =
         gametest::BuildObjectHeader(12, 3, "SlaveMPRifle_00", RecordBytes().Word(1).Word(2).Word(3).Word(-4).Word(5).Word(6).Get());
-    RecordReader in = Over(bytes);
+    RecordReader in = gametest::Over(bytes);
     Structs::GameObjectHeader header;
     Structs::Color_ color;
     Structs::SVector3_ position;
@@ -194,7 +194,7 @@ TEST(CompactIntList, CountFlagsAndBounds)
 TEST(FramedRecordIndex, PositionsAndRefusals)
 {
     const gametest::Bytes good = gametest::BuildFramedRecords({{1, 2, 3}, {}, {9}});
-    RecordReader in = Over(good);
+    RecordReader in = gametest::Over(good);
     FramedRecordIndex index;
     ASSERT_TRUE(index.Read(in));
     ASSERT_EQ(index.GetCount(), 3);
@@ -212,7 +212,7 @@ TEST(FramedRecordIndex, PositionsAndRefusals)
     };
     for (const gametest::Bytes& bytes : bad) {
         gametest::CountingAllocator counting;
-        RecordReader badIn = Over(bytes);
+        RecordReader badIn = gametest::Over(bytes);
         FramedRecordIndex badIndex;
         EXPECT_FALSE(badIndex.Read(badIn));
         EXPECT_EQ(badIndex.GetCount(), 0);

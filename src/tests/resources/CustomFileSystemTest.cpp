@@ -11,8 +11,6 @@ namespace {
 
 std::string Read(const zanith::io::IReadFilePtr& file) { return file ? zanith::test::readAll(*file) : "<none>"; }
 
-std::string Text(const gametest::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 // An OBB holding data_2 (and a plain file): data_2 is taken from it, data_3
 // from the data folder, and a missing archive only prints its line.
 TEST(CustomFileSystem, AddsArchivesFromContainersOrTheFramework)
@@ -22,7 +20,7 @@ TEST(CustomFileSystem, AddsArchivesFromContainersOrTheFramework)
     files.WriteArchive("data_2", {{"11.sobfs", "data_2 beside the OBB"}});
     files.WriteArchive("data_3", {{"11.sobfs", "data_3 beside the OBB"}});
     files.Write("main.obb", zanith::test::buildZip({
-                                {"data_2", Text(zanith::test::buildIndexedZip({{"11.sobfs", "data_2 in the OBB"}}))},
+                                {"data_2", gametest::Text(zanith::test::buildIndexedZip({{"11.sobfs", "data_2 in the OBB"}}))},
                                 {"textures/t.png", "png in the OBB"},
                             }));
     {

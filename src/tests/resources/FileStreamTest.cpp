@@ -19,8 +19,6 @@ using gametest::CompressedMember;
 using gametest::PlainMember;
 using gametest::PlainName;
 
-std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 std::string ReadAll(FileStream& stream)
 {
     std::string out(static_cast<std::size_t>(stream.GetSize()), '\0');
@@ -81,9 +79,9 @@ struct FileStreamTest : ::testing::Test
         files.AddArchive("data_4", {{PlainMember("data/a.tga"), "a.tga from data_4"},
                                     {PlainMember("data/s.soundscript"), "script"}});
         files.AddArchive("data_2", {{PlainMember("data/a.tga"), "a.tga from data_2"},
-                                    {CompressedMember("data/t.tga"), Text(gametest::CompressedEntry("texture"))}});
-        files.AddArchive("data_3", {{CompressedMember("data/m.bsdb"), Text(gametest::CompressedEntry("model"))}});
-        files.AddArchive("data_5", {{CompressedMember("data/x.bin"), Text(gametest::CompressedEntry(kLong))}});
+                                    {CompressedMember("data/t.tga"), gametest::Text(gametest::CompressedEntry("texture"))}});
+        files.AddArchive("data_3", {{CompressedMember("data/m.bsdb"), gametest::Text(gametest::CompressedEntry("model"))}});
+        files.AddArchive("data_5", {{CompressedMember("data/x.bin"), gametest::Text(gametest::CompressedEntry(kLong))}});
         files.AddArchive("data_6", {{PlainMember("data/b.png"), "b.png"}});
         files.Write("notes/readme.txt", gametest::toBytes("direct"));
     }
@@ -210,7 +208,7 @@ TEST_F(FileStreamTest, SeeksStayInsideTheData)
     };
     const std::string content(100, 'c');
     files.AddArchive("data_1", {{"7.bin", content}});
-    files.AddArchive("data_5", {{CompressedMember("data/c.bin"), Text(gametest::CompressedEntry(content))}});
+    files.AddArchive("data_5", {{CompressedMember("data/c.bin"), gametest::Text(gametest::CompressedEntry(content))}});
     FileStream memory("data/c.bin", 1);
     FileStream member;
     ASSERT_TRUE(member.OpenFromZip("data/7.bin", "data_1"));
@@ -275,7 +273,7 @@ TEST_F(FileStreamTest, DamagedCompressedEntriesDoNotOpen)
     };
     gametest::Members members;
     for (std::size_t i = 0; i < cases.size(); ++i)
-        members.push_back({CompressedMember("data/bad" + std::to_string(i)), Text(cases[i].second)});
+        members.push_back({CompressedMember("data/bad" + std::to_string(i)), gametest::Text(cases[i].second)});
     files.AddArchive("data_5", members);
 
     gametest::CountingAllocator counting;

@@ -38,6 +38,9 @@
 
 namespace gametest {
 
+// Half a turn, for angles the tests write out.
+inline constexpr float kPi = 3.1415927f;
+
 // A record reader over the bytes.
 inline RecordReader Over(const Bytes& bytes)
 {

@@ -11,6 +11,7 @@
 // and the World's mode step; multiplayer spawn points on demand. Part of
 // the level kit (LevelKit.h).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>

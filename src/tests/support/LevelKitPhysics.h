@@ -25,6 +25,9 @@
 
 namespace gametest {
 
+// World bounds of a physics manager that holds every test level.
+inline constexpr float kPhysicsBounds[6] = {-1000.0f, -1000.0f, -1000.0f, 1000.0f, 1000.0f, 1000.0f};
+
 struct PhysicsConstraintSpec
 {
     std::uint32_t kind = PhysicsFile::kConstraintBallAndSocket;

@@ -29,6 +29,9 @@ namespace gametest {
 using Bytes = zanith::test::Bytes;
 using zanith::test::toBytes;
 
+// The bytes as a string, for comparing file contents.
+inline std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
 struct IndexEntry
 {
     std::string path;

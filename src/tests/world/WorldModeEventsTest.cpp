@@ -8,6 +8,7 @@
 
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
+#include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
 #include "support/LogFilterScope.h"
@@ -19,12 +20,6 @@ using gametest::MatchLevel;
 using Calls = std::vector<std::string>;
 
 using gametest::CaptureLog;
-
-bool Called(const std::string& call)
-{
-    const Calls& calls = CallLog::Calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
 
 bool CalledWithPrefix(const std::string& prefix)
 {
@@ -106,7 +101,7 @@ TEST(WorldModeEvents, ADeadPlayerDropsTheFlagButCannotCaptureIt)
     level.Kill(b1);
     CallLog::Clear();
     EXPECT_EQ(level.world.OnMultiplayerEvent(b1, 3), 1);
-    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B1 3 enemy"));
+    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B1 3 enemy"));
     level.sync.m_server = true;
     EXPECT_EQ(level.world.OnMultiplayerEvent(b1, 3), 0);
 }
@@ -162,7 +157,7 @@ TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
     for (const char* call : {"WorldSynchronizer::RequestGameplayMessage A1 3 1",
                              "Gameplay::ShowModeEventMessage A1 3 ally", "WorldSynchronizer::RefreshFlagPlacement 1",
                              "Hud::UpdateFlagMarkers"})
-        EXPECT_TRUE(Called(call)) << call;
+        EXPECT_TRUE(gametest::Logged(call)) << call;
 
     // Held by a character: nobody else takes it; a missing flag or a dead
     // capturer is refused too, and a declined message changes nothing.
@@ -207,7 +202,7 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     EXPECT_EQ(level.sync.GetFlagHolder(0), nullptr);
     EXPECT_EQ(level.sync.GetFlag(0)->GetPosition(), zanith::core::vector3df(40, 0, 20));
     EXPECT_EQ(level.world.m_modeRepeatTimer, 0);
-    EXPECT_TRUE(Called("Character::FindDropPosition B1"));
+    EXPECT_TRUE(gametest::Logged("Character::FindDropPosition B1"));
 
     // The owner team rescues its flag lying on the ground: back at its base.
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 28); }),
@@ -240,11 +235,11 @@ TEST(WorldModeEvents, TheHillFlagIsCapturedAndDroppedTowardsTheHill)
     EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 4), 1);
     EXPECT_EQ(level.sync.GetFlagHolder(-1), b0);
     EXPECT_EQ(level.world.m_modeRepeatTimer, 5000);
-    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B0 4 enemy"));
+    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B0 4 enemy"));
     b0->m_dropPosition = {480, 0, 490};
     EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 10), 1);
     EXPECT_EQ(level.sync.GetFlag(-1)->GetPosition(), zanith::core::vector3df(480, 0, 490));
-    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B0 10 enemy"));
+    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B0 10 enemy"));
 }
 
 // ---- Bomb and sabotage.
@@ -259,7 +254,7 @@ TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
     EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 27), 1);
     EXPECT_EQ(level.sync.GetBombOwner(), b0);
     EXPECT_TRUE(b0->m_flags & 0x800);
-    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B0 27 enemy"));
+    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B0 27 enemy"));
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][1], 27), 0);
 
     // Planting needs the carrier and a site.
@@ -320,9 +315,9 @@ TEST(WorldModeEvents, DroppingTheBombCancelsThePlantAndReArmsIt)
     EXPECT_EQ(level.sync.GetBombOwner(), nullptr);
     EXPECT_FALSE(level.hud.actionBar.IsRunning());
     EXPECT_EQ(level.bomb->GetPosition(), zanith::core::vector3df(5, 0, 6));
-    EXPECT_TRUE(Called("WorldSynchronizer::RequestGameplayMessage B0 2 1"));
-    EXPECT_TRUE(Called("TriggerZone::RebuildZone Bomb"));
-    EXPECT_TRUE(Called("Gameplay::ShowModeEventMessage B0 8 enemy"));
+    EXPECT_TRUE(gametest::Logged("WorldSynchronizer::RequestGameplayMessage B0 2 1"));
+    EXPECT_TRUE(gametest::Logged("TriggerZone::RebuildZone Bomb"));
+    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B0 8 enemy"));
     EXPECT_TRUE(level.bomb->m_flags & GameObject::kFlagVisible);
 }
 
@@ -342,7 +337,7 @@ TEST(WorldModeEvents, SabotageCompletesOnceAndScriptEventsRefreshTheDisplay)
     EXPECT_EQ(level.hud.playerMessages[0].textId, 131209);
     EXPECT_EQ(level.hud.playerMessages[0].soundId, 7957);
     EXPECT_EQ(level.stats.GetCount("IncSabotageCompleted", a1), 2);
-    EXPECT_TRUE(Called("Hud::SetSabotageBar 40"));
+    EXPECT_TRUE(gametest::Logged("Hud::SetSabotageBar 40"));
 
     EXPECT_EQ(level.world.OnScriptEvent(5), 0);
     EXPECT_EQ(level.world.OnScriptEvent(7), 0);
@@ -461,7 +456,7 @@ TEST(WorldModeEvents, CapturingZoneTwoInTheAmmunitionVariantRefillsTheLivingCapt
     EXPECT_EQ(level.main->GetReserveAmmo(0), 1);
     EXPECT_EQ(level.stats.GetCount("IncCaptureZone", b0), 1);
     EXPECT_EQ(level.stats.GetCount("IncCaptureZone", level.main), 0);
-    EXPECT_TRUE(Called("WorldSynchronizer::SendZoneCapture 2 1"));
+    EXPECT_TRUE(gametest::Logged("WorldSynchronizer::SendZoneCapture 2 1"));
 
     // Our own capture of zone 0 in mode 4 refills nothing.
     MatchLevel conquest(4);
@@ -517,12 +512,12 @@ TEST(WorldModeEvents, ANewVIPIsRestoredAndThePlayerIsTold)
     EXPECT_FLOAT_EQ(level.main->m_health, 150.0f);
     EXPECT_EQ(level.hud.centreText, 131227);
     EXPECT_EQ(MatchLevel::SoundsPlayed(), (std::vector<std::int32_t>{8047}));
-    EXPECT_TRUE(Called("Hud::SetVIPMarker on"));
+    EXPECT_TRUE(gametest::Logged("Hud::SetVIPMarker on"));
 
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.main, 7), 1);
     EXPECT_EQ(level.sync.GetVIP(0), nullptr);
     EXPECT_EQ(level.sync.m_vipTimers[0], 0);
-    EXPECT_TRUE(Called("Hud::SetVIPMarker off"));
+    EXPECT_TRUE(gametest::Logged("Hud::SetVIPMarker off"));
 }
 
 // ---- Placed objects and perks.

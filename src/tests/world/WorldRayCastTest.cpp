@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr float kBounds[6] = {-1000.0f, -1000.0f, -1000.0f, 1000.0f, 1000.0f, 1000.0f};
 // Layer 1 (the level's); filter 2 hits it.
 constexpr std::uint32_t kLayer = 1;
 constexpr std::uint32_t kFilter = 2;
@@ -31,7 +30,7 @@ protected:
     {
         resources.Set(2, gametest::BuildLevelMesh({gametest::FloorPart(-10, 10, -10, 10, 0)}));
         resources.Mount();
-        physics = std::make_unique<PhysicsManager>(kBounds);
+        physics = std::make_unique<PhysicsManager>(gametest::kPhysicsBounds);
         // The crate's game side: its own box body stays out of the world; the
         // crate body below answers for it through the user data.
         crateObject = std::make_unique<PhysicsObject>(-1, crateOwner.get(), physics.get(), kLayer);

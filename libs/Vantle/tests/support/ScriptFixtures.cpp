@@ -114,6 +114,12 @@ vantle::ASValue boolValue(bool b)
     return value;
 }
 
+std::string text(const vantle::ASValue& value)
+{
+    vantle::String buffer;
+    return value.convertToString(buffer).c_str();
+}
+
 vantle::ASValue objectValue(vantle::ASObject* object)
 {
     vantle::ASValue value;

@@ -85,6 +85,8 @@ vantle::ASValue boolValue(bool value);
 vantle::ASValue objectValue(vantle::ASObject* object);
 // A permanent string stays shared; any other is copied.
 vantle::ASValue stringValue(const vantle::String& text);
+// A value converted to text the way scripts convert it.
+std::string text(const vantle::ASValue& value);
 
 // A function value that holds a new native function of player (may be null).
 vantle::ASValue nativeValue(vantle::Player* player, vantle::NativeFunction func);

@@ -1,3 +1,4 @@
+#include "VectorExpectations.h"
 #include "RecordingLogger.h"
 #include "SceneConstructionBuilders.h"
 #include "SceneDatabaseBuilder.h"
@@ -26,6 +27,7 @@ using namespace zanith::test;
 using Record = SceneDatabaseBuilder::Record;
 using core::vector3df;
 
+using zanith::test::expectNear;
 namespace {
 
 struct SBlock
@@ -59,13 +61,6 @@ Record billboardRecord(SceneDatabaseBuilder& b, const SBlock& block)
 vector3df column(const core::CMatrix4& m, int c)
 {
     return vector3df(m.M[4 * c], m.M[4 * c + 1], m.M[4 * c + 2]);
-}
-
-void expectNear(const vector3df& v, const vector3df& expected)
-{
-    EXPECT_NEAR(v.X, expected.X, 1e-4f);
-    EXPECT_NEAR(v.Y, expected.Y, 1e-4f);
-    EXPECT_NEAR(v.Z, expected.Z, 1e-4f);
 }
 
 // A database file with the billboards, a scene with a camera, and a parent

@@ -1,3 +1,4 @@
+#include "QuietApp.h"
 #include "RecordingLogger.h"
 #include "SceneDatabaseBuilder.h"
 #include "TempFolder.h"
@@ -19,12 +20,6 @@ using Record = test::SceneDatabaseBuilder::Record;
 
 namespace {
 
-struct SApp : brum::App
-{
-    SApp(brum::EventManager* events, brum::InputManager* input, brum::Fs* fs) : App(events, input, fs, nullptr) {}
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
-
 } // namespace
 
 // Light references resolve by UID through the scene graph of the device the
@@ -37,7 +32,7 @@ TEST(ColladaFactoryLightTest, LightReferencesResolveToLightNodesOfTheDeviceScene
     brum::InputManager input;
     brum::Fs fs;
     fs.SetDataPath(folder.path("").c_str());
-    SApp app(&events, &input, &fs);
+    test::QuietApp app(&events, &input, &fs);
     app.GetCreationSettings().glVersions = 0;  // the driver that draws nothing
     app.GetCreationSettings().width = 64;
     app.GetCreationSettings().height = 64;

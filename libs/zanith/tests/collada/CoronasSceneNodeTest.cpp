@@ -1,6 +1,7 @@
 // Corona nodes: construction from the corona record, size and attributes,
 // registration, the quad computed at each draw and the depth state around it.
 
+#include "VectorExpectations.h"
 #include "DrawRecordingDriver.h"
 #include "MaterialBuilders.h"
 #include "RecordingLogger.h"
@@ -32,6 +33,7 @@ using namespace zanith::collada;
 using namespace zanith::test;
 using RS = video::detail::renderpass::SRenderState;
 
+using zanith::test::expectNear;
 namespace {
 
 // Notes the depth function and the changed byte in force at each draw.
@@ -164,13 +166,6 @@ core::vector3df position(const CCoronasSceneNode& node, int i)
 {
     const float* p = node.getVertices()[i].Position;
     return core::vector3df(p[0], p[1], p[2]);
-}
-
-void expectNear(const core::vector3df& actual, const core::vector3df& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-4f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-4f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-4f);
 }
 
 } // namespace

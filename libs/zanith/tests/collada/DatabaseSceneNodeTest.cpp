@@ -76,7 +76,7 @@ res::SRecord recordAt(const CColladaDatabase& db, Record r, std::uint32_t size)
     return db.getRoot().advance(r, size);
 }
 
-void expectVector(const core::vector3df& v, float x, float y, float z)
+void expectVectorNear(const core::vector3df& v, float x, float y, float z)
 {
     EXPECT_NEAR(v.X, x, 1e-5f);
     EXPECT_NEAR(v.Y, y, 1e-5f);
@@ -100,9 +100,9 @@ TEST_F(DatabaseNodeTest, NodeTakesIdentityTransformAndVisibilityFromItsRecord)
     EXPECT_STREQ(node->getUID(), "node-uid");
     EXPECT_STREQ(node->getScopeID(), "scope");
     EXPECT_EQ(node->getType(), scene::makeTypeCode('d', 'a', 'e', 'n'));
-    expectVector(node->getPosition(), 1, 2, 3);
+    expectVectorNear(node->getPosition(), 1, 2, 3);
     EXPECT_NEAR(node->getRotation().W, 0.70710678f, 1e-6f);
-    expectVector(node->getScale(), 2, 2, 2);
+    expectVectorNear(node->getScale(), 2, 2, 2);
     EXPECT_FALSE(node->getFlags() & scene::ESNF_VISIBLE);
     EXPECT_EQ(node->getUserDataValue(), 0xCAFEF00Du);
     ASSERT_NE(node->getUserDataBlock(), nullptr);
@@ -117,13 +117,13 @@ TEST_F(DatabaseNodeTest, NodeTakesIdentityTransformAndVisibilityFromItsRecord)
     node->setName("renamed");
     child->setPosition(core::vector3df(7, 7, 7));
     node->resetTransformation(false);
-    expectVector(node->getPosition(), 1, 2, 3);
-    expectVector(node->getScale(), 2, 2, 2);
-    expectVector(child->getPosition(), 7, 7, 7);
+    expectVectorNear(node->getPosition(), 1, 2, 3);
+    expectVectorNear(node->getScale(), 2, 2, 2);
+    expectVectorNear(child->getPosition(), 7, 7, 7);
     EXPECT_TRUE(node->getFlags() & scene::ESNF_VISIBLE);
     EXPECT_STREQ(node->getName(), "renamed");
     node->resetTransformation(true);
-    expectVector(child->getPosition(), 1, 2, 3);
+    expectVectorNear(child->getPosition(), 1, 2, 3);
 }
 
 TEST_F(DatabaseNodeTest, NodeWithoutRecordOrUserDataAnswersDefaults)
@@ -140,13 +140,13 @@ TEST_F(DatabaseNodeTest, NodeWithoutRecordOrUserDataAnswersDefaults)
     EXPECT_STREQ(bare->getScopeID(), "");
     EXPECT_STREQ(bare->getName(), "");
     EXPECT_EQ(bare->getType(), ESNT_DAE_NODE);
-    expectVector(bare->getPosition(), 0, 0, 0);
-    expectVector(bare->getScale(), 1, 1, 1);
+    expectVectorNear(bare->getPosition(), 0, 0, 0);
+    expectVectorNear(bare->getScale(), 1, 1, 1);
     EXPECT_TRUE(bare->getFlags() & scene::ESNF_VISIBLE);
     EXPECT_EQ(bare->getBoundingBox(0), core::aabbox3df(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
     bare->setPosition(core::vector3df(4, 4, 4));
     bare->resetTransformation(true);
-    expectVector(bare->getPosition(), 4, 4, 4);
+    expectVectorNear(bare->getPosition(), 4, 4, 4);
 
     for (const Record r : {none, outside}) {
         boost::intrusive_ptr<CSceneNode> node(new CSceneNode(db, recordAt(db, r, CSceneNode::RecordSize)));
@@ -177,8 +177,8 @@ TEST_F(DatabaseNodeTest, BoundingBoxComesFromDatabaseChildren)
     node->addChild(mesh);
     node->computeBoundingBox();
     const core::aabbox3df rotated = node->getBoundingBox(0);
-    expectVector(rotated.MinEdge, 9, 0, 0);
-    expectVector(rotated.MaxEdge, 10, 2, 1);
+    expectVectorNear(rotated.MinEdge, 9, 0, 0);
+    expectVectorNear(rotated.MaxEdge, 10, 2, 1);
 
     // A plain database child is recomputed first, depth first, and merged
     // through its own transform; a skinned mesh child is taken as it is.
@@ -188,14 +188,14 @@ TEST_F(DatabaseNodeTest, BoundingBoxComesFromDatabaseChildren)
     node->addChild(group);
     node->computeBoundingBox();
     EXPECT_EQ(group->getBoundingBox(0), core::aabbox3df(0, 0, 0, 1, 1, 1));
-    expectVector(node->getBoundingBox(0).MinEdge, 0, 0, -5);
-    expectVector(node->getBoundingBox(0).MaxEdge, 10, 2, 1);
+    expectVectorNear(node->getBoundingBox(0).MinEdge, 0, 0, -5);
+    expectVectorNear(node->getBoundingBox(0).MaxEdge, 10, 2, 1);
 
     // World boxes of the meshes below, through plain database nodes.
     node->refreshAbsolutePosition(true);
     ASSERT_TRUE(node->getMeshSubtreeBoundingBox(out));
-    expectVector(out.MinEdge, 0, 0, -5);
-    expectVector(out.MaxEdge, 10, 2, 1);
+    expectVectorNear(out.MinEdge, 0, 0, -5);
+    expectVectorNear(out.MaxEdge, 10, 2, 1);
 }
 
 // One row per record light kind: engine type, colours and flags it gives.

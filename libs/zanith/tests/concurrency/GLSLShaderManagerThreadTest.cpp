@@ -1,3 +1,4 @@
+#include "QuietApp.h"
 #include "FakeGLSL.h"
 #include "FileSystemDriver.h"
 #include "TempFolder.h"
@@ -30,12 +31,6 @@ using namespace zanith;
 using namespace zanith::video;
 
 namespace {
-
-struct QuietApp : brum::App
-{
-    QuietApp(brum::EventManager* events, brum::InputManager* input) : App(events, input, nullptr, nullptr) {}
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
 
 class ShaderDriver : public videotest::FileSystemDriver
 {
@@ -71,7 +66,7 @@ protected:
     {
         registry.StartThread();
         core::SSharedString::poolHook(true);
-        app.reset(new QuietApp(&events, &input));
+        app.reset(new test::QuietApp(&events, &input));
         folder.reset(new test::TempFolder());
         folder->write("v.glsl", "void main() {}\n");
         folder->write("f.glsl", "void main() {}\n");
@@ -96,7 +91,7 @@ protected:
     brum::ThreadRegistry registry;
     brum::EventManager events;
     brum::InputManager input;
-    std::unique_ptr<QuietApp> app;
+    std::unique_ptr<test::QuietApp> app;
     std::unique_ptr<test::TempFolder> folder;
     brum::Fs frameworkFs;
     boost::intrusive_ptr<io::CBrumFileSystem> fileSystem;

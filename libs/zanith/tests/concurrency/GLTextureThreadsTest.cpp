@@ -19,6 +19,7 @@ using namespace zanith;
 using namespace zanith::video;
 using test::GLCallRecorder;
 
+using test::call;
 namespace {
 
 using GLTexture = CCommonGLDriver::CTexture;
@@ -38,8 +39,6 @@ protected:
         return t;
     }
 };
-
-std::string call(const char* name, std::initializer_list<GLuint> args) { return GLCallRecorder::text(name, args); }
 
 } // namespace
 

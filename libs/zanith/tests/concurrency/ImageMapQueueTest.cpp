@@ -1,3 +1,4 @@
+#include "QuietApp.h"
 #include "TestTextureDriver.h"
 
 #include "zanith/TaskKinds.h"
@@ -23,12 +24,6 @@ using namespace zanith;
 using namespace zanith::video;
 
 namespace {
-
-struct QuietApp : brum::App
-{
-    QuietApp(brum::EventManager* events, brum::InputManager* input) : App(events, input, nullptr, nullptr) {}
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
 
 // A bound texture without client data: only the graphics thread may map it.
 struct BoundTexture : ITexture
@@ -56,7 +51,7 @@ TEST(ImageMapQueue, LoaderThreadMapsThroughTheGraphicsThread)
     {
         brum::EventManager events;
         brum::InputManager input;
-        QuietApp app(&events, &input);
+        test::QuietApp app(&events, &input);
         brum::App::GraphicsContextInfo info;
         static int context;
         info.context = &context;

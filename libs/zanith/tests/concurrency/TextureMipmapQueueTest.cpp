@@ -1,3 +1,4 @@
+#include "QuietApp.h"
 #include "TestTextureDriver.h"
 
 #include "zanith/TaskKinds.h"
@@ -22,12 +23,6 @@ using namespace zanith::video;
 
 namespace {
 
-struct QuietApp : brum::App
-{
-    QuietApp(brum::EventManager* events, brum::InputManager* input) : App(events, input, nullptr, nullptr) {}
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
-
 struct MipmapTexture : ITexture
 {
     MipmapTexture(IVideoDriver* driver, const STextureDesc& desc) : ITexture("mip", driver, desc) {}
@@ -45,7 +40,7 @@ TEST(TextureMipmapQueue, WorkerWaitsForTheGraphicsThread)
     {
         brum::EventManager events;
         brum::InputManager input;
-        QuietApp app(&events, &input);
+        test::QuietApp app(&events, &input);
         brum::App::GraphicsContextInfo info;
         static int context;
         info.context = &context; // the main thread counts as holding the context

@@ -1,3 +1,4 @@
+#include "QuietApp.h"
 #include "TextureFileFixture.h"
 
 #include "zanith/TaskKinds.h"
@@ -24,12 +25,6 @@ using namespace texturefiles;
 
 namespace {
 
-struct QuietApp : brum::App
-{
-    QuietApp(brum::EventManager* events, brum::InputManager* input) : App(events, input, nullptr, nullptr) {}
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
-
 // A worker loads a texture in the background from a deflated container member.
 // The texture was uploaded early (bound without client data), so the worker
 // maps it through the graphics queue and waits for the main thread: the main
@@ -41,7 +36,7 @@ TEST(TextureStreamingThreads, BackgroundLoadFinishesWhileTheMainThreadPumps)
     {
         brum::EventManager events;
         brum::InputManager input;
-        QuietApp app(&events, &input);
+        test::QuietApp app(&events, &input);
         brum::App::GraphicsContextInfo info;
         static int context;
         info.context = &context;

@@ -12,16 +12,15 @@
 using namespace zanith;
 using namespace zanith::test;
 using io::IReadFilePtr;
-using io2::CZipReader;
 using io::getLittleEndian32;
 
 namespace {
 
-boost::intrusive_ptr<CZipReader> makeReader(const Bytes& bytes, bool ignoreCase, bool ignorePaths,
+boost::intrusive_ptr<io2::CZipReader> makeReader(const Bytes& bytes, bool ignoreCase, bool ignorePaths,
                                             std::uint32_t poolCount = 0, bool skipDirectories = false)
 {
-    return boost::intrusive_ptr<CZipReader>(
-        new CZipReader(memoryFile(bytes, "tex.zip"), ignoreCase, ignorePaths, poolCount, 0, skipDirectories));
+    return boost::intrusive_ptr<io2::CZipReader>(
+        new io2::CZipReader(memoryFile(bytes, "tex.zip"), ignoreCase, ignorePaths, poolCount, 0, skipDirectories));
 }
 
 std::string longText()
@@ -233,7 +232,7 @@ TEST(ZipFormatReader, Zip64IsRefusedWithALineKeepingTheMembersBefore)
         {"ZIP64 descriptor", streamed, {"first", "streamed"}},
         {"ZIP64 descriptor without the extra field", bareDescriptor, {"first", "streamed"}},
     };
-    auto names = [](CZipReader& reader) {
+    auto names = [](io2::CZipReader& reader) {
         std::vector<std::string> result;
         for (std::int32_t i = 0; i < reader.getFileCount(); ++i)
             result.push_back(reader.getFileEntry(static_cast<std::uint32_t>(i))->storedName);
@@ -243,7 +242,7 @@ TEST(ZipFormatReader, Zip64IsRefusedWithALineKeepingTheMembersBefore)
     for (const auto& c : cases) {
         const Bytes whole = buildZip({{"first", "one"}, c.zip64, {"last", "three"}});
         const std::string zip64Name = c.zip64.name;
-        auto expectReadable = [&](CZipReader& reader, const std::string& name) {
+        auto expectReadable = [&](io2::CZipReader& reader, const std::string& name) {
             IReadFilePtr member = reader.createAndOpenFile(name.c_str());
             ASSERT_TRUE(member) << c.shape << " " << name;
             EXPECT_EQ(readAll(*member), name == "first" ? "one" : name == "last" ? "three" : c.zip64.data);

@@ -1,3 +1,4 @@
+#include "VectorExpectations.h"
 #include "SceneTestNodes.h"
 
 #include "zanith/scene/CIKSolver.h"
@@ -12,6 +13,7 @@ using scene::CIKSolver;
 using scene::SIKAxisConstraint;
 using scene::SIKChain;
 
+using zanith::test::expectNear;
 namespace {
 
 constexpr float Pi = 3.1415927f;
@@ -42,13 +44,6 @@ struct Limb
     boost::intrusive_ptr<test::TestNode> middle;
     boost::intrusive_ptr<test::TestNode> end;
 };
-
-void expectNear(const core::vector3df& actual, const core::vector3df& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.X, expected.X, tolerance);
-    EXPECT_NEAR(actual.Y, expected.Y, tolerance);
-    EXPECT_NEAR(actual.Z, expected.Z, tolerance);
-}
 
 // Equal rotations, whichever sign the quaternions carry.
 void expectSameRotation(const core::quaternion& actual, const core::quaternion& expected, float tolerance = 1e-4f)

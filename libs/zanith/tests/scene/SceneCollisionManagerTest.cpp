@@ -1,3 +1,4 @@
+#include "VectorExpectations.h"
 #include "SceneQueryFixtures.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,10 @@ using core::triangle3df;
 using core::vector3df;
 using test::ListSelector;
 
+using zanith::test::expectNear;
 namespace {
 
 constexpr float kTolerance = 1e-4f;
-
-void expectNear(const vector3df& actual, const vector3df& expected, const char* what)
-{
-    EXPECT_NEAR(actual.X, expected.X, kTolerance) << what;
-    EXPECT_NEAR(actual.Y, expected.Y, kTolerance) << what;
-    EXPECT_NEAR(actual.Z, expected.Z, kTolerance) << what;
-}
 
 boost::intrusive_ptr<ListSelector> selectorOf(std::vector<triangle3df> triangles)
 {

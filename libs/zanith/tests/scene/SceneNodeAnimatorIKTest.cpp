@@ -1,3 +1,4 @@
+#include "VectorExpectations.h"
 #include "SceneTestNodes.h"
 
 #include "zanith/scene/CSceneGraphCuller.h"
@@ -9,6 +10,7 @@ using namespace zanith;
 using scene::CIKSolver;
 using scene::CSceneNodeAnimatorIK;
 
+using zanith::test::expectNear;
 namespace {
 
 // A model root holding two limbs, each frame → root → middle → end effector
@@ -41,13 +43,6 @@ boost::intrusive_ptr<CIKSolver> reaching(const char* uid, const core::vector3df&
     boost::intrusive_ptr<CIKSolver> solver(new CIKSolver(uid, 1));
     solver->setTarget(target, blendTime);
     return solver;
-}
-
-void expectNear(const core::vector3df& actual, const core::vector3df& expected)
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-4f);
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-4f);
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-4f);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 using namespace zanith;
 using test::EventLog;
 using test::TestNode;
+using test::makeNode;
 
 namespace {
 
@@ -22,13 +23,6 @@ void runSceneNodeTasks()
     brum::TaskHandler<SCENE_NODE_TASK> handler(nullptr, 60000000u);
     while (handler.Consume()) {
     }
-}
-
-boost::intrusive_ptr<TestNode> makeNode(const char* name, EventLog* log)
-{
-    boost::intrusive_ptr<TestNode> node(new TestNode(name));
-    node->log = log;
-    return node;
 }
 
 } // namespace

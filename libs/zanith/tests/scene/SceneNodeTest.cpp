@@ -13,15 +13,9 @@ using namespace zanith;
 using scene::ISceneNode;
 using test::EventLog;
 using test::TestNode;
+using test::makeNode;
 
 namespace {
-
-boost::intrusive_ptr<TestNode> makeNode(const char* name, EventLog* log = nullptr)
-{
-    boost::intrusive_ptr<TestNode> node(new TestNode(name));
-    node->log = log;
-    return node;
-}
 
 void expectMatrixNear(const core::CMatrix4& actual, const core::CMatrix4& expected, float tolerance = 1e-5f)
 {

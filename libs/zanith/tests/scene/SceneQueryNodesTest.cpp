@@ -2,6 +2,7 @@
 // tracks a node, the text node, the timeline defaults and the block cookie of
 // the track handlers.
 
+#include "VectorExpectations.h"
 #include "SceneQueryFixtures.h"
 
 #include "zanith/collada/animation/CAnimationTrackHandlersCookie.h"
@@ -19,14 +20,8 @@
 using namespace zanith;
 using core::vector3df;
 
+using zanith::test::expectNear;
 namespace {
-
-void expectNear(const vector3df& actual, const vector3df& expected, const char* what = "")
-{
-    EXPECT_NEAR(actual.X, expected.X, 1e-4f) << what;
-    EXPECT_NEAR(actual.Y, expected.Y, 1e-4f) << what;
-    EXPECT_NEAR(actual.Z, expected.Z, 1e-4f) << what;
-}
 
 // The node's -Z axis in world space.
 vector3df lookDirection(const scene::ISceneNode& node)
@@ -69,7 +64,7 @@ public:
     }
 };
 
-class RecordingRegisterer : public scene::INodeRegisterer
+class QueryNodeRegisterer : public scene::INodeRegisterer
 {
 public:
     bool registerNodeForRendering(scene::ISceneNode* node, std::uint32_t context, video::CMaterial* material,
@@ -201,11 +196,11 @@ TEST(TextSceneNode, FactoryDefaultsAndTextInterface)
     EXPECT_TRUE(text->getBoundingBox(0).isEmpty());
 
     // Registration: pass 9, render data 0, no material, no reference point, no layer given.
-    RecordingRegisterer registerer;
+    QueryNodeRegisterer registerer;
     fixture.scene->setNodeRegisterer(&registerer);
     EXPECT_TRUE(text->onRegisterSceneNode(7));
     ASSERT_EQ(registerer.entries.size(), 1u);
-    const RecordingRegisterer::Entry& entry = registerer.entries[0];
+    const QueryNodeRegisterer::Entry& entry = registerer.entries[0];
     EXPECT_EQ(entry.node, text);
     EXPECT_EQ(entry.context, 7u);
     EXPECT_EQ(entry.material, nullptr);

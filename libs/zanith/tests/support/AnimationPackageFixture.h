@@ -91,5 +91,11 @@ struct AnimationPackageFixture : ::testing::Test
     TestGraphFactory factory;
 };
 
+// A clip reference (animation, clip) as the dictionaries answer it.
+inline collada::SAnimationClipRef Ref(std::int32_t animation, std::int32_t clip)
+{
+    return collada::SAnimationClipRef{animation, clip};
+}
+
 } // namespace test
 } // namespace zanith

@@ -6,8 +6,11 @@
 #include "zanith/video/CNullDriver.h"
 #include "zanith/video/IVideoDriver.h"
 
-namespace zanith {
 namespace videotest {
+
+namespace video = zanith::video;
+namespace io = zanith::io;
+namespace core = zanith::core;
 
 class FileSystemDriver : public video::IVideoDriver
 {
@@ -33,4 +36,3 @@ protected:
 };
 
 } // namespace videotest
-} // namespace zanith

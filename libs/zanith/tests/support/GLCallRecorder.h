@@ -12,6 +12,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -304,6 +306,17 @@ private:
         return self().saved.getProcAddress(name);
     }
 };
+
+// One recorded call as GLCallRecorder writes it.
+inline std::string call(const char* name, std::initializer_list<GLuint> args) { return GLCallRecorder::text(name, args); }
+
+// One pixel of the bound frame buffer, red in the low byte.
+inline std::uint32_t readPixel(int x, int y)
+{
+    std::uint8_t p[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+}
 
 } // namespace test
 } // namespace zanith

@@ -117,7 +117,7 @@ protected:
 struct SPassSpec
 {
     SPassSpec(boost::intrusive_ptr<IShader> shader, std::vector<std::uint16_t> map, bool hasMap = true,
-              const detail::renderpass::SRenderState& states = detail::renderpass::SRenderState())
+              const zanith::video::detail::renderpass::SRenderState& states = zanith::video::detail::renderpass::SRenderState())
         : shader(std::move(shader)), map(std::move(map)), hasMap(hasMap), states(states)
     {
     }
@@ -125,7 +125,7 @@ struct SPassSpec
     boost::intrusive_ptr<IShader> shader;
     std::vector<std::uint16_t> map;
     bool hasMap;
-    detail::renderpass::SRenderState states;
+    zanith::video::detail::renderpass::SRenderState states;
 };
 
 struct STechniqueSpec
@@ -143,7 +143,7 @@ inline boost::intrusive_ptr<CMaterialRenderer> buildRenderer(IVideoDriver* drive
     std::uint32_t size = 0;
     for (SShaderParameterDef& def : params) {
         def.Index = size;
-        size += def.ArraySize * detail::SShaderParameterTypeInspection::ValueTypeSize[def.ValueType];
+        size += def.ArraySize * zanith::video::detail::SShaderParameterTypeInspection::ValueTypeSize[def.ValueType];
     }
     static std::uint16_t mapMark;
     std::vector<std::vector<SRenderPass>> passes;

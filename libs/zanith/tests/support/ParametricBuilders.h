@@ -6,6 +6,7 @@
 // weight vectors of the identity (so clip k weighs barycentric value k).
 
 #include "SceneDatabaseBuilder.h"
+#include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/animation/IAnimationDictionary.h"
 #include "zanith/collada/animation/CSphericalParametricController2d.h"
 #include "zanith/collada/animation/IParametricController.h"
@@ -17,6 +18,14 @@
 
 namespace zanith {
 namespace test {
+
+// A database with no file behind it, for controllers whose records come from a
+// builder's image.
+inline const collada::CColladaDatabase& noDatabase()
+{
+    static const collada::CColladaDatabase database(static_cast<const char*>(nullptr));
+    return database;
+}
 
 // Writers put the 12-byte description at a new record, or at the given one (a
 // controller table entry of a package).

@@ -35,6 +35,8 @@ public:
         lines.emplace_back(buffer, level);
     }
 
+    std::string lastLine() const { return lines.empty() ? std::string() : lines.back().first; }
+
     std::vector<std::pair<std::string, std::int32_t>> lines;
     std::int32_t threshold = 1;
 

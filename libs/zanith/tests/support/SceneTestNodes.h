@@ -76,6 +76,13 @@ public:
     EventLog* log = nullptr;
 };
 
+inline boost::intrusive_ptr<TestNode> makeNode(const char* name, EventLog* log = nullptr)
+{
+    boost::intrusive_ptr<TestNode> node(new TestNode(name));
+    node->log = log;
+    return node;
+}
+
 class RecordingCuller : public scene::ICullerBase
 {
 public:

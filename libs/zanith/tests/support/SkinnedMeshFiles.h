@@ -11,6 +11,7 @@
 #include "zanith/video/CVertexStreams.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace skintest {
@@ -62,15 +63,15 @@ inline Geometry skinGeometry(const std::vector<std::uint32_t>& groupSizes = {3, 
 class ScopedNode : public scene::CEmptySceneNode
 {
 public:
-    ScopedNode(const char* scope, std::uint32_t type = scene::ESNT_EMPTY)
-        : CEmptySceneNode(-1), m_scope(scope), m_type(type)
+    ScopedNode(std::string scope, std::uint32_t type = scene::ESNT_EMPTY)
+        : CEmptySceneNode(-1), m_scope(std::move(scope)), m_type(type)
     {
     }
-    const char* getScopeID() const override { return m_scope; }
+    const char* getScopeID() const override { return m_scope.c_str(); }
     std::uint32_t getType() const override { return m_type; }
 
 private:
-    const char* m_scope;
+    std::string m_scope;
     std::uint32_t m_type;
 };
 

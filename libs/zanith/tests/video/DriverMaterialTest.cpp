@@ -72,11 +72,11 @@ public:
 };
 
 // A concrete driver that records what reaches its material and draw slots.
-class BindingDriver : public IVideoDriver
+class MaterialBindingDriver : public IVideoDriver
 {
 public:
-    explicit BindingDriver(BakerShaderManager* shaders) : IVideoDriver(nullptr, shaders) {}
-    ~BindingDriver() override { releaseDriverResources(); }
+    explicit MaterialBindingDriver(BakerShaderManager* shaders) : IVideoDriver(nullptr, shaders) {}
+    ~MaterialBindingDriver() override { releaseDriverResources(); }
 
     void setViewPortImpl(const core::recti&) override {}
     void clearBuffersImpl(std::uint32_t) override {}
@@ -131,7 +131,7 @@ protected:
     {
         core::SSharedString::poolHook(true);
         shaders = new BakerShaderManager();
-        driver = new BindingDriver(shaders);
+        driver = new MaterialBindingDriver(shaders);
         baker = shaders->baker;
         program = new FakeShader(shaders->getNextId(), driver.get(), {param("u", ESPT_CONSTANT, ESPVT_FLOAT4)}, 0);
         ASSERT_TRUE(shaders->addShader("program", program));
@@ -181,7 +181,7 @@ protected:
     }
 
     BakerShaderManager* shaders = nullptr;
-    boost::intrusive_ptr<BindingDriver> driver;
+    boost::intrusive_ptr<MaterialBindingDriver> driver;
     boost::intrusive_ptr<RecordingBaker> baker;
     boost::intrusive_ptr<IShader> program;
     boost::intrusive_ptr<CMaterialRenderer> renderer;
@@ -490,7 +490,7 @@ TEST(DriverIrradiance, ManagerOnlyForDriversWithoutTheLowTypeBits)
 {
     core::SSharedString::poolHook(true);
     auto* shaders = new BakerShaderManager();
-    boost::intrusive_ptr<BindingDriver> driver(new BindingDriver(shaders));
+    boost::intrusive_ptr<MaterialBindingDriver> driver(new MaterialBindingDriver(shaders));
     driver->typeCode = 1;
     driver->createIrradianceManager();
     EXPECT_FALSE(driver->getIrradianceManager());

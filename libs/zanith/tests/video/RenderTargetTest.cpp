@@ -23,10 +23,10 @@ public:
     void unbind(std::uint32_t, std::uint32_t) override {}
 };
 
-class TestBuffer : public IRenderBuffer
+class TestRenderBuffer : public IRenderBuffer
 {
 public:
-    TestBuffer(std::uint32_t format, std::int32_t w, std::int32_t h) : IRenderBuffer(format, w, h) {}
+    TestRenderBuffer(std::uint32_t format, std::int32_t w, std::int32_t h) : IRenderBuffer(format, w, h) {}
 };
 
 boost::intrusive_ptr<ITexture> texture(std::uint32_t format, std::uint32_t w, std::uint32_t h,
@@ -42,7 +42,7 @@ boost::intrusive_ptr<ITexture> texture(std::uint32_t format, std::uint32_t w, st
 
 boost::intrusive_ptr<IRenderBuffer> buffer(std::uint32_t format, std::int32_t w = 64, std::int32_t h = 64)
 {
-    return new TestBuffer(format, w, h);
+    return new TestRenderBuffer(format, w, h);
 }
 
 class RenderTargets : public ::testing::Test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RefusedThreads.h"
 #include "webmoor/TaskGroup.h"
 #include "webmoor/internal/webmoor_thread.h"
 
@@ -61,11 +62,6 @@ struct Recorder
         changed.notify_all();
     }
 };
-
-int RefuseCreate(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
-{
-    return EAGAIN;
-}
 
 std::vector<std::string> Names(TaskGroup& group)
 {
@@ -203,7 +199,7 @@ TEST(ThreadPool, DefaultGroupKeepsNoWorkerAfterTheLastJob)
 
 TEST(ThreadPool, RefusedThreadFailsAtOnce)
 {
-    SetThreadCreateForTesting(&RefuseCreate);
+    SetThreadCreateForTesting(&webmoor_test::RefuseCreate);
     TaskGroup group;
     EXPECT_EQ(kErrorPlatformSetup, group.Initialize({2, 3, 1, 0}));
     ASSERT_EQ(kSuccess, group.Initialize({0, 3, 1, 0}));

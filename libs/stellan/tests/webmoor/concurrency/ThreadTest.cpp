@@ -5,6 +5,7 @@
 #include <cstring>
 #include <pthread.h>
 
+#include "support/RefusedThreads.h"
 #include "support/CountingAllocator.h"
 #include "webmoor/Condition.h"
 #include "webmoor/Managed.h"
@@ -45,11 +46,6 @@ void WaitForGate(void* argument, void*)
     gate->waiting = true;
     while (!gate->open)
         gate->condition.Wait(0);
-}
-
-int RefuseCreate(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
-{
-    return EAGAIN;
 }
 
 class TestCore : public webmoor::Managed
@@ -103,7 +99,7 @@ TEST(Thread, NullEntryRunsNothingAndRefusalIsState3)
             webmoor::SleepMs(10);
         EXPECT_EQ(Thread::kNotRunning, empty.GetState());
 
-        webmoor::SetThreadCreateForTesting(&RefuseCreate);
+        webmoor::SetThreadCreateForTesting(&webmoor_test::RefuseCreate);
         Thread refused(nullptr, nullptr, nullptr, "refused");
         refused.Start();
         webmoor::SetThreadCreateForTesting(nullptr);

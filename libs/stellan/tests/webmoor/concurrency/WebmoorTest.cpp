@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/RefusedThreads.h"
 #include "webmoor/WebmoorCore.h"
 #include "webmoor/ExternalAlloc.h"
 #include "webmoor/internal/webmoor_thread.h"
@@ -39,11 +40,6 @@ Webmoor::CreationSettings WithoutThread()
     return settings;
 }
 
-int RefuseCreate(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
-{
-    return EAGAIN;
-}
-
 } // namespace
 
 TEST(Webmoor, InitialiseOnceAndOnlyWhenInitialisedOperate)
@@ -71,7 +67,7 @@ TEST(Webmoor, InitialiseOnceAndOnlyWhenInitialisedOperate)
 TEST(Webmoor, FailedInitialisationLeavesNoCore)
 {
     Webmoor library;
-    SetThreadCreateForTesting(&RefuseCreate);
+    SetThreadCreateForTesting(&webmoor_test::RefuseCreate);
     EXPECT_EQ(kErrorPlatformSetup, library.Initialize());
     SetThreadCreateForTesting(nullptr);
     EXPECT_EQ(nullptr, library.GetCore());

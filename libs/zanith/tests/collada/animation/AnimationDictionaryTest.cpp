@@ -13,8 +13,6 @@ namespace {
 
 using AnimationDictionaryTest = AnimationPackageFixture;
 
-const SAnimationClipRef Ref(std::int32_t animation, std::int32_t clip) { return SAnimationClipRef{animation, clip}; }
-
 TEST_F(AnimationDictionaryTest, AnswersNamesAndGlobalClipNumbers)
 {
     SPackageDesc p = heroPackage();
@@ -25,7 +23,7 @@ TEST_F(AnimationDictionaryTest, AnswersNamesAndGlobalClipNumbers)
     ASSERT_TRUE(main);
     EXPECT_EQ(main->getAnimationSet(), package->getAnimationSet());
 
-    const SAnimationClipRef expected[] = {Ref(0, 0), Ref(0, 1), Ref(0, 2), Ref(1, 0), Ref(1, 1), Ref(0, 2)};
+    const SAnimationClipRef expected[] = {test::Ref(0, 0), test::Ref(0, 1), test::Ref(0, 2), test::Ref(1, 0), test::Ref(1, 1), test::Ref(0, 2)};
     for (std::int32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(main->getAnimation(i), expected[i]) << i;
         EXPECT_EQ(&main->getAnimation(i), main->getAnimation(("c" + std::to_string(i)).c_str())) << i;
@@ -36,7 +34,7 @@ TEST_F(AnimationDictionaryTest, AnswersNamesAndGlobalClipNumbers)
     // Global numbers from content may lie outside: they answer an unset reference.
     for (const std::int32_t index : {-1, 6, INT_MAX, INT_MIN})
         EXPECT_EQ(main->getAnimation(index), SAnimationClipRef()) << index;
-    EXPECT_EQ(SAnimationClipRef(), Ref(-1, -1));
+    EXPECT_EQ(SAnimationClipRef(), test::Ref(-1, -1));
 
     // Names are compared byte for byte.
     for (const char* name : {"C0", "c", "c00", "", "d"}) {
@@ -65,14 +63,14 @@ TEST_F(AnimationDictionaryTest, VariantsReplaceTheirBasesNamesAndSkipOthers)
     const auto variant = package->findAnimationDictionary("variant");
     ASSERT_TRUE(main && variant);
 
-    const SAnimationClipRef expected[] = {Ref(0, 0), Ref(1, 1), Ref(0, 2), Ref(1, 0), Ref(0, 0), Ref(0, 2)};
+    const SAnimationClipRef expected[] = {test::Ref(0, 0), test::Ref(1, 1), test::Ref(0, 2), test::Ref(1, 0), test::Ref(0, 0), test::Ref(0, 2)};
     ASSERT_EQ(variant->getEntryCount(), 6u);
     for (std::int32_t i = 0; i < 6; ++i)
         EXPECT_EQ(variant->getAnimation(i), expected[i]) << i;
     EXPECT_EQ(variant->getAnimationIndex("zz"), -1);
     // The base keeps its own entries.
-    EXPECT_EQ(main->getAnimation(1), Ref(0, 1));
-    EXPECT_EQ(main->getAnimation(4), Ref(1, 1));
+    EXPECT_EQ(main->getAnimation(1), test::Ref(0, 1));
+    EXPECT_EQ(main->getAnimation(4), test::Ref(1, 1));
 
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].second, 2);
@@ -99,10 +97,10 @@ TEST_F(AnimationDictionaryTest, AnUnsortedRecordIsSearchedNameByName)
         EXPECT_EQ(dictionary->getAnimationIndex("jump"), 2) << name;
         EXPECT_EQ(dictionary->getAnimationIndex("Run"), 3) << name;
         EXPECT_EQ(dictionary->getAnimationIndex("RUN"), -1) << name;
-        EXPECT_EQ(*dictionary->getAnimation("Run"), Ref(1, 1)) << name;
+        EXPECT_EQ(*dictionary->getAnimation("Run"), test::Ref(1, 1)) << name;
     }
-    EXPECT_EQ(*package->findAnimationDictionary("main")->getAnimation("idle"), Ref(0, 0));
-    EXPECT_EQ(*package->findAnimationDictionary("variant")->getAnimation("idle"), Ref(1, 1));
+    EXPECT_EQ(*package->findAnimationDictionary("main")->getAnimation("idle"), test::Ref(0, 0));
+    EXPECT_EQ(*package->findAnimationDictionary("variant")->getAnimation("idle"), test::Ref(1, 1));
 }
 
 // Library files are named from the package's own folder; the joined name is
@@ -129,11 +127,11 @@ TEST_F(AnimationDictionaryTest, LibraryFilesAreTakenFromThePackagesFolder)
     ASSERT_EQ(package->getAnimationSet()->Libraries.size(), 2u);
 
     const auto main = package->getAnimationDictionary();
-    EXPECT_EQ(*main->getAnimation("a"), Ref(0, 1));
-    EXPECT_EQ(*main->getAnimation("b"), Ref(1, 1));
+    EXPECT_EQ(*main->getAnimation("a"), test::Ref(0, 1));
+    EXPECT_EQ(*main->getAnimation("b"), test::Ref(1, 1));
     // A library the set has not opened, and a clip name in another case.
-    EXPECT_EQ(*main->getAnimation("c"), Ref(0, 0));
-    EXPECT_EQ(*main->getAnimation("d"), Ref(1, 0));
+    EXPECT_EQ(*main->getAnimation("c"), test::Ref(0, 0));
+    EXPECT_EQ(*main->getAnimation("d"), test::Ref(1, 0));
     EXPECT_TRUE(logged("[Zanith / Animation Package] - BSDB \"elsewhere\" not found. First Animation in the whole set "
                        "will be used.",
                        3));

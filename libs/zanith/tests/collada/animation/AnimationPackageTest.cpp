@@ -22,8 +22,6 @@ SGraphNode outputNode(const char* name)
 
 using AnimationPackageTest = AnimationPackageFixture;
 
-const SAnimationClipRef Ref(std::int32_t animation, std::int32_t clip) { return SAnimationClipRef{animation, clip}; }
-
 TEST_F(AnimationPackageTest, BuildsSetDictionariesAndControllersInRecordOrder)
 {
     SPackageDesc p = heroPackage();
@@ -64,13 +62,13 @@ TEST_F(AnimationPackageTest, BuildsSetDictionariesAndControllersInRecordOrder)
     EXPECT_EQ(package->getAnimationDictionary(), package->getAnimationDictionaries()[0]);
     const auto variant = package->findAnimationDictionary("variant");
     ASSERT_TRUE(variant);
-    EXPECT_EQ(*variant->getAnimation("c1"), Ref(1, 1));
-    EXPECT_EQ(*variant->getAnimation("c3"), Ref(1, 0));
+    EXPECT_EQ(*variant->getAnimation("c1"), test::Ref(1, 1));
+    EXPECT_EQ(*variant->getAnimation("c3"), test::Ref(1, 0));
     EXPECT_EQ(variant->getEntryCount(), 6u);
     const auto early = package->findAnimationDictionary("early");
     ASSERT_TRUE(early);
     EXPECT_EQ(early->getEntryCount(), 1u);
-    EXPECT_EQ(*early->getAnimation("x"), Ref(1, 0));
+    EXPECT_EQ(*early->getAnimation("x"), test::Ref(1, 0));
     EXPECT_FALSE(package->findAnimationDictionary("Main"));
 
     // Kinds 0, 7 and 4: the circular and the cylindrical controller, in order.
@@ -107,7 +105,7 @@ TEST_F(AnimationPackageTest, DictionaryResolvesLibrariesAndClipsByName)
     {
         const char* name;
         SAnimationClipRef expected;
-    } cases[] = {{"a", Ref(1, 1)}, {"b", Ref(1, 0)}, {"c", Ref(0, 0)}, {"d", Ref(1, 0)}, {"e", Ref(0, 0)}, {"f", Ref(0, 2)}};
+    } cases[] = {{"a", test::Ref(1, 1)}, {"b", test::Ref(1, 0)}, {"c", test::Ref(0, 0)}, {"d", test::Ref(1, 0)}, {"e", test::Ref(0, 0)}, {"f", test::Ref(0, 2)}};
     for (const auto& c : cases) {
         const SAnimationClipRef* entry = package->findDictionaryEntry(c.name);
         ASSERT_TRUE(entry) << c.name;
@@ -177,7 +175,7 @@ TEST_F(AnimationPackageTest, DatabaseBuildsSetsAndPackagesByName)
     EXPECT_STREQ(package->getIdentifier(), "villain");
     EXPECT_EQ(package->getAnimationSet()->Libraries.size(), 1u);
     // Only the library the set holds resolves; the other names fall back to 0.
-    EXPECT_EQ(*package->findDictionaryEntry("c4"), Ref(0, 1));
+    EXPECT_EQ(*package->findDictionaryEntry("c4"), test::Ref(0, 1));
 
     for (const char* name : {"Villain", "", "nobody"}) {
         EXPECT_FALSE(db.createAnimationSet(name)) << name;

@@ -1,3 +1,4 @@
+#include "VectorExpectations.h"
 #include "ParametricBuilders.h"
 #include "RecordingLogger.h"
 #include "zanith/collada/animation/CCircularParametricController1d.h"
@@ -21,6 +22,7 @@ using namespace zanith::collada;
 using namespace zanith::test;
 using Record = SceneDatabaseBuilder::Record;
 
+using zanith::test::expectNear;
 namespace {
 
 // A loaded file with one planar controller description.
@@ -256,19 +258,6 @@ boost::intrusive_ptr<TestDictionary> dictionaryOf(std::uint32_t size)
     return new TestDictionary(entries);
 }
 
-const CColladaDatabase& noDatabase()
-{
-    static const CColladaDatabase database(static_cast<const char*>(nullptr));
-    return database;
-}
-
-void expectNear(const core::vector3d<float>& a, const core::vector3d<float>& b)
-{
-    EXPECT_NEAR(a.X, b.X, 1e-5f);
-    EXPECT_NEAR(a.Y, b.Y, 1e-5f);
-    EXPECT_NEAR(a.Z, b.Z, 1e-5f);
-}
-
 } // namespace
 
 TEST(ParametricController, CircularCoordinatesAndSegments)
@@ -287,7 +276,7 @@ TEST(ParametricController, CircularCoordinatesAndSegments)
     const auto dictionary = dictionaryOf(8);
     CCircularParametricController1d circle(noDatabase(), loaded.at(joined, 12), dictionary);
     ASSERT_TRUE(circle.isValid());
-    expectNear(circle.getC(), core::vector3d<float>(0, 0, -1));
+    expectNear(circle.getC(), core::vector3d<float>(0, 0, -1), 1e-5f);
 
     struct
     {
@@ -296,7 +285,7 @@ TEST(ParametricController, CircularCoordinatesAndSegments)
     } coordinates[] = {{{0, 0, -1}, 0.25f}, {{0, 0, 1}, 0.75f}, {{-1, 0, 0}, 0.5f}, {{0, 5, 0}, 0.f}};
     for (const auto& c : coordinates)
         EXPECT_NEAR(circle.toControllerSpace(c.p), c.t, 1e-6f);
-    expectNear(circle.fromControllerSpace(0.25f), core::vector3d<float>(0, 0, -1));
+    expectNear(circle.fromControllerSpace(0.25f), core::vector3d<float>(0, 0, -1), 1e-5f);
 
     SClipWeight out[4];
     ASSERT_EQ(circle.computeWeights(core::vector3d<float>(0, 0, -1), out, nullptr), 2u);
@@ -364,8 +353,8 @@ TEST(ParametricController, TetrahedraAndCylinders)
     CCylindricalParametricController3D cylindrical(noDatabase(), loaded.at(cyl, 12), dictionary);
     ASSERT_TRUE(cylindrical.isValid());
     const core::vector3d<float> c = cylindrical.toControllerSpace(core::vector3d<float>(0, 3, 2));
-    expectNear(c, core::vector3d<float>(2, -1.5707964f, 3));
-    expectNear(cylindrical.fromControllerSpace(c), core::vector3d<float>(0, 3, 2));
+    expectNear(c, core::vector3d<float>(2, -1.5707964f, 3), 1e-5f);
+    expectNear(cylindrical.fromControllerSpace(c), core::vector3d<float>(0, 3, 2), 1e-5f);
 
     // An angle of -pi/2 lies outside the layout from 0 to 2 pi: found one turn on.
     core::vector3d<float> resolved;

@@ -15,12 +15,6 @@ using namespace zanith::test;
 
 namespace {
 
-const CColladaDatabase& noDatabase()
-{
-    static const CColladaDatabase database(static_cast<const char*>(nullptr));
-    return database;
-}
-
 struct SPair
 {
     std::uint32_t clip;

@@ -30,6 +30,8 @@ using collada::detail::CSoftwareSkinTechnique;
 using collada::detail::SBufferEntry;
 using collada::detail::SSkinState;
 
+using skintest::ScopedNode;
+
 namespace {
 
 const char* const SkinningVertex =
@@ -52,16 +54,6 @@ const char* const PlainVertex = "attribute highp vec4 Position;\n"
                                 "uniform highp mat4 matWorldViewProjection;\n"
                                 "void main(void) { gl_Position = matWorldViewProjection * vec4(Position.xyz, 1.0); }\n";
 const char* const WhiteFragment = "void main(void) { gl_FragColor = vec4(1.0, 1.0, 1.0, 1.0); }\n";
-
-class ScopedNode : public scene::CEmptySceneNode
-{
-public:
-    explicit ScopedNode(const char* scope) : CEmptySceneNode(-1), m_scope(scope) {}
-    const char* getScopeID() const override { return m_scope; }
-
-private:
-    const char* m_scope;
-};
 
 // Three columns at x = 0, 0.4, 0.8, each a pair of vertices at y = ±0.1:
 // the first follows "hip", the last "knee" (bound at x = 0.4), the middle

@@ -30,6 +30,8 @@ using collada::detail::ISkinTechnique;
 using collada::detail::SBufferEntry;
 using collada::detail::SSkinState;
 
+using skintest::ScopedNode;
+
 namespace {
 
 constexpr std::uint32_t P = 1u << video::EVA_POSITION;
@@ -37,16 +39,6 @@ constexpr std::uint32_t N = 1u << video::EVA_NORMAL;
 constexpr std::uint32_t T = 1u << video::EVA_TANGENT0;
 constexpr std::uint32_t B = 1u << video::EVA_BINORMAL0;
 constexpr std::uint32_t SkinStreams = (1u << video::EVA_SKIN_WEIGHTS) | (1u << video::EVA_SKIN_INDICES);
-
-class ScopedNode : public scene::CEmptySceneNode
-{
-public:
-    explicit ScopedNode(std::string scope) : CEmptySceneNode(-1), m_scope(std::move(scope)) {}
-    const char* getScopeID() const override { return m_scope.c_str(); }
-
-private:
-    std::string m_scope;
-};
 
 // A program that reads the given vertex attributes and has the given parameters.
 class MaskShader : public materialtest::FakeShader

@@ -4,6 +4,7 @@
 // GL buffers. Pixels are read back and probed.
 
 #include "FakeGL.h"
+#include "GLCallRecorder.h"
 #include "GLTestDriver.h"
 #include "RecordingLogger.h"
 
@@ -25,6 +26,7 @@
 using namespace zanith;
 using namespace zanith::video;
 
+using test::readPixel;
 namespace {
 
 class GLDriverTest : public ::testing::Test
@@ -59,13 +61,6 @@ protected:
     platform::test::EGLTestContext egl;
     test::RecordingLogger logger;
 };
-
-std::uint32_t readPixel(int x, int y)
-{
-    std::uint8_t p[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
-}
 
 // A texture whose slot-20 map can be called directly.
 class MappableTexture : public CCommonGLDriverBase::CTextureBase

@@ -21,6 +21,8 @@ using namespace zanith;
 using namespace zanith::video;
 using test::GLCallRecorder;
 
+using test::call;
+using test::readPixel;
 namespace {
 
 class GLRenderTargetTest : public test::GLDriverFixture
@@ -50,15 +52,6 @@ protected:
         return std::find(logger.lines.begin(), logger.lines.end(), std::make_pair(line, level)) != logger.lines.end();
     }
 };
-
-std::string call(const char* name, std::initializer_list<GLuint> args) { return GLCallRecorder::text(name, args); }
-
-std::uint32_t readPixel(int x, int y)
-{
-    std::uint8_t p[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
-}
 
 // A program of our own that draws a rectangle in clip space, in one colour or
 // from the texture on unit 0.

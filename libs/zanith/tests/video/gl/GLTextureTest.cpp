@@ -23,6 +23,7 @@ using namespace zanith;
 using namespace zanith::video;
 using test::GLCallRecorder;
 
+using test::call;
 namespace {
 
 using GLTexture = CCommonGLDriver::CTexture;
@@ -84,8 +85,6 @@ std::uint32_t readTexel(const GLTexture& t, int x, int y, std::uint32_t face = 0
     glDeleteFramebuffers(1, &fbo);
     return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
 }
-
-std::string call(const char* name, std::initializer_list<GLuint> args) { return GLCallRecorder::text(name, args); }
 
 class CountingPolicy : public ITexturePolicy
 {

@@ -73,11 +73,6 @@ struct Opened
     boost::intrusive_ptr<io::CMemoryReadFile> file;
 };
 
-std::string lastLine(const test::RecordingLogger& logger)
-{
-    return logger.lines.empty() ? "" : logger.lines.back().first;
-}
-
 std::uint16_t u16(const Bytes& data, std::size_t at) { return static_cast<std::uint16_t>(data[at] | data[at + 1] << 8); }
 
 const video::pixel_format::SPixelFormatDesc& desc(video::E_PIXEL_FORMAT f)
@@ -134,7 +129,7 @@ TEST(BMPFile, HeaderAndTextureFormat)
         ASSERT_EQ(bmp.readHeader(o.file.get()), c.header);
         if (c.header)
             EXPECT_EQ(bmp.getTextureFormat(o.file.get()), c.format);
-        EXPECT_EQ(lastLine(logger), c.message);
+        EXPECT_EQ(logger.lastLine(), c.message);
     }
 
     // Pixels narrower than their masks' format are not decoded on either road.
@@ -144,7 +139,7 @@ TEST(BMPFile, HeaderAndTextureFormat)
     ASSERT_TRUE(wideBmp.readHeader(wide.file.get()));
     SDecodedPixels wideOut;
     EXPECT_FALSE(wideBmp.decodeForTexture(wide.file.get(), video::EPF_A1R5G5B5, wideOut));
-    EXPECT_EQ(lastLine(wideLog), "loading t.bmp: BMP format not supported");
+    EXPECT_EQ(wideLog.lastLine(), "loading t.bmp: BMP format not supported");
     EXPECT_FALSE(wideBmp.decodeForImage(wide.file.get(), wideOut));
 
     // Not a bitmap, or too short: refused without a word.
@@ -241,7 +236,7 @@ TEST(BMPFile, HostileSizesAreRefusedBeforeAllocating)
         SDecodedPixels out;
         EXPECT_FALSE(bmp.decodeForTexture(o.file.get(), video::EPF_R5G5B5A1, out));
         EXPECT_FALSE(bmp.decodeForImage(o.file.get(), out));
-        EXPECT_EQ(lastLine(logger), c.message);
+        EXPECT_EQ(logger.lastLine(), c.message);
         EXPECT_TRUE(out.Data.empty());
     }
 }

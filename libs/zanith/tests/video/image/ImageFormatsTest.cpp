@@ -19,11 +19,6 @@ using namespace imagetest;
 
 namespace {
 
-std::string lastLine(const test::RecordingLogger& logger)
-{
-    return logger.lines.empty() ? std::string() : logger.lines.back().first;
-}
-
 std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& v, std::size_t at, std::size_t n)
 {
     return std::vector<std::uint8_t>(v.begin() + std::ptrdiff_t(at), v.begin() + std::ptrdiff_t(at + n));
@@ -58,7 +53,7 @@ TEST(PVRLoader, HeaderChecksAndTheirMessages)
         const bool ok = boost::intrusive_ptr<IImageLoader>(createImageLoaderPVR())->loadHeader(file.get(), desc);
         EXPECT_EQ(ok, c.message == nullptr) << (c.message ? c.message : "success");
         if (c.message)
-            EXPECT_EQ(lastLine(logger), c.message);
+            EXPECT_EQ(logger.lastLine(), c.message);
     }
 }
 
@@ -124,7 +119,7 @@ TEST(PVRLoader, ImageRoadChecksTheDataBlock)
         test::RecordingLogger logger;
         boost::intrusive_ptr<CountingReadFile> f(new CountingReadFile(pvrFile(c.spec)));
         EXPECT_FALSE(loader->loadImage(f.get())) << c.message;
-        EXPECT_EQ(lastLine(logger), c.message);
+        EXPECT_EQ(logger.lastLine(), c.message);
     }
 }
 
@@ -165,7 +160,7 @@ TEST(PVRWriter, WritesReadableFilesAndChecksEveryWrite)
     test::RecordingLogger logger;
     CImagePtr bgr(new CImage(EPF_B8G8R8, CImage::Size(2, 2)));
     EXPECT_FALSE(writer->writeImage(out.get(), bgr, 0));
-    EXPECT_EQ(lastLine(logger), "Pixel format c04u not supported by PVR");
+    EXPECT_EQ(logger.lastLine(), "Pixel format c04u not supported by PVR");
     // A full disk is a failure.
     boost::intrusive_ptr<VectorWriteFile> full(new VectorWriteFile);
     full->capacity = 60;
@@ -202,7 +197,7 @@ TEST(DDSLoader, HeaderFormatsAndRefusals)
         const bool ok = boost::intrusive_ptr<IImageLoader>(createImageLoaderDDS())->loadHeader(file.get(), desc);
         EXPECT_EQ(ok, c.message == nullptr) << (c.message ? c.message : pixel_format::getName(E_PIXEL_FORMAT(c.format)));
         if (c.message)
-            EXPECT_EQ(lastLine(logger), c.message);
+            EXPECT_EQ(logger.lastLine(), c.message);
         else
             EXPECT_EQ(desc.PixelFormat, c.format);
     }
@@ -213,7 +208,7 @@ TEST(DDSLoader, HeaderFormatsAndRefusals)
     STextureDesc desc;
     boost::intrusive_ptr<CountingReadFile> file(new CountingReadFile(ddsFile(partial)));
     EXPECT_FALSE(boost::intrusive_ptr<IImageLoader>(createImageLoaderDDS())->loadHeader(file.get(), desc));
-    EXPECT_EQ(lastLine(logger), "loading test.img: partial cube map not supported");
+    EXPECT_EQ(logger.lastLine(), "loading test.img: partial cube map not supported");
     partial.Caps2 = 0x200 | 0xFC00;
     file = new CountingReadFile(ddsFile(partial));
     EXPECT_TRUE(boost::intrusive_ptr<IImageLoader>(createImageLoaderDDS())->loadHeader(file.get(), desc));
@@ -254,7 +249,7 @@ TEST(DDSLoader, ImageRoadTakesS3TCOnly)
         test::RecordingLogger logger;
         boost::intrusive_ptr<CountingReadFile> file(new CountingReadFile(ddsFile(c.spec)));
         EXPECT_FALSE(boost::intrusive_ptr<IImageLoader>(createImageLoaderDDS())->loadImage(file.get())) << c.message;
-        EXPECT_EQ(lastLine(logger), c.message);
+        EXPECT_EQ(logger.lastLine(), c.message);
     }
 }
 
@@ -405,7 +400,7 @@ TEST(KTXLoader, HeaderRefusalsAndTypes)
         const bool ok = boost::intrusive_ptr<IImageLoader>(createImageLoaderKTX())->loadHeader(file.get(), desc);
         EXPECT_EQ(ok, c.message == nullptr) << (c.message ? c.message : "loads");
         if (c.message)
-            EXPECT_EQ(lastLine(logger), c.message);
+            EXPECT_EQ(logger.lastLine(), c.message);
         else
             EXPECT_EQ(desc.Type, c.type);
     }
@@ -461,7 +456,7 @@ TEST(KTXLoader, SkippedLevelsAndPaddingAndHostileImageSizes)
         KTXSpec hostile;
         hostile.ImageSizeExtra = extra;
         EXPECT_FALSE(loadTexture(*loader, ktxFile(hostile)).data) << extra;
-        EXPECT_EQ(lastLine(logger), "loading test.img: read error");
+        EXPECT_EQ(logger.lastLine(), "loading test.img: read error");
     }
 }
 

@@ -108,7 +108,7 @@ TEST(PixelConvert, PairsGiveTheExpectedBytes)
     for (const ConvertCase& c : cases)
     {
         SCOPED_TRACE(std::string(getName(c.src)) + " -> " + getName(c.dst));
-        const std::uint32_t width = std::uint32_t(c.in.size() / detail::PFDTable[c.src].BytesPerPixel);
+        const std::uint32_t width = std::uint32_t(c.in.size() / zanith::video::pixel_format::detail::PFDTable[c.src].BytesPerPixel);
         Guarded out(c.expected.size());
         ASSERT_TRUE(convert(c.src, c.in.data(), 0, c.dst, out.data(), 0, width, 1));
         EXPECT_EQ(dump(out.content()), dump(c.expected));
@@ -259,7 +259,7 @@ TEST(PixelConvert, EmptyRectanglesWriteNothing)
             EXPECT_TRUE(convert(src, in.data(), 0, dst, out.data(), 0, 0, 3, flip));
             EXPECT_TRUE(convert(src, in.data(), 0, dst, out.data(), 0, 3, 0, flip));
             EXPECT_TRUE(out.canaryIntact());
-            if (computePitch(src, 3) == computePitch(dst, 3) && !(detail::PFDTable[src].Flags & EPFF_COMPRESSED))
+            if (computePitch(src, 3) == computePitch(dst, 3) && !(zanith::video::pixel_format::detail::PFDTable[src].Flags & EPFF_COMPRESSED))
             {
                 Bytes image(in);
                 EXPECT_TRUE(convert(src, image.data(), 0, dst, image.data(), 0, 3, 0, flip));

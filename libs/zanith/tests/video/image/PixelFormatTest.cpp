@@ -9,7 +9,7 @@
 
 using namespace zanith::video;
 using namespace zanith::video::pixel_format;
-using detail::PFDTable;
+using zanith::video::pixel_format::detail::PFDTable;
 
 namespace {
 

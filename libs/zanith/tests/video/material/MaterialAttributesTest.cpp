@@ -21,7 +21,7 @@ using namespace materialtest;
 
 namespace {
 
-using RS = detail::renderpass::SRenderState;
+using RS = zanith::video::detail::renderpass::SRenderState;
 using Strings = std::vector<std::string>;
 
 enum : std::uint16_t { P_INT, P_INT3, P_FLOAT2, P_VEC, P_COLORF, P_COLOR, P_MATRIX, P_TEX, P_CUBE, P_LIGHT, P_ARRAY, P_UBYTE, P_M3 };

@@ -35,28 +35,28 @@ public:
     int& destroyed;
 };
 
-// Parameter ids of the renderer the fixture builds.
-enum : std::uint16_t
-{
-    P_INT,
-    P_FLOAT4,
-    P_COLORF,
-    P_MATRIX,
-    P_TEXTURE,
-    P_TEXTURES,
-    P_LIGHT,
-    P_COLOR,
-    P_BONES,
-    P_FLAGGED,
-    P_FLOAT,
-    P_UBYTE,
-    P_FLOAT3X3,
-    P_COUNT
-};
-
 class MaterialTest : public ::testing::Test
 {
 protected:
+    // Parameter ids of the renderer the fixture builds.
+    enum : std::uint16_t
+    {
+        P_INT,
+        P_FLOAT4,
+        P_COLORF,
+        P_MATRIX,
+        P_TEXTURE,
+        P_TEXTURES,
+        P_LIGHT,
+        P_COLOR,
+        P_BONES,
+        P_FLAGGED,
+        P_FLOAT,
+        P_UBYTE,
+        P_FLOAT3X3,
+        P_COUNT
+    };
+
     void SetUp() override
     {
         core::SSharedString::poolHook(true);

@@ -1,3 +1,4 @@
+#include "QuietApp.h"
 #include "RecordingLogger.h"
 #include "TempFolder.h"
 #include "TextureManagerTestDriver.h"
@@ -27,12 +28,6 @@ using namespace zanith::video;
 using videotest::makeDesc;
 
 namespace {
-
-struct QuietApp : brum::App
-{
-    QuietApp(brum::EventManager* events, brum::InputManager* input) : App(events, input, nullptr, nullptr) {}
-    bool OnEvent(const brum::CoreEvent&) override { return false; }
-};
 
 struct TextureFromImageTest : ::testing::Test
 {
@@ -150,7 +145,7 @@ TEST_F(TextureFromImageTest, ImageBufferIsUsedInPlaceOnlyWithTheGraphicsContext)
     registry.StartThread(); // the main thread, which holds the context
     brum::EventManager events;
     brum::InputManager input;
-    QuietApp app(&events, &input);
+    test::QuietApp app(&events, &input);
     brum::App::GraphicsContextInfo info;
     static int context;
     info.context = &context;
