@@ -80,14 +80,6 @@ Rect box(float xMin, float yMin, float xMax, float yMax)
     return r;
 }
 
-Matrix translation(float x, float y)
-{
-    Matrix m;
-    m.m[0][2] = x;
-    m.m[1][2] = y;
-    return m;
-}
-
 // A 400 x 300 movie shown at a pixel scale (the root's viewport is the frame
 // times the scale), with a top clip, a cached clip in it at (50, 60) and a
 // 100 x 30 probe in the cached clip at (10, 20).
@@ -104,7 +96,7 @@ struct CacheFixture
         root->setDisplayViewport(0, 0, 400 * pixelScale, 300 * pixelScale, Root::EXACT_FIT);
         top = new TestClip(session.player, nullptr, &log, "top");
         cached = add(new TestClip(session.player, top, &log, "cached"), top, 1);
-        cached->setMatrix(translation(50, 60));
+        cached->setMatrix(vantle_test::translation(50, 60));
         cached->setCacheAsBitmap(true);
         probe = add(new Probe(session.player, cached, &log, "p", box(10, 20, 110, 50)), cached, 1);
     }
@@ -180,7 +172,7 @@ TEST(VantleBitmapCache, AnUpdateRendersTheContentsAloneAndPutsTheTransformsBack)
     CxForm half;
     half.m[3][0] = 0.5f;
     f.cached->setCxForm(half);
-    f.top->setMatrix(translation(5, 7));
+    f.top->setMatrix(vantle_test::translation(5, 7));
     std::vector<vantle_test::RecordedDraw> draws = f.displayTop();
 
     // Into the bitmap, without the parent's transforms, the box stretched
@@ -229,7 +221,7 @@ TEST(VantleBitmapCache, OnlyAChangeInsideRendersAgainAndSizesWithinThePowersKeep
     // Drawn again, and moved: the bitmap is only drawn.
     f.displayTop();
     EXPECT_EQ(count(f.log, "target"), 0);
-    f.cached->setMatrix(translation(70, 60));
+    f.cached->setMatrix(vantle_test::translation(70, 60));
     std::vector<vantle_test::RecordedDraw> draws = f.displayTop();
     EXPECT_EQ(count(f.log, "target"), 0);
     ASSERT_EQ(draws.size(), 1u);
@@ -237,7 +229,7 @@ TEST(VantleBitmapCache, OnlyAChangeInsideRendersAgainAndSizesWithinThePowersKeep
 
     // A child changes: rendered once, at the next display. Still below 128
     // wide, the bitmap stays.
-    f.probe->setMatrix(translation(15, 0));
+    f.probe->setMatrix(vantle_test::translation(15, 0));
     f.displayTop();
     EXPECT_EQ(count(f.log, "target 128x32"), 1);
     EXPECT_EQ(count(f.log, "draw p"), 1);

@@ -101,14 +101,6 @@ public:
     bool takesMouse = false;
 };
 
-vantle::Matrix translation(float x, float y)
-{
-    vantle::Matrix m;
-    m.m[0][2] = x;
-    m.m[1][2] = y;
-    return m;
-}
-
 struct VantleContainerWalks : ::testing::Test
 {
     SmartPtr<Clip> clip(const char* name, Clip* parent = nullptr)
@@ -191,7 +183,7 @@ TEST_F(VantleContainerWalks, FilterPassOnlyForFiltersThatChangeThePicture)
         SCOPED_TRACE(c.what);
         log.clear();
         SmartPtr<Clip> top = clip("top");
-        top->setMatrix(translation(5.0f, 7.0f));
+        top->setMatrix(vantle_test::translation(5.0f, 7.0f));
         probe("a", top, 0.0f, 0.0f, 10.0f, 20.0f);
         vantle::Effect effect;
         for (const FilterRecord& record : c.filters)
@@ -242,11 +234,11 @@ TEST_F(VantleContainerWalks, MaskAppliesOnlyWhenNoOuterMaskIsInForce)
 TEST_F(VantleContainerWalks, ThreeDContainersPushTheirTransformAroundTheirChildren)
 {
     SmartPtr<Clip> top = clip("top");
-    top->setMatrix(translation(10.0f, 0.0f));
+    top->setMatrix(vantle_test::translation(10.0f, 0.0f));
     set(top, vantle::M_Z, 5.0);
     SmartPtr<Probe> a = probe("a", top, 0, 0, 1, 1);
     SmartPtr<Clip> inner = clip("inner", top);
-    inner->setMatrix(translation(3.0f, 0.0f));
+    inner->setMatrix(vantle_test::translation(3.0f, 0.0f));
     set(inner, vantle::M_Z, 2.0);
     SmartPtr<Probe> b = probe("b", inner, 0, 0, 1, 1);
 
@@ -356,7 +348,7 @@ TEST_F(VantleContainerWalks, PointerHitTestPicksTheTargetItsFlagsAsk)
         SCOPED_TRACE(c.what);
         session.player->setAS3(c.as3);
         SmartPtr<Clip> top = clip("top");
-        top->setMatrix(translation(100.0f, 0.0f));
+        top->setMatrix(vantle_test::translation(100.0f, 0.0f));
         top->takesMouse = c.containerTakes;
         top->setStandardMember(vantle::M_MOUSE_CHILDREN, boolValue(c.mouseChildren));
         SmartPtr<Probe> low = probe("low", top, 0, 0, 10, 10);
@@ -391,10 +383,10 @@ TEST_F(VantleContainerWalks, PointerRayMeetsThePlaneOfA3DContainer)
     // A nested 3D container builds on the entry above it instead of adding
     // its parent's world matrix again; a ray along the plane hits nothing.
     SmartPtr<Clip> top = clip("top");
-    top->setMatrix(translation(100.0f, 0.0f));
+    top->setMatrix(vantle_test::translation(100.0f, 0.0f));
     set(top, vantle::M_Z, 5.0);
     SmartPtr<Clip> inner = clip("inner", top);
-    inner->setMatrix(translation(10.0f, 0.0f));
+    inner->setMatrix(vantle_test::translation(10.0f, 0.0f));
     set(inner, vantle::M_Z, 0.0);
     probe("b", inner, 0, 0, 10, 10);
     EXPECT_EQ(nameOf(top->findMouseTarget(0, 0, along(115, 5, 0, 200))), "b");
@@ -407,7 +399,7 @@ TEST_F(VantleContainerWalks, PointerRayMeetsThePlaneOfA3DContainer)
 TEST_F(VantleContainerWalks, ThreeDBoundsWalkTheVisibleChildrenUnderTheContainersTransform)
 {
     SmartPtr<Clip> top = clip("top");
-    top->setMatrix(translation(100.0f, 0.0f));
+    top->setMatrix(vantle_test::translation(100.0f, 0.0f));
     set(top, vantle::M_Z, 10.0);
     probe("a", top, 0, 0, 10, 20);
     SmartPtr<Probe> hidden = probe("hidden", top, -1000, -1000, 1000, 1000);

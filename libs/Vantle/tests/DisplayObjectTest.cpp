@@ -39,17 +39,9 @@ using vantle_test::stringValue;
 
 namespace {
 
-Matrix translation(float x, float y)
-{
-    Matrix m;
-    m.m[0][2] = x;
-    m.m[1][2] = y;
-    return m;
-}
-
 Matrix scaleAndMove(float scale, float x, float y)
 {
-    Matrix m = translation(x, y);
+    Matrix m = vantle_test::translation(x, y);
     m.m[0][0] = scale;
     m.m[1][1] = scale;
     return m;
@@ -175,7 +167,7 @@ TEST(VantleCharacterDef, GenericDisplayRefreshesDrawsAndRunsTheCallback)
     CallLog log;
     vantle_test::RecordingRenderHandler handler(log);
     SmartPtr<TestClip> parent(new TestClip(session.player));
-    parent->setMatrix(translation(5, 6));
+    parent->setMatrix(vantle_test::translation(5, 6));
     parent->getWorldMatrix();
     SmartPtr<TestDefinition> def(new TestDefinition(session.player, &log));
     SmartPtr<Character> shape(def->createCharacterInstance(parent, 1));
@@ -237,9 +229,9 @@ TEST(VantleCharacterDef, DraggingFollowsTheMouse)
 {
     ScriptSession session;
     SmartPtr<TestClip> parent(new TestClip(session.player));
-    parent->setMatrix(translation(100, 0));
+    parent->setMatrix(vantle_test::translation(100, 0));
     SmartPtr<TestClip> clip(new TestClip(session.player, parent));
-    clip->setMatrix(translation(10, 10));
+    clip->setMatrix(vantle_test::translation(10, 10));
     parent->drag.character = clip.get();
     parent->mouseX = 150;
     parent->mouseY = 30;
@@ -349,7 +341,7 @@ TEST(VantleCharacter, WorldMatrixRecomputesFromTheHighestDirtyAncestor)
     SmartPtr<CountingCharacter> b(new CountingCharacter(session.player, root, 2));
     root->getDisplayList().addDisplayObject(a, 1, false, nullptr, nullptr, nullptr, 0, 0);
     root->getDisplayList().addDisplayObject(b, 2, false, nullptr, nullptr, nullptr, 0, 0);
-    a->setMatrix(translation(3, 4));
+    a->setMatrix(vantle_test::translation(3, 4));
 
     // Nothing set a flag explicitly: the first read is parent x local.
     const Matrix& world = a->getWorldMatrix();
@@ -359,7 +351,7 @@ TEST(VantleCharacter, WorldMatrixRecomputesFromTheHighestDirtyAncestor)
     EXPECT_EQ(root->updates, 1);
     EXPECT_EQ(b->updates, 1);
 
-    a->setMatrix(translation(5, 0));
+    a->setMatrix(vantle_test::translation(5, 0));
     EXPECT_EQ(a->getWorldMatrix().m[0][2], 20);
     EXPECT_EQ(root->updates, 1);
     EXPECT_EQ(a->updates, 2);
@@ -393,7 +385,7 @@ TEST(VantleCharacter, InvalidationMarksTheAncestors)
 
     top->clearBoundsDirty();
     mid->clearBoundsDirty();
-    leaf->setMatrix(translation(1, 1));
+    leaf->setMatrix(vantle_test::translation(1, 1));
     ASSERT_NE(leaf->findExtras(), nullptr);
     EXPECT_EQ(leaf->getMatrixPointer(), &leaf->findExtras()->matrix);
     EXPECT_TRUE(leaf->isBoundsDirty());
@@ -613,7 +605,7 @@ TEST(VantleCharacter, GlobalToLocalAndHitTests)
     SmartPtr<TestClip> parent(new TestClip(session.player));
     parent->setMatrix(scaleAndMove(2, 100, 100));
     SmartPtr<Character> c(new Character(session.player, parent, 1));
-    c->setMatrix(translation(10, 0));
+    c->setMatrix(vantle_test::translation(10, 0));
     vantle::Point p;
     p.x = 140;
     p.y = 120;
@@ -652,9 +644,9 @@ TEST(VantleCharacter, GlobalToLocalAndHitTests)
     def->setBounds(0, 0, 10, 10);
     SmartPtr<Character> left(def->createCharacterInstance(parent, 2));
     SmartPtr<Character> right(def->createCharacterInstance(parent, 3));
-    right->setMatrix(translation(10, 0));
+    right->setMatrix(vantle_test::translation(10, 0));
     EXPECT_TRUE(left->hitTestCharacter(right));
-    right->setMatrix(translation(10.5f, 0));
+    right->setMatrix(vantle_test::translation(10.5f, 0));
     EXPECT_FALSE(left->hitTestCharacter(right));
 }
 

@@ -6,6 +6,7 @@
 #include "vantle/display/DragState.h"
 #include "vantle/display/Effect.h"
 #include "vantle/display/RenderHandler.h"
+#include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/script/ClassId.h"
@@ -235,5 +236,14 @@ private:
     CallLog* m_log;
     std::string m_label;
 };
+
+// A matrix that moves by (x, y).
+inline vantle::Matrix translation(float x, float y)
+{
+    vantle::Matrix m;
+    m.m[0][2] = x;
+    m.m[1][2] = y;
+    return m;
+}
 
 } // namespace vantle_test
