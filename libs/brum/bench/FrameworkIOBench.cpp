@@ -80,7 +80,7 @@ std::condition_variable gDoneCondition;
 int gDone = 0;
 int gAwaited = 0;
 
-void CountDone(std::int32_t, brum::Stream&, void*)
+void NoteDone()
 {
     bool last = false;
     {
@@ -90,6 +90,8 @@ void CountDone(std::int32_t, brum::Stream&, void*)
     if (last)
         gDoneCondition.notify_one();
 }
+
+void CountDone(std::int32_t, brum::Stream&, void*) { NoteDone(); }
 
 void WaitForDone(int count)
 {
@@ -143,6 +145,54 @@ void AsyncReadOneByOne(benchmark::State& state)
         }
     }
     state.counters["goal"] = 3;
+}
+
+// The least an asynchronous reader on a thread of its own does for the same
+// pattern: a plain worker thread takes one request at a time through a mutex and
+// a condition variable, reads it with pread and completes it the way ours does.
+// Beside ours it shows what the library adds to the two cross-thread hand-offs
+// that every request waited for one by one costs, whatever the reader.
+void ThreadHandoffOneByOne(benchmark::State& state)
+{
+    std::mutex mutex;
+    std::condition_variable posted;
+    char* target = nullptr;
+    std::uint32_t offset = 0;
+    bool stop = false;
+    std::thread worker([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            posted.wait(lock, [&] { return stop || target != nullptr; });
+            if (stop)
+                return;
+            char* into = target;
+            const std::uint32_t at = offset;
+            target = nullptr;
+            lock.unlock();
+            benchmark::DoNotOptimize(::pread(Data().descriptor, into, kSmallRead, at));
+            NoteDone();
+            lock.lock();
+        }
+    });
+    std::vector<char> buffer(kSmallRead * kSmallReads);
+    for (auto _ : state) {
+        for (int i = 0; i < kSmallReads; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                target = buffer.data() + i * kSmallRead;
+                offset = i * kSmallRead;
+            }
+            posted.notify_one();
+            WaitForDone(1);
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    posted.notify_one();
+    worker.join();
 }
 
 void PreadMany(benchmark::State& state)
@@ -260,7 +310,10 @@ int main(int argc, char** argv)
     Register("AsyncRead/one_4MiB/limit_pread", PreadOne, "", WithData, benchmark::kMicrosecond);
     Register("AsyncRead/256x4KiB/ours", AsyncReadMany, "AsyncRead/256x4KiB/limit_pread", WithData, benchmark::kMicrosecond);
     Register("AsyncRead/256x4KiB/limit_pread", PreadMany, "", WithData, benchmark::kMicrosecond);
-    Register("AsyncRead/256x4KiB_one_by_one/ours", AsyncReadOneByOne, "AsyncRead/256x4KiB/limit_pread", WithData,
+    Register("AsyncRead/256x4KiB_one_by_one/ours", AsyncReadOneByOne,
+             "AsyncRead/256x4KiB/limit_pread,AsyncRead/256x4KiB_one_by_one/peer_thread_handoff", WithData,
+             benchmark::kMicrosecond);
+    Register("AsyncRead/256x4KiB_one_by_one/peer_thread_handoff", ThreadHandoffOneByOne, "", WithData,
              benchmark::kMicrosecond);
     Register("EventQueue/post4096_dispatch/ours", EventQueue,
              "EventQueue/post4096_dispatch/peer_vector_virtual,EventQueue/post4096_dispatch/limit_locked_vector",
