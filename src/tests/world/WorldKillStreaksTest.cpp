@@ -172,6 +172,12 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
              Case{"player cooldown", [](KillStreakLevel& l, Character*) { l.sync.m_playerCooldown = 7; },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
                   "because of player cooldown 7"},
+             Case{"team cooldown", [](KillStreakLevel& l, Character*) { l.sync.m_teamCooldown = 3; },
+                  "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
+                  "because of team cooldown 3"},
+             Case{"match limit", [](KillStreakLevel& l, Character*) { l.sync.m_killStreakMatchLimit = 2; },
+                  "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
+                  "because of killstreak match limit 2"},
              Case{"launch failed", [](KillStreakLevel&, Character* a) { a->m_launchResult = false; },
                   "failed to launch killstreak 0 but it was legit, we restore it"},
          }) {
