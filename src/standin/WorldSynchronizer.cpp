@@ -4,6 +4,8 @@
 
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
+#include "standin/Character.h"
+#include "world/World.h"
 
 std::int32_t WorldSynchronizer::GetNetworkId(const GameObject* object) const
 {
@@ -264,4 +266,14 @@ void WorldSynchronizer::SendAddKillStreak(GameObject* player, std::int32_t index
 {
     CallLog::Record("WorldSynchronizer::SendAddKillStreak kAddKillStreak " + NameOf(player) + " " +
                     std::to_string(index) + (bought ? " bought" : " won"));
+}
+
+bool WorldSynchronizer::ReceiveLotteryMessage(World* world, std::int32_t message, GameObject* player,
+                                              std::int32_t value)
+{
+    CallLog::Record("WorldSynchronizer::ReceiveLotteryMessage " + std::to_string(message) + " " + NameOf(player) +
+                    " " + std::to_string(value));
+    if (message != kLotteryResult || !world)
+        return false;
+    return world->ReceiveLotteryResult(player ? player->AsCharacter() : nullptr, value);
 }

@@ -8,6 +8,7 @@
 
 class GameObject;
 class MultiplayerStatsManager;
+class World;
 
 // Stand-in for the multiplayer synchroniser as room membership uses it:
 // whether the match is capture the flag and which flag a character carries
@@ -216,6 +217,12 @@ public:
     std::int32_t m_teamCooldown = 0;
     std::int32_t m_killStreakMatchLimit = 0;
     std::int64_t m_timeLimitMs = -1;
+    // The lottery messages from a peer: the request (66) changes nothing,
+    // the result (67) goes to the world's lottery; both recorded. Answers
+    // what the world answered (false for any other message).
+    static constexpr std::int32_t kLotteryRequest = 66;
+    static constexpr std::int32_t kLotteryResult = 67;
+    bool ReceiveLotteryMessage(World* world, std::int32_t message, GameObject* player, std::int32_t value);
     // ---- End of the game-mode fake.
 
     // The score copy an explosion takes and the changes it sends after its

@@ -363,17 +363,17 @@ std::int32_t World::ReturnFlag(Character* character)
     const bool server = synchronizer.IsServer();
     GameObject* flag = synchronizer.GetFlag(enemy);
     GameObject* base = synchronizer.GetFlagBase(enemy);
-    // The server checks the return before the point is given, so that a
-    // refused return scores nothing.
-    if (server && (!flag || !base || synchronizer.GetFlagHolder(enemy) != character || !character->IsAlive()))
-        return 0;
-    synchronizer.AddTeamScore(team, 1);
+    // The server checks and sends the return before the point is given, so
+    // that a refused or declined return scores nothing.
     if (server) {
+        if (!flag || !base || synchronizer.GetFlagHolder(enemy) != character || !character->IsAlive())
+            return 0;
         AKLogger::Log(kCategory, 1, "%s (team%i)Return ennemy flag completed %i ! win a point", character->GetName(),
                       team, enemy);
         if (!synchronizer.RequestGameplayMessage(character, kReturnFlag, 1))
             return 0;
     }
+    synchronizer.AddTeamScore(team, 1);
     Gameplay::s_instance->ShowModeEventMessage(character, kReturnFlag, team == TeamOf(m_mainCharacter));
     if (!server)
         return 1;

@@ -197,9 +197,10 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
                     if (entry.closestEnemy < 0.0f || d2 < entry.closestEnemy)
                         entry.closestEnemy = d2;
                     entry.score -= 1.0f / d2;
-                } else if (d2 < kTeamMateOnPoint) {
-                    entry.closestEnemy = 0.0f;
                 } else if (d2 <= kTeamMateNear) {
+                    // A team-mate on the point also counts as one near it.
+                    if (d2 < kTeamMateOnPoint)
+                        entry.closestEnemy = 0.0f;
                     entry.score -= 1.0f / d2;
                 } else {
                     entry.score += 1.0f / d2;

@@ -172,6 +172,12 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
              Case{"player cooldown", [](KillStreakLevel& l, Character*) { l.sync.m_playerCooldown = 7; },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
                   "because of player cooldown 7"},
+             Case{"team cooldown", [](KillStreakLevel& l, Character*) { l.sync.m_teamCooldown = 3; },
+                  "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
+                  "because of team cooldown 3"},
+             Case{"match limit", [](KillStreakLevel& l, Character*) { l.sync.m_killStreakMatchLimit = 2; },
+                  "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
+                  "because of killstreak match limit 2"},
              Case{"launch failed", [](KillStreakLevel&, Character* a) { a->m_launchResult = false; },
                   "failed to launch killstreak 0 but it was legit, we restore it"},
          }) {
@@ -215,15 +221,25 @@ TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
 {
     LotteryLevel level;
     level.profile.lotteryEntry = 0;
-    EXPECT_FALSE(level.world.ReceiveLotteryResult(level.players[0][1], 9));
-    EXPECT_TRUE(level.world.ReceiveLotteryResult(level.main, 9));
+    // A peer's request changes nothing; a result for a lottery the HUD
+    // does not show is ignored.
+    CallLog::Clear();
+    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 66, level.main, 9));
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"WorldSynchronizer::ReceiveLotteryMessage 66 A0 9"}));
+    EXPECT_TRUE(level.hud.lotteryWaiting);
+    EXPECT_EQ(level.profile.credits, 1000);
+    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.players[0][1], 9));
+    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, nullptr, 9));
+    EXPECT_TRUE(level.hud.lotteryWaiting);
+    EXPECT_TRUE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 9));
+    EXPECT_FALSE(level.hud.lotteryWaiting);
     EXPECT_EQ(level.profile.nextLotteryTime, 12345 + 90);
     EXPECT_EQ(level.profile.credits, 800);
     EXPECT_TRUE(gametest::Logged("PlayerProfileBase::DrawLottery 9 12435"));
     EXPECT_TRUE(gametest::Logged("Hud::ShowLotteryPrize 77 500"));
     EXPECT_EQ(CallLog::Calls().back(), "Hud::CloseLottery");
     // The same message again pays nothing more.
-    EXPECT_FALSE(level.world.ReceiveLotteryResult(level.main, 9));
+    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 9));
     EXPECT_EQ(level.profile.credits, 800);
 
     level.hud.lotteryWaiting = true;

@@ -219,6 +219,11 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[0][2], 29), 0);
     EXPECT_EQ(level.sync.GetTeamScore(0), 0);
     ASSERT_EQ(level.world.OnMultiplayerEvent(a1, 3), 1);
+    level.sync.m_declineMessages = true;
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 29), 0);
+    EXPECT_EQ(level.sync.GetTeamScore(0), 0);
+    EXPECT_EQ(level.sync.GetFlagHolder(1), a1);
+    level.sync.m_declineMessages = false;
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 29); }),
               "A1 (team0)Return ennemy flag completed 1 ! win a point");
     EXPECT_EQ(result, 1);

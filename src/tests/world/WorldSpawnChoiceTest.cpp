@@ -130,6 +130,24 @@ TEST(WorldSpawnChoice, TheStrictChoiceDropsPointsWithATeamMateOnThem)
     relaxed.AddSpawnPoint("Q4", {0, 0, -700}, 0x3ff, 0);
     draws.Set({10});
     EXPECT_EQ(relaxed.world.ChooseSpawnPoint(relaxed.players[0][2], true), r2);
+
+    // Relaxed, a team-mate standing on a point still counts as one within
+    // 500 units: that point falls below the mean, though it lies farthest
+    // from the enemy and would otherwise draw the larger weight.
+    for (std::int32_t draw : {0, 10, 50, 99}) {
+        SpawnLevel crowded(1);
+        crowded.Place(crowded.players[0][0], {0, 0, 0});
+        crowded.Place(crowded.players[1][0], {6100, 0, 0});
+        crowded.players[0][0]->m_lifeTime = crowded.players[1][0]->m_lifeTime = 1;
+        GameObject* onMate = crowded.AddSpawnPoint("OnMate", {0, 0, 50}, 0x3ff, 0);
+        for (const vector3df& at : {vector3df(0, 0, 300), vector3df(0, 0, -300), vector3df(300, 0, 0),
+                                    vector3df(5000, 0, 0), vector3df(5000, 0, 2000)})
+            crowded.AddSpawnPoint("Near", at, 0x3ff, 0);
+        draws.Set({draw});
+        GameObject* chosen = crowded.world.ChooseSpawnPoint(crowded.players[0][2], true);
+        EXPECT_NE(chosen, nullptr) << draw;
+        EXPECT_NE(chosen, onMate) << draw;
+    }
 }
 
 TEST(WorldSpawnChoice, ExcludedPointsAreNeverChosenAndAnAllExcludedLevelFallsBack)

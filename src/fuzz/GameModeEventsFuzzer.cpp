@@ -1,0 +1,154 @@
+// Plays arbitrary game-mode traffic from peers into a match: the first byte
+// sets the mode and the match (server or client, waiting for players, timed
+// or not, over), then each group of three bytes is one message or frame:
+// a game-mode event, a killstreak request or launch, a lottery message, or
+// a frame of the mode step, for any player (alive or dead, or none) and
+// with any object of the level (or none) as its other object. Nothing may
+// crash, and the match stays consistent: the bomb is held by nobody, a
+// player or a site; flags by nobody, a player or their home; zone members
+// are players; scores and zone percents stay in range; killstreaks are
+// never handed out by a request; the lottery crate is paid at most once.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "standin/PlayerProfileBase.h"
+#include "support/LevelKitMatch.h"
+
+namespace {
+
+constexpr std::int32_t kStartCredits = 1000;
+constexpr std::int32_t kCratePrice = 400;
+constexpr std::int32_t kWonPerKillStreak = 1;
+
+// The match with its players' statistics, a profile awaiting a lottery
+// result and the tables the crate reads.
+struct Level : gametest::MatchLevel
+{
+    explicit Level(std::uint8_t header) : MatchLevel(header % 10)
+    {
+        sync.m_server = (header & 0x10) != 0;
+        sync.m_waitingForPlayers = (header & 0x20) != 0;
+        if (header & 0x40)
+            sync.m_matchTime = -1;
+        sync.m_timeLimitMs = sync.m_matchTime < 0 ? -1 : kMatchTime + 10000;
+        sync.m_matchOver = (header & 0x80) != 0;
+        for (auto& team : players)
+            for (Character* character : team) {
+                MultiplayerPlayerStats& won = stats.AddPlayerStats(character);
+                for (std::int32_t& count : won.won)
+                    count = kWonPerKillStreak;
+                people.push_back(character);
+            }
+        people.push_back(nullptr);
+        // The objects a message may name, in an order the seeds rely on.
+        others.assign(people.begin(), people.end() - 1);
+        for (std::int32_t team = 0; team < 2; ++team) {
+            others.push_back(sync.GetFlag(team));
+            others.push_back(sync.GetFlagBase(team));
+        }
+        for (GameObject* object : {sync.GetFlag(-1), sync.GetHillPoint(), static_cast<GameObject*>(bomb),
+                                   sync.GetBombReference(), sites[0], sites[1], zones[0], zones[1], zones[2], device,
+                                   static_cast<GameObject*>(pickUp), static_cast<GameObject*>(nullptr)})
+            others.push_back(object);
+        sync.m_vipCandidates[0] = {players[0][1], players[0][2]};
+        sync.m_vipCandidates[1] = {players[1][1], players[1][2]};
+        sync.m_sabotageDevice = device;
+        world.m_time = world.m_previousTime = 5000;
+        LotteryMP::s_lotteries = {{10}, {20}, {30}, {kCratePrice}};
+        LotteryMP::s_lots = {{5, 1, 77}, {2, 1, 78}};
+        for (Structs::MPKillStreak& record : records)
+            KillStreakMP::s_records.push_back(&record);
+        KillStreakMP::s_records[2] = nullptr;
+        profile.valid = true;
+        profile.credits = kStartCredits;
+        profile.lotteryEntry = header & 1;
+        profile.boughtKillStreaks = {3};
+        OnlineProfileHolder::s_profile = &profile;
+        hud.lotteryPlayer = main;
+        hud.lotteryWaiting = true;
+    }
+
+    bool IsPlayer(const GameObject* object) const
+    {
+        for (const Character* person : people)
+            if (person && person == object)
+                return true;
+        return false;
+    }
+
+    bool Consistent()
+    {
+        const GameObject* owner = sync.GetBombOwner();
+        if (owner && !IsPlayer(owner) && owner != sites[0] && owner != sites[1])
+            return false;
+        for (std::int32_t team : {0, 1, -1}) {
+            const GameObject* holder = sync.GetFlagHolder(team);
+            const GameObject* home = team < 0 ? sync.GetHillPoint() : sync.GetFlagBase(team);
+            if (holder && holder != home && !IsPlayer(holder))
+                return false;
+        }
+        for (std::int32_t zone = 0; zone < WorldSynchronizer::kZoneCount; ++zone) {
+            for (const GameObject* member : sync.GetZoneMembers(zone))
+                if (!IsPlayer(member))
+                    return false;
+            if (world.m_objectiveProgress[zone] < 0 || world.m_objectiveProgress[zone] > 100)
+                return false;
+        }
+        if (sync.GetTeamScore(0) < 0 || sync.GetTeamScore(1) < 0)
+            return false;
+        for (const Character* person : people)
+            if (person)
+                for (std::int32_t count : stats.GetPlayerStats(person)->won)
+                    if (count < 0 || count > kWonPerKillStreak)
+                        return false;
+        return profile.credits >= kStartCredits - kCratePrice;
+    }
+
+    std::vector<Character*> people;
+    std::vector<GameObject*> others;
+    Structs::MPKillStreak records[9];
+    PlayerProfileBase profile;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1 || size > 3 * 64 + 1)
+        return 0;
+    Level level(data[0]);
+    for (std::size_t at = 1; at + 3 <= size; at += 3) {
+        const std::uint8_t op = data[at];
+        const std::uint8_t who = data[at + 1];
+        const std::uint8_t what = data[at + 2];
+        Character* character = level.people[who % level.people.size()];
+        if (character && (who & 0x80)) {
+            // Dead or alive again, as the network says.
+            const bool dead = character->m_health > 0.0f;
+            character->m_health = dead ? 0.0f : 100.0f;
+            character->m_lifeTime = dead ? 0 : 1;
+        }
+        GameObject* other = level.others[what % level.others.size()];
+        switch (op >> 6) {
+        case 0:
+        case 1:
+            level.world.HandleMultiplayerEvent(character, (op & 0x7f) % 41, other);
+            break;
+        case 2:
+            if ((op & 0x3f) < 44)
+                level.world.HandleKillStreakEvent(character, 12 + (op & 0x3f) % 12, what & 1);
+            else
+                level.sync.ReceiveLotteryMessage(&level.world, 66 + (op & 1), character,
+                                                 static_cast<std::int32_t>(what) - 128);
+            break;
+        default:
+            level.Step(40 * (1 + (op & 0x3f)));
+            break;
+        }
+        if (!level.Consistent())
+            std::abort();
+        CallLog::Clear();
+    }
+    return 0;
+}
