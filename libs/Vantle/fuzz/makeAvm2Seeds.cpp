@@ -2,6 +2,7 @@
 // the AVM2 assembler writes against the fixed block of Avm2FuzzBlock.h) and
 // whole blocks made from them.
 #include "Avm2FuzzBlock.h"
+#include "support/AbcBuilder.h"
 #include "support/Avm2Assembler.h"
 #include "support/SeedFiles.h"
 
@@ -74,6 +75,67 @@ std::vector<Program> programs()
     return out;
 }
 
+// A whole block whose entry script builds a small display tree on the root
+// sprite it runs on and calls the display, movie-clip, drawing, loader, error
+// and video natives, so that mutations start from code that reaches them.
+Bytes displayBlock()
+{
+    vantle_test::AbcBuilder abc;
+    auto display = [&](const char* name) { return abc.qname("flash.display", name); };
+    auto member = [&](const char* name) { return abc.qname("", name); };
+    const std::uint32_t sprite = display("Sprite");
+    const std::uint32_t movieClip = display("MovieClip");
+    const std::uint32_t loader = display("Loader");
+    const std::uint32_t point = abc.qname("flash.geom", "Point");
+    const std::uint32_t request = abc.qname("flash.net", "URLRequest");
+    const std::uint32_t error = abc.qname("", "Error");
+    const std::uint32_t video = abc.qname("flash.media", "Video");
+    const std::uint32_t entry = abc.method();
+
+    Avm2Assembler code;
+    code.op("getlocal_0").op("pushscope");
+    code.op("findpropstrict", {sprite}).op("constructprop", {sprite, 0}).op("setlocal_1");
+    code.op("findpropstrict", {movieClip}).op("constructprop", {movieClip, 0}).op("setlocal_2");
+    code.op("getlocal_0").op("getlocal_1").op("callpropvoid", {member("addChild"), 1});
+    code.op("getlocal_1").op("getlocal_2").op("pushbyte", {0}).op("callpropvoid", {member("addChildAt"), 2});
+    code.op("getlocal_1").op("pushbyte", {5}).op("setproperty", {member("z")});
+    code.op("getlocal_2").op("pushbyte", {30}).op("setproperty", {member("rotationX")});
+    code.op("getlocal_1").op("pushbyte", {0}).op("callproperty", {member("getChildAt"), 1}).op("pop");
+    code.op("getlocal_1").op("getlocal_2").op("callproperty", {member("getChildIndex"), 1}).op("pop");
+    code.op("getlocal_1").op("getlocal_2").op("callproperty", {member("contains"), 1}).op("pop");
+    code.op("getlocal_1").op("pushstring", {abc.string("a")}).op("callproperty", {member("getChildByName"), 1});
+    code.op("pop");
+    code.op("getlocal_2").op("getlocal_0").op("callproperty", {member("getBounds"), 1}).op("pop");
+    code.op("getlocal_2").op("findpropstrict", {point}).op("pushbyte", {1}).op("pushbyte", {2});
+    code.op("constructprop", {point, 2}).op("callproperty", {member("globalToLocal"), 1});
+    code.op("getlocal_1").op("swap").op("callproperty", {member("localToGlobal"), 1}).op("pop");
+    code.op("getlocal_2").op("pushbyte", {1}).op("pushbyte", {1}).op("pushtrue");
+    code.op("callproperty", {member("hitTestPoint"), 3}).op("pop");
+    code.op("getlocal_2").op("getlocal_1").op("callproperty", {member("hitTestObject"), 1}).op("pop");
+    code.op("getlocal_2").op("pushbyte", {3}).op("callpropvoid", {member("gotoAndPlay"), 1});
+    code.op("getlocal_2").op("callpropvoid", {member("nextFrame"), 0});
+    code.op("getlocal_2").op("pushtrue").op("pushbyte", {10}).op("callpropvoid", {member("startDrag"), 2});
+    code.op("getlocal_2").op("callpropvoid", {member("stopDrag"), 0});
+    code.op("getlocal_1").op("getproperty", {member("graphics")}).op("dup");
+    code.op("pushint", {abc.integer(0xFF8000)}).op("pushdouble", {abc.number(0.5)});
+    code.op("callpropvoid", {member("beginFill"), 2});
+    code.op("pushbyte", {1}).op("pushbyte", {2}).op("pushbyte", {3}).op("pushbyte", {4});
+    code.op("callpropvoid", {member("drawRect"), 4});
+    code.op("getlocal_1").op("getlocal_2").op("getlocal_2").op("callpropvoid", {member("swapChildren"), 2});
+    code.op("getlocal_1").op("pushbyte", {0}).op("callpropvoid", {member("removeChildAt"), 1});
+    code.op("findpropstrict", {loader}).op("constructprop", {loader, 0}).op("setlocal_3");
+    code.op("getlocal_3").op("findpropstrict", {request}).op("pushstring", {abc.string("pic.png")});
+    code.op("constructprop", {request, 1}).op("callpropvoid", {member("load"), 1});
+    code.op("getlocal_3").op("callpropvoid", {member("unload"), 0});
+    code.op("findpropstrict", {error}).op("pushstring", {abc.string("boom")}).op("constructprop", {error, 1});
+    code.op("pop");
+    code.op("findpropstrict", {video}).op("pushbyte", {100}).op("constructprop", {video, 1}).op("pop");
+    code.op("returnvoid");
+    abc.script(entry);
+    abc.body(code.body(entry));
+    return abc.build();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,5 +157,9 @@ int main(int argc, char** argv)
         raw.insert(raw.end(), built.begin(), built.end());
         seeds.push_back(raw);
     }
+    Bytes raw{0x00};
+    Bytes built = displayBlock();
+    raw.insert(raw.end(), built.begin(), built.end());
+    seeds.push_back(raw);
     return vantle_test::writeSeedFiles(argv[1], seeds) ? 0 : 1;
 }

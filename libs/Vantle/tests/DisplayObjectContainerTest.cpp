@@ -1,3 +1,4 @@
+#include "support/AbcFixtures.h"
 #include "support/DisplayFixtures.h"
 #include "support/ScriptFixtures.h"
 
@@ -7,6 +8,9 @@
 #include "vantle/display/display3D.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
+#include "vantle/script/AS3Engine.h"
+#include "vantle/script/ASClass.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/standin/ASEvent.h"
@@ -266,6 +270,39 @@ TEST_F(VantleDisplayObjectContainer, QueriesAnswerOnlyForDirectChildren)
             EXPECT_FALSE(result.toBool());
     }
     EXPECT_EQ(child->getParent(), top.get());
+}
+
+// A version-3 container whose class declares a slot named like a child sees
+// the child there while it is listed; taking it out clears the slot.
+TEST_F(VantleDisplayObjectContainer, TheParentsSlotNamedLikeTheChildFollowsTheList)
+{
+    vantle_test::AbcBuilder b;
+    vantle_test::AbcClass holder;
+    holder.name = b.qname("game", "Holder");
+    holder.iinit = b.method();
+    holder.cinit = b.method();
+    holder.instanceTraits = {vantle_test::AbcTrait::slot(b.qname("", "a"), 0, 0)};
+    b.addClass(holder);
+    vantle_test::AbcDefinition definition(session.player);
+    ASSERT_NE(vantle_test::loadAbc(definition, b), nullptr);
+    vantle::ASClass* cls = session.player->getAS3Engine().findClass(String("game"), String("Holder"), true);
+    ASSERT_NE(cls, nullptr);
+    cls->initInstance(top.get());
+    const std::int32_t slot = top->findSlot(String("a"));
+    ASSERT_GE(slot, 0);
+    auto slotValue = [&] {
+        ASValue value;
+        top->getMember(slot, String("a"), &value);
+        return value;
+    };
+
+    SmartPtr<LoggingCharacter> a = leaf("a");
+    call(ASDisplayObjectContainer::addChild, top, {objectValue(a)});
+    EXPECT_EQ(slotValue().toObject(), a.get());
+    call(ASDisplayObjectContainer::removeChildAt, top, {numberValue(0)});
+    EXPECT_TRUE(slotValue().isUndefined());
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_EQ(a->getDepth(), 0);
 }
 
 TEST_F(VantleDisplayObjectContainer, SwapsExchangeEntriesAndKeepDepths)
@@ -556,6 +593,49 @@ TEST_F(VantleDisplayObjectNatives, PointConversionsNeedExactlyOnePoint)
         EXPECT_EQ(point(native, box, {numberValue(3)}), "undefined");
         EXPECT_EQ(point(native, local, {objectValue(local)}), "undefined");
     }
+}
+
+// A 3D container unprojects the stage point onto its plane: the ray from the
+// eye at the focal distance through the point, measured from the middle of
+// the movie by whole-pixel halves of its size (801 x 601 halves to 400, 300).
+TEST_F(VantleDisplayObjectNatives, GlobalToLocalIn3DMeetsThePlaneSeenFromTheEye)
+{
+    SmartPtr<vantle::Root> root(new vantle::Root(session.player, nullptr));
+    root->setMovieSize(801, 601);
+    root->setFieldOfView(55);
+    session.player->setRoot(root);
+    const float d = root->getPerspectiveDistance();
+    ASSERT_GT(d, 0.0f);
+
+    SmartPtr<TestClip> plane = clip("plane");
+    plane->setStandardMember(vantle::M_Z, numberValue(100));
+    const struct
+    {
+        float x, y;
+        float localX, localY;
+    } cases[] = {
+        // The middle of the movie looks straight along the axis.
+        {400, 300, 400, 300},
+        // Farther away by 100, a point off the middle spreads by (d + 100) / d.
+        {0, 0, 400 - 400 * (d + 100) / d, 300 - 300 * (d + 100) / d},
+        {800, 600, 400 + 400 * (d + 100) / d, 300 + 300 * (d + 100) / d},
+    };
+    for (const auto& c : cases) {
+        SmartPtr<vantle::ASPoint> global(new vantle::ASPoint(session.player, c.x, c.y));
+        ASValue result = call(ASDisplayObject::globalToLocal, plane, {objectValue(global)});
+        ASObject* object = result.toObject();
+        ASSERT_TRUE(object && object->is(vantle::CLASS_POINT));
+        auto* p = static_cast<vantle::ASPoint*>(object);
+        EXPECT_NEAR(p->x, c.localX, 1e-3f) << c.x << "," << c.y;
+        EXPECT_NEAR(p->y, c.localY, 1e-3f) << c.x << "," << c.y;
+    }
+
+    // A plane the ray runs along (no depth scale) is never met: the point
+    // comes back as it was.
+    plane->setStandardMember(vantle::M_ZSCALE, numberValue(0));
+    SmartPtr<vantle::ASPoint> global(new vantle::ASPoint(session.player, 10, 20));
+    EXPECT_EQ(point(ASDisplayObject::globalToLocal, plane, {objectValue(global)}), "10,20");
+    session.player->setRoot(nullptr);
 }
 
 TEST_F(VantleDisplayObjectNatives, HitTests)

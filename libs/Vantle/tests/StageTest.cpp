@@ -4,6 +4,8 @@
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
+#include "vantle/script/AS3Engine.h"
+#include "vantle/script/ASClass.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/standin/RenderFX.h"
@@ -154,4 +156,29 @@ TEST_F(VantleStage, FocusIsTheFocusOfTheFirstController)
         EXPECT_EQ(host.getFocus(controller), nullptr);
 
     session.player->setRenderFX(nullptr);
+}
+
+TEST_F(VantleStage, StageAlignHoldsItsEightLettersAsHiddenConstants)
+{
+    vantle::ASClass* align = session.player->getAS3Engine().findClass(String("flash.display"), String("StageAlign"), true);
+    ASSERT_NE(align, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* letters;
+        int flags;
+    } constants[] = {{"BOTTOM", "B", 1}, {"BOTTOM_LEFT", "BL", 17}, {"BOTTOM_RIGHT", "BR", 33}, {"LEFT", "L", 16},
+        {"RIGHT", "R", 32}, {"TOP", "T", 2}, {"TOP_LEFT", "TL", 18}, {"TOP_RIGHT", "TR", 34}};
+    for (const auto& c : constants) {
+        ASValue value;
+        ASSERT_TRUE(align->getMember(String(c.name), &value)) << c.name;
+        EXPECT_STREQ(value.toCStr(), c.letters) << c.name;
+        // Each constant, written as the stage's alignment, means what it says.
+        EXPECT_TRUE(stage->setStandardMember(vantle::M_ALIGN, value));
+        EXPECT_EQ(root->getAlignFlags(), c.flags) << c.name;
+    }
+    EXPECT_EQ(align->getMember(String("CENTER"), nullptr), false);
+    vantle::array<ASValue> keys;
+    align->enumerateKeys(keys);
+    EXPECT_EQ(keys.size(), 0);
 }

@@ -45,7 +45,7 @@ void ImageRequest::setTexture(void* newTexture, HostInterface* source)
 
 // What a CPU task runs: one request of one queue, with the image source
 // resolved when the task was posted.
-struct ImageRequestQueue::Task
+struct TextureTask
 {
     ImageRequestQueue* queue;
     ImageRequest* request;
@@ -134,8 +134,8 @@ void ImageRequestQueue::post(const String& url, ASObject* target)
         std::lock_guard<Mutex> lock(m_lock);
         ++m_outstanding;
     }
-    brum::Task* task =
-        new brum::Task(new brum::task_detail::TRunnable<Task>(Task{this, request, imageSource()}), true);
+    auto* runnable = new brum::task_detail::TRunnable<TextureTask>(TextureTask{this, request, imageSource()});
+    brum::Task* task = new brum::Task(runnable, true);
     brum::TaskManager& tasks = cpuTasks();
     if (tasks.m_RunInPlace) {
         task->Execute();

@@ -14,6 +14,7 @@ class HostInterface;
 class Player;
 class String;
 struct ImageRequest;
+struct TextureTask;
 
 // The image files a root's scripts asked for. A request runs once (at once
 // on the caller's thread, or as a CPU task on a worker) and waits in the
@@ -52,7 +53,7 @@ public:
     bool isBusy();
 
 private:
-    struct Task;
+    friend struct TextureTask;
 
     // The host that images are asked of, or null once the player is gone.
     HostInterface* imageSource() const;
