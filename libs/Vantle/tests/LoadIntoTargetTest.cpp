@@ -212,8 +212,8 @@ TEST(LoadIntoTargetTest, JpegsAndPathsLeavingTheFolderAreRefused)
     const Lines lines(stage.session.host.lines.begin() + std::ptrdiff_t(before), stage.session.host.lines.end());
     EXPECT_EQ(lines, (Lines{
                          {1, "vantle is not linked to jpeglib -- can't load jpeg image data!\n"},
-                         {1, "loadMovie: refused a path outside the movie's folder: ../secret.swf\n"},
-                         {1, "loadMovie: refused a path outside the movie's folder: /secret.swf\n"},
+                         {1, "error: refused file name '../secret.swf'\n"},
+                         {1, "error: refused file name '/secret.swf'\n"},
                      }));
 }
 

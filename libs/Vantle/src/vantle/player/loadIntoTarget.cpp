@@ -159,11 +159,9 @@ void loadIntoTarget(Player* player, const char* url, Character* target)
             target->clearDisplayList();
         return;
     }
-    String path = combinePath(player->getWorkdir(), url);
-    if (path.length() == 0) {
-        logError("loadMovie: refused a path outside the movie's folder: %s\n", url);
+    String path;
+    if (!getFullUrl(player->getWorkdir(), url, &path))
         return;
-    }
     switch (getFileKind(path.c_str())) {
     case FILE_KIND_MOVIE:
         // A movie that cannot be read leaves the target as it was.
