@@ -1,6 +1,7 @@
 // Characters cached as bitmaps: the size of the cache bitmap, rendering into
 // it, when it is rendered again, and drawing it (through a cached mask too).
 
+#include "support/BitmapTags.h"
 #include "support/DisplayFixtures.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
@@ -8,6 +9,7 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/display/Character.h"
+#include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/StandardMembers.h"
@@ -303,4 +305,42 @@ TEST(VantleBitmapCache, WithoutARendererTheWalkJustDraws)
     EXPECT_EQ(f.log, (CallLog{"draw p 1 1 50 60"}));
     EXPECT_EQ(f.cached->getCacheBitmap(), nullptr);
     EXPECT_TRUE(f.cached->isBitmapCacheDirty());
+}
+
+TEST(VantleBitmapCache, APlaceRecordsCacheFlagCachesTheCharacterItPlaces)
+{
+    MovieSession session;
+    CallLog log;
+    DrawRecordingHandler handler(log);
+    // A 100 x 30 bitmap placed twice, cached at depth 1 only.
+    vantle_test::BitWriter out;
+    vantle_test::writeMovieHeader(out, 400 * 20, 300 * 20, 0x1800, 1);
+    vantle_test::writeTag(out, 36, vantle_test::losslessBody(1, 5, 100, 30, vantle_test::Bytes(100 * 30 * 4, 255)), true);
+    for (std::uint16_t depth : {1, 2}) {
+        vantle_test::PlaceRecord place;
+        place.type = 70;
+        place.depth = depth;
+        place.characterId = 1;
+        place.cacheAsBitmap = depth == 1;
+        vantle_test::writePlaceObject2(out, place);
+    }
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    SmartPtr<Root> root = session.loadRoot(vantle_test::movieFile(out.bytes(), false, 8));
+    ASSERT_NE(root, nullptr);
+    root->setDisplayViewport(0, 0, 400, 300, Root::EXACT_FIT);
+    root->advance(0.05f, false);
+    auto* movie = static_cast<vantle::SpriteInstance*>(root->getRootMovie());
+    Character* cached = movie->getDisplayList().getCharacterAtDepth(1);
+    Character* plain = movie->getDisplayList().getCharacterAtDepth(2);
+    ASSERT_TRUE(cached && plain);
+    EXPECT_TRUE(cached->getCacheAsBitmap());
+    EXPECT_FALSE(plain->getCacheAsBitmap());
+
+    root->display();
+    ASSERT_NE(cached->getCacheBitmap(), nullptr);
+    EXPECT_EQ(cached->getCacheBitmap()->width, 128);
+    EXPECT_EQ(cached->getCacheBitmap()->height, 32);
+    EXPECT_EQ(plain->getCacheBitmap(), nullptr);
+    EXPECT_EQ(count(log, "target 128x32"), 1);
 }
