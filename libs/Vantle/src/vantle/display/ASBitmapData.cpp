@@ -33,15 +33,8 @@ zanith::video::IVideoDriver* videoDriverOf(Player* player)
 // never above kMaxSide.
 std::int32_t largestSide(Player* player)
 {
-    std::int32_t side = ASBitmapData::kMaxSide;
-    if (zanith::video::IVideoDriver* driver = videoDriverOf(player)) {
-        const zanith::video::SDriverLimits& limits = driver->getLimits();
-        const std::uint32_t smaller =
-            limits.MaxTextureWidth < limits.MaxTextureHeight ? limits.MaxTextureWidth : limits.MaxTextureHeight;
-        if (smaller > 0 && smaller < std::uint32_t(side))
-            side = std::int32_t(smaller);
-    }
-    return side;
+    PlayerContext* context = player ? player->getContext() : nullptr;
+    return context ? context->getLargestTextureSide(ASBitmapData::kMaxSide) : ASBitmapData::kMaxSide;
 }
 
 } // namespace
