@@ -137,7 +137,7 @@ void ASBitmapData::renderPendingDraws()
     // Batches queued so far belong to the target in use before.
     handler->flush();
     handler->setRenderTarget(m_bitmapInfo.get());
-    handler->setCurrentContext(player->getContext());
+    handler->setPlayerContext(player->getContext());
     handler->setCurrentRoot(getRoot());
     handler->beginDisplay(RGBA{255, 255, 255, 255}, 0, 0, m_width, m_height, 0.0f, float(m_width), 0.0f,
         float(m_height));
@@ -151,7 +151,7 @@ void ASBitmapData::renderPendingDraws()
             drawEntry(object);
     }
     handler->endDisplay();
-    handler->setCurrentContext(nullptr);
+    handler->setPlayerContext(nullptr);
     handler->setCurrentRoot(nullptr);
     // The captured pixels must hold every draw of the pass.
     handler->flush();
