@@ -4,8 +4,9 @@
 // Input: the first byte chooses the tag (DefineBits, DefineBitsLossless,
 // DefineBitsJPEG2, DefineBitsJPEG3, DefineBitsLossless2, NativeImage,
 // DefineVideoStream, VideoFrame); the rest is its body. A video frame
-// follows a stream definition of id 1, and character 1 is placed cached as a
-// bitmap, so video instances are made, advanced and drawn through the cache.
+// follows a stream definition of id 1, and character 1 (the seeds' id) is
+// placed cached as a bitmap, so bitmap and video instances are made,
+// advanced and drawn through the cache.
 #include "MallocLimit.h"
 #include "support/FontVideoTags.h"
 #include "support/MemoryFileHost.h"
@@ -30,13 +31,12 @@ vantle_test::Bytes movie(int type, const std::uint8_t* body, std::size_t size)
     if (type == 61)
         writeTag(out, 60, videoStreamBody(1, 4, 32, 24, 1, true, 2));
     writeTag(out, type, Bytes(body, body + size), true);
-    if (type == 60 || type == 61) {
-        PlaceRecord place;
-        place.depth = 1;
-        place.characterId = 1;
-        place.cacheAsBitmap = true;
-        writePlaceObject2(out, place);
-    }
+    PlaceRecord place;
+    place.type = 70;
+    place.depth = 1;
+    place.characterId = 1;
+    place.cacheAsBitmap = true;
+    writePlaceObject2(out, place);
     writeShowFrame(out);
     writeTag(out, 0, {});
     return movieFile(out.bytes(), false);

@@ -1,6 +1,7 @@
 // Characters cached as bitmaps: the size of the cache bitmap, rendering into
 // it, when it is rendered again, and drawing it (through a cached mask too).
 
+#include "support/BitmapTags.h"
 #include "support/DisplayFixtures.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
@@ -8,9 +9,13 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/display/Character.h"
+#include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Rect.h"
+#include "vantle/player/PlayerContext.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/StandardMembers.h"
+
+#include "RecordingVideoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +90,15 @@ Rect box(float xMin, float yMin, float xMax, float yMax)
 // 100 x 30 probe in the cached clip at (10, 20).
 struct CacheFixture
 {
-    explicit CacheFixture(int pixelScale = 1)
+    // With a video driver, the player's context holds it.
+    explicit CacheFixture(int pixelScale = 1, zanith::video::IVideoDriver* driver = nullptr)
         : handler(log)
     {
+        if (driver) {
+            context = new vantle::PlayerContext();
+            context->setVideoDriver(driver);
+            session.player = new vantle::Player(context.get());
+        }
         vantle_test::BitWriter out;
         vantle_test::writeMovieHeader(out, 400 * 20, 300 * 20, 0x1800, 1);
         vantle_test::writeShowFrame(out);
@@ -99,6 +110,14 @@ struct CacheFixture
         cached->setMatrix(vantle_test::translation(50, 60));
         cached->setCacheAsBitmap(true);
         probe = add(new Probe(session.player, cached, &log, "p", box(10, 20, 110, 50)), cached, 1);
+    }
+
+    ~CacheFixture()
+    {
+        // The player leaves its context before the context goes.
+        top = nullptr;
+        root = nullptr;
+        session.player = nullptr;
     }
 
     template <class T> T* add(T* child, TestClip* parent, int depth)
@@ -118,6 +137,7 @@ struct CacheFixture
     }
 
     MovieSession session;
+    SmartPtr<vantle::PlayerContext> context;
     CallLog log;
     DrawRecordingHandler handler;
     SmartPtr<Root> root;
@@ -163,6 +183,27 @@ TEST(VantleBitmapCache, BitmapSidesArePowersOfTwoOfThePixelBox)
         EXPECT_EQ(bitmap->height, c.height) << c.probeBox.yMax;
         EXPECT_EQ(f.handler.bitmaps, (std::vector<std::string>{"BitmapCache"}));
         EXPECT_FALSE(f.cached->isBitmapCacheDirty());
+    }
+}
+
+TEST(VantleBitmapCache, ADriverWithSmallerTexturesCapsTheSidesBelowItsLimit)
+{
+    // 1000 x 2048 textures at most: sides stay powers of two within them.
+    boost::intrusive_ptr<videotest::RecordingDriver> driver(new videotest::RecordingDriver());
+    zanith::video::SDriverLimits limits;
+    zanith::video::IVideoDriver::resetLimits(limits);
+    limits.MaxTextureWidth = 1000;
+    limits.MaxTextureHeight = 2048;
+    driver->initialize(new videotest::RecordingFramebuffer(driver.get(), 64, 64, "screen"), limits);
+    {
+        CacheFixture f(1, driver.get());
+        f.probe->box = box(0, 0, 1e7f, 600);
+        f.cached->updateBitmapCache();
+        ASSERT_NE(f.cached->getCacheBitmap(), nullptr);
+        EXPECT_EQ(f.cached->getCacheBitmap()->width, 512);
+        EXPECT_EQ(f.cached->getCacheBitmap()->height, 512);
+        EXPECT_EQ(f.context->getLargestTextureSide(4096), 1000);
+        EXPECT_EQ(f.context->getLargestTextureSide(256), 256);
     }
 }
 
@@ -303,4 +344,42 @@ TEST(VantleBitmapCache, WithoutARendererTheWalkJustDraws)
     EXPECT_EQ(f.log, (CallLog{"draw p 1 1 50 60"}));
     EXPECT_EQ(f.cached->getCacheBitmap(), nullptr);
     EXPECT_TRUE(f.cached->isBitmapCacheDirty());
+}
+
+TEST(VantleBitmapCache, APlaceRecordsCacheFlagCachesTheCharacterItPlaces)
+{
+    MovieSession session;
+    CallLog log;
+    DrawRecordingHandler handler(log);
+    // A 100 x 30 bitmap placed twice, cached at depth 1 only.
+    vantle_test::BitWriter out;
+    vantle_test::writeMovieHeader(out, 400 * 20, 300 * 20, 0x1800, 1);
+    vantle_test::writeTag(out, 36, vantle_test::losslessBody(1, 5, 100, 30, vantle_test::Bytes(100 * 30 * 4, 255)), true);
+    for (std::uint16_t depth : {1, 2}) {
+        vantle_test::PlaceRecord place;
+        place.type = 70;
+        place.depth = depth;
+        place.characterId = 1;
+        place.cacheAsBitmap = depth == 1;
+        vantle_test::writePlaceObject2(out, place);
+    }
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    SmartPtr<Root> root = session.loadRoot(vantle_test::movieFile(out.bytes(), false, 8));
+    ASSERT_NE(root, nullptr);
+    root->setDisplayViewport(0, 0, 400, 300, Root::EXACT_FIT);
+    root->advance(0.05f, false);
+    auto* movie = static_cast<vantle::SpriteInstance*>(root->getRootMovie());
+    Character* cached = movie->getDisplayList().getCharacterAtDepth(1);
+    Character* plain = movie->getDisplayList().getCharacterAtDepth(2);
+    ASSERT_TRUE(cached && plain);
+    EXPECT_TRUE(cached->getCacheAsBitmap());
+    EXPECT_FALSE(plain->getCacheAsBitmap());
+
+    root->display();
+    ASSERT_NE(cached->getCacheBitmap(), nullptr);
+    EXPECT_EQ(cached->getCacheBitmap()->width, 128);
+    EXPECT_EQ(cached->getCacheBitmap()->height, 32);
+    EXPECT_EQ(plain->getCacheBitmap(), nullptr);
+    EXPECT_EQ(count(log, "target 128x32"), 1);
 }

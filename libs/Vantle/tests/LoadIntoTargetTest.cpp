@@ -10,10 +10,13 @@
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/player/MovieDefImpl.h"
+#include "vantle/player/PlayerContext.h"
 #include "vantle/player/loadIntoTarget.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
+
+#include "TextureFileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +49,27 @@ Bytes emptyMovie(std::uint16_t frames)
 class Stage
 {
 public:
-    Stage()
+    // With a video driver, the player's context holds it.
+    explicit Stage(zanith::video::IVideoDriver* driver = nullptr)
     {
+        if (driver) {
+            context = new vantle::PlayerContext();
+            context->setVideoDriver(driver);
+            session.player = new vantle::Player(context.get());
+        }
         session.player->setWorkdir("data/");
         movie = session.load(emptyMovie(1), "stage.swf");
         top = static_cast<SpriteInstance*>(session.player->createSpriteInstance(movie, nullptr, nullptr, -1));
         slot = top->createEmptyMovieClip(String("slot"), 3);
     }
-    ~Stage() { top->clearDisplayList(); }
+    ~Stage()
+    {
+        top->clearDisplayList();
+        // The player leaves its context before the context goes.
+        top = nullptr;
+        slot = nullptr;
+        session.player = nullptr;
+    }
 
     void load(const char* url, vantle::Character* target)
     {
@@ -65,6 +81,7 @@ public:
     }
 
     MovieSession session;
+    vantle::SmartPtr<vantle::PlayerContext> context;
     vantle::MovieDefImpl* movie = nullptr;
     SmartPtr<SpriteInstance> top;
     SmartPtr<SpriteInstance> slot;
@@ -195,8 +212,8 @@ TEST(LoadIntoTargetTest, JpegsAndPathsLeavingTheFolderAreRefused)
     const Lines lines(stage.session.host.lines.begin() + std::ptrdiff_t(before), stage.session.host.lines.end());
     EXPECT_EQ(lines, (Lines{
                          {1, "vantle is not linked to jpeglib -- can't load jpeg image data!\n"},
-                         {1, "loadMovie: refused a path outside the movie's folder: ../secret.swf\n"},
-                         {1, "loadMovie: refused a path outside the movie's folder: /secret.swf\n"},
+                         {1, "error: refused file name '../secret.swf'\n"},
+                         {1, "error: refused file name '/secret.swf'\n"},
                      }));
 }
 
@@ -250,4 +267,62 @@ TEST(LoadIntoTargetTest, ImagesNeedAParentAndAnImage)
     const Lines lines(stage.session.host.lines.begin() + std::ptrdiff_t(before), stage.session.host.lines.end());
     EXPECT_EQ(lines, (Lines{{1, "character can't replace _root\n"}}));
     EXPECT_EQ(stage.session.host.images["data/icon.png"].references, 0);
+}
+
+namespace {
+
+// Bitmaps from the engine's textures: their size, and the texture they show,
+// which the handler keeps a reference on as a renderer's bitmap would.
+class EngineTextureHandler : public vantle_test::DrawRecordingHandler
+{
+public:
+    using vantle_test::DrawRecordingHandler::DrawRecordingHandler;
+    bool makeBitmapParams(void* texture, vantle::BitmapInfo::Params* params) override
+    {
+        auto* engine = static_cast<zanith::video::ITexture*>(texture);
+        shown.push_back(engine);
+        params->kind = vantle::BitmapInfo::Params::EMPTY;
+        params->width = std::int32_t(engine->getWidth());
+        params->height = std::int32_t(engine->getHeight());
+        params->name = "texture";
+        params->texture = texture;
+        return true;
+    }
+    std::vector<boost::intrusive_ptr<zanith::video::ITexture>> shown;
+};
+
+} // namespace
+
+TEST(LoadIntoTargetTest, ImagesTheHostDoesNotHaveComeFromTheEnginesTextureManager)
+{
+    // A PNG in the engine's data folder, read by its texture manager.
+    texturefiles::TextureFiles files;
+    ::mkdir(files.folder.path("data/data").c_str(), 0755);
+    files.write("data/icon.png", texturefiles::pngFile(4, 2, 10));
+    {
+        Stage stage(files.driver.get());
+        vantle_test::CallLog calls;
+        EngineTextureHandler handler(calls);
+
+        stage.load("icon.png", stage.slot.get());
+        vantle::Character* image = stage.top->getDisplayList().getCharacterAtDepth(3);
+        ASSERT_NE(image, nullptr);
+        EXPECT_NE(image, stage.slot.get());
+        EXPECT_STREQ(image->getName().c_str(), "slot");
+        ASSERT_TRUE(image->getCharacterDef() && image->getCharacterDef()->is(vantle::CLASS_BITMAP_CHARACTER));
+        const auto* bitmap =
+            static_cast<const vantle_test::RecordedBitmap*>(
+                static_cast<vantle::BitmapCharacterDef*>(image->getCharacterDef())->getBitmapInfo());
+        EXPECT_EQ(bitmap->width, 4);
+        EXPECT_EQ(bitmap->height, 2);
+        const std::uint16_t id = files.manager.getTextureId("data/icon.png");
+        ASSERT_EQ(handler.shown.size(), 1u);
+        EXPECT_EQ(handler.shown[0]->getID(), id);
+        EXPECT_EQ(static_cast<void*>(bitmap->texture), static_cast<void*>(handler.shown[0].get()));
+
+        // A file neither the host nor the engine has changes nothing.
+        stage.load("absent.png", image);
+        EXPECT_EQ(stage.top->getDisplayList().getCharacterAtDepth(3), image);
+        EXPECT_TRUE(files.logged("Could not find texture file: data/absent.png"));
+    }
 }

@@ -72,7 +72,7 @@ public:
     {
         m_log.push_back("clip " + number(r.xMin) + " " + number(r.xMax) + " " + number(r.yMin) + " " + number(r.yMax));
     }
-    void setCurrentContext(vantle::PlayerContext* context) override
+    void setPlayerContext(vantle::PlayerContext* context) override
     {
         m_log.push_back(context ? "context" : "context null");
     }

@@ -33,15 +33,8 @@ zanith::video::IVideoDriver* videoDriverOf(Player* player)
 // never above kMaxSide.
 std::int32_t largestSide(Player* player)
 {
-    std::int32_t side = ASBitmapData::kMaxSide;
-    if (zanith::video::IVideoDriver* driver = videoDriverOf(player)) {
-        const zanith::video::SDriverLimits& limits = driver->getLimits();
-        const std::uint32_t smaller =
-            limits.MaxTextureWidth < limits.MaxTextureHeight ? limits.MaxTextureWidth : limits.MaxTextureHeight;
-        if (smaller > 0 && smaller < std::uint32_t(side))
-            side = std::int32_t(smaller);
-    }
-    return side;
+    PlayerContext* context = player ? player->getContext() : nullptr;
+    return context ? context->getLargestTextureSide(ASBitmapData::kMaxSide) : ASBitmapData::kMaxSide;
 }
 
 } // namespace
@@ -144,7 +137,7 @@ void ASBitmapData::renderPendingDraws()
     // Batches queued so far belong to the target in use before.
     handler->flush();
     handler->setRenderTarget(m_bitmapInfo.get());
-    handler->setCurrentContext(player->getContext());
+    handler->setPlayerContext(player->getContext());
     handler->setCurrentRoot(getRoot());
     handler->beginDisplay(RGBA{255, 255, 255, 255}, 0, 0, m_width, m_height, 0.0f, float(m_width), 0.0f,
         float(m_height));
@@ -158,7 +151,7 @@ void ASBitmapData::renderPendingDraws()
             drawEntry(object);
     }
     handler->endDisplay();
-    handler->setCurrentContext(nullptr);
+    handler->setPlayerContext(nullptr);
     handler->setCurrentRoot(nullptr);
     // The captured pixels must hold every draw of the pass.
     handler->flush();

@@ -9,6 +9,7 @@
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/finite.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/PlayerContext.h"
 #include "vantle/player/Root.h"
 
 namespace vantle {
@@ -19,15 +20,23 @@ namespace {
 constexpr std::int32_t kMaxCacheSide = 4096;
 
 // The smallest power of two not below pixels, at least 1 and at most
-// kMaxCacheSide; a span that is not a finite number gives 1.
-std::int32_t cacheSide(float pixels)
+// largest; a span that is not a finite number gives 1.
+std::int32_t cacheSide(float pixels, std::int32_t largest)
 {
     if (!(pixels > 1.0f && pixels <= 3.4028235e38f))
         return 1;
     std::int32_t side = 1;
-    while (side < kMaxCacheSide && float(side) < pixels)
+    while (side * 2 <= largest && float(side) < pixels)
         side *= 2;
     return side;
+}
+
+// kMaxCacheSide, or the video driver's smaller texture limit.
+std::int32_t largestCacheSide(Character* character)
+{
+    Player* player = character->getPlayer();
+    PlayerContext* context = player ? player->getContext() : nullptr;
+    return context ? context->getLargestTextureSide(kMaxCacheSide) : kMaxCacheSide;
 }
 
 Root* rootOf(Character* character)
@@ -80,8 +89,9 @@ void Character::updateBitmapCache()
     const float width = span(bounds.xMin, bounds.xMax);
     const float height = span(bounds.yMin, bounds.yMax);
     const float scale = root ? root->getPixelScale() : 1.0f;
-    const std::int32_t w = cacheSide(scale * width);
-    const std::int32_t h = cacheSide(scale * height);
+    const std::int32_t largest = largestCacheSide(this);
+    const std::int32_t w = cacheSide(scale * width, largest);
+    const std::int32_t h = cacheSide(scale * height, largest);
     if (!m_cacheBitmap || m_cacheBitmap->width != w || m_cacheBitmap->height != h) {
         BitmapInfo::Params params;
         params.kind = BitmapInfo::Params::RENDER_TARGET;

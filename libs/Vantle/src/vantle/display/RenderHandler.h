@@ -95,7 +95,7 @@ public:
     virtual void setPerspective(float, int, int) {}
     // Drawing is clipped to this one movie-space rectangle.
     virtual void resetClipRects(const Rect&) {}
-    virtual void setCurrentContext(PlayerContext*) {}
+    virtual void setPlayerContext(PlayerContext*) {}
     virtual void setCurrentRoot(Root*) {}
     // Clears to the background colour and draws the movie rectangle
     // (x0, x1, y0, y1) into the screen viewport.

@@ -674,7 +674,7 @@ bool SpriteInstance::mayInstantiate(std::int32_t id)
 
 Character* SpriteInstance::addDisplayObject(std::int32_t characterId, const String* className, const String* name,
     const array<swf_event*>* events, std::int32_t depth, bool replaceIfTaken, const CxForm* cxForm,
-    const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth, std::uint8_t)
+    const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth, std::uint8_t flags)
 {
     if (!m_definition)
         return nullptr;
@@ -707,6 +707,8 @@ Character* SpriteInstance::addDisplayObject(std::int32_t characterId, const Stri
         return nullptr;
     if (name && name->length() > 0)
         character->setName(*name);
+    // Bit 0 of the place record's flags: drawn from a cached bitmap.
+    character->setCacheAsBitmap((flags & 1) != 0);
     if (events) {
         for (const swf_event* event : *events)
             character->setMember(event->event.getFunctionName(), event->handler);

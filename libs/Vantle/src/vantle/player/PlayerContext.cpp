@@ -20,6 +20,16 @@ void PlayerContext::setVideoDriver(zanith::video::IVideoDriver* driver)
     m_videoDriver = driver;
 }
 
+std::int32_t PlayerContext::getLargestTextureSide(std::int32_t cap) const
+{
+    if (!m_videoDriver)
+        return cap;
+    const zanith::video::SDriverLimits& limits = m_videoDriver->getLimits();
+    const std::uint32_t smaller =
+        limits.MaxTextureWidth < limits.MaxTextureHeight ? limits.MaxTextureWidth : limits.MaxTextureHeight;
+    return smaller > 0 && smaller < std::uint32_t(cap) ? std::int32_t(smaller) : cap;
+}
+
 void PlayerContext::createBitmapGlyphCache(std::int32_t width, std::int32_t height)
 {
     if (width > 0 && height > 0)

@@ -42,6 +42,10 @@ public:
     zanith::video::IVideoDriver* getVideoDriver() const;
     void setVideoDriver(zanith::video::IVideoDriver* driver);
 
+    // The largest side a texture the players draw into may have: cap, or
+    // the video driver's smaller texture limit when it reports one.
+    std::int32_t getLargestTextureSide(std::int32_t cap) const;
+
     // Makes the bitmap glyph provider's texture cache of width by height
     // when both are positive; otherwise the context has none.
     void createBitmapGlyphCache(std::int32_t width, std::int32_t height);

@@ -258,7 +258,7 @@ void Root::beginDisplay()
     clip.yMin = topLeft.y;
     clip.yMax = bottomRight.y;
     handler->resetClipRects(clip);
-    handler->setCurrentContext(player ? player->getContext() : nullptr);
+    handler->setPlayerContext(player ? player->getContext() : nullptr);
     handler->setCurrentRoot(this);
     handler->beginDisplay(m_backgroundColor, m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height,
         topLeft.x, bottomRight.x, topLeft.y, bottomRight.y);
@@ -269,7 +269,7 @@ void Root::endDisplay()
     flushRendering();
     if (RenderHandler* handler = s_render_handler) {
         handler->endDisplay();
-        handler->setCurrentContext(nullptr);
+        handler->setPlayerContext(nullptr);
         handler->setCurrentRoot(nullptr);
     }
 }

@@ -8,7 +8,12 @@
 #include "vantle/display/RenderHandler.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/PlayerContext.h"
 #include "vantle/vantle.h"
+
+#include "zanith/video/IVideoDriver.h"
+#include "zanith/video/texture/CTextureManager.h"
+#include "zanith/video/texture/ITexture.h"
 
 #include <cctype>
 #include <cstring>
@@ -91,6 +96,17 @@ SmartPtr<MovieDefinitionSub> openMovieFile(Player* player, const char* path)
 
 namespace {
 
+// The texture of the file at path from the texture manager of the video
+// driver the player's context holds; null without one, or when the file has
+// no texture.
+boost::intrusive_ptr<zanith::video::ITexture> managedTexture(Player* player, const char* path)
+{
+    PlayerContext* context = player->getContext();
+    zanith::video::IVideoDriver* driver = context ? context->getVideoDriver() : nullptr;
+    zanith::video::CTextureManager* manager = driver ? driver->getTextureManager() : nullptr;
+    return manager ? manager->getTexture(path) : nullptr;
+}
+
 // The image file at path as a bitmap in target's place. The target keeps its
 // parent's slot: name, depth and transforms pass to the image.
 void loadImageInto(Player* player, const char* path, Character* target)
@@ -100,18 +116,24 @@ void loadImageInto(Player* player, const char* path, Character* target)
         logError("character can't replace _root\n");
         return;
     }
-    HostInterface* host = getHostInterface();
     RenderHandler* handler = s_render_handler;
-    if (!host || !handler)
+    if (!handler)
         return;
-    void* texture = host->loadImage(path);
+    // The host's image first, else the engine's texture of that file.
+    HostInterface* host = getHostInterface();
+    void* hostTexture = host ? host->loadImage(path) : nullptr;
+    boost::intrusive_ptr<zanith::video::ITexture> engineTexture;
+    if (!hostTexture)
+        engineTexture = managedTexture(player, path);
+    void* texture = hostTexture ? hostTexture : engineTexture.get();
     if (!texture)
         return;
     BitmapInfo::Params params;
     SmartPtr<BitmapInfo> info;
     if (handler->makeBitmapParams(texture, &params))
         info = handler->createBitmapInfo(params);
-    host->releaseImage(texture);
+    if (hostTexture)
+        host->releaseImage(hostTexture);
     if (!info)
         return;
     // The definition belongs to no movie: the instance keeps it alive.
@@ -137,11 +159,9 @@ void loadIntoTarget(Player* player, const char* url, Character* target)
             target->clearDisplayList();
         return;
     }
-    String path = combinePath(player->getWorkdir(), url);
-    if (path.length() == 0) {
-        logError("loadMovie: refused a path outside the movie's folder: %s\n", url);
+    String path;
+    if (!getFullUrl(player->getWorkdir(), url, &path))
         return;
-    }
     switch (getFileKind(path.c_str())) {
     case FILE_KIND_MOVIE:
         // A movie that cannot be read leaves the target as it was.
