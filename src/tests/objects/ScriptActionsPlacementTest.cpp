@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "objects/GameObject.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsObject.h"
 #include "records/AssignOwnedString.h"
 #include "records/GameObjectBasic.h"
 #include "standin/CallLog.h"
@@ -106,6 +110,76 @@ TEST_F(PlacementActions, MountAndDismount)
     EXPECT_EQ(self->m_mount, mount);
     mount->ExecuteScriptAction(151, 0);
     EXPECT_EQ(self->m_mount, nullptr);
+}
+
+// The target goes onto its own link: mounted (159), attached at its seat
+// node (162), moved there turning (472); without a link nothing.
+TEST_F(PlacementActions, TargetsGoToTheirOwnLink)
+{
+    Run(159);
+    Run(162);
+    Run(472, 100);
+    EXPECT_EQ(target->m_mount, nullptr);
+    EXPECT_FALSE(target->IsAttachedToNode());
+    EXPECT_EQ(target->m_moveElapsed, -1);
+
+    target->m_linkedObject = mount;
+    Run(159);
+    EXPECT_EQ(target->m_mount, mount);
+    target->SetMount(nullptr, 0);
+    SetSeatName(target, "Seat_Gunner");
+    Run(162);
+    EXPECT_TRUE(target->IsAttachedToNode());
+    target->Detach();
+
+    target->m_linkedObject = self;
+    Run(472, 300);
+    EXPECT_EQ(target->m_moveDuration, 300);
+    EXPECT_EQ(target->m_moveTo, self->m_position);
+    EXPECT_FLOAT_EQ(target->m_moveToRotation.Y, 0.5f);
+    // 477 moves the target to this object's owner.
+    self->m_owner = mount;
+    Run(477, 200);
+    EXPECT_EQ(target->m_moveTo, mount->m_position);
+}
+
+// A character copying the target's turn also aims along it.
+TEST_F(PlacementActions, ACharacterCopyingATurnAimsAlongIt)
+{
+    player->m_linkedObject = target;
+    player->m_viewYaw = 0.0f;
+    player->ExecuteScriptAction(154, 0);
+    EXPECT_FLOAT_EQ(player->m_rotation.Y, 1.0f);
+    EXPECT_FLOAT_EQ(player->m_viewYaw, 1.0f);
+}
+
+// A body out of the physics world goes in at the object's place; one in
+// it is taken out; each only from the other state.
+TEST_F(PlacementActions, PhysicsBodiesGoInAndOut)
+{
+    Run(181);
+    Run(182);
+    self->m_localBox = zanith::core::aabbox3df(-10, -10, -10, 10, 10, 10);
+    std::unique_ptr<PhysicsObject> body = PhysicsObject::Create(-1, self, level.physics.get(), -1);
+    ASSERT_NE(body, nullptr);
+    self->m_physicsObject = body.get();
+    if (body->IsInWorld())
+        Run(182);
+    ASSERT_FALSE(body->IsInWorld());
+    Run(182);
+    EXPECT_FALSE(body->IsInWorld());
+    self->m_position = {100, 200, 300};
+    Run(181);
+    EXPECT_TRUE(body->IsInWorld());
+    const btVector3 at = body->GetBody()->GetRigidBody()->getWorldTransform().getOrigin();
+    ExpectNear({at.x(), at.y(), at.z()}, {1, 2, 3});
+    // Already in: a second 181 does not move it.
+    self->m_position = {500, 0, 500};
+    Run(181);
+    EXPECT_NEAR(body->GetBody()->GetRigidBody()->getWorldTransform().getOrigin().x(), 1.0f, 1e-5f);
+    Run(182);
+    EXPECT_FALSE(body->IsInWorld());
+    self->m_physicsObject = nullptr;
 }
 
 // The seat node name of the object's own record becomes Bip0<n> or Bip00<n>.
@@ -319,6 +393,41 @@ TEST_F(SpawningActions, SpawnHere)
     ASSERT_NE(smoke, nullptr);
     EXPECT_EQ(smoke->m_position, grenade->m_position);
     EXPECT_FLOAT_EQ(smoke->m_rotation.Y, 0.0f);
+}
+
+// 330 passes this object's turn; 334 spawns at the target's place and turn,
+// owned; 178 launches an owned object through the object's own spawn.
+TEST_F(SpawningActions, SpawnAtTargetAndOwned)
+{
+    Run(330, 77);
+    GameObject* here = FindActive(77);
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(here->m_position, self->m_position);
+    EXPECT_FLOAT_EQ(here->m_rotation.Y, 0.5f);
+    EXPECT_EQ(here->m_owner, nullptr);
+    EXPECT_EQ(self->GetLinkedObject(), target);
+    here->m_runtimeFlags |= GameObject::kRuntimeInactive;
+
+    Run(334, 77);
+    GameObject* there = FindActive(77);
+    ASSERT_NE(there, nullptr);
+    EXPECT_EQ(there->m_position, target->m_position);
+    EXPECT_FLOAT_EQ(there->m_rotation.Y, 1.0f);
+    EXPECT_EQ(there->m_owner, self);
+    EXPECT_NE(self->m_runtimeFlags & GameObject::kRuntimeIsOwner, 0u);
+    there->m_runtimeFlags |= GameObject::kRuntimeInactive;
+
+    GameObject* launcher = level.AddKind<PooledObject>("Launcher", 0, 0, {700, 0, 700});
+    launcher->ExecuteScriptAction(178, 77);
+    GameObject* launched = FindActive(77);
+    ASSERT_NE(launched, nullptr);
+    EXPECT_EQ(launched->m_owner, launcher);
+    EXPECT_EQ(launched->m_position, launcher->m_position);
+
+    // No target: 334 spawns nothing.
+    GameObject* lonely = level.AddKind<PooledObject>("Lonely", 0, 0, {});
+    lonely->ExecuteScriptAction(334, 77);
+    EXPECT_EQ(lonely->m_runtimeFlags & GameObject::kRuntimeIsOwner, 0u);
 }
 
 // Near the target: on the floor below a random point (raised by 5), owned;

@@ -331,20 +331,29 @@ TEST_F(ScriptFlagZones, TheSingleFlagZoneTakesTheFlagOnlyInItsModeWhileNoCharact
     EXPECT_NE(Run(402, 0).find("Capture flag -1"), std::string::npos);
 }
 
-TEST_F(ScriptExplosions, AConcussionOfRadiusZeroReachesTwelveHundredUnits)
+// Radius 0 takes the default reach: 1200 units for a concussion, 3000 for
+// a flash.
+TEST_F(ScriptExplosions, BlastsOfRadiusZeroTakeTheirDefaultReach)
 {
     auto source = gametest::MakePooledObject("Blast", 0, nullptr, &world);
     victim->m_humanoid = true;
     victim->m_flags |= GameObject::kFlagFlashBlindable;
-    victim->m_characterFlags |= Character::kCharacterConcussionBlasts;
-    for (const float x : {1100.0f, 1300.0f}) {
+    victim->m_characterFlags |= Character::kCharacterConcussionBlasts | Character::kCharacterFlashBlasts;
+    struct Case
+    {
+        std::int32_t action;
+        float x;
+        bool blinded;
+    };
+    for (const Case& c : {Case{97, 1100.0f, true}, Case{97, 1300.0f, false}, Case{96, 2900.0f, true},
+                          Case{96, 3100.0f, false}}) {
         CallLog::Clear();
-        source->m_position = {x, 0.0f, 0.0f};
-        EXPECT_TRUE(source->ExecuteMatchAction(97, 0));
+        source->m_position = {c.x, 0.0f, 0.0f};
+        EXPECT_TRUE(source->ExecuteMatchAction(c.action, 0));
         const bool blinded = std::any_of(CallLog::Calls().begin(), CallLog::Calls().end(), [](const std::string& call) {
             return call.rfind("Character::FlashBlind Victim", 0) == 0;
         });
-        EXPECT_EQ(blinded, x < 1200.0f) << x;
+        EXPECT_EQ(blinded, c.blinded) << c.action << " " << c.x;
     }
 }
 
