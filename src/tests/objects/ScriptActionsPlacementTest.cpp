@@ -399,30 +399,29 @@ TEST_F(SpawningActions, SpawnHere)
 // owned; 178 launches an owned object through the object's own spawn.
 TEST_F(SpawningActions, SpawnAtTargetAndOwned)
 {
-    Run(330, 77);
-    GameObject* here = FindActive(77);
-    ASSERT_NE(here, nullptr);
-    EXPECT_EQ(here->m_position, self->m_position);
-    EXPECT_FLOAT_EQ(here->m_rotation.Y, 0.5f);
-    EXPECT_EQ(here->m_owner, nullptr);
-    EXPECT_EQ(self->GetLinkedObject(), target);
-    here->m_runtimeFlags |= GameObject::kRuntimeInactive;
-
-    Run(334, 77);
-    GameObject* there = FindActive(77);
-    ASSERT_NE(there, nullptr);
-    EXPECT_EQ(there->m_position, target->m_position);
-    EXPECT_FLOAT_EQ(there->m_rotation.Y, 1.0f);
-    EXPECT_EQ(there->m_owner, self);
-    EXPECT_NE(self->m_runtimeFlags & GameObject::kRuntimeIsOwner, 0u);
-    there->m_runtimeFlags |= GameObject::kRuntimeInactive;
-
     GameObject* launcher = level.AddKind<PooledObject>("Launcher", 0, 0, {700, 0, 700});
-    launcher->ExecuteScriptAction(178, 77);
-    GameObject* launched = FindActive(77);
-    ASSERT_NE(launched, nullptr);
-    EXPECT_EQ(launched->m_owner, launcher);
-    EXPECT_EQ(launched->m_position, launcher->m_position);
+    struct Case
+    {
+        GameObject* runner;
+        std::int32_t action;
+        vector3df position;
+        float yaw;
+        GameObject* owner;
+    };
+    for (const Case& c : {Case{self, 330, self->m_position, 0.5f, nullptr},
+                          Case{self, 334, target->m_position, 1.0f, self},
+                          Case{launcher, 178, launcher->m_position, 0.0f, launcher}}) {
+        c.runner->ExecuteScriptAction(c.action, 77);
+        GameObject* spawned = FindActive(77);
+        ASSERT_NE(spawned, nullptr) << c.action;
+        EXPECT_EQ(spawned->m_position, c.position) << c.action;
+        if (c.action != 178)
+            EXPECT_FLOAT_EQ(spawned->m_rotation.Y, c.yaw) << c.action;
+        EXPECT_EQ(spawned->m_owner, c.owner) << c.action;
+        spawned->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    }
+    EXPECT_EQ(self->GetLinkedObject(), target);
+    EXPECT_NE(self->m_runtimeFlags & GameObject::kRuntimeIsOwner, 0u);
 
     // No target: 334 spawns nothing.
     GameObject* lonely = level.AddKind<PooledObject>("Lonely", 0, 0, {});
