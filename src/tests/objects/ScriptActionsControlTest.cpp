@@ -81,6 +81,25 @@ TEST_F(ObjectControlActions, UnlistedIdsChangeNothing)
     EXPECT_TRUE(CallLog::Calls().empty());
 }
 
+// The table holds a handler for every id the action families list, and for
+// none of the ids that no family lists.
+TEST(ScriptActionTableIds, EveryListedIdHasAHandlerAndNoOther)
+{
+    const std::vector<std::pair<std::int32_t, std::int32_t>> unlisted = {
+        {0, 9},     {11, 49},   {51, 92},   {98, 98},   {103, 109}, {111, 132}, {134, 134}, {136, 137},
+        {140, 142}, {152, 152}, {155, 156}, {160, 160}, {171, 172}, {176, 177}, {189, 192}, {237, 258},
+        {267, 267}, {274, 274}, {305, 305}, {317, 317}, {324, 324}, {374, 374}, {378, 378}, {387, 390},
+        {392, 392}, {396, 398}, {403, 407}, {409, 411}, {413, 413}, {416, 418}, {430, 430}, {442, 444},
+        {446, 446}, {455, 456}, {465, 466}, {469, 469}};
+    const ScriptActionTable& table = ScriptActionTable::Get();
+    for (std::int32_t action = -2; action <= ScriptActionTable::kMaxAction + 2; ++action) {
+        bool listed = action >= 0 && action <= ScriptActionTable::kMaxAction;
+        for (const auto& [first, last] : unlisted)
+            listed = listed && !(action >= first && action <= last);
+        EXPECT_EQ(table.Find(action) != nullptr, listed) << action;
+    }
+}
+
 // Ids of a range signal event 0 for their first two ids, then 1 to 15.
 TEST_F(ObjectControlActions, SignalsSetTheEventBitOfTheirRange)
 {
