@@ -336,6 +336,12 @@ TEST_F(PlacementActions, ReturnSpeedAndTurns)
     Run(175, 90);
     EXPECT_GT(self->m_turnSpeed, 0.0f);
     EXPECT_EQ(self->m_turnTarget, target);
+    // Without a target the turn under way goes on.
+    self->m_turnState = 2;
+    self->m_linkedObject = nullptr;
+    Run(175, 90);
+    EXPECT_EQ(self->m_turnState, 2u);
+    EXPECT_EQ(self->m_turnTarget, target);
 }
 
 // The weapon's pose goes to the target's model; without a target only the
