@@ -1,6 +1,7 @@
 // Writes runs of script actions (each family's ids with the arguments levels
-// use, run by different objects on different targets) as the starting
-// corpus of the script action fuzz target.
+// use, run by different objects on different targets: object control,
+// placement, the player, the HUD, the match, the world, sounds and the
+// level flow) as the starting corpus of the script action fuzz target.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -42,6 +43,20 @@ int main(int argc, char** argv)
                         50, 269, 270, 271, 279, 281, 186},
                        2, 49)},
         {"characters", Run({10, 280, 100, 266, 102, 101, 99, 323, 412, 325, 328, 326, 327, 329, 322, 318, 408}, 0, 56)},
+        {"hud", Run({199, 202, 206, 208, 212, 222, 201, 187, 259, 196, 188, 183, 184, 193, 195, 197, 198, 223, 226, 227,
+                     231, 399, 422, 290, 294, 300, 282, 283, 284, 286, 288, 289},
+                    1, 70)},
+        {"view_limits", Run({282, 283, 284, 285, 286, 287, 223}, -2147483647 - 1, 77)},
+        {"death", Run({315, 315}, 12, 84)},
+        {"match", Run({93, 94, 95, 96, 97, 153, 467, 468, 400, 401, 402}, 0, 91)},
+        {"match_reach", Run({93, 95, 96, 97, 401}, -1, 98)},
+        {"world", Run({133, 135, 138, 139, 459, 460, 447, 448, 316, 236, 179, 303, 457, 458, 414, 415, 461, 462, 463,
+                       464, 148, 149, 379, 386},
+                      30, 105)},
+        {"sounds", Run({419, 420, 421, 440, 441, 425, 426, 427, 428, 429, 431, 432, 433, 434, 435, 436, 437, 438, 439,
+                        445, 449, 450, 451, 452, 453, 454},
+                       905, 112)},
+        {"level_flow", Run({321, 360, 319, 320}, 99, 119)},
         {"unlisted", Run({0, 1, 140, 481, -1, 0x7fffffff}, -2147483647 - 1, 63)},
     };
     bool ok = true;

@@ -146,8 +146,10 @@ void CopyTargetRotation(GameObject& self, std::int32_t, std::int32_t)
 
 void TurnToTarget(GameObject& self, std::int32_t, std::int32_t argument)
 {
-    // Below 1 degree a second the turn is immediate.
-    self.TurnTowards(self.GetLinkedObject(), argument < 1 ? 0.0f : static_cast<float>(argument));
+    // Without a target a turn under way goes on. Below 1 degree a second the
+    // turn is immediate.
+    if (GameObject* target = self.GetLinkedObject())
+        self.TurnTowards(target, argument < 1 ? 0.0f : static_cast<float>(argument));
 }
 
 void Placing(GameObject& self, std::int32_t action, std::int32_t)

@@ -7,6 +7,7 @@
 
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
+#include "standin/Character.h"
 #include "zanith/core/aabbox3d.h"
 
 // Stand-in for the trigger-zone kind as movement uses it: the containment
@@ -38,9 +39,22 @@ public:
     std::int32_t GetObjectCount() const { return m_objectCount; }
     std::int32_t m_objectCount = 0;
 
-    // Kills the characters inside by the mode (0 all, 1 living enemies, 2
-    // living allies), recorded; scales the box about its centre.
-    void KillInside(std::int32_t mode) { CallLog::Record("TriggerZone::KillInside " + std::string(GetName()) + " " + std::to_string(mode)); }
+    // Kills the tracked characters that are inside and not inactive by the
+    // mode (0 all, 1 living enemies, 2 living allies), the zone as killer
+    // (damage kind 2), the call recorded first; scales the box about its
+    // centre.
+    void KillInside(std::int32_t mode)
+    {
+        CallLog::Record("TriggerZone::KillInside " + std::string(GetName()) + " " + std::to_string(mode));
+        for (const auto& [tracked, inside] : m_tracked) {
+            auto* object = const_cast<GameObject*>(tracked);
+            Character* character = inside && object && !object->IsInactive() ? object->AsCharacter() : nullptr;
+            if (!character || (mode == 1 && !object->IsLivingEnemyCharacter()) ||
+                (mode == 2 && !object->IsLivingAllyCharacter()))
+                continue;
+            character->Kill(this, false);
+        }
+    }
     void ScaleBox(float factor)
     {
         const vector3df centre = zone.getCenter();

@@ -10,6 +10,7 @@
 #include "objects/ScriptActionTable.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
+#include "standin/FPArms.h"
 #include "standin/SceneObject.h"
 #include "standin/ScenePortal.h"
 #include "support/LevelKitCombat.h"
@@ -78,6 +79,25 @@ TEST_F(ObjectControlActions, UnlistedIdsChangeNothing)
     EXPECT_EQ(self->GetLinkedObject(), target);
     EXPECT_EQ(target->m_eventBits, 0u);
     EXPECT_TRUE(CallLog::Calls().empty());
+}
+
+// The table holds a handler for every id the action families list, and for
+// none of the ids that no family lists.
+TEST(ScriptActionTableIds, EveryListedIdHasAHandlerAndNoOther)
+{
+    const std::vector<std::pair<std::int32_t, std::int32_t>> unlisted = {
+        {0, 9},     {11, 49},   {51, 92},   {98, 98},   {103, 109}, {111, 132}, {134, 134}, {136, 137},
+        {140, 142}, {152, 152}, {155, 156}, {160, 160}, {171, 172}, {176, 177}, {189, 192}, {237, 258},
+        {267, 267}, {274, 274}, {305, 305}, {317, 317}, {324, 324}, {374, 374}, {378, 378}, {387, 390},
+        {392, 392}, {396, 398}, {403, 407}, {409, 411}, {413, 413}, {416, 418}, {430, 430}, {442, 444},
+        {446, 446}, {455, 456}, {465, 466}, {469, 469}};
+    const ScriptActionTable& table = ScriptActionTable::Get();
+    for (std::int32_t action = -2; action <= ScriptActionTable::kMaxAction + 2; ++action) {
+        bool listed = action >= 0 && action <= ScriptActionTable::kMaxAction;
+        for (const auto& [first, last] : unlisted)
+            listed = listed && !(action >= first && action <= last);
+        EXPECT_EQ(table.Find(action) != nullptr, listed) << action;
+    }
 }
 
 // Ids of a range signal event 0 for their first two ids, then 1 to 15.
@@ -217,6 +237,95 @@ TEST_F(ObjectControlActions, KeepOnGroundMovesTheModelByTheDrop)
     Run(166, GameObject::kFlagKeepOnGround);
     EXPECT_NE(self->m_navNode, nullptr);
     gametest::ExpectNear(model->innerRootOffset, {0, 50, 0});
+}
+
+// Masks 4 and 0x400 alone update the navigation blocking and the room
+// activators, with a model or without; the two bits together are another
+// mask and do neither. The target's flags update only its blocking.
+TEST_F(ObjectControlActions, BlockingAndRoomActivatorMasks)
+{
+    const auto activators = [&] {
+        std::int32_t count = 0;
+        level.world.GetRoomActivators(&count);
+        return count;
+    };
+    constexpr std::uint32_t kBoth = GameObject::kFlagBlocksNavigation | GameObject::kFlagRoomActivator;
+    for (bool withModel : {false, true}) {
+        SCOPED_TRACE(withModel);
+        if (withModel)
+            GiveModel(self);
+        Run(166, GameObject::kFlagBlocksNavigation);
+        EXPECT_EQ(self->m_moveFlag, 1);
+        Run(167, GameObject::kFlagBlocksNavigation);
+        EXPECT_EQ(self->m_moveFlag, 0);
+        Run(166, GameObject::kFlagRoomActivator);
+        EXPECT_EQ(activators(), 1);
+        Run(167, GameObject::kFlagRoomActivator);
+        EXPECT_EQ(activators(), 0);
+        Run(166, kBoth);
+        EXPECT_EQ(self->m_moveFlag, 0);
+        EXPECT_EQ(activators(), 0);
+        Run(167, kBoth);
+    }
+
+    Run(169, GameObject::kFlagBlocksNavigation);
+    EXPECT_EQ(target->m_moveFlag, 1);
+    Run(170, GameObject::kFlagBlocksNavigation);
+    EXPECT_EQ(target->m_moveFlag, 0);
+    Run(169, GameObject::kFlagRoomActivator);
+    EXPECT_NE(target->m_flags & GameObject::kFlagRoomActivator, 0u);
+    EXPECT_EQ(activators(), 0);
+}
+
+// Keep-on-ground on the target finds its node, moves its model by the drop
+// to its node's floor and puts it on the ground; arms whose owner is the
+// target refresh their own model's offset too.
+TEST_F(ObjectControlActions, TargetKeepOnGroundRefreshesTheTargetAndItsArms)
+{
+    Character* owner = level.AddCharacter("Owner", 1, {200, 80, 200});
+    SceneObject* ownerModel = GiveModel(owner);
+    std::unique_ptr<FPArms> arms = gametest::MakeArms(owner, &level.world);
+    arms->m_position = {300, 30, 300};
+    arms->RefreshNavNode(false);
+    SceneObject* armsModel = GiveModel(arms.get());
+    arms->m_linkedObject = owner;
+    arms->ExecuteScriptAction(169, GameObject::kFlagKeepOnGround);
+    EXPECT_NE(owner->m_flags & GameObject::kFlagKeepOnGround, 0u);
+    EXPECT_NE(owner->m_navNode, nullptr);
+    gametest::ExpectNear(ownerModel->innerRootOffset, {0, 80, 0});
+    gametest::ExpectNear(armsModel->innerRootOffset, {0, 30, 0});
+
+    // Another object's target: only the target is refreshed.
+    SceneObject* selfModel = GiveModel(self);
+    self->m_linkedObject = owner;
+    Run(169, GameObject::kFlagKeepOnGround);
+    gametest::ExpectNear(selfModel->innerRootOffset, {0, 0, 0});
+}
+
+// A kind with actions of its own takes its ids first and passes the others
+// on to the table.
+TEST_F(ObjectControlActions, AKindHandlesItsOwnIdsFirst)
+{
+    class Lever : public PooledObject
+    {
+    public:
+        using PooledObject::PooledObject;
+        void ExecuteScriptAction(std::int32_t action, std::int32_t argument) override
+        {
+            if (action == 314)
+                m_pulled = argument;
+            else
+                GameObject::ExecuteScriptAction(action, argument);
+        }
+        std::int32_t m_pulled = 0;
+    };
+    auto* lever = level.AddKind<Lever>("Lever", 0, 0, {});
+    lever->m_scriptValue = 0;
+    lever->ExecuteScriptAction(314, 6);
+    lever->ExecuteScriptAction(340, 0);
+    EXPECT_EQ(lever->m_pulled, 6);
+    EXPECT_EQ(lever->m_scriptValue, 0);
+    EXPECT_EQ(lever->m_eventBits, 2u);
 }
 
 // Restore sets what the initial flags have and the flags lost, clears what

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "objects/GameObject.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsObject.h"
 #include "records/AssignOwnedString.h"
 #include "records/GameObjectBasic.h"
 #include "standin/CallLog.h"
@@ -106,6 +110,76 @@ TEST_F(PlacementActions, MountAndDismount)
     EXPECT_EQ(self->m_mount, mount);
     mount->ExecuteScriptAction(151, 0);
     EXPECT_EQ(self->m_mount, nullptr);
+}
+
+// The target goes onto its own link: mounted (159), attached at its seat
+// node (162), moved there turning (472); without a link nothing.
+TEST_F(PlacementActions, TargetsGoToTheirOwnLink)
+{
+    Run(159);
+    Run(162);
+    Run(472, 100);
+    EXPECT_EQ(target->m_mount, nullptr);
+    EXPECT_FALSE(target->IsAttachedToNode());
+    EXPECT_EQ(target->m_moveElapsed, -1);
+
+    target->m_linkedObject = mount;
+    Run(159);
+    EXPECT_EQ(target->m_mount, mount);
+    target->SetMount(nullptr, 0);
+    SetSeatName(target, "Seat_Gunner");
+    Run(162);
+    EXPECT_TRUE(target->IsAttachedToNode());
+    target->Detach();
+
+    target->m_linkedObject = self;
+    Run(472, 300);
+    EXPECT_EQ(target->m_moveDuration, 300);
+    EXPECT_EQ(target->m_moveTo, self->m_position);
+    EXPECT_FLOAT_EQ(target->m_moveToRotation.Y, 0.5f);
+    // 477 moves the target to this object's owner.
+    self->m_owner = mount;
+    Run(477, 200);
+    EXPECT_EQ(target->m_moveTo, mount->m_position);
+}
+
+// A character copying the target's turn also aims along it.
+TEST_F(PlacementActions, ACharacterCopyingATurnAimsAlongIt)
+{
+    player->m_linkedObject = target;
+    player->m_viewYaw = 0.0f;
+    player->ExecuteScriptAction(154, 0);
+    EXPECT_FLOAT_EQ(player->m_rotation.Y, 1.0f);
+    EXPECT_FLOAT_EQ(player->m_viewYaw, 1.0f);
+}
+
+// A body out of the physics world goes in at the object's place; one in
+// it is taken out; each only from the other state.
+TEST_F(PlacementActions, PhysicsBodiesGoInAndOut)
+{
+    Run(181);
+    Run(182);
+    self->m_localBox = zanith::core::aabbox3df(-10, -10, -10, 10, 10, 10);
+    std::unique_ptr<PhysicsObject> body = PhysicsObject::Create(-1, self, level.physics.get(), -1);
+    ASSERT_NE(body, nullptr);
+    self->m_physicsObject = body.get();
+    if (body->IsInWorld())
+        Run(182);
+    ASSERT_FALSE(body->IsInWorld());
+    Run(182);
+    EXPECT_FALSE(body->IsInWorld());
+    self->m_position = {100, 200, 300};
+    Run(181);
+    EXPECT_TRUE(body->IsInWorld());
+    const btVector3 at = body->GetBody()->GetRigidBody()->getWorldTransform().getOrigin();
+    ExpectNear({at.x(), at.y(), at.z()}, {1, 2, 3});
+    // Already in: a second 181 does not move it.
+    self->m_position = {500, 0, 500};
+    Run(181);
+    EXPECT_NEAR(body->GetBody()->GetRigidBody()->getWorldTransform().getOrigin().x(), 1.0f, 1e-5f);
+    Run(182);
+    EXPECT_FALSE(body->IsInWorld());
+    self->m_physicsObject = nullptr;
 }
 
 // The seat node name of the object's own record becomes Bip0<n> or Bip00<n>.
@@ -262,6 +336,12 @@ TEST_F(PlacementActions, ReturnSpeedAndTurns)
     Run(175, 90);
     EXPECT_GT(self->m_turnSpeed, 0.0f);
     EXPECT_EQ(self->m_turnTarget, target);
+    // Without a target the turn under way goes on.
+    self->m_turnState = 2;
+    self->m_linkedObject = nullptr;
+    Run(175, 90);
+    EXPECT_EQ(self->m_turnState, 2u);
+    EXPECT_EQ(self->m_turnTarget, target);
 }
 
 // The weapon's pose goes to the target's model; without a target only the
@@ -319,6 +399,40 @@ TEST_F(SpawningActions, SpawnHere)
     ASSERT_NE(smoke, nullptr);
     EXPECT_EQ(smoke->m_position, grenade->m_position);
     EXPECT_FLOAT_EQ(smoke->m_rotation.Y, 0.0f);
+}
+
+// 330 passes this object's turn; 334 spawns at the target's place and turn,
+// owned; 178 launches an owned object through the object's own spawn.
+TEST_F(SpawningActions, SpawnAtTargetAndOwned)
+{
+    GameObject* launcher = level.AddKind<PooledObject>("Launcher", 0, 0, {700, 0, 700});
+    struct Case
+    {
+        GameObject* runner;
+        std::int32_t action;
+        vector3df position;
+        float yaw;
+        GameObject* owner;
+    };
+    for (const Case& c : {Case{self, 330, self->m_position, 0.5f, nullptr},
+                          Case{self, 334, target->m_position, 1.0f, self},
+                          Case{launcher, 178, launcher->m_position, 0.0f, launcher}}) {
+        c.runner->ExecuteScriptAction(c.action, 77);
+        GameObject* spawned = FindActive(77);
+        ASSERT_NE(spawned, nullptr) << c.action;
+        EXPECT_EQ(spawned->m_position, c.position) << c.action;
+        if (c.action != 178)
+            EXPECT_FLOAT_EQ(spawned->m_rotation.Y, c.yaw) << c.action;
+        EXPECT_EQ(spawned->m_owner, c.owner) << c.action;
+        spawned->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    }
+    EXPECT_EQ(self->GetLinkedObject(), target);
+    EXPECT_NE(self->m_runtimeFlags & GameObject::kRuntimeIsOwner, 0u);
+
+    // No target: 334 spawns nothing.
+    GameObject* lonely = level.AddKind<PooledObject>("Lonely", 0, 0, {});
+    lonely->ExecuteScriptAction(334, 77);
+    EXPECT_EQ(lonely->m_runtimeFlags & GameObject::kRuntimeIsOwner, 0u);
 }
 
 // Near the target: on the floor below a random point (raised by 5), owned;

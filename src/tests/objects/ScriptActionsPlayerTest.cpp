@@ -331,6 +331,30 @@ TEST_F(PlayerActions, AllHumanoids)
     EXPECT_EQ(Journal("Deactivate").size(), 2u);
 }
 
+// A zone kills the active characters inside it: all of them, the living
+// enemies or the living allies; the zone is the killer, not by friendly fire.
+TEST_F(PlayerActions, KillInZoneChoosesByTheArgument)
+{
+    auto* zone = level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 0, {});
+    Character* friendly = level.AddCharacter("Friend", 1, {});
+    Character* dog = level.AddCharacter("Dog", 2, {});
+    dog->m_humanoid = false;
+    Character* resting = level.AddCharacter("Resting", 2, {});
+    resting->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    Character* outside = level.AddCharacter("Outside", 2, {});
+    zone->m_tracked = {{guard, true}, {friendly, true}, {dog, true}, {resting, true}, {outside, false}, {zone, true}};
+    self->m_linkedObject = zone;
+    const std::vector<std::pair<std::int32_t, Calls>> cases = {
+        {0, {"Character::Kill Guard by Zone", "Character::Kill Friend by Zone", "Character::Kill Dog by Zone"}},
+        {1, {"Character::Kill Guard by Zone"}},
+        {2, {"Character::Kill Friend by Zone"}},
+    };
+    for (const auto& [argument, kills] : cases) {
+        Run(322, argument);
+        EXPECT_EQ(Journal("Character::Kill"), kills) << argument;
+    }
+}
+
 TEST_F(PlayerActions, DeactivationsZonesAndSpawnPoints)
 {
     Run(327);

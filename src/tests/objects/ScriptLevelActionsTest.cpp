@@ -335,6 +335,18 @@ TEST_F(ScriptLevelActions, ACheckpointStoresThisObjectsPlaceOrThePlayersAndCount
     EXPECT_FALSE(Logged("PlayerProfileBase::AddCredits 0"));
 }
 
+// A target signal with 99 saves the checkpoint as 321 with 0 does (the
+// player's place, credits outside a match), with or without a target.
+TEST_F(ScriptLevelActions, ATargetSignalWith99SavesTheCheckpointWithoutATarget)
+{
+    level.AddRifles(1);
+    object->SetLinkedObject(nullptr);
+    CallLog::Clear();
+    object->ExecuteScriptAction(360, 99);
+    EXPECT_EQ(gametest::WordAt(gametest::CheckPointLevel::FileBytes(), 146), -800);
+    EXPECT_TRUE(Logged("PlayerProfileBase::AddCredits 0"));
+}
+
 struct EndCase
 {
     std::int32_t world;
@@ -394,6 +406,21 @@ TEST(ScriptWorldEvents, ZonesRaiseEventsForTheirCharacterTriggerersAndOtherObjec
     level.device->ExecuteLevelAction(386, 5);
     EXPECT_NE(std::find(CallLog::Calls().begin(), CallLog::Calls().end(), "Hud::RefreshSabotageDisplay"),
               CallLog::Calls().end());
+}
+
+// Event 30 from an object that is no zone goes to the character holding
+// it; without a holder nothing.
+TEST(ScriptWorldEvents, TheHolderOfAnObjectCompletesItsSabotage)
+{
+    gametest::MatchLevel level(5);
+    Character* a1 = level.players[0][1];
+    level.sync.m_sabotageDevice = level.device;
+    level.device->ExecuteLevelAction(386, 30);
+    EXPECT_EQ(level.stats.GetCount("IncSabotageCompleted", a1), 0);
+    level.device->m_owner = a1;
+    level.device->ExecuteLevelAction(386, 30);
+    EXPECT_EQ(level.stats.GetCount("IncSabotageCompleted", a1), 1);
+    level.device->m_owner = nullptr;
 }
 
 // An action table that keeps what the families register.

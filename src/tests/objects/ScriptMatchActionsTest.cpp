@@ -8,11 +8,16 @@
 
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
+#include "records/Character.h"
 #include "records/GameObjectBasic.h"
+#include "records/SpawnPoint.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
 #include "standin/Gameplay.h"
+#include "standin/Grenade.h"
 #include "standin/Rocket.h"
+#include "standin/StructsWeapon.h"
+#include "standin/StructsWeaponAttachment.h"
 #include "standin/TriggerZone.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/LevelKit.h"
@@ -133,8 +138,42 @@ TEST_F(ScriptExplosions, RocketsOfVehiclesTakeTheVehiclesDamageAndOtherRocketsAn
     plain->m_record->damage = 10;
     plain->m_record->damageKind = 2;
     plain->ExecuteMatchAction(93, 300);
+    auto grenade = gametest::MakePlainKind<Grenade>("Grenade", 0, nullptr, &world, GameObject::kTypeGrenade);
+    grenade->m_record->damage = 10;
+    grenade->m_record->damageKind = 2;
+    grenade->ExecuteMatchAction(93, 300);
     EXPECT_EQ(DamageDealt(), (std::vector<std::string>{DamageLine("Victim", 85, 0), DamageLine("Victim", 15, 0),
-                                                       DamageLine("Victim", 12, 0), DamageLine("Victim", 10, 0)}));
+                                                       DamageLine("Victim", 12, 0), DamageLine("Victim", 10, 0),
+                                                       DamageLine("Victim", 12, 0)}));
+}
+
+// Characters, spawn points and the weapon family hold the radius in a field
+// of their own record: 150 units reach a victim 50 away, not one 200 away.
+TEST_F(ScriptExplosions, EachKindWithARadiusReadsItFromItsOwnField)
+{
+    std::vector<std::unique_ptr<GameObject>> sources;
+    sources.push_back(gametest::MakeCharacter("Brute", 2, 0, GameObject::kTypeCharacter, nullptr, &world));
+    static_cast<Structs::Character*>(sources.back()->m_record)->words[Structs::Character::kUnarmedRange] = 150;
+    sources.push_back(gametest::MakeRecordKind<gametest::PooledObject>("Spawn", GameObject::kTypeSpawnPoint, nullptr,
+                                                                      &world));
+    static_cast<Structs::SpawnPoint*>(sources.back()->m_record)->words[Structs::SpawnPoint::kViewTest] = 150;
+    for (std::int32_t type : {GameObject::kTypeWeapon, GameObject::kTypeTurret}) {
+        sources.push_back(gametest::MakeRecordKind<gametest::PooledObject>("Gun", type, nullptr, &world));
+        static_cast<Structs::Weapon*>(sources.back()->m_record)->radius = 150;
+    }
+    sources.push_back(gametest::MakeRecordKind<gametest::PooledObject>("Scope", GameObject::kTypeWeaponAttachment,
+                                                                      nullptr, &world));
+    static_cast<Structs::WeaponAttachment*>(sources.back()->m_record)->radius = 150;
+    for (const std::unique_ptr<GameObject>& source : sources) {
+        SCOPED_TRACE(source->m_type);
+        source->m_record->damage = 40;
+        for (const float x : {50.0f, 200.0f}) {
+            CallLog::Clear();
+            source->m_position = {x, 0.0f, 0.0f};
+            source->ExecuteMatchAction(93, 0);
+            EXPECT_EQ(DamageDealt().size(), x < 150.0f ? 1u : 0u) << x;
+        }
+    }
 }
 
 TEST(ScriptMatchActions, AClientExplodesOnlyObjectsWithoutDamageOfTheirOwn)
@@ -331,20 +370,29 @@ TEST_F(ScriptFlagZones, TheSingleFlagZoneTakesTheFlagOnlyInItsModeWhileNoCharact
     EXPECT_NE(Run(402, 0).find("Capture flag -1"), std::string::npos);
 }
 
-TEST_F(ScriptExplosions, AConcussionOfRadiusZeroReachesTwelveHundredUnits)
+// Radius 0 takes the default reach: 1200 units for a concussion, 3000 for
+// a flash.
+TEST_F(ScriptExplosions, BlastsOfRadiusZeroTakeTheirDefaultReach)
 {
     auto source = gametest::MakePooledObject("Blast", 0, nullptr, &world);
     victim->m_humanoid = true;
     victim->m_flags |= GameObject::kFlagFlashBlindable;
-    victim->m_characterFlags |= Character::kCharacterConcussionBlasts;
-    for (const float x : {1100.0f, 1300.0f}) {
+    victim->m_characterFlags |= Character::kCharacterConcussionBlasts | Character::kCharacterFlashBlasts;
+    struct Case
+    {
+        std::int32_t action;
+        float x;
+        bool blinded;
+    };
+    for (const Case& c : {Case{97, 1100.0f, true}, Case{97, 1300.0f, false}, Case{96, 2900.0f, true},
+                          Case{96, 3100.0f, false}}) {
         CallLog::Clear();
-        source->m_position = {x, 0.0f, 0.0f};
-        EXPECT_TRUE(source->ExecuteMatchAction(97, 0));
+        source->m_position = {c.x, 0.0f, 0.0f};
+        EXPECT_TRUE(source->ExecuteMatchAction(c.action, 0));
         const bool blinded = std::any_of(CallLog::Calls().begin(), CallLog::Calls().end(), [](const std::string& call) {
             return call.rfind("Character::FlashBlind Victim", 0) == 0;
         });
-        EXPECT_EQ(blinded, x < 1200.0f) << x;
+        EXPECT_EQ(blinded, c.blinded) << c.action << " " << c.x;
     }
 }
 
