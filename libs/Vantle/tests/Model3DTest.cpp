@@ -577,6 +577,8 @@ TEST_F(VantleModel3D, CrossFadesRunOnMovieTime)
     ASModel3D::Animator* animator = model->getAnimator(0);
     call(ASModel3D::setTransitionTime, model.get(), {numberValue(500)});
     call(ASModel3D::setWeight, model.get(), {numberValue(2)});
+    call(ASModel3D::setWeight, model.get(), {});
+    EXPECT_EQ(animator->weight, 2.0f);
     // An idle animator's weight shows at the next cross-fade only.
     EXPECT_EQ(weight(model.get(), 0), 1.0f);
 
@@ -650,10 +652,11 @@ TEST_F(VantleModel3D, ClipsAndLoopingGoToTheTimelines)
     EXPECT_TRUE(animator->transitioning);
     model->advance(1.0f);
 
-    // Clip indexes outside the timeline's clips do nothing, not even a restart.
-    for (double clip : {2.0, -1.0}) {
-        call(ASModel3D::setClip, model.get(), {numberValue(clip)});
-        EXPECT_FALSE(animator->transitioning) << clip;
+    // Clip indexes outside the timeline's clips, or no clip, do nothing, not
+    // even a restart.
+    for (std::vector<ASValue> args : std::vector<std::vector<ASValue>>{{numberValue(2)}, {numberValue(-1)}, {}}) {
+        call(ASModel3D::setClip, model.get(), args);
+        EXPECT_FALSE(animator->transitioning) << args.size();
     }
     // By name on the set that is current now (setB after the fade).
     call(ASModel3D::setClip, model.get(), {stringValue("WALK")});
@@ -830,4 +833,146 @@ TEST_F(VantleModel3D, ScriptMadeEventsReadZeroAndMembersAreReadOnly)
     event->putMember(String("animatorID"), numberValue(9));
     ASSERT_TRUE(event->getMember(String("AnimatorId"), &value));
     EXPECT_EQ(value.toNumber(), 4);
+}
+
+namespace {
+
+// What a "timeline_end" listener does to its model while the model's scene
+// is being animated.
+ASModel3D* s_changedModel = nullptr;
+bool s_reloads = false;
+
+void changeModel(const vantle::FunctionCall&)
+{
+    if (!s_changedModel)
+        return;
+    if (s_reloads) {
+        SmartPtr<vantle::ASArray> walk(new vantle::ASArray(s_changedModel->getPlayer()));
+        walk->pushBack(stringValue("walk.bsdb"));
+        s_changedModel->loadModel(String("menuhero.bsdb"), walk.get());
+    } else {
+        s_changedModel->unloadModel();
+    }
+    s_changedModel = nullptr;
+}
+
+} // namespace
+
+TEST_F(VantleModel3D, ListenersMayUnloadOrReloadTheModelWhileItsSceneRuns)
+{
+    for (bool reloads : {false, true}) {
+        SmartPtr<ASModel3D> model = make();
+        loadAnimated(model.get());
+        SmartPtr<ASModel3D> child = make();
+        call(ASModel3D::addChildNode, model.get(), {objectValue(child.get())});
+        call(ASModel3D::addLight, model.get(), {});
+        ASValue listener = vantle_test::nativeValue(player, changeModel);
+        model->addListener(String("timeline_end"), listener.toFunction(), false, 0, false);
+        s_changedModel = model.get();
+        s_reloads = reloads;
+
+        // The idle clip ends at 1000 ms of engine time, inside the advance.
+        zanith::os::Timer::stop();
+        zanith::os::Timer::setTime(10000);
+        model->advance(0.0f);
+        for (std::uint32_t t = 10100; t <= 11200 && s_changedModel; t += 100) {
+            zanith::os::Timer::setTime(t);
+            model->advance(0.1f);
+        }
+        zanith::os::Timer::start();
+        EXPECT_EQ(s_changedModel, nullptr) << reloads;
+        EXPECT_EQ(model->getSceneManager() != nullptr, reloads);
+        EXPECT_EQ(model->getAnimatorCount(), reloads ? 1 : 0);
+        EXPECT_EQ(model->getLightCount(), 0);
+        // The child stays listed; its nodes are in its own scene.
+        EXPECT_EQ(model->getChildModels().size(), 1);
+        EXPECT_EQ(child->getRootNode()->getSceneManager(), child->getSceneManager());
+        if (reloads)
+            EXPECT_FALSE(hasChild(model->getRootNode(), child->getRootNode()));
+
+        // The next frames run and draw the scene that is there now.
+        model->advance(0.1f);
+        model->display();
+        model->removeListener(String("timeline_end"), listener.toFunction(), false);
+    }
+}
+
+TEST_F(VantleModel3D, APlayerWithoutAVideoDriverMakesModelsThatDrawNothing)
+{
+    // Scripts can make models in any player, also one whose host gave no
+    // engine driver.
+    for (bool withContext : {false, true}) {
+        SmartPtr<vantle::PlayerContext> bareContext(new vantle::PlayerContext());
+        SmartPtr<vantle::Player> bare(withContext ? new vantle::Player(bareContext.get()) : new vantle::Player());
+        bare->setAS3(true);
+        bare->setWorkdir("menu");
+        SmartPtr<vantle::Root> bareRoot(new vantle::Root(bare, nullptr));
+        bareRoot->setMovieSize(64, 64);
+        bare->setRoot(bareRoot);
+        SmartPtr<ASObject> made(bare->getAS3Engine().createObject(String("quorin.extensions"), String("Model3D")));
+        ASSERT_TRUE(made && made->is(vantle::CLASS_MODEL_3D));
+        auto* model = static_cast<ASModel3D*>(made.get());
+        ASSERT_NE(model->getSceneManager(), nullptr);
+
+        // The fixture's calls go through an environment of the bare player.
+        std::unique_ptr<vantle::ASEnvironment> kept(std::move(env));
+        env.reset(new vantle::ASEnvironment(bare));
+        SmartPtr<vantle::ASArray> walk(new vantle::ASArray(bare));
+        walk->pushBack(stringValue("walk.bsdb"));
+        call(ASModel3D::load, model, {stringValue("hero.bsdb"), objectValue(walk.get())});
+        call(ASModel3D::addLight, model, {});
+        call(ASModel3D::setTechnique, model, {stringValue("Glow")});
+        call(ASModel3D::setCurrentAnimation, model, {numberValue(0)});
+        CallLog log;
+        vantle_test::RecordingRenderHandler handler(log);
+        model->advance(0.1f);
+        model->display();
+        // The draw brackets the engine's frame, which draws nothing.
+        EXPECT_EQ(log, (CallLog{"flush", "restore"})) << withContext;
+        call(ASModel3D::unload, model, {});
+        env = std::move(kept);
+        walk = nullptr;
+        made = nullptr;
+        bareRoot = nullptr;
+    }
+}
+
+TEST_F(VantleModel3D, MethodsDoNothingOnOtherReceiversOrAnUnloadedModel)
+{
+    const Native natives[] = {ASModel3D::load, ASModel3D::unload, ASModel3D::addChildNode,
+        ASModel3D::removeChildNode, ASModel3D::setCurrentAnimation, ASModel3D::setClip,
+        ASModel3D::setTransitionTime, ASModel3D::setLoop, ASModel3D::setWeight, ASModel3D::getCurrentAnimation,
+        ASModel3D::setTechnique, ASModel3D::addLight, ASModel3D::setLightPosition, ASModel3D::setLightDiffuse};
+    SmartPtr<ASModel3D> other = make();
+    SmartPtr<ASObject> plain(ASObject::newOp(player));
+    const std::vector<ASValue> args = {stringValue("hero.bsdb"), numberValue(0), numberValue(1), numberValue(1),
+        numberValue(1)};
+    for (Native native : natives) {
+        EXPECT_TRUE(call(native, plain.get(), args).isUndefined());
+        EXPECT_TRUE(call(native, nullptr, args).isUndefined());
+    }
+
+    // Unloaded, a model has no scene: every method but "load" finds nothing
+    // to change, with or without arguments, and it draws no 3D content.
+    SmartPtr<ASModel3D> model = make();
+    loadAnimated(model.get());
+    call(ASModel3D::unload, model.get(), {});
+    for (std::size_t i = 1; i < sizeof natives / sizeof natives[0]; ++i) {
+        call(natives[i], model.get(), {});
+        call(natives[i], model.get(), {objectValue(other.get()), numberValue(0), numberValue(1), numberValue(1),
+                                          numberValue(1)});
+    }
+    EXPECT_EQ(model->getSceneManager(), nullptr);
+    EXPECT_EQ(model->getLightCount(), 0);
+    EXPECT_EQ(model->getAnimatorCount(), 0);
+    // A child is recorded without nodes to hang.
+    call(ASModel3D::addChildNode, model.get(), {objectValue(other.get())});
+    ASSERT_EQ(model->getChildModels().size(), 1);
+    EXPECT_EQ(other->getParentModel(), model.get());
+    EXPECT_TRUE(hasChild(other->getSceneManager()->getRootSceneNode(), other->getRootNode()));
+    CallLog log;
+    vantle_test::RecordingRenderHandler handler(log);
+    model->advance(0.1f);
+    model->display();
+    EXPECT_TRUE(log.empty());
 }
