@@ -2,6 +2,7 @@
 #include "support/DisplayFixtures.h"
 #include "support/ScriptFixtures.h"
 
+#include "vantle/core/limits.h"
 #include "vantle/display/ASModel3D.h"
 #include "vantle/display/ASParticleSystem.h"
 #include "vantle/display/display3D.h"
@@ -177,6 +178,17 @@ struct VantleModel3D : ::testing::Test
     {
         call(ASModel3D::load, model, {stringValue("hero.bsdb"), list({stringValue("walk.bsdb"), stringValue("jump.bsdb")})});
         ASSERT_NE(model->getBlender(), nullptr);
+    }
+
+    // A whole collection whose roots are the player's and kept.
+    void collect(std::vector<ASObject*> kept = {})
+    {
+        player->startCollect();
+        player->getAS3Engine().markRoots();
+        ASObject::markReached(player->getGlobal());
+        for (ASObject* object : kept)
+            ASObject::markReached(object);
+        player->collectAll();
     }
 
     static float weight(ASModel3D* model, std::uint32_t slot) { return model->getBlender()->getWeight(slot); }
@@ -727,10 +739,13 @@ TEST_F(VantleModel3D, TimelineEndsRaiseTheOnePreMadeEvent)
         first->update(400.0f);
     EXPECT_EQ(s_ends, (std::vector<std::string>{"timeline_end 0 0 0"}));
 
-    // A model that is gone raises nothing, and its sets call back no more.
+    // A model that is gone raises nothing, and its sets, which the test
+    // still holds, call back no more.
     s_ends.clear();
-    model->removeListener(String("timeline_end"), listener.toFunction(), false);
+    vantle::weak_ptr<ASModel3D> gone(model.get());
     model = nullptr;
+    collect();
+    ASSERT_EQ(gone.get(), nullptr);
     timeline->update(900.0f);
     EXPECT_TRUE(s_ends.empty());
 }
@@ -975,4 +990,35 @@ TEST_F(VantleModel3D, MethodsDoNothingOnOtherReceiversOrAnUnloadedModel)
     model->advance(0.1f);
     model->display();
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(VantleModel3D, ChainsOfChildModelsStopAtTheDisplayDepth)
+{
+    // Each model of the chain hangs under the one before; the chain holds
+    // at most as many models as a display tree may be deep.
+    std::vector<SmartPtr<ASModel3D>> chain;
+    chain.push_back(make());
+
+    session.host.lines.clear();
+    for (std::int32_t i = 0; i < vantle::limits::kDisplayDepth; ++i) {
+        chain.push_back(make());
+        call(ASModel3D::addChildNode, chain[chain.size() - 2].get(), {objectValue(chain.back().get())});
+    }
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: addChildNode refused: model tree deeper than 256\n"});
+    EXPECT_EQ(chain.back()->getParentModel(), nullptr);
+    EXPECT_EQ(chain[chain.size() - 2]->getParentModel(), chain[chain.size() - 3].get());
+
+    // The whole chain is placed and drawn from its top model.
+    CallLog log;
+    vantle_test::RecordingRenderHandler handler(log);
+    chain.front()->display();
+    EXPECT_EQ(log, (CallLog{"flush", "restore"}));
+    scene::ISceneNode* deepest = chain[chain.size() - 2]->getRootNode();
+    EXPECT_EQ(deepest->getSceneManager(), chain.front()->getSceneManager());
+    // Collected from the top, every model takes its nodes back.
+    chain.front() = nullptr;
+    std::vector<ASObject*> kept(chain.begin() + 1, chain.end());
+    collect(kept);
+    EXPECT_EQ(chain[1]->getParentModel(), nullptr);
+    EXPECT_EQ(chain[1]->getRootNode()->getSceneManager(), chain[1]->getSceneManager());
 }
