@@ -1,5 +1,7 @@
 #include "support/CapturingHost.h"
 #include "support/DisplayFixtures.h"
+#include "support/AbcFixtures.h"
+#include "support/Model3DScript.h"
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/limits.h"
@@ -17,6 +19,8 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASModel3DEvent.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/script/abc_def.h"
+#include "vantle/script/call_method.h"
 
 #include "AnimationPackageBuilders.h"
 #include "MaterialBuilders.h"
@@ -1021,4 +1025,59 @@ TEST_F(VantleModel3D, ChainsOfChildModelsStopAtTheDisplayDepth)
     collect(kept);
     EXPECT_EQ(chain[1]->getParentModel(), nullptr);
     EXPECT_EQ(chain[1]->getRootNode()->getSceneManager(), chain[1]->getSceneManager());
+}
+
+TEST_F(VantleModel3D, ScriptsMakeModelsAndTheirSubclassesAndCallTheirMethods)
+{
+    // A menu's own class of model, whose methods drive it by name.
+    vantle_test::Model3DScript script;
+    vantle_test::AbcDefinition definition(player);
+    vantle::abc_def* abc = vantle_test::loadAbc(definition, script.b);
+    ASSERT_NE(abc, nullptr);
+    auto run = [&](std::uint32_t method, ASObject* self, const ASValue& argument) {
+        env->push(argument);
+        ASValue function;
+        function.setObject(abc->m_method[method].get());
+        const ASValue result = vantle::call_method(
+            function, env.get(), self ? objectValue(self) : ASValue(), 1, env->getTopIndex(), "test");
+        env->drop(1);
+        return result;
+    };
+
+    SmartPtr<ASModel3D> hero;
+    for (bool subclass : {false, true}) {
+        ASObject* object = run(script.make, nullptr, vantle_test::boolValue(subclass)).toObject();
+        ASSERT_TRUE(object && object->is(vantle::CLASS_MODEL_3D)) << subclass;
+        hero = static_cast<ASModel3D*>(object);
+        EXPECT_STREQ(hero->getClass()->getName().c_str(), subclass ? "Hero" : "Model3D");
+        ASSERT_NE(hero->getRootNode(), nullptr);
+        EXPECT_EQ(hero->getRootNode()->getType(), 0x72656164u) << subclass;
+        EXPECT_EQ(hero->getLightCount(), 1);
+        EXPECT_EQ(hero->getAnimatorCount(), 3);
+        EXPECT_EQ(hero->getScale(), 2.0f);
+        ASSERT_NE(hero->getAnimator(2), nullptr);
+        EXPECT_TRUE(hero->getAnimator(2)->transitioning);
+        EXPECT_FALSE(hero->getAnimator(0)->transitioning);
+    }
+
+    SmartPtr<ASModel3D> child = make();
+    const ASValue current = run(script.drive, hero.get(), objectValue(child.get()));
+    EXPECT_EQ(current.toNumber(), 0);
+    ASModel3D::Animator* animator = hero->getAnimator(0);
+    EXPECT_EQ(animator->transitionTime, 0.25f);
+    EXPECT_EQ(animator->weight, 0.5f);
+    EXPECT_TRUE(animator->transitioning);
+    EXPECT_EQ(animator->currentSet()->getTimelineController()->getCurrentClip(), 1);
+    EXPECT_FALSE(animator->setA->getTimelineController()->isLooping());
+    EXPECT_FALSE(animator->setB->getTimelineController()->isLooping());
+    EXPECT_EQ(hero->getRootNode()->getMaterial(1)->getBaseTechnique(), 1);
+    EXPECT_EQ(hero->getLight(0)->getPosition(), core::vector3df(1, 2, 3));
+    EXPECT_EQ(hero->getLight(0)->getLight()->DiffuseColor, zanith::video::SColorf(1, 0, 0, 1));
+    ASSERT_EQ(hero->getChildModels().size(), 1);
+    EXPECT_EQ(child->getParentModel(), hero.get());
+    EXPECT_TRUE(hasChild(hero->getRootNode(), child->getRootNode()));
+
+    run(script.drop, hero.get(), ASValue());
+    EXPECT_EQ(hero->getSceneManager(), nullptr);
+    EXPECT_EQ(errors(), std::vector<std::string>{});
 }
