@@ -819,10 +819,14 @@ TEST_F(VantleModel3D, ParticleSystemsKeepTheirPartsAcrossUnloads)
     EXPECT_EQ(particles->getParentModel(), parent.get());
     EXPECT_FALSE(hasChild(parent->getRootNode(), before));
     EXPECT_TRUE(hasChild(parent->getRootNode(), particles->getRootNode()));
-    // Loading by file keeps the animators with their blender.
+    // Loading by file keeps the animators with their blender, and they play
+    // the animations they were made with.
     static_cast<vantle::ASParticleSystem*>(particles.get())->loadFile(String("menuhero.bsdb"));
     EXPECT_EQ(particles->getAnimatorCount(), 1);
     EXPECT_NE(particles->getBlender(), nullptr);
+    EXPECT_TRUE(particles->getAnimationSet()->Libraries.empty());
+    call(ASModel3D::setCurrentAnimation, particles.get(), {numberValue(1)});
+    EXPECT_EQ(particles->getAnimator(0)->incomingSet()->getAnimationIndex(), 1);
 }
 
 TEST_F(VantleModel3D, ScriptMadeEventsReadZeroAndMembersAreReadOnly)
