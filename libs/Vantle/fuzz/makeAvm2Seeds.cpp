@@ -1,9 +1,11 @@
 // Writes the seed corpus of fuzz_avm2: code inputs (a handler and code that
 // the AVM2 assembler writes against the fixed block of Avm2FuzzBlock.h) and
-// whole blocks made from them.
+// whole blocks made from them, and a block whose class and methods drive 3D
+// models.
 #include "Avm2FuzzBlock.h"
 #include "support/AbcBuilder.h"
 #include "support/Avm2Assembler.h"
+#include "support/Model3DScript.h"
 #include "support/SeedFiles.h"
 
 #include <cstdint>
@@ -161,5 +163,10 @@ int main(int argc, char** argv)
     Bytes built = displayBlock();
     raw.insert(raw.end(), built.begin(), built.end());
     seeds.push_back(raw);
+    // A whole block whose class and method drive 3D models.
+    Bytes models{0x00};
+    Bytes modelBlock = vantle_test::Model3DScript().b.build();
+    models.insert(models.end(), modelBlock.begin(), modelBlock.end());
+    seeds.push_back(models);
     return vantle_test::writeSeedFiles(argv[1], seeds) ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 #include "support/CapturingHost.h"
 #include "support/DisplayFixtures.h"
+#include "support/AbcFixtures.h"
+#include "support/Model3DScript.h"
 #include "support/ScriptFixtures.h"
 
+#include "vantle/core/limits.h"
 #include "vantle/display/ASModel3D.h"
 #include "vantle/display/ASParticleSystem.h"
 #include "vantle/display/display3D.h"
@@ -16,6 +19,8 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASModel3DEvent.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/script/abc_def.h"
+#include "vantle/script/call_method.h"
 
 #include "AnimationPackageBuilders.h"
 #include "MaterialBuilders.h"
@@ -177,6 +182,17 @@ struct VantleModel3D : ::testing::Test
     {
         call(ASModel3D::load, model, {stringValue("hero.bsdb"), list({stringValue("walk.bsdb"), stringValue("jump.bsdb")})});
         ASSERT_NE(model->getBlender(), nullptr);
+    }
+
+    // A whole collection whose roots are the player's and kept.
+    void collect(std::vector<ASObject*> kept = {})
+    {
+        player->startCollect();
+        player->getAS3Engine().markRoots();
+        ASObject::markReached(player->getGlobal());
+        for (ASObject* object : kept)
+            ASObject::markReached(object);
+        player->collectAll();
     }
 
     static float weight(ASModel3D* model, std::uint32_t slot) { return model->getBlender()->getWeight(slot); }
@@ -577,6 +593,8 @@ TEST_F(VantleModel3D, CrossFadesRunOnMovieTime)
     ASModel3D::Animator* animator = model->getAnimator(0);
     call(ASModel3D::setTransitionTime, model.get(), {numberValue(500)});
     call(ASModel3D::setWeight, model.get(), {numberValue(2)});
+    call(ASModel3D::setWeight, model.get(), {});
+    EXPECT_EQ(animator->weight, 2.0f);
     // An idle animator's weight shows at the next cross-fade only.
     EXPECT_EQ(weight(model.get(), 0), 1.0f);
 
@@ -650,10 +668,11 @@ TEST_F(VantleModel3D, ClipsAndLoopingGoToTheTimelines)
     EXPECT_TRUE(animator->transitioning);
     model->advance(1.0f);
 
-    // Clip indexes outside the timeline's clips do nothing, not even a restart.
-    for (double clip : {2.0, -1.0}) {
-        call(ASModel3D::setClip, model.get(), {numberValue(clip)});
-        EXPECT_FALSE(animator->transitioning) << clip;
+    // Clip indexes outside the timeline's clips, or no clip, do nothing, not
+    // even a restart.
+    for (std::vector<ASValue> args : std::vector<std::vector<ASValue>>{{numberValue(2)}, {numberValue(-1)}, {}}) {
+        call(ASModel3D::setClip, model.get(), args);
+        EXPECT_FALSE(animator->transitioning) << args.size();
     }
     // By name on the set that is current now (setB after the fade).
     call(ASModel3D::setClip, model.get(), {stringValue("WALK")});
@@ -724,10 +743,13 @@ TEST_F(VantleModel3D, TimelineEndsRaiseTheOnePreMadeEvent)
         first->update(400.0f);
     EXPECT_EQ(s_ends, (std::vector<std::string>{"timeline_end 0 0 0"}));
 
-    // A model that is gone raises nothing, and its sets call back no more.
+    // A model that is gone raises nothing, and its sets, which the test
+    // still holds, call back no more.
     s_ends.clear();
-    model->removeListener(String("timeline_end"), listener.toFunction(), false);
+    vantle::weak_ptr<ASModel3D> gone(model.get());
     model = nullptr;
+    collect();
+    ASSERT_EQ(gone.get(), nullptr);
     timeline->update(900.0f);
     EXPECT_TRUE(s_ends.empty());
 }
@@ -797,10 +819,14 @@ TEST_F(VantleModel3D, ParticleSystemsKeepTheirPartsAcrossUnloads)
     EXPECT_EQ(particles->getParentModel(), parent.get());
     EXPECT_FALSE(hasChild(parent->getRootNode(), before));
     EXPECT_TRUE(hasChild(parent->getRootNode(), particles->getRootNode()));
-    // Loading by file keeps the animators with their blender.
+    // Loading by file keeps the animators with their blender, and they play
+    // the animations they were made with.
     static_cast<vantle::ASParticleSystem*>(particles.get())->loadFile(String("menuhero.bsdb"));
     EXPECT_EQ(particles->getAnimatorCount(), 1);
     EXPECT_NE(particles->getBlender(), nullptr);
+    EXPECT_TRUE(particles->getAnimationSet()->Libraries.empty());
+    call(ASModel3D::setCurrentAnimation, particles.get(), {numberValue(1)});
+    EXPECT_EQ(particles->getAnimator(0)->incomingSet()->getAnimationIndex(), 1);
 }
 
 TEST_F(VantleModel3D, ScriptMadeEventsReadZeroAndMembersAreReadOnly)
@@ -830,4 +856,232 @@ TEST_F(VantleModel3D, ScriptMadeEventsReadZeroAndMembersAreReadOnly)
     event->putMember(String("animatorID"), numberValue(9));
     ASSERT_TRUE(event->getMember(String("AnimatorId"), &value));
     EXPECT_EQ(value.toNumber(), 4);
+}
+
+namespace {
+
+// What a "timeline_end" listener does to its model while the model's scene
+// is being animated.
+ASModel3D* s_changedModel = nullptr;
+bool s_reloads = false;
+
+void changeModel(const vantle::FunctionCall&)
+{
+    if (!s_changedModel)
+        return;
+    if (s_reloads) {
+        SmartPtr<vantle::ASArray> walk(new vantle::ASArray(s_changedModel->getPlayer()));
+        walk->pushBack(stringValue("walk.bsdb"));
+        s_changedModel->loadModel(String("menuhero.bsdb"), walk.get());
+    } else {
+        s_changedModel->unloadModel();
+    }
+    s_changedModel = nullptr;
+}
+
+} // namespace
+
+TEST_F(VantleModel3D, ListenersMayUnloadOrReloadTheModelWhileItsSceneRuns)
+{
+    for (bool reloads : {false, true}) {
+        SmartPtr<ASModel3D> model = make();
+        loadAnimated(model.get());
+        SmartPtr<ASModel3D> child = make();
+        call(ASModel3D::addChildNode, model.get(), {objectValue(child.get())});
+        call(ASModel3D::addLight, model.get(), {});
+        ASValue listener = vantle_test::nativeValue(player, changeModel);
+        model->addListener(String("timeline_end"), listener.toFunction(), false, 0, false);
+        s_changedModel = model.get();
+        s_reloads = reloads;
+
+        // The idle clip ends at 1000 ms of engine time, inside the advance.
+        zanith::os::Timer::stop();
+        zanith::os::Timer::setTime(10000);
+        model->advance(0.0f);
+        for (std::uint32_t t = 10100; t <= 11200 && s_changedModel; t += 100) {
+            zanith::os::Timer::setTime(t);
+            model->advance(0.1f);
+        }
+        zanith::os::Timer::start();
+        EXPECT_EQ(s_changedModel, nullptr) << reloads;
+        EXPECT_EQ(model->getSceneManager() != nullptr, reloads);
+        EXPECT_EQ(model->getAnimatorCount(), reloads ? 1 : 0);
+        EXPECT_EQ(model->getLightCount(), 0);
+        // The child stays listed; its nodes are in its own scene.
+        EXPECT_EQ(model->getChildModels().size(), 1);
+        EXPECT_EQ(child->getRootNode()->getSceneManager(), child->getSceneManager());
+        if (reloads)
+            EXPECT_FALSE(hasChild(model->getRootNode(), child->getRootNode()));
+
+        // The next frames run and draw the scene that is there now.
+        model->advance(0.1f);
+        model->display();
+        model->removeListener(String("timeline_end"), listener.toFunction(), false);
+    }
+}
+
+TEST_F(VantleModel3D, APlayerWithoutAVideoDriverMakesModelsThatDrawNothing)
+{
+    // Scripts can make models in any player, also one whose host gave no
+    // engine driver.
+    for (bool withContext : {false, true}) {
+        SmartPtr<vantle::PlayerContext> bareContext(new vantle::PlayerContext());
+        SmartPtr<vantle::Player> bare(withContext ? new vantle::Player(bareContext.get()) : new vantle::Player());
+        bare->setAS3(true);
+        bare->setWorkdir("menu");
+        SmartPtr<vantle::Root> bareRoot(new vantle::Root(bare, nullptr));
+        bareRoot->setMovieSize(64, 64);
+        bare->setRoot(bareRoot);
+        SmartPtr<ASObject> made(bare->getAS3Engine().createObject(String("quorin.extensions"), String("Model3D")));
+        ASSERT_TRUE(made && made->is(vantle::CLASS_MODEL_3D));
+        auto* model = static_cast<ASModel3D*>(made.get());
+        ASSERT_NE(model->getSceneManager(), nullptr);
+
+        // The fixture's calls go through an environment of the bare player.
+        std::unique_ptr<vantle::ASEnvironment> kept(std::move(env));
+        env.reset(new vantle::ASEnvironment(bare));
+        SmartPtr<vantle::ASArray> walk(new vantle::ASArray(bare));
+        walk->pushBack(stringValue("walk.bsdb"));
+        call(ASModel3D::load, model, {stringValue("hero.bsdb"), objectValue(walk.get())});
+        call(ASModel3D::addLight, model, {});
+        call(ASModel3D::setTechnique, model, {stringValue("Glow")});
+        call(ASModel3D::setCurrentAnimation, model, {numberValue(0)});
+        CallLog log;
+        vantle_test::RecordingRenderHandler handler(log);
+        model->advance(0.1f);
+        model->display();
+        // The draw brackets the engine's frame, which draws nothing.
+        EXPECT_EQ(log, (CallLog{"flush", "restore"})) << withContext;
+        call(ASModel3D::unload, model, {});
+        env = std::move(kept);
+        walk = nullptr;
+        made = nullptr;
+        bareRoot = nullptr;
+    }
+}
+
+TEST_F(VantleModel3D, MethodsDoNothingOnOtherReceiversOrAnUnloadedModel)
+{
+    const Native natives[] = {ASModel3D::load, ASModel3D::unload, ASModel3D::addChildNode,
+        ASModel3D::removeChildNode, ASModel3D::setCurrentAnimation, ASModel3D::setClip,
+        ASModel3D::setTransitionTime, ASModel3D::setLoop, ASModel3D::setWeight, ASModel3D::getCurrentAnimation,
+        ASModel3D::setTechnique, ASModel3D::addLight, ASModel3D::setLightPosition, ASModel3D::setLightDiffuse};
+    SmartPtr<ASModel3D> other = make();
+    SmartPtr<ASObject> plain(ASObject::newOp(player));
+    const std::vector<ASValue> args = {stringValue("hero.bsdb"), numberValue(0), numberValue(1), numberValue(1),
+        numberValue(1)};
+    for (Native native : natives) {
+        EXPECT_TRUE(call(native, plain.get(), args).isUndefined());
+        EXPECT_TRUE(call(native, nullptr, args).isUndefined());
+    }
+
+    // Unloaded, a model has no scene: every method but "load" finds nothing
+    // to change, with or without arguments, and it draws no 3D content.
+    SmartPtr<ASModel3D> model = make();
+    loadAnimated(model.get());
+    call(ASModel3D::unload, model.get(), {});
+    for (std::size_t i = 1; i < sizeof natives / sizeof natives[0]; ++i) {
+        call(natives[i], model.get(), {});
+        call(natives[i], model.get(), {objectValue(other.get()), numberValue(0), numberValue(1), numberValue(1),
+                                          numberValue(1)});
+    }
+    EXPECT_EQ(model->getSceneManager(), nullptr);
+    EXPECT_EQ(model->getLightCount(), 0);
+    EXPECT_EQ(model->getAnimatorCount(), 0);
+    // A child is recorded without nodes to hang.
+    call(ASModel3D::addChildNode, model.get(), {objectValue(other.get())});
+    ASSERT_EQ(model->getChildModels().size(), 1);
+    EXPECT_EQ(other->getParentModel(), model.get());
+    EXPECT_TRUE(hasChild(other->getSceneManager()->getRootSceneNode(), other->getRootNode()));
+    CallLog log;
+    vantle_test::RecordingRenderHandler handler(log);
+    model->advance(0.1f);
+    model->display();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(VantleModel3D, ChainsOfChildModelsStopAtTheDisplayDepth)
+{
+    // Each model of the chain hangs under the one before; the chain holds
+    // at most as many models as a display tree may be deep.
+    std::vector<SmartPtr<ASModel3D>> chain;
+    chain.push_back(make());
+
+    session.host.lines.clear();
+    for (std::int32_t i = 0; i < vantle::limits::kDisplayDepth; ++i) {
+        chain.push_back(make());
+        call(ASModel3D::addChildNode, chain[chain.size() - 2].get(), {objectValue(chain.back().get())});
+    }
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: addChildNode refused: model tree deeper than 256\n"});
+    EXPECT_EQ(chain.back()->getParentModel(), nullptr);
+    EXPECT_EQ(chain[chain.size() - 2]->getParentModel(), chain[chain.size() - 3].get());
+
+    // The whole chain is placed and drawn from its top model.
+    CallLog log;
+    vantle_test::RecordingRenderHandler handler(log);
+    chain.front()->display();
+    EXPECT_EQ(log, (CallLog{"flush", "restore"}));
+    scene::ISceneNode* deepest = chain[chain.size() - 2]->getRootNode();
+    EXPECT_EQ(deepest->getSceneManager(), chain.front()->getSceneManager());
+    // Collected from the top, every model takes its nodes back.
+    chain.front() = nullptr;
+    std::vector<ASObject*> kept(chain.begin() + 1, chain.end());
+    collect(kept);
+    EXPECT_EQ(chain[1]->getParentModel(), nullptr);
+    EXPECT_EQ(chain[1]->getRootNode()->getSceneManager(), chain[1]->getSceneManager());
+}
+
+TEST_F(VantleModel3D, ScriptsMakeModelsAndTheirSubclassesAndCallTheirMethods)
+{
+    // A menu's own class of model, whose methods drive it by name.
+    vantle_test::Model3DScript script;
+    vantle_test::AbcDefinition definition(player);
+    vantle::abc_def* abc = vantle_test::loadAbc(definition, script.b);
+    ASSERT_NE(abc, nullptr);
+    auto run = [&](std::uint32_t method, ASObject* self, const ASValue& argument) {
+        env->push(argument);
+        ASValue function;
+        function.setObject(abc->m_method[method].get());
+        const ASValue result = vantle::call_method(
+            function, env.get(), self ? objectValue(self) : ASValue(), 1, env->getTopIndex(), "test");
+        env->drop(1);
+        return result;
+    };
+
+    SmartPtr<ASModel3D> hero;
+    for (bool subclass : {false, true}) {
+        ASObject* object = run(script.make, nullptr, vantle_test::boolValue(subclass)).toObject();
+        ASSERT_TRUE(object && object->is(vantle::CLASS_MODEL_3D)) << subclass;
+        hero = static_cast<ASModel3D*>(object);
+        EXPECT_STREQ(hero->getClass()->getName().c_str(), subclass ? "Hero" : "Model3D");
+        ASSERT_NE(hero->getRootNode(), nullptr);
+        EXPECT_EQ(hero->getRootNode()->getType(), 0x72656164u) << subclass;
+        EXPECT_EQ(hero->getLightCount(), 1);
+        EXPECT_EQ(hero->getAnimatorCount(), 3);
+        EXPECT_EQ(hero->getScale(), 2.0f);
+        ASSERT_NE(hero->getAnimator(2), nullptr);
+        EXPECT_TRUE(hero->getAnimator(2)->transitioning);
+        EXPECT_FALSE(hero->getAnimator(0)->transitioning);
+    }
+
+    SmartPtr<ASModel3D> child = make();
+    const ASValue current = run(script.drive, hero.get(), objectValue(child.get()));
+    EXPECT_EQ(current.toNumber(), 0);
+    ASModel3D::Animator* animator = hero->getAnimator(0);
+    EXPECT_EQ(animator->transitionTime, 0.25f);
+    EXPECT_EQ(animator->weight, 0.5f);
+    EXPECT_TRUE(animator->transitioning);
+    EXPECT_EQ(animator->currentSet()->getTimelineController()->getCurrentClip(), 1);
+    EXPECT_FALSE(animator->setA->getTimelineController()->isLooping());
+    EXPECT_FALSE(animator->setB->getTimelineController()->isLooping());
+    EXPECT_EQ(hero->getRootNode()->getMaterial(1)->getBaseTechnique(), 1);
+    EXPECT_EQ(hero->getLight(0)->getPosition(), core::vector3df(1, 2, 3));
+    EXPECT_EQ(hero->getLight(0)->getLight()->DiffuseColor, zanith::video::SColorf(1, 0, 0, 1));
+    ASSERT_EQ(hero->getChildModels().size(), 1);
+    EXPECT_EQ(child->getParentModel(), hero.get());
+    EXPECT_TRUE(hasChild(hero->getRootNode(), child->getRootNode()));
+
+    run(script.drop, hero.get(), ASValue());
+    EXPECT_EQ(hero->getSceneManager(), nullptr);
+    EXPECT_EQ(errors(), std::vector<std::string>{});
 }

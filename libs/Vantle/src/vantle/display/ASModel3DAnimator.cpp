@@ -140,12 +140,13 @@ void ASModel3D::onTimelineEnd(zanith::scene::ITimelineController* controller, vo
 
 void ASModel3D::setCurrentAnimation(const FunctionCall& fn)
 {
-    ASModel3D* model = ASModel3D::receiverOf(fn);
     Animator* animator = animatorOf(fn);
     if (!animator || fn.nargs < 1)
         return;
     const std::int32_t animation = fn.arg(0).toInt();
-    const zanith::collada::CAnimationSet* set = model->getAnimationSet();
+    // The animations of the set the animator plays from, which a particle
+    // system's reload without animations keeps.
+    const zanith::collada::CAnimationSet* set = animator->incomingSet()->getAnimationSet().get();
     if (!set || animation < 0 || std::size_t(animation) >= set->Libraries.size())
         return;
     animator->incomingSet()->setAnimation(animation);

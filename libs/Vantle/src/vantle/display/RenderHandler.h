@@ -65,9 +65,10 @@ public:
         const Matrix&)
     {
     }
-    // Sets the engine's transforms back to the renderer's after a host render
-    // hook drew with the engine; the base has none to restore.
-    virtual void restoreEngineTransforms() {}
+    // Puts the renderer's world, view and projection transforms back into the
+    // engine's driver after a host render hook or a 3D model drew with the
+    // engine; the base has none to restore.
+    virtual void restoreTransforms() {}
     // Drawing between these two calls defines a mask instead of being shown.
     virtual void beginSubmitMask() = 0;
     virtual void endSubmitMask() = 0;
