@@ -44,7 +44,7 @@ public:
         m_log.push_back(target ? "target " + number(target->width) + "x" + number(target->height) : "target screen");
         vantle::RenderHandler::setRenderTarget(target);
     }
-    void restoreTransforms() override { m_log.push_back("restore"); }
+    void restoreMovieTransforms() override { m_log.push_back("restore"); }
     void beginSubmitMask() override { m_log.push_back("beginMask"); }
     void endSubmitMask() override { m_log.push_back("endMask"); }
     void disableMask() override { m_log.push_back("disableMask"); }

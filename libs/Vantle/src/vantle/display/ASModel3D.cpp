@@ -404,7 +404,7 @@ void ASModel3D::display()
     boost::intrusive_ptr<zanith::scene::CSceneManager> scene(m_sceneManager);
     scene->renderFrame(nullptr, false, true);
     if (s_render_handler)
-        s_render_handler->restoreTransforms();
+        s_render_handler->restoreMovieTransforms();
 }
 
 void ASModel3D::updateChildTransforms(ASModel3D* child, std::int32_t depth)

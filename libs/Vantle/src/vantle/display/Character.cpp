@@ -966,7 +966,7 @@ void Character::runRenderCallback()
     state.cxForm = m_worldCxForm;
     m_extras->renderCallback(state, m_extras->renderUserData);
     if (handler)
-        handler->restoreTransforms();
+        handler->restoreMovieTransforms();
 }
 
 } // namespace vantle

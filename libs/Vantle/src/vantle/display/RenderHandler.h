@@ -68,7 +68,7 @@ public:
     // Puts the renderer's world, view and projection transforms back into the
     // engine's driver after a host render hook or a 3D model drew with the
     // engine; the base has none to restore.
-    virtual void restoreTransforms() {}
+    virtual void restoreMovieTransforms() {}
     // Drawing between these two calls defines a mask instead of being shown.
     virtual void beginSubmitMask() = 0;
     virtual void endSubmitMask() = 0;
