@@ -160,7 +160,11 @@ TEST_F(ObjectModel, PrepareRenderWritesTheRootNode)
 
     lamp->m_useModelBounds = 0;
     lamp->m_scale = {5, 5, 5};
-    lamp->m_flags |= GameObject::kFlagVisible;
+    // Showing the object marks it to be drawn; drawing shows the root.
+    lamp->SetVisible(true);
+    EXPECT_TRUE(lamp->m_flags & GameObject::kFlagVisible);
+    EXPECT_TRUE(lamp->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
+    EXPECT_FALSE(root->getFlags() & zanith::scene::ESNF_VISIBLE);
     lamp->PrepareRender();
     EXPECT_EQ(root->getScale(), vector3df(2, 3, 4));
     EXPECT_TRUE(root->getFlags() & zanith::scene::ESNF_VISIBLE);
