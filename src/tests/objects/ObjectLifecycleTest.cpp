@@ -80,6 +80,7 @@ TEST_F(ObjectLifecycle, LoadTakesPlaceTurnScaleAndBoxFromTheRecord)
 
     EXPECT_EQ(crate->m_position, vector3df(10, -20, 30));
     EXPECT_EQ(crate->m_activationPosition, crate->m_position);
+    EXPECT_EQ(crate->m_previousPosition, crate->m_position);
     EXPECT_EQ(crate->m_rotation, vector3df(10 * 0.017453294f, 90 * 0.017453294f, 0));
     EXPECT_EQ(crate->m_previousRotation, crate->m_rotation);
     EXPECT_EQ(crate->m_activationRotation, crate->m_rotation);

@@ -106,6 +106,12 @@ TEST_F(ObjectUpdate, KeyframedBodiesFollowDynamicBodiesDrive)
     const vector3df root = ball->m_sceneObject->GetRootNode()->getPosition();
     EXPECT_NEAR(root.X, 200.0f, 1e-3f);
     EXPECT_NEAR(root.Z, -100.0f, 1e-3f);
+    // The last move is taken before the body moves the object: the body's
+    // move shows in the velocity of the next update.
+    EXPECT_EQ(ball->GetVelocity(), vector3df());
+    ball->Update(16);
+    EXPECT_NEAR(ball->GetLastMove().X, 100.0f, 1e-3f);
+    EXPECT_NEAR(ball->GetVelocity().X, 100.0f / 0.016f, 1e-1f);
 }
 
 // An automaton that stops inside the update deactivates its object; one
