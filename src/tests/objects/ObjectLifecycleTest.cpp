@@ -491,6 +491,32 @@ TEST_F(ObjectLifecycle, ResetRestoresTheObjectAndItsOwnedObjects)
     EXPECT_FALSE(gun->IsInactive());
 }
 
+// Reset dismounts an object, but not the player while the main character's
+// extra item hangs in use.
+TEST_F(ObjectLifecycle, ResetDismountsExceptThePlayersItemInUse)
+{
+    GameObject* cart = level.Load(LifecycleLevel::Fields("Cart", LifecycleLevel::kModelLamp));
+    GameObject* crate = level.Load(LifecycleLevel::Fields());
+    crate->SetMount(cart, 100);
+    ASSERT_EQ(crate->m_mount, cart);
+    crate->Reset();
+    EXPECT_EQ(crate->m_mount, nullptr);
+
+    Character* player = level.combat.AddPlayer({0, 0, 0});
+    GameObject* holder = level.Load(LifecycleLevel::Fields("Holder", LifecycleLevel::kModelLamp));
+    LifecycleLevel::AddNode(holder, "hand");
+    GameObject* item = level.Load(LifecycleLevel::Fields("Item", LifecycleLevel::kModelLamp));
+    ASSERT_TRUE(item->AttachToObject(holder, "hand"));
+    player->m_extraItem = item;
+    player->m_itemInUse = true;
+    player->SetMount(cart, 100);
+    player->Reset();
+    EXPECT_EQ(player->m_mount, cart);
+    player->m_itemInUse = false;
+    player->Reset();
+    EXPECT_EQ(player->m_mount, nullptr);
+}
+
 // Deactivation switches the object off and everything it owns; a player
 // only marks itself for a reset.
 TEST_F(ObjectLifecycle, DeactivateSwitchesOffAndReleases)
