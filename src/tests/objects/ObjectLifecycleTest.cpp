@@ -491,6 +491,49 @@ TEST_F(ObjectLifecycle, ResetRestoresTheObjectAndItsOwnedObjects)
     EXPECT_FALSE(gun->IsInactive());
 }
 
+// Reset looks the navigation node up again only for objects kept on the
+// ground, shadow casters the record lets cast, trigger zones, pickable
+// objects and weapon racks; any object takes its room again.
+TEST_F(ObjectLifecycle, ResetFindsTheNavigationNodeOnlyForSomeKinds)
+{
+    gametest::NavMeshKit mesh;
+    mesh.AddGrid(2, 2, 100.0f);
+    level.world.m_pathFinding = &mesh.search;
+    SceneRoom* room = level.combat.rooms.AddRoom({-1000, -1000, -1000}, {1000, 1000, 1000});
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::uint32_t flags;
+        std::int32_t noShadow;
+        bool looksUp;
+    };
+    const Case cases[] = {
+        {"plain", GameObject::kTypePlain, 0, 0, false},
+        {"kept on the ground", GameObject::kTypePlain, GameObject::kFlagKeepOnGround, 0, true},
+        {"shadow caster", GameObject::kTypePlain, GameObject::kFlagCastsShadow, 0, true},
+        {"shadow caster without shadow", GameObject::kTypePlain, GameObject::kFlagCastsShadow, 1, false},
+        {"trigger zone", GameObject::kTypeTriggerZone, 0, 0, true},
+        {"pickable object", GameObject::kTypePickableObject, 0, 0, true},
+        {"weapon rack", GameObject::kTypeWeaponRack, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BasicFields fields = LifecycleLevel::Fields(c.name);
+        fields.flags |= c.flags;
+        fields.noShadow = c.noShadow;
+        fields.position[0] = 50;
+        fields.position[2] = 50;
+        GameObject* object = level.Load(fields, c.type);
+        ASSERT_NE(object, nullptr);
+        object->m_navNode = nullptr;
+        object->Reset();
+        EXPECT_EQ(object->m_navNode != nullptr, c.looksUp);
+        EXPECT_EQ(object->m_room, room);
+    }
+    level.world.m_pathFinding = nullptr;
+}
+
 // Reset dismounts an object, but not the player while the main character's
 // extra item hangs in use.
 TEST_F(ObjectLifecycle, ResetDismountsExceptThePlayersItemInUse)
