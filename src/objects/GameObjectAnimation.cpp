@@ -7,6 +7,7 @@
 #include "records/GameObjectBasic.h"
 #include "standin/AnimScript.h"
 #include "standin/Character.h"
+#include "standin/CustomSceneManager.h"
 #include "standin/SceneObject.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"
@@ -152,15 +153,23 @@ void GameObject::AttachToLinkedObject(bool option)
 void GameObject::AttachToObjectNode(GameObject* parent, const char* name, bool option)
 {
     zanith::scene::ISceneNode* node = parent ? parent->FindSceneNode(name) : nullptr;
-    if (!node) {
-        Detach();
-        m_attachParent = parent;
-        return;
-    }
-    InheritRoom(parent);
+    // Not a node of the parent's model: a node of that name hung below the
+    // parent's root.
+    zanith::scene::ISceneNode* parentRoot =
+        parent && parent->m_sceneObject ? parent->m_sceneObject->GetRootNode() : nullptr;
+    if (!node && parentRoot && name && m_world && m_world->m_sceneManager)
+        node = m_world->m_sceneManager->getSceneNodeFromName(name, parentRoot);
     // Hanging the model takes it off any node it hung on before.
-    AttachToParentNode(node);
+    Detach();
     m_attachParent = parent;
+    if (!node)
+        return;
+    InheritRoom(parent);
+    m_attachNode = node;
+    if (m_sceneObject && m_sceneObject->GetRootNode()) {
+        m_sceneObject->AttachToNode(node, option, m_scriptObject ? m_scriptObject->m_sceneObject : nullptr);
+        m_sceneObject->rootAttached = true;
+    }
     GameObjectManager* manager = m_world ? m_world->m_objectManager : nullptr;
     if (m_scriptObject && manager)
         manager->OrderParentFirst(m_scriptObject, this);

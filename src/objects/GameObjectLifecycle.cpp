@@ -109,9 +109,11 @@ void GameObject::Load(DataStream* /*stream*/)
     AKLogger::Log(AKLP_GENERAL, 0, "Loading game object: %s\n", NameOf(this));
     m_eventBits = 0;
     m_flags = m_initialFlags = record->flags;
-    m_position = m_activationPosition = vector3df(static_cast<float>(record->position.x),
-                                                  static_cast<float>(record->position.y),
-                                                  static_cast<float>(record->position.z));
+    // The previous position starts there too, so that the first update
+    // sees no move from the origin.
+    m_position = m_activationPosition = m_previousPosition = vector3df(static_cast<float>(record->position.x),
+                                                                       static_cast<float>(record->position.y),
+                                                                       static_cast<float>(record->position.z));
     // The record keeps the scale as x, z, y.
     m_scale = vector3df(static_cast<float>(record->scale.x) * kRecordPercent,
                         static_cast<float>(record->scale.z) * kRecordPercent,

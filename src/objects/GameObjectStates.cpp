@@ -121,6 +121,8 @@ void GameObject::SetVisible(bool visible)
         m_flags |= kFlagVisible;
     else
         m_flags &= ~kFlagVisible;
+    // The root node takes the visibility when the object is next drawn.
+    m_runtimeFlags |= kRuntimeToBeDrawn;
 }
 
 void GameObject::OnEnterState(StateAutomat::State* state)

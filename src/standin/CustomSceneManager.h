@@ -210,4 +210,12 @@ public:
     zanith::scene::ISceneNode::Ptr CreateEffectNode(const char* kind);
     // The global shader colour of the level.
     float m_shaderColour[3] = {};
+    // The first node of that name in the tree from start (the scene root
+    // when null), start included; recorded.
+    zanith::scene::ISceneNode* getSceneNodeFromName(const char* name, zanith::scene::ISceneNode* start)
+    {
+        CallLog::Record(std::string("CustomSceneManager::getSceneNodeFromName ") + (name ? name : ""));
+        zanith::scene::ISceneNode* from = start ? start : GetRootSceneNode();
+        return name ? from->getSceneNodeFromName(name).get() : nullptr;
+    }
 };

@@ -388,4 +388,16 @@ public:
     // When set, fills in each model made from a resource (its node tree,
     // light data), as the model file would.
     static inline std::function<void(SceneObject&)> s_onCreate;
+    // Hangs the whole model on a node of another model with the option and
+    // a second model whose root goes along (null for none); recorded.
+    void AttachToNode(zanith::scene::ISceneNode* node, bool option, SceneObject* second)
+    {
+        CallLog::Record(std::string("SceneObject::AttachToNode ") + (node && node->getName() ? node->getName() : "") +
+                        (option ? " option" : "") + (second ? " second " + std::to_string(second->resourceId) : ""));
+        if (root && node) {
+            root->setPosition(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
+            root->setRotation(zanith::core::quaternion());
+            node->addChild(root);
+        }
+    }
 };

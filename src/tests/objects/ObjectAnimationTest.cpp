@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,9 +8,12 @@
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
+#include "standin/CustomSceneManager.h"
 #include "standin/SceneObject.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelKitLifecycle.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelKitRooms.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -316,6 +320,54 @@ TEST_F(ObjectAnimationTest, ARequestDuringTheStartTurnsTheYawAgain)
     EXPECT_TRUE(model.IncludesMotionRotation());
     EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::EvaluatePose", Play(kIdle, 50), "SceneObject::Update 0",
                                        Play(-1, 0), Play(kIdle, 50), Play(-1, 0), Play(kIdle, 50)}));
+}
+
+// In a level: the seat is found on the parent's model (the scene manager is
+// asked under the parent's root only when the model has none), the model
+// hangs on it with the option and the script object's model, the object
+// takes the parent's room, and the list runs parent, object, script object.
+TEST(AttachToObjectNode, HangsOnTheSeatAndOrdersBehindTheParent)
+{
+    using gametest::LifecycleLevel;
+    gametest::LifecycleLevel level;
+    SceneRoom* room = level.combat.rooms.AddRoom({-1000, -1000, -1000}, {1000, 1000, 1000});
+    GameObject* script = level.Load(LifecycleLevel::Fields("Script", LifecycleLevel::kModelCrate));
+    script->FindRoom();
+    GameObject* horse = level.Load(LifecycleLevel::Fields("Horse", LifecycleLevel::kModelLamp));
+    zanith::scene::ISceneNode* saddle = LifecycleLevel::AddNode(horse, "Saddle");
+    horse->FindRoom();
+    gametest::BasicFields fields = LifecycleLevel::Fields("Rider", LifecycleLevel::kModelLamp);
+    fields.seatNodeName = "Saddle";
+    GameObject* rider = level.Load(fields);
+    ASSERT_EQ(rider->m_room, nullptr);
+    rider->m_linkedObject = horse;
+    rider->m_scriptObject = script;
+
+    CallLog::Clear();
+    rider->SetAnimation(2, true, 0, 0, true);
+    EXPECT_EQ(rider->m_attachNode, saddle);
+    EXPECT_EQ(rider->m_attachParent, horse);
+    EXPECT_EQ(rider->m_sceneObject->GetRootNode()->getParent(), saddle);
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::AttachToNode"),
+              Calls{"SceneObject::AttachToNode Saddle option second " +
+                    std::to_string(LifecycleLevel::kModelCrate)});
+    EXPECT_TRUE(gametest::LoggedCalls("CustomSceneManager::getSceneNodeFromName").empty());
+    EXPECT_EQ(rider->m_room, room);
+    EXPECT_EQ(rider->m_scriptObject, nullptr);
+    const std::vector<std::string> run = gametest::RoomsWorld::Run(room);
+    const auto at = [&run](const char* name) { return std::find(run.begin(), run.end(), name) - run.begin(); };
+    EXPECT_LT(at("Horse"), at("Rider"));
+    EXPECT_LT(at("Rider"), at("Script"));
+
+    // A seat the model lacks is looked for below the parent's root; none
+    // there leaves the object unattached.
+    CallLog::Clear();
+    rider->AttachToObjectNode(horse, "Stirrup", false);
+    EXPECT_EQ(gametest::LoggedCalls("CustomSceneManager::getSceneNodeFromName"),
+              Calls{"CustomSceneManager::getSceneNodeFromName Stirrup"});
+    EXPECT_EQ(rider->m_attachNode, nullptr);
+    EXPECT_EQ(rider->m_attachParent, horse);
+    EXPECT_EQ(rider->m_sceneObject->GetRootNode()->getParent(), nullptr);
 }
 
 } // namespace

@@ -80,6 +80,7 @@ TEST_F(ObjectLifecycle, LoadTakesPlaceTurnScaleAndBoxFromTheRecord)
 
     EXPECT_EQ(crate->m_position, vector3df(10, -20, 30));
     EXPECT_EQ(crate->m_activationPosition, crate->m_position);
+    EXPECT_EQ(crate->m_previousPosition, crate->m_position);
     EXPECT_EQ(crate->m_rotation, vector3df(10 * 0.017453294f, 90 * 0.017453294f, 0));
     EXPECT_EQ(crate->m_previousRotation, crate->m_rotation);
     EXPECT_EQ(crate->m_activationRotation, crate->m_rotation);
@@ -488,6 +489,75 @@ TEST_F(ObjectLifecycle, ResetRestoresTheObjectAndItsOwnedObjects)
     EXPECT_TRUE(remote->IsInactive());
     EXPECT_EQ(remote->m_owner, nullptr);
     EXPECT_FALSE(gun->IsInactive());
+}
+
+// Reset looks the navigation node up again only for objects kept on the
+// ground, shadow casters the record lets cast, trigger zones, pickable
+// objects and weapon racks; any object takes its room again.
+TEST_F(ObjectLifecycle, ResetFindsTheNavigationNodeOnlyForSomeKinds)
+{
+    gametest::NavMeshKit mesh;
+    mesh.AddGrid(2, 2, 100.0f);
+    level.world.m_pathFinding = &mesh.search;
+    SceneRoom* room = level.combat.rooms.AddRoom({-1000, -1000, -1000}, {1000, 1000, 1000});
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::uint32_t flags;
+        std::int32_t noShadow;
+        bool looksUp;
+    };
+    const Case cases[] = {
+        {"plain", GameObject::kTypePlain, 0, 0, false},
+        {"kept on the ground", GameObject::kTypePlain, GameObject::kFlagKeepOnGround, 0, true},
+        {"shadow caster", GameObject::kTypePlain, GameObject::kFlagCastsShadow, 0, true},
+        {"shadow caster without shadow", GameObject::kTypePlain, GameObject::kFlagCastsShadow, 1, false},
+        {"trigger zone", GameObject::kTypeTriggerZone, 0, 0, true},
+        {"pickable object", GameObject::kTypePickableObject, 0, 0, true},
+        {"weapon rack", GameObject::kTypeWeaponRack, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BasicFields fields = LifecycleLevel::Fields(c.name);
+        fields.flags |= c.flags;
+        fields.noShadow = c.noShadow;
+        fields.position[0] = 50;
+        fields.position[2] = 50;
+        GameObject* object = level.Load(fields, c.type);
+        ASSERT_NE(object, nullptr);
+        object->m_navNode = nullptr;
+        object->Reset();
+        EXPECT_EQ(object->m_navNode != nullptr, c.looksUp);
+        EXPECT_EQ(object->m_room, room);
+    }
+    level.world.m_pathFinding = nullptr;
+}
+
+// Reset dismounts an object, but not the player while the main character's
+// extra item hangs in use.
+TEST_F(ObjectLifecycle, ResetDismountsExceptThePlayersItemInUse)
+{
+    GameObject* cart = level.Load(LifecycleLevel::Fields("Cart", LifecycleLevel::kModelLamp));
+    GameObject* crate = level.Load(LifecycleLevel::Fields());
+    crate->SetMount(cart, 100);
+    ASSERT_EQ(crate->m_mount, cart);
+    crate->Reset();
+    EXPECT_EQ(crate->m_mount, nullptr);
+
+    Character* player = level.combat.AddPlayer({0, 0, 0});
+    GameObject* holder = level.Load(LifecycleLevel::Fields("Holder", LifecycleLevel::kModelLamp));
+    LifecycleLevel::AddNode(holder, "hand");
+    GameObject* item = level.Load(LifecycleLevel::Fields("Item", LifecycleLevel::kModelLamp));
+    ASSERT_TRUE(item->AttachToObject(holder, "hand"));
+    player->m_extraItem = item;
+    player->m_itemInUse = true;
+    player->SetMount(cart, 100);
+    player->Reset();
+    EXPECT_EQ(player->m_mount, cart);
+    player->m_itemInUse = false;
+    player->Reset();
+    EXPECT_EQ(player->m_mount, nullptr);
 }
 
 // Deactivation switches the object off and everything it owns; a player

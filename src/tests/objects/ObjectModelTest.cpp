@@ -160,7 +160,11 @@ TEST_F(ObjectModel, PrepareRenderWritesTheRootNode)
 
     lamp->m_useModelBounds = 0;
     lamp->m_scale = {5, 5, 5};
-    lamp->m_flags |= GameObject::kFlagVisible;
+    // Showing the object marks it to be drawn; drawing shows the root.
+    lamp->SetVisible(true);
+    EXPECT_TRUE(lamp->m_flags & GameObject::kFlagVisible);
+    EXPECT_TRUE(lamp->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
+    EXPECT_FALSE(root->getFlags() & zanith::scene::ESNF_VISIBLE);
     lamp->PrepareRender();
     EXPECT_EQ(root->getScale(), vector3df(2, 3, 4));
     EXPECT_TRUE(root->getFlags() & zanith::scene::ESNF_VISIBLE);
@@ -394,6 +398,18 @@ TEST_F(ObjectModel, ScreenRectOfTheProjectedBox)
     EXPECT_EQ(rect, zanith::core::rect<std::int32_t>(0, 0, 0, 0));
     projectable = 2;
     EXPECT_TRUE(crate->GetScreenRect(rect));
+
+    // A point of the model's frame goes through the model's root to the
+    // screen: 10 ahead of a lamp at x 100 turned a quarter left is x 90.
+    GameObject* lamp = level.Load(LifecycleLevel::Fields("Lamp", LifecycleLevel::kModelLamp));
+    lamp->m_position = {100, 20, 0};
+    lamp->m_rotation = {0, 1.5707964f, 0};
+    lamp->PrepareRender();
+    projectable = 1;
+    zanith::core::vector2di screen;
+    EXPECT_TRUE(lamp->ProjectModelPoint({0, 0, 10}, screen));
+    EXPECT_EQ(screen, zanith::core::vector2di(690, 380));
+    EXPECT_FALSE(lamp->ProjectModelPoint({0, 0, 10}, screen));
     scene.m_projection = nullptr;
 }
 

@@ -15,8 +15,10 @@
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
+#include "standin/FPArms.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
+#include "standin/SceneRoom.h"
 #include "standin/Weapon.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
@@ -104,6 +106,12 @@ TEST_F(ObjectUpdate, KeyframedBodiesFollowDynamicBodiesDrive)
     const vector3df root = ball->m_sceneObject->GetRootNode()->getPosition();
     EXPECT_NEAR(root.X, 200.0f, 1e-3f);
     EXPECT_NEAR(root.Z, -100.0f, 1e-3f);
+    // The last move is taken before the body moves the object: the body's
+    // move shows in the velocity of the next update.
+    EXPECT_EQ(ball->GetVelocity(), vector3df());
+    ball->Update(16);
+    EXPECT_NEAR(ball->GetLastMove().X, 100.0f, 1e-3f);
+    EXPECT_NEAR(ball->GetVelocity().X, 100.0f / 0.016f, 1e-1f);
 }
 
 // An automaton that stops inside the update deactivates its object; one
@@ -458,6 +466,83 @@ TEST_F(ObjectUpdate, DirectionalStateFollowsTheTarget)
               std::vector<std::string>{"SceneObject::PlayAnimation 4 200 0 1"});
     EXPECT_EQ(gametest::LoggedCalls("SceneObject::SetLoop"), std::vector<std::string>{"SceneObject::SetLoop on"});
     EXPECT_EQ(walker->m_updateLink, 17);
+}
+
+// A room-activating object wakes its own room and those of its mount and
+// of the object it hangs on; a turn without a target ends, one with a
+// target turns towards it; a character with arms drifts towards the camera
+// by its script value per second; while the world fast-forwards, the parent
+// is brought up to date for drawing and a mounted object follows its mount.
+TEST_F(ObjectUpdate, RoomsTurningDriftAndFastForward)
+{
+    SceneRoom* own = level.combat.rooms.AddRoom({-100, -100, -100}, {100, 100, 100});
+    SceneRoom* mountRoom = level.combat.rooms.AddRoom({1000, -100, -100}, {1200, 100, 100});
+    SceneRoom* parentRoom = level.combat.rooms.AddRoom({2000, -100, -100}, {2200, 100, 100});
+    GameObject* mount = level.Load(LifecycleLevel::Fields("Mount", LifecycleLevel::kModelLamp));
+    mount->m_room = mountRoom;
+    GameObject* parent = level.Load(LifecycleLevel::Fields("Parent", LifecycleLevel::kModelLamp));
+    parent->m_room = parentRoom;
+    BasicFields fields = LifecycleLevel::Fields("Beacon");
+    fields.flags |= GameObject::kFlagRoomActivator;
+    GameObject* beacon = level.Load(fields);
+    beacon->m_mount = mount;
+    beacon->m_attachParent = parent;
+    beacon->FindRoom();
+    beacon->Update(16);
+    EXPECT_EQ(beacon->m_room, own);
+    EXPECT_TRUE(own->IsActive());
+    EXPECT_TRUE(mountRoom->IsActive());
+    EXPECT_TRUE(parentRoom->IsActive());
+    // Without the flag no room wakes.
+    for (SceneRoom* room : {own, mountRoom, parentRoom})
+        room->SetInactive();
+    beacon->m_flags &= ~GameObject::kFlagRoomActivator;
+    beacon->Update(16);
+    EXPECT_FALSE(own->IsActive() || mountRoom->IsActive() || parentRoom->IsActive());
+
+    // Fast-forward: the parent's root takes its place, the mounted object
+    // its mount's.
+    parent->m_position = {2100, 0, 0};
+    mount->m_position = {1100, 0, 50};
+    beacon->m_mountOffset = {0, 0, 0};
+    level.world.m_fastForward = true;
+    beacon->Update(16);
+    level.world.m_fastForward = false;
+    EXPECT_EQ(parent->m_sceneObject->GetRootNode()->getAbsolutePosition(), vector3df(2100, 0, 0));
+    EXPECT_NEAR(beacon->m_position.X, 1100.0f, 1e-3f);
+    EXPECT_NEAR(beacon->m_position.Z, 50.0f, 1e-3f);
+    beacon->m_mount = nullptr;
+    beacon->m_attachParent = nullptr;
+
+    GameObject* turret = level.Load(LifecycleLevel::Fields("Turret"));
+    turret->m_turnSpeed = 0.01f;
+    turret->m_turnState = 3;
+    turret->Update(16);
+    EXPECT_EQ(turret->m_turnSpeed, 0.0f);
+    EXPECT_EQ(turret->m_turnState, 0u);
+    GameObject* target = level.Load(LifecycleLevel::Fields("Target"));
+    // Straight to the left (+x lies at yaw -pi/2): a 16 ms step of 0.01 rad
+    // per ms turns 0.16 rad towards it.
+    target->m_position = {50, 0, 0};
+    turret->m_turnTarget = target;
+    turret->m_turnSpeed = 0.01f;
+    turret->Update(16);
+    EXPECT_NEAR(std::fabs(turret->m_rotation.Y), 0.16f, 1e-4f);
+    EXPECT_GT(turret->m_turnSpeed, 0.0f);
+
+    BasicFields drifter = LifecycleLevel::Fields("Drifter");
+    auto* character = level.Load<Character>(drifter, GameObject::kTypeCharacter);
+    character->m_scriptFlag = 500;
+    level.world.m_sceneManager->m_hasCamera = true;
+    level.world.m_sceneManager->m_frustum.cameraPosition = {0, 0, 1000};
+    // Without arms nothing moves.
+    character->Update(100);
+    EXPECT_EQ(character->m_position, vector3df(0, 0, 0));
+    character->m_arms = level.Load<FPArms>(LifecycleLevel::Fields("Arms"), GameObject::kTypeFPArms, character);
+    character->Update(100);
+    EXPECT_NEAR(character->m_position.Z, 50.0f, 1e-3f);
+    EXPECT_NEAR(character->m_position.X, 0.0f, 1e-3f);
+    level.world.m_sceneManager->m_hasCamera = false;
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
+#include "objects/BaseAnimState.h"
 #include "objects/CharacterWeaponState.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectState.h"
 #include "objects/RotateState.h"
+#include "records/StructsBaseAnimState.h"
 #include "records/StructsCharacterWeaponState.h"
 #include "records/StructsGameObjectState.h"
 #include "records/StructsRotateState.h"
@@ -159,6 +161,25 @@ TEST_F(StateAnimation, TheBaseIndexPlaysTheObjectsBaseAnimation)
     character->PlayStateAnimation(state.get());
     EXPECT_EQ(CallLog::Calls(), (Calls{Play(7, 300)}));
     EXPECT_EQ(character->m_scriptAnimation, 7);
+}
+
+// A base-animation state makes the first animation of its list the base
+// animation, the default one when the list has none; other states leave it.
+TEST_F(StateAnimation, ABaseAnimationStateChoosesTheBaseAnimation)
+{
+    Structs::BaseAnimState baseRecord;
+    baseRecord.type = 20;
+    character->m_defaultBaseAnimation = 9;
+    BaseAnimState filled(nullptr, &baseRecord, character.get());
+    filled.m_baseList.Load("self", character.get());
+    character->PrepareBaseAnimation(&filled);
+    EXPECT_EQ(character->m_baseAnimation, 0);
+    BaseAnimState empty(nullptr, &baseRecord, character.get());
+    character->PrepareBaseAnimation(&empty);
+    EXPECT_EQ(character->m_baseAnimation, 9);
+    character->m_baseAnimation = 4;
+    character->PrepareBaseAnimation(State().get());
+    EXPECT_EQ(character->m_baseAnimation, 4);
 }
 
 TEST_F(StateAnimation, TheAttachAnimationPlaysOnlyWhileHungOnTheLinkedObject)

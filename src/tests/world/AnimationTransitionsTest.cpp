@@ -217,6 +217,9 @@ protected:
         resources.SetNamed(4, "medic_transitions_trans", gametest::BuildTransitionsFile({{"b", "a", "t"}}));
         resources.SetPath(5, "data/chars/animations/empty_transitions.trans");
         resources.SetNamed(5, "empty_transitions_trans", gametest::BuildTransitionsFile({}));
+        // A third-person prefix's file that lies only under its whole path.
+        resources.SetPath(6, "data/chars/animations/tp_medic_transitions.trans");
+        resources.SetNamed(6, "tp_medic_transitions_trans", gametest::BuildTransitionsFile({{"b", "a", "t"}}));
         resources.Mount();
         model.GetAnimationSet()->resourceId = kSoldierSetResource;
         medicModel.SetAnimationSet("medic_");
@@ -284,6 +287,16 @@ TEST_F(WorldTransitionsTest, ObjectsWithoutAFileGetNoTable)
     // A file without entries.
     EXPECT_EQ(world.LoadAnimationTransitions(Object("Empty_", &medicModel)), nullptr);
     EXPECT_EQ(world.m_transitions.size(), 1u);
+}
+
+// A path holding "tp_" is opened from its first "tp_" on, not as a whole:
+// a file that lies only under the whole path is not found.
+TEST_F(WorldTransitionsTest, ThirdPersonFilesOpenFromTheirPrefix)
+{
+    EXPECT_EQ(world.LoadAnimationTransitions(Object("TP_Medic_", &medicModel)), nullptr);
+    EXPECT_TRUE(world.m_transitions.empty());
+    // Without "tp_" the same kind of path is read.
+    EXPECT_NE(world.LoadAnimationTransitions(Object("Medic_", &medicModel)), nullptr);
 }
 
 } // namespace
