@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <string>
@@ -172,6 +173,20 @@ TEST_F(EngineStart, AdoptedPlatformThreadsDropTheirContextAtExit)
     // Reported and freed at its exit (ASan's leak check sees the rest).
     ASSERT_EQ(logger.lines.size(), 2u);
     EXPECT_EQ(logger.lines[0].first, "Destroying process buffer heap with allocated blocks:");
+}
+
+// A static object that ends the engine at process exit runs after the main
+// thread's thread-local objects, its heap's guard among them, are gone.
+TEST_F(EngineStart, AnEngineEndedAfterTheMainThreadsExitFindsNoHeap)
+{
+    ASSERT_TRUE(zanith::initialize());
+    ASSERT_NE(zanith::thread::this_thread::getContext(), nullptr);
+    EXPECT_EXIT(
+        {
+            std::atexit([] { zanith::uninitialize(); });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineStart, TaskThreadsSizeTheirHeapWhenTheirLoopStarts)

@@ -76,7 +76,10 @@ int processBufferHeapInit(bool start)
 {
     if (start)
         return resizeProcessBufferHeap(MainThreadHeapSize);
-    SProcessBufferHeap* context = &heap();
+    // A thread whose heap went with its thread-local objects has none to free.
+    SProcessBufferHeap* context = thread::this_thread::getContext();
+    if (!context)
+        return 0;
     const int result = context->resize(0, false);
     if (result != 1)
         return result;

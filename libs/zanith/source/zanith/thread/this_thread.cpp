@@ -33,8 +33,15 @@ struct ExitGuard
     core::SProcessBufferHeap* heap = nullptr;
     ~ExitGuard()
     {
-        if (heap)
-            destroyContext(heap);
+        if (!heap)
+            return;
+        // The record outlives this guard on the main thread (static objects are
+        // destroyed after its thread-local ones, and may still end the engine):
+        // it must not keep pointing at the freed heap.
+        SThreadRecord* r = record();
+        if (r && r->context == heap)
+            r->context = nullptr;
+        destroyContext(heap);
     }
 };
 
