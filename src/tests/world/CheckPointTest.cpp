@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "brum/ReplaceFile.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsManager.h"
+#include "physics/RagdollBindingParameters.h"
 #include "records/RecordReader.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
@@ -17,6 +20,7 @@
 #include "standin/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitPhysics.h"
 #include "world/CheckPointRecord.h"
 
 using gametest::CheckPointLevel;
@@ -276,6 +280,42 @@ TEST_F(CheckPoint, SavingLogsItsStepsAndWaitsOutTheDelayUnlessForced)
     }
     EXPECT_FALSE(Logged(CallLog::Calls(), "Hud::ShowCheckpointNotice"));
     EXPECT_EQ(savemanager::SaveGameManager::GetInstance()->savesWritten, savesBefore + 1);
+}
+
+// A save has every ragdoll binding keep its body's state, so that a reload
+// can put it back; a save that waits out the delay keeps nothing.
+TEST_F(CheckPoint, ASaveKeepsTheStateOfTheRagdollBindings)
+{
+    constexpr std::int32_t kPropResource = 7;
+    gametest::LevelResources resources;
+    gametest::PhysicsBodySpec crate;
+    crate.name = "Crate";
+    crate.mass = 1.0f;
+    crate.motionType = PhysicsBody::kMotionDynamic;
+    resources.Set(kPropResource, gametest::BuildPhysicsFile({{crate}}));
+    resources.Mount();
+    auto physics = std::make_unique<PhysicsManager>(gametest::kPhysicsBounds);
+    SceneObject prop;
+    prop.root = new zanith::scene::CEmptySceneNode(-1);
+    prop.root->setName("Crate");
+    PhysicsSystem* system = physics->LoadPhysicsFile(kPropResource, true);
+    ASSERT_NE(system, nullptr);
+    RagdollBindingParameters parameters;
+    parameters.weight = -1.0f;
+    physics->BindBodiesToNodes(&prop, system, parameters);
+    const std::vector<RagdollBinding>* bindings = physics->GetBindings(&prop);
+    ASSERT_TRUE(bindings && !bindings->empty());
+
+    level.AddRifles(1);
+    level.world.m_physicsManager = physics.get();
+    level.world.m_checkpointSaveDelay = 2;
+    EXPECT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
+    EXPECT_EQ((*bindings)[0].savedTransform, nullptr) << "nothing saved while the delay runs";
+    level.world.m_checkpointSaveDelay = 0;
+    EXPECT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
+    level.world.m_physicsManager = nullptr;
+    EXPECT_NE((*bindings)[0].savedTransform, nullptr);
+    EXPECT_EQ((*bindings)[0].savedBroken, 0);
 }
 
 TEST_F(CheckPoint, ACheckpointOfAnotherObjectTakesItsPlace)
