@@ -331,6 +331,20 @@ TEST_F(CheckPoint, ACheckpointOfAnotherObjectTakesItsPlace)
     EXPECT_EQ(gametest::WordAt(file, 158), 25);
 }
 
+// The objective word: the engine's current one, -1 when it has none, 0
+// without an engine.
+TEST_F(CheckPoint, TheObjectiveIsMinusOneWithoutACurrentOneAndZeroWithoutAnEngine)
+{
+    level.AddRifles(1);
+    const std::size_t objective = 178 + 8;
+    level.objectives.currentObjective = -1;
+    ASSERT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
+    EXPECT_EQ(gametest::WordAt(CheckPointLevel::FileBytes(), objective), -1);
+    level.gameplay.m_objectiveEngine = nullptr;
+    ASSERT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
+    EXPECT_EQ(gametest::WordAt(CheckPointLevel::FileBytes(), objective), 0);
+}
+
 // During a cutscene the file records the action buttons as shown; the HUD
 // hides them again.
 TEST_F(CheckPoint, ACutsceneSaveRecordsTheActionButtonsShownAndHidesThemAgain)
