@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "brum/ReplaceFile.h"
-#include "physics/PhysicsBody.h"
 #include "physics/PhysicsManager.h"
-#include "physics/RagdollBindingParameters.h"
 #include "records/RecordReader.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
@@ -288,21 +286,11 @@ TEST_F(CheckPoint, ASaveKeepsTheStateOfTheRagdollBindings)
 {
     constexpr std::int32_t kPropResource = 7;
     gametest::LevelResources resources;
-    gametest::PhysicsBodySpec crate;
-    crate.name = "Crate";
-    crate.mass = 1.0f;
-    crate.motionType = PhysicsBody::kMotionDynamic;
-    resources.Set(kPropResource, gametest::BuildPhysicsFile({{crate}}));
+    resources.Set(kPropResource, gametest::CratePropPhysicsFile());
     resources.Mount();
     auto physics = std::make_unique<PhysicsManager>(gametest::kPhysicsBounds);
     SceneObject prop;
-    prop.root = new zanith::scene::CEmptySceneNode(-1);
-    prop.root->setName("Crate");
-    PhysicsSystem* system = physics->LoadPhysicsFile(kPropResource, true);
-    ASSERT_NE(system, nullptr);
-    RagdollBindingParameters parameters;
-    parameters.weight = -1.0f;
-    physics->BindBodiesToNodes(&prop, system, parameters);
+    ASSERT_NE(gametest::BindCrateProp(*physics, prop, kPropResource), nullptr);
     const std::vector<RagdollBinding>* bindings = physics->GetBindings(&prop);
     ASSERT_TRUE(bindings && !bindings->empty());
 
