@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brum/Fs.h"
 #include "brum/ReplaceFile.h"
 #include "physics/PhysicsManager.h"
 #include "records/RecordReader.h"
@@ -648,6 +649,17 @@ TEST_F(CheckPoint, MoreSlotsThanThePlayerHasRestoreNoLoadout)
     level.world.LoadCheckPointFile(false);
     EXPECT_EQ(level.player->m_slotCount, CheckPointLevel::kSlotCapacity);
     EXPECT_EQ(level.player->m_slots[1].weapon->GetClipAmmo(), 11);
+}
+
+// The file lies in the framework's home folder; without one, in the current
+// folder, never at the root of the file system.
+TEST(CheckPointPath, TheHomeFolderOrElseTheCurrentOne)
+{
+    brum::Fs fs;
+    fs.SetHomePath("/home/player/.local/share/arkwarden");
+    EXPECT_STREQ(World::GetCheckPointPath(), "/home/player/.local/share/arkwarden/CheckPoint.bin");
+    fs.SetHomePath("");
+    EXPECT_STREQ(World::GetCheckPointPath(), "./CheckPoint.bin");
 }
 
 // The settings loader's view of the file: the header alone, as this run
