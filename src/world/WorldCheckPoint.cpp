@@ -254,9 +254,10 @@ void LogDamaged(const RecordReader& in)
 const char* World::GetCheckPointPath()
 {
     // Built at each call: the home folder is the framework's current one.
+    // Without one the file goes to the current folder, never to the root.
     static char path[brum::Fs::kPathBufferSize];
     const char* home = brum::fs::GetLocationPath(brum::ios::LOC_HOME);
-    std::snprintf(path, sizeof path, "%s/CheckPoint.bin", home != nullptr ? home : ".");
+    std::snprintf(path, sizeof path, "%s/CheckPoint.bin", home != nullptr && *home != '\0' ? home : ".");
     return path;
 }
 

@@ -32,11 +32,7 @@ protected:
     {
         resources.Set(PhysicsManager::kRagdollResource, ragdoll);
         // A level prop: one crate.
-        gametest::PhysicsBodySpec crate;
-        crate.name = "Crate";
-        crate.mass = 1.0f;
-        crate.motionType = PhysicsBody::kMotionDynamic;
-        resources.Set(kPropResource, gametest::BuildPhysicsFile({{crate}}));
+        resources.Set(kPropResource, gametest::CratePropPhysicsFile());
         resources.Mount();
         manager = std::make_unique<PhysicsManager>(gametest::kPhysicsBounds);
         for (const char* name : {"First", "Second", "Third"})
@@ -270,13 +266,8 @@ TEST_F(RagdollBindingTest, CheckpointRestoresTransformsBrokenJointsAndPropsThatL
     ASSERT_TRUE(manager->StartRagdoll(character, 0.0f, still));
     // A level prop bound to its own model.
     SceneObject level;
-    level.root = new zanith::scene::CEmptySceneNode(-1);
-    level.root->setName("Crate");
-    PhysicsSystem* prop = manager->LoadPhysicsFile(kPropResource, true);
+    PhysicsSystem* prop = gametest::BindCrateProp(*manager, level, kPropResource);
     ASSERT_NE(prop, nullptr);
-    RagdollBindingParameters parameters;
-    parameters.weight = -1.0f;
-    manager->BindBodiesToNodes(&level, prop, parameters);
 
     const std::vector<RagdollBinding>& bindings = *manager->GetBindings(&model);
     btRigidBody* arm = bindings[1].body->GetRigidBody();

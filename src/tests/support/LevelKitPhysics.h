@@ -17,8 +17,10 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsFile.h"
+#include "physics/PhysicsManager.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsUserData.h"
+#include "physics/RagdollBindingParameters.h"
 #include "standin/SceneObject.h"
 #include "support/LevelKit.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -254,6 +256,33 @@ inline boost::intrusive_ptr<PhysicsSystem> BuildBoxSystem(const std::string& nam
         system->AddBody(std::make_unique<PhysicsBody>(desc, std::make_shared<btBoxShape>(btVector3(half, half, half))));
     body->SetUserData(userData);
     return system;
+}
+
+// The physics file of a level prop: one dynamic crate body "Crate" of mass 1.
+inline Bytes CratePropPhysicsFile()
+{
+    PhysicsBodySpec crate;
+    crate.name = "Crate";
+    crate.mass = 1.0f;
+    crate.motionType = PhysicsBody::kMotionDynamic;
+    return BuildPhysicsFile({{crate}});
+}
+
+// A level prop bound to its own model: the model gets a root node named
+// "Crate", the prop's physics file (resource, mounted) goes into the world
+// and its bodies are bound to the model's nodes with weight -1. Answers the
+// loaded system, null when the file does not load.
+inline PhysicsSystem* BindCrateProp(PhysicsManager& manager, SceneObject& model, std::int32_t resource)
+{
+    model.root = new zanith::scene::CEmptySceneNode(-1);
+    model.root->setName("Crate");
+    PhysicsSystem* prop = manager.LoadPhysicsFile(resource, true);
+    if (!prop)
+        return nullptr;
+    RagdollBindingParameters parameters;
+    parameters.weight = -1.0f;
+    manager.BindBodiesToNodes(&model, prop, parameters);
+    return prop;
 }
 
 } // namespace gametest

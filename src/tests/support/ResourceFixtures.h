@@ -121,6 +121,8 @@ public:
         if (::mkdtemp(pattern))
             m_root = pattern;
         m_fs.SetDataPath(m_root.c_str());
+        if (!m_home.empty())
+            m_fs.SetHomePath(m_home.c_str());
         if (withDevice)
             CreateDevice();
     }
@@ -176,6 +178,9 @@ private:
     };
 
     std::string m_root;
+    // The home folder of the framework file system in force before this one
+    // (a test's temporary home), which stays the home.
+    std::string m_home = brum::fs::GetLocationPath(brum::ios::LOC_HOME);
     brum::Fs m_fs;
     boost::intrusive_ptr<CustomFileSystem> m_fileSystem;
     boost::intrusive_ptr<zanith::IDevice> m_device;

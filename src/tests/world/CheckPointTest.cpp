@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "brum/Fs.h"
 #include "brum/ReplaceFile.h"
+#include "physics/PhysicsManager.h"
 #include "records/RecordReader.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
@@ -17,6 +19,7 @@
 #include "standin/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitPhysics.h"
 #include "world/CheckPointRecord.h"
 
 using gametest::CheckPointLevel;
@@ -278,6 +281,32 @@ TEST_F(CheckPoint, SavingLogsItsStepsAndWaitsOutTheDelayUnlessForced)
     EXPECT_EQ(savemanager::SaveGameManager::GetInstance()->savesWritten, savesBefore + 1);
 }
 
+// A save has every ragdoll binding keep its body's state, so that a reload
+// can put it back; a save that waits out the delay keeps nothing.
+TEST_F(CheckPoint, ASaveKeepsTheStateOfTheRagdollBindings)
+{
+    constexpr std::int32_t kPropResource = 7;
+    gametest::LevelResources resources;
+    resources.Set(kPropResource, gametest::CratePropPhysicsFile());
+    resources.Mount();
+    auto physics = std::make_unique<PhysicsManager>(gametest::kPhysicsBounds);
+    SceneObject prop;
+    ASSERT_NE(gametest::BindCrateProp(*physics, prop, kPropResource), nullptr);
+    const std::vector<RagdollBinding>* bindings = physics->GetBindings(&prop);
+    ASSERT_TRUE(bindings && !bindings->empty());
+
+    level.AddRifles(1);
+    level.world.m_physicsManager = physics.get();
+    level.world.m_checkpointSaveDelay = 2;
+    EXPECT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
+    EXPECT_EQ((*bindings)[0].savedTransform, nullptr) << "nothing saved while the delay runs";
+    level.world.m_checkpointSaveDelay = 0;
+    EXPECT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
+    level.world.m_physicsManager = nullptr;
+    EXPECT_NE((*bindings)[0].savedTransform, nullptr);
+    EXPECT_EQ((*bindings)[0].savedBroken, 0);
+}
+
 TEST_F(CheckPoint, ACheckpointOfAnotherObjectTakesItsPlace)
 {
     level.AddRifles(1);
@@ -289,6 +318,20 @@ TEST_F(CheckPoint, ACheckpointOfAnotherObjectTakesItsPlace)
     EXPECT_EQ(gametest::WordAt(file, 146), -7);
     EXPECT_EQ(gametest::WordAt(file, 154), 9);
     EXPECT_EQ(gametest::WordAt(file, 158), 25);
+}
+
+// The objective word: the engine's current one, -1 when it has none, 0
+// without an engine.
+TEST_F(CheckPoint, TheObjectiveIsMinusOneWithoutACurrentOneAndZeroWithoutAnEngine)
+{
+    level.AddRifles(1);
+    const std::size_t objective = 178 + 8;
+    level.objectives.currentObjective = -1;
+    ASSERT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
+    EXPECT_EQ(gametest::WordAt(CheckPointLevel::FileBytes(), objective), -1);
+    level.gameplay.m_objectiveEngine = nullptr;
+    ASSERT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
+    EXPECT_EQ(gametest::WordAt(CheckPointLevel::FileBytes(), objective), 0);
 }
 
 // During a cutscene the file records the action buttons as shown; the HUD
@@ -606,6 +649,17 @@ TEST_F(CheckPoint, MoreSlotsThanThePlayerHasRestoreNoLoadout)
     level.world.LoadCheckPointFile(false);
     EXPECT_EQ(level.player->m_slotCount, CheckPointLevel::kSlotCapacity);
     EXPECT_EQ(level.player->m_slots[1].weapon->GetClipAmmo(), 11);
+}
+
+// The file lies in the framework's home folder; without one, in the current
+// folder, never at the root of the file system.
+TEST(CheckPointPath, TheHomeFolderOrElseTheCurrentOne)
+{
+    brum::Fs fs;
+    fs.SetHomePath("/home/player/.local/share/arkwarden");
+    EXPECT_STREQ(World::GetCheckPointPath(), "/home/player/.local/share/arkwarden/CheckPoint.bin");
+    fs.SetHomePath("");
+    EXPECT_STREQ(World::GetCheckPointPath(), "./CheckPoint.bin");
 }
 
 // The settings loader's view of the file: the header alone, as this run
