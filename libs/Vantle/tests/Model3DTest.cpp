@@ -320,8 +320,12 @@ TEST_F(VantleModel3D, FileNamesStayInsideThePlayersFolder)
     EXPECT_NE(model->getSceneManager(), nullptr);
     call(ASModel3D::addLight, model.get(), {});
     EXPECT_EQ(model->getLightCount(), 0);
+    // Without a name nothing happens: the loaded scene stays.
+    call(ASModel3D::load, model.get(), {stringValue("hero.bsdb")});
+    scene::ISceneNode* loaded = model->getRootNode();
+    ASSERT_NE(loaded, nullptr);
     call(ASModel3D::load, model.get(), {});
-    EXPECT_EQ(model->getRootNode(), nullptr);
+    EXPECT_EQ(model->getRootNode(), loaded);
 }
 
 TEST_F(VantleModel3D, UnloadReleasesTheSceneButKeepsChildModels)
@@ -1015,6 +1019,23 @@ TEST_F(VantleModel3D, ChainsOfChildModelsStopAtTheDisplayDepth)
     EXPECT_EQ(errors(), std::vector<std::string>{"error: addChildNode refused: model tree deeper than 256\n"});
     EXPECT_EQ(chain.back()->getParentModel(), nullptr);
     EXPECT_EQ(chain[chain.size() - 2]->getParentModel(), chain[chain.size() - 3].get());
+    // A model that brings its own child counts with it: chain[k] is k + 1
+    // deep, so the pair fits under chain[253] and not under chain[254].
+    SmartPtr<ASModel3D> pair = make();
+    SmartPtr<ASModel3D> below = make();
+    call(ASModel3D::addChildNode, pair.get(), {objectValue(below.get())});
+    session.host.lines.clear();
+    call(ASModel3D::addChildNode, chain[254].get(), {objectValue(pair.get())});
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: addChildNode refused: model tree deeper than 256\n"});
+    EXPECT_EQ(pair->getParentModel(), nullptr);
+    call(ASModel3D::addChildNode, chain[253].get(), {objectValue(pair.get())});
+    EXPECT_EQ(pair->getParentModel(), chain[253].get());
+    // Nor can two chains that fit alone be joined past the cap.
+    call(ASModel3D::removeChildNode, chain[253].get(), {objectValue(pair.get())});
+    session.host.lines.clear();
+    call(ASModel3D::addChildNode, below.get(), {objectValue(chain[1].get())});
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: addChildNode refused: model tree deeper than 256\n"});
+    EXPECT_EQ(chain[1]->getParentModel(), chain[0].get());
 
     // The whole chain is placed and drawn from its top model.
     CallLog log;

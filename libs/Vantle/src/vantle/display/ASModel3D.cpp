@@ -34,6 +34,7 @@
 #include "zanith/video/material/CMaterial.h"
 #include "zanith/video/material/CMaterialRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
@@ -75,6 +76,18 @@ zanith::core::CMatrix4 scaled(const zanith::core::CMatrix4& matrix, float scale)
     zanith::core::CMatrix4 product;
     product.setbyproduct(matrix, diagonal);
     return product;
+}
+
+// The number of models on the longest chain from model down through its
+// child models, model included; the walk goes no deeper than limit.
+std::int32_t chainBelow(const ASModel3D* model, std::int32_t limit)
+{
+    std::int32_t below = 0;
+    const array<weak_ptr<ASModel3D>>& children = model->getChildModels();
+    for (std::int32_t i = 0; i < children.size() && below < limit - 1; ++i)
+        if (const ASModel3D* child = children[i].get())
+            below = std::max(below, chainBelow(child, limit - 1));
+    return below + 1;
 }
 
 zanith::video::IVideoDriver* videoDriverOf(Player* player)
@@ -275,15 +288,16 @@ void ASModel3D::attachChild(ASModel3D* parent, ASModel3D* child)
 {
     if (!parent || !child)
         return;
-    // Walking up from the parent must neither meet the child (a cycle in the
-    // scene graph) nor pass the depth cap.
-    std::int32_t depth = 0;
+    // Walking up from the parent must not meet the child (a cycle in the
+    // scene graph), and the parent's chain with the child's own chains below
+    // it must stay within the depth cap.
+    std::int32_t depth = chainBelow(child, limits::kDisplayDepth);
     for (ASModel3D* model = parent; model; model = model->getParentModel()) {
         if (model == child) {
             logError("error: addChildNode refused: the model holds its new parent\n");
             return;
         }
-        if (++depth >= limits::kDisplayDepth) {
+        if (++depth > limits::kDisplayDepth) {
             logError("error: addChildNode refused: model tree deeper than %d\n", limits::kDisplayDepth);
             return;
         }
@@ -435,10 +449,10 @@ ASModel3D* modelArgument(const FunctionCall& fn)
 void ASModel3D::load(const FunctionCall& fn)
 {
     ASModel3D* model = receiverOf(fn);
-    if (!model)
+    if (!model || fn.nargs < 1)
         return;
     Player* player = fn.env ? fn.env->getPlayer() : model->getPlayer();
-    const String name = fn.nargs > 0 && fn.arg(0).isString() ? fn.arg(0).toString() : String();
+    const String name = fn.arg(0).isString() ? fn.arg(0).toString() : String();
     String path;
     if (!getFullUrl(player ? player->getWorkdir() : "", name.c_str(), &path))
         return;
@@ -473,9 +487,9 @@ void ASModel3D::removeChildNode(const FunctionCall& fn)
 void ASModel3D::setTechnique(const FunctionCall& fn)
 {
     ASModel3D* model = receiverOf(fn);
-    if (!model || !model->m_rootNode || model->m_rootNode->getType() != kDatabaseRootType)
+    if (!model || fn.nargs < 1 || !model->m_rootNode || model->m_rootNode->getType() != kDatabaseRootType)
         return;
-    const String name = fn.nargs > 0 && fn.arg(0).isString() ? fn.arg(0).toString() : String();
+    const String name = fn.arg(0).isString() ? fn.arg(0).toString() : String();
     // A name nobody interned is no technique of any renderer.
     const zanith::core::SSharedString shared = zanith::core::SSharedString::acquire(name.c_str(), false);
     for (std::uint32_t i = 0;; ++i) {
