@@ -8,6 +8,7 @@
 #include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/display/ButtonConditionAction.h"
 #include "vantle/display/DisplayList.h"
+#include "vantle/display/RenderState.h"
 #include "vantle/display/button_character_definition.h"
 #include "vantle/display/button_character_instance.h"
 #include "vantle/script/ClassId.h"
@@ -415,4 +416,53 @@ TEST(ButtonInstanceTest, ATimelinePlacesButtonsWhoseRecordsComeFromItsMovie)
     EXPECT_TRUE(button->getRecordInstance(0)->is(vantle::CLASS_SPRITE_INSTANCE));
     EXPECT_EQ(button->getRecordInstance(0)->getId(), kButtonId);
     EXPECT_TRUE(session.lines().empty());
+}
+
+namespace {
+
+// What a render callback was handed, and when.
+struct SeenState
+{
+    CallLog* log = nullptr;
+    vantle::RenderState state;
+};
+
+void recordState(const vantle::RenderState& state, void* user)
+{
+    auto* seen = static_cast<SeenState*>(user);
+    seen->log->push_back("callback");
+    seen->state = state;
+}
+
+} // namespace
+
+TEST(ButtonInstanceTest, ARenderCallbackRunsAfterTheRecordsWithTheButtonsWorldTransforms)
+{
+    ButtonStage stage(stateRecords(), {});
+    vantle_test::RecordingRenderHandler handler(stage.log);
+    // A moved, half-transparent parent and a moved button.
+    vantle::CxForm half;
+    half.m[3][0] = 0.5f;
+    stage.clip->setMatrix(vantle_test::translation(100, 0));
+    stage.clip->setCxForm(half);
+    // As the display walk does, the parent's world transforms first.
+    stage.clip->getWorldMatrix();
+    stage.clip->getWorldCxForm();
+    SmartPtr<button_character_instance> button = stage.make();
+    button->setMatrix(vantle_test::translation(7, 9));
+    SeenState seen;
+    seen.log = &stage.log;
+    button->setRenderCallback(recordState, &seen);
+
+    EXPECT_EQ(stage.drawn(button.get()), (CallLog{"draw r0", "flush", "callback", "restore"}));
+    EXPECT_EQ(seen.state.character, button.get());
+    EXPECT_FLOAT_EQ(seen.state.matrix.m[0][2], 107.0f);
+    EXPECT_FLOAT_EQ(seen.state.matrix.m[1][2], 9.0f);
+    EXPECT_FLOAT_EQ(seen.state.cxForm.m[3][0], 0.5f);
+    EXPECT_EQ(seen.state.matrix.m[0][2], button->getWorldMatrix().m[0][2]);
+    EXPECT_EQ(seen.state.cxForm.m[3][0], button->getWorldCxForm().m[3][0]);
+
+    // A null callback switches the hook off.
+    button->setRenderCallback(nullptr, nullptr);
+    EXPECT_EQ(stage.drawn(button.get()), (CallLog{"draw r0"}));
 }
