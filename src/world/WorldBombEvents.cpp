@@ -132,7 +132,7 @@ std::int32_t World::StartDefuseBomb(Character* character)
 std::int32_t World::CancelDefuseBomb(Character* character)
 {
     WorldSynchronizer& synchronizer = *Synchronizer();
-    if (!character->IsHumanoid() || !synchronizer.IsDefuser(character))
+    if (!Running(synchronizer) || !character->IsHumanoid() || !synchronizer.IsDefuser(character))
         return 0;
     if (!synchronizer.RequestGameplayMessage(character, kCancelDefuseBomb, 1))
         return 0;
@@ -152,7 +152,7 @@ std::int32_t World::CancelPlantBomb(Character* character)
 {
     WorldSynchronizer& synchronizer = *Synchronizer();
     GameObject* bomb = synchronizer.GetBomb();
-    if (!bomb || synchronizer.GetBombOwner() != character)
+    if (!Running(synchronizer) || !bomb || synchronizer.GetBombOwner() != character)
         return 0;
     if (!synchronizer.RequestGameplayMessage(character, kCancelPlantBomb, 1))
         return 0;

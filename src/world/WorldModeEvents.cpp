@@ -300,6 +300,8 @@ std::int32_t World::CaptureFlag(Character* character, std::int32_t eventType)
 std::int32_t World::DropFlag(Character* character, std::int32_t eventType)
 {
     WorldSynchronizer& synchronizer = *Synchronizer();
+    if (synchronizer.IsMatchOver())
+        return 0;
     const std::int32_t flagTeam = HeldFlagTeam(synchronizer, character);
     if (flagTeam == kNoFlag)
         return RefuseEvent(eventType);

@@ -259,11 +259,11 @@ void World::UpdateVIPs(WorldSynchronizer& synchronizer, std::int32_t dtMs)
         if (timer < kVIPReplacementDelay)
             continue;
         timer = WorldSynchronizer::kNoTimer;
+        // A refused NewVIP leaves the slot empty: try again, as when
+        // nobody is found, rather than leave the team without a VIP.
         GameObject* next = synchronizer.ChooseNextVIP(team);
         Character* character = next ? next->AsCharacter() : nullptr;
-        if (character)
-            HandleMultiplayerEvent(character, kNewVIP, nullptr);
-        else
+        if (!character || !HandleMultiplayerEvent(character, kNewVIP, nullptr))
             synchronizer.StartVIPTimer(team);
     }
 }

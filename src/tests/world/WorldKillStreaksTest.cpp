@@ -194,6 +194,17 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
         EXPECT_TRUE(gametest::Logged("Hud::ShowNotification 153 5000")) << c.what;
         EXPECT_EQ(level.StatsOf(a1).won[0], 1) << c.what;
     }
+
+    // Online, the host's own bought killstreak that fails goes back to its
+    // bought stock, without the offline notice.
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    app.m_onlineServices.online = true;
+    KillStreakLevel level;
+    level.main->m_launchResult = false;
+    EXPECT_EQ(level.world.KillStreak(level.main, 18, 1), 0);
+    EXPECT_TRUE(gametest::Logged("WorldSynchronizer::SendAddKillStreak kAddKillStreak A0 3 bought"));
+    EXPECT_FALSE(gametest::Logged("Hud::ShowNotification 153 5000"));
 }
 
 // ---- Lottery.

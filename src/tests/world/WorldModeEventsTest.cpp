@@ -106,6 +106,61 @@ TEST(WorldModeEvents, ADeadPlayerDropsTheFlagButCannotCaptureIt)
     EXPECT_EQ(level.world.OnMultiplayerEvent(b1, 3), 0);
 }
 
+// Once the match is over, every objective event that would stand in a
+// running match is ignored and changes nothing.
+TEST(WorldModeEvents, OnceTheMatchIsOverObjectiveEventsAreIgnored)
+{
+    struct Case
+    {
+        std::int32_t mode;
+        std::int32_t event;
+        const char* what;
+    };
+    for (const Case& c : {Case{2, 3, "capture"}, Case{2, 9, "drop flag"}, Case{2, 29, "return"},
+                          Case{6, 2, "cancel plant"}, Case{6, 1, "cancel defuse"}, Case{6, 8, "drop bomb"},
+                          Case{4, 11, "enter zone"}, Case{4, 25, "leave zone"}, Case{7, 26, "new VIP"}}) {
+        MatchLevel level(c.mode);
+        Character* b0 = level.players[1][0];
+        Character* a1 = level.players[0][1];
+        Character* actor = b0;
+        GameObject* other = nullptr;
+        if (c.mode == 2) {
+            // B0 carries team 0's flag; A1 carries team 1's.
+            ASSERT_EQ(level.world.OnMultiplayerEvent(b0, 3), 1);
+            ASSERT_EQ(level.world.OnMultiplayerEvent(a1, 3), 1);
+            actor = c.event == 29 ? a1 : b0;
+            if (c.event == 3)
+                ASSERT_EQ(level.world.OnMultiplayerEvent(b0, 9), 1);
+        } else if (c.mode == 6) {
+            ASSERT_EQ(level.world.OnMultiplayerEvent(b0, 27), 1);
+            ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 32, level.sites[0]), 1);
+            if (c.event == 1) {
+                ASSERT_EQ(level.world.OnMultiplayerEvent(a1, 31), 1);
+                actor = a1;
+            }
+        } else if (c.mode == 4) {
+            other = level.zones[1];
+            if (c.event == 25)
+                ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 11, other), 1);
+        }
+        const std::int32_t displays = level.sync.m_scoreDisplayUpdates;
+        const std::vector<GameObject*> flagHolders = {level.sync.GetFlagHolder(0), level.sync.GetFlagHolder(1)};
+        const bool barRunning = level.hud.actionBar.IsRunning();
+        const std::int32_t members = level.sync.CountZoneMembers(1, 1);
+        level.sync.m_matchOver = true;
+        CallLog::Clear();
+        EXPECT_EQ(level.world.HandleMultiplayerEvent(actor, c.event, other), 0) << c.what;
+        EXPECT_EQ(level.sync.m_scoreDisplayUpdates, displays) << c.what;
+        EXPECT_FALSE(CalledWithPrefix("WorldSynchronizer::RequestGameplayMessage")) << c.what;
+        EXPECT_EQ(level.sync.GetFlagHolder(0), flagHolders[0]) << c.what;
+        EXPECT_EQ(level.sync.GetFlagHolder(1), flagHolders[1]) << c.what;
+        EXPECT_EQ(level.hud.actionBar.IsRunning(), barRunning) << c.what;
+        EXPECT_EQ(level.sync.CountZoneMembers(1, 1), members) << c.what;
+        EXPECT_EQ(level.sync.GetTeamScore(0) + level.sync.GetTeamScore(1), 0) << c.what;
+        EXPECT_EQ(level.sync.GetVIP(1), nullptr) << c.what;
+    }
+}
+
 TEST(WorldModeEvents, AFailedModeCheckLogsTheEventNameAtLevelThree)
 {
     struct Case

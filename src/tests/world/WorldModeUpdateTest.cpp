@@ -315,6 +315,18 @@ TEST(WorldModeUpdate, ALostVIPIsReplacedAfterSixSeconds)
     level.Run(6000, 100);
     EXPECT_EQ(level.sync.GetVIP(0), nullptr);
     EXPECT_EQ(level.sync.m_vipTimers[0], 0);
+
+    // A candidate whose NewVIP the synchroniser declines leaves the slot
+    // empty: the timer starts again, and the next try makes it the VIP.
+    level.sync.m_vipCandidates[0] = {level.players[0][1]};
+    level.sync.m_declineMessages = true;
+    level.Run(6000, 100);
+    EXPECT_EQ(level.sync.GetVIP(0), nullptr);
+    EXPECT_EQ(level.sync.m_vipTimers[0], 0);
+    level.sync.m_declineMessages = false;
+    level.Run(6000, 100);
+    EXPECT_EQ(level.sync.GetVIP(0), level.players[0][1]);
+    EXPECT_EQ(level.sync.m_vipTimers[0], WorldSynchronizer::kNoTimer);
 }
 
 // ---- Match start, death and entering the level.
