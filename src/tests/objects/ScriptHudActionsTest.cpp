@@ -15,6 +15,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitSound.h"
 #include "world/World.h"
 
 namespace {
@@ -264,7 +265,14 @@ TEST_F(ScriptHudActions, ViewLimitsTakeDegreesAndWrapTheCentre)
 TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
 {
     level.hud.deathMenuParameter = 3;
+    gametest::AudioEngineScope audio;
+    level.world.m_currentMusicId = 31;
+    level.world.StartMusic(false, 0);
+    ASSERT_TRUE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter));
+    SoundManager::GetInstance()->plays.clear();
+    CallLog::Clear();
     Run(315, 12);
+    EXPECT_FALSE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter)) << "the music stops";
     EXPECT_TRUE(level.world.m_missionFailed);
     EXPECT_EQ(level.world.m_scriptObjectValue, 12);
     EXPECT_EQ(CallsStartingWith({"Character::ResetWeaponAnimation", "Hud::", "MenuManager::PushMenu",
