@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "objects/GameObject.h"
@@ -108,6 +109,19 @@ TEST_F(ScriptHudActions, HighlightsStartTheirEffectOnlyWhenHintsAreAllowed)
     Run(221, 5);
     EXPECT_EQ(level.hud.GetButtonState(11), Hud::kButtonShown);
     EXPECT_FALSE(level.hud.highlightEffects[11]);
+
+    // Each highlight action reaches its own entry and no other.
+    const std::pair<std::int32_t, std::int32_t> entries[] = {{212, 1}, {213, 0}, {214, 10}, {215, 3},
+                                                             {216, 9}, {217, 4}, {218, 6},  {219, 7},
+                                                             {220, 5}, {221, 11}, {222, 12}};
+    for (const auto& [action, entry] : entries) {
+        SCOPED_TRACE(action);
+        Run(action, 1);
+        for (std::int32_t other = 0; other < Hud::kButtonEntries; ++other)
+            EXPECT_EQ(level.hud.highlightEffects[other], other == entry) << other;
+        Run(action, 0);
+        EXPECT_FALSE(level.hud.highlightEffects[entry]);
+    }
 }
 
 TEST_F(ScriptHudActions, TurretModeAndActionButtonsFollowTheScriptMarks)
