@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "objects/GameObject.h"
@@ -15,6 +16,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitSound.h"
 #include "world/World.h"
 
 namespace {
@@ -107,6 +109,19 @@ TEST_F(ScriptHudActions, HighlightsStartTheirEffectOnlyWhenHintsAreAllowed)
     Run(221, 5);
     EXPECT_EQ(level.hud.GetButtonState(11), Hud::kButtonShown);
     EXPECT_FALSE(level.hud.highlightEffects[11]);
+
+    // Each highlight action reaches its own entry and no other.
+    const std::pair<std::int32_t, std::int32_t> entries[] = {{212, 1}, {213, 0}, {214, 10}, {215, 3},
+                                                             {216, 9}, {217, 4}, {218, 6},  {219, 7},
+                                                             {220, 5}, {221, 11}, {222, 12}};
+    for (const auto& [action, entry] : entries) {
+        SCOPED_TRACE(action);
+        Run(action, 1);
+        for (std::int32_t other = 0; other < Hud::kButtonEntries; ++other)
+            EXPECT_EQ(level.hud.highlightEffects[other], other == entry) << other;
+        Run(action, 0);
+        EXPECT_FALSE(level.hud.highlightEffects[entry]);
+    }
 }
 
 TEST_F(ScriptHudActions, TurretModeAndActionButtonsFollowTheScriptMarks)
@@ -264,7 +279,14 @@ TEST_F(ScriptHudActions, ViewLimitsTakeDegreesAndWrapTheCentre)
 TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
 {
     level.hud.deathMenuParameter = 3;
+    gametest::AudioEngineScope audio;
+    level.world.m_currentMusicId = 31;
+    level.world.StartMusic(false, 0);
+    ASSERT_TRUE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter));
+    SoundManager::GetInstance()->plays.clear();
+    CallLog::Clear();
     Run(315, 12);
+    EXPECT_FALSE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter)) << "the music stops";
     EXPECT_TRUE(level.world.m_missionFailed);
     EXPECT_EQ(level.world.m_scriptObjectValue, 12);
     EXPECT_EQ(CallsStartingWith({"Character::ResetWeaponAnimation", "Hud::", "MenuManager::PushMenu",

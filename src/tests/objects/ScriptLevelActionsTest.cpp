@@ -24,6 +24,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitMatch.h"
+#include "support/LevelKitSound.h"
 #include "support/SettingsFixtures.h"
 #include "world/World.h"
 
@@ -253,16 +254,28 @@ TEST_F(ScriptLevelActions, MusicStatesAndTracks)
     Run(420, 0);
     EXPECT_FALSE(world.m_musicStarted);
 
+    // The level music plays on a real emitter: 440 starts it, 421 with the
+    // id already playing leaves it alone, another id restarts, 441 stops.
+    gametest::AudioEngineScope audio;
+    const tymp::EmitterHandle& music = level.gameplay.m_levelMusicEmitter;
     world.m_currentMusicId = 31;
-    SoundManager::GetInstance()->plays.clear();
-    CallLog::Clear();
+    SoundManager& sounds = *SoundManager::GetInstance();
+    sounds.plays.clear();
+    Run(440, 0);
+    ASSERT_EQ(sounds.plays.size(), 1u);
+    EXPECT_EQ(sounds.plays[0].soundId, 31);
+    EXPECT_TRUE(audio.IsPlaying(music));
     Run(421, 31);
-    EXPECT_TRUE(CallLog::Calls().empty());
-    EXPECT_TRUE(SoundManager::GetInstance()->plays.empty());
+    EXPECT_EQ(sounds.plays.size(), 1u);
+    EXPECT_TRUE(audio.IsPlaying(music));
     Run(421, 32);
     EXPECT_EQ(world.m_currentMusicId, 32);
+    ASSERT_EQ(sounds.plays.size(), 2u);
+    EXPECT_EQ(sounds.plays[1].soundId, 32);
+    EXPECT_TRUE(audio.IsPlaying(music));
     Run(441, 0);
-    Run(440, 0);
+    EXPECT_FALSE(audio.IsPlaying(music));
+    level.gameplay.m_levelMusicEmitter = tymp::EmitterHandle();
 }
 
 TEST_F(ScriptLevelActions, PostEffectsRunOnlyWithTheirManager)

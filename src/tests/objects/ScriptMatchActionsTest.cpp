@@ -301,6 +301,15 @@ TEST_F(ScriptZones, AZoneOfTheZoneModesLetsCharactersInAndOutAfterTheirFirstMome
     Enter(b0, true);
     Run(400, 0);
     EXPECT_TRUE(level.sync.IsZoneMember(0, b0));
+
+    // The local player counts on a host, not on a dedicated server (a
+    // server whose connection id is still -1).
+    Enter(level.main, true);
+    Run(400, 0);
+    EXPECT_FALSE(level.sync.IsZoneMember(0, level.main));
+    level.sync.m_connectionId = 0;
+    Run(400, 0);
+    EXPECT_TRUE(level.sync.IsZoneMember(0, level.main));
 }
 
 class ScriptFlagZones : public ScriptZones
