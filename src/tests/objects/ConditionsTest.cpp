@@ -477,6 +477,12 @@ struct ConditionScene
         return character;
     }
     void Move(GameObject* object) { object->m_moveElapsed = 0; }
+    Character* WithHealth(const char* name, float health, std::int32_t type = GameObject::kTypeCharacter)
+    {
+        Character* character = level.AddCharacter(name, 1, {}, type);
+        character->m_health = health;
+        return character;
+    }
     // A character's life is the alive bit of its network state.
     static Character* Alive(Character* character)
     {
@@ -554,18 +560,9 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"linked spawn group stopped", 31, 0, 1, [](S& s) { s.LinkedKind<SpawnGroup>(GameObject::kTypeSpawnGroup); }},
         {"linked spawn group running", 31, 0, 0,
          [](S& s) { s.LinkedKind<SpawnGroup>(GameObject::kTypeSpawnGroup)->m_running = true; }},
-        {"owner dead", 32, 0, 1,
-         [](S& s) {
-             s.box->m_owner = s.level.AddCharacter("Owner", 1, {});
-             static_cast<Character*>(s.box->m_owner)->m_health = -3;
-         }},
+        {"owner dead", 32, 0, 1, [](S& s) { s.box->m_owner = s.WithHealth("Owner", -3); }},
         {"owner a plain object", 32, 0, 0, [](S& s) { s.box->m_owner = s.level.AddKind<PooledObject>("O", 0, 0, {}); }},
-        {"multiplayer owner dead", 33, 0, 1,
-         [](S& s) {
-             Character* owner = s.level.AddCharacter("Owner", 1, {});
-             owner->m_health = 0;
-             s.box->m_ownerMP = owner;
-         }},
+        {"multiplayer owner dead", 33, 0, 1, [](S& s) { s.box->m_ownerMP = s.WithHealth("Owner", 0); }},
         {"owner enabled", 35, 0, 1,
          [](S& s) {
              s.box->m_owner = s.level.AddKind<PooledObject>("Owner", 0, 0, {});
@@ -662,18 +659,9 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"linked plain object is no cover zone", 153, 0, 0, [](S& s) { s.LinkedKind(0); }},
         {"linked health", 174, 0, 42, [](S& s) { s.Linked()->m_health = 42.9f; }},
         {"main health", 175, 0, 63, [](S& s) { s.Player()->m_health = 63.9f; }},
-        {"mount character health", 176, 0, 80,
-         [](S& s) {
-             Character* mount = s.level.AddCharacter("Mount", 1, {});
-             mount->m_health = 80;
-             s.box->m_mount = mount;
-         }},
+        {"mount character health", 176, 0, 80, [](S& s) { s.box->m_mount = s.WithHealth("Mount", 80); }},
         {"mount vehicle health", 176, 0, 250,
-         [](S& s) {
-             Character* mount = s.level.AddCharacter("Jeep", 1, {}, GameObject::kTypeVehicle);
-             mount->m_health = 250;
-             s.box->m_mount = mount;
-         }},
+         [](S& s) { s.box->m_mount = s.WithHealth("Jeep", 250, GameObject::kTypeVehicle); }},
         {"mount a plain object", 176, 0, 0,
          [](S& s) { s.box->m_mount = s.level.AddKind<PooledObject>("M", 0, 0, {}); }},
         {"time since activation", 177, 100000, 1000, [](S& s) { s.box->m_activationTime = 99000; }},
