@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "objects/GameObject.h"
@@ -13,7 +15,14 @@
 #include "standin/CallLog.h"
 #include "standin/Character.h"
 #include "standin/CharacterManager.h"
+#include "standin/FPArms.h"
+#include "standin/PerkMP.h"
 #include "standin/SceneObject.h"
+#include "standin/SoundManager.h"
+#include "standin/SpawnGroup.h"
+#include "standin/StructsWeapon.h"
+#include "standin/TriggerZone.h"
+#include "standin/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -140,7 +149,8 @@ TEST_F(Conditions, PendingActionsAreConsumedOnlyByTheConsumingIds)
     };
     for (const Case& c : {Case{linked, 4, 39, false}, Case{linked, 17, 41, false}, Case{linked, 10, 324, true},
                           Case{linked, 7, 326, true}, Case{linked, 6, 328, true}, Case{player, 8, 330, true},
-                          Case{player, 23, 259, false}}) {
+                          Case{player, 23, 259, false}, Case{linked, 9, 323, true}, Case{linked, 11, 325, true},
+                          Case{linked, 5, 327, true}, Case{player, 24, 260, false}}) {
         c.character->m_pendingAction = c.code;
         EXPECT_EQ(Ask(c.id), 1) << c.id;
         EXPECT_EQ(c.character->m_pendingAction, c.consumed ? 0 : c.code) << c.id;
@@ -417,6 +427,340 @@ TEST_F(Conditions, StateAnimationFinishes)
     record.type = 10;
     EXPECT_EQ(Ask(22, hero, &state), 1);
     level.physics->RemoveBindings(&ragdollModel);
+}
+
+// A fresh level for each row of the table below: the asking box, and what
+// a row puts around it.
+struct ConditionScene
+{
+    ConditionScene()
+    {
+        level.world.m_time = 100000;
+        box = subject = level.AddKind<PooledObject>("Box", 0, 0, {});
+    }
+    ~ConditionScene() { PerkMP::s_values.clear(); }
+
+    std::int32_t Ask(std::int32_t id) { return subject->GetConditionValue(state.get(), id); }
+    Character* Linked(std::int32_t faction = 2)
+    {
+        Character* character = level.AddCharacter("Linked", faction, {});
+        box->m_linkedObject = character;
+        return character;
+    }
+    template <typename T = PooledObject>
+    T* LinkedKind(std::int32_t type, const vector3df& position = {})
+    {
+        T* object = level.AddKind<T>("LinkedObject", type, 0, position);
+        box->m_linkedObject = object;
+        return object;
+    }
+    Character* Player(const vector3df& at = {}) { return level.AddPlayer(at); }
+    // A weapon whose record has the class and field 87, held by the holder
+    // as its current weapon when there is one.
+    Weapon* MakeWeapon(Character* holder, std::int32_t weaponClass, std::int32_t field87, std::int32_t clip = 0)
+    {
+        Weapon* weapon =
+            level.Join(gametest::MakeRecordKind<Weapon>("Rifle", GameObject::kTypeWeapon, holder, &level.world));
+        auto* record = static_cast<Structs::Weapon*>(weapon->m_record);
+        record->weaponClass = weaponClass;
+        record->gripOffset = field87;
+        weapon->SetClipAmmo(clip);
+        if (holder)
+            holder->m_currentWeapon = weapon;
+        return weapon;
+    }
+    // A character in a player slot of the match, with its team.
+    Character* Teammate(std::int32_t slot, std::int32_t team)
+    {
+        Character* character = level.AddCharacter("Mate" + std::to_string(slot), 1, {});
+        level.synchronizer.m_playerSlots[slot] = {character, team};
+        return character;
+    }
+    void Move(GameObject* object) { object->m_moveElapsed = 0; }
+    Character* WithHealth(const char* name, float health, std::int32_t type = GameObject::kTypeCharacter)
+    {
+        Character* character = level.AddCharacter(name, 1, {}, type);
+        character->m_health = health;
+        return character;
+    }
+    // A character's life is the alive bit of its network state.
+    static Character* Alive(Character* character)
+    {
+        character->CreateNetworkState();
+        character->m_networkState[6] = 0x10;
+        return character;
+    }
+
+    SceneObject model;
+    SceneObject hand{1, 0};
+    Structs::GameObjectState record;
+    gametest::LogFilterScope filters{false, 0};
+    CombatLevel level;
+    std::unique_ptr<GameObjectState> state;
+    GameObject* box = nullptr;
+    GameObject* subject = nullptr;
+};
+
+// The rows the tests above do not cover: what each id answers with nothing
+// around the box (its default), and once the row has put its objects and
+// values in place; consumed values answer again what a second test sees.
+TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
+{
+    using S = ConditionScene;
+    struct Row
+    {
+        const char* what;
+        std::int32_t id;
+        std::int32_t unset;
+        std::int32_t value;
+        std::function<void(S&)> arrange;
+        std::optional<std::int32_t> again = std::nullopt;
+    };
+    const Row rows[] = {
+        {"move state ends with the move (470)", -1, 1, 0,
+         [](S& s) {
+             s.record.action = 470;
+             s.state = std::make_unique<GameObjectState>(nullptr, &s.record, s.box);
+             s.Move(s.box);
+         }},
+        {"move state ends with the move (471)", -1, 1, 0,
+         [](S& s) {
+             s.record.action = 471;
+             s.state = std::make_unique<GameObjectState>(nullptr, &s.record, s.box);
+             s.Move(s.box);
+         }},
+        {"other entry action: finished", -1, 1, 1,
+         [](S& s) {
+             s.record.action = 12;
+             s.state = std::make_unique<GameObjectState>(nullptr, &s.record, s.box);
+             s.Move(s.box);
+         }},
+        {"script sound still playing", 20, 1, 0,
+         [](S& s) {
+             s.box->m_loopSound = 5;
+             SoundManager::GetInstance()->playing.insert(5);
+         }},
+        {"script sound ended", 20, 1, 1, [](S& s) { s.box->m_loopSound = 5; }},
+        {"main character still", 25, 0, 1, [](S& s) { s.Player(); }},
+        {"main character moving", 25, 0, 0, [](S& s) { s.Move(s.Player()); }},
+        {"linked channel at its end", 26, 0, 1,
+         [](S& s) {
+             s.LinkedKind(0)->m_sceneObject = &s.model;
+             s.model.animationAtEnd = true;
+         }},
+        {"linked channel running", 26, 0, 0, [](S& s) { s.LinkedKind(0)->m_sceneObject = &s.model; }},
+        {"linked object animated", 28, 0, 1,
+         [](S& s) {
+             s.LinkedKind(0)->m_sceneObject = &s.model;
+             s.model.timelineAnimation = true;
+         }},
+        {"linked object without a model", 28, 0, 0, [](S& s) { s.LinkedKind(0)->m_scriptAnimation = 2; }},
+        {"linked character dead", 31, 0, 1, [](S& s) { s.Linked()->m_health = 0; }},
+        {"linked character alive", 31, 0, 0, [](S& s) { s.Linked(); }},
+        {"linked spawn group stopped", 31, 0, 1, [](S& s) { s.LinkedKind<SpawnGroup>(GameObject::kTypeSpawnGroup); }},
+        {"linked spawn group running", 31, 0, 0,
+         [](S& s) { s.LinkedKind<SpawnGroup>(GameObject::kTypeSpawnGroup)->m_running = true; }},
+        {"owner dead", 32, 0, 1, [](S& s) { s.box->m_owner = s.WithHealth("Owner", -3); }},
+        {"owner a plain object", 32, 0, 0, [](S& s) { s.box->m_owner = s.level.AddKind<PooledObject>("O", 0, 0, {}); }},
+        {"multiplayer owner dead", 33, 0, 1, [](S& s) { s.box->m_ownerMP = s.WithHealth("Owner", 0); }},
+        {"owner enabled", 35, 0, 1,
+         [](S& s) {
+             s.box->m_owner = s.level.AddKind<PooledObject>("Owner", 0, 0, {});
+             s.box->m_owner->m_flags |= GameObject::kFlagEnabled;
+         }},
+        {"owner disabled", 35, 0, 0,
+         [](S& s) {
+             s.box->m_owner = s.level.AddKind<PooledObject>("Owner", 0, 0, {});
+             s.box->m_owner->m_flags &= ~GameObject::kFlagEnabled;
+         }},
+        {"owner character alive", 36, 0, 1,
+         [](S& s) { s.box->m_owner = S::Alive(s.level.AddCharacter("Owner", 1, {})); }},
+        {"owner character not alive", 36, 0, 0, [](S& s) { s.box->m_owner = s.level.AddCharacter("Owner", 1, {}); }},
+        {"owner alive but no character", 36, 0, 0,
+         [](S& s) {
+             s.box->m_owner = s.level.AddKind<PooledObject>("Owner", 0, 0, {});
+             s.box->m_owner->m_lifeTime = 100;
+         }},
+        {"multiplayer owner has a network id", 37, 1, 0,
+         [](S& s) {
+             s.level.Network(true);
+             s.box->m_ownerMP = s.Teammate(2, 0);
+         }},
+        {"multiplayer owner without a network id", 37, 1, 1,
+         [](S& s) {
+             s.level.Network(true);
+             s.box->m_ownerMP = s.level.AddCharacter("Owner", 1, {});
+         }},
+        {"linked character alive", 38, 0, 1, [](S& s) { S::Alive(s.Linked()); }},
+        {"linked object alive but no character", 38, 0, 0, [](S& s) { s.LinkedKind(0)->m_lifeTime = 100; }},
+        {"linked weapon busy", 40, 0, 1, [](S& s) { s.Linked()->m_weaponBusy = true; }},
+        {"grenades of type 0", 42, 0, 3,
+         [](S& s) {
+             Character* linked = s.Linked();
+             linked->SetGrenadeCount(0, 3);
+             linked->SetGrenadeCount(1, 5);
+         }},
+        {"selected grenade type", 43, 0, 1, [](S& s) { s.Linked()->m_selectedGrenade = 1; }},
+        {"objects inside this zone", 44, 0, 4,
+         [](S& s) {
+             auto* zone = s.level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 0, {});
+             zone->m_objectCount = 4;
+             s.subject = zone;
+         }},
+        {"this zone counted only for zones", 44, 0, 0,
+         [](S& s) {
+             auto* zone = s.level.AddKind<TriggerZone>("Zone", 0, 0, {});
+             zone->m_objectCount = 4;
+             s.subject = zone;
+         }},
+        {"objects inside the linked zone", 45, 0, 4,
+         [](S& s) { s.LinkedKind<TriggerZone>(GameObject::kTypeTriggerZone)->m_objectCount = 4; }},
+        {"objects inside the linked zone", 46, 0, 2,
+         [](S& s) { s.LinkedKind<TriggerZone>(GameObject::kTypeTriggerZone)->m_objectCount = 2; }},
+        {"unengaged enemy humanoids", 47, 0, 1,
+         [](S& s) {
+             auto* manager = new CharacterManager;
+             s.level.world.m_characterManager = manager;
+             Character* engaged = s.level.AddCharacter("Engaged", 2, {});
+             engaged->m_engagementIndex = 0;
+             manager->m_enemyHumanoids = {s.level.AddCharacter("Free", 2, {}), engaged};
+         }},
+        {"living faction-1 humanoids", 48, 0, 1,
+         [](S& s) {
+             s.level.AddCharacter("Alive", 1, {});
+             s.level.AddCharacter("Dead", 1, {})->m_health = 0;
+             s.level.AddCharacter("Robot", 1, {})->m_humanoid = false;
+             s.level.AddCharacter("Away", 1, {})->m_runtimeFlags |= GameObject::kRuntimeInactive;
+             s.level.AddCharacter("Enemy", 2, {});
+         }},
+        {"this spawn group stopped", 49, 0, 1,
+         [](S& s) { s.subject = s.level.AddKind<SpawnGroup>("Group", GameObject::kTypeSpawnGroup, 0, {}); }},
+        {"running cutscene", 69, 0, 12, [](S& s) { s.level.world.m_scriptValueA = 12; }},
+        {"multiplayer with a synchroniser", 70, 0, 1, [](S& s) { s.level.Network(false); }},
+        {"multiplayer level", 70, 0, 1, [](S& s) { s.level.world.m_isMultiplayer = true; }},
+        {"multiplayer online", 71, 0, 1,
+         [](S& s) {
+             s.level.Network(true);
+             s.level.transport.mode = 2;
+         }},
+        {"multiplayer offline", 71, 0, 0, [](S& s) { s.level.Network(true); }},
+        {"base animation set", 73, 0, 1, [](S& s) { s.box->m_baseAnimation = 2; }},
+        {"base animation 0", 73, 0, 0, [](S& s) { s.box->m_baseAnimation = 0; }},
+        {"target count", 74, 0, 2, [](S& s) { s.box->m_targetCount = 2; }},
+        {"a client does not decide", 75, 1, 0, [](S& s) { s.level.Network(false); }},
+        {"the server decides", 75, 1, 1, [](S& s) { s.level.Network(true); }},
+        {"arms pending count", 77, 0, 1, [](S& s) { s.Player()->m_arms->m_pendingCount = 1; }},
+        {"moving slowly", 132, 0, 1, [](S& s) { s.Linked()->m_movingSlowly = true; }},
+        {"moving fast", 133, 0, 1, [](S& s) { s.Linked()->m_movingFast = true; }},
+        {"sprinting", 134, 0, 1, [](S& s) { s.Linked()->m_sprinting = true; }},
+        {"switching weapon", 135, 0, 1, [](S& s) { s.Linked()->m_pendingAction = 1; }},
+        {"a linked object", 152, 0, 1, [](S& s) { s.LinkedKind(0); }},
+        {"linked cover zone", 153, 0, 1, [](S& s) { s.LinkedKind(GameObject::kTypeCoverZone); }},
+        {"linked plain object is no cover zone", 153, 0, 0, [](S& s) { s.LinkedKind(0); }},
+        {"linked health", 174, 0, 42, [](S& s) { s.Linked()->m_health = 42.9f; }},
+        {"main health", 175, 0, 63, [](S& s) { s.Player()->m_health = 63.9f; }},
+        {"mount character health", 176, 0, 80, [](S& s) { s.box->m_mount = s.WithHealth("Mount", 80); }},
+        {"mount vehicle health", 176, 0, 250,
+         [](S& s) { s.box->m_mount = s.WithHealth("Jeep", 250, GameObject::kTypeVehicle); }},
+        {"mount a plain object", 176, 0, 0,
+         [](S& s) { s.box->m_mount = s.level.AddKind<PooledObject>("M", 0, 0, {}); }},
+        {"time since activation", 177, 100000, 1000, [](S& s) { s.box->m_activationTime = 99000; }},
+        {"main crouches", 253, 0, 1, [](S& s) { s.Player()->m_crouching = true; }},
+        {"linked crouches", 254, 0, 1, [](S& s) { s.Linked()->m_crouching = true; }},
+        {"main item in use", 255, 0, 1,
+         [](S& s) {
+             Character* player = s.Player();
+             player->m_extraItem = s.level.AddKind<PooledObject>("Binoculars", 0, 0, {});
+             player->m_extraItem->m_attachNode = s.hand.GetRootNode();
+             player->m_itemInUse = true;
+         }},
+        {"second input mark", 257, 0, 1, [](S& s) { s.Player()->m_inputMarks[1] = true; }},
+        {"first input mark is not the second", 257, 0, 0, [](S& s) { s.Player()->m_inputMarks[0] = true; }},
+        {"AI user", 276, 0, 1, [](S& s) { s.box->m_user = s.level.AddCharacter("Guard", 2, {}); }},
+        {"player user is no AI", 276, 0, 0, [](S& s) { s.box->m_user = s.Player(); }},
+        {"player user", 277, 0, 1, [](S& s) { s.box->m_user = s.Player(); }},
+        {"plain user is no player", 277, 0, 0,
+         [](S& s) { s.box->m_user = s.level.AddKind<PooledObject>("U", 0, 0, {}); }},
+        {"main to this, horizontally", 284, 0, 500, [](S& s) { s.Player({300, 900, 400}); }},
+        {"main to linked", 285, 0, 500,
+         [](S& s) {
+             s.Player({0, 0, 0});
+             s.LinkedKind(0, {-300, 70, -400});
+         }},
+        {"main to nothing linked", 285, 0, 0, [](S& s) { s.Player({300, 0, 400}); }},
+        {"this to linked", 286, 0, 1000, [](S& s) { s.LinkedKind(0, {600, -50, 800}); }},
+        {"crouch height offset", 291, 0, 12, [](S& s) { s.Linked()->m_crouchHeightOffset = 12.75f; }},
+        {"prompt icon shown", 311, 1, 0, [](S& s) { s.level.world.m_promptActive = true; }},
+        {"prompt icon shown", 312, 0, 1, [](S& s) { s.level.world.m_promptActive = true; }},
+        {"linked record value 32", 329, 0, 17, [](S& s) { s.LinkedKind(0)->m_record->value32 = 17; }},
+        {"main dead", 331, 0, 1, [](S& s) { s.Player()->m_health = 0; }},
+        {"main alive", 331, 0, 0, [](S& s) { s.Player(); }},
+        {"current weapon field 87", 355, -1, 4, [](S& s) { s.MakeWeapon(s.Linked(), 2, 4); }},
+        {"no current weapon", 355, -1, -1, [](S& s) { s.Linked(); }},
+        {"current weapon class", 357, -1, 6, [](S& s) { s.MakeWeapon(s.Linked(), 6, 4); }},
+        {"last hit by a weapon", 362, -1, 3,
+         [](S& s) { s.Linked()->m_lastHitBy = s.MakeWeapon(nullptr, 2, 3); }, -1},
+        {"last hit by a plain object", 362, -1, -1,
+         [](S& s) { s.Linked()->m_lastHitBy = s.level.AddKind<PooledObject>("Rock", 0, 0, {}); }},
+        {"launcher weapon hit", 363, 0, 77,
+         [](S& s) {
+             Weapon* launcher = s.MakeWeapon(nullptr, 6, 0);
+             launcher->m_metatype = 77;
+             s.Linked()->m_lastHitBy = launcher;
+         },
+         0},
+        {"player stop mark", 370, 0, 1, [](S& s) { s.level.world.m_playerStopMark = true; }},
+        {"arms first angle", 371, 0, -28, [](S& s) { s.Player()->m_arms->m_angles[0] = -0.5f; }},
+        {"arms second angle", 372, 0, 57, [](S& s) { s.Player()->m_arms->m_angles[1] = 1.0f; }},
+        {"arms first angle, absolute", 373, 0, 28, [](S& s) { s.Player()->m_arms->m_angles[0] = -0.5f; }},
+        {"arms second angle, absolute", 374, 0, 57, [](S& s) { s.Player()->m_arms->m_angles[1] = -1.0f; }},
+        {"shots left in the clip", 378, 0, 7, [](S& s) { s.MakeWeapon(s.Linked(), 2, 0, 7); }},
+        {"a negative clip", 378, 0, 0, [](S& s) { s.MakeWeapon(s.Linked(), 2, 0, -3); }},
+        {"HUD script value", 380, 0, 9, [](S& s) { s.level.hud.scriptValue = 9; }},
+        {"linked enabled", 422, 0, 1,
+         [](S& s) { s.LinkedKind(0)->m_flags |= GameObject::kFlagEnabled; }},
+        {"linked inactive", 423, 0, 1,
+         [](S& s) { s.LinkedKind(0)->m_runtimeFlags |= GameObject::kRuntimeInactive; }},
+        {"HUD pending count", 424, 0, 1, [](S& s) { s.level.hud.pendingCount = 2; }},
+        {"team-1 triggerer holds the bomb", 433, 0, 1,
+         [](S& s) {
+             s.level.Network(true);
+             s.box->m_triggerer = s.Teammate(0, 1);
+             s.level.synchronizer.m_bomb = s.level.AddKind<PooledObject>("Bomb", 0, 0, {}, s.box->m_triggerer);
+         }},
+        {"team-0 triggerer holds the bomb", 433, 0, 0,
+         [](S& s) {
+             s.level.Network(true);
+             s.box->m_triggerer = s.Teammate(0, 0);
+             s.level.synchronizer.m_bomb = s.level.AddKind<PooledObject>("Bomb", 0, 0, {}, s.box->m_triggerer);
+         }},
+        {"team-0 triggerer, bomb at this object", 434, 0, 1,
+         [](S& s) {
+             s.level.Network(true);
+             s.box->m_triggerer = s.Teammate(0, 0);
+             s.level.synchronizer.m_bomb = s.level.AddKind<PooledObject>("Bomb", 0, 0, {}, s.box);
+         }},
+        {"team-1 triggerer, bomb at this object", 434, 0, 0,
+         [](S& s) {
+             s.level.Network(true);
+             s.box->m_triggerer = s.Teammate(0, 1);
+             s.level.synchronizer.m_bomb = s.level.AddKind<PooledObject>("Bomb", 0, 0, {}, s.box);
+         }},
+        {"perk 9 value 0", 435, 0, 5, [](S&) { PerkMP::s_values = {{9, {5, 6}}}; }},
+        {"perk 9 value 1", 436, 0, 6, [](S&) { PerkMP::s_values = {{9, {5, 6}}}; }},
+        {"perk 34 value 0", 437, 0, 7, [](S&) { PerkMP::s_values = {{34, {7, 1}}}; }},
+        {"perk 11 value 0", 439, 0, 8, [](S&) { PerkMP::s_values = {{11, {8, 1}}}; }},
+        {"perk 19 value 0", 440, 0, 9, [](S&) { PerkMP::s_values = {{19, {9, 1}}}; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.id) + ": " + row.what);
+        ConditionScene scene;
+        EXPECT_EQ(scene.Ask(row.id), row.unset);
+        row.arrange(scene);
+        EXPECT_EQ(scene.Ask(row.id), row.value);
+        if (row.again)
+            EXPECT_EQ(scene.Ask(row.id), *row.again);
+    }
 }
 
 } // namespace

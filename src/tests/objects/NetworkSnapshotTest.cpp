@@ -133,6 +133,11 @@ TEST_F(NetworkSnapshot, CharactersWriteNoCodesAndNonSendersNothing)
     EXPECT_EQ(Written(guard, 0xAA), (Block{0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
     mine->m_runtimeFlags &= ~GameObject::kRuntimeNetworkAuthority;
     EXPECT_EQ(Written(mine, 0xAA), (Block{0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+
+    // A 6-byte block (no networked-placed flag) has no owner byte.
+    GameObject* crate = level.AddKind<PooledObject>("Crate", 0, 0, {2, -100, 1});
+    crate->m_runtimeFlags |= GameObject::kRuntimeNetworkAuthority;
+    EXPECT_EQ(Written(crate, 0xAA), (Block{0x02, 0x00, 0x01, 0x00, 0x10, 0x00, 0xAA}));
 }
 
 // One flat room has no height to spread over: code 0 is written and minY

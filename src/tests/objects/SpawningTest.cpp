@@ -114,4 +114,22 @@ TEST_F(Spawning, PlacingReusesTheOldestObjectWhenNoneIsFree)
     EXPECT_EQ(crate->GetRoom(), room);
 }
 
+// A free object of the metatype goes before the one activated longest ago.
+TEST_F(Spawning, PlacingPrefersAFreeObject)
+{
+    level.world.m_time = 10000;
+    level.AddPool(50, 3, "Crate");
+    for (GameObject* crate = level.world.m_objectManager->GetHead(); crate; crate = crate->m_next) {
+        if (crate->m_metatype != 50)
+            continue;
+        const std::string name = crate->GetName();
+        if (name == "Crate1" || name == "Crate2")
+            crate->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+        crate->m_activationTime = name == "Crate1" ? 4000 : name == "Crate2" ? 0 : 2000;
+    }
+    GameObject* crate = launcher->SpawnObjectAt(50, nullptr, nullptr);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_STREQ(crate->GetName(), "Crate3");
+}
+
 } // namespace

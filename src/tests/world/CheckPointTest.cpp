@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,10 +70,15 @@ TEST_F(CheckPoint, BothRecordsLieAtTheirOffsetsAndReadBackWhole)
         player.m_specialAction = true;
         fresh.settings.GetLocalProfile()->creditsEarned = 275;
         MissionStats& stats = fresh.world.m_missionStats;
-        stats.m_kills = 7;
-        stats.m_chainKills = 11;
-        stats.m_stat4 = 4;
-        stats.m_totalDeaths = 3;
+        // Each word its own value: words 0, 1, 2, 5, 6, 7, 8, 9, 11, 4, 12.
+        std::int32_t* const words[] = {&stats.m_kills, &stats.m_specialKills, &stats.m_headshots,
+                                       &stats.m_shots, &stats.m_hits,         &stats.m_stat7,
+                                       &stats.m_stat8, &stats.m_stat9,        &stats.m_chainKills,
+                                       &stats.m_stat4, &stats.m_totalDeaths};
+        const std::int32_t values[] = {7, 21, 2, 55, 66, 70, 80, 90, 11, 4, 3};
+        for (std::size_t i = 0; i < std::size(words); ++i)
+            *words[i] = values[i];
+        stats.m_flags[1] = 0;
         stats.m_totalTime = 61.25f;
         stats.m_flags[4] = 1;
         fresh.world.m_currentMusicId = 880;
@@ -113,14 +119,12 @@ TEST_F(CheckPoint, BothRecordsLieAtTheirOffsetsAndReadBackWhole)
         for (std::size_t t = 0; t < 8; ++t)
             EXPECT_EQ(word(44 + s + 4 * t), 40 + std::int32_t(t));
         EXPECT_EQ(file[76 + s], 1);
-        // Words 0, 1, 2, 5, 6, 7, 8, 9, 11, 4, 12.
-        EXPECT_EQ(word(77 + s), 7);
-        EXPECT_EQ(word(77 + s + 4 * 8), 11);
-        EXPECT_EQ(word(77 + s + 4 * 9), 4);
-        EXPECT_EQ(word(77 + s + 4 * 10), 3);
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            EXPECT_EQ(word(77 + s + 4 * i), values[i]) << "statistics word " << i;
         EXPECT_EQ(FloatAt(file, 121 + s), 61.25f);
-        EXPECT_EQ(file[125 + s], 1);
-        EXPECT_EQ(file[129 + s], 1);
+        const std::uint8_t flags[] = {1, 0, 1, 1, 1};
+        for (std::size_t i = 0; i < std::size(flags); ++i)
+            EXPECT_EQ(file[125 + s + i], flags[i]) << "mission flag " << i;
         EXPECT_EQ(word(130 + s), 880);
         EXPECT_EQ(word(134 + s), 2);
         EXPECT_EQ(word(138 + s), 12) << "toward zero";
@@ -164,12 +168,11 @@ TEST_F(CheckPoint, BothRecordsLieAtTheirOffsetsAndReadBackWhole)
         EXPECT_EQ(player.m_slotCount, n);
         EXPECT_EQ(player.m_presentWeaponCount, n);
         EXPECT_EQ(player.GetReserveAmmo(7), 47);
-        EXPECT_EQ(stats.m_kills, 7);
-        EXPECT_EQ(stats.m_chainKills, 11);
-        EXPECT_EQ(stats.m_stat4, 4);
-        EXPECT_EQ(stats.m_totalDeaths, 3);
+        for (std::size_t i = 0; i < std::size(values); ++i)
+            EXPECT_EQ(*words[i], values[i]) << "statistics word " << i;
         EXPECT_EQ(stats.m_totalTime, 61.25f);
-        EXPECT_EQ(stats.m_flags[4], 1);
+        for (std::size_t i = 0; i < std::size(flags); ++i)
+            EXPECT_EQ(stats.m_flags[i], flags[i]) << "mission flag " << i;
         EXPECT_EQ(fresh.world.m_currentMusicId, 880);
         EXPECT_EQ(fresh.world.m_pendingMusicState, 2);
         EXPECT_EQ(player.m_position, vector3df(12.0f, -40.0f, 300.0f));

@@ -249,7 +249,9 @@ TEST(WorldMusicStates, NamesHashToTheirIdsAndAreKeptOnce)
     for (const auto& entry : world.m_musicStateNames)
         ids.push_back(entry.first);
     EXPECT_EQ(ids, (std::vector<std::int32_t>{0, 1, 2, 3}));
-    EXPECT_STREQ(world.m_musicStateNames[2], "high_action");
+    const char* const builtIn[] = {"ambient", "low_action", "high_action", "high_action2"};
+    for (std::int32_t id = 0; id < 4; ++id)
+        EXPECT_STREQ(world.m_musicStateNames[id], builtIn[id]) << id;
 
     struct Case
     {
