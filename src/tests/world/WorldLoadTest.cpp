@@ -17,6 +17,7 @@
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 #include "zanith/core/aabbox3d.h"
+#include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
 
@@ -94,7 +95,15 @@ TEST_F(WorldLoadTest, LevelFilesAreNamedAfterTheMainMapUpToItsLastUnderscore)
 
 TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
 {
-    level.AddDynamicMap({"Door"});
+    // The dynamic map has a node "Door": its body binds, "Ghost" has no node.
+    level.AddDynamicMap({"Door", "Ghost"});
+    SceneObject::s_onCreate = [](SceneObject& model) {
+        if (model.resourceId != LoadedLevel::kDynamicMap)
+            return;
+        zanith::scene::ISceneNode::Ptr door(new zanith::scene::CEmptySceneNode(-1));
+        door->setName("Door");
+        model.root->addChild(door);
+    };
     gametest::ConsoleCapture console;
     ASSERT_TRUE(level.Load());
     const std::vector<std::string> steps = {"World loading: graphical maps",
@@ -119,7 +128,16 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
                                         "Load Resource END", "Load 1", "Load Meshes", "Load Meshes END",
                                         "Mesh Compile 1", "Mesh Compile END 2", "World loading: game objects",
                                         "World loading: initializing objects"}));
+    SceneObject::s_onCreate = nullptr;
     World& world = *level.world;
+    EXPECT_LT(CallIndex("vantle::clearGlyphCaches"), CallIndex("SceneObject 301 flags 2"));
+    // The physics file's bodies are bound to the dynamic map's nodes; an
+    // unbound one leaves the physics world.
+    const auto* bindings = world.m_physicsManager->GetBindings(world.m_dynamicModel);
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_EQ(bindings->size(), 1u);
+    EXPECT_STREQ((*bindings)[0].node->getName(), "Door");
+    EXPECT_FLOAT_EQ((*bindings)[0].weight, -1.0f);
     // The main map stays; the collision comes from "_mesh".
     ASSERT_NE(world.m_levelModel, nullptr);
     EXPECT_EQ(world.m_levelModel->resourceId, LoadedLevel::kMainMap);
@@ -252,8 +270,11 @@ TEST(WorldLoadRefusalTest, MissingRequiredFilesRefuseTheLevel)
         std::int32_t mainMap;
         const char* dropped;
         const char* message;
+        bool unreadableRecord = false;
     };
-    const Case cases[] = {{999999, nullptr, "ERROR: World loading: the main map 999999 does not exist"},
+    const Case cases[] = {{LoadedLevel::kMainMap, nullptr, "ERROR: World loading: the world record cannot be read",
+                           true},
+                          {999999, nullptr, "ERROR: World loading: the main map 999999 does not exist"},
                           {LoadedLevel::kMainMap, "lvl_one_room",
                            "ERROR: World loading: the level file lvl_one_room does not exist"},
                           {LoadedLevel::kMainMap, "lvl_one_light_bsdb",
@@ -265,9 +286,14 @@ TEST(WorldLoadRefusalTest, MissingRequiredFilesRefuseTheLevel)
             broken.resources.SetName(c.dropped == std::string("lvl_one_room") ? LoadedLevel::kRooms
                                                                               : LoadedLevel::kLightMap,
                                      "renamed_" + std::to_string(c.mainMap));
+        if (c.unreadableRecord) {
+            broken.Mount();
+            broken.record = std::make_unique<Structs::WorldDescriptor>(999999);
+        }
         gametest::ConsoleCapture console;
         EXPECT_FALSE(broken.Load());
         EXPECT_NE(console.Take().find(c.message), std::string::npos) << c.message;
+        EXPECT_EQ(CallIndex("vantle::clearGlyphCaches"), CallLog::Calls().size()) << c.message;
         EXPECT_EQ(broken.world->m_objectManager, nullptr);
         EXPECT_EQ(broken.world->m_physicsManager, nullptr);
     }
@@ -362,6 +388,12 @@ TEST_F(WorldLoadTest, ObjectsAreInitialisedOnceWithTheMainCharacterAndTheHiddenO
     auto* a1 = dynamic_cast<gametest::LoadedObject*>(level.Find("A1"));
     ASSERT_NE(a1, nullptr);
     EXPECT_EQ(a1->inits, 1);
+    // Characters prepare their animations once their models are resolved;
+    // the shared animation sets finish loading before the objects start.
+    EXPECT_LT(CallIndex("Character::PrepareAnimations Guard"), CallIndex("Character::PrepareAnimations Player"));
+    EXPECT_LT(CallIndex("Character::PrepareAnimations Player"), CallIndex("SceneAnimationSet::FinishSharedSets"));
+    EXPECT_EQ(CallIndex("Character::PrepareAnimations A1"), CallLog::Calls().size());
+    EXPECT_LT(CallIndex("SceneAnimationSet::FinishSharedSets"), CallIndex("Hud::ResetForLevelStart"));
     std::int32_t count = 0;
     world.GetCharacters(&count);
     EXPECT_EQ(count, 2);

@@ -6,6 +6,9 @@
 
 #include "objects/GameObjectManager.h"
 #include "standin/CallLog.h"
+#include "standin/Character.h"
+#include "standin/FPArms.h"
+#include "standin/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitWorldLoad.h"
@@ -135,6 +138,61 @@ TEST_F(WorldReloadTest, SpawnPointsAndObjectTablesStartEmpty)
     EXPECT_EQ(world.m_designatorNear, nullptr);
     EXPECT_EQ(world.m_mountedObjects[0], nullptr);
     EXPECT_EQ(world.GetSpawnAnchor(), nullptr);
+}
+
+TEST_F(WorldReloadTest, TheLastChapterHidesTheSceneLongerAfterACheckpoint)
+{
+    struct Case
+    {
+        std::int32_t chapter;
+        std::int32_t afterResume;
+        std::int32_t afterReload;
+    };
+    for (const Case c : {Case{8, 100, 320}, Case{7, 5, 5}}) {
+        LoadedLevel run;
+        run.settings.continueChapter = c.chapter;
+        run.gameplay.campaign.resize(9);
+        run.gameplay.campaign[static_cast<std::size_t>(c.chapter)].worlds = {LoadedLevel::kWorld};
+        gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
+        ASSERT_TRUE(run.Load(true));
+        EXPECT_EQ(run.world->m_blackoutTicks, c.afterResume) << c.chapter;
+        run.world->m_blackoutTicks = 0;
+        run.world->ReloadCheckpoint();
+        EXPECT_EQ(run.world->m_blackoutTicks, c.afterReload) << c.chapter;
+        EXPECT_EQ(run.world->m_missionStats.m_outsideChapter8, c.chapter == 8 ? 0 : 1);
+    }
+}
+
+TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
+{
+    level.gmaps[LoadedLevel::kGmapB] = {};
+    level.gmaps[LoadedLevel::kGmapA] = {LoadedLevel::CharacterRecord("Player")};
+    level.spec.checkpointGmaps[90] = {};
+    level.spec.checkpointGmaps[91] = {{}, {LoadedLevel::kGmapA}};
+    ASSERT_TRUE(level.Load());
+    auto* player = dynamic_cast<Character*>(level.world->m_mainCharacter);
+    ASSERT_NE(player, nullptr);
+    FPArms arms(nullptr, nullptr, level.world.get());
+    Weapon weapon(GameObject::kTypeWeapon, nullptr, nullptr, level.world.get());
+    player->m_arms = &arms;
+    player->m_currentWeapon = &weapon;
+    player->m_checkpointStateWord = 7;
+    gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
+    CallLog::Clear();
+    level.world->ReloadCheckpoint();
+    // The frozen player stays the main character.
+    EXPECT_EQ(level.world->m_mainCharacter, player);
+    EXPECT_EQ(player->m_checkpointStateWord, 0);
+    std::vector<std::string> steps;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind("FPArms::", 0) == 0 || call.rfind("Weapon::AttachAttachments", 0) == 0 ||
+            call.rfind("Character::PrepareAnimations", 0) == 0)
+            steps.push_back(call);
+    EXPECT_EQ(steps, (std::vector<std::string>{"FPArms::ReleaseLevelState", "Weapon::AttachAttachments off",
+                                               "Character::PrepareAnimations Player",
+                                               "FPArms::RunCheckpointStep", "Weapon::AttachAttachments on"}));
+    player->m_arms = nullptr;
+    player->m_currentWeapon = nullptr;
 }
 
 TEST_F(WorldReloadTest, AnUnreadableWorldRecordKeepsTheObjects)
