@@ -13,6 +13,7 @@
 #include "standin/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitMatch.h"
 #include "support/LevelKitWorldLoad.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
@@ -201,21 +202,38 @@ TEST_F(WorldLoadTest, RoomSettingsAndColoursComeFromTheRecord)
     EXPECT_FLOAT_EQ(level.rooms.scene.m_shaderColour[2], 0.4f);
     EXPECT_FLOAT_EQ(world.m_creditScale, 0.9f);
     EXPECT_NE(CallIndex("CustomSceneManager::LoadTexture 100"), CallLog::Calls().size());
+    // Values kept for other code: fields 6, 7, 28, 35, 38, 49, 50, 55, 64.
+    EXPECT_EQ((std::vector<std::int32_t>{world.m_recordValue1, world.m_recordValue2, world.m_defaultSurfaceSound,
+                                         world.m_recordValue5, world.m_levelNameId, world.m_recordValue6,
+                                         world.m_recordValue7, world.m_recordValue8, world.m_navHeightTolerance}),
+              (std::vector<std::int32_t>{60, 70, 280, 350, 380, 490, 500, 550, 640}));
 }
 
 TEST_F(WorldLoadTest, MultiplayerLevelsCollectTheirListsAndSlaves)
 {
     level.spec.words[96] = 1;
     level.spec.words[98] = 5;
+    level.spec.vipName = "Crate";
     level.metatypes[40] = LoadedLevel::Plain("SlaveMPlvl_one_00", 40);
-    level.gmaps[LoadedLevel::kGmapA] = {LoadedLevel::Plain("Crate", 2219), LoadedLevel::Plain("Mine", 944),
-                                        LoadedLevel::Plain("Beacon", 1484), LoadedLevel::Plain("Other", 945)};
+    gametest::BasicFields crate;
+    crate.name = "Crate";
+    crate.metatype = 2219;
+    crate.position[0] = 300;
+    crate.position[2] = 400;
+    level.gmaps[LoadedLevel::kGmapA] = {gametest::BuildKindRecord(GameObject::kTypePlain, crate),
+                                        LoadedLevel::Plain("Mine", 944), LoadedLevel::Plain("Beacon", 1484),
+                                        LoadedLevel::Plain("Other", 945)};
     ASSERT_TRUE(level.Load());
     World& world = *level.world;
     EXPECT_TRUE(world.m_isMultiplayer);
     EXPECT_EQ(world.m_levelRoomSettings->fields[17], 0);
     EXPECT_EQ(world.m_hiddenLevelObject, nullptr);
     EXPECT_EQ(level.CountMetatype(5), 1); // the start object
+    // The named object anchors the start object.
+    ASSERT_NE(world.m_vipObject, nullptr);
+    EXPECT_STREQ(world.m_vipObject->GetName(), "Crate");
+    EXPECT_EQ(level.Find("Meta5")->GetPosition(), world.m_vipObject->GetPosition());
+    EXPECT_NE(world.m_vipObject->GetPosition(), zanith::core::vector3df(0, 0, 0));
     std::int32_t count = 0;
     GameObject** placeables = world.GetPlaceables(&count);
     ASSERT_EQ(count, 2);
@@ -227,6 +245,28 @@ TEST_F(WorldLoadTest, MultiplayerLevelsCollectTheirListsAndSlaves)
     EXPECT_EQ(world.m_slaveMetatype, 40);
     EXPECT_NE(CallIndex("SoundManager::LoadGroups 50 mp 0"), CallLog::Calls().size());
     EXPECT_NE(CallIndex("SoundManager::LoadSoundsOfKind4"), CallLog::Calls().size());
+}
+
+TEST(WorldLoadListsTest, TeamSpawnPointsAreTheTeamsPointsOfTheTeamMetatype)
+{
+    gametest::MatchLevel level(0);
+    World& world = level.world;
+    const auto add = [&](const char* name, std::int32_t team, std::int32_t metatype) {
+        GameObject* point = level.AddSpawnPoint(name, {0, 0, 0}, 0x3ff, team);
+        point->m_metatype = metatype;
+        return point;
+    };
+    GameObject* red1 = add("Red1", 0, 2374);
+    GameObject* blue = add("Blue", 1, 2374);
+    add("Plain", 0, 15);
+    add("Either", -1, 2374);
+    GameObject* red2 = add("Red2", 0, 2374);
+    world.CollectMultiplayerLists();
+    ASSERT_EQ(world.m_teamSpawnCount[0], 2);
+    ASSERT_EQ(world.m_teamSpawnCount[1], 1);
+    EXPECT_EQ(world.m_teamSpawns[0][0], red1);
+    EXPECT_EQ(world.m_teamSpawns[0][1], red2);
+    EXPECT_EQ(world.m_teamSpawns[1][0], blue);
 }
 
 TEST_F(WorldLoadTest, GraphicalPoolMakesEachEntrysCountWithItsOption)
@@ -319,6 +359,7 @@ TEST(WorldLoadGmapsTest, CheckpointRulesChooseTheGmaps)
         run.spec.checkpointGmaps[90] = {{}, {}, {LoadedLevel::kGmapB}};
         run.app.m_noGameplay = c.noGameplay;
         run.app.m_optionalContent = c.optional;
+        run.gameplay.m_missionStartCount = 1;
         run.Mount();
         run.world = std::make_unique<World>();
         // A resume reads the checkpoint number from the file.
@@ -330,6 +371,9 @@ TEST(WorldLoadGmapsTest, CheckpointRulesChooseTheGmaps)
             if (name.rfind("Meta", 0) != 0)
                 placed.push_back(name);
         EXPECT_EQ(placed, c.objects) << c.checkpoint;
+        // A mission starts only at checkpoint 0; the full record was read.
+        EXPECT_EQ(run.gameplay.m_missionStart, c.checkpoint < 1) << c.checkpoint;
+        EXPECT_EQ(run.world->m_checkpointSaveDelay, 4) << c.checkpoint;
         const std::string printed = console.Take();
         EXPECT_NE(printed.find("Loading checkpoint " + std::to_string(c.checkpoint)), std::string::npos);
         EXPECT_EQ(printed.find("Not loading gmap gmap_311: reset for checkpoint 2!") != std::string::npos,

@@ -140,6 +140,35 @@ TEST_F(WorldReloadTest, SpawnPointsAndObjectTablesStartEmpty)
     EXPECT_EQ(world.GetSpawnAnchor(), nullptr);
 }
 
+TEST_F(WorldReloadTest, OnlyPooledObjectsOfTheReusedKindsAreInitialisedAgain)
+{
+    GameObjectManager::RegisterKind(GameObject::kTypePickableObject,
+                                    [](std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner,
+                                       World* world) -> GameObject* {
+                                        return new gametest::LoadedObject(type, record, owner, world);
+                                    });
+    gametest::BasicFields pickup;
+    pickup.name = "Pickup";
+    pickup.metatype = 20;
+    level.metatypes[20] = gametest::BuildKindRecord(GameObject::kTypePickableObject, pickup);
+    level.spec.metatypePools[88] = {{2, 20}, {2, 21}};
+    ASSERT_TRUE(level.Load());
+    // Initialisation runs once per object: only pooled objects that no longer
+    // count as initialised (as a kind whose deactivation forgets it would)
+    // can be initialised again, and of those only the reused kinds are.
+    for (GameObject* o = level.world->m_objectManager->GetHead(); o; o = o->m_next)
+        if (o->m_metatype == 20 || o->m_metatype == 21)
+            o->m_runtimeFlags &= ~GameObject::kRuntimeInitialised;
+    gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
+    level.world->ReloadCheckpoint();
+    std::vector<std::pair<std::int32_t, std::int32_t>> inits;
+    for (GameObject* o = level.world->m_objectManager->GetHead(); o; o = o->m_next)
+        if (o->m_metatype == 20 || o->m_metatype == 21)
+            inits.push_back({o->m_metatype, dynamic_cast<gametest::LoadedObject*>(o)->inits});
+    EXPECT_EQ(inits, (std::vector<std::pair<std::int32_t, std::int32_t>>{{20, 2}, {20, 2}, {21, 1}, {21, 1}}));
+    GameObjectManager::RegisterKind(GameObject::kTypePickableObject, nullptr);
+}
+
 TEST_F(WorldReloadTest, TheLastChapterHidesTheSceneLongerAfterACheckpoint)
 {
     struct Case
