@@ -252,7 +252,9 @@ void World::LoadPhysics(std::int32_t mainMap)
         PhysicsSystem* system = m_physicsManager->LoadPhysicsFile(bodies, true);
         AKLogger::LogGeneral("Load Resource END\n");
         // The manager keeps the file's systems; only the binding is made here.
-        if (system && m_dynamicModel) {
+        // Bodies without a node of the dynamic map (all of them when the
+        // level has none) leave the physics world.
+        if (system) {
             RagdollBindingParameters parameters;
             parameters.weight = -1.0f;
             parameters.removeUnbound = true;

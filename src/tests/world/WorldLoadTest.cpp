@@ -156,6 +156,16 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
     EXPECT_EQ(world.m_time, 1);
 }
 
+TEST_F(WorldLoadTest, PhysicsBodiesWithoutADynamicMapLeaveThePhysicsWorld)
+{
+    level.AddDynamicMap({"Door"});
+    level.resources.SetName(LoadedLevel::kDynamicMap, "renamed_dynamic");
+    gametest::ConsoleCapture console;
+    ASSERT_TRUE(level.Load());
+    EXPECT_EQ(level.world->m_dynamicModel, nullptr);
+    EXPECT_NE(console.Take().find("WARNING: Unable to bind Door to a scene node"), std::string::npos);
+}
+
 TEST_F(WorldLoadTest, ARealDriverBatchesTheRoomsAndDropsTheMainMap)
 {
     level.app.m_driver = &level.app.device->Driver();
