@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
@@ -11,6 +12,7 @@
 #include "standin/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitCover.h"
 #include "support/LevelKitWorldLoad.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
@@ -167,6 +169,37 @@ TEST_F(WorldReloadTest, OnlyPooledObjectsOfTheReusedKindsAreInitialisedAgain)
             inits.push_back({o->m_metatype, dynamic_cast<gametest::LoadedObject*>(o)->inits});
     EXPECT_EQ(inits, (std::vector<std::pair<std::int32_t, std::int32_t>>{{20, 2}, {20, 2}, {21, 1}, {21, 1}}));
     GameObjectManager::RegisterKind(GameObject::kTypePickableObject, nullptr);
+}
+
+TEST_F(WorldReloadTest, CoverZonesAreCountedAndCollectedAgain)
+{
+    GameObjectManager::RegisterKind(GameObject::kTypeCoverZone,
+                                    [](std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner,
+                                       World* world) -> GameObject* {
+                                        return new CoverZone(type, record, owner, world);
+                                    });
+    gametest::BasicFields cover;
+    cover.name = "Cover1";
+    gametest::Bytes first = gametest::BuildCoverZoneRecord({}, cover);
+    cover.name = "Cover2";
+    level.gmaps[kGmapC].push_back(first);
+    level.gmaps[kGmapC].push_back(gametest::BuildCoverZoneRecord({}, cover));
+    const auto names = [&] {
+        std::int32_t count = 0;
+        CoverZone** zones = level.world->GetCoverZones(&count);
+        std::vector<std::string> out;
+        for (std::int32_t i = 0; i < count; ++i)
+            out.push_back(static_cast<GameObject*>(zones[i])->GetName());
+        return out;
+    };
+    ASSERT_TRUE(level.Load());
+    EXPECT_EQ(names(), (std::vector<std::string>{"Cover1", "Cover2"}));
+    gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
+    level.world->ReloadCheckpoint();
+    // The zones made again count themselves once more, from 0.
+    EXPECT_EQ(names(), (std::vector<std::string>{"Cover1", "Cover2"}));
+    EXPECT_EQ(level.Find("Cover1")->m_type, GameObject::kTypeCoverZone);
+    GameObjectManager::RegisterKind(GameObject::kTypeCoverZone, nullptr);
 }
 
 TEST_F(WorldReloadTest, TheLastChapterHidesTheSceneLongerAfterACheckpoint)
