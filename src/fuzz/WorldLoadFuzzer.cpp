@@ -3,7 +3,7 @@
 // stay, the record's lists, counts, resource ids and checkpoint entries come
 // from the input. The first byte chooses the load's options (resume from a
 // checkpoint, optional content, extra effects, "-nogp", a checkpoint reload
-// after the first ticks). A refused record never loads; a loaded level ticks
+// after the first ticks, a real video driver instead of the null one). A refused record never loads; a loaded level ticks
 // and renders a few frames and is destroyed without leaks.
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +26,7 @@ constexpr std::uint8_t kOptionalContent = 0x2;
 constexpr std::uint8_t kExtraEffects = 0x4;
 constexpr std::uint8_t kNoGameplay = 0x8;
 constexpr std::uint8_t kReload = 0x10;
+constexpr std::uint8_t kRealDriver = 0x20;
 
 // Kept to the end of the process: its application may not be destroyed
 // after the engine's thread state, which goes first at exit.
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     level.app.m_optionalContent = (options & kOptionalContent) != 0;
     level.app.m_extraEffects = (options & kExtraEffects) != 0;
     level.app.m_noGameplay = (options & kNoGameplay) != 0;
+    level.app.m_driver = (options & kRealDriver) ? &level.app.device->Driver() : nullptr;
     const bool fromCheckpoint = (options & kFromCheckpoint) != 0;
     // The same checkpoint file before every resume, whatever the last run saved.
     if (fromCheckpoint)

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     pools.metatypePools[89] = {{2, 11}};
     pools.graphicalPools[93] = {{false, 3, 0, 400}, {true, 2, 8, 401}};
     pools.graphicalPools[94] = {{false, 1, 0, 402}};
-    write("pools", pools, 0x06);
+    write("pools_real_driver", pools, 0x26);
 
     gametest::WorldSpec scenery = kit;
     scenery.words[61] = 4400;
