@@ -143,22 +143,29 @@ TEST(WorldUpdate, TickTimesCarryTheLostFractionForward)
 TEST(WorldUpdate, AMultiplayerGameWithALivingPlayerIsNotSlowed)
 {
     gametest::StandinScope standins;
-    TickedLevel level;
-    World& world = level.world;
-    auto player = gametest::MakeCharacter("Player", 1);
-    world.m_mainCharacter = player.get();
-    world.m_isMultiplayer = true;
-    world.m_timeScale = world.m_targetTimeScale = 0.5f;
-    world.m_timeRemainder = 0.25f;
-    world.Update(16);
-    EXPECT_EQ(world.m_frameTime, 16);
-    EXPECT_EQ(world.m_timeRemainder, 0.25f);
+    // The World's flag, or a multiplayer world record in play.
+    for (const bool byRecord : {false, true}) {
+        TickedLevel level;
+        World& world = level.world;
+        Gameplay game;
+        game.multiplayerLevel = byRecord;
+        Gameplay::s_instance = &game;
+        auto player = gametest::MakeCharacter("Player", 1);
+        world.m_mainCharacter = player.get();
+        world.m_isMultiplayer = !byRecord;
+        world.m_timeScale = world.m_targetTimeScale = 0.5f;
+        world.m_timeRemainder = 0.25f;
+        world.Update(16);
+        EXPECT_EQ(world.m_frameTime, 16) << byRecord;
+        EXPECT_EQ(world.m_timeRemainder, 0.25f) << byRecord;
 
-    // Dead, the player sees the slow motion too.
-    player->m_health = 0.0f;
-    world.Update(16);
-    EXPECT_EQ(world.m_frameTime, 8);
-    world.m_mainCharacter = nullptr;
+        // Dead, the player sees the slow motion too.
+        player->m_health = 0.0f;
+        world.Update(16);
+        EXPECT_EQ(world.m_frameTime, 8) << byRecord;
+        world.m_mainCharacter = nullptr;
+        Gameplay::s_instance = nullptr;
+    }
 }
 
 // ---- The order of the level's systems and the times they get.
