@@ -482,7 +482,7 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     m_musicFading = false;
 
     const bool nullDriver = !Application::s_instance || Application::s_instance->IsNullVideoDriver();
-    if (!nullDriver && !m_isMultiplayer)
+    if (!nullDriver && !Gameplay::IsMultiplayerGame(this))
         ReportSharedSceneObjects();
     if (PostEffects::s_exists) {
         m_infraAvailable = record.GetWord(19) != 0;
