@@ -456,8 +456,9 @@ TEST_F(WorldLoadTest, ObjectsAreInitialisedOnceWithTheMainCharacterAndTheHiddenO
     EXPECT_EQ(world.m_checkpointSaveDelay, -1);
     EXPECT_NE(world.m_lightSimulator, nullptr);
     EXPECT_EQ(world.m_levelDecoration, nullptr);
-    // A fresh start writes the mission-start record.
+    // A fresh start writes the mission-start record, in the level's own home.
     EXPECT_FALSE(gametest::CheckPointLevel::FileBytes().empty());
+    EXPECT_EQ(gametest::CheckPointLevel::Path(), (level.scope.Home() / "CheckPoint.bin").string());
 }
 
 TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)
