@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "brum/Fs.h"
 #include "objects/GameObjectManager.h"
 #include "records/WorldDescriptor.h"
 #include "settings/GameSettings.h"
@@ -91,9 +90,6 @@ public:
     {
         GameObjectManager::RegisterKind(GameObject::kTypePlain, MakeLoaded);
         GameObjectManager::RegisterKind(GameObject::kTypeCharacter, MakeCharacter);
-        // The resources' folders are the framework's current ones from here:
-        // the checkpoint file goes to this level's own home, not to "/".
-        brum::Fs::sFs->SetHomePath(scope.Home().c_str());
         Application::s_instance = &app;
         app.device->UseFileSystem(&resources.FileSystem());
         app.m_device = app.device;
