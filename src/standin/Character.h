@@ -514,4 +514,9 @@ public:
         return {};
     }
     // ---- End of the script-action block.
+    // What a level load and a checkpoint reload reach: the character's own
+    // animation preparation after its model is resolved (recorded), and the
+    // state word that the reload clears.
+    void PrepareAnimations() { CallLog::Record(std::string("Character::PrepareAnimations ") + GetName()); }
+    std::int32_t m_checkpointStateWord = 0;
 };

@@ -13,6 +13,8 @@ class SceneAnimationSet
 {
 public:
     static void ReleaseSharedSets() { CallLog::Record("SceneAnimationSet::ReleaseSharedSets"); }
+    // Lets every shared set finish loading what its models asked for.
+    static void FinishSharedSets() { CallLog::Record("SceneAnimationSet::FinishSharedSets"); }
 
     // The set of the name, made on first use; ClearShared drops every set.
     static SceneAnimationSet* GetShared(const std::string& name);

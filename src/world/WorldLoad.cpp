@@ -19,6 +19,7 @@
 #include "standin/CustomColladaFactory.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
+#include "standin/GlyphCaches.h"
 #include "standin/NavMesh.h"
 #include "standin/NavMeshPathFinding.h"
 #include "standin/SceneObject.h"
@@ -109,6 +110,10 @@ void World::ComputePhysicsBounds(const zanith::core::aabbox3df& rooms, bool mult
 
 bool World::Load(const Structs::WorldDescriptor& record, bool fromCheckpoint)
 {
+    if (!record.IsLoaded()) {
+        AKLogger::LogGeneral("ERROR: World loading: the world record cannot be read\n");
+        return false;
+    }
     const Structs::WordArray maps = record.GetWordList(92);
     const std::int32_t mainMap = maps.count > 0 ? maps.data[0] : -1;
     m_levelBaseName = LevelBaseName(mainMap);
@@ -125,6 +130,8 @@ bool World::Load(const Structs::WorldDescriptor& record, bool fromCheckpoint)
             AKLogger::LogGeneral("ERROR: World loading: the level file %s does not exist\n", name.c_str());
             return false;
         }
+    // Glyphs of the last level's texts are not needed any more.
+    vantle::clearGlyphCaches(nullptr);
 
     m_isMultiplayer = record.GetWord(96) != 0;
     if (!fromCheckpoint)
@@ -245,7 +252,9 @@ void World::LoadPhysics(std::int32_t mainMap)
         PhysicsSystem* system = m_physicsManager->LoadPhysicsFile(bodies, true);
         AKLogger::LogGeneral("Load Resource END\n");
         // The manager keeps the file's systems; only the binding is made here.
-        if (system && m_dynamicModel) {
+        // Bodies without a node of the dynamic map (all of them when the
+        // level has none) leave the physics world.
+        if (system) {
             RagdollBindingParameters parameters;
             parameters.weight = -1.0f;
             parameters.removeUnbound = true;

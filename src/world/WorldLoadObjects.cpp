@@ -29,6 +29,7 @@
 #include "standin/PlayerProfileLocal.h"
 #include "standin/LightSwitch.h"
 #include "standin/PostEffects.h"
+#include "standin/SceneAnimationSet.h"
 #include "standin/SoundManager.h"
 #include "standin/Weapon.h"
 #include "world/World.h"
@@ -261,6 +262,9 @@ void World::ResolveObjects()
     for (GameObject* object = m_objectManager ? m_objectManager->GetHead() : nullptr; object;
          object = object->m_next) {
         object->ResolveModelName();
+        if (object->IsCharacterOrVehicle())
+            if (auto* character = dynamic_cast<Character*>(object))
+                character->PrepareAnimations();
         object->m_animTransitions = LoadAnimationTransitions(object);
         object->ApplyRenderOptions();
     }
@@ -383,6 +387,7 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     CreatePools(record);
     ResolveObjects();
     Pump();
+    SceneAnimationSet::FinishSharedSets();
 
     AKLogger::LogGeneral("World loading: initializing objects\n");
     ShareGraphicalPoolAnimations(0);
@@ -477,7 +482,7 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     m_musicFading = false;
 
     const bool nullDriver = !Application::s_instance || Application::s_instance->IsNullVideoDriver();
-    if (!nullDriver && !m_isMultiplayer)
+    if (!nullDriver && !Gameplay::IsMultiplayerGame(this))
         ReportSharedSceneObjects();
     if (PostEffects::s_exists) {
         m_infraAvailable = record.GetWord(19) != 0;

@@ -100,6 +100,7 @@ void World::ReloadCheckpoint()
     m_missionStats.m_scriptedKills = 0;
 
     if (Character* player = AsCharacter(m_mainCharacter)) {
+        player->m_checkpointStateWord = 0;
         if (player->m_arms)
             player->m_arms->ReleaseLevelState();
         if (player->m_currentWeapon)

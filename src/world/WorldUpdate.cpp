@@ -125,7 +125,7 @@ void World::UpdateTickTime(std::int32_t dtMs)
 {
     // A multiplayer game (a synchroniser, a multiplayer world record or the
     // flag) keeps real time while the player lives.
-    if (IsMultiplayerMusic() && IsLiving(m_mainCharacter)) {
+    if (Gameplay::IsMultiplayerGame(this) && IsLiving(m_mainCharacter)) {
         m_frameTime = dtMs;
         return;
     }

@@ -13,10 +13,12 @@
 #include "standin/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitMatch.h"
 #include "support/LevelKitWorldLoad.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 #include "zanith/core/aabbox3d.h"
+#include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
 
@@ -94,7 +96,15 @@ TEST_F(WorldLoadTest, LevelFilesAreNamedAfterTheMainMapUpToItsLastUnderscore)
 
 TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
 {
-    level.AddDynamicMap({"Door"});
+    // The dynamic map has a node "Door": its body binds, "Ghost" has no node.
+    level.AddDynamicMap({"Door", "Ghost"});
+    SceneObject::s_onCreate = [](SceneObject& model) {
+        if (model.resourceId != LoadedLevel::kDynamicMap)
+            return;
+        zanith::scene::ISceneNode::Ptr door(new zanith::scene::CEmptySceneNode(-1));
+        door->setName("Door");
+        model.root->addChild(door);
+    };
     gametest::ConsoleCapture console;
     ASSERT_TRUE(level.Load());
     const std::vector<std::string> steps = {"World loading: graphical maps",
@@ -119,7 +129,16 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
                                         "Load Resource END", "Load 1", "Load Meshes", "Load Meshes END",
                                         "Mesh Compile 1", "Mesh Compile END 2", "World loading: game objects",
                                         "World loading: initializing objects"}));
+    SceneObject::s_onCreate = nullptr;
     World& world = *level.world;
+    EXPECT_LT(CallIndex("vantle::clearGlyphCaches"), CallIndex("SceneObject 301 flags 2"));
+    // The physics file's bodies are bound to the dynamic map's nodes; an
+    // unbound one leaves the physics world.
+    const auto* bindings = world.m_physicsManager->GetBindings(world.m_dynamicModel);
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_EQ(bindings->size(), 1u);
+    EXPECT_STREQ((*bindings)[0].node->getName(), "Door");
+    EXPECT_FLOAT_EQ((*bindings)[0].weight, -1.0f);
     // The main map stays; the collision comes from "_mesh".
     ASSERT_NE(world.m_levelModel, nullptr);
     EXPECT_EQ(world.m_levelModel->resourceId, LoadedLevel::kMainMap);
@@ -135,6 +154,16 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
     EXPECT_LT(CallIndex("CustomSceneManager::AddDynamicObjects"), CallIndex("NavMesh 320"));
     EXPECT_EQ(world.m_navMeshCount, 1);
     EXPECT_EQ(world.m_time, 1);
+}
+
+TEST_F(WorldLoadTest, PhysicsBodiesWithoutADynamicMapLeaveThePhysicsWorld)
+{
+    level.AddDynamicMap({"Door"});
+    level.resources.SetName(LoadedLevel::kDynamicMap, "renamed_dynamic");
+    gametest::ConsoleCapture console;
+    ASSERT_TRUE(level.Load());
+    EXPECT_EQ(level.world->m_dynamicModel, nullptr);
+    EXPECT_NE(console.Take().find("WARNING: Unable to bind Door to a scene node"), std::string::npos);
 }
 
 TEST_F(WorldLoadTest, ARealDriverBatchesTheRoomsAndDropsTheMainMap)
@@ -183,21 +212,38 @@ TEST_F(WorldLoadTest, RoomSettingsAndColoursComeFromTheRecord)
     EXPECT_FLOAT_EQ(level.rooms.scene.m_shaderColour[2], 0.4f);
     EXPECT_FLOAT_EQ(world.m_creditScale, 0.9f);
     EXPECT_NE(CallIndex("CustomSceneManager::LoadTexture 100"), CallLog::Calls().size());
+    // Values kept for other code: fields 6, 7, 28, 35, 38, 49, 50, 55, 64.
+    EXPECT_EQ((std::vector<std::int32_t>{world.m_recordValue1, world.m_recordValue2, world.m_defaultSurfaceSound,
+                                         world.m_recordValue5, world.m_levelNameId, world.m_recordValue6,
+                                         world.m_recordValue7, world.m_recordValue8, world.m_navHeightTolerance}),
+              (std::vector<std::int32_t>{60, 70, 280, 350, 380, 490, 500, 550, 640}));
 }
 
 TEST_F(WorldLoadTest, MultiplayerLevelsCollectTheirListsAndSlaves)
 {
     level.spec.words[96] = 1;
     level.spec.words[98] = 5;
+    level.spec.vipName = "Crate";
     level.metatypes[40] = LoadedLevel::Plain("SlaveMPlvl_one_00", 40);
-    level.gmaps[LoadedLevel::kGmapA] = {LoadedLevel::Plain("Crate", 2219), LoadedLevel::Plain("Mine", 944),
-                                        LoadedLevel::Plain("Beacon", 1484), LoadedLevel::Plain("Other", 945)};
+    gametest::BasicFields crate;
+    crate.name = "Crate";
+    crate.metatype = 2219;
+    crate.position[0] = 300;
+    crate.position[2] = 400;
+    level.gmaps[LoadedLevel::kGmapA] = {gametest::BuildKindRecord(GameObject::kTypePlain, crate),
+                                        LoadedLevel::Plain("Mine", 944), LoadedLevel::Plain("Beacon", 1484),
+                                        LoadedLevel::Plain("Other", 945)};
     ASSERT_TRUE(level.Load());
     World& world = *level.world;
     EXPECT_TRUE(world.m_isMultiplayer);
     EXPECT_EQ(world.m_levelRoomSettings->fields[17], 0);
     EXPECT_EQ(world.m_hiddenLevelObject, nullptr);
     EXPECT_EQ(level.CountMetatype(5), 1); // the start object
+    // The named object anchors the start object.
+    ASSERT_NE(world.m_vipObject, nullptr);
+    EXPECT_STREQ(world.m_vipObject->GetName(), "Crate");
+    EXPECT_EQ(level.Find("Meta5")->GetPosition(), world.m_vipObject->GetPosition());
+    EXPECT_NE(world.m_vipObject->GetPosition(), zanith::core::vector3df(0, 0, 0));
     std::int32_t count = 0;
     GameObject** placeables = world.GetPlaceables(&count);
     ASSERT_EQ(count, 2);
@@ -209,6 +255,28 @@ TEST_F(WorldLoadTest, MultiplayerLevelsCollectTheirListsAndSlaves)
     EXPECT_EQ(world.m_slaveMetatype, 40);
     EXPECT_NE(CallIndex("SoundManager::LoadGroups 50 mp 0"), CallLog::Calls().size());
     EXPECT_NE(CallIndex("SoundManager::LoadSoundsOfKind4"), CallLog::Calls().size());
+}
+
+TEST(WorldLoadListsTest, TeamSpawnPointsAreTheTeamsPointsOfTheTeamMetatype)
+{
+    gametest::MatchLevel level(0);
+    World& world = level.world;
+    const auto add = [&](const char* name, std::int32_t team, std::int32_t metatype) {
+        GameObject* point = level.AddSpawnPoint(name, {0, 0, 0}, 0x3ff, team);
+        point->m_metatype = metatype;
+        return point;
+    };
+    GameObject* red1 = add("Red1", 0, 2374);
+    GameObject* blue = add("Blue", 1, 2374);
+    add("Plain", 0, 15);
+    add("Either", -1, 2374);
+    GameObject* red2 = add("Red2", 0, 2374);
+    world.CollectMultiplayerLists();
+    ASSERT_EQ(world.m_teamSpawnCount[0], 2);
+    ASSERT_EQ(world.m_teamSpawnCount[1], 1);
+    EXPECT_EQ(world.m_teamSpawns[0][0], red1);
+    EXPECT_EQ(world.m_teamSpawns[0][1], red2);
+    EXPECT_EQ(world.m_teamSpawns[1][0], blue);
 }
 
 TEST_F(WorldLoadTest, GraphicalPoolMakesEachEntrysCountWithItsOption)
@@ -252,8 +320,11 @@ TEST(WorldLoadRefusalTest, MissingRequiredFilesRefuseTheLevel)
         std::int32_t mainMap;
         const char* dropped;
         const char* message;
+        bool unreadableRecord = false;
     };
-    const Case cases[] = {{999999, nullptr, "ERROR: World loading: the main map 999999 does not exist"},
+    const Case cases[] = {{LoadedLevel::kMainMap, nullptr, "ERROR: World loading: the world record cannot be read",
+                           true},
+                          {999999, nullptr, "ERROR: World loading: the main map 999999 does not exist"},
                           {LoadedLevel::kMainMap, "lvl_one_room",
                            "ERROR: World loading: the level file lvl_one_room does not exist"},
                           {LoadedLevel::kMainMap, "lvl_one_light_bsdb",
@@ -265,9 +336,14 @@ TEST(WorldLoadRefusalTest, MissingRequiredFilesRefuseTheLevel)
             broken.resources.SetName(c.dropped == std::string("lvl_one_room") ? LoadedLevel::kRooms
                                                                               : LoadedLevel::kLightMap,
                                      "renamed_" + std::to_string(c.mainMap));
+        if (c.unreadableRecord) {
+            broken.Mount();
+            broken.record = std::make_unique<Structs::WorldDescriptor>(999999);
+        }
         gametest::ConsoleCapture console;
         EXPECT_FALSE(broken.Load());
         EXPECT_NE(console.Take().find(c.message), std::string::npos) << c.message;
+        EXPECT_EQ(CallIndex("vantle::clearGlyphCaches"), CallLog::Calls().size()) << c.message;
         EXPECT_EQ(broken.world->m_objectManager, nullptr);
         EXPECT_EQ(broken.world->m_physicsManager, nullptr);
     }
@@ -293,6 +369,7 @@ TEST(WorldLoadGmapsTest, CheckpointRulesChooseTheGmaps)
         run.spec.checkpointGmaps[90] = {{}, {}, {LoadedLevel::kGmapB}};
         run.app.m_noGameplay = c.noGameplay;
         run.app.m_optionalContent = c.optional;
+        run.gameplay.m_missionStartCount = 1;
         run.Mount();
         run.world = std::make_unique<World>();
         // A resume reads the checkpoint number from the file.
@@ -304,6 +381,9 @@ TEST(WorldLoadGmapsTest, CheckpointRulesChooseTheGmaps)
             if (name.rfind("Meta", 0) != 0)
                 placed.push_back(name);
         EXPECT_EQ(placed, c.objects) << c.checkpoint;
+        // A mission starts only at checkpoint 0; the full record was read.
+        EXPECT_EQ(run.gameplay.m_missionStart, c.checkpoint < 1) << c.checkpoint;
+        EXPECT_EQ(run.world->m_checkpointSaveDelay, 4) << c.checkpoint;
         const std::string printed = console.Take();
         EXPECT_NE(printed.find("Loading checkpoint " + std::to_string(c.checkpoint)), std::string::npos);
         EXPECT_EQ(printed.find("Not loading gmap gmap_311: reset for checkpoint 2!") != std::string::npos,
@@ -362,6 +442,12 @@ TEST_F(WorldLoadTest, ObjectsAreInitialisedOnceWithTheMainCharacterAndTheHiddenO
     auto* a1 = dynamic_cast<gametest::LoadedObject*>(level.Find("A1"));
     ASSERT_NE(a1, nullptr);
     EXPECT_EQ(a1->inits, 1);
+    // Characters prepare their animations once their models are resolved;
+    // the shared animation sets finish loading before the objects start.
+    EXPECT_LT(CallIndex("Character::PrepareAnimations Guard"), CallIndex("Character::PrepareAnimations Player"));
+    EXPECT_LT(CallIndex("Character::PrepareAnimations Player"), CallIndex("SceneAnimationSet::FinishSharedSets"));
+    EXPECT_EQ(CallIndex("Character::PrepareAnimations A1"), CallLog::Calls().size());
+    EXPECT_LT(CallIndex("SceneAnimationSet::FinishSharedSets"), CallIndex("Hud::ResetForLevelStart"));
     std::int32_t count = 0;
     world.GetCharacters(&count);
     EXPECT_EQ(count, 2);
@@ -370,8 +456,9 @@ TEST_F(WorldLoadTest, ObjectsAreInitialisedOnceWithTheMainCharacterAndTheHiddenO
     EXPECT_EQ(world.m_checkpointSaveDelay, -1);
     EXPECT_NE(world.m_lightSimulator, nullptr);
     EXPECT_EQ(world.m_levelDecoration, nullptr);
-    // A fresh start writes the mission-start record.
+    // A fresh start writes the mission-start record, in the level's own home.
     EXPECT_FALSE(gametest::CheckPointLevel::FileBytes().empty());
+    EXPECT_EQ(gametest::CheckPointLevel::Path(), (level.scope.Home() / "CheckPoint.bin").string());
 }
 
 TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)

@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
 #include "standin/CallLog.h"
+#include "standin/Character.h"
+#include "standin/FPArms.h"
+#include "standin/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
+#include "support/LevelKitCover.h"
 #include "support/LevelKitWorldLoad.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
@@ -135,6 +140,121 @@ TEST_F(WorldReloadTest, SpawnPointsAndObjectTablesStartEmpty)
     EXPECT_EQ(world.m_designatorNear, nullptr);
     EXPECT_EQ(world.m_mountedObjects[0], nullptr);
     EXPECT_EQ(world.GetSpawnAnchor(), nullptr);
+}
+
+TEST_F(WorldReloadTest, OnlyPooledObjectsOfTheReusedKindsAreInitialisedAgain)
+{
+    GameObjectManager::RegisterKind(GameObject::kTypePickableObject,
+                                    [](std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner,
+                                       World* world) -> GameObject* {
+                                        return new gametest::LoadedObject(type, record, owner, world);
+                                    });
+    gametest::BasicFields pickup;
+    pickup.name = "Pickup";
+    pickup.metatype = 20;
+    level.metatypes[20] = gametest::BuildKindRecord(GameObject::kTypePickableObject, pickup);
+    level.spec.metatypePools[88] = {{2, 20}, {2, 21}};
+    ASSERT_TRUE(level.Load());
+    // Initialisation runs once per object: only pooled objects that no longer
+    // count as initialised (as a kind whose deactivation forgets it would)
+    // can be initialised again, and of those only the reused kinds are.
+    for (GameObject* o = level.world->m_objectManager->GetHead(); o; o = o->m_next)
+        if (o->m_metatype == 20 || o->m_metatype == 21)
+            o->m_runtimeFlags &= ~GameObject::kRuntimeInitialised;
+    gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
+    level.world->ReloadCheckpoint();
+    std::vector<std::pair<std::int32_t, std::int32_t>> inits;
+    for (GameObject* o = level.world->m_objectManager->GetHead(); o; o = o->m_next)
+        if (o->m_metatype == 20 || o->m_metatype == 21)
+            inits.push_back({o->m_metatype, dynamic_cast<gametest::LoadedObject*>(o)->inits});
+    EXPECT_EQ(inits, (std::vector<std::pair<std::int32_t, std::int32_t>>{{20, 2}, {20, 2}, {21, 1}, {21, 1}}));
+    GameObjectManager::RegisterKind(GameObject::kTypePickableObject, nullptr);
+}
+
+TEST_F(WorldReloadTest, CoverZonesAreCountedAndCollectedAgain)
+{
+    GameObjectManager::RegisterKind(GameObject::kTypeCoverZone,
+                                    [](std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner,
+                                       World* world) -> GameObject* {
+                                        return new CoverZone(type, record, owner, world);
+                                    });
+    gametest::BasicFields cover;
+    cover.name = "Cover1";
+    gametest::Bytes first = gametest::BuildCoverZoneRecord({}, cover);
+    cover.name = "Cover2";
+    level.gmaps[kGmapC].push_back(first);
+    level.gmaps[kGmapC].push_back(gametest::BuildCoverZoneRecord({}, cover));
+    const auto names = [&] {
+        std::int32_t count = 0;
+        CoverZone** zones = level.world->GetCoverZones(&count);
+        std::vector<std::string> out;
+        for (std::int32_t i = 0; i < count; ++i)
+            out.push_back(static_cast<GameObject*>(zones[i])->GetName());
+        return out;
+    };
+    ASSERT_TRUE(level.Load());
+    EXPECT_EQ(names(), (std::vector<std::string>{"Cover1", "Cover2"}));
+    gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
+    level.world->ReloadCheckpoint();
+    // The zones made again count themselves once more, from 0.
+    EXPECT_EQ(names(), (std::vector<std::string>{"Cover1", "Cover2"}));
+    EXPECT_EQ(level.Find("Cover1")->m_type, GameObject::kTypeCoverZone);
+    GameObjectManager::RegisterKind(GameObject::kTypeCoverZone, nullptr);
+}
+
+TEST_F(WorldReloadTest, TheLastChapterHidesTheSceneLongerAfterACheckpoint)
+{
+    struct Case
+    {
+        std::int32_t chapter;
+        std::int32_t afterResume;
+        std::int32_t afterReload;
+    };
+    for (const Case c : {Case{8, 100, 320}, Case{7, 5, 5}}) {
+        LoadedLevel run;
+        run.settings.continueChapter = c.chapter;
+        run.gameplay.campaign.resize(9);
+        run.gameplay.campaign[static_cast<std::size_t>(c.chapter)].worlds = {LoadedLevel::kWorld};
+        gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
+        ASSERT_TRUE(run.Load(true));
+        EXPECT_EQ(run.world->m_blackoutTicks, c.afterResume) << c.chapter;
+        run.world->m_blackoutTicks = 0;
+        run.world->ReloadCheckpoint();
+        EXPECT_EQ(run.world->m_blackoutTicks, c.afterReload) << c.chapter;
+        EXPECT_EQ(run.world->m_missionStats.m_outsideChapter8, c.chapter == 8 ? 0 : 1);
+    }
+}
+
+TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
+{
+    level.gmaps[LoadedLevel::kGmapB] = {};
+    level.gmaps[LoadedLevel::kGmapA] = {LoadedLevel::CharacterRecord("Player")};
+    level.spec.checkpointGmaps[90] = {};
+    level.spec.checkpointGmaps[91] = {{}, {LoadedLevel::kGmapA}};
+    ASSERT_TRUE(level.Load());
+    auto* player = dynamic_cast<Character*>(level.world->m_mainCharacter);
+    ASSERT_NE(player, nullptr);
+    FPArms arms(nullptr, nullptr, level.world.get());
+    Weapon weapon(GameObject::kTypeWeapon, nullptr, nullptr, level.world.get());
+    player->m_arms = &arms;
+    player->m_currentWeapon = &weapon;
+    player->m_checkpointStateWord = 7;
+    gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
+    CallLog::Clear();
+    level.world->ReloadCheckpoint();
+    // The frozen player stays the main character.
+    EXPECT_EQ(level.world->m_mainCharacter, player);
+    EXPECT_EQ(player->m_checkpointStateWord, 0);
+    std::vector<std::string> steps;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind("FPArms::", 0) == 0 || call.rfind("Weapon::AttachAttachments", 0) == 0 ||
+            call.rfind("Character::PrepareAnimations", 0) == 0)
+            steps.push_back(call);
+    EXPECT_EQ(steps, (std::vector<std::string>{"FPArms::ReleaseLevelState", "Weapon::AttachAttachments off",
+                                               "Character::PrepareAnimations Player",
+                                               "FPArms::RunCheckpointStep", "Weapon::AttachAttachments on"}));
+    player->m_arms = nullptr;
+    player->m_currentWeapon = nullptr;
 }
 
 TEST_F(WorldReloadTest, AnUnreadableWorldRecordKeepsTheObjects)

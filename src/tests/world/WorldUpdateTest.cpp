@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "physics/PhysicsManager.h"
 #include "shell/Application.h"
 #include "standin/AIManager.h"
 #include "standin/CallLog.h"
@@ -21,6 +22,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitMatch.h"
+#include "support/LevelKitPlacement.h"
 #include "support/LevelKitRooms.h"
 #include "support/LevelKitSound.h"
 #include "world/World.h"
@@ -141,22 +143,29 @@ TEST(WorldUpdate, TickTimesCarryTheLostFractionForward)
 TEST(WorldUpdate, AMultiplayerGameWithALivingPlayerIsNotSlowed)
 {
     gametest::StandinScope standins;
-    TickedLevel level;
-    World& world = level.world;
-    auto player = gametest::MakeCharacter("Player", 1);
-    world.m_mainCharacter = player.get();
-    world.m_isMultiplayer = true;
-    world.m_timeScale = world.m_targetTimeScale = 0.5f;
-    world.m_timeRemainder = 0.25f;
-    world.Update(16);
-    EXPECT_EQ(world.m_frameTime, 16);
-    EXPECT_EQ(world.m_timeRemainder, 0.25f);
+    // The World's flag, or a multiplayer world record in play.
+    for (const bool byRecord : {false, true}) {
+        TickedLevel level;
+        World& world = level.world;
+        Gameplay game;
+        game.multiplayerLevel = byRecord;
+        Gameplay::s_instance = &game;
+        auto player = gametest::MakeCharacter("Player", 1);
+        world.m_mainCharacter = player.get();
+        world.m_isMultiplayer = !byRecord;
+        world.m_timeScale = world.m_targetTimeScale = 0.5f;
+        world.m_timeRemainder = 0.25f;
+        world.Update(16);
+        EXPECT_EQ(world.m_frameTime, 16) << byRecord;
+        EXPECT_EQ(world.m_timeRemainder, 0.25f) << byRecord;
 
-    // Dead, the player sees the slow motion too.
-    player->m_health = 0.0f;
-    world.Update(16);
-    EXPECT_EQ(world.m_frameTime, 8);
-    world.m_mainCharacter = nullptr;
+        // Dead, the player sees the slow motion too.
+        player->m_health = 0.0f;
+        world.Update(16);
+        EXPECT_EQ(world.m_frameTime, 8) << byRecord;
+        world.m_mainCharacter = nullptr;
+        Gameplay::s_instance = nullptr;
+    }
 }
 
 // ---- The order of the level's systems and the times they get.
@@ -413,6 +422,44 @@ TEST(WorldUpdate, PrepareRenderRunsOncePerTick)
     level.world.Update(16);
     level.world.PrepareRender();
     EXPECT_EQ(std::count(level.order.begin(), level.order.end(), "draw Crate"), 2);
+}
+
+TEST(WorldUpdate, PreparingKeepsActiveMountedObjectsOnTheirMounts)
+{
+    gametest::StandinScope standins;
+    TickedLevel level;
+    World& world = level.world;
+    auto turret = gametest::MakeMount("Turret", GameObject::kTypeTurret, {0, 0, 0}, {0, 0, 0}, &world);
+    auto gunner = gametest::MakePooledObject("Gunner", 0, nullptr, &world);
+    auto parked = gametest::MakePooledObject("Parked", 0, nullptr, &world);
+    gunner->m_position = parked->m_position = {10, 0, 0};
+    gunner->SetMount(turret.get(), 0);
+    parked->SetMount(turret.get(), 0);
+    parked->m_runtimeFlags |= GameObject::kRuntimeInactive;
+
+    turret->m_position = {100, 0, 0};
+    world.Update(16);
+    // Only the drawing preparation moves them.
+    gametest::ExpectNear(gunner->GetPosition(), {10, 0, 0});
+    world.PrepareRender();
+    gametest::ExpectNear(gunner->GetPosition(), {110, 0, 0});
+    gametest::ExpectNear(parked->GetPosition(), {10, 0, 0});
+    world.ClearMountedObjects();
+}
+
+TEST(WorldUpdate, PhysicsStepsOnTheRawTimeInSlowMotion)
+{
+    gametest::StandinScope standins;
+    TickedLevel level;
+    World& world = level.world;
+    const float bounds[6] = {-1000, -1000, -1000, 1000, 1000, 1000};
+    world.m_physicsManager = new PhysicsManager(bounds);
+    world.m_timeScale = world.m_targetTimeScale = 0.25f;
+    const std::int32_t start = world.m_time;
+    for (int tick = 0; tick < 5; ++tick)
+        world.Update(40);
+    EXPECT_EQ(world.m_time - start, 50);
+    EXPECT_NEAR(world.m_physicsManager->GetAccumulatedTime(), 0.2, 1e-5);
 }
 
 } // namespace
