@@ -10,6 +10,7 @@
 #include "objects/GameObject.h"
 #include "physics/GameTransform.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/AIManager.h"
@@ -662,6 +663,26 @@ TEST_F(ObjectLifecycle, DeactivateSwitchesOffAndReleases)
     EXPECT_FALSE(player->IsInactive());
     EXPECT_EQ(player->m_flags, flags);
     EXPECT_TRUE(player->m_runtimeFlags & GameObject::kRuntimeResetRequested);
+}
+
+// A humanoid character gives its ragdoll back to the pool when it is
+// switched off; another kind keeps what it holds.
+TEST_F(ObjectLifecycle, DeactivatedHumanoidsGiveTheirRagdollBack)
+{
+    PhysicsManager& physics = *level.world.m_physicsManager;
+    physics.CreateRagdollPool(1);
+    ASSERT_EQ(physics.GetRagdollPoolSize(), 1);
+    for (const bool humanoid : {false, true}) {
+        SCOPED_TRACE(humanoid);
+        Character* soldier = level.Load<Character>(LifecycleLevel::Fields("Soldier"), GameObject::kTypeCharacter);
+        soldier->m_humanoid = humanoid;
+        GameObject* other = level.Load(LifecycleLevel::Fields("Other"));
+        ASSERT_NE(physics.AcquireRagdoll(soldier), nullptr);
+        soldier->Deactivate(0);
+        EXPECT_EQ(physics.AcquireRagdoll(other) != nullptr, humanoid);
+        physics.StopRagdoll(soldier);
+        physics.StopRagdoll(other);
+    }
 }
 
 // A navigation blocker marks the node under the object and those across
