@@ -182,7 +182,7 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
         if (!started && m_scriptAnimation == -1)
             return;
         if (!weapon) {
-            AKLogger::Log(AKLP_MULTIPLAYER, 3, "GameObject::SA_AnimOnFocusGain - Weapon null");
+            AKLogger::Log(AKLP_MULTIPLAYER, 3, "GameObject::SA_AnimOnFocusGain - Weapon null\n");
             return;
         }
         const std::int32_t animation = static_cast<CharacterWeaponState*>(state)->PickWeaponAnimation(weapon);

@@ -58,12 +58,14 @@ void ActivateRoom(SceneRoom* room, GameObject* object)
 
 void GameObject::Update(std::int32_t dt)
 {
-    // 1. The model of this frame.
+    // 1. The model of this frame, and the rotation the update starts from;
+    // the latter for objects without a model too, since the objects mounted
+    // on one turn by its turn of this update.
     if (m_sceneObject) {
         m_updateLink2 = m_sceneObject->GetCurrentAnimation();
         AcquirePooledModel();
-        m_previousRotation = m_rotation;
     }
+    m_previousRotation = m_rotation;
     // 2. The root's turn stays with the animation for the updates asked for.
     if (m_motionRotationFrames != 0.0f) {
         m_motionRotationFrames -= 1.0f;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "automat/StateAutomat.h"
 #include "objects/GameObject.h"
+#include "physics/GameTransform.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/AIManager.h"
@@ -24,6 +28,7 @@
 #include "support/LevelKitScene.h"
 #include "support/LogFilterScope.h"
 #include "zanith/collada/CSceneNode.h"
+#include "zanith/core/CMatrix4.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -323,6 +328,33 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
     EXPECT_EQ(gametest::LoggedCalls("SceneObject::PrepareFirstPerson").size(), 1u);
 }
 
+// With a navigation node, flags bit 25 lets the mesh correct the place
+// within 75 units; without the bit the place stays.
+TEST_F(ObjectLifecycle, InitCorrectsThePlaceOnTheMeshUnderBit25)
+{
+    gametest::NavMeshKit mesh;
+    mesh.AddGrid(2, 2, 100.0f);
+    mesh.search.resolveShift = {5, 0, -3};
+    level.world.m_pathFinding = &mesh.search;
+    for (const bool corrected : {true, false}) {
+        SCOPED_TRACE(corrected);
+        BasicFields fields = LifecycleLevel::Fields(corrected ? "Corrected" : "Plain");
+        if (corrected)
+            fields.flags |= GameObject::kFlagNavMeshCorrected;
+        fields.position[0] = 50;
+        fields.position[2] = 50;
+        GameObject* crate = level.Load(fields);
+        CallLog::Clear();
+        crate->Init();
+        ASSERT_NE(crate->m_navNode, nullptr);
+        EXPECT_EQ(crate->m_position, corrected ? vector3df(55, 0, 47) : vector3df(50, 0, 50));
+        EXPECT_EQ(gametest::LoggedCalls("NavMeshPathFinding::ResolvePosition"),
+                  corrected ? std::vector<std::string>{"NavMeshPathFinding::ResolvePosition 75.000000"}
+                            : std::vector<std::string>{});
+    }
+    level.world.m_pathFinding = nullptr;
+}
+
 // An "irradiance_center" node becomes the user data 100 of every material
 // of the model's meshes (a node reference beside the data's words).
 TEST_F(ObjectLifecycle, IrradianceCentreReachesEveryMeshMaterial)
@@ -491,6 +523,35 @@ TEST_F(ObjectLifecycle, ResetRestoresTheObjectAndItsOwnedObjects)
     EXPECT_FALSE(gun->IsInactive());
 }
 
+// Reset hands the body the object's place and the orientation its model is
+// drawn with, and a room activator has the world rebuild its table.
+TEST_F(ObjectLifecycle, ResetPlacesTheBodyAndRebuildsRoomActivators)
+{
+    BasicFields fields = LifecycleLevel::Fields("Crate", LifecycleLevel::kModelCrate);
+    fields.flags |= GameObject::kFlagRoomActivator;
+    GameObject* crate = level.Load(fields);
+    ASSERT_NE(crate->m_physicsObject, nullptr);
+    crate->m_position = {200, 50, -100};
+    crate->m_rotation = {0.3f, 1.1f, -0.2f};
+    level.world.m_roomActivatorCount = 0;
+    crate->Reset();
+
+    const btTransform& body = crate->m_physicsObject->GetBody()->GetRigidBody()->getCenterOfMassTransform();
+    EXPECT_NEAR(body.getOrigin().x(), 2.0f, 1e-5f);
+    EXPECT_NEAR(body.getOrigin().y(), 0.5f, 1e-5f);
+    EXPECT_NEAR(body.getOrigin().z(), -1.0f, 1e-5f);
+    float pose[16];
+    GameTransform::ToGameMatrix(body, pose);
+    crate->PrepareRender();
+    const zanith::core::CMatrix4& drawn = crate->m_sceneObject->GetRootNode()->getAbsoluteTransformation();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_NEAR(pose[row * 4 + column], drawn[row * 4 + column], 1e-4f) << row << " " << column;
+
+    ASSERT_EQ(level.world.m_roomActivatorCount, 1);
+    EXPECT_EQ(level.world.m_roomActivators[0], crate);
+}
+
 // Reset looks the navigation node up again only for objects kept on the
 // ground, shadow casters the record lets cast, trigger zones, pickable
 // objects and weapon racks; any object takes its room again.
@@ -602,6 +663,26 @@ TEST_F(ObjectLifecycle, DeactivateSwitchesOffAndReleases)
     EXPECT_FALSE(player->IsInactive());
     EXPECT_EQ(player->m_flags, flags);
     EXPECT_TRUE(player->m_runtimeFlags & GameObject::kRuntimeResetRequested);
+}
+
+// A humanoid character gives its ragdoll back to the pool when it is
+// switched off; another kind keeps what it holds.
+TEST_F(ObjectLifecycle, DeactivatedHumanoidsGiveTheirRagdollBack)
+{
+    PhysicsManager& physics = *level.world.m_physicsManager;
+    physics.CreateRagdollPool(1);
+    ASSERT_EQ(physics.GetRagdollPoolSize(), 1);
+    for (const bool humanoid : {false, true}) {
+        SCOPED_TRACE(humanoid);
+        Character* soldier = level.Load<Character>(LifecycleLevel::Fields("Soldier"), GameObject::kTypeCharacter);
+        soldier->m_humanoid = humanoid;
+        GameObject* other = level.Load(LifecycleLevel::Fields("Other"));
+        ASSERT_NE(physics.AcquireRagdoll(soldier), nullptr);
+        soldier->Deactivate(0);
+        EXPECT_EQ(physics.AcquireRagdoll(other) != nullptr, humanoid);
+        physics.StopRagdoll(soldier);
+        physics.StopRagdoll(other);
+    }
 }
 
 // A navigation blocker marks the node under the object and those across

@@ -384,6 +384,27 @@ TEST_F(ObjectUpdate, ResetRequestAttachmentAndMotionRotation)
     EXPECT_EQ(lamp->m_motionRotationFrames, 0.0f);
 }
 
+// Every update starts from the object's rotation, with or without a model:
+// an object mounted on a mount without a model turns by the mount's turn
+// of one update, once.
+TEST_F(ObjectUpdate, AMountWithoutAModelTurnsItsRiderOncePerTurn)
+{
+    GameObject* cart = level.Load(LifecycleLevel::Fields("Cart"));
+    GameObject* crate = level.Load(LifecycleLevel::Fields());
+    ASSERT_EQ(cart->m_sceneObject, nullptr);
+    crate->SetMount(cart, 0);
+    ASSERT_EQ(crate->m_mount, cart);
+    const float start = crate->m_rotation.Y;
+    cart->Update(16);
+    cart->m_rotation.Y += 0.5f;
+    crate->UpdateMount();
+    EXPECT_NEAR(crate->m_rotation.Y, start + 0.5f, 1e-5f);
+    cart->Update(16);
+    EXPECT_EQ(cart->m_previousRotation, cart->m_rotation);
+    crate->UpdateMount();
+    EXPECT_NEAR(crate->m_rotation.Y, start + 0.5f, 1e-5f);
+}
+
 // Without an automaton, the model's own animation or the script animation
 // runs: a pending animation starts once the mixed channel's ends, and the
 // animation script gets the frame of the update.

@@ -410,7 +410,7 @@ TEST_F(WeaponStateAnimation, WithoutAWeaponTheWeaponAnimationIsReportedMissing)
     gametest::ConsoleCapture console;
     auto state = State();
     character->PlayStateAnimation(state.get());
-    EXPECT_NE(console.Take().find("GameObject::SA_AnimOnFocusGain - Weapon null"), std::string::npos);
+    EXPECT_EQ(console.Take(), "GameObject::SA_AnimOnFocusGain - Weapon null\n");
     EXPECT_EQ(weapon->m_scriptAnimation, -1);
 }
 

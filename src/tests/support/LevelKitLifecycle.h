@@ -15,6 +15,7 @@
 
 #include "automat/StateAutomat.h"
 #include "objects/GameObject.h"
+#include "physics/PhysicsManager.h"
 #include "records/GameObjectBasic.h"
 #include "shell/Application.h"
 #include "standin/FPArms.h"
@@ -98,6 +99,8 @@ public:
         directional.names = {"back"};
         directional.words = {0, 0};
         resources.Set(kAutomatonDirectional, BuildAutomaton({ObjectState(17, directional, {})}));
+        // The ragdolls a world's physics pool is made of.
+        resources.Set(PhysicsManager::kRagdollResource, BuildRagdollFile());
         resources.Mount();
         StateAutomat::s_frameId = 1;
     }
