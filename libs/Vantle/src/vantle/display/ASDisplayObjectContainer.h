@@ -97,8 +97,10 @@ private:
     bool m_mouseChildren = true;
     // Something below was switched into 3D mode.
     bool m_has3DDescendant = false;
-    // The children's box in this container's coordinates, valid while
-    // boundsDirty is clear; empty when nothing inside has bounds.
+    // The union of the children's boxes, each mapped by this container's own
+    // matrix (so in the parent's coordinates), valid while boundsDirty is
+    // clear (a change of that matrix sets it too); none when nothing inside
+    // has bounds.
     Rect m_cachedBounds;
     bool m_hasCachedBounds = false;
 };
