@@ -755,6 +755,30 @@ TEST_F(VantleDisplayObjectNatives, ContainerBoundsMapEachChildOnItsOwn)
     EXPECT_EQ(r.yMax, 20);
 }
 
+// A bare display object or container cannot be made by a script; calling the
+// constructor of either, or of Stage, runs a native that does nothing and
+// logs nothing.
+TEST_F(VantleDisplayObjectContainer, BareDisplayClassesMakeNothingAndConstructQuietly)
+{
+    vantle::AS3Engine& engine = session.player->getAS3Engine();
+    for (const char* name : {"DisplayObject", "DisplayObjectContainer", "Stage"}) {
+        SmartPtr<ASObject> made(engine.createObject(String("flash.display"), String(name)));
+        EXPECT_EQ(made != nullptr, std::string(name) == "Stage") << name;
+        vantle::ASClass* cls = engine.findClass(String("flash.display"), String(name), true);
+        ASSERT_NE(cls, nullptr) << name;
+        ASValue result;
+        vantle::FunctionCall fn;
+        fn.result = &result;
+        fn.thisPtr = made ? made.get() : top.get();
+        fn.env = &env;
+        fn.nargs = 0;
+        fn.firstArgBottomIndex = env.getTopIndex();
+        cls->call(fn);
+        EXPECT_TRUE(result.isUndefined()) << name;
+    }
+    EXPECT_EQ(session.errors(), std::vector<std::string>{});
+}
+
 TEST_F(VantleDisplayObjectContainer, AdvanceRaisesButNeverLowersTheContainersFlag)
 {
     SmartPtr<LoggingCharacter> a = leaf("a");

@@ -113,6 +113,10 @@ ASObject* ASStage::newOp(Player* player)
     return new ASStage(player);
 }
 
+void ASStage::init(const FunctionCall&)
+{
+}
+
 void ASStage::addRootMovie(ASStage* stage, SpriteInstance* movie)
 {
     if (!stage || !movie)
