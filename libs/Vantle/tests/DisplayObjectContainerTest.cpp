@@ -718,6 +718,67 @@ TEST_F(VantleDisplayObjectNatives, ContainerBoundsSkipChildrenWithoutArea)
     EXPECT_TRUE(empty->isBoundsDirty());
 }
 
+// Under a turn each child's box goes to the parent's space on its own: two
+// unit boxes at opposite corners of a container turned by 45 degrees span
+// one box's width, not the width of their turned union. The box follows a
+// later change of the container's matrix.
+TEST_F(VantleDisplayObjectNatives, ContainerBoundsMapEachChildOnItsOwn)
+{
+    SmartPtr<TestDefinition> unit(new TestDefinition(session.player));
+    unit->setBounds(0, 0, 1, 1);
+    SmartPtr<TestClip> turned = clip("turned");
+    SmartPtr<Character> near = unit->createCharacterInstance(nullptr, 12);
+    SmartPtr<Character> far = unit->createCharacterInstance(nullptr, 13);
+    call(ASDisplayObjectContainer::addChild, turned, {objectValue(near)});
+    call(ASDisplayObjectContainer::addChild, turned, {objectValue(far)});
+    far->setMatrix(moveAndScale(1, 9, 9));
+    const float c = std::sqrt(0.5f);
+    vantle::Matrix turn;
+    turn.m[0][0] = c;
+    turn.m[0][1] = -c;
+    turn.m[1][0] = c;
+    turn.m[1][1] = c;
+    turned->setMatrix(turn);
+    vantle::Rect r = vantle::Rect::empty();
+    turned->getBounds(&r);
+    EXPECT_NEAR(r.xMin, -c, 1e-4f);
+    EXPECT_NEAR(r.xMax, c, 1e-4f);
+    EXPECT_NEAR(r.yMin, 0, 1e-4f);
+    EXPECT_NEAR(r.yMax, 20 * c, 1e-4f);
+
+    turned->setMatrix(moveAndScale(2, 5, 0));
+    r = vantle::Rect::empty();
+    turned->getBounds(&r);
+    EXPECT_EQ(r.xMin, 5);
+    EXPECT_EQ(r.xMax, 25);
+    EXPECT_EQ(r.yMin, 0);
+    EXPECT_EQ(r.yMax, 20);
+}
+
+// A bare display object or container cannot be made by a script; calling the
+// constructor of either, or of Stage, runs a native that does nothing and
+// logs nothing.
+TEST_F(VantleDisplayObjectContainer, BareDisplayClassesMakeNothingAndConstructQuietly)
+{
+    vantle::AS3Engine& engine = session.player->getAS3Engine();
+    for (const char* name : {"DisplayObject", "DisplayObjectContainer", "Stage"}) {
+        SmartPtr<ASObject> made(engine.createObject(String("flash.display"), String(name)));
+        EXPECT_EQ(made != nullptr, std::string(name) == "Stage") << name;
+        vantle::ASClass* cls = engine.findClass(String("flash.display"), String(name), true);
+        ASSERT_NE(cls, nullptr) << name;
+        ASValue result;
+        vantle::FunctionCall fn;
+        fn.result = &result;
+        fn.thisPtr = made ? made.get() : top.get();
+        fn.env = &env;
+        fn.nargs = 0;
+        fn.firstArgBottomIndex = env.getTopIndex();
+        cls->call(fn);
+        EXPECT_TRUE(result.isUndefined()) << name;
+    }
+    EXPECT_EQ(session.errors(), std::vector<std::string>{});
+}
+
 TEST_F(VantleDisplayObjectContainer, AdvanceRaisesButNeverLowersTheContainersFlag)
 {
     SmartPtr<LoggingCharacter> a = leaf("a");

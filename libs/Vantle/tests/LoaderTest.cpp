@@ -25,6 +25,7 @@
 #include "vantle/standin/ASEvent.h"
 #include "vantle/standin/ASURLRequest.h"
 
+#include <brum/Task.h>
 #include <brum/TaskManager.h>
 
 #include <gtest/gtest.h>
@@ -468,6 +469,18 @@ TEST_F(VantleLoader, PostedRequestsRunInPlaceOrWaitForTheQueuesEnd)
     EXPECT_EQ(tasks.GetTaskCount(), 0u);
     EXPECT_EQ(s_completed.size(), 1u);
     EXPECT_EQ(texture.references, 0);
+
+    // With nothing of its own outstanding the queue's end still runs every
+    // CPU task queued, whoever posted it.
+    int foreignRuns = 0;
+    {
+        ImageRequestQueue idle(session.player);
+        auto count = [&foreignRuns] { ++foreignRuns; };
+        tasks.PushTask(new brum::Task(new brum::task_detail::TRunnable<decltype(count)>(count), true));
+        EXPECT_EQ(tasks.GetTaskCount(), 1u);
+    }
+    EXPECT_EQ(foreignRuns, 1);
+    EXPECT_EQ(tasks.GetTaskCount(), 0u);
 
     // Without a player there is no image source: the request finishes empty.
     {

@@ -7,6 +7,7 @@
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/standin/RenderFX.h"
 
@@ -131,6 +132,14 @@ TEST_F(VantleStage, TheRootMovieIsRoot1AtDepthOne)
     EXPECT_EQ(movie->getDepth(), 1);
     EXPECT_EQ(movie->getParent(), stage.get());
     EXPECT_EQ(first->getParent(), nullptr);
+
+    // A stage made by the class manager is a clip of one empty frame.
+    SmartPtr<vantle::ASObject> made(session.player->getAS3Engine().createObject(String("flash.display"), String("Stage")));
+    ASSERT_TRUE(made && made->is(vantle::CLASS_STAGE));
+    auto* fresh = static_cast<ASStage*>(made.get());
+    EXPECT_STREQ(fresh->getName().c_str(), "stage");
+    EXPECT_EQ(fresh->getFrameCount(), 1);
+    EXPECT_EQ(fresh->getDisplayList().size(), 0);
 }
 
 TEST_F(VantleStage, FocusIsTheFocusOfTheFirstController)

@@ -52,6 +52,15 @@ void transformPoint(ASPoint* point, const Matrix& matrix)
     point->y = p.y;
 }
 
+ASObject* ASDisplayObject::newOp(Player*)
+{
+    return nullptr;
+}
+
+void ASDisplayObject::init(const FunctionCall&)
+{
+}
+
 void ASDisplayObject::getBounds(const FunctionCall& fn)
 {
     Character* self = displayObjectOf(fn.thisPtr);

@@ -2,7 +2,9 @@
 
 namespace vantle {
 
+class ASObject;
 class ASPoint;
+class Player;
 struct FunctionCall;
 struct Matrix;
 
@@ -12,6 +14,10 @@ struct Matrix;
 class ASDisplayObject
 {
 public:
+    // Scripts cannot make a bare display object: the instance creator gives
+    // null and the constructor does nothing.
+    static ASObject* newOp(Player* player);
+    static void init(const FunctionCall& fn);
     // The receiver's box in its own space, in that of the display object
     // given, or through the stage for one that is not an ancestor.
     static void getBounds(const FunctionCall& fn);

@@ -440,6 +440,7 @@ void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
         return;
     if (isBoundsDirty()) {
         m_hasCachedBounds = false;
+        const Matrix& own = getMatrix();
         for (std::int32_t i = 0; i < m_displayList.size(); ++i) {
             Character* child = m_displayList.getCharacter(i);
             Rect box = Rect::empty();
@@ -447,6 +448,9 @@ void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
             // Children without area (a vertical line, say) add nothing.
             if (box.xMax <= box.xMin || box.yMax <= box.yMin)
                 continue;
+            // Each child's box goes to the parent's space on its own: under
+            // a turn, the box around the turned union would be wider.
+            own.transform(&box);
             if (!m_hasCachedBounds) {
                 m_cachedBounds = box;
                 m_hasCachedBounds = true;
@@ -462,7 +466,6 @@ void ASDisplayObjectContainer::getLocalBounds(Rect* bounds)
     if (!m_hasCachedBounds)
         return;
     *bounds = m_cachedBounds;
-    getMatrix().transform(bounds);
 }
 
 void ASDisplayObjectContainer::getBounds3D(const Matrix4& matrix, Box3* box)
@@ -554,6 +557,15 @@ void ASDisplayObjectContainer::addChildObject(Character* child)
 void ASDisplayObjectContainer::removeChildObject(Character* child)
 {
     m_displayList.removeCharacter(child);
+}
+
+ASObject* ASDisplayObjectContainer::newOp(Player*)
+{
+    return nullptr;
+}
+
+void ASDisplayObjectContainer::init(const FunctionCall&)
+{
 }
 
 void ASDisplayObjectContainer::addChild(const FunctionCall& fn)

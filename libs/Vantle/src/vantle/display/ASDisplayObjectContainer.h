@@ -68,6 +68,10 @@ public:
     bool hasDescendantIn3D() const { return m_has3DDescendant; }
     void setDescendantIn3D(bool has3DDescendant) { m_has3DDescendant = has3DDescendant; }
 
+    // Containers are made by the classes derived from this one: the script
+    // class's instance creator gives null and its constructor does nothing.
+    static ASObject* newOp(Player* player);
+    static void init(const FunctionCall& fn);
     // The script class's natives; a receiver that is not a container does
     // nothing.
     static void addChild(const FunctionCall& fn);
@@ -97,8 +101,10 @@ private:
     bool m_mouseChildren = true;
     // Something below was switched into 3D mode.
     bool m_has3DDescendant = false;
-    // The children's box in this container's coordinates, valid while
-    // boundsDirty is clear; empty when nothing inside has bounds.
+    // The union of the children's boxes, each mapped by this container's own
+    // matrix (so in the parent's coordinates), valid while boundsDirty is
+    // clear (a change of that matrix sets it too); none when nothing inside
+    // has bounds.
     Rect m_cachedBounds;
     bool m_hasCachedBounds = false;
 };

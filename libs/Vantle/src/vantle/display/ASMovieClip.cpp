@@ -50,12 +50,18 @@ Goto gotoNamedFrame(SpriteInstance* sprite, const FunctionCall& fn, const char* 
 
 } // namespace
 
+SmartPtr<MovieDefImpl> ASMovieClip::makeEmptyMovie(Player* player)
+{
+    SmartPtr<MovieDefImpl> definition(new MovieDefImpl(player, 1, 1, String()));
+    definition->setOneEmptyFrame();
+    return definition;
+}
+
 ASObject* ASMovieClip::newOp(Player* player)
 {
     if (!player)
         return nullptr;
-    SmartPtr<MovieDefImpl> definition(new MovieDefImpl(player, 1, 1, String()));
-    definition->setOneEmptyFrame();
+    SmartPtr<MovieDefImpl> definition = makeEmptyMovie(player);
     return player->createSpriteInstance(definition.get(), nullptr, nullptr, 0);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "vantle/core/SmartPtr.h"
+
 namespace vantle {
 
 class ASObject;
+class MovieDefImpl;
 class Player;
 struct FunctionCall;
 
@@ -16,6 +19,9 @@ public:
     // The instance creator of Sprite and MovieClip: a clip of one empty
     // frame, without children.
     static ASObject* newOp(Player* player);
+    // A fresh movie of one empty frame for the player, the timeline of the
+    // clips above and of the stage.
+    static SmartPtr<MovieDefImpl> makeEmptyMovie(Player* player);
     // Their constructor: runs the first frame's tags of a clip.
     static void init(const FunctionCall& fn);
     // Frame, function pairs.

@@ -1,5 +1,7 @@
 #include "vantle/display/ASStage.h"
 
+#include "vantle/display/ASMovieClip.h"
+#include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ASValue.h"
@@ -33,8 +35,10 @@ const char* scaleModeName(int mode)
 
 } // namespace
 
+// The empty movie lives past the base's construction, which takes its own
+// reference.
 ASStage::ASStage(Player* player)
-    : SpriteInstance(player, nullptr, nullptr, nullptr, -1)
+    : SpriteInstance(player, player ? ASMovieClip::makeEmptyMovie(player).get() : nullptr, nullptr, nullptr, 0)
 {
     if (player)
         setName(*player->getPermanentString(String("stage")));
@@ -107,6 +111,10 @@ int ASStage::alignFlagsOf(const String& text)
 ASObject* ASStage::newOp(Player* player)
 {
     return new ASStage(player);
+}
+
+void ASStage::init(const FunctionCall&)
+{
 }
 
 void ASStage::addRootMovie(ASStage* stage, SpriteInstance* movie)

@@ -4,8 +4,8 @@
 
 namespace vantle {
 
-// The version-3 stage: the top of the display tree, a sprite without a
-// timeline named "stage" that holds the root movie. It answers the movie's
+// The version-3 stage: the top of the display tree, a sprite of one empty
+// frame named "stage" that holds the root movie. It answers the movie's
 // size, the stage size of the root's scale mode, the scale mode's name, and
 // takes the alignment as text.
 class ASStage : public SpriteInstance
@@ -17,6 +17,8 @@ public:
     bool setStandardMember(int member, const ASValue& value) override;
     // The instance creator of flash.display.Stage.
     static ASObject* newOp(Player* player);
+    // Its constructor, which does nothing.
+    static void init(const FunctionCall& fn);
     // Makes movie the stage's child "root1" at depth 1; nothing when either
     // is null.
     static void addRootMovie(ASStage* stage, SpriteInstance* movie);

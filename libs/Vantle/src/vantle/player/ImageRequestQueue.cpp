@@ -60,19 +60,17 @@ ImageRequestQueue::ImageRequestQueue(Player* player)
 
 ImageRequestQueue::~ImageRequestQueue()
 {
+    // Every CPU task still queued runs here, whoever posted it, so that
+    // none of this queue's can run after it.
+    brum::TaskManager& tasks = cpuTasks();
+    do {
+        while (brum::TaskHandlerConsumeSingle::ExecuteOne(tasks)) {
+        }
+    } while (brum::TaskDirector::s_TaskDirectorInstance.ConsumeAll());
     std::unique_lock<Mutex> lock(m_lock);
-    if (m_outstanding > 0) {
-        lock.unlock();
-        brum::TaskManager& tasks = cpuTasks();
-        do {
-            while (brum::TaskHandlerConsumeSingle::ExecuteOne(tasks)) {
-            }
-        } while (brum::TaskDirector::s_TaskDirectorInstance.ConsumeAll());
-        lock.lock();
-        // A request a worker took before the queue was drained may still be
-        // running: its task holds this queue until it has finished.
-        m_idle.wait(lock, [this] { return m_outstanding == 0; });
-    }
+    // A request a worker took before the queue was drained may still be
+    // running: its task holds this queue until it has finished.
+    m_idle.wait(lock, [this] { return m_outstanding == 0; });
     for (ImageRequest* request : m_finished)
         delete request;
     m_finished.clear();

@@ -25,10 +25,10 @@ class ImageRequestQueue
 {
 public:
     explicit ImageRequestQueue(Player* player);
-    // While requests are outstanding, runs the CPU tasks still queued (on
-    // this thread, whoever posted them) and then waits for the ones a worker
-    // is running, so no task can still reach this queue; then frees the
-    // undelivered requests without delivering them.
+    // Runs the CPU tasks still queued (on this thread, whoever posted them)
+    // and then waits for the requests a worker is running, so no task can
+    // still reach this queue; then frees the undelivered requests without
+    // delivering them.
     ~ImageRequestQueue();
     ImageRequestQueue(const ImageRequestQueue&) = delete;
     ImageRequestQueue& operator=(const ImageRequestQueue&) = delete;

@@ -81,14 +81,15 @@ ASPackage* createFlashDisplayPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
         {"FrameLabel", nullptr, nullptr, ASFrameLabel::newOp, ASFrameLabel::init, false},
-        {"DisplayObject", "flash.events", "EventDispatcher", nullptr, nullptr, false},
-        {"DisplayObjectContainer", nullptr, "DisplayObject", nullptr, nullptr, false},
+        {"DisplayObject", "flash.events", "EventDispatcher", ASDisplayObject::newOp, ASDisplayObject::init, false},
+        {"DisplayObjectContainer", nullptr, "DisplayObject", ASDisplayObjectContainer::newOp,
+            ASDisplayObjectContainer::init, false},
         {"Sprite", nullptr, "DisplayObjectContainer", ASMovieClip::newOp, ASMovieClip::init, false},
         {"MovieClip", nullptr, "Sprite", ASMovieClip::newOp, ASMovieClip::init, false},
         {"Loader", nullptr, "DisplayObjectContainer", ASLoader::newOp, ASLoader::init, false},
         {"LoaderInfo", "flash.events", "EventDispatcher", ASLoaderInfo::newOp, ASLoaderInfo::init, false},
         {"StageAlign", nullptr, nullptr, nullptr, nullptr, false},
-        {"Stage", nullptr, "DisplayObjectContainer", ASStage::newOp, nullptr, false},
+        {"Stage", nullptr, "DisplayObjectContainer", ASStage::newOp, ASStage::init, false},
         {"BitmapDataChannel", nullptr, nullptr, nullptr, nullptr, false},
         {"BitmapData", nullptr, nullptr, ASBitmapData::newOp, ASBitmapData::init, false},
         {"Bitmap", nullptr, "DisplayObject", ASBitmap::newOp, ASBitmap::init, false},
