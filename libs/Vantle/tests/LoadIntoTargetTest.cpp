@@ -277,7 +277,7 @@ class EngineTextureHandler : public vantle_test::DrawRecordingHandler
 {
 public:
     using vantle_test::DrawRecordingHandler::DrawRecordingHandler;
-    bool makeBitmapParams(void* texture, vantle::BitmapInfo::Params* params) override
+    bool createBitmapParams(void* texture, vantle::BitmapInfo::Params* params) override
     {
         auto* engine = static_cast<zanith::video::ITexture*>(texture);
         shown.push_back(engine);

@@ -129,7 +129,7 @@ public:
     }
 
     // A test host's texture shown at its size.
-    bool makeBitmapParams(void* texture, vantle::BitmapInfo::Params* params) override
+    bool createBitmapParams(void* texture, vantle::BitmapInfo::Params* params) override
     {
         const auto* hostTexture = static_cast<const HostTexture*>(texture);
         params->kind = vantle::BitmapInfo::Params::EMPTY;
@@ -142,7 +142,7 @@ public:
 
     // A draw through a masking bitmap: recorded as a draw, with what it was
     // masked by.
-    void drawIndexedMasked(const vantle::DrawRecord& record, vantle::BitmapInfo* maskBitmap,
+    void drawMaskedMesh(const vantle::DrawRecord& record, vantle::BitmapInfo* maskBitmap,
         const vantle::Rect& maskBounds, const vantle::Rect& ownBounds, const vantle::Matrix& maskWorld,
         const vantle::Matrix& ownWorld) override
     {

@@ -185,7 +185,7 @@ void ASLoader::showTexture(void* texture)
     RenderHandler* handler = s_render_handler;
     SmartPtr<BitmapInfo> shown;
     BitmapInfo::Params params;
-    if (handler && handler->makeBitmapParams(texture, &params))
+    if (handler && handler->createBitmapParams(texture, &params))
         shown = handler->createBitmapInfo(params);
     if (data)
         data->setBitmapInfo(shown.get());

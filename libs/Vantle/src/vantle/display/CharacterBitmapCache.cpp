@@ -164,7 +164,7 @@ void Character::drawBitmapCache(Character* mask)
     handler->currentBitmap = m_cacheBitmap.get();
     handler->currentBitmapMatrix = Matrix::identity;
     if (masked) {
-        handler->drawIndexedMasked(record, mask->m_cacheBitmap.get(), mask->m_cacheBounds, m_cacheBounds,
+        handler->drawMaskedMesh(record, mask->m_cacheBitmap.get(), mask->m_cacheBounds, m_cacheBounds,
             mask->getWorldMatrix(), m_worldMatrix);
     } else {
         handler->drawIndexed(record);

@@ -36,7 +36,7 @@ public:
     // Fills params for a bitmap that shows an engine texture (its size and
     // the texture, which the bitmap made from them takes its own reference
     // of); false when the renderer cannot show it.
-    virtual bool makeBitmapParams(void*, BitmapInfo::Params*) { return false; }
+    virtual bool createBitmapParams(void*, BitmapInfo::Params*) { return false; }
 
     // The drawing state that shapes write before each draw; every draw record
     // is drawn with the state as it is when the record is queued.
@@ -61,7 +61,7 @@ public:
     // mask bitmap covers it: the mask's bitmap, its box in its own
     // coordinates and its world matrix, then the box and world matrix of what
     // is drawn. The base draws nothing.
-    virtual void drawIndexedMasked(const DrawRecord&, BitmapInfo*, const Rect&, const Rect&, const Matrix&,
+    virtual void drawMaskedMesh(const DrawRecord&, BitmapInfo*, const Rect&, const Rect&, const Matrix&,
         const Matrix&)
     {
     }

@@ -130,7 +130,7 @@ void loadImageInto(Player* player, const char* path, Character* target)
         return;
     BitmapInfo::Params params;
     SmartPtr<BitmapInfo> info;
-    if (handler->makeBitmapParams(texture, &params))
+    if (handler->createBitmapParams(texture, &params))
         info = handler->createBitmapInfo(params);
     if (hostTexture)
         host->releaseImage(hostTexture);
