@@ -4,7 +4,8 @@
 # printed beside that peer, measured in the same run, as a ratio of their times: a
 # peer does the same work on the same bytes. One labelled "check=<name>" is a
 # self-check: its reference does less or other work (a memcpy, a lookup without
-# the dispatch), so the two times are printed apart, without a ratio. Cases
+# the dispatch), so the two times are printed apart, without a ratio. A label may
+# hold both, "peer=<name>;check=<name>". Cases
 # run with repetitions are compared by their medians; a "peak_rss_MiB" counter (the
 # resident memory a case added at its peak) is printed beside its time.
 #
@@ -50,21 +51,23 @@ for name, run in runs.items():
     line = f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}"
     if "peak_rss_MiB" in run:
         line += f"  peak +{run['peak_rss_MiB']:.0f} MiB"
-    if label.startswith("peer="):
-        # "peer=A,B" compares with each named peer in turn.
-        for peer_name in label[5:].split(","):
-            peer = by_name.get(peer_name)
-            if peer:
-                ratio = run["real_time"] / peer["real_time"] if peer["real_time"] else float("inf")
-                line += f"   {ratio:6.2f} x {peer_name}"
-    elif label.startswith("check="):
-        # A reference that does less (or other) work than the case: shown
-        # beside it for scale, never as a ratio.
-        for other_name in label[6:].split(","):
-            other = by_name.get(other_name)
-            if other:
-                checks.append(f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}   "
-                              f"(reference {other_name}: {other['real_time']:.1f} {other['time_unit']})")
+    # "peer=A,B;check=C": a case may name peers and self-check references both.
+    for part in label.split(";"):
+        if part.startswith("peer="):
+            # "peer=A,B" compares with each named peer in turn.
+            for peer_name in part[5:].split(","):
+                peer = by_name.get(peer_name)
+                if peer:
+                    ratio = run["real_time"] / peer["real_time"] if peer["real_time"] else float("inf")
+                    line += f"   {ratio:6.2f} x {peer_name}"
+        elif part.startswith("check="):
+            # A reference that does less (or other) work than the case: shown
+            # beside it for scale, never as a ratio.
+            for other_name in part[6:].split(","):
+                other = by_name.get(other_name)
+                if other:
+                    checks.append(f"{name:40s} {run['real_time']:14.1f} {run['time_unit']}   "
+                                  f"(reference {other_name}: {other['real_time']:.1f} {other['time_unit']})")
     print(line)
 if checks:
     print("  self-checks: each beside a reference that does less or other work (no ratio)")

@@ -1,6 +1,7 @@
 // SetAnimation through a 2,000-pair transition table for 500 objects (half of
-// the switches find a transition, half do not) beside starting the same
-// animations on the models directly.
+// the switches find a transition, half do not). The reference starts the same
+// animations on the models directly, without looking up a transition, so it
+// is a self-check (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -80,7 +81,7 @@ void Direct(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Animation/SetAnimation_table_2000_x500", ThroughTable, "Animation/PlayAnimation_x500",
+    benchsupport::RegisterCheck("Animation/SetAnimation_table_2000_x500", ThroughTable, "Animation/PlayAnimation_x500",
                            nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Animation/PlayAnimation_x500", Direct, "", nullptr, benchmark::kMicrosecond);
     return true;

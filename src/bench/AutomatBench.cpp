@@ -1,8 +1,10 @@
 // One frame of 1,000 state machines (3 states, 2 transitions of 5-word
-// conditions with one owner call each) through StateAutomat::Update beside a
-// hand-written switch machine making the same owner calls and transitions;
-// and 10,000 gmap records read through the framing and the checked reader
-// beside a raw copy of the same bytes.
+// conditions with one owner call each) through StateAutomat::Update; the
+// reference is a hand-written switch machine making the same owner calls and
+// transitions but evaluating no condition words, so it is a self-check. And
+// 10,000 gmap records read through the framing and the checked reader; the
+// reference is one memcpy of the same bytes, which decodes nothing, so it is
+// a self-check too (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -166,10 +168,10 @@ void GmapRawCopy(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Automat/StateAutomat_Update_1000", StateAutomatFrame, "Automat/switch_machine_1000",
+    benchsupport::RegisterCheck("Automat/StateAutomat_Update_1000", StateAutomatFrame, "Automat/switch_machine_1000",
                            nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Automat/switch_machine_1000", SwitchFrame, "", nullptr, benchmark::kMicrosecond);
-    benchsupport::Register("Gmap/RecordReader_10000_records", GmapThroughReader, "Gmap/raw_copy", nullptr,
+    benchsupport::RegisterCheck("Gmap/RecordReader_10000_records", GmapThroughReader, "Gmap/raw_copy", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Gmap/raw_copy", GmapRawCopy, "", nullptr, benchmark::kMicrosecond);
     return true;

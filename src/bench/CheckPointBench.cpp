@@ -1,7 +1,9 @@
 // A checkpoint save of eight slots through World::SaveCheckPointFile (the
 // record gathered, written whole to a temporary file, flushed to the disk and
-// renamed over the old one) beside a plain fwrite of the same 243 + 8 x 8
-// bytes over the file: the price of a save that a crash cannot lose.
+// renamed over the old one). The reference is a plain fwrite of the same
+// 243 + 8 x 8 bytes over the file, without gathering the record, flushing to
+// the disk or renaming: a self-check (both times, no ratio) that shows the
+// price of a save that a crash cannot lose.
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +58,7 @@ void PlainWrite(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("CheckPoint/SaveCheckPointFile_atomic_8_slots", AtomicSave, "CheckPoint/plain_fwrite",
+    benchsupport::RegisterCheck("CheckPoint/SaveCheckPointFile_atomic_8_slots", AtomicSave, "CheckPoint/plain_fwrite",
                            nullptr, benchmark::kMicrosecond);
     benchsupport::Register("CheckPoint/plain_fwrite", PlainWrite, "", nullptr, benchmark::kMicrosecond);
     return true;

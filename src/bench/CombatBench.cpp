@@ -1,7 +1,8 @@
 // One explosion among 64 characters (GameObject::ApplyAreaDamage: the
 // physics push and notification, every character's reach, fall-off and
-// damage) beside a plain loop of the same squared distances and fall-off
-// amounts over the same characters.
+// damage). The reference is a plain loop of the same squared distances and
+// fall-off amounts over the same characters, with no push, notification or
+// damage applied: a self-check (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -80,7 +81,7 @@ void PlainFallOffLoop(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Combat/ApplyAreaDamage_64", AreaDamage, "Combat/falloff_loop_64", nullptr,
+    benchsupport::RegisterCheck("Combat/ApplyAreaDamage_64", AreaDamage, "Combat/falloff_loop_64", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Combat/falloff_loop_64", PlainFallOffLoop, "", nullptr, benchmark::kMicrosecond);
     return true;

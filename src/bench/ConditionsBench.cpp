@@ -1,8 +1,9 @@
 // One frame of 1,000 level objects whose state tests five condition ids
 // (no move running, enabled, linked object, distance to the player, script
 // event 7), all false, through StateAutomat::Update and the objects'
-// GetConditionValue, beside a switch over the same ids reading the same
-// fields directly.
+// GetConditionValue. The reference is a switch over the same ids reading the
+// same fields directly, with no automaton or condition words to run: a
+// self-check (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -116,7 +117,7 @@ void Switch(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Conditions/GetConditionValue_automaton_1000x5", ThroughAutomaton,
+    benchsupport::RegisterCheck("Conditions/GetConditionValue_automaton_1000x5", ThroughAutomaton,
                            "Conditions/switch_1000x5", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Conditions/switch_1000x5", Switch, "", nullptr, benchmark::kMicrosecond);
     return true;

@@ -1,8 +1,9 @@
 // One frame of 200 ambient sounds' ring tests (AmbientSound::Update) beside a
-// plain loop of the same squared distances and ring comparisons; and 48
-// characters choosing a cover position in each of 100 zones
-// (CoverZone::ChooseCoverPosition) beside the same pairs' squared distance
-// and angle computed directly.
+// plain loop of the same squared distances and ring comparisons that starts
+// and stops no sound; and 48 characters choosing a cover position in each of
+// 100 zones (CoverZone::ChooseCoverPosition) beside the same pairs' squared
+// distance and angle computed directly, with no slot chosen. Both references
+// do less than the case: self-checks (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -147,10 +148,10 @@ void PlainDistanceAndAngle(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Cover/AmbientSound_Update_200", AmbientUpdate, "Cover/squared_distance_loop_200", nullptr,
+    benchsupport::RegisterCheck("Cover/AmbientSound_Update_200", AmbientUpdate, "Cover/squared_distance_loop_200", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Cover/squared_distance_loop_200", PlainRingLoop, "", nullptr, benchmark::kMicrosecond);
-    benchsupport::Register("Cover/ChooseCoverPosition_48x100", ChooseCover, "Cover/distance_and_angle_48x100",
+    benchsupport::RegisterCheck("Cover/ChooseCoverPosition_48x100", ChooseCover, "Cover/distance_and_angle_48x100",
                            nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Cover/distance_and_angle_48x100", PlainDistanceAndAngle, "", nullptr,
                            benchmark::kMicrosecond);

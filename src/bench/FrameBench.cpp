@@ -1,8 +1,10 @@
 // One frame of the World over a level of 2,000 objects in 50 rooms (40
 // each; the camera's room and nine rooms of room activators updated, every
 // room drawn through 100 portals): World::Update, PrepareRender and Render
-// beside the object manager's update and drawing walks alone, so that the
-// ratio is the World's own overhead per frame.
+// beside the object manager's update and drawing walks alone. The reference
+// leaves out the World's own work per frame (room settings, lights, time
+// scale, rendering), so it is a self-check (both times, no ratio): the
+// difference is that work.
 
 #include <benchmark/benchmark.h>
 
@@ -89,7 +91,7 @@ void ManagerWalks(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Frame/world_frame_2000_objects", WorldFrame, "Frame/manager_walks_2000_objects", nullptr,
+    benchsupport::RegisterCheck("Frame/world_frame_2000_objects", WorldFrame, "Frame/manager_walks_2000_objects", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Frame/manager_walks_2000_objects", ManagerWalks, "", nullptr, benchmark::kMicrosecond);
     return true;

@@ -2,7 +2,9 @@
 // squares, walls all round): 1,000 MoveBy calls of 10 units by a character
 // beside the corner walls, and 1,000 MoveAlongNavMesh traces of 150 units
 // through the middle, each beside a brute-force search of the triangle that
-// holds every move's end point.
+// holds every move's end point. The references find only the end point's
+// triangle, not the way across the mesh to it nor a slide along a wall: other
+// work than a move, so they are self-checks (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -122,11 +124,11 @@ void TracesBruteForce(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Navigation/MoveBy_1000", MoveBy, "Navigation/end_point_brute_force_1000", nullptr,
+    benchsupport::RegisterCheck("Navigation/MoveBy_1000", MoveBy, "Navigation/end_point_brute_force_1000", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Navigation/end_point_brute_force_1000", MoveByBruteForce, "", nullptr,
                            benchmark::kMicrosecond);
-    benchsupport::Register("Navigation/MoveAlongNavMesh_1000", MoveAlongNavMesh,
+    benchsupport::RegisterCheck("Navigation/MoveAlongNavMesh_1000", MoveAlongNavMesh,
                            "Navigation/trace_end_brute_force_1000", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Navigation/trace_end_brute_force_1000", TracesBruteForce, "", nullptr,
                            benchmark::kMicrosecond);

@@ -1,7 +1,9 @@
 // Object searches over a level of 5,000 objects: FindObjects with an
 // And(prefix, metatype) condition, through a condition cache and without one,
 // beside std::copy_if over a vector of the same objects with the same test;
-// and FindRandomObjectByPrefix beside the same copy_if and a draw.
+// and FindRandomObjectByPrefix beside the same scan by prefix and a draw.
+// The peers find the same objects with the same tests and their results are
+// used, so each figure is a ratio.
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,11 @@
-// The physics world against raw Bullet doing the same work: one fixed step
-// of 200 dynamic boxes over a 20,000-triangle level mesh (PhysicsManager::Step
+// The physics world beside raw Bullet on the same scene: one fixed step of
+// 200 dynamic boxes over a 20,000-triangle level mesh (PhysicsManager::Step
 // beside stepSimulation on a world built by hand), and 10,000 closest rays
 // onto the mesh with the surface looked up in a surface map
 // (PhysicsManager::CastRayClosest beside rayTest with Bullet's closest-hit
-// callback).
+// callback). Bullet alone reports no contacts, checks no border and looks up
+// no surface, so both references do less than the cases: self-checks (both
+// times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -240,10 +242,10 @@ void RawRays(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Physics/PhysicsManager_Step_200_boxes", ManagerStep, "Physics/bullet_step_200_boxes",
+    benchsupport::RegisterCheck("Physics/PhysicsManager_Step_200_boxes", ManagerStep, "Physics/bullet_step_200_boxes",
                            nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Physics/bullet_step_200_boxes", RawStep, "", nullptr, benchmark::kMicrosecond);
-    benchsupport::Register("Physics/CastRayClosest_10000_with_surface", ManagerRays, "Physics/bullet_rayTest_10000",
+    benchsupport::RegisterCheck("Physics/CastRayClosest_10000_with_surface", ManagerRays, "Physics/bullet_rayTest_10000",
                            nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Physics/bullet_rayTest_10000", RawRays, "", nullptr, benchmark::kMicrosecond);
     return true;

@@ -1,7 +1,8 @@
 // The per-tick exchange between ragdoll bodies and scene nodes: both passes
 // of PhysicsManager::SyncBindings (steering towards the pose, then the nodes
-// following the bodies) for 16 ragdolls of 15 bones, beside reading the same
-// 240 Bullet transforms into game matrices directly.
+// following the bodies) for 16 ragdolls of 15 bones. The reference reads the
+// same 240 Bullet transforms into game matrices directly, with no steering and
+// no node written: a self-check (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -113,7 +114,7 @@ void ReadTransforms(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Ragdoll/SyncBindings_16x15", SyncBoth, "Ragdoll/bullet_read_transforms_16x15", nullptr,
+    benchsupport::RegisterCheck("Ragdoll/SyncBindings_16x15", SyncBoth, "Ragdoll/bullet_read_transforms_16x15", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Ragdoll/bullet_read_transforms_16x15", ReadTransforms, "", nullptr,
                            benchmark::kMicrosecond);

@@ -1,7 +1,10 @@
 // Name lookups in a resource index of 50,000 names beside a hash map of the
-// same names; 10,000 engine opens by base name beside opens by resource id;
-// and opening and inflating a 1 MiB compressed data file through
-// FileStream beside zlib's uncompress of the same stream.
+// same names (the same exact-name look-up, its result used: a ratio); 10,000
+// engine opens by base name beside opens by resource id, which skip the name
+// look-up (a self-check: both times, no ratio); and opening and inflating a
+// 1 MiB compressed data file through FileStream beside zlib's uncompress of
+// the same stream already in memory, which opens and reads no archive (a
+// self-check too).
 
 #include <benchmark/benchmark.h>
 
@@ -165,13 +168,13 @@ void ResStreamById(benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchsupport::Register("Open/CustomFileSystem_createAndOpenFile_10000", EngineOpenByName,
+    benchsupport::RegisterCheck("Open/CustomFileSystem_createAndOpenFile_10000", EngineOpenByName,
                            "Open/ResStream_by_id_10000", nullptr, benchmark::kMillisecond);
     benchsupport::Register("Open/ResStream_by_id_10000", ResStreamById, "", nullptr, benchmark::kMillisecond);
     benchsupport::Register("Index/FileManager_FindFile_50000", FindFile, "Index/unordered_map_find", nullptr,
                            benchmark::kNanosecond);
     benchsupport::Register("Index/unordered_map_find", HashMapFind, "", nullptr, benchmark::kNanosecond);
-    benchsupport::Register("Compressed/FileStream_open_1MiB", OpenCompressed, "Compressed/zlib_uncompress", nullptr,
+    benchsupport::RegisterCheck("Compressed/FileStream_open_1MiB", OpenCompressed, "Compressed/zlib_uncompress", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Compressed/zlib_uncompress", ZlibUncompress, "", nullptr, benchmark::kMicrosecond);
     return true;

@@ -1,7 +1,9 @@
 // 10^6 level-script actions of mixed ids (script value, signals to self and
 // target, visibility, flags without side effects, clearing the events,
-// speed scale) run through GameObject::ExecuteScriptAction, beside direct
-// calls of the same operations.
+// speed scale) run through GameObject::ExecuteScriptAction. The reference
+// makes direct calls of the same operations through a switch of only these
+// nine ids, without the action dispatch: a self-check (both times, no
+// ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -74,7 +76,7 @@ void DirectCalls(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("ScriptActions/ExecuteScriptAction_1000000", Dispatch, "ScriptActions/direct_1000000",
+    benchsupport::RegisterCheck("ScriptActions/ExecuteScriptAction_1000000", Dispatch, "ScriptActions/direct_1000000",
                            nullptr, benchmark::kMillisecond);
     benchsupport::Register("ScriptActions/direct_1000000", DirectCalls, "", nullptr, benchmark::kMillisecond);
     return true;

@@ -1,6 +1,7 @@
 // The scored spawn choice of a multiplayer match: 256 spawn points and 12
-// players (two teams of six spread over the level) beside a plain loop that
-// finds, for every point, the nearest player.
+// players (two teams of six spread over the level). The reference is a plain
+// loop that finds, for every point, the nearest player, without the teams,
+// the scores or the draw: a self-check (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +74,7 @@ void NearestPlayers(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("World/ChooseSpawnPoint_256_12", Choose, "World/NearestPlayers_256_12", nullptr,
+    benchsupport::RegisterCheck("World/ChooseSpawnPoint_256_12", Choose, "World/NearestPlayers_256_12", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("World/NearestPlayers_256_12", NearestPlayers, "", nullptr, benchmark::kMicrosecond);
     return true;

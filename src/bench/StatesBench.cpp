@@ -2,7 +2,9 @@
 // ChooseDirection over a full circle of direction slots (blends on) and
 // AnimationList::Pick over lists of alternatives and of variants, each
 // beside a direct look-up of a precomputed table by the move's angle or the
-// variant asked for.
+// variant asked for. The tables hold the answers already (no slot search, no
+// blend weights, no list flags tested), so both are self-checks (both times,
+// no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -141,10 +143,10 @@ void PickTable(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("States/ChooseDirection_500", ChooseDirection, "States/direction_table_500", nullptr,
+    benchsupport::RegisterCheck("States/ChooseDirection_500", ChooseDirection, "States/direction_table_500", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("States/direction_table_500", DirectionTable, "", nullptr, benchmark::kMicrosecond);
-    benchsupport::Register("States/AnimationList_Pick_500", Pick, "States/pick_table_500", nullptr,
+    benchsupport::RegisterCheck("States/AnimationList_Pick_500", Pick, "States/pick_table_500", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("States/pick_table_500", PickTable, "", nullptr, benchmark::kMicrosecond);
     return true;

@@ -1,11 +1,13 @@
 // Typed reads of mixed records through DataStream over BufferStream beside a
-// plain loop of memcpy and le32toh over the same bytes, and a suppressed log
-// line beside an empty branch.
+// hand-written reader making the same reads and checks over the same bytes
+// (a ratio), and a suppressed log line beside an empty branch (a self-check:
+// the branch does less than the call).
 
 #include <benchmark/benchmark.h>
 
 #include <endian.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -54,8 +56,11 @@ void DataStreamRecords(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-// The least a reader of the same records must do: copy each field out and put
-// it in host order, the string with its length checked against its buffer.
+// The same records read by hand, with the checks DataStream makes: each
+// field copied out only while its bytes are there (a field cut short reads as
+// zero) and put in host order, the string with its length checked against
+// its buffer and the bytes left. The same work on the same bytes, its sum
+// used: a peer, printed as a ratio.
 void PlainRecords(benchmark::State& state)
 {
     std::vector<std::uint8_t> bytes = Records();
@@ -63,24 +68,30 @@ void PlainRecords(benchmark::State& state)
     for (auto _ : state) {
         const std::uint8_t* p = bytes.data();
         const std::uint8_t* end = p + bytes.size();
+        const auto word = [&p, end] {
+            std::uint32_t value = 0;
+            const std::size_t got = std::min<std::size_t>(4, static_cast<std::size_t>(end - p));
+            std::memcpy(&value, p, got);
+            p += got;
+            return le32toh(value);
+        };
         std::int64_t sum = 0;
         while (p < end) {
-            std::uint32_t word;
-            std::memcpy(&word, p, 4);
-            sum += static_cast<std::int32_t>(le32toh(word));
-            std::memcpy(&word, p + 4, 4);
-            word = le32toh(word);
+            sum += static_cast<std::int32_t>(word());
+            const std::uint32_t bits = word();
             float value;
-            std::memcpy(&value, &word, 4);
+            std::memcpy(&value, &bits, 4);
             sum += static_cast<std::int64_t>(value);
-            std::memcpy(&word, p + 8, 4);
-            const std::uint32_t length = le32toh(word);
-            if (length < sizeof text) {
-                std::memcpy(text, p + 12, length);
+            const std::uint32_t length = word();
+            text[0] = 0;
+            if (length < sizeof text && length <= static_cast<std::size_t>(end - p)) {
+                std::memcpy(text, p, length);
                 text[length] = 0;
+                p += length;
+            } else {
+                p = end;
             }
             sum += text[0];
-            p += 12 + length;
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -96,7 +107,9 @@ void SuppressedLog(benchmark::State& state)
     }
 }
 
-// The branch a caller would write itself around a print it does not want.
+// The branch a caller would write itself around a print it does not want:
+// less than the call (no arguments passed, no level looked up), so the
+// suppressed log line is a self-check beside it (both times, no ratio).
 void EmptyBranch(benchmark::State& state)
 {
     std::int32_t value = 0;
@@ -109,10 +122,10 @@ void EmptyBranch(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Records/DataStream_1MiB", DataStreamRecords, "Records/plain_memcpy_le32toh", nullptr,
+    benchsupport::Register("Records/DataStream_1MiB", DataStreamRecords, "Records/plain_checked_reader", nullptr,
                            benchmark::kMicrosecond);
-    benchsupport::Register("Records/plain_memcpy_le32toh", PlainRecords, "", nullptr, benchmark::kMicrosecond);
-    benchsupport::Register("Log/suppressed_AKLogger_Log", SuppressedLog, "Log/empty_branch", nullptr,
+    benchsupport::Register("Records/plain_checked_reader", PlainRecords, "", nullptr, benchmark::kMicrosecond);
+    benchsupport::RegisterCheck("Log/suppressed_AKLogger_Log", SuppressedLog, "Log/empty_branch", nullptr,
                            benchmark::kNanosecond);
     benchsupport::Register("Log/empty_branch", EmptyBranch, "", nullptr, benchmark::kNanosecond);
     return true;

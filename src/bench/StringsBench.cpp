@@ -1,6 +1,8 @@
 // A million string look-ups by id in a loaded string table beside indexing a
-// plain vector of the same texts, and amounts formatted with digit groups by
-// formatTAmount<int> beside snprintf("%d").
+// plain vector of the same texts (no pack or entry to resolve), and amounts
+// formatted with digit groups by formatTAmount<int> beside snprintf("%d")
+// (no digit groups). Both references do less than the cases: self-checks
+// (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -108,10 +110,10 @@ void SnprintfAmount(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Strings/GetString_by_id_1e6", GetStringById, "Strings/vector_index_1e6", nullptr,
+    benchsupport::RegisterCheck("Strings/GetString_by_id_1e6", GetStringById, "Strings/vector_index_1e6", nullptr,
                            benchmark::kMillisecond);
     benchsupport::Register("Strings/vector_index_1e6", VectorIndex, "", nullptr, benchmark::kMillisecond);
-    benchsupport::Register("Amounts/formatTAmount_int", FormatAmount, "Amounts/snprintf_d", nullptr,
+    benchsupport::RegisterCheck("Amounts/formatTAmount_int", FormatAmount, "Amounts/snprintf_d", nullptr,
                            benchmark::kNanosecond);
     benchsupport::Register("Amounts/snprintf_d", SnprintfAmount, "", nullptr, benchmark::kNanosecond);
     return true;

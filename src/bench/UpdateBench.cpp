@@ -1,7 +1,9 @@
 // One frame of 2,000 plain objects (GameObject::Update: a three-state
 // automaton, a model stand-in, the velocity, rooms, navigation and the
-// drawing transform) beside a minimal loop doing the same field updates and
-// root-node writes over the same number of objects.
+// drawing transform). The reference is a minimal loop doing the same field
+// updates and root-node writes over the same number of objects, with no
+// automaton, model, rooms or navigation: a self-check (both times, no
+// ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -100,7 +102,7 @@ void MinimalLoop(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Objects/Update_x2000", ObjectUpdate, "Objects/MinimalUpdate_x2000", nullptr,
+    benchsupport::RegisterCheck("Objects/Update_x2000", ObjectUpdate, "Objects/MinimalUpdate_x2000", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Objects/MinimalUpdate_x2000", MinimalLoop, "", nullptr, benchmark::kMicrosecond);
     return true;

@@ -3,7 +3,8 @@
 // rooms of room activators) beside a flat loop calling the same virtual
 // Update over the objects of those rooms; the drawing walk through 100 open
 // portals reaching every room beside a flat loop calling PrepareRender over
-// all objects.
+// all objects. The flat loops walk no room and no portal, so both are
+// self-checks (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -105,10 +106,10 @@ void FlatDraw(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Walks/update_walk_2000_in_50_rooms", UpdateWalk, "Walks/flat_update_400", nullptr,
+    benchsupport::RegisterCheck("Walks/update_walk_2000_in_50_rooms", UpdateWalk, "Walks/flat_update_400", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Walks/flat_update_400", FlatUpdate, "", nullptr, benchmark::kMicrosecond);
-    benchsupport::Register("Walks/drawing_walk_50_rooms_100_portals", DrawingWalk, "Walks/flat_draw_2000", nullptr,
+    benchsupport::RegisterCheck("Walks/drawing_walk_50_rooms_100_portals", DrawingWalk, "Walks/flat_draw_2000", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Walks/flat_draw_2000", FlatDraw, "", nullptr, benchmark::kMicrosecond);
     return true;

@@ -1,8 +1,11 @@
 // The World's hot queries: 10,000 casts along a slowly moving ray through a
 // cache (period 3, tolerance 1) beside the same casts uncached; and a free
 // pooled object among 5,000 objects through the metatype's cached condition
-// beside a temporary condition; and the seats of 32 mounted objects kept by
-// UpdateMount beside the same seat transforms computed directly.
+// beside a temporary condition. Each uncached peer answers the same query in
+// full and its result is used, so these are ratios. And the seats of 32
+// mounted objects kept by UpdateMountedObjects beside the same seat
+// transforms computed directly, without the yaw follow or the riders' own
+// drawing transforms: a self-check (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -145,7 +148,7 @@ void SeatTransformsDirectly(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("World/UpdateMountedObjects_32", UpdateMounts, "World/SeatTransforms_direct_32", nullptr,
+    benchsupport::RegisterCheck("World/UpdateMountedObjects_32", UpdateMounts, "World/SeatTransforms_direct_32", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("World/SeatTransforms_direct_32", SeatTransformsDirectly, "", nullptr,
                            benchmark::kMicrosecond);

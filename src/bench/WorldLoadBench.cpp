@@ -1,7 +1,9 @@
 // Loading a level: 5,000 objects in 20 gmaps, 30 pooled metatypes of 4
 // objects each and a 10,000-triangle "_mesh" through World::Load, beside
 // making the same objects directly through the factory (the gmaps loaded,
-// the pooled objects created, all initialised).
+// the pooled objects created, all initialised). The reference loads no mesh
+// and none of the level's other parts, so it is a self-check (both times,
+// no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -105,7 +107,7 @@ void CreateDirectly(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("World/Load_5000_objects", LoadLevel, "World/CreateObjects_direct_5000", nullptr,
+    benchsupport::RegisterCheck("World/Load_5000_objects", LoadLevel, "World/CreateObjects_direct_5000", nullptr,
                            benchmark::kMillisecond);
     benchsupport::Register("World/CreateObjects_direct_5000", CreateDirectly, "", nullptr, benchmark::kMillisecond);
     return true;

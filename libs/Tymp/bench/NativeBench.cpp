@@ -1,6 +1,8 @@
 // Parsing a native music file of 1,000 segments, 32 states and 64 playlists
 // from memory beside a plain copy of its bytes; 1,000,000 playlist steps over
-// sequential and random groups beside a plain index walk over the same elements.
+// sequential and random groups beside a plain index walk over the same
+// elements. The copy parses nothing and the walk has no groups to follow or
+// draw, so both are self-checks (both times, no ratio).
 #include "tymp_decoder_native.h"
 
 #include "NativeTestSupport.h"
@@ -42,7 +44,7 @@ const Bytes& BigFile()
 
 void BM_NativeParse(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_NativeCopyBytes");
+    state.SetLabel("check=BM_NativeCopyBytes");
     MemoryStream stream(BigFile());
     tymp::StreamCursorInterface* cursor = stream.NewCursor();
     for (auto _ : state) {
@@ -66,7 +68,7 @@ void BM_NativeCopyBytes(benchmark::State& state)
 
 void BM_PlaylistSteps(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_PlainIndexWalk");
+    state.SetLabel("check=BM_PlainIndexWalk");
     MemoryStream stream(BigFile());
     tymp::DecoderNative decoder;
     decoder.ParseFile(stream.NewCursor());

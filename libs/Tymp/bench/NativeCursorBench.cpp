@@ -1,5 +1,6 @@
 // Playing 60 s of a PCM native file through its cursor, with a state change
-// every 2 s, beside a plain copy of the same PCM.
+// every 2 s, beside a plain copy of the same PCM. The copy makes no state
+// change or transition, so it is a self-check (both times, no ratio).
 #include "NativeTestSupport.h"
 #include "tymp_decoder_native_cursor.h"
 
@@ -40,7 +41,7 @@ const Bytes& MusicFile()
 
 void BM_NativeCursorStateChanges(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_NativePcmCopy");
+    state.SetLabel("check=BM_NativePcmCopy");
     const Bytes& file = MusicFile();
     MemoryStream stream(file);
     tymp::DecoderNative decoder;

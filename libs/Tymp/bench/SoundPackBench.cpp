@@ -1,6 +1,8 @@
 // Reading a sound pack of 2,000 sounds, 50 groups, 20 banks and 300 events
 // from memory, beside a bare TinyXML parse of the same text: the pack's own
 // work (reading the records, the label index, the events) over the parse.
+// The parse is only part of a load, and the load's own work is other work
+// than a parse, so both are self-checks (both times, no ratio).
 #include "tymp_engine.h"
 #include "tymp_soundpack_xml.h"
 
@@ -65,7 +67,7 @@ void BM_SoundPackLoadXML(benchmark::State& state)
     if (pack.GetSoundCount() != 2000 || pack.GetEventCount() != 300)
         state.SkipWithError("the generated pack did not load");
     tymp::TympEngine::DestroyTympEngine();
-    state.SetLabel("peer=BM_TiXmlParse");
+    state.SetLabel("check=BM_TiXmlParse");
 }
 
 // Each iteration's time is a whole load less a bare parse of the same text.
@@ -90,7 +92,7 @@ void BM_SoundPackOwnWork(benchmark::State& state)
         state.SetIterationTime(own > 0.0 ? own : 0.0);
     }
     tymp::TympEngine::DestroyTympEngine();
-    state.SetLabel("peer=BM_TiXmlParse");
+    state.SetLabel("check=BM_TiXmlParse");
 }
 }
 

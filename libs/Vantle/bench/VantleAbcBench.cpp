@@ -1,7 +1,8 @@
 // Reading and linking a version-3 code block (2,000 methods, 200 classes of
 // ten traits each, written by the ABC builder) through the DoABC loader,
 // beside a bare pass that decodes the same bytes' variable-length integers
-// into a std::vector.
+// into a std::vector. The bare pass builds and links nothing, so it is a
+// self-check (both times, no ratio).
 #include "support/AbcBuilder.h"
 
 #include "vantle/core/SmartPtr.h"
@@ -117,7 +118,7 @@ void BM_ReadAndLinkBlock(benchmark::State& state)
         player = nullptr;
         state.ResumeTiming();
     }
-    state.SetLabel("peer=BM_DecodeIntegers");
+    state.SetLabel("check=BM_DecodeIntegers");
 }
 BENCHMARK(BM_ReadAndLinkBlock)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 // The version-2 action interpreter on a tight loop: the sum of i * i for i
 // below 1,000,000, kept in global registers (Push register, StoreRegister,
-// Multiply, Add, Less2, If, Jump), beside the same loop in C++ and the same
-// loop in ECMAScript run by Duktape.
+// Multiply, Add, Less2, If, Jump), beside the same loop in ECMAScript run by
+// Duktape (an interpreter doing the same work: a ratio) and the same loop
+// compiled as C++ (no interpretation at all: a self-check, both times and no
+// ratio).
 #include "vantle/core/SmartPtr.h"
 #include "vantle/io/File.h"
 #include "vantle/io/Stream.h"
@@ -96,7 +98,7 @@ void BM_ActionLoop(benchmark::State& state)
             state.SkipWithError("wrong sum");
         benchmark::DoNotOptimize(sum);
     }
-    state.SetLabel("peer=BM_CppLoop,BM_DuktapeLoop");
+    state.SetLabel("peer=BM_DuktapeLoop;check=BM_CppLoop");
 }
 BENCHMARK(BM_ActionLoop)->Unit(benchmark::kMillisecond);
 

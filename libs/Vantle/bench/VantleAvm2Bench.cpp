@@ -1,5 +1,6 @@
 // The version-3 interpreter on two programs, each beside the same work in
-// C++ and in ECMAScript run by Duktape: the sum of i * i for i below
+// ECMAScript run by Duktape (a ratio) and compiled as C++ (no interpretation:
+// a self-check, both times and no ratio): the sum of i * i for i below
 // 1,000,000 in a loop over registers, and fib(24) through a method that calls
 // itself by name (callproperty) on its receiver.
 #include "support/AbcFixtures.h"
@@ -111,7 +112,7 @@ void BM_Avm2Loop(benchmark::State& state)
             state.SkipWithError("wrong sum");
         benchmark::DoNotOptimize(sum);
     }
-    state.SetLabel("peer=BM_CppLoop,BM_DuktapeLoop");
+    state.SetLabel("peer=BM_DuktapeLoop;check=BM_CppLoop");
 }
 BENCHMARK(BM_Avm2Loop)->Unit(benchmark::kMillisecond);
 
@@ -136,7 +137,7 @@ void BM_Avm2Fib(benchmark::State& state)
             state.SkipWithError("wrong fib");
         benchmark::DoNotOptimize(result);
     }
-    state.SetLabel("peer=BM_CppFib,BM_DuktapeFib");
+    state.SetLabel("peer=BM_DuktapeFib;check=BM_CppFib");
 }
 BENCHMARK(BM_Avm2Fib)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,10 @@
 // Script function calls of the version-2 interpreter: a recursive fib(24)
 // written with DefineFunction2 registers and CallFunction, beside the same
-// recursion in C++ and in ECMAScript run by Duktape; and a method reached
-// through CallMethod three prototypes above its receiver, beside a C++
-// virtual call.
+// recursion in ECMAScript run by Duktape (a ratio) and in C++ (no
+// interpretation: a self-check, both times and no ratio); and a method
+// reached through CallMethod three prototypes above its receiver, beside
+// Duktape calling a method three prototypes up in the same loop (a ratio) and
+// a C++ virtual call (no name look-up: a self-check).
 #include "support/ActionAssembler.h"
 #include "support/BytesStream.h"
 
@@ -80,7 +82,7 @@ void BM_ScriptFib(benchmark::State& state)
         benchmark::DoNotOptimize(result);
     }
     env.setTarget(nullptr);
-    state.SetLabel("peer=BM_CppFib,BM_DuktapeFib");
+    state.SetLabel("peer=BM_DuktapeFib;check=BM_CppFib");
 }
 BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond);
 
@@ -144,7 +146,7 @@ void BM_ScriptMethodThreeUp(benchmark::State& state)
             state.SkipWithError("wrong count");
     }
     env.setTarget(nullptr);
-    state.SetLabel("peer=BM_CppVirtualCall");
+    state.SetLabel("peer=BM_DuktapeMethodThreeUp;check=BM_CppVirtualCall");
 }
 BENCHMARK(BM_ScriptMethodThreeUp)->Unit(benchmark::kMicrosecond);
 
@@ -179,6 +181,19 @@ void BM_CppVirtualCall(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CppVirtualCall)->Unit(benchmark::kMicrosecond);
+
+// The same loop in ECMAScript run by Duktape: o, a global, is looked up by
+// name each time and m found three prototypes above it; the call's results
+// are summed and the count returned.
+void BM_DuktapeMethodThreeUp(benchmark::State& state)
+{
+    vantle_bench::runDuktape(state,
+        "var top = { m: function () { return 1; } };"
+        "var o = Object.create(Object.create(Object.create(top)));"
+        "(function () { var n = 0; for (var i = 0; i < 10000; i++) { n += o.m(); } return n; })",
+        kMethodCalls);
+}
+BENCHMARK(BM_DuktapeMethodThreeUp)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

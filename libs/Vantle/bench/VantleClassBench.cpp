@@ -1,8 +1,9 @@
 // The class registry beside the standard library: findClass(package, class)
 // over 1,000,000 mixed names (built-in classes, misses in known packages and
 // unknown packages), beside a two-level std::unordered_map<std::string, ...>
-// lookup of the same names; and createObject of a recycled class (Point),
-// beside new and delete of a C++ object of the same size.
+// lookup of the same names (a ratio); and createObject of a recycled class
+// (Point), beside new and delete of a C++ object of the same size, which
+// constructs no script object (a self-check: both times, no ratio).
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
 #include "vantle/player/Player.h"
@@ -90,7 +91,7 @@ void BM_CreateRecycledObject(benchmark::State& state)
         vantle::SmartPtr<vantle::ASObject> point(engine.createObject(package, name));
         benchmark::DoNotOptimize(point.get());
     }
-    state.SetLabel("peer=BM_NewDeleteObject");
+    state.SetLabel("check=BM_NewDeleteObject");
 }
 BENCHMARK(BM_CreateRecycledObject);
 

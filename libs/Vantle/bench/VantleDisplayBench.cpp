@@ -3,9 +3,11 @@
 // insert and erase; name lookups on a 1,000-child list with unnamed children
 // beside a std::unordered_map<std::string, Character*>; and the world matrix
 // of a leaf after its root moved, in a 1,000-node tree, beside a recursive
-// walk over plain structs doing the same 2x3 products; and one advance and
+// walk over plain structs doing the same 2x3 products for every node (the
+// eager answer to the same question); these are ratios. And one advance and
 // draw of a 1,000-container tree with half its matrices changed, beside the
-// same plain walk.
+// same plain walk, which advances and draws nothing: a self-check (both
+// times, no ratio).
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
@@ -208,7 +210,7 @@ void BM_AdvanceAndDisplaySpriteTree(benchmark::State& state)
         benchmark::DoNotOptimize(moving.back()->getWorldMatrix().m[0][2]);
     }
     vantle::s_render_handler = previous;
-    state.SetLabel("peer=BM_PlainRecursiveWorldMatrices");
+    state.SetLabel("check=BM_PlainRecursiveWorldMatrices");
 }
 BENCHMARK(BM_AdvanceAndDisplaySpriteTree);
 

@@ -3,6 +3,7 @@
 // and a ShowFrame) through Player::createMovie, as a plain and as a
 // compressed file, beside a pass over the same bytes that only walks the
 // top-level tag headers (after zlib's uncompress for the compressed file).
+// The walk parses no tag, so both are self-checks (both times, no ratio).
 #include "support/MemoryFileHost.h"
 #include "support/MovieBuilder.h"
 
@@ -123,14 +124,14 @@ void loadMovie(benchmark::State& state, const char* name)
 void BM_LoadPlainMovie(benchmark::State& state)
 {
     loadMovie(state, "plain.swf");
-    state.SetLabel("peer=BM_WalkPlainTags");
+    state.SetLabel("check=BM_WalkPlainTags");
 }
 BENCHMARK(BM_LoadPlainMovie)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCompressedMovie(benchmark::State& state)
 {
     loadMovie(state, "compressed.swf");
-    state.SetLabel("peer=BM_UncompressAndWalkTags");
+    state.SetLabel("check=BM_UncompressAndWalkTags");
 }
 BENCHMARK(BM_LoadCompressedMovie)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 // A movie of 2,000 clips in three levels (20 clips of 9 clips of 10 clips),
 // every clip moved each frame, advanced and drawn through its root on the
 // recording renderer, beside a plain recursive walk over an equal tree of
-// structs doing the same matrix and colour-transform products.
+// structs doing the same matrix and colour-transform products. The walk
+// advances no timeline and draws nothing, so it is a self-check (both times,
+// no ratio).
 #include "support/DisplayFixtures.h"
 #include "support/MemoryFileHost.h"
 #include "support/MovieBuilder.h"
@@ -93,7 +95,7 @@ void BM_RootAdvanceAndDisplay(benchmark::State& state)
             log.clear();
         }
         state.counters["clips"] = double(clips.size());
-        state.SetLabel("peer=BM_StructTreeWalk");
+        state.SetLabel("check=BM_StructTreeWalk");
     }
     vantle::shutdown();
 }

@@ -1,7 +1,9 @@
 // Script member access and native calls beside what plain C++ does for the
 // same work: 16 members of a plain object written and read by mixed-case
-// names beside a std::unordered_map with ASCII case folding, and one native
-// call through call_method beside a direct call through a function pointer.
+// names beside a std::unordered_map with ASCII case folding (a ratio), and
+// one native call through call_method beside a direct call through a function
+// pointer, which passes no script arguments or result (a self-check: both
+// times, no ratio).
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
 #include "vantle/player/Player.h"
@@ -139,7 +141,7 @@ void BM_CallMethod(benchmark::State& state)
         vantle::ASValue result = vantle::call_method(method, &env, thisValue, 1, env.getTopIndex(), "addOne");
         benchmark::DoNotOptimize(result);
     }
-    state.SetLabel("peer=BM_FunctionPointerCall");
+    state.SetLabel("check=BM_FunctionPointerCall");
 }
 BENCHMARK(BM_CallMethod);
 

@@ -1,8 +1,9 @@
 // Shapes beside plain code: the hit test of a 1,000-edge shape (straight and
 // curved edges) at 100,000 points beside an even-odd test over the same
-// outline flattened to line segments; and drawing 500 shapes through their
-// warm mesh-set caches beside handing the same draw records to the renderer
-// in a plain loop.
+// outline flattened to line segments (the same question answered: a ratio);
+// and drawing 500 shapes through their warm mesh-set caches beside handing
+// copies of the same draw records to the renderer in a plain loop, which
+// finds and transforms nothing (a self-check: both times, no ratio).
 #include "support/StandInTessellator.h"
 
 #include "vantle/core/SmartPtr.h"
@@ -172,7 +173,7 @@ void BM_DisplayWithStyles(benchmark::State& state)
             scene.draw(shape.get());
     }
     benchmark::DoNotOptimize(scene.handler.sum);
-    state.SetLabel("peer=BM_RecordsCopiedInALoop");
+    state.SetLabel("check=BM_RecordsCopiedInALoop");
 }
 BENCHMARK(BM_DisplayWithStyles)->Unit(benchmark::kMicrosecond);
 

@@ -1,9 +1,10 @@
 // One frame of the online client at rest: Client::Update with 100 idle service
 // objects (each with its own obtained token) on the 12 located hosts the client
 // keeps, beside the same number of direct virtual Update calls on bare service
-// cores. The ratio is what the client's frame costs over the least any
-// per-object update could cost: the managers' locks and walks, the hosts, the
-// session's tokens and the handle table.
+// cores. The bare updates take none of the managers' locks and walks, the
+// hosts, the session's tokens or the handle table, so the figure is a
+// self-check (both times, no ratio): the difference is what the client's
+// frame costs over the least any per-object update could cost.
 //
 // The backend is the tests' fake on loopback; nothing leaves the machine.
 
@@ -159,7 +160,7 @@ LoggedInClient* SharedClient()
 
 void BM_ClientUpdateIdleServices(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_BareServiceCoreUpdates");
+    state.SetLabel("check=BM_BareServiceCoreUpdates");
     LoggedInClient* shared = SharedClient();
     if (!shared) {
         state.SkipWithError(g_setUpFailure.c_str());

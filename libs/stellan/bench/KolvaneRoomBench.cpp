@@ -1,6 +1,7 @@
 // A lobby server's description of a full 64-member room, as the lobby applies
 // it: parse plus RoomCore::UpdateFromJson, beside the plain parse of the same
-// text. The member order changes every round (32 shuffles taken in turn), so
+// text, which is only the first part of the work (a self-check: both times,
+// no ratio). The member order changes every round (32 shuffles taken in turn), so
 // the slot matching does real work each time.
 
 #include <benchmark/benchmark.h>
@@ -53,7 +54,7 @@ void BM_RoomParseAndUpdate(benchmark::State& state)
             state.SkipWithError("update failed");
         benchmark::DoNotOptimize(room);
     }
-    state.SetLabel("peer=BM_RoomPlainParse");
+    state.SetLabel("check=BM_RoomPlainParse");
 }
 BENCHMARK(BM_RoomParseAndUpdate);
 

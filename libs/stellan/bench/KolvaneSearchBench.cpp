@@ -1,6 +1,7 @@
 // A listing search's answer of 1,000 rooms as the lobby takes it (parse, one
 // room core per room, the listing replaced), beside the plain parse of the
-// same body: the worst frame of a room listing.
+// same body, which is only the first part of the work (a self-check: both
+// times, no ratio). The case is the worst frame of a room listing.
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,7 @@ void BM_ProcessSearchResult(benchmark::State& state)
         lobby.Update();
         state.ResumeTiming();
     }
-    state.SetLabel("peer=BM_SearchAnswerPlainParse");
+    state.SetLabel("check=BM_SearchAnswerPlainParse");
 }
 BENCHMARK(BM_ProcessSearchResult);
 

@@ -7,6 +7,9 @@
 // blender of two, beside the single animator set; and on 100 nodes a
 // three-dimensional controller's apply plus one evaluation of the synchronised
 // blender it drives (four children), beside a plain blender of the same four.
+// The single set blends nothing and the plain blender has no controller to
+// apply, so the blending figures are self-checks (both times, no ratio); the
+// plain key loop does the same key search, lerp and slerp (a ratio).
 
 #include "KeyedAnimationBuilders.h"
 #include "ParametricBuilders.h"
@@ -240,21 +243,21 @@ BENCHMARK(BM_AnimatorSetKeyedPath)->Unit(benchmark::kMillisecond);
 void BM_BlenderOfTwoSets(benchmark::State& state)
 {
     playCrowd(state, "shared.bsdb", EPlayer::Blender);
-    state.SetLabel("peer=BM_AnimatorSetKeyedPath");
+    state.SetLabel("check=BM_AnimatorSetKeyedPath");
 }
 BENCHMARK(BM_BlenderOfTwoSets)->Unit(benchmark::kMillisecond);
 
 void BM_TrackBlenderOfTwoSets(benchmark::State& state)
 {
     playCrowd(state, "shared.bsdb", EPlayer::TrackBlender);
-    state.SetLabel("peer=BM_AnimatorSetKeyedPath");
+    state.SetLabel("check=BM_AnimatorSetKeyedPath");
 }
 BENCHMARK(BM_TrackBlenderOfTwoSets)->Unit(benchmark::kMillisecond);
 
 void BM_ControlledSynchronizedBlender(benchmark::State& state)
 {
     playCrowd(state, "shared.bsdb", EPlayer::Synchronized, ControlledNodes);
-    state.SetLabel("peer=BM_BlenderOfFourSets");
+    state.SetLabel("check=BM_BlenderOfFourSets");
 }
 BENCHMARK(BM_ControlledSynchronizedBlender)->Unit(benchmark::kMillisecond);
 

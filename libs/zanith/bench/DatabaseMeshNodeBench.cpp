@@ -1,7 +1,8 @@
 // The database mesh node: its box from 100,000 vertices beside a plain loop
-// transforming the same positions, and one frame of a 1,000-buffer node
-// (registration and drawing through the recording driver) beside drawing the
-// same buffers with drawMeshBuffer.
+// transforming the same positions into a box (the same work: a ratio), and one
+// frame of a 1,000-buffer node (registration and drawing through the recording
+// driver) beside drawing the same buffers with drawMeshBuffer, which registers
+// nothing (a self-check: both times, no ratio).
 
 #include "DrawRecordingDriver.h"
 
@@ -176,7 +177,7 @@ void BM_MeshNodeFrame(benchmark::State& state)
         for (std::uint32_t i = 1; i <= FrameBuffers; ++i)
             node->render(i);
     }
-    state.SetLabel("peer=BM_DrawMeshBuffers");
+    state.SetLabel("check=BM_DrawMeshBuffers");
 }
 BENCHMARK(BM_MeshNodeFrame);
 

@@ -1,6 +1,7 @@
-// Image files read through their loaders beside the plainest peer: libjpeg
-// decoding the same bytes straight into memory, and a copy of the pixel bytes
-// of the TGA and BMP files.
+// Image files read through their loaders: the JPEG loader beside libjpeg
+// decoding the same bytes straight into memory (a ratio), and the TGA and BMP
+// loaders beside a copy of their pixel bytes, which reads no header (a
+// self-check: both times, no ratio).
 
 #include "ImageTestFiles.h"
 #include "LibjpegDirect.h"

@@ -1,7 +1,9 @@
 // The image loaders on realistic files beside the work they cannot avoid: the
 // PNG loader (texture road and image road) beside decoding the same bytes with
-// libpng straight into memory, and the PVR, DDS and KTX loaders beside one copy
-// of their pixel data. Arguments: kind (0 photo-like, 1 flat colour) and side.
+// libpng straight into memory (a ratio), and the PVR, DDS and KTX loaders
+// beside one copy of their pixel data, which reads no header (a self-check:
+// both times, no ratio). Arguments: kind (0 photo-like, 1 flat colour) and
+// side.
 
 #include "ImageFileBuilders.h"
 #include "PngTestFiles.h"
@@ -81,9 +83,12 @@ videotest::TestDriver* driver()
     return d;
 }
 
-std::string peer(const char* name, benchmark::State& state)
+// The label naming the same-argument case name as a peer (kind "peer") or as
+// a self-check's reference (kind "check").
+std::string labelFor(const char* kind, const char* name, benchmark::State& state)
 {
-    return "peer=" + std::string(name) + "/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1));
+    return std::string(kind) + "=" + name + "/" + std::to_string(state.range(0)) + "/" +
+           std::to_string(state.range(1));
 }
 
 // Header, texture and data, as texture loading does it.
@@ -154,7 +159,7 @@ void BM_PngLoaderTexture(benchmark::State& state)
     boost::intrusive_ptr<IImageLoader> loader(createImageLoaderPNG());
     for (auto _ : state)
         loadTexture(*loader, bytes);
-    state.SetLabel(peer("BM_LibpngDecode", state));
+    state.SetLabel(labelFor("peer", "BM_LibpngDecode", state));
 }
 
 void BM_PngLoaderImage(benchmark::State& state)
@@ -167,7 +172,7 @@ void BM_PngLoaderImage(benchmark::State& state)
             new io::CMemoryReadFile(bytes.data(), std::int32_t(bytes.size()), "bench", false));
         benchmark::DoNotOptimize(loader->loadImage(file.get()));
     }
-    state.SetLabel(peer("BM_LibpngDecode", state));
+    state.SetLabel(labelFor("peer", "BM_LibpngDecode", state));
 }
 
 // Container files holding the same RGBA pixels with their full mip chain.
@@ -245,7 +250,7 @@ void BM_ContainerLoader(benchmark::State& state)
                                                             : createImageLoaderKTX());
     for (auto _ : state)
         loadTexture(*loader, bytes);
-    state.SetLabel(peer("BM_CopyPixels", state));
+    state.SetLabel(labelFor("check", "BM_CopyPixels", state));
 }
 
 void sizes(benchmark::internal::Benchmark* b)

@@ -1,6 +1,7 @@
 // One frame of 1,000 materials, each driven by a float[4] track and a colour
 // track through the shared material appliers, beside calling the material's
-// converting setter directly with precomputed values.
+// converting setter directly with precomputed values, which evaluates no track
+// (a self-check: both times, no ratio).
 
 #include "AnimationTrackBuilders.h"
 #include "MaterialBuilders.h"
@@ -107,7 +108,7 @@ SMaterials& materials()
 
 void BM_MaterialTracksFrame(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_MaterialSettersFrame");
+    state.SetLabel("check=BM_MaterialSettersFrame");
     SMaterials& s = materials();
     const collada::IAnimationTrackEx* vectorTrack = collada::getAnimationTrackEx(s.vectorAccessor.animation);
     const collada::IAnimationTrackEx* colourTrack = collada::getAnimationTrackEx(s.colourAccessor.animation);

@@ -1,7 +1,8 @@
 // One frame of a modular skinned mesh whose 8 modules skin on the processor
 // into one combined group (preparation, which lends the frame's storage and
 // has every module skin straight into it, and the hand-back after drawing),
-// beside the same 8 modules skinning their own buffers directly.
+// beside the same 8 modules skinning their own buffers directly, with no
+// preparation or hand-back (a self-check: both times, no ratio).
 
 #include "DrawRecordingDriver.h"
 #include "ModularModuleFakes.h"
@@ -62,7 +63,7 @@ void BM_ModularSoftwareGroupFrame(benchmark::State& state)
         scene.mesh->onBufferDrawn(scene.driver.get(), 0);
     }
     state.SetItemsProcessed(state.iterations() * Modules * VerticesPerModule);
-    state.SetLabel("peer=BM_DirectModuleSkinning");
+    state.SetLabel("check=BM_DirectModuleSkinning");
 }
 BENCHMARK(BM_ModularSoftwareGroupFrame);
 

@@ -1,6 +1,7 @@
 // The forces of one step on 1,000 particles: a gravity, a vortex and a
 // deflector through a forces model, beside a plain loop applying gravity
-// alone to an array of velocities.
+// alone to an array of velocities (a self-check: the loop leaves out two of
+// the three forces, so both times are printed, no ratio).
 
 #include "zanith/collada/particlesystem/CDeflector.h"
 #include "zanith/collada/particlesystem/CForceProxy.h"
@@ -62,7 +63,7 @@ void BM_ParticleForces(benchmark::State& state)
         benchmark::DoNotOptimize(particles.data());
     }
     perParticle(state);
-    state.SetLabel("peer=BM_PlainGravity");
+    state.SetLabel("check=BM_PlainGravity");
     manager.releaseParticleSystem(system);
     delete system;
 }

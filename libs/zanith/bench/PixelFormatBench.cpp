@@ -1,5 +1,6 @@
 // Throughput of pixel conversion and ETC1 decompression, each beside a memcpy
-// of the same bytes, named as its peer for the ratio scripts/bench.sh prints.
+// of the same bytes, which converts and decodes nothing: self-checks, which
+// scripts/bench.sh prints with both times and no ratio.
 #include "zanith/video/image/pixelFormatConvert.h"
 
 #include <benchmark/benchmark.h>

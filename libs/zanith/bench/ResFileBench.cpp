@@ -1,5 +1,7 @@
 // Loading and checking a large scene database beside a plain read of its bytes,
-// and resolving pointer fields through the accessors beside reading the raw values.
+// and resolving pointer fields through the accessors beside reading the raw
+// values. The plain read checks nothing and the raw reads resolve no pointer,
+// so all four are self-checks (both times, no ratio).
 
 #include "SceneDatabaseBuilder.h"
 #include "zanith/res/File.h"
@@ -76,7 +78,7 @@ SLargeScene& scene()
 
 void BM_ResFileLoad(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_PlainRead");
+    state.SetLabel("check=BM_PlainRead");
     SLargeScene& s = scene();
     for (auto _ : state) {
         BytesReader reader(s.bytes);
@@ -84,7 +86,7 @@ void BM_ResFileLoad(benchmark::State& state)
         benchmark::DoNotOptimize(file.load(reader, &s.source));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes.size()));
-    state.SetLabel("peer=BM_PlainRead");
+    state.SetLabel("check=BM_PlainRead");
 }
 BENCHMARK(BM_ResFileLoad)->Unit(benchmark::kMillisecond);
 
@@ -108,7 +110,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_AccessorResolve(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_RawFieldRead");
+    state.SetLabel("check=BM_RawFieldRead");
     SLargeScene& s = scene();
     const res::SRecord first = s.file.getRoot().advance(s.first, RecordSize);
     for (auto _ : state) {
@@ -119,7 +121,7 @@ void BM_AccessorResolve(benchmark::State& state)
         benchmark::DoNotOptimize(first);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * Records));
-    state.SetLabel("peer=BM_RawFieldRead");
+    state.SetLabel("check=BM_RawFieldRead");
 }
 BENCHMARK(BM_AccessorResolve)->Unit(benchmark::kMillisecond);
 

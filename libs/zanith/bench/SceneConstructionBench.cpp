@@ -1,6 +1,7 @@
 // Building a scene of 10,000 nodes from a scene database (plain nodes, light
 // and geometry instances, through a factory that answers cheap objects) beside
-// creating the same nodes and attaching them directly.
+// creating the same nodes and attaching them directly, which reads no database
+// (a self-check: both times, no ratio).
 
 #include "SceneConstructionBuilders.h"
 #include "TempFolder.h"
@@ -103,7 +104,7 @@ void BM_ConstructScene(benchmark::State& state)
         benchmark::DoNotOptimize(root.get());
     }
     state.SetItemsProcessed(state.iterations() * Roots * (ChildrenPerRoot + 1));
-    state.SetLabel("peer=BM_DirectNodes");
+    state.SetLabel("check=BM_DirectNodes");
 }
 BENCHMARK(BM_ConstructScene)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // One frame of a 257 × 257 terrain with patch size 17 (level choice for the
 // camera and the index rebuild) while the camera moves far enough every frame
-// to choose again, beside a plain loop that writes as many indices.
+// to choose again, beside a plain loop that writes as many indices, which
+// chooses no level (a self-check: both times, no ratio).
 
 #include "TerrainFixtures.h"
 
@@ -73,7 +74,7 @@ void BM_TerrainFrame(benchmark::State& state)
         benchmark::DoNotOptimize(b.terrain->getIndicesToRender());
     }
     state.counters["indices"] = b.meanIndices;
-    state.SetLabel("peer=BM_PlainIndexLoop");
+    state.SetLabel("check=BM_PlainIndexLoop");
 }
 BENCHMARK(BM_TerrainFrame);
 

@@ -1,6 +1,7 @@
 // One frame of 10,000 looping timeline controllers, each with an events manager
 // over a block of 16 millisecond keys, beside a plain loop that advances as many
-// times with fmodf.
+// times with fmodf, which has no events manager to run (a self-check: both
+// times, no ratio).
 
 #include "AnimationTimelineFixtures.h"
 #include "zanith/collada/animation/CEventsManager.h"
@@ -60,7 +61,7 @@ STimelines& timelines()
 
 void BM_TimelineControllerUpdate(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_FmodfAdvance");
+    state.SetLabel("check=BM_FmodfAdvance");
     STimelines& s = timelines();
     for (auto _ : state)
         for (auto& controller : s.controllers)
