@@ -38,6 +38,13 @@ struct Archives {
         for (int i = 0; i < kLookups; ++i)
             order.push_back(names[std::size_t((i * 7919) % kEntries)]);
     }
+    ~Archives()
+    {
+        delete reader;
+        delete archive;
+    }
+    Archives(const Archives&) = delete;
+    Archives& operator=(const Archives&) = delete;
     AudioFolders folders;
     tymp::FileSystemInterface* fs;
     std::vector<std::string> names;
@@ -47,16 +54,12 @@ struct Archives {
     tymp::CZipReader* reader;
 };
 
-Archives& Get()
-{
-    static Archives archives;
-    return archives;
-}
-
 void BM_HashedArchiveLookups(benchmark::State& state)
 {
     state.SetLabel("peer=BM_UnorderedMapLookups");
-    Archives& a = Get();
+    // Made for each run and closed after it: the file system the archives read
+    // through is the engine's, which other cases end and start again.
+    Archives a;
     for (auto _ : state)
         for (const std::string& name : a.order) {
             std::int32_t offset, size;
@@ -67,7 +70,7 @@ void BM_HashedArchiveLookups(benchmark::State& state)
 void BM_ZipReaderLookups(benchmark::State& state)
 {
     state.SetLabel("peer=BM_UnorderedMapLookups");
-    Archives& a = Get();
+    Archives a;
     for (auto _ : state)
         for (const std::string& name : a.order) {
             std::int32_t offset, size;
@@ -77,7 +80,7 @@ void BM_ZipReaderLookups(benchmark::State& state)
 
 void BM_UnorderedMapLookups(benchmark::State& state)
 {
-    Archives& a = Get();
+    Archives a;
     for (auto _ : state)
         for (const std::string& name : a.order)
             benchmark::DoNotOptimize(a.map.find(name.c_str()));
