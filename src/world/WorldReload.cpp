@@ -179,8 +179,12 @@ void World::ReloadCheckpoint()
     CollectCoverZones();
     if (m_isMultiplayer)
         CollectMultiplayerLists();
-    if (m_sceneManager)
-        m_sceneManager->SetActiveCamera(player && player->m_arms ? player->m_arms->GetCameraNode() : nullptr);
+    // The player's view becomes the active camera; without one (no player
+    // or no first-person arms) the camera in use stays, so the level is
+    // still drawn and heard.
+    zanith::scene::ISceneNode* view = player && player->m_arms ? player->m_arms->GetCameraNode() : nullptr;
+    if (m_sceneManager && view)
+        m_sceneManager->SetActiveCamera(view);
 
     sound->StopGroups(kReloadStoppedGroups, 0, 0.5f);
     sound->StopSound(kReloadStoppedSound, 0);
