@@ -117,6 +117,9 @@ struct SFiles
 SFiles& files()
 {
     static SFiles instance;
+    // Cases of other files make their own data folder current (and leave none
+    // when theirs goes): these cases read from this one.
+    brum::Fs::sFs = &instance.fs;
     return instance;
 }
 

@@ -93,6 +93,9 @@ struct SScene
 SScene& scene()
 {
     static SScene instance;
+    // Cases of other files make their own data folder current (and leave none
+    // when theirs goes): these cases read from this one.
+    brum::Fs::sFs = &instance.frameworkFs;
     return instance;
 }
 
