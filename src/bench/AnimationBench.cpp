@@ -82,7 +82,7 @@ void Direct(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Animation/SetAnimation_table_2000_x500", ThroughTable, "Animation/PlayAnimation_x500",
-                           nullptr, benchmark::kMicrosecond);
+                                nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Animation/PlayAnimation_x500", Direct, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

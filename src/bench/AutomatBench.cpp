@@ -169,10 +169,10 @@ void GmapRawCopy(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Automat/StateAutomat_Update_1000", StateAutomatFrame, "Automat/switch_machine_1000",
-                           nullptr, benchmark::kMicrosecond);
+                                nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Automat/switch_machine_1000", SwitchFrame, "", nullptr, benchmark::kMicrosecond);
     benchsupport::RegisterCheck("Gmap/RecordReader_10000_records", GmapThroughReader, "Gmap/raw_copy", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("Gmap/raw_copy", GmapRawCopy, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

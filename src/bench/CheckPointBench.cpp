@@ -59,7 +59,7 @@ void PlainWrite(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("CheckPoint/SaveCheckPointFile_atomic_8_slots", AtomicSave, "CheckPoint/plain_fwrite",
-                           nullptr, benchmark::kMicrosecond);
+                                nullptr, benchmark::kMicrosecond);
     benchsupport::Register("CheckPoint/plain_fwrite", PlainWrite, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

@@ -82,7 +82,7 @@ void PlainFallOffLoop(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Combat/ApplyAreaDamage_64", AreaDamage, "Combat/falloff_loop_64", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("Combat/falloff_loop_64", PlainFallOffLoop, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

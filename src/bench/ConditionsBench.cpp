@@ -118,7 +118,7 @@ void Switch(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Conditions/GetConditionValue_automaton_1000x5", ThroughAutomaton,
-                           "Conditions/switch_1000x5", nullptr, benchmark::kMicrosecond);
+                                "Conditions/switch_1000x5", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Conditions/switch_1000x5", Switch, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

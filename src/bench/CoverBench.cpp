@@ -149,10 +149,10 @@ void PlainDistanceAndAngle(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Cover/AmbientSound_Update_200", AmbientUpdate, "Cover/squared_distance_loop_200", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("Cover/squared_distance_loop_200", PlainRingLoop, "", nullptr, benchmark::kMicrosecond);
     benchsupport::RegisterCheck("Cover/ChooseCoverPosition_48x100", ChooseCover, "Cover/distance_and_angle_48x100",
-                           nullptr, benchmark::kMicrosecond);
+                                nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Cover/distance_and_angle_48x100", PlainDistanceAndAngle, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

@@ -92,7 +92,7 @@ void ManagerWalks(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Frame/world_frame_2000_objects", WorldFrame, "Frame/manager_walks_2000_objects", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("Frame/manager_walks_2000_objects", ManagerWalks, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

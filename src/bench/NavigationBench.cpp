@@ -125,11 +125,11 @@ void TracesBruteForce(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Navigation/MoveBy_1000", MoveBy, "Navigation/end_point_brute_force_1000", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("Navigation/end_point_brute_force_1000", MoveByBruteForce, "", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::RegisterCheck("Navigation/MoveAlongNavMesh_1000", MoveAlongNavMesh,
-                           "Navigation/trace_end_brute_force_1000", nullptr, benchmark::kMicrosecond);
+                                "Navigation/trace_end_brute_force_1000", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Navigation/trace_end_brute_force_1000", TracesBruteForce, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

@@ -243,10 +243,10 @@ void RawRays(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Physics/PhysicsManager_Step_200_boxes", ManagerStep, "Physics/bullet_step_200_boxes",
-                           nullptr, benchmark::kMicrosecond);
+                                nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Physics/bullet_step_200_boxes", RawStep, "", nullptr, benchmark::kMicrosecond);
     benchsupport::RegisterCheck("Physics/CastRayClosest_10000_with_surface", ManagerRays, "Physics/bullet_rayTest_10000",
-                           nullptr, benchmark::kMicrosecond);
+                                nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Physics/bullet_rayTest_10000", RawRays, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

@@ -115,7 +115,7 @@ void ReadTransforms(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Ragdoll/SyncBindings_16x15", SyncBoth, "Ragdoll/bullet_read_transforms_16x15", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("Ragdoll/bullet_read_transforms_16x15", ReadTransforms, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

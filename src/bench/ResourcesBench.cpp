@@ -169,13 +169,13 @@ void ResStreamById(benchmark::State& state)
 
 const bool registered = [] {
     benchsupport::RegisterCheck("Open/CustomFileSystem_createAndOpenFile_10000", EngineOpenByName,
-                           "Open/ResStream_by_id_10000", nullptr, benchmark::kMillisecond);
+                                "Open/ResStream_by_id_10000", nullptr, benchmark::kMillisecond);
     benchsupport::Register("Open/ResStream_by_id_10000", ResStreamById, "", nullptr, benchmark::kMillisecond);
     benchsupport::Register("Index/FileManager_FindFile_50000", FindFile, "Index/unordered_map_find", nullptr,
                            benchmark::kNanosecond);
     benchsupport::Register("Index/unordered_map_find", HashMapFind, "", nullptr, benchmark::kNanosecond);
     benchsupport::RegisterCheck("Compressed/FileStream_open_1MiB", OpenCompressed, "Compressed/zlib_uncompress", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("Compressed/zlib_uncompress", ZlibUncompress, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

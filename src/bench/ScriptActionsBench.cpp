@@ -77,7 +77,7 @@ void DirectCalls(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("ScriptActions/ExecuteScriptAction_1000000", Dispatch, "ScriptActions/direct_1000000",
-                           nullptr, benchmark::kMillisecond);
+                                nullptr, benchmark::kMillisecond);
     benchsupport::Register("ScriptActions/direct_1000000", DirectCalls, "", nullptr, benchmark::kMillisecond);
     return true;
 }();

@@ -75,7 +75,7 @@ void NearestPlayers(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("World/ChooseSpawnPoint_256_12", Choose, "World/NearestPlayers_256_12", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("World/NearestPlayers_256_12", NearestPlayers, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

@@ -144,10 +144,10 @@ void PickTable(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("States/ChooseDirection_500", ChooseDirection, "States/direction_table_500", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("States/direction_table_500", DirectionTable, "", nullptr, benchmark::kMicrosecond);
     benchsupport::RegisterCheck("States/AnimationList_Pick_500", Pick, "States/pick_table_500", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("States/pick_table_500", PickTable, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

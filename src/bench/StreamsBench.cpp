@@ -126,7 +126,7 @@ const bool kRegistered = [] {
                            benchmark::kMicrosecond);
     benchsupport::Register("Records/plain_checked_reader", PlainRecords, "", nullptr, benchmark::kMicrosecond);
     benchsupport::RegisterCheck("Log/suppressed_AKLogger_Log", SuppressedLog, "Log/empty_branch", nullptr,
-                           benchmark::kNanosecond);
+                                benchmark::kNanosecond);
     benchsupport::Register("Log/empty_branch", EmptyBranch, "", nullptr, benchmark::kNanosecond);
     return true;
 }();

@@ -111,10 +111,10 @@ void SnprintfAmount(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Strings/GetString_by_id_1e6", GetStringById, "Strings/vector_index_1e6", nullptr,
-                           benchmark::kMillisecond);
+                                benchmark::kMillisecond);
     benchsupport::Register("Strings/vector_index_1e6", VectorIndex, "", nullptr, benchmark::kMillisecond);
     benchsupport::RegisterCheck("Amounts/formatTAmount_int", FormatAmount, "Amounts/snprintf_d", nullptr,
-                           benchmark::kNanosecond);
+                                benchmark::kNanosecond);
     benchsupport::Register("Amounts/snprintf_d", SnprintfAmount, "", nullptr, benchmark::kNanosecond);
     return true;
 }();

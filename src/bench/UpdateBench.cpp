@@ -103,7 +103,7 @@ void MinimalLoop(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Objects/Update_x2000", ObjectUpdate, "Objects/MinimalUpdate_x2000", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("Objects/MinimalUpdate_x2000", MinimalLoop, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

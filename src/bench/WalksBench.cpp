@@ -107,10 +107,10 @@ void FlatDraw(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("Walks/update_walk_2000_in_50_rooms", UpdateWalk, "Walks/flat_update_400", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("Walks/flat_update_400", FlatUpdate, "", nullptr, benchmark::kMicrosecond);
     benchsupport::RegisterCheck("Walks/drawing_walk_50_rooms_100_portals", DrawingWalk, "Walks/flat_draw_2000", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("Walks/flat_draw_2000", FlatDraw, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

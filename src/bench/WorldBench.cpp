@@ -149,7 +149,7 @@ void SeatTransformsDirectly(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("World/UpdateMountedObjects_32", UpdateMounts, "World/SeatTransforms_direct_32", nullptr,
-                           benchmark::kMicrosecond);
+                                benchmark::kMicrosecond);
     benchsupport::Register("World/SeatTransforms_direct_32", SeatTransformsDirectly, "", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("World/CastRay_cached_10000", CastsCached, "World/CastRay_uncached_10000", nullptr,

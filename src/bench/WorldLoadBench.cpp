@@ -108,7 +108,7 @@ void CreateDirectly(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterCheck("World/Load_5000_objects", LoadLevel, "World/CreateObjects_direct_5000", nullptr,
-                           benchmark::kMillisecond);
+                                benchmark::kMillisecond);
     benchsupport::Register("World/CreateObjects_direct_5000", CreateDirectly, "", nullptr, benchmark::kMillisecond);
     return true;
 }();

@@ -1,6 +1,5 @@
 // Writes transitions files (one-handed pairs, wildcards, empty transitions,
 // a cut file) as the starting corpus of the transitions fuzz target.
-#include <sys/stat.h>
 
 #include <string>
 
@@ -9,10 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     const gametest::Bytes pairs = gametest::BuildTransitionsFile({{"a", "b", "t"}, {"c", "a", "t"}, {"b", "a", "t"}});
     bool ok = gametest::WriteSeedFile(folder, "one_handed", pairs);
     ok &= gametest::WriteSeedFile(folder, "wildcards", gametest::BuildTransitionsFile({{"*", "b*", "t"}}));

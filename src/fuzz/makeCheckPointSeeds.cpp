@@ -1,7 +1,6 @@
 // Writes checkpoint files (checkpoint records of 0, 3 and 8 slots, a mission
 // start, another chapter's record, another version and a cut record) as the
 // starting corpus of the checkpoint fuzz target.
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -11,10 +10,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     bool ok = true;
     for (std::int32_t slots : {0, 3, 8})
         ok &= gametest::WriteSeedFile(folder, "checkpoint" + std::to_string(slots),

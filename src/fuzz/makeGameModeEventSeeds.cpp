@@ -2,7 +2,6 @@
 // the bomb picked, planted and defused, zones entered and held, a VIP
 // killed and replaced, killstreaks requested, a lottery result repeated) as
 // the starting corpus of the game-mode events fuzz target.
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -40,10 +39,9 @@ constexpr std::uint8_t kKillStreak = 0x80;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     struct Seed
     {
         const char* name;

@@ -1,7 +1,6 @@
 // Writes game-parameter strings and settings records (version 102, version
 // 100, and one with a damaged profile blob) as the starting corpus of the
 // settings fuzz target.
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -13,10 +12,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     bool ok = true;
     const char* const strings[] = {"2|0|10|5|0|0|1|0|0|12|0|1|1|1|", "1|8|200|20|90|1|1|1|6|8|1|0|0|1|Arena_One x",
                                    "0|0|0|32|128|0|1|0|-1|16|0|1|1|1|r"};

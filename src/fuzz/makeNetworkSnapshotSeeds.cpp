@@ -1,6 +1,5 @@
 // Writes snapshot blocks (for each receiver, whole and cut short) as the
 // starting corpus of the network snapshot fuzz target.
-#include <sys/stat.h>
 
 #include <string>
 
@@ -9,10 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     const gametest::SnapshotBlock owned = gametest::BuildSnapshot(-1200, 3000, 16, 300, 2);
     const gametest::SnapshotBlock far = gametest::BuildSnapshot(32767, -32768, 63, 1023, 12);
     bool ok = true;

@@ -1,7 +1,6 @@
 // Writes physics files (bodies of every shape, joined by every kind of
 // constraint), level mesh files and surface maps, whole and cut, as the
 // starting corpus of the physics files' fuzz target.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -48,10 +47,9 @@ gametest::Bytes Props()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     const gametest::Bytes props = Props();
     const gametest::Bytes mesh = gametest::BuildLevelMesh(
         {gametest::FloorPart(-5, 5, -5, 5, 0, -64, 192, 0, 256), gametest::FloorPart(-2, 2, -2, 2, 1)});

@@ -1,7 +1,6 @@
 // Writes performance profile files (the wanted record after another, alone,
 // with an empty name, and with a damaged size) as the starting corpus of the
 // profile fuzz target.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -29,10 +28,9 @@ gametest::ProfileRecord Record(const char* name)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     gametest::ProfileRecord damaged = Record("Generation0");
     damaged.sizeError = 40;
     bool ok = gametest::WriteSeedFile(folder, "second", gametest::ProfilesFile({Record("Generation0"), Record("Generation1")}));

@@ -3,7 +3,6 @@
 // record, a language file and a level's gmap from the level kit, each behind
 // the byte that chooses its reader, as the starting corpus of the record fuzz
 // target.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -26,13 +25,10 @@ gametest::Bytes Cut(const gametest::Bytes& bytes, std::size_t drop)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    }
     using namespace gametest::cond;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
 
     // Header, colour, vector, a 16.16 word, strings, word arrays, 16.16 words.
     const gametest::Bytes record = gametest::RecordBytes()

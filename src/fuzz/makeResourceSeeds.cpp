@@ -3,19 +3,15 @@
 // resource fuzz target.
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 #include "support/SeedFile.h"
 #include "support/ResourceFixtures.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    }
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     const gametest::Bytes index = gametest::BuildResArray({
         {"data/3d/box.bsdb", "box_bsdb"},
         {"data/a/B.Tga", "b_tga"},

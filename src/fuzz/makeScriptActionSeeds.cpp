@@ -2,7 +2,6 @@
 // use, run by different objects on different targets: object control,
 // placement, the player, the HUD, the match, the world, sounds and the
 // level flow) as the starting corpus of the script action fuzz target.
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -26,10 +25,9 @@ std::vector<gametest::ScriptActionStep> Run(const std::vector<std::int32_t>& ids
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     const std::vector<std::pair<std::string, std::vector<gametest::ScriptActionStep>>> seeds = {
         {"control", Run({144, 145, 146, 147, 306, 307, 310, 311, 312, 313, 338, 354, 356, 372, 373, 375, 376, 377},
                         3, 0)},

@@ -2,7 +2,6 @@
 // short, as the starting corpus of the stream fuzz target.
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "support/SeedFile.h"
@@ -38,12 +37,9 @@ void Record(DataStream& data)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+    std::string root;
+    if (!gametest::SeedFolder(argc, argv, &root))
         return 2;
-    }
-    const std::string root = argv[1];
-    ::mkdir(root.c_str(), 0755);
     bool ok = true;
     for (int byteOrder : {0, 1}) {
         BufferStream buffer(BufferStream::kReadWrite, 0, nullptr);

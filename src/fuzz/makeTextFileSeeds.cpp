@@ -1,7 +1,6 @@
 // Writes log filter files (current, outdated, cut) and SubRip files (LF,
 // CRLF, multi-line and overlapping cues) as the starting corpus of the
 // filter and subtitle fuzz target.
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -29,10 +28,9 @@ std::string FilterFile(std::uint32_t version, std::int32_t level)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     bool ok = gametest::WriteSeedFile(folder, "filters_v7", FilterFile(7, 2));
     ok &= gametest::WriteSeedFile(folder, "filters_v6", FilterFile(6, 3));
     ok &= gametest::WriteSeedFile(folder, "filters_cut", FilterFile(7, 1).substr(0, 17));

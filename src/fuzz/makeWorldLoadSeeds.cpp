@@ -2,7 +2,6 @@
 // checkpoint gmaps, a multiplayer one, one with object and graphical pools,
 // one with a decoration and a sun glow, and a cut one), each behind the
 // options byte of the level-load fuzz target, as its starting corpus.
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -12,10 +11,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const std::string folder = argv[1];
-    ::mkdir(folder.c_str(), 0755);
     using gametest::LoadedLevel;
     const gametest::WorldSpec kit = LoadedLevel().spec;
     bool ok = true;

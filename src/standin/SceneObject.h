@@ -397,7 +397,7 @@ public:
         if (root && node) {
             root->setPosition(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
             root->setRotation(zanith::core::quaternion());
-            node->addChild(root);
+            AttachNodeTo(node);
         }
     }
 };

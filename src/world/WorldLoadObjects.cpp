@@ -262,9 +262,8 @@ void World::ResolveObjects()
     for (GameObject* object = m_objectManager ? m_objectManager->GetHead() : nullptr; object;
          object = object->m_next) {
         object->ResolveModelName();
-        if (object->IsCharacterOrVehicle())
-            if (auto* character = dynamic_cast<Character*>(object))
-                character->PrepareAnimations();
+        if (Character* character = object->AsCharacter())
+            character->PrepareAnimations();
         object->m_animTransitions = LoadAnimationTransitions(object);
         object->ApplyRenderOptions();
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace gametest {
 
@@ -21,6 +22,20 @@ inline bool WriteSeedFile(const std::string& folder, const std::string& name, co
     bool ok = reader < 0 || std::fputc(reader, out) != EOF;
     ok = ok && std::fwrite(bytes, 1, size, out) == size;
     return std::fclose(out) == 0 && ok;
+}
+
+// The corpus folder a seed program is given as its one argument, made when
+// it is missing; false, with the usage on standard error, for any other
+// command line.
+inline bool SeedFolder(int argc, char** argv, std::string* folder)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argc > 0 ? argv[0] : "seeds");
+        return false;
+    }
+    *folder = argv[1];
+    ::mkdir(folder->c_str(), 0755);
+    return true;
 }
 
 template <typename Bytes>

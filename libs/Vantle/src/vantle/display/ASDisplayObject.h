@@ -14,8 +14,9 @@ struct Matrix;
 class ASDisplayObject
 {
 public:
-    // Scripts cannot make a bare display object: the instance creator gives
-    // null and the constructor does nothing.
+    // Scripts cannot make a bare display object or container: the instance
+    // creator of both classes gives null, and their constructor (the stage's
+    // too) does nothing.
     static ASObject* newOp(Player* player);
     static void init(const FunctionCall& fn);
     // The receiver's box in its own space, in that of the display object

@@ -559,15 +559,6 @@ void ASDisplayObjectContainer::removeChildObject(Character* child)
     m_displayList.removeCharacter(child);
 }
 
-ASObject* ASDisplayObjectContainer::newOp(Player*)
-{
-    return nullptr;
-}
-
-void ASDisplayObjectContainer::init(const FunctionCall&)
-{
-}
-
 void ASDisplayObjectContainer::addChild(const FunctionCall& fn)
 {
     if (ASDisplayObjectContainer* self = receiverOf(fn))

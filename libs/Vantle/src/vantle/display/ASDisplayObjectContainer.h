@@ -68,10 +68,6 @@ public:
     bool hasDescendantIn3D() const { return m_has3DDescendant; }
     void setDescendantIn3D(bool has3DDescendant) { m_has3DDescendant = has3DDescendant; }
 
-    // Containers are made by the classes derived from this one: the script
-    // class's instance creator gives null and its constructor does nothing.
-    static ASObject* newOp(Player* player);
-    static void init(const FunctionCall& fn);
     // The script class's natives; a receiver that is not a container does
     // nothing.
     static void addChild(const FunctionCall& fn);

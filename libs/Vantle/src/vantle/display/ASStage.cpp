@@ -113,10 +113,6 @@ ASObject* ASStage::newOp(Player* player)
     return new ASStage(player);
 }
 
-void ASStage::init(const FunctionCall&)
-{
-}
-
 void ASStage::addRootMovie(ASStage* stage, SpriteInstance* movie)
 {
     if (!stage || !movie)

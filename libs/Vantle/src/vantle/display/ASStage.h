@@ -17,8 +17,6 @@ public:
     bool setStandardMember(int member, const ASValue& value) override;
     // The instance creator of flash.display.Stage.
     static ASObject* newOp(Player* player);
-    // Its constructor, which does nothing.
-    static void init(const FunctionCall& fn);
     // Makes movie the stage's child "root1" at depth 1; nothing when either
     // is null.
     static void addRootMovie(ASStage* stage, SpriteInstance* movie);
