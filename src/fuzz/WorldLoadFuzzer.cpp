@@ -3,8 +3,9 @@
 // stay, the record's lists, counts, resource ids and checkpoint entries come
 // from the input. The first byte chooses the load's options (resume from a
 // checkpoint, optional content, extra effects, "-nogp", a checkpoint reload
-// after the first ticks, a real video driver instead of the null one). A refused record never loads; a loaded level ticks
-// and renders a few frames and is destroyed without leaks.
+// after the first ticks, a real video driver instead of the null one). A
+// refused record never loads; a loaded level ticks and renders a few frames
+// and is destroyed without leaks.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
