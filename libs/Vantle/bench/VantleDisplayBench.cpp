@@ -12,7 +12,7 @@
 #include "vantle/core/String.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/display/Character.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/player/Player.h"
 #include "vantle/vantle.h"
 

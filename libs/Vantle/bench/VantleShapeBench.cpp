@@ -8,7 +8,7 @@
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/DrawRecord.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/ShapeCharacterDef.h"

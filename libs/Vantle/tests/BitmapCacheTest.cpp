@@ -11,7 +11,7 @@
 #include "vantle/display/Character.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Rect.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/StandardMembers.h"
 

@@ -7,7 +7,7 @@
 
 #include "vantle/display/ASBitmap.h"
 #include "vantle/display/ASBitmapData.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASEnvironment.h"

@@ -8,7 +8,7 @@
 #include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/display/ButtonConditionAction.h"
 #include "vantle/display/DisplayList.h"
-#include "vantle/display/RenderState.h"
+#include "vantle/render/RenderState.h"
 #include "vantle/display/button_character_definition.h"
 #include "vantle/display/button_character_instance.h"
 #include "vantle/script/ClassId.h"

@@ -3,8 +3,8 @@
 
 #include "vantle/display/Box3.h"
 #include "vantle/display/Effect.h"
-#include "vantle/display/RenderHandler.h"
-#include "vantle/display/RenderState.h"
+#include "vantle/render/RenderHandler.h"
+#include "vantle/render/RenderState.h"
 #include "vantle/display/Transform3D.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"

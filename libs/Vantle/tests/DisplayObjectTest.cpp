@@ -3,7 +3,7 @@
 
 #include "vantle/display/Box3.h"
 #include "vantle/display/GenericCharacter.h"
-#include "vantle/display/RenderState.h"
+#include "vantle/render/RenderState.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/player/Player.h"

@@ -10,7 +10,7 @@
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/player/MovieDefImpl.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/player/loadIntoTarget.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASValue.h"

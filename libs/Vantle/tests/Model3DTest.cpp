@@ -12,7 +12,7 @@
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/player/Player.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASClass.h"

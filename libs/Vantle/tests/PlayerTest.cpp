@@ -5,7 +5,7 @@
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/PermanentStringCache.h"
 #include "vantle/player/Player.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/BuiltinTables.h"

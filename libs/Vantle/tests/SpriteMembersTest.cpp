@@ -10,7 +10,7 @@
 #include "vantle/core/String.h"
 #include "vantle/display/ASGraphics.h"
 #include "vantle/display/SpriteInstance.h"
-#include "vantle/display/RenderState.h"
+#include "vantle/render/RenderState.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ASArray.h"

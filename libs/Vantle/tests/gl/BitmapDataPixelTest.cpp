@@ -7,9 +7,9 @@
 
 #include "vantle/display/ASBitmapData.h"
 #include "vantle/display/DrawRecord.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/player/Player.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/ClassId.h"

@@ -6,7 +6,7 @@
 #include "vantle/display/ASModel3D.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/player/Player.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ClassId.h"
 

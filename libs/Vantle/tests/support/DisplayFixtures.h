@@ -5,7 +5,7 @@
 #include "vantle/display/CharacterDef.h"
 #include "vantle/display/DragState.h"
 #include "vantle/display/Effect.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
 #include "vantle/geometry/Rect.h"

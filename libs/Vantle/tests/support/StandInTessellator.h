@@ -3,7 +3,7 @@
 #include "vantle/geometry/Mesh.h"
 #include "vantle/geometry/MeshSet.h"
 #include "vantle/geometry/ShapeCharacterDef.h"
-#include "vantle/geometry/tessellator.h"
+#include "vantle/render/tessellator.h"
 
 #include <cmath>
 #include <cstdint>

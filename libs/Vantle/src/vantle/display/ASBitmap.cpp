@@ -2,7 +2,7 @@
 
 #include "vantle/display/ASBitmapData.h"
 #include "vantle/display/DrawRecord.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"

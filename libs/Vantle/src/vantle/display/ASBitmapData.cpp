@@ -2,9 +2,9 @@
 
 #include "vantle/core/log.h"
 #include "vantle/display/Character.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/player/Player.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"

@@ -4,7 +4,7 @@
 #include "vantle/core/log.h"
 #include "vantle/display/Box3.h"
 #include "vantle/display/Effect.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/display/Transform3D.h"
 #include "vantle/display/display3D.h"
 #include "vantle/geometry/Matrix4.h"

@@ -3,7 +3,7 @@
 #include "vantle/display/ASBitmap.h"
 #include "vantle/display/ASBitmapData.h"
 #include "vantle/display/ASLoaderInfo.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/player/ImageRequest.h"
 #include "vantle/player/ImageRequestQueue.h"

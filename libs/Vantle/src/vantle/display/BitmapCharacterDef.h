@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vantle/core/SmartPtr.h"
-#include "vantle/display/BitmapInfo.h"
+#include "vantle/render/BitmapInfo.h"
 #include "vantle/display/CharacterDef.h"
 
 namespace vantle {

@@ -3,7 +3,7 @@
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
 #include "vantle/core/weak_ptr.h"
-#include "vantle/display/BitmapInfo.h"
+#include "vantle/render/BitmapInfo.h"
 #include "vantle/display/CharacterExtras.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"

@@ -3,13 +3,13 @@
 #include "vantle/display/Box3.h"
 #include "vantle/display/Character.h"
 #include "vantle/display/DrawRecord.h"
-#include "vantle/display/DummyBitmapInfo.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/DummyBitmapInfo.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/display/display3D.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/finite.h"
 #include "vantle/player/Player.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/player/Root.h"
 
 namespace vantle {

@@ -5,7 +5,7 @@
 #include "vantle/core/log.h"
 #include "vantle/display/Character.h"
 #include "vantle/display/Effect.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/EventId.h"
 #include "vantle/standin/ASEvent.h"

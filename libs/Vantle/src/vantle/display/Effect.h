@@ -2,7 +2,7 @@
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
-#include "vantle/display/BitmapInfo.h"
+#include "vantle/render/BitmapInfo.h"
 
 #include <cstdint>
 #include <cstring>

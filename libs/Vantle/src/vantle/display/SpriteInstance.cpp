@@ -8,7 +8,7 @@
 #include "vantle/display/ASGraphics.h"
 #include "vantle/display/BitmapCharacterDef.h"
 #include "vantle/display/DragState.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
 #include "vantle/geometry/finite.h"

@@ -9,7 +9,7 @@
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
 #include "vantle/display/BitmapCharacter.h"
-#include "vantle/display/DummyBitmapInfo.h"
+#include "vantle/render/DummyBitmapInfo.h"
 #include "vantle/io/Stream.h"
 #include "vantle/io/inflate_wrapper.h"
 #include "vantle/player/MovieDefinitionSub.h"

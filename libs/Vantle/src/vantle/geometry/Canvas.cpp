@@ -1,7 +1,7 @@
 #include "vantle/geometry/Canvas.h"
 
 #include "vantle/geometry/MeshSet.h"
-#include "vantle/geometry/tessellator.h"
+#include "vantle/render/tessellator.h"
 #include "vantle/script/ClassId.h"
 
 #include <algorithm>

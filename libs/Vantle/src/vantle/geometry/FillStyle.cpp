@@ -2,8 +2,8 @@
 
 #include "vantle/core/ImageRGBA.h"
 #include "vantle/core/image.h"
-#include "vantle/display/DummyBitmapInfo.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/DummyBitmapInfo.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/geometry/finite.h"
 #include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefinitionSub.h"

@@ -3,7 +3,7 @@
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
 #include "vantle/display/BitmapCharacterDef.h"
-#include "vantle/display/BitmapInfo.h"
+#include "vantle/render/BitmapInfo.h"
 #include "vantle/geometry/BaseFillStyle.h"
 #include "vantle/geometry/GradientRecord.h"
 #include "vantle/geometry/Matrix.h"

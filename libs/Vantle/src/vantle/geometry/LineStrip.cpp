@@ -2,7 +2,7 @@
 
 #include "vantle/core/log.h"
 #include "vantle/display/DrawRecord.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/geometry/LineStyle.h"
 #include "vantle/geometry/Mesh.h"
 

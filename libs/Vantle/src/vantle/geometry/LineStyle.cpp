@@ -1,6 +1,6 @@
 #include "vantle/geometry/LineStyle.h"
 
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/io/Stream.h"
 
 namespace vantle {

@@ -1,11 +1,11 @@
 #include "vantle/geometry/MeshSet.h"
 
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/geometry/FillStyle.h"
 #include "vantle/geometry/LineStrip.h"
 #include "vantle/geometry/LineStyle.h"
 #include "vantle/geometry/Mesh.h"
-#include "vantle/geometry/tessellator.h"
+#include "vantle/render/tessellator.h"
 
 namespace vantle {
 

@@ -4,7 +4,7 @@
 #include "vantle/display/Character.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/MeshSet.h"
-#include "vantle/geometry/tessellator.h"
+#include "vantle/render/tessellator.h"
 #include "vantle/io/Stream.h"
 
 #include <algorithm>

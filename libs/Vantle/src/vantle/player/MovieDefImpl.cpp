@@ -10,7 +10,7 @@
 #include "vantle/io/Stream.h"
 #include "vantle/io/zlib_adapter.h"
 #include "vantle/player/Player.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASClass.h"

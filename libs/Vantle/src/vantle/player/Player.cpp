@@ -14,7 +14,7 @@
 #include "vantle/core/random.h"
 #include "vantle/display/GenericCharacter.h"
 #include "vantle/display/SpriteInstance.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASCppFunction.h"

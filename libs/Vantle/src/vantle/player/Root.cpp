@@ -4,7 +4,7 @@
 #include "vantle/core/String.h"
 #include "vantle/core/random.h"
 #include "vantle/display/Character.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/geometry/Rect.h"

@@ -5,10 +5,10 @@
 #include "vantle/core/log.h"
 #include "vantle/display/BitmapCharacter.h"
 #include "vantle/display/Character.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/vantle.h"
 
 #include "zanith/video/IVideoDriver.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vantle/display/BitmapInfo.h"
+#include "vantle/render/BitmapInfo.h"
 
 namespace vantle {
 namespace render {

@@ -1,4 +1,4 @@
-#include "vantle/display/BitmapGlyphTextureCache.h"
+#include "vantle/render/BitmapGlyphTextureCache.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vantle/core/array.h"
-#include "vantle/display/BitmapInfo.h"
+#include "vantle/render/BitmapInfo.h"
 #include "vantle/display/Transform3D.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"

@@ -1,4 +1,4 @@
-#include "vantle/geometry/tessellator.h"
+#include "vantle/render/tessellator.h"
 
 namespace vantle {
 

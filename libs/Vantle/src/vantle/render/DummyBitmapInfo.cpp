@@ -1,8 +1,8 @@
-#include "vantle/display/DummyBitmapInfo.h"
+#include "vantle/render/DummyBitmapInfo.h"
 
 #include "vantle/core/ImageRGBA.h"
 #include "vantle/core/MemBuf.h"
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 
 namespace vantle {
 namespace render {

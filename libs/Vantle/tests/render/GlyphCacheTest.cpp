@@ -1,7 +1,7 @@
 // The bitmap glyph cache of a player context and the pixel-rectangle copy.
 #include "vantle/core/SmartPtr.h"
-#include "vantle/display/BitmapGlyphTextureCache.h"
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/BitmapGlyphTextureCache.h"
+#include "vantle/render/PlayerContext.h"
 
 #include <gtest/gtest.h>
 

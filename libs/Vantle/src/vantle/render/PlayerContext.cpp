@@ -1,6 +1,6 @@
-#include "vantle/player/PlayerContext.h"
+#include "vantle/render/PlayerContext.h"
 
-#include "vantle/display/BitmapGlyphTextureCache.h"
+#include "vantle/render/BitmapGlyphTextureCache.h"
 
 #include "zanith/video/IVideoDriver.h"
 

@@ -1,4 +1,4 @@
-#include "vantle/display/RenderHandler.h"
+#include "vantle/render/RenderHandler.h"
 
 namespace vantle {
 
