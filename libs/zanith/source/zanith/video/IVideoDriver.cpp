@@ -127,6 +127,11 @@ void IVideoDriver::releaseMaterialState()
 void IVideoDriver::releaseDriverResources()
 {
     releaseMaterialState();
+    // The manager is deleted with this base, after the concrete driver is
+    // gone: the materials it keeps let their textures go now, while the
+    // concrete driver can still release them.
+    if ((m_flags & EF_OWNS_MATERIAL_RENDERER_MANAGER) && m_materialRendererManager)
+        m_materialRendererManager->releaseMaterials();
     m_screenTargets[0].reset();
     m_screenTargets[1].reset();
     m_pointStreams.reset();

@@ -486,6 +486,44 @@ TEST_F(GLStateDrawTest, ViewportIsIssuedOnlyWhenItOrTheOrientationChanges)
     EXPECT_EQ(gl->calls.size(), 1u); // refused: nothing changes
 }
 
+// A material applied with another technique than its own (as the forced
+// texture commit applies the technique of the texture's type) draws the
+// passes of that technique, whose states it took: here a program that swaps
+// red and blue, behind the material's own plain one, and a blend that adds.
+TEST_F(GLStateDrawTest, AMaterialAppliedWithATechniqueDrawsThatTechniquesPasses)
+{
+    makeMaterial();
+    const char* const vs[] = {ColorVertex, nullptr};
+    const char* const fs[] = {"precision mediump float;\n"
+                              "uniform vec4 DiffuseColor;\n"
+                              "varying vec4 vColor;\n"
+                              "void main() { gl_FragColor = vColor.bgra * DiffuseColor; }\n",
+                              nullptr};
+    const boost::intrusive_ptr<CGLSLShader> swapped(
+        new CGLSLShader(2, "swapped", new CGLSLShaderCode("v", vs, 6, driver.get(), false),
+                        new CGLSLShaderCode("f", fs, 19, driver.get(), false), driver.get()));
+    ASSERT_TRUE(swapped->isLinked());
+    RS adding;
+    adding.set(RS::BlendEnable, 1);
+    adding.set(RS::BlendFactorSrc, 1);  // one
+    adding.set(RS::BlendFactorDest, 1); // one
+    renderer = materialtest::buildRenderer(driver.get(), "two techniques",
+                                           {materialtest::param("DiffuseColor", 6, ESPVT_FLOAT4, 1)},
+                                           {{"plain", {{shader, {0}}}}, {"swapped", {{swapped, {0}, true, adding}}}});
+    ASSERT_NE(renderer, nullptr);
+    material = CMaterial::allocate(renderer, "m", 0);
+    setColor(1, 1, 1, 1);
+    boost::intrusive_ptr<CVertexStreams> s = streamsOf(square(0.5f, 255, 0, 0));
+
+    clearTo(0xFF00FF00u);
+    driver->applyMaterial(material, 1, nullptr);
+    driver->drawPrimitives(*s, arrays(0, 4, EPT_QUADS));
+    EXPECT_EQ(probe(32, 32), 0xFFFFFF00u); // blue added to the green
+    driver->applyMaterial(material, 0, nullptr);
+    driver->drawPrimitives(*s, arrays(0, 4, EPT_QUADS));
+    EXPECT_EQ(probe(32, 32), 0xFF0000FFu);
+}
+
 TEST_F(GLStateDrawTest, MultiPassDrawsCopyEachPassStatesAndRestoreStatesReissuesThem)
 {
     RS blended;

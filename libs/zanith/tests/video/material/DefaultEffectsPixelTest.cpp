@@ -447,11 +447,50 @@ TEST_F(DefaultEffectsPixelTest, TwoDimensionalQuadsFaceTheViewer)
     flat->draw2DRectangle(SColor(0xFFFFFFFFu), core::recti(0, 0, 64, 16));
     flat->draw2DImage(solid.get(), core::recti(0, 16, 64, 40), core::recti(0, 0, 8, 8));
     flat->draw2DImage(solid.get(), core::recti(0, 40, 64, 64), core::recti(0, 0, 8, 8), nullptr, nullptr, true);
-    // The manager's shared copy of the last material lets go of the texture
-    // too: textures still held when the driver goes outlive its GL part.
-    driver->setMaterial(nullptr, nullptr);
     driver->end2D();
     EXPECT_EQ(probe(20, 8), 0xFFFFFFFFu);
     EXPECT_EQ(probe(20, 28), Teal);
     EXPECT_EQ(probe(20, 52), Teal);
+}
+
+// A 2D image shows its texture's texels from the source rectangle: the
+// checker drawn whole, then one of its blue cells over the lower right
+// quarter. (The 2D material's texture is the one its caller set, not that of
+// the batch the driver draws 2D quads in.)
+TEST_F(DefaultEffectsPixelTest, TwoDimensionalImagesShowTheTexelsOfTheirSourceRectangle)
+{
+    const boost::intrusive_ptr<C2DDriver> flat(new C2DDriver(driver));
+    clear(Black);
+    ASSERT_TRUE(driver->begin2D());
+    flat->draw2DImage(cells.get(), core::recti(0, 0, 64, 64), core::recti(0, 0, 64, 64));
+    flat->draw2DImage(cells.get(), core::recti(32, 32, 64, 64), core::recti(8, 0, 16, 8));
+    driver->end2D();
+    const SKind& kind = Kinds[7]; // the 2D driver's textured images
+    // Within the quadrant the lower right quarter is all one blue cell.
+    expectSpots(kind, [&](const SSpot& at) { return expected(kind, at, Black, 1.0f); });
+    for (const SSpot& at : {SSpot{36, 36}, SSpot{44, 52}, SSpot{60, 60}}) {
+        const SRGBA seen = unpack(probe(at.X, at.Y));
+        const SRGBA blue = unpack(HalfBlue);
+        EXPECT_TRUE(std::abs(seen.R - blue.R) <= 3 && std::abs(seen.G - blue.G) <= 3 && std::abs(seen.B - blue.B) <= 3)
+            << at.X << "," << at.Y << ": saw " << seen.R << " " << seen.G << " " << seen.B;
+    }
+}
+
+// While batching, the material renderer manager keeps a shared copy of the
+// last material set, textures and all; when the driver goes it lets go of
+// them while its GL part can still release the textures. The test's own
+// references go first, so the copy holds the last.
+TEST_F(DefaultEffectsPixelTest, TexturesTheManagerStillHoldsGoBeforeTheGLDriver)
+{
+    driver->setFeatureEnabled(IVideoDriver::EVDF_BATCHING, true);
+    clear(Black);
+    draw(material(5), 0.0f);
+    driver->flushBatch();
+    EXPECT_EQ(unpack(probe(Spots[0].X, Spots[0].Y)).R, unpack(Orange).R);
+    streams.reset();
+    buffer.reset();
+    cells.reset();
+    solid.reset();
+    cube.reset();
+    driver.reset();
 }

@@ -330,6 +330,10 @@ protected:
     bool prepareDraw(const CPrimitiveStream& primitives, bool full, const std::uint8_t*& indexBase);
     // Makes the program of a pass current.
     void useShader(IShader* shader);
+    // The technique of a current material whose passes are drawn: the one
+    // its request or application named (whose render states applyMaterial
+    // copied), else the material's own.
+    std::uint8_t currentTechniqueOf(const CMaterial& material) const;
     // A buffer of a stream for a draw: its GL name bound on target, or 0 bound
     // and base set to the client data. False when there is no data.
     bool bindStreamBuffer(IBuffer* buffer, std::uint32_t target, const std::uint8_t*& base);

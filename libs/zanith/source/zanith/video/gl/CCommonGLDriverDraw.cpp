@@ -119,7 +119,7 @@ void CCommonGLDriver::drawPrimitivesImpl(CVertexStreams& streams, const CPrimiti
     const std::uint8_t* indexBase = nullptr;
     const bool indices = prepareDraw(primitives, true, indexBase);
     CMaterial* material = m_requestedMaterial.get();
-    const std::uint8_t technique = material ? material->getTechnique() : 0xFF;
+    const std::uint8_t technique = material ? currentTechniqueOf(*material) : 0xFF;
     const STechnique* entry = material ? material->getMaterialRenderer()->getTechnique(technique) : nullptr;
     if (!entry || !entry->Passes || !indices) {
         m_flags &= ~std::uint32_t(EF_DRAWING);

@@ -266,7 +266,7 @@ void CCommonGLDriver::restoreStates()
     }
     const boost::intrusive_ptr<CMaterial> material = m_requestedMaterial ? m_requestedMaterial : m_appliedMaterial;
     if (material) {
-        const STechnique* technique = material->getMaterialRenderer()->getTechnique(material->getTechnique());
+        const STechnique* technique = material->getMaterialRenderer()->getTechnique(currentTechniqueOf(*material));
         if (technique && technique->PassCount && technique->Passes)
             commitPassParameters(technique->Passes[0], nullptr, nullptr);
     }
@@ -281,12 +281,22 @@ void CCommonGLDriver::useShader(IShader* shader)
     m_currentShader = shader;
 }
 
+std::uint8_t CCommonGLDriver::currentTechniqueOf(const CMaterial& material) const
+{
+    std::uint8_t named = 0xFF;
+    if (&material == m_requestedMaterial.get())
+        named = m_requestedTechnique;
+    else if (&material == m_appliedMaterial.get())
+        named = m_appliedPass;
+    return named != 0xFF ? named : material.getTechnique();
+}
+
 void CCommonGLDriver::commitRequestedPass()
 {
     CMaterial* material = m_requestedMaterial.get();
     if (!material)
         return;
-    const STechnique* technique = material->getMaterialRenderer()->getTechnique(material->getTechnique());
+    const STechnique* technique = material->getMaterialRenderer()->getTechnique(currentTechniqueOf(*material));
     if (!technique || !technique->PassCount || !technique->Passes)
         return;
     useShader(technique->Passes[0].Shader.get());
@@ -389,8 +399,13 @@ bool CCommonGLDriver::end2D()
 void CCommonGLDriver::draw2DImageImpl(const core::recti& destination, const core::recti& source, const SColor* colors,
                                       const core::recti* clip)
 {
+    // The 2D material is the one the caller set. 2D mode batches: the
+    // requested material is then the batch's own, or none at all where the
+    // shaders batch nothing, and would leave the image without its texture.
+    CMaterial* material = (m_features & EVDF_BATCHING) && m_batchLastMaterial ? m_batchLastMaterial.get()
+                                                                             : m_requestedMaterial.get();
     ITexture* texture = nullptr;
-    if (CMaterial* material = m_requestedMaterial.get()) {
+    if (material) {
         const CMaterialRenderer& renderer = *material->getMaterialRenderer();
         const std::uint16_t id = renderer.getParameterIDBySemantic(ESPT_TEXTURE);
         if (id != 0xFFFF)

@@ -364,6 +364,15 @@ void CMaterialRendererManager::releaseUnusedMaterialSnapshots()
     }
 }
 
+void CMaterialRendererManager::releaseMaterials()
+{
+    for (const_iterator it = begin(); it != end(); ++it) {
+        detail::materialrenderermanager::SProperties& properties = getProperties(it.id());
+        properties.DefaultMaterial.reset();
+        properties.MaterialSnapshot.reset();
+    }
+}
+
 detail::renderpass::SRenderState CMaterialRendererManager::getFallbackRenderState()
 {
     RS states;

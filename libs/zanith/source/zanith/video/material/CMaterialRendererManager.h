@@ -218,6 +218,10 @@ public:
     boost::intrusive_ptr<CMaterial> getMaterialSnapshot(const CMaterial& material);
     void releaseUnusedDefaultMaterials();
     void releaseUnusedMaterialSnapshots();
+    // Lets go of every default material and snapshot it keeps, and so of the
+    // textures they hold: the driver that owns the manager calls it while it
+    // can still release their GL objects.
+    void releaseMaterials();
 
     // A renderer with one technique "invalid" holding the fallback pass,
     // registered under name (or the renderer already registered under it).
