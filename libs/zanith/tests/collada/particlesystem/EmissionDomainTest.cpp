@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -34,13 +36,16 @@ using buffertest::CpuBuffer;
 
 // A mesh of one triangle-list mesh buffer over float3 positions; indexType
 // other than 16-bit stores the indices as 32-bit values. Without a vertex
-// buffer the positions live elsewhere (a shared process buffer).
+// buffer the positions live elsewhere (a shared process buffer). The
+// primitive stream starts indexOffset bytes into the indices and draws the
+// ones after them.
 struct MeshContent
 {
     std::vector<float> positions;
     std::vector<std::uint32_t> indices;
     std::uint16_t indexType = video::EIT_16BIT;
     bool ownBuffer = true;
+    std::uint32_t indexOffset = 0;
 };
 
 boost::intrusive_ptr<scene::IMesh> makeMesh(const MeshContent& content)
@@ -55,7 +60,10 @@ boost::intrusive_ptr<scene::IMesh> makeMesh(const MeshContent& content)
     stream.componentCount = 3;
     stream.stride = 12;
     video::CPrimitiveStream& primitives = buffer->PrimitiveStream;
-    primitives.IndexCount = static_cast<std::uint32_t>(content.indices.size());
+    const std::uint32_t count = static_cast<std::uint32_t>(content.indices.size());
+    const std::uint32_t skipped = content.indexOffset / (content.indexType == video::EIT_16BIT ? 2 : 4);
+    primitives.IndexCount = count - std::min(skipped, count);
+    primitives.IndexOffset = content.indexOffset;
     primitives.IndexType = content.indexType;
     if (content.indexType == video::EIT_16BIT)
         primitives.IndexBuffer =
@@ -227,6 +235,22 @@ TEST_F(EmissionDomainTest, MeshPointsFillTheTriangleTowardsItsCentre)
     EXPECT_EQ(buffer->VertexStreams->streams[0].buffer->getMapNesting(), 0u);
 }
 
+// The buffer's first triangle lies at z = 5, the one the primitive stream
+// draws (after an index offset of one triangle) at z = 0: only that one emits.
+TEST_F(EmissionDomainTest, MeshPointsComeFromTheTrianglesAfterTheIndexOffset)
+{
+    core::CMatrix4 world;
+    CParticleSystem* s = emitter(7, &world);
+    MeshContent mesh{{0.f, 0.f, 0.f, 3.f, 0.f, 0.f, 0.f, 3.f, 0.f, 0.f, 0.f, 5.f, 3.f, 0.f, 5.f, 0.f, 3.f, 5.f},
+                     {3, 4, 5, 0, 1, 2}};
+    mesh.indexOffset = 3 * sizeof(std::uint16_t);
+    s->setShapeMesh(makeMesh(mesh));
+    for (const vector3df& p : emit(s, 200)) {
+        ASSERT_EQ(p.Z, 0.f);
+        ASSERT_LE(p.X + p.Y, 3.0001f);
+    }
+}
+
 TEST_F(EmissionDomainTest, UnusableMeshesPlaceNewbornsAtTheOrigin)
 {
     const core::CMatrix4 world = translation(5.f, 5.f, 5.f);
@@ -240,6 +264,8 @@ TEST_F(EmissionDomainTest, UnusableMeshesPlaceNewbornsAtTheOrigin)
         {"an index past the vertices", {triangle, {0, 1, 3}}},
         {"no whole triangle", {triangle, {0, 1}}},
         {"positions in a shared buffer", {triangle, {0, 1, 2}, video::EIT_16BIT, false}},
+        {"an index offset past the indices", {triangle, {0, 1, 2}, video::EIT_16BIT, true, 8}},
+        {"an index offset inside an index", {triangle, {0, 1, 2, 0, 1, 2}, video::EIT_16BIT, true, 1}},
     };
     for (const auto& c : cases) {
         test::RecordingLogger log;

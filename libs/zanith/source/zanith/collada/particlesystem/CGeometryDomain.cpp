@@ -39,12 +39,17 @@ void CGeometryDomain::beginGeneration()
     const video::CPrimitiveStream& primitives = buffer->PrimitiveStream;
     const video::SVertexStream& stream = buffer->VertexStreams->streams[0];
     // The indices and positions come from content: only 16-bit indices of
-    // whole triangles over three-float positions are read, and every read is
+    // whole triangles over three-float positions are read, from the stream's
+    // index offset on (whole indices, as GL reads them), and every read is
     // kept inside the mapped buffers.
     if (!primitives.IndexBuffer || primitives.IndexType != video::EIT_16BIT || !stream.buffer ||
         stream.valueType != video::EVAVT_FLOAT || stream.componentCount < 3 || stream.stride < 3 * sizeof(float))
         return;
-    const std::uint32_t indexCapacity = primitives.IndexBuffer->getSize() / sizeof(std::uint16_t);
+    const std::uint32_t indexBytes = primitives.IndexBuffer->getSize();
+    const std::uint32_t indexOffset = primitives.IndexOffset;
+    if (indexOffset > indexBytes || indexOffset % sizeof(std::uint16_t) != 0)
+        return;
+    const std::uint32_t indexCapacity = (indexBytes - indexOffset) / sizeof(std::uint16_t);
     const std::uint32_t indexCount = (primitives.IndexCount < indexCapacity ? primitives.IndexCount : indexCapacity);
     const std::uint32_t vertexBytes = stream.buffer->getSize();
     if (stream.offset > vertexBytes || vertexBytes - stream.offset < 3 * sizeof(float))
@@ -55,11 +60,11 @@ void CGeometryDomain::beginGeneration()
     if (indexCount < 3 || vertexCount == 0)
         return;
 
-    void* indices = primitives.IndexBuffer->map(0, 0, primitives.IndexBuffer->getSize());
+    void* indices = primitives.IndexBuffer->map(0, 0, indexBytes);
     if (!indices)
         return;
     m_IndexBuffer = primitives.IndexBuffer;
-    m_Indices = static_cast<const std::uint16_t*>(indices);
+    m_Indices = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(indices) + indexOffset);
     void* positions = stream.buffer->map(0, 0, vertexBytes);
     if (!positions) {
         endGeneration();
