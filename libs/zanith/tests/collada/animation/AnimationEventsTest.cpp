@@ -1,12 +1,14 @@
 #include "AnimationTimelineFixtures.h"
 #include "RecordingLogger.h"
 #include "zanith/collada/animation/CEventsManager.h"
+#include "zanith/collada/animation/CTimelineController.h"
 #include "zanith/core/makeUpper.h"
 #include "zanith/res/File.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace zanith;
@@ -103,6 +105,34 @@ TEST(AnimationEvents, UpdateFiresEachPassedKeyOnce)
     EXPECT_EQ(e.take(), (std::vector<SFired>{{450, "end"}, {0, "mid"}}));
     e.manager->update(500, 40, 0, 1000, true);
     EXPECT_EQ(e.take(), (std::vector<SFired>{{10, "early"}}));
+}
+
+// A speed or frame time that is not a number moves no time: the timeline
+// stays where it was, and no event fires (nor carries a NaN time); the next
+// real step goes on from there. Handed to the manager directly, such times
+// pass no key either.
+TEST(AnimationEvents, NaNSpeedOrFrameTimeReachesNoTime)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const bool nanSpeed : {false, true}) {
+        SEvents e(4, {{50, {"early"}}, {500, {"mid"}}});
+        boost::intrusive_ptr<CTimelineController> timeline(new CTimelineController());
+        timeline->setRange(0, 1000, true);
+        timeline->setEventsManager(e.manager);
+        timeline->setCurrentTime(100);
+        timeline->setSpeed(nanSpeed ? nan : 1.f);
+        timeline->update(nanSpeed ? 16.f : nan);
+        EXPECT_EQ(timeline->getCurrentTime(), 100.f) << nanSpeed;
+        EXPECT_TRUE(e.take().empty()) << nanSpeed;
+        timeline->setSpeed(1.f);
+        timeline->update(450.f);
+        EXPECT_EQ(e.take(), (std::vector<SFired>{{50, "mid"}})) << nanSpeed;
+    }
+    SEvents e(4, {{50, {"early"}}});
+    e.manager->update(0, nan, 0, 1000);
+    e.manager->update(nan, 100, 0, 1000);
+    e.manager->update(900, 100, 0, nan); // a wrap past an end that is not a number
+    EXPECT_TRUE(e.take().empty());
 }
 
 TEST(AnimationEvents, FrameKeysAndEventTimes)

@@ -4,6 +4,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cmath>
 #include <cstring>
 
 namespace zanith {
@@ -130,7 +131,10 @@ void CEventsManager::fireEvents(float from, float to)
 
 void CEventsManager::update(float previous, float current, float rangeStart, float rangeEnd, bool backward)
 {
-    if (previous == current || !m_callback)
+    // A time that is not a number passes no key (and would hand its NaN on as
+    // the events' times).
+    if (previous == current || !m_callback || std::isnan(previous) || std::isnan(current) ||
+        std::isnan(rangeStart) || std::isnan(rangeEnd))
         return;
     if (m_inert) {
         m_lastFiredKey = 0;

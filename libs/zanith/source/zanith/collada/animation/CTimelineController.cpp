@@ -23,6 +23,10 @@ void CTimelineController::update(float frameTimeMs)
     float delta = frameTimeMs;
     for (int pass = 0; pass < 2; ++pass) {
         const float step = (pending + delta) * m_speed;
+        // A speed or frame time that is not a number moves nothing: the time
+        // and the events stay where they are.
+        if (std::isnan(step))
+            return;
         pending = 0.0f;
         const float next = m_currentTime + step;
         const bool backward = step < 0.0f;
