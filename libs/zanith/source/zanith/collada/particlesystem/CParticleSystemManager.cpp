@@ -84,7 +84,7 @@ void CParticleSystemManager::freeParticles(CParticleSystem* system)
                                                       std::memory_order_relaxed))
         ;
     ParticleVector().swap(system->m_Particles);
-    system->releaseDriverBinding();
+    system->updateDriverBinding();
 }
 
 bool CParticleSystemManager::reclaimParticles(std::int64_t count)

@@ -40,7 +40,8 @@ public:
     // Reserves storage for n records in the system and counts them as
     // reserved; refused with a log line above MaxParticleRecords.
     void allocateParticles(CParticleSystem* system, std::uint32_t n);
-    // Frees the system's storage and gives its capacity (m_MaxParticles) back.
+    // Frees the system's storage and gives its capacity (m_MaxParticles) back;
+    // its driver binding follows on the drawing thread (updateDriverBinding).
     void freeParticles(CParticleSystem* system);
     // Frees the storage of idle systems from the back of the list until count
     // records are freed: true when they were. Stops at the first active system;

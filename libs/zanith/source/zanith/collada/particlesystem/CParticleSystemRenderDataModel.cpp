@@ -184,9 +184,14 @@ void CParticleSystemRenderDataModel::updateParticles(SParticle* first, SParticle
 
 void CParticleSystemRenderDataModel::updateDriverBinding()
 {
+    if (!isDrawingThread()) {
+        m_DriverBindingDue.store(true, std::memory_order_release);
+        return;
+    }
+    m_DriverBindingDue.store(false, std::memory_order_relaxed);
     if (isDrawnBatched())
         return;
-    if (m_ShareProcessBuffer) {
+    if (m_ShareProcessBuffer || m_Particles.capacity() == 0) {
         releaseDriverBinding();
         return;
     }
@@ -204,6 +209,8 @@ void CParticleSystemRenderDataModel::releaseDriverBinding() { m_DriverBinding.re
 
 std::uint32_t CParticleSystemRenderDataModel::prepareStreams()
 {
+    if (m_DriverBindingDue.load(std::memory_order_acquire))
+        updateDriverBinding();
     if (isDrawnBatched() || (m_DriverBinding && m_DriverBinding->getBuffer()))
         return StreamsReady;
     const std::uint64_t vertices = std::uint64_t(m_Particles.size()) * getVertexCountPerParticle();

@@ -6,6 +6,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -63,7 +64,10 @@ public:
     void updateParticles(SParticle* first, SParticle* last);
 
     // Sizes the persistent binding for the capacity, or drops it while the
-    // system shares process buffers.
+    // system shares process buffers or has no storage. Driver objects are
+    // made and freed on the drawing thread only: called on another (a step on
+    // a worker starting the system, or another system's reclaiming its
+    // storage), it leaves the change to the next prepareStreams.
     void updateDriverBinding();
     void releaseDriverBinding();
 
@@ -100,6 +104,8 @@ public:
     bool m_AppendedToBatch = false;
     SBufferSettings m_BufferSettings;
     std::unique_ptr<video::CDriverBinding> m_DriverBinding;
+    // Set off the drawing thread when the binding no longer fits the storage.
+    std::atomic<bool> m_DriverBindingDue{false};
     std::uint32_t m_VertexAttributeMask = 0;
     core::aabbox3df m_BoundingBox;
     // The square root of the largest float, minus 1: far fades at it are off.
