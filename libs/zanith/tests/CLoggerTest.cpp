@@ -128,6 +128,21 @@ TEST_F(EngineLogger, EventCarriesTheMessageInItsRegisteredKind)
     EXPECT_EQ(CLogEvent::Register(events), kind);
 }
 
+// Kinds are numbered per event manager: the number an earlier manager gave
+// the kind names nothing in the application's, which gets the kind itself.
+TEST_F(EngineLogger, KindFromAnEarlierEventManagerIsRegisteredAgainInTheApplicationsOwn)
+{
+    {
+        brum::EventManager earlier;
+        earlier.RegisterUserEventType(nullptr, "earlier", 8);
+        CLogEvent::Register(earlier);
+    }
+    events.AddEventReceiver(&recorder, 200);
+    logger.log("seen", 2);
+    EXPECT_EQ(recorder.lines, (std::vector<std::pair<std::string, std::int32_t>>{{"seen", 2}}));
+    EXPECT_EQ(events.GetEventTypeFromName("zanith::CLogEvent"), CLogEvent::EVENT);
+}
+
 TEST_F(EngineLogger, UnconsumedMessagesArePrintedLiterally)
 {
     recorder.consume = false;

@@ -11,6 +11,7 @@
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/os/Timer.h"
 #include "zanith/scene/CSceneManager.h"
+#include "zanith/thread/this_thread.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include "EGLTestContext.h"
@@ -22,6 +23,7 @@
 #include "brum/Task.h"
 #include "brum/TaskManager.h"
 #include "brum/Thread.h"
+#include "brum/ThreadRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -352,4 +354,42 @@ TEST_F(DeviceTest, LastLoggerReferenceClearsThePrinter)
     owned->drop(); // the device holds the only reference now
     device.reset();
     EXPECT_FALSE(OwnedLogger::stillInstalled);
+}
+
+// Two applications one after the other, the second numbering a kind of its own
+// first: each device's resize events carry the kind of its own application.
+TEST(DeviceEventKinds, EachApplicationsManagerHasTheResizeKindUnderItsName)
+{
+    test::RecordingLogger logger;
+    for (const bool ownKindFirst : {false, true}) {
+        brum::EventManager events;
+        if (ownKindFirst)
+            events.RegisterUserEventType(nullptr, "earlier", 8);
+        test::QuietApp app{&events};
+        app.GetCreationSettings().glVersions = 0;
+        boost::intrusive_ptr<IDevice> device = createDevice(&app);
+        ASSERT_TRUE(device);
+        EXPECT_EQ(events.GetEventTypeFromName(CDeviceResizeEvent::Name), CDeviceResizeEvent::EVENT) << ownKindFirst;
+        EXPECT_EQ(events.GetEventSize(CDeviceResizeEvent::EVENT), CDeviceResizeEvent::Size) << ownKindFirst;
+    }
+}
+
+// A thread registry that comes and goes between two starts of the engine makes
+// the main thread's record anew; the engine started again takes the thread's
+// buffer heap back instead of making (and losing) a second one.
+TEST_F(DeviceTest, AStartAfterAThreadRegistryCameAndWentKeepsTheMainThreadsBufferHeap)
+{
+    boost::intrusive_ptr<IDevice> device = createDevice(&app);
+    ASSERT_TRUE(device);
+    core::SProcessBufferHeap* heap = thread::this_thread::getContext();
+    ASSERT_NE(heap, nullptr);
+    device.reset();
+    {
+        brum::ThreadRegistry registry;
+        registry.StartThread();
+        registry.EndThread();
+    }
+    device = createDevice(&app);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(thread::this_thread::getContext(), heap);
 }

@@ -9,7 +9,8 @@ namespace zanith {
 // Posted when the window changed size: the previous and the new size.
 struct CDeviceResizeEvent : brum::CoreEvent
 {
-    // The kind the event manager assigned; 0 until the first device registers it.
+    // The kind the application's event manager assigned; 0 until the first
+    // device registers it, and set again by each device for its own manager.
     static std::int32_t EVENT;
     static constexpr const char* Name = "zanith::CDeviceResizeEvent";
     static constexpr std::uint32_t Size = 20;

@@ -17,7 +17,7 @@ struct CLogEvent : brum::CoreEvent
 {
     // The event kind; 0 until the kind is registered under "zanith::CLogEvent".
     static std::int32_t EVENT;
-    // Registers the kind on first use and answers it.
+    // The kind in this event manager, registered there on first use.
     static std::int32_t Register(brum::EventManager& events);
 
     const char* text = nullptr;

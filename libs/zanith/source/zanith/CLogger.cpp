@@ -7,6 +7,7 @@
 #include "brum/Formatter.h"
 #include "zanith/CLogEvent.h"
 #include "zanith/core/toNarrow.h"
+#include "zanith/registerEventKind.h"
 
 namespace zanith {
 
@@ -15,7 +16,7 @@ std::int32_t CLogEvent::EVENT = 0;
 std::int32_t CLogEvent::Register(brum::EventManager& events)
 {
     // The record holds a pointer: its size is the record's own, not a fixed count.
-    return events.RegisterUserEventType(&EVENT, "zanith::CLogEvent", sizeof(CLogEvent));
+    return registerEventKind(events, EVENT, "zanith::CLogEvent", sizeof(CLogEvent));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "zanith/io/IFileSystem.h"
 #include "zanith/os/Printer.h"
 #include "zanith/os/Timer.h"
+#include "zanith/registerEventKind.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/C2DDriver.h"
 #include "zanith/video/IVideoDriver.h"
@@ -73,7 +74,7 @@ IDevice::IDevice(const SDeviceCreationParameters& parameters) : m_parameters(par
     initialize();
 
     if (brum::EventManager* events = eventManager())
-        events->RegisterUserEventType(&CDeviceResizeEvent::EVENT, CDeviceResizeEvent::Name, CDeviceResizeEvent::Size);
+        registerEventKind(*events, CDeviceResizeEvent::EVENT, CDeviceResizeEvent::Name, CDeviceResizeEvent::Size);
 
     m_resFileManager = new collada::CResFileManager(this);
     m_animationStreamingManager.reset(new collada::CAnimationStreamingManager());

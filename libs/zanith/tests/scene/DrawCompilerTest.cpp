@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zanith;
 using scene::SDrawCompiler;
 using test::EventLog;
@@ -128,13 +130,17 @@ TEST(DrawCompiler, RecordsEveryDrawAndRunsThePassesInOrder)
     EXPECT_EQ(s.scene->getCurrentVideoDriver(), s.driver.get());
     EXPECT_EQ(s.compiler->getCompileData().segments.size(), 1u);
 
+    // Both visible nodes, in the solid list's order: without materials its
+    // ties fall to the nodes' addresses, so only the set is known here.
     const auto& records = s.compiler->getCompileData().records;
     ASSERT_EQ(records.size(), 2u);
     std::vector<std::string> names;
     for (const SDrawCompiler::SDrawCall& r : records)
         names.push_back(r.node->getName());
-    ASSERT_EQ(names, (std::vector<std::string>{"a", "b"})); // registration order within the solid list
-    const SDrawCompiler::SDrawCall& r = records[1];
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    const std::size_t ofB = records[0].node == b.get() ? 0 : 1;
+    const SDrawCompiler::SDrawCall& r = records[ofB];
     EXPECT_EQ(r.renderData, 2u);
     EXPECT_EQ(r.drawArgument, 102u);
     EXPECT_EQ(r.streams, b->streams);
@@ -155,7 +161,7 @@ TEST(DrawCompiler, RecordsEveryDrawAndRunsThePassesInOrder)
     EXPECT_EQ(r.attributeTable->Map[video::EVA_POSITION], b->streams->findStream(video::EVA_POSITION));
     EXPECT_EQ(r.attributeTable->Map[video::EVA_NORMAL], b->streams->findStream(video::EVA_NORMAL));
     EXPECT_EQ(r.attributeTable->Map[video::EVA_COLOR0], 0xFF);
-    EXPECT_NE(records[0].attributeTable, r.attributeTable); // each record keeps its own
+    EXPECT_NE(records[1 - ofB].attributeTable, r.attributeTable); // each record keeps its own
 }
 
 TEST(DrawCompiler, RecordsAccumulateAndEmptyCompilationsStillRunThePasses)

@@ -52,10 +52,14 @@ thread_local ExitGuard t_exitGuard;
 void init(void*)
 {
     SThreadRecord* r = record();
-    if (r && !r->context) {
-        r->context = new core::SProcessBufferHeap(0);
-        t_exitGuard.heap = r->context;
-    }
+    if (!r || r->context)
+        return;
+    // The heap belongs to the thread, its record to the thread registry: a
+    // record made again for the same thread (a registry that came and went)
+    // takes the heap the thread still has rather than a second one.
+    if (!t_exitGuard.heap)
+        t_exitGuard.heap = new core::SProcessBufferHeap(0);
+    r->context = t_exitGuard.heap;
 }
 
 void uninit(void*)

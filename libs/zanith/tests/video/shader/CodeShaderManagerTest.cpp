@@ -125,6 +125,22 @@ TEST_F(CodeShaderManagerTest, GlobalHeaderNamesAndKeys)
     EXPECT_STREQ(manager.getGlobalHeader(), "precision\nmediump");
 }
 
+// Each manager says once what it misses: the next one (another driver of the
+// same process) says it again.
+TEST_F(CodeShaderManagerTest, EachManagerWarnsOnceOfAMissingHeaderAndIndex)
+{
+    test::RecordingLogger logger;
+    for (int round = 0; round < 2; ++round) {
+        ICodeShaderManager other;
+        other.init(driver.get(), true);
+        for (int call = 0; call < 2; ++call) {
+            other.loadGlobalHeader(folder.path("glsl.config").c_str());
+            other.loadShaderPakIndex(folder.path("GLSL").c_str());
+        }
+    }
+    EXPECT_EQ(warnings(logger).size(), 4u);
+}
+
 TEST_F(CodeShaderManagerTest, ShaderPakIndex)
 {
     test::RecordingLogger logger;

@@ -15,7 +15,9 @@ namespace video {
 
 namespace {
 
-// One warning per process for each missing data file.
+// One warning for each missing data file, shared by the process's shader
+// managers; the end of a manager sets them again, so that the next one (the
+// driver of a later start in the same process) says what it misses too.
 std::atomic<bool> g_warnMissingHeader{true};
 std::atomic<bool> g_warnMissingIndex{true};
 
@@ -46,6 +48,8 @@ ICodeShaderManager::ICodeShaderManager() = default;
 ICodeShaderManager::~ICodeShaderManager()
 {
     m_index.clear();
+    g_warnMissingHeader.store(true);
+    g_warnMissingIndex.store(true);
 }
 
 std::uint16_t ICodeShaderManager::removeUnusedShaders()
