@@ -8,6 +8,7 @@
 #include "vantle/player/Player.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ActionBuffer.h"
+#include "vantle/script/CallDepth.h"
 #include "vantle/script/RunBudget.h"
 #include "vantle/script/WithStackEntry.h"
 #include "vantle/standin/RenderFX.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -681,6 +683,38 @@ TEST_F(ActionInterpreterTest, EndlessLoopsStopAtTheRunBudget)
     EXPECT_EQ(errors().size(), 1u);
 }
 
+TEST_F(ActionInterpreterTest, ScriptMemoryLimitsAbortTheRun)
+{
+    struct Case
+    {
+        const char* what;
+        ActionAssembler refused;
+    };
+    ActionAssembler farStore;
+    farStore.push({PushItem::string("a"), PushItem::integer(0)}).op(Op::InitArray).op(Op::SetVariable);
+    farStore.push({PushItem::string("a")}).op(Op::GetVariable);
+    farStore.push({PushItem::integer(16777216), PushItem::integer(1)}).op(Op::SetMember);
+    ActionAssembler hugeArray;
+    hugeArray.push({PushItem::number(1e9), PushItem::integer(1), PushItem::string("Array")}).op(Op::NewObject);
+    const Case cases[] = {{"store at 2^24", farStore}, {"new Array(1e9)", hugeArray}};
+    for (const Case& c : cases) {
+        session.host.lines.clear();
+        clip->setMember(String("after"), ASValue());
+        ActionAssembler code;
+        code.raw(c.refused.bytes()).push({PushItem::string("after"), PushItem::integer(1)}).op(Op::SetVariable);
+        run(code.end());
+        EXPECT_EQ(errors(), std::vector<std::string>{"error: script aborted: out of script memory\n"}) << c.what;
+        // The actions behind the refused one never run.
+        ASValue after;
+        clip->getMember(String("after"), &after);
+        EXPECT_TRUE(after.isUndefined()) << c.what;
+        env.setStackSize(0);
+    }
+    // The next top-level run starts afresh.
+    run(ActionAssembler().push({PushItem::integer(1)}).end());
+    EXPECT_EQ(stack(), std::vector<std::string>{"number 1"});
+}
+
 // Calls of functions that scripts define: the program pushes the arguments
 // (the last first), their count and the name, then calls.
 ActionAssembler& callByName(ActionAssembler& code, const std::string& name, std::vector<PushItem> args)
@@ -856,6 +890,33 @@ TEST_F(ScriptFunctionTest, CallsRestoreTheCallersStackAndStopAtTheDepthLimit)
     EXPECT_EQ(errors(), std::vector<std::string>{"error: script aborted: call depth 256 exceeded\n"});
     EXPECT_EQ(env.localRegisters().size(), 0);
     EXPECT_EQ(env.localFrames().size(), 0);
+}
+
+TEST_F(ScriptFunctionTest, RecursionTakesOneLevelPerCallOfTheSharedDepth)
+{
+    // down() counts its calls in "n" and calls itself again.
+    ActionAssembler body;
+    body.push({PushItem::string("n"), PushItem::string("n")}).op(Op::GetVariable).op(Op::Increment).op(Op::SetVariable);
+    callByName(body, "down", {});
+    for (int held : {0, 100}) {
+        session.host.lines.clear();
+        clip->setMember(String("n"), ASValue(0));
+        // Levels taken before the script runs count against the same limit.
+        std::vector<std::unique_ptr<vantle::CallDepth>> outer;
+        for (int i = 0; i < held; ++i)
+            outer.push_back(std::make_unique<vantle::CallDepth>());
+        ActionAssembler code;
+        code.defineFunction("down", {}, body);
+        callByName(code, "down", {});
+        code.push({PushItem::string("after"), PushItem::integer(1)}).op(Op::SetVariable);
+        run(code.end());
+        outer.clear();
+        EXPECT_EQ(memberOf(clip.get(), "n"), "number " + std::to_string(256 - held)) << held;
+        EXPECT_EQ(errors(), std::vector<std::string>{"error: script aborted: call depth 256 exceeded\n"}) << held;
+        EXPECT_EQ(memberOf(clip.get(), "after"), "missing") << held;
+        EXPECT_EQ(vantle::CallDepth::current(), 0);
+        env.setStackSize(0);
+    }
 }
 
 TEST_F(ScriptFunctionTest, PreloadedSuperIsTheFirstPrototypeWithoutTheMethodAndItsDepthIsKept)

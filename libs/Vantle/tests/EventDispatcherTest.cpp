@@ -1,5 +1,6 @@
 #include "support/ScriptFixtures.h"
 
+#include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEventDispatcher.h"
 #include "vantle/script/ASNativeEventListenerFunction.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using vantle::ASCppFunction;
@@ -139,6 +141,41 @@ TEST(EventDispatcherTest, DispatchRunsOverASnapshotAndStopsWhenAsked)
     EXPECT_EQ(who(), (std::vector<std::string>{"first", "stopper"}));
     s_dispatcher = nullptr;
     s_late = nullptr;
+}
+
+TEST(EventDispatcherTest, PreMadeEventsStartEachDispatchUnstopped)
+{
+    vantle_test::ScriptSession session;
+    vantle::Player* player = session.player.get();
+    vantle::AS3Engine& engine = player->getAS3Engine();
+    using Getter = ASEvent* (vantle::AS3Engine::*)(const String&);
+    const std::pair<const char*, Getter> getters[] = {
+        {"event", &vantle::AS3Engine::getEvent},
+        {"mouse", &vantle::AS3Engine::getMouseEvent},
+        {"keyboard", &vantle::AS3Engine::getKeyboardEvent},
+        {"timer", &vantle::AS3Engine::getTimerEvent},
+        {"net status", &vantle::AS3Engine::getNetStatusEvent},
+        {"focus", &vantle::AS3Engine::getFocusEvent},
+        {"model", &vantle::AS3Engine::getModel3DEvent},
+    };
+    SmartPtr<ASEventDispatcher> dispatcher(new ASEventDispatcher(player));
+    SmartPtr<ASCppFunction> stop(new ASCppFunction(player, stopper));
+    SmartPtr<ASCppFunction> after(new ASCppFunction(player, second));
+    dispatcher->addListener(String("tick"), stop, false, 1, false);
+    dispatcher->addListener(String("tick"), after, false, 0, false);
+    for (const auto& getter : getters) {
+        for (int round = 0; round < 2; ++round) {
+            ASEvent* event = (engine.*getter.second)(String("tick"));
+            ASSERT_NE(event, nullptr) << getter.first;
+            // The last dispatch was stopped, and a host's stopPropagation
+            // cleared the propagate flag: both start afresh.
+            EXPECT_TRUE(event->propagate) << getter.first;
+            EXPECT_FALSE(event->stopImmediate) << getter.first;
+            dispatcher->dispatchEvent(event);
+            EXPECT_EQ(who(), std::vector<std::string>{"stopper"}) << getter.first << " " << round;
+            event->propagate = false;
+        }
+    }
 }
 
 TEST(EventDispatcherTest, HostListenersMatchByHandlerAndWeakOnesGoAtCollection)

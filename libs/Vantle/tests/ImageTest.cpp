@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace vantle;
 using vantle_test::PlayerSession;
@@ -119,7 +120,7 @@ TEST(VantleImage, HalvingAveragesEvenImagesAndOnlyResizesOthers)
     EXPECT_EQ(rgb->data()[0], (0 + 3 + 20 + 23) >> 2);
 }
 
-TEST(VantleImage, EqualityAndHashReadTheFirstWidthBytesOfEachRow)
+TEST(VantleImage, EqualityAndHashReadEveryPixelByteOfEachRow)
 {
     PlayerSession session;
     std::unique_ptr<ImageRGBA> a(createImageRGBA(2, 2));
@@ -129,25 +130,47 @@ TEST(VantleImage, EqualityAndHashReadTheFirstWidthBytesOfEachRow)
     EXPECT_TRUE(a->equals(*b));
     EXPECT_EQ(a->computeHash(), b->computeHash());
 
-    // h = h * 33 ^ byte over the width, the height and each row's first width
-    // bytes, each from its last byte.
+    // h = h * 33 ^ byte over the width, the height and the pixel bytes of
+    // each row, each from its last byte.
     std::uint32_t h = 5381;
-    const std::uint8_t sizeBytes[] = {0, 0, 0, 2, 0, 0, 0, 2, 7, 7, 7, 7};
-    for (std::uint8_t byte : sizeBytes)
+    std::vector<std::uint8_t> bytes = {0, 0, 0, 2, 0, 0, 0, 2};
+    bytes.resize(bytes.size() + 16, 7);
+    for (std::uint8_t byte : bytes)
         h = (h * 33) ^ byte;
     EXPECT_EQ(a->computeHash(), h);
 
-    b->scanline(1)[1] = 8;
-    EXPECT_FALSE(a->equals(*b));
-    EXPECT_NE(a->computeHash(), b->computeHash());
-    // Bytes beyond the first width bytes of a row take no part.
-    b->scanline(1)[1] = 7;
-    b->scanline(0)[5] = 0;
-    EXPECT_TRUE(a->equals(*b));
-    EXPECT_EQ(a->computeHash(), b->computeHash());
-
     std::unique_ptr<ImageRGBA> other(createImageRGBA(4, 1));
     EXPECT_FALSE(a->equals(*other));
+
+    // Per format: a change in the last pixel byte of a row tells the images
+    // apart; a change in the padding that rounds an RGB row up does not.
+    struct Case
+    {
+        const char* what;
+        ImageBase* (*make)();
+        std::int32_t changed;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"rgba pixel", [] { return static_cast<ImageBase*>(createImageRGBA(3, 2)); }, 11, false},
+        {"rgb pixel", [] { return static_cast<ImageBase*>(createImageRGB(5, 2)); }, 14, false},
+        {"rgb padding", [] { return static_cast<ImageBase*>(createImageRGB(5, 2)); }, 15, true},
+        {"alpha pixel", [] { return static_cast<ImageBase*>(createImageAlpha(3, 2)); }, 2, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ImageBase> left(c.make());
+        std::unique_ptr<ImageBase> right(c.make());
+        const std::size_t size = std::size_t(left->pitch()) * std::size_t(left->height());
+        std::memset(left->data(), 1, size);
+        std::memset(right->data(), 1, size);
+        right->scanline(1)[c.changed] = 2;
+        EXPECT_EQ(left->equals(*right), c.equal) << c.what;
+        EXPECT_EQ(left->computeHash() == right->computeHash(), c.equal) << c.what;
+    }
+    // Same size, another pixel format.
+    std::unique_ptr<ImageRGB> rgb(createImageRGB(2, 2));
+    std::memset(rgb->data(), 7, std::size_t(rgb->pitch()) * 2);
+    EXPECT_FALSE(rgb->equals(*a));
 }
 
 TEST(VantleImage, TgaHasAType2HeaderAndThePixelsInTheirOwnOrder)

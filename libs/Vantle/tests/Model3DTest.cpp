@@ -758,6 +758,37 @@ TEST_F(VantleModel3D, TimelineEndsRaiseTheOnePreMadeEvent)
     EXPECT_TRUE(s_ends.empty());
 }
 
+namespace {
+
+int s_stops = 0;
+
+// Stops the event at once: no later listener of this end hears it.
+void stopEnd(const vantle::FunctionCall& fn)
+{
+    ++s_stops;
+    static_cast<vantle::ASEvent*>(fn.arg(0).toObject())->stopImmediate = true;
+}
+
+} // namespace
+
+TEST_F(VantleModel3D, AListenerThatStopsOneTimelineEndHearsTheNext)
+{
+    SmartPtr<ASModel3D> model = make();
+    loadAnimated(model.get());
+    ASValue stopper = vantle_test::nativeValue(player, stopEnd);
+    ASValue listener = vantle_test::nativeValue(player, recordEnd);
+    model->addListener(String("timeline_end"), stopper.toFunction(), false, 1, false);
+    model->addListener(String("timeline_end"), listener.toFunction(), false, 0, false);
+    s_stops = 0;
+    s_ends.clear();
+    boost::intrusive_ptr<scene::ITimelineController> timeline = model->getAnimator(0)->setA->getTimelineController();
+    // The idle clip loops: it ends at 1000 and at 2000 ms.
+    for (int i = 0; i < 6; ++i)
+        timeline->update(400.0f);
+    EXPECT_EQ(s_stops, 2);
+    EXPECT_TRUE(s_ends.empty());
+}
+
 TEST_F(VantleModel3D, AdvanceRunsTheAnimationsOnEngineTime)
 {
     SmartPtr<ASModel3D> model = make();

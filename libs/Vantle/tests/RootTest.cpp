@@ -467,22 +467,34 @@ TEST(RootTest, DisplayBracketsTheDrawingAndRendersPendingBitmapsFirst)
     EXPECT_TRUE(log.empty());
 }
 
-TEST(RootTest, DragMarksTheChainForAdvance)
+// A 100 x 100 movie of one frame placing one-frame clips, clip i at depth
+// i, named "a", "b" and so on, loaded into a root.
+class RootDragTest : public ::testing::Test
 {
+protected:
+    void load(int clips)
+    {
+        root = session.loadRoot(makeMovie(100, 100, 0x1800, 1, [clips](BitWriter& out) {
+            static const char* const kNames[] = {"a", "b", "c"};
+            for (int i = 0; i < clips && i < 3; ++i)
+                writeClipAt(out, std::uint16_t(i + 1), std::uint16_t(i + 1), kNames[i]);
+        }));
+        ASSERT_NE(root, nullptr);
+        clip = rootClip(root.get());
+    }
+
     MovieSession session;
-    SmartPtr<Root> root = session.loadRoot(makeMovie(100, 100, 0x1800, 1, [](BitWriter& out) {
-        writeClipAt(out, 1, 1, "a");
-    }));
-    ASSERT_NE(root, nullptr);
-    SpriteInstance* clip = rootClip(root.get());
+    SmartPtr<Root> root;
+    SpriteInstance* clip = nullptr;
+};
+
+TEST_F(RootDragTest, DragMarksTheChainForAdvance)
+{
+    ASSERT_NO_FATAL_FAILURE(load(1));
     Character* child = clip->getDisplayList().getCharacter(0);
     clip->setNeedsAdvance(false);
     child->setNeedsAdvance(false);
-    vantle::Rect bounds;
-    bounds.xMin = 1;
-    bounds.yMin = 2;
-    bounds.xMax = 3;
-    bounds.yMax = 4;
+    const vantle::Rect bounds{1, 3, 2, 4}; // x 1..3, y 2..4
     root->startDrag(child, true, true, bounds);
     EXPECT_TRUE(child->getNeedsAdvance());
     EXPECT_TRUE(clip->getNeedsAdvance());
@@ -495,6 +507,61 @@ TEST(RootTest, DragMarksTheChainForAdvance)
     EXPECT_EQ(drag.yMax, 4);
     clip->stopDrag();
     EXPECT_EQ(root->getDragState().character, nullptr);
+}
+
+TEST_F(RootDragTest, DraggedSpritesFollowTheMouseAtEachAdvance)
+{
+    ASSERT_NO_FATAL_FAILURE(load(2));
+    Character* a = clip->getDisplayList().getCharacterAtDepth(1);
+    Character* b = clip->getDisplayList().getCharacterAtDepth(2);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    root->advance(0.1f, false);
+    auto at = [](Character* c) { return std::vector<float>{c->getMatrix().m[0][2], c->getMatrix().m[1][2]}; };
+
+    // Locked to the centre and kept inside (0, 0)-(100, 50): a mouse far
+    // outside gives the nearest corner.
+    const vantle::Rect bounds{0, 100, 0, 50}; // x 0..100, y 0..50
+    root->startDrag(a, true, true, bounds);
+    root->setMouseState(500, 20, 0);
+    root->advance(0.1f, false);
+    EXPECT_EQ(at(a), (std::vector<float>{100, 20}));
+    root->setMouseState(-30, 900, 0);
+    root->advance(0.1f, false);
+    EXPECT_EQ(at(a), (std::vector<float>{0, 50}));
+    EXPECT_EQ(at(b), (std::vector<float>{0, 0}));
+
+    // Without the lock the grab offset is kept: no jump on the first frame.
+    vantle::Matrix moved;
+    moved.m[0][2] = 10.0f;
+    moved.m[1][2] = 10.0f;
+    b->setMatrix(moved);
+    root->setMouseState(40, 40, 0);
+    root->startDrag(b, false, false, bounds);
+    root->advance(0.1f, false);
+    EXPECT_EQ(at(b), (std::vector<float>{10, 10}));
+    root->setMouseState(45, 38, 0);
+    root->advance(0.1f, false);
+    EXPECT_EQ(at(b), (std::vector<float>{15, 8}));
+    // The clip dragged before stays where it was left.
+    EXPECT_EQ(at(a), (std::vector<float>{0, 50}));
+}
+
+TEST_F(RootDragTest, ADraggedClipThatIsRemovedAndFreedEndsTheDrag)
+{
+    ASSERT_NO_FATAL_FAILURE(load(1));
+    root->advance(0.1f, false);
+    Character* dragged = clip->getDisplayList().getCharacterAtDepth(1);
+    vantle::weak_ptr<Character> watch(dragged);
+    root->startDrag(dragged, true, false, vantle::Rect());
+    clip->removeDisplayObject(1, -1);
+    // A collection at the next advance frees the removed clip.
+    root->setCollectorSchedule(1000, 1, 0);
+    root->setMouseState(20, 20, 0);
+    root->advance(0.1f, false);
+    root->advance(0.1f, false);
+    ASSERT_EQ(watch.get(), nullptr);
+    EXPECT_EQ(static_cast<Character*>(root->getDragState().character), nullptr);
 }
 
 // ------------------------------------------------------------------ viewport

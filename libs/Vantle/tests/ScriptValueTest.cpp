@@ -156,6 +156,10 @@ TEST(VantleScriptValue, ConvertsToTextNumberBooleanAndInteger)
         {number(0.1 + 0.2), "0.3"}, {number(1e21), "1e+21"}, {number(100), "100"}, {number(-0.0), "-0"},
         {number(std::nan("")), "NaN"}, {number(2.5), "2.5"}, {ASValue(), "undefined"}, {boolean(true), "true"},
         {boolean(false), "false"}, {nullObject(), "null"}, {ASValue("as is"), "as is"},
+        {number(std::numeric_limits<double>::infinity()), "Infinity"},
+        {number(-std::numeric_limits<double>::infinity()), "-Infinity"},
+        // Numbers made from doubles and floats keep their fractions.
+        {ASValue(3.7), "3.7"}, {ASValue(-0.25f), "-0.25"}, {ASValue(7), "7"},
     };
     for (const TextCase& c : texts)
         EXPECT_EQ(text(c.value), c.text) << c.text;

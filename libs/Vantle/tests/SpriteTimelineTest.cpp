@@ -428,6 +428,43 @@ TEST(SpriteTimelineTest, ClipEventsBecomeHandlersThatRunAtConstructionAndLoad)
     EXPECT_TRUE(t.session.lines().empty()) << t.session.lines()[0].text;
 }
 
+TEST(SpriteTimelineTest, PointerClipEventsTakeMouseInput)
+{
+    // Clip-event bit, its member name, and whether the clip then takes
+    // mouse input.
+    struct Case
+    {
+        int bit;
+        const char* member;
+        bool mouse;
+    };
+    const Case cases[] = {
+        {10, "onPress", true}, {11, "onRelease", true}, {12, "onRelease_Outside", true},
+        {13, "onRoll_Over", true}, {14, "onRoll_Out", true}, {15, "onDrag_Over", true},
+        {16, "onDrag_Out", true}, {17, "onKeyPress", true}, {3, "onMouseMove", false}, {0, "onLoad", false},
+    };
+    const int count = int(sizeof cases / sizeof cases[0]);
+    Timeline t(1, [&](BitWriter& out) {
+        writeClip(out, 1);
+        for (int i = 0; i < count; ++i) {
+            BitWriter clip;
+            vantle_test::writeClipActions(clip, 8, {{1u << cases[i].bit}});
+            const Bytes clipActions = clip.bytes();
+            vantle_test::PlaceRecord child{26, false, std::uint16_t(i + 1), 1};
+            child.clipActions = &clipActions;
+            vantle_test::writePlaceObject2(out, child);
+        }
+    });
+    for (int i = 0; i < count; ++i) {
+        vantle::Character* child = t.sprite->getDisplayList().getCharacterAtDepth(i + 1);
+        ASSERT_NE(child, nullptr) << cases[i].member;
+        vantle::ASValue handler;
+        EXPECT_TRUE(child->getMember(String(cases[i].member), &handler) && handler.isFunction()) << cases[i].member;
+        EXPECT_EQ(child->isMouseEnabled(), cases[i].mouse) << cases[i].member;
+    }
+    EXPECT_TRUE(t.session.lines().empty()) << t.session.lines()[0].text;
+}
+
 TEST(SpriteTimelineTest, DuplicatesAndReplacementsTakeTheSpritesPlace)
 {
     Timeline t(1, [](BitWriter& out) {

@@ -45,12 +45,18 @@ void ImageBase::halvePixels(std::int32_t bytesPerPixel)
     m_pitch = pitch;
 }
 
+std::size_t ImageBase::rowBytes() const
+{
+    const std::size_t bytesPerPixel = m_format == RGBA ? 4 : m_format == RGB ? 3 : 1;
+    return std::size_t(m_width) * bytesPerPixel;
+}
+
 bool ImageBase::equals(const ImageBase& other) const
 {
-    if (m_width != other.m_width || m_height != other.m_height)
+    if (m_format != other.m_format || m_width != other.m_width || m_height != other.m_height)
         return false;
     for (std::int32_t y = 0; y < m_height; ++y) {
-        if (std::memcmp(scanline(y), other.scanline(y), std::size_t(m_width)) != 0)
+        if (std::memcmp(scanline(y), other.scanline(y), rowBytes()) != 0)
             return false;
     }
     return true;
@@ -61,7 +67,7 @@ std::uint32_t ImageBase::computeHash() const
     std::uint32_t h = hashBytes(&m_width, sizeof m_width);
     h = hashBytes(&m_height, sizeof m_height, h);
     for (std::int32_t y = 0; y < m_height; ++y)
-        h = hashBytes(scanline(y), std::size_t(m_width), h);
+        h = hashBytes(scanline(y), rowBytes(), h);
     return h;
 }
 

@@ -2,6 +2,7 @@
 
 #include "vantle/core/HeapAllocated.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vantle {
@@ -33,9 +34,10 @@ public:
     std::uint8_t* scanline(std::int32_t y) { return m_data + std::int64_t(m_pitch) * y; }
     const std::uint8_t* scanline(std::int32_t y) const { return m_data + std::int64_t(m_pitch) * y; }
 
-    // Same size, and the first width bytes of every row equal.
+    // Same format and size, and the pixels of every row equal (the padding
+    // that rounds a row up to whole words takes no part).
     bool equals(const ImageBase& other) const;
-    // Over the size and the first width bytes of every row.
+    // Over the size and the pixel bytes of every row.
     std::uint32_t computeHash() const;
 
 protected:
@@ -52,6 +54,9 @@ protected:
     void halvePixels(std::int32_t bytesPerPixel);
 
 private:
+    // Bytes of pixels in one row: width times the format's bytes per pixel.
+    std::size_t rowBytes() const;
+
     Format m_format;
     std::uint8_t* m_data;
     std::int32_t m_width;

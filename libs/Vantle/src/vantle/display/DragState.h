@@ -1,15 +1,18 @@
 #pragma once
 
+#include "vantle/core/weak_ptr.h"
+
 namespace vantle {
 
 class Character;
 
 // The mouse drag of one movie, kept by its root: which character follows the
 // mouse, whether its centre locks to the pointer, its bounds and the grab
-// offset found on the first frame.
+// offset found on the first frame. The character is held weakly: a dragged
+// clip that goes reads as no drag at all.
 struct DragState
 {
-    Character* character = nullptr;
+    weak_ptr<Character> character;
     bool lockCenter = false;
     bool hasBounds = false;
     float xMin = 0.0f;

@@ -283,6 +283,8 @@ void SpriteInstance::advance(float deltaTime)
     if (!isVisible() && m_advancedOnce)
         return;
     bool needsAdvance = m_gotoActions.size() > 0;
+    // A dragged sprite follows the mouse before its frame runs.
+    updateDrag();
 
     for (int pass = 0; m_gotoActions.size() > 0; ++pass) {
         if (pass == kGotoPasses) {
@@ -620,8 +622,21 @@ void SpriteInstance::registerEventHandler(const String& name)
     static const char* const kMouseHandlers[] = {"onKeyPress", "onRelease", "onDragOver", "onDragOut", "onPress",
         "onReleaseOutside", "onRollout", "onRollover"};
     for (const char* handler : kMouseHandlers) {
-        if (std::strcmp(text, handler) == 0)
+        if (std::strcmp(text, handler) == 0) {
             setMouseEnabled(true);
+            return;
+        }
+    }
+    // Clip events of a place tag become members under the event table's
+    // names ("onRoll_Over"); the pointer events among them take mouse input
+    // as the script names do.
+    for (std::uint8_t code = EventId::PRESS; code <= EventId::KEY_PRESS; ++code) {
+        EventId event;
+        event.id = code;
+        if (name == event.getFunctionName()) {
+            setMouseEnabled(true);
+            return;
+        }
     }
 }
 

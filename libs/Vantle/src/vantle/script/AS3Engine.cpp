@@ -68,6 +68,10 @@ ASEvent* AS3Engine::resetEvent(PremadeEvent which, const String& type, bool bubb
         return nullptr;
     event->type = type;
     event->bubbles = bubbles;
+    // A listener of the last event of this class may have stopped it; this
+    // one starts afresh.
+    event->propagate = true;
+    event->stopImmediate = false;
     event->cancelable = false;
     event->eventPhase = 1;
     event->target = nullptr;

@@ -2,7 +2,6 @@
 
 #include "vantle/core/BlockAllocator.h"
 #include "vantle/core/limits.h"
-#include "vantle/core/log.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/BuiltinTables.h"
@@ -29,7 +28,7 @@ public:
         if (m_count)
             s_liveRegisters += m_count;
         else
-            logError("error: script aborted: out of script memory\n");
+            RunBudget::abortOutOfMemory();
     }
     ~RegisterClaim() { s_liveRegisters -= m_count; }
     RegisterClaim(const RegisterClaim&) = delete;

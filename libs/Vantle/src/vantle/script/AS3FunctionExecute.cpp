@@ -255,7 +255,7 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
         if (!RunBudget::step())
             return;
         if (stack.size() >= limits::kFrameStack || scopes.size() >= limits::kFrameStack) {
-            logError("error: script aborted: out of script memory\n");
+            RunBudget::abortOutOfMemory();
             return;
         }
         at = pc;
@@ -529,7 +529,7 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
                 std::int32_t lengthA = textA.length();
                 std::int32_t lengthB = textB.length();
                 if (lengthB > limits::kStringBytes - lengthA) {
-                    logError("error: script aborted: out of script memory\n");
+                    RunBudget::abortOutOfMemory();
                     return;
                 }
                 if (!RunBudget::chargeBytes(std::int64_t(lengthA) + lengthB))

@@ -2,7 +2,6 @@
 
 #include "vantle/core/limits.h"
 #include "vantle/script/RunBudget.h"
-#include "vantle/core/log.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASCppFunction.h"
@@ -22,8 +21,6 @@ namespace vantle {
 
 namespace {
 
-void refuseLength();
-
 // False, adding nothing, when the text would pass the string cap.
 bool appendText(String& out, const String& text)
 {
@@ -32,7 +29,7 @@ bool appendText(String& out, const String& text)
     if (extra <= 0)
         return true;
     if (extra > limits::kStringBytes - length) {
-        refuseLength();
+        RunBudget::abortOutOfMemory();
         return false;
     }
     if (!RunBudget::chargeBytes(extra))
@@ -40,11 +37,6 @@ bool appendText(String& out, const String& text)
     out.resize(length + extra);
     std::memcpy(out.buffer() + length, text.c_str(), std::size_t(extra));
     return true;
-}
-
-void refuseLength()
-{
-    logError("error: script aborted: out of script memory\n");
 }
 
 ASArray* receiver(const FunctionCall& fn)
@@ -411,7 +403,7 @@ bool ASArray::setAt(std::int32_t index, const ASValue& value)
     if (index < 0)
         return false;
     if (index >= limits::kArrayLength) {
-        refuseLength();
+        RunBudget::abortOutOfMemory();
         return false;
     }
     if (index < m_values.size()) {
@@ -431,7 +423,7 @@ bool ASArray::setAt(std::int32_t index, const ASValue& value)
 bool ASArray::pushBack(const ASValue& value)
 {
     if (m_values.size() >= limits::kArrayLength) {
-        refuseLength();
+        RunBudget::abortOutOfMemory();
         return false;
     }
     m_values.push_back(value);
@@ -481,7 +473,7 @@ void ASArray::init(const FunctionCall& fn)
     if (fn.nargs == 1 && first.isNumber() && first.toNumber() == first.toNumber()) {
         double n = first.toNumber();
         if (n >= 1.0 && n >= double(limits::kArrayLength) + 1.0) {
-            refuseLength();
+            RunBudget::abortOutOfMemory();
             return;
         }
         std::int32_t count = first.toInt();

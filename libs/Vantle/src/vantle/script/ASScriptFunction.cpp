@@ -7,7 +7,6 @@
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/BuiltinTables.h"
-#include "vantle/script/CallDepth.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/player/Root.h"
@@ -89,10 +88,9 @@ void ASScriptFunction::thisAlive()
 
 void ASScriptFunction::call(const FunctionCall& fn)
 {
-    CallDepth depth;
-    if (!depth.entered())
-        return;
-    // The body may drop the last other reference to this function, and the
+    // The caller counts this call's level of the call depth (call_method,
+    // the event dispatcher, getters and setters), once per call. The body
+    // may drop the last other reference to this function, and the
     // defining object is held for the call (a dead one reads as none).
     SmartPtr<ASObject> hold(this);
     SmartPtr<ASObject> target(m_target.get());

@@ -39,6 +39,11 @@ ASValue::ASValue(int number)
     setNumber(number);
 }
 
+ASValue::ASValue(double number)
+{
+    setNumber(number);
+}
+
 ASValue::ASValue(const char* text)
 {
     setString(text);
@@ -345,6 +350,9 @@ const String& ASValue::convertToString(String& buffer) const
     case NUMBER:
         if (std::isnan(m_number)) {
             buffer = "NaN";
+        } else if (std::isinf(m_number)) {
+            // The script texts, not the C library's "inf".
+            buffer = m_number > 0 ? "Infinity" : "-Infinity";
         } else {
             char text[50];
             if (formatNumberC(text, sizeof text, m_number) < 0)

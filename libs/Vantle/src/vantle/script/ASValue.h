@@ -44,6 +44,7 @@ public:
 
     ASValue() { m_object = nullptr; }
     ASValue(int number);
+    ASValue(double number);
     // An owned copy of the text (null gives the empty text).
     ASValue(const char* text);
     // The UTF-8 form of a zero-terminated 16-bit text, owned.

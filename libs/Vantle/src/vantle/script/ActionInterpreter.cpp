@@ -602,7 +602,7 @@ void ActionInterpreter::storeRegister(std::int32_t r)
 bool ActionInterpreter::pushText(const char* a, std::int32_t aLength, const char* b, std::int32_t bLength)
 {
     if (bLength > limits::kStringBytes - aLength) {
-        logError("error: script aborted: out of script memory\n");
+        RunBudget::abortOutOfMemory();
         return false;
     }
     if (!RunBudget::chargeBytes(std::int64_t(aLength) + bLength))
@@ -1101,7 +1101,7 @@ ActionInterpreter::Next ActionInterpreter::enumerate(ASObject* object)
     array<ASValue> keys;
     object->enumerateKeys(keys);
     if (keys.size() > kEnumeratedStackValues - m_env->getStackSize()) {
-        logError("error: script aborted: out of script memory\n");
+        RunBudget::abortOutOfMemory();
         return Next::Stop;
     }
     for (const ASValue& key : keys)

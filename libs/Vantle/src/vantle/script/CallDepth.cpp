@@ -2,6 +2,7 @@
 
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
+#include "vantle/script/RunBudget.h"
 
 namespace vantle {
 
@@ -14,10 +15,12 @@ std::int32_t s_limit = limits::kCallDepth;
 CallDepth::CallDepth()
     : m_entered(s_depth < s_limit)
 {
-    if (m_entered)
+    if (m_entered) {
         ++s_depth;
-    else
+    } else {
         logError("error: script aborted: call depth %d exceeded\n", int(s_limit));
+        RunBudget::abort();
+    }
 }
 
 CallDepth::~CallDepth()

@@ -4,9 +4,10 @@
 
 namespace vantle {
 
-// Counts nested script calls of both script versions on the movie thread.
-// A call that would pass the limit is refused with one log line; the caller
-// then leaves its result undefined.
+// Counts nested script calls of both script versions on the movie thread,
+// one level per call. A call that would pass the limit is refused with one
+// log line and aborts the run it was made in; the caller then leaves its
+// result undefined.
 class CallDepth
 {
 public:

@@ -45,6 +45,20 @@ bool RunBudget::chargeBytes(std::int64_t bytes)
     return true;
 }
 
+void RunBudget::abort()
+{
+    if (s_depth == 0)
+        return;
+    s_left = 0;
+    s_reported = true;
+}
+
+void RunBudget::abortOutOfMemory()
+{
+    logError("error: script aborted: out of script memory\n");
+    abort();
+}
+
 void RunBudget::setLimit(std::int32_t steps)
 {
     s_limit = steps > 0 ? steps : limits::kRunSteps;

@@ -32,6 +32,13 @@ public:
     // ends within the budget's time; false once the budget is spent.
     static bool chargeBytes(std::int64_t bytes);
 
+    // A script limit was hit: every run still open ends at its next step, as
+    // with a spent budget, without the budget's own log line. Outside any
+    // run there is nothing to end.
+    static void abort();
+    // Logs "error: script aborted: out of script memory" and aborts.
+    static void abortOutOfMemory();
+
     // The budget of later top-level entries (fuzzing runs a smaller one);
     // 0 or less restores the standard budget.
     static void setLimit(std::int32_t steps);
