@@ -16,6 +16,10 @@ class CustomMaterialUserData : public zanith::IUserData
 {
 public:
     static constexpr std::uint32_t kBlockBytes = 256;
+    // The ids of the shader parameters the lighting writes, 0xFFFF where the
+    // material's renderer has none of that name.
+    static constexpr std::uint16_t kNoParameter = 0xFFFF;
+    enum ParameterId { kIrradianceArray, kSpecDirection, kSpecIntensity, kParameterIdCount };
 
     void grab() override { ++m_count; }
     void drop() override
@@ -33,8 +37,12 @@ public:
     bool SetNodeAt(std::uint32_t byteOffset, zanith::scene::ISceneNode* node);
     zanith::scene::ISceneNode* GetNodeAt(std::uint32_t byteOffset) const;
 
+    std::uint16_t GetParameterId(ParameterId which) const { return m_parameterIds[which]; }
+    void SetParameterId(ParameterId which, std::uint16_t id) { m_parameterIds[which] = id; }
+
 private:
     std::int32_t m_count = 0;
+    std::uint16_t m_parameterIds[kParameterIdCount] = {kNoParameter, kNoParameter, kNoParameter};
     std::uint32_t m_words[kBlockBytes / 4] = {};
     zanith::scene::ISceneNode* m_nodes[kBlockBytes / 4] = {};
 };

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-// Q14 fixed point of the mixer: 16384 stands for 1.0. Every float-to-integer
-// conversion goes through ToInt so that NaN and out-of-range values cannot reach
-// an undefined conversion; sums and products that may leave 32 bits are formed in
-// 64 bits and saturated.
+// Q14 fixed point of the mixer and of the bus plug-ins: 16384 stands for 1.0.
+// Every float-to-integer conversion goes through ToInt or ToUInt so that NaN and
+// out-of-range values cannot reach an undefined conversion; sums and products
+// that may leave 32 bits are formed in 64 bits and saturated.
 namespace tymp::fixed {
 constexpr std::int32_t kOne = 16384;
 
@@ -30,6 +30,17 @@ inline std::int32_t ToInt(double v)
     if (v <= -2147483648.0)
         return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(v);
+}
+
+// Truncation toward zero to an unsigned value: NaN and negative values give 0,
+// values beyond the uint32 range saturate.
+inline std::uint32_t ToUInt(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 4294967295.0)
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(v);
 }
 
 // a + b saturated, as Saturate of the 64-bit sum gives it, without widening:
