@@ -62,11 +62,18 @@ void IrradianceSample::SetCoefficient(int index, const vector3df& rgb)
     SetChannelCoefficient(2, index, rgb.Z);
 }
 
+namespace {
+void PutVector(float* at, const vector3df& v)
+{
+    at[0] = v.X;
+    at[1] = v.Y;
+    at[2] = v.Z;
+}
+}
+
 void IrradianceSample::SetDirection(const vector3df& direction)
 {
-    values[kDirection] = direction.X;
-    values[kDirection + 1] = direction.Y;
-    values[kDirection + 2] = direction.Z;
+    PutVector(values + kDirection, direction);
 }
 
 vector3df IrradianceSample::GetDirection() const
@@ -76,9 +83,7 @@ vector3df IrradianceSample::GetDirection() const
 
 void IrradianceSample::SetColour(const vector3df& colour)
 {
-    values[kColour] = colour.X;
-    values[kColour + 1] = colour.Y;
-    values[kColour + 2] = colour.Z;
+    PutVector(values + kColour, colour);
 }
 
 vector3df IrradianceSample::GetColour() const
