@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "records/StructsCharacterWeaponState.h"
 #include "resources/AKLogger.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
@@ -36,8 +36,8 @@ SceneAnimationSet* NamingSet(GameObject* owner, Character* character)
 {
     if (owner->m_sceneObject && owner->m_sceneObject->GetAnimationSet())
         return owner->m_sceneObject->GetAnimationSet();
-    if (character && character->m_arms && character->m_arms->m_sceneObject)
-        return character->m_arms->m_sceneObject->GetAnimationSet();
+    if (character && character->fpArms && character->fpArms->m_sceneObject)
+        return character->fpArms->m_sceneObject->GetAnimationSet();
     return nullptr;
 }
 
@@ -114,7 +114,7 @@ void CharacterWeaponState::BuildWeaponTable(Character* character, GameObject* ow
     const auto nameOf = [character](Weapon* weapon, bool mounted) {
         const char* name = mounted || character->IsPlayer() ? weapon->GetName() : weapon->GetCategoryName();
         std::string text = name ? name : "";
-        if (character->m_arms && !text.empty() && text.back() == '_')
+        if (character->fpArms && !text.empty() && text.back() == '_')
             text.pop_back();
         return text;
     };

@@ -16,7 +16,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/CWlanIPhone.h"
-#include "standin/Character.h"
+#include "characters/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneRoom.h"
 #include "standin/SpawnPoint.h"
@@ -329,7 +329,7 @@ GameObject* GameObject::ResolveTarget(const char* name)
         if (word == "shoot")
             return character->m_shootingTarget;
         if (word == "detected")
-            return character->m_detected;
+            return character->detectedObject;
         return word == "grenade" ? character->m_grenade : character->m_pinnedBy;
     }
 
@@ -386,7 +386,7 @@ const char* GameObject::GetAIProfile()
 bool GameObject::IsPlayer()
 {
     const Character* character = AsCharacter();
-    return character && (character->m_characterFlags & Character::kCharacterPlayer);
+    return character && (character->characterFlags & Character::kCharacterPlayer);
 }
 
 bool GameObject::IsPlayerOrOwnedByPlayer()
@@ -401,7 +401,7 @@ bool GameObject::IsPlayerOrOwnedByPlayer()
 bool GameObject::IsHeldByFirstPersonCharacter()
 {
     const Character* holder = m_type == kTypeWeapon && m_owner ? m_owner->AsCharacter() : nullptr;
-    return holder && holder->m_arms;
+    return holder && holder->fpArms;
 }
 
 bool GameObject::IsLivingHumanPlayer()
@@ -459,7 +459,7 @@ void GameObject::ChooseArtilleryTarget()
     std::vector<GameObject*> marked;
     for (std::int32_t i = 0; i < count; ++i) {
         Character* character = characters[i]->AsCharacter();
-        if (!character || !character->IsHumanoid() || character->m_health <= 0.0f)
+        if (!character || !character->IsHumanoid() || character->health <= 0.0f)
             continue;
         if ((onlineServer && character->IsPlayer()) || !character->m_room || character->m_room->GetSunLevel() == 0)
             continue;

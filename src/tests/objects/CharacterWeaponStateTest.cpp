@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/CharacterWeaponState.h"
 #include "objects/GameObject.h"
 #include "random/GameRandom.h"
 #include "records/RecordReader.h"
 #include "records/StructsCharacterWeaponState.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
@@ -139,7 +139,7 @@ TEST_F(CharacterWeapons, AComputersLastOneHandedWeaponHasNoListOfItsOwnInSingleP
         Gameplay::s_instance = &gameplay;
         EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), 3);
     }
-    character->m_characterFlags |= Character::kCharacterPlayer;
+    character->characterFlags |= Character::kCharacterPlayer;
     EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), 3);
 }
 
@@ -147,11 +147,11 @@ TEST_F(CharacterWeapons, PlayersMatchByRecordNameAndTheMountedWeaponComesLast)
 {
     // A player with arms matches "ak47_" without its trailing '_'; the
     // mounted gun by its record name, not its category.
-    character->m_characterFlags |= Character::kCharacterPlayer;
+    character->characterFlags |= Character::kCharacterPlayer;
     std::unique_ptr<Structs::GameObjectBasic> armsRecord =
         gametest::ReadObjectRecord(gametest::BuildKindRecord(GameObject::kTypeFPArms));
     FPArms arms(armsRecord.release(), character.get(), &world);
-    character->m_arms = &arms;
+    character->fpArms = &arms;
     Weapon* ak = AddWeapon("ak47_", "rifle", 2);
     Weapon* gun = AddWeapon("mg", "turret", 5, "Rifle_");
     character->m_inventory = {ak};
@@ -160,7 +160,7 @@ TEST_F(CharacterWeapons, PlayersMatchByRecordNameAndTheMountedWeaponComesLast)
     EXPECT_EQ(state->PickForWeapon(ak, false), 9);
     EXPECT_EQ(state->PickForWeapon(gun, false), 10);
     EXPECT_EQ(state->PickWeaponAnimation(gun), 3);
-    character->m_arms = nullptr;
+    character->fpArms = nullptr;
 }
 
 TEST_F(CharacterWeapons, WeaponIndicesOutsideTheTableGetNoList)

@@ -265,13 +265,13 @@ TEST_F(Targets, AliveFollowsTheNetworkStateOrTheLifeTime)
     EXPECT_TRUE(crate->IsAlive());
 
     auto soldier = gametest::MakeCharacter("Soldier", 1);
-    soldier->m_health = 100.0f;
+    soldier->health = 100.0f;
     EXPECT_FALSE(soldier->IsAlive()); // no network state
     std::uint8_t state[8] = {};
     soldier->m_networkState = state;
     EXPECT_FALSE(soldier->IsAlive());
     state[6] = 0x10;
-    soldier->m_health = 0.0f;
+    soldier->health = 0.0f;
     EXPECT_TRUE(soldier->IsAlive());
 
     Gameplay gameplay;
