@@ -821,7 +821,7 @@ void Character::RequestPickup(std::int32_t value)
 {
     Record("RequestPickup", std::to_string(value));
     pendingAction = kActionPickup;
-    m_pendingActionParameter = value;
+    queuedGrenadeType = value;
 }
 
 void Character::RemoveAllWeapons()

@@ -910,7 +910,6 @@ public:
     std::uint32_t m_postureWord = 0;
     std::string m_modelName;
     bool IsWeaponBusy() const { return m_weaponBusy; }
-    float m_maxHealth = 100.0f;
     bool m_hitMark = false;
     GameObject* m_lastHitBy = nullptr;
     std::int32_t m_reconTimers[2] = {};
@@ -929,8 +928,7 @@ public:
     // slots (a weapon and a presence value each; the vector's size is the
     // slot capacity, m_slotCount the slots in use), the count of present
     // weapons, the current slot (-1 none) and the special-action flag; the
-    // carried weapons and the mounted weapon as per-weapon animations read
-    // them.
+    // carried weapons.
     struct InventorySlot
     {
         Weapon* weapon = nullptr;
@@ -942,8 +940,6 @@ public:
     std::int32_t m_currentSlot = -1;
     // Keeps the present count in step; ignored for a bad index.
     void SetSlotPresence(std::int32_t slot, std::int32_t value);
-    std::vector<Weapon*> m_inventory;
-    Weapon* m_mountedWeapon = nullptr;
     bool m_specialAction = false;
     bool m_networkHold = false;
     bool m_acceptsNetworkMove = true;
@@ -954,9 +950,9 @@ public:
     static std::string ObjectName(GameObject* object);
     void ClearTurret();
     void TakeWeapon(std::int32_t weapon);
+    // The grenade-rack swap (pending action 20) of the grenade type.
     static constexpr std::int32_t kActionPickup = 20;
     void RequestPickup(std::int32_t value);
-    std::int32_t m_pendingActionParameter = 0;
     void SelectWeaponSlot(std::int32_t slot);
     void SetOtherWeaponSlots(bool present);
     void AddAmmo(std::int32_t type, std::int32_t amount);

@@ -86,9 +86,9 @@ void CharacterWeaponState::BindToModel(GameObject* owner)
     BindList(m_secondaryList, record->secondaryAnimation, character, owner);
     if (!character)
         return;
-    const std::size_t count = character->m_inventory.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Weapon* weapon = character->m_inventory[i];
+    const std::int32_t count = character->weapons ? character->weaponCount : 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Weapon* weapon = character->weapons[i];
         if (!weapon)
             continue;
         // A computer-controlled character's last one-handed weapon plays
@@ -99,8 +99,8 @@ void CharacterWeaponState::BindToModel(GameObject* owner)
             break;
         BindWeapon(weapon, record->weaponAnimation);
     }
-    if (character->m_mountedWeapon)
-        BindWeapon(character->m_mountedWeapon, record->weaponAnimation);
+    if (character->turretWeapon)
+        BindWeapon(character->turretWeapon, record->weaponAnimation);
 }
 
 void CharacterWeaponState::BuildWeaponTable(Character* character, GameObject* owner,
@@ -118,12 +118,13 @@ void CharacterWeaponState::BuildWeaponTable(Character* character, GameObject* ow
             text.pop_back();
         return text;
     };
-    for (Weapon* weapon : character->m_inventory) {
+    for (std::int32_t i = 0; character->weapons && i < character->weaponCount; ++i) {
+        Weapon* weapon = character->weapons[i];
         if (!weapon || !IsWeaponIndex(weapon->GetAnimationIndex()))
             continue;
         MatchWeapon(nameOf(weapon, false).c_str(), weapon->GetAnimationIndex(), owner, character, resolved, table);
     }
-    if (Weapon* mounted = character->m_mountedWeapon; mounted && IsWeaponIndex(mounted->GetAnimationIndex()))
+    if (Weapon* mounted = character->turretWeapon; mounted && IsWeaponIndex(mounted->GetAnimationIndex()))
         MatchWeapon(nameOf(mounted, true).c_str(), mounted->GetAnimationIndex(), owner, character, resolved, table);
 }
 

@@ -297,9 +297,9 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         return Truth(synchronizer && synchronizer->IsServer());
     }
     case 76: {
-        if (!Linked() || Linked()->m_maxHealth == 0.0f)
+        if (!Linked() || Linked()->GetMaxHealth(false) == 0.0f)
             return 0;
-        return static_cast<std::int32_t>(Linked()->health * 100.0f / Linked()->m_maxHealth);
+        return static_cast<std::int32_t>(Linked()->health * 100.0f / Linked()->GetMaxHealth(false));
     }
     case 77: return Truth(MainArms() && MainArms()->m_pendingCount > 0);
     case 132: return Truth(Linked() && Linked()->IsMovingSlowly());

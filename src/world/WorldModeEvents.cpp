@@ -548,7 +548,7 @@ std::int32_t World::SetNewVIP(Character* character)
         if (!synchronizer.RequestGameplayMessage(character, kNewVIP, 1))
             return 0;
         synchronizer.SetVIP(TeamOf(character), character);
-        character->health = character->m_maxHealth;
+        character->health = character->GetMaxHealth(false);
     }
     if (character->IsPlayer())
         if (Hud* hud = CurrentHud()) {

@@ -101,7 +101,7 @@ TEST_F(CharacterWeapons, TheShortestMatchOfEachWeaponSitsAtItsIndexAndItsGripThi
     Weapon* rifle = AddWeapon("Rifle01", "rifle", 4, "Rifle_");
     Weapon* ak = AddWeapon("Ak47", "ak47", 7);
     Weapon* pistol = AddWeapon("Pistol01", "pistol", 1, "Pistol_");
-    character->m_inventory = {rifle, ak, pistol};
+    gametest::GiveWeapons(character, {rifle, ak, pistol});
     auto state = Bind(character.get());
 
     ASSERT_EQ(state->m_mainList.GetCount(), CharacterWeaponState::kWeaponLists);
@@ -126,7 +126,7 @@ TEST_F(CharacterWeapons, AComputersLastOneHandedWeaponHasNoListOfItsOwnInSingleP
 {
     Weapon* rifle = AddWeapon("Rifle01", "rifle", 4, "Rifle_");
     Weapon* pistol = AddWeapon("Pistol01", "pistol", 1, "Pistol_", true);
-    character->m_inventory = {rifle, pistol};
+    gametest::GiveWeapons(character, {rifle, pistol});
     EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), -1);
 
     world.m_isMultiplayer = true;
@@ -154,8 +154,8 @@ TEST_F(CharacterWeapons, PlayersMatchByRecordNameAndTheMountedWeaponComesLast)
     character->fpArms = &arms;
     Weapon* ak = AddWeapon("ak47_", "rifle", 2);
     Weapon* gun = AddWeapon("mg", "turret", 5, "Rifle_");
-    character->m_inventory = {ak};
-    character->m_mountedWeapon = gun;
+    gametest::GiveWeapons(character, {ak});
+    character->turretWeapon = gun;
     auto state = Bind(character.get());
     EXPECT_EQ(state->PickForWeapon(ak, false), 9);
     EXPECT_EQ(state->PickForWeapon(gun, false), 10);
@@ -169,7 +169,7 @@ TEST_F(CharacterWeapons, WeaponIndicesOutsideTheTableGetNoList)
     AKLogger::SetCategoryEnabled(AKLP_ANIMATION, true);
     Weapon* odd = AddWeapon("Odd", "rifle", 40, "Rifle_");
     Weapon* negative = AddWeapon("Negative", "rifle", -1, "Rifle_");
-    character->m_inventory = {odd, negative};
+    gametest::GiveWeapons(character, {odd, negative});
     gametest::ConsoleCapture console;
     auto state = Bind(character.get());
     EXPECT_EQ(console.Take(), "WARNING: weapon Odd has animation index 40, outside 0 to 31: no animations\n"

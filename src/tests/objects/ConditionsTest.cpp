@@ -128,7 +128,7 @@ TEST_F(Conditions, HealthPercentTruncatesAndGuardsAZeroMaximum)
     };
     for (const Case& c : {Case{50, 200, 25}, Case{0.5f, 100, 0}, Case{30, 0, 0}, Case{100, 100, 100}}) {
         linked->health = c.health;
-        linked->m_maxHealth = c.maximum;
+        linked->SetMaxHealthBase(static_cast<std::int32_t>(c.maximum));
         EXPECT_EQ(Ask(76), c.percent) << c.health << " of " << c.maximum;
     }
 }

@@ -122,9 +122,9 @@ TEST_F(PlayerActions, RacksSetTheTriggererFirst)
     grenades->ExecuteScriptAction(298, 77);
     EXPECT_EQ(player->m_triggerer, grenades);
     EXPECT_EQ(player->pendingAction, Character::kActionPickup);
-    EXPECT_EQ(player->m_pendingActionParameter, record->grenadeType);
+    EXPECT_EQ(player->queuedGrenadeType, record->grenadeType);
     Run(298, 77);
-    EXPECT_EQ(player->m_pendingActionParameter, 77);
+    EXPECT_EQ(player->queuedGrenadeType, 77);
 }
 
 TEST_F(PlayerActions, SlotsAmmoAndTheWeaponInHand)

@@ -7,6 +7,7 @@
 // level kit (LevelKit.h).
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -32,11 +33,12 @@ inline zanith::scene::ISceneNode* KitHeadBone()
 }
 
 // What loading gives a character until its own loading is built: health
-// 100, the head bone, speed factor 1 and empty stocks of every ammunition
-// and grenade type.
+// 100 of 100, the head bone, speed factor 1 and empty stocks of every
+// ammunition and grenade type.
 inline void PrepareCharacter(Character* character)
 {
     character->health = 100.0f;
+    character->SetMaxHealthBase(100);
     character->headBone = KitHeadBone();
     character->SetSpeedFactor(1.0f);
     character->reserveAmmo = new std::int32_t[Character::kAmmoTypes]();
@@ -45,16 +47,35 @@ inline void PrepareCharacter(Character* character)
     character->grenadeMaxCounts = new std::int32_t[Character::kGrenadeTypes]();
 }
 
+// The character's inventory becomes the weapons, in order, all usable,
+// none in hand.
+inline void GiveWeapons(Character* character, std::initializer_list<Weapon*> weapons)
+{
+    delete[] character->weapons;
+    delete[] character->weaponAvailable;
+    const auto count = static_cast<std::int32_t>(weapons.size());
+    character->weapons = new Weapon*[weapons.size()];
+    character->weaponAvailable = new std::int32_t[weapons.size()];
+    std::int32_t i = 0;
+    for (Weapon* weapon : weapons) {
+        character->weapons[i] = weapon;
+        character->weaponAvailable[i++] = 1;
+    }
+    character->weaponCount = count;
+    character->availableWeaponCount = count;
+    character->currentWeaponIndex = -1;
+}
+template <typename T>
+void GiveWeapons(const std::unique_ptr<T>& character, std::initializer_list<Weapon*> weapons)
+{
+    GiveWeapons(character.get(), weapons);
+}
+
 // The character holds weapon as its only, usable and current weapon; null
 // leaves it empty-handed.
 inline void HandWeapon(Character* character, Weapon* weapon)
 {
-    delete[] character->weapons;
-    delete[] character->weaponAvailable;
-    character->weapons = new Weapon*[1]{weapon};
-    character->weaponAvailable = new std::int32_t[1]{1};
-    character->weaponCount = 1;
-    character->availableWeaponCount = 1;
+    GiveWeapons(character, {weapon});
     character->currentWeaponIndex = weapon ? 0 : -1;
 }
 template <typename T>

@@ -565,7 +565,7 @@ TEST(WorldModeEvents, ANewVIPIsRestoredAndThePlayerIsTold)
 {
     MatchLevel level(7);
     level.main->health = 20.0f;
-    level.main->m_maxHealth = 150.0f;
+    level.main->SetMaxHealthBase(150);
     CallLog::Clear();
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.main, 26), 1);
     EXPECT_EQ(level.sync.GetVIP(0), level.main);
