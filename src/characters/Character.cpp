@@ -708,12 +708,12 @@ void Character::ResetWeaponAnimation(std::int32_t blendMs, bool resume)
                     (resume ? " force" : ""));
 }
 
-bool Character::DamageHealth(float amount, std::int32_t type, GameObject* source)
+bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t type, bool directional)
 {
-    CallLog::Record("Character::DamageHealth " + std::string(GetName()) + " " + std::to_string(amount) + " type " +
-                    std::to_string(type) + " from " + (source ? source->GetName() : "(null)"));
+    CallLog::Record("Character::DamageHealth " + std::string(GetName()) + " " + std::to_string(damage) + " type " +
+                    std::to_string(type) + " from " + (attacker ? attacker->GetName() : "(null)"));
     if (m_damageApplied)
-        health -= amount;
+        health -= damage;
     return m_damageApplied;
 }
 

@@ -120,6 +120,7 @@ public:
     // The record as a character record.
     Structs::Character* GetCharacterRecord() const { return static_cast<Structs::Character*>(m_record); }
     void Init() override;
+    // The metatypes the character may spawn, for the pools.
     void CollectSpawnMetatypes(std::int32_t (*pairs)[2], std::int32_t& pairCount) override {}
     void BindAutomatonStates() override { GameObject::BindAutomatonStates(); }
     void GetOwnedObjects(GameObject** objects, std::int32_t& count) override;
@@ -155,6 +156,8 @@ public:
     // A character's network block, zeroed.
     void CreateNetworkState() override;
     void DestroyNetworkState() override { GameObject::DestroyNetworkState(); }
+    // The character's network state record, written for the world-state
+    // message and read from a peer's.
     void WriteNetworkSnapshot(std::uint8_t* buffer) override { GameObject::WriteNetworkSnapshot(buffer); }
     bool ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t length) override
     {
@@ -167,8 +170,8 @@ public:
     std::int32_t GetCollisionLayer() override;
     virtual void UpdateHealthRegeneration(std::int32_t dt) {}
     virtual void UpdateMoveOrder(std::int32_t dt) {}
-    virtual void UpdateTransform() {}
-    virtual void AddPoolRequirements(std::int32_t (*pairs)[2], std::int32_t& pairCount) {}
+    // The model takes the object's place.
+    void PrepareRender() override { GameObject::PrepareRender(); }
     virtual void StartAutomaton() {}
     virtual void DetachAll() {}
 
@@ -422,9 +425,6 @@ public:
     std::int32_t GetEngageRangeSquared() { return 0; }
     bool GetCoverLookPoint(vector3df& point) { return false; }
     void SetAiMode(std::int32_t mode) {}
-    // ---- Network state record.
-    void WriteNetworkState(std::uint8_t* record) {}
-    bool ReadNetworkState(const std::uint8_t* record, std::size_t length) { return false; }
     // ---- Motion and placement.
     void MoveToPose(const vector3df& position, const vector3df& rotation, std::int32_t durationMs, bool flag,
                     bool force)
@@ -476,8 +476,6 @@ public:
     }
     vector3df ComputeSeparation() { return {}; }
     vector3df ComputeSeparationFrom(GameObject* other) { return {}; }
-    vector3df GetFrontVector() { return GetForwardVector(); }
-    vector3df GetRightVector() { return GameObject::GetSideAxis(); }
     bool PrefersCrouchedMove() { return false; }
     // ---- Weapon readiness, sprint, crouch and action starts.
     void SetSprinting(bool on) { sprinting = on ? 1 : 0; }
@@ -531,9 +529,10 @@ public:
     zanith::scene::ISceneNode* GetArmsCamera() { return nullptr; }
     void PlaceBehindArms(float offset) {}
     // ---- Damage and health.
-    // Whether the damage was applied (m_damageApplied); applied damage comes
-    // off the health.
-    bool DamageHealth(float amount, std::int32_t type, GameObject* source);
+    // The one entry of damage (recorded until built): applied damage
+    // (m_damageApplied) comes off the health, and the answer is whether it
+    // was applied, where the built operation answers whether it killed.
+    bool DamageHealth(GameObject* attacker, float damage, std::int32_t type, bool directional);
     float GetMaxHealth(bool ignorePerks) { return static_cast<float>(maxHealthBase); }
     float GetHealthRegenRate() { return 0.0f; }
     void RestoreHealth() {}
@@ -555,7 +554,7 @@ public:
     void OnDeath(GameObject* killer, float damage, std::int32_t type, bool scripted) {}
     void FaceWallForDeath(GameObject* killer) {}
     // ---- Firing, shot set-up, hits and damage; rays, impacts and tracers.
-    void FireWeapon() {}
+    void FireWeapon(std::int32_t soundId, bool loopSound) {}
     void SpawnImpactEffect() {}
     void ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs) {}
     void PlayPhoneme() {}

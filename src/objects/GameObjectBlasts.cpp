@@ -247,7 +247,7 @@ std::int32_t GameObject::DamageByExplosion(std::int32_t& hitCount, std::int32_t 
             if (amount == 0)
                 amount = 1;
         }
-        if (character && character->DamageHealth(static_cast<float>(amount), flag ? 0 : 1, source) &&
+        if (character && character->DamageHealth(source, static_cast<float>(amount), flag ? 0 : 1, false) &&
             character->IsHumanoid())
             ++hitCount;
         result = 1;

@@ -492,6 +492,6 @@ void GameObject::DamageTarget(float amount)
         }
         type = kDamageThrownKnife;
     }
-    if (target->DamageHealth(amount, type, this))
+    if (target->DamageHealth(this, amount, type, false))
         SetLinkedObject(nullptr);
 }

@@ -213,7 +213,7 @@ void Damage(GameObject& self, std::int32_t action, std::int32_t argument)
             Character* own = self.AsCharacter();
             amount = own ? own->GetWeaponDamage() : RecordDamage(self);
         }
-        character->DamageHealth(amount, kDamageKindScript, &self);
+        character->DamageHealth(&self, amount, kDamageKindScript, false);
     } else if (action == 101) {
         self.DamageTarget(argument == 0 ? RecordDamage(self) : static_cast<float>(argument));
     } else if (target) {

@@ -708,7 +708,6 @@ TEST(CharacterAccessors, OperationsNotBuiltYetAnswerNeutralValues)
     EXPECT_FALSE(c->PickUpWeapon(7));
     EXPECT_FALSE(c->WillShotHit(other.get()));
     EXPECT_EQ(c->GetShotDamage(other.get()), 0.0f);
-    EXPECT_FALSE(c->ReadNetworkState(nullptr, 0));
     EXPECT_EQ(c->LaunchGrenade(1303), nullptr);
     EXPECT_FALSE(c->TryDismember());
     EXPECT_FALSE(c->HasSeveredLimb());
