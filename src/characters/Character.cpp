@@ -25,20 +25,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-// Record fields the accessors read, by their number in the character record.
-enum RecordField : std::int32_t
-{
-    kFieldMeleeRangeUnarmed = 9,
-    kFieldMarkerMaxDistance = 10,
-    kFieldMarkerMinDistance = 11,
-    kFieldAttackRange = 28,
-    kFieldConditionValueA = 37,
-    kFieldMeleeRangeArmed = 53,
-    kFieldHearingRange = 55,
-    kFieldFieldOfViewDegrees = 57,
-    kFieldSightRange = 58,
-    kFieldConditionValueB = 72,
-};
+using CharacterRecord = Structs::Character;
 
 // Milliseconds since the last low-health hint at construction, by difficulty.
 constexpr std::int32_t kLowHealthHintTimes[4] = {5000, 7500, 10000, 15000};
@@ -190,14 +177,14 @@ std::int32_t Character::GetNetworkStateSize()
     const std::int32_t layer = GetCollisionLayer();
     if (layer == kLayerHumanoid || layer == kLayerVehicle)
         return kNetworkStateMoving;
-    return (Field(Structs::Character::kCharacterFlags) & kCharacterMarker7) ? kNetworkStateMarked : kNetworkStatePlain;
+    return (Field(CharacterRecord::kCharacterFlags) & kCharacterMarker7) ? kNetworkStateMarked : kNetworkStatePlain;
 }
 
 std::int32_t Character::GetCollisionLayer()
 {
     if (IsHumanoid())
         return kLayerHumanoid;
-    if ((Field(Structs::Character::kCharacterFlags) & kCharacterVehicleLayer) || m_type == kTypeVehicle)
+    if ((Field(CharacterRecord::kCharacterFlags) & kCharacterVehicleLayer) || m_type == kTypeVehicle)
         return kLayerVehicle;
     return 0;
 }
@@ -219,19 +206,19 @@ float Character::GetViewAngle() const
 {
     if (coverZone && (coverSlot == 1 || coverSlot == 2))
         return 2.0f * kPi;
-    const float full = static_cast<float>(Field(kFieldFieldOfViewDegrees)) * kPi / 180.0f;
+    const float full = static_cast<float>(Field(CharacterRecord::kFieldOfView)) * kPi / 180.0f;
     return alertLevel > 2 ? full : full * 0.5f;
 }
 
 float Character::GetSightRangeSquared() const
 {
-    const float range = static_cast<float>(Field(kFieldSightRange));
+    const float range = static_cast<float>(Field(CharacterRecord::kSightRange));
     return range >= 0.0f ? range * range : range;
 }
 
 float Character::GetAttackRangeSquared() const
 {
-    const float range = static_cast<float>(Field(kFieldAttackRange));
+    const float range = static_cast<float>(Field(CharacterRecord::kAttackRange));
     return range >= 1.0f ? range * range : range;
 }
 
@@ -239,7 +226,7 @@ float Character::GetHearingRangeSquared() const
 {
     if (m_spawner && m_spawner->m_hearingRange >= 0)
         return static_cast<float>(m_spawner->m_hearingRange);
-    const float range = static_cast<float>(Field(kFieldHearingRange));
+    const float range = static_cast<float>(Field(CharacterRecord::kHearingRange));
     return range * range;
 }
 
@@ -256,29 +243,29 @@ std::int32_t Character::GetConditionValueA() const
 {
     if (m_spawner && m_spawner->m_conditionValueA >= 0)
         return m_spawner->m_conditionValueA;
-    return Field(kFieldConditionValueA);
+    return Field(CharacterRecord::kValue37);
 }
 
 std::int32_t Character::GetConditionValueB() const
 {
     if (m_spawner && m_spawner->m_conditionValueB >= 0)
         return m_spawner->m_conditionValueB;
-    return Field(kFieldConditionValueB);
+    return Field(CharacterRecord::kValue72);
 }
 
 std::int32_t Character::GetMarkerMaxDistance() const
 {
-    return Field(kFieldMarkerMaxDistance);
+    return Field(CharacterRecord::kHudRangeMax);
 }
 
 std::int32_t Character::GetMarkerMinDistance() const
 {
-    return Field(kFieldMarkerMinDistance);
+    return Field(CharacterRecord::kHudRangeMin);
 }
 
 float Character::GetMeleeRange()
 {
-    return static_cast<float>(GetCurrentWeapon() ? Field(kFieldMeleeRangeArmed) : Field(kFieldMeleeRangeUnarmed));
+    return static_cast<float>(GetCurrentWeapon() ? Field(CharacterRecord::kWeaponRange) : Field(CharacterRecord::kUnarmedRange));
 }
 
 void Character::CancelMoveOrder()

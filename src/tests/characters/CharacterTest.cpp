@@ -230,7 +230,7 @@ TEST(CharacterAccessors, ViewAngleWidensWithAlertAndAllRoundInCoverSlots)
 {
     gametest::LogFilterScope filters(false);
     CharacterFields fields;
-    fields.words[57] = 90;
+    fields.words[Structs::Character::kFieldOfView] = 90;
     auto c = Construct(fields);
     CoverZone zone(GameObject::kTypeCoverZone, nullptr, nullptr, nullptr);
     struct Case
@@ -258,15 +258,15 @@ TEST(CharacterAccessors, RangesFromTheRecordAndTheSpawnPointsOverrides)
 {
     gametest::LogFilterScope filters(false);
     CharacterFields fields;
-    fields.words[58] = 30;  // sight
-    fields.words[28] = 20;  // attack
-    fields.words[55] = 10;  // hearing
-    fields.words[37] = 7;   // condition value A
-    fields.words[72] = 8;   // condition value B
-    fields.words[10] = 900; // marker maximum
-    fields.words[11] = 50;  // marker minimum
-    fields.words[53] = 150; // melee, armed
-    fields.words[9] = 90;   // melee, unarmed
+    fields.words[Structs::Character::kSightRange] = 30;
+    fields.words[Structs::Character::kAttackRange] = 20;
+    fields.words[Structs::Character::kHearingRange] = 10;
+    fields.words[Structs::Character::kValue37] = 7;
+    fields.words[Structs::Character::kValue72] = 8;
+    fields.words[Structs::Character::kHudRangeMax] = 900;
+    fields.words[Structs::Character::kHudRangeMin] = 50;
+    fields.words[Structs::Character::kWeaponRange] = 150;
+    fields.words[Structs::Character::kUnarmedRange] = 90;
     fields.words[Structs::Character::kFaction] = 2;
     auto c = Construct(fields);
     EXPECT_EQ(c->GetSightRangeSquared(), 900.0f);
@@ -284,8 +284,8 @@ TEST(CharacterAccessors, RangesFromTheRecordAndTheSpawnPointsOverrides)
 
     // Negative sight and small attack ranges are used as they stand.
     CharacterFields odd;
-    odd.words[58] = -5;
-    odd.words[28] = 0;
+    odd.words[Structs::Character::kSightRange] = -5;
+    odd.words[Structs::Character::kAttackRange] = 0;
     auto d = Construct(odd);
     EXPECT_EQ(d->GetSightRangeSquared(), -5.0f);
     EXPECT_EQ(d->GetAttackRangeSquared(), 0.0f);
