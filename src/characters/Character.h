@@ -829,8 +829,6 @@ public:
     GameObject* m_extraItem = nullptr;
     bool m_itemInUse = false;
     SpawnPoint* m_spawner = nullptr;
-    GameObject* m_shootingTarget = nullptr;
-    GameObject* m_grenade = nullptr;
     GameObject* m_pinnedBy = nullptr;
     std::uint8_t m_inCover = 0;
     std::int32_t m_preferredCoverPosition = -1;

@@ -327,10 +327,10 @@ GameObject* GameObject::ResolveTarget(const char* name)
         if (!character)
             return nullptr;
         if (word == "shoot")
-            return character->m_shootingTarget;
+            return character->target;
         if (word == "detected")
             return character->detectedObject;
-        return word == "grenade" ? character->m_grenade : character->m_pinnedBy;
+        return word == "grenade" ? character->incomingGrenade : character->m_pinnedBy;
     }
 
     GameObjectList* list = m_list;

@@ -156,9 +156,10 @@ TEST_F(Targets, WordsNameTheObjectsLinks)
     EXPECT_EQ(spawned->ResolveTarget("shoot"), nullptr);
 
     auto soldier = gametest::MakeCharacter("Soldier", 1);
-    soldier->m_shootingTarget = door;
+    auto foe = gametest::MakeCharacter("Foe", 2);
+    soldier->target = foe.get();
     soldier->m_pinnedBy = user;
-    EXPECT_EQ(soldier->ResolveTarget("shoot"), door);
+    EXPECT_EQ(soldier->ResolveTarget("shoot"), foe.get());
     EXPECT_EQ(soldier->ResolveTarget("pinned"), user);
     EXPECT_EQ(soldier->ResolveTarget("grenade"), nullptr);
 
