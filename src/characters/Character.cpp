@@ -127,8 +127,13 @@ void Character::GetOwnedObjects(GameObject** objects, std::int32_t& count)
 {
     count = 0;
     const auto add = [&](GameObject* object) {
+        if (!object)
+            return;
         if (count < kMaxOwnedObjects)
             objects[count++] = object;
+        else
+            AKLogger::Log(AKLP_GENERAL, 2, "Character %s owns more than %d objects: %s is left out\n", GetName(),
+                          kMaxOwnedObjects, object->GetName() ? object->GetName() : "(null)");
     };
     for (std::int32_t i = 0; weapons && i < weaponCount; ++i)
         add(weapons[i]);
@@ -319,8 +324,11 @@ bool Character::IsHomeTurretDisabled() const
 
 bool Character::AddRecentAttacker(GameObject* object)
 {
-    if (recentAttackerCount < 0 || recentAttackerCount >= kMaxRecentAttackers)
+    if (recentAttackerCount < 0 || recentAttackerCount >= kMaxRecentAttackers) {
+        AKLogger::Log(AKLP_GENERAL, 2, "Character %s already has %d recent attackers: one more is dropped\n",
+                      GetName(), kMaxRecentAttackers);
         return false;
+    }
     recentAttackers[recentAttackerCount++] = object;
     return true;
 }

@@ -399,7 +399,13 @@ TEST(CharacterAccessors, RecentAttackersHoldFive)
         attackers.push_back(std::make_unique<GameObject>(0, nullptr, nullptr, nullptr));
     for (std::int32_t i = 0; i < 5; ++i)
         EXPECT_TRUE(c->AddRecentAttacker(attackers[std::size_t(i)].get())) << i;
-    EXPECT_FALSE(c->AddRecentAttacker(attackers[5].get()));
+    {
+        // The sixth is dropped with a refusal line.
+        gametest::LogFilterScope on(true, 2);
+        gametest::ConsoleCapture console;
+        EXPECT_FALSE(c->AddRecentAttacker(attackers[5].get()));
+        EXPECT_EQ(console.Take(), "Character Soldier already has 5 recent attackers: one more is dropped\n");
+    }
     EXPECT_EQ(c->GetRecentAttackerCount(), 5);
     EXPECT_EQ(c->GetRecentAttacker(4), attackers[4].get());
     EXPECT_EQ(c->GetRecentAttacker(5), nullptr);
@@ -657,6 +663,25 @@ TEST(CharacterAccessors, OwnedObjectsAreTheWeaponsTheTurretWeaponAndTheArms)
     EXPECT_EQ(owned[1], &pistol);
     EXPECT_EQ(owned[2], &mounted);
     EXPECT_EQ(owned[3], arms.get());
+
+    // Empty inventory slots are no objects; past the list's 32 places the
+    // rest (here the turret weapon and the arms) is left out with a refusal
+    // line each.
+    std::vector<std::unique_ptr<Weapon>> many;
+    delete[] c->weapons;
+    c->weaponCount = GameObject::kMaxOwnedObjects + 1;
+    c->weapons = new Weapon*[std::size_t(c->weaponCount)]();
+    for (std::int32_t i = 1; i < c->weaponCount; ++i) {
+        many.push_back(std::make_unique<Weapon>(GameObject::kTypeWeapon, nullptr, nullptr, nullptr));
+        c->weapons[i] = many.back().get();
+    }
+    gametest::LogFilterScope on(true, 2);
+    gametest::ConsoleCapture console;
+    c->GetOwnedObjects(owned, count);
+    EXPECT_EQ(count, GameObject::kMaxOwnedObjects);
+    EXPECT_EQ(owned[0], c->weapons[1]);
+    EXPECT_EQ(console.Take(), "Character Soldier owns more than 32 objects: (null) is left out\n"
+                              "Character Soldier owns more than 32 objects: Arms is left out\n");
 }
 
 // An activated object named by the record's script target becomes the
