@@ -270,7 +270,9 @@ std::int32_t Character::GetMarkerMinDistance() const
 
 float Character::GetMeleeRange()
 {
-    return static_cast<float>(GetCurrentWeapon() ? Field(CharacterRecord::kWeaponRange) : Field(CharacterRecord::kUnarmedRange));
+    const std::int32_t range =
+        GetCurrentWeapon() ? Field(CharacterRecord::kWeaponRange) : Field(CharacterRecord::kUnarmedRange);
+    return static_cast<float>(range);
 }
 
 void Character::CancelMoveOrder()

@@ -820,7 +820,15 @@ public:
     std::uint8_t respawned = 0;
 
     // ---- State the object code and its tests set and read until the
-    // character's own update, AI, loadout and network code fill it.
+    // character's own update, AI, loadout and network code fill it, and the
+    // calls of those parts that the object code makes (recorded).
+
+    // The team (-1 none); whether damage is applied; the time stamp set to
+    // the world time while the character is in use and to -1 when it is not;
+    // the two crouch offsets that lower the eyes; the keep-node mark (the
+    // navigation node is searched without hint and kept when none is found);
+    // the carried extra item and whether it is in use; the spawn point that
+    // spawned the character; what pins it down.
     std::int32_t m_team = -1;
     bool m_damageApplied = true;
     std::int32_t m_timeStamp = -1;
@@ -830,10 +838,22 @@ public:
     bool m_itemInUse = false;
     SpawnPoint* m_spawner = nullptr;
     GameObject* m_pinnedBy = nullptr;
+    // Cover: the in-cover mark, the preferred cover position (0 to 5, -1
+    // none), the side preference (0 unset); the points of the current path,
+    // first to last.
     std::uint8_t m_inCover = 0;
     std::int32_t m_preferredCoverPosition = -1;
     std::int32_t m_coverSide = 0;
     std::vector<vector3df> m_path;
+
+    // Movement over the navigation mesh and root motion: the first-person
+    // view mark, the traversal, climbing and vault permission marks with the
+    // climb height and distance, the sprint inputs, the pending path, the
+    // posture number (5: following a path), the path controller (its
+    // waypoints and current index), path heading and vector, the order value
+    // and mark, the current cover zone, the yaws, the input vector and stored
+    // move, the root-motion hold and height-keeping marks, the stance
+    // distance and the ground test ahead.
     static constexpr std::int32_t kPostureFollowingPath = 5;
     bool m_firstPersonView = false;
     bool m_traversal = false;
@@ -860,14 +880,8 @@ public:
     bool m_heightKeeping = false;
     float m_stanceDistance = 0.0f;
     bool m_groundAhead = true;
-    vector3df m_dropPosition;
-    bool m_usePerkResult = true;
-    vector3df FindDropPosition(const vector3df& from, const vector3df& reference);
-    void MakeCameraActive();
-    GameObject* m_lastSpawnPoint = nullptr;
-    bool m_launchResult = true;
-    bool m_targetable = true;
     bool IsSprintInputHeld() const { return m_sprintInputs[0] || m_sprintInputs[1]; }
+    // A path controller at its last waypoint or without waypoints.
     bool IsPathAtEnd() const
     {
         return m_waypoints.empty() || m_waypointIndex + 1 >= static_cast<std::int32_t>(m_waypoints.size());
@@ -881,20 +895,49 @@ public:
     vector3df TakeInputMove(std::int32_t dt, bool refreshInput);
     bool HasGroundAhead(float distance) const { return m_groundAhead; }
     void StartJump(const vector3df& velocity);
+    // The sprint switch's two marks and its timer (StopSprint clears them).
     bool m_sprintToggle = false;
     bool m_sprintLock = false;
     std::int32_t m_sprintTimer = 0;
+    // A refused move while the sprint input is held: the arms react.
     void ReactToRefusedMove();
+
+    // Game modes: the spot the drop-position search answers (the search
+    // between the carrier and a reference point is recorded), perk use
+    // (recorded, answering m_usePerkResult), the character's camera made the
+    // active one (recorded), the spawn point chosen last, killstreak
+    // launches (recorded, answering m_launchResult) and the mark that lets
+    // air strikes aim at the character.
+    vector3df m_dropPosition;
+    bool m_usePerkResult = true;
+    vector3df FindDropPosition(const vector3df& from, const vector3df& reference);
+    void MakeCameraActive();
+    GameObject* m_lastSpawnPoint = nullptr;
+    bool m_launchResult = true;
+    bool m_targetable = true;
+
+    // Blasts and sounds: the eye position, the perks' rows of values, the
+    // current enemy and the two values of a victim that the match statistics
+    // record.
     vector3df m_eyePosition;
     std::map<std::int32_t, std::array<std::int32_t, 2>> m_perkValues;
     GameObject* m_enemy = nullptr;
     std::int32_t m_statValues[2] = {};
+
+    // Taking cover on a state's entry: the cover weight (cover only above
+    // 0), the zone taken and its slot choice (recorded), the ally-in-cover
+    // mark and the zone an ally took.
     float m_coverWeight = 0.0f;
     std::uint8_t m_allyInCover = 0;
     CoverZone* m_allyCoverZone = nullptr;
     void SetCoverZone(CoverZone* zone);
     void ChooseCoverSlot();
     void SetAllyCoverZone(CoverZone* zone);
+
+    // State animations: the control mode (4: the local player), the
+    // weapon-busy and second-skeleton marks, the moving mark with the
+    // velocity, the idle inputs (variant with its mark, three idle marks,
+    // the posture word) and the name of the model its record names.
     static constexpr std::int32_t kControlLocalPlayer = 4;
     std::int32_t m_controlMode = 0;
     bool m_weaponBusy = false;
@@ -907,6 +950,13 @@ public:
     std::uint32_t m_postureWord = 0;
     std::string m_modelName;
     bool IsWeaponBusy() const { return m_weaponBusy; }
+
+    // What level-script conditions and network snapshots read: the hit mark
+    // with the last hitting object, the recon-plane timers, the two input
+    // marks, the death-wait mark, slow and fast movement, the crouch height
+    // offset, its own animation-end test, the engagement index, the
+    // awareness counter with the objects it is aware of, the teleport mark;
+    // its network block is kCharacterNetworkBlock bytes.
     bool m_hitMark = false;
     GameObject* m_lastHitBy = nullptr;
     std::int32_t m_reconTimers[2] = {};
@@ -921,11 +971,11 @@ public:
     std::vector<GameObject*> m_awareOf;
     bool m_teleport = false;
     static constexpr std::size_t kCharacterNetworkBlock = 10;
+
     // The loadout as the checkpoint file saves and restores it: inventory
     // slots (a weapon and a presence value each; the vector's size is the
     // slot capacity, m_slotCount the slots in use), the count of present
-    // weapons, the current slot (-1 none) and the special-action flag; the
-    // carried weapons.
+    // weapons, the current slot (-1 none) and the special-action flag.
     struct InventorySlot
     {
         Weapon* weapon = nullptr;
@@ -938,14 +988,24 @@ public:
     // Keeps the present count in step; ignored for a bad index.
     void SetSlotPresence(std::int32_t slot, std::int32_t value);
     bool m_specialAction = false;
+
+    // The network correction of a human player: the network-hold mark, the
+    // network movement test, the landing (recorded) and its animation index
+    // (0 or below: none).
     bool m_networkHold = false;
     bool m_acceptsNetworkMove = true;
     std::int32_t m_landingAnimation = 0;
     bool AcceptsNetworkMove(float yaw) const { return m_acceptsNetworkMove; }
     void Land();
+
+    // Level script actions on characters and the player: turrets, weapons
+    // and hand items (recorded), the script toggle, mark and mode, the AI
+    // priority, the weapon damage, the companion, and the path table that a
+    // scatter around a path key reads.
     void Record(const std::string& operation, const std::string& detail = "");
     static std::string ObjectName(GameObject* object);
     void ClearTurret();
+    // Recorded with the triggerer it takes the weapon from.
     void TakeWeapon(std::int32_t weapon);
     // The grenade-rack swap (pending action 20) of the grenade type.
     static constexpr std::int32_t kActionPickup = 20;
@@ -987,6 +1047,10 @@ public:
     // The position of the key in the first kPathTableSize entries; (0, 0, 0)
     // when none matches.
     vector3df GetPathTablePosition(std::int32_t key) const;
+
+    // A level load and a checkpoint reload: the character's own animation
+    // preparation after its model is resolved (recorded), and the state word
+    // that the reload clears.
     void PrepareAnimations();
     std::int32_t m_checkpointStateWord = 0;
 
