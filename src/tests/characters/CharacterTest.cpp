@@ -119,11 +119,11 @@ TEST(CharacterConstruction, ClearingTheRadarSweepsLogsAsMultiplayerAtLevelZero)
         AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, c.multiplayerOn);
         gametest::ConsoleCapture console;
         auto character = Construct();
-        EXPECT_EQ(console.Take(), c.printed);
         character->radarSatelliteTimes[2] = 30;
         EXPECT_TRUE(character->IsAnyRadarSatelliteActive());
         character->ResetRadarSatellites();
         EXPECT_FALSE(character->IsAnyRadarSatelliteActive());
+        EXPECT_EQ(console.Take(), std::string(c.printed) + c.printed);
     }
 }
 
@@ -908,6 +908,25 @@ TEST(CharacterUtilities, RecordFieldsOfCharactersWeaponsAndCoverZones)
         EXPECT_EQ(Character::GetCoverKind(&zone), kind);
         EXPECT_EQ(Character::IsCoverKind3(&zone), kind == 3);
     }
+}
+
+// Without a transport a human-controlled humanoid is driven over the
+// network (no object is a remote player then); a computer-controlled one and
+// other kinds are not.
+TEST(CharacterUtilities, NetworkDrivenCharacters)
+{
+    gametest::LogFilterScope filters(false);
+    auto c = gametest::MakeCharacter("Soldier", 1);
+    EXPECT_FALSE(Character::IsNetworkDriven(c.get()));
+    c->m_flags |= GameObject::kFlagHumanControlled;
+    EXPECT_TRUE(Character::IsNetworkDriven(c.get()));
+    c->m_flags |= GameObject::kFlagRemotePlayer;
+    EXPECT_TRUE(Character::IsNetworkDriven(c.get()));
+    c->headBone = nullptr;
+    EXPECT_FALSE(Character::IsNetworkDriven(c.get()));
+    auto crate = gametest::MakePooledObject("Crate", 0);
+    crate->m_flags |= GameObject::kFlagHumanControlled;
+    EXPECT_FALSE(Character::IsNetworkDriven(crate.get()));
 }
 
 // The factory builds a Character for type id 8 once the kind is registered.
