@@ -14,9 +14,9 @@
 
 #include "RegisterCase.h"
 #include "automat/StateAutomat.h"
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
-#include "standin/Character.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitStates.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "RegisterCase.h"
+#include "characters/Character.h"
 #include "objects/AmbientSound.h"
 #include "objects/CoverZone.h"
 #include "random/GameRandom.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCover.h"
 #include "support/LevelKitSound.h"

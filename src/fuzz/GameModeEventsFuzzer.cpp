@@ -125,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Character* character = level.people[who % level.people.size()];
         if (character && (who & 0x80)) {
             // Dead or alive again, as the network says.
-            const bool dead = character->m_health > 0.0f;
-            character->m_health = dead ? 0.0f : 100.0f;
+            const bool dead = character->health > 0.0f;
+            character->health = dead ? 0.0f : 100.0f;
             character->m_lifeTime = dead ? 0 : 1;
         }
         GameObject* other = level.others[what % level.others.size()];

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
@@ -37,7 +37,7 @@ struct Level
         player = gametest::AddToLevel(world, gametest::MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter,
                                                                      nullptr, &world));
         player->m_flags |= GameObject::kFlagHumanControlled;
-        player->m_characterFlags |= Character::kCharacterPlayer;
+        player->characterFlags |= Character::kCharacterPlayer;
         player->m_networkBlend = 0.5f;
         synchronizer.m_playerSlots[2].player = player;
         synchronizer.m_networkObjects = {plain};

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Hud.h"
@@ -44,9 +44,9 @@ struct Level
         Gameplay::s_instance = &gameplay;
 
         player = Join(gametest::MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world));
-        player->m_characterFlags |= Character::kCharacterPlayer;
+        player->characterFlags |= Character::kCharacterPlayer;
         arms = gametest::MakeArms(player, &world);
-        player->m_arms = arms.get();
+        player->fpArms = arms.get();
         world.m_mainCharacter = player;
         guard = Join(gametest::MakeCharacter("Guard", 2, 0, GameObject::kTypeCharacter, nullptr, &world));
         player->m_companion = guard;

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "records/StructsCharacterWeaponState.h"
 #include "resources/AKLogger.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
@@ -36,8 +36,8 @@ SceneAnimationSet* NamingSet(GameObject* owner, Character* character)
 {
     if (owner->m_sceneObject && owner->m_sceneObject->GetAnimationSet())
         return owner->m_sceneObject->GetAnimationSet();
-    if (character && character->m_arms && character->m_arms->m_sceneObject)
-        return character->m_arms->m_sceneObject->GetAnimationSet();
+    if (character && character->fpArms && character->fpArms->m_sceneObject)
+        return character->fpArms->m_sceneObject->GetAnimationSet();
     return nullptr;
 }
 
@@ -86,9 +86,9 @@ void CharacterWeaponState::BindToModel(GameObject* owner)
     BindList(m_secondaryList, record->secondaryAnimation, character, owner);
     if (!character)
         return;
-    const std::size_t count = character->m_inventory.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Weapon* weapon = character->m_inventory[i];
+    const std::int32_t count = character->weapons ? character->weaponCount : 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Weapon* weapon = character->weapons[i];
         if (!weapon)
             continue;
         // A computer-controlled character's last one-handed weapon plays
@@ -99,8 +99,8 @@ void CharacterWeaponState::BindToModel(GameObject* owner)
             break;
         BindWeapon(weapon, record->weaponAnimation);
     }
-    if (character->m_mountedWeapon)
-        BindWeapon(character->m_mountedWeapon, record->weaponAnimation);
+    if (character->turretWeapon)
+        BindWeapon(character->turretWeapon, record->weaponAnimation);
 }
 
 void CharacterWeaponState::BuildWeaponTable(Character* character, GameObject* owner,
@@ -114,16 +114,17 @@ void CharacterWeaponState::BuildWeaponTable(Character* character, GameObject* ow
     const auto nameOf = [character](Weapon* weapon, bool mounted) {
         const char* name = mounted || character->IsPlayer() ? weapon->GetName() : weapon->GetCategoryName();
         std::string text = name ? name : "";
-        if (character->m_arms && !text.empty() && text.back() == '_')
+        if (character->fpArms && !text.empty() && text.back() == '_')
             text.pop_back();
         return text;
     };
-    for (Weapon* weapon : character->m_inventory) {
+    for (std::int32_t i = 0; character->weapons && i < character->weaponCount; ++i) {
+        Weapon* weapon = character->weapons[i];
         if (!weapon || !IsWeaponIndex(weapon->GetAnimationIndex()))
             continue;
         MatchWeapon(nameOf(weapon, false).c_str(), weapon->GetAnimationIndex(), owner, character, resolved, table);
     }
-    if (Weapon* mounted = character->m_mountedWeapon; mounted && IsWeaponIndex(mounted->GetAnimationIndex()))
+    if (Weapon* mounted = character->turretWeapon; mounted && IsWeaponIndex(mounted->GetAnimationIndex()))
         MatchWeapon(nameOf(mounted, true).c_str(), mounted->GetAnimationIndex(), owner, character, resolved, table);
 }
 

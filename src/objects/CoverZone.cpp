@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "characters/Character.h"
 #include "random/GameRandom.h"
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/NavMeshPathFinding.h"
 #include "world/World.h"
@@ -286,7 +286,7 @@ bool CoverZone::TryOccupy(Character* character)
 {
     if (!character)
         return false;
-    if (character->m_coverZone == this)
+    if (character->coverZone == this)
         return true;
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
         Character*& slot = m_slots[i];
@@ -315,7 +315,7 @@ void CoverZone::RemoveOccupant(Character* character)
         return;
     m_slots[static_cast<std::size_t>(slot)] = nullptr;
     --m_occupiedCount;
-    character->m_coverSlot = -1;
+    character->coverSlot = -1;
 }
 
 bool CoverZone::IsFirstSlot(const Character* character) const
@@ -342,7 +342,7 @@ bool CoverZone::ShouldChangeStance(const Character* character) const
 {
     if (GetRecord().kind != 3 || !character)
         return false;
-    const bool crouched = character->m_crouching;
+    const bool crouched = character->crouched;
     if (IsFirstSlot(character))
         return !IsSideOpenAtStart(crouched) && IsSideOpenAtStart(!crouched);
     if (IsLastSlot(character))
@@ -356,7 +356,7 @@ bool CoverZone::CanChangeStance(const Character* character) const
         return true;
     if (!character)
         return false;
-    const bool crouched = character->m_crouching;
+    const bool crouched = character->crouched;
     if (IsFirstSlot(character))
         return IsSideOpenAtStart(!crouched);
     if (IsLastSlot(character))
@@ -389,7 +389,7 @@ CoverZone::vector3df CoverZone::GetOccupantPosition(const Character* character) 
     if (!character)
         return m_position;
     const std::int32_t preferred = character->m_preferredCoverPosition;
-    if (character->m_coverSlot < 0 && preferred >= 0 && preferred < kPositionCount)
+    if (character->coverSlot < 0 && preferred >= 0 && preferred < kPositionCount)
         return m_positions[preferred];
     if (m_slotCount < 2)
         return GetSlotPosition(0);

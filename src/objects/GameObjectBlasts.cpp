@@ -5,9 +5,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
@@ -72,7 +72,7 @@ Character* BlastCandidate(GameObject* object, const BlastThrower& thrower, std::
         return nullptr;
     if (thrower.known && object->GetRecordFaction() == thrower.faction && object->IsLivingEnemyCharacter())
         return nullptr;
-    return (character->m_characterFlags & characterFlag) ? character : nullptr;
+    return (character->characterFlags & characterFlag) ? character : nullptr;
 }
 
 // The share of a blast's strength left at distance d of radius r, in
@@ -239,7 +239,7 @@ std::int32_t GameObject::DamageByExplosion(std::int32_t& hitCount, std::int32_t 
             const float d = static_cast<float>(damage);
             amount = Truncate(d + d * (distance - kFallOffStart * reach) / (kFallOffStart * reach - reach));
         }
-        if (character && character->m_perks.HasPerk(kPerkBlastArmour))
+        if (character && character->perks.HasPerk(kPerkBlastArmour))
             amount = Truncate((1.0f - static_cast<float>(character->GetPerkValue(kPerkBlastArmour, 0)) * 0.01f) *
                               static_cast<float>(amount));
         if (damage > 0) {
@@ -247,7 +247,7 @@ std::int32_t GameObject::DamageByExplosion(std::int32_t& hitCount, std::int32_t 
             if (amount == 0)
                 amount = 1;
         }
-        if (character && character->DamageHealth(static_cast<float>(amount), flag ? 0 : 1, source) &&
+        if (character && character->DamageHealth(source, static_cast<float>(amount), flag ? 0 : 1, false) &&
             character->IsHumanoid())
             ++hitCount;
         result = 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "automat/StateAutomat.h"
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectState.h"
 #include "physics/PhysicsManager.h"
@@ -13,7 +14,6 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
@@ -49,7 +49,7 @@ std::int32_t Truth(bool value) { return value ? 1 : 0; }
 bool IsDead(GameObject* object)
 {
     const Character* character = CharacterOf(object);
-    return character && character->m_health <= 0.0f;
+    return character && character->health <= 0.0f;
 }
 
 // Reports and consumes a pending-action code of the set.
@@ -59,8 +59,8 @@ std::int32_t ConsumeAction(GameObject* object, std::initializer_list<std::int32_
     if (!character)
         return 0;
     for (std::int32_t code : codes)
-        if (character->m_pendingAction == code) {
-            character->m_pendingAction = 0;
+        if (character->pendingAction == code) {
+            character->pendingAction = 0;
             return 1;
         }
     return 0;
@@ -72,7 +72,7 @@ bool HasAction(GameObject* object, std::initializer_list<std::int32_t> codes)
     if (!character)
         return false;
     for (std::int32_t code : codes)
-        if (character->m_pendingAction == code)
+        if (character->pendingAction == code)
             return true;
     return false;
 }
@@ -80,7 +80,7 @@ bool HasAction(GameObject* object, std::initializer_list<std::int32_t> codes)
 const Structs::Weapon* CurrentWeaponRecord(GameObject* object)
 {
     const Character* character = CharacterOf(object);
-    Weapon* weapon = character ? character->m_currentWeapon : nullptr;
+    Weapon* weapon = character ? character->GetCurrentWeapon() : nullptr;
     return weapon ? dynamic_cast<const Structs::Weapon*>(weapon->GetDescriptor()) : nullptr;
 }
 
@@ -177,7 +177,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         }
         return mainCharacter;
     };
-    const auto MainArms = [&] { return MainCharacter() ? MainCharacter()->m_arms : nullptr; };
+    const auto MainArms = [&] { return MainCharacter() ? MainCharacter()->fpArms : nullptr; };
     Hud* hud = Gameplay::CurrentHud();
 
     switch (id) {
@@ -232,7 +232,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 40: return Truth(Linked() && Linked()->IsWeaponBusy());
     case 41: return Truth(HasAction(Linked(), {16, 17, 18}));
     case 42: return Linked() ? Linked()->GetGrenadeCount(0) : 0;
-    case 43: return Linked() ? Linked()->m_selectedGrenade : 0;
+    case 43: return Linked() ? Linked()->selectedGrenadeType : 0;
     case 44: {
         auto* zone = m_type == kTypeTriggerZone ? dynamic_cast<TriggerZone*>(this) : nullptr;
         return zone ? zone->GetObjectCount() : 0;
@@ -262,7 +262,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         std::int32_t living = 0;
         for (std::int32_t i = 0; i < count; ++i) {
             const Character* character = CharacterOf(faction1[i]);
-            if (character && !character->IsInactive() && character->m_health > 0.0f && character->IsHumanoid())
+            if (character && !character->IsInactive() && character->health > 0.0f && character->IsHumanoid())
                 ++living;
         }
         return living;
@@ -297,9 +297,9 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         return Truth(synchronizer && synchronizer->IsServer());
     }
     case 76: {
-        if (!Linked() || Linked()->m_maxHealth == 0.0f)
+        if (!Linked() || Linked()->GetMaxHealth(false) == 0.0f)
             return 0;
-        return static_cast<std::int32_t>(Linked()->m_health * 100.0f / Linked()->m_maxHealth);
+        return static_cast<std::int32_t>(Linked()->health * 100.0f / Linked()->GetMaxHealth(false));
     }
     case 77: return Truth(MainArms() && MainArms()->m_pendingCount > 0);
     case 132: return Truth(Linked() && Linked()->IsMovingSlowly());
@@ -308,11 +308,11 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 135: return Truth(Linked() && Linked()->IsSwitchingWeapon());
     case 152: return Truth(m_linkedObject);
     case 153: return Truth(m_linkedObject && m_linkedObject->m_type == kTypeCoverZone);
-    case 174: return Linked() ? static_cast<std::int32_t>(Linked()->m_health) : 0;
-    case 175: return MainCharacter() ? static_cast<std::int32_t>(MainCharacter()->m_health) : 0;
+    case 174: return Linked() ? static_cast<std::int32_t>(Linked()->health) : 0;
+    case 175: return MainCharacter() ? static_cast<std::int32_t>(MainCharacter()->health) : 0;
     case 176: {
         const Character* mount = CharacterOf(m_mount);
-        return mount ? static_cast<std::int32_t>(mount->m_health) : 0;
+        return mount ? static_cast<std::int32_t>(mount->health) : 0;
     }
     case 177: return GetTimeSinceActivation();
     case 192: {
@@ -321,8 +321,8 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
             return 0;
         for (GameObject* entry : manager->m_enemies) {
             const Character* enemy = CharacterOf(entry);
-            if (enemy && enemy->m_awareness >= 1 && enemy->m_health > 0.0f &&
-                (enemy->IsAwareOf(main) || enemy->m_detected == main))
+            if (enemy && enemy->m_awareness >= 1 && enemy->health > 0.0f &&
+                (enemy->IsAwareOf(main) || enemy->detectedObject == main))
                 return 1;
         }
         return 0;
@@ -341,7 +341,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         const Character* user = CharacterOf(m_user);
         if (!user || m_user->IsPlayer())
             return 1;
-        return Truth(!user->m_turret);
+        return Truth(!user->mountedTurret);
     }
     case 276: return Truth(CharacterOf(m_user) && !m_user->IsPlayer());
     case 277: return Truth(m_user && m_user->IsPlayer());
@@ -442,7 +442,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         return id >= 373 ? std::abs(degrees) : degrees;
     }
     case 378: {
-        Weapon* weapon = Linked() ? Linked()->m_currentWeapon : nullptr;
+        Weapon* weapon = Linked() ? Linked()->GetCurrentWeapon() : nullptr;
         const std::int32_t ammo = weapon ? weapon->GetClipAmmo() : 0;
         return ammo < 0 ? 0 : ammo;
     }

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
@@ -75,7 +75,7 @@ std::int32_t RaiseByPercent(std::int32_t x, std::int32_t percent)
 Character* WithPerk(GameObject* object, std::int32_t perk)
 {
     Character* character = object ? object->AsCharacter() : nullptr;
-    return character && character->m_perks.HasPerk(perk) ? character : nullptr;
+    return character && character->perks.HasPerk(perk) ? character : nullptr;
 }
 
 // Whether the attacker's explosion spares the character: a character
@@ -161,9 +161,9 @@ void GameObject::ApplyAreaDamage(std::int32_t damage, std::int32_t radius, std::
             DamageByExplosion(hitCount, damage, damageKind, radius, object, source, true);
             continue;
         }
-        const float healthBefore = character->m_health;
+        const float healthBefore = character->health;
         if (DamageByExplosion(hitCount, damage, 0, radius, object, source, true) && healthBefore > 0.0f &&
-            object->IsLivingEnemyCharacter() && character->m_health <= 0.0f)
+            object->IsLivingEnemyCharacter() && character->health <= 0.0f)
             ++kills;
     }
 

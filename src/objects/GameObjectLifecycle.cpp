@@ -22,7 +22,7 @@
 #include "resources/FileManager.h"
 #include "standin/AIManager.h"
 #include "standin/AnimScript.h"
-#include "standin/Character.h"
+#include "characters/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/NavMeshPathFinding.h"
 #include "standin/NavMeshPathFindingNode.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectList.h"
 #include "objects/GameObjectManager.h"
@@ -11,7 +12,6 @@
 #include "physics/PhysicsManager.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
@@ -225,7 +225,7 @@ void GameObject::SetMount(GameObject* mount, std::int32_t percent)
     }
     m_mountPosition = m_position;
     const Character* character = AsCharacter();
-    if (player && character && character->m_crouching)
+    if (player && character && character->crouched)
         m_mountPosition.Y -= character->m_crouchOffsets[0] + character->m_crouchOffsets[1];
     TransformToSeat(mount, m_mountPosition, m_mountSeat, m_mountOffset);
     if (player) {

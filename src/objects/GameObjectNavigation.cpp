@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/Character.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObject.h"
 #include "objects/Geometry.h"
 #include "records/CoverZone.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "standin/NavMeshPathFinding.h"
 #include "standin/SceneObject.h"
@@ -323,7 +323,7 @@ void GameObject::ApplyRootMotion(std::int32_t dt)
             if ((arms && arms->m_stance != 0) || traversalStance || m_stance == 8)
                 yaw = character->m_viewYaw;
             else if (!modelTurns)
-                yaw = character->m_bodyYaw;
+                yaw = character->bodyYaw;
         } else if (armsOwner && armsOwner->m_stance != 0) {
             yaw = armsOwner->m_viewYaw;
         }

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "Memory/CustomAlloc.h"
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
@@ -247,7 +247,7 @@ bool GameObject::IsRevealedByPerk()
         GameObject* player = synchronizer->GetPlayer(slot);
         Character* character = player ? player->AsCharacter() : nullptr;
         if (!character || player->IsInactive() || !character->IsEnemyOf(m_ownerMP) ||
-            !character->m_perks.HasPerk(kPerkReveal))
+            !character->perks.HasPerk(kPerkReveal))
             continue;
         if ((player->m_position - m_position).getLengthSQ() < kRevealRangeSquared)
             return true;

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "standin/NavMeshPathFinding.h"
 #include "standin/SceneObject.h"
@@ -66,7 +66,7 @@ bool GameObject::IsStampedThisTick() const
 FPArms* GameObject::GetArms()
 {
     Character* character = AsCharacter();
-    return character ? character->m_arms : nullptr;
+    return character ? character->fpArms : nullptr;
 }
 
 GameObject::vector3df GameObject::GetForwardVector() const

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionsLevel.h"
 #include "settings/GameSettings.h"
-#include "standin/Character.h"
 #include "standin/CharacterManager.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"

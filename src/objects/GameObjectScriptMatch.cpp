@@ -1,12 +1,12 @@
 #include <cstdint>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "records/Character.h"
 #include "records/GameObjectBasic.h"
 #include "records/SpawnPoint.h"
 #include "records/TriggerZone.h"
 #include "resources/AKLogger.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Rocket.h"
 #include "standin/StructsWeapon.h"

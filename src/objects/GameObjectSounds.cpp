@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "random/GameRandom.h"
 #include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/SceneObject.h"
@@ -47,7 +47,7 @@ std::int32_t GameObject::PlaySound(std::int32_t soundId, std::int32_t loop, std:
         return -1;
     const Character* character = AsCharacter();
     const bool alwaysPositional =
-        character && (character->m_characterFlags & Character::kCharacterPositionalSounds) != 0;
+        character && (character->characterFlags & Character::kCharacterPositionalSounds) != 0;
     const bool flat = (!followNode && !position && (m_flags & kFlagNonPositionalSounds)) ||
                       (!alwaysPositional && IsPlayerOrOwnedByPlayer());
     const vector3df at = position ? *position : m_position;
@@ -74,7 +74,7 @@ void GameObject::PlayFootstep()
     if (!m_world->m_mainCharacter)
         return;
     const Character* character = AsCharacter();
-    if (character && character->m_perks.HasPerk(kPerkSilentSteps))
+    if (character && character->perks.HasPerk(kPerkSilentSteps))
         return;
     const vector3df feet(m_position.X, m_position.Y - kFootstepDrop, m_position.Z);
     PlaySound(kSoundFootstep, 0, 0, 0, 1.0f, nullptr, nullptr, &feet);

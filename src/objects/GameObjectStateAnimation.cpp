@@ -18,7 +18,7 @@
 #include "records/StructsGameObjectState.h"
 #include "settings/GameSettings.h"
 #include "standin/ArmorUpgradeSP.h"
-#include "standin/Character.h"
+#include "characters/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SceneObject.h"
@@ -76,7 +76,7 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
     const bool arms = m_type == kTypeFPArms;
     if (arms && m_owner)
         character = m_owner->AsCharacter();
-    Weapon* weapon = character ? character->m_currentWeapon : nullptr;
+    Weapon* weapon = character ? character->GetCurrentWeapon() : nullptr;
 
     // Weapon handling speed of the local player.
     if (type == kStateWeapon && character && (IsCharacterOrVehicle() || arms) &&
@@ -85,7 +85,7 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
             const Structs::Weapon* weaponRecord = WeaponRecord(weapon);
             if (weaponRecord && weaponRecord->rateValue > 0)
                 speed /= static_cast<float>(weaponRecord->rateValue) * 0.01f;
-            if (character->m_perks.HasPerk(kPerkWeaponSpeed))
+            if (character->perks.HasPerk(kPerkWeaponSpeed))
                 speed += speed * static_cast<float>(character->GetPerkValue(kPerkWeaponSpeed, 0)) * 0.01f;
         } else if (GameSettings* settings = GameSettings::GetInstance()) {
             if (const PlayerProfileLocal* profile = settings->GetLocalProfile()) {
@@ -208,8 +208,8 @@ GameObject::vector3df GameObject::TurnReferencePoint()
     // 100 units to its right for cover side 1, else to its left (the side
     // axis points left).
     Character* character = IsCharacterOrVehicle() ? AsCharacter() : nullptr;
-    GameObject* zone = character ? static_cast<GameObject*>(character->m_coverZone) : nullptr;
-    if (!zone || character->m_currentCoverZone != character->m_coverZone)
+    GameObject* zone = character ? static_cast<GameObject*>(character->coverZone) : nullptr;
+    if (!zone || character->m_currentCoverZone != character->coverZone)
         return m_position;
     const vector3df side = character->m_coverSide == 1 ? zone->GetOppositeSideAxis() : zone->GetSideAxis();
     return zone->m_position + side * kCoverTurnOffset;
@@ -268,7 +268,7 @@ std::int32_t GameObject::ChooseStateAnimation(StateAutomat::State* state, Weapon
     const bool arms = m_type == kTypeFPArms;
     Character* character = AsCharacter();
     Character* holder = arms && m_owner ? m_owner->AsCharacter() : character;
-    Weapon* current = holder ? holder->m_currentWeapon : nullptr;
+    Weapon* current = holder ? holder->GetCurrentWeapon() : nullptr;
 
     const bool crouch =
         character && (character->IsCrouched() || (m_metatype == kMetatypeCrouchOnSwitch && character->IsSwitchingWeapon()));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "characters/Character.h"
 #include "objects/BaseAnimState.h"
 #include "objects/CharacterWeaponState.h"
 #include "objects/CoverZone.h"
@@ -22,7 +23,6 @@
 #include "records/StructsIdleState.h"
 #include "records/StructsMoveState.h"
 #include "records/StructsRotateState.h"
-#include "standin/Character.h"
 #include "standin/MenuManager.h"
 #include "standin/SceneObject.h"
 #include "world/World.h"
@@ -160,9 +160,9 @@ void GameObject::OnEnterState(StateAutomat::State* state)
     Character* character = AsCharacter();
     auto* zone = m_linkedObject && m_linkedObject->m_type == kTypeCoverZone ? dynamic_cast<CoverZone*>(m_linkedObject)
                                                                               : nullptr;
-    if (character && zone && character->m_coverWeight > 0.0f && !IsPlayer() && character->m_coverZone != zone) {
-        if (character->m_coverZone)
-            character->m_coverZone->RemoveOccupant(character);
+    if (character && zone && character->m_coverWeight > 0.0f && !IsPlayer() && character->coverZone != zone) {
+        if (character->coverZone)
+            character->coverZone->RemoveOccupant(character);
         if (zone->TryOccupy(character)) {
             character->SetCoverZone(zone);
             character->ChooseCoverSlot();

@@ -16,7 +16,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/CWlanIPhone.h"
-#include "standin/Character.h"
+#include "characters/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneRoom.h"
 #include "standin/SpawnPoint.h"
@@ -327,10 +327,10 @@ GameObject* GameObject::ResolveTarget(const char* name)
         if (!character)
             return nullptr;
         if (word == "shoot")
-            return character->m_shootingTarget;
+            return character->target;
         if (word == "detected")
-            return character->m_detected;
-        return word == "grenade" ? character->m_grenade : character->m_pinnedBy;
+            return character->detectedObject;
+        return word == "grenade" ? character->incomingGrenade : character->m_pinnedBy;
     }
 
     GameObjectList* list = m_list;
@@ -386,7 +386,7 @@ const char* GameObject::GetAIProfile()
 bool GameObject::IsPlayer()
 {
     const Character* character = AsCharacter();
-    return character && (character->m_characterFlags & Character::kCharacterPlayer);
+    return character && (character->characterFlags & Character::kCharacterPlayer);
 }
 
 bool GameObject::IsPlayerOrOwnedByPlayer()
@@ -401,7 +401,7 @@ bool GameObject::IsPlayerOrOwnedByPlayer()
 bool GameObject::IsHeldByFirstPersonCharacter()
 {
     const Character* holder = m_type == kTypeWeapon && m_owner ? m_owner->AsCharacter() : nullptr;
-    return holder && holder->m_arms;
+    return holder && holder->fpArms;
 }
 
 bool GameObject::IsLivingHumanPlayer()
@@ -459,7 +459,7 @@ void GameObject::ChooseArtilleryTarget()
     std::vector<GameObject*> marked;
     for (std::int32_t i = 0; i < count; ++i) {
         Character* character = characters[i]->AsCharacter();
-        if (!character || !character->IsHumanoid() || character->m_health <= 0.0f)
+        if (!character || !character->IsHumanoid() || character->health <= 0.0f)
             continue;
         if ((onlineServer && character->IsPlayer()) || !character->m_room || character->m_room->GetSunLevel() == 0)
             continue;
@@ -492,6 +492,6 @@ void GameObject::DamageTarget(float amount)
         }
         type = kDamageThrownKnife;
     }
-    if (target->DamageHealth(amount, type, this))
+    if (target->DamageHealth(this, amount, type, false))
         SetLinkedObject(nullptr);
 }

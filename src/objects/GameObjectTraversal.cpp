@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/Geometry.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/NavMeshPathFinding.h"
@@ -180,7 +180,7 @@ private:
             }
         } else if (kinds & kKindDrop) {
             const bool multiplayer = m_object.GetWorld() && m_object.GetWorld()->IsMultiplayer();
-            if (!multiplayer && character && character->m_pendingAction == 0)
+            if (!multiplayer && character && character->pendingAction == 0)
                 stance = kStanceDrop;
         } else if (kinds & kKindEdge) {
             stance = kStanceEdge;
@@ -216,7 +216,7 @@ private:
                 const GameSettings* settings = GameSettings::GetInstance();
                 if (settings && !settings->IsAimAssistEnabled() &&
                     !(character->IsSprinting(false) && !character->m_climbing && !character->IsSwitchingWeapon() &&
-                      character->m_pendingAction != 4 && square))
+                      character->pendingAction != 4 && square))
                     stance = 0;
                 Hud* hud = Gameplay::CurrentHud();
                 if (hud && (stance == kStanceClimb || stance == kStanceVault || stance == kStanceVaultHigh))
@@ -325,7 +325,7 @@ bool GameObject::ProbeAhead(const vector3df& delta)
     if (!m_navNode)
         return false;
     const Character* character = AsCharacter();
-    if (character && (character->m_characterFlags & Character::kCharacterNoProbe))
+    if (character && (character->characterFlags & Character::kCharacterNoProbe))
         return false;
     if (character && IsPlayer() && character->m_pendingPath)
         return false;

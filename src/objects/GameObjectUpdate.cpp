@@ -10,11 +10,11 @@
 #include <cmath>
 
 #include "automat/StateAutomat.h"
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/NavMeshPathFindingNode.h"

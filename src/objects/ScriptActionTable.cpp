@@ -4,9 +4,9 @@
 #include "objects/ScriptActionTable.h"
 #include "objects/ScriptActionsLevel.h"
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
-#include "standin/Character.h"
 #include "world/World.h"
 
 // The action families. Each adds its ids to the table; a new family is one

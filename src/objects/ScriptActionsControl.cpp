@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "automat/StateAutomat.h"
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionTable.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
-#include "standin/Character.h"
 #include "standin/NavMeshPathFindingNode.h"
 #include "standin/SceneObject.h"
 #include "standin/ScenePortal.h"
@@ -205,11 +205,11 @@ void FlagActions(GameObject& self, std::int32_t action, std::int32_t argument)
         break;
     case 173:
         if (Character* character = ScriptActionTable::GetTargetCharacter(self))
-            character->m_characterFlags |= mask;
+            character->characterFlags |= mask;
         break;
     case 174:
         if (Character* character = ScriptActionTable::GetTargetCharacter(self))
-            character->m_characterFlags &= ~mask;
+            character->characterFlags &= ~mask;
         break;
     default:
         break;

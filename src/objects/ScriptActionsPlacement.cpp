@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionTable.h"
 #include "physics/PhysicsObject.h"
 #include "random/GameRandom.h"
 #include "records/AssignOwnedString.h"
 #include "records/GameObjectBasic.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/NavMeshPathFinding.h"
 #include "standin/NavMeshPathFindingNode.h"
@@ -273,9 +273,9 @@ void CopyWeaponPoseToTarget(GameObject& self, std::int32_t, std::int32_t)
     GameObject* target = self.GetLinkedObject();
     self.m_scriptObject = target;
     Character* character = self.AsCharacter();
-    if (!target || !character || !character->m_currentWeapon)
+    if (!target || !character || !character->GetCurrentWeapon())
         return;
-    zanith::scene::ISceneNode* from = FirstModelChild(character->m_currentWeapon);
+    zanith::scene::ISceneNode* from = FirstModelChild(character->GetCurrentWeapon());
     zanith::scene::ISceneNode* to = FirstModelChild(target);
     if (!from || !to)
         return;

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "objects/ScriptActionTable.h"
 #include "records/GameObjectBasic.h"
 #include "records/GrenadeRackZone.h"
 #include "resources/AKLogger.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
@@ -103,14 +103,14 @@ void PlayerWeapons(GameObject& self, std::int32_t action, std::int32_t argument)
         player->SetOtherWeaponSlots(argument > 0);
         break;
     case 278:
-        if (Weapon* weapon = player->m_currentWeapon)
+        if (Weapon* weapon = player->GetCurrentWeapon())
             player->AddAmmo(weapon->GetAmmoType(), argument);
         break;
     case 273:
         player->DropSpecialWeapons();
         break;
     case 299:
-        if (Weapon* weapon = player->m_currentWeapon)
+        if (Weapon* weapon = player->GetCurrentWeapon())
             weapon->SetVisible(argument != 0);
         break;
     case 301:
@@ -213,7 +213,7 @@ void Damage(GameObject& self, std::int32_t action, std::int32_t argument)
             Character* own = self.AsCharacter();
             amount = own ? own->GetWeaponDamage() : RecordDamage(self);
         }
-        character->DamageHealth(amount, kDamageKindScript, &self);
+        character->DamageHealth(&self, amount, kDamageKindScript, false);
     } else if (action == 101) {
         self.DamageTarget(argument == 0 ? RecordDamage(self) : static_cast<float>(argument));
     } else if (target) {
@@ -236,7 +236,7 @@ void KillTarget(GameObject& self, std::int32_t action, std::int32_t)
 {
     if (GameObject* target = self.GetLinkedObject()) {
         if (Character* character = target->AsCharacter()) {
-            if (action == 323 || character->m_health > 0.0f) {
+            if (action == 323 || character->health > 0.0f) {
                 character->Kill(&self, true);
                 if (action == 412 && self.GetWorld())
                     ++self.GetWorld()->m_missionStats.m_scriptedKills;

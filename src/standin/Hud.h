@@ -21,6 +21,10 @@ class Hud
 {
 public:
     static bool IsPlayerInCutscene() { return s_playerInCutscene; }
+    // The character the HUD follows and its two aiming flags (set by tests).
+    static GameObject* GetMainCharacter() { return s_mainCharacter; }
+    static inline GameObject* s_mainCharacter = nullptr;
+    static inline bool s_aimFlags[2] = {};
 
     bool IsHidden() const { return hidden; }
     void SetButtonsVisible(bool visible)

@@ -5,7 +5,8 @@
 #include <map>
 
 // Stand-in for the multiplayer perk table as level-script conditions read
-// it: two values per perk, set by tests; 0 for a perk or column without one.
+// it: two values per perk, set by tests; 0 for a perk or column without one;
+// the number of perks of the table.
 class PerkMP
 {
 public:
@@ -14,5 +15,7 @@ public:
         auto row = s_values.find(perk);
         return row != s_values.end() && column >= 0 && column < 2 ? row->second[std::size_t(column)] : 0;
     }
+    static std::int32_t GetPerkCount() { return s_perkCount; }
+    static inline std::int32_t s_perkCount = 64;
     static inline std::map<std::int32_t, std::array<std::int32_t, 2>> s_values;
 };

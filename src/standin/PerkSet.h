@@ -1,22 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-// Stand-in for a character's set of multiplayer perks: one bit per perk,
-// set by tests.
+// Stand-in for a character's set of multiplayer perks: one flag per perk of
+// the perk table, set by tests.
 class PerkSet
 {
 public:
-    static constexpr std::int32_t kSize = 64;
+    explicit PerkSet(std::int32_t size = 0) : m_perks(size > 0 ? static_cast<std::size_t>(size) : 0) {}
 
+    std::int32_t GetSize() const { return static_cast<std::int32_t>(m_perks.size()); }
     // False for a perk outside the set.
-    bool HasPerk(std::int32_t perk) const { return perk >= 0 && perk < kSize && (m_bits >> perk & 1u) != 0; }
+    bool HasPerk(std::int32_t perk) const { return perk >= 0 && perk < GetSize() && m_perks[std::size_t(perk)]; }
+    // A perk outside the set is ignored.
     void Add(std::int32_t perk)
     {
-        if (perk >= 0 && perk < kSize)
-            m_bits |= std::uint64_t{1} << perk;
+        if (perk >= 0 && perk < GetSize())
+            m_perks[std::size_t(perk)] = true;
     }
 
 private:
-    std::uint64_t m_bits = 0;
+    std::vector<bool> m_perks;
 };

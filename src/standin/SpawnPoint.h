@@ -7,8 +7,10 @@
 #include "standin/CallLog.h"
 
 // Stand-in for the spawn point kind as a trigger flags it and its
-// characters ask it: its wake-up time and the AI profile it gives the
-// characters it spawns (empty: none).
+// characters ask it: its wake-up time and the overrides it gives the
+// characters it spawns: AI profile (empty: none), hearing range, faction and
+// the two condition values (each -1: none). The spawn animation is a field of
+// its own, never read as a faction.
 class SpawnPoint : public GameObject
 {
 public:
@@ -25,4 +27,9 @@ public:
         m_spawnedMark = false;
     }
     std::string m_aiProfile;
+    std::int32_t m_hearingRange = -1;
+    std::int32_t m_faction = -1;
+    std::int32_t m_spawnAnimation = -1;
+    std::int32_t m_conditionValueA = -1;
+    std::int32_t m_conditionValueB = -1;
 };

@@ -14,6 +14,8 @@ class Weapon : public GameObjectBasic
 public:
     // Field 13: the place read as a radius by the area-damage actions.
     std::int32_t radius = 0;
+    // Field 28: compared with 0, 1 and 2 by the character code.
+    std::int32_t field28 = 0;
     // Field 53.
     std::int32_t oneHanded = 0;
     // Field 77, percent.

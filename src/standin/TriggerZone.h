@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "zanith/core/aabbox3d.h"
 
 // Stand-in for the trigger-zone kind as movement uses it: the containment

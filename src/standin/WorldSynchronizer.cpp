@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
-#include "standin/Character.h"
 #include "world/World.h"
 
 std::int32_t WorldSynchronizer::GetNetworkId(const GameObject* object) const

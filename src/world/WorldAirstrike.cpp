@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/GameModes.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerManager.h"

@@ -8,11 +8,11 @@
 #include "brum/FileStream.h"
 #include "brum/Fs.h"
 #include "brum/ReplaceFile.h"
+#include "characters/Character.h"
 #include "physics/PhysicsManager.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
@@ -126,8 +126,8 @@ void ReadLoadout(Character& character, const CheckPointRecord& record)
 {
     character.m_presentWeaponCount = record.presentWeapons;
     character.m_currentSlot = record.currentWeapon;
-    character.SetGrenadeCount(0, record.grenades[0]);
-    character.SetGrenadeCount(1, record.grenades[1]);
+    character.SetGrenadeCount(record.grenades[0], 0);
+    character.SetGrenadeCount(record.grenades[1], 1);
     if (record.grenades[0] == 0 && record.grenades[1] >= 1)
         character.SelectGrenadeType(1);
     character.m_slotCount = static_cast<std::int32_t>(record.slots.size());

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/KillStreakMP.h"

@@ -21,7 +21,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "standin/AIManager.h"
-#include "standin/Character.h"
+#include "characters/Character.h"
 #include "standin/CharacterManager.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
@@ -127,8 +127,8 @@ GameObject** CollectObjects(GameObjectManager& objects, IterationCondition* cond
 void AttachWeaponAttachments(GameObject* mainCharacter, bool attach)
 {
     auto* character = dynamic_cast<Character*>(mainCharacter);
-    if (character && character->m_currentWeapon)
-        character->m_currentWeapon->AttachAttachments(attach);
+    if (character && character->GetCurrentWeapon())
+        character->GetCurrentWeapon()->AttachAttachments(attach);
 }
 
 } // namespace

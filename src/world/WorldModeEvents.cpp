@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
 #include "standin/CharacterHandle.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
@@ -201,7 +201,7 @@ std::int32_t World::HandleMultiplayerEvent(Character* character, std::int32_t ev
         return 0;
     if (synchronizer->GetMatchTime() < 0)
         return 0;
-    if (character->m_health <= 0.0f && (character->IsPlayer() || synchronizer->IsServer()) &&
+    if (character->health <= 0.0f && (character->IsPlayer() || synchronizer->IsServer()) &&
         !PassesWhenDead(eventType))
         return 0;
     if (!synchronizer->IsPlaying(character))
@@ -548,7 +548,7 @@ std::int32_t World::SetNewVIP(Character* character)
         if (!synchronizer.RequestGameplayMessage(character, kNewVIP, 1))
             return 0;
         synchronizer.SetVIP(TeamOf(character), character);
-        character->m_health = character->m_maxHealth;
+        character->health = character->GetMaxHealth(false);
     }
     if (character->IsPlayer())
         if (Hud* hud = CurrentHud()) {

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionType.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
@@ -161,7 +161,7 @@ void World::UpdateZones(WorldSynchronizer& synchronizer, std::int32_t dtMs)
         for (GameObject* member : synchronizer.GetZoneMembers(zone)) {
             const Character* character = member ? member->AsCharacter() : nullptr;
             // The perk's share comes from a table: kept within 0 to 100 %.
-            if (character && TeamOf(member) == team && character->m_perks.HasPerk(kPerkFastCapture)) {
+            if (character && TeamOf(member) == team && character->perks.HasPerk(kPerkFastCapture)) {
                 const std::int32_t share = std::clamp(character->GetPerkValue(kPerkFastCapture, 0), 0, 100);
                 captureTime = captureTime * (100 - share) / 100;
             }
@@ -329,7 +329,7 @@ void World::UpdatePlayerDeath(std::int32_t dtMs)
         return;
     hud->UpdateDamageEffect(dtMs);
     const Character* main = m_mainCharacter ? m_mainCharacter->AsCharacter() : nullptr;
-    if (!IsMultiplayer() || !main || main->m_health > 0.0f || !IsReady())
+    if (!IsMultiplayer() || !main || main->health > 0.0f || !IsReady())
         return;
     WorldSynchronizer* synchronizer = Synchronizer();
     const Gameplay* gameplay = Gameplay::s_instance;

@@ -9,7 +9,7 @@
 #include "resources/ResStream.h"
 #include "objects/IterationConditionMetatype.h"
 #include "objects/IterationConditionMetatypes.h"
-#include "standin/Character.h"
+#include "characters/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "world/World.h"
 

@@ -10,7 +10,7 @@
 #include "objects/IterationConditionIsCharacter.h"
 #include "physics/PhysicsObject.h"
 #include "resources/AKLogger.h"
-#include "standin/Character.h"
+#include "characters/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
@@ -112,7 +112,7 @@ std::int32_t DecidingFaction(const World& world, GameObject* object)
 {
     if (world.IsMultiplayer() && object->m_owner && object->m_owner->IsCharacterOrVehicle()) {
         const auto* character = dynamic_cast<const Character*>(object);
-        if (!character || !character->m_humanoid)
+        if (!character || !character->IsHumanoid())
             return object->m_owner->GetRecordFaction();
     }
     return object->GetRecordFaction();
@@ -273,7 +273,7 @@ void World::SetTargetTimeScale(float scale)
     }
     if (IsMultiplayer()) {
         const auto* player = dynamic_cast<const Character*>(m_mainCharacter);
-        if (player && player->m_health > 0.0f)
+        if (player && player->health > 0.0f)
             scale = 1.0f;
     }
     m_targetTimeScale = scale;
@@ -292,7 +292,7 @@ void World::SetScriptResult(std::int32_t result)
 
 void World::SetGameOver(bool failed, std::int32_t result)
 {
-    if (auto* player = dynamic_cast<Character*>(m_mainCharacter); player && player->m_health > 0.0f)
+    if (auto* player = dynamic_cast<Character*>(m_mainCharacter); player && player->health > 0.0f)
         player->ResetWeaponAnimation();
     m_missionFailed = failed;
     if (result >= 0)

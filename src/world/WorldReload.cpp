@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
+#include "characters/Character.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
 #include "physics/PhysicsManager.h"
@@ -16,7 +17,6 @@
 #include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/AIManager.h"
-#include "standin/Character.h"
 #include "standin/CharacterManager.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
@@ -101,10 +101,10 @@ void World::ReloadCheckpoint()
 
     if (Character* player = AsCharacter(m_mainCharacter)) {
         player->m_checkpointStateWord = 0;
-        if (player->m_arms)
-            player->m_arms->ReleaseLevelState();
-        if (player->m_currentWeapon)
-            player->m_currentWeapon->AttachAttachments(false);
+        if (player->fpArms)
+            player->fpArms->ReleaseLevelState();
+        if (player->GetCurrentWeapon())
+            player->GetCurrentWeapon()->AttachAttachments(false);
     }
     m_blendDuration = 0;
     m_blendTo = 0.0f;
@@ -170,8 +170,8 @@ void World::ReloadCheckpoint()
     if (gameplay)
         gameplay->m_missionStart = m_checkpoint < 1 && !m_isMultiplayer && gameplay->m_missionStartCount > 0;
     Character* player = AsCharacter(m_mainCharacter);
-    if (player && player->m_arms)
-        player->m_arms->RunCheckpointStep();
+    if (player && player->fpArms)
+        player->fpArms->RunCheckpointStep();
 
     RegisterPoolConditions();
     CollectCharacters();
@@ -182,7 +182,7 @@ void World::ReloadCheckpoint()
     // The player's view becomes the active camera; without one (no player
     // or no first-person arms) the camera in use stays, so the level is
     // still drawn and heard.
-    zanith::scene::ISceneNode* view = player && player->m_arms ? player->m_arms->GetCameraNode() : nullptr;
+    zanith::scene::ISceneNode* view = player && player->fpArms ? player->fpArms->GetCameraNode() : nullptr;
     if (m_sceneManager && view)
         m_sceneManager->SetActiveCamera(view);
 
@@ -204,6 +204,6 @@ void World::ReloadCheckpoint()
         m_sceneManager->SetInfraMode(false);
     m_greenTint = 0.0f;
     m_redTint = 0.0f;
-    if (player && player->m_currentWeapon)
-        player->m_currentWeapon->AttachAttachments(true);
+    if (player && player->GetCurrentWeapon())
+        player->GetCurrentWeapon()->AttachAttachments(true);
 }

@@ -12,7 +12,7 @@
 #include "records/RoomDescriptor.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
+#include "characters/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/FlareBillboardSceneNode.h"
 #include "standin/ScenePortal.h"

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
 #include "world/World.h"
@@ -103,7 +103,7 @@ SceneObject* World::AcquireSharedSceneObject(std::int32_t resourceId, GameObject
     if (held) {
         ReleasePoolSlot(*chosen);
         const Character* character = held->AsCharacter();
-        if (m_time >= 1 && character && character->m_health <= 0.0f)
+        if (m_time >= 1 && character && character->health <= 0.0f)
             held->Deactivate(0);
         // The requester taking back its own copy is no fight.
         const bool conflict = m_time >= 1 && held != requester && !held->IsInactive() && chosen->takeTime == m_time;

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "random/GameRandom.h"
 #include "records/SpawnPointMP.h"
 #include "resources/AKLogger.h"
-#include "standin/Character.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
@@ -127,7 +127,7 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
     const auto randomPoint = [this] { return m_spawnPoints[GameRandom::Next() % m_spawnPointCount]; };
 
     for (;;) {
-        const bool strict = !relaxed && !(character->m_characterFlags & kCharacterAnyTeamPoint);
+        const bool strict = !relaxed && !(character->characterFlags & kCharacterAnyTeamPoint);
 
         // Exclusions: another mode, enemies and the mode's objects near by.
         bool excluded[kMaxSpawnPoints] = {};

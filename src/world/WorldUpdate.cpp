@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "characters/Character.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
 #include "standin/AIManager.h"
-#include "standin/Character.h"
 #include "standin/CharacterManager.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
@@ -66,7 +66,7 @@ void QueueSpawnBox(CustomSceneManager& scene, const GameObject* spawn, std::uint
 bool IsLiving(const GameObject* object)
 {
     const auto* character = dynamic_cast<const Character*>(object);
-    return character && character->m_health > 0.0f;
+    return character && character->health > 0.0f;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
+#include "standin/PerkMP.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
 
@@ -124,9 +125,9 @@ TEST_F(Blasts, SkipRules)
     Character* guard = level.AddCharacter("Guard", 2, {100, 0, 0});
     level.AddCharacter("Inactive", 2, {0, 0, 200})->m_runtimeFlags |= GameObject::kRuntimeInactive;
     level.AddCharacter("Returned", 2, {0, 0, 200})->m_runtimeFlags |= GameObject::kRuntimeSceneObjectReturned;
-    level.AddCharacter("Drone", 2, {0, 0, 200})->m_humanoid = false;
+    level.AddCharacter("Drone", 2, {0, 0, 200})->headBone = nullptr;
     level.AddCharacter("Stoic", 2, {0, 0, 200})->m_flags &= ~GameObject::kFlagFlashBlindable;
-    level.AddCharacter("Unaffected", 2, {0, 0, 200})->m_characterFlags &=
+    level.AddCharacter("Unaffected", 2, {0, 0, 200})->characterFlags &=
         ~(Character::kCharacterFlashBlasts | Character::kCharacterConcussionBlasts);
     // The player is reached without being blindable.
     player->m_flags &= ~GameObject::kFlagFlashBlindable;
@@ -245,10 +246,10 @@ TEST_F(Blasts, ExplosionDamageFallsOffWithDistance)
         victim->m_position = {c.distance, 0, 0};
         victim->m_metatype = c.metatype;
         rocket->m_target = c.target ? victim : nullptr;
-        victim->m_perks = PerkSet();
+        victim->perks = PerkSet(PerkMP::GetPerkCount());
         victim->m_perkValues.clear();
         if (c.armour) {
-            victim->m_perks.Add(4);
+            victim->perks.Add(4);
             victim->m_perkValues[4] = {c.armour, 0};
         }
         std::int32_t hits = 0;
@@ -269,11 +270,11 @@ TEST_F(Blasts, HitCountsAndGrenadeShake)
     Grenade* grenade = level.AddGrenade({}, nullptr);
     GameObject* bomb = level.AddKind<GameObject>("Bomb", 0, 0, {});
     Character* tank = level.AddCharacter("Tank", 2, {100, 0, 0}, GameObject::kTypeVehicle);
-    tank->m_humanoid = false;
+    tank->headBone = nullptr;
     std::int32_t hits = 0;
     EXPECT_EQ(bomb->DamageByExplosion(hits, 10, 0, 450, tank, bomb, true), 1);
     EXPECT_EQ(hits, 0);
-    tank->m_humanoid = true;
+    tank->headBone = gametest::KitHeadBone();
     tank->m_damageApplied = false;
     EXPECT_EQ(bomb->DamageByExplosion(hits, 10, 0, 450, tank, bomb, true), 1);
     EXPECT_EQ(hits, 0);

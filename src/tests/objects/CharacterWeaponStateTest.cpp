@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/CharacterWeaponState.h"
 #include "objects/GameObject.h"
 #include "random/GameRandom.h"
 #include "records/RecordReader.h"
 #include "records/StructsCharacterWeaponState.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
@@ -101,7 +101,7 @@ TEST_F(CharacterWeapons, TheShortestMatchOfEachWeaponSitsAtItsIndexAndItsGripThi
     Weapon* rifle = AddWeapon("Rifle01", "rifle", 4, "Rifle_");
     Weapon* ak = AddWeapon("Ak47", "ak47", 7);
     Weapon* pistol = AddWeapon("Pistol01", "pistol", 1, "Pistol_");
-    character->m_inventory = {rifle, ak, pistol};
+    gametest::GiveWeapons(character, {rifle, ak, pistol});
     auto state = Bind(character.get());
 
     ASSERT_EQ(state->m_mainList.GetCount(), CharacterWeaponState::kWeaponLists);
@@ -126,7 +126,7 @@ TEST_F(CharacterWeapons, AComputersLastOneHandedWeaponHasNoListOfItsOwnInSingleP
 {
     Weapon* rifle = AddWeapon("Rifle01", "rifle", 4, "Rifle_");
     Weapon* pistol = AddWeapon("Pistol01", "pistol", 1, "Pistol_", true);
-    character->m_inventory = {rifle, pistol};
+    gametest::GiveWeapons(character, {rifle, pistol});
     EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), -1);
 
     world.m_isMultiplayer = true;
@@ -139,7 +139,7 @@ TEST_F(CharacterWeapons, AComputersLastOneHandedWeaponHasNoListOfItsOwnInSingleP
         Gameplay::s_instance = &gameplay;
         EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), 3);
     }
-    character->m_characterFlags |= Character::kCharacterPlayer;
+    character->characterFlags |= Character::kCharacterPlayer;
     EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), 3);
 }
 
@@ -147,20 +147,20 @@ TEST_F(CharacterWeapons, PlayersMatchByRecordNameAndTheMountedWeaponComesLast)
 {
     // A player with arms matches "ak47_" without its trailing '_'; the
     // mounted gun by its record name, not its category.
-    character->m_characterFlags |= Character::kCharacterPlayer;
+    character->characterFlags |= Character::kCharacterPlayer;
     std::unique_ptr<Structs::GameObjectBasic> armsRecord =
         gametest::ReadObjectRecord(gametest::BuildKindRecord(GameObject::kTypeFPArms));
     FPArms arms(armsRecord.release(), character.get(), &world);
-    character->m_arms = &arms;
+    character->fpArms = &arms;
     Weapon* ak = AddWeapon("ak47_", "rifle", 2);
     Weapon* gun = AddWeapon("mg", "turret", 5, "Rifle_");
-    character->m_inventory = {ak};
-    character->m_mountedWeapon = gun;
+    gametest::GiveWeapons(character, {ak});
+    character->turretWeapon = gun;
     auto state = Bind(character.get());
     EXPECT_EQ(state->PickForWeapon(ak, false), 9);
     EXPECT_EQ(state->PickForWeapon(gun, false), 10);
     EXPECT_EQ(state->PickWeaponAnimation(gun), 3);
-    character->m_arms = nullptr;
+    character->fpArms = nullptr;
 }
 
 TEST_F(CharacterWeapons, WeaponIndicesOutsideTheTableGetNoList)
@@ -169,7 +169,7 @@ TEST_F(CharacterWeapons, WeaponIndicesOutsideTheTableGetNoList)
     AKLogger::SetCategoryEnabled(AKLP_ANIMATION, true);
     Weapon* odd = AddWeapon("Odd", "rifle", 40, "Rifle_");
     Weapon* negative = AddWeapon("Negative", "rifle", -1, "Rifle_");
-    character->m_inventory = {odd, negative};
+    gametest::GiveWeapons(character, {odd, negative});
     gametest::ConsoleCapture console;
     auto state = Bind(character.get());
     EXPECT_EQ(console.Take(), "WARNING: weapon Odd has animation index 40, outside 0 to 31: no animations\n"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectState.h"
 #include "physics/RagdollBindingParameters.h"
@@ -13,7 +14,6 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
 #include "standin/PerkMP.h"
@@ -127,8 +127,8 @@ TEST_F(Conditions, HealthPercentTruncatesAndGuardsAZeroMaximum)
         std::int32_t percent;
     };
     for (const Case& c : {Case{50, 200, 25}, Case{0.5f, 100, 0}, Case{30, 0, 0}, Case{100, 100, 100}}) {
-        linked->m_health = c.health;
-        linked->m_maxHealth = c.maximum;
+        linked->health = c.health;
+        linked->SetMaxHealthBase(static_cast<std::int32_t>(c.maximum));
         EXPECT_EQ(Ask(76), c.percent) << c.health << " of " << c.maximum;
     }
 }
@@ -151,15 +151,15 @@ TEST_F(Conditions, PendingActionsAreConsumedOnlyByTheConsumingIds)
                           Case{linked, 7, 326, true}, Case{linked, 6, 328, true}, Case{player, 8, 330, true},
                           Case{player, 23, 259, false}, Case{linked, 9, 323, true}, Case{linked, 11, 325, true},
                           Case{linked, 5, 327, true}, Case{player, 24, 260, false}}) {
-        c.character->m_pendingAction = c.code;
+        c.character->pendingAction = c.code;
         EXPECT_EQ(Ask(c.id), 1) << c.id;
-        EXPECT_EQ(c.character->m_pendingAction, c.consumed ? 0 : c.code) << c.id;
+        EXPECT_EQ(c.character->pendingAction, c.consumed ? 0 : c.code) << c.id;
         EXPECT_EQ(Ask(c.id), c.consumed ? 0 : 1) << c.id;
-        c.character->m_pendingAction = 0;
+        c.character->pendingAction = 0;
     }
-    linked->m_pendingAction = 9;
+    linked->pendingAction = 9;
     EXPECT_EQ(Ask(324), 0);
-    EXPECT_EQ(linked->m_pendingAction, 9);
+    EXPECT_EQ(linked->pendingAction, 9);
 }
 
 // Id 261: free without a user, with a plain user and with a player user;
@@ -183,7 +183,7 @@ TEST_F(Conditions, UserRulesForPlayersAndAICharacters)
     for (const Case& c : {Case{nullptr, nullptr, 1, 1}, Case{plain, nullptr, 1, 1}, Case{player, nullptr, 1, 1},
                           Case{ai, nullptr, 1, 1}, Case{ai, turret, 0, 0}}) {
         box->m_user = c.user;
-        ai->m_turret = c.turret;
+        ai->mountedTurret = c.turret;
         EXPECT_EQ(Ask(261), c.free) << (c.user ? c.user->GetName() : "none");
         EXPECT_EQ(Ask(258), c.input) << (c.user ? c.user->GetName() : "none");
     }
@@ -308,7 +308,7 @@ TEST_F(Conditions, ReconPlaneAndAllyTestsWarnWithoutAnOwner)
 TEST_F(Conditions, RespawnWaitCountsTheArmsTimeInState)
 {
     Character* player = level.AddPlayer({});
-    FPArms* arms = player->m_arms;
+    FPArms* arms = player->fpArms;
     EXPECT_EQ(Ask(72), 1);
     player->m_deathWait = true;
     struct Case
@@ -339,14 +339,14 @@ TEST_F(Conditions, EnemiesSeeingTheMainCharacter)
     EXPECT_EQ(Ask(192), 0);
     Character* watcher = level.AddCharacter("Watcher", 2, {});
     manager->m_enemies[15] = watcher;
-    watcher->m_detected = player;
+    watcher->detectedObject = player;
     EXPECT_EQ(Ask(192), 0);
     watcher->m_awareness = 1;
     EXPECT_EQ(Ask(192), 1);
-    watcher->m_health = 0;
+    watcher->health = 0;
     EXPECT_EQ(Ask(192), 0);
-    watcher->m_health = 10;
-    watcher->m_detected = nullptr;
+    watcher->health = 10;
+    watcher->detectedObject = nullptr;
     watcher->m_awareOf = {player};
     EXPECT_EQ(Ask(192), 1);
 }
@@ -421,9 +421,9 @@ TEST_F(Conditions, StateAnimationFinishes)
     record.type = 23;
     hero->m_animationAtEnd = false;
     EXPECT_EQ(Ask(22, hero, &state), 0);
-    hero->m_humanoid = false;
+    hero->headBone = nullptr;
     EXPECT_EQ(Ask(22, hero, &state), 1);
-    hero->m_humanoid = true;
+    hero->headBone = gametest::KitHeadBone();
     record.type = 10;
     EXPECT_EQ(Ask(22, hero, &state), 1);
     level.physics->RemoveBindings(&ragdollModel);
@@ -466,7 +466,7 @@ struct ConditionScene
         record->gripOffset = field87;
         weapon->SetClipAmmo(clip);
         if (holder)
-            holder->m_currentWeapon = weapon;
+            gametest::HandWeapon(holder, weapon);
         return weapon;
     }
     // A character in a player slot of the match, with its team.
@@ -480,7 +480,7 @@ struct ConditionScene
     Character* WithHealth(const char* name, float health, std::int32_t type = GameObject::kTypeCharacter)
     {
         Character* character = level.AddCharacter(name, 1, {}, type);
-        character->m_health = health;
+        character->health = health;
         return character;
     }
     // A character's life is the alive bit of its network state.
@@ -555,7 +555,7 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
              s.model.timelineAnimation = true;
          }},
         {"linked object without a model", 28, 0, 0, [](S& s) { s.LinkedKind(0)->m_scriptAnimation = 2; }},
-        {"linked character dead", 31, 0, 1, [](S& s) { s.Linked()->m_health = 0; }},
+        {"linked character dead", 31, 0, 1, [](S& s) { s.Linked()->health = 0; }},
         {"linked character alive", 31, 0, 0, [](S& s) { s.Linked(); }},
         {"linked spawn group stopped", 31, 0, 1, [](S& s) { s.LinkedKind<SpawnGroup>(GameObject::kTypeSpawnGroup); }},
         {"linked spawn group running", 31, 0, 0,
@@ -597,10 +597,10 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"grenades of type 0", 42, 0, 3,
          [](S& s) {
              Character* linked = s.Linked();
-             linked->SetGrenadeCount(0, 3);
-             linked->SetGrenadeCount(1, 5);
+             linked->SetGrenadeCount(3, 0);
+             linked->SetGrenadeCount(5, 1);
          }},
-        {"selected grenade type", 43, 0, 1, [](S& s) { s.Linked()->m_selectedGrenade = 1; }},
+        {"selected grenade type", 43, 0, 1, [](S& s) { s.Linked()->selectedGrenadeType = 1; }},
         {"objects inside this zone", 44, 0, 4,
          [](S& s) {
              auto* zone = s.level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 0, {});
@@ -628,8 +628,8 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"living faction-1 humanoids", 48, 0, 1,
          [](S& s) {
              s.level.AddCharacter("Alive", 1, {});
-             s.level.AddCharacter("Dead", 1, {})->m_health = 0;
-             s.level.AddCharacter("Robot", 1, {})->m_humanoid = false;
+             s.level.AddCharacter("Dead", 1, {})->health = 0;
+             s.level.AddCharacter("Robot", 1, {})->headBone = nullptr;
              s.level.AddCharacter("Away", 1, {})->m_runtimeFlags |= GameObject::kRuntimeInactive;
              s.level.AddCharacter("Enemy", 2, {});
          }},
@@ -649,24 +649,24 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"target count", 74, 0, 2, [](S& s) { s.box->m_targetCount = 2; }},
         {"a client does not decide", 75, 1, 0, [](S& s) { s.level.Network(false); }},
         {"the server decides", 75, 1, 1, [](S& s) { s.level.Network(true); }},
-        {"arms pending count", 77, 0, 1, [](S& s) { s.Player()->m_arms->m_pendingCount = 1; }},
+        {"arms pending count", 77, 0, 1, [](S& s) { s.Player()->fpArms->m_pendingCount = 1; }},
         {"moving slowly", 132, 0, 1, [](S& s) { s.Linked()->m_movingSlowly = true; }},
         {"moving fast", 133, 0, 1, [](S& s) { s.Linked()->m_movingFast = true; }},
-        {"sprinting", 134, 0, 1, [](S& s) { s.Linked()->m_sprinting = true; }},
-        {"switching weapon", 135, 0, 1, [](S& s) { s.Linked()->m_pendingAction = 1; }},
+        {"sprinting", 134, 0, 1, [](S& s) { s.Linked()->sprinting = true; }},
+        {"switching weapon", 135, 0, 1, [](S& s) { s.Linked()->pendingAction = 1; }},
         {"a linked object", 152, 0, 1, [](S& s) { s.LinkedKind(0); }},
         {"linked cover zone", 153, 0, 1, [](S& s) { s.LinkedKind(GameObject::kTypeCoverZone); }},
         {"linked plain object is no cover zone", 153, 0, 0, [](S& s) { s.LinkedKind(0); }},
-        {"linked health", 174, 0, 42, [](S& s) { s.Linked()->m_health = 42.9f; }},
-        {"main health", 175, 0, 63, [](S& s) { s.Player()->m_health = 63.9f; }},
+        {"linked health", 174, 0, 42, [](S& s) { s.Linked()->health = 42.9f; }},
+        {"main health", 175, 0, 63, [](S& s) { s.Player()->health = 63.9f; }},
         {"mount character health", 176, 0, 80, [](S& s) { s.box->m_mount = s.WithHealth("Mount", 80); }},
         {"mount vehicle health", 176, 0, 250,
          [](S& s) { s.box->m_mount = s.WithHealth("Jeep", 250, GameObject::kTypeVehicle); }},
         {"mount a plain object", 176, 0, 0,
          [](S& s) { s.box->m_mount = s.level.AddKind<PooledObject>("M", 0, 0, {}); }},
         {"time since activation", 177, 100000, 1000, [](S& s) { s.box->m_activationTime = 99000; }},
-        {"main crouches", 253, 0, 1, [](S& s) { s.Player()->m_crouching = true; }},
-        {"linked crouches", 254, 0, 1, [](S& s) { s.Linked()->m_crouching = true; }},
+        {"main crouches", 253, 0, 1, [](S& s) { s.Player()->crouched = true; }},
+        {"linked crouches", 254, 0, 1, [](S& s) { s.Linked()->crouched = true; }},
         {"main item in use", 255, 0, 1,
          [](S& s) {
              Character* player = s.Player();
@@ -693,7 +693,7 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"prompt icon shown", 311, 1, 0, [](S& s) { s.level.world.m_promptActive = true; }},
         {"prompt icon shown", 312, 0, 1, [](S& s) { s.level.world.m_promptActive = true; }},
         {"linked record value 32", 329, 0, 17, [](S& s) { s.LinkedKind(0)->m_record->value32 = 17; }},
-        {"main dead", 331, 0, 1, [](S& s) { s.Player()->m_health = 0; }},
+        {"main dead", 331, 0, 1, [](S& s) { s.Player()->health = 0; }},
         {"main alive", 331, 0, 0, [](S& s) { s.Player(); }},
         {"current weapon field 87", 355, -1, 4, [](S& s) { s.MakeWeapon(s.Linked(), 2, 4); }},
         {"no current weapon", 355, -1, -1, [](S& s) { s.Linked(); }},
@@ -710,10 +710,10 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
          },
          0},
         {"player stop mark", 370, 0, 1, [](S& s) { s.level.world.m_playerStopMark = true; }},
-        {"arms first angle", 371, 0, -28, [](S& s) { s.Player()->m_arms->m_angles[0] = -0.5f; }},
-        {"arms second angle", 372, 0, 57, [](S& s) { s.Player()->m_arms->m_angles[1] = 1.0f; }},
-        {"arms first angle, absolute", 373, 0, 28, [](S& s) { s.Player()->m_arms->m_angles[0] = -0.5f; }},
-        {"arms second angle, absolute", 374, 0, 57, [](S& s) { s.Player()->m_arms->m_angles[1] = -1.0f; }},
+        {"arms first angle", 371, 0, -28, [](S& s) { s.Player()->fpArms->m_angles[0] = -0.5f; }},
+        {"arms second angle", 372, 0, 57, [](S& s) { s.Player()->fpArms->m_angles[1] = 1.0f; }},
+        {"arms first angle, absolute", 373, 0, 28, [](S& s) { s.Player()->fpArms->m_angles[0] = -0.5f; }},
+        {"arms second angle, absolute", 374, 0, 57, [](S& s) { s.Player()->fpArms->m_angles[1] = -1.0f; }},
         {"shots left in the clip", 378, 0, 7, [](S& s) { s.MakeWeapon(s.Linked(), 2, 0, 7); }},
         {"a negative clip", 378, 0, 0, [](S& s) { s.MakeWeapon(s.Linked(), 2, 0, -3); }},
         {"HUD script value", 380, 0, 9, [](S& s) { s.level.hud.scriptValue = 9; }},

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/CoverZone.h"
 #include "random/GameRandom.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCover.h"
 #include "support/LogFilterScope.h"
@@ -239,15 +239,15 @@ TEST_F(CoverZoneTest, OccupyingAndLeavingSlots)
     EXPECT_EQ(Occupants(*zone), (std::vector<std::string>{"C", "B"}));
     EXPECT_EQ(zone->m_occupiedCount, 2);
     // A character already registered in the zone is accepted as it is.
-    a->m_coverZone = zone;
+    a->coverZone = zone;
     EXPECT_TRUE(zone->TryOccupy(a));
     EXPECT_EQ(zone->m_occupiedCount, 2);
 
     b->m_inCover = 1;
-    b->m_coverSlot = 1;
+    b->coverSlot = 1;
     zone->RemoveOccupant(b);
     EXPECT_EQ(b->m_inCover, 0);
-    EXPECT_EQ(b->m_coverSlot, -1);
+    EXPECT_EQ(b->coverSlot, -1);
     EXPECT_EQ(Occupants(*zone), (std::vector<std::string>{"C", "-"}));
     EXPECT_EQ(zone->m_occupiedCount, 1);
     zone->RemoveOccupant(b); // no longer in a slot: nothing more
@@ -316,16 +316,16 @@ TEST_F(CoverZoneTest, StanceTestsAtTheEndsOfKindThree)
     zone->m_occupiedCount = 3;
     // End A open only standing, end B only crouching.
     zone->m_sideFlags = CoverZone::kSideStartStanding | CoverZone::kSideEndCrouched;
-    first->m_crouching = true;
-    last->m_crouching = false;
+    first->crouched = true;
+    last->crouched = false;
     EXPECT_TRUE(zone->ShouldChangeStance(first));
     EXPECT_TRUE(zone->CanChangeStance(first));
     EXPECT_TRUE(zone->ShouldChangeStance(last));
     EXPECT_TRUE(zone->CanChangeStance(last));
     EXPECT_FALSE(zone->ShouldChangeStance(middle));
     EXPECT_FALSE(zone->CanChangeStance(middle));
-    first->m_crouching = false;
-    last->m_crouching = true;
+    first->crouched = false;
+    last->crouched = true;
     EXPECT_FALSE(zone->ShouldChangeStance(first));
     EXPECT_FALSE(zone->CanChangeStance(first));
     EXPECT_FALSE(zone->ShouldChangeStance(last));
@@ -334,7 +334,7 @@ TEST_F(CoverZoneTest, StanceTestsAtTheEndsOfKindThree)
     CoverZone* plain = level.AddZone({}, kCentre, 375.0f);
     plain->m_slots = {first, middle, last};
     plain->m_sideFlags = zone->m_sideFlags;
-    first->m_crouching = true;
+    first->crouched = true;
     EXPECT_FALSE(plain->ShouldChangeStance(first));
     EXPECT_TRUE(plain->CanChangeStance(middle));
 }
@@ -346,10 +346,10 @@ TEST_F(CoverZoneTest, OccupantPositions)
     Character* stranger = AddCharacter("Stranger");
     ASSERT_TRUE(zone->TryOccupy(a));
     ASSERT_TRUE(zone->TryOccupy(AddCharacter("B")));
-    a->m_coverSlot = 0;
+    a->coverSlot = 0;
     a->m_preferredCoverPosition = 2;
     ExpectNear(zone->GetOccupantPosition(a), zone->GetSlotPosition(0));
-    a->m_coverSlot = -1;
+    a->coverSlot = -1;
     ExpectNear(zone->GetOccupantPosition(a), zone->m_positions[2]);
     a->m_preferredCoverPosition = -1;
     ExpectNear(zone->GetOccupantPosition(a), zone->GetSlotPosition(0));

@@ -10,6 +10,7 @@
 #include "objects/GameObject.h"
 #include "physics/PhysicsBody.h"
 #include "standin/CallLog.h"
+#include "standin/PerkMP.h"
 #include "standin/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
@@ -110,7 +111,7 @@ TEST_F(Explosions, PlayersInAMatchAndVehicles)
     Character* human = level.AddCharacter("Human", 1, {});
     human->m_flags |= GameObject::kFlagHumanControlled;
     Character* tank = level.AddCharacter("Tank", 2, {100, 0, 0}, GameObject::kTypeVehicle);
-    tank->m_humanoid = false;
+    tank->headBone = nullptr;
 
     level.Network(true);
     CallLog::Clear();
@@ -151,10 +152,10 @@ TEST_F(Explosions, PerksRaiseDamageAndRadius)
         {"perk 17", grenade, 17, true, {Damage("Victim", "7", "Grenade")}},
     };
     for (const Case& c : cases) {
-        gunner->m_perks = PerkSet();
+        gunner->perks = PerkSet(PerkMP::GetPerkCount());
         gunner->m_perkValues.clear();
         if (c.perk) {
-            gunner->m_perks.Add(c.perk);
+            gunner->perks.Add(c.perk);
             gunner->m_perkValues[c.perk] = c.perk == 12 ? std::array<std::int32_t, 2>{20, 10}
                                                          : std::array<std::int32_t, 2>{10, 0};
         }
@@ -214,9 +215,9 @@ TEST_F(Explosions, RocketMultiKill)
         {"not the player's", gunman, 50, {}},
     };
     for (const Case& c : cases) {
-        guard->m_health = 50;
-        sentry->m_health = c.sentryHealth;
-        ally->m_health = 50;
+        guard->health = 50;
+        sentry->health = c.sentryHealth;
+        ally->health = 50;
         Rocket* rocket = level.AddRocket({}, c.shooter);
         CallLog::Clear();
         rocket->ApplyAreaDamage(100, 500, 0, true);
@@ -257,9 +258,9 @@ TEST_F(KillCredit, ThrowersAndShooterChains)
     Rocket* loopB = level.AddRocket({}, loopA, "LoopB");
     loopA->m_shooter = loopB;
     Character* drone = level.AddCharacter("Drone", 2, {});
-    drone->m_humanoid = false;
+    drone->headBone = nullptr;
     Character* tank = level.AddCharacter("Tank", 2, {}, GameObject::kTypeVehicle);
-    tank->m_humanoid = false;
+    tank->headBone = nullptr;
     struct Case
     {
         const char* name;

@@ -10,6 +10,7 @@
 #include "standin/CallLog.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneRoom.h"
+#include "standin/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
@@ -68,18 +69,18 @@ protected:
 TEST_F(ObjectStatus, StatusTestsOfKindsFlagsAndTransport)
 {
     Character* player = AddCharacter("Player", 1);
-    player->m_characterFlags |= Character::kCharacterPlayer;
+    player->characterFlags |= Character::kCharacterPlayer;
     auto arms = gametest::MakeArms(player, &world);
-    player->m_arms = arms.get();
+    player->fpArms = arms.get();
     Character* human = AddCharacter("Human", 1);
     human->m_flags |= GameObject::kFlagHumanControlled;
     Character* remote = AddCharacter("Remote", 1);
     remote->m_flags |= GameObject::kFlagHumanControlled | GameObject::kFlagRemotePlayer;
     Character* enemy = AddCharacter("Enemy", 2);
     Character* beast = AddCharacter("Beast", 2);
-    beast->m_humanoid = false;
+    beast->headBone = nullptr;
     Character* tank = AddCharacter("Tank", 1, GameObject::kTypeVehicle);
-    tank->m_characterFlags |= Character::kCharacterPlayer;
+    tank->characterFlags |= Character::kCharacterPlayer;
     GameObject* gun = Add(MakePooledObject("Gun", 0, player, &world, GameObject::kTypeWeapon));
     GameObject* scope = Add(MakePooledObject("Scope", 0, gun, &world, GameObject::kTypeWeaponAttachment));
     GameObject* enemyGun = Add(MakePooledObject("EnemyGun", 0, enemy, &world, GameObject::kTypeWeapon));
@@ -96,7 +97,8 @@ TEST_F(ObjectStatus, StatusTestsOfKindsFlagsAndTransport)
         {remote, false, false, false, false, true, false, false, true},
         {enemy, false, false, false, false, false, true, true, false},
         {beast, false, false, false, false, false, false, false, false},
-        {tank, true, true, false, false, false, true, false, true},
+        // A vehicle is never humanoid.
+        {tank, true, true, false, false, false, false, false, false},
         {gun, false, true, true, false, false, false, false, false},
         {scope, false, true, false, true, false, false, false, false},
         {enemyGun, false, false, false, false, false, false, false, false},
@@ -199,8 +201,8 @@ protected:
 TEST_F(Artillery, MarkedCharactersOfSunlitRoomsAndOtherTeams)
 {
     AddIn("Shaded", &shaded, 1);
-    AddIn("Dead", &sunny, 1)->m_health = 0.0f;
-    AddIn("Beast", &sunny, 1)->m_humanoid = false;
+    AddIn("Dead", &sunny, 1)->health = 0.0f;
+    AddIn("Beast", &sunny, 1)->headBone = nullptr;
     AddIn("First", &sunny, 1);
     AddIn("Friend", &sunny, 0);
     AddIn("Second", &sunny, 1);
@@ -237,7 +239,7 @@ TEST_F(Artillery, WaypointsThenTheMainCharacter)
 TEST_F(Artillery, OnlineServerSparesPlayers)
 {
     Character* player = AddIn("Player", &sunny);
-    player->m_characterFlags |= Character::kCharacterPlayer;
+    player->characterFlags |= Character::kCharacterPlayer;
     AddIn("Soldier", &sunny);
     world.CollectCharacters();
     transportStandin.mode = 2;

@@ -156,9 +156,10 @@ TEST_F(Targets, WordsNameTheObjectsLinks)
     EXPECT_EQ(spawned->ResolveTarget("shoot"), nullptr);
 
     auto soldier = gametest::MakeCharacter("Soldier", 1);
-    soldier->m_shootingTarget = door;
+    auto foe = gametest::MakeCharacter("Foe", 2);
+    soldier->target = foe.get();
     soldier->m_pinnedBy = user;
-    EXPECT_EQ(soldier->ResolveTarget("shoot"), door);
+    EXPECT_EQ(soldier->ResolveTarget("shoot"), foe.get());
     EXPECT_EQ(soldier->ResolveTarget("pinned"), user);
     EXPECT_EQ(soldier->ResolveTarget("grenade"), nullptr);
 
@@ -265,13 +266,13 @@ TEST_F(Targets, AliveFollowsTheNetworkStateOrTheLifeTime)
     EXPECT_TRUE(crate->IsAlive());
 
     auto soldier = gametest::MakeCharacter("Soldier", 1);
-    soldier->m_health = 100.0f;
+    soldier->health = 100.0f;
     EXPECT_FALSE(soldier->IsAlive()); // no network state
     std::uint8_t state[8] = {};
     soldier->m_networkState = state;
     EXPECT_FALSE(soldier->IsAlive());
     state[6] = 0x10;
-    soldier->m_health = 0.0f;
+    soldier->health = 0.0f;
     EXPECT_TRUE(soldier->IsAlive());
 
     Gameplay gameplay;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
@@ -60,9 +60,9 @@ protected:
     Character* AddPlayer(const std::string& seat = "Seat_")
     {
         Character* player = Add(MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world, seat));
-        player->m_characterFlags |= Character::kCharacterPlayer;
+        player->characterFlags |= Character::kCharacterPlayer;
         arms = gametest::MakeArms(player, &world);
-        player->m_arms = arms.get();
+        player->fpArms = arms.get();
         return player;
     }
     // The mount turns by the angle since its last frame.
@@ -142,7 +142,7 @@ TEST_F(Mounting, AttachingToNodesAndObjects)
 TEST_F(Mounting, MountAndDismount)
 {
     Character* player = AddPlayer();
-    player->m_crouching = true;
+    player->crouched = true;
     player->m_crouchOffsets[0] = 10.0f;
     player->m_crouchOffsets[1] = 5.0f;
     turret->m_rotation.Y = 0.5f;

@@ -8,7 +8,7 @@
 
 #include "objects/CoverZone.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
+#include "characters/Character.h"
 #include "standin/FPArms.h"
 #include "standin/SceneObject.h"
 #include "standin/TriggerZone.h"
@@ -103,12 +103,12 @@ TEST_F(NavMovement, MoveByFreeCasesAndRefusals)
         {"plain object", [&] { return plain.get(); }, {0, 0, 5000}, true, {0, 0, 5000}},
         {"first-person view", [&] { auto* w = level.AddWalker(100, 950); w->m_firstPersonView = true; return w; },
          {0, 0, 500}, true, {0, 0, 500}},
-        {"not humanoid", [&] { auto* w = level.AddWalker(100, 950); w->m_humanoid = false; return w; },
+        {"not humanoid", [&] { auto* w = level.AddWalker(100, 950); w->headBone = nullptr; return w; },
          {0, 0, 500}, true, {0, 0, 500}},
         // The tall metatype walks the mesh: 0.9 of the way to its stop 25
         // before the end wall.
         {"not humanoid, tall metatype",
-         [&] { auto* w = level.AddWalker(100, 950); w->m_humanoid = false; w->m_metatype = 1375; return w; },
+         [&] { auto* w = level.AddWalker(100, 950); w->headBone = nullptr; w->m_metatype = 1375; return w; },
          {0, 0, 500}, false, {0, 0, 22.5f}},
         {"mounted on a turret", [&] { auto* w = level.AddWalker(100, 950); w->m_mount = seat.get(); return w; },
          {0, 0, 500}, true, {0, 0, 500}},
@@ -254,7 +254,7 @@ TEST_F(NavMovement, PassOrBlockByFlags)
         local.mesh.AddStrip(Corridor(c.flags, c.height), 200.0f);
         Character* walker = local.AddWalker(100, 850, c.player);
         walker->m_stance = c.stance;
-        walker->m_sprinting = c.sprinting;
+        walker->sprinting = c.sprinting;
         float best;
         V slide;
         EXPECT_EQ(Trace(walker, 0, 100, best, slide), c.blocked);
@@ -301,7 +301,7 @@ TEST_F(RootMotion, DisplacementIsTurnedAndScaled)
 {
     const V start{1000, 0, 1000};
     Character* walker = Walker();
-    walker->m_bodyYaw = kHalfPi;
+    walker->bodyYaw = kHalfPi;
     walker->ApplyRootMotion(16);
     ExpectNear(walker->m_position - start, {-10, 0, 0});
     EXPECT_EQ(walker->m_moveBlocked, 0u);
@@ -329,7 +329,7 @@ TEST_F(RootMotion, DisplacementIsTurnedAndScaled)
     // In cover more than 0.2 from the zone: drift towards it, ahead or behind.
     gametest::CoverLevel cover;
     model.rootDisplacement = {0, 0, 0};
-    walker->m_bodyYaw = 0.0f;
+    walker->bodyYaw = 0.0f;
     walker->m_rotation.Y = 0.0f;
     walker->m_inCover = 1;
     for (float zoneZ : {1100.0f, 900.0f}) {
@@ -351,7 +351,7 @@ TEST_F(RootMotion, PlayerCasesAndSkips)
     Character* player = Walker(true);
     player->m_stance = 8;
     player->m_traversal = true;
-    player->m_sprinting = true;
+    player->sprinting = true;
     player->m_viewYaw = kHalfPi;
     player->m_previousPosition = start;
     player->ApplyRootMotion(24);
@@ -364,7 +364,7 @@ TEST_F(RootMotion, PlayerCasesAndSkips)
     armsModel.rootDisplacement = {0, 0, 4};
     arms->m_sceneObject = &armsModel;
     arms->m_rootMotionScale = 2.0f;
-    player->m_arms = arms.get();
+    player->fpArms = arms.get();
     player->m_stance = 0x20;
     player->m_traversal = false;
     player->m_position = start;
@@ -380,7 +380,7 @@ TEST_F(RootMotion, PlayerCasesAndSkips)
     player->m_stance = 0;
     player->m_position = start;
     player->m_inputVector = {0.5f, 0, 0};
-    player->m_speedFactor = 0.5f;
+    player->speedFactor = 0.5f;
     player->m_sprintInputs[0] = true;
     CallLog::Clear();
     player->ApplyRootMotion(20);
@@ -408,7 +408,7 @@ TEST_F(RootMotion, PlayerCasesAndSkips)
     EXPECT_EQ(player->m_moveBlocked, 1u);
     EXPECT_EQ(CallLog::Calls(),
               (std::vector<std::string>{"Character::ReactToRefusedMove Walker", "Character::StopSprint Walker"}));
-    player->m_arms = nullptr;
+    player->fpArms = nullptr;
 }
 
 // The ray test against the world box reports the object's position, not

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
@@ -334,7 +334,7 @@ TEST_F(NetworkSnapshot, PerkRevealsToNearEnemyPlayers)
     level.Network(true);
     level.synchronizer.m_playerSlots[11].player = enemy;
     EXPECT_FALSE(mine->IsRevealedByPerk());
-    enemy->m_perks.Add(GameObject::kPerkReveal);
+    enemy->perks.Add(GameObject::kPerkReveal);
     EXPECT_TRUE(mine->IsRevealedByPerk());
     enemy->m_position.X = 800;
     EXPECT_FALSE(mine->IsRevealedByPerk());

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/SceneObject.h"
 #include "support/LevelKitCharacters.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "automat/StateAutomat.h"
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "physics/GameTransform.h"
 #include "physics/PhysicsBody.h"
@@ -16,7 +17,6 @@
 #include "standin/AIManager.h"
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/CustomMaterialUserData.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
@@ -657,7 +657,7 @@ TEST_F(ObjectLifecycle, DeactivateSwitchesOffAndReleases)
     EXPECT_EQ(calls.back(), "AnimScript::Reset");
 
     Character* player = level.Load<Character>(LifecycleLevel::Fields("Player"), GameObject::kTypeCharacter);
-    player->m_characterFlags |= Character::kCharacterPlayer;
+    player->characterFlags |= Character::kCharacterPlayer;
     const std::uint32_t flags = player->m_flags;
     player->Deactivate(0);
     EXPECT_FALSE(player->IsInactive());
@@ -675,7 +675,7 @@ TEST_F(ObjectLifecycle, DeactivatedHumanoidsGiveTheirRagdollBack)
     for (const bool humanoid : {false, true}) {
         SCOPED_TRACE(humanoid);
         Character* soldier = level.Load<Character>(LifecycleLevel::Fields("Soldier"), GameObject::kTypeCharacter);
-        soldier->m_humanoid = humanoid;
+        soldier->headBone = humanoid ? gametest::KitHeadBone() : nullptr;
         GameObject* other = level.Load(LifecycleLevel::Fields("Other"));
         ASSERT_NE(physics.AcquireRagdoll(soldier), nullptr);
         soldier->Deactivate(0);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/CustomSceneManager.h"
-#include "standin/Character.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
 #include "standin/ShadowManager.h"

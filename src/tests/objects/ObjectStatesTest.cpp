@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "automat/StateAutomat.h"
+#include "characters/Character.h"
 #include "objects/BaseAnimState.h"
 #include "objects/CharacterWeaponState.h"
 #include "objects/CoverZone.h"
@@ -26,7 +27,6 @@
 #include "records/StructsMoveState.h"
 #include "records/StructsRotateState.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/MenuManager.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
@@ -426,7 +426,7 @@ TEST_F(StateCover, ACharacterSentToACoverZoneTakesASlotThere)
     CoverZone* second = level.AddZone({}, {600, 0, 600}, 250.0f, 0.0f, "Second");
     Character* ally = Soldier("Ally", 1);
     Enter(ally, first);
-    EXPECT_EQ(ally->m_coverZone, first);
+    EXPECT_EQ(ally->coverZone, first);
     EXPECT_EQ(first->m_occupiedCount, 1);
     EXPECT_EQ(ally->m_allyInCover, 1);
     EXPECT_EQ(ally->m_allyCoverZone, first);
@@ -440,12 +440,12 @@ TEST_F(StateCover, ACharacterSentToACoverZoneTakesASlotThere)
     EXPECT_EQ(second->m_occupiedCount, 1);
     Character* enemy = Soldier("Enemy", 2);
     Enter(enemy, second);
-    EXPECT_EQ(enemy->m_coverZone, second);
+    EXPECT_EQ(enemy->coverZone, second);
     EXPECT_EQ(enemy->m_allyInCover, 0);
 
     // Players, characters without cover weight and links that are no cover zone take nothing.
     Character* player = Soldier("Player", 1);
-    player->m_characterFlags |= Character::kCharacterPlayer;
+    player->characterFlags |= Character::kCharacterPlayer;
     Character* idle = Soldier("Idle", 1);
     idle->m_coverWeight = 0.0f;
     Character* follower = Soldier("Follower", 1);

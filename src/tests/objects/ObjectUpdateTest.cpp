@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "automat/StateAutomat.h"
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
@@ -60,14 +60,14 @@ TEST_F(ObjectUpdate, ZeroFrameKeepsVelocityAndSprintBlend)
     BasicFields fields = LifecycleLevel::Fields("Player");
     fields.flags |= GameObject::kFlagHumanControlled;
     auto* player = level.Load<Character>(fields, GameObject::kTypeCharacter);
-    player->m_sprinting = true;
+    player->sprinting = true;
     player->Update(100);
     EXPECT_FLOAT_EQ(player->m_aimBlend, 0.5f);
     player->Update(0);
     EXPECT_FLOAT_EQ(player->m_aimBlend, 0.5f);
     player->Update(150);
     EXPECT_FLOAT_EQ(player->m_aimBlend, 1.0f);
-    player->m_sprinting = false;
+    player->sprinting = false;
     player->Update(16);
     EXPECT_EQ(player->m_aimBlend, 0.0f);
     // Characters keep their last move of the frame, not a velocity.
@@ -283,7 +283,7 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
     BasicFields fields = LifecycleLevel::Fields("Player");
     fields.flags |= GameObject::kFlagHumanControlled;
     auto* player = level.Load<Character>(fields, GameObject::kTypeCharacter);
-    player->m_characterFlags |= Character::kCharacterPlayer;
+    player->characterFlags |= Character::kCharacterPlayer;
     player->m_position = {200, 0, 450};
     player->m_networkBlend = 0.25f;
     network(player, -200, 850);
@@ -559,7 +559,7 @@ TEST_F(ObjectUpdate, RoomsTurningDriftAndFastForward)
     // Without arms nothing moves.
     character->Update(100);
     EXPECT_EQ(character->m_position, vector3df(0, 0, 0));
-    character->m_arms = level.Load<FPArms>(LifecycleLevel::Fields("Arms"), GameObject::kTypeFPArms, character);
+    character->fpArms = level.Load<FPArms>(LifecycleLevel::Fields("Arms"), GameObject::kTypeFPArms, character);
     character->Update(100);
     EXPECT_NEAR(character->m_position.Z, 50.0f, 1e-3f);
     EXPECT_NEAR(character->m_position.X, 0.0f, 1e-3f);

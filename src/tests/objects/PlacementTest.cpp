@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObjectManager.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
@@ -46,7 +46,7 @@ protected:
     std::unique_ptr<Character> Player(const V& position = {})
     {
         auto player = MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world);
-        player->m_characterFlags |= Character::kCharacterPlayer;
+        player->characterFlags |= Character::kCharacterPlayer;
         player->m_position = position;
         return player;
     }
@@ -61,7 +61,7 @@ TEST_F(Placement, FacingAndImmediateTurns)
 {
     auto player = Player();
     auto arms = gametest::MakeArms(player.get(), &world);
-    player->m_arms = arms.get();
+    player->fpArms = arms.get();
     ExpectNear(player->GetForwardVector(), {0, 0, 1});
     auto target = Object("Target", {100, 100, 0});
     player->TurnTowards(target.get(), 0.0f);

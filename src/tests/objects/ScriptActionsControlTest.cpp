@@ -361,11 +361,11 @@ TEST_F(ObjectControlActions, TargetAndCharacterFlags)
     Run(174, 0x1000);
     Character* character = level.AddCharacter("Guard", 2, {});
     self->m_linkedObject = character;
-    const std::uint32_t before = character->m_characterFlags;
+    const std::uint32_t before = character->characterFlags;
     Run(173, 0x1000);
-    EXPECT_EQ(character->m_characterFlags, before | 0x1000u);
+    EXPECT_EQ(character->characterFlags, before | 0x1000u);
     Run(174, 0x1000);
-    EXPECT_EQ(character->m_characterFlags, before & ~0x1000u);
+    EXPECT_EQ(character->characterFlags, before & ~0x1000u);
 }
 
 // Script values, links, signals and owners.

@@ -198,7 +198,7 @@ TEST_F(PlacementActions, AttachBoneNamesTheSeatNode)
 // any other object only attaches.
 TEST_F(PlacementActions, AttachingArmsTurnsTheirOwner)
 {
-    FPArms* arms = player->m_arms;
+    FPArms* arms = player->fpArms;
     SetSeatName(arms, "Seat_Gunner");
     arms->m_linkedObject = mount;
     player->m_rotation.Y = 0.25f;
@@ -351,7 +351,7 @@ TEST_F(PlacementActions, WeaponPoseCopiesToTheTarget)
     auto* weapon = level.AddKind<Weapon>("Rifle", GameObject::kTypeWeapon, 0, {});
     GiveModel(weapon, {1, 2, 3});
     SceneObject* targetModel = GiveModel(target, {0, 0, 0});
-    player->m_currentWeapon = weapon;
+    gametest::HandWeapon(player, weapon);
     player->m_linkedObject = target;
     player->ExecuteScriptAction(143, 0);
     EXPECT_EQ(player->m_scriptObject, target);

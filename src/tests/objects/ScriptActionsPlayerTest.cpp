@@ -121,10 +121,10 @@ TEST_F(PlayerActions, RacksSetTheTriggererFirst)
     ASSERT_NE(record, nullptr);
     grenades->ExecuteScriptAction(298, 77);
     EXPECT_EQ(player->m_triggerer, grenades);
-    EXPECT_EQ(player->m_pendingAction, Character::kActionPickup);
-    EXPECT_EQ(player->m_pendingActionParameter, record->grenadeType);
+    EXPECT_EQ(player->pendingAction, Character::kActionPickup);
+    EXPECT_EQ(player->queuedGrenadeType, record->grenadeType);
     Run(298, 77);
-    EXPECT_EQ(player->m_pendingActionParameter, 77);
+    EXPECT_EQ(player->queuedGrenadeType, 77);
 }
 
 TEST_F(PlayerActions, SlotsAmmoAndTheWeaponInHand)
@@ -141,7 +141,7 @@ TEST_F(PlayerActions, SlotsAmmoAndTheWeaponInHand)
 
     auto* weapon = AddRecordKind<Weapon>("Rifle", GameObject::kTypeWeapon);
     static_cast<Structs::Weapon*>(weapon->GetDescriptor())->ammoType = 3;
-    player->m_currentWeapon = weapon;
+    gametest::HandWeapon(player, weapon);
     CallLog::Clear();
     Run(278, 60);
     EXPECT_EQ(Journal("Character::"), Calls{"Character::AddAmmo Player 3 60"});
@@ -169,18 +169,18 @@ TEST_F(PlayerActions, ToggleMarksAndSprint)
     EXPECT_EQ(player->m_scriptMark, 0);
 
     const auto sprint = [&] {
-        player->m_sprinting = player->m_sprintToggle = player->m_sprintLock = true;
+        player->sprinting = player->m_sprintToggle = player->m_sprintLock = true;
         player->m_sprintTimer = 900;
     };
     sprint();
     level.hud.sprintButtonHeld = true;
     Run(264);
-    EXPECT_FALSE(player->m_sprinting || player->m_sprintToggle || player->m_sprintLock);
+    EXPECT_FALSE(player->sprinting || player->m_sprintToggle || player->m_sprintLock);
     EXPECT_EQ(player->m_sprintTimer, 0);
     EXPECT_EQ(Journal("Hud::"), Calls{"Hud::ReleaseSprintButton false"});
     sprint();
     Run(265);
-    EXPECT_FALSE(player->m_sprinting || player->m_sprintToggle);
+    EXPECT_FALSE(player->sprinting || player->m_sprintToggle);
     EXPECT_TRUE(player->m_sprintLock);
     EXPECT_EQ(player->m_sprintTimer, 900);
     EXPECT_EQ(Journal("Hud::"), Calls{});
@@ -200,7 +200,7 @@ TEST_F(PlayerActions, ViewFollowAndArms)
     Run(271, 0);
     EXPECT_EQ(player->m_mountSmoothFollow, 0);
 
-    FPArms* arms = player->m_arms;
+    FPArms* arms = player->fpArms;
     Run(279, 1);
     EXPECT_EQ(arms->m_scriptHidden, 1);
     arms->m_viewPitch = 0.3f;
@@ -301,13 +301,13 @@ TEST_F(PlayerActions, KillTargets)
     Run(323);
     EXPECT_EQ(Journal("Deactivate"), Calls{"Deactivate Crate"});
 
-    guard->m_health = 0.0f;
+    guard->health = 0.0f;
     self->m_linkedObject = guard;
     Run(412);
     EXPECT_EQ(Journal("Character::Kill"), Calls{});
     EXPECT_EQ(level.world.m_missionStats.m_scriptedKills, 0);
     EXPECT_EQ(self->GetLinkedObject(), nullptr);
-    guard->m_health = 10.0f;
+    guard->health = 10.0f;
     self->m_linkedObject = guard;
     Run(412);
     EXPECT_EQ(Journal("Character::Kill"), Calls{"Character::Kill Guard by Self friendly"});
@@ -318,7 +318,7 @@ TEST_F(PlayerActions, KillTargets)
 TEST_F(PlayerActions, AllHumanoids)
 {
     Character* dog = level.AddCharacter("Dog", 2, {});
-    dog->m_humanoid = false;
+    dog->headBone = nullptr;
     Character* resting = level.AddCharacter("Resting", 2, {});
     resting->m_runtimeFlags |= GameObject::kRuntimeInactive;
     Run(325);
@@ -338,7 +338,7 @@ TEST_F(PlayerActions, KillInZoneChoosesByTheArgument)
     auto* zone = level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 0, {});
     Character* friendly = level.AddCharacter("Friend", 1, {});
     Character* dog = level.AddCharacter("Dog", 2, {});
-    dog->m_humanoid = false;
+    dog->headBone = nullptr;
     Character* resting = level.AddCharacter("Resting", 2, {});
     resting->m_runtimeFlags |= GameObject::kRuntimeInactive;
     Character* outside = level.AddCharacter("Outside", 2, {});

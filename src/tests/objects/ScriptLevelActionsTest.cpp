@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionsLevel.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/CharacterManager.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
@@ -314,7 +314,7 @@ TEST_F(ScriptLevelActions, ScriptAnimationsAreSkippedToTheirEndOrStopped)
 TEST_F(ScriptLevelActions, AShakeFadesWithDistanceOnlyInAMatch)
 {
     auto arms = gametest::MakeArms(level.player.get(), &level.world);
-    level.player->m_arms = arms.get();
+    level.player->fpArms = arms.get();
     level.player->m_position = {};
     object->m_position = {2750.0f, 0.0f, 0.0f};
     CallLog::Clear();
@@ -331,7 +331,7 @@ TEST_F(ScriptLevelActions, AShakeFadesWithDistanceOnlyInAMatch)
     EXPECT_EQ(CallsStartingWith("FPArms::StartShake"),
               (std::vector<std::string>{"FPArms::StartShake 2 1.000000", "FPArms::StartShake 3 0.500000",
                                         "FPArms::StartShake 5 1.000000"}));
-    level.player->m_arms = nullptr;
+    level.player->fpArms = nullptr;
 }
 
 TEST_F(ScriptLevelActions, ACheckpointStoresThisObjectsPlaceOrThePlayersAndCountsCreditsOutsideMatches)

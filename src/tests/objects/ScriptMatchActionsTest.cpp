@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "records/Character.h"
 #include "records/GameObjectBasic.h"
 #include "records/SpawnPoint.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Rocket.h"
@@ -77,7 +77,7 @@ protected:
         Gameplay::s_instance = &gameplay;
         victim = gametest::AddToLevel(world, gametest::MakeCharacter("Victim", 2, 0, GameObject::kTypeCharacter,
                                                                      nullptr, &world));
-        victim->m_humanoid = false;
+        victim->headBone = nullptr;
         world.CollectCharacters();
     }
     ~ScriptExplosions() override
@@ -384,9 +384,9 @@ TEST_F(ScriptFlagZones, TheSingleFlagZoneTakesTheFlagOnlyInItsModeWhileNoCharact
 TEST_F(ScriptExplosions, BlastsOfRadiusZeroTakeTheirDefaultReach)
 {
     auto source = gametest::MakePooledObject("Blast", 0, nullptr, &world);
-    victim->m_humanoid = true;
+    victim->headBone = gametest::KitHeadBone();
     victim->m_flags |= GameObject::kFlagFlashBlindable;
-    victim->m_characterFlags |= Character::kCharacterConcussionBlasts | Character::kCharacterFlashBlasts;
+    victim->characterFlags |= Character::kCharacterConcussionBlasts | Character::kCharacterFlashBlasts;
     struct Case
     {
         std::int32_t action;

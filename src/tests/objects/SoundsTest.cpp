@@ -7,6 +7,7 @@
 #include "objects/GameObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/CallLog.h"
+#include "standin/PerkMP.h"
 #include "standin/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "support/LevelKitCombat.h"
@@ -66,9 +67,9 @@ TEST_F(Sounds, PlayersOwnSoundsAreFlatOthersPositional)
         SoundManager::GetInstance()->plays.clear();
         c.object->m_flags = c.nonPositional ? c.object->m_flags | GameObject::kFlagNonPositionalSounds
                                             : c.object->m_flags & ~GameObject::kFlagNonPositionalSounds;
-        player->m_characterFlags = c.alwaysPositional
-                                       ? player->m_characterFlags | Character::kCharacterPositionalSounds
-                                       : player->m_characterFlags & ~Character::kCharacterPositionalSounds;
+        player->characterFlags = c.alwaysPositional
+                                       ? player->characterFlags | Character::kCharacterPositionalSounds
+                                       : player->characterFlags & ~Character::kCharacterPositionalSounds;
         EXPECT_EQ(c.object->PlaySound(44, 0, 0, 0, 1.0f, nullptr, c.follow ? node.get() : nullptr, c.position), 1)
             << c.name;
         ASSERT_EQ(Plays().size(), 1u) << c.name;
@@ -189,9 +190,9 @@ TEST_F(Sounds, Footsteps)
         level.world.m_isMultiplayer = c.multiplayer;
         walker->m_flags = c.human ? walker->m_flags | GameObject::kFlagHumanControlled
                                   : walker->m_flags & ~GameObject::kFlagHumanControlled;
-        walker->m_perks = PerkSet();
+        walker->perks = PerkSet(PerkMP::GetPerkCount());
         if (c.silentPerk)
-            walker->m_perks.Add(36);
+            walker->perks.Add(36);
         walker->PlayFootstep();
         ASSERT_EQ(Plays().size(), c.heard ? 1u : 0u) << c.name;
         if (c.heard) {

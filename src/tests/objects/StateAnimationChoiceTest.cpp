@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObject.h"
 #include "objects/IdleState.h"
@@ -14,7 +15,6 @@
 #include "records/StructsMoveState.h"
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
 #include "standin/StructsWeapon.h"
@@ -147,17 +147,17 @@ TEST_F(StateAnimationChoice, IdleStatesFollowThePostureAndMarks)
     };
     for (const Case& c : cases) {
         character->m_postureWord = c.posture;
-        character->m_crouching = c.crouch;
+        character->crouched = c.crouch;
         for (int i = 0; i < 3; ++i)
             character->m_idleMarks[i] = c.marks[i];
         character->m_idleVariantMark = c.variantMark;
         character->m_idleVariant = c.variant;
         character->m_currentCoverZone = c.cover ? zone.get() : nullptr;
-        character->m_currentWeapon = c.oneHanded ? &weapon : nullptr;
+        gametest::HandWeapon(character, c.oneHanded ? &weapon : nullptr);
         EXPECT_EQ(Choose(state.get()), Index(c.expected)) << c.expected;
     }
     character->m_currentCoverZone = nullptr;
-    character->m_currentWeapon = nullptr;
+    gametest::HandWeapon(character, nullptr);
 }
 
 // Movement states: a moving character's velocity, flattened and turned

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
+#include "characters/Character.h"
 #include "objects/BaseAnimState.h"
 #include "objects/CharacterWeaponState.h"
 #include "objects/CoverZone.h"
@@ -20,7 +21,7 @@
 #include "settings/GameSettings.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
+#include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
@@ -115,7 +116,7 @@ TEST_F(StateAnimation, NonHumanoidThirdPersonModelsTakeVariantsAsAPose)
                           Case{"TP_man", true, "SceneObject::PlayAnimation 0 300 0 1"},
                           Case{"dog", false, "SceneObject::PlayAnimation 0 300 0 1"}}) {
         character->m_modelName = c.model;
-        character->m_humanoid = c.humanoid;
+        character->headBone = c.humanoid ? gametest::KitHeadBone() : nullptr;
         model.currentAnimation = -1;
         CallLog::Clear();
         auto state = State();
@@ -222,8 +223,8 @@ TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
     for (const Case& c : {Case{0, false, false, stand}, Case{0, true, false, crouch}, Case{0, false, true, stand},
                           Case{1375, false, true, crouch}}) {
         character->m_metatype = c.metatype;
-        character->m_crouching = c.crouching;
-        character->m_pendingAction = c.switching ? 1 : 0;
+        character->crouched = c.crouching;
+        character->pendingAction = c.switching ? 1 : 0;
         float a = 0, b = 0;
         EXPECT_EQ(character->ChooseStateAnimation(state.get(), nullptr, &a, &b), c.expected)
             << c.metatype << " " << c.crouching << " " << c.switching;
@@ -288,11 +289,11 @@ TEST_F(StateAnimation, ACharacterInItsOwnCoverZoneTurnsFromBesideIt)
     const std::int32_t fromHere = pickFrom({}, nullptr, 0);
     ASSERT_NE(fromRight, fromLeft);
     ASSERT_NE(fromRight, fromHere);
-    character->m_coverZone = zone.get();
+    character->coverZone = zone.get();
     EXPECT_EQ(pickFrom({}, zone.get(), 1), fromRight);
     EXPECT_EQ(pickFrom({}, zone.get(), 0), fromLeft);
     EXPECT_EQ(pickFrom({}, other.get(), 1), fromHere);
-    character->m_coverZone = character->m_currentCoverZone = nullptr;
+    character->coverZone = character->m_currentCoverZone = nullptr;
 }
 
 // The turn is stretched by the animation's length so that the blend does not
@@ -329,7 +330,7 @@ protected:
         raw->rateValue = 50;
         weapon = std::make_unique<Weapon>(GameObject::kTypeWeapon, raw, nullptr, nullptr);
         weapon->m_sceneObject = &weaponModel;
-        character->m_currentWeapon = weapon.get();
+        gametest::HandWeapon(character, weapon.get());
         character->m_controlMode = Character::kControlLocalPlayer;
     }
     // Record strings belong to the record, which frees them.
@@ -371,9 +372,9 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
         World world;
         world.m_isMultiplayer = c.multiplayer;
         character->m_world = c.multiplayer ? &world : nullptr;
-        character->m_perks = {};
+        character->perks = PerkSet(PerkMP::GetPerkCount());
         if (c.perk)
-            character->m_perks.Add(39);
+            character->perks.Add(39);
         character->m_perkValues[39] = {25, 0};
         PlayerProfileLocal* profile = settings.GetLocalProfile();
         profile->items.clear();
@@ -404,7 +405,7 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
 
 TEST_F(WeaponStateAnimation, WithoutAWeaponTheWeaponAnimationIsReportedMissing)
 {
-    character->m_currentWeapon = nullptr;
+    gametest::HandWeapon(character, nullptr);
     gametest::LogFilterScope filters(false, 3);
     AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
     gametest::ConsoleCapture console;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "settings/GameSettings.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "support/LevelKitNavigation.h"
@@ -134,7 +134,7 @@ TEST_F(Traversal, AimAssistOffNeedsSprintAndSquareApproach)
         gametest::NavLevel local;
         local.mesh.AddStrip(PastEdge({{500, 540, 100, 0x02}, {540, 1000, 100}}));
         Character* player = local.AddWalker(200, 480, true);
-        player->m_sprinting = c.sprinting;
+        player->sprinting = c.sprinting;
         CallLog::Clear();
         EXPECT_TRUE(player->MoveAlongNavMesh(Towards(40, c.degreesOff)));
         EXPECT_EQ(player->m_stance, c.stance);
@@ -168,7 +168,7 @@ TEST_F(Traversal, DropsEdgesAndNetworkedPlayers)
         local.mesh.AddStrip(PastEdge({{500, 1000, -300, 0x04}}));
         local.world.m_isMultiplayer = c.multiplayer;
         Character* walker = local.AddWalker(200, 450);
-        walker->m_pendingAction = c.pendingAction;
+        walker->pendingAction = c.pendingAction;
         walker->m_rotation.Y = 1.0f;
         // Without a drop the walk goes on into the low floor, where it ends.
         EXPECT_EQ(walker->MoveAlongNavMesh({0, 0, 60}), c.stance != 0);
@@ -240,7 +240,7 @@ TEST_F(Traversal, ProbeAhead)
         Character* walker = local.AddWalker(200, 460);
         walker->m_climbing = c.climbing;
         walker->m_vaultPermitted = c.vaultPermitted;
-        walker->m_characterFlags |= c.flags;
+        walker->characterFlags |= c.flags;
         EXPECT_EQ(walker->ProbeAhead(Towards(1, c.degreesOff)), c.result);
         EXPECT_EQ(walker->m_stance, c.stance);
     }

@@ -1,24 +1,88 @@
 #pragma once
 
 // The level kit's characters and pooled objects: characters (and vehicles)
-// of a faction over whole character records, as the Character stand-in, and
+// of a faction over whole character records, made ready as loading would
+// (alive, humanoid, at full speed, with ammunition and grenade stocks), and
 // pooled kinds whose deactivation is recorded in the call log. Part of the
 // level kit (LevelKit.h).
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "records/Character.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
+#include "standin/Weapon.h"
 #include "support/LevelKitObjects.h"
 #include "world/World.h"
+#include "zanith/scene/CEmptySceneNode.h"
 
 namespace gametest {
+
+// The head bone the kit's characters share: a character with a head bone is
+// humanoid.
+inline zanith::scene::ISceneNode* KitHeadBone()
+{
+    static zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
+    return node.get();
+}
+
+// What loading gives a character until its own loading is built: health
+// 100 of 100, the head bone, speed factor 1 and empty stocks of every
+// ammunition and grenade type.
+inline void PrepareCharacter(Character* character)
+{
+    character->health = 100.0f;
+    character->SetMaxHealthBase(100);
+    character->headBone = KitHeadBone();
+    character->SetSpeedFactor(1.0f);
+    character->reserveAmmo = new std::int32_t[Character::kAmmoTypes]();
+    character->maxReserveAmmo = new std::int32_t[Character::kAmmoTypes]();
+    character->grenadeCounts = new std::int32_t[Character::kGrenadeTypes]();
+    character->grenadeMaxCounts = new std::int32_t[Character::kGrenadeTypes]();
+}
+
+// The character's inventory becomes the weapons, in order, all usable,
+// none in hand.
+inline void GiveWeapons(Character* character, std::initializer_list<Weapon*> weapons)
+{
+    delete[] character->weapons;
+    delete[] character->weaponAvailable;
+    const auto count = static_cast<std::int32_t>(weapons.size());
+    character->weapons = new Weapon*[weapons.size()];
+    character->weaponAvailable = new std::int32_t[weapons.size()];
+    std::int32_t i = 0;
+    for (Weapon* weapon : weapons) {
+        character->weapons[i] = weapon;
+        character->weaponAvailable[i++] = 1;
+    }
+    character->weaponCount = count;
+    character->availableWeaponCount = count;
+    character->currentWeaponIndex = -1;
+}
+template <typename T>
+void GiveWeapons(const std::unique_ptr<T>& character, std::initializer_list<Weapon*> weapons)
+{
+    GiveWeapons(character.get(), weapons);
+}
+
+// The character holds weapon as its only, usable and current weapon; null
+// leaves it empty-handed.
+inline void HandWeapon(Character* character, Weapon* weapon)
+{
+    GiveWeapons(character, {weapon});
+    character->currentWeaponIndex = weapon ? 0 : -1;
+}
+template <typename T>
+void HandWeapon(const std::unique_ptr<T>& character, Weapon* weapon)
+{
+    HandWeapon(character.get(), weapon);
+}
 
 // A character whose deactivation sets the inactive bit and is recorded as
 // "Deactivate <name>"; hiding is recorded as "Hide <name>".
@@ -49,28 +113,53 @@ public:
 
 // A character (type 8) or vehicle (9) of the faction and metatype, seated at
 // the mount's node whose name begins with seat.
-inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::int32_t faction,
-                                                std::int32_t metatype = 0, std::int32_t type = GameObject::kTypeCharacter,
-                                                GameObject* owner = nullptr, World* world = nullptr,
-                                                const std::string& seat = "")
+// The character record (with a vehicle's words for type 9) of the name,
+// metatype and seat over the character fields given.
+inline std::unique_ptr<Structs::GameObjectBasic> ReadCharacterRecord(const std::string& name,
+                                                                     const CharacterFields& fields,
+                                                                     std::int32_t metatype, std::int32_t type,
+                                                                     const std::string& seat = "")
 {
     BasicFields basic;
     basic.seatNodeName = seat;
     basic.type = type;
     basic.metatype = metatype;
     basic.name = name;
-    CharacterFields fields;
-    fields.words[Structs::Character::kFaction] = faction;
     RecordBytes bytes;
     bytes.Raw(BuildBasicRecord(basic)).Raw(BuildCharacterFields(fields));
     if (type == GameObject::kTypeVehicle)
         bytes.Raw(BuildWordRun(27));
-    std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
+    return ReadObjectRecord(bytes.Get());
+}
+
+// A character of class T over the record, as the factory constructs it
+// (nothing loaded), with the record's flags as its own.
+template <typename T = Character>
+std::unique_ptr<T> ConstructCharacter(const std::string& name, const CharacterFields& fields,
+                                      std::int32_t metatype = 0, std::int32_t type = GameObject::kTypeCharacter,
+                                      GameObject* owner = nullptr, World* world = nullptr,
+                                      const std::string& seat = "")
+{
+    std::unique_ptr<Structs::GameObjectBasic> record = ReadCharacterRecord(name, fields, metatype, type, seat);
     if (!record)
         return nullptr;
-    auto character = std::make_unique<PooledCharacter>(type, record.release(), owner, world);
+    auto character = std::make_unique<T>(type, record.release(), owner, world);
     character->m_metatype = metatype;
     character->m_initialFlags = character->m_flags = character->m_record->flags;
+    return character;
+}
+
+inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::int32_t faction,
+                                                std::int32_t metatype = 0, std::int32_t type = GameObject::kTypeCharacter,
+                                                GameObject* owner = nullptr, World* world = nullptr,
+                                                const std::string& seat = "")
+{
+    CharacterFields fields;
+    fields.words[Structs::Character::kFaction] = faction;
+    std::unique_ptr<PooledCharacter> character =
+        ConstructCharacter<PooledCharacter>(name, fields, metatype, type, owner, world, seat);
+    if (character)
+        PrepareCharacter(character.get());
     return character;
 }
 

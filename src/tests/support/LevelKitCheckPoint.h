@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "settings/GameSettings.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/ObjectiveEngine.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
 #include "physics/PhysicsSystem.h"
@@ -20,7 +21,6 @@
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"
 #include "standin/CWlanIPhone.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Hud.h"
@@ -99,7 +99,7 @@ public:
         Character* character = Join(MakeCharacter(name, faction, 0, type, nullptr, &world));
         character->m_position = character->m_eyePosition = eyes;
         character->m_flags |= GameObject::kFlagFlashBlindable;
-        character->m_characterFlags |= Character::kCharacterFlashBlasts | Character::kCharacterConcussionBlasts;
+        character->characterFlags |= Character::kCharacterFlashBlasts | Character::kCharacterConcussionBlasts;
         character->m_localBox = aabbox3df(-50, -50, -50, 50, 50, 50);
         return character;
     }
@@ -107,9 +107,9 @@ public:
     Character* AddPlayer(const vector3df& eyes, const std::string& name = "Player")
     {
         Character* player = AddCharacter(name, 1, eyes);
-        player->m_characterFlags |= Character::kCharacterPlayer;
+        player->characterFlags |= Character::kCharacterPlayer;
         arms.push_back(MakeArms(player, &world));
-        player->m_arms = arms.back().get();
+        player->fpArms = arms.back().get();
         world.m_mainCharacter = player;
         return player;
     }

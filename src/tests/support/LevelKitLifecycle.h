@@ -154,6 +154,8 @@ public:
             object = std::make_unique<T>(record.release(), owner, &world);
         else
             object = std::make_unique<T>(type, record.release(), owner, &world);
+        if constexpr (std::is_base_of_v<Character, T>)
+            PrepareCharacter(object.get());
         return combat.Join(std::move(object));
     }
     // The level first: its stand-in scope sets up what the resources use.

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/CharacterHandle.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
@@ -101,7 +101,7 @@ public:
                 players[team][i] = character;
             }
         main = players[0][0];
-        main->m_characterFlags |= Character::kCharacterPlayer;
+        main->characterFlags |= Character::kCharacterPlayer;
         world.m_mainCharacter = main;
         sync.m_localPlayerIndex = 0;
         for (std::int32_t team = 0; team < 2; ++team) {
@@ -203,7 +203,7 @@ public:
     }
     void Kill(Character* character)
     {
-        character->m_health = 0.0f;
+        character->health = 0.0f;
         character->m_lifeTime = 0;
     }
 

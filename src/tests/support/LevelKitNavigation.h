@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObject.h"
-#include "standin/Character.h"
 #include "standin/NavMeshPathFinding.h"
 #include "support/LevelKitCharacters.h"
 #include "world/World.h"
@@ -95,7 +95,7 @@ public:
         walkers.push_back(MakeCharacter(name, 1, 0, GameObject::kTypeCharacter, nullptr, &world));
         Character* walker = walkers.back().get();
         if (player)
-            walker->m_characterFlags |= Character::kCharacterPlayer;
+            walker->characterFlags |= Character::kCharacterPlayer;
         walker->m_navNode = mesh.At(x, z);
         walker->m_position = {x, walker->m_navNode ? walker->m_navNode->GetCenter().Y : 0.0f, z};
         return walker;

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObjectManager.h"
 #include "records/WorldDescriptor.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
@@ -241,8 +241,9 @@ private:
                                      World* world)
     {
         auto* character = new Character(type, record, owner, world);
+        PrepareCharacter(character);
         if (std::string(record->name ? record->name : "") == "Player")
-            character->m_characterFlags |= Character::kCharacterPlayer;
+            character->characterFlags |= Character::kCharacterPlayer;
         return character;
     }
 };

@@ -63,8 +63,8 @@ TEST_F(CheckPoint, BothRecordsLieAtTheirOffsetsAndReadBackWhole)
         fresh.AddRifles(n);
         Character& player = *fresh.player;
         player.m_currentSlot = n > 0 ? n - 1 : -1;
-        player.SetGrenadeCount(0, 2);
-        player.SetGrenadeCount(1, 5);
+        player.SetGrenadeCount(2, 0);
+        player.SetGrenadeCount(5, 1);
         for (std::int32_t t = 0; t < Character::kAmmoTypes; ++t)
             player.SetReserveAmmo(t, 40 + t);
         player.m_specialAction = true;

@@ -467,7 +467,7 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
     level.Kill(b0);
     EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 11, level.zones[0]), 0);
     b0->m_lifeTime = 1;
-    b0->m_health = 100;
+    b0->health = 100;
 
     // Zone 0 is ours; the ally leaves the enemy alone in it.
     level.sync.SetZoneOwnerTeam(0, 0);
@@ -498,8 +498,8 @@ TEST(WorldModeEvents, CapturingZoneTwoInTheAmmunitionVariantRefillsTheLivingCapt
     Character* b2 = level.players[1][2];
     for (Character* character : {b0, b1, b2, level.main})
         for (std::int32_t type = 0; type < Character::kAmmoTypes; ++type) {
-            character->m_maxReserveAmmo[type] = 100 + type;
-            character->m_reserveAmmo[type] = 1;
+            character->maxReserveAmmo[type] = 100 + type;
+            character->reserveAmmo[type] = 1;
         }
     level.Kill(b1);
     b2->m_runtimeFlags |= GameObject::kRuntimeInactive;
@@ -520,7 +520,7 @@ TEST(WorldModeEvents, CapturingZoneTwoInTheAmmunitionVariantRefillsTheLivingCapt
 
     // Our own capture of zone 0 in mode 4 refills nothing.
     MatchLevel conquest(4);
-    conquest.main->m_maxReserveAmmo[0] = 50;
+    conquest.main->maxReserveAmmo[0] = 50;
     conquest.world.CaptureZone(0, 0);
     EXPECT_EQ(MessageTexts(conquest.hud), (std::vector<std::int32_t>{131216}));
     EXPECT_EQ(conquest.main->GetReserveAmmo(0), 0);
@@ -564,12 +564,12 @@ TEST(WorldModeEvents, VIPKillsScoreForTheKillersTeamOrTheOtherOne)
 TEST(WorldModeEvents, ANewVIPIsRestoredAndThePlayerIsTold)
 {
     MatchLevel level(7);
-    level.main->m_health = 20.0f;
-    level.main->m_maxHealth = 150.0f;
+    level.main->health = 20.0f;
+    level.main->SetMaxHealthBase(150);
     CallLog::Clear();
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.main, 26), 1);
     EXPECT_EQ(level.sync.GetVIP(0), level.main);
-    EXPECT_FLOAT_EQ(level.main->m_health, 150.0f);
+    EXPECT_FLOAT_EQ(level.main->health, 150.0f);
     EXPECT_EQ(level.hud.centreText, 131227);
     EXPECT_EQ(MatchLevel::SoundsPlayed(), (std::vector<std::int32_t>{8047}));
     EXPECT_TRUE(gametest::Logged("Hud::SetVIPMarker on"));

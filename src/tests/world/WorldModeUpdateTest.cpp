@@ -159,7 +159,7 @@ TEST(WorldModeUpdate, ZonesAreCapturedFasterByMoreMembersAndByThePerk)
         for (std::int32_t i = 0; i < c.members; ++i)
             level.sync.AddZoneMember(1, level.players[0][i]);
         if (c.perkValue >= 0) {
-            level.players[0][1]->m_perks.Add(10);
+            level.players[0][1]->perks.Add(10);
             level.players[0][1]->m_perkValues[10] = {c.perkValue, 0};
         }
         level.Run(c.notYet, 100);
@@ -176,7 +176,7 @@ TEST(WorldModeUpdate, ZonesAreCapturedFasterByMoreMembersAndByThePerk)
     for (std::int32_t value : {150, -20}) {
         MatchLevel level(4);
         level.sync.AddZoneMember(0, level.main);
-        level.main->m_perks.Add(10);
+        level.main->perks.Add(10);
         level.main->m_perkValues[10] = {value, 0};
         level.Run(value > 100 ? 100 : 10000, 100);
         EXPECT_EQ(level.sync.GetZoneOwnerTeam(0), 0) << value;
@@ -401,7 +401,7 @@ TEST(WorldModeUpdate, TheRespawnStepRunsWhileTheDeadPlayerMayRespawn)
     for (const Case& c : {Case{100, false, 1, 0, false}, Case{0, false, 1, 0, true}, Case{0, true, 1, 4999, true},
                           Case{0, true, 1, 5000, false}, Case{0, true, 3, 9999, true},
                           Case{0, true, 3, 10000, false}}) {
-        level.main->m_health = c.health;
+        level.main->health = c.health;
         level.sync.m_matchOver = c.over;
         level.sync.m_matchState = c.state;
         level.gameplay.endOfMatchCount = c.count;

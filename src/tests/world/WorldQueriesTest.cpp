@@ -9,7 +9,7 @@
 #include "objects/IterationConditionMetatype.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
+#include "characters/Character.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitRooms.h"
@@ -197,7 +197,7 @@ TEST_F(WorldQueries, TargetTimeScaleIsClampedAndHeldInMultiplayer)
                           Case{true, 0, 0.2f, 0.2f, false}, Case{false, 100, -0.5f, 0.0f, true},
                           Case{false, 100, 500.0f, 10.0f, true}, Case{false, 100, nan, 0.0f, true}}) {
         world.m_isMultiplayer = c.multiplayer;
-        player->m_health = c.health;
+        player->health = c.health;
         gametest::LogFilterScope filters(false, 0);
         AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
         gametest::ConsoleCapture console;
@@ -272,7 +272,7 @@ TEST_F(WorldQueries, ScriptValuesAndGameOver)
     EXPECT_TRUE(world.m_missionFailed);
     EXPECT_EQ(world.m_scriptObjectValue, 3);
     EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Character::ResetWeaponAnimation Player"}));
-    player->m_health = 0.0f;
+    player->health = 0.0f;
     CallLog::Clear();
     world.SetGameOver(false, 7);
     EXPECT_FALSE(world.m_missionFailed);

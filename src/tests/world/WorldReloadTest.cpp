@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/FPArms.h"
 #include "standin/Weapon.h"
 #include "support/ConsoleCapture.h"
@@ -245,8 +245,8 @@ TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
     zanith::scene::ISceneNode::Ptr view(new zanith::scene::CEmptySceneNode(-1));
     arms.cameraNode = view.get();
     Weapon weapon(GameObject::kTypeWeapon, nullptr, nullptr, level.world.get());
-    player->m_arms = &arms;
-    player->m_currentWeapon = &weapon;
+    player->fpArms = &arms;
+    gametest::HandWeapon(player, &weapon);
     player->m_checkpointStateWord = 7;
     gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
     CallLog::Clear();
@@ -265,8 +265,8 @@ TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
                                                "Character::PrepareAnimations Player", "FPArms::RunCheckpointStep",
                                                "CustomSceneManager::SetActiveCamera camera",
                                                "Weapon::AttachAttachments on"}));
-    player->m_arms = nullptr;
-    player->m_currentWeapon = nullptr;
+    player->fpArms = nullptr;
+    gametest::HandWeapon(player, nullptr);
 }
 
 TEST_F(WorldReloadTest, AnUnreadableWorldRecordKeepsTheObjects)

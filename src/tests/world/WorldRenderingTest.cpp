@@ -137,7 +137,7 @@ TEST(WorldRendering, RenderAimsTheHeldWeaponAndPutsTheRoomsSettingsInForce)
     World& world = level.world;
     auto player = gametest::MakeCharacter("Player", 1);
     Weapon weapon(GameObject::kTypeWeapon, nullptr, nullptr, &world);
-    player->m_currentWeapon = &weapon;
+    gametest::HandWeapon(player, &weapon);
     world.m_mainCharacter = player.get();
     world.Render();
     EXPECT_EQ(std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "Weapon::AimLaser "), 1);

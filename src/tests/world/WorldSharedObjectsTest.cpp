@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
@@ -159,9 +159,9 @@ TEST_F(SharedObjects, FreeOrOwnCopyComesFirst)
 TEST_F(SharedObjects, PlayersKeepTheirCopies)
 {
     Character* player = AddCharacter("Player", 100);
-    player->m_characterFlags |= Character::kCharacterPlayer;
+    player->characterFlags |= Character::kCharacterPlayer;
     Character* other = AddCharacter("Other", 100);
-    other->m_characterFlags |= Character::kCharacterPlayer;
+    other->characterFlags |= Character::kCharacterPlayer;
     Pool(kCrate, {player, other});
     GameObject* asker = AddObject("Asker");
     GameObject* previous = asker;
@@ -179,7 +179,7 @@ TEST_F(SharedObjects, TakenFromTheLatestStampedCharacterAndTheDeadDeactivated)
     Character* early = AddCharacter("Early", 100);
     Character* late = AddCharacter("Late", 300);
     Character* middle = AddCharacter("Middle", 200);
-    late->m_health = 0.0f;
+    late->health = 0.0f;
     Pool(kSoldier, {early, late, middle});
     GameObject* asker = AddObject("Asker");
     GameObject* previous = nullptr;
@@ -190,7 +190,7 @@ TEST_F(SharedObjects, TakenFromTheLatestStampedCharacterAndTheDeadDeactivated)
 
     // Before the clock runs nobody is deactivated.
     world.m_time = 0;
-    middle->m_health = 0.0f;
+    middle->health = 0.0f;
     CallLog::Clear();
     GameObject* second = AddObject("Second");
     EXPECT_EQ(world.AcquireSharedSceneObject(kSoldier, second, nullptr), Copy(kSoldier, 2));

@@ -171,7 +171,7 @@ TEST(WorldSpawnChoice, ExcludedPointsAreNeverChosenAndAnAllExcludedLevelFallsBac
     EXPECT_EQ(level.world.ChooseSpawnPoint(a1, false), both);
     EXPECT_EQ(a1->m_lastSpawnPoint, nullptr);
     // With bit 0x2 the both-teams point counts in the strict pass too.
-    a1->m_characterFlags |= 0x2;
+    a1->characterFlags |= 0x2;
     EXPECT_EQ(level.world.ChooseSpawnPoint(a1, false), both);
 
     // Every point near the enemy: a random point of the level.

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
 #include "standin/AIManager.h"
 #include "standin/CallLog.h"
-#include "standin/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/LightSwitch.h"
@@ -160,7 +160,7 @@ TEST(WorldUpdate, AMultiplayerGameWithALivingPlayerIsNotSlowed)
         EXPECT_EQ(world.m_timeRemainder, 0.25f) << byRecord;
 
         // Dead, the player sees the slow motion too.
-        player->m_health = 0.0f;
+        player->health = 0.0f;
         world.Update(16);
         EXPECT_EQ(world.m_frameTime, 8) << byRecord;
         world.m_mainCharacter = nullptr;
@@ -179,7 +179,7 @@ TEST(WorldUpdate, SystemsStepInOrderWithRawOrTickTime)
     level.manager().RebuildUpdateList();
     auto player = gametest::MakeCharacter("Player", 1);
     Weapon weapon(GameObject::kTypeWeapon, nullptr, nullptr, &world);
-    player->m_currentWeapon = &weapon;
+    gametest::HandWeapon(player, &weapon);
     world.m_mainCharacter = player.get();
     world.m_timeScale = world.m_targetTimeScale = 0.5f;
     world.m_timerA = 100;
@@ -207,7 +207,7 @@ TEST(WorldUpdate, TheGameModeRunsOnTheRawTimeInSlowMotion)
     gametest::MatchLevel level(7);
     World& world = level.world;
     // A dead player: the tick time is scaled, the game mode's timers are not.
-    level.main->m_health = 0.0f;
+    level.main->health = 0.0f;
     world.m_timeScale = world.m_targetTimeScale = 0.5f;
     level.sync.StartVIPTimer(1);
     world.Update(100);

@@ -1,0 +1,1061 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "objects/GameObject.h"
+#include "records/Character.h"
+#include "standin/PerkSet.h"
+#include "tymp_emitter_handle.h"
+
+class AIController;
+class AwarenessManager;
+class CoverZone;
+class FPArms;
+class LocomotionBlendSet;
+class SceneObject;
+class SpawnPoint;
+class Weapon;
+
+namespace Structs {
+class Weapon;
+}
+
+// The game object of every fighter of a level (type 8): the player, the
+// computer-controlled soldiers, drones and sentry guns, and the base of
+// vehicles. Constructed by the factory from its Structs::Character record,
+// loaded, initialised, updated every frame while active, deactivated and
+// reset any number of times, destroyed with the level. Main thread only.
+//
+// The whole operation set is declared here; operations whose behaviour is
+// not built yet have the least body (nothing, null, 0, false or -1). A few of
+// them still record their call in the call log, because the object code's
+// tests observe that the call is made.
+class Character : public GameObject
+{
+public:
+    // Bits of characterFlags.
+    static constexpr std::uint32_t kCharacterPlayer = 0x1;
+    static constexpr std::uint32_t kCharacterNeverMoving = 0x4;
+    static constexpr std::uint32_t kCharacterOwnSteering = 0x20;
+    static constexpr std::uint32_t kCharacterSmoothTurn = 0x100;
+    static constexpr std::uint32_t kCharacterFlashBlasts = 0x400;
+    static constexpr std::uint32_t kCharacterConcussionBlasts = 0x800;
+    static constexpr std::uint32_t kCharacterVehicleLayer = 0x8000;
+    static constexpr std::uint32_t kCharacterSkidSound = 0x10000;
+    static constexpr std::uint32_t kCharacterMarker7 = 0x80000;
+    static constexpr std::uint32_t kCharacterNoProbe = 0x300000;
+    static constexpr std::uint32_t kCharacterPositionalSounds = 0x800000;
+    static constexpr std::uint32_t kCharacterTargetLock = 0x1000000;
+
+    static constexpr std::int32_t kAmmoTypes = Structs::Character::kAmmoTypes;
+    static constexpr std::int32_t kGrenadeTypes = Structs::Character::kGrenadeTypes;
+    static constexpr std::int32_t kDisplayNameSize = Structs::Character::kNameTextSize;
+    static constexpr std::int32_t kSoundEmitters = 3;
+    static constexpr std::int32_t kRadarSatelliteKinds = 3;
+    static constexpr std::int32_t kMaxRecentAttackers = 5;
+    static constexpr std::int32_t kRecentSteps = 5;
+    static constexpr std::int32_t kLocomotionBlendSets = 8;
+    static constexpr std::int32_t kMoveOrderParams = 9;
+    // Pending reaction code of the wounded last stand.
+    static constexpr std::int32_t kReactionLastStand = 12;
+    // Collision layers (GetCollisionLayer).
+    static constexpr std::int32_t kLayerHumanoid = 6;
+    static constexpr std::int32_t kLayerVehicle = 5;
+    // Network state record sizes (GetNetworkStateSize).
+    static constexpr std::int32_t kNetworkStateMoving = 10;
+    static constexpr std::int32_t kNetworkStateMarked = 7;
+    static constexpr std::int32_t kNetworkStatePlain = 6;
+
+    // The five limbs that can be severed, in the order of the limb table.
+    static constexpr std::int32_t kLimbCount = 5;
+    static constexpr std::int32_t kLimbListSize = 5;
+    struct LimbRecord
+    {
+        const char* endBone;
+        float alongBone;
+        float offset[3];
+        float factor;
+        float pieceScale;
+        std::int32_t hitZone;
+        std::int32_t cutCount;
+        const char* cutBones[kLimbListSize];
+        const char* cutParents[kLimbListSize];
+        std::int32_t kind;
+        std::int32_t keptCount;
+        const char* keptBones[kLimbListSize];
+        const char* keptParents[kLimbListSize];
+    };
+    static const LimbRecord kLimbRecords[kLimbCount];
+    // The vector of the limb block that severing scales pieces with.
+    static const float kLimbPieceVector[3];
+    // One limb of a character: its end bone and whether it was severed.
+    struct Limb
+    {
+        zanith::scene::ISceneNode* node = nullptr;
+        bool severed = false;
+    };
+
+    // Runs GameObject's constructor, then stores the construction values,
+    // makes the perk set, clears the radar sweeps and resets the emitters.
+    Character(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world);
+    // Frees what the character owns (arrays never made are skipped), the
+    // emitters last to first, then the perk set.
+    ~Character() override;
+    // The factory's constructor of the kind, and its registration for type
+    // id 8, which the program's start-up makes.
+    static GameObject* Create(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world);
+    static void RegisterKind();
+
+    // ---- Virtual operations.
+    std::int32_t GetConditionValue(StateAutomat::State* state, std::int32_t id) override;
+    void OnEnterState(StateAutomat::State* state) override { GameObject::OnEnterState(state); }
+    void UpdateState(StateAutomat::State* state, std::int32_t dt) override;
+    void OnExitState(StateAutomat::State* state) override { GameObject::OnExitState(state); }
+    void Load(DataStream* stream) override;
+    Structs::GameObjectBasic* GetDescriptor() override { return m_record; }
+    // The record as a character record.
+    Structs::Character* GetCharacterRecord() const { return static_cast<Structs::Character*>(m_record); }
+    void Init() override;
+    // The metatypes the character may spawn, for the pools.
+    void CollectSpawnMetatypes(std::int32_t (*pairs)[2], std::int32_t& pairCount) override {}
+    void BindAutomatonStates() override { GameObject::BindAutomatonStates(); }
+    void GetOwnedObjects(GameObject** objects, std::int32_t& count) override;
+    // GameObject's, then the object becomes the script target when the
+    // record's script-target name begins its name (case ignored) and the
+    // present script target is none or disabled.
+    void OfferLink(GameObject* object) override;
+    void UnlinkObject(GameObject* object) override { GameObject::UnlinkObject(object); }
+    vector3df GetForwardAxis() override { return GameObject::GetForwardAxis(); }
+    vector3df GetSideAxis() override { return GameObject::GetSideAxis(); }
+    vector3df GetOppositeSideAxis() override { return GameObject::GetOppositeSideAxis(); }
+    vector3df GetUpAxis() override { return GameObject::GetUpAxis(); }
+    // GameObject's, then the body turns with the new yaw.
+    void SetRotation(const vector3df& rotation) override;
+    // The spawning spawn point's profile when it names one.
+    const char* GetAIProfile() override;
+    void Update(std::int32_t dt) override { GameObject::Update(dt); }
+    void FindBones() override { GameObject::FindBones(); }
+    // The model made whole again after dismemberment.
+    virtual void RestoreLimbs() {}
+    void ExecuteScriptAction(std::int32_t action, std::int32_t argument) override
+    {
+        GameObject::ExecuteScriptAction(action, argument);
+    }
+    void Deactivate(std::int32_t mode) override { GameObject::Deactivate(mode); }
+    void Reset() override { GameObject::Reset(); }
+    void StartMoveTo(GameObject* object, std::int32_t duration, bool turn) override
+    {
+        GameObject::StartMoveTo(object, duration, turn);
+    }
+    // Launches a rocket.
+    GameObject* SpawnOwnedObject(std::int32_t metatype) override { return nullptr; }
+    // A character's network block, zeroed.
+    void CreateNetworkState() override;
+    void DestroyNetworkState() override { GameObject::DestroyNetworkState(); }
+    // The character's network state record, written for the world-state
+    // message and read from a peer's.
+    void WriteNetworkSnapshot(std::uint8_t* buffer) override { GameObject::WriteNetworkSnapshot(buffer); }
+    bool ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t length) override
+    {
+        return GameObject::ReadNetworkSnapshot(buffer, length);
+    }
+    // Bytes of the character's network state record: 10 for the humanoid and
+    // vehicle layers, else 7 with the marker-7 flag, else 6.
+    virtual std::int32_t GetNetworkStateSize();
+    // 6 for humanoids; 5 for vehicle-like records and vehicles; else 0.
+    std::int32_t GetCollisionLayer() override;
+    virtual void UpdateHealthRegeneration(std::int32_t dt) {}
+    virtual void UpdateMoveOrder(std::int32_t dt) {}
+    // The model takes the object's place.
+    void PrepareRender() override { GameObject::PrepareRender(); }
+    virtual void StartAutomaton() {}
+    virtual void DetachAll() {}
+
+    // ---- Accessors and small operations.
+    const char* GetDisplayName() const { return displayName; }
+    // Copies the name into the display-name buffer, cut to fit with its NUL.
+    void SetDisplayName(const char* name);
+    float GetViewAngle() const;
+    float GetSightRangeSquared() const;
+    float GetAttackRangeSquared() const;
+    float GetHearingRangeSquared() const;
+    std::int32_t GetFaction();
+    std::int32_t GetConditionValueA() const;
+    std::int32_t GetConditionValueB() const;
+    std::int32_t GetMarkerMaxDistance() const;
+    std::int32_t GetMarkerMinDistance() const;
+    float GetMeleeRange();
+    void SetMaxHealthBase(std::int32_t value) { maxHealthBase = value; }
+    std::int32_t GetMoveOrderState() const { return moveOrderState; }
+    void CancelMoveOrder();
+    bool IsFacingMoveOrder() const { return m_rotation.Y == moveOrderRotation.Y; }
+    bool HasMeleeTarget() const { return meleeTarget != nullptr; }
+    // Grenade types outside 0 to 9, and a stock never made, give 0, false or
+    // no change.
+    std::int32_t GetGrenadeCount(std::int32_t type) const;
+    void SetGrenadeCount(std::int32_t count, std::int32_t type);
+    bool IsGrenadeStockFull(std::int32_t type) const;
+    bool AddGrenades(std::int32_t count, std::int32_t type);
+    std::int32_t GetSelectedGrenadeType() const { return selectedGrenadeType; }
+    static std::int32_t NormaliseGrenadeType(std::int32_t type);
+    void SelectNormalisedGrenadeType(std::int32_t type) { selectedGrenadeType = NormaliseGrenadeType(type); }
+    bool IsHomeTurretDisabled() const;
+    void LinkHomeTurret() { SetLinkedObject(homeTurret); }
+    bool AddRecentAttacker(GameObject* object);
+    std::int32_t GetRecentAttackerCount() const { return recentAttackerCount; }
+    // Null outside the entries in use.
+    GameObject* GetRecentAttacker(std::int32_t i) const;
+    void ClearRecentAttackers() { recentAttackerCount = 0; }
+    void ClearMountedTurret() { mountedTurret = nullptr; }
+    // Record i (0 to 47) of the awareness table: its value when live, else 0.
+    std::int32_t GetAwarenessRecordValue(std::int32_t i) const;
+    std::int32_t GetTrackedCount() const;
+    void SetAlertLevel(std::int32_t level, bool force);
+    void NoticeObject(GameObject* object);
+    void SetShootTarget(Character* object);
+    void ClearTarget();
+    void SetCoverSide(std::int32_t value);
+    void SetAlternateCoverZone(CoverZone* zone) { alternateCoverZone = zone; }
+    Weapon* GetCurrentWeapon() const;
+    bool IsCrouched() const { return crouched != 0; }
+    bool IsStanding() const { return crouched == 0; }
+    bool HasCrouchChanged() const { return crouchChanged != 0; }
+    bool IsTriggerHeld() const { return triggerHeld != 0; }
+    bool IsAirborne() const { return airborne != 0; }
+    bool IsMoveOrderUnderWay() const { return moveStatus != 1; }
+    void RaiseReaction(std::int32_t code);
+    void ClearReaction();
+    bool HasPendingReaction() const { return pendingReaction > 0; }
+    bool HasReaction1() const { return pendingReaction == 1; }
+    bool HasReaction2() const { return pendingReaction == 2; }
+    bool HasReaction3() const { return pendingReaction == 3; }
+    bool HasReaction4() const { return pendingReaction == 4; }
+    bool HasReaction5To11() const { return pendingReaction >= 5 && pendingReaction <= 11; }
+    bool HasLastStandReaction() const { return pendingReaction == kReactionLastStand; }
+    bool IsAnyRadarSatelliteActive() const;
+    void ResetRadarSatellites();
+    void SetSpeedFactor(float value) { speedFactor = speedFactorCopy = value; }
+    float GetSpeedFactor() const { return speedFactor; }
+    void GetMoveVector(vector3df& out) const { out = moveVelocity; }
+    bool IsReadyForHudAim() const;
+    bool HasMovedSinceLastUpdate() const;
+    bool IsHumanoid() const;
+    void SetLookAtTarget(GameObject* object) { lookAtTarget = object; }
+    GameObject* GetLookAtTarget() const { return lookAtTarget; }
+    bool TakeMoveStartedFlag();
+    bool IsLocalMainCharacter();
+    void SetHealth(float value) { health = value; }
+    void SetCrouchAllowed(std::int32_t value);
+    // Emitters in use: three for the player, two for others.
+    std::int32_t GetSoundEmitterCount();
+    // Each emitter in use becomes a fresh empty handle.
+    void ResetSoundEmitters();
+
+    // ---- Utilities shared with the object code (no state).
+    static std::int32_t GetRecordSide(GameObject* character);
+    static std::int32_t GetWeaponField28(GameObject* weapon);
+    static std::int32_t GetWeaponClass(GameObject* weapon);
+    static std::int32_t GetCoverKind(GameObject* coverZone);
+    static bool IsCoverKind3(GameObject* coverZone) { return GetCoverKind(coverZone) == 3; }
+    static bool IsNetworkDriven(GameObject* object);
+    // Turns point (x, y, z) about the vertical line through pivot by angle
+    // degrees, in place; y does not change.
+    static float* RotateAboutVerticalAxis(float* point, double angle, const float* pivot);
+    // draw % (high - low) + low; high itself, without drawing, when
+    // high - low is below 1.
+    static std::int32_t RandomInRange(std::int32_t low, std::int32_t high);
+    // Slab test of the segment (start xyz, end xyz) against the box (min xyz,
+    // max xyz); tMin and tMax receive where it enters and leaves.
+    static bool SegmentIntersectsBox(const float* box, const float* segment, float& tMin, float& tMax);
+
+    // ---- Loading, initialisation, reset and teardown.
+    void ResetHealth() {}
+    void ResetCombatState() {}
+    void BuildLimbTable() {}
+    const LimbRecord* ResolveLimbRecord(std::int32_t limb) const { return nullptr; }
+    bool GetCarriedFlag() { return false; }
+    void LoadPhonemeAnimations() {}
+    void StockInventoryFromRecord() {}
+    // ---- Per-frame update.
+    bool CanMoveNow() { return false; }
+    bool IsRunning() { return false; }
+    bool IsStill() { return false; }
+    bool IsSprinting(bool includeHeld) const { return sprinting != 0; }
+    bool IsPlayingMovingAnimation() { return false; }
+    bool IsInMoveState() { return false; }
+    // ---- Hearing and attack alerts.
+    void HearNoise(const vector3df& position, float distanceSquared, std::int32_t kind) {}
+    void AlertAlliesOfAttack(GameObject* attacker, std::int32_t damageType) {}
+    void SetDetectedObject(GameObject* object) { detectedObject = object; }
+    // ---- Weapon inventory and selection.
+    GameObject* GetNextAvailableWeapon() { return nullptr; }
+    bool IsWeaponAvailable(std::int32_t i) const;
+    // Keeps availableWeaponCount in step; ignored for an index outside the
+    // inventory.
+    void SetWeaponAvailable(std::int32_t i, std::int32_t value);
+    void MakeOnlyMetatypeAvailable(std::int32_t metatype) {}
+    void SetOtherWeaponsAvailable(std::int32_t value) {}
+    void RecoverRecoil(std::int32_t dt) {}
+    void RemoveTemporaryWeapons() {}
+    void RemoveAllWeapons();
+    std::int32_t FindWeaponIndexById(std::int32_t weaponId) { return -1; }
+    Weapon* FindWeaponById(std::int32_t weaponId) { return nullptr; }
+    bool IsWeaponIdAvailable(std::int32_t weaponId) { return false; }
+    void CycleWeapon(std::int32_t index) {}
+    void CycleWeaponSlot() {}
+    void SelectWeapon(std::int32_t index) {}
+    void HolsterWeapon() {}
+    // ---- Teams, enmity and target choice.
+    std::int32_t GetTeam() const { return m_team; }
+    std::int32_t GetOpponentTeam() const { return -1; }
+    // Never itself; by teams when both have one, else factions 1 and 2 are
+    // each other's enemies.
+    bool IsEnemyOf(GameObject* other);
+    void ChooseTarget(std::int32_t sector) {}
+    Character* FindNearestEnemy(bool includeSide3) { return nullptr; }
+    Character* FindNearestTrackedCharacter() { return nullptr; }
+    std::int32_t GetThreatScore(Character* other) { return 0; }
+    bool IsAwareOf(const GameObject* object) const;
+    std::int32_t GetAwarenessOf(GameObject* object) { return 0; }
+    bool HasLineOfSight(GameObject* object) { return false; }
+    bool IsEnemyWithinAttackRange() { return false; }
+    bool IsAnyCharacterWithin(float distance) { return false; }
+    bool IsVIP() { return false; }
+    void TagPlayer(std::int32_t ms) {}
+    std::int32_t GetVisibilityLevel() { return 0; }
+    // ---- Killstreak calls and radar satellites.
+    bool PerformAction_CallAirstrike() { return Launch("PerformAction_CallAirstrike"); }
+    bool PerformAction_CallArtillery() { return Launch("PerformAction_CallArtillery"); }
+    bool PerformAction_CallEmpStrike() { return Launch("PerformAction_CallEmpStrike"); }
+    bool PerformAction_CallBomber() { return Launch("PerformAction_CallBomber"); }
+    bool PerformAction_CallGroundDrone() { return Launch("PerformAction_CallGroundDrone"); }
+    bool PerformAction_CallHoverDrone() { return Launch("PerformAction_CallHoverDrone"); }
+    bool PerformAction_CallReconPlane() { return Launch("PerformAction_CallReconPlane"); }
+    bool PerformAction_CallReconPlaneAdvanced() { return Launch("PerformAction_CallReconPlaneAdvanced"); }
+    bool PerformAction_ThrowTurret() { return Launch("PerformAction_ThrowTurret"); }
+    // ---- Perks, thrown perk devices and disabling effects.
+    bool UsePerk(std::int32_t perk);
+    // A column of a perk's row of values; -1 for a perk or column without one.
+    std::int32_t GetPerkValue(std::int32_t perk, std::int32_t column) const;
+    void StartStun(GameObject* source, std::int32_t ms, std::int32_t screenEffect) {}
+    void StartSlowdown(std::int32_t ms) {}
+    void FlashBlind(GameObject* attacker, std::int32_t ms, bool strong);
+    void Concuss(GameObject* attacker, std::int32_t ms, std::int32_t postEffect);
+    // ---- Trigger, weapon selection and attachment.
+    void PullTrigger() {}
+    void ReleaseTrigger() {}
+    void PlayTriggerReleaseSound() {}
+    void StopFireLoopSound() {}
+    void EndFiringLoopSound() {}
+    bool IsAimingDownSights() { return false; }
+    void StartWeaponSwitch(std::int32_t index) {}
+    bool StartWeaponCycle(bool next) { return false; }
+    void SelectQueuedWeapon() {}
+    void RefreshWeaponAttachment();
+    void SaveWeaponAttachments() {}
+    void DropWeaponPickup() {}
+    bool PickUpWeapon(std::int32_t weaponId) { return false; }
+    void FinishWeaponPickup() {}
+    void TakeWeaponFromRack() {}
+    void ShowLeftHandProp(bool show) {}
+    void ShowRightHandProp(bool show) {}
+    void SetWeaponHand(std::int32_t hand) {}
+    void UpdateWeaponModelResidency() {}
+    void UpdateAttachmentModels() {}
+    // ---- Ammunition and grenade inventory.
+    // Types outside 0 to 7, and a stock never made, give 0 or no change.
+    std::int32_t GetReserveAmmo(std::int32_t type) const;
+    void SetReserveAmmo(std::int32_t type, std::int32_t count);
+    std::int32_t GetMaxReserveAmmo(std::int32_t type) const;
+    void AddReserveAmmo(std::int32_t type, std::int32_t amount) {}
+    std::int32_t TakeReserveAmmo(std::int32_t ammoType, std::int32_t n) { return 0; }
+    bool IsReserveAmmoFull(std::int32_t type) { return false; }
+    bool NeedsAmmo() { return false; }
+    void RefillAllReserveAmmo() {}
+    void RefillClip(std::int32_t n) {}
+    void RefillClipsOfClass(std::int32_t weaponClass) {}
+    std::int32_t GetCurrentClipAmmo() { return 0; }
+    std::int32_t GetMaxAmmoMulti(std::int32_t ammoType, std::int32_t team) { return 0; }
+    void SelectGrenadeType(std::int32_t type);
+    void SelectNextStockedGrenadeType() {}
+    void SwapGrenadeType() {}
+    void TakeGrenadeInHand() {}
+    void TakeGrenadeObjectInHand(GameObject* grenade) {}
+    void TakeObjectInHand(GameObject* object) {}
+    void DropHeldObject() {}
+    void DropHeldObjectAndEndAction() {}
+    void DropLiveGrenade(std::int32_t metatype) {}
+    void ConsumeHeldGrenade() {}
+    void EndGrenadeAction() {}
+    bool UsesExtraProjectiles() { return false; }
+    // ---- AI firing and hit chance.
+    void UpdateAiFiring(std::int32_t dt) {}
+    bool WillShotHit(Character* target) { return false; }
+    float GetShotDamage(Character* target) { return 0.0f; }
+    // ---- AI cover and movement goals.
+    void ChooseCoverZone() {}
+    void ChooseCoverExit() {}
+    bool CanUseCoverZone(CoverZone* zone, bool inside, bool fullTest) { return false; }
+    bool IsCoverZoneEligible(CoverZone* zone) { return false; }
+    bool IsCoverZoneWellPlaced(CoverZone* zone, bool inside, bool needOneEnemy) { return false; }
+    bool IsCoverPositionUntenable(CoverZone* zone) { return false; }
+    bool IsPathToCoverSafe(CoverZone* zone) { return false; }
+    bool IsCoverSecure() { return false; }
+    bool IsEngagingFromCover() { return false; }
+    bool IsExitingCover() { return false; }
+    bool IsFacingCoverZone() { return false; }
+    bool IsLastInCoverZone() { return false; }
+    bool IsHoldingPosition() { return false; }
+    bool IsHomeTurretInReach() { return false; }
+    bool ShouldLeaveCover() { return false; }
+    bool ShouldRun() { return false; }
+    bool TryTakeCoverZone(CoverZone* zone) { return false; }
+    void EnterCoverZone(CoverZone* zone) {}
+    void TurnToLastDamageSource() {}
+    void MoveToCoverPosition(const vector3df& position, GameObject* goal) {}
+    void MoveToObject(GameObject* object) {}
+    void StartMoveOrder() {}
+    void RefreshMoveOrder() {}
+    void UpdateMoveTargetFromLink() {}
+    void SetMoveTargetPosition(const vector3df& point, float speed) {}
+    std::int32_t GetEngageRangeSquared() { return 0; }
+    bool GetCoverLookPoint(vector3df& point) { return false; }
+    void SetAiMode(std::int32_t mode) {}
+    // ---- Motion and placement.
+    void MoveToPose(const vector3df& position, const vector3df& rotation, std::int32_t durationMs, bool flag,
+                    bool force)
+    {
+    }
+    void SnapToMountedTurret() {}
+    void SetMoveInput(const vector3df& input) {}
+    void SetAiMoveDirection(const vector3df& v) {}
+    void SetSteeringVelocity(const vector3df& velocity, float maxSpeed) {}
+    void ApplySteeringForce(const vector3df& force, std::int32_t dt, float maxSpeed) {}
+    float GetMoveDistance(std::int32_t dt) { return 0.0f; }
+    float GetMoveDistanceScaled(float n) { return 0.0f; }
+    bool IsMovingSlowly() const { return m_movingSlowly; }
+    bool IsMovingFast() const { return m_movingFast; }
+    bool IsWalkingPace() { return false; }
+    bool IsRunningPace() { return false; }
+    bool IsApproachingPathCorner(float distance) { return false; }
+    bool IsStepAheadSafe(float distance) { return false; }
+    bool HasPassedNear(const vector3df& point, float distance) { return false; }
+    bool IsWithinHorizontalDistance(const vector3df& point, float distance) { return false; }
+    bool IsInsideZoneOfMetatype(std::int32_t metatype) { return false; }
+    bool IsFacingLinkedObjectExactly() { return false; }
+    bool TestPhysicsContactYaw(float yaw) { return false; }
+    bool ProbeDropPoint(vector3df& point) { return false; }
+    bool FindLedgeFall(vector3df& point) { return false; }
+    void PlaceAtSpawnPoint(std::int32_t kind) {}
+    // ---- Presentation, body points and combat-state reset.
+    vector3df GetEyePosition() const { return m_eyePosition; }
+    vector3df GetAimPoint() { return {}; }
+    vector3df GetSightPoint() { return {}; }
+    void GetCalfPositions(vector3df& left, vector3df& right) {}
+    void GetFootPositions(vector3df& left, vector3df& right) {}
+    void RefreshSceneNode() {}
+    void EnterLastStand() {}
+    void StandUp() {}
+    // ---- Aim bones and head look-at.
+    void UpdateAim(std::int32_t dt) {}
+    void UpdateLookAt(std::int32_t dt) {}
+    void ApplySpineRotation() {}
+    bool IsInAimCone(GameObject* object) { return false; }
+    void TurnTurretAround() {}
+    // ---- Locomotion animation, facing and steering.
+    void UpdateLocomotionAnimation(std::int32_t dt) {}
+    void SelectLocomotionAnimation() {}
+    void UpdateDirectionalBlendState(StateAutomat::State* state, std::int32_t dt) {}
+    bool FillLocomotionBlendSet(LocomotionBlendSet* set, SceneObject* sceneObject, const char* const* names)
+    {
+        return false;
+    }
+    vector3df ComputeSeparation() { return {}; }
+    vector3df ComputeSeparationFrom(GameObject* other) { return {}; }
+    bool PrefersCrouchedMove() { return false; }
+    // ---- Weapon readiness, sprint, crouch and action starts.
+    void SetSprinting(bool on) { sprinting = on ? 1 : 0; }
+    // The sprint switch off, both sprint marks cleared and, with reset, the
+    // sprint timer back to 0.
+    void StopSprint(bool reset);
+    void Crouch(bool silent) {}
+    void StartSlide();
+    void StopSlide();
+    bool StartMelee() { return false; }
+    bool StartReload() { return false; }
+    bool StartGrenadeReady(std::int32_t type) { return false; }
+    void StartGrenadeRelease() {}
+    bool StartGrenadeThrow(GameObject* object, std::int32_t type) { return false; }
+    void EndSpecialActions() {}
+    void SetInCutscene(bool on) {}
+    bool IsLowObstacleAhead() { return false; }
+    // The hand action in progress (0 none).
+    std::int32_t GetPendingAction() const { return pendingAction; }
+    bool HasPendingAction() const { return pendingAction != 0; }
+    bool IsPendingAction(std::int32_t code) const { return pendingAction == code; }
+    void SetPendingAction(std::int32_t code) { pendingAction = code; }
+    void ClearPendingAction() { pendingAction = 0; }
+    bool IsSwitchingWeapon() const { return pendingAction == 1; }
+    void EnterTurret(GameObject* turret);
+    void ExitTurret(GameObject* turret, bool immediate, bool keepSpawner);
+    void MountTurretWeapon() {}
+    void LeaveMountedWeapon(std::int32_t time) {}
+    // ---- Throws and launches.
+    void ReleaseThrow(float speed) {}
+    GameObject* LaunchGrenade(std::int32_t metatype) { return nullptr; }
+    // ---- Multiplayer loadout and inventory set-up.
+    void SetUpInventory(std::int32_t refresh, std::int32_t preset) {}
+    void SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_t preset) {}
+    // ---- Ragdoll and dismemberment.
+    void UpdateRagdoll(std::int32_t dt) {}
+    bool TryDismember() { return false; }
+    void SeverLimbs(std::uint32_t mask, std::int32_t chance, std::int32_t limit, const vector3df& direction) {}
+    bool HasSeveredLimb() const;
+    bool CanShowGore() { return false; }
+    void SpawnBloodSpray() {}
+    // ---- Match entry, network state lifetime and display name.
+    void EnterMatch() {}
+    // Takes the place and yaw and comes to life.
+    void Spawn(const vector3df& position, float yaw);
+    // ---- Screen hit zones and kill-camera placement.
+    bool GetBodyScreenRect(zanith::core::rect<std::int32_t>& rect) { return false; }
+    bool GetLegsScreenRect(zanith::core::rect<std::int32_t>& rect) { return false; }
+    bool IsScreenPointOnHead(Character* target, const zanith::core::vector2di& point) { return false; }
+    bool FindCameraSpotNear(GameObject* killer, vector3df& spot, GameObject* victim) { return false; }
+    zanith::scene::ISceneNode* GetArmsCamera() { return nullptr; }
+    void PlaceBehindArms(float offset) {}
+    // ---- Damage and health.
+    // The one entry of damage (recorded until built): applied damage
+    // (m_damageApplied) comes off the health, and the answer is whether it
+    // was applied, where the built operation answers whether it killed.
+    bool DamageHealth(GameObject* attacker, float damage, std::int32_t type, bool directional);
+    float GetMaxHealth(bool ignorePerks) { return static_cast<float>(maxHealthBase); }
+    float GetHealthRegenRate() { return 0.0f; }
+    void RestoreHealth() {}
+    void RaiseDeathKind(std::int32_t kind)
+    {
+        if (kind > deathKind)
+            deathKind = kind;
+    }
+    void ClearDeathKind() { deathKind = 0; }
+    void SetHitDirection(GameObject* attacker) {}
+    void ApplyMeleeHit() {}
+    void FindMeleeTarget(bool frontOnly, bool backOnly) {}
+    // ---- Script actions and conditions.
+    void StartAirborne() {}
+    // Recorded with the killer and whether it counts as friendly fire.
+    void Kill(GameObject* killer, bool friendlyFire);
+    std::int32_t GetProfile() { return -1; }
+    // ---- Death.
+    void OnDeath(GameObject* killer, float damage, std::int32_t type, bool scripted) {}
+    void FaceWallForDeath(GameObject* killer) {}
+    // ---- Firing, shot set-up, hits and damage; rays, impacts and tracers.
+    void FireWeapon(std::int32_t soundId, bool loopSound) {}
+    void SpawnImpactEffect() {}
+    void ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs) {}
+    void PlayPhoneme() {}
+    // The weapon back to its ready pose (recorded): blend time in ms
+    // (negative: the weapon's switch time), and whether the action resumes.
+    void ResetWeaponAnimation();
+    void ResetWeaponAnimation(std::int32_t blendMs, bool resume);
+
+    // ---- Identity and copies of the record.
+    char* displayName = nullptr;
+    std::uint32_t characterFlags = 0;
+    std::uint8_t savedObjectFlag = 0;
+    std::uint8_t savedCharacterFlag = 0;
+    std::int32_t damageReactionChance = 0;
+    std::int32_t damageFlinchChance = 0;
+    std::int32_t lastStandChance = 0;
+    std::int32_t threatWeight = 100;
+
+    // ---- Health and damage.
+    float health = 0.0f;
+    std::uint8_t healthRegenEnabled = 1;
+    float healthRegenDelay = 0.0f;
+    std::int32_t maxHealthBase = 0;
+    std::int32_t deathKind = 0;
+    vector3df lastDamagePosition;
+    GameObject* lastAttacker = nullptr;
+    std::int32_t lastDamageType = 0;
+    std::int32_t lastDamageKind = 0;
+    std::uint8_t hitThisFrame = 0;
+    GameObject* lastDamageSource = nullptr;
+    std::uint8_t killerKnown = 0;
+    GameObject* killer = nullptr;
+    vector3df killerPosition;
+    std::int32_t lowHealthState = 0;
+    std::int32_t lowHealthHintTime = 0;
+    std::uint8_t lowHealthHint = 0;
+    std::int32_t healOverTimeRate = 0;
+    std::int32_t healOverTimeDelay = 0;
+    std::uint8_t regenBoost = 0;
+    std::int32_t perkHealthTime = 0;
+    std::int32_t lastStandTimer = 0;
+
+    // ---- Inventory. The arrays are owned (new[]), made at Load.
+    FPArms* fpArms = nullptr;
+    Weapon** weapons = nullptr;
+    std::int32_t weaponCount = 0;
+    std::int32_t* weaponAvailable = nullptr;
+    std::int32_t availableWeaponCount = 0;
+    std::int32_t currentWeaponIndex = -1;
+    std::int32_t requestedWeaponIndex = -1;
+    std::int32_t weaponSwitchTarget = 0;
+    std::int32_t queuedGrenadeType = -1;
+    std::int32_t weaponSlotCursor = 0;
+    std::int32_t droppedWeaponIndex = -1;
+    std::uint8_t removeTemporaryWeaponsPending = 0;
+    std::int32_t* reserveAmmo = nullptr;
+    std::int32_t* maxReserveAmmo = nullptr;
+    std::int32_t* grenadeCounts = nullptr;
+    std::int32_t* grenadeMaxCounts = nullptr;
+    std::int32_t selectedGrenadeType = 0;
+    std::int32_t grenadeToThrowType = -1;
+    GameObject* heldObject = nullptr;
+    std::uint8_t heldObjectFromWorld = 0;
+    Weapon* turretWeapon = nullptr;
+    std::uint8_t mountedOnTurret = 0;
+    GameObject* mountedTurret = nullptr;
+    GameObject* previousMountedTurret = nullptr;
+    GameObject* homeTurret = nullptr;
+    vector3df turretExitPosition;
+    PerkSet perks;
+    std::int32_t* m_perksQuantity = nullptr;
+    std::uint8_t* killStreaksEnabled = nullptr;
+    std::int32_t fireSoundIndex = 0;
+    std::uint8_t fireLoopSoundActive = 0;
+    std::uint8_t hasFired = 0;
+    float recoilKickYaw = 0.0f;
+    float recoilKickPitch = 0.0f;
+    float recoilPitchAccum = 0.0f;
+    float aimJitter[2] = {};
+
+    // ---- Actions, stance and movement.
+    std::int32_t pendingAction = 0;
+    std::uint8_t crouched = 0;
+    std::uint8_t crouchedLastFrame = 0;
+    std::uint8_t crouchChanged = 0;
+    std::uint8_t crouchPending = 0;
+    std::uint8_t crouchAllowed = 1;
+    std::uint8_t sprintSlide = 0;
+    std::uint8_t triggerHeld = 0;
+    std::uint8_t sprinting = 0;
+    std::uint8_t sprintRequested = 0;
+    std::uint8_t sprintHeld = 0;
+    std::uint8_t stopSprintRequest = 0;
+    std::uint8_t sliding = 0;
+    std::int32_t slideTime = 0;
+    std::uint8_t groundedFlag = 1;
+    float fallDistance = 0.0f;
+    std::int32_t sprintTime = 0;
+    std::int32_t sprintRampMs = 500;
+    std::int32_t sprintRecovery = 0;
+    float sprintInput = 0.0f;
+    std::uint8_t sprintMarker = 0;
+    float stamina = 10000.0f;
+    std::int32_t staminaCooldown = 0;
+    float bodyYaw = 0.0f;
+    float aimPitch = 0.0f;
+    float aimYaw = 0.0f;
+    std::uint8_t sweepReverse = 1;
+    std::uint8_t aimEnabled = 0;
+    std::uint8_t scriptAimFlag = 0;
+    vector3df spineRotation;
+    vector3df moveVelocity;
+    vector3df desiredMove;
+    vector3df playerMoveDirection;
+    float speedFactor = 0.0f;
+    float speedFactorCopy = 0.0f;
+    std::int32_t stunTime = 0;
+    std::int32_t slowdownTime = 0;
+    std::int32_t flashTime = 0;
+    std::uint8_t airborne = 0;
+    vector3df airVelocity;
+    float fallStartHeight = 0.0f;
+    std::uint8_t landed = 0;
+    std::uint8_t movedThisFrame = 0;
+    std::uint8_t stepAsideLeft = 0;
+    std::int32_t idleTime = 0;
+    vector3df idleAnchor;
+    std::uint8_t lineFollowing = 0;
+    std::uint8_t lineFollowingAlt = 0;
+    vector3df linePointA;
+    vector3df linePointB;
+    std::uint8_t inCutscene = 0;
+    std::int32_t slowMotionTime = 0;
+    vector3df previousPosition;
+    std::int32_t locomotionForward = 0;
+    float locomotionFrameRemainder = 0.0f;
+    vector3df recentSteps[kRecentSteps];
+    std::int32_t recentStepCount = 0;
+    LocomotionBlendSet* locomotionBlends = nullptr;
+    std::int32_t idleAnimation = -1;
+    vector3df moveOrderRotation;
+
+    // ---- Computer-controlled behaviour.
+    Character* target = nullptr;
+    std::int32_t targetSearchSector = 0;
+    GameObject* lostTarget = nullptr;
+    GameObject* aimedAtBy = nullptr;
+    std::int32_t targetSearchTimer = 0;
+    std::int32_t alertLevel = 0;
+    AwarenessManager* awarenessManager = nullptr;
+    AIController* aiController = nullptr;
+    GameObject* detectedObject = nullptr;
+    std::int32_t aiMode = 0;
+    std::uint8_t aiModeChanged = 0;
+    std::int32_t pendingReaction = 0;
+    std::int32_t lastFireDecisionTime = 0;
+    std::int32_t burstTimer = 0;
+    std::int32_t pauseTimer = 0;
+    std::int32_t pauseActive = 0;
+    std::int32_t aiTimerC = 0;
+    std::int32_t aiTimerCActive = 0;
+    std::int32_t moveOrderState = -1;
+    vector3df moveTarget;
+    float moveOrderSpeed = -1.0f;
+    std::int32_t moveOrderParams[kMoveOrderParams] = {};
+    std::int32_t moveTargetKind = -1;
+    GameObject* moveTargetObject = nullptr;
+    GameObject* moveSourceObject = nullptr;
+    std::int32_t moveStatus = 0;
+    std::uint8_t movePathStarted = 0;
+    std::uint8_t moveRestartPending = 0;
+    vector3df moveRestartTarget;
+    std::uint8_t moveOrderDone = 0;
+    std::uint8_t moveStartedFlag = 0;
+    std::uint8_t movingAnimation = 0;
+    CoverZone* coverZone = nullptr;
+    CoverZone* previousCoverZone = nullptr;
+    CoverZone* requestedCoverZone = nullptr;
+    CoverZone* spawnCoverZone = nullptr;
+    CoverZone* alternateCoverZone = nullptr;
+    std::int32_t coverSlot = -1;
+    std::uint8_t seatedOnMount = 0;
+    std::int32_t coverPeekMode = 0;
+    // SetCoverSide's value and the one before it.
+    std::uint8_t coverSide = 0;
+    std::uint8_t previousCoverSide = 0;
+    std::uint8_t heardNoise = 0;
+    vector3df noisePosition;
+    GameObject* meleeTarget = nullptr;
+    GameObject* lastMeleeTarget = nullptr;
+    std::uint8_t meleeEnabled = 1;
+    std::int32_t meleeCooldown = 500;
+    std::int32_t lastStandTime = 0;
+    GameObject* scriptTarget = nullptr;
+    GameObject* scriptLinkedObject = nullptr;
+    std::uint8_t alwaysSlowMotionKill = 0;
+    std::int32_t movementTime = 0;
+    std::int32_t recentAttackerCount = 0;
+    GameObject* recentAttackers[kMaxRecentAttackers] = {};
+    std::int32_t tagTimer = 0;
+    std::uint8_t sensorMark = 0;
+    std::int32_t radarSatelliteTimes[kRadarSatelliteKinds] = {};
+    std::uint8_t randomFlagA = 0;
+    std::uint8_t randomFlagB = 0;
+    std::uint8_t fireWhileDying = 0;
+    std::int32_t flagTimerA = 0;
+    std::int32_t flagTimerB = 0;
+    std::int32_t flagTimerC = 0;
+    std::uint8_t engaging = 0;
+    std::uint8_t enemiesNear = 0;
+    std::uint8_t fireWithoutTarget = 0;
+    std::uint8_t suppressFire = 0;
+    std::int32_t coverSearchCooldown = 0;
+    std::int32_t coverScanIndex = 0;
+    std::int32_t coverChangeTimer = 0;
+    std::int32_t coverMoveLockTimer = -1;
+    std::int32_t coverLeanSide = 0;
+    std::int32_t previousCoverSlot = -1;
+    std::int32_t coverExitCode = -1;
+    std::uint8_t coverFlag = 0;
+    std::uint8_t coverRequestFlag = 0;
+    std::uint8_t scriptEventFlag = 0;
+    std::uint8_t aiFlagExit = 0;
+    std::uint8_t stealthKillActive = 0;
+    std::int32_t duckTimer = 0;
+    std::uint8_t turretAimSettled = 1;
+    std::uint8_t offNavFloor = 0;
+    std::uint8_t fireReadyFlag = 1;
+    std::uint8_t weaponReadyFlag = 0;
+    std::uint8_t holdFlag = 0;
+    GameObject* incomingGrenade = nullptr;
+    GameObject* rocketInFlight = nullptr;
+    std::int32_t removalOrder = -1;
+    std::int32_t aiModeParam = 0;
+    std::int32_t lastGrenadeMetatype = -1;
+
+    // ---- Bones, animation and sound.
+    zanith::scene::ISceneNode* aimNode = nullptr;
+    zanith::scene::ISceneNode* headBone = nullptr;
+    zanith::scene::ISceneNode* neckBone = nullptr;
+    zanith::scene::ISceneNode* rightUpperArmBone = nullptr;
+    zanith::scene::ISceneNode* leftUpperArmBone = nullptr;
+    zanith::scene::ISceneNode* rightCalfBone = nullptr;
+    zanith::scene::ISceneNode* leftCalfBone = nullptr;
+    zanith::scene::ISceneNode* rightFootBone = nullptr;
+    zanith::scene::ISceneNode* leftFootBone = nullptr;
+    zanith::scene::ISceneNode* spineBone = nullptr;
+    zanith::scene::ISceneNode* upperSpineBone = nullptr;
+    Limb* limbTable = nullptr;
+    float ragdollBlendStart = 0.0f;
+    std::int32_t ragdollBlendEndMs = 0;
+    std::int32_t ragdollBlendLengthMs = 0;
+    GameObject* lookAtTarget = nullptr;
+    vector3df lookDirection{1.0f, 0.0f, 0.0f};
+    std::int32_t weaponHand = -1;
+    std::uint8_t transformUpdated = 0;
+    tymp::EmitterHandle sounds[kSoundEmitters];
+    GameObject* leftHandProp = nullptr;
+    GameObject* rightHandProp = nullptr;
+    std::int32_t reticleHitZone = 0;
+    std::int32_t damagedZone = 0;
+    std::uint8_t canBleed = 0;
+    std::uint8_t respawned = 0;
+
+    // ---- State the object code and its tests set and read until the
+    // character's own update, AI, loadout and network code fill it, and the
+    // calls of those parts that the object code makes (recorded).
+
+    // The team (-1 none); whether damage is applied; the time stamp set to
+    // the world time while the character is in use and to -1 when it is not;
+    // the two crouch offsets that lower the eyes; the keep-node mark (the
+    // navigation node is searched without hint and kept when none is found);
+    // the carried extra item and whether it is in use; the spawn point that
+    // spawned the character; what pins it down.
+    std::int32_t m_team = -1;
+    bool m_damageApplied = true;
+    std::int32_t m_timeStamp = -1;
+    float m_crouchOffsets[2] = {};
+    bool m_keepNode = false;
+    GameObject* m_extraItem = nullptr;
+    bool m_itemInUse = false;
+    SpawnPoint* m_spawner = nullptr;
+    GameObject* m_pinnedBy = nullptr;
+    // Cover: the in-cover mark, the preferred cover position (0 to 5, -1
+    // none), the side preference (0 unset); the points of the current path,
+    // first to last.
+    std::uint8_t m_inCover = 0;
+    std::int32_t m_preferredCoverPosition = -1;
+    std::int32_t m_coverSide = 0;
+    std::vector<vector3df> m_path;
+
+    // Movement over the navigation mesh and root motion: the first-person
+    // view mark, the traversal, climbing and vault permission marks with the
+    // climb height and distance, the sprint inputs, the pending path, the
+    // posture number (5: following a path), the path controller (its
+    // waypoints and current index), path heading and vector, the order value
+    // and mark, the current cover zone, the yaws, the input vector and stored
+    // move, the root-motion hold and height-keeping marks, the stance
+    // distance and the ground test ahead.
+    static constexpr std::int32_t kPostureFollowingPath = 5;
+    bool m_firstPersonView = false;
+    bool m_traversal = false;
+    bool m_climbing = false;
+    bool m_vaultPermitted = true;
+    float m_climbHeight = 0.0f;
+    float m_climbDistance = 0.0f;
+    bool m_sprintInputs[2] = {};
+    bool m_pendingPath = false;
+    std::int32_t m_posture = 0;
+    bool m_hasPathController = false;
+    std::vector<vector3df> m_waypoints;
+    std::int32_t m_waypointIndex = 0;
+    float m_pathHeading = 0.0f;
+    vector3df m_pathVector;
+    std::int32_t m_order = 0;
+    std::uint8_t m_orderMark = 0;
+    CoverZone* m_currentCoverZone = nullptr;
+    float m_viewYaw = 0.0f;
+    float m_traversalYaw = 0.0f;
+    vector3df m_inputVector;
+    vector3df m_storedMove;
+    bool m_rootMotionHold = false;
+    bool m_heightKeeping = false;
+    float m_stanceDistance = 0.0f;
+    bool m_groundAhead = true;
+    bool IsSprintInputHeld() const { return m_sprintInputs[0] || m_sprintInputs[1]; }
+    // A path controller at its last waypoint or without waypoints.
+    bool IsPathAtEnd() const
+    {
+        return m_waypoints.empty() || m_waypointIndex + 1 >= static_cast<std::int32_t>(m_waypoints.size());
+    }
+    bool HasWaypointsLeft() const
+    {
+        return m_waypointIndex >= 0 && m_waypointIndex < static_cast<std::int32_t>(m_waypoints.size());
+    }
+    // The move of this update from the input (refreshed first when asked,
+    // recorded): input vector x speed factor x dt, kept as the stored move.
+    vector3df TakeInputMove(std::int32_t dt, bool refreshInput);
+    bool HasGroundAhead(float distance) const { return m_groundAhead; }
+    void StartJump(const vector3df& velocity);
+    // The sprint switch's two marks and its timer (StopSprint clears them).
+    bool m_sprintToggle = false;
+    bool m_sprintLock = false;
+    std::int32_t m_sprintTimer = 0;
+    // A refused move while the sprint input is held: the arms react.
+    void ReactToRefusedMove();
+
+    // Game modes: the spot the drop-position search answers (the search
+    // between the carrier and a reference point is recorded), perk use
+    // (recorded, answering m_usePerkResult), the character's camera made the
+    // active one (recorded), the spawn point chosen last, killstreak
+    // launches (recorded, answering m_launchResult) and the mark that lets
+    // air strikes aim at the character.
+    vector3df m_dropPosition;
+    bool m_usePerkResult = true;
+    vector3df FindDropPosition(const vector3df& from, const vector3df& reference);
+    void MakeCameraActive();
+    GameObject* m_lastSpawnPoint = nullptr;
+    bool m_launchResult = true;
+    bool m_targetable = true;
+
+    // Blasts and sounds: the eye position, the perks' rows of values, the
+    // current enemy and the two values of a victim that the match statistics
+    // record.
+    vector3df m_eyePosition;
+    std::map<std::int32_t, std::array<std::int32_t, 2>> m_perkValues;
+    GameObject* m_enemy = nullptr;
+    std::int32_t m_statValues[2] = {};
+
+    // Taking cover on a state's entry: the cover weight (cover only above
+    // 0), the zone taken and its slot choice (recorded), the ally-in-cover
+    // mark and the zone an ally took.
+    float m_coverWeight = 0.0f;
+    std::uint8_t m_allyInCover = 0;
+    CoverZone* m_allyCoverZone = nullptr;
+    void SetCoverZone(CoverZone* zone);
+    void ChooseCoverSlot();
+    void SetAllyCoverZone(CoverZone* zone);
+
+    // State animations: the control mode (4: the local player), the
+    // weapon-busy and second-skeleton marks, the moving mark with the
+    // velocity, the idle inputs (variant with its mark, three idle marks,
+    // the posture word) and the name of the model its record names.
+    static constexpr std::int32_t kControlLocalPlayer = 4;
+    std::int32_t m_controlMode = 0;
+    bool m_weaponBusy = false;
+    bool m_secondSkeleton = false;
+    bool m_moving = false;
+    vector3df m_velocity;
+    bool m_idleVariantMark = false;
+    std::int32_t m_idleVariant = 0;
+    bool m_idleMarks[3] = {};
+    std::uint32_t m_postureWord = 0;
+    std::string m_modelName;
+    bool IsWeaponBusy() const { return m_weaponBusy; }
+
+    // What level-script conditions and network snapshots read: the hit mark
+    // with the last hitting object, the recon-plane timers, the two input
+    // marks, the death-wait mark, slow and fast movement, the crouch height
+    // offset, its own animation-end test, the engagement index, the
+    // awareness counter with the objects it is aware of, the teleport mark;
+    // its network block is kCharacterNetworkBlock bytes.
+    bool m_hitMark = false;
+    GameObject* m_lastHitBy = nullptr;
+    std::int32_t m_reconTimers[2] = {};
+    bool m_inputMarks[2] = {};
+    bool m_deathWait = false;
+    bool m_movingSlowly = false;
+    bool m_movingFast = false;
+    float m_crouchHeightOffset = 0.0f;
+    bool m_animationAtEnd = false;
+    std::int32_t m_engagementIndex = -1;
+    std::int32_t m_awareness = 0;
+    std::vector<GameObject*> m_awareOf;
+    bool m_teleport = false;
+    static constexpr std::size_t kCharacterNetworkBlock = 10;
+
+    // The loadout as the checkpoint file saves and restores it: inventory
+    // slots (a weapon and a presence value each; the vector's size is the
+    // slot capacity, m_slotCount the slots in use), the count of present
+    // weapons, the current slot (-1 none) and the special-action flag.
+    struct InventorySlot
+    {
+        Weapon* weapon = nullptr;
+        std::int32_t presence = 0;
+    };
+    std::vector<InventorySlot> m_slots;
+    std::int32_t m_slotCount = 0;
+    std::int32_t m_presentWeaponCount = 0;
+    std::int32_t m_currentSlot = -1;
+    // Keeps the present count in step; ignored for a bad index.
+    void SetSlotPresence(std::int32_t slot, std::int32_t value);
+    bool m_specialAction = false;
+
+    // The network correction of a human player: the network-hold mark, the
+    // network movement test, the landing (recorded) and its animation index
+    // (0 or below: none).
+    bool m_networkHold = false;
+    bool m_acceptsNetworkMove = true;
+    std::int32_t m_landingAnimation = 0;
+    bool AcceptsNetworkMove(float yaw) const { return m_acceptsNetworkMove; }
+    void Land();
+
+    // Level script actions on characters and the player: turrets, weapons
+    // and hand items (recorded), the script toggle, mark and mode, the AI
+    // priority, the weapon damage, the companion, and the path table that a
+    // scatter around a path key reads.
+    void Record(const std::string& operation, const std::string& detail = "");
+    static std::string ObjectName(GameObject* object);
+    void ClearTurret();
+    // Recorded with the triggerer it takes the weapon from.
+    void TakeWeapon(std::int32_t weapon);
+    // The grenade-rack swap (pending action 20) of the grenade type.
+    static constexpr std::int32_t kActionPickup = 20;
+    void RequestPickup(std::int32_t value);
+    void SelectWeaponSlot(std::int32_t slot);
+    void SetOtherWeaponSlots(bool present);
+    void AddAmmo(std::int32_t type, std::int32_t amount);
+    void DropSpecialWeapons();
+    void ShowLeftHandItem(bool show);
+    void ShowHandItem(bool show);
+    void ApplyScriptToggle(bool on);
+    void SetScriptToggle(bool on) { m_scriptToggle = on; }
+    bool GetScriptToggle() const { return m_scriptToggle; }
+    bool m_scriptToggle = false;
+    std::uint8_t m_scriptMark = 0;
+    // Marks a change when the value differs.
+    void SetScriptMode(std::int32_t mode)
+    {
+        if (mode != m_scriptMode)
+            m_scriptModeChanged = true;
+        m_scriptMode = mode;
+    }
+    std::int32_t m_scriptMode = 0;
+    bool m_scriptModeChanged = false;
+    std::int32_t m_aiPriority = 100;
+    float m_weaponDamage = 0.0f;
+    float GetWeaponDamage() const { return m_weaponDamage; }
+    Character* m_companion = nullptr;
+    void SpawnEffectObject(bool on);
+    static constexpr std::int32_t kPathTableSize = 48;
+    struct PathTableEntry
+    {
+        std::int32_t key = 0;
+        vector3df position;
+    };
+    bool m_followsPathTable = false;
+    std::int32_t m_pathKey = -1;
+    std::vector<PathTableEntry> m_pathTable;
+    // The position of the key in the first kPathTableSize entries; (0, 0, 0)
+    // when none matches.
+    vector3df GetPathTablePosition(std::int32_t key) const;
+
+    // A level load and a checkpoint reload: the character's own animation
+    // preparation after its model is resolved (recorded), and the state word
+    // that the reload clears.
+    void PrepareAnimations();
+    std::int32_t m_checkpointStateWord = 0;
+
+private:
+    bool Launch(const char* operation);
+    // The record's word field (0 outside the record).
+    std::int32_t Field(std::int32_t field) const;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// Stand-in for the World's awareness table as a character reads it: up to
+// kMaxRecords records of a live mark and a value, the number in use and the
+// alert timer (ms), all set by tests.
+class AwarenessManager
+{
+public:
+    static constexpr std::int32_t kMaxRecords = 48;
+    struct Record
+    {
+        bool live = false;
+        std::int32_t value = 0;
+    };
+
+    // The number in use, never above the table.
+    std::int32_t GetRecordCount() const
+    {
+        return recordCount < 0 ? 0 : recordCount > kMaxRecords ? kMaxRecords : recordCount;
+    }
+
+    Record records[kMaxRecords];
+    std::int32_t recordCount = 0;
+    std::int32_t alertTimer = 0;
+};
