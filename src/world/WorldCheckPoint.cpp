@@ -124,7 +124,6 @@ void WriteLoadout(Character& character, CheckPointRecord& record)
 
 void ReadLoadout(Character& character, const CheckPointRecord& record)
 {
-    character.m_presentWeaponCount = record.presentWeapons;
     character.m_currentSlot = record.currentWeapon;
     character.SetGrenadeCount(record.grenades[0], 0);
     character.SetGrenadeCount(record.grenades[1], 1);
@@ -149,7 +148,11 @@ void ReadLoadout(Character& character, const CheckPointRecord& record)
         }
         character.SetSlotPresence(static_cast<std::int32_t>(i), record.slots[i].presence);
     }
-    character.m_presentWeaponCount = record.presentWeapons;
+    // The count of an edited file is held to the slots it describes; it is
+    // taken after the slots, whose presence marks count up and down from the
+    // character's own count.
+    character.m_presentWeaponCount =
+        std::clamp<std::int32_t>(record.presentWeapons, 0, static_cast<std::int32_t>(record.slots.size()));
     if (record.currentWeapon >= 0 && record.presentWeapons > 0)
         character.RefreshWeaponAttachment();
     for (std::int32_t type = 0; type < CheckPointRecord::kAmmoTypes; ++type) {

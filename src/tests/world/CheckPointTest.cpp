@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -631,6 +632,21 @@ TEST_F(CheckPoint, CutOrDamagedFilesRestoreNothing)
     CheckPointLevel::WriteFile(longer);
     level.world.LoadCheckPointFile(false);
     EXPECT_EQ(level.player->m_slots[0].weapon->GetClipAmmo(), 10);
+}
+
+// An edited present-weapon count (the fuzz target found the lowest one) is
+// held to the slots the record describes.
+TEST_F(CheckPoint, AnEditedPresentWeaponCountIsHeldToTheSlots)
+{
+    level.AddRifles(3);
+    for (std::int32_t present : {std::numeric_limits<std::int32_t>::min(), -1, 2, 3, 4,
+                                 std::numeric_limits<std::int32_t>::max()}) {
+        CheckPointRecord record = gametest::SampleCheckPointRecord(3);
+        record.presentWeapons = present;
+        CheckPointLevel::WriteFile(record.ToBytes());
+        level.world.LoadCheckPointFile(false);
+        EXPECT_EQ(level.player->m_presentWeaponCount, std::clamp(present, 0, 3)) << present;
+    }
 }
 
 // A record with more slots than the player has restores no loadout.
