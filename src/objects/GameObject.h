@@ -174,6 +174,10 @@ public:
     // of object's name.
     virtual void OfferLink(GameObject* object);
     virtual void UnlinkObject(GameObject* object);
+    // Drops every reference this object holds to one that is about to be
+    // deleted: UnlinkObject, then owner, user, triggerer, launcher, targets,
+    // turn and script objects, the attachment and the mount.
+    void ForgetObject(GameObject* object);
     virtual void SetLinkedObject(GameObject* object) { m_linkedObject = object; }
     // Sets the event's bit (event mod 256 below 32 only), stores the user
     // and a non-null triggerer, marks the room active; a spawn point in a
