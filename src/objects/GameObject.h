@@ -634,6 +634,8 @@ public:
     float m_mountSeatPitch = 0;
     std::uint8_t m_mountSmoothFollow = 0;
     zanith::scene::ISceneNode* m_mountSeat = nullptr;
+    // Set once this object, as a mount, has logged that its seat cannot be inverted.
+    std::uint8_t m_seatWarned = 0;
     std::int32_t m_recordValue31 = 0;
     std::uint32_t m_inAutomatonUpdate = 0;
     // Set while Reset runs, so that owned objects that own this one back
