@@ -69,6 +69,7 @@ public:
         kTypeTurret = 12,
         kTypeGrenade = 13,
         kTypePickableObject = 16,
+        kTypeAmbientSound = 20,
         kTypeWeaponAttachment = 21,
     };
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 
+#include "objects/AmbientSound.h"
+#include "objects/CoverZone.h"
 #include "objects/GameObject.h"
 #include "objects/IterationConditionFlag.h"
 #include "objects/ObjectRecords.h"
@@ -154,6 +156,12 @@ void GameObjectManager::RegisterKind(std::int32_t type, KindConstructor construc
         Kinds()[type] = constructor;
     else
         Kinds().erase(type);
+}
+
+void GameObjectManager::RegisterBuiltKinds()
+{
+    AmbientSound::Register();
+    CoverZone::Register();
 }
 
 GameObject* GameObjectManager::CreateFromStream(RecordReader& in, GameObject* owner)

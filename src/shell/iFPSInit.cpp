@@ -8,6 +8,7 @@
 #include "brum/TaskDirector.h"
 #include "brum/TaskThread.h"
 #include "brum/Thread.h"
+#include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "resources/CustomFileSystem.h"
 #include "resources/FileManager.h"
@@ -108,6 +109,7 @@ bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     AKLogger::LoadFilters();
     Application::Init(device);
     FileManager::Create();
+    GameObjectManager::RegisterBuiltKinds();
     SoundManager::Create();
     // The web library's answer does not stop the start-up.
     (void)m_webmoor.Initialize(webmoor::Webmoor::CreationSettings());

@@ -8,12 +8,19 @@
 #include "brum/TaskDirector.h"
 #include "brum/TaskManager.h"
 #include "brum/TaskThread.h"
+#include "objects/AmbientSound.h"
+#include "objects/CoverZone.h"
+#include "objects/GameObjectManager.h"
+#include "resources/BufferStream.h"
 #include "resources/FileManager.h"
 #include "standin/SaveGameManager.h"
 #include "support/ApplicationMachine.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitCover.h"
+#include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -150,6 +157,40 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     EXPECT_EQ(nullptr, Gameplay::s_instance) << "deleted with the machine";
     EXPECT_EQ(0u, CpuWorkers());
     brum::fs::SetAlternateDataDir(0, "");
+}
+
+// Found from outside: only tests registered object kinds, so in the running
+// game cover zones and ambient sounds loaded as plain objects.
+TEST(iFPSInit, TheStartUpRegistersEveryBuiltObjectKind)
+{
+    MachineKit kit;
+    kit.SetMachine(gametest::StartUpMachine());
+    gametest::TestApplication& app = kit.Start();
+    CommandLine line({});
+    ASSERT_TRUE(app.Init(app.device));
+
+    gametest::BasicFields zone;
+    zone.name = "Cover";
+    gametest::BasicFields wind;
+    wind.name = "Wind";
+    const gametest::Bytes gmap = gametest::BuildGmap({{gametest::BuildCoverZoneRecord({}, zone), 0},
+                                                      {gametest::BuildAmbientSoundRecord({}, wind), 0}});
+    BufferStream file(BufferStream::kRead, static_cast<std::int32_t>(gmap.size()),
+                      const_cast<std::uint8_t*>(gmap.data()));
+    {
+        GameObjectManager level(nullptr);
+        level.LoadGmap(file, 1);
+        std::vector<std::string> kinds;
+        for (GameObject* object = level.GetHead(); object; object = object->m_next)
+            kinds.push_back(std::string(object->GetName()) + (dynamic_cast<CoverZone*>(object)      ? " CoverZone"
+                                                              : dynamic_cast<AmbientSound*>(object) ? " AmbientSound"
+                                                                                                    : " plain"));
+        std::sort(kinds.begin(), kinds.end());
+        EXPECT_EQ(kinds, (std::vector<std::string>{"Cover CoverZone", "Wind AmbientSound"}));
+    }
+    // The registry is the process's: the kinds go again for the tests after.
+    GameObjectManager::RegisterKind(GameObject::kTypeCoverZone, nullptr);
+    GameObjectManager::RegisterKind(GameObject::kTypeAmbientSound, nullptr);
 }
 
 // A named level that cannot be found ends the start-up: Init answers false
