@@ -112,7 +112,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         "CustomTexturePolicySelector::CustomTexturePolicySelector",
         "AvatarsManager::AvatarsManager",
         "SoundManager::Create",
-        "Webmoor::Initialize linux linux",
         "MultiplayerManager::LoadTables",
         "OnlineServicesManager::Init",
         // The settings created and loaded: no record yet, so a first run's
@@ -128,6 +127,9 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     };
     EXPECT_EQ(expected, Services());
 
+    // The real web library, with the platform's device fields.
+    EXPECT_TRUE(app.m_webmoor.IsInitialized());
+    EXPECT_EQ("linux", webmoor::Webmoor::CreationSettings().osName);
     EXPECT_EQ(app.device.get(), app.GetDevice());
     EXPECT_STREQ("/previous/", brum::fs::GetAlternateDataDir(0)) << "slot 0 put back";
     EXPECT_FALSE(brum::fs::IsUsingAlternateDataDirs()) << "switch put back";
@@ -149,7 +151,7 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     delete kit.app;
     kit.app = nullptr;
     EXPECT_EQ((std::vector<std::string>{"PostEffects::Destroy", "SoundManager::Destroy", "AchievementsManager::Destroy",
-                                        "SaveGameManager::Destroy", "Webmoor::~Webmoor",
+                                        "SaveGameManager::Destroy",
                                         "FrameDevice::~FrameDevice"}),
               Services());
     EXPECT_EQ(nullptr, MultiplayerManager::s_instance);
