@@ -172,6 +172,14 @@ TEST(SettingsRecord, CipherBlobs)
     }
 }
 
+// The record of settings filled by Fill.
+std::vector<std::uint8_t> FilledRecord()
+{
+    GameSettings writer;
+    Fill(writer);
+    return gametest::WriteSettingsRecord(writer);
+}
+
 TEST(SettingsRecord, SaveAndLoadKeepEverythingButThePassword)
 {
     SettingsScope scope;
@@ -311,12 +319,7 @@ TEST(SettingsRecord, StoredMatchValuesAndTheCheckpointHeader)
 TEST(SettingsRecord, DamagedRecordsAreRefusedWithoutOverreading)
 {
     SettingsScope scope;
-    std::vector<std::uint8_t> record;
-    {
-        GameSettings writer;
-        Fill(writer);
-        record = gametest::WriteSettingsRecord(writer);
-    }
+    std::vector<std::uint8_t> record = FilledRecord();
     const std::size_t profileAt = kAttachmentCount + 4 + 4 * 7 + 16 + 5 + 21;
     const std::size_t passwordAt = profileAt + 8 + 16;
     struct Damage
@@ -400,12 +403,7 @@ TEST(SettingsRecord, AnUnreadableSaveStartsAFreshRecordAndSaysSoOnce)
 TEST(SettingsRecord, ARecordCutAtAnyLengthLoadsOrStartsFresh)
 {
     SettingsScope scope;
-    std::vector<std::uint8_t> record;
-    {
-        GameSettings writer;
-        Fill(writer);
-        record = gametest::WriteSettingsRecord(writer);
-    }
+    std::vector<std::uint8_t> record = FilledRecord();
     for (std::size_t size = 0; size <= record.size(); ++size) {
         GameSettings::ClearMainCharacterWeaponAttachments();
         scope.WriteSave(std::vector<std::uint8_t>(record.begin(), record.begin() + size));
