@@ -79,7 +79,7 @@ public:
 
 private:
     // Continuous collision for a dynamic body: the steps that move it
-    // further than its size are swept.
+    // further than a quarter of its smallest extent are swept.
     void SweepFastSteps();
     std::string m_name;
     std::uint32_t m_filterInfo = 0;
