@@ -82,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // were otherwise.
         constexpr std::int32_t kKept = 12345;
         settings.continueChapter = settings.continueMap = settings.currentDifficulty = kKept;
-        if (!gametest::ReadSettingsRecord(settings, record))
+        const bool read = gametest::ReadSettingsRecord(settings, record);
+        // The other readers' inputs find no checkpoint file of this one.
+        std::remove(World::GetCheckPointPath());
+        if (!read)
             std::abort();
         std::int32_t words[5] = {kKept, kKept, kKept, kKept, kKept};
         if (size - 1 >= sizeof words)
