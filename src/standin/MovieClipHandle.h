@@ -7,7 +7,7 @@
 
 // Stand-in for the movie player's handle on a character (a clip) until the
 // game's host layer is built; named for the game, since the movie player has
-// a MovieClipHandle of its own. A handle names a clip by movie index and path
+// a vantle::CharacterHandle of its own. A handle names a clip by movie index and path
 // and finds it again at every use; clips are records that tests register
 // (AddClip) and read back. An empty or unresolved handle answers every query
 // with its default.
