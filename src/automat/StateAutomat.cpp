@@ -164,7 +164,9 @@ bool StateAutomat::Update(std::int32_t dt)
         bool subFinished = false;
         if (m_currentState) {
             subFinished = UpdateState(m_currentState, dt);
-            TakeTransition(m_currentState);
+            // The update's hooks may have stopped this machine.
+            if (m_currentState)
+                TakeTransition(m_currentState);
         }
         if (!m_changePending || !subFinished) {
             m_time = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_time) + static_cast<std::uint32_t>(dt));
@@ -190,7 +192,9 @@ bool StateAutomat::Update(std::int32_t dt)
         State* state = m_currentState;
         const bool enteredAlready = state->m_lastEntryFrame == s_frameId && state->m_record->subAutomaton == -1;
         chainStop = EnterState(state) || enteredAlready;
-        UpdateState(state, dt);
+        // An entry hook that stopped or restarted the machine has moved it on.
+        if (m_currentState == state)
+            UpdateState(state, dt);
         if (m_currentState)
             TakeTransition(m_currentState);
         if (chainStop)
@@ -314,10 +318,15 @@ bool StateAutomat::UpdateState(State* state, std::int32_t dt)
         m_owner->UpdateState(state, dt);
         return false;
     }
-    if (!m_subAutomat->IsRunning())
+    StateAutomat* sub = m_subAutomat;
+    if (!sub->IsRunning())
         return false;
-    m_subAutomat->Update(dt);
-    return !m_subAutomat->IsRunning();
+    sub->Update(dt);
+    // A hook may have stopped or restarted this machine meanwhile: then the
+    // state the sub-automaton ran for is gone and nothing finished in it.
+    if (m_subAutomat != sub)
+        return false;
+    return !sub->IsRunning();
 }
 
 void StateAutomat::ExitState(State* state) { m_owner->OnExitState(state); }

@@ -25,41 +25,9 @@
 
 namespace {
 
-constexpr int kGrid = 100;          // quads a side, 1 m each: 20,000 triangles
-constexpr int kPartRows = 10;       // rows of quads per part
 constexpr int kBoxes = 200;
 constexpr int kRays = 10000;
 constexpr float kBounds[6] = {-6000.0f, -2000.0f, -6000.0f, 6000.0f, 6000.0f, 6000.0f};
-
-// The grid's parts: kPartRows rows of quads each, a gentle slope in x.
-struct Part
-{
-    std::vector<PhysicsEnvironmentMesh::Vertex> vertices;
-    std::vector<std::uint16_t> indices;
-};
-
-std::vector<Part> GridParts()
-{
-    std::vector<Part> parts;
-    for (int row0 = 0; row0 < kGrid; row0 += kPartRows) {
-        Part part;
-        for (int r = row0; r <= row0 + kPartRows; ++r)
-            for (int c = 0; c <= kGrid; ++c)
-                part.vertices.push_back({c - kGrid / 2.0f, c * 0.05f, r - kGrid / 2.0f,
-                                         static_cast<std::int16_t>(c * 256 / kGrid),
-                                         static_cast<std::int16_t>(r * 256 / kGrid)});
-        for (int r = 0; r < kPartRows; ++r)
-            for (int c = 0; c < kGrid; ++c) {
-                const auto a = static_cast<std::uint16_t>(r * (kGrid + 1) + c);
-                const auto b = static_cast<std::uint16_t>(a + 1);
-                const auto d = static_cast<std::uint16_t>(a + kGrid + 1);
-                const auto e = static_cast<std::uint16_t>(d + 1);
-                part.indices.insert(part.indices.end(), {a, b, e, a, e, d});
-            }
-        parts.push_back(std::move(part));
-    }
-    return parts;
-}
 
 btVector3 BoxPosition(int i) { return btVector3((i % 20) * 2.0f - 20.0f, 5.0f + (i / 20) * 1.5f, (i / 20) * 2.0f - 10.0f); }
 
@@ -73,16 +41,7 @@ struct ManagerScene
         resources.Mount();
         record.LoadMap(kMapResource);
         manager = std::make_unique<PhysicsManager>(kBounds);
-        for (const Part& part : GridParts()) {
-            std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(new PhysicsEnvironmentMesh::Vertex[part.vertices.size()]);
-            std::copy(part.vertices.begin(), part.vertices.end(), vertices.get());
-            std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[part.indices.size()]);
-            std::copy(part.indices.begin(), part.indices.end(), indices.get());
-            manager->GetEnvironmentMesh()->AddPart(static_cast<std::int32_t>(part.vertices.size()), std::move(vertices),
-                                                   static_cast<std::int32_t>(part.indices.size()), std::move(indices),
-                                                   &record);
-        }
-        manager->GetEnvironmentMesh()->Compile(-1, false);
+        gametest::AddGridMesh(manager->GetEnvironmentMesh(), &record);
     }
     void AddBoxes()
     {
@@ -125,8 +84,8 @@ struct RawScene
     {
         world.setGravity(btVector3(0.0f, -9.8f, 0.0f));
         world.getSolverInfo().m_numIterations = 4;
-        parts = GridParts();
-        for (Part& part : parts) {
+        parts = gametest::BuildGridParts();
+        for (gametest::GridPart& part : parts) {
             btIndexedMesh mesh;
             mesh.m_numTriangles = static_cast<int>(part.indices.size() / 3);
             mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(part.indices.data());
@@ -166,7 +125,7 @@ struct RawScene
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
-    std::vector<Part> parts;
+    std::vector<gametest::GridPart> parts;
     btTriangleIndexVertexArray meshes;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
     std::unique_ptr<btRigidBody> level;

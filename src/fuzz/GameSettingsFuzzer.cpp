@@ -1,8 +1,11 @@
 // Reads arbitrary bytes as the settings' outside data: the first byte chooses
-// the game-parameter string (0, the bytes up to the first NUL) or the
-// settings record "SaveGame.bin" (1). No read may leave the input, a refused
-// string changes nothing, and whatever is taken stays in its range.
+// the game-parameter string (0, the bytes up to the first NUL), the settings
+// record "SaveGame.bin" (1), or the checkpoint file "CheckPoint.bin" whose
+// header a whole settings record takes where the campaign goes on from (2).
+// No read may leave the input, a refused string changes nothing, and whatever
+// is taken stays in its range.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,8 +16,11 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "settings/GameSettings.h"
+#include "standin/AchievementsManager.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/WorldSynchronizer.h"
+#include "support/SettingsFixtures.h"
+#include "world/World.h"
 
 namespace {
 
@@ -58,6 +64,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (std::strcmp(match.roomName, "kept") != 0 || match.worldId != MultiplayerMatchSettings::kDefaultWorldId))
             std::abort();
         CheckRanges(match);
+        return 0;
+    }
+    if (data[0] == 2) {
+        static const std::vector<std::uint8_t> record = [] {
+            AchievementsManager::GetInstance()->Init();
+            GameSettings writer;
+            return gametest::WriteSettingsRecord(writer);
+        }();
+        std::FILE* file = std::fopen(World::GetCheckPointPath(), "wb");
+        if (file == nullptr)
+            return 0;
+        const bool written = std::fwrite(data + 1, 1, size - 1, file) == size - 1;
+        if (std::fclose(file) != 0 || !written)
+            return 0;
+        // The header's words where it holds them all; the values as they
+        // were otherwise.
+        constexpr std::int32_t kKept = 12345;
+        settings.continueChapter = settings.continueMap = settings.currentDifficulty = kKept;
+        const bool read = gametest::ReadSettingsRecord(settings, record);
+        // The other readers' inputs find no checkpoint file of this one.
+        std::remove(World::GetCheckPointPath());
+        if (!read)
+            std::abort();
+        std::int32_t words[5] = {kKept, kKept, kKept, kKept, kKept};
+        if (size - 1 >= sizeof words)
+            std::memcpy(words, data + 1, sizeof words);
+        if (settings.continueChapter != words[1] || settings.continueMap != words[2] ||
+            settings.currentDifficulty != words[3])
+            std::abort();
+        GameSettings::ClearMainCharacterWeaponAttachments();
         return 0;
     }
     // Exactly the input, so that the sanitizer sees any byte read past it.

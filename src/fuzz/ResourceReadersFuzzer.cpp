@@ -35,10 +35,10 @@ void ReadIndex(const std::uint8_t* data, std::size_t size)
         manager.GetFolder(id, folder, sizeof folder);
         // Every file lies in its folder, found again by its path.
         if (*path && std::strchr(path, '/') && std::strlen(folder) < sizeof folder - 1) {
-            const std::int32_t listed = manager.ListFolder(folder, ids.data());
+            const std::int32_t listed = manager.ListFolder(folder, ids.data(), count);
             if (listed > count)
                 std::abort();
-            manager.ListFolderByPrefix(folder, name, ids.data());
+            manager.ListFolderByPrefix(folder, name, ids.data(), count);
         }
         manager.FindAnimationFolder(name);
     }

@@ -1,6 +1,7 @@
-// Writes game-parameter strings and settings records (version 102, version
-// 100, and one with a damaged profile blob) as the starting corpus of the
-// settings fuzz target.
+// Writes game-parameter strings, settings records (version 102, version 100,
+// and one with a damaged profile blob) and checkpoint files (a whole record,
+// its header, a header cut short) as the starting corpus of the settings fuzz
+// target.
 
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "settings/GameSettings.h"
 #include "support/SeedFile.h"
+#include "world/CheckPointRecord.h"
 #include "support/SettingsFixtures.h"
 
 int main(int argc, char** argv)
@@ -36,5 +38,16 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> damaged = record;
     gametest::PutWord(damaged, 696, 1000);
     ok &= gametest::WriteSeedFile(folder, "damaged", damaged, 1);
+
+    CheckPointRecord checkpoint;
+    checkpoint.chapter = 2;
+    checkpoint.map = 1;
+    checkpoint.difficulty = 3;
+    const std::vector<std::uint8_t> file = checkpoint.ToBytes();
+    ok &= gametest::WriteSeedFile(folder, "checkpoint", file, 2);
+    ok &= gametest::WriteSeedFile(folder, "checkpoint_header", std::vector<std::uint8_t>(file.begin(), file.begin() + 20),
+                                  2);
+    ok &= gametest::WriteSeedFile(folder, "checkpoint_cut", std::vector<std::uint8_t>(file.begin(), file.begin() + 11),
+                                  2);
     return ok ? 0 : 1;
 }

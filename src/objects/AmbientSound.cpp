@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "objects/GameObjectManager.h"
 #include "records/AmbientSound.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
@@ -21,6 +22,14 @@ constexpr std::uint32_t kColourOuter = 0xFF00FF00;
 constexpr std::uint32_t kColourAttenuation = 0xFF0000FF;
 
 } // namespace
+
+void AmbientSound::Register()
+{
+    GameObjectManager::RegisterKind(kTypeAmbientSound, [](std::int32_t type, Structs::GameObjectBasic* record,
+                                                          GameObject* owner, World* world) -> GameObject* {
+        return new AmbientSound(type, record, owner, world);
+    });
+}
 
 AmbientSound::AmbientSound(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world)
     : GameObject(type, record, owner, world)

@@ -22,6 +22,8 @@ public:
 
     AmbientSound(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world);
     ~AmbientSound() override;
+    // Registers the kind with the object factory for its type id.
+    static void Register();
 
     void Load(DataStream* stream) override;
     Structs::GameObjectBasic* GetDescriptor() override { return m_record; }

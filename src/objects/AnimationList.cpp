@@ -138,9 +138,9 @@ bool AnimationList::ResolveName(const char* name, GameObject* owner, Resolution&
         const std::int32_t first = files.FindFileByPrefix(fullName.c_str());
         char folder[256];
         if (first >= 0 && files.GetFolder(first, folder, sizeof folder)) {
-            const std::int32_t found = files.ListFolderByPrefix(folder, fullName.c_str(), nullptr);
+            const std::int32_t found = files.ListFolderByPrefix(folder, fullName.c_str(), nullptr, 0);
             std::vector<std::int32_t> ids(static_cast<std::size_t>(std::max(found, 0)));
-            files.ListFolderByPrefix(folder, fullName.c_str(), ids.data());
+            files.ListFolderByPrefix(folder, fullName.c_str(), ids.data(), static_cast<std::int32_t>(ids.size()));
             for (std::size_t i = 0; i < ids.size() && table.count < kMaxResolved; ++i) {
                 table.ids[table.count][0] = ids[i];
                 table.ids[table.count][1] = -1;

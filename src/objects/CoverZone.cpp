@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "characters/Character.h"
+#include "objects/GameObjectManager.h"
 #include "random/GameRandom.h"
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
@@ -64,6 +65,14 @@ bool ProjectOnNavMesh(const NavMeshPathFinding* search, const vector3df& point, 
 } // namespace
 
 const CoverZone::vector3df CoverZone::k_invalidPosition(999999.0f, 999999.0f, 999999.0f);
+
+void CoverZone::Register()
+{
+    GameObjectManager::RegisterKind(kTypeCoverZone, [](std::int32_t type, Structs::GameObjectBasic* record,
+                                                       GameObject* owner, World* world) -> GameObject* {
+        return new CoverZone(type, record, owner, world);
+    });
+}
 
 CoverZone::CoverZone(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world)
     : GameObject(type, record, owner, world)

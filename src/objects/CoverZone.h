@@ -36,6 +36,8 @@ public:
 
     CoverZone(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world);
     ~CoverZone() override;
+    // Registers the kind with the object factory for its type id.
+    static void Register();
 
     void Load(DataStream* stream) override;
     void Init() override;

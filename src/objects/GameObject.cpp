@@ -74,3 +74,22 @@ void GameObject::UnlinkObject(GameObject* object)
     if (m_linkedObject == object)
         SetLinkedObject(nullptr);
 }
+
+void GameObject::ForgetObject(GameObject* object)
+{
+    if (!object || object == this)
+        return;
+    UnlinkObject(object);
+    // The mount first: leaving the attachment takes the seat again. Both go
+    // while the other object's nodes still exist.
+    if (m_mount == object)
+        SetMount(nullptr, 0);
+    if (m_attachParent == object)
+        Detach();
+    for (GameObject** link : {&m_owner, &m_ownerMP, &m_launcher, &m_user, &m_triggerer, &m_turnTarget, &m_scriptObject})
+        if (*link == object)
+            *link = nullptr;
+    for (std::int32_t i = 0; i < m_targetCount; ++i)
+        if (m_targets[i] == object)
+            m_targets[i] = nullptr;
+}

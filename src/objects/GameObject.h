@@ -69,6 +69,7 @@ public:
         kTypeTurret = 12,
         kTypeGrenade = 13,
         kTypePickableObject = 16,
+        kTypeAmbientSound = 20,
         kTypeWeaponAttachment = 21,
     };
 
@@ -174,6 +175,10 @@ public:
     // of object's name.
     virtual void OfferLink(GameObject* object);
     virtual void UnlinkObject(GameObject* object);
+    // Drops every reference this object holds to one that is about to be
+    // deleted: UnlinkObject, then owner, user, triggerer, launcher, targets,
+    // turn and script objects, the attachment and the mount.
+    void ForgetObject(GameObject* object);
     virtual void SetLinkedObject(GameObject* object) { m_linkedObject = object; }
     // Sets the event's bit (event mod 256 below 32 only), stores the user
     // and a non-null triggerer, marks the room active; a spawn point in a
@@ -630,6 +635,8 @@ public:
     float m_mountSeatPitch = 0;
     std::uint8_t m_mountSmoothFollow = 0;
     zanith::scene::ISceneNode* m_mountSeat = nullptr;
+    // Set once this object, as a mount, has logged that its seat cannot be inverted.
+    std::uint8_t m_seatWarned = 0;
     std::int32_t m_recordValue31 = 0;
     std::uint32_t m_inAutomatonUpdate = 0;
     // Set while Reset runs, so that owned objects that own this one back

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <map>
 
+#include "characters/Character.h"
+#include "objects/AmbientSound.h"
+#include "objects/CoverZone.h"
 #include "objects/GameObject.h"
 #include "objects/IterationConditionFlag.h"
 #include "objects/ObjectRecords.h"
@@ -156,6 +159,13 @@ void GameObjectManager::RegisterKind(std::int32_t type, KindConstructor construc
         Kinds().erase(type);
 }
 
+void GameObjectManager::RegisterBuiltKinds()
+{
+    AmbientSound::Register();
+    Character::RegisterKind();
+    CoverZone::Register();
+}
+
 GameObject* GameObjectManager::CreateFromStream(RecordReader& in, GameObject* owner)
 {
     Application::PumpWhileLoading();
@@ -289,6 +299,7 @@ void GameObjectManager::InitObject(GameObject* object)
 void GameObjectManager::PrepareCheckpointReload(const std::int32_t* gmaps, std::int32_t count)
 {
     const std::int32_t* gmapsEnd = gmaps && count > 0 ? gmaps + count : gmaps;
+    std::vector<GameObject*> deleted;
     GameObject* next = nullptr;
     for (GameObject* object = GetHead(); object; object = next) {
         next = object->m_next;
@@ -302,9 +313,17 @@ void GameObjectManager::PrepareCheckpointReload(const std::int32_t* gmaps, std::
             object->ClearLinks();
             LeaveScene(object);
             Remove(object);
-            delete object;
+            deleted.push_back(object);
         }
     }
+    // What stays (frozen and pooled objects) forgets every object that goes,
+    // as RemoveObject unlinks the rest from the object it removes: no kept
+    // reference may outlive the reload.
+    for (GameObject* object = GetHead(); object; object = object->m_next)
+        for (GameObject* gone : deleted)
+            object->ForgetObject(gone);
+    for (GameObject* gone : deleted)
+        delete gone;
 }
 
 void GameObjectManager::RemoveObject(GameObject* object)

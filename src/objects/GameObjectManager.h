@@ -53,6 +53,9 @@ public:
     // registered kind builds a plain GameObject (with a level-2 log line).
     // A null constructor drops the registration.
     static void RegisterKind(std::int32_t type, KindConstructor constructor);
+    // Every kind the game builds registers itself; the program's start-up
+    // calls this once.
+    static void RegisterBuiltKinds();
 
     // The factory: the record class of the type id under the reader (peeked),
     // read within the reader's bounds, and the object built on it and

@@ -322,8 +322,12 @@ bool GameObject::TransformToSeat(GameObject* mount, const vector3df& point, zani
     const bool invertible = node->getAbsoluteTransformation().getInverse(inverse);
     const vector3df result = invertible ? inverse.transformVect(point) : vector3df();
     if (!invertible || !std::isfinite(result.X) || !std::isfinite(result.Y) || !std::isfinite(result.Z)) {
-        AKLogger::Log(AKLP_GENERAL, 2, "WARNING: the seat of %s cannot be inverted: the seat offset stays\n",
-                      mount && mount->GetName() ? mount->GetName() : "");
+        // The rider asks again on every frame: the mount says it once.
+        if (!mount || !mount->m_seatWarned)
+            AKLogger::Log(AKLP_GENERAL, 2, "WARNING: the seat of %s cannot be inverted: the seat offset stays\n",
+                          mount && mount->GetName() ? mount->GetName() : "");
+        if (mount)
+            mount->m_seatWarned = 1;
         return false;
     }
     local = result;

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 PhysicsBody::PhysicsBody(const Desc& desc, std::shared_ptr<btCollisionShape> shape)
     : m_name(desc.name), m_filterInfo(desc.filterInfo), m_mass(desc.mass), m_shape(std::move(shape))
@@ -35,7 +36,11 @@ void PhysicsBody::SetMotionType(std::int32_t motionType)
         m_body->setMassProps(m_mass, inertia);
         m_body->setCollisionFlags(flags);
         m_body->forceActivationState(ACTIVE_TAG);
+        SweepFastSteps();
     } else {
+        // Bodies the solver does not move need no sweep.
+        m_body->setCcdMotionThreshold(0.0f);
+        m_body->setCcdSweptSphereRadius(0.0f);
         m_body->setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         m_body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
         m_body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
@@ -47,6 +52,29 @@ void PhysicsBody::SetMotionType(std::int32_t motionType)
         }
     }
     m_body->updateInertiaTensor();
+}
+
+void PhysicsBody::SweepFastSteps()
+{
+    // A fixed step moves a fast body in one jump, and one that moves about
+    // its own size can pass through a thin level triangle between two steps.
+    // Bullet sweeps a sphere inside the shape over any step that moves the
+    // body further than the threshold: a quarter of its smallest extent (at
+    // half, boxes tumbling onto the level mesh still went through it).
+    btVector3 low;
+    btVector3 high;
+    btTransform identity;
+    identity.setIdentity();
+    m_shape->getAabb(identity, low, high);
+    const btVector3 extent = high - low;
+    const btScalar smallest = std::min(extent.x(), std::min(extent.y(), extent.z()));
+    if (!(smallest > 0.0f) || !std::isfinite(smallest)) {
+        m_body->setCcdMotionThreshold(0.0f);
+        m_body->setCcdSweptSphereRadius(0.0f);
+        return;
+    }
+    m_body->setCcdMotionThreshold(smallest * 0.25f);
+    m_body->setCcdSweptSphereRadius(smallest * 0.5f);
 }
 
 bool PhysicsBody::IsInWorld() const { return m_body->getBroadphaseHandle() != nullptr; }

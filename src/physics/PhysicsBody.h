@@ -78,6 +78,9 @@ public:
     const std::vector<PhysicsContactListener*>& GetContactListeners() const { return m_contactListeners; }
 
 private:
+    // Continuous collision for a dynamic body: the steps that move it
+    // further than a quarter of its smallest extent are swept.
+    void SweepFastSteps();
     std::string m_name;
     std::uint32_t m_filterInfo = 0;
     float m_mass = 0.0f;

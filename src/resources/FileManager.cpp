@@ -281,15 +281,18 @@ const FileManager::FolderNode* FileManager::FindFolder(const char* path) const
     return node;
 }
 
-std::int32_t FileManager::ListFolder(const char* folder, std::int32_t* out) const
+std::int32_t FileManager::ListFolder(const char* folder, std::int32_t* out, std::int32_t capacity) const
 {
     const FolderNode* node = FindFolder(folder);
     if (!node)
         return 0;
-    if (out)
-        for (const FileRecord& file : node->files)
-            *out++ = file.id;
-    return static_cast<std::int32_t>(node->files.size());
+    std::int32_t found = 0;
+    for (const FileRecord& file : node->files) {
+        if (out && found < capacity)
+            out[found] = file.id;
+        ++found;
+    }
+    return found;
 }
 
 template <class Visit>
@@ -311,19 +314,21 @@ std::int32_t FileManager::VisitByPrefix(const char* folder, const char* prefix, 
     return found;
 }
 
-std::int32_t FileManager::ListFolderByPrefix(const char* folder, const char* prefix, std::int32_t* out) const
+std::int32_t FileManager::ListFolderByPrefix(const char* folder, const char* prefix, std::int32_t* out,
+                                             std::int32_t capacity) const
 {
-    return VisitByPrefix(folder, prefix, [out](std::int32_t at, std::int32_t id) {
-        if (out)
+    return VisitByPrefix(folder, prefix, [out, capacity](std::int32_t at, std::int32_t id) {
+        if (out && at < capacity)
             out[at] = id;
     });
 }
 
 std::int32_t FileManager::ListFolderPairsByPrefix(const char* folder, const char* prefix,
-                                                  std::pair<std::int32_t, std::int32_t>* out) const
+                                                  std::pair<std::int32_t, std::int32_t>* out,
+                                                  std::int32_t capacity) const
 {
-    return VisitByPrefix(folder, prefix, [out](std::int32_t at, std::int32_t id) {
-        if (out)
+    return VisitByPrefix(folder, prefix, [out, capacity](std::int32_t at, std::int32_t id) {
+        if (out && at < capacity)
             out[at] = {id, -1};
     });
 }
@@ -382,14 +387,14 @@ void FileManager::ClearLoaded()
         m_usage[static_cast<std::size_t>(id)].loaded.store(0, std::memory_order_relaxed);
 }
 
-std::int32_t FileManager::CountLoaded() const { return ListLoaded(nullptr); }
+std::int32_t FileManager::CountLoaded() const { return ListLoaded(nullptr, 0); }
 
-std::int32_t FileManager::ListLoaded(std::int32_t* out) const
+std::int32_t FileManager::ListLoaded(std::int32_t* out, std::int32_t capacity) const
 {
     std::int32_t found = 0;
     for (std::int32_t id = 0; id < GetCount(); ++id) {
         if (m_usage[static_cast<std::size_t>(id)].loaded.load(std::memory_order_relaxed)) {
-            if (out)
+            if (out && found < capacity)
                 out[found] = id;
             ++found;
         }

@@ -85,15 +85,18 @@ public:
     // a component is missing.
     const FolderNode* FindFolder(const char* path) const;
 
-    // The folder's file ids in the folder's order into out (sized by a call
-    // with null out); answers how many. 0 for a missing folder.
-    std::int32_t ListFolder(const char* folder, std::int32_t* out) const;
+    // The folder's file ids in the folder's order into out, which holds
+    // capacity entries (null or 0: none); answers how many the folder holds,
+    // so that a call with null out sizes the array. 0 for a missing folder.
+    // No list ever writes past the capacity.
+    std::int32_t ListFolder(const char* folder, std::int32_t* out, std::int32_t capacity) const;
     // The folder's files whose lookup names begin with prefix, in the
     // folder's order.
-    std::int32_t ListFolderByPrefix(const char* folder, const char* prefix, std::int32_t* out) const;
+    std::int32_t ListFolderByPrefix(const char* folder, const char* prefix, std::int32_t* out,
+                                    std::int32_t capacity) const;
     // The same as (id, -1) pairs.
     std::int32_t ListFolderPairsByPrefix(const char* folder, const char* prefix,
-                                         std::pair<std::int32_t, std::int32_t>* out) const;
+                                         std::pair<std::int32_t, std::int32_t>* out, std::int32_t capacity) const;
     // Whether the folder holds a file whose last path component is fileName.
     bool FolderContains(const char* folder, const char* fileName) const;
     // The path (with its trailing '/') of the first animation folder, in path
@@ -107,8 +110,9 @@ public:
     void ClearRecentUse();
     void ClearLoaded();
     std::int32_t CountLoaded() const;
-    // The ids with the loaded flag, ascending, into out; answers how many.
-    std::int32_t ListLoaded(std::int32_t* out) const;
+    // The ids with the loaded flag, ascending, into out (capacity entries);
+    // answers how many there are.
+    std::int32_t ListLoaded(std::int32_t* out, std::int32_t capacity) const;
 
 private:
     struct Usage

@@ -2,14 +2,15 @@
 // blobs and the save and load through the save-game manager.
 #include "settings/GameSettings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
+#include "brum/FileStream.h"
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
@@ -231,11 +232,17 @@ void GameSettings::Load()
     savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
     void* data = nullptr;
     std::int32_t size = 0;
+    const std::int32_t begun = manager->BeginLoad(GetSaveFileName());
     bool loaded = false;
-    if (manager->BeginLoad(GetSaveFileName()) == 0) {
+    if (begun == 0) {
         loaded = manager->LoadBlob(&data, &size) == 0;
         manager->EndLoad();
     }
+    // No save at all is a first run; one that is there but cannot be read
+    // (a folder, a read error) starts fresh as well, and says so.
+    const char* trouble = nullptr;
+    if (!loaded && begun != savemanager::SaveGameManager::kErrorNotFound)
+        trouble = "cannot be read";
     // An empty save holds no record: it counts as none.
     if (loaded && size <= 0) {
         CustomFree(data);
@@ -244,9 +251,16 @@ void GameSettings::Load()
     if (loaded) {
         BufferStream bytes(BufferStream::kReadWrite, size, data, true);
         DataStream stream(&bytes, 0);
-        ReadRecord(stream);
-        return;
+        // A record of another version was reset by the reader itself; one
+        // too short to hold a version is damaged.
+        const std::int32_t version = size >= 4 ? stream.PeekInt() : kRecordVersion;
+        if (ReadRecord(stream) || (version != kOldRecordVersion && version != kRecordVersion))
+            return;
+        trouble = "is damaged";
     }
+    if (trouble)
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Load - %s %s: the record is started fresh\n", GetSaveFileName(),
+                      trouble);
     // A first run: a fresh record with seeds of its own, saved at once.
     MakeCipherSeeds();
     StartFresh(0);
@@ -284,12 +298,14 @@ bool GameSettings::ReadRecord(DataStream& stream)
     sound->SetMusicVolume(static_cast<float>(musicVolume) * 0.01f);
     controlScheme = static_cast<std::uint32_t>(stream.ReadInt());
 
-    // Where the campaign goes on comes from its checkpoint file.
-    std::ifstream checkpoint(World::GetCheckPointPath(), std::ios::binary);
-    if (checkpoint) {
+    // Where the campaign goes on comes from its checkpoint file, read by the
+    // framework as far as its header reaches.
+    brum::FileStream checkpoint(World::GetCheckPointPath(), brum::ios::READ);
+    if (checkpoint.IsOpen()) {
         char header[20] = {};
-        checkpoint.read(header, sizeof header);
-        BufferStream headerBytes(BufferStream::kRead, static_cast<std::int32_t>(checkpoint.gcount()), header);
+        const std::int32_t got = checkpoint.Read(header, sizeof header);
+        checkpoint.Close();
+        BufferStream headerBytes(BufferStream::kRead, std::max(got, 0), header);
         DataStream headerStream(&headerBytes, 0);
         World::ReadCheckPointHeader(headerStream, nullptr, &continueChapter, &continueMap, &currentDifficulty,
                                     nullptr);

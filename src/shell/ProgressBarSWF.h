@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "shell/ProgressBar.h"
-#include "standin/CharacterHandle.h"
+#include "standin/MovieClipHandle.h"
 
 // A progress bar drawn by a movie: the bar clip's script variable
 // "TimeBarValue" receives the percentage (100 minus it when reversed), and an
@@ -35,6 +35,6 @@ public:
 
 private:
     std::int32_t m_movieIndex;
-    vantle::CharacterHandle m_barClip;
-    vantle::CharacterHandle m_textClip;
+    MovieClipHandle m_barClip;
+    MovieClipHandle m_textClip;
 };

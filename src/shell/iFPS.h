@@ -2,7 +2,7 @@
 
 #include "automat/StateAutomat.h"
 #include "shell/Application.h"
-#include "standin/Webmoor.h"
+#include "webmoor/Webmoor.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,6 +8,7 @@
 #include "brum/TaskDirector.h"
 #include "brum/TaskThread.h"
 #include "brum/Thread.h"
+#include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "resources/CustomFileSystem.h"
 #include "resources/FileManager.h"
@@ -108,9 +109,13 @@ bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     AKLogger::LoadFilters();
     Application::Init(device);
     FileManager::Create();
+    GameObjectManager::RegisterBuiltKinds();
     SoundManager::Create();
-    // The web library's answer does not stop the start-up.
-    (void)m_webmoor.Initialize(webmoor::Webmoor::CreationSettings());
+    // The web library's answer does not stop the start-up. Its creation
+    // settings fill the device fields ("linux") themselves.
+    const webmoor::Result web = m_webmoor.Initialize(webmoor::Webmoor::CreationSettings());
+    if (!webmoor::IsOperationSuccess(web))
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the web library did not start (0x%08X)\n", web);
     m_multiplayerManager = new MultiplayerManager();
     MultiplayerManager::s_instance = m_multiplayerManager;
     m_multiplayerManager->LoadTables();

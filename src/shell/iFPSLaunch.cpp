@@ -137,8 +137,8 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
         m_gameSettings->currentDifficulty = 1;
     char folder[FolderCapacity];
     files->GetFolder(id, folder, FolderCapacity);
-    std::vector<std::int32_t> ids(static_cast<std::size_t>(files->ListFolder(folder, nullptr)));
-    files->ListFolder(folder, ids.data());
+    std::vector<std::int32_t> ids(static_cast<std::size_t>(files->ListFolder(folder, nullptr, 0)));
+    files->ListFolder(folder, ids.data(), static_cast<std::int32_t>(ids.size()));
     if (ids.size() > static_cast<std::size_t>(MaxFolderFiles))
         ids.resize(static_cast<std::size_t>(MaxFolderFiles));
     for (const std::int32_t file : ids) {

@@ -1,10 +1,9 @@
 #include "standin/SaveGameManager.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "Memory/CustomAlloc.h"
+#include "brum/FileStream.h"
 #include "brum/Fs.h"
 #include "brum/ReplaceFile.h"
 #include "standin/CallLog.h"
@@ -45,10 +44,13 @@ std::string SaveGameManager::PathOf(const char* name) const
 
 std::int32_t SaveGameManager::BeginLoad(const char* name)
 {
-    std::ifstream file(PathOf(name), std::ios::binary);
-    if (!file)
-        return kErrorIo;
-    m_loadPath = PathOf(name);
+    const std::string path = PathOf(name);
+    // The framework opens regular files only: a folder of that name is a
+    // save that cannot be read, not a missing one.
+    brum::FileStream file(path.c_str(), brum::ios::READ);
+    if (!file.IsOpen())
+        return brum::fs::Exists(path.c_str()) ? kErrorIo : kErrorNotFound;
+    m_loadPath = path;
     m_loadOpen = true;
     return 0;
 }
@@ -57,13 +59,24 @@ std::int32_t SaveGameManager::LoadBlob(void** data, std::int32_t* size)
 {
     if (!m_loadOpen || data == nullptr || size == nullptr)
         return kErrorIo;
-    std::ifstream file(m_loadPath, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    void* block = CustomAlloc(bytes.empty() ? 1 : bytes.size());
-    if (!bytes.empty())
-        std::memcpy(block, bytes.data(), bytes.size());
+    brum::FileStream file(m_loadPath.c_str(), brum::ios::READ);
+    if (!file.IsOpen() || file.GetSize() > kMaxBlobBytes)
+        return kErrorIo;
+    const std::uint32_t length = file.GetSize();
+    auto* block = static_cast<std::uint8_t*>(CustomAlloc(length == 0 ? 1 : length));
+    std::uint32_t got = 0;
+    while (got < length) {
+        const std::int32_t n = file.Read(block + got, length - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::uint32_t>(n);
+    }
+    if (got != length) {
+        CustomFree(block);
+        return kErrorIo;
+    }
     *data = block;
-    *size = static_cast<std::int32_t>(bytes.size());
+    *size = static_cast<std::int32_t>(length);
     return 0;
 }
 

@@ -18,14 +18,19 @@ public:
     using Callback = void (*)(std::int32_t operation, void* results, std::int32_t error, void* userData);
     static constexpr std::int32_t kErrorBusy = -125;
     static constexpr std::int32_t kErrorIo = -13;
+    static constexpr std::int32_t kErrorNotFound = -2;
+    // The largest save a load takes.
+    static constexpr std::uint32_t kMaxBlobBytes = 16u << 20;
 
     static SaveGameManager* GetInstance();
     static void Destroy();
     void Init(const char* clientId);
 
-    // 0, or kErrorIo when the file does not open.
+    // 0; kErrorNotFound when there is no such save, kErrorIo when there is
+    // one that does not open (a folder, no read permission).
     std::int32_t BeginLoad(const char* name);
-    // The stored bytes in a new CustomAlloc block the caller owns.
+    // The stored bytes in a new CustomAlloc block the caller owns; kErrorIo
+    // when they cannot all be read or pass kMaxBlobBytes.
     std::int32_t LoadBlob(void** data, std::int32_t* size);
     void EndLoad();
     // 0, kErrorBusy while a save is open, kErrorIo when saves are refused.

@@ -2,6 +2,7 @@
 #include "DemoState.h"
 #include "EGLTestContext.h"
 
+#include "brum/Console.h"
 #include "brum/Globals.h"
 #include "brum/ImplAppBase.h"
 #include "brum/Macro.h"
@@ -448,9 +449,9 @@ struct ReadBackState : DemoState
     }
 };
 
-} // namespace
-
-TEST_F(Process, TheGameApplicationStartsInItsFramesAndDrawsTheDemoState)
+// The game application for three frames of the demo state; its status, and
+// what it printed in out.
+int RunGameForThreeFrames(std::string& out)
 {
     setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
     sDrawn = 0;
@@ -459,8 +460,17 @@ TEST_F(Process, TheGameApplicationStartsInItsFramesAndDrawsTheDemoState)
     char* argv[] = {program, nullptr};
     testing::internal::CaptureStdout();
     const int status = brum::Main(1, argv, &Application::CreateApplication);
-    const std::string out = testing::internal::GetCapturedStdout();
+    out = testing::internal::GetCapturedStdout();
     iFPS::s_stateFactory = nullptr;
+    return status;
+}
+
+} // namespace
+
+TEST_F(Process, TheGameApplicationStartsInItsFramesAndDrawsTheDemoState)
+{
+    std::string out;
+    const int status = RunGameForThreeFrames(out);
 
     EXPECT_EQ(0, status);
     EXPECT_EQ(3, sDrawn);
@@ -481,4 +491,26 @@ TEST_F(Process, TheGameApplicationStartsInItsFramesAndDrawsTheDemoState)
     EXPECT_GT(sCentre[0] + sCentre[1] + sCentre[2], 64)
         << int(sCentre[0]) << " " << int(sCentre[1]) << " " << int(sCentre[2]);
     EXPECT_NE(std::string::npos, Properties().find("session.argv string arkwarden;\n"));
+}
+
+// Found from outside: with the settings save a folder, a standard stream's
+// exception escaped the settings load and the program aborted at start.
+TEST_F(Process, AnUnreadableSettingsSaveStartsAFreshRecordAndTheGameRuns)
+{
+    ASSERT_EQ(0, mkdir((root + "/arkwarden").c_str(), 0700));
+    ASSERT_EQ(0, mkdir((root + "/arkwarden/SaveGame.bin").c_str(), 0700));
+    // The log line goes to the framework console, silent unless switched on.
+    setenv("ARKWARDEN_CONSOLE", "1", 1);
+    const bool console = brum::SetOutputDebugString(true);
+    std::string out;
+    const int status = RunGameForThreeFrames(out);
+    brum::SetOutputDebugString(console);
+    unsetenv("ARKWARDEN_CONSOLE");
+
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(3, sDrawn);
+    const std::string line = "GameSettings::Load - SaveGame.bin cannot be read: the record is started fresh\n";
+    const std::size_t first = out.find(line);
+    EXPECT_NE(std::string::npos, first) << out;
+    EXPECT_EQ(std::string::npos, out.find(line, first + 1)) << out;
 }

@@ -19,6 +19,7 @@
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
 #include "standin/SoundManager.h"
+#include "standin/SurfaceMap.h"
 #include "zanith/scene/ISceneNode.h"
 
 const char* const World::s_musicStateStr[4] = {"ambient", "low_action", "high_action", "high_action2"};
@@ -114,6 +115,9 @@ World::~World()
     delete m_blendRoomSettings;
     if (m_sceneManager)
         m_sceneManager->DeleteLevelSupport();
+    // The surface maps are the level's: its materials and collision meshes,
+    // which held them, are gone.
+    SurfaceMap::ReleaseAll();
 
     m_poolConditions.clear();
     m_poolGroupCounts.clear();

@@ -19,7 +19,7 @@
 #include "standin/CustomColladaFactory.h"
 #include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
-#include "standin/GlyphCaches.h"
+#include "standin/MovieGlyphCaches.h"
 #include "standin/NavMesh.h"
 #include "standin/NavMeshPathFinding.h"
 #include "standin/SceneObject.h"
@@ -131,7 +131,7 @@ bool World::Load(const Structs::WorldDescriptor& record, bool fromCheckpoint)
             return false;
         }
     // Glyphs of the last level's texts are not needed any more.
-    vantle::clearGlyphCaches(nullptr);
+    MovieGlyphCaches::Clear(nullptr);
 
     m_isMultiplayer = record.GetWord(96) != 0;
     if (!fromCheckpoint)

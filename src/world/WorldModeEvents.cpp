@@ -13,7 +13,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
-#include "standin/CharacterHandle.h"
+#include "standin/MovieClipHandle.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
@@ -37,7 +37,7 @@ std::int32_t TeamOf(GameObject* object)
 void ShowActionProgress(std::int32_t percent)
 {
     const Hud* hud = CurrentHud();
-    vantle::CharacterHandle bar(hud ? hud->menuIndex : -1, "actionProgressBar");
+    MovieClipHandle bar(hud ? hud->menuIndex : -1, "actionProgressBar");
     if (!bar.isValid())
         return;
     bar.setMember("percent", percent);

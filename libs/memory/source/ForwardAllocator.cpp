@@ -29,16 +29,21 @@ ForwardAllocator::~ForwardAllocator()
 
 void* ForwardAllocator::Allocate(std::size_t size)
 {
-    const std::uint32_t used = static_cast<std::uint32_t>(m_cursor - m_bufferStart);
-    const std::uint32_t room = Limit() - used;
-    if (size > room)
+    if (!m_bufferStart)
         return nullptr;
-    const std::size_t rounded = (size + 3u) & ~static_cast<std::size_t>(3u);
-    if (rounded > room)
+    constexpr std::uintptr_t mask = kBlockAlignment - 1;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(m_bufferStart);
+    const std::uintptr_t cursor = reinterpret_cast<std::uintptr_t>(m_cursor);
+    const std::uintptr_t block = (cursor + mask) & ~mask;
+    const std::uintptr_t limit = start + Limit();
+    // Sizes are compared before they are rounded, so that no sum can wrap.
+    if (block > limit || size > limit - block)
         return nullptr;
-    std::uint8_t* block = m_cursor;
-    m_cursor += rounded;
-    return block;
+    const std::uintptr_t rounded = (static_cast<std::uintptr_t>(size) + mask) & ~mask;
+    if (rounded > limit - block)
+        return nullptr;
+    m_cursor = m_bufferStart + (block - start) + rounded;
+    return m_bufferStart + (block - start);
 }
 
 void ForwardAllocator::Free(void*) {}

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "support/CountingAllocator.h"
@@ -19,8 +22,24 @@ std::uint8_t* Bytes(void* p)
     return static_cast<std::uint8_t*>(p);
 }
 
-TEST(ForwardAllocator, HandsOutRoundedBlocksInOrderAndReleasesNothing)
+// The address as a number the optimiser cannot reason about: it may take a
+// block from operator new for one that no other object's address can equal.
+std::uintptr_t Address(const void* p)
 {
+    const volatile std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
+    return address;
+}
+
+constexpr std::size_t kAlign = ForwardAllocator::kBlockAlignment;
+
+bool Aligned(const void* p)
+{
+    return Address(p) % kAlign == 0;
+}
+
+TEST(ForwardAllocator, HandsOutAlignedBlocksInOrderAndReleasesNothing)
+{
+    static_assert(ForwardAllocator::kBlockAlignment == alignof(std::max_align_t), "malloc's alignment");
     ForwardAllocator forward(64);
     std::uint8_t* start = forward.GetBuffer();
     ASSERT_NE(start, nullptr);
@@ -31,10 +50,10 @@ TEST(ForwardAllocator, HandsOutRoundedBlocksInOrderAndReleasesNothing)
     PopCustomAllocator();
 
     EXPECT_EQ(Bytes(a), start);
-    EXPECT_EQ(Bytes(b), start + 4);
-    EXPECT_EQ(Bytes(c), start + 8);
-    EXPECT_EQ(forward.GetUsedSize(), 16u);
-    EXPECT_EQ(forward.GetFreeSize(), 48u);
+    EXPECT_EQ(Bytes(b), start + kAlign);
+    EXPECT_EQ(Bytes(c), start + 2 * kAlign);
+    EXPECT_EQ(forward.GetUsedSize(), 3 * kAlign);
+    EXPECT_EQ(forward.GetFreeSize(), 64 - 3 * kAlign);
 
     // Whether pushed or not, releasing a block of the buffer neither hands it
     // to free (the sanitizer would stop the test) nor takes it back.
@@ -43,31 +62,73 @@ TEST(ForwardAllocator, HandsOutRoundedBlocksInOrderAndReleasesNothing)
     PopCustomAllocator();
     CustomFree(b);
     CustomFree(c);
-    EXPECT_EQ(forward.GetUsedSize(), 16u);
+    EXPECT_EQ(forward.GetUsedSize(), 3 * kAlign);
+}
+
+// Found from outside: with blocks rounded to 4 bytes, objects made by
+// operator new while the allocator was pushed lay on 4-byte boundaries.
+TEST(ForwardAllocator, ObjectsMadeWhilePushedAreAlignedForAnyType)
+{
+    // A borrowed buffer that starts off the alignment loses its first bytes.
+    alignas(std::max_align_t) std::uint8_t buffer[256];
+    ForwardAllocator borrowed(buffer + 4, sizeof buffer - 4);
+    PushCustomAllocator(&borrowed);
+    auto* one = new char('x');
+    auto* numbers = new std::uint64_t[3]{1, 2, 3};
+    auto* wide = new long double(2.5L);
+    auto* text = new std::string(40, 'a');
+    PopCustomAllocator();
+    for (const void* p : {static_cast<const void*>(one), static_cast<const void*>(numbers),
+                          static_cast<const void*>(wide), static_cast<const void*>(text->data())}) {
+        EXPECT_TRUE(borrowed.Owns(p));
+        EXPECT_TRUE(Aligned(p)) << p;
+    }
+    EXPECT_EQ(Address(one), Address(buffer + kAlign));
+    EXPECT_EQ(numbers[2] + static_cast<std::uint64_t>(*wide), 5u);
+    delete text;
+    delete wide;
+    delete[] numbers;
+    delete one;
 }
 
 TEST(ForwardAllocator, RequestsThatPassTheBufferAnswerNull)
 {
     // An owned buffer holds the size rounded down to 4; the capacity stays as given.
-    ForwardAllocator owned(10);
-    EXPECT_EQ(owned.GetCapacity(), 10u);
-    EXPECT_EQ(owned.GetFreeSize(), 10u);
-    EXPECT_EQ(owned.Allocate(9), nullptr);
-    EXPECT_EQ(Bytes(owned.Allocate(8)), owned.GetBuffer());
-    EXPECT_EQ(owned.Allocate(1), nullptr);
-    EXPECT_EQ(owned.GetUsedSize(), 8u);
+    ForwardAllocator owned(kAlign + 10);
+    EXPECT_EQ(owned.GetCapacity(), kAlign + 10);
+    EXPECT_EQ(owned.GetFreeSize(), kAlign + 10);
+    EXPECT_EQ(owned.Allocate(kAlign + 1), nullptr);
+    EXPECT_EQ(Bytes(owned.Allocate(1)), owned.GetBuffer());
+    EXPECT_EQ(owned.Allocate(1), nullptr); // 8 bytes left, less than one block
+    EXPECT_EQ(owned.GetUsedSize(), kAlign);
 
-    alignas(4) std::uint8_t buffer[12];
+    alignas(std::max_align_t) std::uint8_t buffer[3 * kAlign];
     ForwardAllocator borrowed(buffer, sizeof buffer);
-    EXPECT_EQ(Bytes(borrowed.Allocate(6)), buffer);
+    EXPECT_EQ(Bytes(borrowed.Allocate(kAlign + 6)), buffer);
     EXPECT_EQ(borrowed.Allocate(SIZE_MAX), nullptr);
-    EXPECT_EQ(borrowed.Allocate(5), nullptr); // 8 bytes rounded, 4 left
-    EXPECT_EQ(Bytes(borrowed.Allocate(4)), buffer + 8);
+    EXPECT_EQ(borrowed.Allocate(SIZE_MAX - 3), nullptr); // would wrap when rounded
+    EXPECT_EQ(borrowed.Allocate(kAlign + 1), nullptr); // two blocks rounded, one left
+    EXPECT_EQ(Bytes(borrowed.Allocate(kAlign)), buffer + 2 * kAlign);
+    EXPECT_EQ(borrowed.Allocate(1), nullptr);
+
+    // A borrowed null buffer holds nothing.
+    ForwardAllocator none(nullptr, 64);
+    EXPECT_EQ(none.Allocate(1), nullptr);
 
     // Through operator new the refusal is an exhaustion, never a null object.
+    // The result is kept in a volatile pointer, so that the optimiser cannot
+    // drop the allocation of an object nobody reads.
     PushCustomAllocator(&borrowed);
-    EXPECT_THROW((void)new std::uint64_t[4], std::bad_alloc);
+    std::uint64_t* volatile refused = nullptr;
+    bool threw = false;
+    try {
+        refused = new std::uint64_t[4];
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
     PopCustomAllocator();
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(refused, nullptr);
 }
 
 TEST(CustomAllocatorStack, PushedAllocatorServesOnlyThePushingThreadUntilPopped)

@@ -328,6 +328,179 @@ TEST_F(StateAutomatTest, ResumeOfMinusThree)
     EXPECT_EQ(owner.Take(), (Calls{"exit 31", "exit 51"}));
 }
 
+// An owner whose hooks stop or restart a machine: the root, or the machine
+// whose state the hook is for. Each armed action runs once, so that a
+// restart entering the same hook again does not recurse for ever.
+class StoppingOwner : public RecordingOwner
+{
+public:
+    enum Hook
+    {
+        kEnter,
+        kUpdate,
+        kExit,
+        kHooks
+    };
+    enum Action
+    {
+        kNone,
+        kStopRoot,
+        kRestartRoot,
+        kStopOwn,
+        kRestartOwn,
+        kActions
+    };
+    struct Armed
+    {
+        Hook hook;
+        std::int32_t type;
+        Action action;
+    };
+
+    void OnEnterState(StateAutomat::State* state) override { Fire(kEnter, state); }
+    void UpdateState(StateAutomat::State* state, std::int32_t) override { Fire(kUpdate, state); }
+    void OnExitState(StateAutomat::State* state) override { Fire(kExit, state); }
+
+    std::vector<Armed> armed;
+    StateAutomat* root = nullptr;
+    StateAutomat* sub = nullptr;
+    std::int32_t fired = 0;
+
+private:
+    void Fire(Hook hook, StateAutomat::State* state)
+    {
+        const std::int32_t type = state->m_record->type;
+        for (std::size_t i = 0; i < armed.size(); ++i) {
+            if (armed[i].hook != hook || armed[i].type != type)
+                continue;
+            const Action action = armed[i].action;
+            armed.erase(armed.begin() + static_cast<std::ptrdiff_t>(i));
+            ++fired;
+            StateAutomat* own = type >= 20 ? sub : root;
+            switch (action) {
+            case kStopRoot: root->Stop(); break;
+            case kRestartRoot: root->Restart(); break;
+            case kStopOwn: own->Stop(); break;
+            case kRestartOwn: own->Restart(); break;
+            default: break;
+            }
+            return;
+        }
+    }
+};
+
+// Found from outside: an UpdateState hook that stopped its own machine while
+// no change was pending left Update to take a transition of no state (a null
+// dereference); entry and exit hooks of a sub-automaton's states that stopped
+// or restarted the root crashed the same way.
+class StateAutomatHooksTest : public StateAutomatTest
+{
+protected:
+    // Root 1: 10 runs sub-automaton 2, 11 and 12 are plain. Sub 2: 20 and 21,
+    // and 21 stops the sub-automaton. Variables 30 to 34 move them on.
+    void Build()
+    {
+        resources.Set(1, gametest::BuildAutomaton({{10, 2, "", {to(var(30), 1), to(eq(var(10), k(1)), 2)}},
+                                                   {11, -1, "", {to(var(31), 0), to(var(32), 2)}},
+                                                   {12, -1, "", {to(var(32), 0), to(var(33), -1)}}}));
+        resources.Set(2, gametest::BuildAutomaton({{20, -1, "", {to(var(34), 1)}}, {21, -1, "", {to(var(33), -1),
+                                                                                                to(var(31), 0)}}}));
+        Mount();
+        machine.InitFromResource(1);
+        hooked.root = &machine;
+        hooked.sub = machine.GetSubAutomat(2);
+        ASSERT_NE(hooked.sub, nullptr);
+    }
+    // What the machine reports holds together after whatever the hooks did.
+    void ExpectConsistent(const std::string& what)
+    {
+        if (!machine.IsRunning()) {
+            EXPECT_EQ(machine.GetCurrentStateType(), -1) << what;
+            EXPECT_EQ(machine.GetTimeInCurrentState(), 0) << what;
+        }
+        (void)machine.GetCurrentStateType();
+    }
+
+    StoppingOwner hooked;
+    StateAutomat machine{&hooked, nullptr};
+};
+
+TEST_F(StateAutomatHooksTest, EveryHookMayStopOrRestartEitherMachine)
+{
+    Build();
+    const std::int32_t types[] = {10, 11, 12, 20, 21};
+    // Each case starts from a fresh restart and walks 10(20) -> 10(21) ->
+    // 10(20) -> 10(21) -> 11 -> 12 -> 10(20): every state is entered, updated
+    // and left on the way (10 runs its sub-automaton in place of an update).
+    const std::vector<std::map<std::int32_t, std::int32_t>> walk = {
+        {},         {{34, 1}}, {{34, 1}}, {{31, 1}}, {{31, 1}}, {{34, 1}}, {{34, 1}},
+        {{30, 1}}, {{30, 1}}, {{32, 1}}, {{32, 1}}, {{32, 1}}, {},         {}};
+    for (std::int32_t hook = 0; hook < StoppingOwner::kHooks; ++hook) {
+        for (std::int32_t type : types) {
+            for (std::int32_t action = StoppingOwner::kStopRoot; action < StoppingOwner::kActions; ++action) {
+                const std::string what = "hook " + std::to_string(hook) + " state " + std::to_string(type) +
+                    " action " + std::to_string(action);
+                machine.Stop();
+                machine.Restart();
+                hooked.fired = 0;
+                hooked.armed = {{static_cast<StoppingOwner::Hook>(hook), type,
+                                 static_cast<StoppingOwner::Action>(action)}};
+                for (const auto& conditions : walk) {
+                    hooked.conditions = conditions;
+                    machine.Update(10);
+                    ExpectConsistent(what);
+                }
+                if (hook != StoppingOwner::kUpdate || type != 10)
+                    EXPECT_EQ(hooked.fired, 1) << what;
+            }
+        }
+    }
+    // Stopped from the update hook of its only state with nothing pending,
+    // the root takes no transition and stays stopped.
+    machine.Stop();
+    machine.Restart();
+    hooked.conditions = {{30, 1}, {34, 1}};
+    hooked.armed = {{StoppingOwner::kUpdate, 20, StoppingOwner::kStopRoot}};
+    machine.Update(10);
+    EXPECT_FALSE(machine.IsRunning());
+    EXPECT_FALSE(hooked.sub->IsRunning());
+    machine.Update(10);
+    EXPECT_FALSE(machine.IsRunning());
+    machine.Stop();
+}
+
+TEST_F(StateAutomatHooksTest, RandomEventsWithHooksThatStopAndRestart)
+{
+    Build();
+    gametest::LogFilterScope quiet(false, 4);
+    std::uint32_t seed = 177;
+    const auto draw = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const std::int32_t types[] = {10, 11, 12, 20, 21};
+    machine.Restart();
+    for (std::int32_t event = 0; event < 100000; ++event) {
+        switch (draw(6)) {
+        case 0: hooked.conditions[30 + static_cast<std::int32_t>(draw(5))] = static_cast<std::int32_t>(draw(2)); break;
+        case 1:
+        case 2: machine.Update(static_cast<std::int32_t>(draw(3)) * 8); break;
+        case 3:
+            hooked.armed.push_back({static_cast<StoppingOwner::Hook>(draw(StoppingOwner::kHooks)), types[draw(5)],
+                                    static_cast<StoppingOwner::Action>(1 + draw(StoppingOwner::kActions - 1))});
+            if (hooked.armed.size() > 8)
+                hooked.armed.erase(hooked.armed.begin());
+            break;
+        case 4: (draw(2) ? machine.Restart() : (machine.Stop(), false)); break;
+        default: (draw(2) ? hooked.sub->Restart() : (hooked.sub->Stop(), false)); break;
+        }
+        if (event % 97 == 0)
+            ExpectConsistent("event " + std::to_string(event));
+    }
+    EXPECT_GT(hooked.fired, 1000);
+    machine.Stop();
+}
+
 TEST_F(StateAutomatTest, SharingAndRelease)
 {
     resources.Set(1, gametest::BuildAutomaton({{5, -1, "first", {}}, {6, -1, "second", {}}}));

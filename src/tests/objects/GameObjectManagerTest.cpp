@@ -230,6 +230,56 @@ TEST_F(GameObjectManagerTest, CheckpointReloadFreezesKeepsPoolsAndDeletesTheRest
     EXPECT_EQ(Names(), (std::vector<std::string>{"Pooled"}));
 }
 
+// Found from outside: a reload deleted objects that the frozen and pooled
+// objects it kept still held (linked object, owner, user, targets), and a kept
+// object playing a sound then read the deleted owner.
+TEST_F(GameObjectManagerTest, CheckpointReloadLeavesNoKeptObjectHoldingADeletedOne)
+{
+    SceneRoom* room = fixture.rooms.AddRowRoom(0);
+    WalkedObject* gone = fixture.Add("Gone", room);
+    gone->SetCheckpointSlot(kGmapB);
+    WalkedObject* mount = fixture.Add("Seat", room);
+    mount->SetCheckpointSlot(kGmapB);
+    WalkedObject* other = fixture.Add("Other", room);
+    other->SetCheckpointSlot(kGmapA);
+    WalkedObject* frozen = fixture.Add("Frozen", room);
+    frozen->SetCheckpointSlot(kGmapA);
+    frozen->m_owner = gone;
+    frozen->m_ownerMP = gone;
+    frozen->m_launcher = gone;
+    frozen->m_triggerer = gone;
+    frozen->m_turnTarget = gone;
+    frozen->m_scriptObject = gone;
+    frozen->SetUser(gone);
+    GameObject* const targets[] = {other, gone, gone};
+    frozen->SetTargetList(targets, 3);
+    frozen->SetLinkedObject(gone);
+    frozen->SetMount(mount, 50);
+    WalkedObject* pooled = fixture.Add("Pooled");
+    pooled->m_runtimeFlags |= GameObject::kRuntimePooled;
+    pooled->m_owner = gone;
+    pooled->SetLinkedObject(mount);
+
+    const std::int32_t frozenGmaps[] = {kGmapA};
+    fixture.manager().PrepareCheckpointReload(frozenGmaps, 1);
+    std::vector<std::string> kept = Names();
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"Frozen", "Other", "Pooled"}));
+    for (GameObject* link : {frozen->m_owner, frozen->m_ownerMP, frozen->m_launcher, frozen->m_triggerer,
+                             frozen->m_turnTarget, frozen->m_scriptObject, frozen->m_user, frozen->GetLinkedObject(),
+                             frozen->m_mount, pooled->m_owner, pooled->GetLinkedObject()})
+        EXPECT_EQ(link, nullptr);
+    ASSERT_EQ(frozen->m_targetCount, 3);
+    EXPECT_EQ(frozen->m_targets[0], other);
+    EXPECT_EQ(frozen->m_targets[1], nullptr);
+    EXPECT_EQ(frozen->m_targets[2], nullptr);
+    // What the kept objects do next reads none of the deleted ones.
+    EXPECT_FALSE(frozen->IsPlayerOrOwnedByPlayer());
+    EXPECT_FALSE(pooled->IsPlayerOrOwnedByPlayer());
+    frozen->PlaySound(7, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);
+    pooled->PlaySound(7, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);
+}
+
 TEST_F(GameObjectManagerTest, RemovedObjectLeavesRoomListLinksAndUpdateArray)
 {
     SceneRoom* room = fixture.rooms.AddRowRoom(0);

@@ -282,16 +282,25 @@ TEST_F(Mounting, SeatOffsetsAndTransforms)
     EXPECT_FLOAT_EQ(gunner->m_mountYawFollow, 0.5f);
     ExpectNear(gunner->m_mountOffset, {100, 90, 0});
 
-    gametest::ConsoleCapture console;
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
     turret->m_sceneObject->root->setScale(V(1, 0, 1)); // a flat seat from content
     turret->m_sceneObject->root->refreshAbsolutePosition(true);
     local = {7, 7, 7};
-    EXPECT_FALSE(gunner->TransformToSeat(turret.get(), {1, 2, 3}, nullptr, local));
-    EXPECT_EQ(local, (V{7, 7, 7}));
-    EXPECT_NE(console.Take().find("cannot be inverted"), std::string::npos);
+    {
+        gametest::ConsoleCapture console;
+        EXPECT_FALSE(gunner->TransformToSeat(turret.get(), {1, 2, 3}, nullptr, local));
+        EXPECT_EQ(local, (V{7, 7, 7}));
+        EXPECT_NE(console.Take().find("cannot be inverted: the seat offset stays\n"), std::string::npos);
+    }
     gunner->m_mountOffset = {1, 2, 3};
-    gunner->UpdateMount();
+    // Found from outside: the rider's every frame logged the warning again.
+    // The mount says it once.
+    {
+        gametest::ConsoleCapture console;
+        for (int frame = 0; frame < 10; ++frame)
+            gunner->UpdateMount();
+        EXPECT_EQ(console.Take().find("cannot be inverted"), std::string::npos);
+    }
     EXPECT_EQ(gunner->m_mountOffset, (V{1, 2, 3}));
     EXPECT_TRUE(std::isfinite(gunner->m_position.X) && std::isfinite(gunner->m_position.Y));
     gunner->m_sceneObject = nullptr;

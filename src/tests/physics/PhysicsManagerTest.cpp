@@ -571,4 +571,42 @@ TEST_F(PhysicsFileLoadTest, LayerZeroBodiesTakeALayerByMassAndEverySystemIsAdded
     EXPECT_NE(out.find("refused: not a physics file"), std::string::npos) << out;
 }
 
+// Found from outside: of 1,000 boxes of 0.3 m dropped from up to 12 m onto a
+// 20,000-triangle level mesh, 16 passed through it in a step and left the
+// world. Fast small bodies sweep their step; none may end under the floor.
+TEST(PhysicsManagerDrop, SmallBoxesDroppedFromHighStayAboveTheLevelMesh)
+{
+    gametest::LogFilterScope quiet(false, 4);
+    const float bounds[6] = {-6000.0f, -2000.0f, -6000.0f, 6000.0f, 6000.0f, 6000.0f};
+    PhysicsManager manager(bounds);
+    SurfaceRecord record;
+    gametest::AddGridMesh(manager.GetEnvironmentMesh(), &record);
+    constexpr int kBoxes = 1000;
+    constexpr float kHalf = 0.15f;
+    std::uint32_t seed = 177;
+    const auto draw = [&seed](float low, float high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + (high - low) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    std::vector<boost::intrusive_ptr<PhysicsSystem>> boxes;
+    for (int i = 0; i < kBoxes; ++i) {
+        const float x = draw(-40.0f, 40.0f);
+        const float z = draw(-40.0f, 40.0f);
+        const float at[3] = {x, gametest::GridHeight(x) + draw(0.5f, 12.0f), z};
+        boxes.push_back(gametest::BuildBoxSystem("Box", at, kHalf, 1.0f, 2, nullptr));
+        manager.AddToWorld(boxes.back().get());
+    }
+    for (int step = 0; step < 600; ++step)
+        manager.Step(PhysicsManager::kFixedStep);
+
+    int under = 0;
+    for (const auto& box : boxes) {
+        const btVector3& at = box->GetBody(0)->GetRigidBody()->getWorldTransform().getOrigin();
+        // A box that slid off the grid's edge fell legitimately.
+        if (gametest::OverGrid(at.x(), at.z()) && at.y() < gametest::GridHeight(at.x()) - kHalf)
+            ++under;
+    }
+    EXPECT_EQ(under, 0);
+}
+
 } // namespace

@@ -89,18 +89,40 @@ TEST_F(FileManagerTest, WalksTheFolderTree)
     EXPECT_FALSE(manager.FolderContains("data/a", "b_tga"));
     EXPECT_FALSE(manager.FolderContains("data/b", "B.Tga"));
 
-    std::vector<std::int32_t> ids(static_cast<std::size_t>(manager.ListFolder("data", nullptr)));
-    manager.ListFolder("data", ids.data());
+    std::vector<std::int32_t> ids(static_cast<std::size_t>(manager.ListFolder("data", nullptr, 0)));
+    manager.ListFolder("data", ids.data(), static_cast<std::int32_t>(ids.size()));
     EXPECT_EQ(ids, std::vector<std::int32_t>{7});
 
     std::int32_t found[4] = {};
-    ASSERT_EQ(manager.ListFolderByPrefix("data/a", "b_tga", found), 2);
+    ASSERT_EQ(manager.ListFolderByPrefix("data/a", "b_tga", found, 4), 2);
     EXPECT_EQ(found[0], 1);
     EXPECT_EQ(found[1], 2);
     std::pair<std::int32_t, std::int32_t> pairs[4];
-    ASSERT_EQ(manager.ListFolderPairsByPrefix("data/x/animations", "tp_w", pairs), 1);
+    ASSERT_EQ(manager.ListFolderPairsByPrefix("data/x/animations", "tp_w", pairs, 4), 1);
     EXPECT_EQ(pairs[0], std::make_pair(4, -1));
-    EXPECT_EQ(manager.ListFolderByPrefix("data/none", "b", found), 0);
+    EXPECT_EQ(manager.ListFolderByPrefix("data/none", "b", found, 4), 0);
+}
+
+// Found from outside: the lists wrote into caller arrays of unknown size.
+// Each writes at most the capacity it is given (arrays of exactly that size,
+// so that the sanitizer sees a write past them) and still answers how many
+// there are.
+TEST_F(FileManagerTest, ListsNeverWritePastTheCapacity)
+{
+    Load(kIndex);
+    for (std::int32_t capacity : {0, 1}) {
+        std::vector<std::int32_t> ids(static_cast<std::size_t>(capacity));
+        EXPECT_EQ(manager.ListFolder("data/a", ids.data(), capacity), 2) << capacity;
+        EXPECT_EQ(manager.ListFolderByPrefix("data/a", "b_tga", ids.data(), capacity), 2) << capacity;
+        if (capacity == 1)
+            EXPECT_EQ(ids[0], 1);
+        std::vector<std::pair<std::int32_t, std::int32_t>> pairs(static_cast<std::size_t>(capacity));
+        EXPECT_EQ(manager.ListFolderPairsByPrefix("data/a", "b_tga", pairs.data(), capacity), 2) << capacity;
+        EXPECT_EQ(manager.ListLoaded(ids.data(), capacity), 0) << capacity;
+    }
+    std::int32_t one = 0;
+    EXPECT_EQ(manager.ListFolder("data/a", &one, -1), 2); // a negative capacity holds nothing
+    EXPECT_EQ(one, 0);
 }
 
 // A folder name that continues a sibling's name with a byte below '/' ("a-b"
@@ -112,7 +134,7 @@ TEST_F(FileManagerTest, FindsFoldersInAnyIndexOrder)
     EXPECT_NE(manager.FindFolder("data/a"), nullptr);
     EXPECT_NE(manager.FindFolder("data/a-b"), nullptr);
     std::int32_t found[2] = {};
-    ASSERT_EQ(manager.ListFolderByPrefix("data/a", "", found), 2);
+    ASSERT_EQ(manager.ListFolderByPrefix("data/a", "", found, 2), 2);
     EXPECT_EQ(found[0], 0);
     EXPECT_EQ(found[1], 2);
 }
@@ -218,7 +240,7 @@ TEST_F(FileManagerTest, EmptyStringsKeepTheirIdsAndMatchNothing)
     EXPECT_EQ(manager.FindFileByPath(""), -1);
     EXPECT_EQ(manager.FindFile("nameless_path"), 0);
     EXPECT_FALSE(manager.FolderContains("", ""));
-    EXPECT_EQ(manager.ListFolder("data/a", nullptr), 2);
+    EXPECT_EQ(manager.ListFolder("data/a", nullptr, 0), 2);
 }
 
 // The index is read through the file streams: stored compressed in data_5

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -171,6 +172,14 @@ TEST(SettingsRecord, CipherBlobs)
     }
 }
 
+// The record of settings filled by Fill.
+std::vector<std::uint8_t> FilledRecord()
+{
+    GameSettings writer;
+    Fill(writer);
+    return gametest::WriteSettingsRecord(writer);
+}
+
 TEST(SettingsRecord, SaveAndLoadKeepEverythingButThePassword)
 {
     SettingsScope scope;
@@ -310,12 +319,7 @@ TEST(SettingsRecord, StoredMatchValuesAndTheCheckpointHeader)
 TEST(SettingsRecord, DamagedRecordsAreRefusedWithoutOverreading)
 {
     SettingsScope scope;
-    std::vector<std::uint8_t> record;
-    {
-        GameSettings writer;
-        Fill(writer);
-        record = gametest::WriteSettingsRecord(writer);
-    }
+    std::vector<std::uint8_t> record = FilledRecord();
     const std::size_t profileAt = kAttachmentCount + 4 + 4 * 7 + 16 + 5 + 21;
     const std::size_t passwordAt = profileAt + 8 + 16;
     struct Damage
@@ -361,6 +365,65 @@ TEST(SettingsRecord, DamagedRecordsAreRefusedWithoutOverreading)
     bytes[nameAt + 1] = 0xFF;
     GameSettings settings;
     EXPECT_FALSE(gametest::ReadSettingsRecord(settings, bytes));
+}
+
+// Found from outside: with "SaveGame.bin" a folder (or any read error) the
+// load let a standard stream's exception escape and the program aborted.
+TEST(SettingsRecord, AnUnreadableSaveStartsAFreshRecordAndSaysSoOnce)
+{
+    SettingsScope scope;
+    const std::string line = "GameSettings::Load - SaveGame.bin cannot be read: the record is started fresh\n";
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    // No save at all is a first run, not a failure.
+    {
+        GameSettings settings;
+        gametest::ConsoleCapture console;
+        settings.Load();
+        EXPECT_EQ(0u, count(console.Take(), "started fresh"));
+    }
+    std::filesystem::remove(scope.SavePath());
+    std::filesystem::create_directory(scope.SavePath());
+    GameSettings settings;
+    settings.language = 4;
+    gametest::ConsoleCapture console;
+    EXPECT_NO_THROW(settings.Load());
+    const std::string printed = console.Take();
+    EXPECT_EQ(1u, count(printed, line)) << printed;
+    EXPECT_EQ(1u, count(printed, "started fresh")) << printed;
+    EXPECT_EQ(0u, settings.language);
+    EXPECT_NE(0u, settings.cipherSeedA);
+    EXPECT_TRUE(std::filesystem::is_directory(scope.SavePath()));
+}
+
+TEST(SettingsRecord, ARecordCutAtAnyLengthLoadsOrStartsFresh)
+{
+    SettingsScope scope;
+    std::vector<std::uint8_t> record = FilledRecord();
+    for (std::size_t size = 0; size <= record.size(); ++size) {
+        GameSettings::ClearMainCharacterWeaponAttachments();
+        scope.WriteSave(std::vector<std::uint8_t>(record.begin(), record.begin() + size));
+        GameSettings settings;
+        gametest::ConsoleCapture console;
+        EXPECT_NO_THROW(settings.Load()) << size;
+        const std::string printed = console.Take();
+        // A record refused inside its known layout is started afresh.
+        if (printed.find("GameSettings::ReadRecord - ") != std::string::npos) {
+            EXPECT_NE(std::string::npos,
+                      printed.find("GameSettings::Load - SaveGame.bin is damaged: the record is started fresh\n"))
+                << size;
+            EXPECT_EQ(0u, settings.language) << size;
+        }
+    }
+    // Whole, it reads back.
+    scope.WriteSave(record);
+    GameSettings settings;
+    settings.Load();
+    EXPECT_EQ(3u, settings.language);
 }
 
 TEST(SettingsRecord, ARefusedSaveSaysSoAndIsWrittenLater)

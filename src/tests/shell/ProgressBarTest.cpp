@@ -4,14 +4,14 @@
 
 #include "shell/ProgressBar.h"
 #include "shell/ProgressBarSWF.h"
-#include "standin/CharacterHandle.h"
+#include "standin/MovieClipHandle.h"
 #include "standin/MenuBase.h"
 #include "support/ClockDevice.h"
 
 namespace {
 
-using Clip = vantle::CharacterHandle::Clip;
-using Value = vantle::CharacterHandle::Value;
+using Clip = MovieClipHandle::Clip;
+using Value = MovieClipHandle::Value;
 
 constexpr std::int32_t kMovie = 3;
 
@@ -20,8 +20,8 @@ class ProgressBarTest : public ::testing::Test
 {
 protected:
     ProgressBarTest()
-        : m_bar(vantle::CharacterHandle::AddClip(kMovie, "root.bar")),
-          m_text(vantle::CharacterHandle::AddClip(kMovie, "root.label"))
+        : m_bar(MovieClipHandle::AddClip(kMovie, "root.bar")),
+          m_text(MovieClipHandle::AddClip(kMovie, "root.label"))
     {
         m_bar.labels = {"show", "hide", "Show_Ipad", "Hide_Ipad"};
         m_bar.members["TimeBarValue"] = Value{Value::NUMBER, -1.0};
@@ -29,7 +29,7 @@ protected:
     }
     ~ProgressBarTest() override
     {
-        vantle::CharacterHandle::RemoveClips();
+        MovieClipHandle::RemoveClips();
         MenuBase::s_isIpadRes = false;
     }
 

@@ -8,12 +8,19 @@
 #include "brum/TaskDirector.h"
 #include "brum/TaskManager.h"
 #include "brum/TaskThread.h"
+#include "objects/AmbientSound.h"
+#include "objects/CoverZone.h"
+#include "objects/GameObjectManager.h"
+#include "resources/BufferStream.h"
 #include "resources/FileManager.h"
 #include "standin/SaveGameManager.h"
 #include "support/ApplicationMachine.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitCover.h"
+#include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -105,7 +112,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         "CustomTexturePolicySelector::CustomTexturePolicySelector",
         "AvatarsManager::AvatarsManager",
         "SoundManager::Create",
-        "Webmoor::Initialize linux linux",
         "MultiplayerManager::LoadTables",
         "OnlineServicesManager::Init",
         // The settings created and loaded: no record yet, so a first run's
@@ -121,6 +127,9 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     };
     EXPECT_EQ(expected, Services());
 
+    // The real web library, with the platform's device fields.
+    EXPECT_TRUE(app.m_webmoor.IsInitialized());
+    EXPECT_EQ("linux", webmoor::Webmoor::CreationSettings().osName);
     EXPECT_EQ(app.device.get(), app.GetDevice());
     EXPECT_STREQ("/previous/", brum::fs::GetAlternateDataDir(0)) << "slot 0 put back";
     EXPECT_FALSE(brum::fs::IsUsingAlternateDataDirs()) << "switch put back";
@@ -142,7 +151,7 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     delete kit.app;
     kit.app = nullptr;
     EXPECT_EQ((std::vector<std::string>{"PostEffects::Destroy", "SoundManager::Destroy", "AchievementsManager::Destroy",
-                                        "SaveGameManager::Destroy", "Webmoor::~Webmoor",
+                                        "SaveGameManager::Destroy",
                                         "FrameDevice::~FrameDevice"}),
               Services());
     EXPECT_EQ(nullptr, MultiplayerManager::s_instance);
@@ -150,6 +159,41 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     EXPECT_EQ(nullptr, Gameplay::s_instance) << "deleted with the machine";
     EXPECT_EQ(0u, CpuWorkers());
     brum::fs::SetAlternateDataDir(0, "");
+}
+
+// Found from outside: only tests registered object kinds, so in the running
+// game cover zones and ambient sounds loaded as plain objects.
+TEST(iFPSInit, TheStartUpRegistersEveryBuiltObjectKind)
+{
+    MachineKit kit;
+    kit.SetMachine(gametest::StartUpMachine());
+    gametest::TestApplication& app = kit.Start();
+    CommandLine line({});
+    ASSERT_TRUE(app.Init(app.device));
+
+    gametest::BasicFields zone;
+    zone.name = "Cover";
+    gametest::BasicFields wind;
+    wind.name = "Wind";
+    const gametest::Bytes gmap = gametest::BuildGmap({{gametest::BuildCoverZoneRecord({}, zone), 0},
+                                                      {gametest::BuildAmbientSoundRecord({}, wind), 0}});
+    BufferStream file(BufferStream::kRead, static_cast<std::int32_t>(gmap.size()),
+                      const_cast<std::uint8_t*>(gmap.data()));
+    {
+        GameObjectManager level(nullptr);
+        level.LoadGmap(file, 1);
+        std::vector<std::string> kinds;
+        for (GameObject* object = level.GetHead(); object; object = object->m_next)
+            kinds.push_back(std::string(object->GetName()) + (dynamic_cast<CoverZone*>(object)      ? " CoverZone"
+                                                              : dynamic_cast<AmbientSound*>(object) ? " AmbientSound"
+                                                                                                    : " plain"));
+        std::sort(kinds.begin(), kinds.end());
+        EXPECT_EQ(kinds, (std::vector<std::string>{"Cover CoverZone", "Wind AmbientSound"}));
+    }
+    // The registry is the process's: the kinds go again for the tests after.
+    GameObjectManager::RegisterKind(GameObject::kTypeCoverZone, nullptr);
+    GameObjectManager::RegisterKind(GameObject::kTypeAmbientSound, nullptr);
+    GameObjectManager::RegisterKind(GameObject::kTypeCharacter, nullptr);
 }
 
 // A named level that cannot be found ends the start-up: Init answers false

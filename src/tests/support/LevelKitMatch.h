@@ -24,7 +24,7 @@
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
 #include "standin/CallLog.h"
-#include "standin/CharacterHandle.h"
+#include "standin/MovieClipHandle.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/KillStreakMP.h"
@@ -130,12 +130,12 @@ public:
         device = Add("Device", 0);
         pickUp = AddToLevel(world, MakePlainKind<MatchPickUp>("PickUp", 0, nullptr, &world,
                                                                GameObject::kTypePickableObject));
-        actionBar = &vantle::CharacterHandle::AddClip(hud.menuIndex, "actionProgressBar");
+        actionBar = &MovieClipHandle::AddClip(hud.menuIndex, "actionProgressBar");
         CallLog::Clear();
     }
     ~MatchLevel()
     {
-        vantle::CharacterHandle::RemoveClips();
+        MovieClipHandle::RemoveClips();
         MultiplayerManager::s_eventSounds.clear();
         KillStreakMP::s_records.clear();
         LotteryMP::s_lotteries.clear();
@@ -220,7 +220,7 @@ public:
     GameObject* zones[3] = {};
     GameObject* device = nullptr;
     MatchPickUp* pickUp = nullptr;
-    vantle::CharacterHandle::Clip* actionBar = nullptr;
+    MovieClipHandle::Clip* actionBar = nullptr;
 };
 
 } // namespace gametest

@@ -8,6 +8,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -227,6 +228,64 @@ inline Bytes BuildLevelMesh(const std::vector<MeshPartSpec>& parts)
         out.Raw(indices);
     }
     return out.Get();
+}
+
+// A level floor of 1 m quads, kGridQuads a side (20,000 triangles) centred
+// on the origin, in parts of kGridPartRows rows, rising gently in x
+// (kGridSlope per metre): the mesh the physics benchmarks and the drop test
+// share. Heights are those of GridHeight.
+inline constexpr int kGridQuads = 100;
+inline constexpr int kGridPartRows = 10;
+inline constexpr float kGridSlope = 0.05f;
+
+struct GridPart
+{
+    std::vector<PhysicsEnvironmentMesh::Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
+inline std::vector<GridPart> BuildGridParts()
+{
+    std::vector<GridPart> parts;
+    for (int row0 = 0; row0 < kGridQuads; row0 += kGridPartRows) {
+        GridPart part;
+        for (int r = row0; r <= row0 + kGridPartRows; ++r)
+            for (int c = 0; c <= kGridQuads; ++c)
+                part.vertices.push_back({c - kGridQuads / 2.0f, c * kGridSlope, r - kGridQuads / 2.0f,
+                                         static_cast<std::int16_t>(c * 256 / kGridQuads),
+                                         static_cast<std::int16_t>(r * 256 / kGridQuads)});
+        for (int r = 0; r < kGridPartRows; ++r)
+            for (int c = 0; c < kGridQuads; ++c) {
+                const auto a = static_cast<std::uint16_t>(r * (kGridQuads + 1) + c);
+                const auto b = static_cast<std::uint16_t>(a + 1);
+                const auto d = static_cast<std::uint16_t>(a + kGridQuads + 1);
+                const auto e = static_cast<std::uint16_t>(d + 1);
+                part.indices.insert(part.indices.end(), {a, b, e, a, e, d});
+            }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// The grid's height at x (metres), and whether (x, z) lies over it.
+inline float GridHeight(float x) { return (x + kGridQuads / 2.0f) * kGridSlope; }
+inline bool OverGrid(float x, float z)
+{
+    return std::fabs(x) < kGridQuads / 2.0f && std::fabs(z) < kGridQuads / 2.0f;
+}
+
+// The grid as the mesh's parts, each on the record, compiled.
+inline void AddGridMesh(PhysicsEnvironmentMesh* mesh, SurfaceRecord* record)
+{
+    for (const GridPart& part : BuildGridParts()) {
+        std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(new PhysicsEnvironmentMesh::Vertex[part.vertices.size()]);
+        std::copy(part.vertices.begin(), part.vertices.end(), vertices.get());
+        std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[part.indices.size()]);
+        std::copy(part.indices.begin(), part.indices.end(), indices.get());
+        mesh->AddPart(static_cast<std::int32_t>(part.vertices.size()), std::move(vertices),
+                      static_cast<std::int32_t>(part.indices.size()), std::move(indices), record);
+    }
+    mesh->Compile(-1, false);
 }
 
 // A surface map: width, height, then the ids row by row.

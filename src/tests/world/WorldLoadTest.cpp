@@ -131,7 +131,7 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
                                         "World loading: initializing objects"}));
     SceneObject::s_onCreate = nullptr;
     World& world = *level.world;
-    EXPECT_LT(CallIndex("vantle::clearGlyphCaches"), CallIndex("SceneObject 301 flags 2"));
+    EXPECT_LT(CallIndex("MovieGlyphCaches::Clear"), CallIndex("SceneObject 301 flags 2"));
     // The physics file's bodies are bound to the dynamic map's nodes; an
     // unbound one leaves the physics world.
     const auto* bindings = world.m_physicsManager->GetBindings(world.m_dynamicModel);
@@ -343,7 +343,7 @@ TEST(WorldLoadRefusalTest, MissingRequiredFilesRefuseTheLevel)
         gametest::ConsoleCapture console;
         EXPECT_FALSE(broken.Load());
         EXPECT_NE(console.Take().find(c.message), std::string::npos) << c.message;
-        EXPECT_EQ(CallIndex("vantle::clearGlyphCaches"), CallLog::Calls().size()) << c.message;
+        EXPECT_EQ(CallIndex("MovieGlyphCaches::Clear"), CallLog::Calls().size()) << c.message;
         EXPECT_EQ(broken.world->m_objectManager, nullptr);
         EXPECT_EQ(broken.world->m_physicsManager, nullptr);
     }

@@ -14,6 +14,8 @@
 #include "standin/PostEffects.h"
 #include "standin/SceneObject.h"
 #include "standin/SoundManager.h"
+#include "standin/SurfaceMap.h"
+#include "support/LevelKitPhysics.h"
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
 #include "world/MissionStats.h"
@@ -137,6 +139,22 @@ TEST_F(WorldDestructionTest, BareWorldStopsEverySoundAndClearsNothingElse)
     delete new World;
     EXPECT_EQ(CallLog::Calls(), (Calls{"SoundManager::StopGroups 0xffffffff 1 0.50", "SoundManager::UnloadLevelSounds",
                                        "SoundManager::SetTimeScale 1.00", "SceneAnimationSet::ReleaseSharedSets"}));
+}
+
+// Found from outside: nothing released the surface maps at a level's end, so
+// a second level in the same process kept the first level's surfaces.
+TEST_F(WorldDestructionTest, ALevelsSurfaceMapsGoWithIt)
+{
+    const auto level = [](std::int8_t surface) {
+        gametest::LevelResources resources;
+        resources.Set(1, gametest::BuildSurfaceMap(1, 1, {surface}));
+        resources.Mount();
+        World world;
+        const SurfaceMap* map = SurfaceMap::Load(1);
+        return map ? map->GetValue(0, 0) : -1;
+    };
+    EXPECT_EQ(level(5), 5);
+    EXPECT_EQ(level(9), 9);
 }
 
 TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)

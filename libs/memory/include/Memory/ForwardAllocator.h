@@ -1,17 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Memory/CustomAllocator.h"
 
 // A bump allocator over one buffer: blocks are handed out one after the other,
-// each rounded up to a multiple of 4 bytes, with no header; Free does nothing,
-// and the memory comes back only with the buffer. A request that would pass
-// the end of the buffer answers null.
+// each starting on and rounded up to kBlockAlignment bytes, with no header;
+// Free does nothing, and the memory comes back only with the buffer. A request
+// that would pass the end of the buffer answers null.
+//
+// The alignment is that of malloc: objects made by operator new while the
+// allocator is pushed may hold any fundamental type.
 class ForwardAllocator : public CustomAllocator
 {
 public:
-    // Borrows the caller's buffer of size bytes.
+    static constexpr std::size_t kBlockAlignment = alignof(std::max_align_t);
+
+    // Borrows the caller's buffer of size bytes; a start that is not aligned
+    // leaves the bytes before the first aligned address unused.
     ForwardAllocator(void* buffer, std::uint32_t size);
     // Takes a buffer of its own from CustomAlloc: size rounded down to a
     // multiple of 4 bytes. The capacity reported stays size.

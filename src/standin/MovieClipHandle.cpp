@@ -1,25 +1,23 @@
-#include "standin/CharacterHandle.h"
+#include "standin/MovieClipHandle.h"
 
 #include <utility>
 
-namespace vantle {
-
 namespace {
 
-std::map<std::pair<std::int32_t, std::string>, CharacterHandle::Clip>& Clips()
+std::map<std::pair<std::int32_t, std::string>, MovieClipHandle::Clip>& Clips()
 {
-    static std::map<std::pair<std::int32_t, std::string>, CharacterHandle::Clip> clips;
+    static std::map<std::pair<std::int32_t, std::string>, MovieClipHandle::Clip> clips;
     return clips;
 }
 
 } // namespace
 
-CharacterHandle::CharacterHandle(std::int32_t movieIndex, const char* path)
+MovieClipHandle::MovieClipHandle(std::int32_t movieIndex, const char* path)
     : m_movieIndex(movieIndex), m_path(path ? path : "")
 {
 }
 
-CharacterHandle::Clip* CharacterHandle::Resolve() const
+MovieClipHandle::Clip* MovieClipHandle::Resolve() const
 {
     if (m_path.empty())
         return nullptr;
@@ -27,21 +25,21 @@ CharacterHandle::Clip* CharacterHandle::Resolve() const
     return found == Clips().end() ? nullptr : &found->second;
 }
 
-bool CharacterHandle::isValid() const { return Resolve() != nullptr; }
+bool MovieClipHandle::isValid() const { return Resolve() != nullptr; }
 
-bool CharacterHandle::isVisible() const
+bool MovieClipHandle::isVisible() const
 {
     const Clip* clip = Resolve();
     return clip && clip->visible;
 }
 
-void CharacterHandle::setVisible(bool visible)
+void MovieClipHandle::setVisible(bool visible)
 {
     if (Clip* clip = Resolve())
         clip->visible = visible;
 }
 
-bool CharacterHandle::gotoAndPlay(const char* label)
+bool MovieClipHandle::gotoAndPlay(const char* label)
 {
     Clip* clip = Resolve();
     if (!clip || !label)
@@ -54,7 +52,7 @@ bool CharacterHandle::gotoAndPlay(const char* label)
     return false;
 }
 
-CharacterHandle::Value CharacterHandle::getMember(const char* name) const
+MovieClipHandle::Value MovieClipHandle::getMember(const char* name) const
 {
     const Clip* clip = Resolve();
     if (!clip || !name)
@@ -63,31 +61,29 @@ CharacterHandle::Value CharacterHandle::getMember(const char* name) const
     return found == clip->members.end() ? Value{} : found->second;
 }
 
-void CharacterHandle::setMember(const char* name, double number)
+void MovieClipHandle::setMember(const char* name, double number)
 {
     if (Clip* clip = Resolve(); clip && name)
         clip->members[name] = Value{Value::NUMBER, number};
 }
 
-void CharacterHandle::setText(const char* text)
+void MovieClipHandle::setText(const char* text)
 {
     if (Clip* clip = Resolve())
         clip->text = text ? text : "";
 }
 
-const char* CharacterHandle::getText() const
+const char* MovieClipHandle::getText() const
 {
     const Clip* clip = Resolve();
     return clip ? clip->text.c_str() : "";
 }
 
-CharacterHandle::Clip& CharacterHandle::AddClip(std::int32_t movieIndex, const std::string& path)
+MovieClipHandle::Clip& MovieClipHandle::AddClip(std::int32_t movieIndex, const std::string& path)
 {
     Clip& clip = Clips()[{movieIndex, path}];
     clip = Clip();
     return clip;
 }
 
-void CharacterHandle::RemoveClips() { Clips().clear(); }
-
-} // namespace vantle
+void MovieClipHandle::RemoveClips() { Clips().clear(); }

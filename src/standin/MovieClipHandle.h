@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-namespace vantle {
-
 // Stand-in for the movie player's handle on a character (a clip) until the
-// game's host layer is built. A handle names a clip by movie index and path
+// game's host layer is built; named for the game, since the movie player has
+// a vantle::CharacterHandle of its own. A handle names a clip by movie index and path
 // and finds it again at every use; clips are records that tests register
 // (AddClip) and read back. An empty or unresolved handle answers every query
 // with its default.
-class CharacterHandle
+class MovieClipHandle
 {
 public:
     // A member's value: undefined, a number, or something else.
@@ -43,8 +42,8 @@ public:
         std::string text;
     };
 
-    CharacterHandle() = default;
-    CharacterHandle(std::int32_t movieIndex, const char* path);
+    MovieClipHandle() = default;
+    MovieClipHandle(std::int32_t movieIndex, const char* path);
 
     bool isValid() const;
     bool isVisible() const;
@@ -67,5 +66,3 @@ private:
     std::int32_t m_movieIndex = -1;
     std::string m_path;
 };
-
-} // namespace vantle
