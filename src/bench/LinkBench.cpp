@@ -31,6 +31,7 @@ void RunLink(benchmark::State& state, bool tagged)
         client.OpenLinkWithoutAuthentication(0);
     }
     network.Settle();
+    network.recording = false;
     if (!client.IsDeviceAuthenticated(0) && tagged) {
         state.SkipWithError("the link did not authenticate");
         return;

@@ -460,6 +460,10 @@ bool Comms::ParsePackets(const std::uint8_t* data, std::uint32_t length, std::ui
                 break;
             continue;
         }
+        // No sender's record holds a longer reliable packet; one would only
+        // swell what waits for its turn.
+        if (kHeaderSize + size > kPacketCapacity)
+            continue;
         const std::uint32_t sequence = ReadU32(packet + 1);
         if (!AcceptReliable(device, sequence))
             continue;
@@ -768,69 +772,52 @@ std::uint32_t Comms::PackKey(const char* keyString, std::uint32_t seed1, std::ui
 
 void Comms::ScramblePayload(std::uint8_t* payload, std::uint32_t length, std::uint8_t device) const
 {
-    if (m_mode != COMMS_MODE_ONLINE || device >= DEVICE_MAX || !m_pDevices[device] || length == 0)
-        return;
-    const CommsDevice& record = *m_pDevices[device];
-    const std::uint8_t k0 = Complement(static_cast<std::uint8_t>(record.m_key));
-    const auto* key = reinterpret_cast<const std::uint8_t*>(record.m_keyString);
-    switch (m_scrambleMethod) {
-    case 1: {
-        const std::uint8_t first = Complement(payload[0]);
-        for (std::uint32_t i = 1; i < length; ++i)
-            payload[i] ^= first;
-        for (std::uint32_t i = 0; i < length; ++i)
-            payload[i] ^= k0;
-        break;
-    }
-    case 2:
-        for (std::uint32_t i = 0; i < length; ++i)
-            payload[i] ^= Complement(key[i % kKeyCharactersUsed]);
-        break;
-    case 3: {
-        for (std::uint32_t i = 0; i < length; ++i)
-            payload[i] ^= k0;
-        // A first byte that is a multiple of 60 selects no key length: the
-        // second pass is left out on both sides.
-        const std::uint32_t period = payload[0] % kKeyCharactersUsed;
-        if (period != 0)
-            for (std::uint32_t i = 1; i < length; ++i)
-                payload[i] ^= Complement(key[i % period]);
-        break;
-    }
-    default:
-        break;
-    }
+    Scramble(payload, length, device, false);
 }
 
 void Comms::UnscramblePayload(std::uint8_t* payload, std::uint32_t length, std::uint8_t device) const
+{
+    Scramble(payload, length, device, true);
+}
+
+void Comms::Scramble(std::uint8_t* payload, std::uint32_t length, std::uint8_t device, bool back) const
 {
     if (m_mode != COMMS_MODE_ONLINE || device >= DEVICE_MAX || !m_pDevices[device] || length == 0)
         return;
     const CommsDevice& record = *m_pDevices[device];
     const std::uint8_t k0 = Complement(static_cast<std::uint8_t>(record.m_key));
     const auto* key = reinterpret_cast<const std::uint8_t*>(record.m_keyString);
-    switch (m_scrambleMethod) {
-    case 1: {
-        for (std::uint32_t i = 0; i < length; ++i)
-            payload[i] ^= k0;
-        const std::uint8_t first = Complement(payload[0]);
-        for (std::uint32_t i = 1; i < length; ++i)
-            payload[i] ^= first;
-        break;
-    }
-    case 2:
-        for (std::uint32_t i = 0; i < length; ++i)
-            payload[i] ^= Complement(key[i % kKeyCharactersUsed]);
-        break;
-    case 3: {
-        const std::uint32_t period = payload[0] % kKeyCharactersUsed;
+    const auto xorFrom = [payload, length](std::uint32_t from, std::uint8_t value) {
+        for (std::uint32_t i = from; i < length; ++i)
+            payload[i] ^= value;
+    };
+    // A period of 0 (method 3 with a first byte that is a multiple of 60)
+    // selects no key character: the pass is left out on both sides.
+    const auto xorKeyFrom = [payload, length, key](std::uint32_t from, std::uint32_t period) {
         if (period != 0)
-            for (std::uint32_t i = 1; i < length; ++i)
+            for (std::uint32_t i = from; i < length; ++i)
                 payload[i] ^= Complement(key[i % period]);
-        for (std::uint32_t i = 0; i < length; ++i)
-            payload[i] ^= k0;
+    };
+    switch (m_scrambleMethod) {
+    case 1:
+        // The payload's own first byte masks the rest; it is restored first
+        // on the way back.
+        if (!back)
+            xorFrom(1, Complement(payload[0]));
+        xorFrom(0, k0);
+        if (back)
+            xorFrom(1, Complement(payload[0]));
         break;
-    }
+    case 2:
+        xorKeyFrom(0, kKeyCharactersUsed);
+        break;
+    case 3:
+        if (!back)
+            xorFrom(0, k0);
+        xorKeyFrom(1, payload[0] % kKeyCharactersUsed);
+        if (back)
+            xorFrom(0, k0);
+        break;
     default:
         break;
     }

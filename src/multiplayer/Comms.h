@@ -243,6 +243,8 @@ private:
     void ReceiveConnectionId(const std::uint8_t* message, std::uint32_t device);
     void HandleRefusal(bool roomFull);
     void ResetSlot(std::uint32_t slot);
+    // Both directions of the payload scrambling (back: unscramble).
+    void Scramble(std::uint8_t* payload, std::uint32_t length, std::uint8_t device, bool back) const;
 
     // The handshake.
     void DriveHandshakes();

@@ -298,6 +298,68 @@ TEST(CommsDevices, LosingTheHostAndDisconnectCounts)
     EXPECT_EQ(nullptr, client.GetDevice(0));
 }
 
+TEST(CommsPing, TheClientEchoesAndTheServerTimesIt)
+{
+    LinkedPair link;
+    PipeDevice& server = link.Server();
+    server.m_pingTime[0] = 25;
+    server.SendPing(0);
+    ++server.m_pingCounter;
+    const Bytes ping = Packet(server.sent[0].back());
+    EXPECT_EQ((Bytes{1, 0, 0, 0, 0, 25, 0, 0, 0}), Bytes(ping.begin() + 13, ping.end()));
+    link.network.clock.now += 30;
+    link.network.Carry(); // to the client, which echoes it
+    EXPECT_EQ(25u, link.Client().m_pingTime[0]);
+    link.network.Carry();
+    EXPECT_EQ(30u, server.m_pingTime[0]);
+    // An echo of an older round is ignored.
+    server.SendPing(0);
+    server.m_pingCounter += 2;
+    link.network.clock.now += 70;
+    link.network.Carry();
+    link.network.Carry();
+    EXPECT_EQ(30u, server.m_pingTime[0]);
+}
+
+TEST(CommsJoin, DirectedJoinDiscoversThenConnects)
+{
+    struct Joining : Comms
+    {
+        bool DiscoverServers() override
+        {
+            ++discovers;
+            m_lastDiscoverTime = Now();
+            return true;
+        }
+        bool Connect(std::uint32_t device) override
+        {
+            connects += device == 0 ? 1 : 100;
+            return true;
+        }
+        int discovers = 0;
+        int connects = 0;
+    };
+    gametest::FakeTimer clock;
+    clock.now = 1000;
+    Joining comms;
+    comms.SetClock(&clock);
+    comms.update();
+    EXPECT_EQ(0, comms.discovers) << "no server address";
+    comms.SetServerAddress("127.0.0.1");
+    comms.update();
+    EXPECT_EQ(1, comms.discovers);
+    clock.now += 250;
+    comms.update();
+    EXPECT_EQ(1, comms.discovers);
+    clock.now += 1;
+    comms.update();
+    EXPECT_EQ(2, comms.discovers);
+    ASSERT_TRUE(comms.AddDevice(new CommsDevice(), -1, false, false));
+    comms.update();
+    EXPECT_EQ(1, comms.connects);
+    EXPECT_EQ(2, comms.discovers);
+}
+
 // Sequence numbers wrap: a run across 2^32 is acknowledged and delivered like
 // any other.
 TEST(CommsSequences, AcrossTheWrap)

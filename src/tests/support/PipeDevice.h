@@ -159,7 +159,8 @@ public:
                           std::vector<std::uint8_t>(bytes, bytes + length)};
         if (from < 0 ? !toClients : !toServer)
             return;
-        captured.push_back(datagram);
+        if (recording)
+            captured.push_back(datagram);
         m_flight.push_back(std::move(datagram));
     }
 
@@ -168,7 +169,9 @@ public:
     // Whether datagrams towards the server and towards the clients get through.
     bool toServer = true;
     bool toClients = true;
-    // Every datagram put on a pipe.
+    // Every datagram put on a pipe, and by each device by slot, while
+    // recording (benchmarks switch it off).
+    bool recording = true;
     std::vector<Datagram> captured;
 
 private:
@@ -195,7 +198,7 @@ private:
 
 inline bool PipeDevice::DeviceSend(const std::uint8_t* packet, std::uint32_t length, std::uint8_t device, bool)
 {
-    if (device < DEVICE_MAX)
+    if (device < DEVICE_MAX && m_network.recording)
         sent[device].emplace_back(packet, packet + length);
     m_network.Send(m_index, device, packet, length);
     return true;
