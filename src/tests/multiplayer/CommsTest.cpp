@@ -93,6 +93,13 @@ TEST(CommsWire, WindowResendAndAcknowledgementTimes)
     server.update();
     EXPECT_EQ(64u, server.sent[0].size());
     EXPECT_NE(std::string::npos, console.Take().find("SendMessageFromQueue : resend time 0 "));
+    // And again every further 500 ms.
+    link.network.clock.now += 500;
+    server.update();
+    EXPECT_EQ(64u, server.sent[0].size());
+    link.network.clock.now += 1;
+    server.update();
+    EXPECT_EQ(96u, server.sent[0].size());
     // Acknowledging the first lets the 33rd go out with the next update.
     server.RemoveSentPacket(0, 0);
     server.sent[0].clear();
