@@ -19,7 +19,7 @@ EVP_MAC* HmacAlgorithm()
 
 } // namespace
 
-bool ChallengeResponse::Compute(const void* key, std::size_t keySize, std::initializer_list<Part> parts,
+bool ChallengeResponse::Compute(const void* key, std::size_t keySize, std::initializer_list<Input> inputs,
                                 Digest& digest)
 {
     digest.fill(0);
@@ -34,11 +34,11 @@ bool ChallengeResponse::Compute(const void* key, std::size_t keySize, std::initi
     static const unsigned char kEmpty = 0;
     bool ok = EVP_MAC_init(context, keySize ? static_cast<const unsigned char*>(key) : &kEmpty, keySize,
                            parameters) == 1;
-    for (const Part& part : parts) {
+    for (const Input& input : inputs) {
         if (!ok)
             break;
-        if (part.size)
-            ok = EVP_MAC_update(context, static_cast<const unsigned char*>(part.data), part.size) == 1;
+        if (input.size)
+            ok = EVP_MAC_update(context, static_cast<const unsigned char*>(input.data), input.size) == 1;
     }
     std::size_t length = 0;
     ok = ok && EVP_MAC_final(context, digest.data(), &length, digest.size()) == 1 && length == kDigestSize;

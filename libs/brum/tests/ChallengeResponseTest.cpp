@@ -8,9 +8,9 @@ namespace {
 
 using brum::ChallengeResponse;
 
-// RFC 4231 test case 2; the input split into parts gives the digest of the
+// RFC 4231 test case 2; the input split in two gives the digest of the
 // whole.
-TEST(ChallengeResponse, DigestOfPartsIsTheDigestOfTheirConcatenation)
+TEST(ChallengeResponse, DigestOfPiecesIsTheDigestOfTheirConcatenation)
 {
     const char key[] = "Jefe";
     const char first[] = "what do ya ";

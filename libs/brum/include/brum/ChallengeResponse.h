@@ -18,16 +18,16 @@ public:
     static constexpr std::size_t kDigestSize = 32;
     using Digest = std::array<std::uint8_t, kDigestSize>;
 
-    // One run of bytes of the input an HMAC is computed over.
-    struct Part
+    // One run of the bytes an HMAC is computed over.
+    struct Input
     {
         const void* data;
         std::size_t size;
     };
 
-    // HMAC-SHA-256 under key of the parts one after the other; false (with
+    // HMAC-SHA-256 under key of the inputs one after the other; false (with
     // the digest zeroed) when libcrypto fails.
-    static bool Compute(const void* key, std::size_t keySize, std::initializer_list<Part> parts, Digest& digest);
+    static bool Compute(const void* key, std::size_t keySize, std::initializer_list<Input> inputs, Digest& digest);
     // Whether two runs of bytes are equal, in a time that does not depend on
     // where they differ.
     static bool Matches(const void* expected, const void* actual, std::size_t size);
