@@ -231,12 +231,7 @@ void Comms::SendAck(std::uint32_t device)
 {
     if (device >= DEVICE_MAX || m_receivedSequences[device].empty())
         return;
-    std::uint8_t packet[kHeaderSize + 13] = {};
-    packet[kHeaderSize] = BT_MESSAGE_ACK;
-    WriteU32(packet + kHeaderSize + 1, m_localSequence[device]);
-    WriteU32(packet + kHeaderSize + 5, m_remoteSequence[device]);
-    WriteU32(packet + kHeaderSize + 9, BuildAckBits(device));
-    Transmit(packet, sizeof(packet), static_cast<std::uint8_t>(device), false);
+    TransmitAck(device);
     AKLogger::Log(AKLP_MULTIPLAYER_COMM, 0, "ack to clientId %d %d\n", static_cast<int>(m_remoteSequence[device]),
                   static_cast<int>(device));
 }
@@ -909,10 +904,8 @@ void Comms::SendResponse(std::uint32_t device)
     SendHandshake(body, sizeof(body), device);
 }
 
-void Comms::SendConfirmation(std::uint32_t device)
+void Comms::TransmitAck(std::uint32_t device)
 {
-    // The first tagged datagram tells the client that the server holds the
-    // session: an acknowledgement of whatever it has received so far.
     std::uint8_t packet[kHeaderSize + 13] = {};
     packet[kHeaderSize] = BT_MESSAGE_ACK;
     WriteU32(packet + kHeaderSize + 1, m_localSequence[device]);
@@ -1019,7 +1012,9 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
             return;
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "Comms - device %u authenticated\n", device);
     }
-    SendConfirmation(device);
+    // The first tagged datagram tells the client that the server holds the
+    // session: an acknowledgement of whatever it has received so far.
+    TransmitAck(device);
 }
 
 // Identity and the device table.

@@ -233,6 +233,8 @@ private:
 
     std::uint32_t DeviceLimit(std::uint32_t device) const;
     void Transmit(const std::uint8_t* packet, std::uint32_t length, std::uint8_t device, bool reliable);
+    // An acknowledgement message of what has been received from the device.
+    void TransmitAck(std::uint32_t device);
     bool LinkOpen(std::uint32_t device) const;
     bool ParsePackets(const std::uint8_t* data, std::uint32_t length, std::uint32_t device, bool counted,
                       std::uint32_t counter);
@@ -253,7 +255,6 @@ private:
     void SendHello(std::uint32_t device);
     void SendChallenge(std::uint32_t device);
     void SendResponse(std::uint32_t device);
-    void SendConfirmation(std::uint32_t device);
     bool ComputeServerMac(const LinkAuth& link, std::uint8_t flags, brum::ChallengeResponse::Digest& mac) const;
     bool ComputeClientMac(const LinkAuth& link, brum::ChallengeResponse::Digest& mac) const;
     bool StartSession(LinkAuth& link);
