@@ -9,6 +9,7 @@
 #include "multiplayer/Comms.h"
 #include "standin/CallLog.h"
 #include "support/ClockDevice.h"
+#include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/PipeDevice.h"
 
@@ -115,10 +116,12 @@ TEST(CommsAuthentication, RefusalsReachTheClientOnlyAuthenticated)
 
 TEST(CommsConnectionId, RequestAnswerAndKey)
 {
+    gametest::LogFilterScope filters;
     PipeNetwork network;
     EXPECT_EQ(0, network.Server().RequestConnectionId());
     EXPECT_TRUE(network.captured.empty());
 
+    gametest::ConsoleCapture console;
     PipeDevice& client = network.AddClient();
     network.Settle();
     client.sent[0].clear();
@@ -130,6 +133,7 @@ TEST(CommsConnectionId, RequestAnswerAndKey)
     EXPECT_EQ(3, request[13]);
     network.Server().sent[0].clear();
     network.Settle();
+    const std::string log = console.Take();
     ASSERT_FALSE(network.Server().sent[0].empty());
     const Bytes answer = network.Server().sent[0][0];
     ASSERT_EQ(13u + 11u + 20u, answer.size());
@@ -152,6 +156,14 @@ TEST(CommsConnectionId, RequestAnswerAndKey)
     EXPECT_EQ(static_cast<std::uint8_t>(key[seed2 % 32]), packed & 0xFF);
     EXPECT_EQ(packed, client.GetDevice(0)->m_key);
     EXPECT_EQ(packed, network.Server().GetDevice(0)->m_key);
+
+    // Both sides logged the handshake by role only: no secret, seed or key.
+    EXPECT_NE(std::string::npos, log.find("Received BT_MESSAGE_ASSIGN_CONNECTIONID: 1"));
+    EXPECT_EQ(std::string::npos, log.find("pipe match secret"));
+    for (std::uint32_t seed : {seed1, seed2})
+        EXPECT_EQ(std::string::npos, log.find(std::to_string(seed)));
+    for (std::size_t at = 0; at + 6 <= 64; ++at)
+        EXPECT_EQ(std::string::npos, log.find(std::string(key + at, 6))) << at;
 }
 
 TEST(CommsConnectionId, OnlineRequestCarriesTheLobbyId)
