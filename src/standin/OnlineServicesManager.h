@@ -23,6 +23,14 @@ public:
     // Publishes the match settings to the lobby room (recorded).
     void UpdateRoomSettings() { CallLog::Record("OnlineServicesManager::UpdateRoomSettings"); }
 
+    // A failed join of an online room (7 full, 18 refused) and leaving the
+    // room (recorded).
+    void OnJoinRoomError(std::int32_t code)
+    {
+        CallLog::Record("OnlineServicesManager::OnJoinRoomError " + std::to_string(code));
+    }
+    void LeaveRoom() { CallLog::Record("OnlineServicesManager::LeaveRoom"); }
+
     // The connection state the system events reset, and whether the player
     // is in online mode.
     std::int32_t connectionState = 1;

@@ -7,8 +7,8 @@
 
 #include "shell/Application.h"
 #include "shell/iFPS.h"
+#include "support/FakeTimer.h"
 #include "zanith/IDevice.h"
-#include "zanith/ITimer.h"
 
 namespace gametest {
 
@@ -30,20 +30,7 @@ public:
     Application& App() { return m_application; }
 
 private:
-    struct Timer : zanith::ITimer
-    {
-        std::uint64_t getRealTime() const override { return now; }
-        std::uint32_t getTime() const override { return static_cast<std::uint32_t>(now); }
-        void setTime(std::uint32_t time) override { now = time; }
-        void stop() override {}
-        void start() override {}
-        void setSpeed(float) override {}
-        float getSpeed() const override { return 1.0f; }
-        bool isStopped() const override { return false; }
-        void tick() override {}
-
-        std::uint64_t now = 0;
-    };
+    using Timer = FakeTimer;
     struct Device : zanith::IDevice
     {
         Device() : IDevice(zanith::SDeviceCreationParameters())

@@ -1,17 +1,13 @@
 #include "brum/remote/Controller.h"
 
 #include "brum/App.h"
+#include "brum/ChallengeResponse.h"
 #include "brum/ByteArray.h"
 #include "brum/Clock.h"
 #include "brum/Console.h"
 #include "brum/CoreEvent.h"
 #include "brum/EventManager.h"
 #include "brum/EventSerializer.h"
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <cstring>
@@ -51,7 +47,6 @@ std::string ReadString(const std::uint8_t*& cursor, const std::uint8_t* end)
 }
 
 constexpr std::uint32_t kSealSize = Controller::kSequenceSize + Controller::kTagSize;
-constexpr std::size_t kDigestSize = 32;
 constexpr const char* kFailedCheck = "Remote message failed its check: link dropped\n";
 
 std::int64_t Now()
@@ -59,34 +54,25 @@ std::int64_t Now()
     return static_cast<std::int64_t>(GetMilliseconds());
 }
 
-bool Hmac(const void* key, std::size_t keySize, const std::uint8_t* data, std::size_t size,
-          std::uint8_t (&digest)[kDigestSize])
-{
-    unsigned int length = 0;
-    const unsigned char* result =
-        HMAC(EVP_sha256(), key, static_cast<int>(keySize), data, size, digest, &length);
-    return result != nullptr && length == kDigestSize;
-}
-
 // HMAC-SHA-256 under the token of a role byte and both challenges, the
 // listener's first: the answer of that role, or the session key for
 // kSessionRole.
 bool ComputeAnswer(const std::string& token, std::uint8_t role, const Controller::Nonce& listenerNonce,
-                   const Controller::Nonce& connectorNonce, std::uint8_t (&answer)[kDigestSize])
+                   const Controller::Nonce& connectorNonce, ChallengeResponse::Digest& answer)
 {
-    std::uint8_t input[1 + 2 * Controller::kNonceSize];
-    input[0] = role;
-    std::memcpy(input + 1, listenerNonce.data(), Controller::kNonceSize);
-    std::memcpy(input + 1 + Controller::kNonceSize, connectorNonce.data(), Controller::kNonceSize);
-    return Hmac(token.data(), token.size(), input, sizeof(input), answer);
+    return ChallengeResponse::Compute(token.data(), token.size(),
+                                      {{&role, 1},
+                                       {listenerNonce.data(), listenerNonce.size()},
+                                       {connectorNonce.data(), connectorNonce.size()}},
+                                      answer);
 }
 
 // The tag of a sealed message: roleAndMessage is the sender's role byte
 // followed by the message up to its tag.
 bool ComputeTag(const std::array<std::uint8_t, Controller::kSessionKeySize>& key, const std::uint8_t* roleAndMessage,
-                std::size_t size, std::uint8_t (&tag)[kDigestSize])
+                std::size_t size, ChallengeResponse::Digest& tag)
 {
-    return Hmac(key.data(), key.size(), roleAndMessage, size, tag);
+    return ChallengeResponse::Compute(key.data(), key.size(), {{roleAndMessage, size}}, tag);
 }
 
 } // namespace
@@ -149,7 +135,7 @@ bool Controller::StartPeer(Peer& peer)
     peer = Peer();
     peer.connection = connection;
     peer.since = Now();
-    if (RAND_bytes(peer.localNonce.data(), static_cast<int>(peer.localNonce.size())) != 1) {
+    if (!ChallengeResponse::MakeNonce(peer.localNonce.data(), peer.localNonce.size())) {
         Print("No random challenge for the remote peer\n");
         return false;
     }
@@ -447,9 +433,9 @@ bool Controller::OpenSealed(Peer& peer, const std::uint8_t* message, std::uint32
     std::uint8_t signedPart[1 + kMaxMessageSize];
     signedPart[0] = mListen ? kConnectorRole : kListenerRole;
     std::memcpy(signedPart + 1, message, length - kTagSize);
-    std::uint8_t expected[kDigestSize];
+    ChallengeResponse::Digest expected;
     if (!ComputeTag(peer.sessionKey, signedPart, 1 + length - kTagSize, expected) ||
-        CRYPTO_memcmp(expected, message + length - kTagSize, kTagSize) != 0)
+        !ChallengeResponse::Matches(expected.data(), message + length - kTagSize, kTagSize))
         return false;
     ++peer.receiveSequence;
     length -= kSealSize;
@@ -490,20 +476,20 @@ void Controller::HandleChallenge(Peer& peer, const std::uint8_t* payload, std::u
 
 void Controller::HandleAnswer(Peer& peer, const std::uint8_t* payload, std::uint32_t size)
 {
-    std::uint8_t expected[kAnswerSize];
+    ChallengeResponse::Digest expected;
     const std::uint8_t peerRole = mListen ? kConnectorRole : kListenerRole;
     const Nonce& listenerNonce = mListen ? peer.localNonce : peer.peerNonce;
     const Nonce& connectorNonce = mListen ? peer.peerNonce : peer.localNonce;
     const bool valid = !mAccessToken.empty() && peer.hasPeerNonce && !peer.authorised && size == kAnswerSize &&
                        ComputeAnswer(mAccessToken, peerRole, listenerNonce, connectorNonce, expected) &&
-                       CRYPTO_memcmp(expected, payload, kAnswerSize) == 0;
-    std::uint8_t sessionKey[kDigestSize];
+                       ChallengeResponse::Matches(expected.data(), payload, kAnswerSize);
+    ChallengeResponse::Digest sessionKey;
     if (!valid || !ComputeAnswer(mAccessToken, kSessionRole, listenerNonce, connectorNonce, sessionKey)) {
         Print("Remote peer is not authorised: no events are exchanged\n");
         ClosePeer(peer);
         return;
     }
-    std::memcpy(peer.sessionKey.data(), sessionKey, kSessionKeySize);
+    std::memcpy(peer.sessionKey.data(), sessionKey.data(), kSessionKeySize);
     peer.sendSequence = 0;
     peer.receiveSequence = 0;
     peer.authorised = true;
@@ -581,11 +567,11 @@ void Controller::SendAnswer(Peer& peer)
     const std::uint8_t role = mListen ? kListenerRole : kConnectorRole;
     const Nonce& listenerNonce = mListen ? peer.localNonce : peer.peerNonce;
     const Nonce& connectorNonce = mListen ? peer.peerNonce : peer.localNonce;
-    std::uint8_t answer[kAnswerSize];
+    ChallengeResponse::Digest answer;
     if (!ComputeAnswer(mAccessToken, role, listenerNonce, connectorNonce, answer))
         return;
     peer.answered = true;
-    SendMessage(peer, kAnswer, answer, kAnswerSize);
+    SendMessage(peer, kAnswer, answer.data(), kAnswerSize);
 }
 
 void Controller::SendQuit(Peer& peer)
@@ -621,10 +607,10 @@ void Controller::SendMessage(Peer& peer, std::uint8_t type, const std::uint8_t* 
         sequence[1] = static_cast<std::uint8_t>(number >> 16);
         sequence[2] = static_cast<std::uint8_t>(number >> 8);
         sequence[3] = static_cast<std::uint8_t>(number);
-        std::uint8_t tag[kDigestSize];
+        ChallengeResponse::Digest tag;
         if (!ComputeTag(peer.sessionKey, buffer, 1 + length - kTagSize, tag))
             return;
-        std::memcpy(message + length - kTagSize, tag, kTagSize);
+        std::memcpy(message + length - kTagSize, tag.data(), kTagSize);
     }
     SendTo(peer, message, length);
 }

@@ -1,0 +1,272 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "brum/ChallengeResponse.h"
+#include "multiplayer/CommsDevice.h"
+#include "multiplayer/LinkProtocol.h"
+
+namespace zanith {
+class ITimer;
+}
+
+// The link layer of a multiplayer match: a star of up to 32 peers around one
+// server. It frames game messages into packets, numbers, acknowledges and
+// resends the reliable ones, keeps a ring of incoming game messages for the
+// synchroniser, pings the clients and keeps the device table. It knows no
+// sockets: a derived transport sends one datagram to one device
+// (DeviceSend) and hands every datagram it receives to OnDataRecv.
+//
+// Before any link message flows to or from a peer, both sides prove that
+// they know the match secret (a challenge and response over both sides'
+// nonces); from then on every datagram carries a counter and a tag under a
+// session key, and one that fails either is dropped before it is parsed.
+// Reliable messages are delivered in the order they were sent. Main thread
+// only.
+class Comms
+{
+public:
+    static constexpr std::uint32_t DEVICE_MAX = 32;
+    static constexpr std::uint8_t kAllDevices = 255;
+    static constexpr std::int32_t COMMS_MODE_LOCAL = 0;
+    static constexpr std::int32_t COMMS_MODE_ONLINE = 2;
+    static constexpr std::int32_t COMMS_ERROR_NONE = 0;
+    static constexpr std::int32_t COMMS_ERROR_TIMEOUT = 1;
+    static constexpr std::int32_t HOST_DISCONNECTED = 2;
+    static constexpr std::uint32_t kQueueEntries = 128;
+    static constexpr std::uint32_t kQueueEntrySize = 1024;
+    static constexpr std::uint32_t kDiscoveryMagic = 0x00051280;
+    // Where the match secret of a local session comes from when the game
+    // gives none.
+    static constexpr const char* kSecretVariable = "ARKWARDEN_MP_SECRET";
+
+    Comms();
+    virtual ~Comms();
+    Comms(const Comms&) = delete;
+    Comms& operator=(const Comms&) = delete;
+
+    virtual bool update();
+    virtual bool DiscoverServers() { return true; }
+    virtual bool StartServer(bool /*openSocket*/) { return true; }
+    virtual bool StartClient() { return true; }
+    // Transmits one datagram to one device.
+    virtual bool DeviceSend(const std::uint8_t* packet, std::uint32_t length, std::uint8_t device, bool reliable);
+    virtual const char* GetDeviceName() { return m_deviceName; }
+    virtual void SetDeviceName(const char*) {}
+    virtual bool Connect(std::uint32_t /*device*/) { return true; }
+    virtual void Disconnect(std::uint32_t device);
+    virtual void ClearDeviceConnection(std::uint32_t device);
+    virtual void ResetPeerTimers() {}
+    virtual bool AddDevice(CommsDevice* device, std::int32_t slot, bool replace, bool matchByName);
+    virtual void RemoveDevice(std::uint32_t slot);
+    virtual void CloseSocket() {}
+    virtual bool IsDeviceResponsive(std::uint32_t /*device*/) { return true; }
+
+    // The match secret both ends must share; never logged. Without one no
+    // peer authenticates.
+    void SetMatchSecret(const void* secret, std::size_t size);
+    bool HasMatchSecret() const { return !m_secret.empty(); }
+    // The engine timer the link reads its time stamps from; null reads the
+    // application's device timer.
+    void SetClock(const zanith::ITimer* clock) { m_clock = clock; }
+    std::uint64_t Now() const;
+
+    // Sending and receiving. False when the message is refused (too long).
+    bool SendCustomMessage(const std::uint8_t* data, std::uint32_t length, std::uint8_t device, bool reliable);
+    std::uint8_t* GetCustomMessageInQueue(std::uint32_t* length, std::uint8_t* device);
+    void PutCustomMessageInQueue(std::uint8_t* data, std::uint32_t length, std::uint8_t device);
+    void SendMessage(const std::uint8_t* body, std::uint32_t size, std::uint8_t device, bool reliable);
+    // One received datagram: handshake messages, or packets behind a checked
+    // trailer. False only when a custom message could not be queued.
+    bool OnDataRecv(const std::uint8_t* datagram, std::uint32_t length, std::uint32_t device);
+    bool QueuePut(const std::uint8_t* bytes, std::uint32_t length, std::uint8_t device);
+    std::uint8_t* QueueGet(std::uint32_t* length, std::uint8_t* device);
+    void SendPing(std::uint8_t device);
+    void SendAck(std::uint32_t device);
+    void SendMessageFromQueue(std::uint32_t device);
+
+    // Acknowledgements.
+    std::uint32_t BuildAckBits(std::uint32_t device) const;
+    bool InsertReceivedSequence(std::uint32_t device, std::uint32_t sequence);
+    void MarkReceived(std::uint32_t device, std::uint32_t sequence);
+    void RemoveSentPacket(std::uint32_t device, std::uint32_t sequence);
+
+    // Handshake and scrambling.
+    std::int32_t RequestConnectionId();
+    static void DeriveKey(char* keyOut, std::uint32_t seed1, std::uint32_t seed2);
+    static std::uint32_t PackKey(const char* keyString, std::uint32_t seed1, std::uint32_t seed2);
+    void ScramblePayload(std::uint8_t* payload, std::uint32_t length, std::uint8_t device) const;
+    void UnscramblePayload(std::uint8_t* payload, std::uint32_t length, std::uint8_t device) const;
+    // Whether the device's link proved the match secret.
+    bool IsDeviceAuthenticated(std::uint32_t device) const;
+    // Datagrams dropped because their trailer did not check.
+    std::uint32_t GetDroppedDatagramCount() const { return m_droppedDatagrams; }
+
+    // Identity and device access.
+    bool IsServer() const { return m_isServer; }
+    std::uint32_t GetConnectionIdOfDevice(std::uint8_t slot) const;
+    std::uint32_t GetDeviceOfConnectionId(std::uint32_t id) const;
+    bool IsDeviceConnected(std::uint32_t slot) const;
+    std::uint32_t GetDevicesCount() const { return m_iDevicesCount; }
+    std::uint32_t CountDevices() const;
+    CommsDevice* GetDevice(std::uint32_t slot) const;
+    void MoveDeviceToFront(std::uint32_t slot);
+    std::uint32_t GetQueueReadPosition() const { return m_queueRead; }
+    std::uint32_t GetQueueWritePosition() const { return m_queueWrite; }
+    bool IsQueueEmpty() const { return m_queueRead == m_queueWrite; }
+    bool IsQueueFull() const { return (m_queueWrite + 1) % kQueueEntries == m_queueRead; }
+    void ClearQueue() { m_queueRead = m_queueWrite = 0; }
+    void SetServerAddress(const char* address);
+    std::uint32_t GetConnectedDevicesCount() const;
+    void ResetDeviceIterator() { m_iterator = 0; }
+    CommsDevice* GetNextDevice();
+    void RemoveUnconnectedDevices();
+    CommsDevice* GetDeviceByID(std::int32_t id) const;
+
+    // Device table.
+    void Connected(std::uint32_t slot);
+    void DisconnectDevice(std::uint32_t slot);
+    void ClearDevicesList();
+    void RemoveHolesInDevicesList();
+    void UpdateServerDiscoveredList();
+
+    // A packet waiting for its acknowledgement.
+    struct PacketRecord
+    {
+        std::uint32_t sequence = 0;
+        std::uint64_t time = 0;
+        std::uint32_t length = 0;
+        std::uint8_t device = 0;
+        std::uint8_t bytes[linkwire::kPacketCapacity] = {};
+        bool sent = false;
+    };
+
+    char m_serverAddress[1024] = {};
+    std::uint16_t m_port = 0;
+    std::uint32_t m_onlineConnectionId = 0;
+    std::uint32_t m_discoveryMagic = kDiscoveryMagic;
+    std::uint8_t m_reserved[2] = {};
+    std::uint64_t m_lastPingRound = 0;
+    CommsDevice* m_pDevices[DEVICE_MAX] = {};
+    bool m_bDevicesCnx[DEVICE_MAX] = {};
+    std::uint64_t m_pingTime[DEVICE_MAX] = {};
+    std::uint64_t m_pingSendTime[DEVICE_MAX] = {};
+    std::uint32_t m_pingCounter = 0;
+    std::uint32_t m_iDevicesCount = 0;
+    std::uint32_t m_iDevicesConnected = 0;
+    std::uint32_t m_iterator = 0;
+    char m_deviceName[30] = {};
+    std::uint64_t m_lastAckTime[DEVICE_MAX] = {};
+    std::uint64_t m_lastDiscoverTime = 0;
+    bool m_seen[DEVICE_MAX] = {};
+    std::int32_t m_mode = COMMS_MODE_LOCAL;
+    bool m_connecting = false;
+    bool m_connected = false;
+    bool m_isServer = false;
+    std::uint8_t m_queueDevice[kQueueEntries] = {};
+    std::uint8_t m_queueData[kQueueEntries][kQueueEntrySize] = {};
+    std::uint32_t m_queueLength[kQueueEntries] = {};
+    std::uint32_t m_queueRead = 0;
+    std::uint32_t m_queueWrite = 0;
+    std::uint32_t m_localSequence[DEVICE_MAX] = {};
+    std::uint32_t m_remoteSequence[DEVICE_MAX] = {};
+    std::uint64_t m_lastReceiveTime[DEVICE_MAX] = {};
+    std::list<PacketRecord> m_sentPackets[DEVICE_MAX];
+    // Serially ascending, at most 32 numbers.
+    std::vector<std::uint32_t> m_receivedSequences[DEVICE_MAX];
+    std::uint32_t m_receiveWindow[DEVICE_MAX] = {};
+    std::uint32_t m_receiveBase[DEVICE_MAX] = {};
+    // The next reliable sequence number to hand on from each device; the
+    // ones after it that arrived early wait.
+    std::uint32_t m_deliverNext[DEVICE_MAX] = {};
+    bool m_connectionIdRequested = false;
+    std::int32_t m_error = COMMS_ERROR_NONE;
+    std::int32_t m_connectionId = -1;
+    std::int32_t m_scrambleMethod = 1;
+
+protected:
+    // The challenge flags the server answers a peer's hello with (room full,
+    // refused); 0 admits it. The transport device decides.
+    virtual std::uint8_t GetAdmissionFlags(std::uint32_t /*slot*/) { return 0; }
+    // Parses packets as if they had come behind a checked trailer, for the
+    // fuzz targets and benchmarks of the parser.
+    bool ParseCheckedDatagram(const std::uint8_t* data, std::uint32_t length, std::uint32_t device);
+    // Lets a device's packets flow without a handshake or tags, for
+    // benchmarks that time the link without its authentication. Nothing in
+    // the game calls it.
+    void OpenLinkWithoutAuthentication(std::uint32_t device);
+
+private:
+    enum class AuthState : std::uint8_t
+    {
+        None,
+        HelloSent,
+        Challenged,
+        Refused,
+        Authenticated,
+    };
+    // What a device's link proved, and the counters of its trailers.
+    struct LinkAuth
+    {
+        AuthState state = AuthState::None;
+        // On a client: the server has sent a datagram that checked.
+        bool confirmed = false;
+        bool untagged = false;
+        std::uint8_t flags = 0;
+        std::uint8_t clientNonce[linkwire::kNonceSize] = {};
+        std::uint8_t serverNonce[linkwire::kNonceSize] = {};
+        brum::ChallengeResponse::Digest sessionKey{};
+        std::uint64_t since = 0;
+        std::uint64_t lastHandshake = 0;
+        bool handshakeSent = false;
+        std::uint32_t sendCounter = 0;
+        bool receivedAny = false;
+        std::uint32_t receiveHighest = 0;
+        std::uint64_t receiveSeen = 0;
+        bool hasUnreliable = false;
+        std::uint32_t lastUnreliable = 0;
+    };
+
+    std::uint32_t DeviceLimit(std::uint32_t device) const;
+    void Transmit(const std::uint8_t* packet, std::uint32_t length, std::uint8_t device, bool reliable);
+    // An acknowledgement message of what has been received from the device.
+    void TransmitAck(std::uint32_t device);
+    bool LinkOpen(std::uint32_t device) const;
+    bool ParsePackets(const std::uint8_t* data, std::uint32_t length, std::uint32_t device, bool counted,
+                      std::uint32_t counter);
+    bool AcceptReliable(std::uint32_t device, std::uint32_t sequence);
+    bool HandleLinkMessage(const std::uint8_t* message, std::uint32_t size, std::uint32_t device);
+    void DeliverHeld(std::uint32_t device);
+    void AnswerConnectionIdRequest(std::uint32_t device);
+    void ReceiveConnectionId(const std::uint8_t* message, std::uint32_t device);
+    void HandleRefusal(bool roomFull);
+    void ResetSlot(std::uint32_t slot);
+    // Both directions of the payload scrambling (back: unscramble).
+    void Scramble(std::uint8_t* payload, std::uint32_t length, std::uint8_t device, bool back) const;
+
+    // The handshake.
+    void DriveHandshakes();
+    void HandleHandshake(const std::uint8_t* data, std::uint32_t length, std::uint32_t device);
+    void SendHandshake(const std::uint8_t* body, std::uint32_t size, std::uint32_t device);
+    void SendHello(std::uint32_t device);
+    void SendChallenge(std::uint32_t device);
+    void SendResponse(std::uint32_t device);
+    bool ComputeServerMac(const LinkAuth& link, std::uint8_t flags, brum::ChallengeResponse::Digest& mac) const;
+    bool ComputeClientMac(const LinkAuth& link, brum::ChallengeResponse::Digest& mac) const;
+    bool StartSession(LinkAuth& link);
+    void DropUnchecked(std::uint32_t device);
+
+    const zanith::ITimer* m_clock = nullptr;
+    std::vector<std::uint8_t> m_secret;
+    LinkAuth m_link[DEVICE_MAX];
+    // Reliable link messages that arrived ahead of their turn, by sequence
+    // number modulo the window, and the next number to hand on.
+    std::array<std::vector<std::uint8_t>, linkwire::kWindowSize> m_held[DEVICE_MAX];
+    std::uint32_t m_droppedDatagrams = 0;
+    std::uint64_t m_lastDropLog = 0;
+    bool m_dropLogged = false;
+};
