@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "level/CustomSceneManager.h"
 #include "random/GameRandom.h"
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/NavMeshPathFinding.h"
 #include "world/World.h"
 

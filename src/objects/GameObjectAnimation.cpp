@@ -2,12 +2,12 @@
 // the transition table's transitions in between, and handing the model's
 // root turn to the object's yaw as an animation starts.
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "records/GameObjectBasic.h"
 #include "standin/AnimScript.h"
 #include "standin/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/SceneObject.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"

@@ -5,10 +5,10 @@
 #include <cfloat>
 #include <cmath>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "shell/Application.h"
 #include "standin/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
 #include "random/GameRandom.h"
@@ -12,7 +13,6 @@
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
 #include "standin/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"

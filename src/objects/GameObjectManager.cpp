@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/IterationConditionFlag.h"
 #include "objects/ObjectRecords.h"
@@ -15,7 +16,6 @@
 #include "resources/ResStream.h"
 #include "shell/Application.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/ScenePortal.h"
 #include "standin/SceneRoom.h"
 #include "world/World.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectList.h"
 #include "objects/GameObjectManager.h"
@@ -12,7 +13,6 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "Memory/CustomAlloc.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionsLevel.h"
 #include "settings/GameSettings.h"
 #include "standin/Character.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"

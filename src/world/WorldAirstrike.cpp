@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/GameModes.h"
 #include "zanith/core/vector2d.h"

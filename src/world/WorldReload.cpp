@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
 #include "physics/PhysicsManager.h"
@@ -18,7 +19,6 @@
 #include "standin/AIManager.h"
 #include "standin/Character.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
@@ -182,7 +182,8 @@ void World::ReloadCheckpoint()
     // The player's view becomes the active camera; without one (no player
     // or no first-person arms) the camera in use stays, so the level is
     // still drawn and heard.
-    zanith::scene::ISceneNode* view = player && player->m_arms ? player->m_arms->GetCameraNode() : nullptr;
+    auto* view = dynamic_cast<zanith::scene::ICameraSceneNode*>(player && player->m_arms ? player->m_arms->GetCameraNode()
+                                                                                          : nullptr);
     if (m_sceneManager && view)
         m_sceneManager->SetActiveCamera(view);
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/SceneObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitLifecycle.h"

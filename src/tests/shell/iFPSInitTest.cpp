@@ -117,7 +117,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         "AchievementsManager::singleton",
         "LocalStoreMP::Load",
         "AchievementsManager::singleton",
-        "CustomSceneManager::InitRendering",
     };
     EXPECT_EQ(expected, Services());
 

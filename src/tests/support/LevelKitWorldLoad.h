@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "records/WorldDescriptor.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "standin/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "support/ApplicationFixture.h"
