@@ -363,6 +363,57 @@ TEST_F(LevelSceneTest, AnchoredCameraBlendsBackAndApplies)
     scene.m_cameraAnchor = nullptr;
 }
 
+// The frame's matrix comes from the source camera when asked; blending
+// towards the anchor goes from the camera at progress 0 to the anchor at 1;
+// a player switching weapon measures the offset without latching it.
+TEST_F(LevelSceneTest, AnchoredCameraSourcesAndBlendTowards)
+{
+    CameraPtr camera = MakeCamera(scene, {0, 0, 0}, {0, 0, 100});
+    CameraPtr source = MakeCamera(scene, {0, 50, 0}, {0, 50, 100});
+    scene.SetActiveCamera(camera);
+    scene.m_transitionFrom = source.get();
+    scene.m_useSourceCamera = true;
+    EXPECT_EQ(scene.UpdateCamera().getTranslation(), vector3df(0, 50, 0));
+    scene.m_useSourceCamera = false;
+
+    zanith::scene::ISceneNode::Ptr anchor(new zanith::scene::CEmptySceneNode(-1));
+    scene.getRootSceneNode()->addChild(anchor);
+    CMatrix4 placed;
+    placed.setRotationDegrees({0, 45, 0});
+    placed.setTranslation({100, 0, 0});
+    anchor->setAbsoluteTransformation(placed);
+    scene.m_cameraAnchor = anchor.get();
+    scene.m_followAnchor = true;
+    struct Step
+    {
+        float progress;
+        float x;
+        float yaw;
+    };
+    for (const Step& step : {Step{0.25f, 25.0f, 11.25f}, Step{0.75f, 75.0f, 33.75f}}) {
+        camera->setAbsoluteTransformation(CMatrix4());
+        scene.m_fovBlendProgress = step.progress;
+        const CMatrix4 m = scene.UpdateCamera();
+        EXPECT_NEAR(m.getTranslation().X, step.x, 1e-3f) << step.progress;
+        EXPECT_NEAR(m.getRotationDegrees().Y, step.yaw, 1e-2f) << step.progress;
+    }
+
+    World world;
+    Character player(GameObject::kTypeCharacter, nullptr, nullptr, &world);
+    world.m_mainCharacter = &player;
+    scene.m_world = &world;
+    player.m_pendingAction = 1; // switching weapon
+    scene.m_fovBlendProgress = 1.0f;
+    camera->setAbsoluteTransformation(CMatrix4());
+    scene.UpdateCamera();
+    EXPECT_FALSE(scene.m_anchorOffsetLatched);
+    EXPECT_NEAR(scene.m_anchorOffset.X, 100.0f, 1e-3f);
+    world.m_mainCharacter = nullptr;
+    scene.m_world = nullptr;
+    scene.m_cameraAnchor = nullptr;
+    scene.m_transitionFrom = nullptr;
+}
+
 TEST_F(LevelSceneTest, CullingAndClipDistances)
 {
     struct Case
