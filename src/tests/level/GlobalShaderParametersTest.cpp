@@ -3,6 +3,7 @@
 #include <string>
 
 #include "level/CustomSceneManager.h"
+#include "RecordingLogger.h"
 #include "level/LevelSceneDriver.h"
 #include "shell/Application.h"
 #include "standin/PostEffects.h"
@@ -166,8 +167,20 @@ TEST_F(GlobalShaderParameters, FrameValues)
 // setting; the built-in textures' texels.
 TEST_F(GlobalShaderParameters, InitRenderingMakesTheBuiltInTextures)
 {
-    Application::s_lensDirt = false;
-    scene.InitRendering();
+    // Without data files the start-up still runs through: the technique
+    // maps and the named textures are asked for and missed.
+    Application::s_lensDirt = true;
+    {
+        zanith::test::RecordingLogger logger;
+        scene.InitRendering();
+        std::string lines;
+        for (const auto& line : logger.lines)
+            lines += line.first + "\n";
+        EXPECT_NE(lines.find("TechniqueMaps.xml"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("white.tga"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("lensDirt_default_tga"), std::string::npos) << lines;
+    }
+    EXPECT_EQ(genericAlphaTexture, nullptr);
     for (float shade : scene.m_shadowShade)
         EXPECT_EQ(shade, 0.7f);
     EXPECT_EQ(scene.m_lensDirtTexture, nullptr);
