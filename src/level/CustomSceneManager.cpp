@@ -558,16 +558,29 @@ float CustomSceneManager::GetLodDistanceSq(const vector3df& point) const
 
 namespace {
 
-// Clip coordinates of a point: x, y, w of projection x view.
-struct ClipPoint
+// A point through the active camera: clip x, y and w (w = 0 counted as 1)
+// and half the screen's size.
+struct ScreenPoint
 {
     float x, y, w;
+    float halfWidth, halfHeight;
 };
 
-bool ClipOf(const ICameraSceneNode* camera, const vector3df& p, ClipPoint& out)
+// False behind the camera (w < 0) or without one.
+bool ProjectThrough(const ICameraSceneNode* camera, const zanith::video::IVideoDriver* driver,
+                    const vector3df& p, bool applicationScreen, ScreenPoint& out)
 {
     if (!camera)
         return false;
+    float width = 0.0f;
+    float height = 0.0f;
+    if (applicationScreen && Application::s_screenOverride) {
+        width = static_cast<float>(Application::s_screenOverrideSize[0]);
+        height = static_cast<float>(Application::s_screenOverrideSize[1]);
+    } else if (driver && driver->getCurrentRenderTarget()) {
+        width = static_cast<float>(driver->getCurrentRenderTarget()->getWidth());
+        height = static_cast<float>(driver->getCurrentRenderTarget()->getHeight());
+    }
     auto* mutableCamera = const_cast<ICameraSceneNode*>(camera);
     const CMatrix4 m = mutableCamera->getProjectionMatrix() * camera->getViewMatrix();
     out.x = p.X * m[0] + p.Y * m[4] + p.Z * m[8] + m[12];
@@ -577,6 +590,8 @@ bool ClipOf(const ICameraSceneNode* camera, const vector3df& p, ClipPoint& out)
         return false;
     if (out.w == 0.0f)
         out.w = 1.0f;
+    out.halfWidth = width * 0.5f;
+    out.halfHeight = height * 0.5f;
     return true;
 }
 
@@ -584,22 +599,11 @@ bool ClipOf(const ICameraSceneNode* camera, const vector3df& p, ClipPoint& out)
 
 bool CustomSceneManager::ProjectToScreen(const vector3df& point, float out[2], bool applicationScreen) const
 {
-    float width = 0.0f;
-    float height = 0.0f;
-    if (applicationScreen && Application::s_screenOverride) {
-        width = static_cast<float>(Application::s_screenOverrideSize[0]);
-        height = static_cast<float>(Application::s_screenOverrideSize[1]);
-    } else if (m_driver && m_driver->getCurrentRenderTarget()) {
-        width = static_cast<float>(m_driver->getCurrentRenderTarget()->getWidth());
-        height = static_cast<float>(m_driver->getCurrentRenderTarget()->getHeight());
-    }
-    ClipPoint clip{};
-    if (!ClipOf(getActiveCamera(), point, clip))
+    ScreenPoint s{};
+    if (!ProjectThrough(getActiveCamera(), m_driver.get(), point, applicationScreen, s))
         return false;
-    const float halfWidth = width * 0.5f;
-    const float halfHeight = height * 0.5f;
-    out[0] = static_cast<float>(static_cast<std::int32_t>(halfWidth * clip.x / clip.w + 0.5f)) + halfWidth;
-    out[1] = halfHeight - static_cast<float>(static_cast<std::int32_t>(halfHeight * clip.y / clip.w + 0.5f));
+    out[0] = static_cast<float>(static_cast<std::int32_t>(s.halfWidth * s.x / s.w + 0.5f)) + s.halfWidth;
+    out[1] = s.halfHeight - static_cast<float>(static_cast<std::int32_t>(s.halfHeight * s.y / s.w + 0.5f));
     return true;
 }
 
@@ -615,21 +619,10 @@ bool CustomSceneManager::ProjectToScreen(const vector3df& point, std::int32_t& x
 
 vector2df CustomSceneManager::ProjectToScreenF(const vector3df& point, bool applicationScreen) const
 {
-    float width = 0.0f;
-    float height = 0.0f;
-    if (applicationScreen && Application::s_screenOverride) {
-        width = static_cast<float>(Application::s_screenOverrideSize[0]);
-        height = static_cast<float>(Application::s_screenOverrideSize[1]);
-    } else if (m_driver && m_driver->getCurrentRenderTarget()) {
-        width = static_cast<float>(m_driver->getCurrentRenderTarget()->getWidth());
-        height = static_cast<float>(m_driver->getCurrentRenderTarget()->getHeight());
-    }
-    ClipPoint clip{};
-    if (!ClipOf(getActiveCamera(), point, clip))
+    ScreenPoint s{};
+    if (!ProjectThrough(getActiveCamera(), m_driver.get(), point, applicationScreen, s))
         return vector2df(-1.0f, -1.0f);
-    const float halfWidth = width * 0.5f;
-    const float halfHeight = height * 0.5f;
-    return vector2df(halfWidth + halfWidth * (clip.x / clip.w), (1.0f - clip.y / clip.w) * halfHeight);
+    return vector2df(s.halfWidth + s.halfWidth * (s.x / s.w), (1.0f - s.y / s.w) * s.halfHeight);
 }
 
 const zanith::scene::SViewFrustum* CustomSceneManager::GetActiveCameraFrustum() const
