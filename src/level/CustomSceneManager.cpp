@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "objects/GameObject.h"
@@ -14,11 +13,11 @@
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/PostEffects.h"
+#include "standin/SPortalViewFrustum.h"
 #include "standin/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "standin/SetupSceneNode.h"
 #include "world/World.h"
-#include "standin/SPortalViewFrustum.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/core/vector4d.h"
 #include "zanith/os/Timer.h"
@@ -27,8 +26,8 @@
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/material/CGlobalMaterialParameterManager.h"
 #include "zanith/video/material/CMaterial.h"
-#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 #include "zanith/video/material/CMaterialRendererManager.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
 #include "zanith/video/texture/CTextureManager.h"
 
 using zanith::core::CMatrix4;
