@@ -8,6 +8,7 @@
 
 #include "level/CustomSceneManager.h"
 #include "level/LevelSceneDriver.h"
+#include "resources/FileManager.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
 #include "standin/Character.h"
@@ -17,12 +18,16 @@
 #include "standin/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "standin/SetupSceneNode.h"
-#include "resources/FileManager.h"
 #include "support/ConsoleCapture.h"
-#include "support/ResourceFixtures.h"
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
+#include "support/ResourceFixtures.h"
 #include "world/World.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CParticleSystemEmitterSceneNode.h"
+#include "zanith/collada/CResFile.h"
+#include "zanith/collada/particlesystem/CParticleSystem.h"
+#include "zanith/collada/particlesystem/CParticleSystemManager.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/video/CNullDriver.h"
@@ -527,9 +532,21 @@ TEST_F(LevelSceneTest, SmallServices)
     EXPECT_EQ(scene.NextVisitStamp(), 1u);
     EXPECT_EQ(scene.NextVisitStamp(), 2u);
 
-    // Emitters are only particle emitter nodes.
+    // Emitters are particle emitter nodes with a system, listed once.
     zanith::scene::ISceneNode::Ptr plain(new zanith::scene::CEmptySceneNode(-1));
     scene.RegisterEmitterNode(plain.get());
+    EXPECT_TRUE(scene.m_emitterNodes.empty());
+    const zanith::collada::CColladaDatabase database{boost::intrusive_ptr<zanith::collada::CResFile>()};
+    boost::intrusive_ptr<zanith::collada::CParticleSystemEmitterSceneNode> empty(
+        new zanith::collada::CParticleSystemEmitterSceneNode(database, {}, {}, nullptr));
+    boost::intrusive_ptr<zanith::collada::CParticleSystemEmitterSceneNode> emitter(
+        new zanith::collada::CParticleSystemEmitterSceneNode(database, {}, {}, nullptr));
+    emitter->setParticleSystem(zanith::collada::ps::CParticleSystemManager::getInstance().createParticleSystem());
+    scene.RegisterEmitterNode(empty.get());
+    scene.RegisterEmitterNode(emitter.get());
+    scene.RegisterEmitterNode(emitter.get());
+    EXPECT_EQ(scene.m_emitterNodes, std::vector<zanith::scene::ISceneNode*>{emitter.get()});
+    scene.UnregisterEmitterNode(emitter.get());
     EXPECT_TRUE(scene.m_emitterNodes.empty());
 
     // The batch node's word and model id; a node without a model root has none.
