@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "records/AmbientSound.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/SoundManager.h"
 #include "tymp_engine.h"
 #include "world/World.h"

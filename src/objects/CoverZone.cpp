@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "random/GameRandom.h"
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/NavMeshPathFinding.h"
 #include "world/World.h"
 

@@ -3,11 +3,11 @@
 // root turn to the object's yaw as an animation starts.
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "records/GameObjectBasic.h"
 #include "standin/AnimScript.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/SceneObject.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"

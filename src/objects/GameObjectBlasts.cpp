@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "shell/Application.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"

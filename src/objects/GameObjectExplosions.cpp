@@ -6,13 +6,13 @@
 #include <limits>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"

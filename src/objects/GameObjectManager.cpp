@@ -5,6 +5,7 @@
 #include <map>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/AmbientSound.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObject.h"
@@ -18,7 +19,6 @@
 #include "resources/ResStream.h"
 #include "shell/Application.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/ScenePortal.h"
 #include "standin/SceneRoom.h"
 #include "world/World.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "automat/SA_State.h"
+#include "level/CustomSceneManager.h"
 #include "objects/AnimationList.h"
 #include "objects/BaseAnimState.h"
 #include "objects/GameObject.h"
@@ -22,7 +23,6 @@
 #include "shell/Application.h"
 #include "standin/AnimScript.h"
 #include "standin/CWlanIPhone.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectList.h"
 #include "objects/GameObjectManager.h"
@@ -12,7 +13,6 @@
 #include "physics/PhysicsManager.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"

@@ -9,10 +9,10 @@
 
 #include "Memory/CustomAlloc.h"
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"

@@ -1,9 +1,9 @@
 // Room and portal membership of GameObject.
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/ScenePortal.h"
 #include "standin/SceneRoom.h"

@@ -2,11 +2,11 @@
 #include <cstdint>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionsLevel.h"
 #include "settings/GameSettings.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"

@@ -11,11 +11,11 @@
 
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/NavMeshPathFindingNode.h"
 #include "standin/SceneObject.h"
@@ -224,7 +224,7 @@ void GameObject::Update(std::int32_t dt)
 
     // 19. A scripted drift of a character with arms towards the camera.
     if (m_scriptFlag != 0 && IsCharacterOrVehicle() && GetArms() && m_world && m_world->m_sceneManager &&
-        m_world->m_sceneManager->m_hasCamera) {
+        m_world->m_sceneManager->getActiveCamera()) {
         vector3df towards = m_world->m_sceneManager->GetActiveCameraPosition() - m_position;
         if (towards.getLengthSQ() > 0.0f) {
             towards.normalize();

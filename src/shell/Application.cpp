@@ -24,6 +24,7 @@
 #include "standin/CWlanIPhone.h"
 #include "standin/CallLog.h"
 #include "standin/CustomTexturePolicySelector.h"
+#include "standin/CustomZanithFactory.h"
 #include "standin/GUIStaticText.h"
 #include "standin/Gameplay.h"
 #include "standin/GyroscopeAndroid.h"
@@ -191,7 +192,13 @@ bool Application::Init(CreationSettings& settings)
     return started;
 }
 
-boost::intrusive_ptr<zanith::IDevice> Application::CreateDevice() { return zanith::createDevice(this); }
+boost::intrusive_ptr<zanith::IDevice> Application::CreateDevice()
+{
+    // The game's factory, in use from its construction on, makes the
+    // device's scene manager the level scene manager.
+    static CustomZanithFactory s_factory;
+    return zanith::createDevice(this);
+}
 
 void Application::StartupStep(std::int32_t step)
 {

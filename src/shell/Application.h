@@ -62,6 +62,15 @@ public:
     // Debug drawing of the level's objects, and of the cover zones.
     static bool s_debugDrawing;
     static bool s_coverDebug;
+    // Render settings the level scene reads: the view distance (above 0 it
+    // replaces the far clip distance), the lens-dirt texture switch, the
+    // sun-off flag (clear from the start on) and the screen override of the
+    // screen projections (active, width, height).
+    static inline std::int32_t s_viewDistance = 0;
+    static inline bool s_lensDirt = false;
+    static inline bool s_sunOff = false;
+    static inline bool s_screenOverride = false;
+    static inline std::int32_t s_screenOverrideSize[2] = {0, 0};
 
     // The factory main hands the framework: builds the one game application
     // (a second call constructs nothing), keeps the command line in the
@@ -506,3 +515,6 @@ extern bool g_maliGPU;
 extern bool g_powerVR540GPU;
 extern bool g_useMediumpPrecision;
 extern bool g_disableGlyphTextureCache;
+// The depth range of ordinary geometry.
+inline float RANGE_NORMAL_NEAR = 0.0f;
+inline float RANGE_NORMAL_FAR = 0.97f;

@@ -6,22 +6,22 @@
 #include <cstdio>
 
 #include "brum/EventManager.h"
+#include "level/CustomSceneManager.h"
 #include "resources/AKLogger.h"
 #include "shell/AccelerometerBase.h"
+#include "shell/LoadingState.h"
+#include "shell/TouchScreenAndroid.h"
 #include "standin/AchievementsManager.h"
 #include "standin/AvatarsManager.h"
 #include "standin/CWlanIPhone.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/GUIStaticText.h"
 #include "standin/Gameplay.h"
 #include "standin/GyroscopeAndroid.h"
 #include "standin/KeyNavigation.h"
-#include "shell/LoadingState.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
-#include "shell/TouchScreenAndroid.h"
 #include "zanith/IDevice.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/IVideoDriver.h"
@@ -438,11 +438,16 @@ void Application::RenderScreen(std::int32_t screen)
     }
     if (sceneLayer)
         PostEffects::EndAndApply();
-    CustomSceneManager::DrawDeferredList(0);
+    // The level scene's debug shapes of the frame, 3D after the scene, 2D
+    // after the overlay.
+    auto* levelScene = dynamic_cast<CustomSceneManager*>(m_device ? m_device->getSceneManager() : nullptr);
+    if (levelScene)
+        levelScene->DrawDebugShapes();
     if (!g_mustClearScreen)
     {
         DrawOverlay(screen);
-        CustomSceneManager::DrawDeferredList(1);
+        if (levelScene)
+            levelScene->DrawDebugShapes2D();
         if (menusOver)
             menus->Render(0, 0, width, height, 0);
     }

@@ -8,14 +8,14 @@
 #include "brum/TaskDirector.h"
 #include "brum/TaskThread.h"
 #include "brum/Thread.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "resources/CustomFileSystem.h"
 #include "resources/FileManager.h"
+#include "settings/GameSettings.h"
 #include "shell/GameState.h"
 #include "standin/AchievementsManager.h"
-#include "standin/CustomSceneManager.h"
-#include "settings/GameSettings.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
@@ -146,7 +146,8 @@ bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     } else {
         SetCurrentState(s_stateFactory != nullptr ? s_stateFactory(this) : new GameState(this, nullptr));
     }
-    CustomSceneManager::InitRendering();
+    if (auto* scene = dynamic_cast<CustomSceneManager*>(m_device ? m_device->getSceneManager() : nullptr))
+        scene->InitRendering();
     Step("\n Init 10");
     MakeContextCurrent();
     Step("\n Init 11");

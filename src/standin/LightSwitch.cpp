@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "standin/CustomSceneManager.h"
+#include "level/CustomSceneManager.h"
 #include "world/World.h"
 
 float LightSwitch::Curve(std::int32_t kind, float p)

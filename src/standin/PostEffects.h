@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include <boost/intrusive_ptr.hpp>
+
+#include "zanith/video/texture/ITexture.h"
+
 // Stand-in for the post-effect chain: begin, end-and-apply, the draw counter
 // reset and the infrared switch are recorded; the draw count and whether the
 // manager exists are what tests set.
@@ -40,4 +44,20 @@ public:
     static inline float s_flashLevel = 0.0f;
     static inline std::int32_t s_drawCount = 0;
     static inline bool s_exists = false;
+
+    // The post-effect manager object; null until it is built, so the scene
+    // manager's uses of it are skipped. What they read: the shadow and
+    // plane-reflection textures, whether an effect is active, and the infra
+    // effect switch (recorded).
+    static inline PostEffects* s_instance = nullptr;
+    zanith::video::ITexture* GetShadowTexture() const { return m_shadowTexture.get(); }
+    zanith::video::ITexture* GetPlaneReflectionTexture() const { return m_planeReflectionTexture.get(); }
+    bool IsActive() const { return m_active; }
+    void SetInfraEnabled(bool on)
+    {
+        CallLog::Record(std::string("PostEffects::SetInfraEnabled ") + (on ? "1" : "0"));
+    }
+    boost::intrusive_ptr<zanith::video::ITexture> m_shadowTexture;
+    boost::intrusive_ptr<zanith::video::ITexture> m_planeReflectionTexture;
+    bool m_active = false;
 };

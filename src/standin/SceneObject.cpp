@@ -64,6 +64,17 @@ void SceneObject::DetachNode()
         root->remove();
 }
 
+void SceneObject::EnableLighting(zanith::scene::ISceneNode* node)
+{
+    CallLog::Record(std::string("SceneObject::EnableLighting ") + (node && node->getName() ? node->getName() : ""));
+}
+
+void SceneObject::EnableFog(zanith::scene::ISceneNode* node, bool on)
+{
+    CallLog::Record(std::string("SceneObject::EnableFog ") + (node && node->getName() ? node->getName() : "") +
+                    (on ? " on" : " off"));
+}
+
 void SceneObject::DisableLighting(zanith::scene::ISceneNode* node)
 {
     CallLog::Record(std::string("SceneObject::DisableLighting ") + (node && node->getName() ? node->getName() : ""));

@@ -12,6 +12,7 @@
 
 #include "standin/CallLog.h"
 #include "standin/SceneAnimationSet.h"
+#include "zanith/IUserData.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/scene/sceneNodeWalks.h"
@@ -33,6 +34,34 @@ class SceneObject
 public:
     // The animation export frame step in ms.
     static constexpr float k_animExportDT = 33.333332f;
+    // The game's data on every scene node it sets up: the game-data flag
+    // word, the node's unique id, the outline colour (RGBA) and the mark that
+    // its probe state is committed. Counted: made with one reference.
+    class UserData : public zanith::IUserData
+    {
+    public:
+        explicit UserData(std::uint32_t id) : m_id(id) {}
+        void grab() override { ++m_references; }
+        void drop() override
+        {
+            if (--m_references == 0)
+                delete this;
+        }
+        // The user data of a node set up by the game; null otherwise.
+        static UserData* Of(const zanith::scene::ISceneNode* node)
+        {
+            return node ? dynamic_cast<UserData*>(node->getUserData()) : nullptr;
+        }
+
+        std::uint32_t m_flags = 0;
+        std::uint32_t m_id;
+        std::uint32_t m_outlineColour = 0;
+        bool m_probeCommitted = false;
+
+    private:
+        std::int32_t m_references = 1;
+    };
+
     SceneObject() = default;
     SceneObject(std::int32_t resourceId, std::int32_t flags);
     virtual ~SceneObject() { CallLog::Record("SceneObject::~SceneObject"); }
@@ -55,6 +84,10 @@ public:
     void DetachNode();
     // Lighting off on the node and below it (recorded).
     void DisableLighting(zanith::scene::ISceneNode* node);
+    // Lighting back on at the node and below it (recorded).
+    void EnableLighting(zanith::scene::ISceneNode* node);
+    // Fog on or off in the materials of a node's tree (recorded).
+    static void EnableFog(zanith::scene::ISceneNode* node, bool on);
     // Back to the default transforms of the whole tree (recorded).
     void ResetToDefaultTransforms();
     // The seat animator's pitch in degrees, when the model has one.

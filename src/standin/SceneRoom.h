@@ -5,6 +5,7 @@
 
 #include "standin/BoxedNode.h"
 #include "zanith/core/vector3d.h"
+#include "zanith/scene/ISceneNode.h"
 
 class GameObject;
 class ScenePortal;
@@ -56,4 +57,7 @@ public:
     std::int32_t m_visitStamp = -1;
     std::int32_t m_visitStamp2 = -1;
     std::vector<ScenePortal*> m_portals;
+    // The room's node in the level model (null for a room without one).
+    zanith::scene::ISceneNode* GetNode() const { return m_node.get(); }
+    zanith::scene::ISceneNode::Ptr m_node;
 };

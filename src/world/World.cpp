@@ -3,23 +3,23 @@
 #include <cstring>
 
 #include "Memory/CustomAlloc.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
+#include "physics/PhysicsManager.h"
 #include "records/RoomDescriptor.h"
 #include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
-#include "standin/NavMesh.h"
-#include "standin/NavMeshPathFinding.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/LightSwitch.h"
-#include "physics/PhysicsManager.h"
-#include "world/AnimationTransitions.h"
+#include "standin/NavMesh.h"
+#include "standin/NavMeshPathFinding.h"
 #include "standin/PostEffects.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "standin/SurfaceMap.h"
+#include "world/AnimationTransitions.h"
 #include "zanith/scene/ISceneNode.h"
 
 const char* const World::s_musicStateStr[4] = {"ambient", "low_action", "high_action", "high_action2"};

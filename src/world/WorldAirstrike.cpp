@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/GameModes.h"
 #include "zanith/core/vector2d.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "level/CustomSceneManager.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
 #include "physics/RagdollBindingParameters.h"
@@ -17,7 +18,6 @@
 #include "resources/FileManager.h"
 #include "shell/Application.h"
 #include "standin/CustomColladaFactory.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/MovieGlyphCaches.h"
 #include "standin/NavMesh.h"
@@ -224,7 +224,7 @@ void World::LoadRoomSettings(const Structs::WorldDescriptor& record)
     if (m_isMultiplayer)
         fields[17] = 0;
     m_levelRoomTexture = record.GetWord(10);
-    m_sceneManager->LoadTexture(m_levelRoomTexture);
+    m_sceneManager->PreloadTexture(m_levelRoomTexture);
     for (int i = 0; i < 3; ++i) {
         m_sunToneGain[i] = static_cast<float>(record.GetWord(76 - i)) / 255.0f;
         m_sunToneOffset[i] = static_cast<float>(record.GetWord(73 - i)) / 255.0f;
@@ -270,11 +270,11 @@ void World::LoadPhysics(std::int32_t mainMap)
         AKLogger::LogGeneral("CompileBatch\n");
         m_sceneManager->CompileBatches(collision, 0);
         AKLogger::LogGeneral("CompileBatch END\n");
-        m_sceneManager->EnableFogInRooms();
+        m_sceneManager->EnableBatchNodeFog(true);
         AKLogger::LogGeneral("Mesh Compile\n");
         collision->Compile(FindLevelFile(mainMap, "_mopp"), false);
         AKLogger::LogGeneral("Mesh Compile END\n");
-        m_sceneManager->ReleaseRoomSources();
+        m_sceneManager->ReleaseRooms();
         delete m_levelModel;
         m_levelModel = nullptr;
     } else {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Memory/CustomAlloc.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
 #include "objects/IterationConditionOr.h"
@@ -23,11 +24,10 @@
 #include "standin/AIManager.h"
 #include "characters/Character.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/PlayerProfileLocal.h"
 #include "standin/LightSwitch.h"
+#include "standin/PlayerProfileLocal.h"
 #include "standin/PostEffects.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SoundManager.h"

@@ -2,15 +2,17 @@
 // handed out (or taken over) when effects, projectiles or remote players
 // need one.
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
+#include "objects/IterationConditionMetatype.h"
+#include "objects/IterationConditionMetatypes.h"
 #include "records/PoolEntryM_.h"
 #include "records/RecordList.h"
 #include "resources/AKLogger.h"
 #include "resources/ResStream.h"
+#include "characters/Character.h"
 #include "objects/IterationConditionMetatype.h"
 #include "objects/IterationConditionMetatypes.h"
-#include "characters/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "world/World.h"
 
 namespace {

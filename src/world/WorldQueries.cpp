@@ -5,17 +5,17 @@
 #include <limits>
 
 #include "Memory/CustomAlloc.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionFaction.h"
 #include "objects/IterationConditionIsCharacter.h"
 #include "physics/PhysicsObject.h"
 #include "resources/AKLogger.h"
 #include "characters/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
-#include "zanith/video/SColor.h"
 #include "world/World.h"
+#include "zanith/video/SColor.h"
 
 namespace {
 

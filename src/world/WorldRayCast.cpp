@@ -1,8 +1,8 @@
 // The World's ray cast: the physics world's closest hit, told apart into
 // rooms and game objects, behind a per-caller cache.
 
+#include "level/CustomSceneManager.h"
 #include "physics/PhysicsManager.h"
-#include "standin/CustomSceneManager.h"
 #include "physics/PhysicsObject.h"
 #include "world/World.h"
 #include "zanith/core/line3d.h"

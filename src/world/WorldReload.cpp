@@ -8,6 +8,7 @@
 
 #include "Memory/CustomAlloc.h"
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
 #include "physics/PhysicsManager.h"
@@ -18,7 +19,6 @@
 #include "shell/TouchScreenAndroid.h"
 #include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
@@ -182,7 +182,8 @@ void World::ReloadCheckpoint()
     // The player's view becomes the active camera; without one (no player
     // or no first-person arms) the camera in use stays, so the level is
     // still drawn and heard.
-    zanith::scene::ISceneNode* view = player && player->fpArms ? player->fpArms->GetCameraNode() : nullptr;
+    auto* view = dynamic_cast<zanith::scene::ICameraSceneNode*>(player && player->fpArms ? player->fpArms->GetCameraNode()
+                                                                                          : nullptr);
     if (m_sceneManager && view)
         m_sceneManager->SetActiveCamera(view);
 

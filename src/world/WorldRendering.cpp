@@ -9,14 +9,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "level/CustomSceneManager.h"
 #include "records/RoomDescriptor.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "characters/Character.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FlareBillboardSceneNode.h"
-#include "standin/ScenePortal.h"
 #include "standin/SceneObject.h"
+#include "standin/ScenePortal.h"
 #include "standin/SceneRoom.h"
 #include "standin/Weapon.h"
 #include "zanith/core/quaternion.h"

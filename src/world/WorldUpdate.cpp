@@ -8,12 +8,12 @@
 #include <limits>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
 #include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/LightSwitch.h"
 #include "standin/NavMeshPathFinding.h"

@@ -45,8 +45,9 @@ protected:
     }
     std::size_t Lines(std::uint32_t colour) const
     {
-        return static_cast<std::size_t>(std::count_if(rooms.scene.m_debugLines.begin(), rooms.scene.m_debugLines.end(),
-                                                      [&](const auto& line) { return line.colour == colour; }));
+        const std::vector<gametest::DebugLine> lines = gametest::DebugLines(rooms.scene);
+        return static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.colour == colour; }));
     }
 
     gametest::LogFilterScope filters{true, 0};
@@ -143,28 +144,29 @@ TEST_F(AmbientSoundTest, DebugLineAndCircles)
     fields.attenuationDistance = 250; // 2.5 units: 25 segments
     std::unique_ptr<AmbientSound> sound = gametest::MakeAmbientSound(fields, &world, kAt);
     sound->Update(16);
-    EXPECT_TRUE(rooms.scene.m_debugLines.empty());
+    EXPECT_TRUE(rooms.scene.m_debugShapes.empty());
 
     Application::s_debugDrawing = true;
     sound->Update(16);
-    ASSERT_EQ(rooms.scene.m_debugLines.size(), 126u);
+    const std::vector<gametest::DebugLine> lines = gametest::DebugLines(rooms.scene);
+    ASSERT_EQ(lines.size(), 126u);
     EXPECT_EQ(Lines(0xFFFF0000), 1u);
     EXPECT_EQ(Lines(0xFF00FF00), 100u);
     EXPECT_EQ(Lines(0xFF0000FF), 25u);
-    const auto& mark = rooms.scene.m_debugLines[0];
+    const auto& mark = lines[0];
     gametest::ExpectNear(mark.from, {500, -20, 0});
     gametest::ExpectNear(mark.to, {500, 20, 0});
     // The outer circle starts in front of the object (+z) and closes there.
-    const auto& first = rooms.scene.m_debugLines[1];
-    const auto& last = rooms.scene.m_debugLines[100];
+    const auto& first = lines[1];
+    const auto& last = lines[100];
     gametest::ExpectNear(first.from, {500, 0, 1000}, 0.01f);
     gametest::ExpectNear(last.to, {500, 0, 1000}, 0.5f);
     for (std::size_t i = 1; i <= 100; ++i)
-        EXPECT_NEAR((rooms.scene.m_debugLines[i].to - kAt).getLength(), 1000.0f, 0.1f) << i;
+        EXPECT_NEAR((lines[i].to - kAt).getLength(), 1000.0f, 0.1f) << i;
 
     // A negative radius draws nothing; one from a huge record is capped,
     // with one log line however many frames draw it.
-    rooms.scene.m_debugLines.clear();
+    rooms.scene.m_debugShapes.clear();
     fields.attenuationDistance = -1;
     fields.outerRadius = 5000000;
     std::unique_ptr<AmbientSound> huge = gametest::MakeAmbientSound(fields, &world, kAt, "Storm");

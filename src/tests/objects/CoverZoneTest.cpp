@@ -509,19 +509,23 @@ TEST_F(CoverZoneTest, DebugDrawingColours)
     EXPECT_TRUE(CallLog::Calls().empty()); // the flag is off
 
     Application::s_coverDebug = true;
-    const char* const edgeColours[] = {"0xFFFF0000", "0xFFFF00FF", "0xFFFFFF00"};
-    const char* const boxColours[] = {"0xFF0000FF", "0xFF00FF00", "0xFF0000FF"};
+    const std::uint32_t edgeColours[] = {0xFFFF0000, 0xFFFF00FF, 0xFFFFFF00};
+    const std::uint32_t boxColours[] = {0xFF0000FF, 0xFF00FF00, 0xFF0000FF};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        CallLog::Clear();
+        CustomSceneManager& scene = level.rooms.scene;
+        scene.m_debugShapes.clear();
         zones[i]->Update(16);
-        const std::vector<std::string>& calls = CallLog::Calls();
-        auto count = [&](const std::string& call) { return std::count(calls.begin(), calls.end(), call); };
-        const std::string line = "CustomSceneManager::AddDebugLine ";
-        EXPECT_EQ(count(line + edgeColours[i]), 8);
-        EXPECT_EQ(count(line + "0xFF00FFFF"), 3);
-        EXPECT_EQ(count(line + "0xFF0000FF"), i == 2 ? 1 : 0);
-        EXPECT_EQ(calls.back(), std::string("CustomSceneManager::AddDebugBox ") + boxColours[i]);
+        const std::vector<gametest::DebugLine> lines = gametest::DebugLines(scene);
+        auto count = [&](std::uint32_t colour) {
+            return std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.colour == colour; });
+        };
+        EXPECT_EQ(count(edgeColours[i]), 8);
+        EXPECT_EQ(count(0xFF00FFFF), 3);
+        EXPECT_EQ(count(0xFF0000FF), i == 2 ? 1 : 0);
+        ASSERT_FALSE(scene.m_debugShapes.empty());
+        EXPECT_EQ(scene.m_debugShapes.back().kind, 0u);
+        EXPECT_EQ(scene.m_debugShapes.back().colour, boxColours[i]);
     }
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
@@ -17,6 +17,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitPlacement.h"
+#include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -73,7 +74,8 @@ protected:
     }
 
     gametest::LogFilterScope filters{false, 0};
-    CustomSceneManager scene;
+    const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
+    CustomSceneManager& scene = *sceneHolder;
     Hud hud;
     Gameplay gameplay;
     World world;

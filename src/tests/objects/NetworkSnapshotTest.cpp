@@ -144,6 +144,10 @@ TEST_F(NetworkSnapshot, CharactersWriteNoCodesAndNonSendersNothing)
 // read back.
 TEST_F(NetworkSnapshot, AFlatLevelWritesHeightZero)
 {
+    // The scene manager owns its rooms: the others go.
+    for (SceneRoom* other : level.rooms.scene.m_rooms)
+        if (other != room)
+            delete other;
     level.rooms.scene.m_rooms = {room};
     room->m_box = zanith::core::aabbox3df(-5000, 40, -5000, 5000, 40, 5000);
     mine->m_position = {10, 40, 10};

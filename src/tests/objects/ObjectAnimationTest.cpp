@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/SceneObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitLifecycle.h"

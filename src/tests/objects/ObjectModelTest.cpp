@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
 #include "standin/ShadowManager.h"
@@ -382,7 +382,7 @@ TEST_F(ObjectModel, ScreenRectOfTheProjectedBox)
 {
     GameObject* crate = level.Load(LifecycleLevel::Fields());
     crate->m_position = {100, 0, 0};
-    CustomSceneManager& scene = level.combat.rooms.scene;
+    gametest::ProjectingSceneManager& scene = level.combat.rooms.scene;
     std::int32_t projectable = 8;
     scene.m_projection = [&projectable](const vector3df& point, std::int32_t& x, std::int32_t& y) {
         x = static_cast<std::int32_t>(point.X) + 600;

@@ -554,8 +554,7 @@ TEST_F(ObjectUpdate, RoomsTurningDriftAndFastForward)
     BasicFields drifter = LifecycleLevel::Fields("Drifter");
     auto* character = level.Load<Character>(drifter, GameObject::kTypeCharacter);
     character->m_scriptFlag = 500;
-    level.world.m_sceneManager->m_hasCamera = true;
-    level.world.m_sceneManager->m_frustum.cameraPosition = {0, 0, 1000};
+    gametest::PlaceCamera(*level.world.m_sceneManager, {0, 0, 1000});
     // Without arms nothing moves.
     character->Update(100);
     EXPECT_EQ(character->m_position, vector3df(0, 0, 0));
@@ -563,7 +562,7 @@ TEST_F(ObjectUpdate, RoomsTurningDriftAndFastForward)
     character->Update(100);
     EXPECT_NEAR(character->m_position.Z, 50.0f, 1e-3f);
     EXPECT_NEAR(character->m_position.X, 0.0f, 1e-3f);
-    level.world.m_sceneManager->m_hasCamera = false;
+    gametest::RemoveCamera(*level.world.m_sceneManager);
 }
 
 } // namespace

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionsLevel.h"
 #include "standin/CallLog.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
@@ -25,6 +25,7 @@
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitSound.h"
+#include "support/LevelSceneFixture.h"
 #include "support/SettingsFixtures.h"
 #include "world/World.h"
 
@@ -95,7 +96,8 @@ TEST_F(ScriptLevelActions, CutsceneAndWorldValues)
     Run(303, 0);
     Run(457, 0);
     world.m_characterManager = new CharacterManager;
-    CustomSceneManager scene;
+    const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
+    CustomSceneManager& scene = *sceneHolder;
     SceneRoom* room = reinterpret_cast<SceneRoom*>(&scene);
     scene.SetCurrentRoom(room);
     world.m_sceneManager = &scene;

@@ -87,9 +87,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "MenuManager::Render 0,0,1280,720 1",
         "state DrawScene 0",
         "PostEffects::EndAndApply",
-        "CustomSceneManager::DrawDeferredList A",
         "state DrawOverlay 0",
-        "CustomSceneManager::DrawDeferredList B",
         "MenuManager::Render 0,0,1280,720 0",
         "MenuManager::ClearRedrawFlag",
         "driver endScene",
@@ -298,10 +296,8 @@ TEST(ApplicationFrame, RenderScreenClearsAsTheStencilFlagAndTheStateAsk)
             if (call.rfind("driver clear", 0) == 0)
                 clears.push_back(call);
         EXPECT_EQ(1u, clears.size()) << c.recorded;
-        // A forced clear leaves out the overlay, the second list and the
-        // menus' second pass.
+        // A forced clear leaves out the overlay and the menus' second pass.
         EXPECT_EQ(!c.mustClear, Logged("state DrawOverlay 0"));
-        EXPECT_EQ(!c.mustClear, Logged("CustomSceneManager::DrawDeferredList B"));
         EXPECT_EQ(!c.mustClear, Logged("MenuManager::Render 0,0,1280,720 0"));
     }
 }

@@ -123,7 +123,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         "AchievementsManager::singleton",
         "LocalStoreMP::Load",
         "AchievementsManager::singleton",
-        "CustomSceneManager::InitRendering",
     };
     EXPECT_EQ(expected, Services());
 

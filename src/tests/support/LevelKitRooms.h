@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/ScenePortal.h"
 #include "standin/SceneRoom.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelSceneFixture.h"
 #include "world/World.h"
 
 namespace gametest {
@@ -31,8 +32,8 @@ public:
     // A room whose box runs from min to max.
     SceneRoom* AddRoom(const vector3df& min, const vector3df& max)
     {
-        m_rooms.push_back(std::make_unique<SceneRoom>());
-        SceneRoom* room = m_rooms.back().get();
+        // The scene manager owns its rooms.
+        auto* room = new SceneRoom();
         room->m_box = aabbox3df(min, max);
         scene.m_rooms.push_back(room);
         return room;
@@ -59,12 +60,12 @@ public:
     }
     void SetCamera(const vector3df& position, SceneRoom* room = nullptr)
     {
-        scene.m_hasCamera = true;
-        scene.m_frustum.cameraPosition = position;
+        PlaceCamera(scene, position);
         scene.m_currentRoom = room;
     }
 
-    CustomSceneManager scene;
+    boost::intrusive_ptr<ProjectingSceneManager> m_scene{new ProjectingSceneManager()};
+    ProjectingSceneManager& scene = *m_scene;
 
 private:
     ScenePortal* NewPortal(SceneRoom* from, SceneRoom* to, const aabbox3df& box, bool bypass, const vector3df& normal)
@@ -80,7 +81,6 @@ private:
         return portal;
     }
 
-    std::vector<std::unique_ptr<SceneRoom>> m_rooms;
     std::vector<std::unique_ptr<ScenePortal>> m_portals;
 };
 

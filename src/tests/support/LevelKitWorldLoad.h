@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "records/WorldDescriptor.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "support/ApplicationFixture.h"

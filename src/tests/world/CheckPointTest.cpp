@@ -11,17 +11,18 @@
 
 #include "brum/Fs.h"
 #include "brum/ReplaceFile.h"
+#include "level/CustomSceneManager.h"
 #include "physics/PhysicsManager.h"
 #include "records/RecordReader.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "standin/CallLog.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/SaveGameManager.h"
 #include "standin/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitPhysics.h"
+#include "support/LevelSceneFixture.h"
 #include "world/CheckPointRecord.h"
 
 using gametest::CheckPointLevel;
@@ -558,7 +559,8 @@ TEST_F(CheckPoint, AfterAFailureThePlayTimeAndDeathsKeepRunning)
 // checkpoint record.
 TEST_F(CheckPoint, ACheckpointRecordRestoresThePlaceViewObjectiveAndButtons)
 {
-    CustomSceneManager scene;
+    const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
+    CustomSceneManager& scene = *sceneHolder;
     SceneRoom room;
     SceneRoom* someRoom = &room;
     scene.SetCurrentRoom(someRoom);

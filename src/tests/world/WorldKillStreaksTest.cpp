@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "level/CustomSceneManager.h"
 #include "physics/PhysicsManager.h"
 #include "resources/AKLogger.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/CallLog.h"
 #include "standin/PlayerProfileBase.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
+#include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
 #include "world/World.h"
@@ -382,7 +383,8 @@ TEST(WorldKillStreaks, TheDesignatorMarksWhereTheAimingRayHits)
     const float nearWall[6] = {-200.0f, -200.0f, 1000.0f, 200.0f, 200.0f, 1100.0f};
     const float farWall[6] = {300.0f, -200.0f, 3000.0f, 700.0f, 200.0f, 3100.0f};
     auto walls = std::make_pair(physics.CreateBoxSystem(nearWall, true), physics.CreateBoxSystem(farWall, true));
-    CustomSceneManager scene;
+    const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
+    CustomSceneManager& scene = *sceneHolder;
     level.world.m_physicsManager = &physics;
     level.world.m_sceneManager = &scene;
     GameObject* near = level.Add("Near", 1299);

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "level/CustomSceneManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/CustomSceneManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
+#include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 
@@ -386,8 +387,9 @@ TEST(WorldModeUpdate, StartingAMatchResetsTheWorld)
 TEST(WorldModeUpdate, TheRespawnStepRunsWhileTheDeadPlayerMayRespawn)
 {
     MatchLevel level(1);
-    CustomSceneManager scene;
-    scene.m_hasCamera = true;
+    const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
+    CustomSceneManager& scene = *sceneHolder;
+    gametest::PlaceCamera(scene, {0, 0, 0});
     level.world.m_sceneManager = &scene;
     level.world.m_tickCount = 3;
     struct Case

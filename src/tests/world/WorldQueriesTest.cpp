@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "characters/Character.h"
+#include "standin/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitRooms.h"
+#include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
-#include "standin/CustomSceneManager.h"
-#include "standin/SceneObject.h"
 #include "world/World.h"
 #include "zanith/video/SColor.h"
 
@@ -217,7 +218,6 @@ TEST_F(WorldQueries, FarthestBehindTheCameraAndReadiness)
     world.m_sceneManager = &rooms.scene;
     EXPECT_FALSE(world.HasCamera());
     rooms.SetCamera({0, 0, 0});
-    rooms.scene.m_frustum.planes[zanith::scene::SViewFrustum::VF_FAR_PLANE].Normal = {0, 0, 1};
     EXPECT_TRUE(world.HasCamera());
     EXPECT_FALSE(world.IsReady());
     world.m_tickCount = 3;
@@ -521,7 +521,8 @@ TEST_F(WorldQueries, ModelsJoinTheSceneRootAndLightsReachTheSimulation)
     SceneObject* loose = world.CreateSceneObject(4, 2);
     EXPECT_EQ(loose->GetRootNode()->getParent(), nullptr);
     delete loose;
-    CustomSceneManager scene;
+    const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
+    CustomSceneManager& scene = *sceneHolder;
     world.m_sceneManager = &scene;
     SceneObject* model = world.CreateSceneObject(5, 3);
     EXPECT_EQ(model->resourceId, 5);

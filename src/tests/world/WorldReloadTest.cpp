@@ -16,6 +16,7 @@
 #include "support/LevelKitWorldLoad.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
+#include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -78,6 +79,7 @@ TEST_F(WorldReloadTest, FrozenObjectsStayDeletedGmapsStayOutAndTheRestIsMadeAgai
     EXPECT_EQ(gametest::CheckPointLevel::Path(), (level.scope.Home() / "CheckPoint.bin").string());
     gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
     world.m_tickCount = 40;
+    zanith::scene::ICameraSceneNode* inUse = gametest::PlaceCamera(level.rooms.scene, {0, 0, 0});
     gametest::ConsoleCapture console;
     world.ReloadCheckpoint();
     const std::string printed = console.Take();
@@ -122,8 +124,7 @@ TEST_F(WorldReloadTest, FrozenObjectsStayDeletedGmapsStayOutAndTheRestIsMadeAgai
     EXPECT_EQ(world.m_time, 0);
     EXPECT_EQ(world.m_blackoutTicks, 5);
     // Without a player's view the camera in use stays active.
-    const auto& calls = CallLog::Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CustomSceneManager::SetActiveCamera none"), 0);
+    EXPECT_EQ(level.rooms.scene.getActiveCamera(), inUse);
 }
 
 TEST_F(WorldReloadTest, SpawnPointsAndObjectTablesStartEmpty)
@@ -242,7 +243,7 @@ TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
     auto* player = dynamic_cast<Character*>(level.world->m_mainCharacter);
     ASSERT_NE(player, nullptr);
     FPArms arms(nullptr, nullptr, level.world.get());
-    zanith::scene::ISceneNode::Ptr view(new zanith::scene::CEmptySceneNode(-1));
+    zanith::scene::ISceneNode::Ptr view(new zanith::scene::CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 100}, false));
     arms.cameraNode = view.get();
     Weapon weapon(GameObject::kTypeWeapon, nullptr, nullptr, level.world.get());
     player->fpArms = &arms;
@@ -257,14 +258,13 @@ TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
     std::vector<std::string> steps;
     for (const std::string& call : CallLog::Calls())
         if (call.rfind("FPArms::", 0) == 0 || call.rfind("Weapon::AttachAttachments", 0) == 0 ||
-            call.rfind("Character::PrepareAnimations", 0) == 0 ||
-            call.rfind("CustomSceneManager::SetActiveCamera", 0) == 0)
+            call.rfind("Character::PrepareAnimations", 0) == 0)
             steps.push_back(call);
     // The player's first-person view becomes the active camera.
     EXPECT_EQ(steps, (std::vector<std::string>{"FPArms::ReleaseLevelState", "Weapon::AttachAttachments off",
                                                "Character::PrepareAnimations Player", "FPArms::RunCheckpointStep",
-                                               "CustomSceneManager::SetActiveCamera camera",
                                                "Weapon::AttachAttachments on"}));
+    EXPECT_EQ(level.rooms.scene.getActiveCamera(), view.get());
     player->fpArms = nullptr;
     gametest::HandWeapon(player, nullptr);
 }

@@ -116,7 +116,7 @@ TEST(WorldRendering, ApplyingSettingsSetsFogToneAmbientAndTheDecorationHeight)
     EXPECT_FLOAT_EQ(world.m_toneGainBase[0], 0.2f);
     EXPECT_FLOAT_EQ(world.m_toneGainBase[2], 0.8f);
     EXPECT_EQ(world.m_fogBlendTime, 0);
-    const zanith::video::SColorf& ambient = level.rooms.scene.m_ambientLight;
+    const zanith::video::SColorf& ambient = level.rooms.scene.getAmbientLight();
     EXPECT_FLOAT_EQ(ambient.r, 0.8f);
     EXPECT_FLOAT_EQ(ambient.g, 0.4f);
     EXPECT_FLOAT_EQ(ambient.b, 0.2f);
@@ -445,7 +445,7 @@ TEST(WorldRendering, SceneryModelsAreMarkedTurnedAndHungUnderTheSceneRoot)
     EXPECT_NEAR(direction.X, -0.6f / norm, 1e-5f);
     EXPECT_NEAR(direction.Y, -1.2f / norm, 1e-5f);
     EXPECT_NEAR(direction.Z, -0.8f / norm, 1e-5f);
-    level.rooms.scene.m_hasCamera = false;
+    gametest::RemoveCamera(level.rooms.scene);
     EXPECT_EQ(world.GetSunLightDirection(), vector3df(0, -1, 0));
 }
 

@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 
@@ -82,7 +83,8 @@ protected:
 
     gametest::LogFilterScope filters{false, 0};
     gametest::LevelResources resources;
-    CustomSceneManager scene;
+    const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
+    CustomSceneManager& scene = *sceneHolder;
     Gameplay gameplay;
     World world;
 };

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
+#include "physics/PhysicsManager.h"
 #include "standin/CallLog.h"
 #include "standin/CharacterManager.h"
-#include "standin/CustomSceneManager.h"
 #include "standin/Gameplay.h"
-#include "physics/PhysicsManager.h"
 #include "standin/PostEffects.h"
 #include "standin/SceneObject.h"
 #include "standin/SoundManager.h"
@@ -188,12 +188,14 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
     }
 
     delete world;
-    EXPECT_EQ(room->GetFirstObject(), nullptr); // the objects left their room before they went
+    // The objects left their room before they went, and the scene's clear
+    // deleted the rooms.
+    EXPECT_TRUE(rooms.scene.GetRooms().empty());
     EXPECT_EQ(CallLog::Calls(),
               (Calls{"SoundManager::StopGroups 0xffffffce 1 0.50", "SoundManager::UnloadLevelSounds",
                      "SoundManager::SetTimeScale 1.00", "PostEffects::SetInfrared 0", "SceneObject::~SceneObject",
                      "SceneObject::~SceneObject", "CharacterManager::~CharacterManager", "SceneObject::~SceneObject",
-                     "SceneAnimationSet::ReleaseSharedSets", "CustomSceneManager::clear",
+                     "SceneAnimationSet::ReleaseSharedSets",
                      "PhysicsManager::~PhysicsManager", "CustomSceneManager::DeleteLevelSupport"}));
     SoundManager::GetInstance()->musicGroupsMask = 0;
 }

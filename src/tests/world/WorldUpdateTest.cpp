@@ -338,11 +338,13 @@ TEST(WorldUpdate, TheListenerFollowsTheCamera)
     gametest::StandinScope standins;
     TickedLevel level;
     level.rooms.SetCamera({10, 20, 30});
-    zanith::core::CMatrix4& camera = level.rooms.scene.m_cameraTransform;
-    camera[4] = 0.0f;
-    camera[5] = 0.0f;
-    camera[6] = 2.0f;
-    level.rooms.scene.m_cameraUp = {0, 3, 0};
+    zanith::scene::ICameraSceneNode* camera = level.rooms.scene.getActiveCamera();
+    zanith::core::CMatrix4 transform = camera->getAbsoluteTransformation();
+    transform[4] = 0.0f;
+    transform[5] = 0.0f;
+    transform[6] = 2.0f;
+    camera->setAbsoluteTransformation(transform);
+    camera->setUpVector({0, 3, 0});
     level.world.Update(16);
     const SoundManager& sound = *SoundManager::GetInstance();
     EXPECT_EQ(sound.listener[0], vector3df(10, 20, 30));
@@ -367,15 +369,15 @@ TEST(WorldUpdate, DebugDrawingBoxesEverySpawnPointInItsColour)
     world.m_teamSpawnCount[0] = world.m_teamSpawnCount[1] = 1;
 
     world.Update(16);
-    EXPECT_TRUE(level.rooms.scene.m_debugBoxes.empty());
+    EXPECT_TRUE(level.rooms.scene.m_debugShapes.empty());
     Application::s_debugDrawing = true;
     world.Update(16);
     Application::s_debugDrawing = false;
-    EXPECT_EQ(TickedLevel::CallsOf({"CustomSceneManager::AddDebugBox"}),
-              (std::vector<std::string>{"CustomSceneManager::AddDebugBox 0xFF00FFFF",
-                                        "CustomSceneManager::AddDebugBox 0xFF00FF00",
-                                        "CustomSceneManager::AddDebugBox 0xFF0000FF"}));
-    const zanith::core::aabbox3df& box = level.rooms.scene.m_debugBoxes.at(0);
+    std::vector<std::uint32_t> colours;
+    for (const CustomSceneManager::DebugShape& shape : level.rooms.scene.m_debugShapes)
+        colours.push_back(shape.colour);
+    EXPECT_EQ(colours, (std::vector<std::uint32_t>{0xFF00FFFF, 0xFF00FF00, 0xFF0000FF}));
+    const zanith::core::aabbox3df box = gametest::DebugBoxes(level.rooms.scene).at(0);
     EXPECT_EQ(box.MinEdge, vector3df(50, 5, 150));
     EXPECT_EQ(box.MaxEdge, vector3df(150, 15, 250));
     world.m_teamSpawns[0] = world.m_teamSpawns[1] = nullptr;

@@ -40,6 +40,12 @@ bool CMatrix4::equals(const CMatrix4& other, float tolerance) const
     return true;
 }
 
+CMatrix4& CMatrix4::copy(const CMatrix4& other)
+{
+    std::copy(other.M, other.M + 16, M);
+    return *this;
+}
+
 CMatrix4& CMatrix4::makeIdentity()
 {
     for (int i = 0; i < 16; ++i)

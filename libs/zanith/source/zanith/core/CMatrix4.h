@@ -20,6 +20,8 @@ public:
     // Copies are bit-exact (negative zeros and NaN payloads included).
     CMatrix4(const CMatrix4& other) = default;
     CMatrix4& operator=(const CMatrix4& other) = default;
+    // Takes the sixteen floats of other.
+    CMatrix4& copy(const CMatrix4& other);
 
     float& operator[](unsigned index) { return M[index]; }
     const float& operator[](unsigned index) const { return M[index]; }

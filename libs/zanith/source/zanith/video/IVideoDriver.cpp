@@ -29,6 +29,8 @@
 namespace zanith {
 namespace video {
 
+bool g_isLGP920 = false;
+
 IVideoDriver::IVideoDriver(IDevice* device, IShaderManager* shaderManager,
                            CMaterialRendererManager* materialRendererManager, CTextureManager* textureManager,
                            CLookupTableManager* lookupTableManager, CGlobalMaterialParameterManager* globalParameters,
@@ -672,6 +674,15 @@ void IVideoDriver::setClearDepth(float depth)
 {
     if (m_outputState.ClearDepth != depth) {
         m_outputState.ClearDepth = depth;
+        m_outputStateDirty = 1;
+    }
+}
+
+void IVideoDriver::setDepthRange(float nearValue, float farValue)
+{
+    if (m_outputState.DepthRangeNear != nearValue || m_outputState.DepthRangeFar != farValue) {
+        m_outputState.DepthRangeNear = nearValue;
+        m_outputState.DepthRangeFar = farValue;
         m_outputStateDirty = 1;
     }
 }

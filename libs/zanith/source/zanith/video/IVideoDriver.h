@@ -40,6 +40,10 @@ class CMeshBuffer;
 
 namespace video {
 
+// Set for the one phone model whose colour buffers live in client memory;
+// false on every device this build runs on.
+extern bool g_isLGP920;
+
 class CDriverBinding;
 class CGlobalMaterialParameterManager;
 class CImage;
@@ -287,6 +291,9 @@ public:
     detail::driver::SRenderState& getOutputState() { return m_outputState; }
     void setClearColor(std::uint32_t color);
     void setClearDepth(float depth);
+    // The depth range of the output state; marks the state changed only when
+    // a value differs.
+    void setDepthRange(float nearValue, float farValue);
     void setClearStencil(std::uint8_t value);
     // The stencil write mask (bits 0-7 of the output state word).
     void setStencilMask(std::uint8_t mask);
@@ -580,6 +587,23 @@ public:
 
     // The concrete driver's kind: 8 for OpenGL ES 2.0, 0 for the null driver.
     virtual std::uint32_t getDriverTypeCode() const { return 0; }
+    // Kind bits of the fixed-function drivers; the kinds above them run
+    // shader programs.
+    static constexpr std::uint32_t FixedFunctionKinds = 0x07;
+    static constexpr std::uint32_t ProgrammablePipelineKinds = 0xFFu & ~FixedFunctionKinds;
+    // The capability bit set callers test before they prepare materials: the
+    // driver's kind bits.
+    std::uint32_t getCapabilities() const { return getDriverTypeCode(); }
+    // True for the OpenGL ES 2.0 driver, false for the null driver.
+    virtual bool hasProgrammablePipeline() const { return (getCapabilities() & ProgrammablePipelineKinds) != 0; }
+    // The size of the second screen; 0 x 0 while none is set.
+    void setSecondaryScreenSize(std::uint32_t width, std::uint32_t height)
+    {
+        m_secondaryScreenSize[0] = width;
+        m_secondaryScreenSize[1] = height;
+    }
+    std::uint32_t getSecondaryScreenWidth() const { return m_secondaryScreenSize[0]; }
+    std::uint32_t getSecondaryScreenHeight() const { return m_secondaryScreenSize[1]; }
     virtual std::int32_t getMaxPrimitiveCount() const { return -1; }
 
     // A new image of a rectangle of the current target; null where the driver
@@ -754,6 +778,7 @@ protected:
     std::uint32_t m_shaderOptions = 0;
     std::uint32_t m_allowedFeatures = 0xFFFFFFFFu;
     std::uint32_t m_mergeDistance = 32;
+    std::uint32_t m_secondaryScreenSize[2] = {0, 0};
     std::uint64_t m_capabilities = 0;
     std::uint32_t m_mode = 0;
     std::int32_t m_top = -1;

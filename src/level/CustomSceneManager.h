@@ -1,0 +1,293 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "level/GlobalParameterHandle.h"
+#include "standin/IrradianceSimulator.h"
+#include "zanith/core/CMatrix4.h"
+#include "zanith/core/aabbox3d.h"
+#include "zanith/core/plane3d.h"
+#include "zanith/core/vector2d.h"
+#include "zanith/core/vector3d.h"
+#include "zanith/scene/CSceneManager.h"
+#include "zanith/scene/ICameraSceneNode.h"
+#include "zanith/scene/ISceneNode.h"
+#include "zanith/scene/SViewFrustum.h"
+#include "zanith/video/SColor.h"
+#include "zanith/video/texture/ITexture.h"
+
+class PhysicsEnvironmentMesh;
+class SceneObject;
+class SceneRoom;
+class World;
+
+namespace Structs {
+class RoomDescriptor;
+}
+
+// The game's scene manager: the engine's scene graph plus the level's rooms,
+// the camera of the frame with its transitions, blends and weapon anchor, the
+// near and far distances, the infra view, the global shader parameters and
+// their textures, a texture cache by resource id, the particle emitters and
+// the debug shapes of the frame. Main thread only.
+class CustomSceneManager : public zanith::scene::CSceneManager
+{
+public:
+    using CameraPtr = boost::intrusive_ptr<zanith::scene::ICameraSceneNode>;
+    using TexturePtr = boost::intrusive_ptr<zanith::video::ITexture>;
+    using NodePtr = zanith::scene::ISceneNode::Ptr;
+
+    // One entry of the debug lists: a kind, twelve floats and a colour
+    // (0xAARRGGBB). 3D kinds: 0 box, 1 box through its corners (minimum,
+    // maximum, then (0, 0, 0) and (1, 1, 1)), 2 line (+FLT_MAX three times,
+    // -FLT_MAX three times, start, end). 2D kinds: 1 rectangle (x1, y1,
+    // +FLT_MAX, x2, y2, -FLT_MAX, (0, 0, 0), (1, 1, 1)), 2 line (the FLT_MAX
+    // fillers, then x1, y1, 0, x2, y2, 1).
+    struct DebugShape
+    {
+        std::uint32_t kind;
+        float values[12];
+        std::uint32_t colour;
+    };
+    // A frame whose debug lists are never drawn must not grow them without
+    // end: past this many shapes further ones are dropped (logged once).
+    static constexpr std::size_t k_maxDebugShapes = 65536;
+    static constexpr std::size_t k_globalParameterCount = 16;
+    // The game user data flag that stops the subtree refresh below a node.
+    static constexpr std::uint32_t k_noSubtreeRefresh = 0x40000;
+
+    CustomSceneManager(const boost::intrusive_ptr<zanith::video::IVideoDriver>& driver,
+                       const boost::intrusive_ptr<zanith::io::IFileSystem>& fileSystem);
+    ~CustomSceneManager() override;
+
+    // The scene manager the level load uses; set by its owner.
+    static CustomSceneManager* s_instance;
+
+    // ---- Level life.
+    void SetupScene(World* world);
+    // One-time render set-up of the application's start-up.
+    void InitRendering();
+    void clear() override;
+    void animate(float timeMs, bool animatorsOnly) override;
+
+    // ---- Cameras.
+    virtual void SetActiveCamera(const CameraPtr& camera);
+    void StartCameraTransition(zanith::scene::ICameraSceneNode* target, std::int32_t ms);
+    void StartCameraSwitch(zanith::scene::ICameraSceneNode* target, std::int32_t ms, float targetFov);
+    CameraPtr GetDestinationCamera() const;
+    static void CopyCameraSettings(zanith::scene::ICameraSceneNode* destination,
+                                   zanith::scene::ICameraSceneNode* source);
+    zanith::core::CMatrix4 UpdateCamera();
+    void ApplyAnchoredCamera(const zanith::core::CMatrix4& m);
+    // Refreshes the node's absolute transformation; when it changed, marks
+    // its children (flag 0x100); then the same for every child whose game
+    // user data does not stop the refresh.
+    static void UpdateSubtreeTransforms(zanith::scene::ISceneNode* node);
+
+    void SetCullingDistances(bool longRange);
+    void SetClipDistances(std::int32_t nearDistance, std::int32_t farDistance);
+
+    float GetLodDistanceSq(const zanith::core::vector3df& point) const;
+    // The point in screen pixels through the active camera: false (out
+    // untouched) without a camera or behind it.
+    virtual bool ProjectToScreen(const zanith::core::vector3df& point, float out[2], bool applicationScreen) const;
+    // The integer pixels of the same projection, for callers that work in them.
+    bool ProjectToScreen(const zanith::core::vector3df& point, std::int32_t& x, std::int32_t& y) const;
+    zanith::core::vector2df ProjectToScreenF(const zanith::core::vector3df& point, bool applicationScreen) const;
+
+    // What the game reads of the active camera: its frustum (null without
+    // one), absolute position, transformation and up vector; the view
+    // direction of the frame.
+    const zanith::scene::SViewFrustum* GetActiveCameraFrustum() const;
+    zanith::core::vector3df GetActiveCameraPosition() const;
+    const zanith::core::CMatrix4& GetActiveCameraTransform() const;
+    zanith::core::vector3df GetActiveCameraUp() const;
+    zanith::core::vector3df GetViewDirection() const { return m_viewDirection; }
+    void SetAmbientLight(const zanith::video::SColorf& colour) { setAmbientLight(colour); }
+    zanith::scene::ISceneNode* GetRootSceneNode() const { return getRootSceneNode(); }
+
+    // ---- Rooms.
+    void SetCurrentRoom(SceneRoom* room)
+    {
+        m_currentRoom = room;
+        if (room)
+            m_lastRoom = room;
+    }
+    SceneRoom* GetCurrentRoom() const { return m_currentRoom; }
+    const char* GetCurrentRoomName() const;
+    const std::vector<SceneRoom*>& GetRooms() const { return m_rooms; }
+    std::int32_t GetRoomCount() const { return static_cast<std::int32_t>(m_rooms.size()); }
+    std::uint32_t NextVisitStamp() { return ++m_visitStamp; }
+    void SetUseSegmentGroups(bool use) { m_useSegmentGroups = use; }
+    bool GetUseSegmentGroups() const { return m_useSegmentGroups; }
+    zanith::scene::ISceneNode* GetAlwaysRenderNode() const { return m_alwaysRenderNode.get(); }
+
+    // ---- Level view.
+    void SetInfraMode(bool on);
+    void EnableBatchNodeFog(bool on);
+    void FlagBatchNode();
+    std::uint32_t GetBatchNodeWord() const;
+    std::int32_t GetNodeModelFileId(zanith::scene::ISceneNode* node) const;
+
+    // ---- Services.
+    void PreloadTexture(std::int32_t fileId);
+    void RegisterEmitterNode(zanith::scene::ISceneNode* node);
+    void UnregisterEmitterNode(zanith::scene::ISceneNode* node);
+
+    void AddDebugBox(const zanith::core::aabbox3df& box, std::uint32_t colour);
+    void AddDebugLine(const zanith::core::vector3df& from, const zanith::core::vector3df& to, std::uint32_t colour);
+    void AddDebugCorners(const zanith::core::aabbox3df& box, std::uint32_t colour);
+    void AddDebugCross(const zanith::core::vector3df& point, std::uint32_t colour);
+    void AddDebugRect2D(float x1, float y1, float x2, float y2, std::uint32_t colour);
+    void AddDebugLine2D(float x1, float y1, float x2, float y2, std::uint32_t colour);
+    void DrawDebugShapes();
+    void DrawDebugShapes2D();
+
+    // ---- Global shader parameters and their textures.
+    void RegisterGlobalShaderParameters();
+    void UpdateGlobalShaderParameters();
+    static void GetScreenMatrixColumns(zanith::core::vector2df& col0, zanith::core::vector2df& col1);
+    void CreateNormalCubeTexture();
+    void CreateBlackTexture();
+    // The tone values of the frame from the level's tone minimum A, maximum
+    // B, blend factors f and near and far blends n and r.
+    void ComputeToneValues(const float a[3], const float b[3], const float f[3], float n, float r);
+
+    // ---- Level steps built with the rooms, batching and lighting (their
+    // calls are recorded until then).
+    SceneRoom* GetRoomAt(const zanith::core::vector3df& point) const;
+    // The room that holds the camera after it moved from one point to
+    // another; null until the room map is built.
+    SceneRoom* FindCameraRoom(const zanith::core::vector3df& from, const zanith::core::vector3df& to,
+                              SceneRoom* current) const;
+    zanith::core::aabbox3df GetRoomsBoundingBox() const;
+    void LoadRooms(SceneObject* levelModel, std::int32_t resource);
+    void AddDynamicObjects(SceneObject* dynamicModel);
+    void ApplyRoomUserProperties(std::int32_t resource, Structs::RoomDescriptor* settings);
+    void SetIrradianceData(std::int32_t resource);
+    void CompileBatches(PhysicsEnvironmentMesh* collisionMesh, std::int32_t flags);
+    void ReleaseRooms();
+    void ClearLevelFlags();
+    void DeleteLevelSupport();
+    NodePtr CreateEffectNode(const char* kind);
+    zanith::scene::ISceneNode* getSceneNodeFromName(const char* name, zanith::scene::ISceneNode* start);
+    using CSceneManager::getSceneNodeFromName;
+    // The light simulation: a light at the node for this frame (kind 1
+    // another character's, 2 an ally's, 3 the player's), its colour, the
+    // light switch's values, the frame start and the light-probe samples.
+    void AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour, std::int32_t kind);
+    void SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour);
+    void SetLightSimulation(std::int32_t first, std::int32_t second, float level);
+    void StartIrradianceFrame();
+    void SampleLightProbe(const zanith::core::vector3df& point, const zanith::core::vector3df& direction,
+                          float out[3]) const;
+    void SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const;
+    // The active camera's ray through a screen point; false without one.
+    virtual bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end);
+
+    // ---- Fields (the character writes the camera anchor ones directly).
+    World* m_world = nullptr;
+    // Owned, deleted by clear in array order.
+    std::vector<SceneRoom*> m_rooms;
+    SceneRoom* m_currentRoom = nullptr;
+    SceneRoom* m_lastRoom = nullptr;
+    NodePtr m_alwaysRenderNode;
+    NodePtr m_dynamicMapRoot;
+    boost::intrusive_ptr<zanith::IReferenceCounted> m_dynamicMapAnimation;
+    void* m_batchObjectTable = nullptr;
+    NodePtr m_batchNode;
+    std::int32_t m_levelModelFileId = -1;
+    bool m_transparentRemap = true;
+    std::uint32_t m_visitStamp = 0;
+    std::uint32_t m_frameCounter = 0;
+    CameraPtr m_interpolatedCamera;
+    zanith::scene::ICameraSceneNode* m_transitionFrom = nullptr;
+    zanith::scene::ICameraSceneNode* m_transitionTo = nullptr;
+    CameraPtr m_shadowCamera;
+    CameraPtr m_auxCamera;
+    zanith::core::CMatrix4 m_shadowTextureMatrix;
+    float m_shadowShade[3] = {0, 0, 0};
+    float m_shadowDepthRange = 1.0f;
+    zanith::core::vector3df m_shadowEyePosition{0, 0, 0};
+    zanith::core::plane3df m_cameraPortalFrustum[3];
+    zanith::core::vector3df m_viewDirection{0, 0, -1};
+    zanith::core::vector3df m_previousViewDirection{0, 0, -1};
+    float m_transitionProgress = 1.0f;
+    float m_transitionRate = 0.0f;
+    float m_fovBlendProgress = 1.0f;
+    float m_fovBlendRate = 0.0f;
+    float m_fovBlendFrom = 0.0f;
+    float m_fovBlendTo = 0.0f;
+    float m_frameDeltaMs = 0.0f;
+    zanith::scene::ISceneNode* m_cameraRootNode = nullptr;
+    bool m_useSegmentGroups = true;
+    zanith::core::vector3df m_previousCameraPosition{0, 0, 0};
+    IrradianceSimulator* m_irradianceSimulator = nullptr;
+    bool m_infraMode = false;
+    zanith::scene::ISceneNode* m_cameraAnchor = nullptr;
+    bool m_followAnchor = false;
+    bool m_anchorOffsetLatched = false;
+    zanith::core::vector3df m_anchorOffset{0, 0, 0};
+    zanith::core::CMatrix4 m_anchorRotation;
+    float m_overlayFovFactor = 1.0f;
+    float m_nearDistance = 10.0f;
+    float m_farDistance = 100000.0f;
+    zanith::core::vector3df m_cameraPositionOverride{0, 0, 0};
+    std::vector<zanith::scene::ISceneNode*> m_emitterNodes;
+    std::vector<DebugShape> m_debugShapes;
+    std::vector<DebugShape> m_debugShapes2D;
+    TexturePtr m_lensDirtTexture;
+    TexturePtr m_blackTexture;
+    TexturePtr m_normalCubeTexture;
+    bool m_useSourceCamera = false;
+    float m_toneNearOffset[3] = {0, 0, 0};
+    float m_toneNearGain[3] = {1, 1, 1};
+    float m_toneFarOffset[3] = {0, 0, 0};
+    float m_toneFarGain[3] = {1, 1, 1};
+    float m_toneMin[3] = {0, 0, 0};
+    float m_toneMax[3] = {1, 1, 1};
+    TexturePtr m_environmentTexture;
+    std::map<std::int32_t, TexturePtr> m_textureCache;
+    bool m_shadowRegistration = false;
+    // The handles, and the value registration answered for each (the id in
+    // the low 16 bits), in the order of registration.
+    std::array<GlobalParameterHandle, k_globalParameterCount> m_globalParameters;
+    std::array<std::uint32_t, k_globalParameterCount> m_globalParameterRaw{};
+
+    // Answers of the steps that are still recorded: the light-probe samples
+    // and the screen ray.
+    float m_probeIrradiance[3] = {0.8f, 0.8f, 0.8f};
+    float m_probeAmbient[3] = {0.5f, 0.5f, 0.5f};
+    mutable zanith::core::vector3df m_probePoint;
+    mutable zanith::core::vector3df m_probeDirection;
+    std::int32_t m_lightSimulation[2] = {};
+    float m_lightSimulationLevel = 0.0f;
+    bool m_hasScreenRay = false;
+    zanith::core::vector3df m_screenRay[2];
+    // The level's global shader colour.
+    float m_shaderColour[3] = {};
+
+private:
+    void AddDebugShape(std::vector<DebugShape>& list, const DebugShape& shape);
+    // A square texture of one level made through the driver's texture
+    // manager and stamped as used now; null when it cannot be made.
+    TexturePtr AddBuiltInTexture(const char* name, std::uint32_t type, std::uint32_t pixelFormat, std::uint32_t side);
+    void AdvanceCameraBlends(float dt);
+    void PlaceAnchoredCamera(zanith::core::CMatrix4& m);
+    // Set once a full debug list has dropped a shape.
+    bool m_debugOverflowLogged = false;
+};
+
+// The program's generic alpha texture ("white.tga"), released at exit.
+extern boost::intrusive_ptr<zanith::video::ITexture> genericAlphaTexture;
+
+// Writes the 64 x 64 texels of one face of the normal cube: for row i and
+// column j the direction forward + s up + u right, s and u running from -1
+// to 1, normalised and encoded as bytes x, y, z, 255.
+void FillNormalCubeFace(std::uint32_t* pixels, std::int32_t stride, const zanith::core::vector3df& right,
+                        const zanith::core::vector3df& up, const zanith::core::vector3df& forward);

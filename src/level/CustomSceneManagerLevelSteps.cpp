@@ -1,0 +1,144 @@
+// The scene manager's level steps that come with the rooms, the batching and
+// the light simulation: until those are built they record their calls (and
+// the room search looks through the room boxes) so that the level load's
+// order can be followed.
+#include "level/CustomSceneManager.h"
+
+#include <cstdio>
+#include <string>
+
+#include "standin/CallLog.h"
+#include "standin/SceneRoom.h"
+#include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/scene/sceneNodeWalks.h"
+
+namespace {
+
+void Record(const std::string& call) { CallLog::Record("CustomSceneManager::" + call); }
+
+std::string LightText(const char* call, zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %s %.2f %.2f %.2f", call,
+                  node && node->getName() ? node->getName() : "(null)", static_cast<double>(colour.r),
+                  static_cast<double>(colour.g), static_cast<double>(colour.b));
+    return text;
+}
+
+} // namespace
+
+SceneRoom* CustomSceneManager::GetRoomAt(const zanith::core::vector3df& point) const
+{
+    for (SceneRoom* room : m_rooms)
+        if (room->m_box.isPointInside(point))
+            return room;
+    return nullptr;
+}
+
+SceneRoom* CustomSceneManager::FindCameraRoom(const zanith::core::vector3df& /*from*/,
+                                              const zanith::core::vector3df& /*to*/, SceneRoom* /*current*/) const
+{
+    return nullptr;
+}
+
+zanith::core::aabbox3df CustomSceneManager::GetRoomsBoundingBox() const
+{
+    if (m_rooms.empty())
+        return {-1, -1, -1, 1, 1, 1};
+    zanith::core::aabbox3df box = m_rooms.front()->m_box;
+    for (const SceneRoom* room : m_rooms)
+        box.addInternalBox(room->m_box);
+    return box;
+}
+
+void CustomSceneManager::LoadRooms(SceneObject* /*levelModel*/, std::int32_t resource)
+{
+    Record("LoadRooms " + std::to_string(resource));
+}
+
+void CustomSceneManager::AddDynamicObjects(SceneObject* /*dynamicModel*/) { Record("AddDynamicObjects"); }
+
+void CustomSceneManager::ApplyRoomUserProperties(std::int32_t resource, Structs::RoomDescriptor* /*settings*/)
+{
+    Record("ApplyRoomUserProperties " + std::to_string(resource));
+}
+
+void CustomSceneManager::SetIrradianceData(std::int32_t resource)
+{
+    Record("SetIrradianceData " + std::to_string(resource));
+}
+
+void CustomSceneManager::CompileBatches(PhysicsEnvironmentMesh* /*collisionMesh*/, std::int32_t flags)
+{
+    Record("CompileBatches " + std::to_string(flags));
+}
+
+void CustomSceneManager::ReleaseRooms() { Record("ReleaseRooms"); }
+
+void CustomSceneManager::ClearLevelFlags() { Record("ClearLevelFlags"); }
+
+void CustomSceneManager::DeleteLevelSupport() { Record("DeleteLevelSupport"); }
+
+zanith::scene::ISceneNode::Ptr CustomSceneManager::CreateEffectNode(const char* kind)
+{
+    Record(std::string("CreateEffectNode ") + kind);
+    zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
+    node->setName(kind);
+    return node;
+}
+
+zanith::scene::ISceneNode* CustomSceneManager::getSceneNodeFromName(const char* name, zanith::scene::ISceneNode* start)
+{
+    Record(std::string("getSceneNodeFromName ") + (name ? name : ""));
+    zanith::scene::ISceneNode* from = start ? start : getRootSceneNode();
+    return name ? zanith::scene::findSceneNodeFromName(from, name) : nullptr;
+}
+
+void CustomSceneManager::AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour,
+                                  std::int32_t kind)
+{
+    Record(LightText("AddLight", node, colour) + " kind " + std::to_string(kind));
+}
+
+void CustomSceneManager::SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour)
+{
+    Record(LightText("SetLightColour", node, colour));
+}
+
+void CustomSceneManager::SetLightSimulation(std::int32_t first, std::int32_t second, float level)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "SetLightSimulation %d %d %.3f", first, second, static_cast<double>(level));
+    Record(text);
+    m_lightSimulation[0] = first;
+    m_lightSimulation[1] = second;
+    m_lightSimulationLevel = level;
+}
+
+void CustomSceneManager::StartIrradianceFrame() { Record("StartIrradianceFrame"); }
+
+void CustomSceneManager::SampleLightProbe(const zanith::core::vector3df& point,
+                                          const zanith::core::vector3df& direction, float out[3]) const
+{
+    m_probePoint = point;
+    m_probeDirection = direction;
+    for (int i = 0; i < 3; ++i)
+        out[i] = m_probeIrradiance[i];
+}
+
+void CustomSceneManager::SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const
+{
+    m_probePoint = point;
+    for (int i = 0; i < 3; ++i)
+        out[i] = m_probeAmbient[i];
+}
+
+bool CustomSceneManager::GetRayFromScreen(float x, float y, zanith::core::vector3df& start,
+                                          zanith::core::vector3df& end)
+{
+    Record("GetRayFromScreen " + std::to_string(static_cast<std::int32_t>(x)) + " " +
+           std::to_string(static_cast<std::int32_t>(y)));
+    start = m_screenRay[0];
+    end = m_screenRay[1];
+    return m_hasScreenRay;
+}

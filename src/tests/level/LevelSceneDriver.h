@@ -1,0 +1,46 @@
+#pragma once
+
+// The level scene manager over the engine's recording driver: a driver with
+// a 640 x 480 screen, the scratch resources of its immediate draws, every
+// texture kind admitted (textures keep their texels in client memory, so
+// tests read them back) and a settable programmable-pipeline answer.
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "RecordingVideoDriver.h"
+#include "level/CustomSceneManager.h"
+#include "zanith/core/SSharedString.h"
+#include "zanith/io/IFileSystem.h"
+
+namespace gametest {
+
+class LevelSceneDriver : public videotest::RecordingDriver
+{
+public:
+    LevelSceneDriver()
+    {
+        for (std::uint32_t bit : {3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 21u, 22u, 23u})
+            enableCapability(bit);
+    }
+    bool hasProgrammablePipeline() const override { return programmable; }
+    bool programmable = false;
+};
+
+struct LevelScene
+{
+    LevelScene()
+    {
+        zanith::video::SDriverLimits limits;
+        zanith::video::IVideoDriver::resetLimits(limits);
+        zanith::core::SSharedString::poolHook(true);
+        driver->initialize(new videotest::RecordingFramebuffer(driver.get(), 640, 480, "screen"), limits);
+        driver->createImmediateResources();
+        driver->calls.clear();
+        scene = new CustomSceneManager(driver, nullptr);
+    }
+
+    boost::intrusive_ptr<LevelSceneDriver> driver{new LevelSceneDriver()};
+    boost::intrusive_ptr<CustomSceneManager> scene;
+};
+
+} // namespace gametest
