@@ -293,6 +293,10 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, Stream
     if (channels > 2) {
         stb_vorbis_close(m_vorbis);
         m_vorbis = nullptr;
+        TympFree(m_arena);
+        m_arena = nullptr;
+        std::fclose(m_file);
+        m_file = nullptr;
         m_multichannel = TympNew<VorbisFileReader>("DecoderStbVorbisCursor");
         if (!m_multichannel || !m_multichannel->Open(streamCursor) || m_multichannel->GetFrames() > INT32_MAX ||
             m_multichannel->GetFrames() > bytes * kMaxSamplesPerByte) {

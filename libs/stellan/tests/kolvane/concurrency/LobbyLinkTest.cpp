@@ -183,6 +183,8 @@ TEST_F(LobbyLinks, ALocatedLobbyAddressThatIsNotAHostAndPortFailsTheLobbyUntilRe
     }
     EXPECT_EQ(0, m_server.Connections());
 
+    // The last refused answer fails this lobby too; reopened once the locator
+    // names the server, the lobby locates once more and its request goes out.
     Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
     ASSERT_EQ(kSuccess, lobby.CreateRoom(RoomCreateSettings()));
     ASSERT_TRUE(Run([&] { return lobby.GetCore()->HasError(); }));

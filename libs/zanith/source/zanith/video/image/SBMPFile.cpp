@@ -6,7 +6,6 @@
 #include "zanith/video/image/pixelFormatConvert.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace zanith {
 namespace video {
