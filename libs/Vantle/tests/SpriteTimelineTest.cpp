@@ -372,6 +372,41 @@ TEST(SpriteTimelineTest, SpritesThatPlaceThemselvesTwiceStopAtABudgetOfTheMovies
     }
 }
 
+// A movie loaded into a small one places within its own budget: the small
+// movie's few bytes do not starve it.
+TEST(SpriteTimelineTest, AMovieLoadedIntoASmallOnePlacesWithinItsOwnBudget)
+{
+    Timeline t(2, [](BitWriter& out) {
+        vantle_test::writeShowFrame(out);
+        vantle_test::writeShowFrame(out);
+    });
+    constexpr std::uint16_t kClips = 1500;
+    BitWriter out;
+    vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 2);
+    writeClip(out, 1);
+    vantle_test::writeShowFrame(out);
+    for (std::uint16_t depth = 1; depth <= kClips; ++depth)
+        place(out, 1, depth);
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    vantle::MovieDefImpl* other = t.session.load(vantle_test::movieFile(out.bytes(), false, 8), "other.swf");
+    ASSERT_NE(other, nullptr);
+    // Each clip costs two, more than the small movie's budget holds for all.
+    ASSERT_LT(vantle::limits::placementWork(t.movie->getLoadedBytes()), 2 * kClips);
+    ASSERT_EQ(vantle::limits::placementWork(other->getLoadedBytes()), vantle::limits::kPlacementWorkPerRun);
+
+    SpriteInstance* slot = t.sprite->createEmptyMovieClip(String("slot"), 3);
+    ASSERT_NE(slot, nullptr);
+    vantle::Character* loaded = slot->attachDefinition(other);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->is(vantle::CLASS_SPRITE_INSTANCE));
+    SpriteInstance* clips = static_cast<SpriteInstance*>(loaded);
+    for (int i = 0; i < 4 && clips->getDisplayList().size() == 0; ++i)
+        t.sprite->advance(0.0f);
+    EXPECT_EQ(clips->getDisplayList().size(), kClips);
+    EXPECT_EQ(t.session.lines(), Lines{});
+}
+
 TEST(SpriteTimelineTest, ScriptMadeClipsNamesDepthsAndKeyHandlers)
 {
     Timeline t(1, [](BitWriter& out) {
