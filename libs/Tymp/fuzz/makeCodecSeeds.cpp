@@ -26,5 +26,7 @@ int main(int argc, char** argv)
         write("vorbis", "short" + suffix + ".ogg", EncodeVorbis(TestSignal(2205, channels), channels, 22050));
         write("musepack", "short" + suffix + ".mpc", EncodeMusepack(TestSignal(4410, channels), channels, 44100));
     }
+    // More than two channels take the decoder's other road.
+    write("vorbis", "short3.ogg", EncodeVorbis(TestSignal(2205, 3), 3, 22050));
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Writes small wave files (PCM, IMA ADPCM, Microsoft ADPCM; mono and stereo;
-// several data chunks) into the folder given, as the wave fuzzer's first corpus.
+// several data chunks) into the folder given, as the wave fuzzer's first corpus,
+// with its regression inputs.
 #include "SndfileSupport.h"
 
 #include <cstdio>
@@ -35,5 +36,7 @@ int main(int argc, char** argv)
         Bytes file = EncodeWithSndfile(TestSignal(600, a.channels), a.channels, 8000, a.subtype);
         ok &= !file.empty() && write(a.name, file);
     }
+    // Regression input: a loop that wraps inside its only block.
+    ok &= write("ima_one_block_fact_one.wav", ImaOneBlockFactOne());
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "tymp_new.h"
 #include "tymp_stream_interface.h"
+#include "tymp_vorbis_file_reader.h"
 
 #include <climits>
 #include <cstdio>
@@ -19,8 +20,6 @@ constexpr std::int64_t kMaxSamplesPerByte = 1 << 16;
 // declare codebooks whose tables would take gigabytes and minutes to build, and
 // is refused once it outgrows the arena. Untouched pages cost nothing.
 constexpr std::size_t kArenaBytes = std::size_t(2) << 20;
-// The channel count of the streams stb_vorbis decodes wrong (5.1).
-constexpr int kMisdecodedChannelCount = 6;
 
 // A glibc cookie stream over the stream cursor: stb_vorbis's getc, fread, ftell
 // and fseek arrive at the adapters below (ftell as a seek of 0 from here).
@@ -286,26 +285,39 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderStbVorbis* decoder, Stream
         m_vorbis = nullptr;
         return;
     }
-    // Six-channel (5.1) streams as libvorbis writes them, with the LFE channel
-    // in a mapping group of its own, come out of stb_vorbis wrong on every
-    // channel; they are refused rather than played as noise.
-    if (info.channels == kMisdecodedChannelCount) {
-        std::fprintf(stderr, "Vorbis: %d-channel stream refused: this decoder does not decode it correctly\n",
-                     info.channels);
+    std::int32_t frames = std::int32_t(samples);
+    std::int32_t channels = info.channels;
+    // More than two channels: stb_vorbis, which accepted the headers within
+    // its arena, does not decode every layout of them right (see
+    // VorbisFileReader); libvorbisfile decodes them, mixed down to stereo.
+    if (channels > 2) {
         stb_vorbis_close(m_vorbis);
         m_vorbis = nullptr;
-        return;
+        TympFree(m_arena);
+        m_arena = nullptr;
+        std::fclose(m_file);
+        m_file = nullptr;
+        m_multichannel = TympNew<VorbisFileReader>("DecoderStbVorbisCursor");
+        if (!m_multichannel || !m_multichannel->Open(streamCursor) || m_multichannel->GetFrames() > INT32_MAX ||
+            m_multichannel->GetFrames() > bytes * kMaxSamplesPerByte) {
+            TympDelete(m_multichannel);
+            m_multichannel = nullptr;
+            return;
+        }
+        frames = std::int32_t(m_multichannel->GetFrames());
+        channels = 2;
     }
-    m_trackParams.channels = info.channels;
+    m_trackParams.channels = channels;
     m_trackParams.sampleRate = std::int32_t(info.sample_rate);
     m_trackParams.bitsPerSample = 16;
-    m_trackParams.sampleFrames = std::int32_t(samples);
+    m_trackParams.sampleFrames = frames;
 }
 
 DecoderStbVorbisCursor::~DecoderStbVorbisCursor()
 {
     if (m_vorbis)
         stb_vorbis_close(m_vorbis);
+    TympDelete(m_multichannel);
     TympFree(m_arena);
     if (m_file)
         std::fclose(m_file);
@@ -313,15 +325,17 @@ DecoderStbVorbisCursor::~DecoderStbVorbisCursor()
 
 std::int32_t DecoderStbVorbisCursor::Decode(void* buffer, std::int32_t bytes)
 {
-    if (!m_vorbis || !buffer || bytes < 1)
+    if ((!m_vorbis && !m_multichannel) || !buffer || bytes < 1)
         return 0;
     const std::int32_t channels = m_trackParams.channels;
     const std::int32_t frameBytes = channels * 2;
     // No room for a whole frame: nothing now, which is not the end.
     if (bytes < frameBytes)
         return 0;
-    const int frames = stb_vorbis_get_samples_short_interleaved(m_vorbis, channels, static_cast<short*>(buffer),
-                                                                (bytes / frameBytes) * channels);
+    const int frames = m_multichannel
+                           ? m_multichannel->ReadStereo(static_cast<std::int16_t*>(buffer), bytes / frameBytes)
+                           : stb_vorbis_get_samples_short_interleaved(m_vorbis, channels, static_cast<short*>(buffer),
+                                                                      (bytes / frameBytes) * channels);
     const std::int32_t n = frames > 0 ? frames : 0;
     m_currentFrame += n;
     if (n > 0 && m_currentFrame != m_trackParams.sampleFrames)
@@ -337,9 +351,9 @@ std::int32_t DecoderStbVorbisCursor::Decode(void* buffer, std::int32_t bytes)
 
 std::int32_t DecoderStbVorbisCursor::Seek(std::int32_t frame)
 {
-    if (!m_vorbis || frame != 0)
+    if ((!m_vorbis && !m_multichannel) || frame != 0)
         return -1;
-    if (!stb_vorbis_seek_start(m_vorbis))
+    if (m_multichannel ? !m_multichannel->Rewind() : !stb_vorbis_seek_start(m_vorbis))
         return -1;
     m_currentFrame = 0;
     return 0;

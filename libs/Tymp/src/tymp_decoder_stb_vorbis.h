@@ -7,7 +7,10 @@
 struct stb_vorbis;
 
 namespace tymp {
-// Ogg Vorbis through stb_vorbis, which reads the stream cursor as a C stream.
+class VorbisFileReader;
+
+// Ogg Vorbis through stb_vorbis, which reads the stream cursor as a C stream;
+// streams of more than two channels through VorbisFileReader, in stereo.
 class DecoderStbVorbis : public DecoderInterface {
 public:
     DecoderCursorInterface* CreateNewCursor(StreamCursorInterface* streamCursor) override;
@@ -36,6 +39,8 @@ private:
     std::FILE* m_file = nullptr; // a C stream over the stream cursor
     stb_vorbis* m_vorbis = nullptr;
     char* m_arena = nullptr; // every allocation of m_vorbis
+    // Streams of more than two channels decode through this instead.
+    VorbisFileReader* m_multichannel = nullptr;
     std::int32_t m_currentFrame = 0;
     bool m_end = false;
 };

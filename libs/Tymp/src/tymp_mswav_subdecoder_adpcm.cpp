@@ -57,11 +57,24 @@ std::int32_t TympMSWavSubDecoderADPCM::ReadBlock()
     if (m_blockAlign < 1 || !HasCurrentChunk() || m_chunkConsumed >= m_chunkSize)
         return 0;
     const std::uint32_t want = std::min<std::uint32_t>(std::uint32_t(m_blockAlign), m_chunkSize - m_chunkConsumed);
+    // Only a block that starts on a block boundary is known by its index.
+    const std::int32_t block = m_chunkConsumed % std::uint32_t(m_blockAlign) == 0
+                                   ? std::int32_t(m_chunkConsumed / std::uint32_t(m_blockAlign))
+                                   : -1;
+    m_pcmBlock = -1;
     const std::int32_t got = m_streamCursor->Read(m_block.data(), std::int32_t(want));
     if (got < 1)
         return 0;
     m_chunkConsumed += std::uint32_t(got);
-    std::int32_t frames = DecodeBlock(m_block.data(), got, m_pcm.data());
+    m_pcmFrames = DecodeBlock(m_block.data(), got, m_pcm.data());
+    m_pcmBlock = block;
+    m_pcmEnd = m_chunkConsumed;
+    return TakeDecodedBlock();
+}
+
+std::int32_t TympMSWavSubDecoderADPCM::TakeDecodedBlock()
+{
+    std::int32_t frames = m_pcmFrames;
     const std::int32_t left = m_trackParams.sampleFrames - m_currentFrame;
     if (frames > left)
         frames = left < 0 ? 0 : left;
@@ -120,15 +133,27 @@ std::int32_t TympMSWavSubDecoderADPCM::Seek(std::int32_t frame)
         return -1;
     const std::int32_t target = SeekTarget(frame);
     const std::int32_t block = target / m_framesPerBlock;
-    const std::int64_t consumed = std::int64_t(block) * m_blockAlign;
-    const std::int64_t position = m_bodyPosition + std::min<std::int64_t>(consumed, m_chunkSize);
-    if (position > INT32_MAX)
-        return -1;
-    m_streamCursor->Seek(std::int32_t(position), 0);
-    m_chunkConsumed = std::uint32_t(std::min<std::int64_t>(consumed, m_chunkSize));
-    m_currentFrame = block * m_framesPerBlock;
     m_readIndex = 0;
-    ReadBlock();
+    if (block == m_pcmBlock) {
+        // The block is decoded already: the stream goes on after it.
+        const std::int64_t position = m_bodyPosition + m_pcmEnd;
+        if (position > INT32_MAX)
+            return -1;
+        if (m_streamCursor->Tell() != std::int32_t(position))
+            m_streamCursor->Seek(std::int32_t(position), 0);
+        m_chunkConsumed = m_pcmEnd;
+        m_currentFrame = block * m_framesPerBlock;
+        TakeDecodedBlock();
+    } else {
+        const std::int64_t consumed = std::int64_t(block) * m_blockAlign;
+        const std::int64_t position = m_bodyPosition + std::min<std::int64_t>(consumed, m_chunkSize);
+        if (position > INT32_MAX)
+            return -1;
+        m_streamCursor->Seek(std::int32_t(position), 0);
+        m_chunkConsumed = std::uint32_t(std::min<std::int64_t>(consumed, m_chunkSize));
+        m_currentFrame = block * m_framesPerBlock;
+        ReadBlock();
+    }
     // A short last block may hold fewer frames than the target asks to skip.
     m_readIndex = std::min(target - m_currentFrame, m_framesDecoded);
     m_currentFrame += m_readIndex;

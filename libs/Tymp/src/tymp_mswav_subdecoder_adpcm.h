@@ -23,6 +23,8 @@ protected:
 
 private:
     std::int32_t ReadBlock();
+    // Makes the frames of the decoded block up to the frame count available.
+    std::int32_t TakeDecodedBlock();
     bool AtEnd() const;
 
     std::int32_t m_blockAlign = 0;
@@ -33,6 +35,12 @@ private:
     std::int32_t m_framesDecoded = 0;
     std::int32_t m_readIndex = 0;
     std::int32_t m_currentFrame = 0;
+    // The block whose frames m_pcm holds (-1: none), every frame it decoded,
+    // and where in the chunk it ends: a seek into it, such as a loop's wrap,
+    // takes its frames again without reading and decoding it again.
+    std::int32_t m_pcmBlock = -1;
+    std::int32_t m_pcmFrames = 0;
+    std::uint32_t m_pcmEnd = 0;
 };
 
 // IMA ADPCM (format tag 17), up to 8 channels.

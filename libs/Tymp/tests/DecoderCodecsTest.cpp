@@ -17,7 +17,7 @@
 using namespace tymp;
 
 // libvorbisenc (Debian's, used as shipped) leaks a block of its 5.1 setup when
-// it encodes the six-channel fixture; our own code stays under the leak checker.
+// it encodes the six-channel fixtures; our own code stays under the leak checker.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libvorbisenc.so\n";
@@ -76,12 +76,11 @@ TEST(TympVorbis, DecodesAsStbVorbisDoes)
     }
 }
 
-// Streams of up to 8 channels decode as libvorbisfile decodes them, within a
-// step of rounding; 5.1 streams, which stb_vorbis decodes wrong, are refused
-// with a line saying so.
-TEST(TympVorbis, ChannelCountsMatchLibvorbisOrAreRefused)
+// Mono and stereo streams decode as libvorbisfile decodes them, within a step
+// of rounding.
+TEST(TympVorbis, MonoAndStereoMatchLibvorbis)
 {
-    for (int channels : {1, 2, 3, 5, 6, 8}) {
+    for (int channels : {1, 2}) {
         SCOPED_TRACE(channels);
         Bytes file = EncodeVorbis(TestSignal(4800, channels), channels, 48000);
         ASSERT_FALSE(file.empty());
@@ -89,16 +88,7 @@ TEST(TympVorbis, ChannelCountsMatchLibvorbisOrAreRefused)
         const std::vector<std::int16_t> reference = DecodeVorbisWithLibvorbis(file, referenceChannels);
         ASSERT_EQ(referenceChannels, channels);
         CodecFixture vorbis(DecoderStbVorbisFactory(nullptr), file);
-        testing::internal::CaptureStderr();
         DecoderCursorInterface* cursor = vorbis.NewCursor();
-        const std::string log = testing::internal::GetCapturedStderr();
-        if (channels == 6) {
-            EXPECT_EQ(cursor->GetTrackParams().channels, 0);
-            EXPECT_TRUE(DecodeAll(cursor).empty());
-            EXPECT_EQ(log, "Vorbis: 6-channel stream refused: this decoder does not decode it correctly\n");
-            continue;
-        }
-        EXPECT_TRUE(log.empty()) << log;
         ASSERT_EQ(cursor->GetTrackParams().channels, channels);
         const std::vector<std::int16_t> decoded = BytesToSamples(DecodeAll(cursor, 3, 4001));
         ASSERT_EQ(decoded.size(), reference.size());
@@ -106,6 +96,78 @@ TEST(TympVorbis, ChannelCountsMatchLibvorbisOrAreRefused)
         for (std::size_t i = 0; i < decoded.size(); ++i)
             largest = std::max(largest, std::abs(int(decoded[i]) - int(reference[i])));
         EXPECT_LE(largest, 1);
+    }
+}
+
+// Streams of 3 to 8 channels (5.1 among them, whose five main channels share
+// one residue) play in stereo: each channel, alone in a stream, comes out as
+// libvorbisfile decodes it, scaled, on the side its place in the Vorbis order
+// gives (centres on both sides alike); the low-frequency channel is left out.
+TEST(TympVorbis, MoreThanTwoChannelsAreMixedDownToStereo)
+{
+    // L and R: one side; C and B (rear centre): both; l and r: the surrounds
+    // of each side; F: low frequencies.
+    const char* const orders[] = {"LCR", "LRlr", "LCRlr", "LCRlrF", "LCRlrBF", "LCRlrlrF"};
+    const std::vector<std::int16_t> signal = TestSignal(2400, 1);
+    for (int channels = 3; channels <= 8; ++channels) {
+        for (int lit = 0; lit < channels; ++lit) {
+            SCOPED_TRACE(testing::Message() << channels << " channels, channel " << lit);
+            std::vector<std::int16_t> samples(signal.size() * std::size_t(channels), 0);
+            for (std::size_t f = 0; f < signal.size(); ++f)
+                samples[f * std::size_t(channels) + std::size_t(lit)] = signal[f];
+            const Bytes file = EncodeVorbis(samples, channels, 48000);
+            ASSERT_FALSE(file.empty());
+            int referenceChannels = 0;
+            const std::vector<std::int16_t> reference = DecodeVorbisWithLibvorbis(file, referenceChannels);
+            ASSERT_EQ(referenceChannels, channels);
+            const std::size_t frames = reference.size() / std::size_t(channels);
+
+            CodecFixture vorbis(DecoderStbVorbisFactory(nullptr), file);
+            DecoderCursorInterface* cursor = vorbis.NewCursor();
+            ASSERT_EQ(cursor->GetTrackParams().channels, 2);
+            ASSERT_EQ(std::size_t(cursor->GetTrackParams().sampleFrames), frames);
+            const std::vector<std::int16_t> stereo = BytesToSamples(DecodeAll(cursor, 3, 4001));
+            ASSERT_EQ(stereo.size(), frames * 2);
+            if (lit == 0) {
+                // A restart from part-way gives the same frames again.
+                DecoderCursorInterface* again = vorbis.NewCursor();
+                std::vector<std::int16_t> some(500);
+                ASSERT_EQ(again->Decode(some.data(), 1000), 1000);
+                ASSERT_EQ(again->Seek(0), 0);
+                EXPECT_EQ(BytesToSamples(DecodeAll(again, 5, 777)), stereo);
+            }
+
+            // Each side as a multiple of the channel: the gain, and what is
+            // left over, against the channel's own level.
+            double power = 0.0;
+            double gains[2] = {0.0, 0.0};
+            for (std::size_t f = 0; f < frames; ++f) {
+                const double in = reference[f * std::size_t(channels) + std::size_t(lit)];
+                power += in * in;
+                gains[0] += in * stereo[2 * f];
+                gains[1] += in * stereo[2 * f + 1];
+            }
+            ASSERT_GT(power, 0.0);
+            double rest[2] = {0.0, 0.0};
+            for (int side = 0; side < 2; ++side) {
+                gains[side] /= power;
+                for (std::size_t f = 0; f < frames; ++f) {
+                    const double in = reference[f * std::size_t(channels) + std::size_t(lit)];
+                    const double off = stereo[2 * f + std::size_t(side)] - gains[side] * in;
+                    rest[side] += off * off;
+                }
+                EXPECT_LT(rest[side], power * 1e-4) << "side " << side << " is not the channel scaled";
+            }
+            const char place = orders[channels - 3][lit];
+            const bool left = place == 'L' || place == 'l' || place == 'C' || place == 'B';
+            const bool right = place == 'R' || place == 'r' || place == 'C' || place == 'B';
+            EXPECT_EQ(gains[0] > 0.05, left) << gains[0];
+            EXPECT_EQ(gains[1] > 0.05, right) << gains[1];
+            EXPECT_LT(std::abs(gains[0]), left ? 1.0 : 0.01);
+            EXPECT_LT(std::abs(gains[1]), right ? 1.0 : 0.01);
+            if (left && right)
+                EXPECT_NEAR(gains[0], gains[1], 1e-3);
+        }
     }
 }
 

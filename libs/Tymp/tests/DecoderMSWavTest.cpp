@@ -276,6 +276,49 @@ TEST(TympWavAdpcm, MatchesLibsndfile)
     }
 }
 
+// A loop whose "fact" count ends inside its only block wraps every few frames:
+// each wrap takes the frames of the block decoded already, so a request reads
+// the file once, however many wraps it spans.
+TEST(TympWavAdpcm, LoopWrapsKeepTheDecodedBlock)
+{
+    std::vector<RiffChunk> ms = SplitRiff(EncodeWithSndfile(TestSignal(100, 2), 2, 8000, SF_FORMAT_MS_ADPCM));
+    for (RiffChunk& c : ms)
+        if (c.id == "fact")
+            c.body = FactBody(3);
+    const struct {
+        const char* what;
+        Bytes file;
+        int channels, frames;
+    } cases[] = {{"IMA, fact 1", ImaOneBlockFactOne(), 1, 1}, {"MS stereo, fact 3", JoinRiff(ms), 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::int16_t> once = BytesToSamples([&] {
+            WavFixture wav(c.file);
+            return LoadAndDecode(wav.decoder, wav.stream.Stream());
+        }());
+        ASSERT_EQ(once.size(), std::size_t(c.frames * c.channels));
+        DecoderInterface* decoder = DecoderMSWavFactory(nullptr);
+        FailingCursor counting(c.file, 1 << 30);
+        DecoderCursorInterface* cursor = decoder->CreateNewCursor(&counting);
+        ASSERT_EQ(cursor->GetTrackParams().sampleFrames, c.frames);
+        cursor->SetLoop(true);
+        const std::int32_t before = counting.BytesRead();
+        std::size_t sample = 0;
+        for (int request = 0; request < 2; ++request) {
+            std::vector<std::int16_t> out(2048);
+            ASSERT_EQ(cursor->Decode(out.data(), 4096), 4096);
+            EXPECT_TRUE(cursor->HasData());
+            for (std::int16_t value : out) {
+                ASSERT_EQ(value, once[sample % once.size()]) << "sample " << sample;
+                ++sample;
+            }
+        }
+        EXPECT_LE(counting.BytesRead() - before, std::int32_t(c.file.size()));
+        decoder->DestroyCursor(cursor);
+        TympDelete(decoder);
+    }
+}
+
 TEST(TympWavAdpcm, ExtensionIsReadWhereverTheFormatChunkLies)
 {
     Bytes file = EncodeWithSndfile(TestSignal(2000, 2), 2, 22050, SF_FORMAT_MS_ADPCM);

@@ -76,6 +76,35 @@ inline Bytes Riff(const std::vector<Bytes>& chunks)
     return b;
 }
 
+// Bytes from a text of hex digits (regression inputs kept as text).
+inline Bytes FromHex(const char* hex)
+{
+    auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    Bytes b;
+    for (; hex[0] && hex[1]; hex += 2)
+        b.push_back(std::uint8_t(digit(hex[0]) << 4 | digit(hex[1])));
+    return b;
+}
+
+// A looped-sound regression input of the wave fuzz target: IMA ADPCM, mono, one
+// 512-byte block of 1017 frames of which the "fact" count plays 1.
+inline Bytes ImaOneBlockFactOne()
+{
+    return FromHex(
+        "524946463402000057415645666d7420140000001100010044ac0000b9560000000204000200f9036661637404000000"
+        "0100000064617461000200000000000094b9de03284d7297bce1062b50759abfe4092e53789dc2e70c31567ba0c5ea0f"
+        "34597ea3c8ed12375c81a6cbf0153a5f84a9cef3183d6287acd1f61b40658aafd4f91e43688db2d7fc21466b90b5daff"
+        "24496e93b8dd02274c7196bbe0052a4f7499bee3082d52779cc1e60b30557a9fc4e90e33587da2c7ec11365b80a5caef"
+        "14395e83a8cdf2173c6186abd0f51a3f6489aed3f81d42678cb1d6fb20456a8fb4d9fe23486d92b7dc01264b7095badf"
+        "04294e7398bde2072c51769bc0e50a2f54799ec3e80d32577ca1c6eb10355a7fa4c9ee13385d82a7ccf1163b6085aacf"
+        "f4193e6388add2f71c41668bb0d5fa1f44698eb3d8fd22476c91b6db00254a6f94b9de03284d7297bce1062b50759abf"
+        "e4092e53789dc2e70c31567ba0c5ea0f34597ea3c8ed12375c81a6cbf0153a5f84a9cef3183d6287acd1f61b40658aaf"
+        "d4f91e43688db2d7fc21466b90b5daff24496e93b8dd02274c7196bbe0052a4f7499bee3082d52779cc1e60b30557a9f"
+        "c4e90e33587da2c7ec11365b80a5caef14395e83a8cdf2173c6186abd0f51a3f6489aed3f81d42678cb1d6fb20456a8f"
+        "b4d9fe23486d92b7dc01264b7095badf04294e7398bde2072c51769bc0e50a2f54799ec3e80d32577ca1c6eb10355a7f"
+        "a4c9ee13385d82a7ccf1163b6085aacff4193e6388add2f71c41668bb0d5fa1f44698eb3d8fd22476c91b6db");
+}
+
 // The chunks of a RIFF/WAVE file, in order (id + body, pad bytes dropped).
 struct RiffChunk {
     std::string id;
@@ -193,6 +222,7 @@ public:
     }
     bool EndOfStream() override { return m_pos >= std::int32_t(m_bytes.size()); }
     void AllowMore(std::int32_t bytes) { m_limit += bytes; }
+    std::int32_t BytesRead() const { return m_read; }
 
 private:
     const Bytes& m_bytes;

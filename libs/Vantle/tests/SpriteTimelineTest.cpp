@@ -71,6 +71,13 @@ void place(BitWriter& out, std::uint16_t id, std::uint16_t depth)
     vantle_test::writePlaceObject2(out, {26, false, depth, id});
 }
 
+// A metadata tag of that many bytes (none for 0): a movie larger by as much.
+void writeMetadata(BitWriter& out, std::size_t bytes)
+{
+    if (bytes > 0)
+        vantle_test::writeTag(out, 77, Bytes(bytes, ' '));
+}
+
 // A movie's top-level sprite, set up as the root would: frame 0 executed,
 // "log" empty.
 class Timeline
@@ -299,7 +306,9 @@ TEST(SpriteTimelineTest, PlacementFindsTagsMovesSameCharactersAndRefusesUnknownI
 TEST(SpriteTimelineTest, SelfPlacingSpriteStopsAtTheDisplayDepthCap)
 {
     Timeline t(1, [](BitWriter& out) {
-        // Sprite 1 places itself in its only frame.
+        // Sprite 1 places itself in its only frame; the metadata makes the
+        // movie large enough for the placements of the whole chain.
+        writeMetadata(out, 1024);
         BitWriter nested;
         place(nested, 1, 1);
         vantle_test::writeShowFrame(nested);
@@ -317,36 +326,85 @@ TEST(SpriteTimelineTest, SelfPlacingSpriteStopsAtTheDisplayDepthCap)
     EXPECT_EQ(depth, 257);
 }
 
-TEST(SpriteTimelineTest, SpritesThatPlaceThemselvesTwiceStopAtThePlacementBudget)
+// Sprites that place themselves twice at each level (2^256 sprites without a
+// budget) stop at the placement budget, which follows the size of the movie:
+// a few bytes place a few thousand levels' worth, a large movie up to the cap.
+TEST(SpriteTimelineTest, SpritesThatPlaceThemselvesTwiceStopAtABudgetOfTheMoviesSize)
 {
-    // Twice at each level: without a budget 2^256 sprites.
-    Timeline t(1, [](BitWriter& out) {
-        BitWriter nested;
-        place(nested, 1, 1);
-        place(nested, 1, 2);
-        vantle_test::writeShowFrame(nested);
-        vantle_test::writeTag(nested, 0, {});
-        vantle_test::writeDefineSprite(out, 1, 1, nested.bytes());
-        place(out, 1, 1);
-    });
-    // Each cap is reported once for the run.
-    ASSERT_EQ(t.session.lines().size(), 2u);
-    EXPECT_EQ(t.session.lines()[0].text, "display tree deeper than 256; character 1 is not placed\n");
-    EXPECT_EQ(t.session.lines()[1].text,
-              "too many characters placed at once; character 1 and later ones are not placed\n");
-    // Each placement spent its depth plus one of the budget.
-    std::int32_t work = 0;
-    std::vector<std::pair<SpriteInstance*, std::int32_t>> open{{t.sprite.get(), 0}};
-    while (!open.empty()) {
-        auto [c, depth] = open.back();
-        open.pop_back();
-        for (std::int32_t i = 0; i < c->getDisplayList().size(); ++i) {
-            work += depth + 1;
-            open.push_back({static_cast<SpriteInstance*>(c->getDisplayList().getCharacter(i)), depth + 1});
+    const std::string depthLine = "display tree deeper than 256; character 1 is not placed\n";
+    const std::string budgetLine = "too many characters placed at once; character 1 and later ones are not placed\n";
+    const struct
+    {
+        std::size_t metadata;
+        std::vector<std::string> lines; // each cap is reported once for the run
+    } cases[] = {{0, {budgetLine}}, {4096, {depthLine, budgetLine}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metadata);
+        Timeline t(1, [&](BitWriter& out) {
+            writeMetadata(out, c.metadata);
+            BitWriter nested;
+            place(nested, 1, 1);
+            place(nested, 1, 2);
+            vantle_test::writeShowFrame(nested);
+            vantle_test::writeTag(nested, 0, {});
+            vantle_test::writeDefineSprite(out, 1, 1, nested.bytes());
+            place(out, 1, 1);
+        });
+        std::vector<std::string> lines;
+        for (const CapturingHost::Line& line : t.session.lines())
+            lines.push_back(line.text);
+        EXPECT_EQ(lines, c.lines);
+        const std::int32_t budget = vantle::limits::placementWork(t.movie->getLoadedBytes());
+        EXPECT_EQ(budget == vantle::limits::kPlacementWorkPerRun, c.metadata > 0);
+        // Each placement spent its depth plus one of the budget.
+        std::int32_t work = 0;
+        std::vector<std::pair<SpriteInstance*, std::int32_t>> open{{t.sprite.get(), 0}};
+        while (!open.empty()) {
+            auto [sprite, depth] = open.back();
+            open.pop_back();
+            for (std::int32_t i = 0; i < sprite->getDisplayList().size(); ++i) {
+                work += depth + 1;
+                open.push_back({static_cast<SpriteInstance*>(sprite->getDisplayList().getCharacter(i)), depth + 1});
+            }
         }
+        EXPECT_GT(work, budget - vantle::limits::kDisplayDepth);
+        EXPECT_LE(work, budget);
     }
-    EXPECT_GT(work, vantle::limits::kPlacementWorkPerRun - vantle::limits::kDisplayDepth);
-    EXPECT_LE(work, vantle::limits::kPlacementWorkPerRun);
+}
+
+// A movie loaded into a small one places within its own budget: the small
+// movie's few bytes do not starve it.
+TEST(SpriteTimelineTest, AMovieLoadedIntoASmallOnePlacesWithinItsOwnBudget)
+{
+    Timeline t(2, [](BitWriter& out) {
+        vantle_test::writeShowFrame(out);
+        vantle_test::writeShowFrame(out);
+    });
+    constexpr std::uint16_t kClips = 1500;
+    BitWriter out;
+    vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 2);
+    writeClip(out, 1);
+    vantle_test::writeShowFrame(out);
+    for (std::uint16_t depth = 1; depth <= kClips; ++depth)
+        place(out, 1, depth);
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    vantle::MovieDefImpl* other = t.session.load(vantle_test::movieFile(out.bytes(), false, 8), "other.swf");
+    ASSERT_NE(other, nullptr);
+    // Each clip costs two, more than the small movie's budget holds for all.
+    ASSERT_LT(vantle::limits::placementWork(t.movie->getLoadedBytes()), 2 * kClips);
+    ASSERT_EQ(vantle::limits::placementWork(other->getLoadedBytes()), vantle::limits::kPlacementWorkPerRun);
+
+    SpriteInstance* slot = t.sprite->createEmptyMovieClip(String("slot"), 3);
+    ASSERT_NE(slot, nullptr);
+    vantle::Character* loaded = slot->attachDefinition(other);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->is(vantle::CLASS_SPRITE_INSTANCE));
+    SpriteInstance* clips = static_cast<SpriteInstance*>(loaded);
+    for (int i = 0; i < 4 && clips->getDisplayList().size() == 0; ++i)
+        t.sprite->advance(0.0f);
+    EXPECT_EQ(clips->getDisplayList().size(), kClips);
+    EXPECT_EQ(t.session.lines(), Lines{});
 }
 
 TEST(SpriteTimelineTest, ScriptMadeClipsNamesDepthsAndKeyHandlers)

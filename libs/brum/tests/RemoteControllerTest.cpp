@@ -195,13 +195,17 @@ TEST_F(RemoteControllerTest, TwoInstancesLinkAndMirrorEvents)
     ASSERT_TRUE(Link(*listener, *receiver));
     std::string host;
     Socket().GetHostName(host);
-    const std::string identification =
-        "Receive identification from:\n - Hostname: " + host + "\n - Platform: Unknown\n";
+    // The receiver names itself before it proved anything, the listener only
+    // after: one line for the first, the whole identification for the second.
     const std::string console = Console();
     EXPECT_NE(console.find("Connected to remote receiver\n"), std::string::npos) << console;
     EXPECT_NE(console.find("Connected to remote controller\n"), std::string::npos) << console;
-    EXPECT_NE(console.find(identification), std::string::npos) << console;
-    EXPECT_NE(console.find(identification, console.find(identification) + 1), std::string::npos) << console;
+    EXPECT_NE(console.find("Receive identification from " + host + " (Unknown), not yet authenticated\n"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find("Receive identification from:\n - Hostname: " + host + "\n - Platform: Unknown\n"),
+              std::string::npos)
+        << console;
 
     // A posted key on the controlling side arrives on the receiving side with
     // the external flag added.
@@ -575,6 +579,51 @@ TEST_F(RemoteControllerTest, ListenerSendsEventsOnlyToAnAuthorisedPeer)
 
 // One connection that never answers neither keeps others out nor stays for
 // ever; the same holds for a listener that never answers a connecting side.
+// A flood of junk peers that each name themselves: one line for the first, then
+// a count each second, not three lines for every one of them.
+TEST_F(RemoteControllerTest, UnauthenticatedIdentificationsAreCountedNotEachPrinted)
+{
+    Controller listener(0, port);
+    listener.SetAccessToken(kToken);
+    listener.Update();
+    const std::string hello = Message('I', std::string("junk\0Flood\0", 12));
+    const auto identificationLines = [](const std::string& console) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; (at = console.find("Receive identification", at)) != std::string::npos;) {
+            const std::size_t end = console.find('\n', at);
+            lines.push_back(console.substr(at, end - at));
+            at = end;
+        }
+        return lines;
+    };
+    const auto flood = [&](int peers) {
+        std::vector<std::unique_ptr<RawPeer>> junk;
+        for (int i = 0; i < peers; ++i) {
+            junk.push_back(std::make_unique<RawPeer>(port, listener));
+            ASSERT_TRUE(junk.back()->connected);
+            junk.back()->Send(hello);
+        }
+        for (int i = 0; i < 20; ++i) {
+            listener.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    Console();
+    flood(30);
+    EXPECT_EQ(identificationLines(Console()),
+              std::vector<std::string>{"Receive identification from junk (Flood), not yet authenticated"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(Controller::kIdentificationReportPeriodMs + 50));
+    listener.Update();
+    EXPECT_EQ(identificationLines(Console()),
+              std::vector<std::string>{"Receive identification from 29 more peers, not yet authenticated"});
+    // A second without any: the next one gets its own line again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(Controller::kIdentificationReportPeriodMs + 50));
+    listener.Update();
+    flood(1);
+    EXPECT_EQ(identificationLines(Console()),
+              std::vector<std::string>{"Receive identification from junk (Flood), not yet authenticated"});
+}
+
 TEST_F(RemoteControllerTest, SilentPeersAreDroppedAndDoNotBlockOthers)
 {
     Controller listener(0, port);

@@ -159,6 +159,7 @@ void Controller::Update()
     } else {
         TryConnect();
     }
+    ReportIdentifications();
     mUpdated = true;
 }
 
@@ -390,7 +391,7 @@ void Controller::HandlePending(Peer& peer, std::uint32_t& messageBudget)
         const std::uint32_t payloadSize = contentLength - kHeaderSize;
         switch (message[2]) {
         case kIdentification:
-            HandleIdentification(payload, payloadSize);
+            HandleIdentification(peer, payload, payloadSize);
             break;
         case kChallenge:
             HandleChallenge(peer, payload, payloadSize);
@@ -449,16 +450,37 @@ void Controller::DropForFault(Peer& peer, const char* line)
     peer.pending.clear();
 }
 
-void Controller::HandleIdentification(const std::uint8_t* payload, std::uint32_t size)
+void Controller::HandleIdentification(const Peer& peer, const std::uint8_t* payload, std::uint32_t size)
 {
     const std::uint8_t* cursor = payload;
     const std::uint8_t* end = payload + size;
     // The peer's own words: shown as they are, never as console markup.
     const std::string host = EscapeMarkup(ReadString(cursor, end), kMaxPeerTextLength);
     const std::string platform = EscapeMarkup(ReadString(cursor, end), kMaxPeerTextLength);
-    Print("Receive identification from:\n");
-    Print(" - Hostname: %s\n", host.c_str());
-    Print(" - Platform: %s\n", platform.c_str());
+    if (peer.authorised) {
+        Print("Receive identification from:\n");
+        Print(" - Hostname: %s\n", host.c_str());
+        Print(" - Platform: %s\n", platform.c_str());
+        return;
+    }
+    // Anyone can connect and say who they are: under a flood of such peers
+    // the first gets one line and the rest a count each second, so that the
+    // console keeps what came before.
+    if (mUnauthenticatedIdentifications > 0 || Now() < mIdentificationReportAt) {
+        ++mUnauthenticatedIdentifications;
+        return;
+    }
+    Print("Receive identification from %s (%s), not yet authenticated\n", host.c_str(), platform.c_str());
+    mIdentificationReportAt = Now() + kIdentificationReportPeriodMs;
+}
+
+void Controller::ReportIdentifications()
+{
+    if (mUnauthenticatedIdentifications == 0 || Now() < mIdentificationReportAt)
+        return;
+    Print("Receive identification from %u more peers, not yet authenticated\n", mUnauthenticatedIdentifications);
+    mUnauthenticatedIdentifications = 0;
+    mIdentificationReportAt = Now() + kIdentificationReportPeriodMs;
 }
 
 void Controller::HandleChallenge(Peer& peer, const std::uint8_t* payload, std::uint32_t size)

@@ -117,8 +117,8 @@ protected:
     Result Send(const char* bytes, std::uint32_t size, bool expectsReply);
 
     // The bytes of one read: every JSON message they complete is handed on at
-    // once. 0x80000005 when the message still being gathered passes the
-    // message limit; else 0 or a handler's failure.
+    // once. 0x80000005 when one of them, or the message still being gathered,
+    // passes the message limit; else 0 or a handler's failure.
     Result TakeBytes(const char* bytes, std::uint32_t size);
     // The end of a reading pass: the game-phase bytes it gathered are one message.
     Result EndReadingPass();

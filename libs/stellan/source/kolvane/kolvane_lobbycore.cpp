@@ -219,6 +219,14 @@ Result LobbyCore::Update()
                 m_addressResolved = true;
             else
                 SetLastError(kErrorOperationFailed);
+        } else if (m_lobbyHost.HasError()) {
+            // A refused or failed locate fails the lobby once, as requests do;
+            // the host is made idle, so that the lobby reopened asks again.
+            webmoor::Console::Print(2, "kolvane: the lobby's address could not be located\n");
+            m_lobbyHost.Reset();
+            SetLastError(kErrorOperationFailed);
+        } else if (!HasError() && !m_lobbyHost.IsLocating() && !m_lobbyHost.IsLocated()) {
+            m_lobbyHost.Locate();
         }
         return kSuccess;
     }

@@ -310,6 +310,10 @@ Result TCPBase::TakeBytes(const char* bytes, std::uint32_t size)
     m_framer.Append(bytes, size);
     std::string message;
     while (!HasError() && !IsRawPhase() && m_framer.Next(false, message)) {
+        // A read may complete a message with bytes past the limit: each
+        // message is checked whole, not only what is left after them.
+        if (message.size() > webmoor::kMaxLinkMessageBytes)
+            return kErrorOutOfMemory;
         const Result delivered = Deliver(message);
         if (delivered != kSuccess)
             return delivered;

@@ -34,6 +34,19 @@ constexpr std::int32_t kDisplayDepth = 256;
 // would otherwise multiply without end; a menu places a few hundred shallow
 // characters.
 constexpr std::int32_t kPlacementWorkPerRun = 65536;
+// Within that, a run of a movie's sprites may place this much plus so much per
+// byte of the movie's tags: a few bytes whose sprites place one another over
+// and over would otherwise spend the whole budget in every frame, so that
+// the work and the memory of a frame follow what the file holds.
+constexpr std::int32_t kPlacementWorkBase = 1024;
+constexpr std::int32_t kPlacementWorkPerByte = 32;
+
+// The placement budget of one run of a movie with that many bytes of tags.
+constexpr std::int32_t placementWork(std::int64_t movieBytes)
+{
+    const std::int64_t work = kPlacementWorkBase + kPlacementWorkPerByte * (movieBytes > 0 ? movieBytes : 0);
+    return work < kPlacementWorkPerRun ? std::int32_t(work) : kPlacementWorkPerRun;
+}
 // Most bytes of samples one sound of a movie may expand to.
 constexpr std::int64_t kSoundBytes = std::int64_t(256) << 20;
 // Longest text a script may make, in bytes.

@@ -40,6 +40,7 @@
 #include "vantle/standin/ASTransform.h"
 #include "vantle/standin/EditTextCharacterDef.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -71,9 +72,28 @@ std::int32_t treeDepth(Character* character)
     return depth;
 }
 
-// What is left of the placements of the outermost run on this thread;
-// negative while no run is active.
-thread_local std::int32_t t_placementsLeft = -1;
+// The movie file a timeline comes from (a sprite's, through the movie that
+// owns it), or null.
+MovieDefImpl* fileOf(MovieDefinitionSub* definition)
+{
+    if (definition && definition->is(CLASS_SPRITE_DEFINITION))
+        definition = static_cast<SpriteDefinition*>(definition)->getOwningMovie();
+    return definition && definition->is(CLASS_MOVIE_DEF_IMPL) ? static_cast<MovieDefImpl*>(definition) : nullptr;
+}
+
+// The placement budget of a run for a timeline of that movie.
+std::int32_t placementWorkOf(MovieDefinitionSub* definition)
+{
+    const MovieDefImpl* file = fileOf(definition);
+    return limits::placementWork(file ? file->getLoadedBytes() : 0);
+}
+
+// What the outermost run on this thread placed, and what it may place: the
+// budget of the largest movie whose timelines placed in it, so that a small
+// movie that loads a large one does not starve it. Negative while no run is
+// active.
+thread_local std::int32_t t_placementsAllowed = -1;
+thread_local std::int32_t t_placementsSpent = 0;
 thread_local bool t_placementsReported = false;
 // The depth cap is reported once per run as well.
 thread_local bool t_depthReported = false;
@@ -83,11 +103,12 @@ thread_local bool t_depthReported = false;
 class PlacementRun
 {
 public:
-    PlacementRun()
-        : m_outermost(t_placementsLeft < 0)
+    explicit PlacementRun(MovieDefinitionSub* definition)
+        : m_outermost(t_placementsAllowed < 0)
     {
         if (m_outermost) {
-            t_placementsLeft = limits::kPlacementWorkPerRun;
+            t_placementsAllowed = placementWorkOf(definition);
+            t_placementsSpent = 0;
             t_placementsReported = false;
             t_depthReported = false;
         }
@@ -95,7 +116,7 @@ public:
     ~PlacementRun()
     {
         if (m_outermost)
-            t_placementsLeft = -1;
+            t_placementsAllowed = -1;
     }
     PlacementRun(const PlacementRun&) = delete;
     PlacementRun& operator=(const PlacementRun&) = delete;
@@ -272,7 +293,7 @@ void SpriteInstance::advance(float deltaTime)
 {
     SmartPtr<SpriteInstance> hold(this);
     // One advance of a tree, its children's included, shares one budget.
-    PlacementRun placements;
+    PlacementRun placements(m_definition.get());
     const bool first = !m_advancedOnce;
     if (first) {
         construct();
@@ -402,7 +423,7 @@ void SpriteInstance::executeFrameTags(std::int32_t frame, std::int32_t stateOnly
     if (!m_definition)
         return;
     SmartPtr<SpriteInstance> hold(this);
-    PlacementRun placements;
+    PlacementRun placements(m_definition.get());
     if (m_initActionState && frame >= 0 && frame < m_initActionState->ran.size() && !m_initActionState->ran[frame]) {
         const array<ExecuteTag*>* inits = m_definition->getInitActions(frame);
         if (inits && inits->size() > 0) {
@@ -435,7 +456,7 @@ void SpriteInstance::executeFrameTags(std::int32_t frame, std::int32_t stateOnly
 
 bool SpriteInstance::gotoFrame(std::int32_t frame)
 {
-    PlacementRun placements;
+    PlacementRun placements(m_definition.get());
     if (frame < 0 || frame >= getFrameCount()) {
         m_playState = 1;
         return false;
@@ -671,19 +692,20 @@ bool SpriteInstance::mayInstantiate(std::int32_t id)
     if (depth >= limits::kDisplayDepth) {
         if (!t_depthReported)
             logError("display tree deeper than %d; character %d is not placed\n", int(limits::kDisplayDepth), int(id));
-        t_depthReported = t_placementsLeft >= 0;
+        t_depthReported = t_placementsAllowed >= 0;
         return false;
     }
-    if (t_placementsLeft < 0)
+    if (t_placementsAllowed < 0)
         return true;
-    if (t_placementsLeft <= depth) {
+    t_placementsAllowed = std::max(t_placementsAllowed, placementWorkOf(m_definition.get()));
+    if (t_placementsAllowed - t_placementsSpent <= depth) {
         if (!t_placementsReported)
             logError("too many characters placed at once; character %d and later ones are not placed\n", int(id));
         t_placementsReported = true;
-        t_placementsLeft = 0;
+        t_placementsSpent = t_placementsAllowed;
         return false;
     }
-    t_placementsLeft -= depth + 1;
+    t_placementsSpent += depth + 1;
     return true;
 }
 
@@ -696,11 +718,8 @@ Character* SpriteInstance::addDisplayObject(std::int32_t characterId, const Stri
     std::int32_t id = characterId & 0xFFFF;
     CharacterDef* definition = findDefinition(id);
     if (!definition && className) {
-        MovieDefinitionSub* movie = m_definition.get();
-        if (movie->is(CLASS_SPRITE_DEFINITION))
-            movie = static_cast<SpriteDefinition*>(movie)->getOwningMovie();
         std::uint16_t importedId = 0;
-        if (movie && movie->is(CLASS_MOVIE_DEF_IMPL)) {
+        if (MovieDefImpl* movie = fileOf(m_definition.get())) {
             definition = movie->getImportedResource(*className, &importedId);
             if (definition)
                 id = importedId;

@@ -65,6 +65,9 @@ public:
     static constexpr std::size_t kTagSize = 16;
     // What a peer says about itself is logged cut to this many bytes.
     static constexpr std::size_t kMaxPeerTextLength = 64;
+    // Identifications from peers that have not authenticated get one line,
+    // then one line counting those that came within each period after it.
+    static constexpr std::int64_t kIdentificationReportPeriodMs = 1000;
 
     using Nonce = std::array<std::uint8_t, kNonceSize>;
 
@@ -124,7 +127,10 @@ private:
     void HandlePending(Peer& peer, std::uint32_t& messageBudget);
     bool OpenSealed(Peer& peer, const std::uint8_t* message, std::uint32_t& length);
     void DropForFault(Peer& peer, const char* line);
-    void HandleIdentification(const std::uint8_t* payload, std::uint32_t size);
+    void HandleIdentification(const Peer& peer, const std::uint8_t* payload, std::uint32_t size);
+    // The count of unauthenticated identifications held back, once a period
+    // passed since the last line about them.
+    void ReportIdentifications();
     void HandleChallenge(Peer& peer, const std::uint8_t* payload, std::uint32_t size);
     void HandleAnswer(Peer& peer, const std::uint8_t* payload, std::uint32_t size);
     void HandleEventMessage(Peer& peer, const std::uint8_t* payload, std::uint32_t size);
@@ -154,6 +160,8 @@ private:
     // The first is the main socket's connection (or, listening, a peer fed
     // directly); accepted connections follow.
     std::vector<Peer> mPeers;
+    std::uint32_t mUnauthenticatedIdentifications = 0;
+    std::int64_t mIdentificationReportAt = 0;
 };
 
 } // namespace remote

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BackendFixture.h"
@@ -15,6 +16,7 @@
 #include "support/LoopbackLobbyServer.h"
 #include "webmoor/ExternalAlloc.h"
 #include "webmoor/Json.h"
+#include "webmoor/limits.h"
 
 using namespace kolvane;
 using kolvanetest::FakeAnswer;
@@ -362,6 +364,39 @@ TEST_F(Links, AFloodIsReadInBudgetsAndAnEndlessMessageFailsTheLink)
     EXPECT_EQ(kErrorOperationFailed, m_link.GetLastError());
     EXPECT_TRUE(m_link.handled.empty());
     EXPECT_GT(updates, 4) << "no update reads more than its budget";
+}
+
+// The limit holds for every message, also one that a read completes with bytes
+// past the limit: a whole message of the limit's size is handed on, one a few
+// bytes longer fails the link.
+TEST_F(Links, AWholeMessagePastTheLimitFailsTheLink)
+{
+    const std::string head = R"({"success":true,"action":"big","p":")";
+    const std::string tail = R"("})";
+    std::size_t sent = 0;
+    for (const std::uint32_t size : {webmoor::kMaxLinkMessageBytes, webmoor::kMaxLinkMessageBytes + 100}) {
+        SCOPED_TRACE(size);
+        m_link.Open();
+        m_link.PushRequest(MakeRequest("x"));
+        sent += 2; // the login and the request, on a connection of their own
+        ASSERT_TRUE(RunUntilMessages(m_link, m_server, sent));
+        Settle(m_link);
+        m_link.handled.clear();
+        const std::string message = head + std::string(size - head.size() - tail.size(), 'b') + tail;
+        // Written from a thread of its own: the socket takes it only as the link reads.
+        std::thread writer([&] { m_server.Push(message); });
+        const bool ended = Run(m_link, [&] { return !m_link.handled.empty() || m_link.HasError(); });
+        writer.join();
+        ASSERT_TRUE(ended);
+        if (size <= webmoor::kMaxLinkMessageBytes) {
+            ASSERT_EQ(1u, m_link.handled.size());
+            EXPECT_EQ(message.size(), m_link.handled[0].size());
+            EXPECT_FALSE(m_link.HasError());
+        } else {
+            EXPECT_TRUE(m_link.handled.empty());
+            EXPECT_EQ(kErrorOperationFailed, m_link.GetLastError());
+        }
+    }
 }
 
 // The controller link over a lobby's controller manager, a room and a server

@@ -157,33 +157,45 @@ TEST_F(LobbyLinks, DisconnectWhenIdleClosesAfterEachAnsweredMessage)
     EXPECT_EQ(4u, m_server.Messages().size()) << "a login and the message on each connection";
 }
 
-TEST_F(LobbyLinks, ALocatedLobbyAddressThatIsNotAHostAndPortIsNeverUsed)
+// A located lobby address that is no host and port fails the lobby with its
+// request still queued, whichever check refuses it: the lobby's own (no port)
+// or the locator's. Reopened, the lobby asks the locator again.
+TEST_F(LobbyLinks, ALocatedLobbyAddressThatIsNotAHostAndPortFailsTheLobbyUntilReopened)
 {
     const std::string backendAddress = m_backend.Address();
     // Shared with the backend's thread, which may outlive this test's body.
-    const auto answer = std::make_shared<std::string>("lobby.test");
+    const auto answer = std::make_shared<std::string>();
     m_backend.AnswerLocateBy([answer, backendAddress](const std::string& service) {
         return service == "lobby" ? *answer : backendAddress;
     });
-    // A host without a port passes the locator's check; the lobby refuses it.
-    Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
-    LobbyCore* core = lobby.GetCore();
-    ASSERT_NE(nullptr, core);
-    ASSERT_TRUE(Run([&] { return core->HasError(); }));
-    EXPECT_EQ(kErrorOperationFailed, lobby.GetLastError());
-    // One with a path is refused by the locator already: the lobby never learns an address.
-    *answer = "evil.test/x:80";
-    Lobby refused = m_client.CreateLobby(LobbySettings{"Pat", {}});
-    ASSERT_TRUE(refused.IsValid());
-    const std::size_t locates = m_backend.Count("/locate");
-    ASSERT_TRUE(Run([&] { return m_backend.Count("/locate") >= locates + 1; }));
-    for (int i = 0; i < 20; ++i)
-        m_client.Update();
-    EXPECT_FALSE(refused.IsLobbyAddressKnown());
-    std::string host;
-    refused.GetCore()->GetHost(host);
-    EXPECT_TRUE(host.empty());
+    for (const char* refused : {"lobby.test", "127.0.0.1:0", "127.0.0.1:99999", "evil.test/x:1", "127.0.0.1:12ab"}) {
+        SCOPED_TRACE(refused);
+        *answer = refused;
+        Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
+        ASSERT_TRUE(lobby.IsValid());
+        ASSERT_EQ(kSuccess, lobby.CreateRoom(RoomCreateSettings()));
+        ASSERT_TRUE(Run([&] { return lobby.GetCore()->HasError(); }));
+        EXPECT_EQ(kErrorOperationFailed, lobby.GetLastError());
+        EXPECT_EQ(1u, lobby.GetCore()->GetRequestCount());
+        std::string host;
+        lobby.GetCore()->GetHost(host);
+        EXPECT_TRUE(host.empty());
+    }
     EXPECT_EQ(0, m_server.Connections());
+
+    // The last refused answer fails this lobby too; reopened once the locator
+    // names the server, the lobby locates once more and its request goes out.
+    Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
+    ASSERT_EQ(kSuccess, lobby.CreateRoom(RoomCreateSettings()));
+    ASSERT_TRUE(Run([&] { return lobby.GetCore()->HasError(); }));
+    const std::size_t locates = m_backend.Count("/locate");
+    *answer = "127.0.0.1:" + std::to_string(m_server.Port());
+    m_server.Reply("create room", {R"({"action":"create room","success":true,"id":"r1"})"});
+    ASSERT_EQ(kSuccess, lobby.ApplyUserSettings(UserSettings()));
+    ASSERT_TRUE(Run([&] { return lobby.GetCore()->GetRequestCount() == 0 || lobby.GetCore()->HasError(); }));
+    EXPECT_FALSE(lobby.GetCore()->HasError()) << std::hex << lobby.GetLastError();
+    EXPECT_EQ(locates + 1, m_backend.Count("/locate"));
+    EXPECT_EQ(1, m_server.Connections());
 }
 
 // The matchmaker's room search against the fake backend: the query's bytes,

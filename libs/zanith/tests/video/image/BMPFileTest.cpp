@@ -182,17 +182,29 @@ TEST(BMPFile, TexturePixels)
         EXPECT_EQ(u16(out.Data, 0), 0x9234);
         EXPECT_EQ(u16(out.Data, 4), 0xFFFF);
     }
-    // 1-bit: black and white whatever the palette says (here red).
+    // 1-bit: the two colours of the palette (here red and blue); without a
+    // palette, black and white.
     {
-        Bmp b{1, 2, 1, 0, {0x00FF0000, 0x00FF0000}, {0x40, 0, 0, 0}};
-        Opened o(b.build());
-        SBMPFile bmp;
-        ASSERT_TRUE(bmp.readHeader(o.file.get()));
-        SDecodedPixels out;
-        ASSERT_TRUE(bmp.decodeForTexture(o.file.get(), video::EPF_R5G5B5A1, out));
-        EXPECT_TRUE(out.TopDown);
-        EXPECT_EQ(u16(out.Data, 0), desc(video::EPF_R5G5B5A1).AlphaMask);
-        EXPECT_EQ(u16(out.Data, 2), 0xFFFF);
+        const struct
+        {
+            std::vector<std::uint32_t> palette;
+            std::uint16_t zero, one; // R5G5B5A1
+        } cases[] = {{{0x00FF0000, 0x000000FF}, 0xF801, 0x003F}, {{}, 0x0001, 0xFFFF}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.palette.size());
+            Bmp b{1, 2, 1, 0, c.palette, {0x40, 0, 0, 0}};
+            Opened o(b.build());
+            SBMPFile bmp;
+            ASSERT_TRUE(bmp.readHeader(o.file.get()));
+            SDecodedPixels texture, image;
+            ASSERT_TRUE(bmp.decodeForTexture(o.file.get(), video::EPF_R5G5B5A1, texture));
+            ASSERT_TRUE(bmp.decodeForImage(o.file.get(), image));
+            for (const SDecodedPixels* out : {&texture, &image}) {
+                EXPECT_TRUE(out->TopDown);
+                EXPECT_EQ(u16(out->Data, 0), c.zero);
+                EXPECT_EQ(u16(out->Data, 2), c.one);
+            }
+        }
     }
     // 8-bit RLE: a run and an index beyond the two palette words (opaque black).
     {

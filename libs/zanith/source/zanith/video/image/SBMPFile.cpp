@@ -6,7 +6,6 @@
 #include "zanith/video/image/pixelFormatConvert.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace zanith {
 namespace video {
@@ -192,25 +191,21 @@ bool SBMPFile::readPixelData(io::IReadFile* file, std::vector<std::uint8_t>& dat
 }
 
 bool SBMPFile::expandPalette(const std::vector<std::uint32_t>& words, const std::vector<std::uint8_t>& data,
-                             std::uint64_t pitch, E_PIXEL_FORMAT format, std::uint32_t blackAlpha,
-                             SDecodedPixels& out) const
+                             std::uint64_t pitch, E_PIXEL_FORMAT format, SDecodedPixels& out) const
 {
     const pixel_format::SPixelFormatDesc& d = desc(format);
     const std::uint32_t entrySize = d.BytesPerPixel;
-    // Indices beyond the palette the file holds read opaque black.
+    // Indices beyond the palette the file holds read opaque black; a 1-bit
+    // file without its two entries reads black and white.
     const std::uint32_t count = 1u << BitsPerPixel;
     std::vector<std::uint8_t> table(std::size_t(count) * std::max<std::uint32_t>(entrySize, 4), 0);
-    if (BitsPerPixel == 1) {
-        const std::uint32_t entries[2] = {blackAlpha, 0xFFFFFFFFu};
-        for (std::uint32_t i = 0; i < 2; ++i)
-            std::memcpy(table.data() + i * entrySize, &entries[i], std::min<std::uint32_t>(entrySize, 4));
-    } else {
-        std::vector<std::uint32_t> colours(count, 0xFF000000u);
-        for (std::uint32_t i = 0; i < count && i < words.size(); ++i)
-            colours[i] = words[i] | 0xFF000000u;
-        if (!pixel_format::convert(EPF_B8G8R8A8, colours.data(), 0, format, table.data(), 0, count, 1))
-            return false;
-    }
+    std::vector<std::uint32_t> colours(count, 0xFF000000u);
+    if (BitsPerPixel == 1)
+        colours[1] = 0xFFFFFFFFu;
+    for (std::uint32_t i = 0; i < count && i < words.size(); ++i)
+        colours[i] = words[i] | 0xFF000000u;
+    if (!pixel_format::convert(EPF_B8G8R8A8, colours.data(), 0, format, table.data(), 0, count, 1))
+        return false;
     const std::uint64_t size = pixel_format::checkedSizeInBytes(format, Width, Height);
     if (!pixel_format::fitsIn32(size) || pitch > 0xFFFFFFFFu)
         return false;
@@ -281,8 +276,7 @@ bool SBMPFile::decodeForTexture(io::IReadFile* file, E_PIXEL_FORMAT textureForma
     if (!readPixelData(file, data, pitch))
         return false;
     if (!direct) {
-        const std::uint32_t alpha = desc(textureFormat).AlphaMask;
-        if (!expandPalette(words, data, pitch, textureFormat, alpha, out)) {
+        if (!expandPalette(words, data, pitch, textureFormat, out)) {
             os::Printer::logf(3, "loading %s: corrupt BMP file", name(file));
             return false;
         }
@@ -345,7 +339,7 @@ bool SBMPFile::decodeForImage(io::IReadFile* file, SDecodedPixels& out) const
     if (!readPixelData(file, data, pitch))
         return false;
     if (bpp <= 8) {
-        if (!expandPalette(words, data, pitch, EPF_R5G5B5A1, 0x0001, out)) {
+        if (!expandPalette(words, data, pitch, EPF_R5G5B5A1, out)) {
             os::Printer::logf(3, "loading %s: corrupt BMP file", name(file));
             return false;
         }

@@ -64,8 +64,7 @@ private:
     // expanded rows' pitch).
     bool readPixelData(io::IReadFile* file, std::vector<std::uint8_t>& data, std::uint64_t& pitch) const;
     bool expandPalette(const std::vector<std::uint32_t>& words, const std::vector<std::uint8_t>& data,
-                       std::uint64_t pitch, E_PIXEL_FORMAT format, std::uint32_t whiteAndBlackBits,
-                       SDecodedPixels& out) const;
+                       std::uint64_t pitch, E_PIXEL_FORMAT format, SDecodedPixels& out) const;
     const char* name(io::IReadFile* file) const;
 };
 
