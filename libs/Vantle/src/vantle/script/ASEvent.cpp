@@ -63,9 +63,14 @@ void ASEvent::init(const FunctionCall& fn)
     ASEvent* event = eventThis(fn);
     if (!event)
         return;
-    event->m_type = fn.nargs > 0 ? fn.arg(0).toString() : String();
-    event->m_bubbles = fn.nargs > 1 && fn.arg(1).toBool();
+    event->readTypeAndBubbles(fn);
     event->m_stopImmediate = false;
+}
+
+void ASEvent::readTypeAndBubbles(const FunctionCall& fn)
+{
+    m_type = fn.nargs > 0 ? fn.arg(0).toString() : String();
+    m_bubbles = fn.nargs > 1 && fn.arg(1).toBool();
 }
 
 void ASEvent::stopPropagation(const FunctionCall& fn)

@@ -42,6 +42,11 @@ public:
     weak_ptr<ASObject> m_target;
     // Set only while an object's listeners run.
     weak_ptr<ASObject> m_currentTarget;
+
+protected:
+    // What the Event and MouseEvent constructors share: the type from a
+    // string argument 0, bubbles from argument 1.
+    void readTypeAndBubbles(const FunctionCall& fn);
 };
 
 } // namespace vantle

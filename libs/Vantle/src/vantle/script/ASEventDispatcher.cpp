@@ -225,7 +225,8 @@ void ASEventDispatcher::dispatchEvent(ASEvent* event)
         SmartPtr<ASFunction> function(record.m_function.get());
         if (!function)
             continue;
-        ASEnvironment env(getPlayer());
+        // The one argument fits the environment's own stack: no allocation.
+        ASEnvironment env(getPlayer(), 1);
         env.push(eventValue);
         ASValue result;
         ASValue thisValue;

@@ -65,10 +65,11 @@ void ASMouseEvent::init(const FunctionCall& fn)
     if (!fn.thisPtr || !fn.thisPtr->is(CLASS_MOUSE_EVENT))
         return;
     ASMouseEvent* event = static_cast<ASMouseEvent*>(fn.thisPtr);
-    event->m_type = fn.nargs > 0 ? fn.arg(0).toString() : String();
-    event->m_bubbles = fn.nargs > 1 && fn.arg(1).toBool();
+    event->readTypeAndBubbles(fn);
+    // Argument 2, cancelable, is converted and not kept: no event has the
+    // flag.
     if (fn.nargs > 2)
-        fn.arg(2).toBool();
+        static_cast<void>(fn.arg(2).toBool());
     event->m_localX = float(fn.nargs > 3 ? fn.arg(3).toInt() : 0);
     event->m_localY = float(fn.nargs > 4 ? fn.arg(4).toInt() : 0);
 }
