@@ -299,10 +299,16 @@ TEST_F(EventDispatcherTest, CollectionKeepsStrongRecordsAndDropsWeakOnes)
     dispatcher->addListener(String("strong"), strongFn, false, 0, false);
     dispatcher->addListener(String("weak"), weakFn, false, 0, true);
     dispatcher->addListener(String("bound"), new vantle::AS3FunctionBinding(player, weakFn, owner), false, 0, true);
+    SmartPtr<ASObject> strongOwner(new ASObject(player));
+    dispatcher->addListener(String("closure"), new vantle::AS3FunctionBinding(player, weakFn, strongOwner), false, 0,
+        false);
     ASFunction* strongRaw = strongFn.get();
     strongFn = nullptr;
     player->startCollect();
     dispatcher->thisAlive();
+    // A strong record marks its bound object; a weak one marks nothing.
+    EXPECT_EQ(strongOwner->getMark(), player->getGeneration());
+    EXPECT_LT(owner->getMark(), player->getGeneration());
     ASObject::markReached(owner.get());
     player->collectAll();
     EXPECT_TRUE(dispatcher->hasListener(String("strong")));
