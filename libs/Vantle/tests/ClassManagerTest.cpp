@@ -13,7 +13,7 @@
 #include "vantle/script/ScriptScope.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/player/MovieDefinitionSub.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 #include "vantle/standin/RenderFX.h"
 
 #include <gtest/gtest.h>
@@ -436,18 +436,18 @@ TEST(ClassManagerTest, PremadeEventsAreResetForEachUse)
         ASEvent* event = (engine.*c.get)(String("first"));
         ASSERT_NE(event, nullptr) << c.classId;
         EXPECT_TRUE(event->is(c.classId));
-        event->bubbles = !c.bubbles;
-        event->cancelable = true;
-        event->eventPhase = 3;
-        event->target = target.get();
-        event->currentTarget = target.get();
+        event->m_bubbles = !c.bubbles;
+        event->m_stopImmediate = true;
+        event->m_phase = 3;
+        event->m_target = target.get();
+        event->m_currentTarget = target.get();
         EXPECT_EQ((engine.*c.get)(String("second")), event) << c.classId;
-        EXPECT_STREQ(event->type.c_str(), "second");
-        EXPECT_EQ(event->bubbles, c.bubbles) << c.classId;
-        EXPECT_FALSE(event->cancelable);
-        EXPECT_EQ(event->eventPhase, 1);
-        EXPECT_EQ(event->target.get(), nullptr);
-        EXPECT_EQ(event->currentTarget.get(), nullptr);
+        EXPECT_STREQ(event->m_type.c_str(), "second");
+        EXPECT_EQ(event->m_bubbles, c.bubbles) << c.classId;
+        EXPECT_FALSE(event->m_stopImmediate);
+        EXPECT_EQ(event->m_phase, 1);
+        EXPECT_EQ(event->m_target.get(), nullptr);
+        EXPECT_EQ(event->m_currentTarget.get(), nullptr);
     }
     // An engine whose events could not be made answers null.
     AS3Engine bare;

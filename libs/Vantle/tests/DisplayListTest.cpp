@@ -6,7 +6,7 @@
 #include "vantle/display/Effect.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -326,7 +326,7 @@ std::vector<Seen> s_seen;
 void recordEvent(const vantle::FunctionCall& fn)
 {
     auto* event = static_cast<vantle::ASEvent*>(fn.arg(0).toObject());
-    s_seen.push_back({event->type.c_str(), event->currentTarget.get()});
+    s_seen.push_back({event->m_type.c_str(), event->m_currentTarget.get()});
 }
 
 // Counts the frame-0 runs that placing it starts.

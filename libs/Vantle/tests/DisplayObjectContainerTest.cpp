@@ -13,7 +13,7 @@
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 #include "vantle/standin/ASPoint.h"
 #include "vantle/standin/ASRectangle.h"
 
@@ -47,10 +47,10 @@ std::vector<std::string> s_events;
 void recordContainerEvent(const vantle::FunctionCall& fn)
 {
     auto* event = static_cast<vantle::ASEvent*>(fn.arg(0).toObject());
-    auto* target = static_cast<Character*>(event->target.get());
-    auto* at = static_cast<Character*>(event->currentTarget.get());
+    auto* target = static_cast<Character*>(event->m_target.get());
+    auto* at = static_cast<Character*>(event->m_currentTarget.get());
     s_events.push_back(
-        std::string(event->type.c_str()) + " " + target->getName().c_str() + " at " + at->getName().c_str());
+        std::string(event->m_type.c_str()) + " " + target->getName().c_str() + " at " + at->getName().c_str());
 }
 
 // A version-3 session with a top container "top" and a way to call the

@@ -10,7 +10,7 @@
 #include "vantle/player/Root.h"
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -660,7 +660,7 @@ std::vector<Delivery> s_deliveries;
 void recordDelivery(const vantle::FunctionCall& fn)
 {
     auto* event = static_cast<vantle::ASEvent*>(fn.arg(0).toObject());
-    s_deliveries.push_back({event->currentTarget.get(), event->eventPhase});
+    s_deliveries.push_back({event->m_currentTarget.get(), event->m_phase});
 }
 
 TEST(VantleCharacter, BubblingEventsReachEveryLivingAncestor)
@@ -682,8 +682,8 @@ TEST(VantleCharacter, BubblingEventsReachEveryLivingAncestor)
     for (const Case& k : cases) {
         s_deliveries.clear();
         SmartPtr<vantle::ASEvent> event(new vantle::ASEvent(session.player, "ping"));
-        event->eventPhase = k.phase;
-        event->bubbles = k.bubbles;
+        event->m_phase = k.phase;
+        event->m_bubbles = k.bubbles;
         leaf->dispatchEvent(event);
         std::vector<int> phases;
         for (const Delivery& d : s_deliveries)

@@ -22,7 +22,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/abc_def.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 #include "vantle/standin/ASURLRequest.h"
 
 #include <brum/Task.h>
@@ -59,8 +59,8 @@ void onComplete(const vantle::FunctionCall& fn)
 {
     auto* event = static_cast<vantle::ASEvent*>(fn.arg(0).toObject());
     ASSERT_NE(event, nullptr);
-    EXPECT_STREQ(event->type.c_str(), "complete");
-    ASObject* target = event->target.get();
+    EXPECT_STREQ(event->m_type.c_str(), "complete");
+    ASObject* target = event->m_target.get();
     ASSERT_TRUE(target && target->is(vantle::CLASS_LOADER_INFO));
     ASLoader* loader = static_cast<ASLoaderInfo*>(target)->getLoader();
     s_completed.push_back(loader);

@@ -706,7 +706,7 @@ void recordEnd(const vantle::FunctionCall& fn)
 {
     ASObject* event = fn.arg(0).toObject();
     s_endEvents.push_back(event);
-    std::string line = static_cast<vantle::ASEvent*>(event)->type.c_str();
+    std::string line = static_cast<vantle::ASEvent*>(event)->m_type.c_str();
     for (const char* name : {"animatorID", "animationID", "currentClipIndex"}) {
         ASValue value;
         event->getMember(String(name), &value);
@@ -766,7 +766,7 @@ int s_stops = 0;
 void stopEnd(const vantle::FunctionCall& fn)
 {
     ++s_stops;
-    static_cast<vantle::ASEvent*>(fn.arg(0).toObject())->stopImmediate = true;
+    static_cast<vantle::ASEvent*>(fn.arg(0).toObject())->m_stopImmediate = true;
 }
 
 } // namespace

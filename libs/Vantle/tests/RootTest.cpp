@@ -19,7 +19,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/display/ASBitmapData.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 #include "vantle/display/ASStage.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,6 @@ using vantle_test::Bytes;
 using vantle_test::CallLog;
 using vantle_test::MovieSession;
 using vantle_test::PushItem;
-using vantle_test::text;
 using Op = ActionAssembler::Code;
 
 namespace {
@@ -122,7 +121,7 @@ TEST(RootTest, LoadFileMakesARootWhoseClipRanFrameZero)
     EXPECT_STREQ(clip->getDisplayList().getCharacter(0)->getName().c_str(), "child");
     ASValue version;
     ASSERT_TRUE(clip->getMember(String("$version"), &version));
-    EXPECT_EQ(text(version), "UNKNOWN");
+    EXPECT_EQ(vantle_test::text(version), "UNKNOWN");
     EXPECT_EQ(root->getMovieVersion(), 8);
     // A version-2 movie keeps the stage object made with the player.
     ASObject* stage = session.player->getStageObject();
@@ -331,11 +330,11 @@ TEST(RootTest, TheFirstFrameSetsStartupVariablesBeforeTheFramesActions)
     ASValue value;
     ASSERT_TRUE(clip->getMember(String("a"), &value));
     EXPECT_TRUE(value.isString());
-    EXPECT_EQ(text(value), "1");
+    EXPECT_EQ(vantle_test::text(value), "1");
     ASSERT_TRUE(clip->getMember(String("b"), &value));
-    EXPECT_EQ(text(value), "hi");
+    EXPECT_EQ(vantle_test::text(value), "hi");
     ASSERT_TRUE(clip->getMember(String("seen"), &value));
-    EXPECT_EQ(text(value), "1");
+    EXPECT_EQ(vantle_test::text(value), "1");
     // "_x" went through the standard member: the clip moved, no member.
     EXPECT_FLOAT_EQ(clip->getMatrix().m[0][2], 5.0f);
     EXPECT_FALSE(clip->getMember(String("junk"), &value));
@@ -344,7 +343,7 @@ TEST(RootTest, TheFirstFrameSetsStartupVariablesBeforeTheFramesActions)
     clip->setMember(String("a"), vantle_test::stringValue(String("changed")));
     root->advance(1.0f, false);
     ASSERT_TRUE(clip->getMember(String("a"), &value));
-    EXPECT_EQ(text(value), "changed");
+    EXPECT_EQ(vantle_test::text(value), "changed");
     // The load event belongs to the first frame only.
     EXPECT_EQ(loads, firstFrameLoads);
 }
@@ -365,17 +364,17 @@ TEST(RootTest, ListenersGetEveryStepFramesOrNot)
         std::vector<float> steps;
     };
     SmartPtr<Listener> listener(new Listener(session.player));
-    root->getAdvanceListeners().push_back(vantle::weak_ptr<ASObject>(listener.get()));
+    root->getAdvanceListeners().add(listener.get());
     {
         SmartPtr<Listener> gone(new Listener(session.player));
-        root->getAdvanceListeners().push_back(vantle::weak_ptr<ASObject>(gone.get()));
+        root->getAdvanceListeners().add(gone.get());
         session.player->unregisterObject(gone.get());
     }
     root->getLocalConnections().messages.push_back({String("lc"), String("m"), {}});
     root->advance(0.5f, false);
     root->advance(0.01f, false);
     EXPECT_EQ(listener->steps, (std::vector<float>{0.5f, 0.01f}));
-    EXPECT_EQ(root->getAdvanceListeners().size(), 1);
+    EXPECT_EQ(root->getAdvanceListeners().count(), 1);
     EXPECT_EQ(root->getLocalConnections().messages.size(), 0);
 }
 
@@ -398,7 +397,7 @@ TEST(RootTest, CollectionCyclesWaitForNewObjectsAndMovieTime)
 
     // Kept: what the global object and the advance listeners hold.
     SmartPtr<ASObject> listened(new ASObject(player));
-    root->getAdvanceListeners().push_back(vantle::weak_ptr<ASObject>(listened.get()));
+    root->getAdvanceListeners().add(listened.get());
     SmartPtr<ASObject> global(new ASObject(player));
     player->getGlobal()->setMember(String("kept"), vantle_test::objectValue(global));
     std::int32_t before = player->getObjectCount();

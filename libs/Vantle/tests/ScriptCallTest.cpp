@@ -12,7 +12,7 @@
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/call_method.h"
 #include "vantle/script/functionCallNatives.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 #include "vantle/standin/CharacterHandle.h"
 #include "vantle/standin/RenderFX.h"
 
@@ -260,10 +260,10 @@ TEST(VantleScriptCall, HostListenersReceiveTheEventState)
 
     SmartPtr<Character> clip(new Character(player));
     SmartPtr<ASEvent> event(new ASEvent(player, "click"));
-    event->target = clip.get();
+    event->m_target = clip.get();
     {
         SmartPtr<ASObject> plain(new ASObject(player));
-        event->currentTarget = plain.get(); // no character: an empty handle
+        event->m_currentTarget = plain.get(); // no character: an empty handle
     }
 
     ASEnvironment env(player);
@@ -282,6 +282,7 @@ TEST(VantleScriptCall, HostListenersReceiveTheEventState)
 
     env.push(objectValue(event));
     fn.firstArgBottomIndex = env.getTopIndex();
+    event->m_bubbles = true;
     s_seen.stop = true;
     function->call(fn);
     EXPECT_EQ(s_seen.calls, 1);
@@ -291,14 +292,14 @@ TEST(VantleScriptCall, HostListenersReceiveTheEventState)
     EXPECT_EQ(s_seen.event, event.get());
     EXPECT_EQ(s_seen.fx, &fx);
     EXPECT_EQ(s_seen.userData, &userData);
-    EXPECT_FALSE(event->propagate);
-    EXPECT_FALSE(event->stopImmediate);
+    EXPECT_FALSE(event->m_bubbles);
+    EXPECT_FALSE(event->m_stopImmediate);
 
-    event->propagate = true;
+    event->m_bubbles = true;
     s_seen.stopImmediate = true;
     function->call(fn);
-    EXPECT_FALSE(event->propagate);
-    EXPECT_TRUE(event->stopImmediate);
+    EXPECT_FALSE(event->m_bubbles);
+    EXPECT_TRUE(event->m_stopImmediate);
 
     // Called without a player, the state has no host owner.
     ASEnvironment orphan(nullptr);

@@ -16,7 +16,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 #include "vantle/standin/ASURLRequest.h"
 
 #include <cstring>

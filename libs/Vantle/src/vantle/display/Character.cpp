@@ -19,7 +19,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/call_method.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 
 #include <cmath>
 
@@ -347,12 +347,12 @@ void Character::dispatchEvent(ASEvent* event)
         return;
     SmartPtr<ASObject> held(event);
     ASEventDispatcher::dispatchEvent(event);
-    if (event->eventPhase == 0 || !event->bubbles)
+    if (event->m_phase == 0 || !event->m_bubbles)
         return;
     Character* parent = getParent();
     if (!parent)
         return;
-    event->eventPhase = 2;
+    event->m_phase = 2;
     parent->dispatchEvent(event);
 }
 

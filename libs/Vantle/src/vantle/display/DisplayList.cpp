@@ -8,7 +8,7 @@
 #include "vantle/render/RenderHandler.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/EventId.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +31,8 @@ bool isAS3(const Character* character)
 void sendDisplayEvent(Character* character, const char* type)
 {
     SmartPtr<ASEvent> event(new ASEvent(character->getPlayer(), type));
-    event->bubbles = true;
-    event->eventPhase = 2;
+    event->m_bubbles = true;
+    event->m_phase = 2;
     character->dispatchEvent(event.get());
 }
 

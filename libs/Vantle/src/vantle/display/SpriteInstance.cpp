@@ -35,7 +35,7 @@
 #include "vantle/sound/SoundHandler.h"
 #include "vantle/display/ASBitmapFilter.h"
 #include "vantle/standin/ASColorTransform.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 #include "vantle/standin/ASMatrix.h"
 #include "vantle/standin/ASTransform.h"
 #include "vantle/standin/EditTextCharacterDef.h"

@@ -16,8 +16,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/EventId.h"
 #include "vantle/display/ASBitmapData.h"
-#include "vantle/standin/ASEvent.h"
-#include "vantle/standin/advanceListeners.h"
+#include "vantle/script/ASEvent.h"
 
 #include <cmath>
 #include <cstring>
@@ -75,7 +74,6 @@ Root::~Root()
     m_player = nullptr;
     m_localConnections.messages.clear();
     m_localConnections.connections.clear();
-    m_advanceListeners.clear();
     m_pendingBitmapDraws.clear();
 }
 
@@ -128,7 +126,7 @@ void Root::advance(float dt, bool catchUp)
     SmartPtr<Player> holdPlayer(player);
     SmartPtr<Character> holdDisplayRoot(displayRoot);
 
-    advanceListeners(m_advanceListeners, dt);
+    m_advanceListeners.advance(dt);
     pollLocalConnections(m_localConnections, player);
     m_imageRequests->deliver();
 
@@ -170,7 +168,7 @@ void Root::advance(float dt, bool catchUp)
         now = player->getClockMs();
         if (m_collectCountdown <= 0.0f && m_collectIntervalMs > 0 && m_newObjectCount >= m_collectThreshold) {
             player->startCollect();
-            markListenersAlive(m_advanceListeners);
+            m_advanceListeners.markAlive();
             markLocalConnectionsAlive(m_localConnections);
             ASObject::markReached(displayRoot);
             ASObject::markReached(player->getGlobal());

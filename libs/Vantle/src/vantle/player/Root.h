@@ -8,6 +8,7 @@
 #include "vantle/display/Transform3D.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
+#include "vantle/script/ListenerList.h"
 #include "vantle/standin/LocalConnectionRegistry.h"
 
 #include <cstdint>
@@ -145,7 +146,7 @@ public:
     int getCollectThreshold() const { return m_collectThreshold; }
 
     // Objects that get every step's time.
-    array<weak_ptr<ASObject>>& getAdvanceListeners() { return m_advanceListeners; }
+    ListenerList& getAdvanceListeners() { return m_advanceListeners; }
     LocalConnectionRegistry& getLocalConnections() { return m_localConnections; }
     // The image files this movie's loaders asked for, delivered at each
     // advance.
@@ -198,7 +199,7 @@ private:
     int m_newObjectCount = 0;
     std::unique_ptr<ImageRequestQueue> m_imageRequests;
     array<SmartPtr<ASBitmapData>> m_pendingBitmapDraws;
-    array<weak_ptr<ASObject>> m_advanceListeners;
+    ListenerList m_advanceListeners;
     LocalConnectionRegistry m_localConnections;
     array<Transform3D> m_hitTestStack;
     weak_ptr<Player> m_player;

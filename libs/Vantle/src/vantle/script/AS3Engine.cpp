@@ -4,7 +4,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/script/builtinPackages.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 #include "vantle/standin/builtinPackages.h"
 
 namespace vantle {
@@ -66,16 +66,14 @@ ASEvent* AS3Engine::resetEvent(PremadeEvent which, const String& type, bool bubb
     ASEvent* event = m_events[which].get();
     if (!event)
         return nullptr;
-    event->type = type;
-    event->bubbles = bubbles;
+    event->m_type = type;
     // A listener of the last event of this class may have stopped it; this
     // one starts afresh.
-    event->propagate = true;
-    event->stopImmediate = false;
-    event->cancelable = false;
-    event->eventPhase = 1;
-    event->target = nullptr;
-    event->currentTarget = nullptr;
+    event->m_bubbles = bubbles;
+    event->m_stopImmediate = false;
+    event->m_phase = 1;
+    event->m_target = nullptr;
+    event->m_currentTarget = nullptr;
     return event;
 }
 

@@ -328,6 +328,8 @@ ASObject* ASClass::createInstance(Player* player)
                     m_pool[j] = m_pool[j + 1];
                 m_pool[m_pool.size() - 1] = found;
             }
+            if (m_reset)
+                m_reset(found.get());
             return found.get();
         }
     }

@@ -20,6 +20,8 @@ class traits_info;
 
 // Makes a new instance of a native class for a player.
 using InstanceCreator = ASObject* (*)(Player* player);
+// Puts an instance of a native class back to what its creator made.
+using InstanceReset = void (*)(ASObject* object);
 
 // A version-3 class. Calling it runs its constructor; reading its own name
 // on it yields the class. Built-in classes carry their instance methods as
@@ -118,6 +120,9 @@ public:
     // while it lives.
     CharacterDef* getSymbol() const { return m_symbol.get(); }
     std::int32_t getPoolSize() const { return m_pool.size(); }
+    // What a pooled instance goes through before it is handed out again, so
+    // that a new instance never shows the values of an old one.
+    void setInstanceReset(InstanceReset reset) { m_reset = reset; }
 
 private:
     String m_name;
@@ -138,6 +143,7 @@ private:
     std::int32_t m_symbolId = -1;
     weak_ptr<CharacterDef> m_symbol;
     array<SmartPtr<ASObject>> m_pool;
+    InstanceReset m_reset = nullptr;
 };
 
 } // namespace vantle

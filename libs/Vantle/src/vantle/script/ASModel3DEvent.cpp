@@ -11,7 +11,7 @@
 namespace vantle {
 
 ASModel3DEvent::ASModel3DEvent(Player* player)
-    : ASEvent(player, "")
+    : ASEvent(player)
 {
 }
 

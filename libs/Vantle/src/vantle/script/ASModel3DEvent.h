@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 
 #include <boost/intrusive_ptr.hpp>
 

@@ -3,7 +3,7 @@
 #include "vantle/player/Player.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ClassId.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 #include "vantle/display/Character.h"
 #include "vantle/standin/CharacterHandle.h"
 
@@ -44,12 +44,12 @@ void ASNativeEventListenerFunction::call(const FunctionCall& fn)
         return;
     ASEvent* event = static_cast<ASEvent*>(object);
 
-    CharacterHandle target(characterOf(event->target));
-    CharacterHandle currentTarget(characterOf(event->currentTarget));
+    CharacterHandle target(characterOf(event->m_target));
+    CharacterHandle currentTarget(characterOf(event->m_currentTarget));
     ASNativeEventState state;
     state.event.setObject(event);
     Player* player = fn.env ? fn.env->getPlayer() : nullptr;
-    state.type = event->type;
+    state.type = event->m_type;
     state.target = &target;
     state.currentTarget = &currentTarget;
     state.fx = player ? player->getRenderFX() : nullptr;

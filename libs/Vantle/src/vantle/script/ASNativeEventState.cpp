@@ -1,7 +1,7 @@
 #include "vantle/script/ASNativeEventState.h"
 
 #include "vantle/script/ClassId.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
 
 namespace vantle {
 
@@ -18,14 +18,14 @@ ASEvent* eventOf(const ASValue& value)
 void ASNativeEventState::stopPropagation() const
 {
     if (ASEvent* e = eventOf(event))
-        e->propagate = false;
+        e->m_bubbles = false;
 }
 
 void ASNativeEventState::stopImmediatePropagation() const
 {
     if (ASEvent* e = eventOf(event)) {
-        e->propagate = false;
-        e->stopImmediate = true;
+        e->m_bubbles = false;
+        e->m_stopImmediate = true;
     }
 }
 

@@ -13,7 +13,13 @@
 #include "vantle/player/Player.h"
 #include "vantle/script/ASModel3DEvent.h"
 #include "vantle/script/ASPackage.h"
-#include "vantle/standin/ASEvent.h"
+#include "vantle/script/ASEvent.h"
+#include "vantle/script/ASEventDispatcher.h"
+#include "vantle/script/ASFocusEvent.h"
+#include "vantle/script/ASKeyboardEvent.h"
+#include "vantle/script/ASMouseEvent.h"
+#include "vantle/script/ASNetStatusEvent.h"
+#include "vantle/script/ASTimerEvent.h"
 #include "vantle/display/ASStage.h"
 #include "vantle/display/ASFrameLabel.h"
 #include "vantle/display/ASLoader.h"
@@ -75,6 +81,55 @@ ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinCl
     }
     addBuiltinMethods(package, methods, methodCount);
     return package;
+}
+
+ASPackage* createFlashEventsPackage(Player* player)
+{
+    static const BuiltinClass kClasses[] = {
+        {"EventPhase", nullptr, nullptr, nullptr, nullptr, false},
+        {"Event", nullptr, nullptr, ASEvent::newOp, ASEvent::init, false},
+        {"MouseEvent", nullptr, "Event", ASMouseEvent::newOp, ASMouseEvent::init, false},
+        {"KeyboardEvent", nullptr, "Event", ASKeyboardEvent::newOp, ASKeyboardEvent::init, false},
+        // Declared without a base: scripts see none of Event's methods on
+        // them, while their native objects are events.
+        {"TimerEvent", nullptr, nullptr, ASTimerEvent::newOp, ASTimerEvent::init, false},
+        {"EventDispatcher", nullptr, nullptr, ASEventDispatcher::newOp, ASEventDispatcher::init, false},
+        {"NetStatusEvent", nullptr, nullptr, ASNetStatusEvent::newOp, ASNetStatusEvent::init, false},
+        {"FocusEvent", nullptr, "Event", ASFocusEvent::newOp, ASFocusEvent::init, false},
+    };
+    static const BuiltinConstant kConstants[] = {
+        {"EventPhase", "CAPTURING_PHASE", nullptr, 1},
+        {"EventPhase", "AT_TARGET", nullptr, 2},
+        {"EventPhase", "BUBBLING_PHASE", nullptr, 3},
+        {"Event", "ENTER_FRAME", "enterFrame", 0},
+        {"Event", "ADDED", "added", 0},
+        {"Event", "REMOVED", "removed", 0},
+        {"Event", "COMPLETE", "complete", 0},
+        {"Event", "RESIZE", "resize", 0},
+        {"MouseEvent", "MOUSE_DOWN", "mouseDown", 0},
+        {"MouseEvent", "MOUSE_UP", "mouseUp", 0},
+        {"MouseEvent", "MOUSE_OUT", "mouseOut", 0},
+        {"MouseEvent", "MOUSE_OVER", "mouseOver", 0},
+        {"MouseEvent", "MOUSE_MOVE", "mouseMove", 0},
+        {"MouseEvent", "CLICK", "click", 0},
+        {"KeyboardEvent", "KEY_DOWN", "keyDown", 0},
+        {"KeyboardEvent", "KEY_UP", "keyUp", 0},
+        {"TimerEvent", "TIMER", "timer", 0},
+        {"TimerEvent", "TIMER_COMPLETE", "timerComplete", 0},
+        {"NetStatusEvent", "NET_STATUS", "netStatus", 0},
+        {"FocusEvent", "FOCUS_IN", "focusIn", 0},
+        {"FocusEvent", "FOCUS_OUT", "focusOut", 0},
+    };
+    static const BuiltinMethod kMethods[] = {
+        {"Event", "stopPropagation", ASEvent::stopPropagation},
+        {"Event", "stopImmediatePropagation", ASEvent::stopImmediatePropagation},
+        {"EventDispatcher", "addEventListener", ASEventDispatcher::addEventListener},
+        {"EventDispatcher", "removeEventListener", ASEventDispatcher::removeEventListener},
+        {"EventDispatcher", "hasEventListener", ASEventDispatcher::hasEventListener},
+        {"EventDispatcher", "dispatchEvent", ASEventDispatcher::dispatchEvent},
+    };
+    return buildPackage(player, "flash.events", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
+        kMethods, countOf(kMethods));
 }
 
 ASPackage* createFlashDisplayPackage(Player* player)

@@ -54,7 +54,8 @@ ASPackage* buildPackage(Player* player, const char* packageName, const BuiltinCl
     const BuiltinConstant* constants = nullptr, std::int32_t constantCount = 0, const BuiltinMethod* methods = nullptr,
     std::int32_t methodCount = 0);
 
-// The packages of the display, filter, media and extension classes.
+// The packages of the event, display, filter, media and extension classes.
+ASPackage* createFlashEventsPackage(Player* player);
 ASPackage* createFlashDisplayPackage(Player* player);
 ASPackage* createFlashFiltersPackage(Player* player);
 ASPackage* createFlashMediaPackage(Player* player);

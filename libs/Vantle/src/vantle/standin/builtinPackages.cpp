@@ -2,57 +2,9 @@
 
 #include "vantle/script/ASPackage.h"
 #include "vantle/script/builtinPackages.h"
-#include "vantle/standin/ASEvent.h"
 #include "vantle/standin/ASURLRequest.h"
 
 namespace vantle {
-
-ASPackage* createFlashEventsPackage(Player* player)
-{
-    static const BuiltinClass kClasses[] = {
-        {"EventPhase", nullptr, nullptr, nullptr, nullptr, false},
-        {"Event", nullptr, nullptr, ASEvent::newOp, nullptr, false},
-        {"MouseEvent", nullptr, "Event", ASMouseEvent::newOp, nullptr, false},
-        {"KeyboardEvent", nullptr, "Event", ASKeyboardEvent::newOp, nullptr, false},
-        {"TimerEvent", nullptr, nullptr, ASTimerEvent::newOp, nullptr, false},
-        {"EventDispatcher", nullptr, nullptr, nullptr, nullptr, false},
-        {"NetStatusEvent", nullptr, nullptr, ASNetStatusEvent::newOp, nullptr, false},
-        {"FocusEvent", nullptr, "Event", ASFocusEvent::newOp, nullptr, false},
-    };
-    static const BuiltinConstant kConstants[] = {
-        {"EventPhase", "CAPTURING_PHASE", nullptr, 1},
-        {"EventPhase", "AT_TARGET", nullptr, 2},
-        {"EventPhase", "BUBBLING_PHASE", nullptr, 3},
-        {"Event", "ENTER_FRAME", "enterFrame", 0},
-        {"Event", "ADDED", "added", 0},
-        {"Event", "REMOVED", "removed", 0},
-        {"Event", "COMPLETE", "complete", 0},
-        {"Event", "RESIZE", "resize", 0},
-        {"MouseEvent", "MOUSE_DOWN", "mouseDown", 0},
-        {"MouseEvent", "MOUSE_UP", "mouseUp", 0},
-        {"MouseEvent", "MOUSE_OUT", "mouseOut", 0},
-        {"MouseEvent", "MOUSE_OVER", "mouseOver", 0},
-        {"MouseEvent", "MOUSE_MOVE", "mouseMove", 0},
-        {"MouseEvent", "CLICK", "click", 0},
-        {"KeyboardEvent", "KEY_DOWN", "keyDown", 0},
-        {"KeyboardEvent", "KEY_UP", "keyUp", 0},
-        {"TimerEvent", "TIMER", "timer", 0},
-        {"TimerEvent", "TIMER_COMPLETE", "timerComplete", 0},
-        {"NetStatusEvent", "NET_STATUS", "netStatus", 0},
-        {"FocusEvent", "FOCUS_IN", "focusIn", 0},
-        {"FocusEvent", "FOCUS_OUT", "focusOut", 0},
-    };
-    static const BuiltinMethod kMethods[] = {
-        {"Event", "stopPropagation", builtinMethodStandIn},
-        {"Event", "stopImmediatePropagation", builtinMethodStandIn},
-        {"EventDispatcher", "addEventListener", builtinMethodStandIn},
-        {"EventDispatcher", "removeEventListener", builtinMethodStandIn},
-        {"EventDispatcher", "hasEventListener", builtinMethodStandIn},
-        {"EventDispatcher", "dispatchEvent", builtinMethodStandIn},
-    };
-    return buildPackage(player, "flash.events", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
-        kMethods, countOf(kMethods));
-}
 
 ASPackage* createFlashTextPackage(Player* player)
 {

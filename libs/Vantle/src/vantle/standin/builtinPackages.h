@@ -7,10 +7,9 @@ namespace vantle {
 class ASPackage;
 class Player;
 
-// The built-in packages of event, text, utility, network, geometry and XML
-// classes, as declarations of names, super classes and constants; the
-// classes that the player makes objects of have instance creators.
-ASPackage* createFlashEventsPackage(Player* player);
+// The built-in packages of text, utility, network, geometry and XML classes,
+// as declarations of names, super classes and constants; the classes that
+// the player makes objects of have instance creators.
 ASPackage* createFlashTextPackage(Player* player);
 ASPackage* createFlashUtilsPackage(Player* player);
 ASPackage* createFlashNetPackage(Player* player);
