@@ -494,8 +494,14 @@ TEST_F(Controllers, ConnectsToTheGameAndExchangesRawMessages)
     bool empty = false;
     EXPECT_EQ(kSuccess, m_handle.IsReceiveQueueEmpty(empty));
     EXPECT_TRUE(empty);
+    // The loopback peer runs on its own thread: wait for what is awaited
+    // rather than for a fixed time, which a loaded machine may not give.
+    auto queued = [&] {
+        bool none = true;
+        return m_handle.IsReceiveQueueEmpty(none) == kSuccess && !none;
+    };
     m_server.Push("state 1");
-    SettleController();
+    ASSERT_TRUE(RunController(queued));
     EXPECT_EQ("state 1", ReceiveOne());
     EXPECT_EQ("<none>", ReceiveOne());
 
@@ -504,8 +510,11 @@ TEST_F(Controllers, ConnectsToTheGameAndExchangesRawMessages)
     m_server.Push("tick");
     webmoor::SleepMs(5);
     ControllerFrame();
-    SettleController();
-    EXPECT_EQ("late", m_server.Received().substr(m_server.Received().size() - 4));
+    ASSERT_TRUE(RunController([&] {
+        const std::string sent = m_server.Received();
+        return sent.size() >= 4 && sent.compare(sent.size() - 4, 4, "late") == 0;
+    }));
+    ASSERT_TRUE(RunController(queued));
     EXPECT_EQ("tick", ReceiveOne());
 }
 
