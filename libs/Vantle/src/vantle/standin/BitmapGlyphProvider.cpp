@@ -1,0 +1,28 @@
+#include "vantle/standin/BitmapGlyphProvider.h"
+
+#include "vantle/render/TextureCache.h"
+
+namespace vantle {
+
+BitmapGlyphProvider::BitmapGlyphProvider(std::int32_t cacheWidth, std::int32_t cacheHeight)
+{
+    if (cacheWidth > 0 && cacheHeight > 0)
+        m_cache.reset(new TextureCache(cacheWidth, cacheHeight, 4, false));
+}
+
+BitmapGlyphProvider::~BitmapGlyphProvider() = default;
+
+void BitmapGlyphProvider::addFont(const String& name, RefCounted* font)
+{
+    Entry entry;
+    entry.name = name;
+    entry.font = font;
+    m_fonts.push_back(entry);
+}
+
+void BitmapGlyphProvider::clearFonts()
+{
+    m_fonts.clear();
+}
+
+} // namespace vantle
