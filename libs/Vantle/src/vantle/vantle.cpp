@@ -130,9 +130,9 @@ void clearTextsAndGlyphs(PlayerContext* context)
         return;
     for (Player* player : c->getPlayers())
         clearPlayerTexts(player);
-    c->getFreeTypeProvider()->clearGlyphs();
+    c->getFreeTypeProvider()->getGlyphs().clear();
     resetCache(c->getAlphaGlyphCache());
-    c->getBitmapProvider()->clearFonts();
+    c->getBitmapProvider()->getFonts().clear();
     resetCache(c->getBitmapGlyphCache());
 }
 

@@ -172,15 +172,15 @@ TEST_F(SetupTest, ClearTextsAndGlyphsEmptiesTheTablesAndResetsTheCaches)
     vantle::init(&params);
     vantle::PlayerContext* context = vantle::getDefaultPlayerContext();
     vantle::SmartPtr<vantle::RefCounted> glyph(new vantle::RefCounted());
-    context->getFreeTypeProvider()->addGlyph(vantle::String("A 12"), glyph.get());
-    context->getBitmapProvider()->addFont(vantle::String("digits"), glyph.get());
+    context->getFreeTypeProvider()->getGlyphs().add(vantle::String("A 12"), glyph.get());
+    context->getBitmapProvider()->getFonts().add(vantle::String("digits"), glyph.get());
     EXPECT_EQ(glyph->getRefCount(), 3);
     const std::uint64_t alphaStamp = context->getAlphaGlyphCache()->invalidationStamp;
     const std::uint64_t bitmapStamp = context->getBitmapGlyphCache()->invalidationStamp;
 
     vantle::clearTextsAndGlyphs(nullptr);
-    EXPECT_EQ(context->getFreeTypeProvider()->getGlyphCount(), 0);
-    EXPECT_EQ(context->getBitmapProvider()->getFontCount(), 0);
+    EXPECT_EQ(context->getFreeTypeProvider()->getGlyphs().size(), 0);
+    EXPECT_EQ(context->getBitmapProvider()->getFonts().size(), 0);
     EXPECT_EQ(glyph->getRefCount(), 1);
     EXPECT_GT(context->getAlphaGlyphCache()->invalidationStamp, alphaStamp);
     EXPECT_GT(context->getBitmapGlyphCache()->invalidationStamp, bitmapStamp);

@@ -53,26 +53,33 @@ BitmapInfo* createBitmapInfoPlayerImage(std::int32_t width, std::int32_t height,
     return createBitmapInfo(params);
 }
 
-BitmapInfo* createBitmapInfoRGBA(ImageRGBA* image, const char* name)
+namespace {
+
+// A bitmap of the image's size over the image, in the record's member for
+// its format.
+template <class Image>
+BitmapInfo* createFromImage(Image* image, const char* name, BitmapInfo::Params::Format format,
+    Image* BitmapInfo::Params::*member)
 {
     BitmapInfo::Params params;
-    params.format = BitmapInfo::Params::RGBA;
+    params.format = format;
     params.width = image ? image->width() : 0;
     params.height = image ? image->height() : 0;
-    params.rgba = image;
+    params.*member = image;
     params.name = name;
     return createBitmapInfo(params);
 }
 
+} // namespace
+
+BitmapInfo* createBitmapInfoRGBA(ImageRGBA* image, const char* name)
+{
+    return createFromImage(image, name, BitmapInfo::Params::RGBA, &BitmapInfo::Params::rgba);
+}
+
 BitmapInfo* createBitmapInfoRGB(ImageRGB* image, const char* name)
 {
-    BitmapInfo::Params params;
-    params.format = BitmapInfo::Params::RGB;
-    params.width = image ? image->width() : 0;
-    params.height = image ? image->height() : 0;
-    params.rgb = image;
-    params.name = name;
-    return createBitmapInfo(params);
+    return createFromImage(image, name, BitmapInfo::Params::RGB, &BitmapInfo::Params::rgb);
 }
 
 } // namespace render

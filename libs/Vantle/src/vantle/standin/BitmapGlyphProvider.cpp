@@ -12,17 +12,4 @@ BitmapGlyphProvider::BitmapGlyphProvider(std::int32_t cacheWidth, std::int32_t c
 
 BitmapGlyphProvider::~BitmapGlyphProvider() = default;
 
-void BitmapGlyphProvider::addFont(const String& name, RefCounted* font)
-{
-    Entry entry;
-    entry.name = name;
-    entry.font = font;
-    m_fonts.push_back(entry);
-}
-
-void BitmapGlyphProvider::clearFonts()
-{
-    m_fonts.clear();
-}
-
 } // namespace vantle

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "vantle/core/RefCounted.h"
-#include "vantle/core/SmartPtr.h"
-#include "vantle/core/String.h"
-#include "vantle/core/array.h"
+#include "vantle/standin/NamedReferences.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,20 +22,12 @@ public:
 
     TextureCache* getGlyphCache() const { return m_cache.get(); }
 
-    // The font table: each entry's name and a reference on its font.
-    void addFont(const String& name, RefCounted* font);
-    std::int32_t getFontCount() const { return m_fonts.size(); }
-    // Frees every name and drops every font reference.
-    void clearFonts();
+    // The font table by name.
+    NamedReferences& getFonts() { return m_fonts; }
 
 private:
-    struct Entry
-    {
-        String name;
-        SmartPtr<RefCounted> font;
-    };
     std::unique_ptr<TextureCache> m_cache;
-    array<Entry> m_fonts;
+    NamedReferences m_fonts;
 };
 
 } // namespace vantle

@@ -13,17 +13,4 @@ FreeTypeGlyphProvider::FreeTypeGlyphProvider(std::int32_t cacheWidth, std::int32
 
 FreeTypeGlyphProvider::~FreeTypeGlyphProvider() = default;
 
-void FreeTypeGlyphProvider::addGlyph(const String& name, RefCounted* glyph)
-{
-    Entry entry;
-    entry.name = name;
-    entry.glyph = glyph;
-    m_glyphs.push_back(entry);
-}
-
-void FreeTypeGlyphProvider::clearGlyphs()
-{
-    m_glyphs.clear();
-}
-
 } // namespace vantle

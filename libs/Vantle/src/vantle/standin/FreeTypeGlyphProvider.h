@@ -1,9 +1,6 @@
 #pragma once
 
-#include "vantle/core/RefCounted.h"
-#include "vantle/core/SmartPtr.h"
-#include "vantle/core/String.h"
-#include "vantle/core/array.h"
+#include "vantle/standin/NamedReferences.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,21 +23,13 @@ public:
     TextureCache* getGlyphCache() const { return m_cache.get(); }
     float getGlyphScale() const { return m_glyphScale; }
 
-    // The glyph table: each entry's name and a reference on its glyph.
-    void addGlyph(const String& name, RefCounted* glyph);
-    std::int32_t getGlyphCount() const { return m_glyphs.size(); }
-    // Frees every name and drops every glyph reference.
-    void clearGlyphs();
+    // The glyph table by name.
+    NamedReferences& getGlyphs() { return m_glyphs; }
 
 private:
-    struct Entry
-    {
-        String name;
-        SmartPtr<RefCounted> glyph;
-    };
     std::unique_ptr<TextureCache> m_cache;
     float m_glyphScale;
-    array<Entry> m_glyphs;
+    NamedReferences m_glyphs;
 };
 
 } // namespace vantle
