@@ -3,9 +3,8 @@
 #include "vantle/core/log.h"
 #include "vantle/core/unit_heap/heap.h"
 
-#include <cstring>
-
 #include <cstdint>
+#include <cstring>
 
 namespace vantle {
 
