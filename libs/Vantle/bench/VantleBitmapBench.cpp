@@ -11,6 +11,7 @@
 #include "vantle/display/bitmapLoaders.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +34,9 @@ struct Data
 {
     Data()
     {
-        vantle::init(&host);
+        vantle::PlayerInitParams params;
+        params.hostInterface = &host;
+        vantle::init(&params);
         player = new vantle::Player();
         // Premultiplied colours in runs, as drawn artwork compresses.
         std::mt19937 random(99);

@@ -9,6 +9,7 @@
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/player/Player.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +52,9 @@ struct Data
 {
     Data()
     {
-        vantle::init(&host);
+        vantle::PlayerInitParams params;
+        params.hostInterface = &host;
+        vantle::init(&params);
         body = movieBody();
         host.files["plain.swf"] = vantle_test::movieFile(body, false);
         host.files["compressed.swf"] = vantle_test::movieFile(body, true);

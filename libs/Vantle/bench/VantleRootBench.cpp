@@ -14,6 +14,7 @@
 #include "vantle/geometry/Matrix.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
 
 #include <benchmark/benchmark.h>
@@ -74,7 +75,9 @@ vantle::Matrix movedBy(float step)
 void BM_RootAdvanceAndDisplay(benchmark::State& state)
 {
     static vantle_test::MemoryFileHost host;
-    vantle::init(&host);
+    vantle::PlayerInitParams params;
+    params.hostInterface = &host;
+    vantle::init(&params);
     host.files["tree.swf"] = threeLevelMovie();
     {
         vantle_test::CallLog log;

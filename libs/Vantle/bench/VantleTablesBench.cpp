@@ -3,9 +3,12 @@
 // std::unordered_map<std::string, int>; the built-in members read by names in
 // another case, beside a std::unordered_map keyed by lower-cased names; and
 // 10,000 requests for permanent copies of names already interned, beside a
-// std::unordered_set<std::string>.
+// std::unordered_set<std::string>; and 10,000 member names (90 % repeats)
+// interned into a fresh permanent-string cache, beside a fresh
+// std::unordered_map<std::string, std::string*> interning the same names.
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
+#include "vantle/player/PermanentStringCache.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/StandardMembers.h"
@@ -179,6 +182,50 @@ void BM_PermanentStringsSet(benchmark::State& state)
     benchmark::DoNotOptimize(last);
 }
 BENCHMARK(BM_PermanentStringsSet);
+
+// One name in ten is new: 1,000 distinct names over 10,000 requests.
+std::vector<std::string> memberNames()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kRequests; ++i)
+        names.push_back("member_" + std::to_string((i * 7919) % (kRequests / 10)));
+    return names;
+}
+
+void BM_PermanentStringsFresh(benchmark::State& state)
+{
+    std::vector<vantle::String> names;
+    for (const std::string& name : memberNames())
+        names.emplace_back(name.c_str());
+    const vantle::String* last = nullptr;
+    for (auto _ : state) {
+        vantle::PermanentStringCache cache;
+        for (const vantle::String& name : names)
+            last = cache.get(name);
+        benchmark::DoNotOptimize(last);
+    }
+    state.SetLabel("peer=BM_PermanentStringsFreshMap");
+}
+BENCHMARK(BM_PermanentStringsFresh);
+
+void BM_PermanentStringsFreshMap(benchmark::State& state)
+{
+    std::vector<std::string> names = memberNames();
+    const std::string* last = nullptr;
+    for (auto _ : state) {
+        std::unordered_map<std::string, std::string*> map;
+        for (const std::string& name : names) {
+            std::string*& interned = map[name];
+            if (!interned)
+                interned = new std::string(name);
+            last = interned;
+        }
+        benchmark::DoNotOptimize(last);
+        for (auto& entry : map)
+            delete entry.second;
+    }
+}
+BENCHMARK(BM_PermanentStringsFreshMap);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +54,9 @@ struct Data
 {
     Data()
     {
-        vantle::init(&host);
+        vantle::PlayerInitParams params;
+        params.hostInterface = &host;
+        vantle::init(&params);
         host.files["many.swf"] = timelineMovie(1000);
         host.files["one.swf"] = timelineMovie(1);
     }

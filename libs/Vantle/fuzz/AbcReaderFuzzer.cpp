@@ -13,6 +13,7 @@
 #include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/RunBudget.h"
 #include "vantle/script/abc_def.h"
@@ -40,7 +41,9 @@ vantle_test::CapturingHost& host()
 {
     static vantle_test::CapturingHost* h = [] {
         auto* made = new vantle_test::CapturingHost();
-        vantle::init(made);
+        vantle::PlayerInitParams params;
+        params.hostInterface = made;
+        vantle::init(&params);
         vantle::RunBudget::setLimit(100000);
         return made;
     }();

@@ -13,6 +13,7 @@
 #include "vantle/core/String.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/player/Player.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/AS3Function.h"
 #include "vantle/script/ASClass.h"
@@ -38,7 +39,9 @@ vantle_test::CapturingHost& host()
 {
     static vantle_test::CapturingHost* h = [] {
         auto* made = new vantle_test::CapturingHost();
-        vantle::init(made);
+        vantle::PlayerInitParams params;
+        params.hostInterface = made;
+        vantle::init(&params);
         vantle::RunBudget::setLimit(100000);
         vantle::CallDepth::setLimit(64);
         return made;

@@ -8,6 +8,7 @@
 
 #include "vantle/core/String.h"
 #include "vantle/player/loadIntoTarget.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
 
 #include <cstdint>
@@ -56,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static vantle_test::CapturingHost* host = [] {
         auto* made = new vantle_test::CapturingHost();
-        vantle::init(made);
+        vantle::PlayerInitParams params;
+        params.hostInterface = made;
+        vantle::init(&params);
         return made;
     }();
     if (size < 1)

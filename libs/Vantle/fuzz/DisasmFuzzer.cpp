@@ -11,6 +11,7 @@
 #include "vantle/core/String.h"
 #include "vantle/core/array.h"
 #include "vantle/player/Player.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/script/inst_info_avm2.h"
 #include "vantle/script/logDisasm.h"
@@ -35,7 +36,9 @@ Listing& listing()
 {
     static Listing* made = [] {
         auto* l = new Listing();
-        vantle::init(&l->host);
+        vantle::PlayerInitParams params;
+        params.hostInterface = &l->host;
+        vantle::init(&params);
         l->player = new vantle::Player();
         l->player->setAS3(true);
         l->definition = new vantle_test::AbcDefinition(l->player.get());

@@ -242,7 +242,7 @@ TEST(VantleBitmapCache, AnUpdateRendersTheContentsAloneAndPutsTheTransformsBack)
     const vantle_test::RecordedDraw& d = draws[0];
     auto* bitmap = dynamic_cast<RecordedBitmap*>(d.bitmap);
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(bitmap->name, "BitmapCache");
+    EXPECT_STREQ(bitmap->name.c_str(), "BitmapCache");
     EXPECT_EQ(d.vertices, (std::vector<float>{0, 0, 128, 0, 0, 32, 128, 32}));
     EXPECT_EQ(d.indices, (std::vector<std::uint16_t>{0, 1, 2, 1, 2, 3}));
     EXPECT_FLOAT_EQ(d.matrix.m[0][0], 100.0f / 128.0f);

@@ -133,7 +133,7 @@ TEST_F(BitmapTagsTest, LosslessFormatsDecodeToRgbOrRgba)
         const RecordedBitmap* bitmap =
             load(c.tagType, vantle_test::losslessBody(1, c.format, c.width, c.height, c.pixels, c.colorCountByte));
         ASSERT_NE(bitmap, nullptr);
-        EXPECT_EQ(bitmap->name, c.name);
+        EXPECT_STREQ(bitmap->name.c_str(), c.name);
         EXPECT_EQ(bitmap->width, c.width);
         EXPECT_EQ(bitmap->height, c.height);
         EXPECT_EQ(bitmap->pixels, c.expected);
@@ -209,7 +209,7 @@ TEST_F(BitmapTagsTest, NativeImageHandsOverExactlyLengthBytes)
     // Uncompressed: the bytes after length stay in the tag.
     const RecordedBitmap* bitmap = load(200, vantle_test::nativeImageBody(1, 2, 1, false, 6, data));
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(bitmap->name, "Native");
+    EXPECT_STREQ(bitmap->name.c_str(), "Native");
     EXPECT_EQ(bitmap->width, 2);
     EXPECT_EQ(bitmap->height, 1);
     EXPECT_EQ(bitmap->pixels, (Bytes{1, 2, 3, 4, 5, 6}));

@@ -193,7 +193,7 @@ TEST_F(VantleContainerWalks, FilterPassOnlyForFiltersThatChangeThePicture)
         RecordingRenderHandler handler(log);
         top->display();
         // The filters get the stage box of what was drawn.
-        Log expected = c.pass ? Log{"beginEffects", "draw a", "applyEffects " + std::to_string(c.filters.size()) + " 5 15 7 27"}
+        Log expected = c.pass ? Log{"beginLayer", "draw a", "endLayer " + std::to_string(c.filters.size()) + " 5 15 7 27"}
                               : Log{"draw a"};
         EXPECT_EQ(log, expected);
     }

@@ -3,11 +3,15 @@
 #include "support/MemoryFileHost.h"
 #include "support/MovieBuilder.h"
 
+#include "TempFolder.h"
+
 #include "vantle/core/MemBuf.h"
 #include "vantle/io/BufferedFile.h"
 #include "vantle/io/File.h"
 #include "vantle/io/zlib_adapter.h"
+#include "vantle/render/PlayerInitParams.h"
 
+#include "brum/Fs.h"
 #include "brum/Stream.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +75,12 @@ public:
 class HostSession
 {
 public:
-    HostSession() { vantle::init(&host); }
+    HostSession()
+    {
+        vantle::PlayerInitParams params;
+        params.hostInterface = &host;
+        vantle::init(&params);
+    }
     ~HostSession() { vantle::shutdown(); }
     OpeningHost host;
 };
@@ -148,23 +157,24 @@ TEST(VantleFile, HostStreamCallbacksFollowTheFrameworkStream)
     EXPECT_EQ(session.host.destroyed, 1);
 }
 
-TEST(VantleFile, TheBaseHostOpensFilesThroughTheFramework)
+TEST(VantleFile, TheBaseHostOpensFilesInsideTheDataFolderThroughTheFramework)
 {
     PlayerSession session;
-    char path[] = "/tmp/vantle_file_XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "FWS\x0a", 4), 4);
-    close(fd);
+    zanith::test::TempFolder folder;
+    brum::Fs frameworkFs;
+    frameworkFs.SetDataPath(folder.path("").c_str());
+    folder.write("menu.swf", std::string("FWS\x0a", 4));
     {
-        File file(path, "rb");
+        File file("menu.swf", "rb");
         ASSERT_EQ(file.error(), File::kNoError);
         EXPECT_EQ(readAll(file), "FWS\x0a");
         EXPECT_TRUE(file.get_eof());
     }
-    unlink(path);
-    File missing(path, "rb");
+    File missing("gone.swf", "rb");
     EXPECT_EQ(missing.error(), File::kOpenError);
+    // The same file by its absolute name is refused: movies name files too.
+    File outside(folder.path("menu.swf").c_str(), "rb");
+    EXPECT_EQ(outside.error(), File::kOpenError);
 }
 
 TEST(VantleFile, StdioFilesCloseOnlyWithTheAutoCloseFlag)

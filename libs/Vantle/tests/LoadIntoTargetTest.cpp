@@ -281,7 +281,7 @@ public:
     {
         auto* engine = static_cast<zanith::video::ITexture*>(texture);
         shown.push_back(engine);
-        params->kind = vantle::BitmapInfo::Params::EMPTY;
+        params->format = vantle::BitmapInfo::Params::TEXTURE;
         params->width = std::int32_t(engine->getWidth());
         params->height = std::int32_t(engine->getHeight());
         params->name = "texture";

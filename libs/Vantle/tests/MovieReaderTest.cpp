@@ -249,14 +249,14 @@ TEST(CreateMovieTest, UnopenableNameLeavesNoLibraryEntry)
     EXPECT_EQ(session.player->getMovieLibrary().size(), 0);
 }
 
-TEST(CreateMovieTest, WithoutAHostNothingIsRead)
+TEST(CreateMovieTest, WithoutAHostTheBaseHostIsAsked)
 {
     vantle::init(nullptr);
     {
         vantle::SmartPtr<vantle::Player> player(new vantle::Player());
         testing::internal::CaptureStdout();
         EXPECT_EQ(player->createMovie("menu.swf"), nullptr);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nerror: no host interface; can't create movie,\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nerror: file opener can't open 'menu.swf'\n");
         EXPECT_EQ(player->getMovieLibrary().size(), 0);
     }
     vantle::shutdown();

@@ -111,7 +111,7 @@ TEST(PlayerTest, GlobalsAreHiddenBuiltinsOfThePlayer)
     ASValue version;
     ASSERT_TRUE(global->getMember(String("$version"), &version));
     EXPECT_EQ(version.getType(), ASValue::PERMANENT_STRING);
-    EXPECT_STREQ(version.toCStr(), "vantle");
+    EXPECT_STREQ(version.toCStr(), "UNKNOWN");
     EXPECT_STREQ(version.typeOf(), "string");
 
     ASValue math, upper, lower;

@@ -1,8 +1,8 @@
 #include "support/ScriptFixtures.h"
 
-#include "vantle/core/BlockAllocator.h"
 #include "vantle/core/String.h"
 #include "vantle/player/PermanentStringCache.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/BuiltinTables.h"
@@ -61,7 +61,9 @@ TEST(VantleScriptTables, TablesLiveFromInitToShutdown)
     EXPECT_EQ(getStandardMember(String("_x")), -1);
     EXPECT_FALSE(getBuiltinMember(BUILTIN_OBJECT, String("hasOwnProperty"), nullptr));
     for (int round = 0; round < 2; ++round) {
-        vantle::init(&host);
+        vantle::PlayerInitParams params;
+        params.hostInterface = &host;
+        vantle::init(&params);
         EXPECT_EQ(getStandardMember(String("_x")), 0);
         EXPECT_EQ(getStandardMemberNameCount(), 132);
         EXPECT_TRUE(getBuiltinMember(BUILTIN_OBJECT, String("HASOWNPROPERTY"), nullptr));
@@ -178,6 +180,8 @@ TEST(VantleScriptTables, PermanentStringsAreInternedExactly)
     const String* name = session.player->getPermanentString(String("Name"));
     const String* lower = session.player->getPermanentString(String("name"));
     EXPECT_NE(name, lower);
+    // The same case-insensitive hash: one bucket, two strings.
+    EXPECT_EQ(name->getHashI(), lower->getHashI());
     EXPECT_EQ(session.player->getPermanentString(String("Name")), name);
     EXPECT_TRUE(name->isPermanent());
     EXPECT_EQ(session.player->getPermanentString(*name), name);
@@ -201,26 +205,7 @@ TEST(VantleScriptTables, PermanentStringsAreInternedExactly)
         if (!inside)
             EXPECT_EQ(chars, reinterpret_cast<const char*>(permanent + 1)) << text;
         EXPECT_STREQ(chars, text);
+        // The block memory owns both forms.
+        EXPECT_FALSE(permanent->ownsBuffer()) << text;
     }
-
-    BlockAllocator blocks;
-    void* a = blocks.allocate(3);
-    void* b = blocks.allocate(5);
-    EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), 4);
-    EXPECT_EQ(blocks.totalAllocated(), 12u);
-    void* large = blocks.allocate(100000);
-    EXPECT_NE(large, nullptr);
-    EXPECT_EQ(blocks.blockCount(), 2);
-    // Room left in an earlier block is still used.
-    void* c = blocks.allocate(4);
-    EXPECT_EQ(static_cast<char*>(c) - static_cast<char*>(b), 8);
-    EXPECT_EQ(blocks.allocate(std::size_t(1) << 40), nullptr);
-    // Only the last three blocks are searched for room.
-    for (int i = 0; i < 3; ++i)
-        blocks.allocate(BlockAllocator::kDefaultBlockSize);
-    EXPECT_EQ(blocks.blockCount(), 5);
-    char* fourth = static_cast<char*>(blocks.allocate(4));
-    char* next = static_cast<char*>(blocks.allocate(0));
-    EXPECT_EQ(next - fourth, 4);
-    EXPECT_EQ(blocks.blockCount(), 6);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "vantle/core/String.h"
+
+#include <cstdint>
+
 namespace brum {
 class IOStream;
 }
@@ -13,8 +17,19 @@ class HostInterface
 public:
     virtual ~HostInterface() = default;
 
+    // Where a font's file is: its name and the face's index in it.
+    struct FontFile
+    {
+        String fileName;
+        std::int32_t index = 0;
+    };
+    // The file of the named font; false when the host has none (the base).
+    virtual bool getFontFile(const String&, FontFile*) { return false; }
+
     // A new stream on the file of that name, owned by the caller, or null.
-    // The base opens a framework file stream for reading.
+    // The base opens a framework file stream for reading, on names inside
+    // the data folder only: absolute names, drive forms and ".." that climbs
+    // out are refused with a log line, since movies name files too.
     virtual brum::IOStream* openFile(const char* name);
 
     // What an image lookup is asked for and answers: the bitmap's size, which
@@ -37,8 +52,8 @@ public:
     virtual void releaseImage(void*) {}
 
     // Shows a diagnostic of the player: level 0 a message, 1 an error. The
-    // text carries its own line end.
-    virtual void log(int level, const char* text) = 0;
+    // text carries its own line end. The base prints it to the console.
+    virtual void log(int level, const char* text);
 };
 
 } // namespace vantle

@@ -5,6 +5,7 @@
 #include "vantle/display/ASLoaderInfo.h"
 #include "vantle/player/ImageRequestQueue.h"
 #include "vantle/player/Player.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ClassId.h"
@@ -100,7 +101,9 @@ void onComplete(const vantle::FunctionCall&)
 TEST(VantleImageRequestThreads, AWorkerFinishesRequestsWhileThePlayerDelivers)
 {
     ImageHost host;
-    vantle::init(&host);
+    vantle::PlayerInitParams params;
+    params.hostInterface = &host;
+    vantle::init(&params);
     {
         vantle::SmartPtr<vantle::Player> player(new vantle::Player());
         player->setAS3(true);
@@ -139,7 +142,9 @@ TEST(VantleImageRequestThreads, AWorkerFinishesRequestsWhileThePlayerDelivers)
 TEST(VantleImageRequestThreads, DestroyingTheQueueWaitsForTheRequestAWorkerIsRunning)
 {
     GatedHost host;
-    vantle::init(&host);
+    vantle::PlayerInitParams params;
+    params.hostInterface = &host;
+    vantle::init(&params);
     {
         vantle::SmartPtr<vantle::Player> player(new vantle::Player());
         std::unique_ptr<vantle::ImageRequestQueue> queue(new vantle::ImageRequestQueue(player));

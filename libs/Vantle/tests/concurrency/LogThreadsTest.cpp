@@ -1,5 +1,6 @@
 #include "vantle/HostInterface.h"
 #include "vantle/core/log.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,9 @@ private:
 TEST(VantleLog, ThreadsLogWithoutMixingTheirLines)
 {
     LockedHost host;
-    vantle::init(&host);
+    vantle::PlayerInitParams params;
+    params.hostInterface = &host;
+    vantle::init(&params);
     auto writer = [](char c) {
         std::string text(300, c);
         for (int i = 0; i < 200; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vantle/HostInterface.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
 
 #include <string>
@@ -28,7 +29,12 @@ public:
 class PlayerSession
 {
 public:
-    PlayerSession() { vantle::init(&host); }
+    PlayerSession()
+    {
+        vantle::PlayerInitParams params;
+        params.hostInterface = &host;
+        vantle::init(&params);
+    }
     ~PlayerSession() { vantle::shutdown(); }
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "support/RecordingRenderHandler.h"
+
 #include "vantle/core/String.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
 #include "vantle/display/CharacterDef.h"
 #include "vantle/display/DragState.h"
 #include "vantle/display/Effect.h"
-#include "vantle/render/RenderHandler.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
 #include "vantle/geometry/Rect.h"
@@ -17,87 +18,6 @@
 #include <vector>
 
 namespace vantle_test {
-
-// One ordered log of what the display tree did: draws, renderer calls and
-// events, as short texts.
-using CallLog = std::vector<std::string>;
-
-// The renderer seam: installed for its lifetime, it records every call the
-// display tree makes of it.
-class RecordingRenderHandler : public vantle::RenderHandler
-{
-public:
-    explicit RecordingRenderHandler(CallLog& log)
-        : m_log(log)
-        , m_previous(vantle::s_render_handler)
-    {
-        vantle::s_render_handler = this;
-    }
-    ~RecordingRenderHandler() override { vantle::s_render_handler = m_previous; }
-    RecordingRenderHandler(const RecordingRenderHandler&) = delete;
-    RecordingRenderHandler& operator=(const RecordingRenderHandler&) = delete;
-
-    void flush() override { m_log.push_back("flush"); }
-    // "target <width>x<height>" or "target screen".
-    void setRenderTarget(vantle::BitmapInfo* target) override
-    {
-        m_log.push_back(target ? "target " + number(target->width) + "x" + number(target->height) : "target screen");
-        vantle::RenderHandler::setRenderTarget(target);
-    }
-    void restoreMovieTransforms() override { m_log.push_back("restore"); }
-    void beginSubmitMask() override { m_log.push_back("beginMask"); }
-    void endSubmitMask() override { m_log.push_back("endMask"); }
-    void disableMask() override { m_log.push_back("disableMask"); }
-    void beginEffects() override { m_log.push_back("beginEffects"); }
-    void applyEffects(const vantle::Effect& effect, const vantle::Rect& r) override
-    {
-        m_log.push_back("applyEffects " + number(effect.filters.size()) + " " + number(r.xMin) + " "
-            + number(r.xMax) + " " + number(r.yMin) + " " + number(r.yMax));
-    }
-    void push3DMatrix(const vantle::Matrix4& matrix, vantle::Character* owner) override
-    {
-        m_log.push_back("push3D " + std::string(owner ? owner->getName().c_str() : "-"));
-        vantle::RenderHandler::push3DMatrix(matrix, owner);
-    }
-    void pop3DMatrix() override
-    {
-        m_log.push_back("pop3D");
-        vantle::RenderHandler::pop3DMatrix();
-    }
-    void setPerspective(float fieldOfView, int width, int height) override
-    {
-        m_log.push_back("perspective " + number(fieldOfView) + " " + number(width) + " " + number(height));
-    }
-    void resetClipRects(const vantle::Rect& r) override
-    {
-        m_log.push_back("clip " + number(r.xMin) + " " + number(r.xMax) + " " + number(r.yMin) + " " + number(r.yMax));
-    }
-    void setPlayerContext(vantle::PlayerContext* context) override
-    {
-        m_log.push_back(context ? "context" : "context null");
-    }
-    void setCurrentRoot(vantle::Root* root) override { m_log.push_back(root ? "root" : "root null"); }
-    void beginDisplay(const vantle::RGBA& bg, int x, int y, int w, int h, float x0, float x1, float y0,
-        float y1) override
-    {
-        m_log.push_back("begin " + number(bg.r) + "," + number(bg.g) + "," + number(bg.b) + "," + number(bg.a)
-            + " " + number(x) + " " + number(y) + " " + number(w) + " " + number(h) + " " + number(x0) + " "
-            + number(x1) + " " + number(y0) + " " + number(y1));
-    }
-    void endDisplay() override { m_log.push_back("end"); }
-
-    // A number as the log writes it (shortest form, %g).
-    static std::string number(double value)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", value);
-        return text;
-    }
-
-private:
-    CallLog& m_log;
-    vantle::RenderHandler* m_previous;
-};
 
 // A definition with settable bounds that logs "draw <label>" for each
 // instance it draws and is hit inside its bounds.

@@ -3,6 +3,7 @@
 #include "support/CapturingHost.h"
 #include "support/MovieBuilder.h"
 
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
 
 #include <brum/Stream.h>
@@ -111,7 +112,9 @@ inline MemoryFileHost& installedFuzzHost()
 {
     static MemoryFileHost* host = [] {
         auto* made = new MemoryFileHost();
-        vantle::init(made);
+        vantle::PlayerInitParams params;
+        params.hostInterface = made;
+        vantle::init(&params);
         return made;
     }();
     return *host;

@@ -6,6 +6,7 @@
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
 
 #include <vector>
@@ -18,7 +19,9 @@ class MovieSession
 public:
     MovieSession()
     {
-        vantle::init(&host);
+        vantle::PlayerInitParams params;
+        params.hostInterface = &host;
+        vantle::init(&params);
         player = new vantle::Player();
     }
     ~MovieSession()

@@ -14,31 +14,30 @@
 
 namespace vantle_test {
 
-// A bitmap of the recording handler: its name and a copy of its pixels (rows
+// A bitmap of the recording handler: a copy of its pixels (rows
 // of width * 4 bytes for RGBA, width * 3 for RGB, the bytes of a memory
 // buffer).
 class RecordedBitmap : public vantle::BitmapInfo
 {
 public:
     RecordedBitmap(const vantle::BitmapInfo::Params& params)
-        : vantle::BitmapInfo(params.width, params.height)
-        , name(params.name ? params.name : "")
+        : vantle::BitmapInfo(params)
         , texture(static_cast<HostTexture*>(params.texture))
     {
-        if (params.kind == vantle::BitmapInfo::Params::RGBA && params.rgba) {
+        if (params.format == vantle::BitmapInfo::Params::RGBA && params.rgba) {
             const vantle::ImageRGBA& image = *params.rgba;
             pixels.resize(std::size_t(image.width()) * std::size_t(image.height()) * 4);
             for (int y = 0; !pixels.empty() && y < image.height(); ++y)
                 std::memcpy(pixels.data() + std::size_t(y) * image.width() * 4, image.scanline(y), std::size_t(image.width()) * 4);
         }
-        if (params.kind == vantle::BitmapInfo::Params::RGB && params.rgb) {
+        if (params.format == vantle::BitmapInfo::Params::RGB && params.rgb) {
             const vantle::ImageRGB& image = *params.rgb;
             pixels.resize(std::size_t(image.width()) * std::size_t(image.height()) * 3);
             for (int y = 0; !pixels.empty() && y < image.height(); ++y)
                 std::memcpy(pixels.data() + std::size_t(y) * image.width() * 3, image.scanline(y), std::size_t(image.width()) * 3);
         }
         // A memory buffer is handed over: its bytes are kept, the buffer freed.
-        if (params.kind == vantle::BitmapInfo::Params::MEMORY && params.buffer) {
+        if (params.format == vantle::BitmapInfo::Params::MEMORY && params.buffer) {
             pixels.assign(params.buffer->data(), params.buffer->data() + params.buffer->size());
             delete params.buffer;
         }
@@ -65,7 +64,6 @@ public:
         return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
     }
 
-    std::string name;
     std::vector<std::uint8_t> pixels;
     HostTexture* texture = nullptr;
     float scale[2] = {1.0f, 1.0f};
@@ -124,7 +122,7 @@ public:
     vantle::BitmapInfo* createBitmapInfo(const vantle::BitmapInfo::Params& params) override
     {
         auto* bitmap = new RecordedBitmap(params);
-        bitmaps.push_back(bitmap->name);
+        bitmaps.push_back(bitmap->name.c_str());
         return bitmap;
     }
 
@@ -132,7 +130,7 @@ public:
     bool createBitmapParams(void* texture, vantle::BitmapInfo::Params* params) override
     {
         const auto* hostTexture = static_cast<const HostTexture*>(texture);
-        params->kind = vantle::BitmapInfo::Params::EMPTY;
+        params->format = vantle::BitmapInfo::Params::TEXTURE;
         params->width = hostTexture->width;
         params->height = hostTexture->height;
         params->name = "texture";

@@ -39,6 +39,8 @@ public:
     // A permanent string lives in a permanent-string cache and never changes,
     // so script values share it instead of copying it.
     bool isPermanent() const { return (m_flags & kPermanent) != 0; }
+    // Whether destroying the string frees a buffer of its own.
+    bool ownsBuffer() const { return (m_flags & kOwnsBuffer) != 0; }
 
     // The case-insensitive hash (cached): 23 bits, sign-extended from bit 22.
     int getHashI() const;

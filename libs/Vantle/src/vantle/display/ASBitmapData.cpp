@@ -81,7 +81,7 @@ void ASBitmapData::create(std::int32_t w, std::int32_t h)
     if (!handler)
         return;
     BitmapInfo::Params params;
-    params.kind = BitmapInfo::Params::RENDER_TARGET;
+    params.format = BitmapInfo::Params::RENDER_TARGET;
     params.width = w;
     params.height = h;
     params.name = "BitmapData";

@@ -374,17 +374,17 @@ void ASDisplayObjectContainer::display()
                 world.setMatrix(getWorldMatrix());
                 unworld.setInverse(world);
                 m.multiply(unworld);
-                handler->push3DMatrix(m, this);
+                handler->pushMatrix3D(m, this);
                 pushed = true;
             }
         }
 
         if (filterPass) {
-            handler->beginEffects();
+            handler->beginLayer();
             m_displayList.display(matrixChanged, cxFormChanged);
             Rect bounds = Rect::empty();
             getProjectedBounds(this, &bounds);
-            handler->applyEffects(effect, bounds);
+            handler->endLayer(effect, bounds);
         } else if (useMask) {
             SmartPtr<Character> held(mask);
             array<Character*>& masks = player->getMaskStack();
@@ -399,7 +399,7 @@ void ASDisplayObjectContainer::display()
             m_displayList.display(matrixChanged, cxFormChanged);
         }
         if (pushed)
-            handler->pop3DMatrix();
+            handler->popMatrix3D();
     }
     runRenderCallback();
 }

@@ -94,7 +94,7 @@ void Character::updateBitmapCache()
     const std::int32_t h = cacheSide(scale * height, largest);
     if (!m_cacheBitmap || m_cacheBitmap->width != w || m_cacheBitmap->height != h) {
         BitmapInfo::Params params;
-        params.kind = BitmapInfo::Params::RENDER_TARGET;
+        params.format = BitmapInfo::Params::RENDER_TARGET;
         params.width = w;
         params.height = h;
         params.name = "BitmapCache";

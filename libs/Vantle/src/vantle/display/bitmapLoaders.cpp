@@ -252,13 +252,13 @@ void define_bits_lossless_2_loader(Stream* in, int tagType, MovieDefinitionSub* 
     if (tagType == 36) {
         ImageRGBA* rgba = createImageRGBA(width, height);
         image.reset(rgba);
-        params.kind = BitmapInfo::Params::RGBA;
+        params.format = BitmapInfo::Params::RGBA;
         params.rgba = rgba;
         params.name = "RGBA";
     } else {
         ImageRGB* rgb = createImageRGB(width, height);
         image.reset(rgb);
-        params.kind = BitmapInfo::Params::RGB;
+        params.format = BitmapInfo::Params::RGB;
         params.rgb = rgb;
         params.name = "RGB";
     }
@@ -308,13 +308,7 @@ void define_native_image_loader(Stream* in, int, MovieDefinitionSub* definition)
             byte = in->readU8();
     }
     auto* buffer = new MemBuf(bytes.data(), std::int32_t(length));
-    BitmapInfo::Params params;
-    params.kind = BitmapInfo::Params::MEMORY;
-    params.width = width;
-    params.height = height;
-    params.name = "Native";
-    params.buffer = buffer;
-    makeBitmapCharacter(definition, id, render::createBitmapInfo(params));
+    makeBitmapCharacter(definition, id, render::createBitmapInfoPlayerImage(width, height, buffer, "Native"));
 }
 
 } // namespace vantle

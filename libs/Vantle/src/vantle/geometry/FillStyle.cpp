@@ -197,7 +197,7 @@ BitmapInfo* FillStyle::createGradientBitmap() const
     }
     if (!image)
         return nullptr;
-    BitmapInfo* info = render::createBitmapInfoRgba(image, name);
+    BitmapInfo* info = render::createBitmapInfoRGBA(image, name);
     delete image;
     return info;
 }

@@ -48,9 +48,6 @@ String* PermanentStringCache::newString(const String& text)
     // Up to 13 characters inside the string; longer texts right behind it.
     bool inline_ = length <= kInlineChars;
     std::size_t bytes = sizeof(String) + (inline_ ? 0 : std::size_t(length) + 1);
-    // Every piece a multiple of 8, so that each string in the blocks stays
-    // aligned for its pointer.
-    bytes = (bytes + 7) & ~std::size_t(7);
     void* place = m_blocks.allocate(bytes);
     if (!place)
         return nullptr;
@@ -65,8 +62,9 @@ String* PermanentStringCache::newString(const String& text)
         s->m_heap.size = std::uint32_t(length) + 1;
         s->m_heap.capacity = std::uint32_t(length) + 1;
         s->m_heap.buffer = chars;
-        s->m_flags &= ~String::kOwnsBuffer;
     }
+    // The block memory owns both forms: destroying one frees nothing.
+    s->m_flags &= ~String::kOwnsBuffer;
     s->m_flags |= String::kHashMask;
     s->getHashI();
     s->m_flags |= String::kPermanent;

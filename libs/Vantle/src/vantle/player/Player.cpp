@@ -145,7 +145,7 @@ void Player::registerGlobals()
     native("parseInt", ASNumber::parseInt);
     native("isNaN", ASNumber::isNaN);
     ASValue version;
-    version.setString(*getPermanentString(String("vantle")));
+    version.setString(*getPermanentString(String(getVersionString())));
     global->builtinMember(String("$version"), version);
     native("getActiveController", ASGlobal::getActiveController);
 }

@@ -350,7 +350,7 @@ void Root::setVariables(const String& text)
 
 void Root::extents(float* e1, float* e2) const
 {
-    int orientation = s_render_handler ? s_render_handler->getOrientation() : 0;
+    int orientation = s_render_handler ? s_render_handler->getDisplayOrientation() : 0;
     bool turned = orientation == 1 || orientation == 3;
     *e1 = turned ? frameHeight() : frameWidth();
     *e2 = turned ? frameWidth() : frameHeight();
@@ -490,7 +490,7 @@ void Root::updateDisplayMatrix()
     const Viewport& a = m_adjustedViewport;
     float fw = frameWidth();
     float fh = frameHeight();
-    int orientation = s_render_handler ? s_render_handler->getOrientation() : 0;
+    int orientation = s_render_handler ? s_render_handler->getDisplayOrientation() : 0;
     bool turned = orientation == 1 || orientation == 3;
     float originX = float(turned ? a.y : a.x);
     float originY = float(turned ? a.x : a.y);
@@ -537,7 +537,7 @@ void Root::expandToViewport(Point* point) const
     const Viewport& a = m_adjustedViewport;
     float fw = frameWidth();
     float fh = frameHeight();
-    int orientation = s_render_handler ? s_render_handler->getOrientation() : 0;
+    int orientation = s_render_handler ? s_render_handler->getDisplayOrientation() : 0;
     bool turned = orientation == 1 || orientation == 3;
     float x = point->x;
     float y = point->y;

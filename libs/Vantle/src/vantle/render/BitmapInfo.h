@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vantle/core/RefCounted.h"
+#include "vantle/core/String.h"
 
 #include <cstdint>
 
@@ -10,35 +11,45 @@ class ImageRGB;
 class ImageRGBA;
 class MemBuf;
 
-// A bitmap as the renderer holds it: its size, and the texture the renderer
-// made of it. The base keeps only the size.
+// A bitmap as the renderer holds it: its format, its logical size, the part
+// of its texture it occupies and its name. The base holds no texture: its
+// texture operations do nothing (what a bitmap made without a renderer is).
 class BitmapInfo : public RefCounted
 {
 public:
     // What a bitmap is made from.
     struct Params
     {
-        enum Kind : std::int32_t
+        enum Format : std::int32_t
         {
-            EMPTY = 1, // a placeholder of width by height
+            NONE = 0,
+            ALPHA = 1, // imageWidth x imageHeight alpha bytes (alphaData, may be null)
             RGB = 2,
             RGBA = 3,
+            TEXTURE = 4, // an existing engine texture
             MEMORY = 5, // an encoded image in buffer, handed over
-            RENDER_TARGET = 6, // an empty bitmap of width by height to draw into
+            RENDER_TARGET = 6, // an empty bitmap of imageWidth x imageHeight to draw into
         };
-        std::int32_t kind = EMPTY;
+        Format format = NONE;
+        // The logical size the player lays out with.
         std::int32_t width = 0;
         std::int32_t height = 0;
-        const char* name = nullptr;
+        // The size of the pixel data (ALPHA) or of the target to make.
+        std::int32_t imageWidth = 0;
+        std::int32_t imageHeight = 0;
+        const std::uint8_t* alphaData = nullptr;
         ImageRGB* rgb = nullptr;
         ImageRGBA* rgba = nullptr;
         MemBuf* buffer = nullptr;
         // An engine texture the bitmap shows, when a renderer made the
         // record from one.
         void* texture = nullptr;
+        // Null or empty for none; becomes the bitmap's name.
+        const char* name = nullptr;
     };
 
     BitmapInfo() = default;
+    explicit BitmapInfo(const Params& params);
     BitmapInfo(std::int32_t w, std::int32_t h)
         : width(w)
         , height(h)
@@ -46,8 +57,20 @@ public:
     }
     ~BitmapInfo() override = default;
 
+    // Makes the engine texture when it does not exist yet.
+    virtual void createTexture() {}
+    virtual void releaseTexture() {}
+    virtual void enableMipmaps() {}
+    // The texture's pixels mapped for writing, or null; unlock ends it.
+    virtual std::uint8_t* lock() { return nullptr; }
+    virtual void unlock() {}
     // The engine texture that shows the bitmap; the base keeps none.
     virtual void setTexture(void*) {}
+    virtual void setMinFilter(std::int32_t) {}
+    virtual void setMagFilter(std::int32_t) {}
+    virtual bool hasTexture() const { return false; }
+    virtual std::int32_t getWidth() const { return width; }
+    virtual std::int32_t getHeight() const { return height; }
     virtual std::int32_t getTextureWidth() const { return width; }
     virtual std::int32_t getTextureHeight() const { return height; }
     // Texture coordinates per bitmap pixel beyond the texture's own size.
@@ -59,8 +82,13 @@ public:
     // The base keeps no scale.
     virtual void setTextureScale(float, float) {}
 
+    Params::Format format = Params::NONE;
     std::int32_t width = 0;
     std::int32_t height = 0;
+    // Left, top, right, bottom texture coordinates of the bitmap's part of
+    // its texture (tiles of a shared texture use less than the whole).
+    float textureRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    String name;
 };
 
 } // namespace vantle

@@ -1,14 +1,34 @@
 #include "vantle/render/PlayerContext.h"
 
-#include "vantle/render/BitmapGlyphTextureCache.h"
+#include "vantle/render/PlayerInitParams.h"
+#include "vantle/render/TextureCache.h"
+#include "vantle/standin/BitmapGlyphProvider.h"
+#include "vantle/standin/FreeTypeGlyphProvider.h"
 
 #include "zanith/video/IVideoDriver.h"
 
 namespace vantle {
 
-PlayerContext::PlayerContext() = default;
+PlayerContext::PlayerContext(const PlayerInitParams* params)
+{
+    const PlayerInitParams none;
+    const PlayerInitParams& p = params ? *params : none;
+    m_freeTypeProvider.reset(new FreeTypeGlyphProvider(p.alphaCacheWidth, p.alphaCacheHeight, p.glyphScale));
+    m_bitmapProvider.reset(new BitmapGlyphProvider(p.rgbaCacheWidth, p.rgbaCacheHeight));
+    m_videoDriver = p.videoDriver;
+}
 
 PlayerContext::~PlayerContext() = default;
+
+TextureCache* PlayerContext::getAlphaGlyphCache() const
+{
+    return m_freeTypeProvider->getGlyphCache();
+}
+
+TextureCache* PlayerContext::getBitmapGlyphCache() const
+{
+    return m_bitmapProvider->getGlyphCache();
+}
 
 zanith::video::IVideoDriver* PlayerContext::getVideoDriver() const
 {
@@ -28,14 +48,6 @@ std::int32_t PlayerContext::getLargestTextureSide(std::int32_t cap) const
     const std::uint32_t smaller =
         limits.MaxTextureWidth < limits.MaxTextureHeight ? limits.MaxTextureWidth : limits.MaxTextureHeight;
     return smaller > 0 && smaller < std::uint32_t(cap) ? std::int32_t(smaller) : cap;
-}
-
-void PlayerContext::createBitmapGlyphCache(std::int32_t width, std::int32_t height)
-{
-    if (width > 0 && height > 0)
-        m_bitmapGlyphCache.reset(new BitmapGlyphTextureCache(width, height));
-    else
-        m_bitmapGlyphCache.reset();
 }
 
 void PlayerContext::addPlayer(Player* player)

@@ -16,16 +16,22 @@ class IVideoDriver;
 
 namespace vantle {
 
-class BitmapGlyphTextureCache;
+class BitmapGlyphProvider;
+class FreeTypeGlyphProvider;
 class Player;
+class TextureCache;
+struct PlayerInitParams;
 
 // What the players of one host share: the list of players made for it, the
-// counter that numbers their movie definitions and the engine video driver
-// their 3D content draws with.
+// counter that numbers their movie definitions, the engine video driver
+// their 3D content draws with, and the two glyph providers with their
+// texture caches.
 class PlayerContext : public RefCounted
 {
 public:
-    PlayerContext();
+    // Glyph caches of the sizes params give (none for null params or sides
+    // that are not positive) and params' video driver.
+    explicit PlayerContext(const PlayerInitParams* params = nullptr);
     ~PlayerContext() override;
 
     // Called by a player's constructor and destructor; removing takes the
@@ -46,16 +52,18 @@ public:
     // the video driver's smaller texture limit when it reports one.
     std::int32_t getLargestTextureSide(std::int32_t cap) const;
 
-    // Makes the bitmap glyph provider's texture cache of width by height
-    // when both are positive; otherwise the context has none.
-    void createBitmapGlyphCache(std::int32_t width, std::int32_t height);
-    BitmapGlyphTextureCache* getBitmapGlyphCache() const { return m_bitmapGlyphCache.get(); }
+    FreeTypeGlyphProvider* getFreeTypeProvider() const { return m_freeTypeProvider.get(); }
+    BitmapGlyphProvider* getBitmapProvider() const { return m_bitmapProvider.get(); }
+    // The providers' glyph caches, or null where a provider has none.
+    TextureCache* getAlphaGlyphCache() const;
+    TextureCache* getBitmapGlyphCache() const;
 
 private:
     array<Player*> m_players;
     std::uint32_t m_serial = 0;
     boost::intrusive_ptr<zanith::video::IVideoDriver> m_videoDriver;
-    std::unique_ptr<BitmapGlyphTextureCache> m_bitmapGlyphCache;
+    std::unique_ptr<FreeTypeGlyphProvider> m_freeTypeProvider;
+    std::unique_ptr<BitmapGlyphProvider> m_bitmapProvider;
 };
 
 } // namespace vantle

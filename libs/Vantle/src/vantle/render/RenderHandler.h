@@ -13,19 +13,25 @@ namespace vantle {
 
 class Character;
 class Effect;
+class GlyphBatch;
 class PlayerContext;
 class Root;
 struct DrawRecord;
 struct RGBA;
 struct Rect;
 
-// What the display tree asks of the installed renderer: mask submissions, the
-// flush of pending batches, and the state that tells whether drawing goes
-// into a bitmap. The renderer proper implements it.
+// The one interface everything the player draws goes through: bitmaps,
+// frames, layers and render targets, transforms and styles, draws and masks,
+// with the state the drawing front end shares with every renderer (the 3D
+// matrix stack, the perspective, pixel snapping, the display scale). The
+// renderer proper implements it.
 class RenderHandler
 {
 public:
+    RenderHandler() = default;
     virtual ~RenderHandler() = default;
+    RenderHandler(const RenderHandler&) = delete;
+    RenderHandler& operator=(const RenderHandler&) = delete;
 
     // Queues one draw with the current drawing state below; the base draws
     // nothing.
@@ -54,6 +60,8 @@ public:
 
     // Draws the pending batches now.
     virtual void flush() = 0;
+    // Draws the front end's pending batches, then flushes.
+    virtual void flushAll() {}
     // Drawing goes into target from now on, or to the screen when it is null;
     // the caller flushes the pending batches first.
     virtual void setRenderTarget(BitmapInfo* target) { renderTarget = target; }
@@ -75,33 +83,87 @@ public:
     // Drawing is no longer masked.
     virtual void disableMask() = 0;
 
-    // A container with filters draws its children into the filter target
-    // between these two calls; applyEffects composites them through the
-    // effect's filters over bounds (stage coordinates). The base has no
-    // filter target and draws straight through.
-    virtual void beginEffects() {}
-    virtual void applyEffects(const Effect&, const Rect&) {}
-    // The 3D transforms of the containers being drawn, innermost on top.
-    // A renderer that overrides these calls the base to keep the stack.
-    virtual void push3DMatrix(const Matrix4& matrix, Character* owner);
-    virtual void pop3DMatrix();
+    // A container with filters or a layer blend mode draws its children into
+    // an off-screen layer between these two calls; endLayer composites them
+    // through the effect's filters over bounds (stage coordinates). The base
+    // has no layer and draws straight through.
+    virtual void beginLayer() {}
+    virtual void endLayer(const Effect&, const Rect&) {}
+
+    // Styles and draws that the front end replays; the base draws nothing.
+    virtual void setBlendMode(std::int32_t) {}
+    virtual void setMatrix(const Matrix&) {}
+    virtual void setCxForm(const CxForm&) {}
+    virtual void fillStyleColor(std::int32_t, const RGBA&) {}
+    virtual void fillStyleBitmap(std::int32_t, BitmapInfo*, const Matrix&, std::int32_t) {}
+    virtual void lineStyleColor(const RGBA&) {}
+    virtual void lineStyleWidth(float) {}
+    virtual void drawGlyphBatch(GlyphBatch*, Character*) {}
+    // The matrix, the bitmap, its coordinates and texture coordinates, and
+    // the colour it is multiplied by.
+    virtual void drawBitmap(const Matrix&, BitmapInfo*, const Rect&, const Rect&, const RGBA&) {}
+    // The luma, blue- and red-difference planes of a video frame.
+    virtual void drawVideoFrame(const Matrix&, BitmapInfo*, BitmapInfo*, BitmapInfo*, const Rect&, const Rect&,
+        const RGBA&)
+    {
+    }
+    // Grows the vertex and index buffers for a primitive kind.
+    virtual void setBatchCapacity(std::int32_t, std::int32_t) {}
+    // Whether a movie-pixel rectangle can be seen; the base sees everything.
+    virtual bool isVisible(const Rect&) { return true; }
+    // 0 normal drawing, 1 untextured, others untextured outlines.
+    virtual void setDebugDrawMode(std::int32_t) {}
+    // Draws what is batched and drops every texture binding.
+    virtual void resetTextureBindings() {}
+    // Called once by vantle::init with the address of s_render_handler.
+    virtual void reservedInit(std::int32_t, RenderHandler**) {}
+    // Called by the filter cache around drawing a character into it; the
+    // second fills width x height x 4 bytes with the frame's pixels of the
+    // rectangle, bottom row first (the base leaves the buffer as it is).
+    virtual void reservedHook1() {}
+    virtual void reservedHook2(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint8_t*) {}
+    virtual void reservedHook3() {}
+    virtual void reservedHook4() {}
+    // Handed the argument of a viewport refresh.
+    virtual void reservedHook5(std::int32_t) {}
+
+    // The 3D transforms of the containers being drawn, innermost on top,
+    // each with the display object that pushed it. A renderer that overrides
+    // these calls the base to keep the stack; a pop of the empty stack does
+    // nothing.
+    virtual void pushMatrix3D(const Matrix4& matrix, Character* owner);
+    virtual void popMatrix3D();
     const array<Transform3D>& get3DStack() const { return m_3DStack; }
 
-    // The frame bracket of a root's drawing. The base does nothing: a
-    // renderer overrides what it needs.
-    // 0 or 2 upright, 1 or 3 turned a quarter.
-    virtual int getOrientation() { return 0; }
-    // The perspective of 3D display objects: the field of view in degrees and
-    // the movie frame's size in whole pixels.
-    virtual void setPerspective(float, int, int) {}
+    // Quarter turns of the display: 0 or 2 keep the axes, 1 or 3 swap them.
+    virtual std::int32_t getDisplayOrientation() { return 0; }
+    // The perspective of 3D display objects from the field of view in
+    // degrees and the stage size in pixels: focal length, cosine of half the
+    // field of view, the stage and clip rectangle; the 3D stack is emptied.
+    virtual void setPerspective(float fieldOfView, std::int32_t width, std::int32_t height);
     // Drawing is clipped to this one movie-space rectangle.
     virtual void resetClipRects(const Rect&) {}
     virtual void setPlayerContext(PlayerContext*) {}
-    virtual void setCurrentRoot(Root*) {}
+    virtual void setCurrentRoot(Root* root) { currentRoot = root; }
     // Clears to the background colour and draws the movie rectangle
     // (x0, x1, y0, y1) into the screen viewport.
     virtual void beginDisplay(const RGBA&, int, int, int, int, float, float, float, float) {}
     virtual void endDisplay() {}
+
+    // Non-zero: bitmap and glyph quads snap to whole pixels.
+    std::uint8_t pixelSnap = 1;
+    float focalLength = 1000.0f;
+    // Degrees.
+    float fieldOfView = 90.0f;
+    // Also the near plane of the perspective projection.
+    float cosHalfFieldOfView = 1.0f;
+    // While 0 and the 3D stack is not empty, draws go through its top.
+    std::uint8_t suspended3D = 1;
+    std::int32_t stageWidth = 0;
+    std::int32_t stageHeight = 0;
+    // x-min, x-max, y-min, y-max.
+    float clipRect[4] = {};
+    Root* currentRoot = nullptr;
 
     // Non-null while drawing goes into a bitmap instead of the screen.
     void* renderTarget = nullptr;
@@ -109,7 +171,7 @@ public:
     unsigned char renderToCache = 0;
     // The current entry of the player's display stack.
     void* displayStackEntry = nullptr;
-    // Screen pixels per movie unit, and its inverse (curve detail).
+    // Screen pixels per movie unit, and its inverse (curve detail, snapping).
     float xScale = 1.0f;
     float yScale = 1.0f;
     float inverseScale = 1.0f;

@@ -1,14 +1,9 @@
-#include "vantle/render/BitmapGlyphTextureCache.h"
+#include "vantle/render/copyPixelRect.h"
 
 #include <cstddef>
 #include <cstring>
 
 namespace vantle {
-
-BitmapGlyphTextureCache::BitmapGlyphTextureCache(std::int32_t width, std::int32_t height)
-    : TextureCache(width, height, 4, false, "")
-{
-}
 
 void copyPixelRect(const std::uint8_t* source, std::int32_t x, std::int32_t y, std::int32_t sourcePitch,
     std::uint8_t* destination, std::int32_t bytesPerRow, std::int32_t rowCount)

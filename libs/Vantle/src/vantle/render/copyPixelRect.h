@@ -1,18 +1,8 @@
 #pragma once
 
-#include "vantle/standin/TextureCache.h"
-
 #include <cstdint>
 
 namespace vantle {
-
-// The texture cache of a player context's bitmap glyph provider: the glyphs
-// of bitmap fonts, four bytes (RGBA) per pixel.
-class BitmapGlyphTextureCache : public TextureCache
-{
-public:
-    BitmapGlyphTextureCache(std::int32_t width, std::int32_t height);
-};
 
 // Copies rowCount rows of bytesPerRow bytes from the four-byte pixel (x, y)
 // of source, whose rows are sourcePitch bytes apart, to consecutive rows of

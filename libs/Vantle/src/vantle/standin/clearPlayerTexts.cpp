@@ -1,0 +1,7 @@
+#include "vantle/standin/clearPlayerTexts.h"
+
+namespace vantle {
+
+void clearPlayerTexts(Player*) {}
+
+} // namespace vantle
