@@ -44,11 +44,12 @@ public:
     };
     // The host's engine texture for an image name, with a reference for the
     // caller (releaseImage drops it), or null; the base has none.
-    virtual void* lookupImage(const char*, ImageRequest*) { return nullptr; }
+    virtual void* getImage(const char*, ImageRequest*) { return nullptr; }
 
-    // An engine texture of the image file at path, with a reference for the
-    // caller, or null; the base loads none. releaseImage drops that reference.
-    virtual void* loadImage(const char*) { return nullptr; }
+    // The texture of an image that a movie loads by its url (into a target
+    // clip), with a reference for the caller; the base asks getImage with the
+    // same arguments.
+    virtual void* getMovieImage(const char* url, ImageRequest* request) { return getImage(url, request); }
     virtual void releaseImage(void*) {}
 
     // Shows a diagnostic of the player: level 0 a message, 1 an error. The

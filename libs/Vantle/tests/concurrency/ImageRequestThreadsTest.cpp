@@ -30,7 +30,7 @@ namespace {
 class ImageHost : public vantle::HostInterface
 {
 public:
-    void* lookupImage(const char* name, ImageRequest*) override
+    void* getImage(const char* name, ImageRequest*) override
     {
         if (std::string(name) != "data/pic.png")
             return nullptr;
@@ -49,7 +49,7 @@ public:
 class GatedHost : public vantle::HostInterface
 {
 public:
-    void* lookupImage(const char*, ImageRequest*) override
+    void* getImage(const char*, ImageRequest*) override
     {
         std::unique_lock<std::mutex> lock(mutex);
         entered = true;

@@ -7,6 +7,7 @@
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/log.h"
 #include "vantle/core/weak_ptr.h"
+#include "vantle/render/BitmapInfo.h"
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/TextureCache.h"
@@ -215,6 +216,43 @@ TEST(HostInterfaceTest, TheBaseOpensOnlyNamesInsideTheDataFolder)
     // A name inside the folder gets a framework stream, open or not.
     std::unique_ptr<brum::IOStream> stream(base.openFile("menus/missing_movie.swf"));
     EXPECT_NE(stream, nullptr);
+}
+
+TEST(HostInterfaceTest, TheBaseHasNoImagesAndAMovieImageAsksGetImage)
+{
+    vantle::HostInterface base;
+    vantle::HostInterface::ImageRequest request;
+    EXPECT_EQ(base.getImage("pic.png", &request), nullptr);
+    EXPECT_EQ(base.getMovieImage("pic.png", &request), nullptr);
+
+    // A host that only answers getImage gives movies the same image.
+    struct NamedImages : vantle::HostInterface {
+        void* getImage(const char* name, ImageRequest* r) override
+        {
+            asked.push_back(name);
+            r->width = 7;
+            return std::string(name) == "pic.png" ? &texture : nullptr;
+        }
+        std::vector<std::string> asked;
+        int texture = 0;
+    } host;
+    EXPECT_EQ(host.getMovieImage("pic.png", &request), &host.texture);
+    EXPECT_EQ(request.width, 7);
+    EXPECT_EQ(host.asked, std::vector<std::string>{"pic.png"});
+}
+
+TEST(BitmapParamsTest, TheRecordOwnsItsName)
+{
+    vantle::BitmapInfo::Params params;
+    {
+        std::string made = "Cache";
+        made += std::to_string(42);
+        params.name = made.c_str();
+    }
+    const vantle::BitmapInfo::Params copy = params;
+    EXPECT_STREQ(copy.name.c_str(), "Cache42");
+    EXPECT_STREQ(vantle::BitmapInfo(copy).name.c_str(), "Cache42");
+    EXPECT_STREQ(vantle::BitmapInfo::Params().name.c_str(), "");
 }
 
 TEST(HostInterfaceTest, TheBaseLogPrintsTheTextAsItIs)

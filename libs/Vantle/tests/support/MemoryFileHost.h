@@ -77,16 +77,8 @@ public:
         return it == files.end() ? nullptr : new MemoryStream(it->second);
     }
 
-    void* loadImage(const char* path) override
-    {
-        auto it = images.find(path);
-        if (it == images.end())
-            return nullptr;
-        ++it->second.references;
-        return &it->second;
-    }
-    // Names are looked up among the same images as paths.
-    void* lookupImage(const char* name, ImageRequest* request) override
+    // Names and the urls movies load are looked up among the same images.
+    void* getImage(const char* name, ImageRequest* request) override
     {
         auto it = images.find(name);
         if (it == images.end())

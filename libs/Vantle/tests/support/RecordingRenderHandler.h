@@ -84,7 +84,7 @@ public:
     vantle::BitmapInfo* createBitmapInfo(const vantle::BitmapInfo::Params& params) override
     {
         m_log->push_back("createBitmap " + number(params.format) + " " + number(params.width) + "x"
-            + number(params.height) + (params.name ? std::string(" ") + params.name : std::string()));
+            + number(params.height) + (*params.name.c_str() ? std::string(" ") + params.name.c_str() : std::string()));
         return new CountingBitmapInfo(params);
     }
     void flush() override { m_log->push_back("flush"); }

@@ -28,7 +28,7 @@ void bindHostImage(const char* name, BitmapCharacterDef* bitmap)
     HostInterface::ImageRequest request;
     request.width = info->width;
     request.height = info->height;
-    void* texture = host->lookupImage(name, &request);
+    void* texture = host->getImage(name, &request);
     if (!texture)
         return;
     info->width = request.width;

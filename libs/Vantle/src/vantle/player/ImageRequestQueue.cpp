@@ -24,13 +24,12 @@ brum::TaskManager& cpuTasks()
     return brum::TaskManager::Holder<brum::CPU_TASK>::s_TaskManagerInstance;
 }
 
-// The texture of an image file: the host's own images by name first, then
-// the file loaded as a texture. Null when neither has it.
+// The texture of an image file, as the host gives a movie the images it
+// loads. Null when it has none.
 void* findImage(HostInterface* source, const char* path)
 {
     HostInterface::ImageRequest size;
-    void* texture = source->lookupImage(path, &size);
-    return texture ? texture : source->loadImage(path);
+    return source->getMovieImage(path, &size);
 }
 
 } // namespace

@@ -121,7 +121,8 @@ void loadImageInto(Player* player, const char* path, Character* target)
         return;
     // The host's image first, else the engine's texture of that file.
     HostInterface* host = getHostInterface();
-    void* hostTexture = host ? host->loadImage(path) : nullptr;
+    HostInterface::ImageRequest request;
+    void* hostTexture = host ? host->getMovieImage(path, &request) : nullptr;
     boost::intrusive_ptr<zanith::video::ITexture> engineTexture;
     if (!hostTexture)
         engineTexture = managedTexture(player, path);

@@ -44,8 +44,8 @@ public:
         // An engine texture the bitmap shows, when a renderer made the
         // record from one.
         void* texture = nullptr;
-        // Null or empty for none; becomes the bitmap's name.
-        const char* name = nullptr;
+        // Empty for none; becomes the bitmap's name. The record owns it.
+        String name;
     };
 
     BitmapInfo() = default;
