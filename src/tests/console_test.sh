@@ -1,0 +1,47 @@
+#!/bin/sh
+# Runs arkwarden headless twice until its first frame: with ARKWARDEN_CONSOLE=1
+# the framework console writes "consoleOutput.txt" in the home folder and the
+# same lines on standard output; without it the console stays silent and no
+# such file is written.
+#   console_test.sh <program>
+set -u
+program=$1
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export ARKWARDEN_HEADLESS=1
+unset ARKWARDEN_CONSOLE
+
+# run <folder>: the program with that home and data folder, until its first
+# frame, then SIGTERM; its output in <folder>/out.txt.
+run() {
+  mkdir -p "$1"
+  XDG_DATA_HOME="$1" ARKWARDEN_DATA="$1" "$program" > "$1/out.txt" 2>&1 &
+  pid=$!
+  tries=0
+  until grep -q "^First frame drawn" "$1/out.txt"; do
+    tries=$((tries + 1))
+    if [ $tries -gt 600 ] || ! kill -0 $pid 2>/dev/null; then
+      kill -KILL $pid 2>/dev/null
+      cat "$1/out.txt"
+      echo "arkwarden drew no frame"
+      exit 1
+    fi
+    sleep 0.1
+  done
+  kill -TERM $pid
+  wait $pid || { cat "$1/out.txt"; echo "exit status $?"; exit 1; }
+}
+
+ARKWARDEN_CONSOLE=1 run "$home/on"
+file="$home/on/arkwarden/consoleOutput.txt"
+[ -s "$file" ] || { echo "ARKWARDEN_CONSOLE=1 wrote no console file"; exit 1; }
+line=$(head -n 1 "$file")
+grep -qF -- "$line" "$home/on/out.txt" || {
+  echo "the console's first line is not on standard output: $line"
+  exit 1
+}
+
+run "$home/off"
+[ ! -e "$home/off/arkwarden/consoleOutput.txt" ] || { echo "the console wrote its file without ARKWARDEN_CONSOLE"; exit 1; }
+! grep -qF -- "$line" "$home/off/out.txt" || { echo "the console printed without ARKWARDEN_CONSOLE: $line"; exit 1; }
+echo "the console speaks with ARKWARDEN_CONSOLE=1 only: $line"
