@@ -6,9 +6,7 @@
 #   console_test.sh <program>
 set -u
 program=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export ARKWARDEN_HEADLESS=1
+. "$(dirname "$0")/headless_run.sh"
 unset ARKWARDEN_CONSOLE
 
 # run <folder>: the program with that home and data folder, until its first
@@ -17,19 +15,16 @@ run() {
   mkdir -p "$1"
   XDG_DATA_HOME="$1" ARKWARDEN_DATA="$1" "$program" > "$1/out.txt" 2>&1 &
   pid=$!
-  tries=0
-  until grep -q "^First frame drawn" "$1/out.txt"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 600 ] || ! kill -0 $pid 2>/dev/null; then
-      kill -KILL $pid 2>/dev/null
-      cat "$1/out.txt"
-      echo "arkwarden drew no frame"
-      exit 1
-    fi
-    sleep 0.1
-  done
+  wait_for_first_frame "$1/out.txt"
   kill -TERM $pid
-  wait $pid || { cat "$1/out.txt"; echo "exit status $?"; exit 1; }
+  wait $pid
+  status=$?
+  pid=
+  if [ $status -ne 0 ]; then
+    cat "$1/out.txt"
+    echo "exit status $status"
+    exit 1
+  fi
 }
 
 ARKWARDEN_CONSOLE=1 run "$home/on"

@@ -6,10 +6,8 @@
 #   headless_pace_test.sh <program>
 set -u
 program=$1
-home=$(mktemp -d)
-pid=
-trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_DATA_HOME="$home" ARKWARDEN_DATA="$home" ARKWARDEN_HEADLESS=1
+. "$(dirname "$0")/headless_run.sh"
+export XDG_DATA_HOME="$home" ARKWARDEN_DATA="$home"
 unset ARKWARDEN_HEADLESS_RATE
 
 # Processor time of the process so far, in clock ticks (user and system).
@@ -20,16 +18,7 @@ ticks() {
 
 "$program" > "$home/out.txt" 2>&1 &
 pid=$!
-tries=0
-until grep -q "^First frame drawn" "$home/out.txt"; do
-  tries=$((tries + 1))
-  if [ $tries -gt 600 ] || ! kill -0 $pid 2>/dev/null; then
-    cat "$home/out.txt"
-    echo "arkwarden drew no frame"
-    exit 1
-  fi
-  sleep 0.1
-done
+wait_for_first_frame "$home/out.txt"
 start=$(ticks $pid)
 warnings=$(grep -c "SHOULD NOT ENTER HERE" "$home/out.txt")
 sleep 2

@@ -8,10 +8,8 @@
 #   signal_test.sh <program>
 set -u
 program=$1
-home=$(mktemp -d)
-pid=
-trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_DATA_HOME="$home" ARKWARDEN_DATA="$home" ARKWARDEN_HEADLESS=1
+. "$(dirname "$0")/headless_run.sh"
+export XDG_DATA_HOME="$home" ARKWARDEN_DATA="$home"
 # The end of the run is timed, not the sanitizer's leak check after it (the
 # close test checks a headless run for leaks).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
@@ -23,16 +21,7 @@ while [ $run -le 20 ]; do
   # starts with it at its default, as from a terminal.
   ARKWARDEN_HEADLESS_RATE=$rate env --default-signal=INT "$program" > "$home/out.txt" 2>&1 &
   pid=$!
-  tries=0
-  until grep -q "^First frame drawn" "$home/out.txt"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 600 ] || ! kill -0 $pid 2>/dev/null; then
-      cat "$home/out.txt"
-      echo "run $run: arkwarden drew no frame"
-      exit 1
-    fi
-    sleep 0.1
-  done
+  wait_for_first_frame "$home/out.txt"
   if [ $run -eq 19 ]; then sleep 10; else sleep 1; fi
   kill -INT $pid
   # Twenty looks, 50 ms apart.
