@@ -16,11 +16,10 @@ endif()
 
 # lld links the large instrumented test programs several times faster than the
 # default linker, and linking is most of a build whose objects come from ccache.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  find_program(ARKWARDEN_LLD ld.lld)
-  if(ARKWARDEN_LLD)
-    add_link_options(-fuse-ld=lld)
-  endif()
+# GCC takes it as well as clang.
+find_program(ARKWARDEN_LLD ld.lld)
+if(ARKWARDEN_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 find_package(Threads REQUIRED)
@@ -34,8 +33,13 @@ set(ARKWARDEN_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ArkwardenTestSuites.
 # -DARKWARDEN_DEBUG_INFO=full.
 set(ARKWARDEN_DEBUG_INFO "lines" CACHE STRING "Debug information of Debug and RelWithDebInfo builds: lines or full")
 set_property(CACHE ARKWARDEN_DEBUG_INFO PROPERTY STRINGS lines full)
-if(ARKWARDEN_DEBUG_INFO STREQUAL "lines" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gline-tables-only>)
+if(ARKWARDEN_DEBUG_INFO STREQUAL "lines")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gline-tables-only>)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's nearest level: line tables and the functions, no local variables.
+    add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  endif()
 endif()
 
 # Exact single-precision results must not change through fused multiply-adds.
@@ -46,11 +50,13 @@ if(ARKWARDEN_SANITIZE)
   add_link_options(-fsanitize=${ARKWARDEN_SANITIZE})
 endif()
 
-# The benchmark build turns the fuzz targets off: their coverage hooks would
-# distort the figures and need a sanitizer runtime to link.
-option(ARKWARDEN_FUZZ "Build the fuzz targets (clang only)" ON)
+# Fuzz targets are made only in a clang build under AddressSanitizer (the test
+# command's): their coverage hooks need a sanitizer runtime to link, and would
+# distort the figures of a benchmark build. A plain configuration (no
+# sanitizer, or GCC) builds the libraries, tests and benchmarks without them.
+option(ARKWARDEN_FUZZ "Build the fuzz targets (clang with AddressSanitizer only)" ON)
 set(ARKWARDEN_CAN_FUZZ OFF)
-if(ARKWARDEN_FUZZ AND ARKWARDEN_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT ARKWARDEN_SANITIZE STREQUAL "thread")
+if(ARKWARDEN_FUZZ AND ARKWARDEN_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND ARKWARDEN_SANITIZE MATCHES "address")
   set(ARKWARDEN_CAN_FUZZ ON)
   # Coverage for the fuzz targets in the code they exercise.
   add_compile_options(-fsanitize=fuzzer-no-link)
@@ -186,6 +192,13 @@ function(ark_add_tests name)
   ark_group_test_sources(${name} grouped ${T_SOURCES} SEPARATE ${T_SEPARATE})
   add_executable(${name} ${grouped})
   ark_warnings(${name})
+  if(ARKWARDEN_TEST_GROUP_SIZE GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes the members of a group for headers and warns that their test
+    # classes derive from fixtures in an anonymous namespace, which would
+    # break if a header were included by two units. Each member is included
+    # by exactly one group, so the fixtures stay private to their unit.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   ark_no_fuzz_coverage(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${T_INCLUDES})

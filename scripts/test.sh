@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every library and test with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs all tests with CTest
-# (the fuzz targets included, each for a short time); then builds the
-# concurrency and process tests once more in release mode (RelWithDebInfo, as
-# the program is built) and runs them again.
+# (the fuzz targets included, each for a short time); then builds every test
+# once more in release mode with GCC (RelWithDebInfo, in the run command's
+# folder, as the program is built) and runs them all again.
 #
 #   scripts/test.sh           the full test run
 #   scripts/test.sh --tsan    the concurrency tests under ThreadSanitizer instead
@@ -44,11 +44,9 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 "${ctest_args[@]}" "$@")
 
 [ $release_pass -eq 1 ] || exit 0
-# Optimised code runs the threads and the program differently (timings,
-# inlining, NDEBUG): the threaded and process tests run in that build as well.
-release="$root/build/release-tests"
-cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DARKWARDEN_SANITIZE= -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ=OFF >/dev/null
-cmake --build "$release" -j "$jobs" --target all_concurrency_tests all_process_tests
-(cd "$release" && ctest --output-on-failure -j "$jobs" --timeout 600 -L "concurrency|process")
+# Optimised code from the other compiler runs differently (timings, inlining,
+# NDEBUG, GCC's reading of the language): the whole suite runs there too.
+release="$root/build/release"
+"$root/scripts/configure-release.sh"
+cmake --build "$release" -j "$jobs"
+(cd "$release" && ctest --output-on-failure -j "$jobs" --timeout 600)

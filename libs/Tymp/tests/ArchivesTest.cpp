@@ -326,8 +326,9 @@ TEST_F(TympArchives, HashedArchiveHeadersThatCannotServe)
         EXPECT_EQ(archive.IsValid(), c.valid) << c.what;
         std::int32_t offset = 0, size = 0;
         EXPECT_EQ(archive.FindFile("a.wav", &offset, &size), c.finds) << c.what;
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_STREQ(archive.GetPath(), "") << c.what;
+        }
     }
     // The information kind is no hashed archive to the file system: it mounts as
     // an archive without members.

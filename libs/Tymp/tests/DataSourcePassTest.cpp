@@ -85,10 +85,12 @@ TEST_F(DataSources, BackgroundLoadsAnswerAtOnceAndLoadAtTheNextSourcePass)
         EXPECT_FLOAT_EQ(data->GetDuration(), 0.1f);
         EXPECT_EQ(data->m_stream->GetStreamType(), c.streamType);
         EXPECT_EQ(data->m_decoder->GetDecoderType(), c.decoderType);
-        if (c.flags == 1)
+        if (c.flags == 1) {
             EXPECT_EQ(StreamBytes(data), sound.file) << "the encoded file in memory";
-        if (c.flags == 2)
+        }
+        if (c.flags == 2) {
             EXPECT_EQ(StreamBytes(data), sound.pcm) << "the decoded samples in memory";
+        }
     }
     // A load that cannot start makes nothing.
     EXPECT_FALSE(engine.LoadDataSourceAsync(kCFile, name.data(), 5, nullptr, 0, 1).IsValid());

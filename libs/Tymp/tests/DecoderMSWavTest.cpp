@@ -251,8 +251,9 @@ TEST(TympWavAdpcm, MatchesLibsndfile)
         // PCM and MS ADPCM keep the true count; libsndfile's IMA "fact" counts
         // mostly do not fit the blocks, which then play whole: never fewer
         // frames than were written.
-        if (c.subtype != SF_FORMAT_IMA_ADPCM)
+        if (c.subtype != SF_FORMAT_IMA_ADPCM) {
             ASSERT_EQ(frames, c.frames);
+        }
         ASSERT_GE(frames, c.frames);
 
         WavFixture wav(file);

@@ -162,8 +162,9 @@ TEST_F(Emitters, BuffersFollowTheFormatTheDurationAndWhereTheDataLives)
         EXPECT_EQ(emitter->GetBufferCount(), c.count);
         EXPECT_EQ(emitter->GetBufferSize(), c.size);
         EXPECT_EQ(counting.RequestsTagged("EmitterObj").size(), c.allocations);
-        if (c.inMemory)
+        if (c.inMemory) {
             EXPECT_EQ(emitter->GetBuffer(0), nullptr);
+        }
     }
     // No buffer at all: the emitter goes at the next pass.
     DataHandle data = LoadRaw(22050, 1, 22050);

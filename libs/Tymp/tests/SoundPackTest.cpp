@@ -252,8 +252,9 @@ TEST_F(SoundPack, FileNamesMustStayInsideTheirFolder)
         DataSourceInfo info;
         info.streamParams = &info;
         EXPECT_EQ(pack.GetDataSourceInfo(0, &info), c.accepted) << c.attributes;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_STREQ(static_cast<const char*>(info.streamParams), c.fileName) << c.attributes;
+        }
     }
 }
 
@@ -699,8 +700,9 @@ TEST_F(SoundPack, EventsChooseTheirSoundsByType)
     for (std::size_t i = 0; i < 400; ++i) {
         ASSERT_GE(r1[i], 0);
         ++seen[std::size_t(r1[i])];
-        if (i >= 1)
+        if (i >= 1) {
             EXPECT_NE(r1[i], r1[i - 1]) << i;
+        }
         for (std::size_t back = 1; back <= 3 && back <= i; ++back)
             EXPECT_NE(r3[i], r3[i - back]) << i;
         if (i >= 1 && r0[i] == r0[i - 1])

@@ -86,8 +86,9 @@ TEST(TympStreamCFile, LastByteIsStillDataAndSeeksStayInside)
         {101, 0, -1, 15}, {-1, 0, -1, 40}, {-50, 1, -1, 0},
     };
     for (const Case& c : cases) {
-        if (c.result == -1)
+        if (c.result == -1) {
             ASSERT_EQ(cursor->Seek(c.tell, 0), 0);
+        }
         EXPECT_EQ(cursor->Seek(c.offset, c.origin), c.result) << c.offset << "/" << c.origin;
         if (c.result == 0)
             EXPECT_EQ(cursor->Tell(), c.tell);

@@ -498,8 +498,9 @@ TEST_F(ActionInterpreterTest, BranchesEndsAndReturns)
         buffer.execute(&env, 0, buffer.getLength() - 1, &result, {}, false);
         EXPECT_EQ(stack(), c.stack) << c.name;
         EXPECT_EQ(errors(), c.errors) << c.name;
-        if (std::string(c.name) == "return")
+        if (std::string(c.name) == "return") {
             EXPECT_EQ(describe(result), "number 2");
+        }
     }
 }
 

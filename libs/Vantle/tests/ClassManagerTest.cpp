@@ -255,8 +255,9 @@ TEST(ClassManagerTest, BuiltinInstancesFindTheirMethodsAlongTheClassChain)
         ASValue method;
         EXPECT_EQ(cls->findBuiltinMember(*session.player->getPermanentString(String(c.method)), &method), c.found)
             << c.name << "." << c.method;
-        if (c.found)
+        if (c.found) {
             EXPECT_TRUE(method.isFunction()) << c.name << "." << c.method;
+        }
     }
     // An instance reads them through its class after its own members.
     SmartPtr<ASObject> event(session.player->getAS3Engine().createObject(String("flash.events"), String("FocusEvent")));

@@ -242,8 +242,9 @@ TEST_F(VantleDisplayObjectContainer, QueriesAnswerOnlyForDirectChildren)
         ASValue result = call(c.native, top, c.args);
         EXPECT_EQ(result.getType(), c.expected.getType());
         EXPECT_EQ(result.toObject(), c.expected.toObject());
-        if (c.expected.isNumber() || c.expected.isBool())
+        if (c.expected.isNumber() || c.expected.isBool()) {
             EXPECT_EQ(result.toNumber(), c.expected.toNumber());
+        }
     }
 
     // A receiver that is not a container: undefined, null, -1 or false.

@@ -92,8 +92,9 @@ TEST(VantleEffect, HostRecolouring)
         // Always a copy of the character's own, recoloured or not.
         EXPECT_EQ(a->getEffectPointer(), &a->findExtras()->effect) << k.index;
         EXPECT_EQ(a->getEffect().filters.size(), 3);
-        if (before == &tagEffect)
+        if (before == &tagEffect) {
             EXPECT_NE(a->getEffectPointer(), before);
+        }
         if (k.recoloured) {
             const std::uint8_t* bytes = a->getEffect().filters[k.index].bytes;
             EXPECT_EQ(bytes[0], 0x11);

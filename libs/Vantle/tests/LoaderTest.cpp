@@ -272,8 +272,9 @@ TEST_F(VantleLoader, UrlsResolveInsideTheFolderAndTheirTextChoosesWhatLoads)
         } else {
             EXPECT_TRUE(logged.empty()) << c.url << ": " << (logged.empty() ? "" : logged[0]);
         }
-        if (c.error && std::string(c.error).rfind("error: refused", 0) == 0)
+        if (c.error && std::string(c.error).rfind("error: refused", 0) == 0) {
             EXPECT_TRUE(session.host.requested.empty()) << c.url;
+        }
         advance();
         EXPECT_EQ(s_completed.size(), c.completes ? 1u : 0u) << c.url;
         loader->clearDisplayList();

@@ -945,8 +945,9 @@ TEST_F(VantleModel3D, ListenersMayUnloadOrReloadTheModelWhileItsSceneRuns)
         // The child stays listed; its nodes are in its own scene.
         EXPECT_EQ(model->getChildModels().size(), 1);
         EXPECT_EQ(child->getRootNode()->getSceneManager(), child->getSceneManager());
-        if (reloads)
+        if (reloads) {
             EXPECT_FALSE(hasChild(model->getRootNode(), child->getRootNode()));
+        }
 
         // The next frames run and draw the scene that is there now.
         model->advance(0.1f);

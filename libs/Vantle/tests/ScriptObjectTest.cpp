@@ -92,8 +92,9 @@ TEST(VantleScriptObject, MembersAreOneEntryWhateverTheCaseAndKeepTheirAttributes
         name.format("m%d", i);
         ASValue out;
         EXPECT_EQ(object->getMember(name, &out), i % 3 != 0) << i;
-        if (i % 3 != 0)
+        if (i % 3 != 0) {
             EXPECT_EQ(out.toNumber(), i);
+        }
     }
 }
 

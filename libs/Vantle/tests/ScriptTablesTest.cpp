@@ -202,8 +202,9 @@ TEST(VantleScriptTables, PermanentStringsAreInternedExactly)
         const char* header = reinterpret_cast<const char*>(permanent);
         bool inside = chars >= header && chars < header + sizeof(String);
         EXPECT_EQ(inside, std::strlen(text) <= 13) << text;
-        if (!inside)
+        if (!inside) {
             EXPECT_EQ(chars, reinterpret_cast<const char*>(permanent + 1)) << text;
+        }
         EXPECT_STREQ(chars, text);
         // The block memory owns both forms.
         EXPECT_FALSE(permanent->ownsBuffer()) << text;

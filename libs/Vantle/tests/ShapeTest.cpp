@@ -106,8 +106,9 @@ TEST_F(ShapeTest, StyleArrayCountsByTagVersion)
         auto shape = read(out.bytes(), c.tag);
         EXPECT_EQ(shape->getFillStyles().size(), c.fillsRead) << "tag " << c.tag;
         EXPECT_EQ(shape->getLineStyles().size(), c.linesRead) << "tag " << c.tag;
-        if (c.fillsRead)
+        if (c.fillsRead) {
             EXPECT_EQ(shape->getFillStyles()[c.fillsRead - 1].color.r, std::uint8_t(c.fillsRead - 1));
+        }
     }
 }
 

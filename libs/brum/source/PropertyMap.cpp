@@ -341,7 +341,7 @@ void PropertyMap::Load()
     mLoaded = true;
     if (found && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxFileSize) {
         const std::string size = std::to_string(static_cast<long long>(info.st_size)) + " bytes";
-        SetAside(path, (size + ", more than settings can be").c_str());
+        SetAside(path, ("is " + size + ", more than settings can be").c_str());
         return;
     }
 
@@ -370,11 +370,12 @@ void PropertyMap::Load()
     }
 }
 
+// why goes on from the path: "is ... bytes, ...", "does not read as ...".
 void PropertyMap::SetAside(const char* path, const char* why)
 {
     const std::string aside = std::string(path) + ".bad";
     const bool moved = ::rename(path, aside.c_str()) == 0;
-    Println("%s is %s: %s, starting without settings", path, why,
+    Println("%s %s: %s, starting without settings", path, why,
             moved ? "set aside as .bad" : "could not set it aside");
 }
 

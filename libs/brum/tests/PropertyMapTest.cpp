@@ -164,8 +164,15 @@ TEST_F(PropertyMapTest, AnOversizedFileIsSetAsideAndSettingsStartEmpty)
         big << "tail int32 2\n";
     }
     const auto size = std::filesystem::file_size(File());
+    brum::SetOutputDebugString(true);
+    testing::internal::CaptureStdout();
     PropertyMap map;
     map.Load();
+    const std::string output = testing::internal::GetCapturedStdout();
+    brum::SetOutputDebugString(false);
+    EXPECT_NE(output.find("properties.bin is " + std::to_string(size) + " bytes, more than settings can be: set aside"),
+              std::string::npos)
+        << output;
     EXPECT_TRUE(map.IsLoaded());
     EXPECT_FALSE(map.HasProperty("last.kept"));
     EXPECT_FALSE(std::filesystem::exists(File()));
@@ -228,7 +235,8 @@ TEST_F(PropertyMapTest, AFileThatIsNoSettingsFileIsSetAside)
             EXPECT_EQ(output, "") << c.what;
         } else {
             EXPECT_EQ(ReadAll(home / "properties.bin.bad"), c.content) << c.what;
-            EXPECT_NE(output.find("does not read as settings"), std::string::npos) << c.what << ": " << output;
+            EXPECT_NE(output.find("properties.bin does not read as settings (line "), std::string::npos)
+                << c.what << ": " << output;
             EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << c.what << ": " << output;
         }
     }

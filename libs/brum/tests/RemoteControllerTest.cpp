@@ -421,7 +421,12 @@ TEST_F(RemoteControllerTest, MessagesAreFramedByTheirOwnLength)
 
     // A linked peer's message of a later kind, or a short one, is reported and
     // the link stays.
-    Feed(controller, session.Seal('Z', "abc") + session.Seal('E', "\xCC") + session.Seal('E', KeyBytes(0, 43)));
+    // Sealed one by one: each seal takes the next sequence number, and the
+    // operands of one expression may be evaluated in any order.
+    const std::string unknown = session.Seal('Z', "abc");
+    const std::string tooSmall = session.Seal('E', "\xCC");
+    const std::string key = session.Seal('E', KeyBytes(0, 43));
+    Feed(controller, unknown + tooSmall + key);
     EXPECT_EQ(Console(), "Unknown message type\nToo small message size\n");
     EXPECT_TRUE(controller.IsPeerAuthorised());
     EXPECT_EQ(Keys().size(), 3u);

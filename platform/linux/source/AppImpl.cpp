@@ -2,6 +2,7 @@
 
 #include "AlertDialog.h"
 #include "Folders.h"
+#include "OffscreenPresenter.h"
 #include "SdlEventSource.h"
 
 #include "brum/AppEventReceiver.h"
@@ -93,6 +94,9 @@ EGLint Attribute(EGLDisplay display, EGLConfig config, EGLint name)
 
 App::Impl::Impl()
 {
+    const char* console = std::getenv("ARKWARDEN_CONSOLE");
+    if (console != nullptr && std::strcmp(console, "1") == 0)
+        SetOutputDebugString(true);
     platform::Folders folders;
     mFoldersUsable = platform::ResolveFolders(platform::ReadFolderEnvironment(), folders, mFolderError);
     mFolderWarning = folders.dataWarning;
@@ -144,7 +148,10 @@ void App::Impl::SwapBuffers()
     if (owner == nullptr || !owner->GetCreationSettings().presentOnSwap)
         return;
     GraphicsContextInfo& record = owner->GetGraphicsContextInfo();
-    eglSwapBuffers(record.display, record.surface);
+    if (mPresenter)
+        mPresenter->Present(record.display, record.surface);
+    else
+        eglSwapBuffers(record.display, record.surface);
 }
 
 bool App::Impl::IsGyroscopeSupported()
@@ -203,6 +210,14 @@ bool App::Impl::Init(CreationSettings& settings)
     {
         SayFailure("\nENTER APP::IMPL::INIT RETURN as FALSE");
         return false;
+    }
+    if (mHeadless)
+    {
+        int rate = platform::OffscreenPresenter::kDefaultRate;
+        std::string why;
+        if (!platform::OffscreenPresenter::ReadRate(std::getenv("ARKWARDEN_HEADLESS_RATE"), rate, why))
+            SayFailure("\nWarning: ARKWARDEN_HEADLESS_RATE %s: %d frames a second", why.c_str(), rate);
+        mPresenter.reset(new platform::OffscreenPresenter(rate));
     }
 
     Say("\nENTER APP::IMPL::INIT before getFS()");
@@ -521,6 +536,7 @@ void App::Impl::Shutdown()
             input->SetPlatformEventSource(nullptr);
         DestroyGraphics(owner->GetGraphicsContextInfo());
     }
+    mPresenter.reset();
     mEventSource.reset();
     if (mGyroscope != nullptr)
     {

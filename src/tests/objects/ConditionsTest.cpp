@@ -758,8 +758,9 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         EXPECT_EQ(scene.Ask(row.id), row.unset);
         row.arrange(scene);
         EXPECT_EQ(scene.Ask(row.id), row.value);
-        if (row.again)
+        if (row.again) {
             EXPECT_EQ(scene.Ask(row.id), *row.again);
+        }
     }
 }
 

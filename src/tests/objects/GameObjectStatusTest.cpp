@@ -290,9 +290,10 @@ TEST_F(ObjectStatus, DamageTargetInSingleAndMultiplayer)
         EXPECT_EQ(printed.find("GameObject::DamageTarget - It works only on server and with a grenade knife") !=
                       std::string::npos,
                   !c.applied);
-        if (c.applied)
+        if (c.applied) {
             EXPECT_EQ(CallLog::Calls(),
                       (std::vector<std::string>{"Character::DamageHealth Soldier 4.000000 type 0 from Knife"}));
+        }
     }
 }
 

@@ -257,8 +257,9 @@ TEST_F(ObjectLifecycle, AutomatonAndSlaveAutomatonWarnings)
         GameObject* object = level.Load(fields);
         EXPECT_EQ(console.Take(), c.log);
         ASSERT_EQ(object->m_automaton != nullptr, c.states > 0);
-        if (object->m_automaton)
+        if (object->m_automaton) {
             EXPECT_EQ(object->m_automaton->GetStateCount(), c.states);
+        }
     }
     // The warnings are level 1: a minimum level of 2 hides them.
     AKLogger::s_akLogLevel = 2;

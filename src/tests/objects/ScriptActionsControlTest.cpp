@@ -123,8 +123,9 @@ TEST_F(ObjectControlActions, SignalsSetTheEventBitOfTheirRange)
         Run(c.action);
         EXPECT_EQ(self->m_eventBits, c.selfBits) << c.action;
         EXPECT_EQ(target->m_eventBits, c.targetBits) << c.action;
-        if (c.targetBits)
+        if (c.targetBits) {
             EXPECT_EQ(target->m_user, self) << c.action;
+        }
     }
 }
 
@@ -198,8 +199,9 @@ TEST_F(ObjectControlActions, VisibilityAndEnablingReachTheirObjects)
         EXPECT_EQ(changed(target), c.onTarget) << c.action;
         for (GameObject* entry : listed)
             EXPECT_EQ(changed(entry), c.onList) << c.action;
-        if (c.onList)
+        if (c.onList) {
             EXPECT_EQ(listed[2]->m_user, self);
+        }
     }
 }
 

@@ -421,8 +421,9 @@ TEST_F(SpawningActions, SpawnAtTargetAndOwned)
         GameObject* spawned = FindActive(77);
         ASSERT_NE(spawned, nullptr) << c.action;
         EXPECT_EQ(spawned->m_position, c.position) << c.action;
-        if (c.action != 178)
+        if (c.action != 178) {
             EXPECT_FLOAT_EQ(spawned->m_rotation.Y, c.yaw) << c.action;
+        }
         EXPECT_EQ(spawned->m_owner, c.owner) << c.action;
         spawned->m_runtimeFlags |= GameObject::kRuntimeInactive;
     }

@@ -76,8 +76,9 @@ TEST_F(Sounds, PlayersOwnSoundsAreFlatOthersPositional)
         const SoundManager::Play& play = Plays()[0];
         EXPECT_EQ(play.hasPosition, !c.flat) << c.name;
         EXPECT_EQ(play.followNode, !c.flat && c.follow ? node.get() : nullptr) << c.name;
-        if (!c.flat)
+        if (!c.flat) {
             EXPECT_EQ(play.position, c.at) << c.name;
+        }
         EXPECT_EQ(play.owner, c.object) << c.name;
     }
 }

@@ -160,8 +160,9 @@ TEST(PhysicsFile, RefusesDamagedFilesWhole)
         Systems systems;
         const char* why = nullptr;
         EXPECT_FALSE(PhysicsFile::Read(bytes.data(), static_cast<std::int32_t>(bytes.size()), systems, &why));
-        if (error)
+        if (error) {
             EXPECT_STREQ(why, error);
+        }
     };
     gametest::Bytes bytes = good;
     bytes[0] ^= 1;

@@ -125,8 +125,9 @@ TEST(RecordReader, RefusesWhatTheBytesCannotHold)
         EXPECT_STRNE(in.GetError(), "") << c.what;
         // Pointer blocks take 8 bytes for each 4 stored.
         EXPECT_LE(counting.Largest(), 2 * c.bytes.size() + 1) << c.what;
-        if (c.reader >= 2)
+        if (c.reader >= 2) {
             EXPECT_EQ(count, 0) << c.what;
+        }
     }
 }
 

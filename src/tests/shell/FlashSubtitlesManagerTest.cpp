@@ -102,8 +102,9 @@ TEST(FlashSubtitlesManager, BuildsSubtitleNamesPerLanguage)
     for (const auto& c : cases) {
         std::string name;
         EXPECT_EQ(FlashSubtitlesManager::GetSubtitleName(c.video, c.language, name), c.name != nullptr);
-        if (c.name)
+        if (c.name) {
             EXPECT_EQ(name, c.name);
+        }
     }
 }
 

@@ -148,8 +148,9 @@ TEST_F(ProgressBarTest, ClipWithoutANumberIsLeftAlone)
         EXPECT_EQ(bar.GetPercent(), 50.0f);
         const bool present = m_bar.members.count("TimeBarValue") != 0;
         EXPECT_EQ(present, stored.kind != Value::UNDEFINED);
-        if (present)
+        if (present) {
             EXPECT_FALSE(m_bar.members.at("TimeBarValue").isNumber());
+        }
     }
 }
 

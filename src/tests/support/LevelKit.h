@@ -115,7 +115,9 @@ inline Expr ne(const Expr& a, const Expr& b) { return op(9, a, b); }
 // The transition's words: the condition, then the target (-1 stops).
 inline Expr to(const Expr& condition, std::int32_t target)
 {
-    Expr out(condition);
+    Expr out;
+    out.reserve(condition.size() + 1);
+    out.insert(out.end(), condition.begin(), condition.end());
     out.push_back(target);
     return out;
 }
@@ -128,7 +130,7 @@ struct StateSpec
     std::string name;
     std::vector<std::vector<std::int32_t>> transitions;
     // Fields of the owner's own record class, behind the base ones.
-    Bytes extra;
+    Bytes extra{};
 };
 
 inline Bytes BuildStateRecord(const StateSpec& state)

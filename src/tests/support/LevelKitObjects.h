@@ -25,11 +25,11 @@ struct BasicFields
     std::int32_t type = 0;
     std::int32_t metatype = 0;
     std::string name = "Object";
-    std::string automatonName;
-    std::string seatNodeName;
-    std::vector<std::int32_t> automatonIds;
+    std::string automatonName{};
+    std::string seatNodeName{};
+    std::vector<std::int32_t> automatonIds{};
     std::int32_t scriptValue = 0;
-    std::string automatonProfileName;
+    std::string automatonProfileName{};
     std::int32_t damageKind = 0;
     std::int32_t color[3] = {255, 255, 255};
     std::int32_t damage = 0;
@@ -38,18 +38,18 @@ struct BasicFields
     std::int32_t noShadow = 0;
     std::uint32_t flags = GameObject::kFlagEnabled | GameObject::kFlagVisible;
     // 16.16 words.
-    std::vector<std::int32_t> lodDistances;
+    std::vector<std::int32_t> lodDistances{};
     std::int32_t targetListLoops = 0;
     std::int32_t modelResourceId = -1;
     std::int32_t value19 = 0;
-    std::string nodeName;
+    std::string nodeName{};
     std::int32_t values21To24[4] = {};
     std::int32_t physicsResourceId = -1;
     std::int32_t position[3] = {};
     std::int32_t rotation[3] = {};
     std::int32_t scale[3] = {100, 100, 100};
-    std::vector<std::int32_t> slaveAutomatonIds;
-    std::string initialTargetName;
+    std::vector<std::int32_t> slaveAutomatonIds{};
+    std::string initialTargetName{};
     std::int32_t value31 = 0;
     std::int32_t value32 = 0;
 };

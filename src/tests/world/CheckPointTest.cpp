@@ -165,8 +165,9 @@ TEST_F(CheckPoint, BothRecordsLieAtTheirOffsetsAndReadBackWhole)
         fresh.world.LoadCheckPointFile(true);
         EXPECT_EQ(fresh.world.m_checkpoint, 2);
         fresh.world.LoadCheckPointFile(false);
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(fresh.player->m_slots[0].weapon->GetClipAmmo(), 5);
+        }
         EXPECT_EQ(player.m_slotCount, n);
         EXPECT_EQ(player.m_presentWeaponCount, n);
         EXPECT_EQ(player.GetReserveAmmo(7), 47);

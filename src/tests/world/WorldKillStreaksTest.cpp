@@ -285,8 +285,9 @@ TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
         for (const std::string& call : CallLog::Calls())
             shown = shown || call.rfind("Hud::ShowLotteryPrize", 0) == 0;
         EXPECT_EQ(shown, c.prize != nullptr) << c.entry;
-        if (c.prize)
+        if (c.prize) {
             EXPECT_TRUE(gametest::Logged(c.prize));
+        }
     }
     LotteryLevel level;
     OnlineProfileHolder::s_profile = nullptr;

@@ -129,8 +129,9 @@ TEST(WorldModeEvents, OnceTheMatchIsOverObjectiveEventsAreIgnored)
             ASSERT_EQ(level.world.OnMultiplayerEvent(b0, 3), 1);
             ASSERT_EQ(level.world.OnMultiplayerEvent(a1, 3), 1);
             actor = c.event == 29 ? a1 : b0;
-            if (c.event == 3)
+            if (c.event == 3) {
                 ASSERT_EQ(level.world.OnMultiplayerEvent(b0, 9), 1);
+            }
         } else if (c.mode == 6) {
             ASSERT_EQ(level.world.OnMultiplayerEvent(b0, 27), 1);
             ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 32, level.sites[0]), 1);
@@ -140,8 +141,9 @@ TEST(WorldModeEvents, OnceTheMatchIsOverObjectiveEventsAreIgnored)
             }
         } else if (c.mode == 4) {
             other = level.zones[1];
-            if (c.event == 25)
+            if (c.event == 25) {
                 ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 11, other), 1);
+            }
         }
         const std::int32_t displays = level.sync.m_scoreDisplayUpdates;
         const std::vector<GameObject*> flagHolders = {level.sync.GetFlagHolder(0), level.sync.GetFlagHolder(1)};

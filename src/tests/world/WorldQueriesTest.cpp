@@ -26,7 +26,9 @@ using gametest::MakeCharacter;
 using gametest::MakePooledObject;
 using Names = std::vector<std::string>;
 
-Names NamesOf(GameObject* const* objects, std::int32_t count)
+// count by reference: it is read once the query that writes it has run, in
+// whichever order the call's arguments are evaluated.
+Names NamesOf(GameObject* const* objects, const std::int32_t& count)
 {
     Names names;
     for (std::int32_t i = 0; i < count; ++i)
@@ -84,8 +86,9 @@ TEST_F(WorldQueries, CharactersAreOrderedByFactionWithAlliesAndEnemies)
         EXPECT_EQ(NamesOf(allies, count), c.allies) << c.faction;
         GameObject** enemies = world.GetEnemiesOf(asker.get(), &count);
         EXPECT_EQ(NamesOf(enemies, count), c.enemies) << c.faction;
-        if (c.enemies.empty())
+        if (c.enemies.empty()) {
             EXPECT_EQ(enemies, nullptr);
+        }
     }
 
     // A new character joins the list once it exists.

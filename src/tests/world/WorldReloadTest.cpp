@@ -109,8 +109,9 @@ TEST_F(WorldReloadTest, FrozenObjectsStayDeletedGmapsStayOutAndTheRestIsMadeAgai
     EXPECT_EQ(CountPooled(), pooled);
     EXPECT_EQ(CountPooledInits(), pooledInits);
     for (GameObject* o = world.m_objectManager->GetHead(); o; o = o->m_next)
-        if (o->m_runtimeFlags & GameObject::kRuntimePooled)
+        if (o->m_runtimeFlags & GameObject::kRuntimePooled) {
             EXPECT_TRUE(o->IsInactive()) << o->GetName();
+        }
 
     // The tables were built again over the objects there now.
     EXPECT_EQ(world.m_mainCharacter, nullptr);

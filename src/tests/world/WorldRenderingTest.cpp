@@ -58,8 +58,9 @@ TEST(WorldRendering, RoomSettingsBlendNearAPortalIntoARoomWithOtherSettings)
         for (std::int32_t n : {1, 4, 14, 17, 22, 24, 30})
             EXPECT_EQ(LitField(now, n), n + c.shift) << "x " << c.x << " field " << n;
         // Fields outside the blend keep what the scratch record holds.
-        if (&now == &level.blend)
+        if (&now == &level.blend) {
             EXPECT_EQ(LitField(now, 10), 0);
+        }
         EXPECT_EQ(world.m_currentRoomTexture, c.texture) << "x " << c.x;
     }
 
@@ -219,8 +220,9 @@ TEST(WorldRendering, LightAdaptationTintsAndSunShiftTheTone)
         world.m_greenTint = c.green;
         world.m_sunFactor = c.sun;
         world.UpdateToneAndFog(16);
-        if (c.green > 1.0f)
+        if (c.green > 1.0f) {
             EXPECT_EQ(world.m_greenTint, 1.0f); // written back clamped
+        }
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(world.m_toneGain[i], c.gain[i], 1e-4f) << "view " << c.view << " channel " << i;
             EXPECT_NEAR(world.m_toneOffset[i], c.offset[i], 1e-4f) << "view " << c.view << " channel " << i;

@@ -97,9 +97,10 @@ TEST(TympThread, PacesPassesToOnePerThirtyThreeMilliseconds)
         }
         // Truncation to whole milliseconds may shift a pass by one.
         EXPECT_NEAR(total / 40.0, c.averagePeriodMs, 1.0) << c.workMs;
-        if (c.workMs > 33)
+        if (c.workMs > 33) {
             for (int i = 1; i <= 40; ++i)
                 EXPECT_EQ(fake.pauses[i], 1);
+        }
         EXPECT_EQ(fake.passes, int(fake.pauses.size())); // stop comes after a pass and its pause
     }
 }

@@ -6,7 +6,6 @@
 
 // FastWriter and StyledWriter are deprecated in JsonCpp 1.9.5 but their bytes are
 // the ones peers and stored files expect; they are used in this unit only.
-#pragma clang diagnostic ignored "-Wdeprecated-declarations"
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace webmoor {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kolvane/Room.h"
@@ -276,7 +277,13 @@ TEST_F(RoomFixture, ReadersNeedTheirRecord)
     Commit();
     handle.IsValid(valid);
     EXPECT_TRUE(valid);
-    const auto read = [](Result result, auto value) { return result == kSuccess ? value : decltype(value){}; };
+    // The value is taken by reference: the order in which a call's arguments
+    // are evaluated is unspecified, and a copy could be taken before the reader
+    // wrote it (GCC evaluates them from the right).
+    const auto read = [](Result result, const auto& value) {
+        using Value = std::decay_t<decltype(value)>;
+        return result == kSuccess ? value : Value{};
+    };
     EXPECT_EQ("r1", read(handle.GetRoomId(text), text));
     EXPECT_EQ("Den", read(handle.GetName(text), text));
     EXPECT_EQ("h", read(handle.GetLobbyHost(text), text));

@@ -103,8 +103,9 @@ TEST(SeededBase64, RoundTripsAndDependsOnTheSeed)
         }
         const std::string text = EncodeSeededBase64(bytes.data(), bytes.size(), 0x1234, 0xABCDEF);
         EXPECT_EQ(bytes, DecodeSeededBase64(text, 0x1234, 0xABCDEF)) << length;
-        if (length >= 3)
+        if (length >= 3) {
             EXPECT_NE(bytes, DecodeSeededBase64(text, 0x1235, 0xABCDEF)) << length;
+        }
     }
     EXPECT_EQ("", EncodeSeededBase64(nullptr, 4, 1, 2));
     EXPECT_EQ("", DecodeSeededBase64("", 1, 2));

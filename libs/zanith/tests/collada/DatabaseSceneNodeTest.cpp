@@ -276,12 +276,14 @@ TEST_F(DatabaseNodeTest, LightKindsFillTheLightFromTheRecord)
         EXPECT_EQ(light.InnerConeAngle, c.cone ? 10.0f : defaults.InnerConeAngle);
         EXPECT_EQ(light.OuterConeAngle, c.cone ? 30.0f : defaults.OuterConeAngle);
         EXPECT_EQ(light.getFalloff(), c.cone ? 3.0f : 2.0f);
-        if (c.attenuation)
+        if (c.attenuation) {
             EXPECT_TRUE(light.getFlags() & video::CLight::ELF_ATTENUATION_TABLE_STALE);
+        }
         // The node's derived state follows the new type: directional lights are
         // never culled, point and spot lights are boxed by their radius.
-        if (c.type == video::ELT_DIRECTIONAL)
+        if (c.type == video::ELT_DIRECTIONAL) {
             EXPECT_EQ(node->getAutomaticCulling(0), 0u);
+        }
     }
 }
 

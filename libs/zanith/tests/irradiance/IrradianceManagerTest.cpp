@@ -206,8 +206,9 @@ TEST(IrradianceManager, OneVolumeModeFirstContainingNearestOrMagenta)
     EXPECT_EQ(s.get(1, 0), 0.f);
     EXPECT_EQ(s.get(2, 0), 1.f);
     for (int i = 1; i < SIrradianceSample::FloatCount; ++i)
-        if (i != 18)
+        if (i != 18) {
             EXPECT_EQ(s.v[i], 0.f) << i;
+        }
 
     // With 0x8 the nearest within maxDistance fades by distance / falloff.
     m.flags = CIrradianceManager::EIF_NEARBY;
@@ -407,8 +408,9 @@ TEST(IrradianceManager, HostileVolumesAreCheckedBeforeAllocating)
         EXPECT_EQ(ok, c.continues) << c.what;
         ASSERT_EQ(m.getVolumes().size(), c.loaded) << c.what;
         EXPECT_EQ(m.getVolumes()[0]->layers[0][0].v[0], 1.f);
-        if (c.continues)
+        if (c.continues) {
             EXPECT_EQ(m.getVolumes()[1]->layers[0][0].v[0], 3.f) << c.what;
+        }
         EXPECT_FALSE(log.lines.empty()) << c.what;
         // The manager stays usable.
         EXPECT_EQ(m.getIrradiance(core::vector3df(0.5f, 0.5f, 0.5f)).v[0], 1.f);

@@ -97,8 +97,9 @@ TEST(AppendMeshBuffer, ConstructionMakesBoundBuffersAndClientCopiesWhenUnmappabl
             EXPECT_EQ(b->clientCopy != 0, c.clientCopy);
             EXPECT_EQ(b->vertexBuffer->getClientData() != nullptr, c.clientCopy);
             EXPECT_EQ(b->vertexBuffer->getSize(), c.vertexCapacity);
-            if (c.clientCopy)
+            if (c.clientCopy) {
                 EXPECT_TRUE(b->indexBuffer->getState() & IBuffer::EBS_OWNS_CLIENT_DATA);
+            }
             if (!c.mappable) {
                 ASSERT_FALSE(driver->buffers[1]->binds.empty());
                 EXPECT_EQ(driver->buffers[1]->binds[0], 6u);

@@ -96,8 +96,9 @@ TEST(DefaultSceneNodeFactory, WhatEachKindMakes)
         ASSERT_TRUE(buffer);
         const video::CVertexStreams& streams = *buffer->VertexStreams;
         EXPECT_EQ(streams.attributeMask, 0x30003u) << shape.code;
-        if (shape.vertices)
+        if (shape.vertices) {
             EXPECT_EQ(streams.vertexCount, shape.vertices);
+        }
         const video::SVertexStream& color = streams.streams[streams.findStream(video::EVA_COLOR0)];
         EXPECT_EQ(color.buffer->getUsage(), video::EBU_NONE);
         std::uint32_t value = 0;

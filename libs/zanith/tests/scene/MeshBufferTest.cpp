@@ -200,8 +200,9 @@ TEST(MeshBufferFromGeometry, BuildsStreamsAndBuffersFromARecord)
     };
     EXPECT_EQ(records(*mb), expected);
     for (const video::SVertexStream& s : streams.streams)
-        if (s.buffer)
+        if (s.buffer) {
             EXPECT_EQ(s.buffer, vertices);
+        }
     EXPECT_EQ(streams.vertexCount, 4u);
 
     // Decode values only where the geometry has them.

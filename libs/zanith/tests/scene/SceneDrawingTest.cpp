@@ -442,10 +442,12 @@ TEST(SceneDrawing, RenderTargetPassesByMode)
             clears.push_back(state.ClearColor);
         EXPECT_EQ(clears, c.clears) << "mode " << c.mode;
         for (const std::string& call : s.driver->calls)
-            if (call.rfind("clear", 0) == 0)
+            if (call.rfind("clear", 0) == 0) {
                 EXPECT_EQ(call, "clear 3");
-        if (c.mode == 2 || c.mode == 3)
+            }
+        if (c.mode == 2 || c.mode == 3) {
             EXPECT_EQ(s.driver->getCurrentRenderTarget()->getViewPort(), core::recti(0, 0, 640, 480));
+        }
         EXPECT_EQ(s.driver->getOutputState().ClearColor, 0x11223344u);
         EXPECT_EQ(s.scene->getActiveCamera(), main.get());
         EXPECT_EQ(mirror->getProjectionMatrix(), projection);

@@ -49,8 +49,9 @@ TEST(SceneNodeWalks, AnimateVisitsInPreOrderAndSkipsHiddenSubtrees)
     EXPECT_EQ(scene::animateSubtree(5, tree.root.get()), 5u); // b is stepped onto, then skipped
     EXPECT_EQ(tree.log, (EventLog{"animate root 5", "animate a 5", "animate a1 5", "animate a2 5"}));
     for (TestNode* node : tree.all())
-        if (node != tree.b.get() && node != tree.b1.get())
+        if (node != tree.b.get() && node != tree.b1.get()) {
             EXPECT_EQ(node->getFlags() & scene::ESNF_ABSOLUTE_DIRTY, 0u) << node->getName();
+        }
     // The skipped subtree keeps its marks and its old matrices.
     EXPECT_NE(tree.b1->getFlags() & scene::ESNF_ABSOLUTE_DIRTY, 0u);
 

@@ -212,10 +212,12 @@ TEST(TerrainPatches, IndicesOfOnePatchAndCrackSnapping)
         const auto xz = cell(index, 33);
         ASSERT_LE(xz.first, 16u);
         ASSERT_LE(xz.second, 16u);
-        if (xz.first == 16) // along the edge with (1, 0): every fourth vertex
+        if (xz.first == 16) { // along the edge with (1, 0): every fourth vertex
             EXPECT_EQ(xz.second % 4, 0u) << index;
-        if (xz.second == 16) // along the edge with (0, 1): every second vertex
+        }
+        if (xz.second == 16) { // along the edge with (0, 1): every second vertex
             EXPECT_EQ(xz.first % 2, 0u) << index;
+        }
     }
     EXPECT_EQ(used.count(16 * 33 + 1), 0u);
     EXPECT_EQ(used.count(16 * 33 + 4), 1u);
@@ -267,8 +269,9 @@ TEST(TerrainPatches, RebuildAndDrawing)
         const std::int32_t px = std::min<std::int32_t>(std::int32_t(xz.first) / 16, 15);
         const std::int32_t pz = std::min<std::int32_t>(std::int32_t(xz.second) / 16, 15);
         const bool onEdge = xz.first % 16 == 0 || xz.second % 16 == 0;
-        if (!onEdge)
+        if (!onEdge) {
             ASSERT_GE(chosen[std::size_t(px * 16 + pz)], 0) << k;
+        }
     }
 
     fixture.driver->transforms.clear();

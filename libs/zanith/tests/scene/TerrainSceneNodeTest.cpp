@@ -407,8 +407,9 @@ TEST(TerrainSceneNode, AttributesLoadHeightmapsFromTheDataFolder)
                          3),
                   c.refused)
             << c.name;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(files.fileSystem->opens, before) << c.name;
+        }
         EXPECT_EQ(terrain->getTerrainData().Size, 17) << c.name;
     }
 

@@ -111,8 +111,9 @@ struct ModularFixture : meshtest::DatabaseMeshFixture
     // joints elements (none for 0).
     boost::intrusive_ptr<video::CMaterialRenderer> makeRenderer(std::uint32_t mask, std::uint16_t joints)
     {
-        std::vector<video::SShaderParameterDef> params = {
-            materialtest::param("tint", video::ESPT_CONSTANT, video::ESPVT_FLOAT4)};
+        std::vector<video::SShaderParameterDef> params;
+        params.reserve(2);
+        params.push_back(materialtest::param("tint", video::ESPT_CONSTANT, video::ESPVT_FLOAT4));
         if (joints)
             params.push_back(materialtest::param("bones", JointMatrices, video::ESPVT_FLOAT4X4, joints));
         boost::intrusive_ptr<video::IShader> shader(new MaskShader(++shaderIds, driver.get(), mask));

@@ -96,8 +96,9 @@ TEST(PrimitiveStream, TriangleAndIndexCountsInvertPrimitiveCounts)
     };
     for (const auto& c : indices) {
         EXPECT_EQ(getIndexCount(c[0], c[1]), c[2]) << c[0] << " " << c[1];
-        if (c[0] < EPT_COUNT) // the index count of p primitives makes p primitives again
+        if (c[0] < EPT_COUNT) { // the index count of p primitives makes p primitives again
             EXPECT_EQ(getPrimitiveCount(c[0], c[2]), c[1]) << c[0];
+        }
     }
 }
 

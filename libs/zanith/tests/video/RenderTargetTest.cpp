@@ -138,8 +138,9 @@ TEST_F(RenderTargets, AdmissionRulesAndMessages)
         logger.lines.clear();
         EXPECT_EQ(target->setTarget(s.type, buffer(s.format, s.size, s.size), s.index), s.accepted) << n;
         EXPECT_EQ(lastLine(), s.message) << n;
-        if (!logger.lines.empty())
+        if (!logger.lines.empty()) {
             EXPECT_EQ(logger.lines.back().second, 3);
+        }
         ++n;
     }
     EXPECT_EQ(target->getAttachmentCount(EAT_DEPTH_STENCIL), 1u);

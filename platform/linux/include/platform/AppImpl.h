@@ -13,6 +13,7 @@ namespace brum {
 class AppEventReceiver;
 
 namespace platform {
+class OffscreenPresenter;
 class SdlEventSource;
 struct AlertDialog;
 struct Folders;
@@ -25,8 +26,9 @@ struct Folders;
 class App::Impl : public ImplAppBase
 {
 public:
-    // Computes the folders (so the properties load from the home folder) and
-    // builds the application event receiver, the first receiver of events.
+    // Computes the folders (so the properties load from the home folder),
+    // switches the framework console on when ARKWARDEN_CONSOLE=1 asks for it,
+    // and builds the application event receiver, the first receiver of events.
     Impl();
     ~Impl() override;
 
@@ -87,6 +89,8 @@ private:
 
     std::unique_ptr<AppEventReceiver> mReceiver;
     std::unique_ptr<platform::SdlEventSource> mEventSource;
+    // Off-screen only: finishes and paces the frames (ARKWARDEN_HEADLESS_RATE).
+    std::unique_ptr<platform::OffscreenPresenter> mPresenter;
     bool mHeadless = true;
     bool mSdlStarted = false;
     bool mFoldersUsable = false;

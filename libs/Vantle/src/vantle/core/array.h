@@ -135,7 +135,9 @@ public:
 
     void clear()
     {
-        resize(0);
+        for (std::int32_t i = 0; i < m_size; ++i)
+            m_data[i].~T();
+        m_size = 0;
         if (!m_fixed) {
             heapFree(m_data, std::size_t(m_capacity) * sizeof(T));
             m_data = nullptr;

@@ -24,8 +24,9 @@ protected:
     {
         HostsFixture::SetUp();
         m_backend.AnswerAuthorize(FakeAnswer{200, "application/json", R"({"access_token":"s"})"});
-        if (SessionCore::s_sessionManagedTypeId == 0)
+        if (SessionCore::s_sessionManagedTypeId == 0) {
             ASSERT_EQ(kSuccess, HandleManager::RegisterTypeId(SessionCore::s_sessionManagedTypeId));
+        }
         std::uint32_t id = 0;
         ASSERT_TRUE(HandleManager::GetInstance()->Register(SessionCore::s_sessionManagedTypeId,
                                                            HandleManager::NextCounter(), &m_core, id));

@@ -45,7 +45,8 @@ CLightSceneNode::CLightSceneNode(std::int32_t id, const core::vector3df& positio
     recomputeBox();
 }
 
-CLightSceneNode::CLightSceneNode(CLightSceneNode& source) : ISceneNode(-1, Origin, NoRotation, UnitScale)
+CLightSceneNode::CLightSceneNode(CLightSceneNode& source)
+    : IReferenceCounted(), ISceneNode(-1, Origin, NoRotation, UnitScale)
 {
     m_light = video::CLight::allocate(*source.m_light, &m_lightSource);
     m_cachedType = m_light->Type;

@@ -125,7 +125,7 @@ void buildBatchVertexStreams(boost::intrusive_ptr<video::CVertexStreams>& out, c
             std::memset(block, 0, static_cast<std::size_t>(bytes));
         video::IBuffer::SCreationParameters p;
         p.Type = video::EBT_VERTEX;
-        p.Usage = layout.Usages ? layout.Usages[b] : video::EBU_STATIC;
+        p.Usage = layout.Usages ? static_cast<video::E_BUFFER_USAGE>(layout.Usages[b]) : video::EBU_STATIC;
         p.Size = block ? static_cast<std::uint32_t>(bytes) : 0;
         p.ClientData = block;
         p.InitialState = video::IBuffer::EBS_OWNS_CLIENT_DATA;
@@ -783,8 +783,9 @@ bool quantizeMeshBuffer(boost::intrusive_ptr<CMeshBuffer>& out, const CMeshBuffe
                     decode[3 + c] = c < place.componentCount ? centre[c] : 0.0f;
                 }
             }
-            streams->flags |= a == video::EVA_POSITION ? video::CVertexStreams::EVSF_SCALED_POSITIONS
-                                                       : static_cast<std::uint16_t>(0x8u << (a - 1));
+            streams->flags |= a == video::EVA_POSITION
+                                  ? static_cast<std::uint16_t>(video::CVertexStreams::EVSF_SCALED_POSITIONS)
+                                  : static_cast<std::uint16_t>(0x8u << (a - 1));
         }
         if (vertexCount) {
             in.buffer->unmap();

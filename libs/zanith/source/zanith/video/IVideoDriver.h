@@ -257,7 +257,10 @@ public:
                                 const core::aabbox3df& bounds, std::uint32_t index = 0);
     void setTransformAt(E_TRANSFORMATION_STATE state, const core::CMatrix4& matrix, const core::vector3df& point,
                         std::uint32_t index = 0);
-    const core::CMatrix4& getTransform(E_TRANSFORMATION_STATE state) const { return m_matrices[state < ETS_COUNT ? state : 0]; }
+    const core::CMatrix4& getTransform(E_TRANSFORMATION_STATE state) const
+    {
+        return m_matrices[state < ETS_COUNT ? state : ETS_PROJECTION];
+    }
     void applyScreenOrientation(core::CMatrix4& matrix) const;
 
     // Capabilities (bits 0 to 47; others answer false and are ignored) and features.

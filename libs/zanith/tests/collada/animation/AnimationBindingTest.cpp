@@ -176,8 +176,9 @@ TEST_F(AnimationBindingTest, EveryChannelGroupFindsItsTarget)
     ASSERT_EQ(cookie->Targets.size(), expected.size());
     for (std::size_t t = 0; t < expected.size(); ++t) {
         EXPECT_EQ(cookie->Targets[t], expected[t]) << "track " << t;
-        if (t != 18)
+        if (t != 18) {
             EXPECT_FALSE(cookie->ApplicatorInfos[t]) << "track " << t;
+        }
     }
     const auto* info = dynamic_cast<const animation_track::CMaterialApplicatorInfo*>(cookie->ApplicatorInfos[18]);
     ASSERT_TRUE(info);

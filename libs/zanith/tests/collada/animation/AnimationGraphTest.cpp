@@ -165,8 +165,9 @@ TEST_F(AnimationGraphTest, RootIsTheFirstOutputNodeElseTheFirstMarkedAnimator)
         ASSERT_TRUE(graph) << c.what;
         EXPECT_EQ(graph->getRootIndex(), c.root) << c.what;
         EXPECT_EQ(graph->getNodeCount(), c.nodes.size()) << c.what;
-        if (c.root < 0)
+        if (c.root < 0) {
             EXPECT_FALSE(graph->getRootAnimator()) << c.what;
+        }
     }
     SGraphDesc empty;
     empty.name = "g";

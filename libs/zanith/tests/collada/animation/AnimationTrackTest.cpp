@@ -539,8 +539,9 @@ TEST(AnimationTrack, SelectionByKindAndKeyType)
         const IAnimationTrackEx* applier = data.applier();
         EXPECT_EQ(applier ? applier->getTypeMask() : 0u, c.mask);
         EXPECT_EQ(log.lines.size(), c.logs);
-        if (!log.lines.empty())
+        if (!log.lines.empty()) {
             EXPECT_EQ(log.lines[0].second, 2);
+        }
     }
 
     // Every transform kind and key type has its own instance, of the right size and mask.

@@ -473,8 +473,9 @@ TEST(ParametricController, SphericalSearchTriesOnlyTheFacesTheDirectionPointsInt
             ASSERT_TRUE(sphere.controller->isValid());
             const auto pairs = sphere.weights(d.direction);
             EXPECT_EQ(!pairs.empty(), (d.eligible & (1u << f)) != 0);
-            if (!pairs.empty())
+            if (!pairs.empty()) {
                 EXPECT_EQ(pairs[0].first, 3 * f);
+            }
         }
         const auto pairs = SSpherical().weights(d.direction);
         ASSERT_FALSE(pairs.empty());

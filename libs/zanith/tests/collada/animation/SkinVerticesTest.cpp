@@ -196,8 +196,9 @@ TEST_F(SkinVertices, EachVariantBlendsItsAttributesAndLeavesTheOthers)
             }
         // Vertex 4 is in no list and ends at the origin; vertex 2's weights
         // sum to 3 and are not normalised.
-        if (c.blended & 1)
+        if (c.blended & 1) {
             EXPECT_EQ(at(destination, DstStride, 0, 4), vector3df(0.f, 0.f, 0.f));
+        }
     }
 }
 

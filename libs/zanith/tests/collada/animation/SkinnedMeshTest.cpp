@@ -622,8 +622,9 @@ TEST_F(SkinnedMeshTest, LastMeshOfABlockDetachesSharedBlendData)
         second.reset();
         EXPECT_FALSE(slots.get(key, res::ERS_SKIN_BUFFER));
         EXPECT_EQ(logged(log, "Dyanmic Data is used somewhere else, clone the data", 1), heldElsewhere);
-        if (blend)
+        if (blend) {
             EXPECT_TRUE(blend->getState() & video::IBuffer::EBS_OWNS_CLIENT_DATA);
+        }
     }
 }
 

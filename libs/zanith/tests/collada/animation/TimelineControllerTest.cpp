@@ -72,7 +72,7 @@ TEST(TimelineController, StartsEmptyAndTakesItsRangeFromTheClipTable)
     EXPECT_EQ(controller->getClipCount(), 2);
 
     // None, or an empty table, gives the range 0..1; only none drops the table.
-    SClips empty({});
+    SClips empty(std::vector<SClip>{});
     controller->setClipTable(&empty.table);
     EXPECT_TRUE(controller->hasClipTable());
     EXPECT_EQ(controller->getClipCount(), 0);
@@ -299,7 +299,7 @@ TEST(TimelineController, ClipsByIndexAndName)
     EXPECT_EQ(controller->getCurrentTime(), 2000.f);
 
     // An empty table knows no name.
-    SClips empty({});
+    SClips empty(std::vector<SClip>{});
     controller->setClipTable(&empty.table);
     log.lines.clear();
     EXPECT_EQ(controller->findClip("run"), -1);

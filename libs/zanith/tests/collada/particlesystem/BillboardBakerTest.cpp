@@ -129,8 +129,9 @@ TEST_F(BillboardBakerTest, IndexPatternsAndTheirReach)
         CParticleSystem* s = drawable(c.count, m, false, c.mask);
         EXPECT_EQ(static_cast<bool>(s->m_PrimitiveStream.IndexBuffer), c.accepted) << c.count;
         EXPECT_EQ(log.lines.size(), c.accepted ? 0u : 1u) << c.count;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(log.lines[0].second, 3);
+        }
         place(s, 2);
         ASSERT_EQ(s->prepareStreams(), 4u);
         s->bake();

@@ -76,8 +76,9 @@ TEST_F(RenderDataModelTest, FadesNearAndFarAndSortsFarthestFirst)
         ASSERT_EQ(s->m_Particles.size(), c.alphas.size());
         for (std::size_t i = 0; i < c.alphas.size(); ++i) {
             EXPECT_EQ(s->m_Particles[i].color.getAlpha(), c.alphas[i]) << c.nearStart << " " << c.farStart << " " << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GE(s->m_Particles[i - 1].cameraDistanceSq, s->m_Particles[i].cameraDistanceSq);
+            }
         }
     }
 
@@ -171,8 +172,9 @@ TEST_F(RenderDataModelTest, ResetPicksTheBakerAndRepairsFarFades)
         EXPECT_EQ(s->getVertexCountPerParticle(), static_cast<std::uint32_t>(c.verticesPerParticle));
         EXPECT_EQ(s->m_FarFadeStart, c.farStart < 0.f ? s->m_MaxFadeDistance : c.farStart);
         EXPECT_EQ(s->m_FarFadeEnd, c.farEnd > s->m_MaxFadeDistance ? s->m_MaxFadeDistance : c.farEnd);
-        if (c.verticesPerParticle)
+        if (c.verticesPerParticle) {
             EXPECT_TRUE(s->m_VertexStreams);
+        }
         EXPECT_EQ(s->getFreeStripIndex(), c.verticesPerParticle ? 0 : 0xFFFF);
     }
     EXPECT_EQ(s->m_MaxFadeDistance, 1.8446743e19f);

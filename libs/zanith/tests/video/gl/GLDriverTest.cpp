@@ -270,12 +270,15 @@ TEST_F(GLDriverTest, StartUpDerivesCapabilitiesLimitsAndEntryPointsFromTheImplem
             EXPECT_TRUE(fake.asked(name)) << name;
         for (const char* name : c.notLoaded)
             EXPECT_FALSE(fake.asked(name)) << name;
-        if (c.resolve >= 0)
+        if (c.resolve >= 0) {
             EXPECT_EQ(driver->getMultisampleResolve(), c.resolve != 0);
-        if (c.drawBuffers >= 0)
+        }
+        if (c.drawBuffers >= 0) {
             EXPECT_EQ(driver->getLimits().DrawBuffers, c.drawBuffers);
-        if (c.textureUnits >= 0)
+        }
+        if (c.textureUnits >= 0) {
             EXPECT_EQ(driver->getLimits().TextureUnits, std::uint32_t(c.textureUnits));
+        }
         driver.reset();
     }
 }

@@ -127,8 +127,9 @@ TEST(BMPFile, HeaderAndTextureFormat)
         test::RecordingLogger logger;
         SBMPFile bmp;
         ASSERT_EQ(bmp.readHeader(o.file.get()), c.header);
-        if (c.header)
+        if (c.header) {
             EXPECT_EQ(bmp.getTextureFormat(o.file.get()), c.format);
+        }
         EXPECT_EQ(logger.lastLine(), c.message);
     }
 

@@ -53,7 +53,9 @@ TEST(PVRLoader, HeaderChecksAndTheirMessages)
         const bool ok = boost::intrusive_ptr<IImageLoader>(createImageLoaderPVR())->loadHeader(file.get(), desc);
         EXPECT_EQ(ok, c.message == nullptr) << (c.message ? c.message : "success");
         if (c.message)
+        {
             EXPECT_EQ(logger.lastLine(), c.message);
+        }
     }
 }
 

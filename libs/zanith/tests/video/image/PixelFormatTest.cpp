@@ -46,7 +46,9 @@ TEST(PixelFormat, RowsAreConsistent)
         }
         EXPECT_EQ(d.BlockWidth * d.BlockHeight * d.BlockDepth, 1);
         if (d.BitsPerPixel >= 8)
+        {
             EXPECT_EQ(d.BytesPerPixel * 8, d.BitsPerPixel);
+        }
         EXPECT_EQ(bool(d.Flags & EPFF_ALPHA), d.AlphaBits != 0);
         if (d.Flags & EPFF_FLOAT)
             continue;
@@ -55,7 +57,9 @@ TEST(PixelFormat, RowsAreConsistent)
         const std::uint32_t shifts[4] = {d.RedShift, d.GreenShift, d.BlueShift, d.AlphaShift};
         for (int c = 0; c < 4; ++c)
             if (masks[c])
+            {
                 EXPECT_EQ(masks[c], std::uint32_t(((std::uint64_t(1) << sizes[c]) - 1) << shifts[c])) << c;
+            }
     }
     const SPixelFormatDesc& unknown = PFDTable[EPF_UNKNOWN];
     EXPECT_EQ(unknown.Flags | unknown.BytesPerPixel | unknown.BitsPerPixel | unknown.BlockWidth, 0u);

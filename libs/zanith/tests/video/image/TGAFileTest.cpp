@@ -83,8 +83,9 @@ TEST(TGAFile, HeaderChecks)
         test::RecordingLogger logger;
         STGAFile tga;
         ASSERT_EQ(tga.readHeader(open(bytes).get()), c.header);
-        if (c.header)
+        if (c.header) {
             EXPECT_EQ(tga.getFileFormat(open(bytes).get()), c.format);
+        }
         EXPECT_EQ(logger.lines.empty() ? "" : logger.lines.back().first, c.message);
     }
     STGAFile tga;

@@ -123,8 +123,9 @@ TEST_F(ProgressiveLoadingTest, WithoutAWorkerOrWithoutMipmapsTheTextureLoadsWhol
         EXPECT_FALSE(texture->getState().Companion) << c.file;
         EXPECT_EQ(manager.getTextureForBinding(texture.get()), texture.get()) << c.file;
         EXPECT_EQ(textureLevel(texture.get(), 0), fileLevel(c.file, 512, 0)) << c.file;
-        if (std::string(c.file) == "big.dds")
+        if (std::string(c.file) == "big.dds") {
             EXPECT_EQ(textureLevel(texture.get(), 9, 4), fileLevel(c.file, 512, 9, 4));
+        }
     }
     EXPECT_FALSE(logged("- TASK: creating loading task for texture: big.dds"));
 }
@@ -309,7 +310,12 @@ TEST_F(ProgressiveLoadingTest, LoadedTexturesAreBoundAsTheOptionsAsk)
         {false, Owned, true, true, 0},      {false, None, false, true, 1},    {false, Owned, false, false, 0xFF},
     };
     for (const Case& c : cases) {
-        manager.setOptions((c.keep ? ETMF_KEEP_CLIENT_DATA : 0) | (c.bindOnLoad ? ETMF_BIND_ON_LOAD : 0));
+        std::uint32_t options = 0;
+        if (c.keep)
+            options |= ETMF_KEEP_CLIENT_DATA;
+        if (c.bindOnLoad)
+            options |= ETMF_BIND_ON_LOAD;
+        manager.setOptions(options);
         boost::intrusive_ptr<ITexture> texture =
             driver->createTexture("t", videotest::makeDesc(ETT_2D, EPF_R8G8B8A8, 4, 4));
         if (c.bound)

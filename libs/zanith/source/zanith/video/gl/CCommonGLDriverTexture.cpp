@@ -88,8 +88,9 @@ void CCommonGLDriver::fillPixelFormatTable()
     const bool oesRgb8 = ext("GL_OES_rgb8_rgba8");
     const bool arm = ext("GL_ARM_rgba8");
     const bool rgba8 = oesRgb8 || arm;
-    const std::uint16_t Self = 0xFFFF; // stands for the row's own format
-    const std::uint16_t None = PixelFormatCount;
+    // Pixel formats, so that every choice between them below is of one type.
+    const auto Self = static_cast<E_PIXEL_FORMAT>(0xFFFF); // stands for the row's own format
+    const auto None = static_cast<E_PIXEL_FORMAT>(PixelFormatCount);
 
     auto set = [this](std::uint32_t f, std::uint16_t texture, std::uint16_t target, std::uint32_t internal,
                       std::uint32_t format, std::uint32_t type, std::uint32_t buffer) {
@@ -115,7 +116,7 @@ void CCommonGLDriver::fillPixelFormatTable()
     set(EPF_R4G4B4A4, Self, Self, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, GL_RGBA4);
     set(EPF_A1R5G5B5, EPF_R5G5B5A1, EPF_R5G5B5A1, 0, 0, 0, 0);
     set(EPF_R5G5B5A1, Self, Self, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, GL_RGB5_A1);
-    const std::uint16_t rgbTarget = oesRgb8 ? std::uint16_t(EPF_R8G8B8) : arm ? EPF_R8G8B8A8 : EPF_R5G6B5;
+    const std::uint16_t rgbTarget = oesRgb8 ? EPF_R8G8B8 : arm ? EPF_R8G8B8A8 : EPF_R5G6B5;
     set(EPF_R8G8B8, Self, rgbTarget, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, oesRgb8 ? GL_RGB8_OES : 0);
     set(EPF_B8G8R8, EPF_R8G8B8, rgbTarget, 0, 0, 0, 0);
     set(EPF_A8R8G8B8, EPF_R8G8B8A8, EPF_R8G8B8A8, 0, 0, 0, 0);
@@ -173,14 +174,14 @@ void CCommonGLDriver::fillPixelFormatTable()
     const bool half = ext("GL_OES_texture_half_float") ||
                       (arbFloat && (ext("GL_ARB_half_float_pixel") || ext("GL_NV_half_float")));
     const bool floats = arbFloat || oesFloat;
-    const std::uint16_t rgbFloatTarget = oesRgb8 ? std::uint16_t(EPF_R8G8B8) : arm ? EPF_R8G8B8A8 : EPF_R5G6B5;
-    const std::uint16_t rgbaFloatTarget = oesRgb8 ? std::uint16_t(EPF_R8G8B8) : arm ? EPF_R8G8B8A8 : EPF_R4G4B4A4;
+    const std::uint16_t rgbFloatTarget = oesRgb8 ? EPF_R8G8B8 : arm ? EPF_R8G8B8A8 : EPF_R5G6B5;
+    const std::uint16_t rgbaFloatTarget = oesRgb8 ? EPF_R8G8B8 : arm ? EPF_R8G8B8A8 : EPF_R4G4B4A4;
     set(EPF_RGB16F, half ? Self : oesFloat ? EPF_RGB32F : EPF_R8G8B8A8, rgbFloatTarget, half ? 0x881B : 0,
         half ? GL_RGB : 0, half ? GL_HALF_FLOAT_OES : 0, 0);
     set(EPF_RGBA16F, half ? Self : oesFloat ? EPF_RGBA32F : EPF_R8G8B8A8, rgbaFloatTarget, half ? 0x881A : 0,
         half ? GL_RGBA : 0, half ? GL_HALF_FLOAT_OES : 0, 0);
-    const std::uint16_t floatFallback = half ? EPF_RGBA16F : EPF_R8G8B8A8;
-    set(EPF_RGB32F, floats ? std::uint16_t(EPF_RGBA32F) : floatFallback, rgbFloatTarget, floats ? 0x8815 : 0,
+    const E_PIXEL_FORMAT floatFallback = half ? EPF_RGBA16F : EPF_R8G8B8A8;
+    set(EPF_RGB32F, floats ? EPF_RGBA32F : floatFallback, rgbFloatTarget, floats ? 0x8815 : 0,
         floats ? GL_RGB : 0, floats ? GL_FLOAT : 0, 0);
     set(EPF_RGBA32F, floats ? Self : floatFallback, rgbaFloatTarget, floats ? 0x8814 : 0, floats ? GL_RGBA : 0,
         floats ? GL_FLOAT : 0, 0);
@@ -191,9 +192,9 @@ void CCommonGLDriver::fillPixelFormatTable()
     const bool depth32 = ext("GL_OES_depth32");
     set(EPF_DEPTH16, depthTexture ? Self : None, Self, depthTexture ? GL_DEPTH_COMPONENT : 0,
         depthTexture ? GL_DEPTH_COMPONENT : 0, depthTexture ? GL_UNSIGNED_SHORT : 0, GL_DEPTH_COMPONENT16);
-    set(EPF_DEPTH16_NONLINEAR, depthTexture ? std::uint16_t(EPF_DEPTH16) : None,
+    set(EPF_DEPTH16_NONLINEAR, depthTexture ? EPF_DEPTH16 : None,
         ext("GL_NV_depth_nonlinear") ? Self : EPF_DEPTH16, 0, 0, 0, 0x8E2C);
-    set(EPF_DEPTH24, depthTexture ? std::uint16_t(EPF_DEPTH16) : None, depth24 ? Self : EPF_DEPTH16, 0, 0, 0,
+    set(EPF_DEPTH24, depthTexture ? EPF_DEPTH16 : None, depth24 ? Self : EPF_DEPTH16, 0, 0, 0,
         depth24 ? GL_DEPTH_COMPONENT24_OES : 0);
     set(EPF_DEPTH32, depthTexture ? Self : None, depth32 ? Self : depth24 ? EPF_DEPTH24 : EPF_DEPTH16,
         depthTexture ? GL_DEPTH_COMPONENT : 0, depthTexture ? GL_DEPTH_COMPONENT : 0,
@@ -203,9 +204,9 @@ void CCommonGLDriver::fillPixelFormatTable()
     set(EPF_DEPTH24_STENCIL8, packed ? Self : None, packed ? Self : None, GL_DEPTH_STENCIL_OES, GL_DEPTH_STENCIL_OES,
         GL_UNSIGNED_INT_24_8_OES, GL_DEPTH24_STENCIL8_OES);
     const bool s1 = ext("GL_OES_stencil1"), s4 = ext("GL_OES_stencil4"), s8 = ext("GL_OES_stencil8");
-    set(EPF_STENCIL1, None, s1 ? Self : s4 ? EPF_STENCIL4 : s8 ? std::uint16_t(EPF_STENCIL8) : None, 0, 0, 0,
+    set(EPF_STENCIL1, None, s1 ? Self : s4 ? EPF_STENCIL4 : s8 ? EPF_STENCIL8 : None, 0, 0, 0,
         s1 ? GL_STENCIL_INDEX1_OES : 0);
-    set(EPF_STENCIL4, None, s4 ? Self : s8 ? EPF_STENCIL8 : s1 ? std::uint16_t(EPF_STENCIL1) : None, 0, 0, 0,
+    set(EPF_STENCIL4, None, s4 ? Self : s8 ? EPF_STENCIL8 : s1 ? EPF_STENCIL1 : None, 0, 0, 0,
         s4 ? GL_STENCIL_INDEX4_OES : 0);
     set(EPF_STENCIL8, None, Self, 0, 0, 0, GL_STENCIL_INDEX8);
 }

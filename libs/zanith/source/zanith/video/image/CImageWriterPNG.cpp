@@ -25,6 +25,7 @@ struct SPngWrite
     png_infop Info = nullptr;
     std::uint8_t* Converted = nullptr;
     png_bytepp Rows = nullptr;
+    int Transforms = PNG_TRANSFORM_IDENTITY;
 };
 
 bool encode(io::IWriteFile* file, CImage* image, SPngWrite* w)
@@ -90,18 +91,17 @@ bool encode(io::IWriteFile* file, CImage* image, SPngWrite* w)
     }
     for (std::uint32_t i = 0; i < height; ++i)
         w->Rows[i] = const_cast<png_bytep>(data + std::size_t(i) * pitch);
-    int transforms = PNG_TRANSFORM_IDENTITY;
     if (format == EPF_A8R8G8B8)
-        transforms = PNG_TRANSFORM_SWAP_ALPHA;
+        w->Transforms = PNG_TRANSFORM_SWAP_ALPHA;
     else if (format == EPF_B8G8R8A8)
-        transforms = PNG_TRANSFORM_BGR;
+        w->Transforms = PNG_TRANSFORM_BGR;
     else if (format == EPF_L16)
         // PNG stores 16-bit samples most significant byte first.
-        transforms = PNG_TRANSFORM_SWAP_ENDIAN;
+        w->Transforms = PNG_TRANSFORM_SWAP_ENDIAN;
     if (setjmp(png_jmpbuf(w->Png)))
         return false;
     png_set_rows(w->Png, w->Info, w->Rows);
-    png_write_png(w->Png, w->Info, transforms, nullptr);
+    png_write_png(w->Png, w->Info, w->Transforms, nullptr);
     return true;
 }
 

@@ -1,0 +1,68 @@
+#include "OffscreenPresenter.h"
+
+#define EGL_NO_X11
+#include <EGL/egl.h>
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace brum {
+namespace platform {
+
+OffscreenPresenter::OffscreenPresenter(int rate)
+    : mRate(rate < 0 ? 0 : rate > kMaxRate ? kMaxRate : rate),
+      mPeriod(mRate == 0 ? Clock::duration::zero()
+                         : std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / mRate)
+{
+}
+
+bool OffscreenPresenter::ReadRate(const char* text, int& rate, std::string& why)
+{
+    if (text == nullptr || text[0] == 0)
+    {
+        rate = kDefaultRate;
+        return true;
+    }
+    // Digits only (no sign, no spaces), and few enough that the value fits.
+    const std::size_t length = std::strlen(text);
+    bool digits = length <= 4;
+    for (std::size_t i = 0; digits && i < length; ++i)
+        digits = text[i] >= '0' && text[i] <= '9';
+    const int value = digits ? std::atoi(text) : -1;
+    if (value < 0 || value > kMaxRate)
+    {
+        why = "\"" + std::string(text) + "\" is no frame rate from 0 to " + std::to_string(kMaxRate);
+        return false;
+    }
+    rate = value;
+    return true;
+}
+
+void OffscreenPresenter::Present(void* display, void* surface)
+{
+    eglSwapBuffers(display, surface);
+    glFinish();
+    const Clock::duration delay = NextDelay(Clock::now());
+    if (delay > Clock::duration::zero())
+        std::this_thread::sleep_for(delay);
+}
+
+OffscreenPresenter::Clock::duration OffscreenPresenter::NextDelay(Clock::time_point now)
+{
+    if (mRate == 0)
+        return Clock::duration::zero();
+    // mNext is the turn of the frame that just ended.
+    if (!mScheduled || now - mNext >= mPeriod)
+    {
+        mScheduled = true;
+        mNext = now;
+        return Clock::duration::zero();
+    }
+    mNext += mPeriod;
+    return mNext - now;
+}
+
+} // namespace platform
+} // namespace brum

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace brum {
+namespace platform {
+
+// Presents the frames of a run without a display. A swap on an off-screen
+// surface does nothing, so nothing would wait for a frame: the software
+// rasteriser's queue would grow by every frame drawn and the frame loop
+// would spin a core. Present finishes the frame, as a swap to a display waits
+// for it, and then holds the next frame back until its turn at the frame rate,
+// as a window's swap interval does.
+class OffscreenPresenter
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr int kDefaultRate = 60;
+    static constexpr int kMaxRate = 1000;
+
+    // rate: frames a second, 0 for frames as fast as they come.
+    explicit OffscreenPresenter(int rate = kDefaultRate);
+
+    // The rate set by the text of ARKWARDEN_HEADLESS_RATE: a whole number from
+    // 0 to kMaxRate; null or empty gives kDefaultRate. False, with rate left
+    // as it is and why set, for any other text.
+    static bool ReadRate(const char* text, int& rate, std::string& why);
+
+    int GetRate() const { return mRate; }
+
+    // Swaps the surface, waits until the current context's drawing is done,
+    // then waits for the next frame's turn.
+    void Present(void* display, void* surface);
+
+    // How long to wait for the next frame's turn when a frame ends at now;
+    // moves the schedule on by one frame. Turns come a period apart from the
+    // end of the first frame. A frame that took a whole period or more is
+    // followed at once, and the turns start again from its end rather than
+    // hurrying the frames after it.
+    Clock::duration NextDelay(Clock::time_point now);
+
+private:
+    int mRate;
+    Clock::duration mPeriod;
+    Clock::time_point mNext;
+    bool mScheduled = false;
+};
+
+} // namespace platform
+} // namespace brum

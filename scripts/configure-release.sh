@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures build/release: the program as it ships (RelWithDebInfo, no
+# sanitizers) compiled with GCC, Debian's own compiler, with the tests. The run
+# command builds the program there and the test command's release pass builds
+# and runs every test there, so the one folder serves both and neither compiles
+# what the other already has.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build/release"
+# A folder configured for another compiler (an older checkout built it with
+# clang) cannot be switched in place: it starts again.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?g++$' "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DARKWARDEN_SANITIZE= -DARKWARDEN_TESTS=ON >/dev/null

@@ -1,0 +1,47 @@
+#!/bin/sh
+# Starts arkwarden headless 20 times, lets it draw for a second after its first
+# frame and sends it SIGINT: each run must end within a second, with status 0.
+# Every other run draws unpaced (as many frames as the machine can), the other
+# runs at the default frame rate; the last unpaced run draws for ten seconds
+# first, long enough for frames left queued in the rasteriser to hold up the
+# end for far longer than that.
+#   signal_test.sh <program>
+set -u
+program=$1
+. "$(dirname "$0")/headless_run.sh"
+export XDG_DATA_HOME="$home" ARKWARDEN_DATA="$home"
+# The end of the run is timed, not the sanitizer's leak check after it (the
+# close test checks a headless run for leaks).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+
+run=1
+while [ $run -le 20 ]; do
+  if [ $((run % 2)) -eq 1 ]; then rate=0; else rate=60; fi
+  # A shell script's background jobs start with SIGINT ignored: the program
+  # starts with it at its default, as from a terminal.
+  ARKWARDEN_HEADLESS_RATE=$rate env --default-signal=INT "$program" > "$home/out.txt" 2>&1 &
+  pid=$!
+  wait_for_first_frame "$home/out.txt"
+  if [ $run -eq 19 ]; then sleep 10; else sleep 1; fi
+  kill -INT $pid
+  # Twenty looks, 50 ms apart.
+  looks=0
+  while kill -0 $pid 2>/dev/null && [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" != Z ]; do
+    looks=$((looks + 1))
+    if [ $looks -gt 20 ]; then
+      echo "run $run (frame rate $rate): still running a second after SIGINT"
+      exit 1
+    fi
+    sleep 0.05
+  done
+  wait $pid
+  status=$?
+  pid=
+  if [ $status -ne 0 ]; then
+    cat "$home/out.txt"
+    echo "run $run (frame rate $rate): exit status $status"
+    exit 1
+  fi
+  run=$((run + 1))
+done
+echo "20 runs ended within a second of SIGINT"
