@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "level/SceneRoomMap.h"
 #include "standin/CallLog.h"
 #include "standin/SceneRoom.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -27,8 +28,10 @@ std::string LightText(const char* call, zanith::scene::ISceneNode* node, const z
 
 } // namespace
 
-SceneRoom* CustomSceneManager::GetRoomAt(const zanith::core::vector3df& point) const
+SceneRoom* CustomSceneManager::GetRoomAt(const zanith::core::vector3df& point, bool searchNeighbours) const
 {
+    if (m_roomMap)
+        return m_roomMap->GetRoom(point, searchNeighbours);
     for (SceneRoom* room : m_rooms)
         if (room->m_box.isPointInside(point))
             return room;

@@ -132,8 +132,8 @@ bool SceneRoomMap::Write(DataStream& stream) const
     }
     for (const RoomColumn& column : m_columns)
         if (column.size() > k_maxColumnEntries) {
-            AKLogger::Log(AKLP_3D, 3, "ERROR: a room column of %zu rooms cannot be written (at most %zu)\n",
-                          column.size(), k_maxColumnEntries);
+            AKLogger::Log(AKLP_3D, 3, "ERROR: a room column of %d rooms cannot be written (at most %d)\n",
+                          static_cast<int>(column.size()), static_cast<int>(k_maxColumnEntries));
             return false;
         }
     stream.WriteInt(static_cast<std::int32_t>(m_columns.size()));
@@ -289,8 +289,8 @@ unsigned char SceneRoomMap::FindOrAddColumn(RoomColumn column)
             return static_cast<unsigned char>(i);
     if (m_columns.size() >= k_maxColumns) {
         if (!m_columnLimitLogged)
-            AKLogger::Log(AKLP_3D, 3, "ERROR: the room map holds at most %zu room columns: cells beyond stay empty\n",
-                          k_maxColumns);
+            AKLogger::Log(AKLP_3D, 3, "ERROR: the room map holds at most %d room columns: cells beyond stay empty\n",
+                          static_cast<int>(k_maxColumns));
         m_columnLimitLogged = true;
         return k_emptyCell;
     }

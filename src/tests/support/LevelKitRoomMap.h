@@ -14,6 +14,13 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 
+// Entries compare by room and height (for the tests' expectations; found
+// from std through the entry's own namespace).
+inline bool operator==(const RoomColumnEntry& a, const RoomColumnEntry& b)
+{
+    return a.room == b.room && a.height == b.height;
+}
+
 namespace gametest {
 
 struct RoomMapSpec
@@ -73,8 +80,8 @@ inline std::vector<std::uint8_t> RoomMapBytes(const RoomMapSpec& spec)
     return WrittenBytes([&map](DataStream& out) { map.Write(out); });
 }
 
-// The section without its grid: the column table (entry counts as given,
-// even negative ones), then width, depth, cell size and origin.
+// The section without its grid: the column count (the table's size unless
+// one is given), the columns, then width, depth, cell size and origin.
 inline std::vector<std::uint8_t> RoomMapHeaderBytes(const std::vector<RoomColumn>& columns, std::int32_t width,
                                                     std::int32_t depth, std::int32_t cellSize,
                                                     std::int32_t columnCount = -1)
