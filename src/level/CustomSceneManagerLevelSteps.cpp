@@ -8,6 +8,8 @@
 #include <string>
 
 #include "level/SceneRoomMap.h"
+#include "resources/DataStream.h"
+#include "resources/ResStream.h"
 #include "standin/CallLog.h"
 #include "standin/SceneRoom.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -57,6 +59,17 @@ zanith::core::aabbox3df CustomSceneManager::GetRoomsBoundingBox() const
 void CustomSceneManager::LoadRooms(SceneObject* /*levelModel*/, std::int32_t resource)
 {
     Record("LoadRooms " + std::to_string(resource));
+    // The room file begins with the room map. A refused map (logged by its
+    // reader) leaves the level without one: rooms are then found by their
+    // boxes.
+    m_roomMap.reset();
+    ResStream file(resource);
+    if (!file.IsOpen())
+        return;
+    DataStream in(&file, 0);
+    auto map = std::make_unique<SceneRoomMap>(this);
+    if (map->Read(in))
+        m_roomMap = std::move(map);
 }
 
 void CustomSceneManager::AddDynamicObjects(SceneObject* /*dynamicModel*/) { Record("AddDynamicObjects"); }

@@ -9,6 +9,7 @@
 #include "resources/BufferStream.h"
 #include "standin/SceneRoom.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKit.h"
 #include "support/LevelKitRoomMap.h"
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
@@ -259,6 +260,31 @@ TEST(SceneRoomMapTest, SceneManagerLooksUpThroughTheMapElseTheBoxes)
     EXPECT_EQ(scene.GetRoomAt({100, 400, 100}), upper);
     scene.clear();
     EXPECT_EQ(scene.m_roomMap, nullptr);
+}
+
+TEST(SceneRoomMapTest, TheLevelLoadReadsTheRoomFilesMap)
+{
+    gametest::LevelResources resources;
+    Bytes roomFile = gametest::RoomMapBytes(gametest::StackedRoomsMap());
+    // The portal data behind it.
+    roomFile.insert(roomFile.end(), {0, 0, 0, 0});
+    resources.Set(5, roomFile);
+    resources.Set(6, {1, 0, 0});
+    resources.Mount();
+    gametest::LevelRooms rooms;
+    rooms.AddRoom({0, 0, 0}, {300, 300, 300});
+    SceneRoom* upper = rooms.AddRoom({0, 300, 0}, {300, 600, 300});
+    CustomSceneManager& scene = rooms.scene;
+    scene.LoadRooms(nullptr, 5);
+    ASSERT_NE(scene.m_roomMap, nullptr);
+    EXPECT_EQ(scene.GetRoomAt({10, 400, 100}, true), upper);
+    // A refused map, or no room file, leaves the level to its room boxes.
+    gametest::LogFilterScope quiet(false, 0);
+    for (std::int32_t file : {6, -1}) {
+        scene.LoadRooms(nullptr, file);
+        EXPECT_EQ(scene.m_roomMap, nullptr) << file;
+        EXPECT_EQ(scene.GetRoomAt({10, 400, 10}), upper) << file;
+    }
 }
 
 // The column of a cell as a map over the kit's rooms computes it (rooms
