@@ -86,21 +86,8 @@ bool SceneRoomMap::Read(DataStream& stream)
     // Every column takes at least its count byte.
     if (columnCount > BytesLeft(stream))
         return refuse("the column count is larger than the file can hold");
-    m_columns.resize(static_cast<std::size_t>(columnCount));
-    for (RoomColumn& column : m_columns) {
-        if (BytesLeft(stream) < 1)
-            return refuse("the section ends early");
-        const std::int32_t entries = stream.ReadS8();
-        if (entries < 0)
-            return refuse("a column's entry count is negative");
-        if (8 * static_cast<std::int64_t>(entries) > BytesLeft(stream))
-            return refuse("the section ends early");
-        column.resize(static_cast<std::size_t>(entries));
-        for (RoomColumnEntry& entry : column) {
-            entry.room = stream.ReadInt();
-            entry.height = stream.ReadInt();
-        }
-    }
+    if (const char* reason = ReadColumnTable(stream, columnCount))
+        return refuse(reason);
     if (BytesLeft(stream) < 24)
         return refuse("the section ends early");
     const std::int32_t width = stream.ReadInt();
@@ -122,6 +109,26 @@ bool SceneRoomMap::Read(DataStream& stream)
     m_origin = {static_cast<float>(origin[0]), static_cast<float>(origin[1]), static_cast<float>(origin[2])};
     m_grid = std::move(grid);
     return true;
+}
+
+const char* SceneRoomMap::ReadColumnTable(DataStream& stream, std::int32_t count)
+{
+    m_columns.resize(static_cast<std::size_t>(count));
+    for (RoomColumn& column : m_columns) {
+        if (BytesLeft(stream) < 1)
+            return "the section ends early";
+        const std::int32_t entries = stream.ReadS8();
+        if (entries < 0)
+            return "a column's entry count is negative";
+        if (8 * static_cast<std::int64_t>(entries) > BytesLeft(stream))
+            return "the section ends early";
+        column.resize(static_cast<std::size_t>(entries));
+        for (RoomColumnEntry& entry : column) {
+            entry.room = stream.ReadInt();
+            entry.height = stream.ReadInt();
+        }
+    }
+    return nullptr;
 }
 
 bool SceneRoomMap::Write(DataStream& stream) const
