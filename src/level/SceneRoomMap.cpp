@@ -246,18 +246,20 @@ void SceneRoomMap::SnapToCellEdgeX(zanith::core::vector3df& position) const
 {
     std::int32_t x, z;
     GetCell(position, x, z);
-    const float c = GetCellCenter(x, z).X;
-    const auto half = static_cast<float>(m_cellSize / 2);
-    position.X = c < position.X ? c + half : c - half;
+    SnapToCellEdge(position.X, GetCellCenter(x, z).X);
 }
 
 void SceneRoomMap::SnapToCellEdgeZ(zanith::core::vector3df& position) const
 {
     std::int32_t x, z;
     GetCell(position, x, z);
-    const float c = GetCellCenter(x, z).Z;
+    SnapToCellEdge(position.Z, GetCellCenter(x, z).Z);
+}
+
+void SceneRoomMap::SnapToCellEdge(float& coordinate, float centre) const
+{
     const auto half = static_cast<float>(m_cellSize / 2);
-    position.Z = c < position.Z ? c + half : c - half;
+    coordinate = centre < coordinate ? centre + half : centre - half;
 }
 
 unsigned char SceneRoomMap::ComputeCell(std::vector<Hit> hits, float bottom, float top)

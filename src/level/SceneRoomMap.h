@@ -108,6 +108,8 @@ private:
     // The count columns of the section (each an entry count byte, then room
     // index and floor height per entry); the reason it is refused, else null.
     const char* ReadColumnTable(DataStream& stream, std::int32_t count);
+    // One coordinate onto the nearer edge of the cell with that centre.
+    void SnapToCellEdge(float& coordinate, float centre) const;
     // The cell values of the neighbour search, nearest first.
     unsigned char FindNeighbourValue(const zanith::core::vector3df& position, std::int32_t x, std::int32_t z) const;
     bool m_columnLimitLogged = false;

@@ -119,7 +119,10 @@ TEST(HierarchicalGridTest, RootAlwaysSplitsAndLookupsStayInside)
 TEST(HierarchicalGridTest, RandomArraysLookUpAndRoundTrip)
 {
     std::mt19937 random(5);
-    const std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 90}, {90, 1}, {17, 23}, {64, 64}, {300, 7}};
+    // The widest map a room file may give: its quadrants are too wide for one
+    // leaf even when they hold no empty value.
+    const std::vector<std::pair<int, int>> sizes = {{1, 1},   {1, 90},  {90, 1},    {17, 23},
+                                                    {64, 64}, {300, 7}, {65535, 1}};
     for (const auto& [width, height] : sizes)
         for (int emptyPercent : {0, 50, 95}) {
             Cells cells(static_cast<std::size_t>(width * height));
