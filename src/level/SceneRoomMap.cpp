@@ -1,7 +1,6 @@
 #include "level/SceneRoomMap.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 
