@@ -6,6 +6,7 @@
 #include <string>
 
 #include "characters/Character.h"
+#include "level/SceneRoomMap.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
@@ -249,6 +250,7 @@ void CustomSceneManager::clear()
     for (SceneRoom* room : m_rooms)
         delete room;
     std::vector<SceneRoom*>().swap(m_rooms);
+    m_roomMap.reset();
 
     m_emitterNodes.clear();
 

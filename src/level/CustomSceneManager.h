@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -24,6 +25,7 @@
 class PhysicsEnvironmentMesh;
 class SceneObject;
 class SceneRoom;
+class SceneRoomMap;
 class World;
 
 namespace Structs {
@@ -160,7 +162,10 @@ public:
 
     // ---- Level steps built with the rooms, batching and lighting (their
     // calls are recorded until then).
-    SceneRoom* GetRoomAt(const zanith::core::vector3df& point) const;
+    // The room that holds the point: through the room map when the level has
+    // one (with searchNeighbours, an empty cell falls back to its edge
+    // neighbours), else the first room whose box holds it.
+    SceneRoom* GetRoomAt(const zanith::core::vector3df& point, bool searchNeighbours = false) const;
     // The room that holds the camera after it moved from one point to
     // another; null until the room map is built.
     SceneRoom* FindCameraRoom(const zanith::core::vector3df& from, const zanith::core::vector3df& to,
@@ -196,6 +201,8 @@ public:
     std::vector<SceneRoom*> m_rooms;
     SceneRoom* m_currentRoom = nullptr;
     SceneRoom* m_lastRoom = nullptr;
+    // The level's room map (null without one), deleted by clear.
+    std::unique_ptr<SceneRoomMap> m_roomMap;
     NodePtr m_alwaysRenderNode;
     NodePtr m_dynamicMapRoot;
     boost::intrusive_ptr<zanith::IReferenceCounted> m_dynamicMapAnimation;

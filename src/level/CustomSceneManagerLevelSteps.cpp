@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "level/SceneRoomMap.h"
+#include "resources/DataStream.h"
+#include "resources/ResStream.h"
 #include "standin/CallLog.h"
 #include "standin/SceneRoom.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -27,8 +30,10 @@ std::string LightText(const char* call, zanith::scene::ISceneNode* node, const z
 
 } // namespace
 
-SceneRoom* CustomSceneManager::GetRoomAt(const zanith::core::vector3df& point) const
+SceneRoom* CustomSceneManager::GetRoomAt(const zanith::core::vector3df& point, bool searchNeighbours) const
 {
+    if (m_roomMap)
+        return m_roomMap->GetRoom(point, searchNeighbours);
     for (SceneRoom* room : m_rooms)
         if (room->m_box.isPointInside(point))
             return room;
@@ -54,6 +59,17 @@ zanith::core::aabbox3df CustomSceneManager::GetRoomsBoundingBox() const
 void CustomSceneManager::LoadRooms(SceneObject* /*levelModel*/, std::int32_t resource)
 {
     Record("LoadRooms " + std::to_string(resource));
+    // The room file begins with the room map. A refused map (logged by its
+    // reader) leaves the level without one: rooms are then found by their
+    // boxes.
+    m_roomMap.reset();
+    ResStream file(resource);
+    if (!file.IsOpen())
+        return;
+    DataStream in(&file, 0);
+    auto map = std::make_unique<SceneRoomMap>(this);
+    if (map->Read(in))
+        m_roomMap = std::move(map);
 }
 
 void CustomSceneManager::AddDynamicObjects(SceneObject* /*dynamicModel*/) { Record("AddDynamicObjects"); }

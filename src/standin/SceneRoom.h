@@ -51,6 +51,11 @@ public:
     ScenePortal* FindNearestPortal(const zanith::core::vector3df& point, float* distanceSq) const;
     Structs::RoomDescriptor* m_settings = nullptr;
 
+    // Whether this is a multi-room object (set by tests): the room map's
+    // computation leaves those out of its columns.
+    bool IsMultiRoom() const { return m_multiRoom; }
+    bool m_multiRoom = false;
+
     GameObject* m_firstObject = nullptr;
     std::int32_t m_sunLevel = 0;
     bool m_active = false;

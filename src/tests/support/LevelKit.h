@@ -22,7 +22,8 @@
 // objects that load themselves (models, physics files beside them, automata,
 // dope files) in LevelKitLifecycle.h, the byte form of script action runs in
 // LevelKitScripts.h, two lit rooms with settings records and sun-glow models
-// in LevelKitRendering.h.
+// in LevelKitRendering.h, room-map sections of room files in
+// LevelKitRoomMap.h.
 
 #include <algorithm>
 #include <cstdint>

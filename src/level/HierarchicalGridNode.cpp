@@ -1,0 +1,3 @@
+#include "level/HierarchicalGridNode.h"
+
+template class HierarchicalGridNode<unsigned char, static_cast<unsigned char>(255)>;

@@ -1,0 +1,149 @@
+#pragma once
+
+// The level kit's room maps: the room-map section of a room file, written by
+// the room map's own writer from a cell array and a column table, a few
+// standard maps, and the section's header alone (columns and map sizes) for
+// tests and seeds that append a grid of their own. Part of the level kit
+// (LevelKit.h); kept free of the kit's other parts so that the fuzz seeds use
+// it alone.
+
+#include <cstdint>
+#include <vector>
+
+#include "level/SceneRoomMap.h"
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
+
+// Entries compare by room and height (for the tests' expectations; found
+// from std through the entry's own namespace).
+inline bool operator==(const RoomColumnEntry& a, const RoomColumnEntry& b)
+{
+    return a.room == b.room && a.height == b.height;
+}
+
+namespace gametest {
+
+struct RoomMapSpec
+{
+    std::int32_t width = 0;
+    std::int32_t depth = 0;
+    std::int32_t cellSize = 100;
+    std::int32_t origin[3] = {0, 0, 0};
+    // width x depth values, row z, column x; 255 is no room.
+    std::vector<std::uint8_t> cells;
+    std::vector<RoomColumn> columns;
+
+    std::uint8_t& Cell(std::int32_t x, std::int32_t z)
+    {
+        return cells[static_cast<std::size_t>(z) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+};
+
+// A map of width x depth empty cells.
+inline RoomMapSpec EmptyRoomMap(std::int32_t width, std::int32_t depth, std::int32_t cellSize = 100)
+{
+    RoomMapSpec spec;
+    spec.width = width;
+    spec.depth = depth;
+    spec.cellSize = cellSize;
+    spec.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(depth), 255);
+    return spec;
+}
+
+// Fills the map with the spec's layout and its grid.
+inline void FillRoomMap(SceneRoomMap& map, const RoomMapSpec& spec)
+{
+    map.m_width = spec.width;
+    map.m_depth = spec.depth;
+    map.m_cellSize = spec.cellSize;
+    map.m_origin = {static_cast<float>(spec.origin[0]), static_cast<float>(spec.origin[1]),
+                    static_cast<float>(spec.origin[2])};
+    map.m_columns = spec.columns;
+    map.BuildGrid(spec.cells.data());
+}
+
+// The bytes a writer put into a DataStream over memory.
+template <typename WriteFn> std::vector<std::uint8_t> WrittenBytes(WriteFn write)
+{
+    BufferStream buffer(BufferStream::kReadWrite, 0, nullptr);
+    DataStream out(&buffer, 0);
+    write(out);
+    const std::uint8_t* data = buffer.GetBuffer();
+    return std::vector<std::uint8_t>(data, data + buffer.Tell());
+}
+
+// The room-map section of the spec, as the room map writes it.
+inline std::vector<std::uint8_t> RoomMapBytes(const RoomMapSpec& spec)
+{
+    SceneRoomMap map(nullptr);
+    FillRoomMap(map, spec);
+    return WrittenBytes([&map](DataStream& out) { map.Write(out); });
+}
+
+// The section without its grid: the column count (the table's size unless
+// one is given), the columns, then width, depth, cell size and origin.
+inline std::vector<std::uint8_t> RoomMapHeaderBytes(const std::vector<RoomColumn>& columns, std::int32_t width,
+                                                    std::int32_t depth, std::int32_t cellSize,
+                                                    std::int32_t columnCount = -1)
+{
+    return WrittenBytes([&](DataStream& out) {
+        out.WriteInt(columnCount >= 0 ? columnCount : static_cast<std::int32_t>(columns.size()));
+        for (const RoomColumn& column : columns) {
+            out.WriteU8(static_cast<std::uint8_t>(column.size()));
+            for (const RoomColumnEntry& entry : column) {
+                out.WriteInt(entry.room);
+                out.WriteInt(entry.height);
+            }
+        }
+        for (std::int32_t v : {width, depth, cellSize, 0, 0, 0})
+            out.WriteInt(v);
+    });
+}
+
+// Two rooms stacked over the middle cell of a 3 x 3 map of 100-unit cells:
+// room 1 has its floor at 300, room 0 at 0 (column 0); the other cells are
+// empty.
+inline RoomMapSpec StackedRoomsMap()
+{
+    RoomMapSpec spec = EmptyRoomMap(3, 3);
+    spec.columns = {{{1, 300}, {0, 0}}};
+    spec.Cell(1, 1) = 0;
+    return spec;
+}
+
+// A row of 7 x 1 cells of 100 units, origin (-50, 0, 0): room 0 at x 0 to 1,
+// a gap of two cells, room 1 at 4, a gap, room 2 at 6 (columns 0 to 2, one
+// room each, floor 0).
+inline RoomMapSpec GappedRowMap()
+{
+    RoomMapSpec spec = EmptyRoomMap(7, 1);
+    spec.origin[0] = -50;
+    spec.columns = {{{0, 0}}, {{1, 0}}, {{2, 0}}};
+    spec.Cell(0, 0) = spec.Cell(1, 0) = 0;
+    spec.Cell(4, 0) = 1;
+    spec.Cell(6, 0) = 2;
+    return spec;
+}
+
+// A 40 x 30 map of 50-unit cells at origin (-1000, 0, 500) with four rooms
+// in blocks, a stacked block (rooms 3 over 1) and empty space around them:
+// enough cells for the grid to split and keep leaves of several sizes.
+inline RoomMapSpec BlocksMap()
+{
+    RoomMapSpec spec = EmptyRoomMap(40, 30, 50);
+    spec.origin[0] = -1000;
+    spec.origin[2] = 500;
+    spec.columns = {{{0, 0}}, {{1, -20}}, {{2, 40}}, {{3, 200}, {1, -20}}};
+    for (std::int32_t z = 0; z < 30; ++z)
+        for (std::int32_t x = 0; x < 40; ++x) {
+            if (x < 12 && z < 10)
+                spec.Cell(x, z) = 0;
+            else if (x >= 20 && x < 33 && z >= 5 && z < 20)
+                spec.Cell(x, z) = (x >= 25 && x < 28) ? 3 : 1;
+            else if (z >= 24 && x >= 3 && x < 37)
+                spec.Cell(x, z) = 2;
+        }
+    return spec;
+}
+
+} // namespace gametest
