@@ -730,7 +730,7 @@ void Comms::HandleRefusal(bool roomFull)
         return;
     }
     if (application) {
-        application->ShowErrorMP(code, false);
+        application->ShowErrorMP(code, true);
         application->m_onlineServices.LeaveRoom();
     }
     if (roomFull) {

@@ -6,7 +6,7 @@
 #include "objects/GameObjectManager.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
-#include "standin/CWlanIPhone.h"
+#include "multiplayer/CWlanIPhone.h"
 #include "standin/CallLog.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneRoom.h"
@@ -51,7 +51,7 @@ protected:
     }
     void Network(bool transport, bool server)
     {
-        transportStandin.server = server;
+        transportStandin.m_isServer = server;
         app.m_transport = transport ? &transportStandin : nullptr;
         synchronizer.m_server = server;
         gameplay.m_synchronizer = transport ? &synchronizer : nullptr;
@@ -242,7 +242,7 @@ TEST_F(Artillery, OnlineServerSparesPlayers)
     player->characterFlags |= Character::kCharacterPlayer;
     AddIn("Soldier", &sunny);
     world.CollectCharacters();
-    transportStandin.mode = 2;
+    transportStandin.m_mode = Comms::COMMS_MODE_ONLINE;
     Network(true, true);
     caller->ChooseArtilleryTarget(); // 1 % 1
     EXPECT_EQ(Target(), "Soldier");
