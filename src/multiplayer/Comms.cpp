@@ -960,8 +960,14 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
     if (type == AUTH_HELLO) {
         if (!m_isServer || body[0] != kAuthVersion || link.state == AuthState::Authenticated)
             return;
-        const bool repeated = (link.state == AuthState::Challenged || link.state == AuthState::Refused) &&
-                              std::memcmp(link.clientNonce, body + 1, kNonceSize) == 0;
+        const bool answered = link.state == AuthState::Challenged || link.state == AuthState::Refused;
+        const bool repeated = answered && std::memcmp(link.clientNonce, body + 1, kNonceSize) == 0;
+        // While a challenge is out, a hello with another nonce (a damaged
+        // or forged copy) would replace the one the peer answers: dropped.
+        if (answered && !repeated) {
+            DropUnchecked(device);
+            return;
+        }
         if (!repeated) {
             std::memcpy(link.clientNonce, body + 1, kNonceSize);
             if (!brum::ChallengeResponse::MakeNonce(link.serverNonce, kNonceSize))
@@ -979,10 +985,12 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
         std::memcpy(answered.serverNonce, body, kNonceSize);
         const std::uint8_t flags = body[kNonceSize];
         brum::ChallengeResponse::Digest expected;
+        // A challenge that does not check may be anyone's (or a damaged
+        // copy): dropped like any unchecked datagram. The hello goes on
+        // until the deadline ends the attempt.
         if (!ComputeServerMac(answered, flags, expected) ||
             !brum::ChallengeResponse::Matches(expected.data(), body + kNonceSize + 1, kMacSize)) {
-            AKLogger::Log(AKLP_MULTIPLAYER, 3, "Comms - the server did not prove the match secret: disconnected\n");
-            DisconnectDevice(device);
+            DropUnchecked(device);
             return;
         }
         if (flags & (kAuthRoomFull | kAuthRefused)) {
@@ -1002,9 +1010,10 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
     if (!m_isServer || (link.state != AuthState::Challenged && link.state != AuthState::Authenticated))
         return;
     brum::ChallengeResponse::Digest expected;
+    // Likewise a response that does not check; a peer that never proves
+    // the secret is dropped at its deadline.
     if (!ComputeClientMac(link, expected) || !brum::ChallengeResponse::Matches(expected.data(), body, kMacSize)) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 3, "Comms - device %u did not prove the match secret: dropped\n", device);
-        DisconnectDevice(device);
+        DropUnchecked(device);
         return;
     }
     if (link.state != AuthState::Authenticated) {
