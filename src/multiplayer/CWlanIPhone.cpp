@@ -14,20 +14,6 @@ using brum::platform::SocketStatus;
 
 namespace {
 
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-
-void WriteU32(std::uint8_t* p, std::uint32_t value)
-{
-    p[0] = static_cast<std::uint8_t>(value);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
-    p[2] = static_cast<std::uint8_t>(value >> 16);
-    p[3] = static_cast<std::uint8_t>(value >> 24);
-}
-
 bool StartsWithMagic(const std::uint8_t* data, std::uint32_t length)
 {
     return length >= 4 && ReadU32(data) == Comms::kDiscoveryMagic;
@@ -41,11 +27,12 @@ void CopyText(char* out, std::size_t capacity, const std::uint8_t* data, std::si
     out[take] = '\0';
 }
 
-void CopyAddress(char* out, std::size_t capacity, const char* address)
+// A terminated text into a fixed field, cut to fit; null gives an empty one.
+void CopyTerminated(char* out, std::size_t capacity, const char* text)
 {
     std::memset(out, 0, capacity);
-    if (address)
-        std::strncpy(out, address, capacity - 1);
+    if (text)
+        std::strncpy(out, text, capacity - 1);
 }
 
 } // namespace
@@ -67,11 +54,11 @@ CWlanIPhone::~CWlanIPhone()
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "CWlanIPhone:: destructor");
 }
 
-void CWlanIPhone::SetBindAddress(const char* address) { CopyAddress(m_bindAddress, sizeof(m_bindAddress), address); }
+void CWlanIPhone::SetBindAddress(const char* address) { CopyTerminated(m_bindAddress, sizeof(m_bindAddress), address); }
 
 void CWlanIPhone::SetBroadcastAddress(const char* address)
 {
-    CopyAddress(m_broadcastAddress, sizeof(m_broadcastAddress), address);
+    CopyTerminated(m_broadcastAddress, sizeof(m_broadcastAddress), address);
 }
 
 bool CWlanIPhone::IsNetworkAvailable() { return Application::IsNetworkAvailable(); }
@@ -260,12 +247,7 @@ const char* CWlanIPhone::GetDeviceName()
     return m_deviceName;
 }
 
-void CWlanIPhone::SetDeviceName(const char* name)
-{
-    std::memset(m_deviceName, 0, sizeof(m_deviceName));
-    if (name)
-        std::strncpy(m_deviceName, name, sizeof(m_deviceName) - 1);
-}
+void CWlanIPhone::SetDeviceName(const char* name) { CopyTerminated(m_deviceName, sizeof(m_deviceName), name); }
 
 // Sending.
 

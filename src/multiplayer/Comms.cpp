@@ -14,22 +14,6 @@ using namespace linkwire;
 
 namespace {
 
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-
-std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-void WriteU32(std::uint8_t* p, std::uint32_t value)
-{
-    p[0] = static_cast<std::uint8_t>(value);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
-    p[2] = static_cast<std::uint8_t>(value >> 16);
-    p[3] = static_cast<std::uint8_t>(value >> 24);
-}
-
 // Sequence numbers and datagram counters wrap: a is before b when b is less
 // than half the number space ahead of it.
 bool SerialLess(std::uint32_t a, std::uint32_t b) { return a != b && static_cast<std::uint32_t>(b - a) < 0x80000000u; }

@@ -23,7 +23,6 @@
 
 #include "multiplayer/CWlanIPhone.h"
 #include "support/UdpLink.h"
-#include "zanith/ITimer.h"
 
 namespace {
 
@@ -31,7 +30,8 @@ constexpr std::uint32_t kMessages = 50;
 constexpr std::uint32_t kMessageSize = 200;
 constexpr int kGiveUpMs = 30000;
 
-struct SteadyTimer : zanith::ITimer
+// The test timer on the wall clock: these peers run in real time.
+struct SteadyTimer : gametest::FakeTimer
 {
     std::uint64_t getRealTime() const override
     {
@@ -40,13 +40,6 @@ struct SteadyTimer : zanith::ITimer
                                               .count());
     }
     std::uint32_t getTime() const override { return static_cast<std::uint32_t>(getRealTime()); }
-    void setTime(std::uint32_t) override {}
-    void stop() override {}
-    void start() override {}
-    void setSpeed(float) override {}
-    float getSpeed() const override { return 1.0f; }
-    bool isStopped() const override { return false; }
-    void tick() override {}
 };
 
 std::vector<std::uint8_t> Message(std::uint32_t client, std::uint32_t number)
