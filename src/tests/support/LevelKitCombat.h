@@ -20,7 +20,7 @@
 #include "physics/PhysicsUserData.h"
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"
-#include "multiplayer/CWlanIPhone.h"
+#include "support/UdpLink.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Hud.h"
@@ -192,7 +192,8 @@ public:
 
     StandinScope standins;
     TestApplication app;
-    CWlanIPhone transport;
+    // The network watch never fires: no test here is about the network.
+    gametest::UdpTransport transport;
     WorldSynchronizer synchronizer;
     MultiplayerStatsManager stats;
     GameSettings settings;
