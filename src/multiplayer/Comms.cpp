@@ -14,22 +14,6 @@ using namespace linkwire;
 
 namespace {
 
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-
-std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-void WriteU32(std::uint8_t* p, std::uint32_t value)
-{
-    p[0] = static_cast<std::uint8_t>(value);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
-    p[2] = static_cast<std::uint8_t>(value >> 16);
-    p[3] = static_cast<std::uint8_t>(value >> 24);
-}
-
 // Sequence numbers and datagram counters wrap: a is before b when b is less
 // than half the number space ahead of it.
 bool SerialLess(std::uint32_t a, std::uint32_t b) { return a != b && static_cast<std::uint32_t>(b - a) < 0x80000000u; }
@@ -730,7 +714,7 @@ void Comms::HandleRefusal(bool roomFull)
         return;
     }
     if (application) {
-        application->ShowErrorMP(code, false);
+        application->ShowErrorMP(code, true);
         application->m_onlineServices.LeaveRoom();
     }
     if (roomFull) {
@@ -960,8 +944,14 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
     if (type == AUTH_HELLO) {
         if (!m_isServer || body[0] != kAuthVersion || link.state == AuthState::Authenticated)
             return;
-        const bool repeated = (link.state == AuthState::Challenged || link.state == AuthState::Refused) &&
-                              std::memcmp(link.clientNonce, body + 1, kNonceSize) == 0;
+        const bool answered = link.state == AuthState::Challenged || link.state == AuthState::Refused;
+        const bool repeated = answered && std::memcmp(link.clientNonce, body + 1, kNonceSize) == 0;
+        // While a challenge is out, a hello with another nonce (a damaged
+        // or forged copy) would replace the one the peer answers: dropped.
+        if (answered && !repeated) {
+            DropUnchecked(device);
+            return;
+        }
         if (!repeated) {
             std::memcpy(link.clientNonce, body + 1, kNonceSize);
             if (!brum::ChallengeResponse::MakeNonce(link.serverNonce, kNonceSize))
@@ -979,10 +969,12 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
         std::memcpy(answered.serverNonce, body, kNonceSize);
         const std::uint8_t flags = body[kNonceSize];
         brum::ChallengeResponse::Digest expected;
+        // A challenge that does not check may be anyone's (or a damaged
+        // copy): dropped like any unchecked datagram. The hello goes on
+        // until the deadline ends the attempt.
         if (!ComputeServerMac(answered, flags, expected) ||
             !brum::ChallengeResponse::Matches(expected.data(), body + kNonceSize + 1, kMacSize)) {
-            AKLogger::Log(AKLP_MULTIPLAYER, 3, "Comms - the server did not prove the match secret: disconnected\n");
-            DisconnectDevice(device);
+            DropUnchecked(device);
             return;
         }
         if (flags & (kAuthRoomFull | kAuthRefused)) {
@@ -1002,9 +994,10 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
     if (!m_isServer || (link.state != AuthState::Challenged && link.state != AuthState::Authenticated))
         return;
     brum::ChallengeResponse::Digest expected;
+    // Likewise a response that does not check; a peer that never proves
+    // the secret is dropped at its deadline.
     if (!ComputeClientMac(link, expected) || !brum::ChallengeResponse::Matches(expected.data(), body, kMacSize)) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 3, "Comms - device %u did not prove the match secret: dropped\n", device);
-        DisconnectDevice(device);
+        DropUnchecked(device);
         return;
     }
     if (link.state != AuthState::Authenticated) {

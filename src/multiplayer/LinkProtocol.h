@@ -9,6 +9,23 @@
 // wire is little-endian.
 namespace linkwire {
 
+// Little-endian integers of the wire.
+inline std::uint32_t ReadU32(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+           (std::uint32_t{p[3]} << 24);
+}
+
+inline std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+inline void WriteU32(std::uint8_t* p, std::uint32_t value)
+{
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+    p[2] = static_cast<std::uint8_t>(value >> 16);
+    p[3] = static_cast<std::uint8_t>(value >> 24);
+}
+
 constexpr std::uint32_t kHeaderSize = 13;
 constexpr std::uint32_t kWindowSize = 32;
 constexpr std::uint32_t kReceivedMemory = 32;

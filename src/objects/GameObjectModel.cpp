@@ -22,7 +22,7 @@
 #include "resources/FileManager.h"
 #include "shell/Application.h"
 #include "standin/AnimScript.h"
-#include "standin/CWlanIPhone.h"
+#include "multiplayer/CWlanIPhone.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
@@ -53,7 +53,7 @@ constexpr std::int32_t kMaxBindDepth = 16;
 bool IsTransportConnected()
 {
     const CWlanIPhone* transport = Application::s_instance ? Application::s_instance->m_transport : nullptr;
-    return transport && transport->connected;
+    return transport && transport->m_connected;
 }
 
 void BindMachine(StateAutomat* machine, GameObject* owner, std::int32_t depth)

@@ -15,7 +15,7 @@
 #include "records/Character.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/CWlanIPhone.h"
+#include "multiplayer/CWlanIPhone.h"
 #include "characters/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneRoom.h"
@@ -419,19 +419,19 @@ bool GameObject::IsLivingAIHumanoid()
 bool GameObject::IsRemotePlayerOnHost() const
 {
     const CWlanIPhone* transport = Transport();
-    return transport && transport->server && (m_flags & kFlagRemotePlayer);
+    return transport && transport->IsServer() && (m_flags & kFlagRemotePlayer);
 }
 
 bool GameObject::IsRemotePlayerOnClient() const
 {
     const CWlanIPhone* transport = Transport();
-    return transport && !transport->server && (m_flags & kFlagRemotePlayer);
+    return transport && !transport->IsServer() && (m_flags & kFlagRemotePlayer);
 }
 
 bool GameObject::IsNetworkClient()
 {
     const CWlanIPhone* transport = Transport();
-    return transport && !transport->server;
+    return transport && !transport->IsServer();
 }
 
 bool GameObject::IsLivingEnemyCharacter()

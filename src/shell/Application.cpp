@@ -21,7 +21,7 @@
 #include "resources/FileSystemBrum.h"
 #include "shell/AccelerometerAndroid.h"
 #include "standin/AvatarsManager.h"
-#include "standin/CWlanIPhone.h"
+#include "multiplayer/CWlanIPhone.h"
 #include "standin/CallLog.h"
 #include "standin/CustomTexturePolicySelector.h"
 #include "standin/CustomZanithFactory.h"

@@ -13,7 +13,7 @@
 #include "platform/AppImpl.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/VirtualKeyboardRequest.h"
-#include "standin/CWlanIPhone.h"
+#include "multiplayer/CWlanIPhone.h"
 #include "standin/Gameplay.h"
 #include "standin/GyroscopeAndroid.h"
 #include "standin/Hud.h"
@@ -187,7 +187,7 @@ void Application::Pause()
     if (m_paused)
         return;
     if (m_transport != nullptr)
-        m_transport->Update();
+        m_transport->update();
     SoundManager* sound = SoundManager::GetInstance();
     if (sound != nullptr && !sound->IsSuspended())
         sound->Suspend();
@@ -218,7 +218,7 @@ void Application::Resume()
     if (!m_paused)
         return;
     if (m_transport != nullptr)
-        m_transport->Update();
+        m_transport->update();
     if (m_touchScreen != nullptr)
         m_touchScreen->ClearTouches();
     SoundManager* sound = SoundManager::GetInstance();

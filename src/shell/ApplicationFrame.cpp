@@ -13,7 +13,7 @@
 #include "shell/TouchScreenAndroid.h"
 #include "standin/AchievementsManager.h"
 #include "standin/AvatarsManager.h"
-#include "standin/CWlanIPhone.h"
+#include "multiplayer/CWlanIPhone.h"
 #include "standin/GUIStaticText.h"
 #include "standin/Gameplay.h"
 #include "standin/GyroscopeAndroid.h"
@@ -199,15 +199,15 @@ void Application::UpdateTransport()
 {
     if (m_transport == nullptr)
         return;
-    m_transport->Update();
-    const std::int32_t status = m_transport->GetStatus();
-    if (status == 1)
+    m_transport->update();
+    const std::int32_t status = m_transport->m_error;
+    if (status == Comms::COMMS_ERROR_TIMEOUT)
     {
         AKLogger::Log(9, 1, "COMMS_ERROR_TIMEOUT application::update");
         ShowErrorMP(12, true);
         DestroyComms();
     }
-    else if (status == 2)
+    else if (status == Comms::HOST_DISCONNECTED)
     {
         AKLogger::Log(9, 1, "HOST_DISCONNECTED application::update");
         ShowErrorMP(11, true);
@@ -491,7 +491,7 @@ void Application::UpdateWhileLoading()
         return;
     m_lastFrameTime = now;
     if (m_transport != nullptr)
-        m_transport->Update();
+        m_transport->update();
     Gameplay* gameplay = Gameplay::s_instance;
     if (gameplay != nullptr)
         gameplay->ProcessPreMatchMessages();

@@ -15,7 +15,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
-#include "standin/CWlanIPhone.h"
+#include "multiplayer/CWlanIPhone.h"
 #include "standin/CallLog.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
@@ -78,29 +78,32 @@ void Application::CreateComms(std::int32_t mode, bool host, const char* serverNa
     auto* transport = new CWlanIPhone(mode == 2);
     m_transport = transport;
     if (serverName != nullptr) {
-        transport->serverName = serverName;
-        transport->port = port;
-        transport->extra = extra;
+        transport->SetServerAddress(serverName);
+        transport->m_port = port;
+        transport->m_onlineConnectionId = static_cast<std::uint32_t>(extra);
     }
-    transport->ReadDeviceName();
+    transport->GetDeviceName();
     if (host) {
-        transport->StartServer(1);
-        transport->traffic[0] = 0;
-        transport->traffic[1] = 0;
-        transport->hostRequest = true;
+        // A host that cannot open its match (no secret, no socket) has said
+        // why in the log; there is no session.
+        if (!transport->StartServer(true)) {
+            delete m_transport;
+            m_transport = nullptr;
+            return;
+        }
+        transport->m_connected = true;
     } else {
         transport->StartClient();
         transport->DiscoverServers();
-        transport->traffic[0] = 0;
-        transport->traffic[1] = 0;
     }
+    transport->ClearQueue();
 }
 
 void Application::DestroyComms()
 {
     if (m_transport == nullptr)
         return;
-    m_transport->Update();
+    m_transport->update();
     delete m_transport;
     m_transport = nullptr;
 }
@@ -117,7 +120,7 @@ bool Application::IsNetworkAvailable() { return brum::platform::IsNetworkAvailab
 bool Application::IsOnlineMode() const
 {
     if (m_transport != nullptr)
-        return m_transport->mode == 2;
+        return m_transport->m_mode == Comms::COMMS_MODE_ONLINE;
     return m_onlineServices.online;
 }
 
@@ -131,13 +134,9 @@ bool Application::IsInNetworkSession() const
 {
     if (m_transport == nullptr)
         return false;
-    if (m_transport->server)
+    if (m_transport->IsServer())
         return true;
-    if (!m_transport->serverKnown)
-        return false;
-    if (m_transport->connectionId == -1)
-        m_transport->RequestConnectionId();
-    return m_transport->connectionId != -1;
+    return m_transport->RequestConnectionId() != -1 && m_transport->IsDeviceConnected(0);
 }
 
 void Application::SetRoomName(const char* name) { AssignOwnedString(s_roomName, name); }

@@ -92,8 +92,9 @@ TEST(CommsAuthentication, RefusalsReachTheClientOnlyAuthenticated)
     network.Settle();
     EXPECT_FALSE(client.m_connected);
     EXPECT_FALSE(client.IsDeviceAuthenticated(0));
-    EXPECT_EQ((std::vector<std::string>{"Application::ShowErrorMP 7", "OnlineServicesManager::LeaveRoom"}),
-              CallLog::Calls());
+    // The error shows in the next frame.
+    EXPECT_EQ(7, application.App().m_pendingMPError);
+    EXPECT_EQ((std::vector<std::string>{"OnlineServicesManager::LeaveRoom"}), CallLog::Calls());
     // The server lets the refused peer go after its time-out.
     network.Run(3100);
     EXPECT_EQ(nullptr, network.Server().GetDevice(0));

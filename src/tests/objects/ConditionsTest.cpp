@@ -641,7 +641,7 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"multiplayer online", 71, 0, 1,
          [](S& s) {
              s.level.Network(true);
-             s.level.transport.mode = 2;
+             s.level.transport.m_mode = Comms::COMMS_MODE_ONLINE;
          }},
         {"multiplayer offline", 71, 0, 0, [](S& s) { s.level.Network(true); }},
         {"base animation set", 73, 0, 1, [](S& s) { s.box->m_baseAnimation = 2; }},

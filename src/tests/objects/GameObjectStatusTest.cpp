@@ -6,7 +6,7 @@
 #include "objects/GameObjectManager.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
-#include "standin/CWlanIPhone.h"
+#include "support/UdpLink.h"
 #include "standin/CallLog.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneRoom.h"
@@ -51,8 +51,8 @@ protected:
     }
     void Network(bool transport, bool server)
     {
-        transportStandin.server = server;
-        app.m_transport = transport ? &transportStandin : nullptr;
+        testTransport.m_isServer = server;
+        app.m_transport = transport ? &testTransport : nullptr;
         synchronizer.m_server = server;
         gameplay.m_synchronizer = transport ? &synchronizer : nullptr;
     }
@@ -60,7 +60,7 @@ protected:
     gametest::StandinScope standins;
     gametest::TestApplication app;
     gametest::LogFilterScope filters{false, 0};
-    CWlanIPhone transportStandin;
+    gametest::UdpTransport testTransport;
     WorldSynchronizer synchronizer;
     Gameplay gameplay;
     World world;
@@ -242,7 +242,7 @@ TEST_F(Artillery, OnlineServerSparesPlayers)
     player->characterFlags |= Character::kCharacterPlayer;
     AddIn("Soldier", &sunny);
     world.CollectCharacters();
-    transportStandin.mode = 2;
+    testTransport.m_mode = Comms::COMMS_MODE_ONLINE;
     Network(true, true);
     caller->ChooseArtilleryTarget(); // 1 % 1
     EXPECT_EQ(Target(), "Soldier");

@@ -82,7 +82,7 @@ TEST_F(ObjectModel, PooledCopiesByWhoShowsTheModel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        level.combat.transport.connected = c.connected;
+        level.combat.transport.m_connected = c.connected;
         level.combat.app.m_transport = &level.combat.transport;
         BasicFields fields = LifecycleLevel::Fields("Shown", -1, false);
         fields.metatype = c.metatype;

@@ -268,7 +268,7 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
     mesh.AddStrip({{0, 250, 0}, {250, 500, 0}, {500, 1000, -300, 0x04}});
     level.world.m_pathFinding = &mesh.search;
     // A transport on a client without a match: drops stay single player's.
-    level.combat.transport.server = false;
+    level.combat.transport.m_isServer = false;
     level.combat.app.m_transport = &level.combat.transport;
 
     auto network = [](GameObject* object, std::int16_t x, std::int16_t z) {

@@ -5,7 +5,7 @@
 
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
-#include "standin/CWlanIPhone.h"
+#include "support/RecordingTransport.h"
 #include "standin/Hud.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileLocal.h"
@@ -140,7 +140,7 @@ TEST(GameSettings, PlayerNameLoginAndLanguage)
         gametest::TestApplication app;
         EXPECT_STREQ("ABCDEFGHIJKLMNOP", settings.GetPlayerName());
         EXPECT_EQ(settings.GetLocalProfile(), settings.GetProfile());
-        app.m_transport = new CWlanIPhone(true);
+        app.m_transport = new gametest::RecordingTransport(true);
         EXPECT_STREQ("ada", settings.GetPlayerName());
         // Online, the profile is the online holder's.
         PlayerProfileBase online;

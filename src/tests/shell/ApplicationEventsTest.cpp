@@ -9,7 +9,7 @@
 #include "brum/VirtualKeyboard.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/VirtualKeyboardRequest.h"
-#include "standin/CWlanIPhone.h"
+#include "support/RecordingTransport.h"
 #include "standin/GyroscopeAndroid.h"
 #include "standin/Hud.h"
 #include "support/ApplicationFixture.h"
@@ -244,12 +244,12 @@ TEST(ApplicationEvents, PauseAndResume)
     }
 
     Events e;
-    e.app.m_transport = new CWlanIPhone();
+    e.app.m_transport = new gametest::RecordingTransport();
     EXPECT_EQ("\n[Pause] START\n[Pause] START", e.Printed([&] {
         e.app.Pause();
         e.app.Pause();
     }));
-    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::Update", "SoundManager::Suspend"}), CallLog::Calls());
+    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::update", "SoundManager::Suspend"}), CallLog::Calls());
 
     // Resuming inside a running level asks for the pause menu.
     Hud hud;
@@ -262,7 +262,7 @@ TEST(ApplicationEvents, PauseAndResume)
     EXPECT_TRUE(updateMasterVolume);
     EXPECT_TRUE(e.app.IsPauseRequested());
     EXPECT_FALSE(e.app.IsPaused());
-    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::Update", "SoundManager::Resume"}), CallLog::Calls());
+    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::update", "SoundManager::Resume"}), CallLog::Calls());
 
     // Not for a dead player of a multiplayer game, nor outside a running level.
     // The start-up made a multiplayer manager; the cases say when one exists.

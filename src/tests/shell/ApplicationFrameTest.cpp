@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "resources/AKLogger.h"
-#include "standin/CWlanIPhone.h"
+#include "support/RecordingTransport.h"
 #include "standin/GUIStaticText.h"
 #include "standin/Hud.h"
 #include "support/ApplicationFixture.h"
@@ -61,7 +61,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     MultiplayerManager::s_instance = &multiplayer;
     s.app.m_deferredOverlayKey = 7;
     s.app.m_pendingMPError = 3;
-    s.app.m_transport = new CWlanIPhone();
+    s.app.m_transport = new gametest::RecordingTransport();
     s.app.m_gyroscopeAiming = true;
     s.app.m_countdown = 2;
     Application::s_LaunchAutoLogin = true;
@@ -73,7 +73,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "HandleOverlayKey 7",
         "Hud::SetButtonsVisible true",
         "Application::ShowErrorMP 3",
-        "CWlanIPhone::Update",
+        "CWlanIPhone::update",
         "MultiplayerManager::Update 20",
         "OnlineServicesManager::Update 20",
         "state Update 20",
@@ -215,8 +215,8 @@ TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
     for (const auto& c : cases) {
         Started s;
         gametest::LogFilterScope filters(true, 0);
-        auto* transport = new CWlanIPhone();
-        transport->status = c.status;
+        auto* transport = new gametest::RecordingTransport();
+        transport->m_error = c.status;
         s.app.m_transport = transport;
         gametest::ConsoleCapture console;
         s.app.Frame();
@@ -229,7 +229,7 @@ TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
         CallLog::Clear();
         s.FrameAt(1100);
         EXPECT_TRUE(Logged("Application::ShowErrorMP " + std::to_string(c.error)));
-        EXPECT_FALSE(Logged("CWlanIPhone::Update"));
+        EXPECT_FALSE(Logged("CWlanIPhone::update"));
         EXPECT_EQ(-1, s.app.m_pendingMPError);
     }
 }
@@ -418,13 +418,13 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     Gameplay level;
     level.hud = &hud;
     Gameplay::s_instance = &level;
-    s.app.m_transport = new CWlanIPhone();
+    s.app.m_transport = new gametest::RecordingTransport();
     MenuManager::GetInstance()->menuRequest = true;
     MenuManager::GetInstance()->topMovieTime = 1501;
     StandinScope::SetTime(1100);
     Application::PumpWhileLoading();
     const std::vector<std::string> expected = {
-        "CWlanIPhone::Update",
+        "CWlanIPhone::update",
         "Gameplay::ProcessPreMatchMessages",
         "MenuManager::Update 100",
         "Gameplay::StartLoadingMusic",

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "shell/StringTable.h"
-#include "standin/CWlanIPhone.h"
+#include "support/RecordingTransport.h"
 #include "settings/GameSettings.h"
 #include "standin/Hud.h"
 #include "standin/MovieText.h"
@@ -28,41 +29,68 @@ std::vector<std::string> TransportCalls()
     return calls;
 }
 
+// The match secret in the environment for one scope, as a player sets it.
+class SecretScope
+{
+public:
+    explicit SecretScope(const char* secret)
+    {
+        if (const char* old = std::getenv(Comms::kSecretVariable))
+            m_old = old, m_had = true;
+        if (secret)
+            ::setenv(Comms::kSecretVariable, secret, 1);
+        else
+            ::unsetenv(Comms::kSecretVariable);
+    }
+    ~SecretScope()
+    {
+        if (m_had)
+            ::setenv(Comms::kSecretVariable, m_old.c_str(), 1);
+        else
+            ::unsetenv(Comms::kSecretVariable);
+    }
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
 TEST(ApplicationNetworkPlay, CreateCommsByModeAndRole)
 {
     StandinScope standins;
     TestApplication app;
 
-    app.CreateComms(0, true, "room", 7000, 9);
+    // A host without a match secret opens no match.
+    {
+        SecretScope none(nullptr);
+        app.CreateComms(0, true, "127.0.0.1", 0, 9);
+        EXPECT_EQ(nullptr, app.m_transport);
+    }
+    SecretScope secret("services test secret");
+    app.CreateComms(0, true, "127.0.0.1", 0, 9);
     ASSERT_NE(nullptr, app.m_transport);
-    EXPECT_EQ(0, app.m_transport->mode);
-    EXPECT_EQ("room", app.m_transport->serverName);
-    EXPECT_EQ(7000, app.m_transport->port);
-    EXPECT_EQ(9, app.m_transport->extra);
-    EXPECT_TRUE(app.m_transport->hostRequest);
-    EXPECT_EQ(0, app.m_transport->traffic[0]);
-    EXPECT_EQ(0, app.m_transport->traffic[1]);
-    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::ReadDeviceName", "CWlanIPhone::StartServer 1"}),
-              TransportCalls());
+    EXPECT_EQ(Comms::COMMS_MODE_LOCAL, app.m_transport->m_mode);
+    EXPECT_STREQ("127.0.0.1", app.m_transport->m_serverAddress);
+    EXPECT_EQ(0, app.m_transport->m_port);
+    EXPECT_EQ(9u, app.m_transport->m_onlineConnectionId);
+    EXPECT_TRUE(app.m_transport->IsServer());
+    EXPECT_TRUE(app.m_transport->m_connected);
+    EXPECT_EQ(CWlanIPhone::WLAN_STATE_CONNECTED, app.m_transport->GetState());
+    EXPECT_NE(0, app.m_transport->GetBoundPort());
+    EXPECT_NE('\0', app.m_transport->GetDeviceName()[0]);
     EXPECT_FALSE(app.IsOnlineMode());
     EXPECT_TRUE(app.IsInNetworkSession());
 
-    // A client replaces the host's transport and looks for servers.
-    CallLog::Clear();
-    app.CreateComms(0, false, nullptr, 1, 2);
-    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::~CWlanIPhone", "CWlanIPhone::ReadDeviceName",
-                                        "CWlanIPhone::StartClient", "CWlanIPhone::DiscoverServers"}),
-              TransportCalls());
-    EXPECT_EQ("", app.m_transport->serverName);
-    EXPECT_FALSE(app.m_transport->hostRequest);
-    // A client is in a session once the server is known and it has an id.
+    // A client replaces the host's transport and looks for servers; it is
+    // in a session only once it is connected and has an id.
+    const std::uint16_t port = app.m_transport->GetBoundPort();
+    app.CreateComms(0, false, "127.0.0.1", port, 2);
+    ASSERT_NE(nullptr, app.m_transport);
+    EXPECT_FALSE(app.m_transport->IsServer());
+    EXPECT_EQ(CWlanIPhone::WLAN_STATE_DISCOVERING, app.m_transport->GetState());
     EXPECT_FALSE(app.IsInNetworkSession());
-    app.m_transport->serverKnown = true;
-    CallLog::Clear();
+    app.m_transport->m_connectionId = 4;
     EXPECT_FALSE(app.IsInNetworkSession());
-    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::RequestConnectionId"}), TransportCalls());
-    app.m_transport->connectionId = 4;
-    EXPECT_TRUE(app.IsInNetworkSession());
 
     // Other modes leave no transport.
     app.CreateComms(1, true, nullptr, 0, 0);
@@ -71,10 +99,10 @@ TEST(ApplicationNetworkPlay, CreateCommsByModeAndRole)
 
     // Online play only with a network; it is online mode, ranked unless the
     // game is a custom one.
-    app.CreateComms(2, false, nullptr, 0, 0);
+    app.CreateComms(2, false, "127.0.0.1", 1, 0);
     EXPECT_EQ(Application::IsNetworkAvailable(), app.m_transport != nullptr);
     app.DestroyComms();
-    app.m_transport = new CWlanIPhone(true);
+    app.m_transport = new gametest::RecordingTransport(true);
     EXPECT_TRUE(app.IsOnlineMode());
     {
         GameSettings settings;
@@ -87,9 +115,9 @@ TEST(ApplicationNetworkPlay, CreateCommsByModeAndRole)
     // Destroying updates once; logging out does not.
     CallLog::Clear();
     app.DestroyComms();
-    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::Update", "CWlanIPhone::~CWlanIPhone"}), TransportCalls());
+    EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::update", "CWlanIPhone::~CWlanIPhone"}), TransportCalls());
     app.DestroyComms();
-    app.m_transport = new CWlanIPhone();
+    app.m_transport = new gametest::RecordingTransport();
     CallLog::Clear();
     app.Logout();
     EXPECT_EQ((std::vector<std::string>{"CWlanIPhone::~CWlanIPhone"}), TransportCalls());

@@ -8,7 +8,7 @@
 #include "platform/AppImpl.h"
 #include "shell/AccelerometerBase.h"
 #include "standin/AvatarsManager.h"
-#include "standin/CWlanIPhone.h"
+#include "support/RecordingTransport.h"
 #include "standin/CustomTexturePolicySelector.h"
 #include "standin/GUIStaticText.h"
 #include "shell/StringTable.h"
@@ -232,13 +232,13 @@ TEST(ApplicationStartup, ShutdownDisconnectsDestroysTheTransportAndStops)
         CallLog::Clear();
         Gameplay::s_instance = gameplay;
         TestApplication app;
-        app.m_transport = gameplay ? new CWlanIPhone() : nullptr;
+        app.m_transport = gameplay ? new gametest::RecordingTransport() : nullptr;
         app.SetRunning();
         EXPECT_TRUE(app.Shutdown(true));
         EXPECT_FALSE(app.IsRunning());
         EXPECT_EQ(nullptr, app.m_transport);
         const std::vector<std::string> expected =
-            gameplay ? std::vector<std::string>{"Gameplay::SendDisconnect", "CWlanIPhone::Update",
+            gameplay ? std::vector<std::string>{"Gameplay::SendDisconnect", "CWlanIPhone::update",
                                                 "CWlanIPhone::~CWlanIPhone"}
                      : std::vector<std::string>{};
         std::vector<std::string> calls = CallLog::Calls();
@@ -255,7 +255,7 @@ TEST(ApplicationStartup, DestructorReleasesTheTransportBeforeTheEngineDevice)
     {
         TestApplication app;
         gametest::StartUp(app);
-        app.m_transport = new CWlanIPhone();
+        app.m_transport = new gametest::RecordingTransport();
         app.device.reset();
         CallLog::Clear();
     }

@@ -8,7 +8,7 @@
 #include "shell/PreloadingState.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/WaitConnection.h"
-#include "standin/CWlanIPhone.h"
+#include "multiplayer/CWlanIPhone.h"
 #include "settings/GameSettings.h"
 #include "standin/Hud.h"
 #include "support/ApplicationFixture.h"
@@ -222,8 +222,8 @@ TEST(WaitConnection, StartsTheLoopbackTransportOnlyWhenTheSettingsAskForIt)
         EXPECT_EQ(loopback, out.find("start net communication on port 7895") != std::string::npos) << out;
         ASSERT_EQ(loopback, app.m_transport != nullptr);
         if (loopback) {
-            EXPECT_EQ("127.0.0.1", app.m_transport->serverName);
-            EXPECT_EQ(7895, app.m_transport->port);
+            EXPECT_STREQ("127.0.0.1", app.m_transport->m_serverAddress);
+            EXPECT_EQ(7895, app.m_transport->m_port);
         }
     }
 }

@@ -20,7 +20,7 @@
 #include "physics/PhysicsUserData.h"
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"
-#include "standin/CWlanIPhone.h"
+#include "support/UdpLink.h"
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Hud.h"
@@ -178,7 +178,7 @@ public:
     // or on a client.
     void Network(bool server)
     {
-        transport.server = server;
+        transport.m_isServer = server;
         app.m_transport = &transport;
         synchronizer.m_server = server;
         gameplay.m_synchronizer = &synchronizer;
@@ -192,7 +192,8 @@ public:
 
     StandinScope standins;
     TestApplication app;
-    CWlanIPhone transport;
+    // The network watch never fires: no test here is about the network.
+    gametest::UdpTransport transport;
     WorldSynchronizer synchronizer;
     MultiplayerStatsManager stats;
     GameSettings settings;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// One non-blocking IPv4 UDP socket on Linux, for the multiplayer link.
+namespace brum::platform {
+
+// An IPv4 socket address as its 16 bytes (family, port, address, zero
+// padding); two addresses are the same peer when their bytes are equal.
+using SocketAddress = std::array<std::uint8_t, 16>;
+
+// The address of a dotted IPv4 text and a port; false when the text is not
+// one.
+bool MakeSocketAddress(const char* dotted, std::uint16_t port, SocketAddress& out);
+std::uint16_t SocketAddressPort(const SocketAddress& address);
+
+// The machine's host name, terminated, cut to capacity; false (and the
+// system error number) when it cannot be read.
+bool GetHostName(char* buffer, std::size_t capacity, int* error);
+
+enum class SocketStatus
+{
+    Done,
+    // Nothing to read, or no room to send: the datagram is not sent.
+    WouldBlock,
+    Error,
+};
+
+// Which step of opening failed.
+enum class SocketOpenFailure
+{
+    None,
+    Lookup,
+    Create,
+    Bind,
+    Option,
+};
+
+class UdpSocket
+{
+public:
+    UdpSocket() = default;
+    ~UdpSocket() { Close(); }
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    // Opens the socket bound to the numeric IPv4 address and the port (0:
+    // one the system picks), with broadcast allowed. On failure the socket
+    // stays closed, failure names the step and error its code (the lookup's
+    // own code, else the system error number).
+    bool Open(const char* bindAddress, std::uint16_t port, SocketOpenFailure* failure, int* error);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    // The port the socket is bound to, 0 when closed.
+    std::uint16_t GetLocalPort() const;
+
+    // Sends one datagram without waiting.
+    SocketStatus SendTo(const SocketAddress& to, const void* data, std::size_t size, int* error);
+    // Receives one waiting datagram without waiting (WouldBlock when none);
+    // a datagram longer than capacity is cut to it.
+    SocketStatus Receive(void* buffer, std::size_t capacity, std::size_t* size, SocketAddress* from, int* error);
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace brum::platform

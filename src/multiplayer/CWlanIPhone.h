@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "multiplayer/Comms.h"
+#include "platform/UdpSocket.h"
+
+// The UDP transport of the multiplayer link: one socket carrying the
+// packets of Comms, the discovery of servers (broadcast, or one known
+// address), the server's answers and its admission of new clients, and the
+// time-outs of peers and of the network. Everything is polled without
+// waiting on the main thread.
+//
+// Admission is the link's authenticated handshake: an unknown address gets
+// a slot only for a hello, at most kMaxPendingHandshakes at a time, and the
+// link drops a slot that has not proved the match secret within its
+// deadline. The socket binds to loopback unless a bind address is set
+// (SetBindAddress, or ARKWARDEN_MP_BIND).
+class CWlanIPhone : public Comms
+{
+public:
+    using SocketAddress = brum::platform::SocketAddress;
+
+    static constexpr std::int32_t WLAN_STATE_IDLE = 0;
+    static constexpr std::int32_t WLAN_STATE_DISCOVERING = 2;
+    static constexpr std::int32_t WLAN_STATE_CONNECTED = 3;
+    static constexpr std::uint16_t kDefaultPort = 7895;
+    static constexpr std::uint32_t kDatagramBufferSize = 10240;
+    // What one update reads at most; the rest waits in the socket.
+    static constexpr std::uint32_t kMaxDatagramsPerUpdate = 256;
+    static constexpr std::uint32_t kMaxBytesPerUpdate = 256 * 1024;
+    // Unknown peers in the handshake at one time.
+    static constexpr std::uint32_t kMaxPendingHandshakes = 8;
+    static constexpr std::uint32_t kRoomFullPacketSize = 14;
+    static constexpr std::uint64_t kSilenceTimeoutMs = 100000;
+    static constexpr std::uint64_t kLoadTimeoutMs = 1200000;
+    static constexpr const char* kBindVariable = "ARKWARDEN_MP_BIND";
+    static constexpr const char* kDefaultBindAddress = "127.0.0.1";
+    static constexpr const char* kDefaultBroadcastAddress = "255.255.255.255";
+
+    explicit CWlanIPhone(bool online = false);
+    ~CWlanIPhone() override;
+
+    bool update() override;
+    bool DiscoverServers() override;
+    bool StartServer(bool openSocket) override;
+    bool StartClient() override;
+    bool DeviceSend(const std::uint8_t* packet, std::uint32_t length, std::uint8_t device, bool reliable) override;
+    const char* GetDeviceName() override;
+    void SetDeviceName(const char* name) override;
+    bool Connect(std::uint32_t device) override;
+    void Disconnect(std::uint32_t device) override;
+    void ResetPeerTimers() override;
+    void RemoveDevice(std::uint32_t slot) override;
+    void CloseSocket() override;
+    bool IsDeviceResponsive(std::uint32_t device) override;
+
+    bool InitSocket(bool bindToPort);
+    // The slot below the device count whose record holds this address, -1
+    // when none.
+    std::int32_t FindDeviceByAddress(const SocketAddress& address) const;
+    // One datagram from the network, as update hands it on: what it does
+    // depends on the role and the state. False when update must stop
+    // reading for this call.
+    bool HandleDatagram(const SocketAddress& sender, const std::uint8_t* data, std::uint32_t length);
+
+    // Numeric IPv4 addresses: the one the socket binds to, and where a
+    // discovery goes when no server address is set.
+    void SetBindAddress(const char* address);
+    const char* GetBindAddress() const { return m_bindAddress; }
+    void SetBroadcastAddress(const char* address);
+    const char* GetBroadcastAddress() const { return m_broadcastAddress; }
+    // The port the socket is bound to (the system's pick for port 0), 0
+    // while closed.
+    std::uint16_t GetBoundPort() const { return m_socket.GetLocalPort(); }
+    std::int32_t GetState() const { return m_state; }
+    std::uint64_t GetJoinTime(std::uint32_t slot) const { return slot < DEVICE_MAX ? m_joinTime[slot] : 0; }
+
+protected:
+    std::uint8_t GetAdmissionFlags(std::uint32_t slot) override;
+    // The application's answers, apart so that tests can give their own.
+    virtual bool IsNetworkAvailable();
+    virtual bool IsLoadingLevel();
+    // Every datagram leaves through here; the fuzz target runs the receive
+    // path without a socket behind it.
+    virtual bool IsSocketOpen() const;
+    virtual brum::platform::SocketStatus SendDatagram(const SocketAddress& to, const void* data, std::size_t size,
+                                                      int* error);
+
+private:
+    bool HandleDiscoveryAnswer(const SocketAddress& sender, const std::uint8_t* data, std::uint32_t length);
+    bool HandleUnknownOnServer(const SocketAddress& sender, const std::uint8_t* data, std::uint32_t length);
+    void AnswerDiscovery(const SocketAddress& sender);
+    void SendRoomFull(const SocketAddress& sender);
+    // Sends an answer built in the datagram buffer; a failure closes the socket.
+    void SendAnswer(const SocketAddress& sender, std::uint32_t length);
+    // Clients in the match or on their way in, the one in slot left out.
+    std::uint32_t CountAdmitted(std::int32_t slot) const;
+    bool IsFull(std::int32_t slot) const;
+    std::uint32_t CountPendingHandshakes() const;
+    bool IsAnySlotConnected() const;
+    // Time-outs of connected slots; false when the session ended.
+    bool CheckTimeouts(std::uint64_t now);
+    void WatchNetwork(std::uint64_t now);
+    void ReadDatagrams();
+
+    brum::platform::UdpSocket m_socket;
+    std::uint8_t m_datagram[kDatagramBufferSize] = {};
+    std::int32_t m_state = WLAN_STATE_IDLE;
+    std::uint64_t m_lastNetworkCheck = 0;
+    std::uint64_t m_failedNetworkChecks = 0;
+    std::uint64_t m_joinTime[DEVICE_MAX] = {};
+    // Slots whose hello was answered with a refusal: they wait for the
+    // link's deadline and take no place in the match.
+    bool m_refused[DEVICE_MAX] = {};
+    char m_bindAddress[64] = {};
+    char m_broadcastAddress[64] = {};
+};

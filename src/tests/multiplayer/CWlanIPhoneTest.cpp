@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "multiplayer/CWlanIPhone.h"
+#include "platform/UdpSocket.h"
+#include "settings/GameSettings.h"
+#include "support/ApplicationFixture.h"
+#include "support/SettingsFixtures.h"
+#include "support/UdpLink.h"
+
+namespace {
+
+using brum::platform::SocketAddress;
+using brum::platform::SocketStatus;
+using brum::platform::UdpSocket;
+using gametest::UdpLink;
+using gametest::UdpTransport;
+using Bytes = std::vector<std::uint8_t>;
+
+// A socket of the test's own on loopback, to speak to a transport as a
+// stranger would.
+struct RawPeer
+{
+    RawPeer() { EXPECT_TRUE(socket.Open("127.0.0.1", 0, nullptr, nullptr)); }
+    void SendTo(std::uint16_t port, const Bytes& bytes)
+    {
+        SocketAddress to{};
+        ASSERT_TRUE(brum::platform::MakeSocketAddress("127.0.0.1", port, to));
+        ASSERT_EQ(SocketStatus::Done, socket.SendTo(to, bytes.data(), bytes.size(), nullptr));
+    }
+    // Every datagram waiting for this socket.
+    std::vector<Bytes> Received()
+    {
+        std::vector<Bytes> datagrams;
+        std::uint8_t buffer[2048];
+        std::size_t size = 0;
+        while (socket.Receive(buffer, sizeof(buffer), &size, nullptr, nullptr) == SocketStatus::Done)
+            datagrams.emplace_back(buffer, buffer + size);
+        return datagrams;
+    }
+    SocketAddress Address() const
+    {
+        SocketAddress address{};
+        brum::platform::MakeSocketAddress("127.0.0.1", socket.GetLocalPort(), address);
+        return address;
+    }
+    UdpSocket socket;
+};
+
+const Bytes kDiscoveryRequest = {0x80, 0x12, 0x05, 0x00};
+
+Bytes Hello(std::uint8_t nonce)
+{
+    Bytes hello(13, 0);
+    hello.push_back(10); // the handshake's hello
+    hello.push_back(1);
+    hello.insert(hello.end(), 16, nonce);
+    return hello;
+}
+
+Bytes DiscoveryAnswer(const std::string& text, std::uint32_t declared, const std::string& name)
+{
+    Bytes answer = {0x80, 0x12, 0x05, 0x00, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        answer.push_back(static_cast<std::uint8_t>(declared >> (8 * i)));
+    answer.insert(answer.end(), text.begin(), text.end());
+    answer.insert(answer.end(), name.begin(), name.end());
+    return answer;
+}
+
+// The application, the settings and the multiplayer maps a match needs.
+struct MatchScope
+{
+    MatchScope()
+    {
+        settings.matchSettings.SetWorldId(4751);
+        std::strcpy(settings.playerName, "Host Ada");
+    }
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    gametest::SettingsScope scope;
+    GameSettings settings;
+};
+
+TEST(WlanDiscovery, AnswersCarryTheServersNameAndSettingsAndUpdateItsRecord)
+{
+    MatchScope match;
+    match.settings.matchSettings.SetTimeLimit(10);
+    UdpLink link;
+    // A lobby's search: no server address, so nothing connects by itself.
+    UdpTransport& client = link.AddSearchingClient();
+    link.Pump(1, [&] { return client.GetDevicesCount() == 1; });
+    ASSERT_EQ(1u, client.GetDevicesCount());
+    ASSERT_EQ(CWlanIPhone::WLAN_STATE_DISCOVERING, client.GetState());
+    const CommsDevice* record = client.GetDevice(0);
+    EXPECT_STREQ("Host Ada", record->m_name);
+    EXPECT_EQ(4751, record->m_matchSettings.worldId);
+    EXPECT_EQ(10, record->m_matchSettings.timeLimit);
+
+    // A second answer from the same server updates the one record.
+    match.settings.matchSettings.SetTimeLimit(15);
+    std::strcpy(match.settings.playerName, "Host Bea");
+    ASSERT_TRUE(client.DiscoverServers());
+    link.Pump(1, [&] { return std::strcmp(client.GetDevice(0)->m_name, "Host Bea") == 0; });
+    EXPECT_EQ(1u, client.GetDevicesCount());
+    EXPECT_STREQ("Host Bea", client.GetDevice(0)->m_name);
+    EXPECT_EQ(15, client.GetDevice(0)->m_matchSettings.timeLimit);
+}
+
+TEST(WlanDiscovery, MalformedAnswersAddNoServer)
+{
+    MatchScope match;
+    const struct
+    {
+        const char* what;
+        Bytes answer;
+    } cases[] = {
+        {"too short for its header", Bytes{0x80, 0x12, 0x05, 0x00, 0, 0, 4}},
+        {"text longer than the datagram", DiscoveryAnswer(std::string("ab\0", 3), 200, "name")},
+        {"text without its zero", DiscoveryAnswer("abcd", 4, "name")},
+        {"another magic", [] {
+             Bytes b = DiscoveryAnswer(std::string("a\0", 2), 2, "n");
+             b[0] = 0x81;
+             return b;
+         }()},
+    };
+    RawPeer server;
+    for (const auto& c : cases) {
+        UdpTransport client;
+        client.SetServerAddress("127.0.0.1");
+        client.m_port = server.socket.GetLocalPort();
+        ASSERT_TRUE(client.DiscoverServers());
+        EXPECT_FALSE(client.HandleDatagram(server.Address(), c.answer.data(), static_cast<std::uint32_t>(c.answer.size())));
+        EXPECT_EQ(0u, client.GetDevicesCount()) << c.what;
+    }
+    // The smallest well-formed answer: an empty name.
+    UdpTransport client;
+    client.m_port = server.socket.GetLocalPort();
+    client.SetServerAddress("127.0.0.1");
+    ASSERT_TRUE(client.DiscoverServers());
+    const Bytes answer = DiscoveryAnswer(std::string("\0", 1), 1, "");
+    client.HandleDatagram(server.Address(), answer.data(), static_cast<std::uint32_t>(answer.size()));
+    ASSERT_EQ(1u, client.GetDevicesCount());
+    EXPECT_STREQ("", client.GetDevice(0)->m_name);
+}
+
+TEST(WlanDiscovery, BroadcastReachesAServerBoundToEveryAddress)
+{
+    MatchScope match;
+    UdpLink link("0.0.0.0");
+    UdpTransport& client = link.AddClient(false);
+    client.SetServerAddress("");
+    client.SetBroadcastAddress("127.255.255.255");
+    ASSERT_TRUE(client.DiscoverServers());
+    link.Pump(1, [&] { return client.GetDevicesCount() == 1; });
+    ASSERT_EQ(1u, client.GetDevicesCount());
+    EXPECT_STREQ("Host Ada", client.GetDevice(0)->m_name);
+}
+
+TEST(WlanLink, ThreeClientsJoinAndExchangeMessagesAndPings)
+{
+    MatchScope match;
+    UdpLink link;
+    for (int i = 0; i < 3; ++i)
+        link.AddClient();
+    ASSERT_TRUE(link.JoinAll());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(i + 1, link.Client(i).m_connectionId);
+    EXPECT_EQ(3u, link.Server().GetConnectedDevicesCount());
+
+    // Both ways, reliable and not.
+    const Bytes hello = {1, 2, 3};
+    link.Client(1).SendCustomMessage(hello.data(), 3, 0, true);
+    link.Server().SendCustomMessage(hello.data(), 3, Comms::kAllDevices, false);
+    link.Pump(10, [] { return false; }, 20);
+    std::vector<std::uint8_t> devices;
+    EXPECT_EQ(std::vector<Bytes>{hello}, gametest::DrainMessages(link.Server(), &devices));
+    EXPECT_EQ(std::vector<std::uint8_t>{1}, devices);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::vector<Bytes>{hello}, gametest::DrainMessages(link.Client(i)));
+
+    // Pings every second: the server measures each round trip and tells the
+    // client its figure in the next ping.
+    link.Pump(10, [] { return false; }, 250);
+    EXPECT_GE(link.Server().m_pingCounter, 2u);
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t slot = link.Server().GetDeviceOfConnectionId(static_cast<std::uint32_t>(i + 1));
+        EXPECT_GT(link.Server().m_pingTime[slot], 0u);
+        EXPECT_EQ(link.Server().m_pingTime[slot], link.Client(i).m_pingTime[0]);
+    }
+}
+
+TEST(WlanLink, FullServerTurnsAwayTheFourthClientAndDiscoveries)
+{
+    for (const bool online : {false, true}) {
+        MatchScope match;
+        match.settings.matchSettings.SetMaxPlayers(4);
+        ASSERT_EQ(4, match.settings.matchSettings.maxPlayers);
+        UdpLink link;
+        // The fourth found the server before the room filled up.
+        UdpTransport& fourth = link.AddSearchingClient();
+        link.Pump(1, [&] { return fourth.GetDevicesCount() == 1; });
+        ASSERT_EQ(1u, fourth.GetDevicesCount());
+        std::vector<UdpTransport*> members;
+        for (int i = 0; i < 3; ++i)
+            members.push_back(&link.AddClient());
+        ASSERT_TRUE(link.JoinAll(members));
+
+        RawPeer stranger;
+        stranger.SendTo(link.ServerPort(), kDiscoveryRequest);
+        link.Pump(1, [] { return false; }, 3);
+        const std::vector<Bytes> replies = stranger.Received();
+        ASSERT_EQ(1u, replies.size());
+        Bytes roomFull(14, 0);
+        roomFull[13] = 6;
+        EXPECT_EQ(roomFull, replies[0]);
+
+        // The fourth hears it inside the server's proven challenge: error 7
+        // and a new search, or, online, the lobby's join error.
+        fourth.m_mode = online ? Comms::COMMS_MODE_ONLINE : Comms::COMMS_MODE_LOCAL;
+        CallLog::Clear();
+        match.app.m_pendingMPError = -1;
+        ASSERT_TRUE(fourth.Connect(0));
+        const std::string expected = online ? "OnlineServicesManager::OnJoinRoomError 7" : "OnlineServicesManager::LeaveRoom";
+        link.Pump(10, [&] { return gametest::Logged(expected); });
+        EXPECT_TRUE(gametest::Logged(expected));
+        EXPECT_EQ(online ? -1 : 7, match.app.m_pendingMPError);
+        // The disconnected client finds its socket closed in its next update.
+        link.Pump(10, [] { return true; });
+        EXPECT_EQ(online ? CWlanIPhone::WLAN_STATE_IDLE : CWlanIPhone::WLAN_STATE_DISCOVERING, fourth.GetState());
+        EXPECT_EQ(-1, fourth.m_connectionId);
+        std::uint32_t admitted = 0;
+        for (std::uint32_t slot = 0; slot < Comms::DEVICE_MAX; ++slot)
+            admitted += link.Server().IsDeviceAuthenticated(slot) ? 1 : 0;
+        EXPECT_EQ(3u, admitted);
+    }
+}
+
+TEST(WlanAdmission, StrangersAreBoundedAndNeverAnswered)
+{
+    MatchScope match;
+    UdpLink link;
+    UdpTransport& server = link.Server();
+
+    // At most eight hellos wait for their proof; the rest are dropped.
+    std::vector<std::unique_ptr<RawPeer>> strangers;
+    for (int i = 0; i < 10; ++i) {
+        strangers.push_back(std::make_unique<RawPeer>());
+        strangers.back()->SendTo(link.ServerPort(), Hello(static_cast<std::uint8_t>(i)));
+    }
+    link.Pump(1, [] { return false; }, 3);
+    EXPECT_EQ(CWlanIPhone::kMaxPendingHandshakes, server.GetConnectedDevicesCount());
+    int challenged = 0;
+    for (auto& stranger : strangers)
+        challenged += stranger->Received().empty() ? 0 : 1;
+    EXPECT_EQ(8, challenged);
+    // None proves the secret: all are gone after the deadline.
+    link.Pump(100, [&] { return server.GetConnectedDevicesCount() == 0; });
+    EXPECT_EQ(0u, server.GetConnectedDevicesCount());
+    EXPECT_EQ(0u, server.CountDevices());
+
+    // Anything else from a stranger takes no slot and gets no answer.
+    RawPeer other;
+    const Bytes request = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3};
+    other.SendTo(link.ServerPort(), request);
+    other.SendTo(link.ServerPort(), Bytes{0, 0, 0, 0, 0, 0, 'n', 'a', 'm', 'e'});
+    link.Pump(1, [] { return false; }, 3);
+    EXPECT_TRUE(other.Received().empty());
+    EXPECT_EQ(0u, server.CountDevices());
+}
+
+TEST(WlanAdmission, SameAddressOtherPortIsAStranger)
+{
+    MatchScope match;
+    UdpLink link;
+    link.AddClient();
+    ASSERT_TRUE(link.JoinAll());
+    UdpTransport& server = link.Server();
+    SocketAddress impostor = server.GetDevice(0)->m_address;
+    const std::uint16_t port = brum::platform::SocketAddressPort(impostor);
+    ASSERT_TRUE(brum::platform::MakeSocketAddress("127.0.0.1", static_cast<std::uint16_t>(port + 1), impostor));
+    link.clock.now += 5000;
+    const std::uint64_t lastReceive = server.m_lastReceiveTime[0];
+    const Bytes packet = gametest::PacketWriter().Unreliable().Custom({9}).bytes;
+    server.HandleDatagram(impostor, packet.data(), static_cast<std::uint32_t>(packet.size()));
+    EXPECT_EQ(lastReceive, server.m_lastReceiveTime[0]);
+    EXPECT_EQ(1u, server.CountDevices());
+    EXPECT_TRUE(server.IsQueueEmpty());
+
+    // A client answers no stranger at all.
+    UdpTransport& client = link.Client(0);
+    RawPeer stranger;
+    const Bytes hello = Hello(1);
+    client.HandleDatagram(stranger.Address(), hello.data(), static_cast<std::uint32_t>(hello.size()));
+    EXPECT_TRUE(stranger.Received().empty());
+}
+
+TEST(WlanAdmission, WrongSecretIsNeverAdmitted)
+{
+    MatchScope match;
+    UdpLink link;
+    UdpTransport& intruder = link.AddClient(true, "another secret");
+    link.Pump(10, [] { return false; }, 600);
+    EXPECT_FALSE(link.Server().IsDeviceAuthenticated(0));
+    EXPECT_EQ(0u, link.Server().GetConnectedDevicesCount());
+    EXPECT_EQ(-1, intruder.m_connectionId);
+}
+
+TEST(WlanLink, NothingIsReadWhileALevelLoads)
+{
+    MatchScope match;
+    UdpLink link;
+    link.AddClient();
+    ASSERT_TRUE(link.JoinAll());
+    const Bytes message = {4, 5};
+    link.Server().loading = true;
+    link.Client(0).SendCustomMessage(message.data(), 2, 0, true);
+    link.Pump(10, [] { return false; }, 10);
+    EXPECT_TRUE(link.Server().IsQueueEmpty());
+    link.Server().loading = false;
+    link.Pump(10, [&] { return !link.Server().IsQueueEmpty(); });
+    EXPECT_EQ(std::vector<Bytes>{message}, gametest::DrainMessages(link.Server()));
+}
+
+// A transport with one peer in slot 0 and no socket, its link open without
+// a handshake, for the clock-driven rules.
+struct SlotFixture
+{
+    explicit SlotFixture(bool server)
+    {
+        transport.SetClock(&clock);
+        transport.m_isServer = server;
+        transport.AddDevice(new CommsDevice(), 0, false, false);
+        transport.OpenLink(0);
+        transport.Connected(0);
+    }
+    gametest::FakeTimer clock;
+    UdpTransport transport;
+};
+
+TEST(WlanTimers, ResponsivenessWindowsOnTheServer)
+{
+    const struct
+    {
+        std::uint64_t sinceJoin;
+        std::uint64_t quiet;
+        bool responsive;
+    } cases[] = {{3000, 1500, true}, {3000, 2000, false}, {20000, 400, true}, {20000, 600, false}};
+    for (const auto& c : cases) {
+        SlotFixture slot(true);
+        slot.clock.now = 100000;
+        slot.transport.ResetPeerTimers();
+        slot.clock.now += c.sinceJoin;
+        slot.transport.m_lastReceiveTime[0] = slot.clock.now - c.quiet;
+        EXPECT_EQ(c.responsive, slot.transport.IsDeviceResponsive(0)) << c.sinceJoin << " " << c.quiet;
+    }
+    SlotFixture client(false);
+    client.clock.now = 900000;
+    EXPECT_TRUE(client.transport.IsDeviceResponsive(0));
+}
+
+TEST(WlanTimers, SilentPeersTimeOut)
+{
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    const struct
+    {
+        bool server;
+        std::int32_t connectionId;
+        std::uint64_t sinceJoin;
+        std::uint64_t quiet;
+        bool timedOut;
+    } cases[] = {
+        // Within 1,200,000 ms of the join (or of a load) 1,200,000 ms of silence are allowed...
+        {true, 0, 1199999, 1199999, false},
+        {false, 3, 1000000, 1000000, false},
+        // ...later only 100,000 ms.
+        {true, 0, 2000000, 100000, false},
+        {true, 0, 2000000, 100001, true},
+        {false, 3, 2000000, 100001, true},
+        // A client without its id always has 100,000 ms.
+        {false, -1, 200000, 100001, true},
+        {false, -1, 200000, 99000, false},
+    };
+    for (const auto& c : cases) {
+        app.m_pendingMPError = -1;
+        SlotFixture slot(c.server);
+        slot.transport.m_connectionId = c.connectionId;
+        slot.clock.now = 5000000;
+        slot.transport.ResetPeerTimers();
+        slot.clock.now += c.sinceJoin;
+        slot.transport.m_lastReceiveTime[0] = slot.clock.now - c.quiet;
+        slot.transport.update();
+        EXPECT_EQ(c.timedOut, !slot.transport.IsDeviceConnected(0)) << c.server << " " << c.sinceJoin << " " << c.quiet;
+        // Without its id the client gives up on the session at once.
+        EXPECT_EQ(c.timedOut && c.connectionId == -1 ? 12 : -1, app.m_pendingMPError);
+    }
+}
+
+TEST(WlanTimers, NetworkWatchCountsFailedChecksInARow)
+{
+    gametest::FakeTimer clock;
+    UdpTransport transport;
+    transport.SetClock(&clock);
+    transport.network = false;
+    const auto check = [&] {
+        clock.now += 1001;
+        transport.update();
+    };
+    for (int i = 0; i < 5; ++i)
+        check();
+    EXPECT_EQ(Comms::COMMS_ERROR_NONE, transport.m_error);
+    transport.network = true;
+    check();
+    transport.network = false;
+    for (int i = 0; i < 5; ++i)
+        check();
+    EXPECT_EQ(Comms::COMMS_ERROR_NONE, transport.m_error);
+    check();
+    EXPECT_EQ(Comms::COMMS_ERROR_TIMEOUT, transport.m_error);
+}
+
+TEST(WlanSocket, ConfigurationAndFailures)
+{
+    gametest::FakeTimer clock;
+    UdpTransport server;
+    server.SetClock(&clock);
+    EXPECT_STREQ("127.0.0.1", server.GetBindAddress());
+    EXPECT_STREQ("255.255.255.255", server.GetBroadcastAddress());
+    EXPECT_EQ(7895, CWlanIPhone().m_port);
+    server.m_port = 0;
+    ASSERT_TRUE(server.StartServer(true));
+    const std::uint16_t port = server.GetBoundPort();
+    EXPECT_NE(0, port);
+
+    // The same port twice cannot be bound; a bind address that is not one
+    // fails its lookup.
+    UdpTransport second;
+    second.m_port = port;
+    EXPECT_FALSE(second.StartServer(true));
+    EXPECT_EQ(CWlanIPhone::WLAN_STATE_IDLE, second.GetState());
+    UdpTransport named;
+    named.SetBindAddress("not an address");
+    EXPECT_FALSE(named.InitSocket(false));
+
+    // No secret: no match.
+    UdpTransport bare;
+    bare.SetMatchSecret(nullptr, 0);
+    bare.m_port = 0;
+    EXPECT_FALSE(bare.StartServer(true));
+    EXPECT_EQ(0, bare.GetBoundPort());
+
+    // Sends to a slot without a record, or with the socket closed, fail
+    // without ending anything else.
+    const Bytes packet(14, 0);
+    EXPECT_FALSE(server.DeviceSend(packet.data(), 14, 3, false));
+    EXPECT_EQ(CWlanIPhone::WLAN_STATE_CONNECTED, server.GetState());
+    server.CloseSocket();
+    EXPECT_FALSE(server.DeviceSend(packet.data(), 14, 0, false));
+    EXPECT_EQ(CWlanIPhone::WLAN_STATE_IDLE, server.GetState());
+}
+
+TEST(WlanSocket, DeviceNameIsTheHostNameUpToItsFirstDot)
+{
+    char host[256] = {};
+    ASSERT_TRUE(brum::platform::GetHostName(host, sizeof(host), nullptr));
+    std::string expected(host);
+    expected = expected.substr(0, expected.find('.')).substr(0, 29);
+    CWlanIPhone transport;
+    EXPECT_EQ(expected, transport.GetDeviceName());
+    transport.SetDeviceName("a name longer than twenty-nine characters");
+    EXPECT_EQ(std::string("a name longer than twenty-nine characters").substr(0, 29), transport.GetDeviceName());
+}
+
+} // namespace
