@@ -144,15 +144,21 @@ vantle::ASValue nativeValue(vantle::Player* player, vantle::NativeFunction func)
 vantle::ASValue callNative(vantle::ASEnvironment& env, vantle::NativeFunction func, vantle::ASObject* self,
     const std::vector<vantle::ASValue>& args)
 {
+    vantle::ASValue thisValue;
+    thisValue.setObject(self);
+    return callNative(env, func, thisValue, args);
+}
+
+vantle::ASValue callNative(vantle::ASEnvironment& env, vantle::NativeFunction func, const vantle::ASValue& self,
+    const std::vector<vantle::ASValue>& args)
+{
     for (std::size_t i = args.size(); i-- > 0;)
         env.push(args[i]);
     vantle::ASValue result;
-    vantle::ASValue thisValue;
-    thisValue.setObject(self);
     vantle::FunctionCall fn;
     fn.result = &result;
-    fn.thisPtr = self;
-    fn.thisValue = &thisValue;
+    fn.thisPtr = self.toObject();
+    fn.thisValue = &self;
     fn.env = &env;
     fn.nargs = std::int32_t(args.size());
     fn.firstArgBottomIndex = env.getTopIndex();

@@ -95,5 +95,9 @@ vantle::ASValue nativeValue(vantle::Player* player, vantle::NativeFunction func)
 // call does; the native's result.
 vantle::ASValue callNative(vantle::ASEnvironment& env, vantle::NativeFunction func, vantle::ASObject* self,
     const std::vector<vantle::ASValue>& args);
+// The same with any receiver value (a string or a number as this); the this
+// object is the value's object, if any.
+vantle::ASValue callNative(vantle::ASEnvironment& env, vantle::NativeFunction func, const vantle::ASValue& self,
+    const std::vector<vantle::ASValue>& args);
 
 } // namespace vantle_test
