@@ -149,22 +149,4 @@ vantle::ASValue callNative(vantle::ASEnvironment& env, vantle::NativeFunction fu
     return callNative(env, func, thisValue, args);
 }
 
-vantle::ASValue callNative(vantle::ASEnvironment& env, vantle::NativeFunction func, const vantle::ASValue& self,
-    const std::vector<vantle::ASValue>& args)
-{
-    for (std::size_t i = args.size(); i-- > 0;)
-        env.push(args[i]);
-    vantle::ASValue result;
-    vantle::FunctionCall fn;
-    fn.result = &result;
-    fn.thisPtr = self.toObject();
-    fn.thisValue = &self;
-    fn.env = &env;
-    fn.nargs = std::int32_t(args.size());
-    fn.firstArgBottomIndex = env.getTopIndex();
-    func(fn);
-    env.drop(fn.nargs);
-    return result;
-}
-
 } // namespace vantle_test

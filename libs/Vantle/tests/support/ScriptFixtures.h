@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/CapturingHost.h"
+#include "support/NativeCall.h"
 
 #include "vantle/core/String.h"
 #include "vantle/core/SmartPtr.h"
@@ -94,10 +95,6 @@ vantle::ASValue nativeValue(vantle::Player* player, vantle::NativeFunction func)
 // Calls a native with the receiver and arguments pushed on env, as a script
 // call does; the native's result.
 vantle::ASValue callNative(vantle::ASEnvironment& env, vantle::NativeFunction func, vantle::ASObject* self,
-    const std::vector<vantle::ASValue>& args);
-// The same with any receiver value (a string or a number as this); the this
-// object is the value's object, if any.
-vantle::ASValue callNative(vantle::ASEnvironment& env, vantle::NativeFunction func, const vantle::ASValue& self,
     const std::vector<vantle::ASValue>& args);
 
 } // namespace vantle_test

@@ -52,14 +52,19 @@ String bytesOf(const char* from, const char* to)
     return piece;
 }
 
-// The character at position index (0 <= index < character count).
-std::uint32_t charAtPosition(const String& text, int index)
+// The character at position index; false when the text has fewer
+// characters. Walks no further than the position.
+bool charAtPosition(const String& text, int index, std::uint32_t* code)
 {
+    if (index < 0)
+        return false;
     const char* p = text.c_str();
-    std::uint32_t code = 0;
-    for (int i = 0; i <= index; ++i)
-        code = decodeNextUtf8Char(&p);
-    return code;
+    for (int i = 0; i <= index; ++i) {
+        *code = decodeNextUtf8Char(&p);
+        if (*code == 0)
+            return false;
+    }
+    return true;
 }
 
 void setText(const FunctionCall& fn, const String& text)
@@ -67,14 +72,25 @@ void setText(const FunctionCall& fn, const String& text)
     fn.result->setString(text);
 }
 
-// The byte offset that starts indexOf and lastIndexOf; -1 when it lies past
-// the text.
-int searchStart(const FunctionCall& fn, int length)
+// Where indexOf and lastIndexOf begin: the byte at the start argument, or
+// null (the answer stays -1) without a search text or with a start past the
+// text.
+const char* searchStart(const FunctionCall& fn, const String& text)
 {
+    fn.result->setNumber(-1);
+    if (fn.nargs < 1)
+        return nullptr;
     int start = fn.nargs >= 2 ? fn.arg(1).toInt() : 0;
     if (start < 0)
         start = 0;
-    return start > length ? -1 : start;
+    return start > byteLength(text) ? nullptr : text.c_str() + start;
+}
+
+// Answers the character position of a found occurrence.
+void answerPosition(const FunctionCall& fn, const String& text, const char* found)
+{
+    if (found)
+        fn.result->setNumber(String::utf8CharCount(text.c_str(), int(found - text.c_str())));
 }
 
 } // namespace
@@ -129,26 +145,20 @@ void ASString::length(const FunctionCall& fn)
 
 void ASString::charAt(const FunctionCall& fn)
 {
-    const String& text = callText(fn);
-    int index = fn.arg(0).toInt();
-    if (index < 0 || index >= charCount(text))
+    std::uint32_t code = 0;
+    if (!charAtPosition(callText(fn), fn.arg(0).toInt(), &code))
         return;
     // The whole character, also above U+FFFF, so that it agrees with
     // charCodeAt.
     String one;
-    one.appendUtf8Char(charAtPosition(text, index));
+    one.appendUtf8Char(code);
     setText(fn, one);
 }
 
 void ASString::charCodeAt(const FunctionCall& fn)
 {
-    const String& text = callText(fn);
-    int index = fn.arg(0).toInt();
-    if (index < 0 || index >= charCount(text)) {
-        fn.result->setNumber(getNaN());
-        return;
-    }
-    fn.result->setNumber(double(charAtPosition(text, index)));
+    std::uint32_t code = 0;
+    fn.result->setNumber(charAtPosition(callText(fn), fn.arg(0).toInt(), &code) ? double(code) : getNaN());
 }
 
 void ASString::fromCharCode(const FunctionCall& fn)
@@ -188,26 +198,16 @@ void ASString::concat(const FunctionCall& fn)
 
 void ASString::indexOf(const FunctionCall& fn)
 {
-    fn.result->setNumber(-1);
-    if (fn.nargs < 1)
-        return;
     const String& text = callText(fn);
-    int start = searchStart(fn, byteLength(text));
-    if (start < 0)
-        return;
-    const char* found = std::strstr(text.c_str() + start, fn.arg(0).toCStr());
-    if (found)
-        fn.result->setNumber(String::utf8CharCount(text.c_str(), int(found - text.c_str())));
+    if (const char* start = searchStart(fn, text))
+        answerPosition(fn, text, std::strstr(start, fn.arg(0).toCStr()));
 }
 
 void ASString::lastIndexOf(const FunctionCall& fn)
 {
-    fn.result->setNumber(-1);
-    if (fn.nargs < 1)
-        return;
     const String& text = callText(fn);
-    int start = searchStart(fn, byteLength(text));
-    if (start < 0)
+    const char* start = searchStart(fn, text);
+    if (!start)
         return;
     const char* search = fn.arg(0).toCStr();
     // Every position matches an empty search: the last is the end.
@@ -216,10 +216,9 @@ void ASString::lastIndexOf(const FunctionCall& fn)
         return;
     }
     const char* last = nullptr;
-    for (const char* p = std::strstr(text.c_str() + start, search); p; p = std::strstr(p + 1, search))
+    for (const char* p = std::strstr(start, search); p; p = std::strstr(p + 1, search))
         last = p;
-    if (last)
-        fn.result->setNumber(String::utf8CharCount(text.c_str(), int(last - text.c_str())));
+    answerPosition(fn, text, last);
 }
 
 void ASString::substring(const FunctionCall& fn)
@@ -312,7 +311,8 @@ void ASString::split(const FunctionCall& fn)
     }
     const char* pieceStart = begin;
     for (;;) {
-        if (end - p >= delimiterLength && std::memcmp(p, delimiter, std::size_t(delimiterLength)) == 0) {
+        if (*p == *delimiter && end - p >= delimiterLength &&
+            std::memcmp(p, delimiter, std::size_t(delimiterLength)) == 0) {
             if (!add(pieceStart, p))
                 return;
             ++elements;
