@@ -1,3 +1,4 @@
+#include "support/AbcFixtures.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/ScriptFixtures.h"
@@ -5,6 +6,7 @@
 #include "vantle/display/CharacterDef.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/player/Root.h"
+#include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASBoolean.h"
 #include "vantle/script/ASCppFunction.h"
 #include "vantle/script/ASDate.h"
@@ -141,6 +143,29 @@ TEST_F(ObjectMethodsTest, HasOwnPropertySeesOnlyOwnMembers)
         EXPECT_TRUE(result.isBool());
         EXPECT_EQ(result.toBool(), c.result) << (c.args.empty() ? "" : vantle_test::text(c.args[0]));
     }
+}
+
+TEST(HasOwnPropertyTest, ClassSlotsOfVersion3InstancesCount)
+{
+    ScriptSession session;
+    vantle_test::AbcBuilder b;
+    vantle_test::AbcClass ball;
+    ball.name = b.qname("game", "Ball");
+    ball.superName = b.qname("flash.events", "Event");
+    ball.iinit = b.method();
+    ball.cinit = b.method();
+    ball.instanceTraits = {vantle_test::AbcTrait::slot(b.qname("", "speed"), 0, 0)};
+    b.addClass(ball);
+    b.body(ball.iinit);
+    b.body(ball.cinit);
+    vantle_test::AbcDefinition definition(session.player);
+    ASSERT_NE(vantle_test::loadAbc(definition, b), nullptr);
+    SmartPtr<ASObject> instance(session.player->getAS3Engine().createObject(String("game"), String("Ball")));
+    ASSERT_NE(instance, nullptr);
+
+    vantle::ASEnvironment env(session.player.get());
+    EXPECT_TRUE(vantle_test::callNative(env, ASObject::hasOwnProperty, instance.get(), {ASValue("speed")}).toBool());
+    EXPECT_FALSE(vantle_test::callNative(env, ASObject::hasOwnProperty, instance.get(), {ASValue("slow")}).toBool());
 }
 
 // A movie exporting an empty sprite as "Ball".

@@ -6,10 +6,10 @@
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASError.h"
 #include "vantle/script/ASBoolean.h"
-#include "vantle/standin/ASGlobal.h"
 #include "vantle/script/ASNumber.h"
 #include "vantle/script/ASString.h"
 #include "vantle/script/mathObject.h"
+#include "vantle/standin/ASGlobal.h"
 
 #include <cstring>
 

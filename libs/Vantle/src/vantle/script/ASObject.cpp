@@ -681,8 +681,8 @@ ASObject* ASObject::getGlobal() const
     return m_player ? m_player->getGlobal() : nullptr;
 }
 
-// The Object class's host functions belong to the built-in classes; only
-// their identity is used here.
+// The host functions of Object: the constructor of plain objects and the
+// three methods of the object kind's built-in table.
 void ASObject::ctor(const FunctionCall& fn)
 {
     Player* player = fn.env ? fn.env->getPlayer() : nullptr;
