@@ -9,7 +9,7 @@
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/functionCallNatives.h"
 #include "vantle/script/propertyNumbers.h"
-#include "vantle/standin/ASString.h"
+#include "vantle/script/ASString.h"
 #include "vantle/vantle.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "vantle/script/ASProperty.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/BuiltinTables.h"
-#include "vantle/standin/ASBoolean.h"
-#include "vantle/standin/ASNumber.h"
-#include "vantle/standin/ASString.h"
+#include "vantle/script/ASBoolean.h"
+#include "vantle/script/ASNumber.h"
+#include "vantle/script/ASString.h"
 
 #include <gtest/gtest.h>
 

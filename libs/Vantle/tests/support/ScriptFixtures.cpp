@@ -144,21 +144,9 @@ vantle::ASValue nativeValue(vantle::Player* player, vantle::NativeFunction func)
 vantle::ASValue callNative(vantle::ASEnvironment& env, vantle::NativeFunction func, vantle::ASObject* self,
     const std::vector<vantle::ASValue>& args)
 {
-    for (std::size_t i = args.size(); i-- > 0;)
-        env.push(args[i]);
-    vantle::ASValue result;
     vantle::ASValue thisValue;
     thisValue.setObject(self);
-    vantle::FunctionCall fn;
-    fn.result = &result;
-    fn.thisPtr = self;
-    fn.thisValue = &thisValue;
-    fn.env = &env;
-    fn.nargs = std::int32_t(args.size());
-    fn.firstArgBottomIndex = env.getTopIndex();
-    func(fn);
-    env.drop(fn.nargs);
-    return result;
+    return callNative(env, func, thisValue, args);
 }
 
 } // namespace vantle_test

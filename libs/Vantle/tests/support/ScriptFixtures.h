@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/CapturingHost.h"
+#include "support/NativeCall.h"
 
 #include "vantle/core/String.h"
 #include "vantle/core/SmartPtr.h"

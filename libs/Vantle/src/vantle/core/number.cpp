@@ -33,6 +33,12 @@ double parseNumberC(const char* text, char** end)
     return c ? strtod_l(text, end, c) : std::strtod(text, end);
 }
 
+long parseLongC(const char* text, char** end, int base)
+{
+    locale_t c = cLocale();
+    return c ? strtol_l(text, end, base, c) : std::strtol(text, end, base);
+}
+
 int formatNumberC(char* buffer, int size, double value)
 {
     locale_t c = cLocale();

@@ -5,11 +5,11 @@
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASError.h"
-#include "vantle/standin/ASBoolean.h"
+#include "vantle/script/ASBoolean.h"
+#include "vantle/script/ASNumber.h"
+#include "vantle/script/ASString.h"
+#include "vantle/script/mathObject.h"
 #include "vantle/standin/ASGlobal.h"
-#include "vantle/standin/ASNumber.h"
-#include "vantle/standin/ASString.h"
-#include "vantle/standin/globalObjects.h"
 
 #include <cstring>
 

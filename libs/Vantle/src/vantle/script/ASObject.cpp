@@ -1,6 +1,7 @@
 #include "vantle/script/ASObject.h"
 
 #include "vantle/core/String.h"
+#include "vantle/core/log.h"
 #include "vantle/core/unit_heap/heap.h"
 #include "vantle/core/number.h"
 #include "vantle/player/PermanentStringCache.h"
@@ -18,6 +19,7 @@
 #include "vantle/script/abc_def.h"
 #include "vantle/script/call_method.h"
 #include "vantle/display/Character.h"
+#include "vantle/display/CharacterDef.h"
 #include "vantle/player/Root.h"
 
 #include <climits>
@@ -679,26 +681,62 @@ ASObject* ASObject::getGlobal() const
     return m_player ? m_player->getGlobal() : nullptr;
 }
 
-// The Object class's host functions belong to the built-in classes; only
-// their identity is used here.
-void ASObject::ctor(const FunctionCall&)
+// The host functions of Object: the constructor of plain objects and the
+// three methods of the object kind's built-in table.
+void ASObject::ctor(const FunctionCall& fn)
 {
+    Player* player = fn.env ? fn.env->getPlayer() : nullptr;
+    if (player)
+        fn.result->setObject(newOp(player));
 }
 
 void ASObject::init(const FunctionCall&)
 {
 }
 
-void ASObject::addProperty(const FunctionCall&)
+void ASObject::addProperty(const FunctionCall& fn)
 {
+    fn.result->setBool(false);
+    if (fn.nargs != 3 || !fn.thisPtr)
+        return;
+    String name(fn.arg(0).toString());
+    ASValue property;
+    property.setProperty(new ASProperty(fn.arg(1), fn.arg(2)), nullptr);
+    // Replaced, not written through: a write to an existing property member
+    // would run its setter instead.
+    fn.thisPtr->deleteMember(name);
+    fn.thisPtr->builtinMember(name, property);
+    fn.result->setBool(true);
 }
 
-void ASObject::registerClass(const FunctionCall&)
+void ASObject::registerClass(const FunctionCall& fn)
 {
+    fn.result->setBool(false);
+    if (fn.nargs != 2 || !fn.env)
+        return;
+    Character* target = fn.env->getTarget();
+    if (!target)
+        return;
+    const String& name = fn.arg(0).toString();
+    CharacterDef* def = target->findExportedResource(name);
+    if (!def) {
+        logError("can't find exported resource '%s'\n", name.c_str());
+        return;
+    }
+    const ASValue& constructor = fn.arg(1);
+    if (!constructor.toObject() || !constructor.toObject()->is(CLASS_FUNCTION))
+        return;
+    fn.result->setBool(true);
+    def->setRegisteredClass(constructor);
 }
 
-void ASObject::hasOwnProperty(const FunctionCall&)
+void ASObject::hasOwnProperty(const FunctionCall& fn)
 {
+    fn.result->setBool(false);
+    if (fn.nargs != 1 || !fn.thisPtr)
+        return;
+    const String& name = fn.arg(0).toString();
+    fn.result->setBool(fn.thisPtr->getOwnMember(name, nullptr) || fn.thisPtr->findSlot(name) >= 0);
 }
 
 } // namespace vantle

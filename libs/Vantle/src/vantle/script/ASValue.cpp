@@ -9,9 +9,9 @@
 #include "vantle/script/ASProperty.h"
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/ClassId.h"
-#include "vantle/standin/ASBoolean.h"
-#include "vantle/standin/ASNumber.h"
-#include "vantle/standin/ASString.h"
+#include "vantle/script/ASBoolean.h"
+#include "vantle/script/ASNumber.h"
+#include "vantle/script/ASString.h"
 
 #include <climits>
 #include <cmath>
@@ -292,12 +292,8 @@ namespace {
 // A whole text read as a number: leading blanks allowed, nothing after it.
 double parseWholeNumber(const String& text)
 {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    double value = parseNumberC(start, &end);
-    if (end == start || *end != '\0')
-        return getNaN();
-    return value;
+    double value = 0;
+    return parseNumberStrict(text.c_str(), &value) ? value : getNaN();
 }
 
 } // namespace

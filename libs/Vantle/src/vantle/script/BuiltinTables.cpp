@@ -7,10 +7,10 @@
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASProperty.h"
 #include "vantle/script/functionCallNatives.h"
-#include "vantle/standin/ASBoolean.h"
-#include "vantle/standin/ASNumber.h"
+#include "vantle/script/ASBoolean.h"
+#include "vantle/script/ASNumber.h"
 #include "vantle/standin/ASSprite.h"
-#include "vantle/standin/ASString.h"
+#include "vantle/script/ASString.h"
 #include "vantle/standin/ASTextField.h"
 #include "vantle/script/as3FunctionCall.h"
 

@@ -16,11 +16,6 @@ ASObject* createSelectionObject(Player* player)
     return new ASObject(player);
 }
 
-ASObject* createMathObject(Player* player)
-{
-    return new ASObject(player);
-}
-
 ASObject* createKeyObject(Player* player)
 {
     return new ASObject(player);

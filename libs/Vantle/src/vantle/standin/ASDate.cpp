@@ -1,9 +1,0 @@
-#include "vantle/standin/ASDate.h"
-
-namespace vantle {
-
-void ASDate::ctor(const FunctionCall&)
-{
-}
-
-} // namespace vantle
