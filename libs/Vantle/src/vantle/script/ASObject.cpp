@@ -20,6 +20,7 @@
 #include "vantle/display/Character.h"
 #include "vantle/player/Root.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -699,6 +700,13 @@ void ASObject::registerClass(const FunctionCall&)
 
 void ASObject::hasOwnProperty(const FunctionCall&)
 {
+}
+
+std::uint64_t ASObject::takeSerial()
+{
+    // From 1: a key of 0 stands for null.
+    static std::atomic<std::uint64_t> s_next{1};
+    return s_next.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace vantle

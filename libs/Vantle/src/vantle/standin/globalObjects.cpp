@@ -21,16 +21,6 @@ ASObject* createMathObject(Player* player)
     return new ASObject(player);
 }
 
-ASObject* createKeyObject(Player* player)
-{
-    return new ASObject(player);
-}
-
-ASObject* createAsBroadcasterObject(Player* player)
-{
-    return new ASObject(player);
-}
-
 ASObject* createFlashPackageObject(Player* player)
 {
     return new ASObject(player);

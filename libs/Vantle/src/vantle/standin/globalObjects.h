@@ -11,8 +11,6 @@ class Player;
 ASObject* createTextFieldConstructor(Player* player);
 ASObject* createSelectionObject(Player* player);
 ASObject* createMathObject(Player* player);
-ASObject* createKeyObject(Player* player);
-ASObject* createAsBroadcasterObject(Player* player);
 ASObject* createFlashPackageObject(Player* player);
 
 } // namespace vantle
