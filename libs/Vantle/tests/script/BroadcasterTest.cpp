@@ -1,3 +1,4 @@
+#include "support/RecordingFunction.h"
 #include "support/ScriptFixtures.h"
 
 #include "vantle/player/Root.h"
@@ -26,32 +27,6 @@ using vantle_test::objectValue;
 using vantle_test::stringValue;
 
 std::vector<std::string> s_calls;
-
-// A listener's method: records "<listener> <method name> <arguments...>",
-// then runs an action with the call.
-class Handler : public vantle::ASCppFunction
-{
-public:
-    Handler(vantle::Player* player, std::string who, std::function<void(const FunctionCall&)> action)
-        : vantle::ASCppFunction(player, nullptr)
-        , m_who(std::move(who))
-        , m_action(std::move(action))
-    {
-    }
-    void call(const FunctionCall& fn) override
-    {
-        std::string line = m_who + " " + (fn.name ? fn.name : "");
-        for (int i = 0; i < fn.nargs; ++i)
-            line += " " + vantle_test::text(fn.arg(i));
-        s_calls.push_back(line);
-        if (m_action)
-            m_action(fn);
-    }
-
-private:
-    std::string m_who;
-    std::function<void(const FunctionCall&)> m_action;
-};
 
 std::vector<std::string> calls()
 {
@@ -82,7 +57,7 @@ protected:
     {
         SmartPtr<ASObject> made(new ASObject(player));
         ASValue handler;
-        handler.setObject(new Handler(player, who, std::move(action)));
+        handler.setObject(new vantle_test::RecordingFunction(player, s_calls, who, std::move(action)));
         made->setMember(String(method), handler);
         return made;
     }

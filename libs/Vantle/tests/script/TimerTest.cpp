@@ -1,3 +1,4 @@
+#include "support/RecordingFunction.h"
 #include "support/ScriptFixtures.h"
 
 #include "vantle/display/Character.h"
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,32 +44,6 @@ public:
         auto* event = static_cast<vantle::ASEvent*>(fn.arg(0).toObject());
         s_heard.push_back(event ? event->m_type.c_str() : "?");
     }
-};
-
-// An interval function that records its arguments and method name, then
-// runs an action.
-class IntervalRecorder : public vantle::ASCppFunction
-{
-public:
-    IntervalRecorder(vantle::Player* player, const char* name, std::function<void()> action = nullptr)
-        : vantle::ASCppFunction(player, nullptr)
-        , m_name(name)
-        , m_action(std::move(action))
-    {
-    }
-    void call(const FunctionCall& fn) override
-    {
-        std::string line = m_name + " " + (fn.name ? fn.name : "");
-        for (int i = 0; i < fn.nargs; ++i)
-            line += " " + vantle_test::text(fn.arg(i));
-        s_heard.push_back(line);
-        if (m_action)
-            m_action();
-    }
-
-private:
-    std::string m_name;
-    std::function<void()> m_action;
 };
 
 std::vector<std::string> heard()
@@ -114,6 +88,11 @@ protected:
         SmartPtr<ASTimer> timer(new ASTimer(self, objectValue(function), ms, fn, firstExtra));
         env.drop(fn.nargs);
         return timer;
+    }
+    // An interval function that logs its calls under who.
+    ASObject* recorder(const char* who, vantle_test::RecordingFunction::Action action = nullptr)
+    {
+        return new vantle_test::RecordingFunction(player, s_heard, who, std::move(action));
     }
     void advance(float dt) { root->getAdvanceListeners().advance(dt); }
     // A collection cycle marked from the roots that a root advance marks.
@@ -241,7 +220,7 @@ TEST_F(VantleTimer, AnIntervalCallsItsFunctionWithTheStoredArgumentsAndNeverComp
 {
     SmartPtr<ASObject> owner(new ASObject(player));
     // setInterval(owner, "method", 100, "a", "b"): extra arguments from 3.
-    SmartPtr<ASTimer> interval = newInterval(objectValue(owner.get()), new IntervalRecorder(player, "f"), 100,
+    SmartPtr<ASTimer> interval = newInterval(objectValue(owner.get()), recorder("f"), 100,
         {objectValue(owner.get()), stringValue("method"), numberValue(100), stringValue("a"), stringValue("b")}, 3);
     EXPECT_TRUE(interval->isRunning());
     EXPECT_EQ(interval->getDelay(), 100.0f * 0.001f);
@@ -276,7 +255,7 @@ TEST_F(VantleTimer, AnIntervalOfAClipTakenOutOfTheDisplayListStopsWithoutCalling
         if (c.depth)
             list.addDisplayObject(clip.get(), c.depth, true, nullptr, nullptr, nullptr, 0.0f, 0);
         SmartPtr<ASTimer> interval =
-            newInterval(objectValue(clip.get()), new IntervalRecorder(player, "f"), 10, {}, 0);
+            newInterval(objectValue(clip.get()), recorder("f"), 10, {}, 0);
         // The rule is looked at only when a tick is due.
         advance(0.004f);
         EXPECT_EQ(listed(), 1) << c.what;
@@ -294,11 +273,11 @@ TEST_F(VantleTimer, ACallbackMayClearOrFreeTimersDuringTheAdvance)
     SmartPtr<ASTimer> second;
     // The first clears itself and the second: both were in this walk's
     // snapshot, so the second still ticks now, and neither ticks again.
-    first = newInterval(ASValue(), new IntervalRecorder(player, "A", [&]() {
+    first = newInterval(ASValue(), recorder("A", [&](const FunctionCall&) {
         first->removeFromRoot();
         second->removeFromRoot();
     }), 10, {}, 0);
-    second = newInterval(ASValue(), new IntervalRecorder(player, "B"), 10, {}, 0);
+    second = newInterval(ASValue(), recorder("B"), 10, {}, 0);
     advance(0.02f);
     EXPECT_EQ(heard(), (std::vector<std::string>{"A timer", "B timer"}));
     advance(0.02f);
@@ -307,8 +286,8 @@ TEST_F(VantleTimer, ACallbackMayClearOrFreeTimersDuringTheAdvance)
 
     // The first frees the second: the walk skips it. (A new entry takes the
     // last empty slot: the second is made first to come second.)
-    second = newInterval(ASValue(), new IntervalRecorder(player, "B"), 10, {}, 0);
-    first = newInterval(ASValue(), new IntervalRecorder(player, "A", [&]() {
+    second = newInterval(ASValue(), recorder("B"), 10, {}, 0);
+    first = newInterval(ASValue(), recorder("A", [&](const FunctionCall&) {
         player->unregisterObject(second.get());
         second = nullptr;
     }), 10, {}, 0);
@@ -349,7 +328,7 @@ TEST_F(VantleTimer, AnIntervalMarksWhatItCallsAndClearsWhatWasNotMarked)
 {
     // Held by nothing but the interval: marked through the advance list.
     vantle::weak_ptr<ASObject> argument(new ASObject(player));
-    vantle::weak_ptr<ASObject> function(new IntervalRecorder(player, "f"));
+    vantle::weak_ptr<ASObject> function(recorder("f"));
     vantle::weak_ptr<ASObject> self(new ASObject(player));
     // The interval, too, is held by the collector's list alone.
     newInterval(objectValue(self.get()), function.get(), 10, {objectValue(argument.get())}, 0);
