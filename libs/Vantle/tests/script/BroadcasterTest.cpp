@@ -30,9 +30,7 @@ std::vector<std::string> s_calls;
 
 std::vector<std::string> calls()
 {
-    std::vector<std::string> lines;
-    lines.swap(s_calls);
-    return lines;
+    return vantle_test::takeLines(s_calls);
 }
 
 class VantleBroadcaster : public ::testing::Test

@@ -48,9 +48,7 @@ public:
 
 std::vector<std::string> heard()
 {
-    std::vector<std::string> lines;
-    lines.swap(s_heard);
-    return lines;
+    return vantle_test::takeLines(s_heard);
 }
 
 class VantleTimer : public ::testing::Test

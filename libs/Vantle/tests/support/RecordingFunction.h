@@ -44,4 +44,12 @@ private:
     Action m_action;
 };
 
+// What a log holds so far; the log is emptied.
+inline std::vector<std::string> takeLines(std::vector<std::string>& log)
+{
+    std::vector<std::string> lines;
+    lines.swap(log);
+    return lines;
+}
+
 } // namespace vantle_test
