@@ -15,7 +15,7 @@
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/ASEvent.h"
 #include "vantle/standin/ASPoint.h"
-#include "vantle/standin/ASRectangle.h"
+#include "vantle/script/ASRectangle.h"
 
 #include <gtest/gtest.h>
 
@@ -523,11 +523,11 @@ struct VantleDisplayObjectNatives : VantleDisplayObjectContainer
         ASObject* object = result.toObject();
         if (!object || !object->is(vantle::CLASS_RECTANGLE))
             return result.typeOf();
-        const vantle::Rect& r = static_cast<vantle::ASRectangle*>(object)->rect;
-        return vantle_test::RecordingRenderHandler::number(r.xMin) + " "
-            + vantle_test::RecordingRenderHandler::number(r.xMax) + " "
-            + vantle_test::RecordingRenderHandler::number(r.yMin) + " "
-            + vantle_test::RecordingRenderHandler::number(r.yMax);
+        const auto* r = static_cast<vantle::ASRectangle*>(object);
+        return vantle_test::RecordingRenderHandler::number(r->m_xMin) + " "
+            + vantle_test::RecordingRenderHandler::number(r->m_xMax) + " "
+            + vantle_test::RecordingRenderHandler::number(r->m_yMin) + " "
+            + vantle_test::RecordingRenderHandler::number(r->m_yMax);
     }
 
     std::string point(Native native, ASObject* self, std::vector<ASValue> args)

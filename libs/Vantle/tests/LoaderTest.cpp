@@ -23,7 +23,7 @@
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/script/ASEvent.h"
-#include "vantle/standin/ASURLRequest.h"
+#include "vantle/script/ASURLRequest.h"
 
 #include <brum/Task.h>
 #include <brum/TaskManager.h>
@@ -164,7 +164,7 @@ struct VantleLoader : ::testing::Test
     void load(ASLoader* loader, const char* url)
     {
         SmartPtr<vantle::ASURLRequest> request(new vantle::ASURLRequest(session.player));
-        request->url = url;
+        request->m_url = url;
         vantle_test::callNative(env, ASLoader::load, loader, {vantle_test::objectValue(request.get())});
     }
 

@@ -9,7 +9,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/standin/ASPoint.h"
-#include "vantle/standin/ASRectangle.h"
+#include "vantle/script/ASRectangle.h"
 
 namespace vantle {
 
@@ -105,7 +105,14 @@ void ASDisplayObject::getBounds(const FunctionCall& fn)
         inverse.setInverse(target->getWorldMatrix());
         inverse.transform(&r);
     }
-    fn.result->setObject(new ASRectangle(self->getPlayer(), r));
+    ASRectangle* box = ASRectangle::create(self->getPlayer());
+    if (box) {
+        box->m_xMin = r.xMin;
+        box->m_xMax = r.xMax;
+        box->m_yMin = r.yMin;
+        box->m_yMax = r.yMax;
+    }
+    fn.result->setObject(box);
 }
 
 void ASDisplayObject::localToGlobal(const FunctionCall& fn)

@@ -17,7 +17,7 @@
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/ASEvent.h"
-#include "vantle/standin/ASURLRequest.h"
+#include "vantle/script/ASURLRequest.h"
 
 #include <cstring>
 
@@ -213,7 +213,7 @@ void ASLoader::load(const FunctionCall& fn)
     const char* url = "";
     ASObject* request = fn.nargs > 0 ? fn.arg(0).toObject() : nullptr;
     if (request && request->is(CLASS_URL_REQUEST))
-        url = static_cast<ASURLRequest*>(request)->url.c_str();
+        url = static_cast<ASURLRequest*>(request)->m_url.c_str();
     // The request may die while the movie's scripts run.
     String text(url);
     loader->loadUrl(text.c_str());

@@ -36,6 +36,8 @@
 #include "vantle/standin/ASTextFormat.h"
 #include "vantle/standin/RenderFX.h"
 #include "vantle/standin/globalObjects.h"
+#include "vantle/script/ASBroadcaster.h"
+#include "vantle/script/ASKey.h"
 
 #include <cassert>
 #include <climits>

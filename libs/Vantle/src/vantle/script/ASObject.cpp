@@ -22,6 +22,7 @@
 #include "vantle/display/CharacterDef.h"
 #include "vantle/player/Root.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -737,6 +738,13 @@ void ASObject::hasOwnProperty(const FunctionCall& fn)
         return;
     const String& name = fn.arg(0).toString();
     fn.result->setBool(fn.thisPtr->getOwnMember(name, nullptr) || fn.thisPtr->findSlot(name) >= 0);
+}
+
+std::uint64_t ASObject::takeSerial()
+{
+    // From 1: a key of 0 stands for null.
+    static std::atomic<std::uint64_t> s_next{1};
+    return s_next.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace vantle

@@ -115,6 +115,9 @@ public:
     Root* getRoot() const;
     ASObject* getGlobal() const;
     std::int32_t getMark() const { return m_mark; }
+    // A number no other object of the process ever had: what tables keyed
+    // by objects use, since an address comes back for the next object.
+    std::uint64_t getSerial() const { return m_serial; }
     void setMark(std::int32_t mark) { m_mark = mark; }
     ASClass* getClass() const { return m_klass; }
     void setClass(ASClass* klass) { m_klass = klass; }
@@ -163,6 +166,9 @@ private:
     ASValue* m_slots = nullptr;
     std::uint32_t m_slotCount : 24;
     std::uint32_t m_ownsSlots : 8;
+    const std::uint64_t m_serial = takeSerial();
+
+    static std::uint64_t takeSerial();
 };
 
 } // namespace vantle

@@ -115,7 +115,7 @@ void ListenerList::notify(const String& name, const FunctionCall& fn)
             return;
         ASValue thisValue;
         thisValue.setObject(object);
-        call_method(method, fn.env, thisValue, fn.nargs, fn.env->getTopIndex(), name.c_str());
+        call_method(method, fn.env, thisValue, fn.nargs, fn.env->getTopIndex(), fn.name ? fn.name : name.c_str());
     });
 }
 

@@ -43,8 +43,9 @@ public:
     void notify(const EventId& id);
     // Each listener's member of that name, called with the caller's
     // environment and argument count (the arguments on top of its stack);
-    // listeners without the member are skipped. Nothing happens once the
-    // caller's player has no root.
+    // listeners without the member are skipped. Messages of the calls name
+    // the call's name, or the member when the call has none. Nothing happens
+    // once the caller's player has no root.
     void notify(const String& name, const FunctionCall& fn);
     // Each listener's advance with the time step.
     void advance(float deltaTime);

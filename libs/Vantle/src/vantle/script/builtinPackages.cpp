@@ -26,6 +26,11 @@
 #include "vantle/display/ASLoaderInfo.h"
 #include "vantle/display/ASVideo.h"
 #include "vantle/standin/builtinPackages.h"
+#include "vantle/script/ASDictionary.h"
+#include "vantle/script/ASRectangle.h"
+#include "vantle/script/ASTimer.h"
+#include "vantle/script/ASURLRequest.h"
+#include "vantle/script/utilsFunctions.h"
 
 namespace vantle {
 
@@ -247,6 +252,63 @@ ASPackage* createExtensionsPackage(Player* player)
     };
     return buildPackage(player, "quorin.extensions", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
         kMethods, countOf(kMethods));
+}
+
+ASPackage* createFlashUtilsPackage(Player* player)
+{
+    static const BuiltinClass kClasses[] = {
+        {"Timer", "flash.events", "EventDispatcher", ASTimer::newOp, ASTimer::init, false},
+        {"Dictionary", nullptr, nullptr, ASDictionary::newOp, ASDictionary::init, false},
+    };
+    static const BuiltinMethod kMethods[] = {
+        {"Timer", "start", ASTimer::start},
+        {"Timer", "stop", ASTimer::stop},
+        {"Timer", "reset", ASTimer::reset},
+    };
+    ASPackage* package =
+        buildPackage(player, "flash.utils", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
+    ASValue function;
+    function.setCppFunction(getTimer);
+    package->addMember(String("getTimer"), function);
+    function.setCppFunction(getDefinitionByName);
+    package->addMember(String("getDefinitionByName"), function);
+    return package;
+}
+
+ASPackage* createFlashNetPackage(Player* player)
+{
+    static const BuiltinClass kClasses[] = {
+        {"URLRequest", nullptr, nullptr, ASURLRequest::newOp, ASURLRequest::init, false},
+        {"NetConnection", nullptr, nullptr, nullptr, nullptr, false},
+        {"NetStream", "flash.events", "EventDispatcher", nullptr, nullptr, false},
+    };
+    static const BuiltinMethod kMethods[] = {
+        {"NetStream", "close", builtinMethodStandIn},
+        {"NetStream", "pause", builtinMethodStandIn},
+        {"NetStream", "resume", builtinMethodStandIn},
+        {"NetStream", "play", builtinMethodStandIn},
+        {"NetStream", "seek", builtinMethodStandIn},
+        {"NetStream", "setBufferTime", builtinMethodStandIn},
+        {"NetStream", "setLoopCount", builtinMethodStandIn},
+    };
+    return buildPackage(player, "flash.net", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
+}
+
+ASPackage* createFlashGeomPackage(Player* player)
+{
+    // The recycled classes make plain objects until their own classes land.
+    static const BuiltinClass kClasses[] = {
+        {"Rectangle", nullptr, nullptr, ASRectangle::newOp, ASRectangle::init, false},
+        {"Point", nullptr, nullptr, ASObject::newOp, nullptr, true},
+        {"ColorTransform", nullptr, nullptr, ASObject::newOp, nullptr, true},
+        {"Matrix", nullptr, nullptr, ASObject::newOp, nullptr, true},
+        {"Transform", nullptr, nullptr, nullptr, nullptr, false},
+    };
+    static const BuiltinMethod kMethods[] = {
+        {"Rectangle", "contains", ASRectangle::contains},
+        {"Rectangle", "intersects", ASRectangle::intersects},
+    };
+    return buildPackage(player, "flash.geom", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }
 
 } // namespace vantle

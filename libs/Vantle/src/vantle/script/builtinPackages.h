@@ -60,5 +60,9 @@ ASPackage* createFlashDisplayPackage(Player* player);
 ASPackage* createFlashFiltersPackage(Player* player);
 ASPackage* createFlashMediaPackage(Player* player);
 ASPackage* createExtensionsPackage(Player* player);
+// The packages of the utility, network and geometry classes.
+ASPackage* createFlashUtilsPackage(Player* player);
+ASPackage* createFlashNetPackage(Player* player);
+ASPackage* createFlashGeomPackage(Player* player);
 
 } // namespace vantle

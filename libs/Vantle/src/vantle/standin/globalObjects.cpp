@@ -16,16 +16,6 @@ ASObject* createSelectionObject(Player* player)
     return new ASObject(player);
 }
 
-ASObject* createKeyObject(Player* player)
-{
-    return new ASObject(player);
-}
-
-ASObject* createAsBroadcasterObject(Player* player)
-{
-    return new ASObject(player);
-}
-
 ASObject* createFlashPackageObject(Player* player)
 {
     return new ASObject(player);

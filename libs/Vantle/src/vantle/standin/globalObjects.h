@@ -10,8 +10,6 @@ class Player;
 // function object), without members.
 ASObject* createTextFieldConstructor(Player* player);
 ASObject* createSelectionObject(Player* player);
-ASObject* createKeyObject(Player* player);
-ASObject* createAsBroadcasterObject(Player* player);
 ASObject* createFlashPackageObject(Player* player);
 
 } // namespace vantle
