@@ -165,8 +165,9 @@ TEST(TympVorbis, MoreThanTwoChannelsAreMixedDownToStereo)
             EXPECT_EQ(gains[1] > 0.05, right) << gains[1];
             EXPECT_LT(std::abs(gains[0]), left ? 1.0 : 0.01);
             EXPECT_LT(std::abs(gains[1]), right ? 1.0 : 0.01);
-            if (left && right)
+            if (left && right) {
                 EXPECT_NEAR(gains[0], gains[1], 1e-3);
+            }
         }
     }
 }

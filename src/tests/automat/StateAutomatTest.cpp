@@ -450,8 +450,9 @@ TEST_F(StateAutomatHooksTest, EveryHookMayStopOrRestartEitherMachine)
                     machine.Update(10);
                     ExpectConsistent(what);
                 }
-                if (hook != StoppingOwner::kUpdate || type != 10)
+                if (hook != StoppingOwner::kUpdate || type != 10) {
                     EXPECT_EQ(hooked.fired, 1) << what;
+                }
             }
         }
     }

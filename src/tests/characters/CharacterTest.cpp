@@ -444,7 +444,7 @@ TEST(CharacterAccessors, ReactionsAreRefusedByTheRules)
         SCOPED_TRACE(c.name);
         auto character = Construct();
         character->lastStandChance = c.lastStandChance;
-        character->m_flags = c.objectBit12 ? GameObject::kFlagFlashBlindable : 0;
+        character->m_flags = c.objectBit12 ? std::uint32_t(GameObject::kFlagFlashBlindable) : 0u;
         character->mountedOnTurret = c.onTurret;
         character->lineFollowing = c.lineFollowing;
         character->airborne = c.falling;

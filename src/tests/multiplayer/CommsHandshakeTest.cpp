@@ -197,8 +197,9 @@ TEST(CommsScrambling, RoundTripsByMethodAndLength)
                 payload[i] = static_cast<std::uint8_t>(i * 7 + 1);
             Bytes scrambled = payload;
             comms.ScramblePayload(scrambled.data(), length, 0);
-            if (length > 1)
+            if (length > 1) {
                 EXPECT_NE(payload, scrambled) << method << " " << length;
+            }
             comms.UnscramblePayload(scrambled.data(), length, 0);
             EXPECT_EQ(payload, scrambled) << method << " " << length;
         }

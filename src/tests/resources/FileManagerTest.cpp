@@ -114,8 +114,9 @@ TEST_F(FileManagerTest, ListsNeverWritePastTheCapacity)
         std::vector<std::int32_t> ids(static_cast<std::size_t>(capacity));
         EXPECT_EQ(manager.ListFolder("data/a", ids.data(), capacity), 2) << capacity;
         EXPECT_EQ(manager.ListFolderByPrefix("data/a", "b_tga", ids.data(), capacity), 2) << capacity;
-        if (capacity == 1)
+        if (capacity == 1) {
             EXPECT_EQ(ids[0], 1);
+        }
         std::vector<std::pair<std::int32_t, std::int32_t>> pairs(static_cast<std::size_t>(capacity));
         EXPECT_EQ(manager.ListFolderPairsByPrefix("data/a", "b_tga", pairs.data(), capacity), 2) << capacity;
         EXPECT_EQ(manager.ListLoaded(ids.data(), capacity), 0) << capacity;

@@ -47,8 +47,7 @@ inline void PutSample(std::vector<std::uint8_t>& bytes, const IrradianceSample& 
 inline std::vector<std::uint8_t> IrradianceFileBytes(std::int32_t version, const IrradianceSample& defaultSample,
                                                       const std::vector<IrradianceVolumeRecord>& volumes)
 {
-    std::vector<std::uint8_t> bytes;
-    bytes.insert(bytes.end(), {'S', 'h', 'I', 'M'});
+    std::vector<std::uint8_t> bytes = {'S', 'h', 'I', 'M'};
     PutInt32(bytes, version);
     if (version >= 3)
         PutSample(bytes, defaultSample);

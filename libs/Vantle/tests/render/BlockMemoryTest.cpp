@@ -34,8 +34,9 @@ TEST(BlockMemoryTest, PiecesAreZeroedAndRoundedToThePlatformAlignment)
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kAlign, 0u) << size;
         EXPECT_TRUE(allZero(p, size)) << size;
-        if (previous)
+        if (previous) {
             EXPECT_EQ(std::size_t(p - previous) % kAlign, 0u) << size;
+        }
         // Dirty it: the next piece must come zeroed all the same.
         std::memset(p, 0xFF, size);
         previous = p;

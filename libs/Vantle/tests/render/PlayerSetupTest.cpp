@@ -143,10 +143,12 @@ TEST_F(SetupTest, ContextsGetGlyphCachesOnlyOfPositiveSizes)
         ASSERT_NE(context->getBitmapProvider(), nullptr);
         EXPECT_EQ(context->getAlphaGlyphCache() != nullptr, c.alpha) << c.alphaW << " x " << c.alphaH;
         EXPECT_EQ(context->getBitmapGlyphCache() != nullptr, c.rgba) << c.rgbaW << " x " << c.rgbaH;
-        if (c.alpha)
+        if (c.alpha) {
             EXPECT_EQ(context->getAlphaGlyphCache()->getBytesPerPixel(), 1);
-        if (c.rgba)
+        }
+        if (c.rgba) {
             EXPECT_EQ(context->getBitmapGlyphCache()->getBytesPerPixel(), 4);
+        }
         // Clearing a context without caches does nothing.
         vantle::clearGlyphCaches(context);
     }
