@@ -11,7 +11,8 @@
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "world/World.h"
 
 namespace {

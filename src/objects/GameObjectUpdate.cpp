@@ -17,7 +17,7 @@
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/FPArms.h"
-#include "standin/NavMeshPathFindingNode.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "standin/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "standin/Weapon.h"

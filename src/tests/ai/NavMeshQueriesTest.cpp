@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ai/NavMesh.h"
+#include "ai/NavMeshEdge.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
+#include "support/DebugLineRecorder.h"
+#include "support/NavMeshSoup.h"
+#include "world/World.h"
+
+namespace {
+
+using gametest::NavMeshSoup;
+using zanith::core::vector3df;
+
+void LoadSoup(NavMesh& mesh, const NavMeshSoup& soup)
+{
+    const std::vector<std::uint8_t> bytes = soup.Build().Build();
+    ASSERT_TRUE(mesh.Load(bytes.data(), bytes.size(), "soup"));
+}
+
+TEST(NavMeshNodeDrawing, ColoursByMarkNeighboursAndOccupancy)
+{
+    NavMeshSoup soup;
+    soup.AddSquare(0, 0, 100, 100, 0);
+    NavMesh mesh;
+    LoadSoup(mesh, soup);
+    NavMeshPathFindingNode* node = mesh.GetNode(0);
+    gametest::DebugLineRecorder recorder;
+    node->DebugDraw(true, false, recorder);
+    // Its three edges raised 40, then its neighbour's plainly.
+    ASSERT_EQ(recorder.lines.size(), 6u);
+    EXPECT_EQ(recorder.lines[0].colour, NavMeshPathFindingNode::k_colourWithNeighbours);
+    EXPECT_EQ(recorder.lines[0].from, vector3df(0, 40, 0));
+    EXPECT_EQ(recorder.lines[0].to, vector3df(0, 40, 100));
+    EXPECT_EQ(recorder.lines[3].colour, NavMeshPathFindingNode::k_colourPlain);
+
+    recorder.lines.clear();
+    node->DebugDraw(false, true, recorder);
+    EXPECT_TRUE(recorder.lines.empty());
+    node->ChangeOccupancy(true);
+    node->DebugDraw(false, false, recorder);
+    EXPECT_EQ(recorder.lines.back().colour, NavMeshPathFindingNode::k_colourOccupied);
+    node->SetMark(true);
+    node->DebugDraw(false, true, recorder);
+    EXPECT_EQ(recorder.lines.back().colour, NavMeshPathFindingNode::k_colourMarked);
+
+    NavMeshPathFinding search;
+    search.BuildGraph(&mesh);
+    search.ClearMarks();
+    EXPECT_FALSE(node->IsMarked());
+}
+
+TEST(NavMeshNodeCosts, EntryPointsStepCostsAndHeuristic)
+{
+    NavMeshSoup soup;
+    soup.AddSquare(0, 0, 100, 100, 0);
+    NavMesh mesh;
+    LoadSoup(mesh, soup);
+    NavMeshPathFinding search;
+    search.BuildGraph(&mesh);
+    NavMeshPathFindingNode::m_pathFinding = &search;
+    NavMeshPathFindingNode* a = mesh.GetNode(0);
+    NavMeshPathFindingNode* b = mesh.GetNode(1);
+
+    search.SetTarget({300, 77, 400});
+    a->SetEntryPoint({0, -500, 0});
+    EXPECT_FLOAT_EQ(a->GetHeuristic(), NavMeshPathFindingNode::ApproximateSqrt(300 * 300 + 400 * 400));
+
+    // The shared edge runs from (0, 0, 100) to (100, 0, 0): from (0, 0, 0)
+    // towards (100, 0, 100) its midpoint scores best.
+    search.SetTarget({100, 0, 100});
+    a->SetEntryPoint({0, 0, 0});
+    const float cost = a->GetStepCost(0, 3.0f, 0);
+    EXPECT_EQ(b->GetEntryPoint(), vector3df(50, 0, 50));
+    EXPECT_FLOAT_EQ(cost, NavMeshPathFindingNode::ApproximateSqrt(50 * 50 + 50 * 50));
+    // Coincident entry points cost (next to) 0: the cheap root of 0 is
+    // 8e-20. A link that is not there costs 1e8.
+    a->SetEntryPoint({50, 0, 50});
+    EXPECT_LT(a->GetStepCost(0, 1.0f, 0), 1e-19f);
+    EXPECT_FLOAT_EQ(a->GetStepCost(5, 1.0f, 0), 1e8f);
+
+    // Equal scores keep the edge's first end.
+    NavMeshEdge edge;
+    edge.vertexLo = a->GetVertexIndex(0);
+    edge.vertexHi = a->GetVertexIndex(0);
+    edge.midpoint = a->GetCorner(0);
+    vector3df out;
+    a->ChooseEntryPoint(out, a, edge);
+    EXPECT_EQ(out, a->GetCorner(0));
+    NavMeshPathFindingNode::m_pathFinding = nullptr;
+}
+
+TEST(NavMeshPathFindingGrid, DumpsOneCellPer100Units)
+{
+    NavMeshSoup soup;
+    soup.AddGrid(2, 1, 100, -500, 0, 0, {{1, 0}});
+    NavMesh mesh;
+    LoadSoup(mesh, soup);
+    NavMeshPathFinding search;
+    search.BuildGraph(&mesh);
+    const std::string path = ::testing::TempDir() + "navgrid.txt";
+    ASSERT_TRUE(search.DumpGrid(path.c_str()));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    // The box (-1, -1) to (101, 101): two rows of two cells.
+    EXPECT_EQ(text.str(), "[   ][   ]\n[   ][xxx]\n");
+    std::remove(path.c_str());
+    EXPECT_FALSE(search.DumpGrid("/nonexistent-folder/grid.txt"));
+}
+
+TEST(NavMeshPathFindingWorld, EveryNodeReadsItsOwnMesh)
+{
+    NavMeshSoup far;
+    far.AddGrid(2, 2, 100, 0, 1000, 1000);
+    NavMeshSoup near;
+    near.AddSquare(0, 0, 100, 100, 0);
+    auto first = std::make_unique<NavMesh>();
+    LoadSoup(*first, far);
+    auto second = std::make_unique<NavMesh>();
+    LoadSoup(*second, near);
+    ASSERT_EQ(NavMesh::s_instance, second.get());
+
+    World world;
+    NavMesh* meshes[2] = {first.get(), second.get()};
+    world.m_navMeshes = meshes;
+    world.m_navMeshCount = 2;
+    NavMeshPathFinding search;
+    search.Init(&world);
+    EXPECT_EQ(search.GetMesh(), first.get());
+    EXPECT_EQ(search.GetNodeListSize(), 8);
+    NavMeshPathFindingNode* node = search.FindNodeBelow({1020, 10, 1020});
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetMesh(), first.get());
+    EXPECT_FLOAT_EQ(node->GetCorner(0).X, 1000.0f);
+    EXPECT_NE(node->GetNeighbour(0), nullptr);
+    EXPECT_EQ(node->GetNeighbour(0)->GetMesh(), first.get());
+    EXPECT_EQ(search.FindNodeBelow({20, 10, 20}), nullptr);
+    world.m_navMeshes = nullptr;
+    world.m_navMeshCount = 0;
+
+    // Without meshes the path finder has no tree and finds nothing.
+    NavMeshPathFinding none;
+    none.Init(&world);
+    EXPECT_EQ(none.GetRoot(), nullptr);
+    EXPECT_EQ(none.FindNodeNear(nullptr, {0, 0, 0}, true), nullptr);
+}
+
+} // namespace
