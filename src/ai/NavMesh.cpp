@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <utility>
 
 #include "ai/NavMeshPathFindingNode.h"
 #include "brum/ReplaceFile.h"
+#include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
 #include "resources/ContentLimits.h"
@@ -21,81 +21,49 @@ NavMesh* NavMesh::s_instance = nullptr;
 
 namespace {
 
-constexpr std::int64_t kHeaderSize = 12;
-constexpr std::int64_t kVertexSize = 12;
-constexpr std::int64_t kEdgeSize = 8;
-constexpr std::int64_t kNodeSize = 21;
-constexpr std::int64_t kLinkSize = 6;
-
-// Little-endian fields of a file already checked to hold them.
-struct Cursor
-{
-    const std::uint8_t* bytes;
-    std::size_t at = 0;
-
-    std::uint32_t U32()
-    {
-        const std::uint32_t v = static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-                                static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-                                static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-        at += 4;
-        return v;
-    }
-    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-    float F32()
-    {
-        const std::uint32_t bits = U32();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-    std::int16_t I16()
-    {
-        const auto v = static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-        at += 2;
-        return static_cast<std::int16_t>(v);
-    }
-    std::int8_t I8() { return static_cast<std::int8_t>(bytes[at++]); }
-};
+constexpr std::int32_t kVertexSize = 12;
+constexpr std::int32_t kEdgeSize = 8;
+constexpr std::int32_t kNodeSize = 21;
+constexpr std::int32_t kLinkSize = 6;
 
 // Why the file cannot be a mesh, or null when every count, record and value
-// fits what is there.
+// fits what is there. Nothing is allocated here.
 const char* CheckMeshFile(const std::uint8_t* bytes, std::size_t size)
 {
-    if (size < static_cast<std::size_t>(kHeaderSize))
+    RecordReader in(bytes, static_cast<std::int32_t>(size));
+    const std::int32_t n = in.ReadInt();
+    const std::int32_t e = in.ReadInt();
+    const std::int32_t v = in.ReadInt();
+    if (in.IsBad())
         return "shorter than its header";
-    Cursor c{bytes};
-    const std::int64_t n = c.I32();
-    const std::int64_t e = c.I32();
-    const std::int64_t v = c.I32();
     if (n < 0 || e < 0 || v < 0 || n > NavMesh::k_maxEntries || e > NavMesh::k_maxEntries ||
         v > NavMesh::k_maxEntries)
         return "count outside 0 to 32767";
-    const std::int64_t total = static_cast<std::int64_t>(size);
-    std::int64_t at = kHeaderSize + kVertexSize * v + kEdgeSize * e;
-    if (at + kNodeSize * n > total)
-        return "counts larger than the file";
-    for (std::int64_t i = 0; i < v * 3; ++i)
-        if (!std::isfinite(c.F32()))
+    if (!in.CheckCount(v, kVertexSize))
+        return "vertices past the end";
+    for (std::int32_t i = 0; i < v * 3; ++i)
+        if (!std::isfinite(in.ReadFloat()))
             return "vertex not finite";
-    for (std::int64_t i = 0; i < n; ++i) {
-        if (at + kNodeSize > total)
+    if (!in.CheckCount(e, kEdgeSize) || !in.CheckCount(n, kNodeSize))
+        return "counts larger than the file";
+    in.Skip(kEdgeSize * e);
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!in.CheckCount(n - i, kNodeSize))
             return "node record past the end";
-        c.at = static_cast<std::size_t>(at + 13);
-        const std::int64_t k = c.I32();
+        in.Skip(13);
+        const std::int32_t k = in.ReadInt();
+        in.ReadInt();
         if (k < 0)
             return "negative link count";
-        if (k > (total - at - kNodeSize) / kLinkSize)
+        if (!in.CheckCount(k, kLinkSize))
             return "link records past the end";
-        c.at = static_cast<std::size_t>(at + kNodeSize);
-        for (std::int64_t j = 0; j < k; ++j) {
-            if (!std::isfinite(c.F32()))
+        for (std::int32_t j = 0; j < k; ++j) {
+            if (!std::isfinite(in.ReadFloat()))
                 return "link cost not finite";
-            c.I16();
+            in.ReadS16();
         }
-        at += kNodeSize + kLinkSize * k;
     }
-    return nullptr;
+    return in.IsBad() ? in.GetError() : nullptr;
 }
 
 } // namespace
@@ -152,43 +120,47 @@ bool NavMesh::Load(Stream& stream, const char* name)
 bool NavMesh::Load(const std::uint8_t* bytes, std::size_t size, const char* name)
 {
     Clear();
+    if (size > static_cast<std::size_t>(contentlimits::kMaxAllocation)) {
+        AKLogger::LogGeneral("ERROR: navigation mesh %s refused: %s\n", name, "larger than the content limit");
+        return false;
+    }
     if (const char* why = CheckMeshFile(bytes, size)) {
         AKLogger::LogGeneral("ERROR: navigation mesh %s refused: %s\n", name, why);
         return false;
     }
-    Cursor c{bytes};
-    const std::int32_t n = c.I32();
-    const std::int32_t e = c.I32();
-    const std::int32_t v = c.I32();
+    RecordReader in(bytes, static_cast<std::int32_t>(size));
+    const std::int32_t n = in.ReadInt();
+    const std::int32_t e = in.ReadInt();
+    const std::int32_t v = in.ReadInt();
     m_vertices.resize(static_cast<std::size_t>(v));
     for (vector3df& vertex : m_vertices) {
-        vertex.X = c.F32();
-        vertex.Y = c.F32();
-        vertex.Z = c.F32();
+        vertex.X = in.ReadFloat();
+        vertex.Y = in.ReadFloat();
+        vertex.Z = in.ReadFloat();
     }
     m_edges.resize(static_cast<std::size_t>(e));
     for (NavMeshEdge& edge : m_edges) {
-        edge.nodeA = c.I16();
-        edge.nodeB = c.I16();
-        const std::int16_t a = c.I16();
-        const std::int16_t b = c.I16();
+        edge.nodeA = in.ReadS16();
+        edge.nodeB = in.ReadS16();
+        const std::int16_t a = in.ReadS16();
+        const std::int16_t b = in.ReadS16();
         OrderEdge(a, b, edge);
     }
     m_nodes.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
         auto node = std::make_unique<NavMeshPathFindingNode>(this);
-        const std::int16_t a = c.I16();
-        const std::int16_t b = c.I16();
-        const std::int16_t d = c.I16();
+        const std::int16_t a = in.ReadS16();
+        const std::int16_t b = in.ReadS16();
+        const std::int16_t d = in.ReadS16();
         node->SetVertices(a, b, d);
         for (int s = 0; s < 3; ++s)
-            node->AddEdge(c.I16());
-        node->SetFlagByte(static_cast<std::uint8_t>(c.I8()));
-        const std::int32_t k = c.I32();
-        const std::int32_t direct = c.I32();
+            node->AddEdge(in.ReadS16());
+        node->SetFlagByte(static_cast<std::uint8_t>(in.ReadS8()));
+        const std::int32_t k = in.ReadInt();
+        const std::int32_t direct = in.ReadInt();
         for (std::int32_t j = 0; j < k; ++j) {
-            const float cost = c.F32();
-            node->AddNeighbour(c.I16(), cost);
+            const float cost = in.ReadFloat();
+            node->AddNeighbour(in.ReadS16(), cost);
         }
         // A direct count beyond the links kept would read past the table.
         const std::int32_t kept = node->GetDirectNeighbourCount();

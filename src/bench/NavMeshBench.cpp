@@ -150,6 +150,7 @@ void BM_FindNodeBelow(benchmark::State& state)
         for (const vector3df& p : s.points)
             found += s.search.FindNodeBelow(p) != nullptr;
         benchmark::DoNotOptimize(found);
+        state.counters["found"] = found;
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
     state.SetLabel("peer=BM_DetourFindNearestPoly");
@@ -166,6 +167,7 @@ void BM_FindNodeNear(benchmark::State& state)
             found += hint != nullptr;
         }
         benchmark::DoNotOptimize(found);
+        state.counters["found"] = found;
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
     state.SetLabel("peer=BM_DetourFindNearestPoly");
@@ -191,6 +193,7 @@ void BM_DetourFindNearestPoly(benchmark::State& state)
             found += ref != 0;
         }
         benchmark::DoNotOptimize(found);
+        state.counters["found"] = found;
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
 }

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
@@ -17,9 +20,6 @@
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Hud.h"
-#include "ai/NavMesh.h"
-#include "ai/NavMeshPathFinding.h"
-#include "ai/NavMeshPathFindingNode.h"
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"
 #include "standin/WeaponRack.h"

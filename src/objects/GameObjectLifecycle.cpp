@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
 #include "objects/AnimationList.h"
 #include "objects/GameObject.h"
@@ -24,8 +26,6 @@
 #include "standin/AnimScript.h"
 #include "characters/Character.h"
 #include "standin/Gameplay.h"
-#include "ai/NavMeshPathFinding.h"
-#include "ai/NavMeshPathFindingNode.h"
 #include "standin/ScenePortal.h"
 #include "standin/SceneObject.h"
 #include "standin/SceneRoom.h"

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObject.h"
 #include "objects/Geometry.h"
 #include "records/CoverZone.h"
 #include "standin/FPArms.h"
-#include "ai/NavMeshPathFinding.h"
-#include "ai/NavMeshPathFindingNode.h"
 #include "standin/SceneObject.h"
 #include "standin/TriggerZone.h"
 #include "world/World.h"

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "shell/Application.h"
 #include "standin/FPArms.h"
-#include "ai/NavMeshPathFinding.h"
-#include "ai/NavMeshPathFindingNode.h"
 #include "standin/SceneObject.h"
 #include "world/World.h"
 

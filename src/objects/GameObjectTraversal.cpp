@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/Geometry.h"
@@ -14,8 +16,6 @@
 #include "shell/Application.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
-#include "ai/NavMeshPathFinding.h"
-#include "ai/NavMeshPathFindingNode.h"
 #include "world/World.h"
 
 namespace {

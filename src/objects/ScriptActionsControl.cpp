@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionTable.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
-#include "ai/NavMeshPathFindingNode.h"
 #include "standin/SceneObject.h"
 #include "standin/ScenePortal.h"
 #include "world/World.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "ai/NavMeshEdge.h"
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
 #include "support/DebugLineRecorder.h"
 #include "support/NavMeshSoup.h"
 #include "world/World.h"
@@ -152,6 +155,55 @@ TEST(NavMeshPathFindingWorld, EveryNodeReadsItsOwnMesh)
     none.Init(&world);
     EXPECT_EQ(none.GetRoot(), nullptr);
     EXPECT_EQ(none.FindNodeNear(nullptr, {0, 0, 0}, true), nullptr);
+}
+
+TEST(NavMeshPathFindingTree, EveryPointOverTheMeshIsFoundAcrossChildBoxes)
+{
+    // 4 x 3 cells: the root splits, and its children's boxes meet (and
+    // overlap) inside the mesh; a point on a boundary searches both sides.
+    NavMeshSoup soup;
+    soup.AddGrid(4, 3, 100);
+    NavMesh mesh;
+    LoadSoup(mesh, soup);
+    NavMeshPathFinding search;
+    search.BuildGraph(&mesh);
+    const auto* root = search.GetRoot();
+    ASSERT_TRUE(root->HasChildren());
+    EXPECT_EQ(root->GetChild(0)->GetDepth(), 1);
+    for (float x = 0.5f; x < 400.0f; x += 0.5f)
+        for (float z : {1.0f, 100.0f, 150.0f, 200.0f, 299.0f}) {
+            const NavMeshPathFindingNode* node = search.FindNodeBelow({x, 0, z});
+            ASSERT_NE(node, nullptr) << x << " " << z;
+            vector3df hit;
+            EXPECT_TRUE(node->IntersectRay({x, 0, z}, {0, -1, 0}, hit)) << x << " " << z;
+        }
+    EXPECT_EQ(search.FindNodeBelow({401, 0, 50}), nullptr);
+}
+
+TEST(NavMeshFileSave, WritesTheWholeFileAndAMissingFileLeavesAnEmptyMesh)
+{
+    NavMeshSoup soup;
+    soup.AddGrid(2, 2, 100);
+    NavMesh mesh;
+    LoadSoup(mesh, soup);
+    const std::string path = ::testing::TempDir() + "navmesh.bin";
+    ASSERT_TRUE(mesh.Save(path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    BufferStream buffer(BufferStream::kReadWrite, 0, nullptr);
+    DataStream data(&buffer, 0);
+    mesh.Save(data);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(buffer.GetBuffer(), buffer.GetBuffer() + buffer.Tell()));
+    NavMesh again;
+    ASSERT_TRUE(again.Load(bytes.data(), bytes.size(), "saved"));
+    EXPECT_EQ(again.GetNodeCount(), 8);
+    EXPECT_EQ(again.GetNode(7)->GetNeighbourCount(), mesh.GetNode(7)->GetNeighbourCount());
+    std::remove(path.c_str());
+    EXPECT_FALSE(mesh.Save("/nonexistent-folder/navmesh.bin"));
+
+    NavMesh missing(4321);
+    EXPECT_EQ(missing.GetNodeCount(), 0);
+    EXPECT_EQ(NavMesh::s_instance, &missing);
 }
 
 } // namespace

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "characters/Character.h"
-#include "objects/GameObject.h"
 #include "ai/NavMesh.h"
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
+#include "characters/Character.h"
+#include "objects/GameObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/NavMeshSoup.h"
 #include "world/World.h"

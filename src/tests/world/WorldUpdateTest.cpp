@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
@@ -14,8 +16,6 @@
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/LightSwitch.h"
-#include "ai/NavMeshPathFinding.h"
-#include "ai/NavMeshPathFindingNode.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
