@@ -14,7 +14,10 @@
 #include "ai/NavMeshPathFindingNode.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
+#include "support/ConsoleCapture.h"
 #include "support/DebugLineRecorder.h"
+#include "support/LogFilterScope.h"
+#include "support/NavMeshFileBuilder.h"
 #include "support/NavMeshSoup.h"
 #include "world/World.h"
 
@@ -204,6 +207,109 @@ TEST(NavMeshFileSave, WritesTheWholeFileAndAMissingFileLeavesAnEmptyMesh)
     NavMesh missing(4321);
     EXPECT_EQ(missing.GetNodeCount(), 0);
     EXPECT_EQ(NavMesh::s_instance, &missing);
+}
+
+TEST(NavMeshNodeLinks, SecondaryLinksStopAtSixteenWithAWarning)
+{
+    // Node 0 reaches two disabled hubs (1 and 2), each linked back to it and
+    // to 15 open nodes of its own: 14 of the 30 fit beside its 2 direct links.
+    gametest::NavMeshFileBuilder b;
+    b.AddVertex(0, 0, 0);
+    b.AddVertex(0, 0, 100);
+    b.AddVertex(100, 0, 0);
+    b.nodes.resize(33);
+    for (auto& node : b.nodes) {
+        node.corners[0] = 0;
+        node.corners[1] = 1;
+        node.corners[2] = 2;
+    }
+    b.nodes[0].links = {{1, 1}, {1, 2}};
+    for (int hub = 1; hub <= 2; ++hub) {
+        b.nodes[hub].flags = 8;
+        b.nodes[hub].links.push_back({1, 0});
+        for (int k = 0; k < 15; ++k)
+            b.nodes[hub].links.push_back({1, static_cast<std::int16_t>(3 + (hub - 1) * 15 + k)});
+    }
+    const std::vector<std::uint8_t> bytes = b.Build();
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Load(bytes.data(), bytes.size(), "hubs"));
+    NavMeshPathFindingNode* node = mesh.GetNode(0);
+    std::string printed;
+    {
+        gametest::LogFilterScope filters;
+        gametest::ConsoleCapture console;
+        node->BuildSecondaryLinks(0);
+        printed = console.Take();
+    }
+    EXPECT_EQ(node->GetDirectNeighbourCount(), 2);
+    EXPECT_EQ(node->GetNeighbourCount(), 16);
+    EXPECT_EQ(node->GetNeighbourIndex(15), 16);
+    std::string warnings;
+    for (int i = 0; i < 16; ++i)
+        warnings += "WARNING:: too many neighbors for a node.";
+    EXPECT_EQ(printed, warnings);
+    // A disabled node builds none.
+    mesh.GetNode(1)->BuildSecondaryLinks(1);
+    EXPECT_EQ(mesh.GetNode(1)->GetNeighbourCount(), mesh.GetNode(1)->GetDirectNeighbourCount());
+}
+
+TEST(NavMeshNodeEdges, SlotsByNeighbourAndByCoincidentMidpoints)
+{
+    NavMeshSoup soup;
+    soup.matchHeights = true;
+    soup.AddSquare(0, 0, 100, 100, 0);
+    soup.AddSquare(0, 0, 100, 100, 300);
+    NavMesh mesh;
+    LoadSoup(mesh, soup);
+    const NavMeshPathFindingNode* low = mesh.GetNode(0);
+    const NavMeshPathFindingNode* lowHalf = mesh.GetNode(1);
+    const NavMeshPathFindingNode* high = mesh.GetNode(2);
+    // The shared side is the first triangle's second: corners 1 and 2.
+    EXPECT_EQ(low->GetEdgeSlotTo(lowHalf), 1);
+    EXPECT_EQ(low->GetEdgeSlotTo(high), -1);
+    // The storey above has its edges straight over these: slot 0 matches.
+    EXPECT_EQ(low->GetCoincidentEdgeSlot(high), 0);
+    NavMeshSoup apart;
+    apart.AddSquare(0, 0, 100, 100, 0);
+    apart.AddSquare(1000, 0, 1100, 100, 0);
+    NavMesh far;
+    LoadSoup(far, apart);
+    EXPECT_EQ(far.GetNode(0)->GetCoincidentEdgeSlot(far.GetNode(2)), -1);
+}
+
+TEST(NavMeshPathFindingGrid, AHugeBoxIsCappedAt4096Cells)
+{
+    NavMeshSoup soup;
+    soup.Add({0, 0, 0}, {0, 0, 50}, {1e7f, 0, 0});
+    NavMesh mesh;
+    LoadSoup(mesh, soup);
+    NavMeshPathFinding search;
+    search.BuildGraph(&mesh);
+    const std::string path = ::testing::TempDir() + "navgrid-huge.txt";
+    ASSERT_TRUE(search.DumpGrid(path.c_str()));
+    std::ifstream in(path);
+    std::string row;
+    std::getline(in, row);
+    EXPECT_EQ(row.size(), 4096u * 5);
+    std::remove(path.c_str());
+}
+
+TEST(NavMeshPathFindingHint, FindNodeAmongNeighboursTriesTheDirectLinks)
+{
+    NavMeshSoup soup;
+    soup.AddGrid(3, 1, 100);
+    NavMesh mesh;
+    LoadSoup(mesh, soup);
+    NavMeshPathFinding search;
+    NavMeshPathFindingNode* first = mesh.GetNode(0);
+    // (90, 0, 90) lies over the first square's second half, a direct link.
+    EXPECT_EQ(search.FindNodeAmongNeighbours(first, {90, 0, 90}), mesh.GetNode(1));
+    EXPECT_EQ(search.FindNodeAmongNeighbours(first, {250, 0, 50}), nullptr);
+    EXPECT_EQ(search.FindNodeAmongNeighbours(nullptr, {10, 0, 10}), nullptr);
+    // Without a tree only the hint and its links answer.
+    EXPECT_EQ(search.FindNodeNear(first, {250, 0, 50}), nullptr);
+    EXPECT_EQ(search.FindNodeNear(first, {10, 99, 10}), first);
+    EXPECT_EQ(search.FindNodeNear(first, {10, 100, 10}, false), nullptr);
 }
 
 } // namespace
