@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
@@ -17,13 +20,13 @@
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Hud.h"
-#include "standin/NavMeshPathFinding.h"
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"
 #include "standin/WeaponRack.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitScripts.h"
+#include "support/NavMeshSoup.h"
 #include "world/World.h"
 
 namespace {
@@ -34,7 +37,11 @@ struct Level
 {
     Level()
     {
-        search.AddNode(zanith::core::triangle3df({0, 0, 0}, {0, 0, 1000}, {1000, 0, 0}), 0.0f);
+        gametest::NavMeshSoup soup;
+        soup.Add({0, 0, 0}, {0, 0, 1000}, {1000, 0, 0});
+        const std::vector<std::uint8_t> bytes = soup.Build().Build();
+        mesh.Load(bytes.data(), bytes.size(), "floor");
+        search.BuildGraph(&mesh);
         world.m_pathFinding = &search;
         world.m_objectManager = new GameObjectManager(&world);
         world.CollectCharacters();
@@ -74,6 +81,7 @@ struct Level
         return joined;
     }
 
+    NavMesh mesh;
     NavMeshPathFinding search;
     Hud hud;
     Gameplay gameplay;

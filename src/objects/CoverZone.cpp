@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
@@ -11,7 +13,6 @@
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/NavMeshPathFinding.h"
 #include "world/World.h"
 
 namespace {

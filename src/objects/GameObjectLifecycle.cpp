@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
 #include "objects/AnimationList.h"
 #include "objects/GameObject.h"
@@ -24,8 +26,6 @@
 #include "standin/AnimScript.h"
 #include "characters/Character.h"
 #include "standin/Gameplay.h"
-#include "standin/NavMeshPathFinding.h"
-#include "standin/NavMeshPathFindingNode.h"
 #include "standin/ScenePortal.h"
 #include "standin/SceneObject.h"
 #include "standin/SceneRoom.h"
@@ -313,7 +313,7 @@ void GameObject::Init()
         FindRoom();
     }
     if (m_navNode && (m_flags & kFlagNavMeshCorrected) && m_world && m_world->m_pathFinding)
-        m_world->m_pathFinding->ResolvePosition(m_position, kNavMeshCorrectionRadius);
+        m_world->m_pathFinding->PushOutOfWalls(m_position, kNavMeshCorrectionRadius, m_navNode, 0);
     m_frameFlags = 0;
     m_activationTime = m_stateTime = IsInactive() ? 1 : (m_world ? m_world->m_time : 0);
     if (m_sceneObject) {
@@ -491,7 +491,7 @@ void GameObject::UpdateNavigationBlocker()
     if (blocking && !m_navNode)
         return;
     if (blocking) {
-        m_navNode->AddBlocker(true);
+        m_navNode->ChangeOccupancy(true);
         m_markedNavNodes.push_back(m_navNode);
     }
     const float* a = corners[0];

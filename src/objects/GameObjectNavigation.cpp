@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObject.h"
 #include "objects/Geometry.h"
 #include "records/CoverZone.h"
 #include "standin/FPArms.h"
-#include "standin/NavMeshPathFinding.h"
 #include "standin/SceneObject.h"
 #include "standin/TriggerZone.h"
 #include "world/World.h"
@@ -164,12 +165,12 @@ bool GameObject::TraceOnNavMesh(NavMeshPathFindingNode* node, NavMeshPathFinding
     const float start[2] = {segment[0], segment[1]};
     const float end[2] = {segment[2], segment[3]};
     const float position[2] = {m_position.X, m_position.Z};
-    const vector3df centre = node->GetCenter();
+    const vector3df centre = node->GetPosition();
     const std::uint32_t stance = m_stance;
 
     visited[count] = node;
-    for (std::int32_t i = 0; i < node->GetEdgeCount(); ++i) {
-        const NavMeshPathFindingNode::Edge& e = node->GetEdge(i);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const NavMeshPathFindingNode::Side e = node->GetSide(i);
         NavMeshPathFindingNode* across = e.across;
         const float edge[4] = {e.a.X, e.a.Z, e.b.X, e.b.Z};
         const float a[2] = {edge[0], edge[1]};
@@ -202,13 +203,13 @@ bool GameObject::TraceOnNavMesh(NavMeshPathFindingNode* node, NavMeshPathFinding
         // Pass or block.
         const std::uint8_t kinds = across ? across->GetFlags() : 0;
         bool pass;
-        if (!across || across->IsBlocked()) {
+        if (!across || across->IsOccupied()) {
             pass = false;
         } else if (!IsCharacterOrVehicle() || (stance != 0 && stance != 8 && !(character && character->m_traversal))) {
             pass = true;
         } else {
             const bool unrestricted = (character && character->IsSprinting(true)) || !IsPlayer();
-            const bool higher = across->GetCenter().Y > centre.Y;
+            const bool higher = across->GetPosition().Y > centre.Y;
             if (kinds & (kNodeLedge | kNodeOpen))
                 pass = !higher;
             else if (kinds & kNodeRestricted)

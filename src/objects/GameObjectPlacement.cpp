@@ -4,11 +4,12 @@
 
 #include <cmath>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "shell/Application.h"
 #include "standin/FPArms.h"
-#include "standin/NavMeshPathFinding.h"
 #include "standin/SceneObject.h"
 #include "world/World.h"
 
@@ -278,7 +279,7 @@ void GameObject::RefreshNavNode(bool useHint)
     // floor under the object really lies that far down.
     if (m_world->IsMultiplayer() || !hint || !m_navNode)
         return;
-    if (hint->GetReferenceHeight() - m_navNode->GetReferenceHeight() > kNavNodeDropLimit) {
+    if (hint->GetPosition().Y - m_navNode->GetPosition().Y > kNavNodeDropLimit) {
         vector3df hit;
         if (m_navNode->IntersectRay(m_position, {0.0f, -1.0f, 0.0f}, hit) &&
             std::fabs(hit.Y - m_position.Y) > kNavNodeDropLimit)
@@ -293,7 +294,7 @@ bool GameObject::SnapToGround(bool force)
     if (!m_navNode)
         return false;
     vector3df hit;
-    float height = m_navNode->GetReferenceHeight();
+    float height = m_navNode->GetPosition().Y;
     if (m_navNode->IntersectRay(m_position, {0.0f, -1.0f, 0.0f}, hit) && std::isfinite(hit.Y))
         height = hit.Y;
     if (IsPlayer() || m_type == kTypeFPArms)
@@ -309,7 +310,7 @@ bool GameObject::SnapToGround(bool force)
 void GameObject::SetModelGroundOffset()
 {
     if (m_sceneObject && m_navNode)
-        m_sceneObject->SetInnerRootOffset({0.0f, m_position.Y - m_navNode->GetReferenceHeight(), 0.0f});
+        m_sceneObject->SetInnerRootOffset({0.0f, m_position.Y - m_navNode->GetPosition().Y, 0.0f});
 }
 
 RayCastResult GameObject::ProbeFloor(const vector3df& point, NavMeshPathFindingNode* hint)

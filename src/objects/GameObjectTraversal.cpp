@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/Geometry.h"
@@ -14,7 +16,6 @@
 #include "shell/Application.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/NavMeshPathFinding.h"
 #include "world/World.h"
 
 namespace {
@@ -71,8 +72,8 @@ public:
         if (!node || count >= GameObject::kMaxVisitedNodes)
             return false;
         m_visited[count] = node;
-        for (std::int32_t i = 0; i < node->GetEdgeCount(); ++i) {
-            const NavMeshPathFindingNode::Edge& e = node->GetEdge(i);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            const NavMeshPathFindingNode::Side e = node->GetSide(i);
             NavMeshPathFindingNode* across = e.across;
             if (across && InVisited(m_visited, count + 1, across))
                 continue;
@@ -98,7 +99,7 @@ private:
         const float dz = contact[1] - m_segment[1];
         const float distance = dx * dx + dz * dz;
         const std::uint8_t kinds = across ? across->GetFlags() : 0;
-        const bool higher = across && across->GetCenter().Y > node->GetCenter().Y;
+        const bool higher = across && across->GetPosition().Y > node->GetPosition().Y;
         const bool player = m_object.IsPlayer();
 
         float reach = m_probe ? kProbeReach : kReach;
@@ -123,7 +124,7 @@ private:
             hit = m_character->HasWaypointsLeft() && Geometry::IntersectSegments2D(toWaypoint, edge, unused);
         }
         m_object.m_frameFlags |= kinds;
-        if (!across || (hit && across->IsBlocked()))
+        if (!across || (hit && across->IsOccupied()))
             return hit;
         const std::uint32_t stance = m_object.m_stance;
         if (m_object.IsCharacterOrVehicle() && (stance == 0 || stance == kStanceEdge))
@@ -248,7 +249,7 @@ private:
         const float extentZ = m_segment[3] - m_segment[1];
         if (std::fabs(out.X) >= std::fabs(out.Z) ? out.X * extentX < 0.0f : out.Z * extentZ < 0.0f)
             out.invert();
-        const vector3df from(contact[0], across->GetCenter().Y, contact[1]);
+        const vector3df from(contact[0], across->GetPosition().Y, contact[1]);
         const auto nodeAt = [&](float length) {
             vector3df step = out;
             step.setLength(length);
@@ -259,13 +260,13 @@ private:
         const NavMeshPathFindingNode* at75 = nodeAt(75.0f);
         if (!at150)
             return false;
-        const float own = m_object.m_navNode->GetCenter().Y;
+        const float own = m_object.m_navNode->GetPosition().Y;
         std::uint32_t& stance = m_object.m_stance;
-        if ((!at275 || at275->GetCenter().Y >= own + kStep) && at150->GetCenter().Y >= own + kStep)
+        if ((!at275 || at275->GetPosition().Y >= own + kStep) && at150->GetPosition().Y >= own + kStep)
             stance = kStanceClimb;
-        else if (!at275 || (at75 && at75->GetCenter().Y < own + kStep))
+        else if (!at275 || (at75 && at75->GetPosition().Y < own + kStep))
             stance = kStanceVault;
-        else if (at275->HasLinkedNodeAbove(at275->GetCenter().Y + kTallNeighbour, 1))
+        else if (at275->HasNeighbourAbove(at275->GetPosition().Y + kTallNeighbour, 0))
             stance = kStanceClimb;
         else
             stance = kStanceVaultHigh;
@@ -296,14 +297,14 @@ bool FindWallHit(NavMeshPathFindingNode* node, NavMeshPathFindingNode** visited,
     if (count >= GameObject::kMaxVisitedNodes)
         return false;
     visited[count] = node;
-    for (std::int32_t i = 0; i < node->GetEdgeCount(); ++i) {
-        const NavMeshPathFindingNode::Edge& e = node->GetEdge(i);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const NavMeshPathFindingNode::Side e = node->GetSide(i);
         if (e.across && InVisited(visited, count + 1, e.across))
             continue;
         const float edge[4] = {e.a.X, e.a.Z, e.b.X, e.b.Z};
         if (!Geometry::IntersectSegments2D(segment, edge, point))
             continue;
-        if (e.across && !e.across->IsBlocked() && e.across->GetFlags() == 0)
+        if (e.across && !e.across->IsOccupied() && e.across->GetFlags() == 0)
             return FindWallHit(e.across, visited, count + 1, segment, point);
         return true;
     }
@@ -355,7 +356,7 @@ void GameObject::MarkNavigationNodes(NavMeshPathFindingNode* node, NavMeshPathFi
     // obstacle that moved or changed its box meanwhile leaves nothing behind.
     if (!m_moveFlag) {
         for (NavMeshPathFindingNode* marked : m_markedNavNodes)
-            marked->AddBlocker(false);
+            marked->ChangeOccupancy(false);
         m_markedNavNodes.clear();
         return;
     }
@@ -364,10 +365,10 @@ void GameObject::MarkNavigationNodes(NavMeshPathFindingNode* node, NavMeshPathFi
     if (++count > kMaxMarkedNodes)
         return;
     visited[count - 1] = node;
-    if (std::fabs(node->GetCenter().Y - base) > kMarkHeightRange)
+    if (std::fabs(node->GetPosition().Y - base) > kMarkHeightRange)
         return;
-    for (std::int32_t i = 0; i < node->GetEdgeCount(); ++i) {
-        const NavMeshPathFindingNode::Edge& e = node->GetEdge(i);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const NavMeshPathFindingNode::Side e = node->GetSide(i);
         if (!e.across)
             continue;
         const float edge[4] = {e.a.X, e.a.Z, e.b.X, e.b.Z};
@@ -380,7 +381,7 @@ void GameObject::MarkNavigationNodes(NavMeshPathFindingNode* node, NavMeshPathFi
                              Geometry::IntersectSegments2D(edge, e2, unused);
         if (!touches)
             continue;
-        e.across->AddBlocker(true);
+        e.across->ChangeOccupancy(true);
         m_markedNavNodes.push_back(e.across);
         MarkNavigationNodes(e.across, visited, count, e0, e1, e2, e3, base);
     }

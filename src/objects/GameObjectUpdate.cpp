@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
@@ -17,7 +18,6 @@
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/FPArms.h"
-#include "standin/NavMeshPathFindingNode.h"
 #include "standin/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "standin/Weapon.h"

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionTable.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
-#include "standin/NavMeshPathFindingNode.h"
 #include "standin/SceneObject.h"
 #include "standin/ScenePortal.h"
 #include "world/World.h"
@@ -56,7 +56,7 @@ void KeepOnGround(GameObject& self)
     vector3df hit;
     const float offset = self.m_navNode->IntersectRay(position, {0.0f, -1.0f, 0.0f}, hit)
                              ? position.Y - hit.Y
-                             : position.Y - self.m_navNode->GetReferenceHeight();
+                             : position.Y - self.m_navNode->GetPosition().Y;
     self.m_sceneObject->SetInnerRootOffset({0.0f, offset, 0.0f});
     self.SnapToGround(false);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptActionTable.h"
@@ -14,8 +16,6 @@
 #include "records/AssignOwnedString.h"
 #include "records/GameObjectBasic.h"
 #include "standin/Gameplay.h"
-#include "standin/NavMeshPathFinding.h"
-#include "standin/NavMeshPathFindingNode.h"
 #include "standin/SceneObject.h"
 #include "standin/Weapon.h"
 #include "standin/WorldSynchronizer.h"

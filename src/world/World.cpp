@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "Memory/CustomAlloc.h"
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
@@ -12,8 +15,6 @@
 #include "standin/CharacterManager.h"
 #include "standin/Gameplay.h"
 #include "standin/LightSwitch.h"
-#include "standin/NavMesh.h"
-#include "standin/NavMeshPathFinding.h"
 #include "standin/PostEffects.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "level/CustomSceneManager.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
@@ -20,8 +23,6 @@
 #include "standin/CustomColladaFactory.h"
 #include "standin/Gameplay.h"
 #include "standin/MovieGlyphCaches.h"
-#include "standin/NavMesh.h"
-#include "standin/NavMeshPathFinding.h"
 #include "standin/SceneObject.h"
 #include "world/World.h"
 #include "zanith/core/aabbox3d.h"

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
@@ -16,7 +18,6 @@
 #include "standin/CharacterManager.h"
 #include "standin/Gameplay.h"
 #include "standin/LightSwitch.h"
-#include "standin/NavMeshPathFinding.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
 #include "standin/ScenePortal.h"

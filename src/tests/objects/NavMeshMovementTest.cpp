@@ -264,8 +264,8 @@ TEST_F(NavMovement, PassOrBlockByFlags)
     gametest::NavLevel local;
     local.mesh.AddStrip(Corridor(), 200.0f);
     Character* walker = local.AddWalker(100, 850);
-    local.mesh.At(100, 950)->blockers = 1;
-    local.mesh.At(20, 910)->blockers = 1;
+    local.mesh.At(100, 950)->ChangeOccupancy(true);
+    local.mesh.At(20, 910)->ChangeOccupancy(true);
     float best;
     V slide;
     EXPECT_TRUE(Trace(walker, 0, 100, best, slide));

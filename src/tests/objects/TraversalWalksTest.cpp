@@ -287,7 +287,7 @@ TEST_F(Traversal, WallHitStopsAtWallsAndKinds)
 
     EXPECT_FALSE(walker->FindNavMeshWallHit({0, 0, 100}, point));
 
-    level.mesh.At(200, 600)->blockers = 1;
+    level.mesh.At(200, 600)->ChangeOccupancy(true);
     EXPECT_TRUE(walker->FindNavMeshWallHit({0, 0, 100}, point));
     EXPECT_NEAR(point[1], 500.0f, 1e-3f);
 
@@ -342,7 +342,7 @@ protected:
     {
         std::vector<std::int32_t> counts;
         for (const auto& square : level.mesh.squares)
-            counts.insert(counts.end(), {square.first->blockers, square.second->blockers});
+            counts.insert(counts.end(), {square.first->GetOccupancy(), square.second->GetOccupancy()});
         return counts;
     }
 
@@ -365,7 +365,8 @@ TEST_F(Footprint, FloodIsBoundedAndRemovalUndoesExactly)
 {
     level.mesh.AddGrid(20, 20, 100.0f);
     auto crate = gametest::MakePooledObject("Crate", 0);
-    level.mesh.At(1950, 1950)->blockers = 2;
+    level.mesh.At(1950, 1950)->ChangeOccupancy(true);
+    level.mesh.At(1950, 1950)->ChangeOccupancy(true);
     const std::vector<std::int32_t> start = Counts();
 
     // The footprint covers all 800 nodes; 47 spread, each over at most
@@ -377,7 +378,7 @@ TEST_F(Footprint, FloodIsBoundedAndRemovalUndoesExactly)
     EXPECT_GT(count, GameObject::kMaxMarkedNodes);
     EXPECT_GE(added, GameObject::kMaxMarkedNodes);
     EXPECT_LE(added, 3 * GameObject::kMaxMarkedNodes);
-    EXPECT_EQ(level.mesh.At(1950, 1950)->blockers, 2);
+    EXPECT_EQ(level.mesh.At(1950, 1950)->GetOccupancy(), 2);
 
     // Moved meanwhile: the removal floods nowhere and takes back the marks.
     Mark(*crate, level.mesh.At(1550, 1550), 1500, 1500, 1900, 1900, 0, false);

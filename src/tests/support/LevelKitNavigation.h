@@ -2,7 +2,7 @@
 
 // The level kit's navigation meshes for the mesh walks: squares of two
 // triangles at a height with a flag byte, whose shared sides (in x and z)
-// link them and whose other sides are walls; strips of bands along +z (a
+// link them and whose other sides are walls, written as a mesh file and read; strips of bands along +z (a
 // corridor, ledges, climb walls, drops, edges, vault obstacles), grids, and a
 // level (a World over the mesh) with walkers standing on it. Part of the
 // level kit (LevelKit.h).
@@ -13,10 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "objects/GameObject.h"
-#include "standin/NavMeshPathFinding.h"
 #include "support/LevelKitCharacters.h"
+#include "support/NavMeshSoup.h"
 #include "world/World.h"
 
 namespace gametest {
@@ -38,39 +41,43 @@ public:
 
     // The square [x0, x1] x [z0, z1] as two triangles, split from (x0, z1)
     // to (x1, z0): the first holds the corner (x0, z0), the second (x1, z1).
-    std::pair<NavMeshPathFindingNode*, NavMeshPathFindingNode*> AddSquare(float x0, float z0, float x1, float z1,
-                                                                          float height, std::uint8_t flags = 0)
+    void AddSquare(float x0, float z0, float x1, float z1, float height, std::uint8_t flags = 0)
     {
-        NavMeshPathFindingNode* low =
-            search.AddNode(zanith::core::triangle3df(V(x0, height, z0), V(x0, height, z1), V(x1, height, z0)), height);
-        NavMeshPathFindingNode* high =
-            search.AddNode(zanith::core::triangle3df(V(x1, height, z0), V(x0, height, z1), V(x1, height, z1)), height);
-        low->flags = high->flags = flags;
-        squares.push_back({low, high});
-        return squares.back();
+        soup.AddSquare(x0, z0, x1, z1, height, static_cast<std::int8_t>(flags));
     }
 
-    // Bands of the given width from x 0, in order along +z; then the edges.
+    // Bands of the given width from x 0, in order along +z; then the mesh.
     void AddStrip(const std::vector<NavBand>& bands, float width = 400.0f)
     {
         for (const NavBand& band : bands)
             AddSquare(0.0f, band.z0, width, band.z1, band.height, band.flags);
-        search.BuildEdges();
+        Finish();
     }
 
     // columns x rows squares of the cell size from (0, 0), heights 0; then
-    // the edges. 2 x columns x rows triangles.
+    // the mesh. 2 x columns x rows triangles.
     void AddGrid(std::int32_t columns, std::int32_t rows, float cell)
     {
-        for (std::int32_t r = 0; r < rows; ++r)
-            for (std::int32_t c = 0; c < columns; ++c)
-                AddSquare(c * cell, r * cell, (c + 1) * cell, (r + 1) * cell, 0.0f);
-        search.BuildEdges();
+        soup.AddGrid(columns, rows, cell);
+        Finish();
+    }
+
+    // The squares as a mesh file, read, and the search over it.
+    void Finish()
+    {
+        const std::vector<std::uint8_t> bytes = soup.Build().Build();
+        mesh.Load(bytes.data(), bytes.size(), "kit");
+        search.BuildGraph(&mesh);
+        squares.clear();
+        for (std::int32_t i = 0; i + 1 < mesh.GetNodeCount(); i += 2)
+            squares.push_back({mesh.GetNode(i), mesh.GetNode(i + 1)});
     }
 
     // The node under the point (x, z), from any height.
     NavMeshPathFindingNode* At(float x, float z) const { return search.FindNodeBelow(V(x, 100000.0f, z)); }
 
+    NavMeshSoup soup;
+    NavMesh mesh;
     NavMeshPathFinding search;
     std::vector<std::pair<NavMeshPathFindingNode*, NavMeshPathFindingNode*>> squares;
 };
@@ -97,7 +104,7 @@ public:
         if (player)
             walker->characterFlags |= Character::kCharacterPlayer;
         walker->m_navNode = mesh.At(x, z);
-        walker->m_position = {x, walker->m_navNode ? walker->m_navNode->GetCenter().Y : 0.0f, z};
+        walker->m_position = {x, walker->m_navNode ? walker->m_navNode->GetPosition().Y : 0.0f, z};
         return walker;
     }
 

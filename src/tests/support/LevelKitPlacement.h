@@ -11,42 +11,40 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "objects/GameObject.h"
-#include "standin/NavMeshPathFinding.h"
 #include "standin/SceneObject.h"
 #include "support/LevelKitCharacters.h"
+#include "support/NavMeshSoup.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace gametest {
 
 // The floor: y 0 over x and z in [0, 1000], two triangles; the step: y
-// kStepHeight over x in [1000, 2000], z in [0, 1000]. Reference heights are
-// the floors' heights; the halves of each square are neighbours.
+// kStepHeight over x in [1000, 2000], z in [0, 1000]. The halves of each
+// square are neighbours; the two squares are not.
 struct NavFloor
 {
     static constexpr float kStepHeight = 300.0f;
 
     NavFloor()
     {
-        floor[0] = Square(0.0f, 0.0f, 0);
-        floor[1] = Square(0.0f, 0.0f, 1);
-        step[0] = Square(1000.0f, kStepHeight, 0);
-        step[1] = Square(1000.0f, kStepHeight, 1);
-        for (NavMeshPathFindingNode** pair : {floor, step}) {
-            pair[0]->neighbours.push_back(pair[1]);
-            pair[1]->neighbours.push_back(pair[0]);
-        }
+        soup.matchHeights = true;
+        soup.AddSquare(0.0f, 0.0f, 1000.0f, 1000.0f, 0.0f);
+        soup.AddSquare(1000.0f, 0.0f, 2000.0f, 1000.0f, kStepHeight);
+        const std::vector<std::uint8_t> bytes = soup.Build().Build();
+        mesh.Load(bytes.data(), bytes.size(), "floor");
+        search.BuildGraph(&mesh);
+        floor[0] = mesh.GetNode(0);
+        floor[1] = mesh.GetNode(1);
+        step[0] = mesh.GetNode(2);
+        step[1] = mesh.GetNode(3);
     }
 
-    NavMeshPathFindingNode* Square(float x0, float y, int half)
-    {
-        using V = zanith::core::vector3df;
-        const float x1 = x0 + 1000.0f;
-        if (half == 0)
-            return search.AddNode(zanith::core::triangle3df(V(x0, y, 0), V(x0, y, 1000), V(x1, y, 0)), y);
-        return search.AddNode(zanith::core::triangle3df(V(x1, y, 0), V(x0, y, 1000), V(x1, y, 1000)), y);
-    }
-
+    NavMeshSoup soup;
+    NavMesh mesh;
     NavMeshPathFinding search;
     NavMeshPathFindingNode* floor[2] = {};
     NavMeshPathFindingNode* step[2] = {};

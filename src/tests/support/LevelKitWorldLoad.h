@@ -28,6 +28,7 @@
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitRooms.h"
+#include "support/NavMeshSoup.h"
 #include "support/SettingsFixtures.h"
 #include "world/World.h"
 
@@ -123,7 +124,7 @@ public:
         resources.SetNamed(kLightMap, "lvl_one_light_bsdb", {1});
         resources.SetNamed(kRoomProperties, "lvl_one_wmap", {1});
         resources.SetNamed(kMesh, "lvl_one_mesh", BuildLevelMesh({FloorPart(-1000, 1000, -1000, 1000, 0)}));
-        resources.SetNamed(kNavMesh, "lvl_one_nav", {1});
+        resources.SetNamed(kNavMesh, "lvl_one_nav", NavMeshFile());
     }
     ~LoadedLevel()
     {
@@ -149,6 +150,14 @@ public:
         basic.value12 = spawnMetatype;
         basic.value13 = takesFrom;
         return BuildKindRecord(GameObject::kTypePlain, basic);
+    }
+    // The level's navigation mesh: one square of two triangles.
+    static Bytes NavMeshFile()
+    {
+        NavMeshSoup soup;
+        soup.AddSquare(0.0f, 0.0f, 1000.0f, 1000.0f, 0.0f);
+        const std::vector<std::uint8_t> bytes = soup.Build().Build();
+        return Bytes(bytes.begin(), bytes.end());
     }
     // A character of faction 1.
     static Bytes CharacterRecord(const std::string& name)

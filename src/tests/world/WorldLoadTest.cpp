@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFinding.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -122,12 +125,15 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
                                             "Mesh Compile 1",
                                             "Mesh Compile END 2",
                                             "World loading: game objects",
-                                            "World loading: initializing objects"};
+                                            "World loading: initializing objects",
+                                            // The path finder's line has no line end of its own.
+                                            "NavMeshPathFinding Graph: Number of nodes = 2World loading: game objects"};
     EXPECT_EQ(LinesAmong(console.Take(), steps),
               (std::vector<std::string>{"World loading: graphical maps", "World loading: graphical pool",
                                         "World loading: physics", "Load Resource = lvl_one_hkt",
                                         "Load Resource END", "Load 1", "Load Meshes", "Load Meshes END",
-                                        "Mesh Compile 1", "Mesh Compile END 2", "World loading: game objects",
+                                        "Mesh Compile 1", "Mesh Compile END 2",
+                                        "NavMeshPathFinding Graph: Number of nodes = 2World loading: game objects",
                                         "World loading: initializing objects"}));
     SceneObject::s_onCreate = nullptr;
     World& world = *level.world;
@@ -154,8 +160,13 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
     EXPECT_NE(CustomSceneManager::s_instance->m_interpolatedCamera, nullptr);
     EXPECT_NE(CallIndex("CustomSceneManager::LoadRooms " + std::to_string(LoadedLevel::kRooms)),
               CallLog::Calls().size());
-    EXPECT_LT(CallIndex("CustomSceneManager::AddDynamicObjects"), CallIndex("NavMesh 320"));
-    EXPECT_EQ(world.m_navMeshCount, 1);
+    // The level's navigation mesh is read from its file and is the path
+    // finder's graph.
+    ASSERT_EQ(world.m_navMeshCount, 1);
+    EXPECT_EQ(world.m_navMeshes[0]->GetNodeCount(), 2);
+    ASSERT_NE(world.m_pathFinding, nullptr);
+    EXPECT_EQ(world.m_pathFinding->GetMesh(), world.m_navMeshes[0]);
+    EXPECT_EQ(world.m_pathFinding->GetNodeListSize(), 2);
     EXPECT_EQ(world.m_time, 1);
 }
 

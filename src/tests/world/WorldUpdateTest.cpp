@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
@@ -14,7 +16,6 @@
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/LightSwitch.h"
-#include "standin/NavMeshPathFinding.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
@@ -189,10 +190,10 @@ TEST(WorldUpdate, SystemsStepInOrderWithRawOrTickTime)
 
     level.world.Update(40);
     EXPECT_EQ(TickedLevel::CallsOf({"Weapon::", "CustomSceneManager::StartIrradianceFrame", "AIManager::",
-                                    "NavMeshPathFinding::", "CharacterManager::Update",
+                                    "CharacterManager::Update",
                                     "CustomSceneManager::SetLightSimulation"}),
               (std::vector<std::string>{"Weapon::UpdateAttachmentBodies 40", "CustomSceneManager::StartIrradianceFrame",
-                                        "AIManager::PreUpdate", "AIManager::Update 20", "NavMeshPathFinding::Update 20",
+                                        "AIManager::PreUpdate", "AIManager::Update 20",
                                         "CharacterManager::Update 20",
                                         "CustomSceneManager::SetLightSimulation 0 1 0.040"}));
     EXPECT_EQ(level.order, (std::vector<std::string>{"update Crate"}));

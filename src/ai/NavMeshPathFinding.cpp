@@ -1,0 +1,171 @@
+#include "ai/NavMeshPathFinding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFindingNode.h"
+#include "resources/AKLogger.h"
+#include "shell/Application.h"
+#include "world/World.h"
+
+using zanith::core::vector3df;
+
+namespace {
+
+const vector3df kDown(0.0f, -1.0f, 0.0f);
+constexpr float kGridProbeY = -405.0f;
+
+} // namespace
+
+NavMeshPathFinding::NavMeshPathFinding() = default;
+
+NavMeshPathFinding::~NavMeshPathFinding()
+{
+    if (NavMeshPathFindingNode::m_pathFinding == this)
+        NavMeshPathFindingNode::m_pathFinding = nullptr;
+}
+
+void NavMeshPathFinding::Init(World* world)
+{
+    NavMeshPathFindingNode::m_pathFinding = this;
+    m_world = world;
+    m_searchExpansions = m_totalExpansions = m_searchCount = 0;
+    BuildGraph(world);
+}
+
+void NavMeshPathFinding::Update(std::int32_t /*elapsedMs*/) {}
+
+void NavMeshPathFinding::BuildGraph(World* world)
+{
+    Application::PumpWhileLoading();
+    if (!world || world->m_navMeshCount <= 0 || !world->m_navMeshes) {
+        m_mesh = nullptr;
+        return;
+    }
+    BuildGraph(world->m_navMeshes[0]);
+}
+
+void NavMeshPathFinding::BuildGraph(NavMesh* mesh)
+{
+    m_mesh = mesh;
+    m_root.reset();
+    m_nodes.clear();
+    if (!mesh)
+        return;
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+    for (std::int32_t i = 0; i < mesh->GetNodeCount(); ++i) {
+        const vector3df& c = mesh->GetNode(i)->GetPosition();
+        minX = std::min(minX, c.X);
+        minZ = std::min(minZ, c.Z);
+        maxX = std::max(maxX, c.X);
+        maxZ = std::max(maxZ, c.Z);
+    }
+    m_root = std::make_unique<PathFindingQuadTreeNode<NavMeshPathFindingNode*>>(0, minX - 1.0f, minZ - 1.0f,
+                                                                               maxX + 1.0f, maxZ + 1.0f);
+    m_nodes.reserve(static_cast<std::size_t>(mesh->GetNodeCount()));
+    for (std::int32_t i = 0; i < mesh->GetNodeCount(); ++i) {
+        m_root->Add(mesh->GetNode(i));
+        m_nodes.push_back(mesh->GetNode(i));
+    }
+    m_root->Split();
+    AKLogger::LogGeneral("NavMeshPathFinding Graph: Number of nodes = %d", static_cast<int>(m_nodes.size()));
+}
+
+NavMeshPathFindingNode* NavMeshPathFinding::FindNodeBelow(const vector3df& p, std::int32_t mask,
+                                                          std::int32_t value) const
+{
+    if (!m_root)
+        return nullptr;
+    NavMeshPathFindingNode* best = nullptr;
+    float bestDistance = 0.0f;
+    m_root->FindNodeBelow(p, best, bestDistance, mask, value);
+    return best;
+}
+
+bool NavMeshPathFinding::IsNodeUnder(const NavMeshPathFindingNode* node, const vector3df& p) const
+{
+    vector3df hit;
+    return node && node->IntersectRay(p, kDown, hit) && std::fabs(p.Y - hit.Y) < k_underLimit;
+}
+
+NavMeshPathFindingNode* NavMeshPathFinding::FindNodeAmongNeighbours(NavMeshPathFindingNode* hint,
+                                                                    const vector3df& p) const
+{
+    if (!hint)
+        return nullptr;
+    if (IsNodeUnder(hint, p))
+        return hint;
+    for (std::int32_t i = 0; i < hint->GetDirectNeighbourCount(); ++i) {
+        NavMeshPathFindingNode* n = hint->GetNeighbour(i);
+        if (n && IsNodeUnder(n, p))
+            return n;
+    }
+    return nullptr;
+}
+
+NavMeshPathFindingNode* NavMeshPathFinding::FindNodeNear(NavMeshPathFindingNode* hint, const vector3df& p,
+                                                         bool keepHint, std::int32_t mask, std::int32_t value) const
+{
+    if (NavMeshPathFindingNode* near = FindNodeAmongNeighbours(hint, p))
+        return near;
+    if (NavMeshPathFindingNode* below = FindNodeBelow(p, mask, value))
+        return below;
+    return keepHint ? hint : nullptr;
+}
+
+bool NavMeshPathFinding::DumpGrid(const char* path) const
+{
+    if (!m_root)
+        return false;
+    std::FILE* file = std::fopen(path, "w");
+    if (!file)
+        return false;
+    const auto& box = *m_root;
+    // A box from hostile coordinates would never end: the grid is capped.
+    bool ok = true;
+    std::int32_t rows = 0;
+    for (float z = box.m_minZ; z < box.m_maxZ && rows < k_maxGridCells && ok; z += k_gridStep, ++rows) {
+        std::int32_t columns = 0;
+        for (float x = box.m_minX; x < box.m_maxX && columns < k_maxGridCells && ok; x += k_gridStep, ++columns)
+            ok = std::fputs(FindNodeBelow(vector3df(x, kGridProbeY, z)) ? "[xxx]" : "[   ]", file) >= 0;
+        ok = ok && std::fputs("\n", file) >= 0;
+    }
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok)
+        AKLogger::LogGeneral("ERROR: navigation grid %s could not be written\n", path);
+    return ok;
+}
+
+void NavMeshPathFinding::DebugDrawNodes(bool onlyMarked) const
+{
+    for (const NavMeshPathFindingNode* node : m_nodes)
+        node->DebugDraw(false, onlyMarked);
+}
+
+void NavMeshPathFinding::ClearMarks()
+{
+    for (NavMeshPathFindingNode* node : m_nodes)
+        node->SetMark(false);
+}
+
+void NavMeshPathFinding::GetFloorLayer(const vector3df& p, NavMeshPathFindingNode* current, std::int32_t& flag) const
+{
+    if (m_root)
+        m_root->GetFloorLayer(p, current, flag);
+}
+
+NavMeshPathFindingNode* NavMeshPathFinding::FindFloor(const vector3df& p, std::int32_t mode, vector3df& out) const
+{
+    NavMeshPathFindingNode* best = nullptr;
+    if (m_root)
+        m_root->FindFloor(p, best, mode, out);
+    return best;
+}
+
+bool NavMeshPathFinding::PushOutOfWalls(vector3df& /*p*/, float /*radius*/, NavMeshPathFindingNode* /*node*/,
+                                        std::int32_t /*allowMask*/)
+{
+    return false;
+}

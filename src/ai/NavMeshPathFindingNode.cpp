@@ -1,0 +1,369 @@
+#include "ai/NavMeshPathFindingNode.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "ai/NavDebugLines.h"
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFinding.h"
+#include "level/CustomSceneManager.h"
+#include "resources/AKLogger.h"
+
+using zanith::core::vector3df;
+
+NavMeshPathFinding* NavMeshPathFindingNode::m_pathFinding = nullptr;
+
+namespace {
+
+constexpr float kNoCost = 1e8f;
+constexpr float kCoincidentDistanceSQ = 0.5f;
+constexpr float kDebugRaise = 40.0f;
+
+// The level scene's debug-line list.
+class SceneDebugLines : public NavDebugLines
+{
+public:
+    void AddLine(const vector3df& from, const vector3df& to, std::uint32_t colour) override
+    {
+        if (CustomSceneManager::s_instance)
+            CustomSceneManager::s_instance->AddDebugLine(from, to, colour);
+    }
+};
+
+} // namespace
+
+NavMeshPathFindingNode::NavMeshPathFindingNode(const NavMesh* mesh) : m_mesh(mesh) {}
+
+NavMeshPathFindingNode::~NavMeshPathFindingNode() = default;
+
+float NavMeshPathFindingNode::ApproximateSqrt(float value)
+{
+    std::int32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = (bits >> 1) + 0x1FC00000;
+    float result;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
+}
+
+bool NavMeshPathFindingNode::AddNeighbour(std::int16_t node, float cost)
+{
+    if (m_directCount >= k_maxLinks)
+        return false;
+    m_links[m_directCount] = {cost, node};
+    ++m_directCount;
+    return true;
+}
+
+bool NavMeshPathFindingNode::HasNeighbour(const NavMeshPathFindingNode* node) const
+{
+    for (std::int32_t i = 0; i < m_directCount; ++i)
+        if (m_mesh->GetNode(m_links[i].node) == node)
+            return true;
+    return false;
+}
+
+bool NavMeshPathFindingNode::HasSecondaryNeighbour(const NavMeshPathFindingNode* node) const
+{
+    for (std::int32_t i = m_directCount; i < m_totalCount; ++i)
+        if (m_mesh->GetNode(m_links[i].node) == node)
+            return true;
+    return false;
+}
+
+NavMeshPathFindingNode* NavMeshPathFindingNode::GetNeighbour(std::int32_t i) const
+{
+    return i >= 0 && i < m_totalCount ? m_mesh->GetNode(m_links[i].node) : nullptr;
+}
+
+float NavMeshPathFindingNode::GetNeighbourCost(std::int32_t i) const
+{
+    return i >= 0 && i < m_totalCount ? m_links[i].cost : 0.0f;
+}
+
+std::int32_t NavMeshPathFindingNode::GetNeighbourIndex(std::int32_t i) const
+{
+    return i >= 0 && i < m_totalCount ? m_links[i].node : 0;
+}
+
+void NavMeshPathFindingNode::SetDirectNeighbourCount(std::uint8_t n)
+{
+    m_totalCount = m_directCount;
+    m_directCount = n < m_totalCount ? n : m_totalCount;
+}
+
+void NavMeshPathFindingNode::SetFlag(std::int32_t mask, bool on)
+{
+    m_flags = static_cast<std::uint8_t>(on ? (m_flags | mask) : (m_flags & ~mask));
+}
+
+void NavMeshPathFindingNode::SetFlagBits(std::int32_t mask, std::int32_t values)
+{
+    const std::int32_t m = mask & 0xFF;
+    m_flags = static_cast<std::uint8_t>((values & m) | (m_flags & ~m));
+}
+
+void NavMeshPathFindingNode::ChangeOccupancy(bool increment)
+{
+    if (increment)
+        ++m_occupancy;
+    else if (m_occupancy > 0)
+        --m_occupancy;
+}
+
+void NavMeshPathFindingNode::SetVertices(std::int16_t a, std::int16_t b, std::int16_t c)
+{
+    m_corners[0] = a;
+    m_corners[1] = b;
+    m_corners[2] = c;
+    m_centre = (m_mesh->GetVertex(a) + m_mesh->GetVertex(b) + m_mesh->GetVertex(c)) / 3.0f;
+}
+
+vector3df NavMeshPathFindingNode::GetCorner(std::int32_t corner) const { return m_mesh->GetVertex(m_corners[corner]); }
+
+const NavMeshEdge* NavMeshPathFindingNode::GetEdge(std::int32_t slot) const { return m_mesh->GetEdge(m_edges[slot]); }
+
+NavMeshPathFindingNode::Side NavMeshPathFindingNode::GetSide(std::int32_t k) const
+{
+    Side side;
+    const std::int16_t from = m_corners[k];
+    const std::int16_t to = m_corners[(k + 1) % 3];
+    side.a = m_mesh->GetVertex(from);
+    side.b = m_mesh->GetVertex(to);
+    const vector3df middle = (side.a + side.b) * 0.5f;
+    const NavMeshEdge* match = nullptr;
+    for (std::int32_t slot = 0; slot < 3 && !match; ++slot) {
+        const NavMeshEdge* edge = GetEdge(slot);
+        if (edge && ((edge->vertexLo == from && edge->vertexHi == to) || (edge->vertexLo == to && edge->vertexHi == from)))
+            match = edge;
+    }
+    for (std::int32_t slot = 0; slot < 3 && !match; ++slot) {
+        const NavMeshEdge* edge = GetEdge(slot);
+        if (edge && std::fabs(edge->midpoint.X - middle.X) < 0.01f && std::fabs(edge->midpoint.Z - middle.Z) < 0.01f)
+            match = edge;
+    }
+    if (match) {
+        NavMeshPathFindingNode* a = m_mesh->GetNode(match->nodeA);
+        NavMeshPathFindingNode* b = m_mesh->GetNode(match->nodeB);
+        side.across = a == this ? b : a;
+    }
+    return side;
+}
+
+bool NavMeshPathFindingNode::AddEdge(std::int16_t edge)
+{
+    for (std::int16_t& slot : m_edges)
+        if (slot < 0) {
+            slot = edge;
+            return true;
+        }
+    return false;
+}
+
+std::int32_t NavMeshPathFindingNode::GetEdgeSlotTo(const NavMeshPathFindingNode* node) const
+{
+    for (std::int32_t k = 0; k < 3; ++k) {
+        const NavMeshEdge* edge = GetEdge(k);
+        if (edge && (m_mesh->GetNode(edge->nodeA) == node || m_mesh->GetNode(edge->nodeB) == node))
+            return k;
+    }
+    return -1;
+}
+
+std::int32_t NavMeshPathFindingNode::GetCoincidentEdgeSlot(const NavMeshPathFindingNode* node) const
+{
+    for (std::int32_t k = 0; k < 3; ++k) {
+        const NavMeshEdge* mine = GetEdge(k);
+        if (!mine)
+            continue;
+        for (std::int32_t j = 0; j < 3; ++j) {
+            const NavMeshEdge* theirs = node->GetEdge(j);
+            if (!theirs)
+                continue;
+            const float dx = mine->midpoint.X - theirs->midpoint.X;
+            const float dz = mine->midpoint.Z - theirs->midpoint.Z;
+            if (dx * dx + dz * dz < kCoincidentDistanceSQ)
+                return k;
+        }
+    }
+    return -1;
+}
+
+void NavMeshPathFindingNode::ChooseEntryPoint(vector3df& out, const NavMeshPathFindingNode* from,
+                                              const NavMeshEdge& edge) const
+{
+    const vector3df target = m_pathFinding ? m_pathFinding->GetTarget() : vector3df();
+    const vector3df candidates[3] = {m_mesh->GetVertex(edge.vertexLo), m_mesh->GetVertex(edge.vertexHi),
+                                     edge.midpoint};
+    float best = 9999999.0f;
+    out = vector3df();
+    for (const vector3df& candidate : candidates) {
+        const float score = ApproximateSqrt(candidate.getDistanceFromSQ(target)) +
+                            ApproximateSqrt(candidate.getDistanceFromSQ(from->m_entryPoint));
+        if (score < best) {
+            best = score;
+            out = candidate;
+        }
+    }
+}
+
+float NavMeshPathFindingNode::GetStepCost(std::int32_t link, float secondaryFactor, std::int32_t /*mask*/)
+{
+    NavMeshPathFindingNode* n = GetNeighbour(link);
+    if (!n)
+        return kNoCost;
+    const float factor = HasSecondaryNeighbour(n) ? secondaryFactor : 1.0f;
+    const std::int32_t slot = link >= m_directCount ? GetCoincidentEdgeSlot(n) : GetEdgeSlotTo(n);
+    if (slot < 0)
+        return kNoCost;
+    const NavMeshEdge* edge = GetEdge(slot);
+    if (!edge)
+        return kNoCost;
+    vector3df point;
+    ChooseEntryPoint(point, this, *edge);
+    n->m_entryPoint = point;
+    return factor * ApproximateSqrt(m_entryPoint.getDistanceFromSQ(point));
+}
+
+float NavMeshPathFindingNode::GetHeuristic() const
+{
+    const vector3df target = m_pathFinding ? m_pathFinding->GetTarget() : vector3df();
+    const float dx = m_entryPoint.X - target.X;
+    const float dz = m_entryPoint.Z - target.Z;
+    return ApproximateSqrt(dx * dx + dz * dz);
+}
+
+vector3df NavMeshPathFindingNode::Normal() const
+{
+    const vector3df a = GetCorner(0);
+    return (GetCorner(1) - a).crossProduct(GetCorner(2) - a);
+}
+
+void NavMeshPathFindingNode::BuildSecondaryLinks(std::int32_t passThrough)
+{
+    m_totalCount = m_directCount;
+    if (IsDisabled())
+        return;
+    for (std::int32_t i = 0; i < m_directCount; ++i) {
+        NavMeshPathFindingNode* b = m_mesh->GetNode(m_links[i].node);
+        if (b && b->IsDisabled())
+            AddSecondaryLinksThrough(b, passThrough, 0);
+    }
+}
+
+void NavMeshPathFindingNode::AddSecondaryLinksThrough(NavMeshPathFindingNode* through, std::int32_t passThrough,
+                                                      std::int32_t depth)
+{
+    for (std::int32_t j = 0; j < through->m_directCount; ++j) {
+        const std::int16_t c = through->m_links[j].node;
+        NavMeshPathFindingNode* node = m_mesh->GetNode(c);
+        if (!node)
+            continue;
+        if (m_totalCount > 0) {
+            if (node == this)
+                continue;
+            bool known = false;
+            for (std::int32_t k = 0; k < m_totalCount && !known; ++k)
+                known = m_links[k].node == c;
+            if (known)
+                continue;
+        }
+        if (!node->IsDisabled()) {
+            if (m_totalCount >= k_maxLinks) {
+                AKLogger::LogGeneral("WARNING:: too many neighbors for a node.");
+                continue;
+            }
+            const float dx = m_centre.X - node->m_centre.X;
+            const float dz = m_centre.Z - node->m_centre.Z;
+            m_links[m_totalCount] = {std::sqrt(dx * dx + dz * dz), c};
+            ++m_totalCount;
+            continue;
+        }
+        if (depth > 1)
+            continue;
+        const vector3df nb = through->Normal();
+        const vector3df nc = node->Normal();
+        const auto steep = [](const vector3df& n) {
+            return std::fabs(n.X) > std::fabs(n.Y) || std::fabs(n.Z) > std::fabs(n.Y);
+        };
+        if (steep(nb) && steep(nc)) {
+            const bool bAlongX = std::fabs(nb.X) > std::fabs(nb.Z);
+            const bool bAlongZ = std::fabs(nb.X) < std::fabs(nb.Z);
+            const bool cAlongX = std::fabs(nc.X) > std::fabs(nc.Z);
+            const bool cAlongZ = std::fabs(nc.X) < std::fabs(nc.Z);
+            if ((bAlongX && cAlongZ) || (bAlongZ && cAlongX))
+                continue;
+        }
+        std::int16_t shared = -1;
+        for (std::int32_t s = 0; s < 3 && shared < 0; ++s)
+            for (std::int32_t t = 0; t < 3; ++t)
+                if (through->m_edges[s] >= 0 && through->m_edges[s] == node->m_edges[t]) {
+                    shared = through->m_edges[s];
+                    break;
+                }
+        if (const NavMeshEdge* edge = m_mesh->GetEdge(shared)) {
+            const vector3df lo = m_mesh->GetVertex(edge->vertexLo);
+            const vector3df hi = m_mesh->GetVertex(edge->vertexHi);
+            const float dx = std::fabs(hi.X - lo.X);
+            const float dy = std::fabs(hi.Y - lo.Y);
+            const float dz = std::fabs(hi.Z - lo.Z);
+            if (dx * 1.5f < dy && dy > dz * 1.5f)
+                continue;
+        }
+        AddSecondaryLinksThrough(node, passThrough, depth + 1);
+    }
+}
+
+bool NavMeshPathFindingNode::HasNeighbourAbove(float y, std::int32_t depth) const
+{
+    for (std::int32_t i = 0; i < m_totalCount; ++i) {
+        const NavMeshPathFindingNode* n = m_mesh->GetNode(m_links[i].node);
+        if (!n)
+            continue;
+        if (n->IsAbove(y) || (depth >= 1 && n->HasNeighbourAbove(y, depth - 1)))
+            return true;
+    }
+    return false;
+}
+
+bool NavMeshPathFindingNode::IntersectRay(const vector3df& origin, const vector3df& direction, vector3df& hit) const
+{
+    const vector3df a = GetCorner(0);
+    const vector3df b = GetCorner(1);
+    const vector3df c = GetCorner(2);
+    vector3df normal = (b - a).crossProduct(c - a);
+    normal.normalize();
+    const float along = normal.dotProduct(direction);
+    if (std::fabs(along) <= 1e-6f)
+        return false;
+    const float t = normal.dotProduct(a - origin) / along;
+    hit = origin + direction * t;
+    return (b - a).crossProduct(hit - a).dotProduct(normal) >= 0.0f &&
+           (c - b).crossProduct(hit - b).dotProduct(normal) >= 0.0f &&
+           (a - c).crossProduct(hit - c).dotProduct(normal) >= 0.0f;
+}
+
+void NavMeshPathFindingNode::DebugDraw(bool withNeighbours, bool onlyMarked) const
+{
+    SceneDebugLines lines;
+    DebugDraw(withNeighbours, onlyMarked, lines);
+}
+
+void NavMeshPathFindingNode::DebugDraw(bool withNeighbours, bool onlyMarked, NavDebugLines& lines) const
+{
+    std::uint32_t colour = k_colourMarked;
+    if (!m_mark) {
+        if (onlyMarked)
+            return;
+        colour = withNeighbours ? k_colourWithNeighbours : k_colourPlain;
+        if (m_occupancy > 0)
+            colour = k_colourOccupied;
+    }
+    const vector3df raise(0.0f, kDebugRaise, 0.0f);
+    for (std::int32_t i = 0; i < 3; ++i)
+        lines.AddLine(GetCorner(i) + raise, GetCorner((i + 1) % 3) + raise, colour);
+    if (withNeighbours)
+        for (std::int32_t i = 0; i < m_totalCount; ++i)
+            if (const NavMeshPathFindingNode* n = m_mesh->GetNode(m_links[i].node))
+                n->DebugDraw(false, false, lines);
+}

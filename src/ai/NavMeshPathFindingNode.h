@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ai/PathFindingNode.h"
+#include "zanith/core/vector3d.h"
+
+class NavDebugLines;
+class NavMesh;
+class NavMeshPathFinding;
+struct NavMeshEdge;
+
+// One triangle of a navigation mesh as a node of the path-finding graph: its
+// corners and edges (numbers into its mesh's tables), its links, its flag
+// byte and occupancy, and the entry point the search writes.
+//
+// Every number resolves through the mesh that owns the node, so two meshes in
+// one world never read each other's tables.
+class NavMeshPathFindingNode : public PathFindingNode<NavMeshPathFindingNode*>
+{
+public:
+    using vector3df = zanith::core::vector3df;
+
+    // Debug colours (alpha, red, green, blue from the top byte down).
+    static constexpr std::uint32_t k_colourMarked = 0x00FF00FFu;
+    static constexpr std::uint32_t k_colourWithNeighbours = 0x00FFFF00u;
+    static constexpr std::uint32_t k_colourPlain = 0x80FF8080u;
+    static constexpr std::uint32_t k_colourOccupied = 0x00FF0000u;
+
+    explicit NavMeshPathFindingNode(const NavMesh* mesh);
+    ~NavMeshPathFindingNode() override;
+
+    bool AddNeighbour(std::int16_t node, float cost);
+    bool HasNeighbour(const NavMeshPathFindingNode* node) const;
+    bool HasSecondaryNeighbour(const NavMeshPathFindingNode* node) const;
+    NavMeshPathFindingNode* GetNeighbour(std::int32_t i) const;
+    float GetNeighbourCost(std::int32_t i) const;
+    std::int32_t GetNeighbourIndex(std::int32_t i) const;
+    std::int32_t GetDirectNeighbourCount() const { return m_directCount; }
+    std::int32_t GetNeighbourCount() const { return m_totalCount; }
+    // Total := the links added so far; direct := n, kept within the total.
+    void SetDirectNeighbourCount(std::uint8_t n);
+    void BuildSecondaryLinks(std::int32_t passThrough);
+    void AddSecondaryLinksThrough(NavMeshPathFindingNode* through, std::int32_t passThrough, std::int32_t depth);
+    float GetStepCost(std::int32_t link, float secondaryFactor, std::int32_t mask);
+    float GetHeuristic() const;
+
+    std::int8_t GetFlags() const { return static_cast<std::int8_t>(m_flags); }
+    bool HasFlag(std::int32_t mask) const { return (m_flags & mask) != 0; }
+    void SetFlag(std::int32_t mask, bool on);
+    void SetFlagBits(std::int32_t mask, std::int32_t values);
+    void SetFlagByte(std::uint8_t byte) { m_flags = byte; }
+    bool IsDisabled() const { return (m_flags & 15) != 0; }
+    bool IsOccupied() const { return m_occupancy > 0; }
+    // One blocker more or one less; the count never goes below 0.
+    void ChangeOccupancy(bool increment);
+    std::int32_t GetOccupancy() const { return m_occupancy; }
+    const vector3df& GetPosition() const { return m_centre; }
+
+    void SetVertices(std::int16_t a, std::int16_t b, std::int16_t c);
+    std::int16_t GetVertexIndex(std::int32_t corner) const { return m_corners[corner]; }
+    vector3df GetCorner(std::int32_t corner) const;
+    std::int16_t GetEdgeIndex(std::int32_t slot) const { return m_edges[slot]; }
+    // The edge of a slot, null when its number is outside the mesh's table.
+    const NavMeshEdge* GetEdge(std::int32_t slot) const;
+    // Puts the edge number into the first slot that is still negative; false
+    // when all three are taken.
+    bool AddEdge(std::int16_t edge);
+    void SetEdgeSlot(std::int32_t slot, std::int16_t edge) { m_edges[slot] = edge; }
+    const vector3df& GetEntryPoint() const { return m_entryPoint; }
+    void SetEntryPoint(const vector3df& point) { m_entryPoint = point; }
+    std::int32_t GetEdgeSlotTo(const NavMeshPathFindingNode* node) const;
+    std::int32_t GetCoincidentEdgeSlot(const NavMeshPathFindingNode* node) const;
+    void ChooseEntryPoint(vector3df& out, const NavMeshPathFindingNode* from, const NavMeshEdge& edge) const;
+    bool IsAbove(float y) const { return m_centre.Y > y; }
+    bool HasNeighbourAbove(float y, std::int32_t depth) const;
+    bool IntersectRay(const vector3df& origin, const vector3df& direction, vector3df& hit) const;
+    // Queues the triangle's lines in the level scene's debug-line list.
+    void DebugDraw(bool withNeighbours, bool onlyMarked) const;
+    void DebugDraw(bool withNeighbours, bool onlyMarked, NavDebugLines& lines) const;
+
+    // Side k of the triangle (corner k to corner k + 1) as the mesh walks see
+    // it: its two ends and the node on its other side, null for a wall. The
+    // node across is the one of the edge with the same two vertex numbers,
+    // else of the edge whose midpoint matches the side's in x and z.
+    struct Side
+    {
+        vector3df a;
+        vector3df b;
+        NavMeshPathFindingNode* across = nullptr;
+    };
+    Side GetSide(std::int32_t k) const;
+
+    bool IsMarked() const { return m_mark != 0; }
+    void SetMark(bool on) { m_mark = on ? 1 : 0; }
+    const NavMesh* GetMesh() const { return m_mesh; }
+
+    // The bits of a non-negative float shifted right by one plus 0x1FC00000:
+    // the cheap square root of the search costs.
+    static float ApproximateSqrt(float value);
+
+    static NavMeshPathFinding* m_pathFinding;
+
+private:
+    vector3df Normal() const;
+
+    const NavMesh* m_mesh;
+    vector3df m_centre;
+    vector3df m_entryPoint;
+    std::int16_t m_corners[3] = {-1, -1, -1};
+    std::int16_t m_edges[3] = {-1, -1, -1};
+    std::uint8_t m_flags = 0;
+    std::int32_t m_occupancy = 0;
+    std::uint8_t m_mark = 0;
+};

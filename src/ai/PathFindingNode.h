@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+// The graph side of a path-finding node: its table of 16 links (cost and node
+// number; the first `direct` are direct links, the rest up to `total`
+// secondary ones) and the scratch fields of the last search.
+template <typename NodeT>
+class PathFindingNode
+{
+public:
+    static constexpr std::int32_t k_maxLinks = 16;
+
+    struct Link
+    {
+        float cost = 0.0f;
+        std::int16_t node = -1;
+    };
+
+    virtual ~PathFindingNode() = default;
+
+    NodeT m_parent = nullptr;
+    float m_f = -1.0f;
+    float m_g = -1.0f;
+
+protected:
+    Link m_links[k_maxLinks];
+    std::uint8_t m_directCount = 0;
+    std::uint8_t m_totalCount = 0;
+};

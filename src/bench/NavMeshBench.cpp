@@ -1,0 +1,218 @@
+// Point location on a two-storey mesh of 20,000 triangles: FindNodeBelow and
+// FindNodeNear (hinted by the previous answer) for 100,000 points along a
+// walk, beside Detour's findNearestPoly on a one-tile dtNavMesh made from the
+// same triangles (3 vertices per polygon, neighbours from our edge table);
+// and the graph set-up over the mesh.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
+#include "resources/AKLogger.h"
+#include "support/NavMeshSoup.h"
+
+namespace {
+
+using zanith::core::vector3df;
+
+constexpr std::int32_t kColumns = 100;
+constexpr std::int32_t kRows = 50;
+constexpr float kCell = 100.0f;
+constexpr float kStorey = 300.0f;
+constexpr std::int32_t kPoints = 100000;
+
+struct Scene
+{
+    Scene()
+    {
+        AKLogger::s_akLogLevel = 4;
+        gametest::NavMeshSoup soup;
+        soup.matchHeights = true;
+        soup.AddGrid(kColumns, kRows, kCell, 0.0f);
+        soup.AddGrid(kColumns, kRows, kCell, kStorey);
+        bytes = soup.Build().Build();
+        mesh.Load(bytes.data(), bytes.size(), "bench");
+        search.BuildGraph(&mesh);
+        // A walk that wanders over both storeys, 10 units a step.
+        float x = 55.0f, z = 55.0f, dx = 10.0f, dz = 3.0f;
+        for (std::int32_t i = 0; i < kPoints; ++i) {
+            x += dx;
+            z += dz;
+            if (x < 5.0f || x > kColumns * kCell - 5.0f)
+                dx = -dx;
+            if (z < 5.0f || z > kRows * kCell - 5.0f)
+                dz = -dz;
+            points.push_back({x, (i / 5000) % 2 ? kStorey + 20.0f : 20.0f, z});
+        }
+        BuildDetour();
+    }
+    ~Scene()
+    {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(detour);
+    }
+
+    void BuildDetour()
+    {
+        const std::int32_t nv = mesh.GetVertexCount();
+        const std::int32_t np = mesh.GetNodeCount();
+        std::vector<unsigned short> verts(static_cast<std::size_t>(nv) * 3);
+        for (std::int32_t i = 0; i < nv; ++i) {
+            const vector3df v = mesh.GetVertex(i);
+            verts[i * 3] = static_cast<unsigned short>(v.X);
+            verts[i * 3 + 1] = static_cast<unsigned short>(v.Y);
+            verts[i * 3 + 2] = static_cast<unsigned short>(v.Z);
+        }
+        std::vector<unsigned short> polys(static_cast<std::size_t>(np) * 6);
+        std::vector<unsigned short> flags(static_cast<std::size_t>(np), 1);
+        std::vector<unsigned char> areas(static_cast<std::size_t>(np), 0);
+        for (std::int32_t p = 0; p < np; ++p) {
+            const NavMeshPathFindingNode* node = mesh.GetNode(p);
+            // Detour wants its polygons wound the other way round in x-z.
+            const std::int32_t order[3] = {0, 2, 1};
+            for (std::int32_t k = 0; k < 3; ++k)
+                polys[p * 6 + k] = static_cast<unsigned short>(node->GetVertexIndex(order[k]));
+            for (std::int32_t k = 0; k < 3; ++k) {
+                // Side order[k] -> order[k + 1] of the reversed polygon is our
+                // side between the same two corners.
+                const std::int32_t a = order[k], b = order[(k + 1) % 3];
+                const std::int32_t side = (a + 1) % 3 == b ? a : b;
+                const NavMeshPathFindingNode* across = node->GetSide(side).across;
+                polys[p * 6 + 3 + k] =
+                    across ? static_cast<unsigned short>(mesh.GetNodeNumber(across)) : static_cast<unsigned short>(0xffff);
+            }
+        }
+        dtNavMeshCreateParams params;
+        std::memset(&params, 0, sizeof params);
+        params.verts = verts.data();
+        params.vertCount = nv;
+        params.polys = polys.data();
+        params.polyFlags = flags.data();
+        params.polyAreas = areas.data();
+        params.polyCount = np;
+        params.nvp = 3;
+        params.walkableHeight = 2.0f;
+        params.walkableRadius = 0.5f;
+        params.walkableClimb = 1.0f;
+        params.bmin[0] = 0.0f;
+        params.bmin[1] = 0.0f;
+        params.bmin[2] = 0.0f;
+        params.bmax[0] = kColumns * kCell;
+        params.bmax[1] = kStorey;
+        params.bmax[2] = kRows * kCell;
+        params.cs = 1.0f;
+        params.ch = 1.0f;
+        params.buildBvTree = true;
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!dtCreateNavMeshData(&params, &data, &size))
+            return;
+        detour = dtAllocNavMesh();
+        if (!detour || dtStatusFailed(detour->init(data, size, DT_TILE_FREE_DATA))) {
+            dtFree(data);
+            return;
+        }
+        query = dtAllocNavMeshQuery();
+        if (!query || dtStatusFailed(query->init(detour, 2048)))
+            return;
+        filter.setIncludeFlags(0xffff);
+    }
+
+    std::vector<std::uint8_t> bytes;
+    NavMesh mesh;
+    NavMeshPathFinding search;
+    std::vector<vector3df> points;
+    dtNavMesh* detour = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void BM_FindNodeBelow(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        std::int32_t found = 0;
+        for (const vector3df& p : s.points)
+            found += s.search.FindNodeBelow(p) != nullptr;
+        benchmark::DoNotOptimize(found);
+        state.counters["found"] = found;
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+    state.SetLabel("peer=BM_DetourFindNearestPoly");
+}
+
+void BM_FindNodeNear(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        NavMeshPathFindingNode* hint = nullptr;
+        std::int32_t found = 0;
+        for (const vector3df& p : s.points) {
+            hint = s.search.FindNodeNear(hint, p, true);
+            found += hint != nullptr;
+        }
+        benchmark::DoNotOptimize(found);
+        state.counters["found"] = found;
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+    state.SetLabel("peer=BM_DetourFindNearestPoly");
+}
+
+void BM_DetourFindNearestPoly(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.query) {
+        state.SkipWithError("Detour mesh could not be made");
+        return;
+    }
+    // Nearest polygon within 50 units above and 100 below: the same
+    // vertical reach as our probe line over both storeys.
+    const float extents[3] = {1.0f, 100.0f, 1.0f};
+    for (auto _ : state) {
+        std::int32_t found = 0;
+        for (const vector3df& p : s.points) {
+            const float centre[3] = {p.X, p.Y, p.Z};
+            dtPolyRef ref = 0;
+            float nearest[3];
+            s.query->findNearestPoly(centre, extents, &s.filter, &ref, nearest);
+            found += ref != 0;
+        }
+        benchmark::DoNotOptimize(found);
+        state.counters["found"] = found;
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void BM_BuildGraph(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        NavMeshPathFinding search;
+        search.BuildGraph(&s.mesh);
+        benchmark::DoNotOptimize(search.GetRoot());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FindNodeBelow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindNodeNear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetourFindNearestPoly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildGraph)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
