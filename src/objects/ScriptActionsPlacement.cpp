@@ -17,7 +17,7 @@
 #include "standin/NavMeshPathFinding.h"
 #include "standin/NavMeshPathFindingNode.h"
 #include "standin/SceneObject.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/World.h"
 
