@@ -104,7 +104,7 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
     if (animated) {
         std::int32_t blendMs = record->blendTime;
         if (arms && blendMs < 0 && weapon)
-            blendMs = weapon->m_blendTime;
+            blendMs = weapon->GetSwitchTime();
         float weightA = 1.0f;
         float weightB = 0.0f;
         m_scriptAnimation = -1;

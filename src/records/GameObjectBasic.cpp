@@ -20,28 +20,6 @@ GameObjectBasic::~GameObjectBasic()
     CustomFree(initialTargetName);
 }
 
-namespace {
-
-template <typename T>
-T* CopyBlock(const T* data, std::int32_t count)
-{
-    if (!data || count <= 0)
-        return nullptr;
-    T* copy = static_cast<T*>(CustomAlloc(sizeof(T) * static_cast<std::size_t>(count)));
-    if (copy)
-        std::memcpy(copy, data, sizeof(T) * static_cast<std::size_t>(count));
-    return copy;
-}
-
-void CopyArray(WordArray& to, const WordArray& from)
-{
-    CustomFree(to.data);
-    to.data = CopyBlock(from.data, from.count);
-    to.count = to.data ? from.count : 0;
-}
-
-} // namespace
-
 void GameObjectBasic::CopyBasicFrom(const GameObjectBasic& source)
 {
     if (&source == this)
@@ -63,9 +41,7 @@ void GameObjectBasic::CopyBasicFrom(const GameObjectBasic& source)
     value13 = source.value13;
     noShadow = source.noShadow;
     flags = source.flags;
-    CustomFree(lodDistances);
-    lodDistances = CopyBlock(source.lodDistances, source.lodDistanceCount);
-    lodDistanceCount = lodDistances ? source.lodDistanceCount : 0;
+    CopyFixedArray(lodDistances, lodDistanceCount, source.lodDistances, source.lodDistanceCount);
     targetListLoops = source.targetListLoops;
     modelResourceId = source.modelResourceId;
     value19 = source.value19;

@@ -1,42 +1,10 @@
 #include "records/Weapon.h"
 
-#include <cstring>
-
 #include "Memory/CustomAlloc.h"
 #include "records/AssignOwnedString.h"
 #include "records/RecordReader.h"
 
 namespace Structs {
-
-namespace {
-
-template <typename T>
-void CopyBlock(T*& to, std::int32_t& toCount, const T* from, std::int32_t fromCount)
-{
-    CustomFree(to);
-    to = nullptr;
-    toCount = 0;
-    if (!from || fromCount <= 0)
-        return;
-    const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(fromCount);
-    to = static_cast<T*>(CustomAlloc(bytes));
-    if (!to)
-        return;
-    std::memcpy(to, from, bytes);
-    toCount = fromCount;
-}
-
-void CopyWords(WordArray& to, const WordArray& from)
-{
-    CopyBlock(to.data, to.count, from.data, from.count);
-}
-
-void CopyFixed(float*& to, std::int32_t& toCount, const float* from, std::int32_t fromCount)
-{
-    CopyBlock(to, toCount, from, fromCount);
-}
-
-} // namespace
 
 Weapon::~Weapon()
 {
@@ -185,7 +153,7 @@ void Weapon::CopyFrom(const Weapon& source)
     crouchSpreadPercent = source.crouchSpreadPercent;
     aimSpreadPercent = source.aimSpreadPercent;
     crouchConePercent = source.crouchConePercent;
-    CopyWords(defaultAttachments, source.defaultAttachments);
+    CopyArray(defaultAttachments, source.defaultAttachments);
     dismemberChanceScale = source.dismemberChanceScale;
     field28 = source.field28;
     field29 = source.field29;
@@ -199,7 +167,7 @@ void Weapon::CopyFrom(const Weapon& source)
     field37 = source.field37;
     field38 = source.field38;
     field39 = source.field39;
-    CopyFixed(hitZoneDamageFactors, hitZoneDamageFactorCount, source.hitZoneDamageFactors, source.hitZoneDamageFactorCount);
+    CopyFixedArray(hitZoneDamageFactors, hitZoneDamageFactorCount, source.hitZoneDamageFactors, source.hitZoneDamageFactorCount);
     field41 = source.field41;
     effectInterval = source.effectInterval;
     aimDamageBonus = source.aimDamageBonus;
@@ -216,7 +184,7 @@ void Weapon::CopyFrom(const Weapon& source)
     temporaryWeapon = source.temporaryWeapon;
     lodZoomAim = source.lodZoomAim;
     lodZoomHip = source.lodZoomHip;
-    CopyWords(spreadTable, source.spreadTable);
+    CopyArray(spreadTable, source.spreadTable);
     damage = source.damage;
     falloffStart = source.falloffStart;
     falloffEnd = source.falloffEnd;
@@ -230,7 +198,7 @@ void Weapon::CopyFrom(const Weapon& source)
     field68 = source.field68;
     field69 = source.field69;
     field70 = source.field70;
-    CopyWords(permittedAttachments, source.permittedAttachments);
+    CopyArray(permittedAttachments, source.permittedAttachments);
     rackIconFrame = source.rackIconFrame;
     valueA = source.valueA;
     recoilRecoveryRate = source.recoilRecoveryRate;

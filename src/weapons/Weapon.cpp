@@ -205,34 +205,38 @@ bool IsDedicatedHost(const World* world)
 
 } // namespace
 
+std::int32_t Weapon::HandlingTime(std::int32_t time) const
+{
+    return HasSpeedUpgrade(m_world) ? static_cast<std::int32_t>(static_cast<float>(time) * 0.5f) : time;
+}
+
 std::int32_t Weapon::GetSwitchTime() const
 {
-    const std::int32_t time = m_descriptor.switchTime;
-    return HasSpeedUpgrade(m_world) ? static_cast<std::int32_t>(static_cast<float>(time) * 0.5f) : time;
+    return HandlingTime(m_descriptor.switchTime);
 }
 
 std::int32_t Weapon::GetAimTime() const
 {
-    const std::int32_t time = m_descriptor.aimTime;
-    return HasSpeedUpgrade(m_world) ? static_cast<std::int32_t>(static_cast<float>(time) * 0.5f) : time;
+    return HandlingTime(m_descriptor.aimTime);
+}
+
+float Weapon::AimedDamage(std::int32_t damage) const
+{
+    Character* holder = HolderCharacter();
+    if (!holder)
+        return 0.0f;
+    const std::int32_t bonus = holder->IsAimingDownSights() ? m_descriptor.aimDamageBonus : 0;
+    return static_cast<float>(damage + bonus);
 }
 
 float Weapon::GetDamage() const
 {
-    Character* holder = HolderCharacter();
-    if (!holder)
-        return 0.0f;
-    const std::int32_t bonus = holder->IsAimingDownSights() ? m_descriptor.aimDamageBonus : 0;
-    return static_cast<float>(m_descriptor.damage + bonus);
+    return AimedDamage(m_descriptor.damage);
 }
 
 float Weapon::GetFarDamage() const
 {
-    Character* holder = HolderCharacter();
-    if (!holder)
-        return 0.0f;
-    const std::int32_t bonus = holder->IsAimingDownSights() ? m_descriptor.aimDamageBonus : 0;
-    return static_cast<float>(m_descriptor.farDamage + bonus);
+    return AimedDamage(m_descriptor.farDamage);
 }
 
 bool Weapon::PermitsAttachment(std::int32_t metatypeId) const

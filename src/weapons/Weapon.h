@@ -190,12 +190,10 @@ public:
     // not players.
     bool HidesMuzzleFlash() const { return IsFlashHidden(); }
 
-    // What object states read of a weapon that no record field holds yet:
-    // its animation index (0 to 31) and the blend time (ms) that
-    // first-person arms with a negative blend time borrow.
+    // The weapon's animation index (0 to 31) that object states read; no
+    // record field holds it yet, so it is set by its users.
     std::int32_t GetAnimationIndex() const { return m_animationIndex; }
     std::int32_t m_animationIndex = 0;
-    std::int32_t m_blendTime = 0;
 
     // Dynamic lighting off on every node whose name begins with "muzzle_";
     // the walk always goes on.
@@ -205,6 +203,10 @@ protected:
     // The holder as a character or vehicle; null for any other owner.
     Character* HolderCharacter() const;
     bool IsHolderLocalPlayer() const;
+    // A record time, halved by the single-player speed upgrade.
+    std::int32_t HandlingTime(std::int32_t time) const;
+    // A record damage with the aiming bonus; 0 without a character holder.
+    float AimedDamage(std::int32_t damage) const;
     // The spread bound of the shot: the third spread-table entry scaled for
     // crouching and aiming.
     float SpreadBound() const;

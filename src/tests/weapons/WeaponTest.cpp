@@ -8,6 +8,9 @@
 #include "characters/Character.h"
 #include "records/RecordReader.h"
 #include "records/Weapon.h"
+#include "settings/GameSettings.h"
+#include "standin/ArmorUpgradeSP.h"
+#include "standin/PlayerProfileLocal.h"
 #include "standin/BulletTraceManager.h"
 #include "standin/SceneObject.h"
 #include "support/LevelKitCharacters.h"
@@ -316,6 +319,55 @@ TEST_F(WeaponTest, AShotgunDrawsSixTracersAroundThePointAhead)
     }
     BulletTraceManager::s_traces.clear();
     gun.m_sceneObject = nullptr;
+}
+
+TEST_F(WeaponTest, TheSinglePlayerSpeedUpgradeHalvesHandlingTimes)
+{
+    GameSettings settings;
+    WeaponRecordFields fields;
+    fields.words = {{50, 201}, {51, 301}};
+    Weapon& gun = Held(fields);
+    EXPECT_EQ(gun.GetSwitchTime(), 301);
+    EXPECT_EQ(gun.GetAimTime(), 201);
+    settings.GetLocalProfile()->items.insert(ArmorUpgradeSP::GetArmorUpgrade(Weapon::kSpeedUpgrade));
+    EXPECT_EQ(gun.GetSwitchTime(), 150);
+    EXPECT_EQ(gun.GetAimTime(), 100);
+    world.m_isMultiplayer = true;
+    EXPECT_EQ(gun.GetSwitchTime(), 301) << "not in a multiplayer game";
+    world.m_isMultiplayer = false;
+}
+
+TEST_F(WeaponTest, ShotsFromBehindTakeTheRearFactor)
+{
+    WeaponRecordFields fields;
+    fields.words = {{14, 150}};
+    Weapon& gun = Held(fields);
+    auto target = gametest::MakeObject(0, 0, "Target");
+    target->SetPosition({0, 0, 0});
+    const struct
+    {
+        zanith::core::vector3df shooter;
+        float factor;
+    } cases[] = {{{0, 0, 100}, 1.0f}, {{100, 0, 10}, 1.0f}, {{0, 0, -100}, 1.5f}};
+    for (const auto& c : cases) {
+        holder->SetPosition(c.shooter);
+        EXPECT_FLOAT_EQ(gun.GetRearHitFactor(target.get()), c.factor) << c.shooter.X << " " << c.shooter.Z;
+    }
+}
+
+TEST_F(WeaponTest, ThePlayersEmptyClipIsFlaggedForTheHud)
+{
+    WeaponRecordFields fields;
+    fields.words = {{63, 5}};
+    Weapon& gun = Held(fields);
+    world.m_mainCharacter = holder.get();
+    holder->characterFlags |= Character::kCharacterPlayer;
+    holder->m_previousPosition = holder->GetPosition();
+    gun.SetClipAmmo(1);
+    gun.OnShot();
+    EXPECT_EQ(gun.GetClipAmmo(), 0);
+    EXPECT_EQ(world.m_clipEmpty, 1);
+    world.m_mainCharacter = nullptr;
 }
 
 } // namespace
