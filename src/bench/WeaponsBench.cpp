@@ -104,30 +104,36 @@ void FrameFading(benchmark::State& state)
     Frame(state, true);
 }
 
-// The same arithmetic per weapon: both fades, the spread step towards its
-// target and the still time, on plain arrays.
+// The same arithmetic per weapon: both fades from their clocks, the spread
+// step from its movement input towards its target and the still time, on
+// plain arrays whose values differ per weapon (so that nothing folds away).
 void PlainLoop(benchmark::State& state)
 {
-    std::vector<float> spread(kWeapons), occlusion(kWeapons), redDot(kWeapons);
+    std::vector<float> spread(kWeapons), input(kWeapons), occlusion(kWeapons), redDot(kWeapons);
     std::vector<std::int32_t> occlusionClock(kWeapons), redDotClock(kWeapons), still(kWeapons);
+    for (std::int32_t i = 0; i < kWeapons; ++i)
+        input[i] = static_cast<float>(i % 10) * 0.1f;
     for (auto _ : state) {
         for (std::int32_t i = 0; i < kWeapons; ++i) {
-            occlusionClock[i] = 100 + kFrameMs;
+            occlusionClock[i] = 100 + i % 200 + kFrameMs;
             const float s = static_cast<float>(occlusionClock[i]) * 0.001f;
             occlusion[i] = std::clamp(1.0f + (s - 0.2f) * -9.999999f, 0.0f, 1.0f);
-            redDot[i] = 0.4f + 100.0f * 0.002f;
-            redDotClock[i] = std::min(100 + kFrameMs, 300);
+            redDot[i] = 0.4f + static_cast<float>(redDotClock[i]) * 0.002f;
+            redDotClock[i] = std::min(100 + i % 200 + kFrameMs, 300);
             spread[i] = 2.0f;
-            const float target = 2.0f + 0.5f * (6.0f - 2.0f);
+            const float target = 2.0f + input[i] * (6.0f - 2.0f);
             const float step = 100.0f * 0.01f * static_cast<float>(kFrameMs) * 0.03f;
-            spread[i] = std::min(spread[i] + step, target);
+            spread[i] = spread[i] < target ? std::min(spread[i] + step, target) : std::max(spread[i] - step, target);
             if (still[i] < 5000)
                 still[i] += kFrameMs;
+            else
+                still[i] = 0;
         }
         benchmark::DoNotOptimize(spread.data());
         benchmark::DoNotOptimize(occlusion.data());
         benchmark::DoNotOptimize(redDot.data());
         benchmark::DoNotOptimize(still.data());
+        benchmark::ClobberMemory();
     }
 }
 

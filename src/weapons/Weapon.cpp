@@ -119,7 +119,7 @@ Character* Weapon::HolderCharacter() const
 {
     if (!m_owner || (m_owner->m_type != kTypeCharacter && m_owner->m_type != kTypeVehicle))
         return nullptr;
-    return static_cast<Character*>(m_owner);
+    return dynamic_cast<Character*>(m_owner);
 }
 
 Character* Weapon::GetHolder() const
@@ -831,9 +831,8 @@ void Weapon::ReloadStep(std::int32_t dt)
     if (m_reloadTimer > 0)
         return;
     Character* owner = HolderCharacter();
-    if (!owner && m_world && m_world->m_mainCharacter &&
-        (m_world->m_mainCharacter->m_type == kTypeCharacter || m_world->m_mainCharacter->m_type == kTypeVehicle))
-        owner = static_cast<Character*>(m_world->m_mainCharacter);
+    if (!owner && m_world)
+        owner = dynamic_cast<Character*>(m_world->m_mainCharacter);
     const std::int32_t capacity = m_descriptor.clipCapacity;
     if (m_descriptor.reloadMode == 2) {
         if (owner)

@@ -143,6 +143,23 @@ TEST_F(WeaponSetUp, TheDetailLevelSwitchesTheModelsSelectorOnlyForThePlayer)
     theirs->m_sceneObject->lodSelector = nullptr;
 }
 
+// Without a camera transition the zoom blend is 1: away from the sight the
+// detail follows once the hip threshold lies below it, and the red dots show.
+TEST_F(WeaponSetUp, TheUpdateFollowsTheZoomAndShowsTheRedDots)
+{
+    Weapon* gun = Gun(2, 30);
+    gun->Init();
+    for (const auto& c : {std::pair<std::int32_t, std::int32_t>{50, 1}, {100, 0}}) {
+        gun->m_descriptor.lodZoomHip = c.first;
+        gun->m_lodLevel = 0;
+        gun->m_redDotNode->setVisible(false);
+        gun->Update(16);
+        EXPECT_EQ(gun->m_lodLevel, c.second) << "threshold " << c.first;
+        EXPECT_TRUE(gun->m_redDotNode->isTrulyVisible());
+        EXPECT_TRUE(gun->m_redDotNode2->isTrulyVisible());
+    }
+}
+
 TEST_F(WeaponSetUp, AHolderOwnsTheWeaponAndMayForbidAttaching)
 {
     Character* soldier = level.combat.AddCharacter("Soldier", 2, {100, 0, 0});
