@@ -64,23 +64,6 @@ std::uint32_t WhiteWithAlpha(float alpha)
     return (static_cast<std::uint32_t>(static_cast<std::int32_t>(alpha * 255.0f)) << 24) | 0x00FFFFFFu;
 }
 
-// Raises (or adds) the request for metatype to at least count; a request
-// that does not fit the list is dropped.
-void Request(Weapon::PoolRequest* list, std::int32_t& used, std::int32_t metatype, std::int32_t count)
-{
-    for (std::int32_t i = 0; i < used; ++i) {
-        if (list[i].metatype == metatype) {
-            list[i].count = std::max(list[i].count, count);
-            return;
-        }
-    }
-    if (used >= Weapon::kMaxPoolRequests)
-        return;
-    list[used].metatype = metatype;
-    list[used].count = std::max(0, count);
-    ++used;
-}
-
 } // namespace
 
 Weapon::Weapon(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world)
@@ -862,29 +845,27 @@ void Weapon::AimLaser()
 
 // ---- Pooled objects.
 
-void Weapon::CollectPooledMetatypes(PoolRequest* list, std::int32_t& used, std::int32_t pooledCount)
+void Weapon::CollectPooledMetatypes(World::PoolTable& table, std::int32_t pooledCount)
 {
-    if (!list)
-        return;
     if (m_descriptor.ammoType == kAmmoRockets) {
         if (m_descriptor.projectileMetatype < 0) {
             if (!(m_owner && m_owner->IsLivingEnemyCharacter())) {
-                Request(list, used, kRocketTrailA, 4);
-                Request(list, used, kRocketTrailB, 4);
+                table.Add(4, kRocketTrailA);
+                table.Add(4, kRocketTrailB);
             }
-            Request(list, used, kRocketExplosion, 4);
-            Request(list, used, kRocketDebris, 2);
+            table.Add(4, kRocketExplosion);
+            table.Add(2, kRocketDebris);
         } else {
-            Request(list, used, m_descriptor.projectileMetatype, 4);
+            table.Add(4, m_descriptor.projectileMetatype);
         }
     } else if (m_descriptor.ammoType == kAmmoGrenades) {
-        Request(list, used, kLaunchedGrenade, 4);
+        table.Add(4, kLaunchedGrenade);
     }
     if (pooledCount >= 1) {
         if (m_descriptor.pooledMetatypeA >= 0)
-            Request(list, used, m_descriptor.pooledMetatypeA, pooledCount);
+            table.Add(pooledCount, m_descriptor.pooledMetatypeA);
         if (m_descriptor.pooledMetatypeB >= 0 && m_descriptor.pooledMetatypeB != m_descriptor.pooledMetatypeA)
-            Request(list, used, m_descriptor.pooledMetatypeB, pooledCount);
+            table.Add(pooledCount, m_descriptor.pooledMetatypeB);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "objects/GameObject.h"
 #include "records/Weapon.h"
+#include "world/World.h"
 
 class AnimationList;
 class Character;
@@ -44,18 +45,9 @@ public:
     static constexpr std::uint32_t kCameraNodeType = 0x43656164;
     // The single-player upgrade that halves switch and aim times.
     static constexpr std::int32_t kSpeedUpgrade = 5;
-    // Capacity of a pooled-metatype request list.
-    static constexpr std::int32_t kMaxPoolRequests = 256;
     // Half-angle of the target's field of view within which a shot is not
     // from behind (135 degrees either side).
     static constexpr float kRearHitHalfAngle = 2.3561945f;
-
-    // One pooled-metatype request: at least count objects of the metatype.
-    struct PoolRequest
-    {
-        std::int32_t count;
-        std::int32_t metatype;
-    };
 
     // Copies the shared record (which the object keeps) into the private copy.
     Weapon(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world);
@@ -148,10 +140,10 @@ public:
     void ReloadStep(std::int32_t dt);
     virtual void AimLaser();
 
-    // ---- Pooled objects: raises the list's requests (at most
-    // kMaxPoolRequests entries, count of them in use) for what the weapon
-    // spawns; pooledCount is how many pick-up objects to keep.
-    void CollectPooledMetatypes(PoolRequest* list, std::int32_t& used, std::int32_t pooledCount);
+    // ---- Pooled objects: raises the table's requests for what the weapon
+    // spawns (a full table drops the rest); pooledCount is how many pick-up
+    // objects to keep.
+    void CollectPooledMetatypes(World::PoolTable& table, std::int32_t pooledCount);
 
     // ---- Attachments.
     void UpdateAttachmentRooms() override;

@@ -276,24 +276,23 @@ TEST_F(WeaponTest, PooledRequestsAreRaisedNeverLoweredAndTheListDropsOverflow)
 {
     WeaponRecordFields fields;
     fields.words = {{9, 2}, {10, 77}, {11, 76}};
-    Weapon::PoolRequest list[Weapon::kMaxPoolRequests];
-    std::int32_t used = 1;
-    list[0] = {9, 1869};
+    World::PoolTable table;
+    table.Add(9, 1869);
     // A living enemy's launcher needs no rocket trails.
-    Held(fields).CollectPooledMetatypes(list, used, 3);
-    Make(fields).CollectPooledMetatypes(list, used, 1);
-    const Weapon::PoolRequest expected[] = {{9, 1869}, {2, 1870}, {3, 76}, {3, 77}, {4, 1859}, {4, 1860}};
-    ASSERT_EQ(used, 6);
-    for (std::int32_t i = 0; i < used; ++i) {
-        EXPECT_EQ(list[i].count, expected[i].count) << i;
-        EXPECT_EQ(list[i].metatype, expected[i].metatype) << i;
+    Held(fields).CollectPooledMetatypes(table, 3);
+    Make(fields).CollectPooledMetatypes(table, 1);
+    const std::int32_t expected[][2] = {{9, 1869}, {2, 1870}, {3, 76}, {3, 77}, {4, 1859}, {4, 1860}};
+    ASSERT_EQ(table.count, 6);
+    for (std::int32_t i = 0; i < table.count; ++i) {
+        EXPECT_EQ(table.pairs[i][0], expected[i][0]) << i;
+        EXPECT_EQ(table.pairs[i][1], expected[i][1]) << i;
     }
-    Weapon& gun = Held(fields);
-    used = Weapon::kMaxPoolRequests;
-    for (std::int32_t i = 0; i < used; ++i)
-        list[i] = {0, 5000 + i};
-    gun.CollectPooledMetatypes(list, used, 3);
-    EXPECT_EQ(used, Weapon::kMaxPoolRequests);
+    World::PoolTable full;
+    for (std::int32_t i = 0; i < World::PoolTable::kMaxPairs; ++i)
+        full.Add(0, 5000 + i);
+    Make(fields).CollectPooledMetatypes(full, 3);
+    EXPECT_EQ(full.count, World::PoolTable::kMaxPairs);
+    EXPECT_EQ(full.Find(1869), -1);
 }
 
 TEST_F(WeaponTest, AShotgunDrawsSixTracersAroundThePointAhead)
