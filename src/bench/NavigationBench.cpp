@@ -49,15 +49,16 @@ Mesh& TheMesh()
     return mesh;
 }
 
-// Whether (x, z) lies in the triangle's ground-plane projection.
-bool Holds(const zanith::core::triangle3df& t, float x, float z)
+// Whether (x, z) lies in the node's triangle's ground-plane projection.
+bool Holds(const NavMeshPathFindingNode& node, float x, float z)
 {
     const auto side = [x, z](const vector3df& a, const vector3df& b) {
         return (b.X - a.X) * (z - a.Z) - (b.Z - a.Z) * (x - a.X);
     };
-    const float s0 = side(t.pointA, t.pointB);
-    const float s1 = side(t.pointB, t.pointC);
-    const float s2 = side(t.pointC, t.pointA);
+    const vector3df a = node.GetCorner(0), b = node.GetCorner(1), c = node.GetCorner(2);
+    const float s0 = side(a, b);
+    const float s1 = side(b, c);
+    const float s2 = side(c, a);
     return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
 }
 
@@ -67,7 +68,7 @@ std::int32_t BruteForce(const Mesh& mesh, const vector3df& from, const std::vect
     for (const vector3df& move : moves)
         for (const auto& square : mesh.level.mesh.squares)
             for (const NavMeshPathFindingNode* node : {square.first, square.second})
-                if (Holds(node->triangle, from.X + move.X, from.Z + move.Z)) {
+                if (Holds(*node, from.X + move.X, from.Z + move.Z)) {
                     ++found;
                     break;
                 }

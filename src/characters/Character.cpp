@@ -18,8 +18,8 @@
 #include "standin/Hud.h"
 #include "standin/PerkMP.h"
 #include "standin/SpawnPoint.h"
-#include "standin/StructsWeapon.h"
-#include "standin/Weapon.h"
+#include "records/Weapon.h"
+#include "weapons/Weapon.h"
 
 namespace {
 

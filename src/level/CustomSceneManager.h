@@ -93,6 +93,10 @@ public:
 
     void SetCullingDistances(bool longRange);
     void SetClipDistances(std::int32_t nearDistance, std::int32_t farDistance);
+    float GetNearDistance() const { return m_nearDistance; }
+    float GetFarDistance() const { return m_farDistance; }
+    // The camera transition's progress, 0 to 1 (1 when none runs).
+    float GetTransitionProgress() const { return m_transitionProgress; }
 
     float GetLodDistanceSq(const zanith::core::vector3df& point) const;
     // The point in screen pixels through the active camera: false (out

@@ -10,8 +10,8 @@
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
-#include "standin/StructsWeapon.h"
-#include "standin/Weapon.h"
+#include "records/Weapon.h"
+#include "weapons/Weapon.h"
 
 namespace {
 

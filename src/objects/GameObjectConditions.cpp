@@ -23,9 +23,9 @@
 #include "standin/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "standin/SpawnGroup.h"
-#include "standin/StructsWeapon.h"
+#include "records/Weapon.h"
 #include "standin/TriggerZone.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/World.h"
 
@@ -369,7 +369,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 331: return Truth(IsDead(MainCharacter()));
     case 355: {
         const Structs::Weapon* weapon = CurrentWeaponRecord(Linked());
-        return weapon ? weapon->gripOffset : -1;
+        return weapon ? weapon->weaponId : -1;
     }
     case 357: {
         const Structs::Weapon* weapon = CurrentWeaponRecord(Linked());
@@ -394,7 +394,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
             return -1;
         Linked()->m_lastHitBy = nullptr;
         Linked()->m_hitMark = false;
-        return record->gripOffset;
+        return record->weaponId;
     }
     case 363: {
         GameObject* firer = nullptr;

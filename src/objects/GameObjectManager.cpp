@@ -5,6 +5,7 @@
 #include <map>
 
 #include "characters/Character.h"
+#include "weapons/Weapon.h"
 #include "level/CustomSceneManager.h"
 #include "objects/AmbientSound.h"
 #include "objects/CoverZone.h"
@@ -163,6 +164,7 @@ void GameObjectManager::RegisterBuiltKinds()
 {
     AmbientSound::Register();
     Character::RegisterKind();
+    Weapon::RegisterKind();
     CoverZone::Register();
 }
 

@@ -9,7 +9,7 @@
 #include "resources/AKLogger.h"
 #include "standin/Gameplay.h"
 #include "standin/Rocket.h"
-#include "standin/StructsWeapon.h"
+#include "records/Weapon.h"
 #include "standin/StructsWeaponAttachment.h"
 #include "standin/TriggerZone.h"
 #include "standin/WorldSynchronizer.h"
@@ -69,7 +69,7 @@ std::int32_t RecordRadius(GameObject& object)
     case GameObject::kTypeTurret:
     case GameObject::kTypeWeaponAttachment:
         if (const auto* weapon = dynamic_cast<const Structs::Weapon*>(record))
-            return weapon->radius;
+            return weapon->field13;
         if (const auto* attachment = dynamic_cast<const Structs::WeaponAttachment*>(record))
             return attachment->radius;
         break;

@@ -22,8 +22,8 @@
 #include "standin/Gameplay.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SceneObject.h"
-#include "standin/StructsWeapon.h"
-#include "standin/Weapon.h"
+#include "records/Weapon.h"
+#include "weapons/Weapon.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
         character->m_controlMode == Character::kControlLocalPlayer) {
         if (Gameplay::IsMultiplayerGame(m_world)) {
             const Structs::Weapon* weaponRecord = WeaponRecord(weapon);
-            if (weaponRecord && weaponRecord->rateValue > 0)
-                speed /= static_cast<float>(weaponRecord->rateValue) * 0.01f;
+            if (weaponRecord && weaponRecord->field77 > 0)
+                speed /= static_cast<float>(weaponRecord->field77) * 0.01f;
             if (character->perks.HasPerk(kPerkWeaponSpeed))
                 speed += speed * static_cast<float>(character->GetPerkValue(kPerkWeaponSpeed, 0)) * 0.01f;
         } else if (GameSettings* settings = GameSettings::GetInstance()) {
@@ -104,7 +104,7 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
     if (animated) {
         std::int32_t blendMs = record->blendTime;
         if (arms && blendMs < 0 && weapon)
-            blendMs = weapon->m_blendTime;
+            blendMs = weapon->GetSwitchTime();
         float weightA = 1.0f;
         float weightB = 0.0f;
         m_scriptAnimation = -1;
@@ -275,7 +275,7 @@ std::int32_t GameObject::ChooseStateAnimation(StateAutomat::State* state, Weapon
     const Structs::Weapon* currentRecord = WeaponRecord(current);
     const bool oneHanded = currentRecord && currentRecord->oneHanded != 0;
     const bool grip = arms && current && current->HasGrip();
-    const bool gripOffset = arms && currentRecord && currentRecord->gripOffset == 17;
+    const bool gripOffset = arms && currentRecord && currentRecord->weaponId == 17;
 
     // A direction in the object's frame for the directional picks.
     auto chooseDirection = [&](const vector3df& move) {

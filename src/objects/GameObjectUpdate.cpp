@@ -20,7 +20,7 @@
 #include "standin/FPArms.h"
 #include "standin/SceneObject.h"
 #include "standin/SceneRoom.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/video/SColor.h"
 

@@ -16,7 +16,7 @@
 #include "records/Vehicle.h"
 #include "records/WeaponRackZone.h"
 #include "standin/StructsGrenade.h"
-#include "standin/StructsWeapon.h"
+#include "records/Weapon.h"
 #include "standin/StructsWeaponAttachment.h"
 
 Structs::GameObjectBasic* ObjectRecords::Create(std::int32_t typeId)

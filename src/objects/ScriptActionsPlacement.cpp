@@ -17,7 +17,7 @@
 #include "records/GameObjectBasic.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneObject.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/World.h"
 

@@ -17,7 +17,7 @@
 #include "standin/Hud.h"
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "standin/WeaponRack.h"
 #include "world/World.h"
 

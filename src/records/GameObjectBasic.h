@@ -17,6 +17,10 @@ class GameObjectBasic : public GameObjectHeader
 public:
     ~GameObjectBasic() override;
     bool Read(RecordReader& in) override;
+    // Replaces the basic fields (and the header's) with a deep copy of
+    // source's: strings and arrays are duplicated. For kinds that keep a
+    // private copy of their record.
+    void CopyBasicFrom(const GameObjectBasic& source);
 
     char* automatonName = nullptr;
     // Prefix of the node of a mount's or holder's model at which the object sits.

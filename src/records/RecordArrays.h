@@ -19,6 +19,11 @@ struct WordArray
     }
 };
 
+// Replace the destination with a copy of the source array in a new CustomAlloc
+// block (the old block freed); an empty source (or a failed allocation)
+// leaves null and count 0. For records that keep private copies.
+void CopyArray(WordArray& to, const WordArray& from);
+void CopyFixedArray(float*& to, std::int32_t& toCount, const float* from, std::int32_t fromCount);
 // Frees each string from the last to the first, then the block; null does nothing.
 void DeleteArray(char** array, std::int32_t count);
 // Frees each element's word block from the last to the first, then the block.

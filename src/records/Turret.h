@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "standin/StructsWeapon.h"
+#include "records/Weapon.h"
 
 namespace Structs {
 

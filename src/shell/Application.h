@@ -224,6 +224,9 @@ public:
     static bool IsNetworkAvailable();
     bool IsOnlineMode() const;
     bool IsRankedOnlineMode() const;
+    // What the weapons' tracer intervals are divided by (1 unless set).
+    float GetTracerDivisor() const { return m_tracerDivisor; }
+    float m_tracerDivisor = 1.0f;
     bool IsInNetworkSession() const;
     static void SetRoomName(const char* name);
     void AutoStartGame(bool host, const char* roomName);

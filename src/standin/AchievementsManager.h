@@ -35,6 +35,10 @@ public:
     void Write(DataStream& stream) const;
     void Read(DataStream& stream);
 
+    // The per-shot counter that every shot of the player clears in a ranked match.
+    void ClearShotCounter() { shotCounter = 0; }
+    std::int32_t shotCounter = 0;
+
     std::int32_t achievementCount = 6;
     bool extraTrophiesCondition = true;
     std::int32_t recordVersion = 102;

@@ -23,6 +23,12 @@ public:
     void RunCheckpointStep() { CallLog::Record("FPArms::RunCheckpointStep"); }
     zanith::scene::ISceneNode* GetCameraNode() const { return cameraNode; }
     zanith::scene::ISceneNode* cameraNode = nullptr;
+    // The weapon camera and its up-vector node, and whether the first-person
+    // view is active (set by tests).
+    zanith::scene::ISceneNode* weaponCameraNode = nullptr;
+    zanith::scene::ISceneNode* weaponUpVectorNode = nullptr;
+    bool IsFirstPersonViewActive() const { return m_firstPersonViewActive; }
+    bool m_firstPersonViewActive = false;
     void LetOwnerViewFollow() { CallLog::Record("FPArms::LetOwnerViewFollow"); }
 
     float m_viewPitch = 0.0f;

@@ -17,6 +17,8 @@
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/scene/sceneNodeWalks.h"
 
+class LODSelector;
+
 // The animation channel that mixes the model's animations.
 inline constexpr std::int32_t g_slotMixed = 1;
 
@@ -336,6 +338,9 @@ public:
     void PrepareLevelsSecondPass() { CallLog::Record("SceneObject::PrepareLevelsSecondPass"); }
     void PrepareFirstPerson() { CallLog::Record("SceneObject::PrepareFirstPerson"); }
     void SetLodCentre(zanith::scene::ISceneNode* node) { lodCentre = node; }
+    // The model's level-of-detail selector (null without one; set by tests).
+    LODSelector* GetLodSelector() const { return lodSelector; }
+    LODSelector* lodSelector = nullptr;
     // Depth-first over the root and its descendants while the visitor
     // answers true.
     void ForEachNode(bool (*visitor)(zanith::scene::ISceneNode*, void*), void* data)

@@ -545,6 +545,9 @@ public:
     std::int32_t m_navMeshCount = 0;
     // The player; not owned.
     GameObject* m_mainCharacter = nullptr;
+    // Set by the player's weapon when its clip runs dry, read by the HUD;
+    // the start of a reload clears it.
+    std::uint8_t m_clipEmpty = 0;
     GameObject** m_characters = nullptr;
     std::int32_t m_characterCount = 0;
     GameObject** m_faction3Begin = nullptr;

@@ -18,7 +18,7 @@
 #include "standin/Hud.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "world/CheckPointRecord.h"
 
 namespace {
@@ -37,7 +37,7 @@ constexpr float kHundredth = 0.01f;
 // Clip refill modes that refill the clip by themselves.
 bool RefillsItself(const Weapon* weapon)
 {
-    const std::int32_t mode = weapon->GetWeaponRecord()->clipRefillMode;
+    const std::int32_t mode = weapon->GetWeaponDescriptor().reloadMode;
     return mode == 2 || mode == 3;
 }
 
@@ -143,8 +143,8 @@ void ReadLoadout(Character& character, const CheckPointRecord& record)
         if (weapon) {
             weapon->SetClipAmmo(clip);
             if (weapon->GetClipAmmo() < weapon->GetClipCapacity() && RefillsItself(weapon) &&
-                weapon->m_refillCountdown <= 0)
-                weapon->m_refillCountdown = weapon->GetWeaponRecord()->clipRefillInterval;
+                weapon->m_reloadTimer <= 0)
+                weapon->m_reloadTimer = weapon->GetWeaponDescriptor().reloadStepTime;
         }
         character.SetSlotPresence(static_cast<std::int32_t>(i), record.slots[i].presence);
     }

@@ -31,7 +31,7 @@
 #include "standin/PostEffects.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SoundManager.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "world/World.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/SoundManager.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "world/World.h"
 
 namespace {

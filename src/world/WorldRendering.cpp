@@ -18,7 +18,7 @@
 #include "standin/SceneObject.h"
 #include "standin/ScenePortal.h"
 #include "standin/SceneRoom.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/SColor.h"

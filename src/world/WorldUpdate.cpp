@@ -23,7 +23,7 @@
 #include "standin/ScenePortal.h"
 #include "standin/SceneRoom.h"
 #include "standin/SoundManager.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "tymp_engine.h"
 
 namespace {

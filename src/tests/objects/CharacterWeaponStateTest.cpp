@@ -14,8 +14,9 @@
 #include "standin/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
-#include "standin/StructsWeapon.h"
-#include "standin/Weapon.h"
+#include "records/AssignOwnedString.h"
+#include "records/Weapon.h"
+#include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitStates.h"
@@ -63,10 +64,13 @@ protected:
         basic.automatonName = automatonName;
         std::unique_ptr<Structs::GameObjectBasic> record =
             gametest::ReadObjectRecord(gametest::BuildKindRecord(GameObject::kTypeWeapon, basic));
-        static_cast<Structs::Weapon*>(record.get())->oneHanded = oneHanded ? 1 : 0;
+        auto* weaponRecord = static_cast<Structs::Weapon*>(record.get());
+        weaponRecord->oneHanded = oneHanded ? 1 : 0;
+        // A class without a label of its own: the suffix is the category.
+        weaponRecord->weaponClass = 0;
+        AssignOwnedString(weaponRecord->nameSuffix, category.c_str());
         weapons.push_back(std::make_unique<Weapon>(GameObject::kTypeWeapon, record.release(), character.get(), &world));
         Weapon* weapon = weapons.back().get();
-        weapon->m_categoryName = category;
         weapon->m_animationIndex = index;
         weaponModels.push_back(std::make_unique<SceneObject>());
         weapon->m_sceneObject = weaponModels.back().get();

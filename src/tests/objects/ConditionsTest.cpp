@@ -20,9 +20,9 @@
 #include "standin/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "standin/SpawnGroup.h"
-#include "standin/StructsWeapon.h"
+#include "records/Weapon.h"
 #include "standin/TriggerZone.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -461,9 +461,9 @@ struct ConditionScene
     {
         Weapon* weapon =
             level.Join(gametest::MakeRecordKind<Weapon>("Rifle", GameObject::kTypeWeapon, holder, &level.world));
-        auto* record = static_cast<Structs::Weapon*>(weapon->m_record);
-        record->weaponClass = weaponClass;
-        record->gripOffset = field87;
+        Structs::Weapon& record = weapon->GetWeaponDescriptor();
+        record.weaponClass = weaponClass;
+        record.weaponId = field87;
         weapon->SetClipAmmo(clip);
         if (holder)
             gametest::HandWeapon(holder, weapon);

@@ -19,7 +19,7 @@
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
 #include "standin/SceneRoom.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LogFilterScope.h"
@@ -250,7 +250,7 @@ TEST_F(ObjectUpdate, MuzzleLightKindsAndColour)
         level.Load<Weapon>(LifecycleLevel::Fields("Quiet", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, enemy);
     zanith::scene::ISceneNode* flash = LifecycleLevel::AddNode(gun, "muzzle_flash");
     gun->FindBones();
-    gun->m_hidesMuzzleFlash = true;
+    gun->GetWeaponDescriptor().flashHidden = 1;
     gun->m_muzzleFlashTime = 20;
     flash->setVisible(true);
     gun->Update(16);

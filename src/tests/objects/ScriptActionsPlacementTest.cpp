@@ -14,7 +14,7 @@
 #include "records/GameObjectBasic.h"
 #include "standin/CallLog.h"
 #include "standin/SceneObject.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitPlacement.h"
 #include "support/ScriptedDraws.h"

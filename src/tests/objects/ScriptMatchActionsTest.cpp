@@ -16,7 +16,7 @@
 #include "standin/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Rocket.h"
-#include "standin/StructsWeapon.h"
+#include "records/Weapon.h"
 #include "standin/StructsWeaponAttachment.h"
 #include "standin/TriggerZone.h"
 #include "standin/WorldSynchronizer.h"
@@ -159,7 +159,7 @@ TEST_F(ScriptExplosions, EachKindWithARadiusReadsItFromItsOwnField)
     static_cast<Structs::SpawnPoint*>(sources.back()->m_record)->words[Structs::SpawnPoint::kViewTest] = 150;
     for (std::int32_t type : {GameObject::kTypeWeapon, GameObject::kTypeTurret}) {
         sources.push_back(gametest::MakeRecordKind<gametest::PooledObject>("Gun", type, nullptr, &world));
-        static_cast<Structs::Weapon*>(sources.back()->m_record)->radius = 150;
+        static_cast<Structs::Weapon*>(sources.back()->m_record)->field13 = 150;
     }
     sources.push_back(gametest::MakeRecordKind<gametest::PooledObject>("Scope", GameObject::kTypeWeaponAttachment,
                                                                       nullptr, &world));

@@ -25,8 +25,8 @@
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SceneAnimationSet.h"
 #include "standin/SceneObject.h"
-#include "standin/StructsWeapon.h"
-#include "standin/Weapon.h"
+#include "records/Weapon.h"
+#include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
@@ -327,7 +327,7 @@ protected:
         weaponRecord.blendTime = 200;
         weaponRecord.weaponAnimation = dup("fire");
         Structs::Weapon* raw = new Structs::Weapon;
-        raw->rateValue = 50;
+        raw->field77 = 50;
         weapon = std::make_unique<Weapon>(GameObject::kTypeWeapon, raw, nullptr, nullptr);
         weapon->m_sceneObject = &weaponModel;
         gametest::HandWeapon(character, weapon.get());
@@ -425,8 +425,7 @@ TEST_F(WeaponStateAnimation, OtherStatesReturnTheWeaponToIdle)
     record.type = 14;
     GameObjectState empty(nullptr, &record, character.get());
     character->PlayStateAnimation(&empty);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Weapon::PlayIdleAnimation ",
-                                       "SceneObject::PlayAnimation -1 0 0 1"}));
+    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::PlayAnimation -1 0 0 1"}));
 }
 
 } // namespace

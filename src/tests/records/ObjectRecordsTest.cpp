@@ -20,7 +20,7 @@
 #include "records/Vehicle.h"
 #include "records/WeaponRackZone.h"
 #include "standin/StructsGrenade.h"
-#include "standin/StructsWeapon.h"
+#include "records/Weapon.h"
 #include "standin/StructsWeaponAttachment.h"
 #include "support/CountingAllocator.h"
 #include "support/LevelKitObjects.h"

@@ -17,7 +17,7 @@
 #include "records/Character.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "support/LevelKitObjects.h"
 #include "world/World.h"
 #include "zanith/scene/CEmptySceneNode.h"

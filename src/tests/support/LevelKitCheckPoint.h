@@ -19,8 +19,8 @@
 #include "standin/Hud.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/StructsWeapon.h"
-#include "standin/Weapon.h"
+#include "records/Weapon.h"
+#include "weapons/Weapon.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
 #include "support/SettingsFixtures.h"
@@ -125,8 +125,8 @@ public:
         weaponRecord->weaponClass = fields.weaponClass;
         weaponRecord->clipCapacity = fields.clipCapacity;
         weaponRecord->ammoType = fields.ammoType;
-        weaponRecord->clipRefillMode = fields.refillMode;
-        weaponRecord->clipRefillInterval = fields.refillInterval;
+        weaponRecord->reloadMode = fields.refillMode;
+        weaponRecord->reloadStepTime = fields.refillInterval;
         weapons.push_back(
             std::make_unique<Weapon>(GameObject::kTypeWeapon, record.release(), player.get(), &world));
         Weapon* weapon = weapons.back().get();

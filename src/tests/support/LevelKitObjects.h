@@ -7,6 +7,7 @@
 // (LevelKit.h); later issues add rooms, navigation and characters beside it.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,42 @@ inline Bytes BuildWordRun(std::int32_t count, std::int32_t first = 1)
     return out.Get();
 }
 
+// The weapon's own fields in file order (after the basic fields): words by
+// field number (1 to 89; unset words are 0, the pooled metatypes and the
+// projectile -1), the two strings and the four arrays (the hit-zone factors
+// as stored 16.16 words).
+struct WeaponRecordFields
+{
+    std::map<std::int32_t, std::int32_t> words;
+    std::string attachTargetName;
+    std::string nameSuffix;
+    std::vector<std::int32_t> defaultAttachments;
+    std::vector<std::int32_t> hitZoneFactors;
+    std::vector<std::int32_t> spreadTable;
+    std::vector<std::int32_t> permittedAttachments;
+};
+
+inline Bytes BuildWeaponFields(const WeaponRecordFields& fields)
+{
+    RecordBytes out;
+    for (std::int32_t field = 1; field <= 89; ++field) {
+        switch (field) {
+        case 12: out.String(fields.attachTargetName); break;
+        case 26: out.Words(fields.defaultAttachments); break;
+        case 40: out.Words(fields.hitZoneFactors); break;
+        case 57: out.Words(fields.spreadTable); break;
+        case 71: out.Words(fields.permittedAttachments); break;
+        case 89: out.String(fields.nameSuffix); break;
+        default: {
+            auto word = fields.words.find(field);
+            const bool minusOne = field == 10 || field == 11 || field == 80;
+            out.Word(word != fields.words.end() ? word->second : (minusOne ? -1 : 0));
+        }
+        }
+    }
+    return out.Get();
+}
+
 // A whole record of every kind the factory knows, with the kind's own fields
 // filled with distinct values: the basic fields of basic (its type replaced),
 // then the kind's.
@@ -203,13 +240,15 @@ inline Bytes BuildKindRecord(std::int32_t type, BasicFields basic = {})
     case 8: out.Raw(BuildCharacterFields({})); break;
     case 9: out.Raw(BuildCharacterFields({})).Raw(BuildWordRun(27)); break;
     case 10: out.Raw(BuildWordRun(8)); break;
-    case 12: out.Raw(BuildWordRun(7)); break;
+    case 11: out.Raw(BuildWeaponFields({{}, "", "rifle", {}, {65536}, {2, 6, 20}, {}}));
+        break;
+    case 12: out.Raw(BuildWeaponFields({})).Raw(BuildWordRun(7)); break;
     case 13: out.Raw(BuildWordRun(3)); break;
     case 14: out.Raw(BuildWordRun(9)); break;
     case 15: out.Raw(BuildWordRun(3)); break;
     case 16: out.Raw(BuildTriggerZoneFields({})).Words({4}).Words({5, 6}).Word(7); break;
     case 20: out.Raw(BuildWordRun(7)); break;
-    default: break; // 0, and the weapon family's stand-in records (11, 21)
+    default: break; // 0, and the weapon family's stand-in record (21)
     }
     return out.Get();
 }

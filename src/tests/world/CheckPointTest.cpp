@@ -242,12 +242,12 @@ TEST_F(CheckPoint, ASelfRefillingClipBelowCapacityRestartsItsCountdown)
     Weapon* idle = level.AddWeapon(refilling, 4);
     Weapon* running = level.AddWeapon(refilling, 4);
     Weapon* full = level.AddWeapon(refilling, 10);
-    running->m_refillCountdown = 200;
+    running->m_reloadTimer = 200;
     ASSERT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
     level.world.LoadCheckPointFile(false);
-    EXPECT_EQ(idle->m_refillCountdown, 1500);
-    EXPECT_EQ(running->m_refillCountdown, 200) << "a running countdown goes on";
-    EXPECT_EQ(full->m_refillCountdown, 0);
+    EXPECT_EQ(idle->m_reloadTimer, 1500);
+    EXPECT_EQ(running->m_reloadTimer, 200) << "a running countdown goes on";
+    EXPECT_EQ(full->m_reloadTimer, 0);
 }
 
 TEST_F(CheckPoint, SavingLogsItsStepsAndWaitsOutTheDelayUnlessForced)

@@ -9,7 +9,7 @@
 #include "objects/GameObjectManager.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitCover.h"
@@ -258,13 +258,11 @@ TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
     EXPECT_EQ(player->m_checkpointStateWord, 0);
     std::vector<std::string> steps;
     for (const std::string& call : CallLog::Calls())
-        if (call.rfind("FPArms::", 0) == 0 || call.rfind("Weapon::AttachAttachments", 0) == 0 ||
-            call.rfind("Character::PrepareAnimations", 0) == 0)
+        if (call.rfind("FPArms::", 0) == 0 || call.rfind("Character::PrepareAnimations", 0) == 0)
             steps.push_back(call);
     // The player's first-person view becomes the active camera.
-    EXPECT_EQ(steps, (std::vector<std::string>{"FPArms::ReleaseLevelState", "Weapon::AttachAttachments off",
-                                               "Character::PrepareAnimations Player", "FPArms::RunCheckpointStep",
-                                               "Weapon::AttachAttachments on"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"FPArms::ReleaseLevelState", "Character::PrepareAnimations Player",
+                                               "FPArms::RunCheckpointStep"}));
     EXPECT_EQ(level.rooms.scene.getActiveCamera(), view.get());
     player->fpArms = nullptr;
     gametest::HandWeapon(player, nullptr);

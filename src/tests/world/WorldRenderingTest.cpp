@@ -11,7 +11,7 @@
 #include "standin/CallLog.h"
 #include "standin/FlareBillboardSceneNode.h"
 #include "standin/SceneObject.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
@@ -137,11 +137,17 @@ TEST(WorldRendering, RenderAimsTheHeldWeaponAndPutsTheRoomsSettingsInForce)
     LitLevel level;
     World& world = level.world;
     auto player = gametest::MakeCharacter("Player", 1);
-    Weapon weapon(GameObject::kTypeWeapon, nullptr, nullptr, &world);
+    // The weapon counts the aims it is asked for.
+    struct AimedWeapon : Weapon
+    {
+        using Weapon::Weapon;
+        void AimLaser() override { ++aims; }
+        std::int32_t aims = 0;
+    } weapon(GameObject::kTypeWeapon, nullptr, nullptr, &world);
     gametest::HandWeapon(player, &weapon);
     world.m_mainCharacter = player.get();
     world.Render();
-    EXPECT_EQ(std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "Weapon::AimLaser "), 1);
+    EXPECT_EQ(weapon.aims, 1);
     EXPECT_EQ(world.m_currentRoomSettings, level.settingsA.get());
     EXPECT_EQ(world.m_currentRoomTexture, 7);
     EXPECT_EQ(SceneObject::c_highlightColour[3], 255);

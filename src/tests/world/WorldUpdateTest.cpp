@@ -19,7 +19,7 @@
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
-#include "standin/Weapon.h"
+#include "weapons/Weapon.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitMatch.h"
@@ -189,10 +189,10 @@ TEST(WorldUpdate, SystemsStepInOrderWithRawOrTickTime)
     level.world.m_lightSimulator->m_running = false;
 
     level.world.Update(40);
-    EXPECT_EQ(TickedLevel::CallsOf({"Weapon::", "CustomSceneManager::StartIrradianceFrame", "AIManager::",
+    EXPECT_EQ(TickedLevel::CallsOf({"CustomSceneManager::StartIrradianceFrame", "AIManager::",
                                     "CharacterManager::Update",
                                     "CustomSceneManager::SetLightSimulation"}),
-              (std::vector<std::string>{"Weapon::UpdateAttachmentBodies 40", "CustomSceneManager::StartIrradianceFrame",
+              (std::vector<std::string>{"CustomSceneManager::StartIrradianceFrame",
                                         "AIManager::PreUpdate", "AIManager::Update 20",
                                         "CharacterManager::Update 20",
                                         "CustomSceneManager::SetLightSimulation 0 1 0.040"}));

@@ -1,0 +1,151 @@
+// One frame of 500 weapons held by the player: Weapon::Update (with the
+// object update, the sight fades idle or running, the red dots and the still
+// time) and Weapon::UpdateSpread, beside a plain loop doing the same fade,
+// spread and still-time arithmetic on arrays of floats.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "RegisterCase.h"
+#include "characters/Character.h"
+#include "standin/CallLog.h"
+#include "standin/SceneObject.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitObjects.h"
+#include "weapons/Weapon.h"
+#include "world/World.h"
+#include "zanith/scene/CEmptySceneNode.h"
+
+namespace {
+
+constexpr std::int32_t kWeapons = 500;
+constexpr std::int32_t kFrameMs = 16;
+
+// 500 weapons of the player, each with a model holding an occlusion node
+// and a launcher red dot.
+struct Armoury
+{
+    Armoury()
+    {
+        CallLog::SetRecording(false);
+        player = gametest::MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world);
+        world.m_mainCharacter = player.get();
+        player->m_inputVector = {0.5f, 0.0f, 0.0f};
+        gametest::WeaponRecordFields fields;
+        fields.words = {{20, 100}, {79, 5000}, {63, 30}};
+        fields.spreadTable = {2, 6, 20};
+        for (std::int32_t i = 0; i < kWeapons; ++i) {
+            gametest::BasicFields basic;
+            basic.type = GameObject::kTypeWeapon;
+            basic.name = "Gun";
+            gametest::RecordBytes bytes;
+            bytes.Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildWeaponFields(fields));
+            auto weapon = std::make_unique<Weapon>(GameObject::kTypeWeapon,
+                                                   gametest::ReadObjectRecord(bytes.Get()).release(), player.get(),
+                                                   &world);
+            auto model = std::make_unique<SceneObject>();
+            model->root = new zanith::scene::CEmptySceneNode(-1);
+            zanith::scene::ISceneNode::Ptr occlusion(new zanith::scene::CEmptySceneNode(-1));
+            occlusion->setName("infra_occlusion");
+            model->root->addChild(occlusion);
+            zanith::scene::ISceneNode::Ptr redDot(new zanith::scene::CEmptySceneNode(-1));
+            redDot->setName("l0_RPG01_red_dot");
+            model->root->addChild(redDot);
+            weapon->m_sceneObject = model.get();
+            weapon->m_occlusionNode = occlusion.get();
+            weapon->m_launcherRedDotNode = redDot.get();
+            weapons.push_back(std::move(weapon));
+            models.push_back(std::move(model));
+        }
+    }
+    ~Armoury() { CallLog::SetRecording(true); }
+
+    World world;
+    std::unique_ptr<Character> player;
+    std::vector<std::unique_ptr<Weapon>> weapons;
+    std::vector<std::unique_ptr<SceneObject>> models;
+};
+
+Armoury& Weapons()
+{
+    static Armoury armoury;
+    return armoury;
+}
+
+void Frame(benchmark::State& state, bool fading)
+{
+    Armoury& armoury = Weapons();
+    for (auto _ : state) {
+        for (const std::unique_ptr<Weapon>& weapon : armoury.weapons) {
+            if (fading) {
+                weapon->m_scopeIn = true;
+                weapon->m_occlusionFadeTime = 100;
+                weapon->m_redDotFadeTime = 100;
+            }
+            weapon->SetSpread(2.0f);
+            weapon->Update(kFrameMs);
+            weapon->UpdateSpread(kFrameMs);
+        }
+        benchmark::DoNotOptimize(armoury.weapons.data());
+    }
+}
+
+void FrameIdle(benchmark::State& state)
+{
+    Frame(state, false);
+}
+
+void FrameFading(benchmark::State& state)
+{
+    Frame(state, true);
+}
+
+// The same arithmetic per weapon: both fades from their clocks, the spread
+// step from its movement input towards its target and the still time, on
+// plain arrays whose values differ per weapon (so that nothing folds away).
+void PlainLoop(benchmark::State& state)
+{
+    std::vector<float> spread(kWeapons), input(kWeapons), occlusion(kWeapons), redDot(kWeapons);
+    std::vector<std::int32_t> occlusionClock(kWeapons), redDotClock(kWeapons), still(kWeapons);
+    for (std::int32_t i = 0; i < kWeapons; ++i)
+        input[i] = static_cast<float>(i % 10) * 0.1f;
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < kWeapons; ++i) {
+            occlusionClock[i] = 100 + i % 200 + kFrameMs;
+            const float s = static_cast<float>(occlusionClock[i]) * 0.001f;
+            occlusion[i] = std::clamp(1.0f + (s - 0.2f) * -9.999999f, 0.0f, 1.0f);
+            redDot[i] = 0.4f + static_cast<float>(redDotClock[i]) * 0.002f;
+            redDotClock[i] = std::min(100 + i % 200 + kFrameMs, 300);
+            spread[i] = 2.0f;
+            const float target = 2.0f + input[i] * (6.0f - 2.0f);
+            const float step = 100.0f * 0.01f * static_cast<float>(kFrameMs) * 0.03f;
+            spread[i] = spread[i] < target ? std::min(spread[i] + step, target) : std::max(spread[i] - step, target);
+            if (still[i] < 5000)
+                still[i] += kFrameMs;
+            else
+                still[i] = 0;
+        }
+        benchmark::DoNotOptimize(spread.data());
+        benchmark::DoNotOptimize(occlusion.data());
+        benchmark::DoNotOptimize(redDot.data());
+        benchmark::DoNotOptimize(still.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+const bool kRegistered = [] {
+    benchsupport::Register("Weapons/Update_idle_500", FrameIdle, "Weapons/plain_loop_500", nullptr,
+                           benchmark::kMicrosecond);
+    benchsupport::Register("Weapons/Update_fading_500", FrameFading, "Weapons/plain_loop_500", nullptr,
+                           benchmark::kMicrosecond);
+    benchsupport::Register("Weapons/plain_loop_500", PlainLoop, "", nullptr, benchmark::kMicrosecond);
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,248 @@
+#pragma once
+
+#include <cstdint>
+
+#include "objects/GameObject.h"
+#include "records/Weapon.h"
+#include "world/World.h"
+
+class AnimationList;
+class Character;
+class DataStream;
+class WeaponAttachment;
+
+namespace zanith::scene {
+class ICameraSceneNode;
+}
+
+// A firearm that a character carries (type 11), also the base of the mounted
+// turret. The weapon keeps the bookkeeping of its shots (clip, spread, shot
+// counter, reload countdown), the named nodes of its model, its detail level
+// and the fades of its sight; the character decides when it fires. Every
+// descriptor query answers from the weapon's private copy of its record, so
+// that attachments and the multiplayer settings change one weapon only.
+//
+// Operations that the attachment, rack, multiplayer-settings and tracer code
+// own have the least body (nothing, null, 0 or false) until that code
+// replaces it. Main thread only.
+class Weapon : public GameObject
+{
+public:
+    static constexpr std::int32_t kClassPistol = 1;
+    static constexpr std::int32_t kClassAssaultRifle = 2;
+    static constexpr std::int32_t kClassShotgun = 3;
+    static constexpr std::int32_t kClassSmg = 4;
+    static constexpr std::int32_t kClassMachineGun = 5;
+    static constexpr std::int32_t kClassLauncher = 6;
+    static constexpr std::int32_t kClassSniper = 7;
+    static constexpr std::int32_t kClassSpecial = 8;
+    static constexpr std::int32_t kClassLauncherAlt = 9;
+    static constexpr std::int32_t kAmmoRockets = 2;
+    static constexpr std::int32_t kAmmoGrenades = 5;
+    static constexpr std::int32_t kAmmoSmg = 6;
+    static constexpr std::int32_t kAttachmentSlots = 6;
+    // The engine's camera node type code.
+    static constexpr std::uint32_t kCameraNodeType = 0x43656164;
+    // The single-player upgrade that halves switch and aim times.
+    static constexpr std::int32_t kSpeedUpgrade = 5;
+    // Half-angle of the target's field of view within which a shot is not
+    // from behind (135 degrees either side).
+    static constexpr float kRearHitHalfAngle = 2.3561945f;
+
+    // Copies the shared record (which the object keeps) into the private copy.
+    Weapon(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world);
+    ~Weapon() override;
+    static GameObject* Create(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world);
+    // The factory builds weapons of type 11.
+    static void RegisterKind();
+
+    // ---- Lifecycle.
+    bool IsLauncher() override { return m_descriptor.weaponClass == kClassLauncher; }
+    bool IsLauncherAlt() override { return m_descriptor.weaponClass == kClassLauncherAlt; }
+    void Load(DataStream* stream) override;
+    Structs::GameObjectBasic* GetDescriptor() override { return &m_descriptor; }
+    void Init() override;
+    void Update(std::int32_t dt) override;
+    void FindBones() override;
+    void Deactivate(std::int32_t mode) override;
+    void Reset() override;
+    // The shared record the weapon was built from, without its changes.
+    virtual const Structs::Weapon* GetBaseDescriptor() const;
+    const Structs::Weapon& GetWeaponDescriptor() const { return m_descriptor; }
+    Structs::Weapon& GetWeaponDescriptor() { return m_descriptor; }
+
+    // ---- Holder.
+    void SetHolder(Character* holder);
+    Character* GetHolder() const;
+    void AttachToHolderNode(const char* nodeName);
+
+    // ---- Descriptor queries.
+    std::int32_t GetAmmoType() const { return m_descriptor.ammoType; }
+    std::int32_t GetProjectileMetatype() const { return m_descriptor.projectileMetatype; }
+    std::int32_t GetClipCapacity() const { return m_descriptor.clipCapacity; }
+    const char* GetCategoryName() const;
+    float GetAimFov() const;
+    bool HasInfraredSight() const { return m_descriptor.infraredSight != 0; }
+    bool HasFeatureC() const { return m_descriptor.featureC != 0; }
+    std::int32_t GetSwitchTime() const;
+    std::int32_t GetAimTime() const;
+    float GetDamage() const;
+    float GetFarDamage() const;
+    bool PermitsAttachment(std::int32_t metatypeId) const;
+    bool IsPistol() const { return m_descriptor.weaponClass == kClassPistol; }
+    bool IsAssaultRifle() const { return m_descriptor.weaponClass == kClassAssaultRifle; }
+    bool IsShotgun() const { return m_descriptor.weaponClass == kClassShotgun; }
+    bool IsSmg() const { return m_descriptor.weaponClass == kClassSmg; }
+    bool IsMachineGun() const { return m_descriptor.weaponClass == kClassMachineGun; }
+    bool IsSniper() const { return m_descriptor.weaponClass == kClassSniper; }
+    bool IsSpecialClass() const { return m_descriptor.weaponClass == kClassSpecial; }
+
+    // ---- State queries and setters.
+    std::int32_t GetClipAmmo() const { return m_clipAmmo; }
+    void SetClipAmmo(std::int32_t count) { m_clipAmmo = count; }
+    // The countdown of the step-wise reload modes (ms; 0 or less: idle).
+    std::int32_t GetReloadTimer() const { return m_reloadTimer; }
+    void SetReloadTimer(std::int32_t ms) { m_reloadTimer = ms; }
+    std::int32_t GetSpreadInt() const { return static_cast<std::int32_t>(m_spread); }
+    float GetSpread() const { return m_spread; }
+    void SetSpread(float spread) { m_spread = spread; }
+    std::int32_t GetShotCounter() const { return m_shotCounter; }
+    std::int32_t GetStillTime() const { return m_stillTime; }
+    zanith::scene::ICameraSceneNode* GetAimCamera() const { return m_aimCamera; }
+    void ResetShotCounter() { m_shotCounter = -1; }
+    WeaponAttachment* GetAttachment(std::int32_t slot) const;
+    bool HasAttachmentOfMetatype(std::int32_t metatypeId) const;
+    bool IsSightCameraActive() const;
+    bool IsArmsCameraAim() const;
+    void GetMuzzlePosition(vector3df& out);
+    bool IsPlayingShootAnimation() const;
+    std::int32_t GetShootAnimationLength() const;
+    void PlayShootAnimation();
+    void PlayIdleAnimation();
+    std::int32_t GetLodLevel() const;
+    void SetLod(std::int32_t level, bool apply, bool checkFlag);
+    void StartScopeTransition(bool in);
+
+    // ---- Shots, spread and reload.
+    virtual void OnShot();
+    // The view's turn this frame (yaw wrapped to -pi..pi, pitch), radians.
+    virtual void RecoverSpread(float yaw, float pitch);
+    void UpdateSpread(std::int32_t dt);
+    // (yaw error, pitch error) of one shot, radians.
+    void ComputeShotCone(float& yaw, float& pitch) const;
+    float GetDistanceFactor(GameObject* target) const;
+    float GetRearHitFactor(GameObject* target) const;
+    std::int32_t GetTracerInterval() const;
+    bool IsTracerShot() const;
+    bool IsEffectShot() const;
+    void AddShotTracers(const vector3df& muzzle, const vector3df& shot);
+    bool CannotReload() const;
+    void ReloadStep(std::int32_t dt);
+    virtual void AimLaser();
+
+    // ---- Pooled objects: raises the table's requests for what the weapon
+    // spawns (a full table drops the rest); pooledCount is how many pick-up
+    // objects to keep.
+    void CollectPooledMetatypes(World::PoolTable& table, std::int32_t pooledCount);
+
+    // ---- Attachments.
+    void UpdateAttachmentRooms() override;
+    void FindAttachmentRooms();
+    void UpdateAttachmentTransforms(std::int32_t dtMs);
+    void AttachAttachments(bool attach) {}
+    void UpdateAttachmentBodies(std::int32_t dt) {}
+    std::int32_t GetAttachmentSlot(WeaponAttachment* attachment) const { return -1; }
+    bool MountAttachment(WeaponAttachment* attachment, bool replace) { return false; }
+    bool AddAttachment(std::int32_t metatypeId, bool replace) { return false; }
+    void RemoveAttachment(WeaponAttachment* attachment) {}
+    void DetachAllAttachments() {}
+    void ApplyAttachment(WeaponAttachment* attachment) {}
+    std::int32_t GetAttachmentLodLevel(WeaponAttachment* attachment) const { return -1; }
+    void SetAttachmentLod(WeaponAttachment* attachment, std::int32_t level) {}
+
+    // ---- Racks and pick-ups.
+    static GameObject* GetDropObject(Weapon* weapon, bool second) { return nullptr; }
+
+    // ---- Multiplayer settings and synchronised features. The grip and
+    // the hidden flash answer from the private copy until the synchronised
+    // values are built.
+    bool IsSilenced(bool fromDescriptor = false) const { return false; }
+    bool IsFlashHidden(bool fromDescriptor = false) const { return m_descriptor.flashHidden != 0; }
+    bool HasFeatureA(bool fromDescriptor = false) const { return false; }
+    bool HasFeatureB(bool fromDescriptor = false) const { return false; }
+    bool HasGrip(bool fromDescriptor = false) const { return m_descriptor.hasGrip != 0; }
+    std::int32_t GetValueA(bool fromDescriptor = false) const { return 0; }
+    std::int32_t GetValueB(bool fromDescriptor = false) const { return 0; }
+    void ClearSyncedFeatures();
+    void EncodeSettings(DataStream& out) {}
+    void DecodeSettings(DataStream& in) {}
+    static bool RemapVariantName(char* name) { return false; }
+    static std::int32_t RemapVariantResource(std::int32_t resourceId) { return -1; }
+    // The object update hides a weapon's muzzle flash for holders that are
+    // not players.
+    bool HidesMuzzleFlash() const { return IsFlashHidden(); }
+
+    // The weapon's animation index (0 to 31) that object states read; no
+    // record field holds it yet, so it is set by its users.
+    std::int32_t GetAnimationIndex() const { return m_animationIndex; }
+    std::int32_t m_animationIndex = 0;
+
+    // Dynamic lighting off on every node whose name begins with "muzzle_";
+    // the walk always goes on.
+    static bool _DisableMuzzleLighting(zanith::scene::ISceneNode* node, void* data);
+
+protected:
+    // The holder as a character or vehicle; null for any other owner.
+    Character* HolderCharacter() const;
+    bool IsHolderLocalPlayer() const;
+    // A record time, halved by the single-player speed upgrade.
+    std::int32_t HandlingTime(std::int32_t time) const;
+    // A record damage with the aiming bonus; 0 without a character holder.
+    float AimedDamage(std::int32_t damage) const;
+    // The spread bound of the shot: the third spread-table entry scaled for
+    // crouching and aiming.
+    float SpreadBound() const;
+    // The model's nodes of the sight, red dots and occlusion; lighting off
+    // on those that ask for it.
+    void FindNamedNodes(bool launcherRedDot);
+    void FindOcclusionNode();
+    void UpdateOcclusionFade(std::int32_t dt);
+    void UpdateRedDotFade(std::int32_t dt);
+    void UpdateLodByZoom();
+    void UpdateRedDotVisibility();
+    void RebuildAutomatonName();
+
+public:
+    // The weapon's state (tests and the kinds built on it read it).
+    Structs::Weapon m_descriptor;
+    std::int32_t m_clipAmmo = 0;
+    std::int32_t m_reloadTimer = 0;
+    bool m_mpSilenced = false;
+    bool m_mpFlashHidden = false;
+    bool m_mpFeatureA = false;
+    bool m_mpFeatureB = false;
+    bool m_mpHasGrip = false;
+    std::int32_t m_mpValueA = 0;
+    std::int32_t m_mpValueB = 0;
+    std::int32_t m_shotCounter = -1;
+    std::int32_t m_stillTime = 0;
+    zanith::scene::ISceneNode* m_redDotNode = nullptr;
+    zanith::scene::ISceneNode* m_redDotNode2 = nullptr;
+    zanith::scene::ISceneNode* m_launcherRedDotNode = nullptr;
+    zanith::scene::ISceneNode* m_occlusionNode = nullptr;
+    zanith::scene::ISceneNode* m_bulletNode = nullptr;
+    zanith::scene::ISceneNode* m_bridgeNode = nullptr;
+    zanith::scene::ISceneNode* m_particleNode = nullptr;
+    zanith::scene::ICameraSceneNode* m_aimCamera = nullptr;
+    zanith::scene::ISceneNode* m_aimUpVectorNode = nullptr;
+    zanith::scene::ISceneNode* m_attachmentCamera = nullptr;
+    float m_spread = 0.0f;
+    AnimationList* m_idleAnimations = nullptr;
+    AnimationList* m_shootAnimations = nullptr;
+    GameObject* m_attachTarget = nullptr;
+    WeaponAttachment* m_attachments[kAttachmentSlots] = {};
+    std::int32_t m_lodLevel = -1;
+    std::int32_t m_redDotFadeTime = -1;
+    std::int32_t m_occlusionFadeTime = -1;
+    bool m_scopeIn = false;
+};
