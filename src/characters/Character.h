@@ -351,7 +351,7 @@ public:
     void PlayTriggerReleaseSound() {}
     void StopFireLoopSound() {}
     void EndFiringLoopSound() {}
-    bool IsAimingDownSights() { return false; }
+    virtual bool IsAimingDownSights() { return false; }
     void StartWeaponSwitch(std::int32_t index) {}
     bool StartWeaponCycle(bool next) { return false; }
     void SelectQueuedWeapon() {}
@@ -372,7 +372,7 @@ public:
     void SetReserveAmmo(std::int32_t type, std::int32_t count);
     std::int32_t GetMaxReserveAmmo(std::int32_t type) const;
     void AddReserveAmmo(std::int32_t type, std::int32_t amount) {}
-    std::int32_t TakeReserveAmmo(std::int32_t ammoType, std::int32_t n) { return 0; }
+    virtual std::int32_t TakeReserveAmmo(std::int32_t ammoType, std::int32_t n) { return 0; }
     bool IsReserveAmmoFull(std::int32_t type) { return false; }
     bool NeedsAmmo() { return false; }
     void RefillAllReserveAmmo() {}
@@ -610,6 +610,8 @@ public:
     std::int32_t weaponSlotCursor = 0;
     std::int32_t droppedWeaponIndex = -1;
     std::uint8_t removeTemporaryWeaponsPending = 0;
+    // Set once a weapon has attached itself to this holder's node.
+    std::uint8_t weaponAttached = 0;
     std::int32_t* reserveAmmo = nullptr;
     std::int32_t* maxReserveAmmo = nullptr;
     std::int32_t* grenadeCounts = nullptr;

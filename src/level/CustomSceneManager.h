@@ -97,6 +97,9 @@ public:
     float GetFarDistance() const { return m_farDistance; }
     // The camera transition's progress, 0 to 1 (1 when none runs).
     float GetTransitionProgress() const { return m_transitionProgress; }
+    // The blend of a camera switch that keeps the view (0 to 1; 1 when none
+    // runs).
+    float GetTransitionBlend() const { return m_fovBlendProgress; }
 
     float GetLodDistanceSq(const zanith::core::vector3df& point) const;
     // The point in screen pixels through the active camera: false (out

@@ -563,7 +563,7 @@ void Weapon::UpdateLodByZoom()
     CustomSceneManager* scene = m_world ? m_world->m_sceneManager : nullptr;
     if (!holder)
         return;
-    const float z = scene ? scene->GetTransitionProgress() : 1.0f;
+    const float z = scene ? scene->GetTransitionBlend() : 1.0f;
     const std::int32_t level = m_descriptor.lodByZoom ? GetLodLevel() : m_lodLevel;
     if (holder->IsAimingDownSights()) {
         if (level == 1 && static_cast<float>(m_descriptor.lodZoomAim) * 0.01f < z)
@@ -578,7 +578,8 @@ void Weapon::UpdateRedDotVisibility()
     if (!m_redDotNode || !IsHolderLocalPlayer())
         return;
     CustomSceneManager* scene = m_world ? m_world->m_sceneManager : nullptr;
-    const bool transition = scene && scene->GetTransitionProgress() < 1.0f;
+    const bool transition =
+        scene && (scene->GetTransitionProgress() < 1.0f || scene->GetTransitionBlend() < 1.0f);
     bool visible = !transition || Hud::s_aimFlags[0] || Hud::s_aimFlags[1];
     if (!visible)
         visible = HolderCharacter()->IsAimingDownSights();
@@ -597,6 +598,8 @@ void Weapon::Update(std::int32_t dt)
     GameObject::Update(dt);
     if (!IsAttachedToNode() && m_descriptor.nodeName && m_owner) {
         AttachToHolderNode(m_descriptor.nodeName);
+        if (Character* holder = HolderCharacter())
+            holder->weaponAttached = 1;
         FindAttachmentRooms();
     }
     UpdateRedDotVisibility();
