@@ -322,7 +322,7 @@ TEST_F(BitmapTagsTest, ExportedAndClassNamedBitmapsShowTheHostsImage)
 {
     // "icon": a 100 x 50 image in a 128 x 64 texture; "Logo": a texture that
     // says nothing of its image; "absent" is not the host's.
-    session.host.images["icon"] = vantle_test::HostTexture{128, 64, 0, 100, 50};
+    session.host.images["icon"] = vantle_test::HostTexture{128, 64, 100, 50};
     session.host.images["Logo"] = vantle_test::HostTexture{32, 32};
     BitWriter out;
     vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 1);
@@ -342,14 +342,14 @@ TEST_F(BitmapTagsTest, ExportedAndClassNamedBitmapsShowTheHostsImage)
     ASSERT_TRUE(bitmap(4) && bitmap(5) && bitmap(6));
     float s = 0.0f, t = 0.0f;
 
-    EXPECT_EQ(bitmap(4)->texture, &session.host.images["icon"]);
+    EXPECT_EQ(bitmap(4)->texture, session.host.images["icon"].texture);
     EXPECT_EQ(bitmap(4)->width, 100);
     EXPECT_EQ(bitmap(4)->height, 50);
     bitmap(4)->getTextureScale(&s, &t);
     EXPECT_EQ(s, 100.0f / 128.0f);
     EXPECT_EQ(t, 50.0f / 64.0f);
 
-    EXPECT_EQ(bitmap(5)->texture, &session.host.images["Logo"]);
+    EXPECT_EQ(bitmap(5)->texture, session.host.images["Logo"].texture);
     EXPECT_EQ(bitmap(5)->width, 2);
     EXPECT_EQ(bitmap(5)->height, 1);
     bitmap(5)->getTextureScale(&s, &t);
@@ -359,7 +359,7 @@ TEST_F(BitmapTagsTest, ExportedAndClassNamedBitmapsShowTheHostsImage)
     EXPECT_EQ(bitmap(6)->texture, nullptr);
     EXPECT_EQ(bitmap(6)->width, 1);
     EXPECT_EQ(bitmap(6)->height, 2);
-    // Every reference the lookups gave is back.
-    EXPECT_EQ(session.host.images["icon"].references, 0);
-    EXPECT_EQ(session.host.images["Logo"].references, 0);
+    // Each bitmap holds the one reference left: the lookups' own went back.
+    EXPECT_EQ(session.host.images["icon"].references(), 1);
+    EXPECT_EQ(session.host.images["Logo"].references(), 1);
 }

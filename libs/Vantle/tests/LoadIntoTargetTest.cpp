@@ -247,8 +247,10 @@ TEST(LoadIntoTargetTest, ImagesReplaceAChildAndKeepItsSlot)
     image->getCharacterDef()->getBound(&bounds);
     EXPECT_EQ(bounds.xMax, 64.0f);
     EXPECT_EQ(bounds.yMax, 16.0f);
-    // The texture reference taken for the load is given back.
-    EXPECT_EQ(stage.session.host.images["data/icon.png"].references, 0);
+    // The bitmap holds the one reference left: the load's own went back.
+    EXPECT_EQ(static_cast<const vantle_test::RecordedBitmap*>(bitmap->getBitmapInfo())->texture,
+        stage.session.host.images["data/icon.png"].texture);
+    EXPECT_EQ(stage.session.host.images["data/icon.png"].references(), 1);
     EXPECT_EQ(stage.top->getDisplayList().size(), 1);
     EXPECT_NE(stage.top->getDisplayList().getCharacter(0), held.get());
 }
@@ -266,7 +268,7 @@ TEST(LoadIntoTargetTest, ImagesNeedAParentAndAnImage)
     EXPECT_EQ(stage.top->getDisplayList().getCharacterAtDepth(3), stage.slot.get());
     const Lines lines(stage.session.host.lines.begin() + std::ptrdiff_t(before), stage.session.host.lines.end());
     EXPECT_EQ(lines, (Lines{{1, "character can't replace _root\n"}}));
-    EXPECT_EQ(stage.session.host.images["data/icon.png"].references, 0);
+    EXPECT_EQ(stage.session.host.images["data/icon.png"].references(), 0);
 }
 
 namespace {
@@ -277,16 +279,10 @@ class EngineTextureHandler : public vantle_test::DrawRecordingHandler
 {
 public:
     using vantle_test::DrawRecordingHandler::DrawRecordingHandler;
-    bool createBitmapParams(void* texture, vantle::BitmapInfo::Params* params) override
+    vantle::BitmapInfo::Params createBitmapParams(const boost::intrusive_ptr<zanith::video::ITexture>& texture) override
     {
-        auto* engine = static_cast<zanith::video::ITexture*>(texture);
-        shown.push_back(engine);
-        params->format = vantle::BitmapInfo::Params::TEXTURE;
-        params->width = std::int32_t(engine->getWidth());
-        params->height = std::int32_t(engine->getHeight());
-        params->name = "texture";
-        params->texture = texture;
-        return true;
+        shown.push_back(texture);
+        return vantle_test::DrawRecordingHandler::createBitmapParams(texture);
     }
     std::vector<boost::intrusive_ptr<zanith::video::ITexture>> shown;
 };
@@ -318,7 +314,7 @@ TEST(LoadIntoTargetTest, ImagesTheHostDoesNotHaveComeFromTheEnginesTextureManage
         const std::uint16_t id = files.manager.getTextureId("data/icon.png");
         ASSERT_EQ(handler.shown.size(), 1u);
         EXPECT_EQ(handler.shown[0]->getID(), id);
-        EXPECT_EQ(static_cast<void*>(bitmap->texture), static_cast<void*>(handler.shown[0].get()));
+        EXPECT_EQ(bitmap->texture, handler.shown[0]);
 
         // A file neither the host nor the engine has changes nothing.
         stage.load("absent.png", image);

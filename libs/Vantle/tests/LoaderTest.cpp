@@ -280,7 +280,7 @@ TEST_F(VantleLoader, UrlsResolveInsideTheFolderAndTheirTextChoosesWhatLoads)
         loader->clearDisplayList();
     }
     // Every texture that was looked up was given back.
-    EXPECT_EQ(session.host.images["data/pic.png"].references, 0);
+    EXPECT_EQ(session.host.images["data/pic.png"].references(), 0);
 }
 
 TEST_F(VantleLoader, AMovieRunsItsScriptsUnderTheLoaderAndCompletesAtTheNextAdvance)
@@ -377,7 +377,7 @@ TEST_F(VantleLoader, ImagesArriveAtTheNextAdvanceAndMissingOnesStillComplete)
     load(missing.get(), "nothing.png");
     load(gone.get(), "pic.png");
     // Each image was looked up once, at once, and is held until delivery.
-    EXPECT_EQ(texture.references, 2);
+    EXPECT_EQ(texture.references(), 2);
     EXPECT_EQ(root->getImageRequests().getFinishedCount(), 3);
     EXPECT_TRUE(s_completed.empty());
 
@@ -387,7 +387,7 @@ TEST_F(VantleLoader, ImagesArriveAtTheNextAdvanceAndMissingOnesStillComplete)
     advance();
     EXPECT_EQ(s_completed, (std::vector<ASLoader*>{found.get(), missing.get()}));
     EXPECT_EQ(root->getImageRequests().getFinishedCount(), 0);
-    EXPECT_EQ(texture.references, 0);
+    EXPECT_EQ(texture.references(), 0);
     ASSERT_NE(found->getContent(), nullptr);
     EXPECT_TRUE(found->getContent()->is(vantle::CLASS_BITMAP));
     EXPECT_EQ(missing->getContent(), nullptr);
@@ -397,7 +397,7 @@ TEST_F(VantleLoader, ADeliveredTextureBecomesABitmapOverItsBitmapDataInPlaceOfAM
 {
     vantle_test::CallLog log;
     vantle_test::DrawRecordingHandler handler(log);
-    vantle_test::HostTexture texture{8, 6};
+    boost::intrusive_ptr<zanith::video::ITexture> texture(new vantle_test::SizedTexture(8, 6));
     session.host.files["data/a.swf"] = scriptedMovie();
     SmartPtr<ASLoader> loader = makeLoader();
     load(loader.get(), "a.swf");
@@ -407,7 +407,7 @@ TEST_F(VantleLoader, ADeliveredTextureBecomesABitmapOverItsBitmapDataInPlaceOfAM
     advance();
     s_completed.clear();
 
-    loader->onImageDelivered(&texture);
+    loader->onImageDelivered(texture);
     EXPECT_EQ(loader->getMovieDefinition(), nullptr);
     Character* content = loader->getContent();
     ASSERT_TRUE(content && content->is(vantle::CLASS_BITMAP));
@@ -456,10 +456,10 @@ TEST_F(VantleLoader, PostedRequestsRunInPlaceOrWaitForTheQueuesEnd)
         EXPECT_EQ(tasks.GetTaskCount(), 0u);
         EXPECT_EQ(queue.getFinishedCount(), 1);
         EXPECT_FALSE(queue.isBusy());
-        EXPECT_EQ(texture.references, 1);
+        EXPECT_EQ(texture.references(), 1);
         queue.deliver();
         EXPECT_EQ(s_completed, std::vector<ASLoader*>{loader.get()});
-        EXPECT_EQ(texture.references, 0);
+        EXPECT_EQ(texture.references(), 0);
 
         // Queued for a worker: the queue's end runs it first, then frees
         // it undelivered.
@@ -469,7 +469,7 @@ TEST_F(VantleLoader, PostedRequestsRunInPlaceOrWaitForTheQueuesEnd)
     }
     EXPECT_EQ(tasks.GetTaskCount(), 0u);
     EXPECT_EQ(s_completed.size(), 1u);
-    EXPECT_EQ(texture.references, 0);
+    EXPECT_EQ(texture.references(), 0);
 
     // With nothing of its own outstanding the queue's end still runs every
     // CPU task queued, whoever posted it.
@@ -489,7 +489,7 @@ TEST_F(VantleLoader, PostedRequestsRunInPlaceOrWaitForTheQueuesEnd)
         orphan.run(new ImageRequest(String("data/pic.png"), loader.get(), false));
         orphan.deliver();
         EXPECT_EQ(s_completed.size(), 2u);
-        EXPECT_EQ(texture.references, 0);
+        EXPECT_EQ(texture.references(), 0);
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "vantle/core/String.h"
+#include "zanith/video/texture/ITexture.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
 
@@ -42,15 +45,16 @@ public:
         int usedWidth = 0;
         int usedHeight = 0;
     };
-    // The host's engine texture for an image name, with a reference for the
-    // caller (releaseImage drops it), or null; the base has none.
-    virtual void* getImage(const char*, ImageRequest*) { return nullptr; }
+    // The host's engine texture for an image name, or null; the base has
+    // none. The caller's reference goes with the pointer.
+    virtual boost::intrusive_ptr<zanith::video::ITexture> getImage(const char*, ImageRequest*) { return nullptr; }
 
     // The texture of an image that a movie loads by its url (into a target
-    // clip), with a reference for the caller; the base asks getImage with the
-    // same arguments.
-    virtual void* getMovieImage(const char* url, ImageRequest* request) { return getImage(url, request); }
-    virtual void releaseImage(void*) {}
+    // clip); the base asks getImage with the same arguments.
+    virtual boost::intrusive_ptr<zanith::video::ITexture> getMovieImage(const char* url, ImageRequest* request)
+    {
+        return getImage(url, request);
+    }
 
     // Shows a diagnostic of the player: level 0 a message, 1 an error. The
     // text carries its own line end. The base prints it to the console.

@@ -1,3 +1,5 @@
+#include "support/SizedTexture.h"
+
 #include "vantle/HostInterface.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
@@ -30,18 +32,18 @@ namespace {
 class ImageHost : public vantle::HostInterface
 {
 public:
-    void* getImage(const char* name, ImageRequest*) override
+    boost::intrusive_ptr<zanith::video::ITexture> getImage(const char* name, ImageRequest*) override
     {
         if (std::string(name) != "data/pic.png")
             return nullptr;
-        ++references;
-        return &texture;
+        return texture;
     }
-    void releaseImage(void*) override { --references; }
     void log(int, const char*) override {}
 
-    int texture = 0;
-    std::atomic<int> references{0};
+    // The references handed out and not yet released.
+    int references() const { return texture->getReferenceCount() - 1; }
+
+    boost::intrusive_ptr<zanith::video::ITexture> texture{new vantle_test::SizedTexture(4, 4)};
 };
 
 // A host whose image lookup holds the worker inside a request until the
@@ -49,17 +51,16 @@ public:
 class GatedHost : public vantle::HostInterface
 {
 public:
-    void* getImage(const char*, ImageRequest*) override
+    boost::intrusive_ptr<zanith::video::ITexture> getImage(const char*, ImageRequest*) override
     {
         std::unique_lock<std::mutex> lock(mutex);
         entered = true;
         changed.notify_all();
         changed.wait(lock, [this] { return released; });
-        ++references;
-        return &texture;
+        return texture;
     }
-    void releaseImage(void*) override { --references; }
     void log(int, const char*) override {}
+    int references() const { return texture->getReferenceCount() - 1; }
 
     void waitUntilEntered()
     {
@@ -77,8 +78,7 @@ public:
     std::condition_variable changed;
     bool entered = false;
     bool released = false;
-    int texture = 0;
-    std::atomic<int> references{0};
+    boost::intrusive_ptr<zanith::video::ITexture> texture{new vantle_test::SizedTexture(4, 4)};
 };
 
 brum::TaskManager& cpuTaskQueue()
@@ -129,7 +129,7 @@ TEST(VantleImageRequestThreads, AWorkerFinishesRequestsWhileThePlayerDelivers)
         EXPECT_EQ(s_completed, kRequests);
         EXPECT_EQ(queue.getFinishedCount(), 0);
         EXPECT_FALSE(queue.isBusy());
-        EXPECT_EQ(host.references, 0);
+        EXPECT_EQ(host.references(), 0);
     }
     vantle::shutdown();
 }
@@ -163,7 +163,7 @@ TEST(VantleImageRequestThreads, DestroyingTheQueueWaitsForTheRequestAWorkerIsRun
         queue.reset();
         worker.join();
         EXPECT_EQ(cpuTaskQueue().GetTaskCount(), 0u);
-        EXPECT_EQ(host.references, 0);
+        EXPECT_EQ(host.references(), 0);
     }
     vantle::shutdown();
 }

@@ -2,6 +2,7 @@
 // interface.
 #include "support/CapturingHost.h"
 #include "support/RecordingRenderHandler.h"
+#include "support/SizedTexture.h"
 
 #include "vantle/HostInterface.h"
 #include "vantle/core/SmartPtr.h"
@@ -229,16 +230,16 @@ TEST(HostInterfaceTest, TheBaseHasNoImagesAndAMovieImageAsksGetImage)
 
     // A host that only answers getImage gives movies the same image.
     struct NamedImages : vantle::HostInterface {
-        void* getImage(const char* name, ImageRequest* r) override
+        boost::intrusive_ptr<zanith::video::ITexture> getImage(const char* name, ImageRequest* r) override
         {
             asked.push_back(name);
             r->width = 7;
-            return std::string(name) == "pic.png" ? &texture : nullptr;
+            return std::string(name) == "pic.png" ? texture : nullptr;
         }
         std::vector<std::string> asked;
-        int texture = 0;
+        boost::intrusive_ptr<zanith::video::ITexture> texture{new vantle_test::SizedTexture(4, 4)};
     } host;
-    EXPECT_EQ(host.getMovieImage("pic.png", &request), &host.texture);
+    EXPECT_EQ(host.getMovieImage("pic.png", &request), host.texture);
     EXPECT_EQ(request.width, 7);
     EXPECT_EQ(host.asked, std::vector<std::string>{"pic.png"});
 }

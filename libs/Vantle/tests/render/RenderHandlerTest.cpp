@@ -1,7 +1,9 @@
 // The render handler's shared state and the bitmap infos made with and
 // without a renderer.
 #include "support/CapturingHost.h"
+#include "support/RecordingDraws.h"
 #include "support/RecordingRenderHandler.h"
+#include "support/SizedTexture.h"
 
 #include "vantle/core/ImageRGB.h"
 #include "vantle/core/ImageRGBA.h"
@@ -156,6 +158,53 @@ TEST(RenderHandlerTest, WithARendererBitmapsComeFromItsRecord)
     counting->unlock();
     EXPECT_EQ(counting->locks, 1);
     EXPECT_EQ(counting->unlocks, 1);
+}
+
+// A record holds its own reference to its texture: every copy adds one,
+// every copy gone gives one back, and a bitmap made from a record keeps the
+// texture after the record has gone.
+TEST(RenderHandlerTest, ARecordOwnsItsTextureReference)
+{
+    vantle_test::PlayerSession session;
+    vantle_test::CallLog log;
+    vantle_test::DrawRecordingHandler handler(log);
+    boost::intrusive_ptr<zanith::video::ITexture> texture(new vantle_test::SizedTexture(64, 32));
+    auto count = [&texture] { return texture->getReferenceCount(); };
+    vantle::SmartPtr<vantle::BitmapInfo> bitmap;
+    {
+        Params params = handler.createBitmapParams(texture);
+        EXPECT_EQ(params.format, Params::TEXTURE);
+        EXPECT_EQ(params.width, 64);
+        EXPECT_EQ(params.height, 32);
+        EXPECT_EQ(params.texture, texture);
+        EXPECT_EQ(count(), 2);
+        {
+            Params copy = params;
+            EXPECT_EQ(count(), 3);
+            Params assigned;
+            assigned = copy;
+            EXPECT_EQ(count(), 4);
+            // Assigning over a record gives back the texture it held.
+            assigned = Params();
+            EXPECT_EQ(count(), 3);
+        }
+        EXPECT_EQ(count(), 2);
+        bitmap = handler.createBitmapInfo(params);
+        EXPECT_EQ(count(), 3);
+    }
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(static_cast<vantle_test::RecordedBitmap*>(bitmap.get())->texture, texture);
+    bitmap = nullptr;
+    EXPECT_EQ(count(), 1);
+
+    // No texture, or a renderer that shows none (the base), gives an empty
+    // record that holds nothing.
+    EXPECT_EQ(handler.createBitmapParams(nullptr).format, Params::NONE);
+    vantle_test::RecordingRenderHandler base(log);
+    const Params none = base.createBitmapParams(texture);
+    EXPECT_EQ(none.format, Params::NONE);
+    EXPECT_EQ(none.texture, nullptr);
+    EXPECT_EQ(count(), 1);
 }
 
 } // namespace

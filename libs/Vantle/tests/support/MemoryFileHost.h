@@ -2,11 +2,14 @@
 
 #include "support/CapturingHost.h"
 #include "support/MovieBuilder.h"
+#include "support/SizedTexture.h"
 
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/vantle.h"
 
 #include <brum/Stream.h>
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -53,16 +56,19 @@ private:
     std::uint32_t m_position = 0;
 };
 
-// An engine texture as the test host hands it out: its size, the references
-// it has given and not had back, and the part an image looked up by name
-// uses (0: the lookup leaves the size asked for).
+// An image as the test host hands it out: its texture's size, the part an
+// image looked up by name uses (0: the lookup leaves the size asked for) and
+// the texture, made at the first lookup and kept by the host.
 struct HostTexture
 {
     int width = 0;
     int height = 0;
-    int references = 0;
     int imageWidth = 0;
     int imageHeight = 0;
+    boost::intrusive_ptr<zanith::video::ITexture> texture{};
+
+    // The references the host has handed out and not had back.
+    int references() const { return texture ? texture->getReferenceCount() - 1 : 0; }
 };
 
 // A host whose file opener serves files held in memory by name, and records
@@ -78,20 +84,20 @@ public:
     }
 
     // Names and the urls movies load are looked up among the same images.
-    void* getImage(const char* name, ImageRequest* request) override
+    boost::intrusive_ptr<zanith::video::ITexture> getImage(const char* name, ImageRequest* request) override
     {
         auto it = images.find(name);
         if (it == images.end())
             return nullptr;
-        HostTexture& texture = it->second;
-        if (texture.imageWidth > 0 && texture.imageHeight > 0) {
-            request->width = request->usedWidth = texture.imageWidth;
-            request->height = request->usedHeight = texture.imageHeight;
+        HostTexture& image = it->second;
+        if (image.imageWidth > 0 && image.imageHeight > 0) {
+            request->width = request->usedWidth = image.imageWidth;
+            request->height = request->usedHeight = image.imageHeight;
         }
-        ++texture.references;
-        return &texture;
+        if (!image.texture)
+            image.texture = new SizedTexture(image.width, image.height);
+        return image.texture;
     }
-    void releaseImage(void* texture) override { --static_cast<HostTexture*>(texture)->references; }
 
     std::map<std::string, Bytes> files;
     std::vector<std::string> requested;

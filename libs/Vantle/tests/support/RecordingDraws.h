@@ -22,7 +22,7 @@ class RecordedBitmap : public vantle::BitmapInfo
 public:
     RecordedBitmap(const vantle::BitmapInfo::Params& params)
         : vantle::BitmapInfo(params)
-        , texture(static_cast<HostTexture*>(params.texture))
+        , texture(params.texture)
     {
         if (params.format == vantle::BitmapInfo::Params::RGBA && params.rgba) {
             const vantle::ImageRGBA& image = *params.rgba;
@@ -42,10 +42,10 @@ public:
             delete params.buffer;
         }
     }
-    // A host texture is shown at its own size.
-    void setTexture(void* shown) override { texture = static_cast<HostTexture*>(shown); }
-    std::int32_t getTextureWidth() const override { return texture ? texture->width : width; }
-    std::int32_t getTextureHeight() const override { return texture ? texture->height : height; }
+    // A texture is shown at its own size.
+    void setTexture(const boost::intrusive_ptr<zanith::video::ITexture>& shown) override { texture = shown; }
+    std::int32_t getTextureWidth() const override { return texture ? std::int32_t(texture->getWidth()) : width; }
+    std::int32_t getTextureHeight() const override { return texture ? std::int32_t(texture->getHeight()) : height; }
     void getTextureScale(float* s, float* t) const override
     {
         *s = scale[0];
@@ -65,7 +65,7 @@ public:
     }
 
     std::vector<std::uint8_t> pixels;
-    HostTexture* texture = nullptr;
+    boost::intrusive_ptr<zanith::video::ITexture> texture;
     float scale[2] = {1.0f, 1.0f};
 };
 
@@ -126,16 +126,18 @@ public:
         return bitmap;
     }
 
-    // A test host's texture shown at its size.
-    bool createBitmapParams(void* texture, vantle::BitmapInfo::Params* params) override
+    // A texture shown at its size.
+    vantle::BitmapInfo::Params createBitmapParams(const boost::intrusive_ptr<zanith::video::ITexture>& texture) override
     {
-        const auto* hostTexture = static_cast<const HostTexture*>(texture);
-        params->format = vantle::BitmapInfo::Params::TEXTURE;
-        params->width = hostTexture->width;
-        params->height = hostTexture->height;
-        params->name = "texture";
-        params->texture = texture;
-        return true;
+        vantle::BitmapInfo::Params params;
+        if (!texture)
+            return params;
+        params.format = vantle::BitmapInfo::Params::TEXTURE;
+        params.width = std::int32_t(texture->getWidth());
+        params.height = std::int32_t(texture->getHeight());
+        params.name = "texture";
+        params.texture = texture;
+        return params;
     }
 
     // A draw through a masking bitmap: recorded as a draw, with what it was

@@ -155,7 +155,7 @@ void ASLoader::fileImageRequest(const String& path, bool skip)
         root->getImageRequests().run(new ImageRequest(path, this, skip));
 }
 
-void ASLoader::onImageDelivered(void* texture)
+void ASLoader::onImageDelivered(const boost::intrusive_ptr<zanith::video::ITexture>& texture)
 {
     Player* player = getPlayer();
     if (!player)
@@ -170,7 +170,7 @@ void ASLoader::onImageDelivered(void* texture)
         info->dispatchEvent(event);
 }
 
-void ASLoader::showTexture(void* texture)
+void ASLoader::showTexture(const boost::intrusive_ptr<zanith::video::ITexture>& texture)
 {
     // The bitmap shown for the texture replaces an earlier movie; "load"
     // has already taken the old content out of the display list.
@@ -184,9 +184,11 @@ void ASLoader::showTexture(void* texture)
         dataObject && dataObject->is(CLASS_BITMAP_DATA) ? static_cast<ASBitmapData*>(dataObject.get()) : nullptr;
     RenderHandler* handler = s_render_handler;
     SmartPtr<BitmapInfo> shown;
-    BitmapInfo::Params params;
-    if (handler && handler->createBitmapParams(texture, &params))
-        shown = handler->createBitmapInfo(params);
+    if (handler) {
+        const BitmapInfo::Params params = handler->createBitmapParams(texture);
+        if (params.format != BitmapInfo::Params::NONE)
+            shown = handler->createBitmapInfo(params);
+    }
     if (data)
         data->setBitmapInfo(shown.get());
     if (!bitmap)

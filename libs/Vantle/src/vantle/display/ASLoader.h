@@ -4,6 +4,9 @@
 #include "vantle/core/String.h"
 #include "vantle/core/weak_ptr.h"
 #include "vantle/display/ASDisplayObjectContainer.h"
+#include "zanith/video/texture/ITexture.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 namespace vantle {
 
@@ -39,7 +42,7 @@ public:
     // The root's image requests hand over a texture (null when the image
     // was not found): a texture becomes the content, shown by a Bitmap over
     // a BitmapData of it; "complete" then reaches the LoaderInfo.
-    void onImageDelivered(void* texture);
+    void onImageDelivered(const boost::intrusive_ptr<zanith::video::ITexture>& texture);
 
     // Null when there is none or it is gone.
     Character* getContent() const { return m_content.get(); }
@@ -58,7 +61,7 @@ private:
     void fileImageRequest(const String& path, bool skip);
     void loadMovie(const String& path, bool allowed);
     // Makes a Bitmap over a BitmapData of the texture the content.
-    void showTexture(void* texture);
+    void showTexture(const boost::intrusive_ptr<zanith::video::ITexture>& texture);
 
     String m_url;
     SmartPtr<MovieDefinitionSub> m_movieDefinition;

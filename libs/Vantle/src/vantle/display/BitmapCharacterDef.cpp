@@ -28,7 +28,7 @@ void bindHostImage(const char* name, BitmapCharacterDef* bitmap)
     HostInterface::ImageRequest request;
     request.width = info->width;
     request.height = info->height;
-    void* texture = host->getImage(name, &request);
+    boost::intrusive_ptr<zanith::video::ITexture> texture = host->getImage(name, &request);
     if (!texture)
         return;
     info->width = request.width;
@@ -43,7 +43,6 @@ void bindHostImage(const char* name, BitmapCharacterDef* bitmap)
         if (s > 0.0f && t > 0.0f)
             info->setTextureScale(s, t);
     }
-    host->releaseImage(texture);
 }
 
 } // namespace vantle

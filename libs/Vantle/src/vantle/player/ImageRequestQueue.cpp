@@ -26,21 +26,13 @@ brum::TaskManager& cpuTasks()
 
 // The texture of an image file, as the host gives a movie the images it
 // loads. Null when it has none.
-void* findImage(HostInterface* source, const char* path)
+boost::intrusive_ptr<zanith::video::ITexture> findImage(HostInterface* source, const char* path)
 {
     HostInterface::ImageRequest size;
     return source->getMovieImage(path, &size);
 }
 
 } // namespace
-
-void ImageRequest::setTexture(void* newTexture, HostInterface* source)
-{
-    if (texture && textureSource)
-        textureSource->releaseImage(texture);
-    texture = newTexture;
-    textureSource = newTexture ? source : nullptr;
-}
 
 // What a CPU task runs: one request of one queue, with the image source
 // resolved when the task was posted.
@@ -94,7 +86,7 @@ void ImageRequestQueue::run(ImageRequest* request)
 void ImageRequestQueue::runWith(ImageRequest* request, HostInterface* source)
 {
     if (!request->skip)
-        request->setTexture(source ? findImage(source, request->url.c_str()) : nullptr, source);
+        request->texture = source ? findImage(source, request->url.c_str()) : nullptr;
     std::lock_guard<Mutex> lock(m_lock);
     m_finished.push_back(request);
     // Woken under the lock: the destructor cannot go on (and free the lock)

@@ -122,19 +122,15 @@ void loadImageInto(Player* player, const char* path, Character* target)
     // The host's image first, else the engine's texture of that file.
     HostInterface* host = getHostInterface();
     HostInterface::ImageRequest request;
-    void* hostTexture = host ? host->getMovieImage(path, &request) : nullptr;
-    boost::intrusive_ptr<zanith::video::ITexture> engineTexture;
-    if (!hostTexture)
-        engineTexture = managedTexture(player, path);
-    void* texture = hostTexture ? hostTexture : engineTexture.get();
+    boost::intrusive_ptr<zanith::video::ITexture> texture = host ? host->getMovieImage(path, &request) : nullptr;
+    if (!texture)
+        texture = managedTexture(player, path);
     if (!texture)
         return;
-    BitmapInfo::Params params;
+    const BitmapInfo::Params params = handler->createBitmapParams(texture);
     SmartPtr<BitmapInfo> info;
-    if (handler->createBitmapParams(texture, &params))
+    if (params.format != BitmapInfo::Params::NONE)
         info = handler->createBitmapInfo(params);
-    if (hostTexture)
-        host->releaseImage(hostTexture);
     if (!info)
         return;
     // The definition belongs to no movie: the instance keeps it alive.

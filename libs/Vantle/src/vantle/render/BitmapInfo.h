@@ -2,8 +2,15 @@
 
 #include "vantle/core/RefCounted.h"
 #include "vantle/core/String.h"
+#include "zanith/video/texture/ITexture.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+
+namespace zanith::video {
+class IRenderTarget;
+}
 
 namespace vantle {
 
@@ -40,10 +47,13 @@ public:
         const std::uint8_t* alphaData = nullptr;
         ImageRGB* rgb = nullptr;
         ImageRGBA* rgba = nullptr;
+        // The engine target to draw into (RENDER_TARGET), when one is given.
+        zanith::video::IRenderTarget* renderTarget = nullptr;
+        // The engine texture the bitmap shows (TEXTURE; RENDER_TARGET when
+        // given). The record holds its own reference: copies share the
+        // texture, and the last one gone releases it.
+        boost::intrusive_ptr<zanith::video::ITexture> texture;
         MemBuf* buffer = nullptr;
-        // An engine texture the bitmap shows, when a renderer made the
-        // record from one.
-        void* texture = nullptr;
         // Empty for none; becomes the bitmap's name. The record owns it.
         String name;
     };
@@ -64,8 +74,9 @@ public:
     // The texture's pixels mapped for writing, or null; unlock ends it.
     virtual std::uint8_t* lock() { return nullptr; }
     virtual void unlock() {}
-    // The engine texture that shows the bitmap; the base keeps none.
-    virtual void setTexture(void*) {}
+    // Drops the texture the bitmap holds and takes a reference to the given
+    // one; the base keeps none.
+    virtual void setTexture(const boost::intrusive_ptr<zanith::video::ITexture>&) {}
     virtual void setMinFilter(std::int32_t) {}
     virtual void setMagFilter(std::int32_t) {}
     virtual bool hasTexture() const { return false; }

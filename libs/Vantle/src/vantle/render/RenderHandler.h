@@ -39,10 +39,13 @@ public:
     // A bitmap made from params, or null when the renderer makes none (a
     // stand-in then takes its place).
     virtual BitmapInfo* createBitmapInfo(const BitmapInfo::Params&) { return nullptr; }
-    // Fills params for a bitmap that shows an engine texture (its size and
-    // the texture, which the bitmap made from them takes its own reference
-    // of); false when the renderer cannot show it.
-    virtual bool createBitmapParams(void*, BitmapInfo::Params*) { return false; }
+    // The record of a bitmap that shows an engine texture: its size and a
+    // reference to the texture. A record of format NONE when the renderer
+    // cannot show it (the base, or a null texture).
+    virtual BitmapInfo::Params createBitmapParams(const boost::intrusive_ptr<zanith::video::ITexture>&)
+    {
+        return BitmapInfo::Params();
+    }
 
     // The drawing state that shapes write before each draw; every draw record
     // is drawn with the state as it is when the record is queued.
