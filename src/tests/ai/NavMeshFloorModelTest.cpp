@@ -58,6 +58,12 @@ TEST_F(NavMeshFloorModel, ReportsWhatItCannotUseAndBuildsFromTheFirstBuffer)
     // A buffer whose index list claims more than its buffer holds.
     boost::intrusive_ptr<zanith::scene::CMeshBuffer> cut = Square();
     cut->PrimitiveStream.IndexCount = 600;
+    // A 32-bit index list whose second triangle reaches past 16 bits.
+    boost::intrusive_ptr<zanith::scene::CMeshBuffer> wide = OneTriangle();
+    wide->PrimitiveStream.IndexBuffer = new buffertest::CpuBuffer(
+        zanith::video::EBT_INDEX, buffertest::bytesOf(std::vector<std::uint32_t>{0, 1, 2, 0, 1, 0x10002}));
+    wide->PrimitiveStream.IndexType = zanith::video::EIT_32BIT;
+    wide->PrimitiveStream.IndexCount = 6;
     struct Case
     {
         const char* what;
@@ -72,6 +78,8 @@ TEST_F(NavMeshFloorModel, ReportsWhatItCannotUseAndBuildsFromTheFirstBuffer)
         {"two buffers", {{"floor_a", {OneTriangle(), Square()}}},
          "ERROR: floor_a has more than one material: not supported", 1},
         {"an empty mesh", {{"floor_a", {}}}, "ERROR: floor mesh floor_a cannot be read: no mesh buffer\n", 0},
+        {"a wide index list", {{"floor_a", {wide}}},
+         "WARNING: floor triangle 1 refers to a vertex beyond 3: dropped\n", 1},
         {"a cut index list", {{"floor_a", {cut}}}, "ERROR: floor mesh floor_a cannot be read: indices cannot be read\n",
          0},
     };

@@ -2,8 +2,8 @@
 
 // Floor models as the navigation build reads them: while a scope lives,
 // every scene object made from a resource gets the scope's mesh nodes under
-// its root (an inner scope stands in for an outer one until it ends), each node a mesh of float3 positions and 16-bit indices held in
-// CPU buffers.
+// its root (an inner scope stands in for an outer one until it ends), each
+// node a mesh of float3 positions and 16-bit indices held in CPU buffers.
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +24,8 @@
 namespace gametest {
 
 // A triangle-list buffer of the positions and indices.
-inline boost::intrusive_ptr<zanith::scene::CMeshBuffer> FloorBuffer(const std::vector<zanith::core::vector3df>& positions,
-                                                                    const std::vector<std::uint16_t>& indices)
+inline boost::intrusive_ptr<zanith::scene::CMeshBuffer>
+FloorBuffer(const std::vector<zanith::core::vector3df>& positions, const std::vector<std::uint16_t>& indices)
 {
     using namespace zanith;
     boost::intrusive_ptr<scene::CMeshBuffer> buffer(new scene::CMeshBuffer());
