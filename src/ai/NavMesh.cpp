@@ -8,12 +8,18 @@
 #include "ai/NavMeshPathFindingNode.h"
 #include "brum/ReplaceFile.h"
 #include "records/RecordReader.h"
+#include "render/MeshBufferReader.h"
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
 #include "resources/ContentLimits.h"
 #include "resources/DataStream.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
+#include "standin/SceneObject.h"
+#include "zanith/scene/CMeshBuffer.h"
+#include "zanith/scene/CMeshSceneNode.h"
+#include "zanith/scene/CSceneManager.h"
+#include "zanith/scene/IMesh.h"
 
 using zanith::core::vector3df;
 
@@ -71,6 +77,34 @@ const char* CheckMeshFile(const std::uint8_t* bytes, std::size_t size)
 NavMesh::NavMesh() { s_instance = this; }
 
 NavMesh::NavMesh(std::int32_t resourceId) : NavMesh() { Load(resourceId); }
+
+NavMesh::NavMesh(std::int32_t floorModelId, zanith::scene::CSceneManager* sceneManager) : NavMesh()
+{
+    using namespace zanith::scene;
+    // The model is only needed while its geometry is read.
+    const auto floor = std::make_unique<SceneObject>(floorModelId, 2);
+    std::vector<ISceneNode::Ptr> nodes;
+    if (sceneManager && floor->root)
+        sceneManager->getSceneNodesFromType(ESNT_MESH, nodes, floor->root);
+    if (nodes.empty()) {
+        AKLogger::LogGeneral("ERROR: no floor mesh found");
+        return;
+    }
+    if (nodes.size() > 1)
+        AKLogger::LogGeneral("WARNING: floor contains more than one mesh");
+    const auto* node = dynamic_cast<const IMeshSceneNode*>(nodes.front().get());
+    const boost::intrusive_ptr<IMesh> mesh = node ? node->getMesh() : nullptr;
+    const char* name = nodes.front()->getName() ? nodes.front()->getName() : "";
+    const boost::intrusive_ptr<CMeshBuffer> buffer =
+        mesh && mesh->getMeshBufferCount() > 0 ? mesh->getMeshBuffer(0) : nullptr;
+    if (!buffer) {
+        AKLogger::LogGeneral("ERROR: floor mesh %s cannot be read: %s\n", name, "no mesh buffer");
+        return;
+    }
+    if (mesh->getMeshBufferCount() > 1)
+        AKLogger::LogGeneral("ERROR: %s has more than one material: not supported", name);
+    BuildFromMeshBuffer(*buffer, nodes.front()->getAbsolutePosition(), name);
+}
 
 NavMesh::~NavMesh()
 {
@@ -316,6 +350,41 @@ void NavMesh::BuildFromGeometry(const vector3df* positions, std::int32_t positio
     }
     m_vertices.assign(positions, positions + std::max(positionCount, 0));
     BuildNodes(indices, indexCount, 0);
+}
+
+void NavMesh::BuildFromMeshBuffer(zanith::scene::CMeshBuffer& buffer, const vector3df& offset, const char* name)
+{
+    using namespace zanith::video;
+    CVertexStreams* streams = buffer.VertexStreams.get();
+    const CPrimitiveStream& primitives = buffer.PrimitiveStream;
+    // One beyond the tables' limit is read, so that the build reports the rest as dropped.
+    const std::uint32_t vertexCount =
+        streams ? std::min<std::uint32_t>(streams->vertexCount, static_cast<std::uint32_t>(k_maxEntries) + 1) : 0;
+    const char* refused = nullptr;
+    MeshBufferReader reader;
+    std::vector<std::uint32_t> read;
+    if (!streams)
+        refused = "no vertex streams";
+    else if (primitives.PrimitiveType != EPT_TRIANGLES)
+        refused = "not a triangle list";
+    else if (vertexCount > 0 && !reader.OpenPositions(*streams, 0, vertexCount))
+        refused = "positions cannot be read";
+    else if (!MeshBufferReader::ReadIndices(primitives, 0, primitives.IndexCount, read))
+        refused = "indices cannot be read";
+    if (refused) {
+        AKLogger::LogGeneral("ERROR: floor mesh %s cannot be read: %s\n", name, refused);
+        return;
+    }
+    std::vector<vector3df> positions(vertexCount);
+    for (std::uint32_t v = 0; v < vertexCount; ++v)
+        positions[v] = vector3df(reader.Get(v, 0), reader.Get(v, 1), reader.Get(v, 2)) + offset;
+    // An index beyond 16 bits lies beyond every vertex the tables can hold:
+    // the build drops its triangle with its log line.
+    std::vector<std::uint16_t> indices(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        indices[i] = static_cast<std::uint16_t>(std::min<std::uint32_t>(read[i], 0xFFFF));
+    BuildFromGeometry(positions.data(), static_cast<std::int32_t>(vertexCount), indices.data(),
+                      static_cast<std::int32_t>(indices.size()));
 }
 
 void NavMesh::BuildNodes(const std::uint16_t* indices, std::int32_t indexCount, std::int32_t /*unused*/)

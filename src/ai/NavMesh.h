@@ -12,6 +12,13 @@ class DataStream;
 class NavMeshPathFindingNode;
 class Stream;
 
+namespace zanith {
+namespace scene {
+class CMeshBuffer;
+class CSceneManager;
+} // namespace scene
+} // namespace zanith
+
 // The walkable surface of a level: vertices, triangle edges and one
 // path-finding node per triangle, read from the level's navigation-mesh file
 // (little-endian: counts N, E, V; V vertices of three floats; E edges of four
@@ -32,6 +39,11 @@ public:
     // Reads the numbered resource's file; the mesh stays empty when it does
     // not open or is refused.
     explicit NavMesh(std::int32_t resourceId);
+    // Builds the mesh from the level's floor model: its first mesh node
+    // (found through the scene manager under the model's root), that mesh's
+    // first buffer moved by the node's absolute position, and its index
+    // list. Problems are logged and the mesh keeps what could be built.
+    NavMesh(std::int32_t floorModelId, zanith::scene::CSceneManager* sceneManager);
     // An empty mesh, filled by Load(Stream&).
     NavMesh();
     virtual ~NavMesh();
@@ -79,6 +91,8 @@ public:
 
 private:
     void Clear();
+    // The floor build from one engine mesh buffer; name is the node's.
+    void BuildFromMeshBuffer(zanith::scene::CMeshBuffer& buffer, const vector3df& offset, const char* name);
     // The table entries beyond 32767 are refused with one log line.
     bool HasRoom(std::size_t count, const char* what) const;
     std::int32_t FindEdge(std::int16_t a, std::int16_t b, std::int32_t except) const;

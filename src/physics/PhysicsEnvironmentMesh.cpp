@@ -3,12 +3,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsManager.h"
 #include "records/RecordReader.h"
+#include "render/MeshBufferReader.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
@@ -45,74 +46,6 @@ struct SurfaceTag
 };
 constexpr SurfaceTag kSurfaceTags[] = {{"_gen", 0}, {"_con", 1}, {"_woo", 2}, {"_met", 3},
                                        {"_gla", 4}, {"_sof", 5}, {"_wat", 6}};
-
-// A mapped vertex stream: component c of vertex v as a float, scaled and
-// offset by the stream's decode entry when it has one.
-class StreamReader
-{
-public:
-    // False when the stream's type is unknown or [first, last) does not fit its buffer.
-    bool Open(const zanith::video::SVertexStream& stream, std::uint32_t first, std::uint32_t last,
-              const float* decode)
-    {
-        using namespace zanith::video;
-        if (!stream.buffer || stream.valueType >= EVAVT_COUNT || stream.componentCount == 0 || last <= first)
-            return false;
-        const std::uint32_t bytes = detail::SVertexAttributeTypeInspection::ValueTypeSize[stream.valueType];
-        const std::uint64_t end = stream.offset + std::uint64_t(stream.stride) * (last - 1)
-            + std::uint64_t(stream.componentCount) * bytes;
-        if (end > stream.buffer->getSize())
-            return false;
-        m_data = static_cast<const std::uint8_t*>(stream.buffer->map(0, 0, stream.buffer->getSize()));
-        if (!m_data)
-            return false;
-        m_buffer = stream.buffer.get();
-        m_stream = &stream;
-        m_size = bytes;
-        m_decode = decode;
-        return true;
-    }
-    ~StreamReader()
-    {
-        if (m_buffer)
-            m_buffer->unmap();
-    }
-
-    float Get(std::uint32_t v, std::uint32_t c) const
-    {
-        using namespace zanith::video;
-        if (c >= m_stream->componentCount)
-            return 0.0f;
-        const std::uint8_t* p = m_data + m_stream->offset + std::size_t(m_stream->stride) * v + std::size_t(m_size) * c;
-        float value = 0.0f;
-        switch (m_stream->valueType) {
-        case EVAVT_BYTE: value = static_cast<float>(static_cast<std::int8_t>(*p)); break;
-        case EVAVT_UBYTE: value = static_cast<float>(*p); break;
-        case EVAVT_SHORT: value = static_cast<float>(Load<std::int16_t>(p)); break;
-        case EVAVT_USHORT: value = static_cast<float>(Load<std::uint16_t>(p)); break;
-        case EVAVT_INT: value = static_cast<float>(Load<std::int32_t>(p)); break;
-        case EVAVT_UINT: value = static_cast<float>(Load<std::uint32_t>(p)); break;
-        case EVAVT_FLOAT: value = Load<float>(p); break;
-        default: break;
-        }
-        return m_decode && c < 3 ? value * m_decode[c] + m_decode[3 + c] : value;
-    }
-
-private:
-    template <class T>
-    static T Load(const std::uint8_t* p)
-    {
-        T value;
-        std::memcpy(&value, p, sizeof(T));
-        return value;
-    }
-
-    zanith::video::IBuffer* m_buffer = nullptr;
-    const zanith::video::SVertexStream* m_stream = nullptr;
-    const std::uint8_t* m_data = nullptr;
-    std::uint32_t m_size = 0;
-    const float* m_decode = nullptr;
-};
 
 } // namespace
 
@@ -268,14 +201,13 @@ bool PhysicsEnvironmentMesh::AddMeshBuffer(zanith::scene::IMesh* mesh, const Bat
         record->SetType(surface);
     }
 
-    StreamReader positions;
-    const float* positionDecode = (streams->flags & CVertexStreams::EVSF_SCALED_POSITIONS) ? streams->getScaleOffset(0) : nullptr;
-    if (!positions.Open(streams->streams[0], first, last, positionDecode)) {
+    MeshBufferReader positions;
+    if (!positions.OpenPositions(*streams, first, last)) {
         AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
                       segment.buffer, "positions cannot be read");
         return false;
     }
-    StreamReader coordinates;
+    MeshBufferReader coordinates;
     bool withCoordinates = false;
     if (surface == -1 && record && record->GetMap()) {
         const std::uint32_t index = streams->findStream(EVA_TEXCOORD0);
@@ -294,14 +226,8 @@ bool PhysicsEnvironmentMesh::AddMeshBuffer(zanith::scene::IMesh* mesh, const Bat
         out.v = withCoordinates ? ToFixed(coordinates.Get(first + v, 1)) : 0;
     }
 
-    IBuffer* indexBuffer = primitives->IndexBuffer.get();
-    const std::uint32_t indexSize = primitives->IndexType == EIT_16BIT ? 2 : 4;
-    const std::uint64_t begin = primitives->IndexOffset + std::uint64_t(segment.firstIndex) * indexSize;
-    const std::uint64_t end = begin + std::uint64_t(segment.indexCount) * indexSize;
-    const auto* data = end <= indexBuffer->getSize()
-        ? static_cast<const std::uint8_t*>(indexBuffer->map(0, 0, indexBuffer->getSize()))
-        : nullptr;
-    if (!data) {
+    std::vector<std::uint32_t> read;
+    if (!MeshBufferReader::ReadIndices(*primitives, segment.firstIndex, segment.indexCount, read)) {
         AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
                       segment.buffer, "indices cannot be read");
         return false;
@@ -309,18 +235,10 @@ bool PhysicsEnvironmentMesh::AddMeshBuffer(zanith::scene::IMesh* mesh, const Bat
     std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[segment.indexCount]);
     bool inRange = true;
     for (std::uint32_t i = 0; i < segment.indexCount; ++i) {
-        std::uint32_t index = 0;
-        if (indexSize == 2) {
-            std::uint16_t small;
-            std::memcpy(&small, data + begin + 2 * i, 2);
-            index = small;
-        } else {
-            std::memcpy(&index, data + begin + 4 * i, 4);
-        }
+        const std::uint32_t index = read[i];
         inRange &= index >= first && index < last;
         indices[i] = static_cast<std::uint16_t>(index - first);
     }
-    indexBuffer->unmap();
     if (!inRange) {
         AKLogger::Log(AKLP_PHYSIC, 3, "ERROR: PhysicsEnvironmentMesh segment of buffer %u refused: %s\n",
                       segment.buffer, "index outside the vertex range");
