@@ -220,7 +220,8 @@ include([==[${ARKWARDEN_TEST_SUITES_SCRIPT}]==])
   endforeach()
 endfunction()
 
-# ark_add_fuzzer(<name> SOURCE <file> LIBS ... [SEEDS <folder>] [DICT <file>] [INCLUDES ...])
+# ark_add_fuzzer(<name> SOURCE <file> LIBS ... [SEEDS <folder>] [DICT <file>] [INCLUDES ...]
+#                [RSS_LIMIT_MB <n>] [MALLOC_LIMIT_MB <n>])
 # A libFuzzer target, built with clang only; CTest runs it for a short time over
 # a copy of its seed folder, with its dictionary when it has one.
 # The fuzz targets of one folder are linked into one program, <folder>_fuzzers
@@ -234,7 +235,7 @@ function(ark_add_fuzzer name)
   if(NOT ARKWARDEN_CAN_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "SOURCE;SEEDS;DICT" "LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(F "" "SOURCE;SEEDS;DICT;RSS_LIMIT_MB;MALLOC_LIMIT_MB" "LIBS;INCLUDES" ${ARGN})
   ark_fuzz_program(program)
   string(MAKE_C_IDENTIFIER "${name}" id)
   add_library(${name} OBJECT ${F_SOURCE})
@@ -255,13 +256,22 @@ function(ark_add_fuzzer name)
   if(F_SEEDS)
     set(seed_args "${F_SEEDS}")
   endif()
+  # A target may hold its inputs to less memory than the default (a reader
+  # whose allocations follow its input's size).
+  if(NOT F_RSS_LIMIT_MB)
+    set(F_RSS_LIMIT_MB 2048)
+  endif()
+  set(limit_args "-rss_limit_mb=${F_RSS_LIMIT_MB}")
+  if(F_MALLOC_LIMIT_MB)
+    list(APPEND limit_args "-malloc_limit_mb=${F_MALLOC_LIMIT_MB}")
+  endif()
   set(dict_args "")
   if(F_DICT)
     set(dict_args "-dict=${F_DICT}")
   endif()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env
-      $<TARGET_FILE_DIR:${program}>/${name} -max_total_time=${ARKWARDEN_FUZZ_SECONDS} -rss_limit_mb=2048
+      $<TARGET_FILE_DIR:${program}>/${name} -max_total_time=${ARKWARDEN_FUZZ_SECONDS} ${limit_args}
       -timeout=10 -print_final_stats=1 ${dict_args} ${corpus} ${seed_args})
   set_tests_properties(${name} PROPERTIES LABELS fuzz
     FIXTURES_REQUIRED ${name}_corpus)
