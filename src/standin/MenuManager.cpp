@@ -25,3 +25,24 @@ MenuManager::Movie* MenuManager::GetMovie(std::int32_t index)
     auto found = m_movies.find(index == -1 ? m_currentMovie : index);
     return found == m_movies.end() ? nullptr : &found->second;
 }
+
+MenuManager::GlyphCacheSettings MenuManager::MainGlyphCaches(std::int32_t displayWidth, bool cachesOn)
+{
+    GlyphCacheSettings settings;
+    const bool large = displayWidth > 1024;
+    settings.glyphScale = large ? 2.0f : 1.0f;
+    if (cachesOn) {
+        settings.alphaWidth = large ? 2048 : 1024;
+        settings.alphaHeight = large ? 1024 : 512;
+    }
+    return settings;
+}
+
+MenuManager::GlyphCacheSettings MenuManager::PrettyFontGlyphCaches(std::int32_t displayWidth)
+{
+    GlyphCacheSettings settings;
+    settings.alphaWidth = 512;
+    settings.alphaHeight = 256;
+    settings.glyphScale = static_cast<float>(displayWidth / 960);
+    return settings;
+}

@@ -21,6 +21,21 @@ public:
         std::int32_t rootContentCount = 0;
     };
 
+    // The glyph caches the menu manager starts the movie player with: an
+    // alpha cache of 1024 x 512 at glyph scale 1 for a display at most 1024
+    // pixels wide, else 2048 x 1024 at scale 2; no cache while the glyph-cache
+    // switch is off; never an RGBA cache.
+    struct GlyphCacheSettings
+    {
+        std::int32_t alphaWidth = 0;
+        std::int32_t alphaHeight = 0;
+        float glyphScale = 1.0f;
+    };
+    static GlyphCacheSettings MainGlyphCaches(std::int32_t displayWidth, bool cachesOn);
+    // The separate context of pretty-font movies: 512 x 256 at the whole
+    // number scale displayWidth / 960.
+    static GlyphCacheSettings PrettyFontGlyphCaches(std::int32_t displayWidth);
+
     // The manager a test built last, null while none lives.
     static MenuManager* s_instance;
     // The manager a test built, else one of the program's own.
