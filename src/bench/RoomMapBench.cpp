@@ -28,7 +28,7 @@ struct Level
 {
     Level()
     {
-        gametest::RoomMapSpec spec = gametest::EmptyRoomMap(kSide, kSide, kCellSize);
+        gametest::RoomMapLayout layout = gametest::EmptyRoomMap(kSide, kSide, kCellSize);
         for (int r = 0; r < kRoomRows; ++r)
             for (int c = 0; c < kRoomColumns; ++c) {
                 const int x0 = c * 25 + 1, z0 = r * 42 + 1;
@@ -36,12 +36,12 @@ struct Level
                 // Cell x spans [100 x - 50, 100 x + 50).
                 rooms.AddRoom({float(x0 * kCellSize - 50), 0, float(z0 * kCellSize - 50)},
                                     {float((x0 + 24) * kCellSize - 50), 500, float((z0 + 40) * kCellSize - 50)});
-                spec.columns.push_back({{room, 0}});
+                layout.columns.push_back({{room, 0}});
                 for (int z = z0; z < z0 + 40; ++z)
                     for (int x = x0; x < x0 + 24; ++x)
-                        spec.Cell(x, z) = static_cast<std::uint8_t>(room);
+                        layout.Cell(x, z) = static_cast<std::uint8_t>(room);
             }
-        const std::vector<std::uint8_t> bytes = gametest::RoomMapBytes(spec);
+        const std::vector<std::uint8_t> bytes = gametest::RoomMapBytes(layout);
         BufferStream buffer(BufferStream::kRead, std::int32_t(bytes.size()), const_cast<std::uint8_t*>(bytes.data()));
         DataStream in(&buffer, 0);
         map = std::make_unique<SceneRoomMap>(&rooms.scene);

@@ -14,7 +14,7 @@ namespace {
 // both at -6 dB; the low-frequency channel is left out.
 enum Place { kLeft, kRight, kCentre, kSideLeft, kSideRight, kRearCentre, kLowFrequency };
 
-// The channel orders of the Vorbis specification for 3 to 8 channels.
+// The Vorbis channel orders of streams of 3 to 8 channels.
 constexpr Place kOrders[6][8] = {
     {kLeft, kCentre, kRight},
     {kLeft, kRight, kSideLeft, kSideRight},

@@ -16,7 +16,7 @@
 
 namespace {
 
-using gametest::RoomMapSpec;
+using gametest::RoomMapLayout;
 using zanith::core::vector3df;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -32,11 +32,11 @@ bool ReadMap(SceneRoomMap& map, const Bytes& bytes, std::int32_t* end = nullptr)
     return read;
 }
 
-// A map read from the spec's section, for the scene manager.
-std::unique_ptr<SceneRoomMap> MapOf(const RoomMapSpec& spec, CustomSceneManager* scene = nullptr)
+// A map read from the section written for a layout, for the scene manager.
+std::unique_ptr<SceneRoomMap> MapOf(const RoomMapLayout& layout, CustomSceneManager* scene = nullptr)
 {
     auto map = std::make_unique<SceneRoomMap>(scene);
-    EXPECT_TRUE(ReadMap(*map, gametest::RoomMapBytes(spec)));
+    EXPECT_TRUE(ReadMap(*map, gametest::RoomMapBytes(layout)));
     return map;
 }
 
@@ -138,8 +138,8 @@ TEST(SceneRoomMapTest, NeighbourSearchTakesTheNearestNonEmptyCell)
 
 TEST(SceneRoomMapTest, SectionRoundTripsAndStopsAtItsEnd)
 {
-    const RoomMapSpec spec = gametest::BlocksMap();
-    Bytes bytes = gametest::RoomMapBytes(spec);
+    const RoomMapLayout layout = gametest::BlocksMap();
+    Bytes bytes = gametest::RoomMapBytes(layout);
     const std::size_t sectionSize = bytes.size();
     // The room file's portal data follows the section.
     bytes.insert(bytes.end(), {1, 2, 3, 4});
@@ -149,13 +149,13 @@ TEST(SceneRoomMapTest, SectionRoundTripsAndStopsAtItsEnd)
     EXPECT_EQ(end, static_cast<std::int32_t>(sectionSize));
     EXPECT_EQ(map.m_origin, vector3df(-1000, 0, 500));
     EXPECT_EQ(map.m_cellSize, 50);
-    ASSERT_EQ(map.m_columns.size(), spec.columns.size());
-    for (std::int32_t z = 0; z < spec.depth; ++z)
-        for (std::int32_t x = 0; x < spec.width; ++x) {
-            const std::uint8_t cell = spec.cells[static_cast<std::size_t>(z * spec.width + x)];
+    ASSERT_EQ(map.m_columns.size(), layout.columns.size());
+    for (std::int32_t z = 0; z < layout.depth; ++z)
+        for (std::int32_t x = 0; x < layout.width; ++x) {
+            const std::uint8_t cell = layout.cells[static_cast<std::size_t>(z * layout.width + x)];
             const vector3df centre = map.GetCellCenter(x, z);
             // Just above the floor at -20: room 1 under the stacked room 3.
-            const std::int32_t expected = cell == 255 ? -1 : spec.columns[cell].back().room;
+            const std::int32_t expected = cell == 255 ? -1 : layout.columns[cell].back().room;
             ASSERT_EQ(map.GetRoomIndex({centre.X, -19, centre.Z}, false), expected) << x << "," << z;
         }
     // Writing what was read gives the same bytes.
@@ -177,10 +177,10 @@ TEST(SceneRoomMapTest, WriterRefusesWhatTheSectionCannotHold)
 
 TEST(SceneRoomMapTest, AnEmptyColumnHoldsNoRoom)
 {
-    RoomMapSpec spec = gametest::EmptyRoomMap(2, 2);
-    spec.columns = {{}};
-    spec.Cell(0, 0) = 0;
-    const auto map = MapOf(spec);
+    RoomMapLayout layout = gametest::EmptyRoomMap(2, 2);
+    layout.columns = {{}};
+    layout.Cell(0, 0) = 0;
+    const auto map = MapOf(layout);
     EXPECT_EQ(map->GetRoomIndex({0, 0, 0}, false), -1);
     EXPECT_EQ(map->GetRoomIndex({100, 0, 0}, true), -1);
 }
@@ -207,7 +207,7 @@ TEST(SceneRoomMapTest, HostileSectionsAreRefusedWithALine)
     negativeCount[3] = 0x80;
     Bytes negativeEntries = gametest::RoomMapHeaderBytes(two, 2, 2, 100);
     negativeEntries[4] = 0xFF;
-    RoomMapSpec badValue = gametest::EmptyRoomMap(2, 2);
+    RoomMapLayout badValue = gametest::EmptyRoomMap(2, 2);
     badValue.columns = two;
     badValue.Cell(1, 1) = 2;
     std::vector<Case> cases = {

@@ -23,7 +23,7 @@ inline bool operator==(const RoomColumnEntry& a, const RoomColumnEntry& b)
 
 namespace gametest {
 
-struct RoomMapSpec
+struct RoomMapLayout
 {
     std::int32_t width = 0;
     std::int32_t depth = 0;
@@ -40,26 +40,26 @@ struct RoomMapSpec
 };
 
 // A map of width x depth empty cells.
-inline RoomMapSpec EmptyRoomMap(std::int32_t width, std::int32_t depth, std::int32_t cellSize = 100)
+inline RoomMapLayout EmptyRoomMap(std::int32_t width, std::int32_t depth, std::int32_t cellSize = 100)
 {
-    RoomMapSpec spec;
-    spec.width = width;
-    spec.depth = depth;
-    spec.cellSize = cellSize;
-    spec.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(depth), 255);
-    return spec;
+    RoomMapLayout layout;
+    layout.width = width;
+    layout.depth = depth;
+    layout.cellSize = cellSize;
+    layout.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(depth), 255);
+    return layout;
 }
 
-// Fills the map with the spec's layout and its grid.
-inline void FillRoomMap(SceneRoomMap& map, const RoomMapSpec& spec)
+// Fills the map with the layout's cells and columns, and builds its grid.
+inline void FillRoomMap(SceneRoomMap& map, const RoomMapLayout& layout)
 {
-    map.m_width = spec.width;
-    map.m_depth = spec.depth;
-    map.m_cellSize = spec.cellSize;
-    map.m_origin = {static_cast<float>(spec.origin[0]), static_cast<float>(spec.origin[1]),
-                    static_cast<float>(spec.origin[2])};
-    map.m_columns = spec.columns;
-    map.BuildGrid(spec.cells.data());
+    map.m_width = layout.width;
+    map.m_depth = layout.depth;
+    map.m_cellSize = layout.cellSize;
+    map.m_origin = {static_cast<float>(layout.origin[0]), static_cast<float>(layout.origin[1]),
+                    static_cast<float>(layout.origin[2])};
+    map.m_columns = layout.columns;
+    map.BuildGrid(layout.cells.data());
 }
 
 // The bytes a writer put into a DataStream over memory.
@@ -72,11 +72,11 @@ template <typename WriteFn> std::vector<std::uint8_t> WrittenBytes(WriteFn write
     return std::vector<std::uint8_t>(data, data + buffer.Tell());
 }
 
-// The room-map section of the spec, as the room map writes it.
-inline std::vector<std::uint8_t> RoomMapBytes(const RoomMapSpec& spec)
+// The room-map section of a layout, as the room map writes it.
+inline std::vector<std::uint8_t> RoomMapBytes(const RoomMapLayout& layout)
 {
     SceneRoomMap map(nullptr);
-    FillRoomMap(map, spec);
+    FillRoomMap(map, layout);
     return WrittenBytes([&map](DataStream& out) { map.Write(out); });
 }
 
@@ -103,47 +103,47 @@ inline std::vector<std::uint8_t> RoomMapHeaderBytes(const std::vector<RoomColumn
 // Two rooms stacked over the middle cell of a 3 x 3 map of 100-unit cells:
 // room 1 has its floor at 300, room 0 at 0 (column 0); the other cells are
 // empty.
-inline RoomMapSpec StackedRoomsMap()
+inline RoomMapLayout StackedRoomsMap()
 {
-    RoomMapSpec spec = EmptyRoomMap(3, 3);
-    spec.columns = {{{1, 300}, {0, 0}}};
-    spec.Cell(1, 1) = 0;
-    return spec;
+    RoomMapLayout layout = EmptyRoomMap(3, 3);
+    layout.columns = {{{1, 300}, {0, 0}}};
+    layout.Cell(1, 1) = 0;
+    return layout;
 }
 
 // A row of 7 x 1 cells of 100 units, origin (-50, 0, 0): room 0 at x 0 to 1,
 // a gap of two cells, room 1 at 4, a gap, room 2 at 6 (columns 0 to 2, one
 // room each, floor 0).
-inline RoomMapSpec GappedRowMap()
+inline RoomMapLayout GappedRowMap()
 {
-    RoomMapSpec spec = EmptyRoomMap(7, 1);
-    spec.origin[0] = -50;
-    spec.columns = {{{0, 0}}, {{1, 0}}, {{2, 0}}};
-    spec.Cell(0, 0) = spec.Cell(1, 0) = 0;
-    spec.Cell(4, 0) = 1;
-    spec.Cell(6, 0) = 2;
-    return spec;
+    RoomMapLayout layout = EmptyRoomMap(7, 1);
+    layout.origin[0] = -50;
+    layout.columns = {{{0, 0}}, {{1, 0}}, {{2, 0}}};
+    layout.Cell(0, 0) = layout.Cell(1, 0) = 0;
+    layout.Cell(4, 0) = 1;
+    layout.Cell(6, 0) = 2;
+    return layout;
 }
 
 // A 40 x 30 map of 50-unit cells at origin (-1000, 0, 500) with four rooms
 // in blocks, a stacked block (rooms 3 over 1) and empty space around them:
 // enough cells for the grid to split and keep leaves of several sizes.
-inline RoomMapSpec BlocksMap()
+inline RoomMapLayout BlocksMap()
 {
-    RoomMapSpec spec = EmptyRoomMap(40, 30, 50);
-    spec.origin[0] = -1000;
-    spec.origin[2] = 500;
-    spec.columns = {{{0, 0}}, {{1, -20}}, {{2, 40}}, {{3, 200}, {1, -20}}};
+    RoomMapLayout layout = EmptyRoomMap(40, 30, 50);
+    layout.origin[0] = -1000;
+    layout.origin[2] = 500;
+    layout.columns = {{{0, 0}}, {{1, -20}}, {{2, 40}}, {{3, 200}, {1, -20}}};
     for (std::int32_t z = 0; z < 30; ++z)
         for (std::int32_t x = 0; x < 40; ++x) {
             if (x < 12 && z < 10)
-                spec.Cell(x, z) = 0;
+                layout.Cell(x, z) = 0;
             else if (x >= 20 && x < 33 && z >= 5 && z < 20)
-                spec.Cell(x, z) = (x >= 25 && x < 28) ? 3 : 1;
+                layout.Cell(x, z) = (x >= 25 && x < 28) ? 3 : 1;
             else if (z >= 24 && x >= 3 && x < 37)
-                spec.Cell(x, z) = 2;
+                layout.Cell(x, z) = 2;
         }
-    return spec;
+    return layout;
 }
 
 } // namespace gametest
