@@ -87,6 +87,13 @@ public:
     static bool readMember(ASObject* object, const String& name, ASValue* out);
     // Hides the member from enumeration, then writes it as setMember does.
     void builtinMember(const String& name, const ASValue& value);
+    // The attribute bits (ASValue::Flags) of the member table's entry of
+    // that name, or of every entry, become (bits & ~clear) | set; false when
+    // the table has no such entry.
+    bool changeMemberFlags(const String& name, std::uint8_t set, std::uint8_t clear);
+    void changeMemberFlags(std::uint8_t set, std::uint8_t clear);
+    // Appends the values of the member table's entries, hidden ones too.
+    void getOwnMemberValues(array<ASValue>& out) const;
     // The name id of a name in the class's traits, or -1.
     int findSlot(const String& name) const;
     // Gives an object without slot values count undefined ones.
