@@ -1,6 +1,8 @@
 // The global functions of both script versions and the package objects
 // "flash" and "flash.xml", called as scripts call them.
 
+#include "support/ActionAssembler.h"
+#include "support/BytesStream.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/RecordingFunction.h"
@@ -8,6 +10,7 @@
 
 #include "vantle/core/log.h"
 #include "vantle/player/Root.h"
+#include "vantle/script/ActionBuffer.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASEnvironment.h"
@@ -51,15 +54,19 @@ protected:
     {
         return vantle_test::callNative(env, native, nullptr, args);
     }
-    // The texts of the host's log lines of that level since the last look.
+    // The texts of the host's log lines of that level since the last look
+    // at that level.
     std::vector<std::string> logged(int level)
     {
         std::vector<std::string> texts;
+        std::vector<vantle_test::CapturingHost::Line> others;
         for (const auto& line : session.host.lines) {
             if (line.level == level)
                 texts.push_back(line.text);
+            else
+                others.push_back(line);
         }
-        session.host.lines.clear();
+        session.host.lines.swap(others);
         return texts;
     }
     // An object with the members a, b and c, and the hidden member h.
@@ -329,6 +336,34 @@ TEST_F(VantleGlobalFunctions, FlashPackagesOfBothVersions)
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getClassCount(), 0);
     EXPECT_EQ(xml->findClass(String("XML"), false), nullptr);
+}
+
+TEST_F(VantleGlobalFunctions, AScriptReachesTheClassesThroughFlashGeom)
+{
+    // trace(new flash.geom.Point(3, 4).length)
+    using Op = vantle_test::ActionAssembler::Code;
+    using vantle_test::PushItem;
+    vantle_test::ActionAssembler code;
+    code.push({PushItem::integer(4), PushItem::integer(3), PushItem::integer(2), PushItem::string("flash")})
+        .op(Op::GetVariable)
+        .push({PushItem::string("geom")})
+        .op(Op::GetMember)
+        .push({PushItem::string("Point")})
+        .op(Op::NewMethod)
+        .push({PushItem::string("length")})
+        .op(Op::GetMember)
+        .op(Op::Trace)
+        .end();
+    vantle_test::BitWriter out;
+    vantle_test::writeTag(out, 12, code.bytes());
+    vantle_test::BytesStream in(out.bytes());
+    in.stream.openTag();
+    vantle::ActionBuffer buffer;
+    buffer.read(&in.stream);
+    env.setTarget(root->getRootMovie());
+    buffer.execute(&env);
+    EXPECT_EQ(logged(0), std::vector<std::string>{"5\n"});
+    EXPECT_TRUE(logged(1).empty());
 }
 
 } // namespace global_functions_test

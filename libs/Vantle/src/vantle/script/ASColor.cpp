@@ -53,18 +53,10 @@ ASColor::ASColor(Player* player, Character* target)
     : ASObject(player)
     , m_target(target)
 {
-    static const struct
-    {
-        const char* name;
-        NativeFunction native;
-    } kMethods[] = {
+    static const BuiltinFunction kMethods[] = {
         {"getRGB", getRGB}, {"setRGB", setRGB}, {"getTransform", getTransform}, {"setTransform", setTransform},
     };
-    for (const auto& method : kMethods) {
-        ASValue value;
-        value.setCppFunction(method.native);
-        builtinMember(String(method.name), value);
-    }
+    builtinFunctions(kMethods);
 }
 
 bool ASColor::is(int classId) const
@@ -82,10 +74,10 @@ void ASColor::ctor(const FunctionCall& fn)
     if (fn.nargs != 1)
         return;
     ASObject* target = fn.arg(0).toObject();
-    Player* player = fn.env ? fn.env->getPlayer() : nullptr;
-    if (!target || !target->is(CLASS_CHARACTER) || !player)
+    if (!target || !target->is(CLASS_CHARACTER))
         return;
-    fn.result->setObject(new ASColor(player, static_cast<Character*>(target)));
+    Player* player = fn.env ? fn.env->getPlayer() : nullptr;
+    fn.result->setObject(player ? new ASColor(player, static_cast<Character*>(target)) : nullptr);
 }
 
 void ASColor::getRGB(const FunctionCall& fn)

@@ -2,11 +2,9 @@
 
 #include "vantle/core/String.h"
 #include "vantle/geometry/finite.h"
-#include "vantle/player/Player.h"
-#include "vantle/script/AS3Engine.h"
-#include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/script/geomObject.h"
 
 #include <strings.h>
 
@@ -45,7 +43,7 @@ float& value(CxForm& cxForm, int number)
 
 ASColorTransform* colorTransformOf(ASObject* object)
 {
-    return object && object->is(CLASS_COLOR_TRANSFORM) ? static_cast<ASColorTransform*>(object) : nullptr;
+    return geomObjectOf<ASColorTransform>(object, CLASS_COLOR_TRANSFORM);
 }
 
 } // namespace
@@ -100,11 +98,7 @@ void ASColorTransform::setColorOffsets(CxForm* cxForm, std::int32_t color)
 
 ASColorTransform* ASColorTransform::create(Player* player, const CxForm* source)
 {
-    ASColorTransform* made = nullptr;
-    if (player && player->isAS3())
-        made = colorTransformOf(player->getAS3Engine().createObject(String("flash.geom"), String("ColorTransform")));
-    else
-        made = new ASColorTransform(player);
+    ASColorTransform* made = createGeomObject<ASColorTransform>(player, "ColorTransform", CLASS_COLOR_TRANSFORM);
     if (made && source)
         made->m_cxform = *source;
     return made;
@@ -123,11 +117,7 @@ void ASColorTransform::reset(ASObject* object)
 
 void ASColorTransform::ctor(const FunctionCall& fn)
 {
-    SmartPtr<ASColorTransform> made(new ASColorTransform(fn.env ? fn.env->getPlayer() : nullptr));
-    FunctionCall body = fn;
-    body.thisPtr = made.get();
-    init(body);
-    fn.result->setObject(made.get());
+    constructGeomObject<ASColorTransform>(fn, init);
 }
 
 void ASColorTransform::init(const FunctionCall& fn)

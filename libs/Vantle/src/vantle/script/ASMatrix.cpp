@@ -2,12 +2,10 @@
 
 #include "vantle/core/String.h"
 #include "vantle/geometry/finite.h"
-#include "vantle/player/Player.h"
-#include "vantle/script/AS3Engine.h"
-#include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASPoint.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/script/geomObject.h"
 
 #include <strings.h>
 
@@ -17,12 +15,7 @@ namespace {
 
 ASMatrix* matrixOf(ASObject* object)
 {
-    return object && object->is(CLASS_MATRIX) ? static_cast<ASMatrix*>(object) : nullptr;
-}
-
-Player* callingPlayer(const FunctionCall& fn)
-{
-    return fn.env ? fn.env->getPlayer() : nullptr;
+    return geomObjectOf<ASMatrix>(object, CLASS_MATRIX);
 }
 
 float clampedArgument(const FunctionCall& fn, std::int32_t n)
@@ -61,19 +54,11 @@ ASMatrix::ASMatrix(Player* player, const Matrix* source)
 {
     if (source)
         m_matrix = *source;
-    static const struct
-    {
-        const char* name;
-        NativeFunction native;
-    } kMethods[] = {
+    static const BuiltinFunction kMethods[] = {
         {"translate", translate}, {"rotate", rotate}, {"scale", scale}, {"concat", concat}, {"clone", clone},
         {"invert", invert}, {"transformPoint", transformPoint},
     };
-    for (const auto& method : kMethods) {
-        ASValue value;
-        value.setCppFunction(method.native);
-        builtinMember(String(method.name), value);
-    }
+    builtinFunctions(kMethods);
 }
 
 bool ASMatrix::is(int classId) const
@@ -102,11 +87,7 @@ bool ASMatrix::putMember(const String& name, const ASValue& value)
 
 ASMatrix* ASMatrix::create(Player* player, const Matrix* source)
 {
-    ASMatrix* matrix = nullptr;
-    if (player && player->isAS3())
-        matrix = matrixOf(player->getAS3Engine().createObject(String("flash.geom"), String("Matrix")));
-    else
-        matrix = new ASMatrix(player);
+    ASMatrix* matrix = createGeomObject<ASMatrix>(player, "Matrix", CLASS_MATRIX);
     if (matrix && source)
         matrix->m_matrix = *source;
     return matrix;
@@ -125,11 +106,7 @@ void ASMatrix::reset(ASObject* object)
 
 void ASMatrix::ctor(const FunctionCall& fn)
 {
-    SmartPtr<ASMatrix> matrix(new ASMatrix(callingPlayer(fn)));
-    FunctionCall body = fn;
-    body.thisPtr = matrix.get();
-    init(body);
-    fn.result->setObject(matrix.get());
+    constructGeomObject<ASMatrix>(fn, init);
 }
 
 void ASMatrix::init(const FunctionCall& fn)

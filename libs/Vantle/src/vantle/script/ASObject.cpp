@@ -505,6 +505,15 @@ void ASObject::builtinMember(const String& name, const ASValue& value)
     setMember(-1, name, hidden);
 }
 
+void ASObject::builtinFunctions(const BuiltinFunction* functions, std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i) {
+        ASValue value;
+        value.setCppFunction(functions[i].native);
+        builtinMember(String(functions[i].name), value);
+    }
+}
+
 bool ASObject::changeMemberFlags(const String& name, std::uint8_t set, std::uint8_t clear)
 {
     MemberTable::iterator it = m_members.find(MemberName{&name});

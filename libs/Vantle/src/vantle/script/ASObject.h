@@ -24,6 +24,13 @@ struct EventId;
 // under permanent names and found case-insensitively; reads consult the
 // built-in members, the own members, the class and the prototype, in that
 // order.
+// A host function under a name, for the tables of built-in methods.
+struct BuiltinFunction
+{
+    const char* name;
+    NativeFunction native;
+};
+
 class ASObject : public ASObjectInterface
 {
 public:
@@ -87,6 +94,12 @@ public:
     static bool readMember(ASObject* object, const String& name, ASValue* out);
     // Hides the member from enumeration, then writes it as setMember does.
     void builtinMember(const String& name, const ASValue& value);
+    // Each function of the table as a hidden member, in table order.
+    void builtinFunctions(const BuiltinFunction* functions, std::int32_t count);
+    template <std::int32_t N> void builtinFunctions(const BuiltinFunction (&functions)[N])
+    {
+        builtinFunctions(functions, N);
+    }
     // The attribute bits (ASValue::Flags) of the member table's entry of
     // that name, or of every entry, become (bits & ~clear) | set; false when
     // the table has no such entry.

@@ -1,12 +1,10 @@
 #include "vantle/script/ASPoint.h"
 
 #include "vantle/core/String.h"
-#include "vantle/player/Player.h"
-#include "vantle/script/AS3Engine.h"
-#include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
+#include "vantle/script/geomObject.h"
 
 #include <cmath>
 
@@ -16,12 +14,7 @@ namespace {
 
 ASPoint* pointOf(ASObject* object)
 {
-    return object && object->is(CLASS_POINT) ? static_cast<ASPoint*>(object) : nullptr;
-}
-
-Player* callingPlayer(const FunctionCall& fn)
-{
-    return fn.env ? fn.env->getPlayer() : nullptr;
+    return geomObjectOf<ASPoint>(object, CLASS_POINT);
 }
 
 // The point and the point argument 0 of a method, or nothing.
@@ -44,16 +37,8 @@ ASPoint::ASPoint(Player* player, float x, float y)
     , m_x(x)
     , m_y(y)
 {
-    static const struct
-    {
-        const char* name;
-        NativeFunction native;
-    } kMethods[] = {{"add", add}, {"subtract", subtract}, {"normalize", normalize}};
-    for (const auto& method : kMethods) {
-        ASValue value;
-        value.setCppFunction(method.native);
-        builtinMember(String(method.name), value);
-    }
+    static const BuiltinFunction kMethods[] = {{"add", add}, {"subtract", subtract}, {"normalize", normalize}};
+    builtinFunctions(kMethods);
 }
 
 bool ASPoint::is(int classId) const
@@ -94,11 +79,7 @@ bool ASPoint::getStandardMember(int member, ASValue* out)
 
 ASPoint* ASPoint::create(Player* player, float x, float y)
 {
-    ASPoint* point = nullptr;
-    if (player && player->isAS3())
-        point = pointOf(player->getAS3Engine().createObject(String("flash.geom"), String("Point")));
-    else
-        point = new ASPoint(player);
+    ASPoint* point = createGeomObject<ASPoint>(player, "Point", CLASS_POINT);
     if (point) {
         point->m_x = x;
         point->m_y = y;
@@ -121,11 +102,7 @@ void ASPoint::reset(ASObject* object)
 
 void ASPoint::ctor(const FunctionCall& fn)
 {
-    SmartPtr<ASPoint> point(new ASPoint(callingPlayer(fn)));
-    FunctionCall body = fn;
-    body.thisPtr = point.get();
-    init(body);
-    fn.result->setObject(point.get());
+    constructGeomObject<ASPoint>(fn, init);
 }
 
 void ASPoint::init(const FunctionCall& fn)

@@ -41,6 +41,17 @@ void ASTransform::storeMember(const char* name, const ASValue& value)
     putMember(String(name), hidden);
 }
 
+void ASTransform::assignPart(const ASValue& value, int kind, const char* name, void (*apply)(Character*, ASObject*))
+{
+    ASObject* part = value.toObject();
+    if (!part || !part->is(kind))
+        return;
+    SmartPtr<ASObject> hold(part);
+    storeMember(name, value);
+    if (Character* target = m_target.get())
+        apply(target, part);
+}
+
 void ASTransform::refresh()
 {
     Character* target = m_target.get();
@@ -76,28 +87,17 @@ void ASTransform::refresh()
 bool ASTransform::setStandardMember(int member, const ASValue& value)
 {
     switch (member) {
-    case M_MATRIX: {
-        ASObject* object = value.toObject();
-        if (!object || !object->is(CLASS_MATRIX))
-            return true;
-        SmartPtr<ASObject> hold(object);
-        storeMember("matrix", value);
+    case M_MATRIX:
         // The copy goes through the matrix's finite values, so no NaN
         // reaches the display object.
-        if (Character* target = m_target.get())
-            target->setMatrix(static_cast<ASMatrix*>(object)->m_matrix);
+        assignPart(value, CLASS_MATRIX, "matrix",
+            [](Character* target, ASObject* part) { target->setMatrix(static_cast<ASMatrix*>(part)->m_matrix); });
         return true;
-    }
-    case M_COLOR_TRANSFORM: {
-        ASObject* object = value.toObject();
-        if (!object || !object->is(CLASS_COLOR_TRANSFORM))
-            return true;
-        SmartPtr<ASObject> hold(object);
-        storeMember("colorTransform", value);
-        if (Character* target = m_target.get())
-            target->setCxForm(static_cast<ASColorTransform*>(object)->m_cxform);
+    case M_COLOR_TRANSFORM:
+        assignPart(value, CLASS_COLOR_TRANSFORM, "colorTransform", [](Character* target, ASObject* part) {
+            target->setCxForm(static_cast<ASColorTransform*>(part)->m_cxform);
+        });
         return true;
-    }
     case M_CONCATENATED_MATRIX:
     case M_CONCATENATED_COLOR_TRANSFORM:
         return true;
@@ -134,7 +134,8 @@ void ASTransform::ctor(const FunctionCall& fn)
         fn.result->setObject(nullptr);
         return;
     }
-    fn.result->setObject(new ASTransform(fn.env ? fn.env->getPlayer() : nullptr, static_cast<Character*>(target)));
+    Player* player = fn.env ? fn.env->getPlayer() : nullptr;
+    fn.result->setObject(new ASTransform(player, static_cast<Character*>(target)));
 }
 
 ASObject* ASTransform::newOp(Player*)

@@ -48,6 +48,9 @@ private:
     // Stores a member hidden from enumeration, past the standard members
     // that would take it as an assignment.
     void storeMember(const char* name, const ASValue& value);
+    // A value of the kind assigned to the member of that name: kept as the
+    // member and applied to the living target; other values are ignored.
+    void assignPart(const ASValue& value, int kind, const char* name, void (*apply)(Character*, ASObject*));
 
     weak_ptr<Character> m_target;
 };

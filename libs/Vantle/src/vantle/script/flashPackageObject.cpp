@@ -21,20 +21,12 @@ ASObject* createFlashPackageObject(Player* player)
 
 ASObject* createGeomPackageObject(Player* player)
 {
-    static const struct
-    {
-        const char* name;
-        NativeFunction ctor;
-    } kClasses[] = {
+    static const BuiltinFunction kConstructors[] = {
         {"Point", ASPoint::ctor}, {"Matrix", ASMatrix::ctor}, {"Transform", ASTransform::ctor},
         {"ColorTransform", ASColorTransform::ctor},
     };
     ASObject* geom = new ASObject(player);
-    for (const auto& cls : kClasses) {
-        ASValue ctor;
-        ctor.setCppFunction(cls.ctor);
-        geom->builtinMember(String(cls.name), ctor);
-    }
+    geom->builtinFunctions(kConstructors);
     return geom;
 }
 
