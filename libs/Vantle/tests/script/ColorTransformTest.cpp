@@ -163,6 +163,10 @@ TEST_F(VantleColorTransform, ColorReadsAndWritesTheClipsColour)
         EXPECT_TRUE(call(ASColor::ctor, nullptr, args).isUndefined()) << args.size();
 
     SmartPtr<ASColor> color = newColor(child);
+    vantle::array<ASValue> keys;
+    color->enumerateKeys(keys);
+    EXPECT_EQ(keys.size(), 0);
+    EXPECT_TRUE(member(color, "setRGB").isFunction());
     EXPECT_EQ(call(ASColor::getRGB, color).toNumber(), 16777215);
     SmartPtr<ASObject> identity(call(ASColor::getTransform, color).toObject());
     ASSERT_TRUE(identity);

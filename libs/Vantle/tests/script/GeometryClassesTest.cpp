@@ -160,6 +160,11 @@ TEST_F(VantleGeometryClasses, MatrixProductsApplyTheNewFactorLast)
         numberValue(10), numberValue(20)});
     call(ASMatrix::concat, p1, {objectValue(q)});
     EXPECT_EQ(values(p1.get()), (std::vector<float>{2, 4, 6, 8, 20, 32}));
+    // A matrix concatenated with itself reads its old values throughout.
+    SmartPtr<ASMatrix> self = newMatrix({numberValue(1), numberValue(2), numberValue(3), numberValue(4),
+        numberValue(5), numberValue(6)});
+    call(ASMatrix::concat, self, {objectValue(self)});
+    EXPECT_EQ(values(self.get()), (std::vector<float>{7, 10, 15, 22, 22, 45}));
     SmartPtr<ASMatrix> huge = newMatrix({numberValue(3e38), numberValue(0), numberValue(0), numberValue(3e38)});
     SmartPtr<ASMatrix> big = newMatrix({numberValue(3e38), numberValue(1)});
     call(ASMatrix::concat, big, {objectValue(huge)});
