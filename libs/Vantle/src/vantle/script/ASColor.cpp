@@ -129,7 +129,7 @@ void ASColor::setTransform(const FunctionCall& fn)
     ASValue member;
     for (int channel = 0; channel < 4; ++channel) {
         if (source->getMember(-1, String(kChannelNames[channel][0]), &member))
-            cxForm.m[channel][0] = finiteOrZero(float(0.01 * member.toNumber()));
+            cxForm.m[channel][0] = finiteOrZero(float(member.toNumber()) * 0.01f);
         if (source->getMember(-1, String(kChannelNames[channel][1]), &member))
             cxForm.m[channel][1] = finiteOrZero(float(member.toNumber()));
     }
