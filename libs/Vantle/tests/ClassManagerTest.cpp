@@ -778,17 +778,21 @@ TEST(ClassManagerTest, RecycleClassesReuseInstancesNothingElseHolds)
     EXPECT_EQ(player->getObjectCount(), listed);
     EXPECT_EQ(first->getClass(), point);
 
-    // Only the first is free: it is reused, keeps its members and moves to
-    // the end of the pool.
+    // Only the first is free: it is reused, keeps its script members (its
+    // coordinates go back to the origin) and moves to the end of the pool.
+    first->setMember(String("tag"), ASValue(5));
     first->setMember(String("x"), ASValue(5));
     ASObject* firstPointer = first.get();
     first = nullptr;
     SmartPtr<ASObject> again = create();
     EXPECT_EQ(again.get(), firstPointer);
     EXPECT_EQ(point->getPoolSize(), 3);
+    ASValue tag;
+    EXPECT_TRUE(again->getMember(String("tag"), &tag));
+    EXPECT_EQ(tag.toNumber(), 5);
     ASValue x;
-    EXPECT_TRUE(again->getMember(String("x"), &x));
-    EXPECT_EQ(x.toNumber(), 5);
+    EXPECT_TRUE(again->getMember(-1, String("x"), &x));
+    EXPECT_EQ(x.toNumber(), 0);
 
     // Two free: the last in the pool (the one just moved) comes first.
     ASObject* thirdPointer = third.get();

@@ -14,7 +14,7 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/ASEvent.h"
-#include "vantle/standin/ASPoint.h"
+#include "vantle/script/ASPoint.h"
 #include "vantle/script/ASRectangle.h"
 
 #include <gtest/gtest.h>
@@ -537,8 +537,8 @@ struct VantleDisplayObjectNatives : VantleDisplayObjectContainer
         if (!object || !object->is(vantle::CLASS_POINT))
             return result.typeOf();
         auto* p = static_cast<vantle::ASPoint*>(object);
-        return vantle_test::RecordingRenderHandler::number(p->x) + ","
-            + vantle_test::RecordingRenderHandler::number(p->y);
+        return vantle_test::RecordingRenderHandler::number(p->m_x) + ","
+            + vantle_test::RecordingRenderHandler::number(p->m_y);
     }
 
     SmartPtr<TestDefinition> def;
@@ -584,8 +584,8 @@ TEST_F(VantleDisplayObjectNatives, PointConversionsNeedExactlyOnePoint)
     EXPECT_EQ(point(ASDisplayObject::globalToLocal, box, {objectValue(global)}), "1,1");
     EXPECT_EQ(point(ASDisplayObject::globalToLocal, child, {objectValue(global)}), "6,6");
     // The argument is left as it was.
-    EXPECT_EQ(local->x, 1);
-    EXPECT_EQ(global->x, 112);
+    EXPECT_EQ(local->m_x, 1);
+    EXPECT_EQ(global->m_x, 112);
 
     for (Native native : {ASDisplayObject::localToGlobal, ASDisplayObject::globalToLocal}) {
         EXPECT_EQ(point(native, box, {}), "undefined");
@@ -627,8 +627,8 @@ TEST_F(VantleDisplayObjectNatives, GlobalToLocalIn3DMeetsThePlaneSeenFromTheEye)
         ASObject* object = result.toObject();
         ASSERT_TRUE(object && object->is(vantle::CLASS_POINT));
         auto* p = static_cast<vantle::ASPoint*>(object);
-        EXPECT_NEAR(p->x, c.localX, 1e-3f) << c.x << "," << c.y;
-        EXPECT_NEAR(p->y, c.localY, 1e-3f) << c.x << "," << c.y;
+        EXPECT_NEAR(p->m_x, c.localX, 1e-3f) << c.x << "," << c.y;
+        EXPECT_NEAR(p->m_y, c.localY, 1e-3f) << c.x << "," << c.y;
     }
 
     // A plane the ray runs along (no depth scale) is never met: the point

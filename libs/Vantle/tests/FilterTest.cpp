@@ -15,7 +15,7 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/ASPoint.h"
+#include "vantle/script/ASPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -203,8 +203,8 @@ TEST_F(FilterClassTest, ADisplacementMapConvertsChannelsAndKeepsItsMapAndPoint)
     EXPECT_TRUE(filter->setStandardMember(vantle::M_MAP_POINT, numberValue(1)));
     ASSERT_TRUE(filter->getStandardMember(vantle::M_MAP_POINT, &value));
     EXPECT_EQ(value.toObject(), point);
-    EXPECT_EQ(point->x, 3.0f);
-    EXPECT_EQ(point->y, 4.0f);
+    EXPECT_EQ(point->m_x, 3.0f);
+    EXPECT_EQ(point->m_y, 4.0f);
 
     // Constructor arguments, the seventh and later unread.
     SmartPtr<ASBitmapFilter> made = makeFilter("DisplacementMapFilter", vantle::ASDisplacementMapFilter::init,

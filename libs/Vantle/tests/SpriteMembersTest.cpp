@@ -18,9 +18,9 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/display/ASBitmapFilter.h"
-#include "vantle/standin/ASColorTransform.h"
-#include "vantle/standin/ASMatrix.h"
-#include "vantle/standin/ASTransform.h"
+#include "vantle/script/ASColorTransform.h"
+#include "vantle/script/ASMatrix.h"
+#include "vantle/script/ASTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,7 @@ TEST(SpriteMembersTest, TransformFiltersAndReflectionWrites)
     ASSERT_EQ(value.toObject(), clip->getTransformObject());
     ASSERT_TRUE(clip->getTransformObject()->getMember(String("matrix"), &value));
     ASSERT_TRUE(value.toObject() && value.toObject()->is(vantle::CLASS_MATRIX));
-    EXPECT_FLOAT_EQ(static_cast<vantle::ASMatrix*>(value.toObject())->matrix.m[0][2], 4.0f);
+    EXPECT_FLOAT_EQ(static_cast<vantle::ASMatrix*>(value.toObject())->m_matrix.m[0][2], 4.0f);
 
     // Writing one copies its matrix, colour transform and 3D values.
     vantle::Matrix moved;
@@ -156,8 +156,8 @@ TEST(SpriteMembersTest, TransformFiltersAndReflectionWrites)
     vantle::CxForm faded;
     faded.m[3][0] = 0.5f;
     SmartPtr<vantle::ASTransform> given(new vantle::ASTransform(player, nullptr));
-    given->setMember(String("matrix"), objectValue(new vantle::ASMatrix(player, moved)));
-    given->setMember(String("colorTransform"), objectValue(new vantle::ASColorTransform(player, faded)));
+    given->setMember(String("matrix"), objectValue(new vantle::ASMatrix(player, &moved)));
+    given->setMember(String("colorTransform"), objectValue(new vantle::ASColorTransform(player, &faded)));
     given->setMember(String("_z"), numberValue(3));
     EXPECT_TRUE(clip->setStandardMember(vantle::M_TRANSFORM, objectValue(given)));
     EXPECT_FLOAT_EQ(clip->getMatrix().m[0][2], 7.0f);

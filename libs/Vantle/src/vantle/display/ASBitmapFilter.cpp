@@ -2,7 +2,7 @@
 
 #include "vantle/display/ASBitmapData.h"
 #include "vantle/script/ClassId.h"
-#include "vantle/standin/ASPoint.h"
+#include "vantle/script/ASPoint.h"
 
 namespace vantle {
 
@@ -55,8 +55,8 @@ ASPoint* ASBitmapFilter::mapPoint()
 {
     if (!m_mapPointObject)
         m_mapPointObject = new ASPoint(getPlayer());
-    m_mapPointObject->x = record.getFloat(FilterRecord::DISPLACEMENT_MAP_POINT_X);
-    m_mapPointObject->y = record.getFloat(FilterRecord::DISPLACEMENT_MAP_POINT_Y);
+    m_mapPointObject->m_x = record.getFloat(FilterRecord::DISPLACEMENT_MAP_POINT_X);
+    m_mapPointObject->m_y = record.getFloat(FilterRecord::DISPLACEMENT_MAP_POINT_Y);
     return m_mapPointObject.get();
 }
 

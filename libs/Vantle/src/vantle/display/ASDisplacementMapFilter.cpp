@@ -5,7 +5,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/ASPoint.h"
+#include "vantle/script/ASPoint.h"
 
 namespace vantle {
 
@@ -82,7 +82,7 @@ bool ASDisplacementMapFilter::setStandardMember(int member, const ASValue& value
         return true;
     case M_MAP_POINT:
         if (const ASPoint* point = pointIn(value))
-            setMapPoint(record, point->x, point->y);
+            setMapPoint(record, point->m_x, point->m_y);
         return true;
     default:
         return ASBitmapFilter::setStandardMember(member, value);
@@ -125,7 +125,7 @@ void ASDisplacementMapFilter::init(const FunctionCall& fn)
     record.type = FilterRecord::DISPLACEMENT_MAP;
     filter->setMapBitmap(fn.arg(0).toObject());
     const ASPoint* point = pointIn(fn.arg(1));
-    setMapPoint(record, point ? point->x : 0.0f, point ? point->y : 0.0f);
+    setMapPoint(record, point ? point->m_x : 0.0f, point ? point->m_y : 0.0f);
     // An absent argument counts as 0: the red component, no scale.
     record.set<std::int16_t>(FilterRecord::DISPLACEMENT_COMPONENT_X, componentOf(fn.arg(2).toInt()));
     record.set<std::int16_t>(FilterRecord::DISPLACEMENT_COMPONENT_Y, componentOf(fn.arg(3).toInt()));

@@ -8,7 +8,7 @@
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
-#include "vantle/standin/ASPoint.h"
+#include "vantle/script/ASPoint.h"
 #include "vantle/script/ASRectangle.h"
 
 namespace vantle {
@@ -45,11 +45,11 @@ bool isAncestor(Character* ancestor, Character* character)
 void transformPoint(ASPoint* point, const Matrix& matrix)
 {
     Point p;
-    p.x = point->x;
-    p.y = point->y;
+    p.x = point->m_x;
+    p.y = point->m_y;
     matrix.transform(&p);
-    point->x = p.x;
-    point->y = p.y;
+    point->m_x = p.x;
+    point->m_y = p.y;
 }
 
 ASObject* ASDisplayObject::newOp(Player*)
@@ -121,7 +121,7 @@ void ASDisplayObject::localToGlobal(const FunctionCall& fn)
     ASPoint* from = onlyPointArg(fn);
     if (!self || !from)
         return;
-    ASPoint* point = new ASPoint(self->getPlayer(), from->x, from->y);
+    ASPoint* point = new ASPoint(self->getPlayer(), from->m_x, from->m_y);
     fn.result->setObject(point);
     transformPoint(point, self->getWorldMatrix());
 }
@@ -133,8 +133,8 @@ void ASDisplayObject::globalToLocal(const FunctionCall& fn)
     if (!self || !from)
         return;
     Point p;
-    p.x = from->x;
-    p.y = from->y;
+    p.x = from->m_x;
+    p.y = from->m_y;
     // Containers in 3D mode unproject the point onto their plane; a ray
     // along the plane leaves it as it is.
     if (self->is(CLASS_DISPLAY_OBJECT_CONTAINER)) {

@@ -34,10 +34,10 @@
 #include "vantle/script/call_method.h"
 #include "vantle/sound/SoundHandler.h"
 #include "vantle/display/ASBitmapFilter.h"
-#include "vantle/standin/ASColorTransform.h"
+#include "vantle/script/ASColorTransform.h"
 #include "vantle/script/ASEvent.h"
-#include "vantle/standin/ASMatrix.h"
-#include "vantle/standin/ASTransform.h"
+#include "vantle/script/ASMatrix.h"
+#include "vantle/script/ASTransform.h"
 #include "vantle/standin/EditTextCharacterDef.h"
 
 #include <algorithm>
@@ -1117,7 +1117,7 @@ bool SpriteInstance::setStandardMember(int member, const ASValue& value)
         }
         ASValue part;
         if (object->getMember(-1, String("matrix"), &part) && part.toObject() && part.toObject()->is(CLASS_MATRIX))
-            setMatrix(static_cast<ASMatrix*>(part.toObject())->matrix);
+            setMatrix(static_cast<ASMatrix*>(part.toObject())->m_matrix);
         static const struct {
             int member;
             const char* name;
@@ -1128,7 +1128,7 @@ bool SpriteInstance::setStandardMember(int member, const ASValue& value)
         }
         if (object->getMember(-1, String("colorTransform"), &part) && part.toObject()
             && part.toObject()->is(CLASS_COLOR_TRANSFORM))
-            setCxForm(static_cast<ASColorTransform*>(part.toObject())->cxForm);
+            setCxForm(static_cast<ASColorTransform*>(part.toObject())->m_cxform);
         return true;
     }
     case M_FILTERS: {

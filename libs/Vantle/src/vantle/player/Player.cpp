@@ -25,8 +25,6 @@
 #include "vantle/script/ASString.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/mathObject.h"
-#include "vantle/standin/ASColor.h"
-#include "vantle/standin/ASGlobal.h"
 #include "vantle/standin/ASLocalConnection.h"
 #include "vantle/standin/ASMovieClipLoader.h"
 #include "vantle/standin/ASNetConnection.h"
@@ -37,6 +35,9 @@
 #include "vantle/standin/RenderFX.h"
 #include "vantle/standin/globalObjects.h"
 #include "vantle/script/ASBroadcaster.h"
+#include "vantle/script/ASColor.h"
+#include "vantle/script/ASGlobal.h"
+#include "vantle/script/flashPackageObject.h"
 #include "vantle/script/ASKey.h"
 
 #include <cassert>

@@ -9,7 +9,7 @@
 #include "vantle/script/ASNumber.h"
 #include "vantle/script/ASString.h"
 #include "vantle/script/mathObject.h"
-#include "vantle/standin/ASGlobal.h"
+#include "vantle/script/ASGlobal.h"
 
 #include <cstring>
 

@@ -505,6 +505,39 @@ void ASObject::builtinMember(const String& name, const ASValue& value)
     setMember(-1, name, hidden);
 }
 
+void ASObject::builtinFunctions(const BuiltinFunction* functions, std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i) {
+        ASValue value;
+        value.setCppFunction(functions[i].native);
+        builtinMember(String(functions[i].name), value);
+    }
+}
+
+bool ASObject::changeMemberFlags(const String& name, std::uint8_t set, std::uint8_t clear)
+{
+    MemberTable::iterator it = m_members.find(MemberName{&name});
+    if (it == m_members.end())
+        return false;
+    ASValue& value = it.value();
+    value.setFlags(std::uint8_t((value.getFlags() & ~clear) | set));
+    return true;
+}
+
+void ASObject::changeMemberFlags(std::uint8_t set, std::uint8_t clear)
+{
+    for (MemberTable::iterator it = m_members.begin(); it != m_members.end(); ++it) {
+        ASValue& value = it.value();
+        value.setFlags(std::uint8_t((value.getFlags() & ~clear) | set));
+    }
+}
+
+void ASObject::getOwnMemberValues(array<ASValue>& out) const
+{
+    for (MemberTable::const_iterator it = m_members.begin(); it != m_members.end(); ++it)
+        out.push_back(it.value());
+}
+
 int ASObject::findSlot(const String& name) const
 {
     abc_def* abc = m_traits ? m_traits->m_abc : nullptr;

@@ -24,6 +24,13 @@ struct EventId;
 // under permanent names and found case-insensitively; reads consult the
 // built-in members, the own members, the class and the prototype, in that
 // order.
+// A host function under a name, for the tables of built-in methods.
+struct BuiltinFunction
+{
+    const char* name;
+    NativeFunction native;
+};
+
 class ASObject : public ASObjectInterface
 {
 public:
@@ -87,6 +94,19 @@ public:
     static bool readMember(ASObject* object, const String& name, ASValue* out);
     // Hides the member from enumeration, then writes it as setMember does.
     void builtinMember(const String& name, const ASValue& value);
+    // Each function of the table as a hidden member, in table order.
+    void builtinFunctions(const BuiltinFunction* functions, std::int32_t count);
+    template <std::int32_t N> void builtinFunctions(const BuiltinFunction (&functions)[N])
+    {
+        builtinFunctions(functions, N);
+    }
+    // The attribute bits (ASValue::Flags) of the member table's entry of
+    // that name, or of every entry, become (bits & ~clear) | set; false when
+    // the table has no such entry.
+    bool changeMemberFlags(const String& name, std::uint8_t set, std::uint8_t clear);
+    void changeMemberFlags(std::uint8_t set, std::uint8_t clear);
+    // Appends the values of the member table's entries, hidden ones too.
+    void getOwnMemberValues(array<ASValue>& out) const;
     // The name id of a name in the class's traits, or -1.
     int findSlot(const String& name) const;
     // Gives an object without slot values count undefined ones.

@@ -17,7 +17,7 @@
 #include "vantle/script/RunBudget.h"
 #include "vantle/script/call_method.h"
 #include "vantle/script/propertyNumbers.h"
-#include "vantle/standin/ASGlobal.h"
+#include "vantle/script/ASGlobal.h"
 #include "vantle/display/Character.h"
 #include "vantle/display/DragState.h"
 #include "vantle/sound/SoundHandler.h"

@@ -26,8 +26,12 @@
 #include "vantle/display/ASLoaderInfo.h"
 #include "vantle/display/ASVideo.h"
 #include "vantle/standin/builtinPackages.h"
+#include "vantle/script/ASColorTransform.h"
 #include "vantle/script/ASDictionary.h"
+#include "vantle/script/ASMatrix.h"
+#include "vantle/script/ASPoint.h"
 #include "vantle/script/ASRectangle.h"
+#include "vantle/script/ASTransform.h"
 #include "vantle/script/ASTimer.h"
 #include "vantle/script/ASURLRequest.h"
 #include "vantle/script/utilsFunctions.h"
@@ -296,19 +300,36 @@ ASPackage* createFlashNetPackage(Player* player)
 
 ASPackage* createFlashGeomPackage(Player* player)
 {
-    // The recycled classes make plain objects until their own classes land.
     static const BuiltinClass kClasses[] = {
         {"Rectangle", nullptr, nullptr, ASRectangle::newOp, ASRectangle::init, false},
-        {"Point", nullptr, nullptr, ASObject::newOp, nullptr, true},
-        {"ColorTransform", nullptr, nullptr, ASObject::newOp, nullptr, true},
-        {"Matrix", nullptr, nullptr, ASObject::newOp, nullptr, true},
-        {"Transform", nullptr, nullptr, nullptr, nullptr, false},
+        {"Point", nullptr, nullptr, ASPoint::newOp, ASPoint::init, true},
+        {"ColorTransform", nullptr, nullptr, ASColorTransform::newOp, ASColorTransform::init, true},
+        {"Matrix", nullptr, nullptr, ASMatrix::newOp, ASMatrix::init, true},
+        {"Transform", nullptr, nullptr, ASTransform::newOp, ASTransform::init, false},
     };
     static const BuiltinMethod kMethods[] = {
         {"Rectangle", "contains", ASRectangle::contains},
         {"Rectangle", "intersects", ASRectangle::intersects},
     };
-    return buildPackage(player, "flash.geom", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
+    ASPackage* package =
+        buildPackage(player, "flash.geom", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
+    // A pooled instance comes back with its creator's values, never an old
+    // script's.
+    static const struct
+    {
+        const char* name;
+        InstanceReset reset;
+    } kResets[] = {{"Point", ASPoint::reset}, {"ColorTransform", ASColorTransform::reset}, {"Matrix", ASMatrix::reset}};
+    for (const auto& pooled : kResets) {
+        if (ASClass* cls = package->findClass(String(pooled.name), false))
+            cls->setInstanceReset(pooled.reset);
+    }
+    return package;
+}
+
+ASPackage* createFlashXmlPackage(Player* player)
+{
+    return buildPackage(player, "flash.xml", nullptr, 0);
 }
 
 } // namespace vantle

@@ -64,5 +64,7 @@ ASPackage* createExtensionsPackage(Player* player);
 ASPackage* createFlashUtilsPackage(Player* player);
 ASPackage* createFlashNetPackage(Player* player);
 ASPackage* createFlashGeomPackage(Player* player);
+// The empty "flash.xml": an import of it resolves and finds nothing.
+ASPackage* createFlashXmlPackage(Player* player);
 
 } // namespace vantle

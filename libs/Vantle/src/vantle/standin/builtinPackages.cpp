@@ -18,9 +18,4 @@ void builtinMethodStandIn(const FunctionCall&)
 {
 }
 
-ASPackage* createFlashXmlPackage(Player* player)
-{
-    return buildPackage(player, "flash.xml", nullptr, 0);
-}
-
 } // namespace vantle

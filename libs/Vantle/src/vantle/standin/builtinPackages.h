@@ -7,10 +7,9 @@ namespace vantle {
 class ASPackage;
 class Player;
 
-// The built-in packages of text and XML classes, as declarations of names
-// and super classes.
+// The built-in package of text classes, as declarations of names and super
+// classes.
 ASPackage* createFlashTextPackage(Player* player);
-ASPackage* createFlashXmlPackage(Player* player);
 
 // The instance methods of built-in classes whose native classes are not
 // built yet share this native; it does nothing.

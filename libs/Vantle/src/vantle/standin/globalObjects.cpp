@@ -16,9 +16,4 @@ ASObject* createSelectionObject(Player* player)
     return new ASObject(player);
 }
 
-ASObject* createFlashPackageObject(Player* player)
-{
-    return new ASObject(player);
-}
-
 } // namespace vantle

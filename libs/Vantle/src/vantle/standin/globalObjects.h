@@ -10,6 +10,5 @@ class Player;
 // function object), without members.
 ASObject* createTextFieldConstructor(Player* player);
 ASObject* createSelectionObject(Player* player);
-ASObject* createFlashPackageObject(Player* player);
 
 } // namespace vantle

@@ -1,9 +1,0 @@
-#include "vantle/standin/ASColor.h"
-
-namespace vantle {
-
-void ASColor::ctor(const FunctionCall&)
-{
-}
-
-} // namespace vantle
