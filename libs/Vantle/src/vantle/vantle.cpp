@@ -10,9 +10,9 @@
 #include "vantle/script/EventId.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/inst_info_avm2.h"
-#include "vantle/standin/BitmapGlyphProvider.h"
 #include "vantle/standin/FreeTypeGlyphProvider.h"
 #include "vantle/standin/clearPlayerTexts.h"
+#include "vantle/text/BitmapGlyphProvider.h"
 
 #include <atomic>
 
@@ -132,7 +132,7 @@ void clearTextsAndGlyphs(PlayerContext* context)
         clearPlayerTexts(player);
     c->getFreeTypeProvider()->getGlyphs().clear();
     resetCache(c->getAlphaGlyphCache());
-    c->getBitmapProvider()->getFonts().clear();
+    c->getBitmapProvider()->clearFonts();
     resetCache(c->getBitmapGlyphCache());
 }
 
