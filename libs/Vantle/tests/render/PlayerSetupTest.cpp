@@ -14,8 +14,8 @@
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/TextureCache.h"
-#include "vantle/standin/FreeTypeGlyphProvider.h"
 #include "vantle/text/BitmapGlyphProvider.h"
+#include "vantle/text/FreeTypeGlyphProvider.h"
 #include "vantle/vantle.h"
 
 #include "brum/Console.h"
@@ -202,8 +202,10 @@ TEST_F(SetupTest, ClearTextsAndGlyphsEmptiesTheTablesAndResetsTheCaches)
     params.rgbaCacheWidth = params.rgbaCacheHeight = 32;
     vantle::init(&params);
     vantle::PlayerContext* context = vantle::getDefaultPlayerContext();
-    vantle::SmartPtr<vantle::RefCounted> glyph(new vantle::RefCounted());
-    context->getFreeTypeProvider()->getGlyphs().add(vantle::String("A 12"), glyph.get());
+    // A font the host does not know is remembered until the tables empty.
+    vantle::FreeTypeGlyphProvider* freeType = context->getFreeTypeProvider();
+    EXPECT_EQ(freeType->getFaceEntity("Nowhere", false, false), nullptr);
+    EXPECT_EQ(freeType->getFaceEntity("Nowhere", false, false), nullptr);
     vantle_test::FntFont font;
     font.glyphs.resize(1);
     host.files["digits.fnt"] = vantle_test::buildFnt(font);
@@ -211,18 +213,16 @@ TEST_F(SetupTest, ClearTextsAndGlyphsEmptiesTheTablesAndResetsTheCaches)
     vantle::SmartPtr<vantle::bitmap_font_entity> digits(
         context->getBitmapProvider()->getFontEntity("digits", false, false));
     ASSERT_NE(digits.get(), nullptr);
-    EXPECT_EQ(glyph->getRefCount(), 2);
     EXPECT_EQ(digits->getRefCount(), 2);
     const std::uint64_t alphaStamp = context->getAlphaGlyphCache()->invalidationStamp;
     const std::uint64_t bitmapStamp = context->getBitmapGlyphCache()->invalidationStamp;
 
     vantle::clearTextsAndGlyphs(nullptr);
-    EXPECT_EQ(context->getFreeTypeProvider()->getGlyphs().size(), 0);
-    EXPECT_EQ(glyph->getRefCount(), 1);
     EXPECT_EQ(digits->getRefCount(), 1);
     // The fonts are asked for anew.
     EXPECT_NE(context->getBitmapProvider()->getFontEntity("digits", false, false), nullptr);
-    EXPECT_EQ(host.fontRequests, (std::vector<std::string>{"digits", "digits"}));
+    EXPECT_EQ(freeType->getFaceEntity("Nowhere", false, false), nullptr);
+    EXPECT_EQ(host.fontRequests, (std::vector<std::string>{"Nowhere", "digits", "digits", "Nowhere"}));
     EXPECT_GT(context->getAlphaGlyphCache()->invalidationStamp, alphaStamp);
     EXPECT_GT(context->getBitmapGlyphCache()->invalidationStamp, bitmapStamp);
 }

@@ -2,7 +2,7 @@
 
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/TextureCache.h"
-#include "vantle/standin/FreeTypeGlyphProvider.h"
+#include "vantle/text/FreeTypeGlyphProvider.h"
 #include "vantle/text/default_bitmap_glyph_provider.h"
 
 #include "zanith/video/IVideoDriver.h"
