@@ -261,7 +261,7 @@ BitmapInfo* FreeTypeGlyphProvider::getGlyph(std::uint32_t code, const String& na
     if (!record) {
         FT_Face face = entity->getFace();
         const std::int32_t pixels = pixelSize(size);
-        if (pixels == 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0 || FT_Get_Char_Index(face, code) == 0)
+        if (pixels == 0 || !entity->setPixelSize(pixels) || FT_Get_Char_Index(face, code) == 0)
             return nullptr;
         std::unique_ptr<BitmapGlyphRecord> made(new BitmapGlyphRecord());
         if (m_cache) {
@@ -329,8 +329,7 @@ bool FreeTypeGlyphProvider::placeGlyph(TextureCache* cache, std::uint32_t code, 
         return false;
     FT_Face face = entity->getFace();
     const std::int32_t pixels = pixelSize(size);
-    if (pixels == 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0
-        || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
+    if (pixels == 0 || !entity->setPixelSize(pixels) || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
         return false;
     FT_Bitmap converted;
     FT_Bitmap_Init(&converted);

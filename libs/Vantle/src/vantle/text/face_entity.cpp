@@ -20,6 +20,17 @@ face_entity::~face_entity()
         delete it.value();
 }
 
+bool face_entity::setPixelSize(std::int32_t pixels)
+{
+    if (pixels == m_pixelSize)
+        return true;
+    m_pixelSize = 0;
+    if (FT_Set_Pixel_Sizes(m_face, 0, FT_UInt(pixels)) != 0)
+        return false;
+    m_pixelSize = pixels;
+    return true;
+}
+
 BitmapGlyphRecord* face_entity::findRecord(std::uint32_t key) const
 {
     auto it = m_records.find(key);

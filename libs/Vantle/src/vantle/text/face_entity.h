@@ -25,6 +25,10 @@ public:
 
     const String& getFileName() const { return m_fileName; }
     FT_FaceRec_* getFace() const { return m_face; }
+    // Sets the face's pixel size (width as height); false when FreeType
+    // refuses it. Setting the size runs a TrueType font's own programs, so
+    // asking again for the size it has does nothing.
+    bool setPixelSize(std::int32_t pixels);
 
     // The record under key, or null; adding hands the record over.
     BitmapGlyphRecord* findRecord(std::uint32_t key) const;
@@ -33,6 +37,8 @@ public:
 private:
     String m_fileName;
     FT_FaceRec_* m_face;
+    // 0 until a size is set.
+    std::int32_t m_pixelSize = 0;
     std::unique_ptr<MemBuf> m_memory;
     hash<std::uint32_t, BitmapGlyphRecord*> m_records;
 };
