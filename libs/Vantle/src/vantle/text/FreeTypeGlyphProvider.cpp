@@ -76,19 +76,44 @@ const std::uint8_t* bitmapRow(const FT_Bitmap& bitmap, std::int32_t y)
 }
 
 // The glyph slot's rendering as one coverage byte per pixel: as it is, or
-// converted (1-bit and 2- or 4-bit levels spread over 0 to 255) into
-// converted, which the caller releases.
-const FT_Bitmap* coverageBitmap(FT_Library library, const FT_Bitmap& rendered, FT_Bitmap* converted)
+// converted (1-bit and 2- or 4-bit levels spread over 0 to 255) into a
+// bitmap of FreeType's that goes with this object.
+class CoverageBitmap
 {
-    if (rendered.pixel_mode == FT_PIXEL_MODE_GRAY && rendered.num_grays == 256)
-        return &rendered;
-    if (FT_Bitmap_Convert(library, &rendered, converted, 1) != 0)
-        return nullptr;
-    const std::uint32_t levels = converted->num_grays > 1 ? converted->num_grays - 1 : 1;
-    const std::size_t bytes = std::size_t(converted->rows) * std::size_t(converted->pitch);
-    for (std::size_t i = 0; i < bytes; ++i)
-        converted->buffer[i] = std::uint8_t(converted->buffer[i] * 255u / levels);
-    return converted;
+public:
+    CoverageBitmap(FT_Library library, const FT_Bitmap& rendered)
+        : m_library(library)
+    {
+        FT_Bitmap_Init(&m_converted);
+        if (rendered.pixel_mode == FT_PIXEL_MODE_GRAY && rendered.num_grays == 256) {
+            m_bitmap = &rendered;
+            return;
+        }
+        if (FT_Bitmap_Convert(library, &rendered, &m_converted, 1) != 0)
+            return;
+        const std::uint32_t levels = m_converted.num_grays > 1 ? m_converted.num_grays - 1u : 1u;
+        const std::size_t bytes = std::size_t(m_converted.rows) * std::size_t(m_converted.pitch);
+        for (std::size_t i = 0; i < bytes; ++i)
+            m_converted.buffer[i] = std::uint8_t(m_converted.buffer[i] * 255u / levels);
+        m_bitmap = &m_converted;
+    }
+    ~CoverageBitmap() { FT_Bitmap_Done(m_library, &m_converted); }
+    CoverageBitmap(const CoverageBitmap&) = delete;
+    CoverageBitmap& operator=(const CoverageBitmap&) = delete;
+
+    // Null when FreeType could not convert it.
+    const FT_Bitmap* get() const { return m_bitmap; }
+
+private:
+    FT_Library m_library;
+    FT_Bitmap m_converted;
+    const FT_Bitmap* m_bitmap = nullptr;
+};
+
+// The region-map word of an effect.
+std::uint32_t styleWord(const GlyphEffect& effect)
+{
+    return effect.glow + effect.blurX * 65536u + effect.blurY * 256u;
 }
 
 std::int32_t nextPowerOfTwo(std::int32_t n)
@@ -245,8 +270,10 @@ ImageAlpha* FreeTypeGlyphProvider::makeGlyphImage(const FT_Bitmap& bitmap) const
     const std::int32_t height = rows <= 1 ? 1 : nextPowerOfTwo(rows);
     auto* image = new ImageAlpha(width, height);
     std::memset(image->data(), 0, std::size_t(image->pitch()) * std::size_t(height));
+    // A row is never read past its stride, whatever the width claims.
+    const std::size_t rowBytes = bitmap.width < unsigned(stride) ? bitmap.width : unsigned(stride);
     for (std::int32_t y = 0; y < rows; ++y)
-        std::memcpy(image->scanline(y), bitmapRow(bitmap, y), bitmap.width);
+        std::memcpy(image->scanline(y), bitmapRow(bitmap, y), rowBytes);
     return image;
 }
 
@@ -276,16 +303,14 @@ BitmapInfo* FreeTypeGlyphProvider::getGlyph(std::uint32_t code, const String& na
         } else {
             if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
                 return nullptr;
-            FT_Bitmap converted;
-            FT_Bitmap_Init(&converted);
-            const FT_Bitmap* bitmap = coverageBitmap(m_library, face->glyph->bitmap, &converted);
+            const CoverageBitmap coverage(m_library, face->glyph->bitmap);
+            const FT_Bitmap* bitmap = coverage.get();
             if (!bitmap)
                 return nullptr;
             std::unique_ptr<ImageAlpha> image(makeGlyphImage(*bitmap));
             made->bitmap = render::createBitmapInfoAlpha(image->width(), image->height(), image->data());
             made->extentU = float(bitmap->width) / float(made->bitmap->getWidth());
             made->extentV = float(bitmap->rows) / float(made->bitmap->getHeight());
-            FT_Bitmap_Done(m_library, &converted);
         }
         const FT_Glyph_Metrics& metrics = face->glyph->metrics;
         if (metrics.width > 0)
@@ -306,8 +331,7 @@ bool FreeTypeGlyphProvider::getGlyphRegion(TextureCache* cache, std::uint32_t co
 {
     if (!cache || !entity || !isGlyphRequest(code, size))
         return false;
-    const std::uint32_t style = effect.glow + effect.blurX * 65536u + effect.blurY * 256u;
-    const TextureCache::Key key = glyphRegionKey(entity, glyphKey(code, size), style);
+    const TextureCache::Key key = glyphRegionKey(entity, glyphKey(code, size), styleWord(effect));
     if (!cache->findUsed(key) && !placeGlyph(cache, code, entity, size, effect, false)) {
         flushRendering();
         if (!placeGlyph(cache, code, entity, size, effect, true)) {
@@ -331,15 +355,8 @@ bool FreeTypeGlyphProvider::placeGlyph(TextureCache* cache, std::uint32_t code, 
     const std::int32_t pixels = pixelSize(size);
     if (pixels == 0 || !entity->setPixelSize(pixels) || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
         return false;
-    FT_Bitmap converted;
-    FT_Bitmap_Init(&converted);
-    struct Release
-    {
-        FT_Library library;
-        FT_Bitmap* bitmap;
-        ~Release() { FT_Bitmap_Done(library, bitmap); }
-    } release{m_library, &converted};
-    const FT_Bitmap* bitmap = coverageBitmap(m_library, face->glyph->bitmap, &converted);
+    const CoverageBitmap coverage(m_library, face->glyph->bitmap);
+    const FT_Bitmap* bitmap = coverage.get();
     if (!bitmap)
         return false;
 
@@ -362,8 +379,8 @@ bool FreeTypeGlyphProvider::placeGlyph(TextureCache* cache, std::uint32_t code, 
     TextureCache::Region* region = evict ? cache->evict(width, height) : cache->allocate(width, height);
     if (!region)
         return false;
-    const std::uint32_t style = effect.glow + effect.blurX * 65536u + effect.blurY * 256u;
-    std::uint8_t* topLeft = takeGlyphRegion(cache, region, glyphRegionKey(entity, glyphKey(code, size), style));
+    std::uint8_t* topLeft =
+        takeGlyphRegion(cache, region, glyphRegionKey(entity, glyphKey(code, size), styleWord(effect)));
 
     // Coverage from (1, 1) of the region: alpha bytes, or white with the
     // coverage as alpha.
