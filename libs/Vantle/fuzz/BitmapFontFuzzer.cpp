@@ -3,10 +3,8 @@
 // code from one below its first to one past its last (at most 256 glyphs) is
 // asked for at sizes 1, 12 and 300 and placed in the provider's 256 x 256
 // RGBA cache.
-#include "support/MemoryFileHost.h"
-#include "support/RecordingRenderHandler.h"
+#include "FontFuzzHost.h"
 
-#include "vantle/render/TextureCache.h"
 #include "vantle/text/default_bitmap_glyph_provider.h"
 
 #include <cstdint>
@@ -26,15 +24,7 @@ std::uint32_t word(const std::uint8_t* data, std::size_t size, std::size_t offse
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    vantle_test::MemoryFileHost& host = vantle_test::installedFuzzHost();
-    static vantle_test::CallLog calls;
-    static vantle_test::RecordingRenderHandler handler(calls);
-    calls.clear();
-    host.lines.clear();
-    host.requested.clear();
-    host.fontRequests.clear();
-    host.files["font.fnt"] = vantle_test::Bytes(data, data + size);
-    host.fonts["Font"] = {"font.fnt", size % 2 == 0};
+    vantle_test::fontFuzzHost("font.fnt", data, size, size % 2 == 0);
 
     vantle::default_bitmap_glyph_provider provider(256, 256);
     vantle::TextureCache* cache = provider.getGlyphCache();
@@ -52,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             float rect[4] = {};
             if (provider.getGlyphRegion(cache, std::uint32_t(code), entity, glyphSize, rect)
-                && (rect[0] < 0 || rect[1] > float(cache->getWidth()) || rect[3] > float(cache->getHeight())))
+                && !vantle_test::insideCache(*cache, rect))
                 std::abort();
         }
     }

@@ -1,10 +1,8 @@
 // Outline font files are outside data: the input is a font file the host
 // names for reading into memory; a few characters are asked for at three
 // sizes and placed plain, glowing and blurred in a 256 x 256 alpha cache.
-#include "support/MemoryFileHost.h"
-#include "support/RecordingRenderHandler.h"
+#include "FontFuzzHost.h"
 
-#include "vantle/render/TextureCache.h"
 #include "vantle/text/FreeTypeGlyphProvider.h"
 
 #include <cstdint>
@@ -12,15 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    vantle_test::MemoryFileHost& host = vantle_test::installedFuzzHost();
-    static vantle_test::CallLog calls;
-    static vantle_test::RecordingRenderHandler handler(calls);
-    calls.clear();
-    host.lines.clear();
-    host.requested.clear();
-    host.fontRequests.clear();
-    host.files["font.ttf"] = vantle_test::Bytes(data, data + size);
-    host.fonts["Font"] = {"font.ttf", true};
+    vantle_test::fontFuzzHost("font.ttf", data, size, true);
 
     vantle::FreeTypeGlyphProvider provider(256, 256, 1.0f);
     vantle::TextureCache* cache = provider.getGlyphCache();
@@ -37,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const vantle::GlyphEffect& effect : effects) {
                 float rect[4] = {};
                 if (provider.getGlyphRegion(cache, code, face, glyphSize, effect, rect)
-                    && (rect[0] < 0 || rect[1] > float(cache->getWidth()) || rect[3] > float(cache->getHeight())))
+                    && !vantle_test::insideCache(*cache, rect))
                     std::abort();
             }
         }

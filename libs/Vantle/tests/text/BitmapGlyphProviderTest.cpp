@@ -37,15 +37,6 @@ struct BitmapFontTest : ::testing::Test
         vantle::init(&params);
     }
     void TearDown() override { vantle::shutdown(); }
-
-    std::vector<std::string> errors() const
-    {
-        std::vector<std::string> out;
-        for (const auto& line : host.lines)
-            if (line.level == 1)
-                out.push_back(line.text);
-        return out;
-    }
 };
 
 Pixel px(std::uint8_t n)
@@ -238,6 +229,18 @@ TEST_F(BitmapFontTest, HostileFilesGiveNoGlyphAndNoOverrun)
     vantle::default_bitmap_font_entity missing(&provider, "missing.fnt", false);
     EXPECT_FALSE(missing.getGlyphImage(nullptr, 32, 12, nullptr));
 
+    // Cells without pixels decode to an empty picture and place as such.
+    FntFont flat;
+    flat.height = 3;
+    flat.glyphs.resize(1);
+    host.files["flat.fnt"] = vantle_test::buildFnt(flat);
+    host.fonts["Flat"] = {"flat.fnt"};
+    vantle::bitmap_font_entity* empty = provider.getFontEntity("Flat", false, false);
+    ASSERT_NE(empty, nullptr);
+    float rect[4] = {};
+    EXPECT_TRUE(provider.getGlyphRegion(provider.getGlyphCache(), 32, empty, 12, rect));
+    EXPECT_EQ(std::vector<float>(rect, rect + 4), (std::vector<float>{0, 16, 0, 16}));
+
     // A nominal size of 0 keeps the whole EM as the height.
     host.files["zero.fnt"] = brokenFont([](Bytes& b) { vantle_test::putWord(b, 28, 0); });
     vantle::default_bitmap_font_entity zero(&provider, "zero.fnt", true);
@@ -293,7 +296,7 @@ TEST_F(BitmapFontTest, GlyphRecordsMeasureTheirCellArea)
     float advance;
     EXPECT_EQ(entity->getGlyph(65, 12, bounds, &advance), nullptr);
     EXPECT_EQ(entity->getGlyph(65, 12, bounds, &advance), nullptr);
-    EXPECT_EQ(errors(), std::vector<std::string>(2, "bitmap texture cache not initialized\n"));
+    EXPECT_EQ(host.errors(), std::vector<std::string>(2, "bitmap texture cache not initialized\n"));
 }
 
 TEST_F(BitmapFontTest, PlacementCopiesThePictureAndFallsBackToAReset)

@@ -89,15 +89,6 @@ struct FreeTypeTest : ::testing::Test
         vantle::init(&params);
     }
     void TearDown() override { vantle::shutdown(); }
-
-    std::vector<std::string> errors() const
-    {
-        std::vector<std::string> out;
-        for (const auto& line : host.lines)
-            if (line.level == 1)
-                out.push_back(line.text);
-        return out;
-    }
     int opened(const std::string& name) const { return int(std::count(host.requested.begin(), host.requested.end(), name)); }
 };
 
@@ -139,7 +130,7 @@ TEST_F(FreeTypeTest, FacesAreKeyedExactlyAndShareTheirFile)
     // Unknown: said once, then remembered.
     EXPECT_EQ(provider.getFaceEntity("Nope", false, false), nullptr);
     EXPECT_EQ(provider.getFaceEntity("Nope", false, false), nullptr);
-    EXPECT_EQ(errors(), std::vector<std::string>{"can't find font file 'Nope'\n"});
+    EXPECT_EQ(host.errors(), std::vector<std::string>{"can't find font file 'Nope'\n"});
 }
 
 TEST_F(FreeTypeTest, FilesThatFailAreSaidAndTriedAgain)
@@ -160,7 +151,7 @@ TEST_F(FreeTypeTest, FilesThatFailAreSaidAndTriedAgain)
         vantle::FreeTypeGlyphProvider provider(0, 0, 1.0f);
         EXPECT_EQ(provider.getFaceEntity("Bad", false, false), nullptr) << c.fileName;
         EXPECT_EQ(provider.getFaceEntity("Bad", false, false), nullptr) << c.fileName;
-        EXPECT_EQ(errors(), std::vector<std::string>(2, "some error opening font '" + c.fileName + "'\n"))
+        EXPECT_EQ(host.errors(), std::vector<std::string>(2, "some error opening font '" + c.fileName + "'\n"))
             << c.fileName << " " << c.inMemory;
     }
     // The long name read into memory is fine: only paths have a limit.

@@ -1,11 +1,9 @@
 #include "vantle/text/BitmapGlyphProvider.h"
 
-#include "vantle/HostInterface.h"
 #include "vantle/player/loadIntoTarget.h"
 #include "vantle/render/RenderHandler.h"
 #include "vantle/render/TextureCache.h"
 #include "vantle/text/glyphCache.h"
-#include "vantle/vantle.h"
 
 #include <cstring>
 
@@ -30,26 +28,15 @@ bitmap_font_entity* BitmapGlyphProvider::getFontEntity(const String& name, bool 
     auto found = m_entities.find(key);
     if (found != m_entities.end())
         return found.value().get();
-    HostInterface* host = getHostInterface();
-    HostInterface::FontRequest request;
-    request.name = name;
-    request.bold = bold;
-    request.italic = italic;
     HostInterface::FontFileInfo info;
-    info.loadIntoMemory = 1;
     // A name that leaves the data folder is no font of the movie's.
-    if (!host || !host->findFont(request, &info) || !isContainedPath(info.fileName.c_str())
+    if (!findFontFile(name, bold, italic, &info) || !isContainedPath(info.fileName.c_str())
         || (!std::strstr(info.fileName.c_str(), ".fnt") && !std::strstr(info.fileName.c_str(), ".FNT"))) {
         m_entities.set(key, SmartPtr<bitmap_font_entity>());
         return nullptr;
     }
-    for (auto it = m_entities.begin(); it != m_entities.end(); ++it) {
-        bitmap_font_entity* entity = it.value().get();
-        if (entity && entity->getFileName() == info.fileName) {
-            m_entities.set(key, SmartPtr<bitmap_font_entity>(entity));
-            return entity;
-        }
-    }
+    if (bitmap_font_entity* shared = shareEntityOfFile(m_entities, key, info.fileName))
+        return shared;
     SmartPtr<bitmap_font_entity> made(createFontEntity(info.fileName, info.loadIntoMemory != 0));
     m_entities.set(key, made);
     return made.get();
@@ -92,7 +79,8 @@ bool BitmapGlyphProvider::placeGlyph(TextureCache* cache, std::uint32_t code, bi
         return false;
     std::uint8_t* topLeft = takeGlyphRegion(cache, region, glyphRegionKey(entity, glyphKey(code, size), 0));
     const std::size_t pitch = std::size_t(cache->getWidth()) * 4;
-    for (std::int32_t row = 0; row < image.height; ++row)
+    // A cell of no pixels has no picture to copy.
+    for (std::int32_t row = 0; image.width > 0 && row < image.height; ++row)
         std::memcpy(topLeft + std::size_t(row) * pitch, image.pixels + std::size_t(row) * std::size_t(image.pitch),
                     std::size_t(image.width) * 4);
     return true;

@@ -1,6 +1,5 @@
 #include "vantle/text/FreeTypeGlyphProvider.h"
 
-#include "vantle/HostInterface.h"
 #include "vantle/core/ImageAlpha.h"
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
@@ -12,7 +11,6 @@
 #include "vantle/render/TextureCache.h"
 #include "vantle/standin/applyFilter.h"
 #include "vantle/text/glyphCache.h"
-#include "vantle/vantle.h"
 
 #include "brum/FileStreamImpl.h"
 #include "brum/ios.h"
@@ -229,25 +227,14 @@ face_entity* FreeTypeGlyphProvider::getFaceEntity(const String& name, bool bold,
     auto found = m_faces.find(m_key);
     if (found != m_faces.end())
         return found.value().get();
-    HostInterface* host = getHostInterface();
-    HostInterface::FontRequest request;
-    request.name = name;
-    request.bold = bold;
-    request.italic = italic;
     HostInterface::FontFileInfo info;
-    info.loadIntoMemory = 1;
-    if (!host || !host->findFont(request, &info)) {
+    if (!findFontFile(name, bold, italic, &info)) {
         logError("can't find font file '%s'\n", name.c_str());
         m_faces.set(m_key, SmartPtr<face_entity>());
         return nullptr;
     }
-    for (auto it = m_faces.begin(); it != m_faces.end(); ++it) {
-        face_entity* entity = it.value().get();
-        if (entity && entity->getFileName() == info.fileName) {
-            m_faces.set(m_key, SmartPtr<face_entity>(entity));
-            return entity;
-        }
-    }
+    if (face_entity* shared = shareEntityOfFile(m_faces, m_key, info.fileName))
+        return shared;
     MemBuf* memory = nullptr;
     FT_Face face = nullptr;
     // Font names come from movies: the file stays inside the data folder.

@@ -2,6 +2,7 @@
 
 #include "vantle/core/limits.h"
 #include "vantle/render/BitmapInfo.h"
+#include "vantle/vantle.h"
 
 #include <cstring>
 
@@ -18,6 +19,17 @@ String fontKey(const String& name, bool bold, bool italic)
     if (italic)
         *end = 'I';
     return key;
+}
+
+bool findFontFile(const String& name, bool bold, bool italic, HostInterface::FontFileInfo* info)
+{
+    HostInterface* host = getHostInterface();
+    HostInterface::FontRequest request;
+    request.name = name;
+    request.bold = bold;
+    request.italic = italic;
+    info->loadIntoMemory = 1;
+    return host && host->findFont(request, info);
 }
 
 bool isGlyphRequest(std::uint32_t code, std::int32_t size)

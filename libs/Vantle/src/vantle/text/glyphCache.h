@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vantle/HostInterface.h"
 #include "vantle/core/String.h"
 #include "vantle/render/TextureCache.h"
 
@@ -11,6 +12,26 @@ namespace vantle {
 
 // A font request's key: the name, then "B" when bold and "I" when italic.
 String fontKey(const String& name, bool bold, bool italic);
+
+// Asks the host's font lookup for the file of a font in a style, with the
+// load-into-memory flag preset; false without a host or an answer.
+bool findFontFile(const String& name, bool bold, bool italic, HostInterface::FontFileInfo* info);
+
+// The entity of a provider's font table (a map to counted references) that
+// was read from fileName, filed under key as well; null when none was.
+template <class Map, class Key> auto* shareEntityOfFile(Map& table, const Key& key, const String& fileName)
+{
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        auto* entity = it.value().get();
+        if (entity && entity->getFileName() == fileName) {
+            // Copied first: filing may move the table's entries.
+            const auto reference = it.value();
+            table.set(key, reference);
+            return entity;
+        }
+    }
+    return decltype(table.begin().value().get())(nullptr);
+}
 
 // A glyph record's key: the character code in the low 16 bits, the pixel
 // size above them. Sizes up to the pixel-size cap fit whole, so two sizes
