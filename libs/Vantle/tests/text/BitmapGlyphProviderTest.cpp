@@ -337,6 +337,23 @@ TEST_F(BitmapFontTest, PlacementCopiesThePictureAndFallsBackToAReset)
     ASSERT_TRUE(provider.getGlyphRegion(cache, 66, entity, 268, rect));
     EXPECT_TRUE(calls.empty());
 
+    // A font asked for anew is another entity, wherever it lives: it finds
+    // none of the old one's glyphs.
+    provider.clearFonts();
+    vantle::bitmap_font_entity* again = provider.getFontEntity("C", false, false);
+    ASSERT_NE(again, nullptr);
+    calls.clear();
+    const std::uint64_t clock = cache->clock;
+    float fresh[4] = {};
+    ASSERT_TRUE(provider.getGlyphRegion(cache, 65, again, 12, fresh));
+    EXPECT_GT(cache->clock, clock);
+    cache->reset();
+    entity = again;
+    for (std::uint32_t code : {65u, 66u})
+        for (std::int32_t size : {12, 268})
+            ASSERT_TRUE(provider.getGlyphRegion(cache, code, entity, size, rect));
+    calls.clear();
+
     // Full: the renderer flushes, the cache empties and the glyph goes first.
     const std::uint64_t stamp = cache->invalidationStamp;
     ASSERT_TRUE(provider.getGlyphRegion(cache, 65, entity, 13, rect));

@@ -89,7 +89,10 @@ struct FreeTypeTest : ::testing::Test
         vantle::init(&params);
     }
     void TearDown() override { vantle::shutdown(); }
-    int opened(const std::string& name) const { return int(std::count(host.requested.begin(), host.requested.end(), name)); }
+    int opened(const std::string& name) const
+    {
+        return int(std::count(host.requested.begin(), host.requested.end(), name));
+    }
 };
 
 // The cache's bytes of a rectangle (x, y, width, height), row by row.
@@ -311,7 +314,8 @@ TEST_F(FreeTypeTest, PlainGlyphsAreFreeTypesRenderingInsideAClearedRegion)
     bool sawCoverage = false;
     for (unsigned row = 0; row < rendered.rows; ++row)
         for (unsigned column = 0; column < rendered.width; ++column) {
-            const std::uint8_t* p = rgba.mappedPixels + ((int(rect[2]) + 1 + int(row)) * 64 + int(rect[0]) + 1 + int(column)) * 4;
+            const int x = int(rect[0]) + 1 + int(column), y = int(rect[2]) + 1 + int(row);
+            const std::uint8_t* p = rgba.mappedPixels + (y * 64 + x) * 4;
             const std::uint8_t coverage = rendered.buffer[row * unsigned(rendered.pitch) + column];
             ASSERT_EQ((std::vector<std::uint8_t>(p, p + 4)), (std::vector<std::uint8_t>{255, 255, 255, coverage}));
             sawCoverage = sawCoverage || coverage == 255;
@@ -381,7 +385,8 @@ TEST_F(FreeTypeTest, AGlowSpreadsCoverageBeyondTheGlyph)
     ASSERT_TRUE(provider.getGlyphRegion(cache, 'l', face, 16, {2, 0, 0}, glow));
     const int w = int(glow[1] - glow[0]), h = int(glow[3] - glow[2]);
     int plainCovered = 0, glowCovered = 0;
-    for (std::uint8_t v : cachePixels(*cache, int(plain[0]), int(plain[2]), int(plain[1] - plain[0]), int(plain[3] - plain[2])))
+    const int plainWidth = int(plain[1] - plain[0]), plainHeight = int(plain[3] - plain[2]);
+    for (std::uint8_t v : cachePixels(*cache, int(plain[0]), int(plain[2]), plainWidth, plainHeight))
         plainCovered += v > 0;
     for (std::uint8_t v : cachePixels(*cache, int(glow[0]), int(glow[2]), w, h))
         glowCovered += v > 0;

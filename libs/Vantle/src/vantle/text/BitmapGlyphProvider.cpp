@@ -47,7 +47,7 @@ bool BitmapGlyphProvider::getGlyphRegion(TextureCache* cache, std::uint32_t code
 {
     if (!cache || !entity || !isGlyphRequest(code, size))
         return false;
-    const TextureCache::Key key = glyphRegionKey(entity, glyphKey(code, size), 0);
+    const TextureCache::Key key = glyphRegionKey(entity->getSerial(), glyphKey(code, size), 0);
     const TextureCache::Region* region = cache->findUsed(key);
     if (!region && !placeGlyph(cache, code, entity, size)) {
         flushRendering();
@@ -77,7 +77,8 @@ bool BitmapGlyphProvider::placeGlyph(TextureCache* cache, std::uint32_t code, bi
     TextureCache::Region* region = cache->allocate(width, height);
     if (!region)
         return false;
-    std::uint8_t* topLeft = takeGlyphRegion(cache, region, glyphRegionKey(entity, glyphKey(code, size), 0));
+    std::uint8_t* topLeft =
+        takeGlyphRegion(cache, region, glyphRegionKey(entity->getSerial(), glyphKey(code, size), 0));
     const std::size_t pitch = std::size_t(cache->getWidth()) * 4;
     // A cell of no pixels has no picture to copy.
     for (std::int32_t row = 0; image.width > 0 && row < image.height; ++row)

@@ -318,7 +318,7 @@ bool FreeTypeGlyphProvider::getGlyphRegion(TextureCache* cache, std::uint32_t co
 {
     if (!cache || !entity || !isGlyphRequest(code, size))
         return false;
-    const TextureCache::Key key = glyphRegionKey(entity, glyphKey(code, size), styleWord(effect));
+    const TextureCache::Key key = glyphRegionKey(entity->getSerial(), glyphKey(code, size), styleWord(effect));
     if (!cache->findUsed(key) && !placeGlyph(cache, code, entity, size, effect, false)) {
         flushRendering();
         if (!placeGlyph(cache, code, entity, size, effect, true)) {
@@ -367,7 +367,7 @@ bool FreeTypeGlyphProvider::placeGlyph(TextureCache* cache, std::uint32_t code, 
     if (!region)
         return false;
     std::uint8_t* topLeft =
-        takeGlyphRegion(cache, region, glyphRegionKey(entity, glyphKey(code, size), styleWord(effect)));
+        takeGlyphRegion(cache, region, glyphRegionKey(entity->getSerial(), glyphKey(code, size), styleWord(effect)));
 
     // Coverage from (1, 1) of the region: alpha bytes, or white with the
     // coverage as alpha.

@@ -10,6 +10,7 @@ namespace vantle {
 bitmap_font_entity::bitmap_font_entity(BitmapGlyphProvider* provider, const String& fileName)
     : m_provider(provider)
     , m_fileName(fileName)
+    , m_serial(takeEntitySerial())
 {
 }
 

@@ -32,6 +32,8 @@ public:
     virtual bool getGlyphImage(GlyphImage* image, std::uint32_t code, std::int32_t size, GlyphMetrics* metrics) = 0;
 
     const String& getFileName() const { return m_fileName; }
+    // What the glyph cache's region keys name the entity by.
+    std::uint64_t getSerial() const { return m_serial; }
     BitmapGlyphProvider* getProvider() const { return m_provider; }
     // The line height in font units.
     float getHeight() const { return m_height; }
@@ -42,6 +44,7 @@ protected:
 private:
     BitmapGlyphProvider* m_provider;
     String m_fileName;
+    std::uint64_t m_serial;
     hash<std::uint32_t, BitmapGlyphRecord*> m_records;
 };
 

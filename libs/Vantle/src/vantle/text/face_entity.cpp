@@ -1,5 +1,7 @@
 #include "vantle/text/face_entity.h"
 
+#include "vantle/text/glyphCache.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

@@ -24,6 +24,8 @@ public:
     ~face_entity() override;
 
     const String& getFileName() const { return m_fileName; }
+    // What the glyph cache's region keys name the entity by.
+    std::uint64_t getSerial() const { return m_serial; }
     FT_FaceRec_* getFace() const { return m_face; }
     // Sets the face's pixel size (width as height); false when FreeType
     // refuses it. Setting the size runs a TrueType font's own programs, so
@@ -36,6 +38,7 @@ public:
 
 private:
     String m_fileName;
+    std::uint64_t m_serial;
     FT_FaceRec_* m_face;
     // 0 until a size is set.
     std::int32_t m_pixelSize = 0;

@@ -37,7 +37,13 @@ bool isGlyphRequest(std::uint32_t code, std::int32_t size)
     return code <= 0xFFFF && size >= 1 && size <= limits::kGlyphPixelSize;
 }
 
-TextureCache::Key glyphRegionKey(const void* entity, std::uint32_t key, std::uint32_t style)
+std::uint64_t takeEntitySerial()
+{
+    static std::uint64_t s_next = 1;
+    return s_next++;
+}
+
+TextureCache::Key glyphRegionKey(std::uint64_t entity, std::uint32_t key, std::uint32_t style)
 {
     TextureCache::Key k;
     static_assert(sizeof entity + 2 * sizeof key <= sizeof k.bytes, "the key holds the entity and two words");

@@ -44,9 +44,14 @@ constexpr std::uint32_t glyphKey(std::uint32_t code, std::int32_t size)
 // more) and a pixel size of 1 to the cap.
 bool isGlyphRequest(std::uint32_t code, std::int32_t size);
 
-// The region-map key of a glyph: the entity that made it, its glyph key and
-// the owner's style word (0 for bitmap glyphs).
-TextureCache::Key glyphRegionKey(const void* entity, std::uint32_t key, std::uint32_t style);
+// A number no other font entity had or will have: region keys name their
+// entity by it, so a new entity at a freed one's address never finds that
+// one's glyphs.
+std::uint64_t takeEntitySerial();
+
+// The region-map key of a glyph: the serial of the entity that made it, its
+// glyph key and the owner's style word (0 for bitmap glyphs).
+TextureCache::Key glyphRegionKey(std::uint64_t entity, std::uint32_t key, std::uint32_t style);
 
 // Maps the cache's pixels for writing when they are not mapped, clearing the
 // whole texture while no region is placed; false when the bitmap gives no
