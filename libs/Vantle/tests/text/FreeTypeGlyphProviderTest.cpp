@@ -240,10 +240,17 @@ TEST_F(FreeTypeTest, WithoutACacheEachGlyphHasAPowerOfTwoBitmap)
     ASSERT_NE(counting, nullptr);
     EXPECT_EQ(counting->format, vantle::BitmapInfo::Params::ALPHA);
     const FT_Bitmap& rendered = reference.load('Q', 20, FT_LOAD_RENDER)->bitmap;
-    EXPECT_EQ(bitmap->getWidth(), 16);
-    EXPECT_EQ(bitmap->getHeight(), 32);
-    EXPECT_EQ(bounds[1], float(rendered.width) / 16.0f);
-    EXPECT_EQ(bounds[3], float(rendered.rows) / 32.0f);
+    // The powers of two at or above the pitch (and 4) and the rows.
+    int width = 4, height = 1;
+    while (width < rendered.pitch)
+        width *= 2;
+    while (height < int(rendered.rows))
+        height *= 2;
+    ASSERT_GT(rendered.rows, 1u);
+    EXPECT_EQ(bitmap->getWidth(), width);
+    EXPECT_EQ(bitmap->getHeight(), height);
+    EXPECT_EQ(bounds[1], float(rendered.width) / float(width));
+    EXPECT_EQ(bounds[3], float(rendered.rows) / float(height));
     // The same record answers again.
     EXPECT_EQ(provider.getGlyph('Q', "Sans", false, false, 20, bounds, &advance), bitmap);
 }
