@@ -455,6 +455,30 @@ TEST_F(FreeTypeTest, OneBitGlyphsArriveAsNoneOrFullCoverage)
     EXPECT_EQ(full, 2 + 2 + 2 + 6 + 2 + 2 + 2);
 }
 
+TEST_F(FreeTypeTest, AGlowOfOneRaisesThePixelsBesideEachCoveredOne)
+{
+    const std::string bdf = vantle_test::bdfFont();
+    host.files["fonts/bits.bdf"] = Bytes(bdf.begin(), bdf.end());
+    host.fonts["Bits"] = {"fonts/bits.bdf"};
+    vantle::FreeTypeGlyphProvider provider(64, 64, 1.0f);
+    vantle::face_entity* face = provider.getFaceEntity("Bits", false, false);
+    ASSERT_NE(face, nullptr);
+    float rect[4] = {};
+    ASSERT_TRUE(provider.getGlyphRegion(provider.getGlyphCache(), '.', face, 8, {1, 0, 0}, rect));
+    // The dot at (3, 3) of the glyph, one glow radius and the (1, 1) border
+    // on: full coverage at (5, 5) of the region, a weaker cross around it.
+    const std::vector<std::uint8_t> around =
+        cachePixels(*provider.getGlyphCache(), int(rect[0]) + 4, int(rect[2]) + 4, 3, 3);
+    const std::uint8_t side = around[1];
+    EXPECT_GT(side, 200);
+    EXPECT_LT(side, 255);
+    EXPECT_EQ(around, (std::vector<std::uint8_t>{0, side, 0, side, 255, side, 0, side, 0}));
+    int covered = 0;
+    for (std::uint8_t v : cachePixels(*provider.getGlyphCache(), 0, 0, 64, 64))
+        covered += v > 0;
+    EXPECT_EQ(covered, 5);
+}
+
 TEST(FreeTypeStartTest, AFreeTypeThatCannotStartEndsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

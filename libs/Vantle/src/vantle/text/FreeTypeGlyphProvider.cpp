@@ -392,9 +392,10 @@ bool FreeTypeGlyphProvider::placeGlyph(TextureCache* cache, std::uint32_t code, 
     } else if (glow > 0) {
         m_scratch.resize(width * height);
         std::memset(m_scratch.data(), 0, std::size_t(width) * std::size_t(height));
+        // Offsets 0 to 2g + 1 both ways: the 2 (g + 1) pixels the cell grew by.
         const std::int32_t reach = 2 * glow;
-        for (std::int32_t py = 0; py <= reach; ++py)
-            for (std::int32_t px = 0; px <= reach; ++px) {
+        for (std::int32_t py = 0; py <= reach + 1; ++py)
+            for (std::int32_t px = 0; px <= reach + 1; ++px) {
                 const std::int32_t dx = px - glow;
                 const std::int32_t dy = py - glow;
                 float v = 255.0f / float(reach) * float(reach - (dx < 0 ? -dx : dx) - (dy < 0 ? -dy : dy));
