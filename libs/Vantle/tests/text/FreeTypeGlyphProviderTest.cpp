@@ -89,6 +89,13 @@ struct FreeTypeTest : ::testing::Test
         vantle::init(&params);
     }
     void TearDown() override { vantle::shutdown(); }
+    // The tests' BDF font as "Bits".
+    void serveBitsFont()
+    {
+        const std::string bdf = vantle_test::bdfFont();
+        host.files["fonts/bits.bdf"] = Bytes(bdf.begin(), bdf.end());
+        host.fonts["Bits"] = {"fonts/bits.bdf"};
+    }
     int opened(const std::string& name) const
     {
         return int(std::count(host.requested.begin(), host.requested.end(), name));
@@ -436,9 +443,7 @@ TEST_F(FreeTypeTest, AFullCacheFlushesAndGivesUpItsOldestGlyph)
 
 TEST_F(FreeTypeTest, OneBitGlyphsArriveAsNoneOrFullCoverage)
 {
-    const std::string bdf = vantle_test::bdfFont();
-    host.files["fonts/bits.bdf"] = Bytes(bdf.begin(), bdf.end());
-    host.fonts["Bits"] = {"fonts/bits.bdf"};
+    serveBitsFont();
     vantle::FreeTypeGlyphProvider provider(64, 64, 1.0f);
     vantle::face_entity* face = provider.getFaceEntity("Bits", false, false);
     ASSERT_NE(face, nullptr);
@@ -457,9 +462,7 @@ TEST_F(FreeTypeTest, OneBitGlyphsArriveAsNoneOrFullCoverage)
 
 TEST_F(FreeTypeTest, AGlowOfOneRaisesThePixelsBesideEachCoveredOne)
 {
-    const std::string bdf = vantle_test::bdfFont();
-    host.files["fonts/bits.bdf"] = Bytes(bdf.begin(), bdf.end());
-    host.fonts["Bits"] = {"fonts/bits.bdf"};
+    serveBitsFont();
     vantle::FreeTypeGlyphProvider provider(64, 64, 1.0f);
     vantle::face_entity* face = provider.getFaceEntity("Bits", false, false);
     ASSERT_NE(face, nullptr);
