@@ -18,6 +18,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -262,12 +263,113 @@ TEST(VantleFile, CopyToMemBufAppendsTheRestOfTheStream)
     EXPECT_GT(partial.size(), 0);
     EXPECT_LT(partial.size(), 10000);
     EXPECT_EQ(std::memcmp(partial.data(), bytes.data(), std::size_t(partial.size())), 0);
+}
 
-    MemBuf target;
-    ASSERT_TRUE(target.append("........", 8));
-    File five("12345", 5);
-    EXPECT_EQ(readFileToMemBuf(&five, &target, -1), 5);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(target.data()), 8), "12345...");
+// A stream over text that hands out at most chunk bytes a read and counts
+// its reads and closes.
+struct ChunkedStream
+{
+    std::string text;
+    int chunk = 0;
+    int position = 0;
+    int reads = 0;
+    int closes = 0;
+
+    static int read(void* dst, int bytes, void* data)
+    {
+        auto* s = static_cast<ChunkedStream*>(data);
+        ++s->reads;
+        const int n = std::min({bytes, s->chunk, int(s->text.size()) - s->position});
+        std::memcpy(dst, s->text.data() + s->position, std::size_t(n > 0 ? n : 0));
+        s->position += n > 0 ? n : 0;
+        return n;
+    }
+    static bool atEnd(void* data)
+    {
+        auto* s = static_cast<ChunkedStream*>(data);
+        return s->position >= int(s->text.size());
+    }
+    static int close(void* data)
+    {
+        ++static_cast<ChunkedStream*>(data)->closes;
+        return 0;
+    }
+    File file(bool withClose) { return {this, read, nullptr, nullptr, nullptr, nullptr, atEnd, withClose ? close : nullptr}; }
+};
+
+std::string bufferText(const MemBuf& buffer)
+{
+    return std::string(reinterpret_cast<const char*>(buffer.data()), std::size_t(buffer.size()));
+}
+
+TEST(VantleFile, ReadToBufferRepeatsShortReadsUpToTheCount)
+{
+    PlayerSession session;
+    const struct
+    {
+        const char* text;
+        int chunk, count;
+        const char* expected;
+        int reads;
+    } cases[] = {
+        // -1 is the buffer's size; three-byte reads are repeated.
+        {"abcdefghij", 3, -1, "abcdefgh", 3},
+        // The stream ends first: the rest of the buffer keeps its bytes.
+        {"abc", 2, -1, "abc.....", 2},
+        {"abcdefghij", 16, 2, "ab......", 1},
+        // A read that delivers nothing ends the loop.
+        {"abcdefghij", 0, -1, "........", 1},
+        {"abcdefghij", 4, 0, "........", 0},
+    };
+    for (const auto& c : cases) {
+        ChunkedStream stream{c.text, c.chunk};
+        File file = stream.file(false);
+        MemBuf buffer("........", 8);
+        file.readToBuffer(&buffer, c.count);
+        EXPECT_EQ(bufferText(buffer), c.expected) << c.text << " by " << c.chunk << ", count " << c.count;
+        EXPECT_EQ(stream.reads, c.reads) << c.text << " by " << c.chunk << ", count " << c.count;
+    }
+
+    // A count past what the buffer's block holds stops there.
+    ChunkedStream longer{"abcdefghijklmnopqrstuvwxyz", 64};
+    File file = longer.file(false);
+    MemBuf sized;
+    ASSERT_TRUE(sized.resize(8));
+    file.readToBuffer(&sized, 40);
+    EXPECT_EQ(longer.position, 8);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sized.data()), 8), "abcdefgh");
+
+    // At its end the stream is asked nothing and answers the end test.
+    ChunkedStream empty{"", 4};
+    File atEnd = empty.file(false);
+    MemBuf buffer("xy", 2);
+    EXPECT_NE(atEnd.readToBuffer(&buffer, -1), 0);
+    EXPECT_EQ(empty.reads, 0);
+    EXPECT_EQ(bufferText(buffer), "xy");
+
+    // A stream that failed to open (its error set) reads nothing either.
+    File missing("missing.bin", "rb");
+    ASSERT_NE(missing.error(), 0);
+    missing.readToBuffer(&buffer, -1);
+    EXPECT_EQ(bufferText(buffer), "xy");
+}
+
+TEST(VantleFile, ClosingCallsTheCloseCallbackOnce)
+{
+    PlayerSession session;
+    ChunkedStream stream{"abc", 4};
+    {
+        File file = stream.file(true);
+        EXPECT_EQ(file.close(), 0);
+        EXPECT_EQ(file.getData(), nullptr);
+        EXPECT_EQ(file.close(), 0);
+    }
+    EXPECT_EQ(stream.closes, 1);
+    // Without a close callback the state is forgotten all the same.
+    File silent = stream.file(false);
+    EXPECT_EQ(silent.close(), 0);
+    EXPECT_EQ(silent.getData(), nullptr);
+    EXPECT_EQ(stream.closes, 1);
 }
 
 TEST(VantleFile, TheBufferedReaderServesSmallReadsAndNearSeeksFromItsBuffer)

@@ -19,6 +19,15 @@ brum::IOStream* HostInterface::openFile(const char* name)
     return new brum::FileStream(name, brum::ios::READ);
 }
 
+bool HostInterface::findFont(const FontRequest& request, FontFileInfo* info)
+{
+    FontFile file;
+    if (!getFontFile(request.name, &file))
+        return false;
+    info->fileName = file.fileName;
+    return true;
+}
+
 void HostInterface::log(int, const char* text)
 {
     brum::Print("%s", text);

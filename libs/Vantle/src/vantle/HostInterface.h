@@ -29,6 +29,26 @@ public:
     // The file of the named font; false when the host has none (the base).
     virtual bool getFontFile(const String&, FontFile*) { return false; }
 
+    // What the glyph providers ask for: a font name in a style.
+    struct FontRequest
+    {
+        String name;
+        std::uint8_t bold = 0;
+        std::uint8_t italic = 0;
+    };
+    // What they are told: the file, and whether to read it whole into memory
+    // (the caller presets true; false lets FreeType read the file itself).
+    struct FontFileInfo
+    {
+        String fileName;
+        std::uint8_t loadIntoMemory = 1;
+    };
+    // The file of a font in a style; false when the host has none. The base
+    // asks getFontFile for the name alone and leaves the load flag as it
+    // was preset. The providers refuse a file name that leaves the data
+    // folder, whatever the host answers.
+    virtual bool findFont(const FontRequest& request, FontFileInfo* info);
+
     // A new stream on the file of that name, owned by the caller, or null.
     // The base opens a framework file stream for reading, on names inside
     // the data folder only: absolute names, drive forms and ".." that climbs

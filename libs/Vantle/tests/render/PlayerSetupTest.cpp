@@ -1,6 +1,8 @@
 // The player's start and stop, its player contexts and the base host
 // interface.
+#include "support/BitmapFontBuilder.h"
 #include "support/CapturingHost.h"
+#include "support/MemoryFileHost.h"
 #include "support/RecordingRenderHandler.h"
 #include "support/SizedTexture.h"
 
@@ -12,8 +14,8 @@
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/TextureCache.h"
-#include "vantle/standin/BitmapGlyphProvider.h"
-#include "vantle/standin/FreeTypeGlyphProvider.h"
+#include "vantle/text/BitmapGlyphProvider.h"
+#include "vantle/text/FreeTypeGlyphProvider.h"
 #include "vantle/vantle.h"
 
 #include "brum/Console.h"
@@ -64,7 +66,7 @@ struct SetupTest : ::testing::Test
         vantle::shutdown();
         vantle::setRenderHandlerMaker(nullptr);
     }
-    vantle_test::CapturingHost host;
+    vantle_test::MemoryFileHost host;
 };
 
 TEST_F(SetupTest, InitRunsOnceAndShutdownUndoesItInOrder)
@@ -114,6 +116,31 @@ TEST_F(SetupTest, WithoutAHostInterfaceTheBaseOneAnswers)
     vantle::logError("error: %s\n", "nothing to see");
     vantle::HostInterface::FontFile file;
     EXPECT_FALSE(base->getFontFile(vantle::String("Arial"), &file));
+    vantle::HostInterface::FontFileInfo info;
+    EXPECT_FALSE(base->findFont(vantle::HostInterface::FontRequest(), &info));
+}
+
+TEST(HostInterfaceTest, TheFontLookupOfTheBaseAsksForTheFontFile)
+{
+    struct FontHost : vantle::HostInterface
+    {
+        bool getFontFile(const vantle::String& name, FontFile* file) override
+        {
+            asked.push_back(name.c_str());
+            file->fileName = "fonts/arial.ttf";
+            return true;
+        }
+        std::vector<std::string> asked;
+    } host;
+    vantle::HostInterface::FontRequest request;
+    request.name = "Arial";
+    request.bold = 1;
+    vantle::HostInterface::FontFileInfo info;
+    ASSERT_TRUE(host.findFont(request, &info));
+    EXPECT_STREQ(info.fileName.c_str(), "fonts/arial.ttf");
+    // The caller's preset stays: the file is read into memory.
+    EXPECT_EQ(info.loadIntoMemory, 1);
+    EXPECT_EQ(host.asked, std::vector<std::string>{"Arial"});
 }
 
 TEST_F(SetupTest, ContextsGetGlyphCachesOnlyOfPositiveSizes)
@@ -175,17 +202,27 @@ TEST_F(SetupTest, ClearTextsAndGlyphsEmptiesTheTablesAndResetsTheCaches)
     params.rgbaCacheWidth = params.rgbaCacheHeight = 32;
     vantle::init(&params);
     vantle::PlayerContext* context = vantle::getDefaultPlayerContext();
-    vantle::SmartPtr<vantle::RefCounted> glyph(new vantle::RefCounted());
-    context->getFreeTypeProvider()->getGlyphs().add(vantle::String("A 12"), glyph.get());
-    context->getBitmapProvider()->getFonts().add(vantle::String("digits"), glyph.get());
-    EXPECT_EQ(glyph->getRefCount(), 3);
+    // A font the host does not know is remembered until the tables empty.
+    vantle::FreeTypeGlyphProvider* freeType = context->getFreeTypeProvider();
+    EXPECT_EQ(freeType->getFaceEntity("Nowhere", false, false), nullptr);
+    EXPECT_EQ(freeType->getFaceEntity("Nowhere", false, false), nullptr);
+    vantle_test::FntFont font;
+    font.glyphs.resize(1);
+    host.files["digits.fnt"] = vantle_test::buildFnt(font);
+    host.fonts["digits"] = {"digits.fnt"};
+    vantle::SmartPtr<vantle::bitmap_font_entity> digits(
+        context->getBitmapProvider()->getFontEntity("digits", false, false));
+    ASSERT_NE(digits.get(), nullptr);
+    EXPECT_EQ(digits->getRefCount(), 2);
     const std::uint64_t alphaStamp = context->getAlphaGlyphCache()->invalidationStamp;
     const std::uint64_t bitmapStamp = context->getBitmapGlyphCache()->invalidationStamp;
 
     vantle::clearTextsAndGlyphs(nullptr);
-    EXPECT_EQ(context->getFreeTypeProvider()->getGlyphs().size(), 0);
-    EXPECT_EQ(context->getBitmapProvider()->getFonts().size(), 0);
-    EXPECT_EQ(glyph->getRefCount(), 1);
+    EXPECT_EQ(digits->getRefCount(), 1);
+    // The fonts are asked for anew.
+    EXPECT_NE(context->getBitmapProvider()->getFontEntity("digits", false, false), nullptr);
+    EXPECT_EQ(freeType->getFaceEntity("Nowhere", false, false), nullptr);
+    EXPECT_EQ(host.fontRequests, (std::vector<std::string>{"Nowhere", "digits", "digits", "Nowhere"}));
     EXPECT_GT(context->getAlphaGlyphCache()->invalidationStamp, alphaStamp);
     EXPECT_GT(context->getBitmapGlyphCache()->invalidationStamp, bitmapStamp);
 }

@@ -21,6 +21,15 @@ public:
     };
 
     void log(int level, const char* text) override { lines.push_back({level, text}); }
+    // The texts of the error lines (level 1), in order.
+    std::vector<std::string> errors() const
+    {
+        std::vector<std::string> out;
+        for (const Line& line : lines)
+            if (line.level == 1)
+                out.push_back(line.text);
+        return out;
+    }
 
     std::vector<Line> lines;
 };

@@ -11,6 +11,7 @@ namespace {
 struct Counts
 {
     bool active = false;
+    bool failing = false;
     int allocations = 0;
     int frees = 0;
     std::size_t lastSize = 0;
@@ -25,6 +26,8 @@ extern "C" void* __wrap__Z11CustomAllocm(std::size_t size)
     if (s_counts.active) {
         ++s_counts.allocations;
         s_counts.lastSize = size;
+        if (s_counts.failing)
+            return nullptr;
     }
     return __real__Z11CustomAllocm(size);
 }
@@ -69,6 +72,11 @@ std::size_t CountingAllocator::lastSize() const
 const void* CountingAllocator::lastFreed() const
 {
     return s_counts.lastFreed;
+}
+
+void CountingAllocator::failRequests(bool fail)
+{
+    s_counts.failing = fail;
 }
 
 } // namespace vantle_test

@@ -20,6 +20,8 @@ public:
     // The size of the latest request, and the latest block released.
     std::size_t lastSize() const;
     const void* lastFreed() const;
+    // While set, every request fails (answers null) instead.
+    void failRequests(bool fail);
 };
 
 } // namespace vantle_test

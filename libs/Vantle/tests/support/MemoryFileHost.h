@@ -99,9 +99,32 @@ public:
         return image.texture;
     }
 
+    // The font lookup: a name in a style (name, "B" when bold, "I" when
+    // italic) to a file, and whether to read it into memory.
+    struct FontAnswer
+    {
+        std::string fileName;
+        bool loadIntoMemory = true;
+    };
+    bool findFont(const FontRequest& request, FontFileInfo* info) override
+    {
+        std::string key = request.name.c_str();
+        key += request.bold ? "B" : "";
+        key += request.italic ? "I" : "";
+        fontRequests.push_back(key);
+        auto it = fonts.find(key);
+        if (it == fonts.end())
+            return false;
+        info->fileName = it->second.fileName.c_str();
+        info->loadIntoMemory = it->second.loadIntoMemory;
+        return true;
+    }
+
     std::map<std::string, Bytes> files;
     std::vector<std::string> requested;
     std::map<std::string, HostTexture> images;
+    std::map<std::string, FontAnswer> fonts;
+    std::vector<std::string> fontRequests;
 };
 
 // The host of a fuzz target: made and installed on first use, kept for the

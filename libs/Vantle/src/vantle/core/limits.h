@@ -49,6 +49,13 @@ constexpr std::int32_t placementWork(std::int64_t movieBytes)
 }
 // Most bytes of samples one sound of a movie may expand to.
 constexpr std::int64_t kSoundBytes = std::int64_t(256) << 20;
+// Most bytes of one font file (outline or bitmap) read into memory.
+constexpr std::int32_t kFontFileBytes = 64 << 20;
+// Most glyphs of one bitmap-font file, and the longest side of its cells.
+constexpr std::int32_t kBitmapFontGlyphs = 65536;
+constexpr std::int32_t kBitmapFontCellSide = 4096;
+// Largest pixel size a glyph is made at; glyph keys hold the full size.
+constexpr std::int32_t kGlyphPixelSize = 1024;
 // Longest text a script may make, in bytes.
 constexpr std::int32_t kStringBytes = 16 << 20;
 // Bytes of text a script may copy for one step of its run budget.

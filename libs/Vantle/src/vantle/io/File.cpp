@@ -331,22 +331,30 @@ void File::copyToMemBuf(MemBuf* out)
     }
 }
 
-int readFileToMemBuf(File* file, MemBuf* buffer, int count)
+int File::readToBuffer(MemBuf* buffer, int count)
 {
-    if (!file || !buffer || buffer->isBorrowed())
+    if (!buffer || buffer->isBorrowed())
         return 0;
     if (count == -1)
         count = buffer->size();
-    // Never past the bytes the buffer holds.
+    // The callers size the buffer first; a larger count must not write past
+    // the block it holds.
     count = std::min(count, buffer->capacity());
-    int total = 0;
-    while (total < count && !file->get_eof()) {
-        int got = file->read(buffer->data() + total, count - total);
-        if (got <= 0)
+    int result = get_eof();
+    if (result)
+        return result;
+    int offset = 0;
+    while (count >= 1) {
+        result = read(buffer->data() + offset, count);
+        if (m_error != kNoError || result <= 0)
             break;
-        total += got;
+        count -= result;
+        offset += result;
+        result = get_eof();
+        if (result)
+            break;
     }
-    return total;
+    return result;
 }
 
 } // namespace vantle

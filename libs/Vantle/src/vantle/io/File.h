@@ -78,6 +78,13 @@ public:
     // Appends the rest of the stream to out, 4096 bytes at a time, until
     // get_eof, a read that delivers nothing, or error() is set.
     void copyToMemBuf(MemBuf* out);
+    // Reads up to count bytes into the start of buffer's data (count -1: the
+    // buffer's size; never more than its block holds), repeating short reads until
+    // the count is reached, get_eof answers true, a read delivers nothing or
+    // error() is set. A stream already at its end writes nothing. Bytes past
+    // what was read keep their contents. Answers the last end-test answer or
+    // read count; callers judge by the bytes, not by the answer.
+    int readToBuffer(MemBuf* buffer, int count);
 
 private:
     void install(void* data, ReadFunc read, WriteFunc write, SeekFunc seek, SeekToEndFunc seekToEnd, TellFunc tell,
@@ -93,10 +100,5 @@ private:
     CloseFunc m_close = nullptr;
     std::int32_t m_error = kNoError;
 };
-
-// Reads up to count bytes of file into the start of buffer's data (count -1:
-// the buffer's size), stopping at the end of the file or when a read
-// delivers nothing. Answers the number of bytes read.
-int readFileToMemBuf(File* file, MemBuf* buffer, int count);
 
 } // namespace vantle

@@ -2,8 +2,8 @@
 
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/TextureCache.h"
-#include "vantle/standin/BitmapGlyphProvider.h"
-#include "vantle/standin/FreeTypeGlyphProvider.h"
+#include "vantle/text/FreeTypeGlyphProvider.h"
+#include "vantle/text/default_bitmap_glyph_provider.h"
 
 #include "zanith/video/IVideoDriver.h"
 
@@ -14,7 +14,7 @@ PlayerContext::PlayerContext(const PlayerInitParams* params)
     const PlayerInitParams none;
     const PlayerInitParams& p = params ? *params : none;
     m_freeTypeProvider.reset(new FreeTypeGlyphProvider(p.alphaCacheWidth, p.alphaCacheHeight, p.glyphScale));
-    m_bitmapProvider.reset(new BitmapGlyphProvider(p.rgbaCacheWidth, p.rgbaCacheHeight));
+    m_bitmapProvider.reset(new default_bitmap_glyph_provider(p.rgbaCacheWidth, p.rgbaCacheHeight));
     m_videoDriver = p.videoDriver;
 }
 
