@@ -25,6 +25,7 @@
 #include "zanith/core/SSharedString.h"
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/video/gl/COpenGLES2Driver.h"
+#include "zanith/video/gl/SGLSLFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,18 @@ protected:
         record.surface = egl.getSurface();
         record.context = egl.getContext();
         ASSERT_TRUE(driver->setContext(record) && driver->initialize(zanith::core::dimension2di(kWidth, kHeight)));
+        // Every draw goes through the dispatch table's glDrawElements.
+        savedDrawElements = zanith::video::glsl().drawElements;
+        zanith::video::glsl().drawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
+            ++drawCount();
+            glDrawElements(mode, count, type, indices);
+        };
     }
 
     void TearDown() override
     {
+        if (savedDrawElements)
+            zanith::video::glsl().drawElements = savedDrawElements;
         handler.reset();
         zanith::test::drainGraphicsQueue();
         driver.reset();
@@ -145,8 +154,13 @@ protected:
         return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
     }
 
-    // Draws made by the driver so far.
-    std::uint32_t draws() const { return driver->FrameCounters[1]; }
+    // Draw calls that reached GL so far.
+    static std::uint32_t& drawCount()
+    {
+        static std::uint32_t count = 0;
+        return count;
+    }
+    std::uint32_t draws() const { return drawCount(); }
 
     // A solid rectangle of the current fill style as two triangles.
     void fillRect(float x0, float y0, float x1, float y1)
@@ -196,6 +210,7 @@ protected:
     zanith::test::RecordingLogger log;
     boost::intrusive_ptr<EngineDataDriver> driver;
     std::unique_ptr<vantle::render_handler_zanith> handler;
+    void (*savedDrawElements)(GLenum, GLsizei, GLenum, const void*) = nullptr;
 };
 
 } // namespace vantle_test
