@@ -73,10 +73,10 @@ BitmapInfoImpl::BitmapInfoImpl(IVideoDriver* driver, const Params& params)
         prepareAlpha(params);
         break;
     case Params::RGB:
-        prepareRGB(params.rgb);
+        prepareTexels(params.rgb, 3);
         break;
     case Params::RGBA:
-        prepareRGBA(params.rgba);
+        prepareTexels(params.rgba, 4);
         break;
     case Params::TEXTURE:
         m_texture = params.texture;
@@ -139,9 +139,10 @@ void BitmapInfoImpl::prepareAlpha(const Params& params)
     }
 }
 
-void BitmapInfoImpl::prepareRGB(const ImageRGB* source)
+void BitmapInfoImpl::prepareTexels(const ImageBase* source, std::int32_t bytesPerPixel)
 {
-    if (!source || source->width() <= 0 || source->height() <= 0 || source->pitch() < source->width() * 3)
+    if (!source || source->width() <= 0 || source->height() <= 0 ||
+        source->pitch() < source->width() * bytesPerPixel)
         return;
     m_image = new CImage(EPF_R8G8B8A8, CImage::Size(std::uint32_t(source->width()), std::uint32_t(source->height())));
     auto* pixels = static_cast<std::uint8_t*>(m_image->getData());
@@ -149,34 +150,13 @@ void BitmapInfoImpl::prepareRGB(const ImageRGB* source)
         m_image.reset();
         return;
     }
+    // Row by row through the source's pitch, so that no read passes its rows;
+    // alpha first, then red, green and blue (opaque for RGB sources).
     for (std::int32_t y = 0; y < source->height(); ++y) {
         const std::uint8_t* in = source->scanline(y);
         std::uint8_t* out = pixels + std::size_t(y) * m_image->getPitch();
-        for (std::int32_t x = 0; x < source->width(); ++x, in += 3, out += 4) {
-            out[0] = 255;
-            out[1] = in[0];
-            out[2] = in[1];
-            out[3] = in[2];
-        }
-    }
-}
-
-void BitmapInfoImpl::prepareRGBA(const ImageRGBA* source)
-{
-    if (!source || source->width() <= 0 || source->height() <= 0 || source->pitch() < source->width() * 4)
-        return;
-    m_image = new CImage(EPF_R8G8B8A8, CImage::Size(std::uint32_t(source->width()), std::uint32_t(source->height())));
-    auto* pixels = static_cast<std::uint8_t*>(m_image->getData());
-    if (!pixels) {
-        m_image.reset();
-        return;
-    }
-    // Row by row through the source's pitch, so that no read passes its rows.
-    for (std::int32_t y = 0; y < source->height(); ++y) {
-        const std::uint8_t* in = source->scanline(y);
-        std::uint8_t* out = pixels + std::size_t(y) * m_image->getPitch();
-        for (std::int32_t x = 0; x < source->width(); ++x, in += 4, out += 4) {
-            out[0] = in[3];
+        for (std::int32_t x = 0; x < source->width(); ++x, in += bytesPerPixel, out += 4) {
+            out[0] = bytesPerPixel == 4 ? in[3] : 255;
             out[1] = in[0];
             out[2] = in[1];
             out[3] = in[2];

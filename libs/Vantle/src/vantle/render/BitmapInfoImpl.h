@@ -17,6 +17,8 @@ class IVideoDriver;
 
 namespace vantle {
 
+class ImageBase;
+
 // A movie bitmap as one engine texture. Construction only prepares the
 // pixels (an engine image in the texture's final format: alpha, red, green,
 // blue bytes for RGB and RGBA sources, L8 for alpha data); the texture is
@@ -62,8 +64,8 @@ public:
 
 private:
     void prepareAlpha(const Params& params);
-    void prepareRGB(const ImageRGB* source);
-    void prepareRGBA(const ImageRGBA* source);
+    // RGB (3 bytes a texel) or RGBA (4) sources.
+    void prepareTexels(const ImageBase* source, std::int32_t bytesPerPixel);
     void prepareRenderTarget(const Params& params);
     void applyFilters();
     void dropEncodedImage();

@@ -71,6 +71,19 @@ void transformPoint(const Matrix& m, float x, float y, float& outX, float& outY)
     outY = m.m[1][0] * x + m.m[1][1] * y + m.m[1][2];
 }
 
+// Drawing only where the stencil equals reference, changing it by passOp
+// where it draws.
+void setStencil(RS& states, std::uint32_t reference, std::uint32_t passOp)
+{
+    states.set(RS::StencilTestEnable, 1);
+    states.set(RS::StencilFunc, kCompareEqual);
+    states.set(RS::StencilFuncRef, reference);
+    states.set(RS::StencilFuncMask, 0xFF);
+    states.set(RS::StencilOpFail, kStencilKeep);
+    states.set(RS::StencilOpZFail, kStencilKeep);
+    states.set(RS::StencilOpZPass, passOp);
+}
+
 std::uint8_t toByte(float value)
 {
     if (!(value > 0.0f))
@@ -538,13 +551,7 @@ void render_handler_zanith::applyMaskState(EffectEntry& entry, std::uint8_t tech
     switch (m_maskMode) {
     case 1:
     case 2:
-        states.set(RS::StencilTestEnable, 1);
-        states.set(RS::StencilFunc, kCompareEqual);
-        states.set(RS::StencilFuncRef, std::uint32_t(m_maskReference));
-        states.set(RS::StencilFuncMask, 0xFF);
-        states.set(RS::StencilOpFail, kStencilKeep);
-        states.set(RS::StencilOpZFail, kStencilKeep);
-        states.set(RS::StencilOpZPass, m_maskMode == 1 ? kStencilIncrement : kStencilKeep);
+        setStencil(states, std::uint32_t(m_maskReference), m_maskMode == 1 ? kStencilIncrement : kStencilKeep);
         if (m_maskMode == 1)
             states.set(RS::BlendEnable, 0);
         break;
@@ -730,21 +737,13 @@ void render_handler_zanith::undoMaskIncrements()
     if (!entry.material || !m_driver)
         return;
     RS states = m_fileStates[&entry - m_effects][0];
-    states.set(RS::StencilTestEnable, 1);
-    states.set(RS::StencilFunc, kCompareEqual);
-    states.set(RS::StencilFuncRef, std::uint32_t(m_maskLevel + 1));
-    states.set(RS::StencilFuncMask, 0xFF);
-    states.set(RS::StencilOpFail, kStencilKeep);
-    states.set(RS::StencilOpZFail, kStencilKeep);
-    states.set(RS::StencilOpZPass, kStencilDecrement);
+    setStencil(states, std::uint32_t(m_maskLevel + 1), kStencilDecrement);
     states.set(RS::BlendEnable, 0);
     entry.material->setTechnique(entry.technique);
     entry.renderer->setRenderState(entry.technique, 0, states);
     m_driver->setColorMask(false, false, false, false);
     m_driver->setMaterial(entry.material, nullptr);
     for (const MaskDraw& draw : draws) {
-        Run& run = m_runs[std::size_t(m_currentRun)];
-        const std::int32_t base = run.firstVertex;
         if (std::int32_t(draw.vertices.size()) > m_vertexCapacity ||
             std::int32_t(draw.indices.size()) > m_vertexCapacity) {
             if (!growBuffers(std::int32_t(std::max(draw.vertices.size(), draw.indices.size()))))
@@ -753,7 +752,6 @@ void render_handler_zanith::undoMaskIncrements()
         std::memcpy(m_vertexBuffer->getClientData(), draw.vertices.data(), draw.vertices.size() * sizeof(Vertex));
         std::memcpy(m_indexBuffer->getClientData(), draw.indices.data(), draw.indices.size() * 2);
         Run replay{draw.kind, 0, 0, std::int32_t(draw.vertices.size()), std::int32_t(draw.indices.size())};
-        (void)base;
         drawRun(replay);
     }
     m_driver->setColorMask(true, true, true, true);
