@@ -4,7 +4,9 @@
 #include "vantle/core/log.h"
 #include "vantle/display/DrawRecord.h"
 #include "vantle/geometry/Rect.h"
+#include "vantle/display/Character.h"
 #include "vantle/render/BitmapInfoImpl.h"
+#include "vantle/render/GlyphBatch.h"
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/TextureCache.h"
@@ -82,6 +84,26 @@ void setStencil(RS& states, std::uint32_t reference, std::uint32_t passOp)
     states.set(RS::StencilOpFail, kStencilKeep);
     states.set(RS::StencilOpZFail, kStencilKeep);
     states.set(RS::StencilOpZPass, passOp);
+}
+
+// What drawing a bitmap binds: an alpha bitmap's white carrier, whose alpha
+// comes from the bitmap's texture, else the texture itself.
+boost::intrusive_ptr<ITexture> drawnTexture(BitmapInfo* bitmap)
+{
+    auto* impl = dynamic_cast<BitmapInfoImpl*>(bitmap);
+    if (!impl)
+        return nullptr;
+    impl->createTexture();
+    return impl->getAlphaCarrier() ? impl->getAlphaCarrier() : impl->getTexture();
+}
+
+// Snapping to screen pixels at a display scale: floor(t × scale + 0.5) / scale,
+// 0 for what is not finite.
+float snap(float t, float scale)
+{
+    const float inverse = scale != 0.0f ? 1.0f / scale : 1.0f;
+    const float snapped = std::floor(t * scale + 0.5f) * inverse;
+    return std::isfinite(snapped) ? snapped : 0.0f;
 }
 
 std::uint8_t toByte(float value)
@@ -420,10 +442,7 @@ void render_handler_zanith::setPlayerContext(PlayerContext* context)
     if (!context)
         return;
     if (TextureCache* cache = context->getAlphaGlyphCache())
-        if (auto* bitmap = dynamic_cast<BitmapInfoImpl*>(cache->getBitmap())) {
-            bitmap->createTexture();
-            m_glyphTexture = bitmap->getTexture();
-        }
+        m_glyphTexture = drawnTexture(cache->getBitmap());
 }
 
 void render_handler_zanith::setBatchCapacity(std::int32_t kind, std::int32_t count)
@@ -507,6 +526,11 @@ void render_handler_zanith::appendIndexed(const Vertex* vertices, std::int32_t v
 {
     if (!m_vertexBuffer || vertexCount <= 0 || indexCount <= 0 || vertexCount > kRunVertexLimit)
         return;
+    // An index past the request's vertices would draw from whatever the
+    // buffer holds beyond them.
+    for (std::int32_t i = 0; i < indexCount; ++i)
+        if (indices[i] >= vertexCount)
+            return;
     Run* run = &m_runs[std::size_t(m_currentRun)];
     if (run->kind != kPrimitiveTriangleList || run->firstVertex + run->vertexCount + vertexCount >= m_vertexCapacity ||
         run->firstIndex + run->indexCount + indexCount > m_vertexCapacity ||
@@ -845,13 +869,9 @@ void render_handler_zanith::apply3D(Vertex* vertices, std::int32_t count) const
 
 void render_handler_zanith::snapQuad(Vertex* quad) const
 {
-    const float scale = xScale;
-    const float inverse = scale != 0.0f ? 1.0f / scale : 1.0f;
     for (std::int32_t i = 0; i < 4; ++i) {
-        const float x = std::floor(quad[i].x * scale + 0.5f) * inverse;
-        const float y = std::floor(quad[i].y * scale + 0.5f) * inverse;
-        quad[i].x = std::isfinite(x) ? x : 0.0f;
-        quad[i].y = std::isfinite(y) ? y : 0.0f;
+        quad[i].x = snap(quad[i].x, xScale);
+        quad[i].y = snap(quad[i].y, yScale);
     }
 }
 
@@ -967,14 +987,11 @@ void render_handler_zanith::drawBitmap(const Matrix& m, BitmapInfo* bitmap, cons
     quad[3].y = quad[1].y + quad[2].y - quad[0].y;
     if (pixelSnap)
         snapQuad(quad);
-    bitmap->createTexture();
+    const boost::intrusive_ptr<ITexture> texture = drawnTexture(bitmap);
     auto* impl = dynamic_cast<BitmapInfoImpl*>(bitmap);
     if (impl && impl->getTexture())
         for (std::uint32_t axis = 0; axis < 3; ++axis)
             impl->getTexture()->setWrap(axis, ETC_CLAMP);
-    boost::intrusive_ptr<ITexture> texture;
-    if (impl)
-        texture = impl->getAlphaCarrier() ? impl->getAlphaCarrier() : impl->getTexture();
     setMainTexture(texture);
     const float uv[4][2] = {{t.xMin, t.yMin}, {t.xMax, t.yMin}, {t.xMin, t.yMax}, {t.xMax, t.yMax}};
     for (std::int32_t i = 0; i < 4; ++i) {
@@ -989,6 +1006,66 @@ void render_handler_zanith::drawBitmap(const Matrix& m, BitmapInfo* bitmap, cons
     apply3D(quad, 4);
     static const std::uint16_t kQuad[6] = {0, 1, 2, 1, 2, 3};
     appendIndexed(quad, 4, kQuad, 6);
+}
+
+void render_handler_zanith::drawGlyphBatch(GlyphBatch* batch, Character* context)
+{
+    if (!batch)
+        return;
+    array<MovieVertex>& vertices = batch->vertices;
+    const std::int32_t count = batch->getPositions().size() / 3;
+    if (context && vertices.size() != count) {
+        vertices.resize(count);
+        const array<float>& uv = batch->getTexCoords();
+        for (std::int32_t i = 0; i < count && 2 * i + 1 < uv.size(); ++i) {
+            vertices[i] = MovieVertex();
+            vertices[i].u = uv[2 * i];
+            vertices[i].v = uv[2 * i + 1];
+        }
+    }
+    if (context && batch->positionsChanged) {
+        Matrix m = context->getWorldMatrix();
+        if (pixelSnap) {
+            m.m[0][2] = snap(m.m[0][2], xScale);
+            m.m[1][2] = snap(m.m[1][2], yScale);
+        }
+        const array<float>& p = batch->getPositions();
+        for (std::int32_t i = 0; i < vertices.size(); ++i) {
+            transformPoint(m, p[3 * i], p[3 * i + 1], vertices[i].x, vertices[i].y);
+            vertices[i].z = 0.0f;
+            if (pixelSnap && i % 4 == 3)
+                snapQuad(&vertices[i - 3]);
+        }
+        apply3D(vertices.data(), vertices.size());
+        batch->positionsChanged = 0;
+    }
+    array<GlyphBatch::Run>& runs = batch->getRuns();
+    if (context && batch->colorsChanged) {
+        const CxForm& cxform = context->getWorldCxForm();
+        for (std::int32_t r = 0; r < runs.size(); ++r) {
+            GlyphBatch::Run& run = runs[r];
+            const RGBA& c = run.color;
+            const std::uint32_t packed = cxform.transform(std::uint32_t(c.r) | std::uint32_t(c.g) << 8 |
+                std::uint32_t(c.b) << 16 | std::uint32_t(c.a) << 24);
+            run.secondColor = RGBA{std::uint8_t(packed), std::uint8_t(packed >> 8), std::uint8_t(packed >> 16),
+                std::uint8_t(packed >> 24)};
+            for (std::int32_t i = run.firstVertex; i < run.firstVertex + run.vertexCount && i < vertices.size(); ++i)
+                for (std::int32_t k = 0; k < 4; ++k)
+                    vertices[i].color[k] = std::uint8_t(packed >> (8 * k));
+        }
+        batch->colorsChanged = 0;
+    }
+    const array<std::uint16_t>& indices = batch->getIndices();
+    for (std::int32_t r = 0; r < runs.size(); ++r) {
+        const GlyphBatch::Run& run = runs[r];
+        // A run that reaches past what the batch holds is not drawn.
+        if (run.firstVertex < 0 || run.vertexCount <= 0 || run.firstVertex + run.vertexCount > vertices.size() ||
+            run.firstIndex < 0 || run.firstIndex + run.indexCount > indices.size())
+            continue;
+        setMainTexture(drawnTexture(run.texture));
+        appendIndexed(vertices.data() + run.firstVertex, run.vertexCount, indices.data() + run.firstIndex,
+            run.indexCount);
+    }
 }
 
 void render_handler_zanith::drawVideoFrame(const Matrix& m, BitmapInfo* luma, BitmapInfo* cb, BitmapInfo* cr,

@@ -3,6 +3,7 @@
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
+#include "vantle/render/MovieVertex.h"
 #include "vantle/render/RenderHandler.h"
 
 #include "zanith/core/CMatrix4.h"
@@ -38,17 +39,7 @@ struct PlayerInitParams;
 class render_handler_zanith : public RenderHandler
 {
 public:
-    // Movie vertex: 24 bytes.
-    struct Vertex
-    {
-        float u = 0.0f;
-        float v = 0.0f;
-        std::uint8_t color[4] = {255, 255, 255, 255};
-        float x = 0.0f;
-        float y = 0.0f;
-        float z = 0.0f;
-    };
-    static_assert(sizeof(Vertex) == 24, "the movie vertex format");
+    using Vertex = MovieVertex;
 
     static constexpr std::int32_t kEffectCount = 29;
     enum ParameterSlot
@@ -136,6 +127,7 @@ public:
     void drawMesh(const DrawRecord& request);
     void drawBitmap(const Matrix& matrix, BitmapInfo* bitmap, const Rect& coordinates, const Rect& uv,
         const RGBA& color) override;
+    void drawGlyphBatch(GlyphBatch* batch, Character* context) override;
     void drawVideoFrame(const Matrix& matrix, BitmapInfo* luma, BitmapInfo* cb, BitmapInfo* cr,
         const Rect& coordinates, const Rect& uv, const RGBA& color) override;
 

@@ -4,6 +4,10 @@
 
 #include "vantle/core/ImageRGBA.h"
 #include "vantle/core/SmartPtr.h"
+#include "vantle/display/Character.h"
+#include "vantle/player/Player.h"
+#include "vantle/render/GlyphBatch.h"
+#include "vantle/vantle.h"
 #include "vantle/geometry/Rect.h"
 
 #include "zanith/video/material/CMaterial.h"
@@ -390,6 +394,80 @@ TEST_F(EngineDrawingTest, ResetTextureBindingsDropsEveryTexture)
         EXPECT_EQ(entry.material->getTechnique(), entry.technique) << number;
     }
     handler->endDisplay();
+}
+
+} // namespace
+} // namespace vantle_test
+
+namespace vantle_test {
+namespace {
+
+// A text's glyph batch drawn for a character: its quads follow the
+// character's matrix, snapped at the display scale, and a new colour
+// transform rewrites the colours and leaves the positions.
+class EngineGlyphTest : public EngineDrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineDrawingTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        player = new vantle::Player(vantle::getDefaultPlayerContext());
+        text = new vantle::Character(player);
+    }
+    void TearDown() override
+    {
+        text = nullptr;
+        player = nullptr;
+        EngineDrawingTest::TearDown();
+    }
+
+    vantle::SmartPtr<vantle::Player> player;
+    vantle::SmartPtr<vantle::Character> text;
+};
+
+TEST_F(EngineGlyphTest, PositionsFollowTheSnappedMatrixAndColoursTheColourTransform)
+{
+    auto white = bitmap(2, kWhite, kWhite);
+    vantle::GlyphBatch batch;
+    const float positions[12] = {0, 0, 0, 8, 0, 0, 0, 8, 0, 8, 8, 0};
+    const float uv[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    const std::uint16_t indices[6] = {0, 1, 2, 1, 2, 3};
+    batch.addQuads(white.get(), positions, uv, kRed, 4, indices, 6);
+    vantle::Matrix moved;
+    moved.m[0][2] = 10.3f;
+    moved.m[1][2] = 20.0f;
+    text->setMatrix(moved);
+
+    clear(0xFF000000u);
+    begin();
+    handler->xScale = handler->yScale = 2.0f;
+    handler->drawGlyphBatch(&batch, text.get());
+    ASSERT_EQ(batch.vertices.size(), 4);
+    EXPECT_FLOAT_EQ(batch.vertices[0].x, 10.5f);
+    EXPECT_FLOAT_EQ(batch.vertices[3].x, 18.5f);
+    EXPECT_FLOAT_EQ(batch.vertices[3].y, 28.0f);
+    EXPECT_FLOAT_EQ(batch.vertices[3].u, 1.0f);
+    EXPECT_EQ(batch.vertices[0].color[0], 255);
+    EXPECT_EQ(batch.positionsChanged, 0);
+    EXPECT_EQ(batch.colorsChanged, 0);
+    handler->endDisplay();
+    EXPECT_TRUE(near(probe(14, 24), 255, 0, 0));
+
+    // Half the red, same place: only the colours are written again.
+    vantle::CxForm half;
+    half.m[0][0] = 0.5f;
+    text->setCxForm(half);
+    batch.vertices[0].x = -1.0f;
+    batch.colorsChanged = 1;
+    begin();
+    handler->drawGlyphBatch(&batch, text.get());
+    EXPECT_EQ(batch.vertices[0].x, -1.0f);
+    EXPECT_EQ(batch.vertices[1].color[0], 127);
+    EXPECT_EQ(batch.getRuns()[0].secondColor.r, 127);
+    handler->endDisplay();
+    EXPECT_TRUE(near(probe(14, 24), 127, 0, 0));
 }
 
 } // namespace
