@@ -194,37 +194,49 @@ void BitmapInfoImpl::createTexture()
     CTextureManager* manager = managerOf(m_driver);
     if (!manager)
         return;
-    const std::string textureName = this->textureName();
-    if (m_image) {
-        const bool mipmaps = m_mipmapsWanted && m_driver->hasCapability(14) && m_driver->hasCapability(15) &&
-            !(pixel_format::getFlags(m_image->getPixelFormat()) & pixel_format::EPFF_COMPRESSED) &&
-            !m_image->hasMipmaps();
-        MipmapFeature feature(m_driver, mipmaps);
-        m_texture = manager->addTexture(textureName.c_str(), m_image, false, 0).first;
-        if (!m_texture)
-            return;
-        applyFilters();
-        m_image.reset();
-        if (m_alphaCarrier)
-            m_alphaCarrier->setAlphaTexture(m_texture, 0);
+    if (!m_image && m_encodedImage)
+        decodeImage(*manager);
+    if (!m_image)
         return;
-    }
-    if (!m_encodedImage)
+    const bool mipmaps = m_mipmapsWanted && m_driver->hasCapability(14) && m_driver->hasCapability(15) &&
+        !(pixel_format::getFlags(m_image->getPixelFormat()) & pixel_format::EPFF_COMPRESSED) &&
+        !m_image->hasMipmaps();
+    MipmapFeature feature(m_driver, mipmaps);
+    m_texture = manager->addTexture(textureName().c_str(), m_image, false, 0).first;
+    if (!m_texture)
         return;
-    MipmapFeature noMipmaps(m_driver, false);
+    applyFilters();
+    m_image.reset();
+    if (m_alphaCarrier)
+        m_alphaCarrier->setAlphaTexture(m_texture, 0);
+}
+
+void BitmapInfoImpl::decodeImage(CTextureManager& manager)
+{
     io::IReadFilePtr file;
-    io::createMemoryReadFile(file, m_encodedImage->data(), m_encodedImage->size(), textureName.c_str(), false);
-    boost::intrusive_ptr<ITexture> none;
-    boost::intrusive_ptr<ITexture> noAlpha;
-    if (file)
-        m_texture = manager->loadTexture(file.get(), textureName, none, noAlpha);
-    if (m_texture)
-        applyFilters();
-    else
-        logError("error: bitmap '%s' could not be decoded\n", name.c_str());
+    io::createMemoryReadFile(file, m_encodedImage->data(), m_encodedImage->size(), textureName().c_str(), false);
+    boost::intrusive_ptr<CImage> decoded = file ? manager.createImageFromFile(file) : nullptr;
     // The file reads the buffer in place: it goes before the bytes do.
     file.reset();
     dropEncodedImage();
+    if (!decoded || !decoded->getData()) {
+        logError("error: bitmap '%s' could not be decoded\n", name.c_str());
+        return;
+    }
+    m_image = decoded;
+    if (pixel_format::getFlags(decoded->getPixelFormat()) & pixel_format::EPFF_COMPRESSED)
+        return;
+    // The movie shaders read alpha, red, green, blue bytes: a decoded picture
+    // is laid out so, or its colours would come out turned around.
+    boost::intrusive_ptr<CImage> argb(new CImage(EPF_A8R8G8B8, decoded));
+    boost::intrusive_ptr<CImage> texels(new CImage(EPF_R8G8B8A8, decoded->getDimension()));
+    if (!argb->getData() || !texels->getData())
+        return;
+    const std::size_t row = std::size_t(decoded->getWidth()) * 4;
+    for (std::uint32_t y = 0; y < decoded->getHeight(); ++y)
+        std::memcpy(static_cast<std::uint8_t*>(texels->getData()) + std::size_t(y) * texels->getPitch(),
+            static_cast<const std::uint8_t*>(argb->getData()) + std::size_t(y) * argb->getPitch(), row);
+    m_image = texels;
 }
 
 void BitmapInfoImpl::applyFilters()

@@ -12,8 +12,9 @@
 #include <string>
 
 namespace zanith::video {
+class CTextureManager;
 class IVideoDriver;
-}
+} // namespace zanith::video
 
 namespace vantle {
 
@@ -67,6 +68,9 @@ private:
     // RGB (3 bytes a texel) or RGBA (4) sources.
     void prepareTexels(const ImageBase* source, std::int32_t bytesPerPixel);
     void prepareRenderTarget(const Params& params);
+    // Decodes the encoded image into the prepared pixels, in the layout of
+    // the others when it is not compressed.
+    void decodeImage(zanith::video::CTextureManager& manager);
     void applyFilters();
     void dropEncodedImage();
 

@@ -8,7 +8,9 @@
 #include "vantle/core/SmartPtr.h"
 #include "vantle/geometry/Rect.h"
 
+#include "ImageFileBuilders.h"
 #include "PngTestFiles.h"
+#include "zanith/video/image/pixelFormat.h"
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IBuffer.h"
 #include "zanith/video/material/CMaterial.h"
@@ -363,7 +365,9 @@ TEST_F(EngineHandlerTest, EncodedImagesAndRenderTargetsMakeTheirTextures)
     spec.Width = 3;
     spec.Height = 2;
     spec.ColorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.Rows.assign(2, std::vector<std::uint8_t>(12, 200));
+    // Red, green and blue texels, twice.
+    const std::vector<std::uint8_t> row = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+    spec.Rows.assign(2, row);
     const std::vector<std::uint8_t> png = imagetest::encodePng(spec);
     vantle::BitmapInfo::Params params;
     params.format = vantle::BitmapInfo::Params::MEMORY;
@@ -376,6 +380,17 @@ TEST_F(EngineHandlerTest, EncodedImagesAndRenderTargetsMakeTheirTextures)
     ASSERT_TRUE(decoded->hasTexture());
     EXPECT_EQ(decoded->getWidth(), 3);
     EXPECT_EQ(decoded->getHeight(), 2);
+    // Drawn in its own colours.
+    decoded->setMinFilter(0);
+    decoded->setMagFilter(0);
+    clear(0xFF000000u);
+    begin();
+    handler->drawBitmap(vantle::Matrix(), decoded.get(), vantle::Rect{0, 48, 0, 32}, vantle::Rect{0, 1, 0, 1},
+        vantle::RGBA{});
+    handler->endDisplay();
+    EXPECT_TRUE(near(probe(8, 8), 255, 0, 0));
+    EXPECT_TRUE(near(probe(24, 8), 0, 255, 0));
+    EXPECT_TRUE(near(probe(40, 24), 0, 0, 255));
 
     // Bytes that are no image leave the bitmap without texture.
     params.buffer = new vantle::MemBuf("not an image", 12);
@@ -403,6 +418,32 @@ TEST_F(EngineHandlerTest, EncodedImagesAndRenderTargetsMakeTheirTextures)
     EXPECT_EQ(handler->createBitmapParams(nullptr).format, vantle::BitmapInfo::Params::NONE);
 }
 
+TEST_F(EngineHandlerTest, LockedPixelsAreUploadedAtUnlock)
+{
+    makeHandler();
+    vantle::ImageRGBA image(2, 2);
+    vantle::BitmapInfo::Params params;
+    params.format = vantle::BitmapInfo::Params::RGBA;
+    params.width = params.height = 2;
+    params.rgba = &image;
+    vantle::SmartPtr<vantle::BitmapInfo> made(handler->createBitmapInfo(params));
+    std::uint8_t* pixels = made->lock();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(made->hasTexture());
+    // Alpha, red, green, blue: opaque green everywhere.
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t texel[4] = {255, 0, 255, 0};
+        std::memcpy(pixels + 4 * i, texel, 4);
+    }
+    made->unlock();
+    clear(0xFF000000u);
+    begin();
+    handler->drawBitmap(vantle::Matrix(), made.get(), vantle::Rect{0, 16, 0, 16}, vantle::Rect{0, 1, 0, 1},
+        vantle::RGBA{});
+    handler->endDisplay();
+    EXPECT_TRUE(near(probe(8, 8), 0, 255, 0));
+}
+
 TEST_F(EngineHandlerTest, MipmapsAreGeneratedOnlyWhenAskedForAndPossible)
 {
     makeHandler();
@@ -419,6 +460,24 @@ TEST_F(EngineHandlerTest, MipmapsAreGeneratedOnlyWhenAskedForAndPossible)
     mipmapped->enableMipmaps();
     mipmapped->createTexture();
     EXPECT_EQ(static_cast<vantle::BitmapInfoImpl*>(mipmapped.get())->getTexture()->getLevelCount() > 1, capable);
+    // A compressed picture asked for mip-maps gets none generated.
+    imagetest::DDSSpec dds;
+    dds.Width = dds.Height = 8;
+    dds.PFFlags = 0x4;
+    dds.FourCC = "DXT1";
+    dds.Payload = 32;
+    const std::vector<std::uint8_t> file = imagetest::ddsFile(dds);
+    vantle::BitmapInfo::Params encoded;
+    encoded.format = vantle::BitmapInfo::Params::MEMORY;
+    encoded.width = encoded.height = 8;
+    encoded.buffer = new vantle::MemBuf(file.data(), std::int32_t(file.size()));
+    vantle::SmartPtr<vantle::BitmapInfo> compressed(handler->createBitmapInfo(encoded));
+    compressed->enableMipmaps();
+    compressed->createTexture();
+    ASSERT_TRUE(compressed->hasTexture());
+    const auto& texture = static_cast<vantle::BitmapInfoImpl*>(compressed.get())->getTexture();
+    EXPECT_TRUE(pixel_format::getFlags(texture->getPixelFormat()) & pixel_format::EPFF_COMPRESSED);
+    EXPECT_EQ(texture->getLevelCount(), 1u);
     // The driver's own setting is back as it was.
     EXPECT_TRUE(driver->isFeatureEnabled(IVideoDriver::EVDF_AUTOMATIC_MIPMAPS) ||
         !(driver->getAllowedFeatures() & IVideoDriver::EVDF_AUTOMATIC_MIPMAPS));
