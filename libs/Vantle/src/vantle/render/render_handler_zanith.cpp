@@ -148,6 +148,11 @@ render_handler_zanith::render_handler_zanith(const PlayerInitParams& params)
     makeTiles(params);
 }
 
+RenderHandler* render_handler_zanith::make(const PlayerInitParams& params)
+{
+    return params.videoDriver ? new render_handler_zanith(params) : nullptr;
+}
+
 render_handler_zanith::~render_handler_zanith()
 {
     for (BitmapInfoImpl* tile : m_tiles) {

@@ -95,6 +95,9 @@ public:
 
     explicit render_handler_zanith(const PlayerInitParams& params);
     ~render_handler_zanith() override;
+    // The maker a host hands to vantle::setRenderHandlerMaker: a handler over
+    // the parameters' video driver, none without one.
+    static RenderHandler* make(const PlayerInitParams& params);
 
     BitmapInfo* createBitmapInfo(const BitmapInfo::Params& params) override;
     BitmapInfo::Params createBitmapParams(const boost::intrusive_ptr<zanith::video::ITexture>& texture) override;

@@ -7,6 +7,8 @@
 #include "vantle/core/MemBuf.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/geometry/Rect.h"
+#include "vantle/render/DummyBitmapInfo.h"
+#include "vantle/vantle.h"
 
 #include "ImageFileBuilders.h"
 #include "PngTestFiles.h"
@@ -246,6 +248,32 @@ TEST_F(EngineHandlerTest, IsVisibleTestsAgainstTheFrameSize)
         {{0, 10, -20, -1}, false}, {{0, 10, 51, 60}, false}, {{99, 120, 49, 60}, true}};
     for (const Case& c : cases)
         EXPECT_EQ(handler->isVisible(c.r), c.visible) << c.r.xMin << " " << c.r.yMin;
+}
+
+TEST_F(EngineHandlerTest, ThePlayerMakesTheHandlerOverItsVideoDriver)
+{
+    // The fixture's player runs without a renderer: started again with one.
+    vantle::shutdown();
+    vantle::setRenderHandlerMaker(&render_handler_zanith::make);
+    vantle::PlayerInitParams params;
+    params.hostInterface = &session.host;
+    params.videoDriver = driver.get();
+    vantle::init(&params);
+    auto* made = dynamic_cast<render_handler_zanith*>(vantle::s_render_handler);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->getEffect(0).material);
+    vantle::SmartPtr<vantle::BitmapInfo> bitmap(vantle::render::createBitmapInfoEmpty(4, 4));
+    EXPECT_NE(dynamic_cast<vantle::BitmapInfoImpl*>(bitmap.get()), nullptr);
+    bitmap = nullptr;
+    vantle::shutdown();
+    EXPECT_EQ(vantle::s_render_handler, nullptr);
+    // Without a driver none is made.
+    params.videoDriver = nullptr;
+    vantle::init(&params);
+    EXPECT_EQ(vantle::s_render_handler, nullptr);
+    vantle::shutdown();
+    vantle::setRenderHandlerMaker(nullptr);
+    vantle::init(nullptr);
 }
 
 // Bitmaps.
