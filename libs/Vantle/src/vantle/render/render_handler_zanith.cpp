@@ -601,6 +601,11 @@ void render_handler_zanith::flush()
     Run& run = m_runs[std::size_t(m_currentRun)];
     if (run.vertexCount == 0 || !m_driver)
         return;
+    if (!(m_frame[2] > 0.0f && m_frame[3] > 0.0f)) {
+        // A frame of no size has no projection: nothing of it is drawn.
+        run = Run{run.kind, 0, 0, 0, 0};
+        return;
+    }
     unlockGlyphCaches(m_context);
     std::int32_t number = m_effects[m_currentEffect].material ? m_currentEffect : 0;
     if (m_debugMode != 0 && m_effects[24].material)

@@ -226,12 +226,12 @@ TEST_F(EngineHandlerTest, TheFrameMapsMovieCornersToViewportCornersAndGivesTheDr
 TEST_F(EngineHandlerTest, AZeroSizeFrameDrawsNothing)
 {
     makeHandler();
-    clear(0xFF000000u);
     handler->beginDisplay(vantle::RGBA(), 0, 0, kWidth, kHeight, 0, 0, 0, 0);
     handler->fillStyleColor(0, vantle::RGBA{255, 0, 0, 255});
     fillRect(-100, -100, 100, 100);
+    const std::uint32_t before = draws();
     handler->endDisplay();
-    EXPECT_TRUE(near(probe(32, 32), 0, 0, 0));
+    EXPECT_EQ(draws(), before);
 }
 
 TEST_F(EngineHandlerTest, IsVisibleTestsAgainstTheFrameSize)
