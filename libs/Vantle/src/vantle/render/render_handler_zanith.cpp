@@ -243,20 +243,19 @@ void render_handler_zanith::loadEffects()
     static const std::int32_t fxNumbers[] = {0, 1, 3, 4, 13, 23, 24};
     static const char* const fxTechniques[] = {"default", "default", "multiply", "screen", "overlay", "default",
         "default"};
-    fillEntries("vantle-fx", fxNumbers, fxTechniques, 7, &database);
+    fillEntries(database, "vantle-fx", fxNumbers, fxTechniques, 7);
     static const std::int32_t videoNumbers[] = {25, 26, 27, 28};
     static const char* const videoTechniques[] = {"default", "multiply", "screen", "overlay"};
-    fillEntries("vantle-video-fx", videoNumbers, videoTechniques, 4, &database);
+    fillEntries(database, "vantle-video-fx", videoNumbers, videoTechniques, 4);
     static const std::int32_t postNumbers[] = {15, 16, 17, 18, 19, 20, 21, 22};
     static const char* const postTechniques[] = {"default_premultiply", "demultiply", "blurh", "blurv", "color",
         "displacement", "alphamask", "demultiplypost"};
-    fillEntries("vantle-post-fx", postNumbers, postTechniques, 8, &database);
+    fillEntries(database, "vantle-post-fx", postNumbers, postTechniques, 8);
 }
 
-void render_handler_zanith::fillEntries(const char* effectId, const std::int32_t* numbers,
-    const char* const* techniques, std::int32_t count, void* database)
+void render_handler_zanith::fillEntries(const collada::CColladaDatabase& db, const char* effectId,
+    const std::int32_t* numbers, const char* const* techniques, std::int32_t count)
 {
-    const auto& db = *static_cast<collada::CColladaDatabase*>(database);
     // Without the effect the entries stay empty and draw with entry 0 (the
     // engine's fallback renderer would draw pink wireframe instead).
     if (!db.findEffect(effectId)) {
@@ -485,6 +484,21 @@ void render_handler_zanith::setMainTexture(const boost::intrusive_ptr<ITexture>&
     m_mainTexture = texture;
 }
 
+render_handler_zanith::Run& render_handler_zanith::startRun(std::int32_t kind, std::int32_t room)
+{
+    Run* run = &m_runs[std::size_t(m_currentRun)];
+    // Runs kept one after another (batch kind 1) start again at the front
+    // when the next would not fit behind them.
+    const std::int32_t end = std::max(run->firstVertex + run->vertexCount, run->firstIndex + run->indexCount);
+    if (end > 0 && (end + room > m_vertexCapacity || end + room > kRunVertexLimit)) {
+        m_runs.assign(1, Run());
+        m_currentRun = 0;
+        run = &m_runs[0];
+    }
+    run->kind = kind;
+    return *run;
+}
+
 void render_handler_zanith::appendTriangles(const Vertex* vertices, std::int32_t count, std::int32_t kind)
 {
     if (!m_vertexBuffer || count <= 0)
@@ -494,10 +508,13 @@ void render_handler_zanith::appendTriangles(const Vertex* vertices, std::int32_t
     Run* run = &m_runs[std::size_t(m_currentRun)];
     std::int32_t end = run->firstVertex + run->vertexCount;
     const std::int32_t need = count + 2;
-    if (end + need >= m_vertexCapacity || run->kind != kind || end + need > kRunVertexLimit) {
+    const auto fits = [&] {
+        return end + need < m_vertexCapacity && run->firstIndex + run->indexCount + need <= m_vertexCapacity &&
+            end + need <= kRunVertexLimit;
+    };
+    if (!fits() || run->kind != kind) {
         flush();
-        run = &m_runs[std::size_t(m_currentRun)];
-        run->kind = kind;
+        run = &startRun(kind, need);
         end = run->firstVertex + run->vertexCount;
         if (end + need > m_vertexCapacity && !growBuffers(std::min(end + need, kRunVertexLimit)))
             return;
@@ -541,8 +558,7 @@ void render_handler_zanith::appendIndexed(const Vertex* vertices, std::int32_t v
         run->firstIndex + run->indexCount + indexCount > m_vertexCapacity ||
         run->firstVertex + run->vertexCount + vertexCount > kRunVertexLimit) {
         flush();
-        run = &m_runs[std::size_t(m_currentRun)];
-        run->kind = kPrimitiveTriangleList;
+        run = &startRun(kPrimitiveTriangleList, std::max(vertexCount + 1, indexCount));
         const std::int32_t needed = std::max(run->firstVertex + run->vertexCount + vertexCount + 1,
             run->firstIndex + run->indexCount + indexCount);
         if (needed > m_vertexCapacity && !growBuffers(needed))

@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace zanith::collada {
+class CColladaDatabase;
+}
+
 namespace zanith::video {
 class CMaterial;
 class CMaterialRenderer;
@@ -168,9 +172,12 @@ private:
     void buildBatch();
     bool growBuffers(std::int32_t count);
     void loadEffects();
-    void fillEntries(const char* effectId, const std::int32_t* numbers, const char* const* techniques,
-        std::int32_t count, void* database);
+    void fillEntries(const zanith::collada::CColladaDatabase& database, const char* effectId,
+        const std::int32_t* numbers, const char* const* techniques, std::int32_t count);
     void makeTiles(const PlayerInitParams& params);
+    // The current run, emptied by a flush, made ready for room more vertices
+    // and indices of that kind.
+    Run& startRun(std::int32_t kind, std::int32_t room);
     void setMainTexture(const boost::intrusive_ptr<zanith::video::ITexture>& texture);
     void applyMaskState(EffectEntry& entry, std::uint8_t technique);
     void drawRun(const Run& run);

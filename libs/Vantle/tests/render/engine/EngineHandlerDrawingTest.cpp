@@ -115,6 +115,18 @@ TEST_F(EngineDrawingTest, StripsJoinWithDegenerateVerticesAndLineStripsDrawAtOnc
     // The strips first, then the line strip by itself.
     EXPECT_EQ(draws(), start + 2);
     EXPECT_EQ(handler->getRun().vertexCount, 0);
+
+    // Batch kind 1 keeps drawn runs and opens the next behind them, and
+    // starts at the front again when the next would not fit.
+    handler->setBatchCapacity(1, 0);
+    handler->appendTriangles(first, 4, 4);
+    handler->flush();
+    EXPECT_EQ(handler->getRun().firstVertex, 5);
+    render_handler_zanith::Vertex many[2000];
+    handler->appendTriangles(many, 2000, 4);
+    handler->appendTriangles(many, 2000, 4);
+    EXPECT_EQ(handler->getRun().firstVertex, 0);
+    EXPECT_EQ(handler->getRun().vertexCount, 2001);
     handler->endDisplay();
 }
 
