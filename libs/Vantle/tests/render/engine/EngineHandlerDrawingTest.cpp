@@ -43,11 +43,7 @@ protected:
                 const vantle::RGBA& c = (x + y) % 2 ? second : first;
                 image.setPixel(x, y, c.r, c.g, c.b, c.a);
             }
-        vantle::BitmapInfo::Params params;
-        params.format = vantle::BitmapInfo::Params::RGBA;
-        params.width = params.height = size;
-        params.rgba = &image;
-        vantle::SmartPtr<vantle::BitmapInfo> made(handler->createBitmapInfo(params));
+        vantle::SmartPtr<vantle::BitmapInfo> made(handler->createBitmapInfo(rgbaParams(image)));
         made->setMinFilter(0);
         made->setMagFilter(0);
         return made;

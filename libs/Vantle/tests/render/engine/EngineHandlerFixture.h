@@ -6,6 +6,7 @@
 
 #include "support/CapturingHost.h"
 
+#include "vantle/core/ImageRGBA.h"
 #include "vantle/display/DrawRecord.h"
 #include "vantle/render/BitmapInfoImpl.h"
 #include "vantle/render/PlayerInitParams.h"
@@ -132,6 +133,17 @@ protected:
         vantle::PlayerInitParams params = given ? *given : vantle::PlayerInitParams();
         params.videoDriver = driver.get();
         handler.reset(new vantle::render_handler_zanith(params));
+    }
+
+    // The record of an RGBA bitmap over image, of the image's size.
+    static vantle::BitmapInfo::Params rgbaParams(vantle::ImageRGBA& image)
+    {
+        vantle::BitmapInfo::Params params;
+        params.format = vantle::BitmapInfo::Params::RGBA;
+        params.width = image.width();
+        params.height = image.height();
+        params.rgba = &image;
+        return params;
     }
 
     void clear(std::uint32_t abgr)

@@ -315,11 +315,9 @@ TEST_F(EngineHandlerTest, TexturesAreMadeOnceUnderUniqueNamesAndReleasedBackToTh
 {
     makeHandler();
     vantle::ImageRGBA image(4, 2);
-    vantle::BitmapInfo::Params params;
-    params.format = vantle::BitmapInfo::Params::RGBA;
+    vantle::BitmapInfo::Params params = rgbaParams(image);
     params.width = 40;
     params.height = 20;
-    params.rgba = &image;
     params.name = vantle::String("logo");
     vantle::SmartPtr<vantle::BitmapInfo> a(handler->createBitmapInfo(params));
     vantle::SmartPtr<vantle::BitmapInfo> b(handler->createBitmapInfo(params));
@@ -450,11 +448,7 @@ TEST_F(EngineHandlerTest, LockedPixelsAreUploadedAtUnlock)
 {
     makeHandler();
     vantle::ImageRGBA image(2, 2);
-    vantle::BitmapInfo::Params params;
-    params.format = vantle::BitmapInfo::Params::RGBA;
-    params.width = params.height = 2;
-    params.rgba = &image;
-    vantle::SmartPtr<vantle::BitmapInfo> made(handler->createBitmapInfo(params));
+    vantle::SmartPtr<vantle::BitmapInfo> made(handler->createBitmapInfo(rgbaParams(image)));
     std::uint8_t* pixels = made->lock();
     ASSERT_NE(pixels, nullptr);
     EXPECT_TRUE(made->hasTexture());
@@ -476,10 +470,7 @@ TEST_F(EngineHandlerTest, MipmapsAreGeneratedOnlyWhenAskedForAndPossible)
 {
     makeHandler();
     vantle::ImageRGBA image(8, 8);
-    vantle::BitmapInfo::Params params;
-    params.format = vantle::BitmapInfo::Params::RGBA;
-    params.width = params.height = 8;
-    params.rgba = &image;
+    const vantle::BitmapInfo::Params params = rgbaParams(image);
     vantle::SmartPtr<vantle::BitmapInfo> plain(handler->createBitmapInfo(params));
     plain->createTexture();
     EXPECT_EQ(static_cast<vantle::BitmapInfoImpl*>(plain.get())->getTexture()->getLevelCount(), 1u);
