@@ -82,8 +82,7 @@ TEST_F(EngineHandlerTest, ConstructionMakesTheBatchTheWhiteBitmapAndTheEffectTab
         ASSERT_TRUE(t && t->PassCount == 1 && t->Passes[0].Shader) << row.number;
     }
     for (int number = 0; number < render_handler_zanith::kEffectCount; ++number)
-        if (!listed[number])
-            EXPECT_FALSE(handler->getEffect(number).material) << number;
+        EXPECT_TRUE(listed[number] || !handler->getEffect(number).material) << number;
 
     // The split twins, and the parameters by semantic and by name.
     const auto& fx = handler->getEffect(3);
