@@ -382,6 +382,43 @@ TEST_F(EngineDrawingTest, BitmapQuadsSnapToScreenPixels)
     handler->endDisplay();
 }
 
+TEST_F(EngineDrawingTest, DebugDrawingLeavesTexturesOut)
+{
+    auto checker = bitmap(2, kBlack, kRed);
+    clear(0xFF000000u);
+    begin();
+    handler->setDebugDrawMode(1);
+    drawQuad(checker.get(), 0, 0, 32, 32, vantle::RGBA{0, 255, 0, 255});
+    handler->flush();
+    EXPECT_EQ(driver->getAppliedMaterial(), handler->getEffect(24).material);
+    handler->setDebugDrawMode(0);
+    drawQuad(checker.get(), 32, 0, 64, 32);
+    handler->endDisplay();
+    // The vertex colour alone, then the texels again.
+    EXPECT_TRUE(near(probe(8, 8), 0, 255, 0));
+    EXPECT_TRUE(near(probe(24, 8), 0, 255, 0));
+    EXPECT_TRUE(near(probe(40, 8), 0, 0, 0));
+    EXPECT_TRUE(near(probe(56, 8), 255, 0, 0));
+}
+
+TEST_F(EngineDrawingTest, RestoreMovieTransformsPutsTheFramesTransformsBack)
+{
+    begin();
+    core::CMatrix4 movie[3];
+    for (int t = 0; t < 3; ++t)
+        movie[t] = driver->getTransform(E_TRANSFORMATION_STATE(t));
+    // A host draws 3D with transforms of its own in between.
+    core::CMatrix4 other;
+    other[13] = 7.0f;
+    for (int t = 0; t < 3; ++t)
+        driver->setTransform(E_TRANSFORMATION_STATE(t), other);
+    handler->restoreMovieTransforms();
+    for (int t = 0; t < 3; ++t)
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(driver->getTransform(E_TRANSFORMATION_STATE(t))[k], movie[t][k]) << t << " " << k;
+    handler->endDisplay();
+}
+
 TEST_F(EngineDrawingTest, ResetTextureBindingsDropsEveryTexture)
 {
     auto red = bitmap(2, kRed, kRed);
