@@ -67,10 +67,16 @@ float length2(float a, float b)
     return std::sqrt(a * a + b * b);
 }
 
+// Matrices come from movies and scripts: what is not finite lands at 0.
+float finiteOrZero(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
+
 void transformPoint(const Matrix& m, float x, float y, float& outX, float& outY)
 {
-    outX = m.m[0][0] * x + m.m[0][1] * y + m.m[0][2];
-    outY = m.m[1][0] * x + m.m[1][1] * y + m.m[1][2];
+    outX = finiteOrZero(m.m[0][0] * x + m.m[0][1] * y + m.m[0][2]);
+    outY = finiteOrZero(m.m[1][0] * x + m.m[1][1] * y + m.m[1][2]);
 }
 
 // Drawing only where the stencil equals reference, changing it by passOp
@@ -623,7 +629,10 @@ void render_handler_zanith::flush()
         return;
     }
     unlockGlyphCaches(m_context);
-    std::int32_t number = m_effects[m_currentEffect].material ? m_currentEffect : 0;
+    // Blend modes come from movies and scripts: numbers without an entry,
+    // or outside the table, draw as normal blending.
+    const bool listed = m_currentEffect >= 0 && m_currentEffect < kEffectCount;
+    std::int32_t number = listed && m_effects[m_currentEffect].material ? m_currentEffect : 0;
     if (m_debugMode != 0 && m_effects[24].material)
         number = 24;
     EffectEntry& entry = m_effects[number];
@@ -966,8 +975,10 @@ void render_handler_zanith::drawMesh(const DrawRecord& request)
         return;
     const std::int32_t count = request.vertexCount;
     if (request.kind == DrawRecord::LINE_STRIP) {
-        const float w = m_styles[2].width *
+        float w = m_styles[2].width *
             (length2(m_matrix.m[0][0], m_matrix.m[0][1]) + length2(m_matrix.m[1][1], m_matrix.m[1][0])) / 2.0f;
+        if (!std::isfinite(w))
+            w = 1.0f;
         if (w != m_lineWidth) {
             flush();
             m_lineWidth = w;

@@ -13,6 +13,7 @@
 #include "zanith/video/material/CMaterial.h"
 #include "zanith/video/texture/CTextureManager.h"
 
+#include <limits>
 #include <vector>
 
 using namespace zanith;
@@ -167,8 +168,9 @@ TEST_F(EngineDrawingTest, BlendModesChooseTheirEffects)
     handler->disableMask();
     handler->endDisplay();
 
-    // Mode 5 has no material: it draws like normal blending, half red over blue.
-    for (int mode : {0, 5}) {
+    // Mode 5 has no material, 99 and -1 no entry at all: they draw like
+    // normal blending, half red over blue.
+    for (int mode : {0, 5, 99, -1}) {
         clear(0xFFFF0000u);
         begin();
         handler->setBlendMode(mode);
@@ -379,6 +381,10 @@ TEST_F(EngineDrawingTest, BitmapQuadsSnapToScreenPixels)
     handler->pixelSnap = 0;
     handler->drawBitmap(moved, red.get(), vantle::Rect{0, 4, 0, 4}, vantle::Rect{0, 1, 0, 1}, kWhite);
     EXPECT_FLOAT_EQ(handler->getBatchVertices()[4].x, 10.3f);
+    // A matrix that is not finite puts no such number into a vertex.
+    moved.m[0][2] = std::numeric_limits<float>::quiet_NaN();
+    handler->drawBitmap(moved, red.get(), vantle::Rect{0, 4, 0, 4}, vantle::Rect{0, 1, 0, 1}, kWhite);
+    EXPECT_EQ(handler->getBatchVertices()[8].x, 0.0f);
     handler->endDisplay();
 }
 
