@@ -44,6 +44,8 @@ void GlyphBatch::addColoredQuads(BitmapInfo* texture, const ColoredVertex* verti
 void GlyphBatch::addIndices(BitmapInfo* texture, const RGBA& color, const RGBA& secondColor, std::int32_t base,
     std::int32_t vertexCount, const std::uint16_t* indices, std::int32_t indexCount)
 {
+    positionsChanged = 1;
+    colorsChanged = 1;
     const std::int32_t start = m_indices.size();
     m_indices.resize(start + indexCount);
     if (m_runs.size() > 0) {

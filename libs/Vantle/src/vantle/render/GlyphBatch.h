@@ -2,6 +2,7 @@
 
 #include "vantle/core/array.h"
 #include "vantle/geometry/RGBA.h"
+#include "vantle/render/MovieVertex.h"
 
 #include <cstdint>
 
@@ -67,10 +68,21 @@ public:
     static bool isCurrent(Validity& validity, const Character* character);
 
     const array<Run>& getRuns() const { return m_runs; }
+    // The renderer writes the runs' drawn colours (second colour).
+    array<Run>& getRuns() { return m_runs; }
     const array<float>& getPositions() const { return m_positions; }
     const array<float>& getTexCoords() const { return m_texCoords; }
     const array<ColoredVertex>& getColoredVertices() const { return m_coloredVertices; }
     const array<std::uint16_t>& getIndices() const { return m_indices; }
+
+    // The renderer's vertices of the batch, which it fills from the positions
+    // and texture coordinates and keeps between frames.
+    array<MovieVertex> vertices;
+    // Set when quads are added; the text code sets them when a text moves or
+    // changes colour, the renderer clears them once it has rewritten the
+    // vertices.
+    std::uint8_t positionsChanged = 1;
+    std::uint8_t colorsChanged = 1;
 
 private:
     // Adds the indices for vertexCount new vertices that start at base,

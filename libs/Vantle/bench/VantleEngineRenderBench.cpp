@@ -1,0 +1,266 @@
+// One movie-like frame through the engine render handler: 2,000 textured
+// quads in 20 textures (100 a texture, one after the other) and 200 solid
+// rectangles, drawn between beginDisplay and endDisplay, beside the same
+// triangles drawn by a minimal OpenGL ES 2.0 loop (one program, one vertex
+// buffer a texture run, filled every frame) on the same kind of pbuffer.
+// Each iteration is one frame, finished with glFinish.
+#include "vantle/core/ImageRGBA.h"
+#include "vantle/core/SmartPtr.h"
+#include "vantle/display/DrawRecord.h"
+#include "vantle/geometry/Rect.h"
+#include "vantle/render/BitmapInfoImpl.h"
+#include "vantle/render/PlayerInitParams.h"
+#include "vantle/render/render_handler_zanith.h"
+#include "vantle/vantle.h"
+
+#include "DataGenerator.h"
+#include "EGLTestContext.h"
+#include "TempFolder.h"
+#include "brum/Fs.h"
+#include "brum/ThreadRegistry.h"
+#include "zanith/collada/CResFileManager.h"
+#include "zanith/core/SSharedString.h"
+#include "zanith/io/CBrumFileSystem.h"
+#include "zanith/video/gl/COpenGLES2Driver.h"
+
+#include <benchmark/benchmark.h>
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 256;
+constexpr int kTextures = 20;
+constexpr int kQuadsPerTexture = 100;
+constexpr int kSolids = 200;
+
+struct PlayerStarted
+{
+    PlayerStarted() { vantle::init(nullptr); }
+};
+const PlayerStarted s_started;
+
+// Where quad i of the frame lies: 8 x 8 pixels on a 32 x 32 grid.
+vantle::Rect placeOf(int i)
+{
+    const float x = float((i % 32) * 8);
+    const float y = float(((i / 32) % 32) * 8);
+    return vantle::Rect{x, x + 8.0f, y, y + 8.0f};
+}
+
+class DataDriver : public zanith::video::COpenGLES2Driver
+{
+public:
+    explicit DataDriver(zanith::io::IFileSystem* files)
+        : COpenGLES2Driver(nullptr)
+        , m_files(files)
+    {
+    }
+    zanith::io::IFileSystem* getFileSystem() const override { return m_files; }
+
+private:
+    zanith::io::IFileSystem* m_files;
+};
+
+void BM_EngineRenderHandlerFrame(benchmark::State& state)
+{
+    zanith::core::SSharedString::poolHook(true);
+    zanith::test::TempFolder data;
+    zanith::makedata::DataGenerator generator;
+    if (!generator.run(ARKWARDEN_ASSETS_DIR, data.path(""), {"DefaultEffects.json", "vantle_effects.json"})) {
+        state.SkipWithError(generator.error().c_str());
+        return;
+    }
+    brum::Fs frameworkFs;
+    frameworkFs.SetDataPath(data.path("").c_str());
+    boost::intrusive_ptr<zanith::io::CBrumFileSystem> files(new zanith::io::CBrumFileSystem(&frameworkFs));
+    boost::intrusive_ptr<zanith::collada::CResFileManager> manager(new zanith::collada::CResFileManager(files.get()));
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why, kSide, kSide, true)) {
+        state.SkipWithError(why);
+        return;
+    }
+    brum::ThreadRegistry registry;
+    registry.StartThread();
+    boost::intrusive_ptr<DataDriver> driver(new DataDriver(files.get()));
+    brum::App::GraphicsContextInfo record;
+    record.display = egl.getDisplay();
+    record.surface = egl.getSurface();
+    record.context = egl.getContext();
+    if (!driver->setContext(record) || !driver->initialize(zanith::core::dimension2di(kSide, kSide))) {
+        state.SkipWithError("no driver");
+        return;
+    }
+    {
+        vantle::PlayerInitParams params;
+        params.videoDriver = driver.get();
+        vantle::render_handler_zanith handler(params);
+        std::vector<std::unique_ptr<vantle::ImageRGBA>> images;
+        std::vector<vantle::SmartPtr<vantle::BitmapInfo>> bitmaps;
+        for (int t = 0; t < kTextures; ++t) {
+            images.emplace_back(new vantle::ImageRGBA(16, 16));
+            vantle::BitmapInfo::Params bitmap;
+            bitmap.format = vantle::BitmapInfo::Params::RGBA;
+            bitmap.width = bitmap.height = 16;
+            bitmap.rgba = images.back().get();
+            bitmaps.emplace_back(handler.createBitmapInfo(bitmap));
+            bitmaps.back()->createTexture();
+        }
+        const vantle::Rect uv{0, 1, 0, 1};
+        const std::uint16_t indices[6] = {0, 1, 2, 1, 2, 3};
+        for (auto _ : state) {
+            handler.beginDisplay(vantle::RGBA{}, 0, 0, kSide, kSide, 0, kSide, 0, kSide);
+            for (int i = 0; i < kTextures * kQuadsPerTexture; ++i)
+                handler.drawBitmap(vantle::Matrix(), bitmaps[std::size_t(i / kQuadsPerTexture)].get(), placeOf(i), uv,
+                    vantle::RGBA{});
+            handler.fillStyleColor(0, vantle::RGBA{200, 100, 50, 255});
+            for (int i = 0; i < kSolids; ++i) {
+                const vantle::Rect r = placeOf(i);
+                const float points[8] = {r.xMin, r.yMin, r.xMax, r.yMin, r.xMin, r.yMax, r.xMax, r.yMax};
+                vantle::DrawRecord mesh;
+                mesh.vertices = points;
+                mesh.vertexCount = 4;
+                mesh.indices = indices;
+                mesh.indexCount = 6;
+                handler.drawMesh(mesh);
+            }
+            handler.endDisplay();
+            glFinish();
+        }
+    }
+    driver.reset();
+    manager.reset();
+    state.SetLabel("peer=BM_RawGLFrame");
+}
+BENCHMARK(BM_EngineRenderHandlerFrame)->Unit(benchmark::kMicrosecond);
+
+const char* const kVertexShader = "attribute vec3 Vertex;\n"
+                                  "attribute vec4 Color;\n"
+                                  "attribute vec2 TexCoord0;\n"
+                                  "uniform mat4 Projection;\n"
+                                  "varying vec4 vColor;\n"
+                                  "varying vec2 vUV;\n"
+                                  "void main() {\n"
+                                  "  vColor = Color;\n"
+                                  "  vUV = TexCoord0;\n"
+                                  "  gl_Position = Projection * vec4(Vertex, 1.0);\n"
+                                  "}\n";
+const char* const kFragmentShader = "precision mediump float;\n"
+                                    "uniform sampler2D Texture;\n"
+                                    "varying vec4 vColor;\n"
+                                    "varying vec2 vUV;\n"
+                                    "void main() { gl_FragColor = texture2D(Texture, vUV).gbar * vColor; }\n";
+
+GLuint compile(GLenum type, const char* source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// The vertices of quads first to first + count, as the handler lays them out.
+void appendQuads(std::vector<vantle::MovieVertex>& out, std::vector<std::uint16_t>& indices, int first, int count,
+    const std::uint8_t* color)
+{
+    for (int i = first; i < first + count; ++i) {
+        const vantle::Rect r = placeOf(i);
+        const float corners[4][4] = {{r.xMin, r.yMin, 0, 0}, {r.xMax, r.yMin, 1, 0}, {r.xMin, r.yMax, 0, 1},
+            {r.xMax, r.yMax, 1, 1}};
+        const auto base = std::uint16_t(out.size());
+        for (const auto& c : corners) {
+            vantle::MovieVertex v;
+            v.x = c[0];
+            v.y = c[1];
+            v.u = c[2];
+            v.v = c[3];
+            for (int k = 0; k < 4; ++k)
+                v.color[k] = color[k];
+            out.push_back(v);
+        }
+        for (std::uint16_t k : {0, 1, 2, 1, 2, 3})
+            indices.push_back(std::uint16_t(base + k));
+    }
+}
+
+void BM_RawGLFrame(benchmark::State& state)
+{
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why, kSide, kSide, true)) {
+        state.SkipWithError(why);
+        return;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, kVertexShader));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFragmentShader));
+    glBindAttribLocation(program, 0, "Vertex");
+    glBindAttribLocation(program, 1, "Color");
+    glBindAttribLocation(program, 2, "TexCoord0");
+    glLinkProgram(program);
+    glUseProgram(program);
+    // Movie pixels to clip space, y down.
+    const GLfloat projection[16] = {2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    glUniformMatrix4fv(glGetUniformLocation(program, "Projection"), 1, GL_FALSE, projection);
+    glUniform1i(glGetUniformLocation(program, "Texture"), 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, kSide, kSide);
+
+    GLuint textures[kTextures + 1];
+    glGenTextures(kTextures + 1, textures);
+    const std::vector<std::uint32_t> texels(16 * 16, 0xFFFFFFFFu);
+    for (GLuint texture : textures) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    // A run per texture and one of the solid rectangles (over a white texture).
+    struct Run
+    {
+        std::vector<vantle::MovieVertex> vertices;
+        std::vector<std::uint16_t> indices;
+        GLuint buffers[2];
+    };
+    std::vector<Run> runs(kTextures + 1);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    const std::uint8_t solid[4] = {200, 100, 50, 255};
+    for (int t = 0; t < kTextures; ++t)
+        appendQuads(runs[std::size_t(t)].vertices, runs[std::size_t(t)].indices, t * kQuadsPerTexture,
+            kQuadsPerTexture, white);
+    appendQuads(runs[kTextures].vertices, runs[kTextures].indices, 0, kSolids, solid);
+    for (Run& run : runs)
+        glGenBuffers(2, run.buffers);
+    for (GLuint a = 0; a < 3; ++a)
+        glEnableVertexAttribArray(a);
+    for (auto _ : state) {
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            Run& run = runs[r];
+            glBindTexture(GL_TEXTURE_2D, textures[r]);
+            glBindBuffer(GL_ARRAY_BUFFER, run.buffers[0]);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(run.vertices.size() * sizeof(vantle::MovieVertex)),
+                run.vertices.data(), GL_STREAM_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, run.buffers[1]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(run.indices.size() * 2), run.indices.data(),
+                GL_STREAM_DRAW);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
+            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(8));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(0));
+            glDrawElements(GL_TRIANGLES, GLsizei(run.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        }
+        glFinish();
+    }
+    for (Run& run : runs)
+        glDeleteBuffers(2, run.buffers);
+    glDeleteTextures(kTextures + 1, textures);
+    glDeleteProgram(program);
+}
+BENCHMARK(BM_RawGLFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,255 @@
+#pragma once
+
+#include "vantle/geometry/CxForm.h"
+#include "vantle/geometry/Matrix.h"
+#include "vantle/geometry/RGBA.h"
+#include "vantle/render/MovieVertex.h"
+#include "vantle/render/RenderHandler.h"
+
+#include "zanith/core/CMatrix4.h"
+#include "zanith/core/rect.h"
+#include "zanith/video/IVideoDriver.h"
+#include "zanith/video/material/SRenderState.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace zanith::collada {
+class CColladaDatabase;
+}
+
+namespace zanith::video {
+class CMaterial;
+class CMaterialRenderer;
+class CVertexStreams;
+class IBuffer;
+class ITexture;
+} // namespace zanith::video
+
+namespace vantle {
+
+class BitmapInfoImpl;
+class ImageRGBA;
+struct PlayerInitParams;
+
+// The render handler over the engine's video driver. Everything a movie draws
+// becomes textured, coloured triangles in one vertex batch, drawn with the
+// materials of the effects file "vantle_effects.bsdb" (blend modes, mask
+// writing, video colour conversion and the off-screen passes are techniques
+// of its three effects). Any change of effect, texture, effect parameter or
+// mask state draws the batch first; one flush is one engine draw.
+class render_handler_zanith : public RenderHandler
+{
+public:
+    using Vertex = MovieVertex;
+
+    static constexpr std::int32_t kEffectCount = 29;
+    enum ParameterSlot
+    {
+        P_TEXTURE,
+        P_TEXTURE_CB,
+        P_TEXTURE_CR,
+        P_DIFFUSE_COLOR,
+        P_ADDITIVE_COLOR,
+        P_BLUR_SIZE,
+        P_COLOR_MATRIX,
+        P_COLOR_MATRIX2,
+        P_TEXTURE_MAP,
+        P_COMPONENT,
+        P_SCALE,
+        P_MAP_POINT,
+        P_MAP_SCALE,
+        P_UV_MATRIX,
+        // Not one of the Part's fourteen: the alpha companion that the split
+        // techniques sample.
+        P_TEXTURE_ALPHA,
+        P_COUNT
+    };
+    struct EffectEntry
+    {
+        boost::intrusive_ptr<zanith::video::CMaterialRenderer> renderer;
+        boost::intrusive_ptr<zanith::video::CMaterial> material;
+        std::uint16_t parameters[P_COUNT];
+        std::uint8_t technique = 0xFF;
+        std::uint8_t splitTechnique = 0xFF;
+    };
+    // One run of the batch: engine primitive kind 1 line strip, 4 triangle
+    // strip, 6 triangle list.
+    struct Run
+    {
+        std::int32_t kind = 4;
+        std::int32_t firstVertex = 0;
+        std::int32_t firstIndex = 0;
+        std::int32_t vertexCount = 0;
+        std::int32_t indexCount = 0;
+    };
+    // Style records: mode 1 solid colour, 2 bitmap repeated, 3 bitmap clamped.
+    struct Style
+    {
+        std::int32_t mode = 1;
+        std::uint8_t color[4] = {255, 255, 255, 255};
+        BitmapInfo* bitmap = nullptr;
+        Matrix bitmapMatrix;
+        CxForm cxform;
+        std::int32_t hasOffset = 0;
+        float width = 0.0f;
+    };
+
+    explicit render_handler_zanith(const PlayerInitParams& params);
+    ~render_handler_zanith() override;
+    // The maker a host hands to vantle::setRenderHandlerMaker: a handler over
+    // the parameters' video driver, none without one.
+    static RenderHandler* make(const PlayerInitParams& params);
+
+    BitmapInfo* createBitmapInfo(const BitmapInfo::Params& params) override;
+    BitmapInfo::Params createBitmapParams(const boost::intrusive_ptr<zanith::video::ITexture>& texture) override;
+
+    void beginDisplay(const RGBA& background, int x, int y, int width, int height, float x0, float x1, float y0,
+        float y1) override;
+    void endDisplay() override;
+    void restoreMovieTransforms() override;
+    bool isVisible(const Rect& rect) override;
+    std::int32_t getDisplayOrientation() override { return 0; }
+    void setPlayerContext(PlayerContext* context) override;
+    void setBatchCapacity(std::int32_t kind, std::int32_t count) override;
+    void setMatrix(const Matrix& matrix) override { m_matrix = matrix; }
+    void setCxForm(const CxForm& cxform) override { m_cxform = cxform; }
+
+    void setBlendMode(std::int32_t mode) override;
+    void flush() override;
+    void flushAll() override { flush(); }
+    void setDebugDrawMode(std::int32_t mode) override { m_debugMode = mode; }
+    void beginSubmitMask() override;
+    void endSubmitMask() override;
+    void disableMask() override;
+    void resetTextureBindings() override;
+
+    void fillStyleColor(std::int32_t side, const RGBA& color) override;
+    void fillStyleBitmap(std::int32_t side, BitmapInfo* bitmap, const Matrix& matrix, std::int32_t clamp) override;
+    void lineStyleColor(const RGBA& color) override;
+    void lineStyleWidth(float width) override { m_styles[2].width = width; }
+    // Triangles, triangle strips and line strips in movie pixels.
+    void drawMesh(const DrawRecord& request);
+    void drawBitmap(const Matrix& matrix, BitmapInfo* bitmap, const Rect& coordinates, const Rect& uv,
+        const RGBA& color) override;
+    void drawGlyphBatch(GlyphBatch* batch, Character* context) override;
+    void drawVideoFrame(const Matrix& matrix, BitmapInfo* luma, BitmapInfo* cb, BitmapInfo* cr,
+        const Rect& coordinates, const Rect& uv, const RGBA& color) override;
+
+    // Appending to the batch (also the layer code's way in).
+    void appendTriangles(const Vertex* vertices, std::int32_t count, std::int32_t kind);
+    void appendIndexed(const Vertex* vertices, std::int32_t vertexCount, const std::uint16_t* indices,
+        std::int32_t indexCount);
+    // Makes effect number `effect` current, drawing the batch first when it
+    // changes.
+    void setEffect(std::int32_t effect);
+
+    // What the tests and the layer code read.
+    const EffectEntry& getEffect(std::int32_t number) const { return m_effects[number]; }
+    std::int32_t getCurrentEffect() const { return m_currentEffect; }
+    std::int32_t getMaskLevel() const { return m_maskLevel; }
+    std::int32_t getMaskMode() const { return m_maskMode; }
+    std::int32_t getVertexCapacity() const { return m_vertexCapacity; }
+    const Run& getRun() const { return m_runs[std::size_t(m_currentRun)]; }
+    const Vertex* getBatchVertices() const;
+    const std::uint16_t* getBatchIndices() const;
+    zanith::video::IBuffer* getVertexBuffer() const { return m_vertexBuffer.get(); }
+    zanith::video::IBuffer* getIndexBuffer() const { return m_indexBuffer.get(); }
+    zanith::video::CVertexStreams* getStreams() const { return m_streams.get(); }
+    BitmapInfoImpl* getWhiteBitmap() const { return m_whiteBitmap; }
+    const boost::intrusive_ptr<zanith::video::ITexture>& getMainTexture() const { return m_mainTexture; }
+    const boost::intrusive_ptr<zanith::video::ITexture>& getGlyphTexture() const { return m_glyphTexture; }
+    bool isAdditiveColorActive() const { return m_additiveActive != 0; }
+    const float* getAdditiveColor() const { return m_additive; }
+    float getBatchLineWidth() const { return m_lineWidth; }
+    const array<BitmapInfoImpl*>& getTiles() const { return m_tiles; }
+    const Style& getStyle(std::int32_t index) const { return m_styles[index]; }
+    const float* getFrameRect() const { return m_frame; }
+
+private:
+    void buildBatch();
+    bool growBuffers(std::int32_t count);
+    void loadEffects();
+    void fillEntries(const zanith::collada::CColladaDatabase& database, const char* effectId,
+        const std::int32_t* numbers, const char* const* techniques, std::int32_t count);
+    void makeTiles(const PlayerInitParams& params);
+    // The current run, emptied by a flush, made ready for room more vertices
+    // and indices of that kind.
+    Run& startRun(std::int32_t kind, std::int32_t room);
+    void setMainTexture(const boost::intrusive_ptr<zanith::video::ITexture>& texture);
+    void applyMaskState(EffectEntry& entry, std::uint8_t technique);
+    void drawRun(const Run& run);
+    void buildMeshVertices(const DrawRecord& request);
+    void apply3D(Vertex* vertices, std::int32_t count) const;
+    void snapQuad(Vertex* quad) const;
+    void setMaskMode(std::int32_t mode);
+    void undoMaskIncrements();
+    static void styleFromCxForm(Style& style, const CxForm& cxform);
+
+    boost::intrusive_ptr<zanith::video::IVideoDriver> m_driver;
+    zanith::video::detail::driver::SRenderState m_savedOutput;
+    zanith::core::CMatrix4 m_savedTransforms[3];
+    zanith::core::recti m_savedViewport{0, 0, 0, 0};
+    bool m_savedFeature2 = false;
+    zanith::core::CMatrix4 m_movieTransforms[3];
+    std::int32_t m_viewport[4] = {0, 0, 0, 0};
+    array<BitmapInfoImpl*> m_tiles;
+    // x0, y0, width, height in movie pixels.
+    float m_frame[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Matrix m_matrix;
+    CxForm m_cxform;
+    std::int32_t m_maskLevel = 0;
+    std::vector<Vertex> m_scratch;
+    ImageRGBA* m_whiteImage = nullptr;
+    BitmapInfoImpl* m_whiteBitmap = nullptr;
+    Style m_styles[3];
+
+    // The batch.
+    std::int32_t m_batchKind = 0;
+    std::int32_t m_debugMode = 0;
+    std::int32_t m_currentRun = 0;
+    std::int32_t m_vertexCapacity = 0;
+    boost::intrusive_ptr<zanith::video::IBuffer> m_vertexBuffer;
+    boost::intrusive_ptr<zanith::video::IBuffer> m_indexBuffer;
+    boost::intrusive_ptr<zanith::video::CVertexStreams> m_streams;
+    std::vector<Run> m_runs;
+    PlayerContext* m_context = nullptr;
+    EffectEntry m_effects[kEffectCount];
+    // The render states each entry's technique has in the effects file; the
+    // flush lays the mask states over them.
+    zanith::video::detail::renderpass::SRenderState m_fileStates[kEffectCount][2];
+    boost::intrusive_ptr<zanith::video::ITexture> m_mainTexture;
+    boost::intrusive_ptr<zanith::video::ITexture> m_glyphTexture;
+    boost::intrusive_ptr<zanith::video::ITexture> m_cbTexture;
+    boost::intrusive_ptr<zanith::video::ITexture> m_crTexture;
+    boost::intrusive_ptr<zanith::video::ITexture> m_whiteTexture;
+    std::int32_t m_currentEffect = 0;
+    std::int32_t m_maskMode = 0;
+    std::int32_t m_maskReference = 0;
+    float m_blurScale = 0.0f;
+    float m_lineWidth = 1.0f;
+    zanith::core::CMatrix4 m_colorMatrix;
+    float m_colorOffsets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    zanith::core::CMatrix4 m_uvMatrix;
+    std::uint8_t m_additiveActive = 0;
+    float m_additive[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    boost::intrusive_ptr<zanith::video::ITexture> m_mapTexture;
+    std::int32_t m_component[2] = {0, 0};
+    float m_mapPoint[2] = {0.0f, 0.0f};
+    float m_scale[2] = {0.0f, 0.0f};
+    float m_mapScale[2] = {0.0f, 0.0f};
+    // The geometry of every open mask as it was written, so that removing an
+    // inner mask can take its stencil increments back.
+    struct MaskDraw
+    {
+        std::int32_t kind;
+        std::vector<Vertex> vertices;
+        std::vector<std::uint16_t> indices;
+    };
+    std::vector<std::vector<MaskDraw>> m_maskDraws;
+    bool m_loggedNoMaterial = false;
+};
+
+} // namespace vantle
