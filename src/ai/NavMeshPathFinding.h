@@ -99,8 +99,9 @@ public:
     // The edge of a whose midpoint lies nearest (in x and z) to one of b's
     // edge midpoints; null when either has no edge.
     const NavMeshEdge* ClosestEdge(const NavMeshPathFindingNode* a, const NavMeshPathFindingNode* b) const;
-    // Vectors from the funnel apex: 1 when a lies right of c, -1 when it lies
-    // left of b, 0 inside.
+    // Vectors from the funnel apex, crossed in x and z: 1 when a lies past
+    // side c (a x c < 0), else -1 when it lies past side b (b x a < 0), else
+    // 0 (inside the funnel).
     static std::int32_t FunnelSide(const vector3df& a, const vector3df& b, const vector3df& c);
 
     // Moves the point in x and z so that the circle of the radius around it

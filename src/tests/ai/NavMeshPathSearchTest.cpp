@@ -24,7 +24,7 @@ using zanith::core::vector3df;
 using Chain = std::vector<NavMeshPathFindingNode*>;
 
 // The kit's mesh made the one whose search target the node costs read.
-class PathSearch : public ::testing::Test
+class NavMeshPathSearch : public ::testing::Test
 {
 protected:
     void Finish()
@@ -53,7 +53,7 @@ protected:
     float cost = -1.0f;
 };
 
-TEST_F(PathSearch, WithoutAMeshNothingIsWritten)
+TEST_F(NavMeshPathSearch, WithoutAMeshNothingIsWritten)
 {
     NavMeshPathFinding search;
     Chain chain{nullptr};
@@ -66,7 +66,7 @@ TEST_F(PathSearch, WithoutAMeshNothingIsWritten)
     EXPECT_EQ(search.GetSearchCount(), 0);
 }
 
-TEST_F(PathSearch, SameAndAdjacentTrianglesGiveStartAndTarget)
+TEST_F(NavMeshPathSearch, SameAndAdjacentTrianglesGiveStartAndTarget)
 {
     kit.AddSquare(0, 0, 100, 100, 0);
     Finish();
@@ -89,7 +89,7 @@ TEST_F(PathSearch, SameAndAdjacentTrianglesGiveStartAndTarget)
     EXPECT_GT(cost, 0.0f);
 }
 
-TEST_F(PathSearch, FailuresLeaveCostZeroAnEmptyChainAndTheWayPoints)
+TEST_F(NavMeshPathSearch, FailuresLeaveCostZeroAnEmptyChainAndTheWayPoints)
 {
     kit.AddGrid(3, 3, 100);
     Finish();
@@ -135,7 +135,7 @@ void AddDiamond(NavMeshSoup& soup, const char* order)
     }
 }
 
-TEST_F(PathSearch, EqualCostsBreakByNodeNumberWhateverTheAddresses)
+TEST_F(NavMeshPathSearch, EqualCostsBreakByNodeNumberWhateverTheAddresses)
 {
     // The way round goes by the side with the lower number.
     for (const char* order : {"BRTL", "BLTR"}) {
@@ -175,7 +175,7 @@ TEST_F(PathSearch, EqualCostsBreakByNodeNumberWhateverTheAddresses)
     }
 }
 
-TEST_F(PathSearch, CountsExpansionsAndStopsAtTwoThousand)
+TEST_F(NavMeshPathSearch, CountsExpansionsAndStopsAtTwoThousand)
 {
     // A corridor of 2,100 triangles: each opens only the next one, so the
     // node numbered k is met after k expansions.
@@ -208,7 +208,7 @@ TEST_F(PathSearch, CountsExpansionsAndStopsAtTwoThousand)
     EXPECT_EQ(kit.search.GetSearchCount(), 3);
 }
 
-TEST_F(PathSearch, AGoalRingedByDisabledOrOccupiedTrianglesIsUnreachable)
+TEST_F(NavMeshPathSearch, AGoalRingedByDisabledOrOccupiedTrianglesIsUnreachable)
 {
     kit.AddGrid(5, 5, 100);
     Finish();
@@ -234,7 +234,7 @@ TEST_F(PathSearch, AGoalRingedByDisabledOrOccupiedTrianglesIsUnreachable)
     EXPECT_TRUE(Find(from, to));
 }
 
-TEST_F(PathSearch, AFailedSearchLeavesItsNodesForTheNextOneToReset)
+TEST_F(NavMeshPathSearch, AFailedSearchLeavesItsNodesForTheNextOneToReset)
 {
     kit.AddGrid(6, 6, 100);
     Finish();
@@ -265,7 +265,7 @@ TEST_F(PathSearch, AFailedSearchLeavesItsNodesForTheNextOneToReset)
     EXPECT_EQ(afterCost, freshCost);
 }
 
-TEST_F(PathSearch, WithoutExactGoalTheFirstSightOfTheGoalEndsTheSearch)
+TEST_F(NavMeshPathSearch, WithoutExactGoalTheFirstSightOfTheGoalEndsTheSearch)
 {
     kit.AddGrid(4, 4, 100);
     Finish();
@@ -288,7 +288,7 @@ TEST_F(PathSearch, WithoutExactGoalTheFirstSightOfTheGoalEndsTheSearch)
     EXPECT_EQ(cost, NavMeshPathFindingNode::ApproximateSqrt(start->GetEntryPoint().getDistanceFromSQ(goal->GetEntryPoint())));
 }
 
-TEST_F(PathSearch, AStepThatIsNotKeptStillMovesTheEntryPoint)
+TEST_F(NavMeshPathSearch, AStepThatIsNotKeptStillMovesTheEntryPoint)
 {
     // The top is reached from the left first, and its G stays from there;
     // the look from the right that follows costs more and is not kept, but
@@ -320,7 +320,7 @@ void AddStep(NavMeshKit& kit, float height)
         kit.mesh.GetNode(i)->BuildSecondaryLinks(0);
 }
 
-TEST_F(PathSearch, ASecondaryLinkClimbsAtMost115)
+TEST_F(NavMeshPathSearch, ASecondaryLinkClimbsAtMost115)
 {
     struct Case
     {
@@ -338,8 +338,9 @@ TEST_F(PathSearch, ASecondaryLinkClimbsAtMost115)
         step.search.SetTarget(step.mesh.GetNode(5)->GetPosition());
         EXPECT_EQ(step.search.Search(step.mesh.GetNode(0), step.mesh.GetNode(5), chain, cost, true, 1000.0f, 0), c.found)
             << c.height;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(Numbers(chain), (std::vector<std::int32_t>{0, 1, 4, 5}));
+        }
     }
 }
 
@@ -403,7 +404,7 @@ struct TurnMesh
     NavMeshPathFinding search;
 };
 
-TEST_F(PathSearch, ConsecutiveSecondaryLinksTurnAtMostSixtyDegrees)
+TEST_F(NavMeshPathSearch, ConsecutiveSecondaryLinksTurnAtMostSixtyDegrees)
 {
     // The portals of the turn are M's edges nearest to each node.
     {

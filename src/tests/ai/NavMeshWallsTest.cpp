@@ -23,7 +23,7 @@ float DistanceXZ(const vector3df& a, const vector3df& b)
     return std::sqrt((a.X - b.X) * (a.X - b.X) + (a.Z - b.Z) * (a.Z - b.Z));
 }
 
-class Walls : public ::testing::Test
+class NavMeshWalls : public ::testing::Test
 {
 protected:
     void Finish()
@@ -44,7 +44,7 @@ protected:
     NavMeshKit kit;
 };
 
-TEST_F(Walls, AFarPointStaysAndANearOneMovesStraightOut)
+TEST_F(NavMeshWalls, AFarPointStaysAndANearOneMovesStraightOut)
 {
     kit.soup.Add({-1000, 0, 0}, {0, 0, 1000}, {1000, 0, 0});
     Finish();
@@ -75,7 +75,7 @@ TEST_F(Walls, AFarPointStaysAndANearOneMovesStraightOut)
     EXPECT_EQ(bad.Z, 30.0f);
 }
 
-TEST_F(Walls, AnInnerCornerPushesOutOfBothWallEnds)
+TEST_F(NavMeshWalls, AnInnerCornerPushesOutOfBothWallEnds)
 {
     AddL(100);
     // 14.1 from the corner, where both walls end: each pushes 35.9 away.
@@ -87,7 +87,7 @@ TEST_F(Walls, AnInnerCornerPushesOutOfBothWallEnds)
     EXPECT_GT(DistanceXZ(p, {100, 0, 100}), 50.0f);
 }
 
-TEST_F(Walls, OnAWallEndTheFullRadiusAlongTheWall)
+TEST_F(NavMeshWalls, OnAWallEndTheFullRadiusAlongTheWall)
 {
     // A thin triangle whose short side (0.5 long) is crossed, not tested:
     // at its corner (0, 0) only the side from (0, 100) ends there.
@@ -100,7 +100,7 @@ TEST_F(Walls, OnAWallEndTheFullRadiusAlongTheWall)
     EXPECT_EQ(p.Y, 3.0f);
 }
 
-TEST_F(Walls, WhichNeighboursAreWalls)
+TEST_F(NavMeshWalls, WhichNeighboursAreWalls)
 {
     struct Case
     {
@@ -137,7 +137,7 @@ TEST_F(Walls, WhichNeighboursAreWalls)
     }
 }
 
-TEST_F(Walls, AFanOfSixtyTinyTrianglesStopsAtTheBuffers)
+TEST_F(NavMeshWalls, AFanOfSixtyTinyTrianglesStopsAtTheBuffers)
 {
     // 60 triangles round the point, their outer corners 5 and 20 away in
     // turn: every outer side is touched at its near end.
@@ -156,7 +156,7 @@ TEST_F(Walls, AFanOfSixtyTinyTrianglesStopsAtTheBuffers)
     }
 }
 
-TEST_F(Walls, SmoothingRoundAnInnerCornerPushesTheCornerOut)
+TEST_F(NavMeshWalls, SmoothingRoundAnInnerCornerPushesTheCornerOut)
 {
     AddL(300);
     std::vector<NavMeshPathFindingNode*> chain;
@@ -177,7 +177,7 @@ TEST_F(Walls, SmoothingRoundAnInnerCornerPushesTheCornerOut)
     EXPECT_NE(kit.search.FindNodeBelow(corner), nullptr);
 }
 
-TEST_F(Walls, SmoothingTakesAtMostAThousandFunnelSteps)
+TEST_F(NavMeshWalls, SmoothingTakesAtMostAThousandFunnelSteps)
 {
     // A staircase corridor, two cells along x, two along z, over and over:
     // a corner at every bend.
