@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -135,6 +137,36 @@ TEST_F(Water, ASplitRefreshTakesTwoStepsAndShowsTheFirstStepsWaves)
     EXPECT_EQ(split.GetPhase(), 0);
     EXPECT_FLOAT_EQ(split.GetTime(), 60 * 0.0002f);
     EXPECT_EQ(Read(split), Read(whole));
+}
+
+TEST_F(Water, TheFieldIsTheSpectrumAtTheStepsTimeAtWrappedIndices)
+{
+    // Split: the first step leaves the field with its rows transformed.
+    for (std::int32_t dt : {0, 5000}) {
+        WaterNormalMap map(level.scene.get(), 16, true);
+        map.Step(dt);
+        WaterGenerator& g = map.GetGenerator();
+        const float t = static_cast<float>(dt) * 0.0002f;
+        std::vector<float> re(16 * 16), im(16 * 16);
+        for (std::int32_t m = -8; m < 8; ++m)
+            for (std::int32_t n = -8; n < 8; ++n) {
+                // h0(k) e^{i w t} + conj(h0(-k)) e^{-i w t}
+                const float w = g.GetOmega(m, n) * t;
+                const float* a = g.GetH0(m, n);
+                const float* b = g.GetH0(-m, -n);
+                const std::size_t at = static_cast<std::size_t>((m + 16) % 16) * 16 + static_cast<std::size_t>((n + 16) % 16);
+                re[at] = a[0] * std::cos(w) - a[1] * std::sin(w) + b[0] * std::cos(w) - b[1] * std::sin(w);
+                im[at] = a[0] * std::sin(w) + a[1] * std::cos(w) - b[0] * std::sin(w) - b[1] * std::cos(w);
+            }
+        g.FFT2D(re.data(), im.data(), true, false);
+        float largest = 0, error = 0;
+        for (std::size_t i = 0; i < re.size(); ++i) {
+            largest = std::max(largest, std::fabs(re[i]));
+            error = std::max({error, std::fabs(re[i] - g.GetReal()[i]), std::fabs(im[i] - g.GetImaginary()[i])});
+        }
+        EXPECT_GT(largest, 0.0f);
+        EXPECT_LE(error, largest * 1e-5f) << dt;
+    }
 }
 
 TEST_F(Water, ATextureThatDoesNotMapKeepsItsWavesAndIsReportedOnce)
