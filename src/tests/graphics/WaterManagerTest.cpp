@@ -189,6 +189,54 @@ TEST_F(Water, ATextureThatDoesNotMapKeepsItsWavesAndIsReportedOnce)
     EXPECT_NE(Read(map), first);
 }
 
+// A driver whose textures count their mip rebuilds and see whether level 0
+// was still mapped then.
+struct MipCountingTexture : zanith::video::ITexture
+{
+    MipCountingTexture(const char* name, zanith::video::IVideoDriver* driver, const zanith::video::STextureDesc& desc)
+        : ITexture(name, driver, desc)
+    {
+    }
+    void generateMipmapsImpl() override
+    {
+        ++rebuilds;
+        mappedDuringRebuild = mappedDuringRebuild || getState().MapState != 0;
+    }
+    std::int32_t rebuilds = 0;
+    bool mappedDuringRebuild = false;
+};
+
+struct MipCountingDriver : gametest::LevelSceneDriver
+{
+    boost::intrusive_ptr<zanith::video::ITexture> createTexture(const char* name,
+                                                                const zanith::video::STextureDesc& desc) override
+    {
+        return new MipCountingTexture(name, this, desc);
+    }
+};
+
+TEST(WaterMipLevels, EachWrittenRefreshRebuildsTheLowerLevelsAfterTheUnmap)
+{
+    gametest::LogFilterScope quiet(false);
+    boost::intrusive_ptr<MipCountingDriver> driver(new MipCountingDriver());
+    zanith::video::SDriverLimits limits;
+    zanith::video::IVideoDriver::resetLimits(limits);
+    driver->initialize(new videotest::RecordingFramebuffer(driver.get(), 64, 64, "screen"), limits);
+    boost::intrusive_ptr<CustomSceneManager> scene(new CustomSceneManager(driver, nullptr));
+    for (bool canGenerate : {false, true}) {
+        if (canGenerate)
+            driver->enableCapability(zanith::video::ETCAP_MIPMAP_GENERATION);
+        WaterNormalMap map(scene.get(), 64, true);
+        auto* texture = dynamic_cast<MipCountingTexture*>(map.GetTexture().get());
+        ASSERT_NE(texture, nullptr);
+        map.Step(10);
+        EXPECT_EQ(texture->rebuilds, 0);
+        map.Step(10);
+        EXPECT_EQ(texture->rebuilds, canGenerate ? 1 : 0);
+        EXPECT_FALSE(texture->mappedDuringRebuild);
+    }
+}
+
 TEST_F(Water, TheManagerPicksItsModeFromTheGraphicsLevel)
 {
     struct Case
