@@ -18,20 +18,11 @@
 
 namespace {
 
-// One texel (0xAABBGGRR) of a level of the texture, through a frame buffer.
+// One texel (0xAABBGGRR) of a level of the texture.
 std::uint32_t ReadTexel(const zanith::video::CCommonGLDriver::CTexture& texture, std::int32_t x, std::int32_t y,
-                        std::int32_t level)
+                        std::uint32_t level)
 {
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.getGLName(), level);
-    std::uint8_t p[4] = {};
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+    return zanith::test::readTextureTexel(texture.getGLName(), GL_TEXTURE_2D, x, y, level);
 }
 
 class WaterGL : public zanith::test::GLDriverFixture

@@ -97,23 +97,22 @@ TEST(WaterSpectrum, FFT2DIsTheUnscaledInverseDft)
             im[i] = value(random);
         }
         // The reference: X(y, x) = sum over (v, u) of x(v, u) e^{+2 pi i (yv + xu) / N},
-        // rows then columns, in double.
+        // rows then columns, in double: one naive DFT per line of the given
+        // start and stride.
         const double pi = 3.14159265358979323846;
+        const auto dft = [&](const auto* inRe, const auto* inIm, double* outRe, double* outIm, std::size_t stride) {
+            for (std::size_t k = 0; k < size; ++k)
+                for (std::size_t j = 0; j < size; ++j) {
+                    const double w = 2 * pi * double(j * k % size) / double(size);
+                    outRe[k * stride] += inRe[j * stride] * std::cos(w) - inIm[j * stride] * std::sin(w);
+                    outIm[k * stride] += inRe[j * stride] * std::sin(w) + inIm[j * stride] * std::cos(w);
+                }
+        };
         std::vector<double> rowRe(size * size), rowIm(size * size), refRe(size * size), refIm(size * size);
         for (std::size_t y = 0; y < size; ++y)
-            for (std::size_t k = 0; k < size; ++k)
-                for (std::size_t j = 0; j < size; ++j) {
-                    const double w = 2 * pi * double(j * k % size) / double(size);
-                    rowRe[y * size + k] += re[y * size + j] * std::cos(w) - im[y * size + j] * std::sin(w);
-                    rowIm[y * size + k] += re[y * size + j] * std::sin(w) + im[y * size + j] * std::cos(w);
-                }
+            dft(&re[y * size], &im[y * size], &rowRe[y * size], &rowIm[y * size], 1);
         for (std::size_t x = 0; x < size; ++x)
-            for (std::size_t k = 0; k < size; ++k)
-                for (std::size_t j = 0; j < size; ++j) {
-                    const double w = 2 * pi * double(j * k % size) / double(size);
-                    refRe[k * size + x] += rowRe[j * size + x] * std::cos(w) - rowIm[j * size + x] * std::sin(w);
-                    refIm[k * size + x] += rowRe[j * size + x] * std::sin(w) + rowIm[j * size + x] * std::cos(w);
-                }
+            dft(&rowRe[x], &rowIm[x], &refRe[x], &refIm[x], size);
         std::vector<float> rowsRe = re, rowsIm = im;
         g.FFT2D(rowsRe.data(), rowsIm.data(), true, false);
         g.FFT2D(re.data(), im.data(), true, true);
