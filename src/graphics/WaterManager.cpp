@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "graphics/WaterNormalMap.h"
-#include "level/CustomSceneManager.h"
-#include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/CTextureManager.h"
 
 namespace {
@@ -13,12 +11,6 @@ constexpr std::int32_t kHighCount = 64;
 constexpr std::int32_t kHighFrameTime = 55;
 constexpr std::int32_t kLowCount = 16;
 constexpr std::int32_t kLowFrameTime = 75;
-
-zanith::video::CTextureManager* TexturesOf(CustomSceneManager* owner)
-{
-    zanith::video::IVideoDriver* driver = owner ? owner->getVideoDriver() : nullptr;
-    return driver ? driver->getTextureManager() : nullptr;
-}
 
 } // namespace
 
@@ -34,7 +26,7 @@ WaterManager::WaterManager(CustomSceneManager* owner, bool highQuality, bool spl
     m_precomputedCount = highQuality ? kHighCount : kLowCount;
     m_precomputedFrameTime = highQuality ? kHighFrameTime : kLowFrameTime;
     const char* format = highQuality ? "generated_water_high_%u_tga" : "generated_water_%u_tga";
-    zanith::video::CTextureManager* textures = TexturesOf(owner);
+    zanith::video::CTextureManager* textures = WaterNormalMap::GetTextureManager(owner);
     if (!textures)
         return;
     for (std::int32_t i = 0; i < m_precomputedCount; ++i) {
@@ -46,7 +38,7 @@ WaterManager::WaterManager(CustomSceneManager* owner, bool highQuality, bool spl
 
 WaterManager::~WaterManager()
 {
-    zanith::video::CTextureManager* textures = TexturesOf(m_owner);
+    zanith::video::CTextureManager* textures = WaterNormalMap::GetTextureManager(m_owner);
     if (m_precomputed && textures)
         for (TexturePtr& texture : m_precomputedTextures)
             if (texture)

@@ -10,15 +10,11 @@
 #include "zanith/video/image/pixelFormat.h"
 #include "zanith/video/texture/CTextureManager.h"
 
-namespace {
-
-zanith::video::CTextureManager* TexturesOf(CustomSceneManager* owner)
+zanith::video::CTextureManager* WaterNormalMap::GetTextureManager(CustomSceneManager* owner)
 {
     zanith::video::IVideoDriver* driver = owner ? owner->getVideoDriver() : nullptr;
     return driver ? driver->getTextureManager() : nullptr;
 }
-
-} // namespace
 
 WaterNormalMap::WaterNormalMap(CustomSceneManager* owner, std::int32_t n, bool split)
     : m_owner(owner), m_generator(std::make_unique<WaterGenerator>(n)), m_split(split)
@@ -29,7 +25,7 @@ WaterNormalMap::WaterNormalMap(CustomSceneManager* owner, std::int32_t n, bool s
 WaterNormalMap::~WaterNormalMap()
 {
     if (m_texture)
-        if (zanith::video::CTextureManager* textures = TexturesOf(m_owner))
+        if (zanith::video::CTextureManager* textures = GetTextureManager(m_owner))
             textures->releaseTexture(m_texture);
     m_texture = nullptr;
     m_generator.reset();
@@ -37,7 +33,7 @@ WaterNormalMap::~WaterNormalMap()
 
 void WaterNormalMap::CreateTexture()
 {
-    zanith::video::CTextureManager* textures = TexturesOf(m_owner);
+    zanith::video::CTextureManager* textures = GetTextureManager(m_owner);
     if (!textures)
         return;
     char name[64];

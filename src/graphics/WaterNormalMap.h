@@ -10,6 +10,12 @@
 
 class CustomSceneManager;
 
+namespace zanith {
+namespace video {
+class CTextureManager;
+}
+} // namespace zanith
+
 // One water normal-map texture and the wave field behind it: each step
 // advances the waves and writes the field's normals into the texture (in
 // split mode one refresh takes two steps: spectrum and row transforms, then
@@ -32,6 +38,9 @@ public:
     // as just uploaded.
     void CreateTexture();
     void Step(std::int32_t dtMs);
+
+    // The texture manager of the owner's video driver; null without one.
+    static zanith::video::CTextureManager* GetTextureManager(CustomSceneManager* owner);
 
     const TexturePtr& GetTexture() const { return m_texture; }
     WaterGenerator& GetGenerator() { return *m_generator; }
