@@ -437,6 +437,28 @@ TEST_F(NavMeshPathSearch, ConsecutiveSecondaryLinksTurnAtMostSixtyDegrees)
     }
 }
 
+TEST_F(NavMeshPathSearch, APortalWithoutASharedEdgeIsTheClosestEdgeShrunk)
+{
+    // S to M to N share no edge: the portal of M is its edge nearest N, its
+    // long edge (0, 0) to (100, 30), shrunk 15 at both ends. A target far
+    // to the left bends the path at one of its ends, pushed out of M's walls.
+    TurnMesh turns({});
+    std::vector<NavMeshPathFindingNode*> chain{turns.mesh.GetNode(TurnMesh::S), turns.mesh.GetNode(TurnMesh::M),
+                                               turns.mesh.GetNode(TurnMesh::N)};
+    std::vector<vector3df> points;
+    const vector3df start(50, 0, -49), target(-300, 0, 100);
+    turns.search.SetTarget(target);
+    ASSERT_TRUE(turns.search.SmoothPath(start, target, chain, 0, points));
+    ASSERT_EQ(points.size(), 3u);
+    vector3df towards(100, 0, 30);
+    towards.normalize();
+    std::vector<vector3df> ends{towards * 15.0f, vector3df(100, 0, 30) - towards * 15.0f};
+    for (vector3df& end : ends)
+        if (NavMeshPathFindingNode* under = turns.search.FindNodeNear(nullptr, end, false, 0, 0))
+            turns.search.PushOutOfWalls(end, 75, under, 0);
+    EXPECT_TRUE(points[1] == ends[0] || points[1] == ends[1]) << points[1].X << " " << points[1].Z;
+}
+
 TEST(NavMeshFunnel, SideOfAPointAgainstTheFunnel)
 {
     struct Case
