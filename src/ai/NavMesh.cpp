@@ -182,7 +182,7 @@ bool NavMesh::Load(const std::uint8_t* bytes, std::size_t size, const char* name
     }
     m_nodes.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
-        auto node = std::make_unique<NavMeshPathFindingNode>(this);
+        auto node = std::make_unique<NavMeshPathFindingNode>(this, static_cast<std::int16_t>(i));
         const std::int16_t a = in.ReadS16();
         const std::int16_t b = in.ReadS16();
         const std::int16_t d = in.ReadS16();
@@ -266,10 +266,7 @@ NavMeshPathFindingNode* NavMesh::GetNode(std::int32_t i) const
 
 std::int32_t NavMesh::GetNodeNumber(const NavMeshPathFindingNode* node) const
 {
-    for (std::size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i].get() == node)
-            return static_cast<std::int32_t>(i);
-    return -1;
+    return node && node->GetMesh() == this ? node->GetNumber() : -1;
 }
 
 void NavMesh::OrderEdge(std::int16_t a, std::int16_t b, NavMeshEdge& edge) const
@@ -420,7 +417,7 @@ void NavMesh::BuildNodes(const std::uint16_t* indices, std::int32_t indexCount, 
             break;
         }
         const auto number = static_cast<std::int16_t>(m_nodes.size());
-        auto node = std::make_unique<NavMeshPathFindingNode>(this);
+        auto node = std::make_unique<NavMeshPathFindingNode>(this, number);
         node->SetFlagByte(SteepnessFlag(va, vb, vc));
         node->SetVertices(a, b, c);
         m_nodes.push_back(std::move(node));
@@ -541,7 +538,7 @@ bool NavMesh::SplitAtTJunction(std::int32_t longEdge, std::int32_t shortEdge, co
     i->nodeA = m;
     i->nodeB = -1;
     n->SetVertices(s, p, c);
-    auto split = std::make_unique<NavMeshPathFindingNode>(this);
+    auto split = std::make_unique<NavMeshPathFindingNode>(this, m);
     split->SetFlagByte(static_cast<std::uint8_t>(n->GetFlags()));
     split->SetVertices(p, q, c);
     m_nodes.push_back(std::move(split));

@@ -35,7 +35,7 @@ void NavMeshPathFinding::Init(World* world)
     BuildGraph(world);
 }
 
-void NavMeshPathFinding::Update(std::int32_t /*elapsedMs*/) {}
+void NavMeshPathFinding::Update(std::int32_t /*elapsedMs*/) { m_frameSearchCount = 0; }
 
 void NavMeshPathFinding::BuildGraph(World* world)
 {
@@ -52,6 +52,9 @@ void NavMeshPathFinding::BuildGraph(NavMesh* mesh)
     m_mesh = mesh;
     m_root.reset();
     m_nodes.clear();
+    // The sets may hold nodes of a mesh that is gone.
+    m_open.clear();
+    m_closed.clear();
     if (!mesh)
         return;
     float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
@@ -162,10 +165,4 @@ NavMeshPathFindingNode* NavMeshPathFinding::FindFloor(const vector3df& p, std::i
     if (m_root)
         m_root->FindFloor(p, best, mode, out);
     return best;
-}
-
-bool NavMeshPathFinding::PushOutOfWalls(vector3df& /*p*/, float /*radius*/, NavMeshPathFindingNode* /*node*/,
-                                        std::int32_t /*allowMask*/)
-{
-    return false;
 }

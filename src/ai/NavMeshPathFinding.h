@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ai/PathFindingNav.h"
 #include "zanith/core/vector3d.h"
@@ -8,10 +9,12 @@
 class NavMesh;
 class NavMeshPathFindingNode;
 class World;
+struct NavMeshEdge;
 
 // The world's path finder: the quad tree over the nodes of the world's first
-// navigation mesh and the point-location queries that characters and
-// objects make every frame.
+// navigation mesh, the point-location queries that characters and objects
+// make every frame, the A* search over the nodes with its funnel smoothing,
+// and the push-out that keeps a circle clear of the mesh boundary.
 class NavMeshPathFinding : public PathFindingNav<NavMeshPathFindingNode*>
 {
 public:
@@ -24,6 +27,35 @@ public:
     // DumpGrid: the step and the most cells per side.
     static constexpr float k_gridStep = 100.0f;
     static constexpr std::int32_t k_maxGridCells = 4096;
+    // Search: the expansion that reaches this count fails the search.
+    static constexpr std::int32_t k_maxExpansions = 2000;
+    // Secondary links: the most a link may climb and the most consecutive
+    // ones may turn (degrees).
+    static constexpr float k_maxClimb = 115.0f;
+    static constexpr double k_maxTurn = 60.0;
+    // Smoothing: the most funnel steps, the shrink of each portal end, and
+    // the push-out radius of every corner.
+    static constexpr std::int32_t k_maxFunnelSteps = 1000;
+    static constexpr float k_portalShrink = 15.0f;
+    static constexpr float k_cornerRadius = 75.0f;
+    // Push-out: the most nodes one call visits and walls it records.
+    static constexpr std::int32_t k_maxWallNodes = 48;
+
+    // A wall end the circle touches: (x1, z1) to (x2, z2), the second end
+    // the touched one.
+    struct WallSegment
+    {
+        float x1, z1, x2, z2;
+    };
+    // The buffers of one push-out call.
+    struct WallWalk
+    {
+        NavMeshPathFindingNode* visited[k_maxWallNodes];
+        std::int32_t visitedCount = 0;
+        WallSegment segments[k_maxWallNodes];
+        float distances[k_maxWallNodes];
+        std::int32_t segmentCount = 0;
+    };
 
     NavMeshPathFinding();
     ~NavMeshPathFinding() override;
@@ -43,9 +75,52 @@ public:
     bool DumpGrid(const char* path) const;
     void DebugDrawNodes(bool onlyMarked) const;
     void ClearMarks();
-    // Moves the point out of the walls within the radius (not built yet:
-    // answers false and leaves the point).
+
+    // A route from the start to the target: the chain of nodes of the search
+    // and, when one is found, the smoothed way points appended (start,
+    // corners, target). Without a start node the start is located below the
+    // start position. False without a mesh (nothing written), when either
+    // end lies over no node or is not a finite point, or when the search
+    // fails (cost 0, empty chain, way points untouched).
+    bool FindPath(NavMeshPathFindingNode* start, const vector3df& startPosition, const vector3df& target,
+                  std::vector<NavMeshPathFindingNode*>& chain, std::vector<vector3df>& wayPoints, float& cost,
+                  float secondaryFactor, bool exactGoal, std::int32_t mask, std::int32_t value);
+    // A* from start to goal over the links, ties broken by node number. With
+    // exactGoal false the search ends as soon as the goal is seen.
+    bool Search(NavMeshPathFindingNode* start, NavMeshPathFindingNode* goal,
+                std::vector<NavMeshPathFindingNode*>& chain, float& cost, bool exactGoal, float secondaryFactor,
+                std::int32_t mask);
+    // Pulls a string through the portals of the chain: appends the start,
+    // each corner pushed out of the walls, and the target. The fourth
+    // argument has no effect.
+    bool SmoothPath(const vector3df& start, const vector3df& target,
+                    const std::vector<NavMeshPathFindingNode*>& chain, std::int32_t unused,
+                    std::vector<vector3df>& wayPoints);
+    // The edge of a whose midpoint lies nearest (in x and z) to one of b's
+    // edge midpoints; null when either has no edge.
+    const NavMeshEdge* ClosestEdge(const NavMeshPathFindingNode* a, const NavMeshPathFindingNode* b) const;
+    // Vectors from the funnel apex, crossed in x and z: 1 when a lies past
+    // side c (a x c < 0), else -1 when it lies past side b (b x a < 0), else
+    // 0 (inside the funnel).
+    static std::int32_t FunnelSide(const vector3df& a, const vector3df& b, const vector3df& c);
+
+    // Moves the point in x and z so that the circle of the radius around it
+    // clears the mesh boundary near the node (located below the point when
+    // null). allowMask: flag bits of neighbours that are not walls. False
+    // when no node is under the point (or the point is not finite) or no
+    // wall was in reach; the point is then unchanged.
     bool PushOutOfWalls(vector3df& p, float radius, NavMeshPathFindingNode* node, std::int32_t allowMask);
+    // Walks from the node over the passable neighbours that the circle
+    // reaches: pushes away from walls it touches inside an edge and records
+    // the wall ends it touches. True when the push grew.
+    bool CollectWalls(const vector3df& p, NavMeshPathFindingNode* node, WallWalk& walk, vector3df& push,
+                      float radius, std::int32_t allowMask) const;
+
+    std::int32_t GetSearchExpansions() const { return m_searchExpansions; }
+    std::int32_t GetTotalExpansions() const { return m_totalExpansions; }
+    std::int32_t GetSearchCount() const { return m_searchCount; }
+    // Searches since the last Update (the cover search stops above 50).
+    std::int32_t GetFrameSearchCount() const { return m_frameSearchCount; }
 
     // The quad-tree queries of the characters, from the root (see
     // PathFindingQuadTreeNode).
@@ -60,7 +135,25 @@ public:
     std::int32_t GetNodeListSize() const { return static_cast<std::int32_t>(m_nodes.size()); }
 
 private:
+    void ResetSets();
+    // The node's set fields made this search's own.
+    void Touch(NavMeshPathFindingNode* node) const;
+    bool IsOpen(const NavMeshPathFindingNode* node) const;
+    bool IsClosed(const NavMeshPathFindingNode* node) const;
+    void BuildChain(NavMeshPathFindingNode* goal, std::vector<NavMeshPathFindingNode*>& chain) const;
+    // The open set's heap: (F, node number) ascending.
+    static bool OpenBefore(const NavMeshPathFindingNode* a, const NavMeshPathFindingNode* b);
+    void OpenPush(NavMeshPathFindingNode* node);
+    void OpenRemove(NavMeshPathFindingNode* node);
+    void OpenSiftUp(std::size_t at);
+    void OpenSiftDown(std::size_t at);
+    void OpenPlace(std::size_t at, NavMeshPathFindingNode* node);
+    bool IsPassableBehindWall(const NavMeshPathFindingNode* from, const NavMeshPathFindingNode* other,
+                              std::int32_t allowMask) const;
+
     World* m_world = nullptr;
     NavMesh* m_mesh = nullptr;
     vector3df m_target;
+    // The current search's stamp, unique among all path finders.
+    std::uint32_t m_stamp = 0;
 };

@@ -32,7 +32,10 @@ public:
 
 } // namespace
 
-NavMeshPathFindingNode::NavMeshPathFindingNode(const NavMesh* mesh) : m_mesh(mesh) {}
+NavMeshPathFindingNode::NavMeshPathFindingNode(const NavMesh* mesh, std::int16_t number)
+    : m_mesh(mesh), m_number(number)
+{
+}
 
 NavMeshPathFindingNode::~NavMeshPathFindingNode() = default;
 

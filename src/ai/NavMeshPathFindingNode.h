@@ -27,7 +27,8 @@ public:
     static constexpr std::uint32_t k_colourPlain = 0x80FF8080u;
     static constexpr std::uint32_t k_colourOccupied = 0x00FF0000u;
 
-    explicit NavMeshPathFindingNode(const NavMesh* mesh);
+    // number: the node's place in its mesh's node table.
+    NavMeshPathFindingNode(const NavMesh* mesh, std::int16_t number);
     ~NavMeshPathFindingNode() override;
 
     bool AddNeighbour(std::int16_t node, float cost);
@@ -94,6 +95,9 @@ public:
     bool IsMarked() const { return m_mark != 0; }
     void SetMark(bool on) { m_mark = on ? 1 : 0; }
     const NavMesh* GetMesh() const { return m_mesh; }
+    // The fixed order of the search's ties (the node address would vary with
+    // the allocator from run to run).
+    std::int16_t GetNumber() const { return m_number; }
 
     // The bits of a non-negative float shifted right by one plus 0x1FC00000:
     // the cheap square root of the search costs.
@@ -105,6 +109,7 @@ private:
     vector3df Normal() const;
 
     const NavMesh* m_mesh;
+    std::int16_t m_number;
     vector3df m_centre;
     vector3df m_entryPoint;
     std::int16_t m_corners[3] = {-1, -1, -1};

@@ -22,6 +22,13 @@ public:
     NodeT m_parent = nullptr;
     float m_f = -1.0f;
     float m_g = -1.0f;
+    // Where a search keeps this node: its place in the open set's heap (-1
+    // when not there) and whether it is in the closed set, both meant only
+    // for the search whose stamp the node carries (so that a second path
+    // finder over the same mesh never reads the first one's sets).
+    std::uint32_t m_searchStamp = 0;
+    std::int32_t m_openIndex = -1;
+    bool m_isClosed = false;
 
 protected:
     Link m_links[k_maxLinks];

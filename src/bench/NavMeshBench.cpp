@@ -2,11 +2,15 @@
 // FindNodeNear (hinted by the previous answer) for 100,000 points along a
 // walk, beside Detour's findNearestPoly on a one-tile dtNavMesh made from the
 // same triangles (3 vertices per polygon, neighbours from our edge table);
-// and the graph set-up over the mesh.
+// the graph set-up over the mesh; FindPath (search and smoothing) for 1,000
+// point pairs on one storey beside Detour's findNearestPoly, findPath and
+// findStraightPath; and PushOutOfWalls (radius 50) at the walk's points
+// beside Detour's findDistanceToWall from the same polygon.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +33,10 @@ constexpr std::int32_t kRows = 50;
 constexpr float kCell = 100.0f;
 constexpr float kStorey = 300.0f;
 constexpr std::int32_t kPoints = 100000;
+constexpr std::int32_t kPairs = 1000;
+// Pairs lie within this much of each other in x and z.
+constexpr float kPairReach = 1500.0f;
+constexpr int kMaxDetourPath = 1024;
 
 struct Scene
 {
@@ -54,11 +62,86 @@ struct Scene
             points.push_back({x, (i / 5000) % 2 ? kStorey + 20.0f : 20.0f, z});
         }
         BuildDetour();
+        NavMeshPathFindingNode::m_pathFinding = &search;
+        MakePairs();
+        for (const vector3df& p : points) {
+            nodes.push_back(search.FindNodeBelow(p));
+            refs.push_back(NearestPoly(p));
+        }
     }
     ~Scene()
     {
+        dtFreeNavMeshQuery(pathQuery);
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(detour);
+    }
+
+    dtPolyRef NearestPoly(const vector3df& p) const
+    {
+        if (!query)
+            return 0;
+        const float extents[3] = {1.0f, 100.0f, 1.0f};
+        const float centre[3] = {p.X, p.Y, p.Z};
+        dtPolyRef ref = 0;
+        float nearest[3];
+        query->findNearestPoly(centre, extents, &filter, &ref, nearest);
+        return ref;
+    }
+
+    bool OurPath(const vector3df& from, const vector3df& to, std::vector<NavMeshPathFindingNode*>& chain,
+                 std::vector<vector3df>& wayPoints)
+    {
+        float cost = 0.0f;
+        wayPoints.clear();
+        return search.FindPath(nullptr, from, to, chain, wayPoints, cost, 1.0f, true, 0, 0);
+    }
+
+    // Found when the corridor reaches the goal's polygon.
+    bool DetourPath(const vector3df& from, const vector3df& to, std::int32_t& straightCount)
+    {
+        const dtPolyRef start = NearestPoly(from), end = NearestPoly(to);
+        if (!start || !end || !pathQuery)
+            return false;
+        const float a[3] = {from.X, from.Y, from.Z}, b[3] = {to.X, to.Y, to.Z};
+        int count = 0;
+        const dtStatus status = pathQuery->findPath(start, end, a, b, &filter, corridor, &count, kMaxDetourPath);
+        if (dtStatusFailed(status) || count == 0)
+            return false;
+        int straight = 0;
+        pathQuery->findStraightPath(a, b, corridor, count, straightPoints, nullptr, nullptr, &straight,
+                                    kMaxDetourPath);
+        straightCount = straight;
+        return corridor[count - 1] == end;
+    }
+
+    // Pairs on one storey (the storeys are not joined), within reach of
+    // each other; the share that only one of the two finds is printed once.
+    void MakePairs()
+    {
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](float range) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / 16777216.0f * range;
+        };
+        std::vector<NavMeshPathFindingNode*> chain;
+        std::vector<vector3df> wayPoints;
+        std::int32_t ours = 0, theirs = 0, onlyOne = 0, straight = 0;
+        while (static_cast<std::int32_t>(pairs.size()) < kPairs) {
+            const float y = pairs.size() % 2 ? kStorey + 20.0f : 20.0f;
+            const vector3df from(5.0f + next(kColumns * kCell - 10.0f), y, 5.0f + next(kRows * kCell - 10.0f));
+            const vector3df to(from.X + next(2 * kPairReach) - kPairReach, y, from.Z + next(2 * kPairReach) - kPairReach);
+            if (to.X < 5.0f || to.X > kColumns * kCell - 5.0f || to.Z < 5.0f || to.Z > kRows * kCell - 5.0f)
+                continue;
+            pairs.push_back({from, to});
+            const bool a = OurPath(from, to, chain, wayPoints);
+            const bool b = DetourPath(from, to, straight);
+            ours += a;
+            theirs += b;
+            onlyOne += a != b;
+        }
+        std::fprintf(stderr,
+                     "FindPath pairs: %d of %d found by FindPath, %d by Detour, %d (%.1f %%) by only one of them\n",
+                     ours, kPairs, theirs, onlyOne, 100.0 * onlyOne / kPairs);
     }
 
     void BuildDetour()
@@ -124,6 +207,12 @@ struct Scene
         query = dtAllocNavMeshQuery();
         if (!query || dtStatusFailed(query->init(detour, 2048)))
             return;
+        // Room for the nodes of a search as long as our 2,000 expansions.
+        pathQuery = dtAllocNavMeshQuery();
+        if (pathQuery && dtStatusFailed(pathQuery->init(detour, 4096))) {
+            dtFreeNavMeshQuery(pathQuery);
+            pathQuery = nullptr;
+        }
         filter.setIncludeFlags(0xffff);
     }
 
@@ -131,9 +220,19 @@ struct Scene
     NavMesh mesh;
     NavMeshPathFinding search;
     std::vector<vector3df> points;
+    std::vector<NavMeshPathFindingNode*> nodes;
+    std::vector<dtPolyRef> refs;
+    struct Pair
+    {
+        vector3df from, to;
+    };
+    std::vector<Pair> pairs;
     dtNavMesh* detour = nullptr;
     dtNavMeshQuery* query = nullptr;
+    dtNavMeshQuery* pathQuery = nullptr;
     dtQueryFilter filter;
+    dtPolyRef corridor[kMaxDetourPath];
+    float straightPoints[kMaxDetourPath * 3];
 };
 
 Scene& TheScene()
@@ -208,11 +307,92 @@ void BM_BuildGraph(benchmark::State& state)
     }
 }
 
+void BM_FindPath(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    std::vector<NavMeshPathFindingNode*> chain;
+    std::vector<vector3df> wayPoints;
+    for (auto _ : state) {
+        std::int32_t found = 0, points = 0;
+        for (const Scene::Pair& pair : s.pairs) {
+            found += s.OurPath(pair.from, pair.to, chain, wayPoints);
+            points += static_cast<std::int32_t>(wayPoints.size());
+        }
+        benchmark::DoNotOptimize(points);
+        state.counters["found"] = found;
+    }
+    state.SetItemsProcessed(state.iterations() * kPairs);
+    state.SetLabel("peer=BM_DetourFindPath");
+}
+
+void BM_DetourFindPath(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.pathQuery) {
+        state.SkipWithError("Detour mesh could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        std::int32_t found = 0, points = 0;
+        for (const Scene::Pair& pair : s.pairs) {
+            std::int32_t straight = 0;
+            found += s.DetourPath(pair.from, pair.to, straight);
+            points += straight;
+        }
+        benchmark::DoNotOptimize(points);
+        state.counters["found"] = found;
+    }
+    state.SetItemsProcessed(state.iterations() * kPairs);
+}
+
+void BM_PushOutOfWalls(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        std::int32_t moved = 0;
+        for (std::size_t i = 0; i < s.points.size(); ++i) {
+            vector3df p = s.points[i];
+            moved += s.nodes[i] && s.search.PushOutOfWalls(p, 50.0f, s.nodes[i], 0);
+            benchmark::DoNotOptimize(p);
+        }
+        state.counters["near_walls"] = moved;
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+    state.SetLabel("peer=BM_DetourFindDistanceToWall");
+}
+
+void BM_DetourFindDistanceToWall(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.query) {
+        state.SkipWithError("Detour mesh could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        std::int32_t near = 0;
+        for (std::size_t i = 0; i < s.points.size(); ++i) {
+            if (!s.refs[i])
+                continue;
+            const float centre[3] = {s.points[i].X, s.points[i].Y, s.points[i].Z};
+            float distance = 0.0f, hit[3], normal[3];
+            s.query->findDistanceToWall(s.refs[i], centre, 50.0f, &s.filter, &distance, hit, normal);
+            near += distance < 50.0f;
+            benchmark::DoNotOptimize(hit);
+        }
+        state.counters["near_walls"] = near;
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
 } // namespace
 
 BENCHMARK(BM_FindNodeBelow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNodeNear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetourFindNearestPoly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildGraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetourFindPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushOutOfWalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetourFindDistanceToWall)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,10 +1,12 @@
 // Navigation-mesh files from outside: read through an in-memory stream, and
-// when a mesh comes out, its graph built and points located on it.
+// when a mesh comes out, its graph built, points located on it, paths found
+// between them and the points pushed out of its walls.
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ai/NavMesh.h"
 #include "ai/NavMeshPathFinding.h"
@@ -26,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     NavMeshPathFinding search;
     search.BuildGraph(&mesh);
+    NavMeshPathFindingNode::m_pathFinding = &search;
     NavMeshPathFindingNode* hint = nullptr;
+    zanith::core::vector3df previous;
+    std::vector<NavMeshPathFindingNode*> chain;
+    std::vector<zanith::core::vector3df> wayPoints;
     for (int i = 0; i < 16; ++i) {
         float p[3] = {float(i * 37 % 500) - 250.0f, float(i * 11 % 40), float(i * 53 % 700) - 350.0f};
         const std::size_t at = 12 + std::size_t(i) * 12;
@@ -36,6 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (NavMeshPathFindingNode* below = search.FindNodeBelow(point))
             hint = below;
         hint = search.FindNodeNear(hint, point, true);
+
+        float cost = 0.0f;
+        wayPoints.clear();
+        search.FindPath(nullptr, previous, point, chain, wayPoints, cost, i % 2 ? 1000.0f : 1.0f, i % 3 != 0, 0, 0);
+        previous = point;
+        for (const float radius : {50.0f, 75.0f})
+            for (const std::int32_t allow : {0, 2}) {
+                zanith::core::vector3df moved = point;
+                search.PushOutOfWalls(moved, radius, nullptr, allow);
+                moved = point;
+                search.PushOutOfWalls(moved, radius, hint, allow);
+            }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "characters/Character.h"
+#include "graphics/WaterManager.h"
 #include "level/SceneRoomMap.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
@@ -137,6 +138,7 @@ CustomSceneManager::CustomSceneManager(const boost::intrusive_ptr<zanith::video:
 
 CustomSceneManager::~CustomSceneManager()
 {
+    DestroyWaterManager();
     clear();
     delete m_irradianceSimulator;
     m_irradianceSimulator = nullptr;
@@ -270,6 +272,8 @@ void CustomSceneManager::animate(float timeMs, bool animatorsOnly)
     const float dt = timeMs == -123456.0f ? 0.0f : timeMs;
     CSceneManager::animate(timeMs, animatorsOnly);
     AdvanceCameraBlends(dt);
+    if (m_waterManager)
+        m_waterManager->Update(static_cast<std::int32_t>(dt));
     if (m_world) {
         m_environmentTexture = nullptr;
         if (m_world->m_levelRoomTexture != -1)
@@ -721,6 +725,19 @@ std::int32_t CustomSceneManager::GetNodeModelFileId(ISceneNode* node) const
 }
 
 // ---- Services.
+
+void CustomSceneManager::EnsureWaterManager()
+{
+    if (m_waterManager)
+        return;
+    // Graphics level 2 splits each refresh over two updates; below 1 the
+    // maps are precomputed images.
+    const std::int32_t level = Application::s_graphicsLevel;
+    m_waterManager = std::make_unique<WaterManager>(this, Application::s_highQualityWater, level == 2,
+                                                    level < 2 && 1 - level != 0);
+}
+
+void CustomSceneManager::DestroyWaterManager() { m_waterManager.reset(); }
 
 void CustomSceneManager::PreloadTexture(std::int32_t fileId)
 {

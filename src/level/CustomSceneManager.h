@@ -26,6 +26,7 @@ class PhysicsEnvironmentMesh;
 class SceneObject;
 class SceneRoom;
 class SceneRoomMap;
+class WaterManager;
 class World;
 
 namespace Structs {
@@ -145,6 +146,12 @@ public:
 
     // ---- Services.
     void PreloadTexture(std::int32_t fileId);
+    // The water normal maps: made on the first water material of a level
+    // load, in the mode of the application's graphics level and water
+    // quality; destroyed when the level goes and with the scene.
+    void EnsureWaterManager();
+    void DestroyWaterManager();
+    WaterManager* GetWaterManager() const { return m_waterManager.get(); }
     void RegisterEmitterNode(zanith::scene::ISceneNode* node);
     void UnregisterEmitterNode(zanith::scene::ISceneNode* node);
 
@@ -242,6 +249,7 @@ public:
     bool m_useSegmentGroups = true;
     zanith::core::vector3df m_previousCameraPosition{0, 0, 0};
     IrradianceSimulator* m_irradianceSimulator = nullptr;
+    std::unique_ptr<WaterManager> m_waterManager;
     bool m_infraMode = false;
     zanith::scene::ISceneNode* m_cameraAnchor = nullptr;
     bool m_followAnchor = false;

@@ -71,6 +71,12 @@ public:
     static inline bool s_sunOff = false;
     static inline bool s_screenOverride = false;
     static inline std::int32_t s_screenOverrideSize[2] = {0, 0};
+    // The water the level scene makes: the graphics level (0 precomputed
+    // normal-map images, 1 generated maps, 2 generated with each refresh
+    // split over two frames) and the high-quality water switch (a second,
+    // larger map, and maps that move).
+    static inline std::int32_t s_graphicsLevel = 1;
+    static inline bool s_highQualityWater = true;
 
     // The factory main hands the framework: builds the one game application
     // (a second call constructs nothing), keeps the command line in the

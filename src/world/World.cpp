@@ -103,8 +103,10 @@ World::~World()
     CustomFree(m_recordList);
 
     SceneAnimationSet::ReleaseSharedSets();
-    if (m_sceneManager)
+    if (m_sceneManager) {
+        m_sceneManager->DestroyWaterManager();
         m_sceneManager->clear();
+    }
 
     delete m_physicsManager;
     delete m_aiManager;

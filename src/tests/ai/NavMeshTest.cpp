@@ -142,7 +142,7 @@ TEST(NavMeshNode, LinksFlagsAndOccupancy)
 {
     NavMesh mesh;
     ASSERT_TRUE(LoadInto(mesh, OneNode({}, 0)));
-    NavMeshPathFindingNode node(&mesh);
+    NavMeshPathFindingNode node(&mesh, 0);
     for (int i = 0; i < 16; ++i)
         EXPECT_TRUE(node.AddNeighbour(0, 1.0f));
     EXPECT_FALSE(node.AddNeighbour(0, 1.0f));

@@ -14,8 +14,10 @@
 #include "zanith/core/SSharedString.h"
 #include "zanith/video/gl/COpenGLES2Driver.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace zanith {
@@ -32,6 +34,24 @@ inline boost::intrusive_ptr<video::COpenGLES2Driver> startGLDriver(const platfor
     if (!driver->setContext(record) || !driver->initialize(size))
         return nullptr;
     return driver;
+}
+
+// One texel (0xAABBGGRR) of a level of the texture named glName, read through a
+// frame buffer object; target is GL_TEXTURE_2D or a cube face's. 0 when the level
+// cannot be attached.
+inline std::uint32_t readTextureTexel(std::uint32_t glName, std::uint32_t target, std::int32_t x, std::int32_t y,
+                                      std::uint32_t level)
+{
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, glName, GLint(level));
+    std::uint8_t p[4] = {};
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
 }
 
 inline brum::TaskManager& graphicsQueue()

@@ -73,17 +73,8 @@ protected:
 // One texel of a texture level (of a cube face) read through a frame buffer object.
 std::uint32_t readTexel(const GLTexture& t, int x, int y, std::uint32_t face = 0, std::uint32_t level = 0)
 {
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     const GLenum target = t.getType() == ETT_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, t.getGLName(), GLint(level));
-    std::uint8_t p[4] = {};
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+    return test::readTextureTexel(t.getGLName(), target, x, y, level);
 }
 
 class CountingPolicy : public ITexturePolicy
