@@ -263,6 +263,36 @@ TEST_F(HudControlTest, DraggingFollowsTheFingerWithinTheDesignArea)
     }
 }
 
+// In the editor an editable control is dragged while the HUD finds the
+// place free; a refused place drops the drag for that frame.
+TEST_F(HudControlTest, EditorDragsAskThePlacementCheck)
+{
+    HudControlSpec layout = Named("root");
+    HudControlSpec icon = Named("icon");
+    icon.x = 200;
+    icon.y = 200;
+    icon.returnHome = 1;
+    layout.children = {icon};
+    Load(layout);
+    TestControl* c = Control("icon");
+    c->m_editable = true;
+    root->SetEditMode(true);
+    Press(c, 1, 200, 200);
+    Frame();
+    Move(1, 260, 200);
+    Frame();
+    EXPECT_EQ(c->GetAbsolutePosition(), HUDControl::Vector(260, 200));
+    services.placementFree = false;
+    Move(1, 300, 200);
+    Frame();
+    EXPECT_EQ(c->GetAbsolutePosition(), HUDControl::Vector(260, 200));
+    // Released in the editor, an editable control stays where it was put
+    // (outside it, returnHome would take it home).
+    Lift(1);
+    Frame();
+    EXPECT_EQ(c->GetAbsolutePosition(), HUDControl::Vector(260, 200));
+}
+
 TEST_F(HudControlTest, ReturnHomeOnReleaseAndVisibleWhileTouched)
 {
     HudControlSpec layout = Named("root");
