@@ -246,11 +246,12 @@ void HUDControl::ReleaseChildren(bool recursive)
     }
 }
 
+const World* HUDControl::PlayedWorld() { return Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr; }
+
 bool HUDControl::BelongsToCurrentGameKind() const
 {
-    const World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
-    return Gameplay::IsMultiplayerGame(world) ? m_descriptor->inMultiplayer != 0
-                                              : m_descriptor->inSinglePlayer != 0;
+    return Gameplay::IsMultiplayerGame(PlayedWorld()) ? m_descriptor->inMultiplayer != 0
+                                                      : m_descriptor->inSinglePlayer != 0;
 }
 
 void HUDControl::SetEditMode(bool flag)

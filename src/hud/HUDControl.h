@@ -8,6 +8,7 @@
 #include "zanith/core/vector2d.h"
 
 class HUDEngine;
+class World;
 namespace Structs {
 class HUDControlBase;
 }
@@ -204,6 +205,8 @@ public:
     bool m_editMode = false;
 
 private:
+    // The world being played (time scale, quick-time result), null outside a level.
+    static const World* PlayedWorld();
     // The position rule shared by SetPosition and SetAbsolutePosition: the
     // away look past 3 pixels from home, then the children follow.
     void PlacedAt();

@@ -10,7 +10,6 @@
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/Gameplay.h"
 #include "standin/HUDControlServices.h"
 #include "standin/HUDEngine.h"
 #include "world/World.h"
@@ -19,8 +18,6 @@ namespace {
 
 // Conditions 405 and 406 count a wait this long in a state as a press under aim assist.
 constexpr std::int32_t kAimAssistHoldMs = 500;
-
-const World* CurrentWorld() { return Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr; }
 
 bool AimAssist()
 {
@@ -38,9 +35,8 @@ const Structs::HUDControlState* StateRecord(const StateAutomat::State* state)
 
 // Milliseconds in world time: divided by the world's time scale, unscaled
 // when the scale is 0 or not finite; saturated to 32 bits.
-std::int32_t WorldTime(std::int32_t ms)
+std::int32_t WorldTime(const World* world, std::int32_t ms)
 {
-    const World* world = CurrentWorld();
     const float scale = world ? world->m_timeScale : 1.0f;
     if (scale == 0.0f || !std::isfinite(scale))
         return ms;
@@ -114,7 +110,7 @@ std::int32_t HUDControl::GetConditionValue(StateAutomat::State* state, std::int3
         return m_active;
     case 308:
     case 310: {
-        const World* world = CurrentWorld();
+        const World* world = PlayedWorld();
         const std::int32_t result = world ? world->m_promptResult : -1;
         return id == 308 ? result == 1 : result == 0;
     }
@@ -149,7 +145,7 @@ std::int32_t HUDControl::GetConditionValue(StateAutomat::State* state, std::int3
     case 419:
         return m_disappearRequested;
     case 420:
-        return WorldTime(timeInState);
+        return WorldTime(PlayedWorld(), timeInState);
     case 421:
         return m_childCount > 0 && m_children[0]->m_active;
     case 424:
