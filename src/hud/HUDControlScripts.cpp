@@ -25,12 +25,12 @@ bool AimAssist()
     return settings && settings->IsAimAssistEnabled();
 }
 
-// The state's own record, when it is one of this kind.
+// The state's own record, when it is one of this kind. Checked by class, not
+// by type alone: the automaton's records are shared by resource id, so a
+// resource that other owners loaded first holds their record classes.
 const Structs::HUDControlState* StateRecord(const StateAutomat::State* state)
 {
-    if (!state || !state->m_record || state->m_record->type != Structs::HUDControlState::kStateType)
-        return nullptr;
-    return static_cast<const Structs::HUDControlState*>(state->m_record);
+    return state ? dynamic_cast<const Structs::HUDControlState*>(state->m_record) : nullptr;
 }
 
 // Milliseconds in world time: divided by the world's time scale, unscaled

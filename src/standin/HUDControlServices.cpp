@@ -24,12 +24,11 @@ bool HUDControlServices::TestInputFlag(std::int32_t flag, bool consume)
 
 bool HUDControlServices::HasThrowbackGrenades() { return s_instance && s_instance->throwbackCount > 0; }
 
-bool HUDControlServices::IsPlacementFree(const zanith::core::rect<float>& rect, const zanith::core::vector2df& point,
+bool HUDControlServices::IsPlacementFree(const zanith::core::rect<float>&, const zanith::core::vector2df& point,
                                          const char* clipName)
 {
     CallLog::Record("Hud::IsPlacementFree " + std::to_string(point.X) + " " + std::to_string(point.Y) + " " +
                     (clipName ? clipName : ""));
-    (void)rect;
     return !s_instance || s_instance->placementFree;
 }
 

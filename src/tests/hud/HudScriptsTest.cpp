@@ -109,6 +109,34 @@ TEST_F(HudScriptsTest, StatesSetTheClipStateAndRunTheirActions)
     EXPECT_TRUE(control->Saw("SetClipState -1 0"));
 }
 
+// Records are shared by resource id: a resource another owner loaded
+// first holds that owner's record classes, which the control never takes
+// for its own (no clip state, no action, no read past the record).
+TEST_F(HudScriptsTest, RecordsOfAnotherOwnerAreNotTakenForTheControls)
+{
+    struct PlainOwner : StateAutomat::Interface
+    {
+    };
+    Serve(kAutomaton, BuildHudAutomaton({{"s", {}, 0, 6, 0, 0, 145, 0, -1, 0, 237, 3}}));
+    HudControlSpec layout = Named("root");
+    Load(layout);
+    PlainOwner owner;
+    StateAutomat other(&owner, nullptr);
+    other.InitFromResource(kAutomaton);
+    layout.automatonResource = kAutomaton;
+    const Bytes bytes = BuildHudLayout(layout);
+    RecordReader in = Over(bytes);
+    root.reset(HUDLayoutReader::ReadTree(in, &engine, &TestControl::Make));
+    ASSERT_NE(root, nullptr);
+    engine.root = root.get();
+    root->Reset();
+    TestControl* control = static_cast<TestControl*>(root.get());
+    ASSERT_TRUE(control->m_automat->IsRunning());
+    EXPECT_FALSE(control->Saw("SetClipState 6 0"));
+    EXPECT_TRUE(control->m_visible);
+    EXPECT_EQ(control->m_message, -1);
+}
+
 // The press state is refreshed before the automaton runs: a touch that
 // ends is seen by the condition in the same frame.
 TEST_F(HudScriptsTest, AnEndedTouchIsSeenByTheAutomatonInTheSameFrame)
