@@ -1,0 +1,3 @@
+#include "hud/HUDControlState.h"
+
+HUDControlState::~HUDControlState() = default;
