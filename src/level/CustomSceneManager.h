@@ -147,6 +147,11 @@ public:
     void PreloadTexture(std::int32_t fileId);
     void RegisterEmitterNode(zanith::scene::ISceneNode* node);
     void UnregisterEmitterNode(zanith::scene::ISceneNode* node);
+    // Hides every node of the object whose name begins with "muzzle_".
+    void HideMuzzleNodes(SceneObject* object);
+    // Hides the node when its name begins with the prefix; the visit always
+    // goes on.
+    static bool _HideNodesByPrefix(zanith::scene::ISceneNode* node, void* prefix);
 
     void AddDebugBox(const zanith::core::aabbox3df& box, std::uint32_t colour);
     void AddDebugLine(const zanith::core::vector3df& from, const zanith::core::vector3df& to, std::uint32_t colour);

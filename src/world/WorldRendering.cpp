@@ -15,7 +15,7 @@
 #include "shell/Application.h"
 #include "characters/Character.h"
 #include "standin/FlareBillboardSceneNode.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/ScenePortal.h"
 #include "standin/SceneRoom.h"
 #include "weapons/Weapon.h"
@@ -159,7 +159,7 @@ SceneObject* CreateSceneryModel(CustomSceneManager* scene, std::int32_t resource
         rotation.fromAngleAxis(static_cast<float>(angleDegrees) * 3.14159265f / 180.0f, vector3df(0, 1, 0));
         root->setRotation(rotation);
         if (scene)
-            scene->GetRootSceneNode()->addChild(model->root);
+            scene->GetRootSceneNode()->addChild(model->m_rootNode);
     }
     return model;
 }

@@ -15,10 +15,11 @@
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/SPortalViewFrustum.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "standin/SetupSceneNode.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitScene.h"
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "support/ResourceFixtures.h"
@@ -594,7 +595,7 @@ TEST_F(LevelSceneTest, NodeModelFileIds)
     }
     World world;
     SceneObject dynamicMap;
-    dynamicMap.resourceId = 2;
+    dynamicMap.m_modelId = 2;
     world.m_dynamicModel = &dynamicMap;
     scene.m_world = &world;
     scene.m_levelModelFileId = 1;
@@ -609,24 +610,30 @@ TEST_F(LevelSceneTest, InfraModeSwitchesTheWorldsViews)
 {
     World world;
     world.m_sunGlowEnabled = true;
+    // The decoration's root shows one switchable material, lit.
+    gametest::MaterialKit materials;
     SceneObject decoration;
+    auto* lit = new gametest::MaterialNode("", zanith::scene::makeTypeCode('d', 'a', 'e', 'm'));
+    lit->materials.push_back(materials.Make("decoration"));
+    lit->materials.back()->setSwitchableTechniques(true);
+    lit->materials.back()->setTechnique(2);
+    decoration.m_rootNode = lit;
     decoration.lightData = true;
     world.m_levelDecoration = &decoration;
     scene.m_world = &world;
     scene.InitRendering();
     scene.SetInfraMode(true);
+    EXPECT_EQ(lit->materials[0]->getTechnique(), 2);
     EXPECT_TRUE(scene.m_infraMode);
     EXPECT_TRUE(scene.m_irradianceSimulator->m_infra);
     EXPECT_FALSE(world.m_sunGlowEnabled);
     scene.SetInfraMode(false);
     EXPECT_TRUE(world.m_sunGlowEnabled);
-    EXPECT_EQ(Logged("SceneObject::"),
-              (std::vector<std::string>{"SceneObject::EnableLighting ", "SceneObject::DisableLighting "}));
+    EXPECT_EQ(lit->materials[0]->getTechnique(), 0);
     // A model marked as unlit is left alone.
-    CallLog::Clear();
     decoration.lightData = false;
     scene.SetInfraMode(true);
-    EXPECT_TRUE(Logged("SceneObject::").empty());
+    EXPECT_EQ(lit->materials[0]->getTechnique(), 0);
     world.m_levelDecoration = nullptr;
     scene.m_world = nullptr;
 }
