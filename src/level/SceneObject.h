@@ -219,6 +219,9 @@ public:
 
     // Level-of-detail helpers.
     zanith::scene::ISceneNode* GetLevelNode(std::int32_t level) const;
+    // Marks every node of the model hidden (0x40000) but the nodes the
+    // current level needs.
+    void HideOtherLevels();
     std::int32_t GetCurrentLevelOfDetail() const;
     void ResetLevelOfDetail();
     void RebuildLevelOfDetail();
@@ -298,10 +301,12 @@ public:
     bool m_forceFullUpdate = false;
     float m_animationDistanceSq = -1.0f;
     LODSelector* m_lodSelector = nullptr;
+    // The nodes that stay animated and, per detail level, how many leading
+    // entries of them that level needs.
     struct LevelNodeLists
     {
-        std::vector<std::int32_t> counts;
         std::vector<zanith::scene::ISceneNode*> nodes;
+        std::vector<std::int32_t> countPerLevel;
     };
     LevelNodeLists* m_levelNodeLists = nullptr;
     NodePtr m_lodCenterNode;

@@ -6,6 +6,7 @@
 #include "level/SceneObject.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -256,8 +257,13 @@ bool SceneObject::_CallEnableMaterialFog(ISceneNode* node, void*)
         // A renderer without techniques has no fog variant to switch to.
         if (renderer.getTechniqueCount() == 0)
             return;
+        // Blend factors (one, one) in the first pass: an additive technique
+        // keeps its fog setting.
+        using zanith::video::detail::renderpass::SRenderState;
         if (const zanith::video::STechnique* current = renderer.getTechnique(technique);
-            current && current->PassCount > 0 && (current->Passes[0].RenderStates.Word0 & 0xFF) == 0x11)
+            current && current->PassCount > 0 &&
+            current->Passes[0].RenderStates.get(SRenderState::BlendFactorSrc) == 1 &&
+            current->Passes[0].RenderStates.get(SRenderState::BlendFactorDest) == 1)
             return;
         const std::uint8_t wanted = (technique & 2) ? 3 : 1;
         material.setTechnique(std::min<std::uint8_t>(wanted, renderer.getTechniqueCount() - 1));
@@ -621,7 +627,7 @@ std::int32_t SceneObject::ChooseModules(std::uint32_t mask)
                 count - 1);
             allowed = 1;
         }
-        const std::int32_t n = __builtin_popcount(allowed);
+        const std::int32_t n = static_cast<std::int32_t>(std::bitset<8>(allowed).count());
         std::int32_t k = n == 1 ? 0 : GameRandom::Next() % n;
         std::int32_t module = 0;
         for (; module < 8; ++module)
@@ -687,6 +693,22 @@ std::int32_t SceneObject::GetModuleCount(std::int32_t category) const
 ISceneNode* SceneObject::GetLevelNode(std::int32_t level) const
 {
     return m_lodSelector ? m_lodSelector->GetLevelNode(level) : nullptr;
+}
+
+void SceneObject::HideOtherLevels()
+{
+    std::uint32_t hidden = kGameDataHiddenLevel;
+    ForEachNodeInModel(&_SetGameData, &hidden, m_rootNode.get());
+    if (!m_levelNodeLists || !m_lodSelector)
+        return;
+    const std::int32_t level = m_lodSelector->GetLevel();
+    const auto& counts = m_levelNodeLists->countPerLevel;
+    if (level < 0 || level >= static_cast<std::int32_t>(counts.size()))
+        return;
+    const std::size_t shown =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(counts[level], 0)), m_levelNodeLists->nodes.size());
+    for (std::size_t i = 0; i < shown; ++i)
+        _ResetGameData(m_levelNodeLists->nodes[i], &hidden);
 }
 
 std::int32_t SceneObject::GetCurrentLevelOfDetail() const

@@ -159,8 +159,9 @@ TEST(SceneObjectContentType, ContainersTakeTheirChildrensContent)
     EXPECT_EQ(SceneObject::GetNodeContentType(light), 2);
 }
 
-// Materials over renderers of a chosen number of techniques; technique
-// first of each has the first state byte firstByte.
+// Materials over renderers of a chosen number of techniques of two passes
+// each; the technique skipFogOn blends additively (factors one and one, the
+// state byte 0x11).
 class MaterialSwitches : public ::testing::Test
 {
 protected:
@@ -179,8 +180,10 @@ protected:
         static const char* const names[] = {"t0", "t1", "t2", "t3"};
         for (std::uint8_t t = 0; t < techniques; ++t) {
             SRenderState states;
-            if (t == skipFogOn)
-                states.Word0 = (states.Word0 & ~0xFFu) | 0x11u;
+            if (t == skipFogOn) {
+                states.set(SRenderState::BlendFactorSrc, 1);
+                states.set(SRenderState::BlendFactorDest, 1);
+            }
             specs.push_back({names[t], {{shader, {}, false, states}, {shader, {}, false, states}}});
         }
         auto renderer = materialtest::buildRenderer(driver.get(), "switch", {}, specs);
@@ -220,7 +223,7 @@ TEST_F(MaterialSwitches, LightingAndFogChooseTheTechnique)
         {FogOff, 4, 3, 2, -1},  {FogOff, 4, 1, 0, -1},  {FogOn, 4, 0, 1, -1},    {FogOn, 4, 2, 3, -1},
         // Never more than the technique count minus 1.
         {FogOn, 2, 0, 1, -1},   {FogOn, 1, 0, 0, -1},
-        // A first state byte of 0x11 leaves the fog as it is.
+        // An additive technique keeps its fog setting.
         {FogOn, 4, 2, 2, 2},
     };
     for (const Case& c : cases) {
@@ -481,6 +484,24 @@ TEST(SceneObjectLevels, LevelHelpersWithAndWithoutASelector)
     object.ResetLevelOfDetail();
     EXPECT_EQ(CallLog::Calls(), (Names{"LODSelector::SetLevel -1"}));
     EXPECT_EQ(object.GetCurrentLevelOfDetail(), -1);
+
+    // Every node of the model is hidden but those the current level needs;
+    // a nested model is not entered.
+    TestNode* weapon = Node("weapon", kRoot, object.GetRootNode());
+    TestNode* grip = Node("grip", kNode, weapon);
+    object.m_levelNodeLists = new SceneObject::LevelNodeLists{{object.GetRootNode(), low}, {2, 1}};
+    object.m_lodSelector->SetLevel(1);
+    object.HideOtherLevels();
+    EXPECT_FALSE(Flags(object.GetRootNode()) & SceneObject::kGameDataHiddenLevel);
+    EXPECT_TRUE(Flags(low) & SceneObject::kGameDataHiddenLevel);
+    EXPECT_TRUE(Flags(object.GetLevelNode(0)) & SceneObject::kGameDataHiddenLevel);
+    EXPECT_FALSE(Flags(grip) & SceneObject::kGameDataHiddenLevel);
+    object.m_lodSelector->SetLevel(0);
+    object.HideOtherLevels();
+    EXPECT_FALSE(Flags(low) & SceneObject::kGameDataHiddenLevel);
+    object.m_lodSelector->SetLevel(5);
+    object.HideOtherLevels();
+    EXPECT_TRUE(Flags(object.GetRootNode()) & SceneObject::kGameDataHiddenLevel) << "a level without a count";
 
     SceneObject plain;
     Node("body", kMesh, plain.GetRootNode());
