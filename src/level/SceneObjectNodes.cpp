@@ -20,13 +20,17 @@
 #include "standin/ManualBatchSceneNode.h"
 #include "standin/ParticleRestart.h"
 #include "standin/SetupSceneNode.h"
+#include "zanith/collada/CCameraFreeSceneNode.h"
+#include "zanith/collada/CCameraSceneNode.h"
 #include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CForceSceneNode.h"
 #include "zanith/collada/CModularSkinnedMeshSceneNode.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/collada/CSkinnedMeshSceneNode.h"
 #include "zanith/collada/animation/ISkinnedMesh.h"
+#include "zanith/scene/CCameraTargetTrackerSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/scene/CLightSceneNode.h"
 #include "zanith/scene/CSceneManager.h"
@@ -36,21 +40,20 @@
 #include "zanith/video/material/STechnique.h"
 
 using zanith::scene::ISceneNode;
-using zanith::scene::makeTypeCode;
 
 namespace {
 
-constexpr std::uint32_t kTypeRoot = makeTypeCode('d', 'a', 'e', 'r');
-constexpr std::uint32_t kTypeNode = makeTypeCode('d', 'a', 'e', 'n');
-constexpr std::uint32_t kTypeMesh = makeTypeCode('d', 'a', 'e', 'm');
-constexpr std::uint32_t kTypeSkinned = makeTypeCode('d', 'a', 'e', 's');
-constexpr std::uint32_t kTypeModular = makeTypeCode('d', 'a', 'e', 'M');
-constexpr std::uint32_t kTypeBillboard = makeTypeCode('d', 'a', 'e', 'b');
-constexpr std::uint32_t kTypeForce = makeTypeCode('d', 'a', 'e', 'f');
-constexpr std::uint32_t kTypeLight = makeTypeCode('l', 'g', 'h', 't');
-constexpr std::uint32_t kTypeCameraTarget = makeTypeCode('c', 'a', 'm', 'T');
-constexpr std::uint32_t kTypeCamera = makeTypeCode('d', 'a', 'e', 'c');
-constexpr std::uint32_t kTypeCameraFree = makeTypeCode('d', 'a', 'e', 'C');
+constexpr std::uint32_t kTypeRoot = zanith::scene::ESNT_DATABASE_ROOT;
+constexpr std::uint32_t kTypeNode = zanith::collada::ESNT_DAE_NODE;
+constexpr std::uint32_t kTypeMesh = zanith::collada::ESNT_DAE_MESH;
+constexpr std::uint32_t kTypeSkinned = zanith::collada::ESNT_DAE_SKINNED_MESH;
+constexpr std::uint32_t kTypeModular = zanith::collada::ESNT_DAE_MODULAR_SKINNED_MESH;
+constexpr std::uint32_t kTypeBillboard = zanith::collada::ESNT_DAE_BILLBOARD;
+constexpr std::uint32_t kTypeForce = zanith::collada::ESNT_DAE_FORCE;
+constexpr std::uint32_t kTypeLight = zanith::scene::ESNT_LIGHT;
+constexpr std::uint32_t kTypeCameraTarget = zanith::scene::ESNT_CAMERA_TARGET_TRACKER;
+constexpr std::uint32_t kTypeCamera = zanith::collada::ESNT_DAE_CAMERA;
+constexpr std::uint32_t kTypeCameraFree = zanith::collada::ESNT_DAE_CAMERA_FREE;
 
 // Deeper ancestor chains are not refreshed.
 constexpr int kMaxRefreshDepth = 68;

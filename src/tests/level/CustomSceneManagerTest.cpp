@@ -27,6 +27,7 @@
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/CResFile.h"
+#include "zanith/collada/CSceneNode.h"
 #include "zanith/collada/particlesystem/CParticleSystem.h"
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -613,7 +614,7 @@ TEST_F(LevelSceneTest, InfraModeSwitchesTheWorldsViews)
     // The decoration's root shows one switchable material, lit.
     gametest::MaterialKit materials;
     SceneObject decoration;
-    auto* lit = new gametest::MaterialNode("", zanith::scene::makeTypeCode('d', 'a', 'e', 'm'));
+    auto* lit = new gametest::MaterialNode("", zanith::collada::ESNT_DAE_MESH);
     lit->materials.push_back(materials.Make("decoration"));
     lit->materials.back()->setSwitchableTechniques(true);
     lit->materials.back()->setTechnique(2);

@@ -16,26 +16,28 @@
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "support/SceneObjectModels.h"
+#include "zanith/collada/CCameraSceneNode.h"
+#include "zanith/collada/CForceSceneNode.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
+#include "zanith/scene/CCameraTargetTrackerSceneNode.h"
 #include "zanith/scene/CLightSceneNode.h"
 #include "zanith/video/material/CLight.h"
 
 namespace sceneobject_nodes_test {
 
 using zanith::scene::ISceneNode;
-using zanith::scene::makeTypeCode;
 using zanith::test::TestNode;
 using NodePtr = ISceneNode::Ptr;
 using Names = std::vector<std::string>;
 
-constexpr std::uint32_t kRoot = makeTypeCode('d', 'a', 'e', 'r');
-constexpr std::uint32_t kNode = makeTypeCode('d', 'a', 'e', 'n');
-constexpr std::uint32_t kMesh = makeTypeCode('d', 'a', 'e', 'm');
-constexpr std::uint32_t kForce = makeTypeCode('d', 'a', 'e', 'f');
-constexpr std::uint32_t kLight = makeTypeCode('l', 'g', 'h', 't');
-constexpr std::uint32_t kBillboard = makeTypeCode('d', 'a', 'e', 'b');
+constexpr std::uint32_t kRoot = zanith::scene::ESNT_DATABASE_ROOT;
+constexpr std::uint32_t kNode = zanith::collada::ESNT_DAE_NODE;
+constexpr std::uint32_t kMesh = zanith::collada::ESNT_DAE_MESH;
+constexpr std::uint32_t kForce = zanith::collada::ESNT_DAE_FORCE;
+constexpr std::uint32_t kLight = zanith::scene::ESNT_LIGHT;
+constexpr std::uint32_t kBillboard = zanith::collada::ESNT_DAE_BILLBOARD;
 
 // A node of the type, set up as the game sets its nodes up, under parent.
 TestNode* Node(const char* name, std::uint32_t type = kNode, ISceneNode* parent = nullptr)
@@ -127,8 +129,8 @@ TEST(SceneObjectContentType, ContainersTakeTheirChildrensContent)
         std::int32_t expected;
         bool cached;
     };
-    const std::uint32_t camera = makeTypeCode('d', 'a', 'e', 'c');
-    const std::uint32_t target = makeTypeCode('c', 'a', 'm', 'T');
+    const std::uint32_t camera = zanith::collada::ESNT_DAE_CAMERA;
+    const std::uint32_t target = zanith::scene::ESNT_CAMERA_TARGET_TRACKER;
     const Case cases[] = {
         {"nothing below", {}, 4, true},
         {"only cameras", {camera, target}, 0, false},

@@ -18,6 +18,7 @@
 #include "world/World.h"
 #include "SceneTestNodes.h"
 #include "standin/SetupSceneNode.h"
+#include "zanith/collada/CSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -230,13 +231,13 @@ TEST_F(ObjectAnimationTest, ASeatNodeOfContentType4MarksTheParentsModel)
         // The rider's model adds nothing drawable to the seat.
         SceneObject riderModel;
         riderModel.m_rootNode = new zanith::test::TestNode("Rider");
-        static_cast<zanith::test::TestNode&>(*riderModel.m_rootNode).type = zanith::scene::makeTypeCode('d', 'a', 'e', 'r');
+        static_cast<zanith::test::TestNode&>(*riderModel.m_rootNode).type = zanith::scene::ESNT_DATABASE_ROOT;
         rider->m_sceneObject = &riderModel;
         SceneObject parentModel;
         // An empty collada node has content type 4, a mesh node 1.
         zanith::scene::ISceneNode::Ptr seat(new zanith::test::TestNode("Seat"));
         static_cast<zanith::test::TestNode&>(*seat).type =
-            zanith::scene::makeTypeCode('d', 'a', 'e', c.contentType == 4 ? 'n' : 'm');
+            c.contentType == 4 ? zanith::collada::ESNT_DAE_NODE : zanith::collada::ESNT_DAE_MESH;
         parentModel.GetRootNode()->addChild(seat);
         SetupSceneNode(seat.get());
         parentModel.SetGameData(0x100);

@@ -19,6 +19,8 @@
 #include "standin/PerformanceProfileFlags.h"
 #include "support/LevelKit.h"
 #include "zanith/collada/CResFileManager.h"
+#include "zanith/collada/CCameraSceneNode.h"
+#include "zanith/collada/CForceSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
 
@@ -107,16 +109,15 @@ public:
                                                                       bool* skipInstances) override
     {
         const std::string name = node.string(4) ? node.string(4) : "";
-        using zanith::scene::makeTypeCode;
-        std::uint32_t type = makeTypeCode('d', 'a', 'e', 'n');
+        std::uint32_t type = zanith::collada::ESNT_DAE_NODE;
         if (name.rfind("mesh", 0) == 0)
-            type = makeTypeCode('d', 'a', 'e', 'm');
+            type = zanith::collada::ESNT_DAE_MESH;
         else if (name.rfind("bill", 0) == 0)
-            type = makeTypeCode('d', 'a', 'e', 'b');
+            type = zanith::collada::ESNT_DAE_BILLBOARD;
         else if (name.rfind("force", 0) == 0)
-            type = makeTypeCode('d', 'a', 'e', 'f');
+            type = zanith::collada::ESNT_DAE_FORCE;
         else if (name.rfind("cam", 0) == 0)
-            type = makeTypeCode('d', 'a', 'e', 'c');
+            type = zanith::collada::ESNT_DAE_CAMERA;
         return new TypedModelNode(database, node, type);
     }
     AnimatorPtr createSceneNodeAnimatorSet(const boost::intrusive_ptr<zanith::collada::CAnimationSet>&) override

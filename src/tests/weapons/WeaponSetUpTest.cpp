@@ -15,6 +15,7 @@
 #include "support/LevelKitScene.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
+#include "zanith/collada/CSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
             model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
             // Each node shows one lit, switchable material.
             for (const char* name : nodeNames) {
-                auto* node = new gametest::MaterialNode(name, zanith::scene::makeTypeCode('d', 'a', 'e', 'm'));
+                auto* node = new gametest::MaterialNode(name, zanith::collada::ESNT_DAE_MESH);
                 node->materials.push_back(materials.Make(name));
                 node->materials.back()->setSwitchableTechniques(true);
                 node->materials.back()->setTechnique(2);
