@@ -405,9 +405,10 @@ void World::UpdateToneAndFog(std::int32_t dtMs)
 void World::UpdateHighlightColour()
 {
     const float p = Clamp01(0.5f + 0.5f * std::sin(kHighlightRate * static_cast<float>(m_time)));
+    std::uint8_t colour[4] = {0, 0, 0, 255};
     for (int i = 0; i < 3; ++i)
-        SceneObject::c_highlightColour[i] = static_cast<std::uint8_t>((1.0f - p) * kHighlight[i]);
-    SceneObject::c_highlightColour[3] = 255;
+        colour[i] = static_cast<std::uint8_t>((1.0f - p) * kHighlight[i]);
+    SceneObject::SetHighlightColor(colour);
 }
 
 float World::GetBlendValue() const

@@ -615,9 +615,7 @@ TEST_F(LevelSceneTest, InfraModeSwitchesTheWorldsViews)
     gametest::MaterialKit materials;
     SceneObject decoration;
     auto* lit = new gametest::MaterialNode("", zanith::collada::ESNT_DAE_MESH);
-    lit->materials.push_back(materials.Make("decoration"));
-    lit->materials.back()->setSwitchableTechniques(true);
-    lit->materials.back()->setTechnique(2);
+    lit->materials.push_back(materials.MakeSwitchable("decoration", 2));
     decoration.m_rootNode = lit;
     decoration.lightData = true;
     world.m_levelDecoration = &decoration;

@@ -172,6 +172,9 @@ protected:
     {
         node = nullptr;
         renderers.clear();
+        shader = nullptr;
+        driver = nullptr;
+        zanith::core::SSharedString::poolHook(false);
     }
 
     boost::intrusive_ptr<zanith::video::CMaterial> Material(std::uint8_t techniques, std::uint8_t technique,

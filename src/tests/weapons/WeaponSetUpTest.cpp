@@ -35,9 +35,7 @@ protected:
             // Each node shows one lit, switchable material.
             for (const char* name : nodeNames) {
                 auto* node = new gametest::MaterialNode(name, zanith::collada::ESNT_DAE_MESH);
-                node->materials.push_back(materials.Make(name));
-                node->materials.back()->setSwitchableTechniques(true);
-                node->materials.back()->setTechnique(2);
+                node->materials.push_back(materials.MakeSwitchable(name, 2));
                 model.m_rootNode->addChild(zanith::scene::ISceneNode::Ptr(node));
             }
         };
@@ -57,11 +55,11 @@ protected:
             weapon->Load(nullptr);
         return weapon;
     }
-    // Whether the node's lighting was switched off (technique 2 became 0).
+    // Whether the node's lighting was switched off (technique bit 1 clear).
     static bool Unlit(Weapon* gun, const char* name)
     {
         zanith::scene::ISceneNode* node = gun->m_sceneObject->FindNode(name);
-        return node && node->getMaterial(0)->getTechnique() == 0;
+        return node && !(node->getMaterial(0)->getTechnique() & 2);
     }
     static bool Logged(const std::string& call)
     {
@@ -87,6 +85,7 @@ TEST_F(WeaponSetUp, LoadFillsTheClipUnlightsTheMuzzlesAndRebuildsTheAutomatonNam
         EXPECT_EQ(gun->GetClipAmmo(), c.clip) << "class " << c.weaponClass;
         EXPECT_TRUE(Unlit(gun, "muzzle_flash"));
         EXPECT_TRUE(Unlit(gun, "muzzle_light"));
+        EXPECT_FALSE(Unlit(gun, "stock"));
     }
     Weapon* gun = Gun(2, 30);
     // The level kit's weapon record: spread table {2, 6, 20}, suffix "rifle".
