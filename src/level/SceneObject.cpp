@@ -38,7 +38,8 @@ zanith::video::IVideoDriver* SceneVideoDriver()
 
 const char* ResourceName(std::int32_t id)
 {
-    const char* name = FileManager::s_mgr && id >= 0 ? FileManager::s_mgr->GetName(id) : nullptr;
+    const char* name =
+        FileManager::s_mgr && id >= 0 && id < FileManager::s_mgr->GetCount() ? FileManager::s_mgr->GetName(id) : nullptr;
     return name ? name : "";
 }
 
@@ -121,37 +122,12 @@ SceneObject::SceneObject(std::int32_t modelId, std::uint32_t flags) : m_modelId(
         m_hasLevelPrefixes = PerformanceProfileFlags::modelLevelsOfDetail && mode != 1 &&
                              (DatabaseHasNodePrefix("l0_", database) || DatabaseHasNodePrefix("l1_", database) ||
                               DatabaseHasNodePrefix("l2_", database));
-        {
-            ColladaModeScope modeScope(m_keepFullDetail, m_hasLevelPrefixes);
-            if (flags & kLevel2Option)
-                CustomColladaFactory::s_l2Option = true;
-            if (flags & kDelayedNodes) {
-                m_variantState = 1;
-                CustomColladaFactory::s_delayedNodes = true;
-            }
-            m_rootNode = database.constructScene(SceneVideoDriver(), 0);
-            if (flags & kDelayedNodes)
-                CustomColladaFactory::s_delayedNodes = false;
-            if (flags & kLevel2Option)
-                CustomColladaFactory::s_l2Option = false;
-        }
+        BuildTree(database, flags);
         if (m_rootNode) {
             CollapsePivots(m_rootNode.get());
             SetupNodes(flags);
-        }
-        if (m_rootNode && !(flags & kNoOwnAnimation)) {
-            m_directAnimator = boost::dynamic_pointer_cast<zanith::collada::ISceneNodeAnimator>(database.createAnimatorSet());
-            if (m_directAnimator && m_directAnimator->getDuration() > 0.0f) {
-                m_directAnimator->setTimelineController(new CustomTimelineController());
-                m_directAnimator->onAttach(m_rootNode.get());
-                m_animatorTreeSelector.SetSlotAnimator(g_slotDefault, 5, m_directAnimator, nullptr);
-                m_animatorTreeSelector.SetSlotLength(g_slotDefault, m_directAnimator->getDuration());
-                m_animatorTreeSelector.SetSlotLoop(g_slotDefault, true);
-                if (std::string(ResourceName(loadId)).find("cin_") != std::string::npos)
-                    m_isCinematic = true;
-            } else {
-                m_directAnimator = nullptr;
-            }
+            if (!(flags & kNoOwnAnimation))
+                SetupOwnAnimation(database, loadId);
         }
     } else if (flags & kDelayedNodes) {
         m_variantState = 1;
@@ -165,6 +141,38 @@ SceneObject::SceneObject(std::int32_t modelId, std::uint32_t flags) : m_modelId(
     }
     if (s_onCreate)
         s_onCreate(*this);
+}
+
+void SceneObject::BuildTree(const zanith::collada::CColladaDatabase& database, std::uint32_t flags)
+{
+    ColladaModeScope modeScope(m_keepFullDetail, m_hasLevelPrefixes);
+    if (flags & kLevel2Option)
+        CustomColladaFactory::s_l2Option = true;
+    if (flags & kDelayedNodes) {
+        m_variantState = 1;
+        CustomColladaFactory::s_delayedNodes = true;
+    }
+    m_rootNode = database.constructScene(SceneVideoDriver(), 0);
+    if (flags & kDelayedNodes)
+        CustomColladaFactory::s_delayedNodes = false;
+    if (flags & kLevel2Option)
+        CustomColladaFactory::s_l2Option = false;
+}
+
+void SceneObject::SetupOwnAnimation(const zanith::collada::CColladaDatabase& database, std::int32_t loadId)
+{
+    m_directAnimator = boost::dynamic_pointer_cast<zanith::collada::ISceneNodeAnimator>(database.createAnimatorSet());
+    if (!m_directAnimator || m_directAnimator->getDuration() <= 0.0f) {
+        m_directAnimator = nullptr;
+        return;
+    }
+    m_directAnimator->setTimelineController(new CustomTimelineController());
+    m_directAnimator->onAttach(m_rootNode.get());
+    m_animatorTreeSelector.SetSlotAnimator(g_slotDefault, 5, m_directAnimator, nullptr);
+    m_animatorTreeSelector.SetSlotLength(g_slotDefault, m_directAnimator->getDuration());
+    m_animatorTreeSelector.SetSlotLoop(g_slotDefault, true);
+    if (std::string(ResourceName(loadId)).find("cin_") != std::string::npos)
+        m_isCinematic = true;
 }
 
 SceneObject::~SceneObject()

@@ -338,6 +338,11 @@ private:
         bool m_pushed = false;
     };
 
+    // The tree of the database, under the loading mode and the options of
+    // the construction flags.
+    void BuildTree(const zanith::collada::CColladaDatabase& database, std::uint32_t flags);
+    // The model's own animation, when the database has one longer than 0.
+    void SetupOwnAnimation(const zanith::collada::CColladaDatabase& database, std::int32_t loadId);
     // The resource to load in place of the model on low-resource devices.
     static std::int32_t ChooseModelToLoad(std::int32_t modelId);
     // The mesh node the module operations examine.

@@ -246,12 +246,13 @@ TEST_F(MaterialSwitches, LightingAndFogChooseTheTechnique)
         EXPECT_EQ(material->getTechnique(), c.expected);
         EXPECT_EQ(fixed->getTechnique(), c.technique) << "not switchable";
     }
-    // A renderer without techniques (when the engine makes one) is left alone.
+    // A renderer without techniques is left alone (its count less one would
+    // wrap round).
     node->materials.clear();
-    if (auto empty = Material(0, 0)) {
-        SceneObject::EnableFog(node.get(), true);
-        EXPECT_EQ(empty->getBaseTechnique(), 0);
-    }
+    auto empty = Material(0, 0);
+    ASSERT_NE(empty, nullptr);
+    SceneObject::EnableFog(node.get(), true);
+    EXPECT_EQ(empty->getBaseTechnique(), 0);
 }
 
 TEST_F(MaterialSwitches, DepthTestMarksOnlyChangedPasses)

@@ -272,10 +272,13 @@ TEST_F(SceneObjectTest, AModelThatDoesNotLoadIsAnEmptyRootAndSaysSo)
         EXPECT_TRUE(object.RevertModelVariant());
     }
     // The line is the general category's, at level 0.
-    gametest::LogFilterScope off(true, 1);
-    gametest::ConsoleCapture console;
-    SceneObject quiet(3, 0);
-    EXPECT_EQ(console.Take().find("could not be loaded"), std::string::npos);
+    for (const bool generalOnly : {true, false}) {
+        gametest::LogFilterScope filter(!generalOnly, generalOnly ? 1 : 0);
+        AKLogger::SetCategoryEnabled(AKLP_GENERAL, generalOnly);
+        gametest::ConsoleCapture console;
+        SceneObject quiet(3, 0);
+        EXPECT_EQ(console.Take().find("could not be loaded"), std::string::npos) << generalOnly;
+    }
 }
 
 // A variant re-links the delayed nodes of an object built with flag 4.
