@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -32,6 +33,10 @@ namespace gametest {
 // every other node is a plain collada node "daen".
 struct ModelNode
 {
+    ModelNode(std::string nodeName, std::vector<ModelNode> nodeChildren = {})
+        : name(std::move(nodeName)), children(std::move(nodeChildren))
+    {
+    }
     std::string name;
     std::vector<ModelNode> children;
     float position[3] = {0, 0, 0};
