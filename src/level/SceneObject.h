@@ -207,7 +207,7 @@ public:
 
     // The node that carries the animated motion, once per object.
     void SetPivotNode(const char* name, std::uint8_t flag, float value);
-    // The pivot's tracking step (owned by the animation issue).
+    // The pivot's tracking step; empty until the animation code tracks it.
     void TrackPivot(bool apply);
 
     // Modules of the modular mesh: one nibble per category.
@@ -249,7 +249,7 @@ public:
     static void ReleaseHighlightMaterial();
     static bool HasHighlightMaterial() { return s_highlightMaterial != nullptr; }
 
-    // Fields (named as the class's specification names them).
+    // Fields.
     std::int32_t m_moduleCode = -1;
     std::int32_t m_modelId = -1;
     ManualBatchSceneNode* m_batchNode = nullptr;
@@ -351,9 +351,10 @@ private:
     static inline boost::intrusive_ptr<zanith::IReferenceCounted> s_highlightMaterial;
 
 public:
-    // ---- Operations owned by the animation, level-of-detail and material
-    // issues, with the stand-in behaviour their callers rely on until those
-    // land: answers that tests set, and recorded calls (CallLog). ----
+    // ---- The animation, level-of-detail and material operations, which are
+    // not built yet: until they are, they keep the stand-in behaviour their
+    // callers rely on (answers that tests set, and calls recorded in the
+    // CallLog). ----
     bool HasSeatAnimator() const { return seatAnimator; }
     float GetSeatPitch() const { return seatPitch; }
     void SetInnerRootOffset(const zanith::core::vector3df& offset) { innerRootOffset = offset; }

@@ -228,8 +228,9 @@ TEST_F(SceneObjectTest, TheDirectAnimatorNeedsALengthAboveZero)
         SceneObject object(c.id, c.flags);
         EXPECT_EQ(object.m_directAnimator, nullptr);
         EXPECT_FALSE(object.m_animatorTreeSelector.HasSlot(g_slotDefault));
-        if (c.flags & SceneObject::kNoOwnAnimation || c.id == 3)
+        if (c.flags & SceneObject::kNoOwnAnimation || c.id == 3) {
             EXPECT_EQ(models.factory.lastAnimator, nullptr);
+        }
     }
 }
 
