@@ -486,6 +486,11 @@ TEST(SceneObjectLevels, LevelHelpersWithAndWithoutASelector)
     EXPECT_EQ(object.GetLevelNode(1), low);
     object.m_lodSelector->SetLevel(1);
     EXPECT_EQ(object.GetCurrentLevelOfDetail(), 1);
+    // The world box is the current level's.
+    static_cast<TestNode*>(low)->box = zanith::core::aabbox3df(0, 0, 0, 2, 2, 2);
+    object.GetRootNode()->setPosition(zanith::core::vector3df(10, 0, 0));
+    SceneObject::RefreshAbsolutePositions(low);
+    EXPECT_EQ(object.GetTransformedBoundingBox(), zanith::core::aabbox3df(10, 0, 0, 12, 2, 2));
     CallLog::Clear();
     object.ResetLevelOfDetail();
     EXPECT_EQ(CallLog::Calls(), (Names{"LODSelector::SetLevel -1"}));
@@ -510,9 +515,15 @@ TEST(SceneObjectLevels, LevelHelpersWithAndWithoutASelector)
     EXPECT_TRUE(Flags(object.GetRootNode()) & SceneObject::kGameDataHiddenLevel) << "a level without a count";
 
     SceneObject plain;
-    Node("body", kMesh, plain.GetRootNode());
+    TestNode* body = Node("body", kMesh, plain.GetRootNode());
     plain.RebuildLevelOfDetail();
     EXPECT_EQ(plain.m_lodSelector, nullptr);
+    // Without a selector, the box of the only mesh node.
+    plain.SetupNodes(0);
+    ASSERT_EQ(plain.GetMainNode(), body);
+    body->box = zanith::core::aabbox3df(-1, 0, 0, 1, 3, 1);
+    SceneObject::RefreshAbsolutePositions(body);
+    EXPECT_EQ(plain.GetTransformedBoundingBox(), zanith::core::aabbox3df(-1, 0, 0, 1, 3, 1));
 }
 
 // Boxes, the pivot and the emitters of a loaded model.
