@@ -15,7 +15,7 @@
 #include "resources/DataStream.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/CMeshSceneNode.h"
 #include "zanith/scene/CSceneManager.h"
@@ -84,8 +84,8 @@ NavMesh::NavMesh(std::int32_t floorModelId, zanith::scene::CSceneManager* sceneM
     // The model is only needed while its geometry is read.
     const auto floor = std::make_unique<SceneObject>(floorModelId, 2);
     std::vector<ISceneNode::Ptr> nodes;
-    if (sceneManager && floor->root)
-        sceneManager->getSceneNodesFromType(ESNT_MESH, nodes, floor->root);
+    if (sceneManager && floor->m_rootNode)
+        sceneManager->getSceneNodesFromType(ESNT_MESH, nodes, floor->m_rootNode);
     if (nodes.empty()) {
         AKLogger::LogGeneral("ERROR: no floor mesh found");
         return;

@@ -12,7 +12,7 @@
 #include "RegisterCase.h"
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitObjects.h"
 #include "world/AnimationTransitions.h"
 

@@ -17,7 +17,7 @@
 #include "physics/GameTransform.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsManager.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitPhysics.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -62,16 +62,16 @@ struct Scene
         manager->CreateRagdollPool(kRagdolls);
         for (int r = 0; r < kRagdolls; ++r) {
             auto model = std::make_unique<SceneObject>();
-            model->root = new zanith::scene::CEmptySceneNode(-1);
-            model->root->setName("Root");
-            model->root->setPosition(300.0f * r, 0.0f, 0.0f);
+            model->m_rootNode = new zanith::scene::CEmptySceneNode(-1);
+            model->m_rootNode->setName("Root");
+            model->m_rootNode->setPosition(300.0f * r, 0.0f, 0.0f);
             for (int i = 0; i < kBones; ++i) {
                 zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
                 node->setName("Bone" + std::to_string(i));
                 node->setPosition(0.0f, 12.0f * i, 0.0f);
-                model->root->addChild(node);
+                model->m_rootNode->addChild(node);
             }
-            zanith::scene::refreshSubtreeAbsolutePositions(model->root.get());
+            zanith::scene::refreshSubtreeAbsolutePositions(model->m_rootNode.get());
             characters.push_back(gametest::MakeObject(0, 0, "Ragdoll" + std::to_string(r)));
             characters.back()->m_sceneObject = model.get();
             const float still[3] = {0.0f, 0.0f, 0.0f};

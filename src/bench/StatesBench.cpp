@@ -22,7 +22,7 @@
 #include "records/RecordReader.h"
 #include "records/StructsDirectionalBlendState.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitStates.h"
 

@@ -13,7 +13,7 @@
 #include "RegisterCase.h"
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitLifecycle.h"
 #include "zanith/scene/CEmptySceneNode.h"
 

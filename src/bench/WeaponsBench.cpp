@@ -13,7 +13,7 @@
 #include "RegisterCase.h"
 #include "characters/Character.h"
 #include "standin/CallLog.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
 #include "weapons/Weapon.h"
@@ -48,13 +48,13 @@ struct Armoury
                                                    gametest::ReadObjectRecord(bytes.Get()).release(), player.get(),
                                                    &world);
             auto model = std::make_unique<SceneObject>();
-            model->root = new zanith::scene::CEmptySceneNode(-1);
+            model->m_rootNode = new zanith::scene::CEmptySceneNode(-1);
             zanith::scene::ISceneNode::Ptr occlusion(new zanith::scene::CEmptySceneNode(-1));
             occlusion->setName("infra_occlusion");
-            model->root->addChild(occlusion);
+            model->m_rootNode->addChild(occlusion);
             zanith::scene::ISceneNode::Ptr redDot(new zanith::scene::CEmptySceneNode(-1));
             redDot->setName("l0_RPG01_red_dot");
-            model->root->addChild(redDot);
+            model->m_rootNode->addChild(redDot);
             weapon->m_sceneObject = model.get();
             weapon->m_occlusionNode = occlusion.get();
             weapon->m_launcherRedDotNode = redDot.get();

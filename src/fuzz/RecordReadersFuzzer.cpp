@@ -39,7 +39,7 @@
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "resources/BufferStream.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitObjects.h"

@@ -1,6 +1,7 @@
 #include "level/CustomSceneManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -16,7 +17,7 @@
 #include "standin/Gameplay.h"
 #include "standin/PostEffects.h"
 #include "standin/SPortalViewFrustum.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "standin/SetupSceneNode.h"
 #include "world/World.h"
@@ -720,7 +721,7 @@ std::int32_t CustomSceneManager::GetNodeModelFileId(ISceneNode* node) const
     FileManager::NormalizeName(name.data());
     const std::int32_t id = FileManager::s_mgr->FindFile(name.c_str());
     if (id != -1 && id == m_levelModelFileId && m_world)
-        return m_world->m_dynamicModel ? m_world->m_dynamicModel->resourceId : -1;
+        return m_world->m_dynamicModel ? m_world->m_dynamicModel->m_modelId : -1;
     return id;
 }
 
@@ -772,6 +773,21 @@ void CustomSceneManager::UnregisterEmitterNode(ISceneNode* node)
     auto found = std::find(m_emitterNodes.begin(), m_emitterNodes.end(), node);
     if (found != m_emitterNodes.end())
         m_emitterNodes.erase(found);
+}
+
+void CustomSceneManager::HideMuzzleNodes(SceneObject* object)
+{
+    if (object)
+        SceneObject::ForEachNode(&_HideNodesByPrefix, const_cast<char*>("muzzle_"), object->GetRootNode());
+}
+
+bool CustomSceneManager::_HideNodesByPrefix(ISceneNode* node, void* prefix)
+{
+    const char* text = static_cast<const char*>(prefix);
+    const char* name = node->getName();
+    if (name && std::strncmp(name, text, std::strlen(text)) == 0)
+        node->setVisible(false);
+    return true;
 }
 
 // ---- Debug shapes.

@@ -154,6 +154,11 @@ public:
     WaterManager* GetWaterManager() const { return m_waterManager.get(); }
     void RegisterEmitterNode(zanith::scene::ISceneNode* node);
     void UnregisterEmitterNode(zanith::scene::ISceneNode* node);
+    // Hides every node of the object whose name begins with "muzzle_".
+    void HideMuzzleNodes(SceneObject* object);
+    // Hides the node when its name begins with the prefix; the visit always
+    // goes on.
+    static bool _HideNodesByPrefix(zanith::scene::ISceneNode* node, void* prefix);
 
     void AddDebugBox(const zanith::core::aabbox3df& box, std::uint32_t colour);
     void AddDebugLine(const zanith::core::vector3df& from, const zanith::core::vector3df& to, std::uint32_t colour);

@@ -12,7 +12,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 
 namespace {
 

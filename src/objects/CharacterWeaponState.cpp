@@ -9,7 +9,7 @@
 #include "resources/AKLogger.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 

@@ -5,7 +5,7 @@
 
 #include "objects/GameObject.h"
 #include "records/StructsDirectionalBlendState.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 
 namespace {
 

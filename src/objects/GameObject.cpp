@@ -9,7 +9,7 @@
 #include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
 #include "standin/AnimScript.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 
 std::int32_t GameObject::s_loadedObjectsCount = 0;
 

@@ -8,7 +8,7 @@
 #include "objects/GameObjectManager.h"
 #include "records/GameObjectBasic.h"
 #include "standin/AnimScript.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"
 

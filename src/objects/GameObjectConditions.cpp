@@ -20,7 +20,7 @@
 #include "standin/Hud.h"
 #include "standin/PerkMP.h"
 #include "standin/Rocket.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "standin/SpawnGroup.h"
 #include "records/Weapon.h"

@@ -27,7 +27,7 @@
 #include "characters/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/ScenePortal.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/World.h"
@@ -138,7 +138,7 @@ void GameObject::Load(DataStream* /*stream*/)
             creation |= kCreateFirstPerson;
         if (SceneObject* model = CreateModel(record->modelResourceId, creation)) {
             if (m_type == kTypeFPArms)
-                model->SelectVariant(-1);
+                model->ApplyModelVariant(-1);
             model->SetupLevelsOfDetail(std::vector<float>(
                 record->lodDistances, record->lodDistances + std::max(record->lodDistanceCount, 0)));
             if ((m_flags & kFlagUnlit) && !model->IsRoomBatched())
@@ -150,7 +150,7 @@ void GameObject::Load(DataStream* /*stream*/)
             if (m_flags & kFlagRootNodeData)
                 model->SetGameData(model->GetGameData() | kGameDataRootScript);
             if (m_flags & kFlagNodeData)
-                model->SetGameDataAll(true, (m_flags & kFlagNodeDataExtra) != 0);
+                model->SetHighlighted(true, (m_flags & kFlagNodeDataExtra) != 0);
             if (record->value13 == 0 && (m_flags & kFlagCastsShadow))
                 model->SetGameData(model->GetGameData() | kGameDataShadowCaster);
             FindBones();
@@ -277,7 +277,7 @@ void GameObject::Init()
         const char* node = m_record ? m_record->nodeName : nullptr;
         if (node && *node) {
             const bool turned = (m_type == kTypeFPArms || m_type == kTypeCharacter) && !(m_flags & kFlagReferenceNode);
-            model->SetReferenceNode(node, !turned, turned ? kReferenceNodeAngle : 0.0f);
+            model->SetPivotNode(node, !turned, turned ? kReferenceNodeAngle : 0.0f);
         }
         if (!m_muzzleFlashNode) {
             SetMuzzleFlash(model->FindNodeByPrefix("muzzle_flash"));
@@ -287,10 +287,10 @@ void GameObject::Init()
             m_muzzleFlashNode->setVisible(false);
         if (zanith::scene::ISceneNode* centre = model->FindNodeByPrefix("irradiance_center")) {
             MaterialNodePair pair{kIrradianceCentreData, centre};
-            model->ForEachNode(_CallSetMaterialUserDataNode, &pair);
+            SceneObject::ForEachNode(_CallSetMaterialUserDataNode, &pair, model->GetRootNode());
         }
         if (zanith::scene::ISceneNode* lodCentre = model->FindNodeByPrefix("lod_center"))
-            model->SetLodCentre(lodCentre);
+            model->m_lodCenterNode = lodCentre;
         const Character* character = AsCharacter();
         if (character && character->IsHumanoid() && IsHumanPlayerHere()) {
             model->SetUpperBodyBones(s_upperBodyBones, kUpperBodyBoneCount);

@@ -25,7 +25,7 @@
 #include "multiplayer/CWlanIPhone.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/ShadowManager.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"
@@ -112,7 +112,7 @@ void GameObject::ReleasePooledModel()
     if (!m_sceneObject || (m_runtimeFlags & (kRuntimeOwnSceneObject | kRuntimeSceneObjectReturned)))
         return;
     if (m_world)
-        m_world->ReleaseSharedSceneObject(m_sceneObject->resourceId, this);
+        m_world->ReleaseSharedSceneObject(m_sceneObject->m_modelId, this);
     m_runtimeFlags |= kRuntimeSceneObjectReturned;
 }
 
@@ -120,7 +120,7 @@ void GameObject::AcquirePooledModel()
 {
     if (!(m_runtimeFlags & kRuntimeSceneObjectReturned) || !m_sceneObject || !m_world)
         return;
-    SceneObject* model = m_world->AcquireSharedSceneObject(m_sceneObject->resourceId, this, nullptr);
+    SceneObject* model = m_world->AcquireSharedSceneObject(m_sceneObject->m_modelId, this, nullptr);
     if (!model)
         return;
     m_runtimeFlags &= ~kRuntimeSceneObjectReturned;
@@ -279,12 +279,12 @@ void GameObject::SelectMeshVariant(bool keepPresent)
     if (!model)
         return;
     const std::int32_t mask = m_record ? m_record->value19 : 0;
-    if (keepPresent && IsVariantAdmitted(model->GetVariant(), mask))
+    if (keepPresent && IsVariantAdmitted(model->GetModuleCode(), mask))
         return;
-    const std::int32_t code = model->DrawVariant(mask);
+    const std::int32_t code = model->ChooseModules(static_cast<std::uint32_t>(mask));
     // -1: the model has no modular mesh to switch.
     if (code != -1)
-        model->SetVariant(ComposeVariant(code));
+        model->SetModules(ComposeVariant(code));
 }
 
 void GameObject::ApplyRenderOptions()
@@ -331,7 +331,7 @@ std::int32_t GameObject::FindDopeFile()
     if (!set || !FileManager::s_mgr)
         return -1;
     if (set->GetAnimationCount() == 1) {
-        const char* modelName = FileManager::s_mgr->GetName(model->resourceId);
+        const char* modelName = FileManager::s_mgr->GetName(model->m_modelId);
         const std::string name = modelName ? modelName : "";
         if (name.size() < 4 || name.compare(name.size() - 4, 4, "bsdb") != 0)
             return -1;
@@ -359,7 +359,7 @@ std::int32_t GameObject::FindDopeFile()
 
 void GameObject::CreateAnimScript()
 {
-    if (!m_sceneObject || m_sceneObject->resourceId < 0)
+    if (!m_sceneObject || m_sceneObject->m_modelId < 0)
         return;
     delete m_animScript;
     m_animScript = nullptr;
@@ -443,7 +443,7 @@ void GameObject::SetOutlineBlink(std::int32_t ms)
         m_outlineFadeTime = 0.0f;
         m_outlineColor[3] = 255;
         if (m_sceneObject)
-            m_sceneObject->SetOutlineColor(m_outlineColor);
+            SceneObject::SetOutlineColor(m_sceneObject->GetRootNode(), SceneObject::PackColour(m_outlineColor));
         return;
     }
     m_outlineBlink = 1;

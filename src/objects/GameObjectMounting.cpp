@@ -16,7 +16,7 @@
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "world/World.h"
 #include "zanith/core/CMatrix4.h"
 
@@ -81,7 +81,7 @@ void GameObject::AttachToParentNode(zanith::scene::ISceneNode* node)
         return;
     root->setPosition(vector3df(0.0f, 0.0f, 0.0f));
     root->setRotation(zanith::core::quaternion());
-    m_sceneObject->AttachNodeTo(node);
+    SceneObject::AttachNodeTo(root, node);
     m_sceneObject->rootAttached = true;
 }
 
@@ -110,7 +110,7 @@ void GameObject::Detach()
     if (!m_attachNode)
         return;
     if (zanith::scene::ISceneNode* root = RootOf(this)) {
-        m_sceneObject->DetachNode();
+        SceneObject::DetachNode(root, m_attachNode);
         root->setPosition(vector3df(0.0f, 0.0f, 0.0f));
         root->setRotation(zanith::core::quaternion());
         m_sceneObject->rootAttached = false;

@@ -13,7 +13,7 @@
 #include "objects/Geometry.h"
 #include "records/CoverZone.h"
 #include "standin/FPArms.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/TriggerZone.h"
 #include "world/World.h"
 

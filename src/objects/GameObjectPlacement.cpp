@@ -10,7 +10,7 @@
 #include "objects/GameObject.h"
 #include "shell/Application.h"
 #include "standin/FPArms.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "world/World.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "standin/Hud.h"
 #include "standin/LightSwitch.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "world/World.h"
 

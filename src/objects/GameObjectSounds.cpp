@@ -10,7 +10,7 @@
 #include "resources/AKLogger.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "world/World.h"
 #include "zanith/scene/ISceneNode.h"

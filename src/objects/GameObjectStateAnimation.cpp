@@ -21,7 +21,7 @@
 #include "characters/Character.h"
 #include "standin/Gameplay.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 

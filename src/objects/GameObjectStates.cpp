@@ -24,7 +24,7 @@
 #include "records/StructsMoveState.h"
 #include "records/StructsRotateState.h"
 #include "standin/MenuManager.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "world/World.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/FPArms.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -369,5 +369,5 @@ void GameObject::UpdateOutline(std::int32_t dt)
     m_outlineAlpha = alpha;
     m_outlineTargetAlpha = target;
     m_outlineColor[3] = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, kOutlineFull));
-    model->SetOutlineColor(m_outlineColor);
+    SceneObject::SetOutlineColor(model->GetRootNode(), SceneObject::PackColour(m_outlineColor));
 }

@@ -4,7 +4,7 @@
 
 #include "objects/GameObject.h"
 #include "records/StructsRotateState.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 
 namespace {
 

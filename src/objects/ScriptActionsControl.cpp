@@ -11,7 +11,7 @@
 #include "objects/ScriptActionTable.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/ScenePortal.h"
 #include "world/World.h"
 
@@ -70,7 +70,7 @@ void SetFlags(GameObject& self, std::uint32_t mask)
             return;
         }
         if (mask == GameObject::kFlagNodeData) {
-            self.m_sceneObject->SetGameDataAll(true, (self.m_flags & GameObject::kFlagNodeDataExtra) != 0);
+            self.m_sceneObject->SetHighlighted(true, (self.m_flags & GameObject::kFlagNodeDataExtra) != 0);
             return;
         }
         if (mask == GameObject::kFlagKeepOnGround) {
@@ -91,7 +91,7 @@ void ClearFlags(GameObject& self, std::uint32_t mask)
         if (mask == GameObject::kFlagRootNodeData)
             self.m_sceneObject->SetGameData(self.m_sceneObject->GetGameData() & ~kGameDataRootNode);
         else if (mask == GameObject::kFlagNodeData)
-            self.m_sceneObject->SetGameDataAll(false, false);
+            self.m_sceneObject->SetHighlighted(false, false);
     }
     if (mask == GameObject::kFlagBlocksNavigation)
         self.UpdateNavigationBlocker();

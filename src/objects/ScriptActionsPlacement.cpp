@@ -16,7 +16,7 @@
 #include "records/AssignOwnedString.h"
 #include "records/GameObjectBasic.h"
 #include "standin/Gameplay.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "weapons/Weapon.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/World.h"

@@ -23,7 +23,8 @@
 #include "resources/FileStream.h"
 #include "shell/Application.h"
 #include "objects/GameObject.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
+#include "zanith/scene/sceneNodeWalks.h"
 #include "standin/SurfaceMap.h"
 #include "standin/SurfaceRecord.h"
 

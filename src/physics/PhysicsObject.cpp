@@ -10,7 +10,7 @@
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
 #include "resources/AKLogger.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 
 namespace {
 

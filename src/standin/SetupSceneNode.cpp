@@ -1,6 +1,6 @@
 #include "standin/SetupSceneNode.h"
 
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "zanith/scene/ISceneNode.h"
 
 void SetupSceneNode(zanith::scene::ISceneNode* node)

@@ -24,7 +24,7 @@
 #include "standin/Hud.h"
 #include "standin/LODSelector.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/World.h"
 #include "zanith/scene/ICameraSceneNode.h"
@@ -392,7 +392,7 @@ void Weapon::Load(DataStream* stream)
     GameObject::Load(stream);
     m_clipAmmo = IsLauncher() || IsLauncherAlt() ? 0 : m_descriptor.clipCapacity;
     if (m_sceneObject)
-        m_sceneObject->ForEachNode(&Weapon::_DisableMuzzleLighting, m_sceneObject);
+        SceneObject::ForEachNode(&Weapon::_DisableMuzzleLighting, m_sceneObject, m_sceneObject->GetRootNode());
     m_spread = static_cast<float>(m_descriptor.spreadTable.At(0));
     RebuildAutomatonName();
     m_runtimeFlags &= ~kSpawnMetatypesPending;

@@ -7,7 +7,7 @@
 #include "Memory/CustomAlloc.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 
 namespace {
 

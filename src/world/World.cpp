@@ -17,7 +17,7 @@
 #include "standin/LightSwitch.h"
 #include "standin/PostEffects.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "standin/SurfaceMap.h"
 #include "world/AnimationTransitions.h"

@@ -23,7 +23,7 @@
 #include "standin/CustomColladaFactory.h"
 #include "standin/Gameplay.h"
 #include "standin/MovieGlyphCaches.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "world/World.h"
 #include "zanith/core/aabbox3d.h"
 
@@ -162,7 +162,7 @@ bool World::Load(const Structs::WorldDescriptor& record, bool fromCheckpoint)
 
     m_lightModel = new SceneObject(FindNamed(m_levelBaseName + "_light_bsdb"), 0);
     if (m_lightModel->GetRootNode())
-        m_sceneManager->GetAlwaysRenderNode()->addChild(m_lightModel->root);
+        m_sceneManager->GetAlwaysRenderNode()->addChild(m_lightModel->m_rootNode);
     Pump();
 
     const std::int32_t dynamicMap = FindNamed(m_levelBaseName + "_dynamic_bsdb");

@@ -13,7 +13,7 @@
 #include "resources/AKLogger.h"
 #include "characters/Character.h"
 #include "standin/Gameplay.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "world/World.h"
 #include "zanith/video/SColor.h"
 
@@ -235,7 +235,7 @@ SceneObject* World::CreateSceneObject(std::int32_t resourceId, std::int32_t flag
 {
     auto* model = new SceneObject(resourceId, flags);
     if (m_sceneManager && model->GetRootNode())
-        m_sceneManager->GetRootSceneNode()->addChild(model->root);
+        m_sceneManager->GetRootSceneNode()->addChild(model->m_rootNode);
     return model;
 }
 

@@ -15,7 +15,7 @@
 #include "shell/Application.h"
 #include "characters/Character.h"
 #include "standin/FlareBillboardSceneNode.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/ScenePortal.h"
 #include "standin/SceneRoom.h"
 #include "weapons/Weapon.h"
@@ -159,7 +159,7 @@ SceneObject* CreateSceneryModel(CustomSceneManager* scene, std::int32_t resource
         rotation.fromAngleAxis(static_cast<float>(angleDegrees) * 3.14159265f / 180.0f, vector3df(0, 1, 0));
         root->setRotation(rotation);
         if (scene)
-            scene->GetRootSceneNode()->addChild(model->root);
+            scene->GetRootSceneNode()->addChild(model->m_rootNode);
     }
     return model;
 }
@@ -405,9 +405,10 @@ void World::UpdateToneAndFog(std::int32_t dtMs)
 void World::UpdateHighlightColour()
 {
     const float p = Clamp01(0.5f + 0.5f * std::sin(kHighlightRate * static_cast<float>(m_time)));
+    std::uint8_t colour[4] = {0, 0, 0, 255};
     for (int i = 0; i < 3; ++i)
-        SceneObject::c_highlightColour[i] = static_cast<std::uint8_t>((1.0f - p) * kHighlight[i]);
-    SceneObject::c_highlightColour[3] = 255;
+        colour[i] = static_cast<std::uint8_t>((1.0f - p) * kHighlight[i]);
+    SceneObject::SetHighlightColor(colour);
 }
 
 float World::GetBlendValue() const

@@ -10,7 +10,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "standin/Gameplay.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "world/World.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "records/RecordReader.h"
 #include "resources/FileManager.h"
 #include "resources/FileStream.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"
 

@@ -46,7 +46,16 @@ protected:
         gametest::LogFilterScope filters;
         gametest::ConsoleCapture console;
         mesh = std::make_unique<NavMesh>(kFloorModel, scene.get());
-        return console.Take();
+        return WithoutModelError(console.Take());
+    }
+    // The floor resource holds no scene database: the scene object reports
+    // it first and builds its tree from the floor builder.
+    static std::string WithoutModelError(std::string text)
+    {
+        const std::string error = "ERROR: model 7 () could not be loaded\n";
+        if (text.compare(0, error.size(), error) == 0)
+            text.erase(0, error.size());
+        return text;
     }
 
     gametest::FloorModelScope floor;
@@ -113,7 +122,8 @@ TEST_F(NavMeshFloorModel, MessagesAreGeneralAtLevelZero)
         AKLogger::SetCategoryEnabled(AKLP_GENERAL, c.general);
         gametest::ConsoleCapture console;
         NavMesh mesh(kFloorModel, scene.get());
-        EXPECT_EQ(console.Take(), c.printed ? "ERROR: no floor mesh found" : "") << c.general << c.others << c.level;
+        EXPECT_EQ(WithoutModelError(console.Take()), c.printed ? "ERROR: no floor mesh found" : "")
+            << c.general << c.others << c.level;
     }
 }
 

@@ -15,10 +15,11 @@
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/SPortalViewFrustum.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "standin/SetupSceneNode.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitScene.h"
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "support/ResourceFixtures.h"
@@ -26,6 +27,7 @@
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/CResFile.h"
+#include "zanith/collada/CSceneNode.h"
 #include "zanith/collada/particlesystem/CParticleSystem.h"
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -594,7 +596,7 @@ TEST_F(LevelSceneTest, NodeModelFileIds)
     }
     World world;
     SceneObject dynamicMap;
-    dynamicMap.resourceId = 2;
+    dynamicMap.m_modelId = 2;
     world.m_dynamicModel = &dynamicMap;
     scene.m_world = &world;
     scene.m_levelModelFileId = 1;
@@ -609,24 +611,28 @@ TEST_F(LevelSceneTest, InfraModeSwitchesTheWorldsViews)
 {
     World world;
     world.m_sunGlowEnabled = true;
+    // The decoration's root shows one switchable material, lit.
+    gametest::MaterialKit materials;
     SceneObject decoration;
+    auto* lit = new gametest::MaterialNode("", zanith::collada::ESNT_DAE_MESH);
+    lit->materials.push_back(materials.MakeSwitchable("decoration", 2));
+    decoration.m_rootNode = lit;
     decoration.lightData = true;
     world.m_levelDecoration = &decoration;
     scene.m_world = &world;
     scene.InitRendering();
     scene.SetInfraMode(true);
+    EXPECT_EQ(lit->materials[0]->getTechnique(), 2);
     EXPECT_TRUE(scene.m_infraMode);
     EXPECT_TRUE(scene.m_irradianceSimulator->m_infra);
     EXPECT_FALSE(world.m_sunGlowEnabled);
     scene.SetInfraMode(false);
     EXPECT_TRUE(world.m_sunGlowEnabled);
-    EXPECT_EQ(Logged("SceneObject::"),
-              (std::vector<std::string>{"SceneObject::EnableLighting ", "SceneObject::DisableLighting "}));
+    EXPECT_EQ(lit->materials[0]->getTechnique(), 0);
     // A model marked as unlit is left alone.
-    CallLog::Clear();
     decoration.lightData = false;
     scene.SetInfraMode(true);
-    EXPECT_TRUE(Logged("SceneObject::").empty());
+    EXPECT_EQ(lit->materials[0]->getTechnique(), 0);
     world.m_levelDecoration = nullptr;
     scene.m_world = nullptr;
 }

@@ -12,7 +12,7 @@
 #include "records/RecordReader.h"
 #include "standin/CallLog.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitStates.h"

@@ -13,7 +13,7 @@
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "records/AssignOwnedString.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"

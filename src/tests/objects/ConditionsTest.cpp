@@ -17,7 +17,7 @@
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
 #include "standin/PerkMP.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "standin/SpawnGroup.h"
 #include "records/Weapon.h"

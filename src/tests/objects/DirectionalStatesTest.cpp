@@ -15,7 +15,7 @@
 #include "records/StructsDirectionalBlendState.h"
 #include "records/StructsRotateState.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitStates.h"
 

@@ -11,7 +11,7 @@
 #include "physics/PhysicsBody.h"
 #include "standin/CallLog.h"
 #include "standin/PerkMP.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -346,14 +346,14 @@ protected:
     ScriptedFire()
     {
         gunship = level.AddKind<GameObject>("Gunship", 0, 0, {});
-        model.root = new zanith::scene::CEmptySceneNode(-1);
+        model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
         for (const auto& [name, at] : {std::pair<const char*, vector3df>{"GunLeft", {-50, 0, 0}},
                                         {"GunRight", {50, 0, 0}},
                                         {"muzzle_flash", {0, 0, 100}}}) {
             zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
             node->setName(name);
             node->setPosition(at);
-            model.root->addChild(node);
+            model.m_rootNode->addChild(node);
         }
         gunship->m_sceneObject = &model;
         level.AddPool(1866, 2, "Shot");
@@ -460,7 +460,7 @@ TEST_F(ScriptedFire, SkyDropAndNothingToFire)
     gunship->FireFromNode(4242, "GunLeft", 0, false);
     EXPECT_TRUE(LoggedCalls("Rocket::Launch").empty());
 
-    model.root->removeAll();
+    model.m_rootNode->removeAll();
     {
         gametest::ConsoleCapture console;
         gunship->FireScripted(1, 0);

@@ -12,7 +12,7 @@
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
@@ -89,11 +89,11 @@ TEST_F(Mounting, AttachingToNodesAndObjects)
     SceneObject holderModel(1, 0);
     zanith::scene::ISceneNode::Ptr hand(new zanith::scene::CEmptySceneNode(-1));
     hand->setName("Hand");
-    holderModel.root->addChild(hand);
+    holderModel.m_rootNode->addChild(hand);
     holder->m_sceneObject = &holderModel;
     GameObject* gun = Add(gametest::MakeObject(0, 0, "Gun", holder));
     SceneObject gunModel(2, 0);
-    gunModel.root->setPosition(V(5, 5, 5));
+    gunModel.m_rootNode->setPosition(V(5, 5, 5));
     gun->m_sceneObject = &gunModel;
 
     EXPECT_FALSE(gun->AttachToObject(holder, "Foot"));
@@ -101,18 +101,18 @@ TEST_F(Mounting, AttachingToNodesAndObjects)
     EXPECT_TRUE(gun->AttachToObject(holder, "Hand"));
     EXPECT_EQ(gun->m_attachNode, hand.get());
     EXPECT_EQ(gun->m_attachParent, holder);
-    EXPECT_EQ(gunModel.root->getParent(), hand.get());
-    EXPECT_EQ(gunModel.root->getPosition(), V(0, 0, 0));
+    EXPECT_EQ(gunModel.m_rootNode->getParent(), hand.get());
+    EXPECT_EQ(gunModel.m_rootNode->getPosition(), V(0, 0, 0));
     EXPECT_TRUE(gunModel.rootAttached);
     EXPECT_TRUE(gun->IsAttachedToNode());
     EXPECT_TRUE(gun->AttachToObject(holder, nullptr));
-    EXPECT_EQ(gunModel.root->getParent(), holderModel.root.get());
+    EXPECT_EQ(gunModel.m_rootNode->getParent(), holderModel.m_rootNode.get());
 
     // A null node only detaches.
     gun->AttachToParentNode(nullptr);
     EXPECT_EQ(gun->m_attachNode, nullptr);
     EXPECT_EQ(gun->m_attachParent, nullptr);
-    EXPECT_EQ(gunModel.root->getParent(), nullptr);
+    EXPECT_EQ(gunModel.m_rootNode->getParent(), nullptr);
     EXPECT_FALSE(gunModel.rootAttached);
 
     // Hiding gives the muzzle flash back at rest and takes the owned objects
@@ -128,8 +128,9 @@ TEST_F(Mounting, AttachingToNodesAndObjects)
     holder->AttachToParentNode(rack.get());
     CallLog::Clear();
     holder->Hide();
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::DetachNode 2", "SceneObject::DetachNode 1",
-                                       "SceneObject::ResetToDefaultTransforms 1"}));
+    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::ResetToDefaultTransforms 1"}));
+    EXPECT_EQ(gunModel.GetRootNode()->getParent(), nullptr);
+    EXPECT_EQ(holderModel.GetRootNode()->getParent(), nullptr);
     EXPECT_EQ(holder->m_muzzleFlashNode, nullptr);
     EXPECT_EQ(flash->getScale(), V(2, 2, 2));
     EXPECT_EQ(flash->getRotation(), zanith::core::quaternion());
@@ -285,8 +286,8 @@ TEST_F(Mounting, SeatOffsetsAndTransforms)
     ExpectNear(gunner->m_mountOffset, {100, 90, 0});
 
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
-    turret->m_sceneObject->root->setScale(V(1, 0, 1)); // a flat seat from content
-    turret->m_sceneObject->root->refreshAbsolutePosition(true);
+    turret->m_sceneObject->m_rootNode->setScale(V(1, 0, 1)); // a flat seat from content
+    turret->m_sceneObject->m_rootNode->refreshAbsolutePosition(true);
     local = {7, 7, 7};
     {
         gametest::ConsoleCapture console;

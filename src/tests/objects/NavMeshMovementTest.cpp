@@ -10,7 +10,7 @@
 #include "standin/CallLog.h"
 #include "characters/Character.h"
 #include "standin/FPArms.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/TriggerZone.h"
 #include "standin/WorldSynchronizer.h"
 #include "standin/Gameplay.h"

@@ -9,13 +9,16 @@
 #include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitRooms.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"
+#include "SceneTestNodes.h"
+#include "standin/SetupSceneNode.h"
+#include "zanith/collada/CSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -149,7 +152,8 @@ TEST_F(ObjectAnimationTest, Metatype934WithABip01NodeHoldsTheBlackout)
     auto viewer = gametest::MakeObject(0, 934, "Viewer");
     Use(viewer.get());
     viewer->m_world = &world;
-    model.root = new zanith::scene::CEmptySceneNode(-1);
+    zanith::scene::ISceneNode::Ptr skeleton(new zanith::scene::CEmptySceneNode(-1));
+    model.GetRootNode()->addChild(skeleton);
     struct Case
     {
         const char* node;
@@ -157,7 +161,7 @@ TEST_F(ObjectAnimationTest, Metatype934WithABip01NodeHoldsTheBlackout)
         std::int32_t after;
     };
     for (const Case& c : {Case{"Bip01", 0, 3}, Case{"Bip01", 2, 3}, Case{"Bip01", 5, 5}, Case{"Bip02", 1, 1}}) {
-        model.root->setName(c.node);
+        skeleton->setName(c.node);
         world.m_blackoutTicks = c.before;
         viewer->SetAnimation(kIdle, false, 0);
         EXPECT_EQ(world.m_blackoutTicks, c.after) << c.node << " " << c.before;
@@ -175,12 +179,12 @@ TEST_F(ObjectAnimationTest, TheAttachAnimationHangsTheObjectOnTheLinkedObjectsSe
     basic.seatNodeName = "Seat";
     auto rider = gametest::MakeObject(gametest::BuildKindRecord(0, basic));
     Use(rider.get());
-    model.root = new zanith::scene::CEmptySceneNode(-1);
+    model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
     SceneObject parentModel;
-    parentModel.root = new zanith::scene::CEmptySceneNode(-1);
+    parentModel.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
     zanith::scene::ISceneNode::Ptr seat(new zanith::scene::CEmptySceneNode(-1));
     seat->setName("Seat");
-    parentModel.root->addChild(seat);
+    parentModel.m_rootNode->addChild(seat);
     auto horse = gametest::MakeObject(0, 0, "Horse");
     horse->m_sceneObject = &parentModel;
 
@@ -197,7 +201,7 @@ TEST_F(ObjectAnimationTest, TheAttachAnimationHangsTheObjectOnTheLinkedObjectsSe
     EXPECT_EQ(rider->m_attachParent, horse.get());
 
     // A parent without the node leaves the object unattached.
-    parentModel.root->removeChild(seat.get());
+    parentModel.m_rootNode->removeChild(seat.get());
     rider->SetAnimation(2, true, 100);
     EXPECT_EQ(rider->m_attachNode, nullptr);
     EXPECT_EQ(rider->m_attachParent, horse.get());
@@ -216,7 +220,7 @@ TEST_F(ObjectAnimationTest, ASeatNodeOfContentType4MarksTheParentsModel)
         std::uint32_t gameData;
     };
     for (const Case& c : {Case{0, 1u << 20, 4, 0x10000}, Case{1, 1u << 20, 4, 0}, Case{0, 0, 4, 0},
-                          Case{0, 1u << 20, 3, 0}}) {
+                          Case{0, 1u << 20, 1, 0}}) {
         SCOPED_TRACE(std::to_string(c.value13) + " " + std::to_string(c.flag) + " " + std::to_string(c.contentType));
         gametest::BasicFields basic;
         basic.name = "Rider";
@@ -224,18 +228,24 @@ TEST_F(ObjectAnimationTest, ASeatNodeOfContentType4MarksTheParentsModel)
         basic.value13 = c.value13;
         basic.flags |= c.flag;
         auto rider = gametest::MakeObject(gametest::BuildKindRecord(0, basic));
+        // The rider's model adds nothing drawable to the seat.
         SceneObject riderModel;
+        riderModel.m_rootNode = new zanith::test::TestNode("Rider");
+        static_cast<zanith::test::TestNode&>(*riderModel.m_rootNode).type = zanith::scene::ESNT_DATABASE_ROOT;
         rider->m_sceneObject = &riderModel;
         SceneObject parentModel;
-        parentModel.root = new zanith::scene::CEmptySceneNode(-1);
-        parentModel.root->setName("Seat");
-        parentModel.nodeContentTypes[parentModel.root.get()] = c.contentType;
-        parentModel.gameData = 0x1;
+        // An empty collada node has content type 4, a mesh node 1.
+        zanith::scene::ISceneNode::Ptr seat(new zanith::test::TestNode("Seat"));
+        static_cast<zanith::test::TestNode&>(*seat).type =
+            c.contentType == 4 ? zanith::collada::ESNT_DAE_NODE : zanith::collada::ESNT_DAE_MESH;
+        parentModel.GetRootNode()->addChild(seat);
+        SetupSceneNode(seat.get());
+        parentModel.SetGameData(0x100);
         auto horse = gametest::MakeObject(0, 0, "Horse");
         horse->m_sceneObject = &parentModel;
         rider->m_linkedObject = horse.get();
         rider->SetAnimation(2, false, 0);
-        EXPECT_EQ(parentModel.GetGameData(), 0x1 | c.gameData);
+        EXPECT_EQ(parentModel.GetGameData() & ~SceneObject::kContentTypeMask, 0x100 | c.gameData);
     }
 }
 
@@ -244,11 +254,12 @@ TEST_F(ObjectAnimationTest, ASeatNodeOfContentType4MarksTheParentsModel)
 TEST_F(ObjectAnimationTest, SkeletonNodesForCharactersAndArms)
 {
     SceneObject parentModel;
-    parentModel.root = new zanith::scene::CEmptySceneNode(-1);
-    parentModel.root->setName("Bip01");
+    zanith::scene::ISceneNode::Ptr first(new zanith::scene::CEmptySceneNode(-1));
+    first->setName("Bip01");
+    parentModel.GetRootNode()->addChild(first);
     zanith::scene::ISceneNode::Ptr second(new zanith::scene::CEmptySceneNode(-1));
     second->setName("Bip02");
-    parentModel.root->addChild(second);
+    first->addChild(second);
     auto mount = gametest::MakeObject(0, 0, "Mount");
     mount->m_sceneObject = &parentModel;
 
@@ -266,8 +277,9 @@ TEST_F(ObjectAnimationTest, SkeletonNodesForCharactersAndArms)
     character->m_weaponBusy = true;
     CallLog::Clear();
     arms->SetAnimation(2, false, 0);
-    EXPECT_EQ(arms->m_attachNode, parentModel.GetRootNode());
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Character::ResetWeaponAnimation Driver 0 force"}));
+    EXPECT_EQ(arms->m_attachNode, first.get());
+    EXPECT_EQ(CallLog::Calls(),
+              (Calls{"SceneObject::AttachToNode Bip01", "Character::ResetWeaponAnimation Driver 0 force"}));
 }
 
 // A blend stands for its dominant half in the table: the heavier half of
@@ -367,7 +379,10 @@ TEST(AttachToObjectNode, HangsOnTheSeatAndOrdersBehindTheParent)
               Calls{"CustomSceneManager::getSceneNodeFromName Stirrup"});
     EXPECT_EQ(rider->m_attachNode, nullptr);
     EXPECT_EQ(rider->m_attachParent, horse);
-    EXPECT_EQ(rider->m_sceneObject->GetRootNode()->getParent(), nullptr);
+    // Taken off the seat, the model hangs under the scene's root.
+    zanith::scene::ISceneNode* riderRoot = rider->m_sceneObject->GetRootNode();
+    EXPECT_EQ(riderRoot->getParent(),
+              riderRoot->getSceneManager() ? riderRoot->getSceneManager()->getRootSceneNode() : nullptr);
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 #include "standin/CallLog.h"
 #include "standin/CustomMaterialUserData.h"
 #include "standin/Gameplay.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/CountingAllocator.h"
@@ -158,7 +158,7 @@ TEST_F(ObjectLifecycle, ModelCreationFlags)
         GameObject* object =
             c.type == GameObject::kTypeFPArms ? level.Load<FPArms>(fields, c.type) : level.Load(fields, c.type);
         ASSERT_NE(object->m_sceneObject, nullptr);
-        EXPECT_EQ(object->m_sceneObject->creationFlags, c.creation);
+        EXPECT_EQ(object->m_sceneObject->m_creationFlags, c.creation);
         EXPECT_TRUE(object->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
     }
 }
@@ -302,17 +302,18 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
                                            "SceneObject::SetupAnimator 1011",
                                            "SceneObject::SetEventDistance 10000.000000",
                                            "SceneObject::SetAnimatorOption on",
-                                           "SceneObject::SetReferenceNode Bip01 1 0.000000",
-                                           "SceneObject::DisableLighting muzzle_flash_01",
                                            "SceneObject::PrepareLevels",
                                            "SceneObject::PrepareLevelsSecondPass",
                                        }));
+    // The pivot node is asked for by name; its option and value are kept.
+    EXPECT_EQ(lamp->m_sceneObject->m_pivotFlag, 1);
+    EXPECT_EQ(lamp->m_sceneObject->m_pivotValue, 0.0f);
     EXPECT_EQ(lamp->m_flags, lamp->m_initialFlags);
     EXPECT_TRUE(lamp->m_runtimeFlags & GameObject::kRuntimeInitialised);
     EXPECT_TRUE(lamp->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
     EXPECT_EQ(lamp->m_muzzleFlashNode, flash.get());
     EXPECT_FALSE(flash->getFlags() & zanith::scene::ESNF_VISIBLE);
-    EXPECT_EQ(lamp->m_sceneObject->lodCentre.get(), lod.get());
+    EXPECT_EQ(lamp->m_sceneObject->m_lodCenterNode.get(), lod.get());
     EXPECT_EQ(lamp->m_activationTime, 500);
     EXPECT_EQ(lamp->m_stateTime, 500);
 
@@ -324,8 +325,9 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
     arms->Init();
     EXPECT_EQ(arms->m_activationTime, 1);
     EXPECT_EQ(gametest::LoggedCalls("SceneObject::Set"), (std::vector<std::string>{"SceneObject::SetupAnimator 1011",
-                                                                   "SceneObject::SetAnimatorOption on",
-                                                                   "SceneObject::SetReferenceNode Bip01 0 1.570796"}));
+                                                                   "SceneObject::SetAnimatorOption on"}));
+    EXPECT_EQ(arms->m_sceneObject->m_pivotFlag, 0);
+    EXPECT_FLOAT_EQ(arms->m_sceneObject->m_pivotValue, 1.5707964f);
     EXPECT_EQ(gametest::LoggedCalls("SceneObject::PrepareFirstPerson").size(), 1u);
 }
 
@@ -649,7 +651,6 @@ TEST_F(ObjectLifecycle, DeactivateSwitchesOffAndReleases)
     EXPECT_TRUE(owned->IsInactive());
     EXPECT_EQ(crate->m_sceneObject->GetCurrentAnimation(), -1);
     const auto calls = CallLog::Calls();
-    EXPECT_EQ(calls.front(), "SceneObject::FinishRootAnimations");
     EXPECT_EQ(calls.back(), "AnimScript::Reset");
 
     Character* player = level.Load<Character>(LifecycleLevel::Fields("Player"), GameObject::kTypeCharacter);

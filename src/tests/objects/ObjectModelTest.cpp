@@ -12,7 +12,7 @@
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/ShadowManager.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LogFilterScope.h"
@@ -216,20 +216,17 @@ TEST_F(ObjectModel, MeshVariantsAdmittedAndComposed)
     fields.value19 = 0x010202;
     GameObject* guard = level.Load(fields);
     SceneObject* model = guard->m_sceneObject;
-    model->variant = 0x011;
-    model->drawnVariant = 0x021;
+    model->SetModules(0x011);
     CallLog::Clear();
     guard->SelectMeshVariant(true);
-    EXPECT_EQ(model->variant, 0x011);
+    EXPECT_EQ(model->GetModuleCode(), 0x011);
     EXPECT_TRUE(CallLog::Calls().empty());
-    guard->SelectMeshVariant(false);
-    EXPECT_EQ(model->variant, GameObject::ComposeVariant(0x021));
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"SceneObject::DrawVariant 66050"});
-    // A model without modular mesh draws -1 and keeps its variant.
-    model->drawnVariant = -1;
-    model->variant = 0x100;
+    // A model without a modular mesh draws -1 and keeps its modules.
+    model->SetModules(0x100);
     guard->SelectMeshVariant(true);
-    EXPECT_EQ(model->variant, 0x100);
+    EXPECT_EQ(model->GetModuleCode(), 0x100);
+    guard->SelectMeshVariant(false);
+    EXPECT_EQ(model->GetModuleCode(), 0x100);
 }
 
 // A new model is detached, reset, given its variant (kept unless the
@@ -248,25 +245,25 @@ TEST_F(ObjectModel, FindBonesPreparesANewModel)
     LifecycleLevel::AddNode(holder, "hand");
     ASSERT_TRUE(gun->AttachToObject(holder, "hand"));
     gun->m_runtimeFlags |= GameObject::kRuntimeSeen;
-    model->gameData = 0;
-    model->variant = 0x000;
-    model->drawnVariant = 0x011;
+    model->SetGameData(0);
+    model->SetModules(0x000);
     CallLog::Clear();
     gun->FindBones();
     EXPECT_FALSE(gun->IsAttachedToNode());
     EXPECT_EQ(gun->m_muzzleFlashNode, flash);
     EXPECT_EQ(gun->m_muzzleLightNode, light);
-    EXPECT_EQ(model->gameData, 0x10000u);
+    EXPECT_EQ(model->GetGameData() & ~SceneObject::kContentTypeMask, 0x10000u);
     EXPECT_FALSE(gun->m_runtimeFlags & GameObject::kRuntimeSeen);
-    EXPECT_EQ(model->variant, 0x000);
+    EXPECT_EQ(model->GetModuleCode(), 0x000);
     EXPECT_EQ(gametest::LoggedCalls("SceneObject::ResetAnimator").size(), 1u);
 
     level.combat.gameplay.m_detail = true;
     gun->m_record->value13 = 1;
-    model->gameData = 0;
+    model->SetGameData(0);
     gun->FindBones();
-    EXPECT_EQ(model->variant, GameObject::ComposeVariant(0x011));
-    EXPECT_EQ(model->gameData, 0u);
+    // Without a modular mesh no modules are drawn.
+    EXPECT_EQ(model->GetModuleCode(), 0x000);
+    EXPECT_EQ(model->GetGameData() & ~SceneObject::kContentTypeMask, 0u);
 }
 
 // The default animation: the lower-case automaton name, default animation

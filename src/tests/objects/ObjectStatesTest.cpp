@@ -29,7 +29,7 @@
 #include "standin/CallLog.h"
 #include "standin/MenuManager.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
@@ -366,7 +366,7 @@ TEST_F(ObjectStates, SoundActionsPlayAtTheLinkedObjectsNode)
     SceneObject model(1, 0);
     zanith::scene::ISceneNode::Ptr speaker(new zanith::scene::CEmptySceneNode(-1));
     speaker->setName("speaker");
-    model.root->addChild(speaker);
+    model.m_rootNode->addChild(speaker);
     radio->m_sceneObject = &model;
     struct Case
     {

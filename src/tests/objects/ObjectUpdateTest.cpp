@@ -17,7 +17,7 @@
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitLifecycle.h"
@@ -172,8 +172,9 @@ TEST_F(ObjectUpdate, OutlineFadesLandsAndBlinks)
         lamp->Update(c.dt);
         EXPECT_NEAR(lamp->m_outlineAlpha, c.expectedAlpha, 1e-3f);
         EXPECT_EQ(lamp->m_outlineTargetAlpha, c.expectedTarget);
-        EXPECT_EQ(model->outlineColour[3], static_cast<std::uint8_t>(c.expectedAlpha));
-        EXPECT_EQ(model->outlineColour[0], 10);
+        const std::uint32_t outline = SceneObject::UserData::Of(model->GetRootNode())->m_outlineColour;
+        EXPECT_EQ(outline >> 24, static_cast<std::uint8_t>(c.expectedAlpha));
+        EXPECT_EQ(outline & 0xFFu, 10u);
         EXPECT_TRUE(model->GetGameData() & 0x20000);
     }
 
@@ -184,10 +185,8 @@ TEST_F(ObjectUpdate, OutlineFadesLandsAndBlinks)
     EXPECT_EQ(lamp->m_outlineTargetAlpha, 255.0f);
 
     // Stopping the blink shows the outline at full alpha at once.
-    const std::int32_t calls = model->outlineColourCalls;
     lamp->SetOutlineBlink(0);
-    EXPECT_EQ(model->outlineColourCalls, calls + 1);
-    EXPECT_EQ(model->outlineColour[3], 255);
+    EXPECT_EQ(SceneObject::UserData::Of(model->GetRootNode())->m_outlineColour >> 24, 255u);
     EXPECT_EQ(lamp->m_outlineAlpha, 255.0f);
     EXPECT_EQ(lamp->m_outlineBlink, 0u);
     lamp->SetOutlineBlink(400);

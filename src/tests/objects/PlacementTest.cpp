@@ -10,7 +10,7 @@
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitPlacement.h"
@@ -129,7 +129,7 @@ TEST_F(Placement, BoundingBoxes)
     auto crate = Object("Crate", {100, 0, 0});
     crate->m_localBox = {-10, 0, -10, 10, 40, 10};
     SceneObject model(1, 0);
-    model.box = {0, 0, 0, 1, 1, 1};
+    model.m_boundingBox = {0, 0, 0, 1, 1, 1};
     crate->m_sceneObject = &model;
     zanith::core::aabbox3df box;
     // Never seen: the local box at the position, model or not.
@@ -137,7 +137,7 @@ TEST_F(Placement, BoundingBoxes)
     EXPECT_EQ(box, zanith::core::aabbox3df(90, 0, -10, 110, 40, 10));
     crate->m_runtimeFlags |= GameObject::kRuntimeSeen;
     crate->GetBoundingBox(box, false);
-    EXPECT_EQ(box, model.box);
+    EXPECT_EQ(box, model.m_boundingBox);
     crate->GetBoundingBox(box, true);
     EXPECT_EQ(box, zanith::core::aabbox3df(90, 0, -10, 110, 40, 10));
     crate->m_runtimeFlags |= GameObject::kRuntimeSceneObjectReturned;

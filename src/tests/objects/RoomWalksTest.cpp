@@ -6,7 +6,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "standin/Gameplay.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitRooms.h"

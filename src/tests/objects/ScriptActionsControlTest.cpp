@@ -11,7 +11,7 @@
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/ScenePortal.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitMatch.h"
@@ -220,9 +220,12 @@ TEST_F(ObjectControlActions, FlagSideEffectsFollowTheWholeMask)
     EXPECT_EQ(model->GetGameData(), 0x1u);
     EXPECT_TRUE(CallLog::Calls().empty());
     self->m_flags |= GameObject::kFlagNodeDataExtra;
+    // Bit 0x20 highlights the whole tree (with the extra draw skip) and
+    // takes it off again.
     Run(166, 0x20);
+    EXPECT_EQ(model->GetGameData() & 0x1100u, 0x1100u);
     Run(167, 0x20);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::SetGameDataAll on extra", "SceneObject::SetGameDataAll off"}));
+    EXPECT_EQ(model->GetGameData() & 0x1100u, 0u);
 }
 
 // Keep-on-ground with a model: the drop to the floor below goes into the

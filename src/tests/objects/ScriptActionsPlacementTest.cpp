@@ -13,7 +13,7 @@
 #include "records/AssignOwnedString.h"
 #include "records/GameObjectBasic.h"
 #include "standin/CallLog.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitPlacement.h"
@@ -61,8 +61,8 @@ protected:
         SceneObject* model = models.back().get();
         zanith::scene::ISceneNode::Ptr child(new zanith::scene::CEmptySceneNode(-1));
         child->setPosition(childOffset);
-        model->root->addChild(child);
-        model->root->refreshAbsolutePosition(true);
+        model->m_rootNode->addChild(child);
+        model->m_rootNode->refreshAbsolutePosition(true);
         object->m_sceneObject = model;
         return model;
     }
@@ -355,7 +355,7 @@ TEST_F(PlacementActions, WeaponPoseCopiesToTheTarget)
     player->m_linkedObject = target;
     player->ExecuteScriptAction(143, 0);
     EXPECT_EQ(player->m_scriptObject, target);
-    ExpectNear(targetModel->root->getChildren().front().getAbsolutePosition(), {1, 2, 3});
+    ExpectNear(targetModel->m_rootNode->getChildren().front().getAbsolutePosition(), {1, 2, 3});
     EXPECT_EQ(targetModel->overrideValue, 1000);
 
     player->m_linkedObject = nullptr;

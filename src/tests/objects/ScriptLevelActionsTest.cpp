@@ -17,7 +17,7 @@
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/LightSwitch.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "standin/TriggerZone.h"
 #include "support/ApplicationFixture.h"

@@ -8,7 +8,7 @@
 #include "records/GameObjectBasic.h"
 #include "standin/CallLog.h"
 #include "standin/PerkMP.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -292,10 +292,10 @@ TEST_F(Sounds, HudPrompt)
 {
     GameObject* door = level.AddKind<GameObject>("Door", 0, 0, {});
     SceneObject model;
-    model.root = new zanith::scene::CEmptySceneNode(-1);
+    model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
     zanith::scene::ISceneNode::Ptr handle(new zanith::scene::CEmptySceneNode(-1));
     handle->setName("Handle");
-    model.root->addChild(handle);
+    model.m_rootNode->addChild(handle);
     door->m_sceneObject = &model;
 
     for (const std::int32_t result : {0, 1}) {

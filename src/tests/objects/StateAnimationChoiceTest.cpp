@@ -16,7 +16,7 @@
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCharacters.h"

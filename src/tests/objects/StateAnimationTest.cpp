@@ -24,7 +24,7 @@
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"

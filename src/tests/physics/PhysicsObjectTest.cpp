@@ -12,7 +12,7 @@
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitPhysics.h"
@@ -106,7 +106,7 @@ protected:
 TEST_F(PhysicsObjectTest, BodiesTakeTheirShapeLayerAndMotionFromTheirSource)
 {
     SceneObject model;
-    model.box = zanith::core::aabbox3df(0, 0, 0, 100, 200, 300);
+    model.m_boundingBox = zanith::core::aabbox3df(0, 0, 0, 100, 200, 300);
     struct Case
     {
         const char* name;

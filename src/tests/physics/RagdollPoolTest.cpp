@@ -15,7 +15,7 @@
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
 #include "physics/RagdollBindingParameters.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitPhysics.h"
@@ -328,7 +328,8 @@ TEST_F(RagdollBindingTest, ImpulsesPushAndDetachedBonesLeaveTheirJoints)
 
     gametest::ConsoleCapture console;
     manager->DetachRagdollBone(character, model.GetRootNode(), kick);
-    EXPECT_EQ(console.Take(), "ERROR: DetachRagdollBone could not find Bip01\n");
+    // The model's root is bound to no body (and has no name).
+    EXPECT_EQ(console.Take(), "ERROR: DetachRagdollBone could not find \n");
     EXPECT_EQ(manager->GetWorld()->getNumConstraints(), 1);
 }
 

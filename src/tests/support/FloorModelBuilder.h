@@ -14,7 +14,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "CpuBuffer.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/core/vector3d.h"
 #include "zanith/scene/CMesh.h"
@@ -60,7 +60,7 @@ public:
                 zanith::scene::ISceneNode::Ptr meshNode(new zanith::scene::CMeshSceneNode(
                     mesh, -1, node.position, zanith::core::quaternion(), zanith::core::vector3df(1, 1, 1)));
                 meshNode->setName(node.name);
-                object.root->addChild(meshNode);
+                object.m_rootNode->addChild(meshNode);
                 meshNode->updateAbsolutePosition();
             }
         };

@@ -23,7 +23,8 @@
 // dope files) in LevelKitLifecycle.h, the byte form of script action runs in
 // LevelKitScripts.h, two lit rooms with settings records and sun-glow models
 // in LevelKitRendering.h, room-map sections of room files in
-// LevelKitRoomMap.h.
+// LevelKitRoomMap.h, scene-object models written with the scene-database
+// builder and served through the resource index in SceneObjectModels.h.
 
 #include <algorithm>
 #include <cstdint>

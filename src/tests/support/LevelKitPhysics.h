@@ -22,7 +22,8 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsUserData.h"
 #include "physics/RagdollBindingParameters.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
+#include "zanith/scene/sceneNodeWalks.h"
 #include "support/LevelKit.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
@@ -150,9 +151,12 @@ inline void BuildRagdollSkeleton(SceneObject& model)
         made->setPosition(x, y, 0.0f);
         return made;
     };
-    model.root = node("Bip01", 0.0f, 100.0f);
+    // The skeleton hangs below the model's root, as in a loaded model.
+    model.m_rootNode = node("", 0.0f, 100.0f);
+    auto skeleton = node("Bip01", 0.0f, 0.0f);
+    model.m_rootNode->addChild(skeleton);
     auto pelvis = node("Bip01_Pelvis", 0.0f, 0.0f);
-    model.root->addChild(pelvis);
+    skeleton->addChild(pelvis);
     for (const char* side : {"R", "L"}) {
         const float x = side[0] == 'R' ? -20.0f : 20.0f;
         auto upper = node((std::string("Bip01_") + side + "_UpperArm").c_str(), x, 0.0f);
@@ -161,7 +165,7 @@ inline void BuildRagdollSkeleton(SceneObject& model)
         if (side[0] == 'R')
             upper->addChild(node("bip01_r_foretwist", x * 0.5f, 0.0f));
     }
-    zanith::scene::refreshSubtreeAbsolutePositions(model.root.get());
+    zanith::scene::refreshSubtreeAbsolutePositions(model.m_rootNode.get());
 }
 
 // One part of a level mesh: positions in physics metres and texture
@@ -333,8 +337,10 @@ inline Bytes CratePropPhysicsFile()
 // loaded system, null when the file does not load.
 inline PhysicsSystem* BindCrateProp(PhysicsManager& manager, SceneObject& model, std::int32_t resource)
 {
-    model.root = new zanith::scene::CEmptySceneNode(-1);
-    model.root->setName("Crate");
+    model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
+    zanith::scene::ISceneNode::Ptr crate(new zanith::scene::CEmptySceneNode(-1));
+    crate->setName("Crate");
+    model.m_rootNode->addChild(crate);
     PhysicsSystem* prop = manager.LoadPhysicsFile(resource, true);
     if (!prop)
         return nullptr;

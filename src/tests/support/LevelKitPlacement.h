@@ -15,7 +15,7 @@
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "objects/GameObject.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/NavMeshSoup.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -74,15 +74,15 @@ inline std::unique_ptr<Mount> MakeMount(const std::string& name, std::int32_t ty
     std::unique_ptr<Mount> mount = MakePlainKind<Mount>(name, 0, nullptr, world, type);
     mount->m_position = position;
     auto* model = new SceneObject(900, 0);
-    model->root->setName("Root");
+    model->m_rootNode->setName("Root");
     zanith::scene::ISceneNode::Ptr seat(new zanith::scene::CEmptySceneNode(-1));
     seat->setName("Seat_Gunner");
     seat->setPosition(seatOffset);
-    model->root->addChild(seat);
+    model->m_rootNode->addChild(seat);
     model->seatAnimator = true;
     mount->m_sceneObject = model;
     mount->PrepareRender();
-    model->root->refreshAbsolutePosition(true);
+    model->m_rootNode->refreshAbsolutePosition(true);
     return mount;
 }
 

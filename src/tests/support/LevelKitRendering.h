@@ -11,7 +11,7 @@
 
 #include "records/RoomDescriptor.h"
 #include "standin/FlareBillboardSceneNode.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitRooms.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
@@ -70,7 +70,7 @@ struct LitLevel : RoomsWorld
             glow->setName("sunGlow");
             zanith::scene::ISceneNode::Ptr flare(new zanith::scene::CEmptySceneNode(-1));
             flare->setName("lensFlare");
-            model.root->addChild(zanith::scene::ISceneNode::Ptr(pivot));
+            model.m_rootNode->addChild(zanith::scene::ISceneNode::Ptr(pivot));
             pivot->addChild(glow);
             pivot->addChild(flare);
             flare->addChild(zanith::scene::ISceneNode::Ptr(new DecalMeshNode()));

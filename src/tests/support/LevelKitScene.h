@@ -36,9 +36,24 @@ public:
     {
         return zanith::video::CMaterial::allocate(m_base.renderer, name, 0);
     }
+    // A material whose renderer's four techniques are the game's fog (bit 0)
+    // and lighting (bit 1) variants, marked switchable, at the technique.
+    boost::intrusive_ptr<zanith::video::CMaterial> MakeSwitchable(const char* name, std::uint8_t technique)
+    {
+        if (!m_switchable) {
+            std::vector<materialtest::STechniqueSpec> techniques;
+            for (const char* t : {"plain", "fog", "lit", "lit_fog"})
+                techniques.push_back({t, {{m_base.shader, {}, false}}});
+            m_switchable = materialtest::buildRenderer(m_base.driver.get(), "switchable", {}, techniques);
+        }
+        auto material = zanith::video::CMaterial::allocate(m_switchable, name, technique);
+        material->setSwitchableTechniques(true);
+        return material;
+    }
 
 private:
     materialtest::ParameterMaterial m_base{{"value", zanith::video::ESPVT_FLOAT}};
+    boost::intrusive_ptr<zanith::video::CMaterialRenderer> m_switchable;
 };
 
 } // namespace gametest

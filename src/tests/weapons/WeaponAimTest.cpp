@@ -10,7 +10,7 @@
 #include "standin/FPArms.h"
 #include "standin/Hud.h"
 #include "standin/LODSelector.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/ScriptedDraws.h"
 #include "weapons/Weapon.h"
@@ -56,17 +56,17 @@ protected:
     WeaponAim()
     {
         SceneObject::s_onCreate = [](SceneObject& model) {
-            model.root = new zanith::scene::CEmptySceneNode(-1);
+            model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
             zanith::scene::ISceneNode::Ptr camera(new ModelCamera);
             camera->setPosition({0, 5, 0});
-            model.root->addChild(camera);
+            model.m_rootNode->addChild(camera);
             zanith::scene::ISceneNode::Ptr up(new zanith::scene::CEmptySceneNode(-1));
             up->setName("UpVector");
             up->setPosition({0, 6, 1});
-            model.root->addChild(up);
+            model.m_rootNode->addChild(up);
             zanith::scene::ISceneNode::Ptr dot(new zanith::scene::CEmptySceneNode(-1));
             dot->setName("red_dot");
-            model.root->addChild(dot);
+            model.m_rootNode->addChild(dot);
         };
         player = level.Make<AimingHolder>(LifecycleLevel::Fields("Player"), GameObject::kTypeCharacter);
         player->characterFlags |= Character::kCharacterPlayer;
@@ -96,8 +96,8 @@ protected:
             object->m_sceneObject = new SceneObject;
             object->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
         }
-        if (!object->m_sceneObject->root)
-            object->m_sceneObject->root = new zanith::scene::CEmptySceneNode(-1);
+        if (!object->m_sceneObject->m_rootNode)
+            object->m_sceneObject->m_rootNode = new zanith::scene::CEmptySceneNode(-1);
         return LifecycleLevel::AddNode(object, nodeName);
     }
 

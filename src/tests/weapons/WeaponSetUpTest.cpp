@@ -10,10 +10,12 @@
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "standin/LODSelector.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitLifecycle.h"
+#include "support/LevelKitScene.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
+#include "zanith/collada/CSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -29,11 +31,12 @@ protected:
         player = level.combat.AddPlayer({0, 0, 0});
         AssignOwnedString(player->fpArms->m_record->automatonName, "FP_Arms_");
         SceneObject::s_onCreate = [this](SceneObject& model) {
-            model.root = new zanith::scene::CEmptySceneNode(-1);
+            model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
+            // Each node shows one lit, switchable material.
             for (const char* name : nodeNames) {
-                zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
-                node->setName(name);
-                model.root->addChild(node);
+                auto* node = new gametest::MaterialNode(name, zanith::collada::ESNT_DAE_MESH);
+                node->materials.push_back(materials.MakeSwitchable(name, 2));
+                model.m_rootNode->addChild(zanith::scene::ISceneNode::Ptr(node));
             }
         };
     }
@@ -52,6 +55,12 @@ protected:
             weapon->Load(nullptr);
         return weapon;
     }
+    // Whether the node's lighting was switched off (technique bit 1 clear).
+    static bool Unlit(Weapon* gun, const char* name)
+    {
+        zanith::scene::ISceneNode* node = gun->m_sceneObject->FindNode(name);
+        return node && !(node->getMaterial(0)->getTechnique() & 2);
+    }
     static bool Logged(const std::string& call)
     {
         return std::count(CallLog::Calls().begin(), CallLog::Calls().end(), call) > 0;
@@ -59,6 +68,7 @@ protected:
 
     std::vector<const char*> nodeNames = {"muzzle_flash", "muzzle_light", "stock", "red_dot", "reddot",
                                           "infra_occlusion", "l0_RPG01_red_dot", "bullet"};
+    gametest::MaterialKit materials;
     LifecycleLevel level;
     Character* player = nullptr;
 };
@@ -73,9 +83,9 @@ TEST_F(WeaponSetUp, LoadFillsTheClipUnlightsTheMuzzlesAndRebuildsTheAutomatonNam
         CallLog::Clear();
         Weapon* gun = Gun(c.weaponClass, c.capacity);
         EXPECT_EQ(gun->GetClipAmmo(), c.clip) << "class " << c.weaponClass;
-        EXPECT_TRUE(Logged("SceneObject::DisableLighting muzzle_flash"));
-        EXPECT_TRUE(Logged("SceneObject::DisableLighting muzzle_light"));
-        EXPECT_FALSE(Logged("SceneObject::DisableLighting stock"));
+        EXPECT_TRUE(Unlit(gun, "muzzle_flash"));
+        EXPECT_TRUE(Unlit(gun, "muzzle_light"));
+        EXPECT_FALSE(Unlit(gun, "stock"));
     }
     Weapon* gun = Gun(2, 30);
     // The level kit's weapon record: spread table {2, 6, 20}, suffix "rifle".
@@ -108,8 +118,8 @@ TEST_F(WeaponSetUp, InitFindsTheNodesAndTheArmsCameraAndSpecialWeaponsKeepTheirS
     EXPECT_STREQ(gun->m_launcherRedDotNode->getName(), "l0_RPG01_red_dot");
     EXPECT_STREQ(gun->m_bulletNode->getName(), "bullet");
     EXPECT_FALSE(gun->m_bridgeNode);
-    EXPECT_TRUE(Logged("SceneObject::DisableLighting red_dot"));
-    EXPECT_TRUE(Logged("SceneObject::DisableLighting infra_occlusion"));
+    EXPECT_TRUE(Unlit(gun, "red_dot"));
+    EXPECT_TRUE(Unlit(gun, "infra_occlusion"));
     EXPECT_EQ(gun->m_lodLevel, -1) << "detail levels 1, 0 and then -1";
 }
 
@@ -118,7 +128,7 @@ TEST_F(WeaponSetUp, TheDetailLevelSwitchesTheModelsSelectorOnlyForThePlayer)
     Weapon* gun = Gun(2, 30);
     LODSelector selector;
     selector.levelCount = 2;
-    gun->m_sceneObject->lodSelector = &selector;
+    gun->m_sceneObject->m_lodSelector = &selector;
     CallLog::Clear();
     gun->SetLod(1, true, false);
     EXPECT_EQ(gun->GetLodLevel(), 1);
@@ -135,12 +145,12 @@ TEST_F(WeaponSetUp, TheDetailLevelSwitchesTheModelsSelectorOnlyForThePlayer)
     Weapon* theirs = Gun(2, 30, true, soldier);
     LODSelector other;
     other.levelCount = 2;
-    theirs->m_sceneObject->lodSelector = &other;
+    theirs->m_sceneObject->m_lodSelector = &other;
     theirs->SetLod(1, true, false);
     EXPECT_EQ(other.level, 0);
     EXPECT_EQ(theirs->GetLodLevel(), -1);
-    gun->m_sceneObject->lodSelector = nullptr;
-    theirs->m_sceneObject->lodSelector = nullptr;
+    gun->m_sceneObject->m_lodSelector = nullptr;
+    theirs->m_sceneObject->m_lodSelector = nullptr;
 }
 
 // Without a camera transition the zoom blend is 1: away from the sight the

@@ -12,7 +12,7 @@
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/BulletTraceManager.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
 #include "support/ScriptedDraws.h"
@@ -302,7 +302,7 @@ TEST_F(WeaponTest, AShotgunDrawsSixTracersAroundThePointAhead)
     Weapon& gun = Held(fields);
     SceneObject model;
     gun.m_sceneObject = &model;
-    model.root = new zanith::scene::CEmptySceneNode(-1);
+    model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
     BulletTraceManager::s_traces.clear();
     gametest::ScriptedDraws draws({0, 199, 100, 100, 0, 0, 199, 199, 50, 150, 100, 0});
     gun.AddShotTracers({0, 0, 0}, {0, 0, 1000});

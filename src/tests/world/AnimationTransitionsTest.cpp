@@ -9,7 +9,7 @@
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "standin/SceneAnimationSet.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitObjects.h"

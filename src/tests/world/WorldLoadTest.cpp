@@ -13,7 +13,7 @@
 #include "physics/PhysicsManager.h"
 #include "records/RoomDescriptor.h"
 #include "standin/CallLog.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitMatch.h"
@@ -102,11 +102,11 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
     // The dynamic map has a node "Door": its body binds, "Ghost" has no node.
     level.AddDynamicMap({"Door", "Ghost"});
     SceneObject::s_onCreate = [](SceneObject& model) {
-        if (model.resourceId != LoadedLevel::kDynamicMap)
+        if (model.m_modelId != LoadedLevel::kDynamicMap)
             return;
         zanith::scene::ISceneNode::Ptr door(new zanith::scene::CEmptySceneNode(-1));
         door->setName("Door");
-        model.root->addChild(door);
+        model.m_rootNode->addChild(door);
     };
     gametest::ConsoleCapture console;
     ASSERT_TRUE(level.Load());
@@ -147,14 +147,13 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
     EXPECT_FLOAT_EQ((*bindings)[0].weight, -1.0f);
     // The main map stays; the collision comes from "_mesh".
     ASSERT_NE(world.m_levelModel, nullptr);
-    EXPECT_EQ(world.m_levelModel->resourceId, LoadedLevel::kMainMap);
-    EXPECT_EQ(world.m_levelModel->creationFlags, 2);
+    EXPECT_EQ(world.m_levelModel->m_modelId, LoadedLevel::kMainMap);
+    EXPECT_EQ(world.m_levelModel->m_creationFlags, 2);
     EXPECT_TRUE(world.m_physicsManager->GetEnvironmentMesh()->IsCompiled());
     EXPECT_EQ(world.m_physicsManager->GetEnvironmentMesh()->GetPartCount(), 1);
     ASSERT_NE(world.m_dynamicModel, nullptr);
-    EXPECT_EQ(world.m_dynamicModel->resourceId, LoadedLevel::kDynamicMap);
+    EXPECT_EQ(world.m_dynamicModel->m_modelId, LoadedLevel::kDynamicMap);
     EXPECT_TRUE(world.m_dynamicModel->fog);
-    EXPECT_NE(CallIndex("SceneObject::DisableLighting "), CallLog::Calls().size());
     // The scene was set up for the world before its rooms were loaded.
     EXPECT_EQ(CustomSceneManager::s_instance->m_world, &world);
     EXPECT_NE(CustomSceneManager::s_instance->m_interpolatedCamera, nullptr);

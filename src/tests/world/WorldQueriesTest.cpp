@@ -11,7 +11,7 @@
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "characters/Character.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitRooms.h"
@@ -528,8 +528,8 @@ TEST_F(WorldQueries, ModelsJoinTheSceneRootAndLightsReachTheSimulation)
     CustomSceneManager& scene = *sceneHolder;
     world.m_sceneManager = &scene;
     SceneObject* model = world.CreateSceneObject(5, 3);
-    EXPECT_EQ(model->resourceId, 5);
-    EXPECT_EQ(model->creationFlags, 3);
+    EXPECT_EQ(model->m_modelId, 5);
+    EXPECT_EQ(model->m_creationFlags, 3);
     EXPECT_EQ(model->GetRootNode()->getParent(), scene.GetRootSceneNode());
     model->GetRootNode()->setName("muzzle");
 

@@ -10,7 +10,7 @@
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "standin/FlareBillboardSceneNode.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "weapons/Weapon.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
@@ -432,11 +432,10 @@ TEST(WorldRendering, SceneryModelsAreMarkedTurnedAndHungUnderTheSceneRoot)
     EXPECT_EQ(world.m_sunGlow->GetRootNode()->getParent(), sceneRoot);
     EXPECT_EQ(world.m_levelDecoration->GetRootNode()->getParent(), sceneRoot);
     const std::vector<std::string>& calls = CallLog::Calls();
-    for (const char* expected : {"SceneObject::SetGameData  64 1", "SceneObject::SetGameData  2048 1",
-                                 "SceneObject::PlayAnimation 0 0 0 0"})
-        EXPECT_NE(std::find(calls.begin(), calls.end(), expected), calls.end()) << expected;
-    // Neither model carries light data.
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SceneObject::DisableLighting "), 2);
+    // The sun glow carries mark 64 and the decoration mark 2048 on their trees.
+    EXPECT_TRUE(world.m_sunGlow->GetGameData() & 64u);
+    EXPECT_TRUE(world.m_levelDecoration->GetGameData() & 2048u);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SceneObject::PlayAnimation 0 0 0 0"), calls.end());
     // The decal meshes draw on their own layer.
     zanith::scene::ISceneNode* decal = &*world.m_lensFlare->getChildren().begin();
     EXPECT_EQ(decal->getRenderingLayer(), -256);

@@ -9,7 +9,8 @@
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "standin/Gameplay.h"
-#include "standin/SceneObject.h"
+#include "standin/ManualBatchSceneNode.h"
+#include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCharacters.h"
@@ -100,7 +101,7 @@ TEST_F(SharedObjects, PoolEntriesAddOneCopyPerCallUpToTheirCount)
     const World::PoolSlot& first = world.m_graphicalPool[kCrate][0];
     EXPECT_EQ(first.option, 1);
     EXPECT_EQ(first.user, nullptr);
-    EXPECT_EQ(first.object->creationFlags, 7);
+    EXPECT_EQ(first.object->m_creationFlags, 7);
     EXPECT_TRUE(first.object->fog);
     EXPECT_TRUE(first.object->lighting);
     EXPECT_FALSE(Copy(kCrate, 4)->lighting); // made by the unlit entry
@@ -114,7 +115,8 @@ TEST_F(SharedObjects, PoolEntriesAddOneCopyPerCallUpToTheirCount)
     EXPECT_EQ(world.m_graphicalPool[kSoldier].size(), 2u);
 
     // A model batched into a room gets no more copies; the pool can be off.
-    Copy(kSoldier, 1)->batched = true;
+    ManualBatchSceneNode roomBatch;
+    Copy(kSoldier, 1)->SetBatchNode(&roomBatch, nullptr);
     world.AddToGraphicalPool(kSoldier, 9, 0, 0, 0, nullptr);
     EXPECT_EQ(world.m_graphicalPool[kSoldier].size(), 2u);
     gameplay.m_poolOff = true;

@@ -12,7 +12,7 @@
 #include "standin/CharacterManager.h"
 #include "standin/Gameplay.h"
 #include "standin/PostEffects.h"
-#include "standin/SceneObject.h"
+#include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "standin/SurfaceMap.h"
 #include "support/LevelKitPhysics.h"

@@ -52,6 +52,8 @@ public:
     bool getMeshSubtreeBoundingBox(core::aabbox3df& box);
 
     const res::SRecord& getRecord() const { return m_record; }
+    // The local box, as a game's own box recomputation writes it.
+    void setLocalBoundingBox(const core::aabbox3df& box) { setBoundingBox(box); }
 
 private:
     void applyRecordTransform();

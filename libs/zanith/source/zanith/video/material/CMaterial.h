@@ -94,6 +94,10 @@ public:
     // Set while the material draws a texture that has an alpha companion.
     void setAlphaTextureFlag(bool on) { m_alphaTextureFlag = on ? 1 : 0; }
     bool getAlphaTextureFlag() const { return m_alphaTextureFlag != 0; }
+    // Set when the game's fog and lighting technique variants apply to the
+    // material (technique bit 0 selects fog, bit 1 lighting).
+    void setSwitchableTechniques(bool on) { m_switchableTechniques = on ? 1 : 0; }
+    bool getSwitchableTechniques() const { return m_switchableTechniques != 0; }
     std::uint8_t getTechniqueMapGroup() const { return m_group; }
 
     const boost::intrusive_ptr<CMaterialRenderer>& getMaterialRenderer() const { return m_renderer; }
@@ -181,6 +185,7 @@ private:
     std::uint32_t m_staleMask = 0xFFFFFFFFu;
     std::uint8_t m_group = 0;
     std::uint8_t m_alphaTextureFlag = 0;
+    std::uint8_t m_switchableTechniques = 0;
     std::uint8_t* m_values = nullptr;
     std::uint32_t* m_hashWords = nullptr;
     core::SSharedString m_name;

@@ -1,0 +1,317 @@
+#include "level/SceneObject.h"
+
+#include <string>
+
+#include "resources/AKLogger.h"
+#include "resources/CustomReadFile.h"
+#include "resources/FileManager.h"
+#include "shell/Application.h"
+#include "standin/BatchSegmentGroup.h"
+#include "standin/CustomColladaFactory.h"
+#include "standin/CustomTimelineController.h"
+#include "standin/DelayedSceneNode.h"
+#include "standin/LODSelector.h"
+#include "standin/ManualBatchSceneNode.h"
+#include "standin/PerformanceProfileFlags.h"
+#include "zanith/IDevice.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CResFile.h"
+#include "zanith/collada/CResFileManager.h"
+#include "zanith/collada/CRootSceneNode.h"
+#include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/scene/CSceneManager.h"
+#include "zanith/collada/animation/ISceneNodeAnimator.h"
+
+using zanith::scene::ISceneNode;
+
+namespace {
+
+// The scene manager's video driver, which trees are built for; null without
+// an application or device (the tree is then built without GPU resources).
+zanith::video::IVideoDriver* SceneVideoDriver()
+{
+    Application* app = Application::s_instance;
+    zanith::IDevice* device = app ? app->GetDevice() : nullptr;
+    zanith::scene::CSceneManager* manager = device ? device->getSceneManager() : nullptr;
+    return manager ? manager->getVideoDriver() : (app ? app->GetVideoDriver() : nullptr);
+}
+
+const char* ResourceName(std::int32_t id)
+{
+    const char* name =
+        FileManager::s_mgr && id >= 0 && id < FileManager::s_mgr->GetCount() ? FileManager::s_mgr->GetName(id) : nullptr;
+    return name ? name : "";
+}
+
+// The resource named prefix + name; -1 when the index has none. The name is
+// an owned string, so a long name is looked up whole and simply not found.
+std::int32_t FindPrefixedResource(const char* prefix, const char* name)
+{
+    if (!FileManager::s_mgr || !*name)
+        return -1;
+    return FileManager::s_mgr->FindFile((std::string(prefix) + name).c_str());
+}
+
+} // namespace
+
+SceneObject::ColladaModeScope::ColladaModeScope(bool keepFullDetail, bool hasLevelPrefixes)
+{
+    if (keepFullDetail && hasLevelPrefixes)
+        PushColladaMode(4);
+    else if (keepFullDetail)
+        PushColladaMode(2);
+    else if (hasLevelPrefixes)
+        PushColladaMode(3);
+    else
+        return;
+    m_pushed = true;
+}
+
+SceneObject::ColladaModeScope::~ColladaModeScope()
+{
+    if (m_pushed && CustomColladaFactory::GetLoadModeDepth() > 0)
+        CustomColladaFactory::PopLoadOption();
+}
+
+std::int32_t SceneObject::ChooseModelToLoad(std::int32_t modelId)
+{
+    if (PerformanceProfileFlags::fullResolutionModels)
+        return modelId;
+    const char* name = ResourceName(modelId);
+    const std::int32_t lowResource = FindPrefixedResource("lr_", name);
+    if (lowResource != -1)
+        return lowResource;
+    if (!PerformanceProfileFlags::highEndShaders) {
+        const std::int32_t lowMaterial = FindPrefixedResource("lrm_", name);
+        if (lowMaterial != -1)
+            return lowMaterial;
+    }
+    return modelId;
+}
+
+boost::intrusive_ptr<zanith::collada::CResFile> SceneObject::LoadModel(std::int32_t modelId)
+{
+    zanith::collada::CResFileManager* manager = zanith::collada::CResFileManager::Inst;
+    if (!manager || !FileManager::s_mgr || modelId < 0 || modelId >= FileManager::s_mgr->GetCount())
+        return nullptr;
+    if (const char* path = FileManager::s_mgr->GetPath(modelId); path && *path)
+        if (auto file = manager->get(path, true))
+            return file;
+    boost::intrusive_ptr<CustomReadFile> stream(new CustomReadFile(modelId));
+    if (!stream->isOpen())
+        return nullptr;
+    return manager->load(zanith::io::IReadFilePtr(stream.get()), false);
+}
+
+SceneObject::SceneObject() : m_rootNode(new zanith::scene::CEmptySceneNode(-1))
+{
+    SetupNodes(0);
+}
+
+SceneObject::SceneObject(std::int32_t modelId, std::uint32_t flags) : m_modelId(modelId), m_creationFlags(flags)
+{
+    // The stand-ins' call log hears construction and destruction, so that the
+    // order in which the game reaches subsystems not built yet shows it.
+    CallLog::Record("SceneObject " + std::to_string(modelId) + " flags " + std::to_string(flags));
+    const std::int32_t loadId = ChooseModelToLoad(modelId);
+    boost::intrusive_ptr<zanith::collada::CResFile> file = LoadModel(loadId);
+    if (file) {
+        zanith::collada::CColladaDatabase database(file, CustomColladaFactory::factory);
+        const std::int32_t mode = CustomColladaFactory::GetLoadMode();
+        m_keepFullDetail = mode == 0 && ((flags & kKeepFullDetail) || !DatabaseHasNodePrefix("l1_", database));
+        m_hasLevelPrefixes = PerformanceProfileFlags::modelLevelsOfDetail && mode != 1 &&
+                             (DatabaseHasNodePrefix("l0_", database) || DatabaseHasNodePrefix("l1_", database) ||
+                              DatabaseHasNodePrefix("l2_", database));
+        BuildTree(database, flags);
+        if (m_rootNode) {
+            CollapsePivots(m_rootNode.get());
+            SetupNodes(flags);
+            if (!(flags & kNoOwnAnimation))
+                SetupOwnAnimation(database, loadId);
+        }
+    } else if (flags & kDelayedNodes) {
+        m_variantState = 1;
+    }
+    if (!m_rootNode) {
+        // Every operation needs a root: a model that cannot be loaded becomes
+        // an empty one, so the object still works on an empty tree.
+        AKLogger::LogGeneral("ERROR: model %d (%s) could not be loaded\n", modelId, ResourceName(loadId));
+        m_rootNode = new zanith::scene::CEmptySceneNode(-1);
+        SetupNodes(flags);
+    }
+    if (s_onCreate)
+        s_onCreate(*this);
+}
+
+void SceneObject::BuildTree(const zanith::collada::CColladaDatabase& database, std::uint32_t flags)
+{
+    ColladaModeScope modeScope(m_keepFullDetail, m_hasLevelPrefixes);
+    if (flags & kLevel2Option)
+        CustomColladaFactory::s_l2Option = true;
+    if (flags & kDelayedNodes) {
+        m_variantState = 1;
+        CustomColladaFactory::s_delayedNodes = true;
+    }
+    m_rootNode = database.constructScene(SceneVideoDriver(), 0);
+    if (flags & kDelayedNodes)
+        CustomColladaFactory::s_delayedNodes = false;
+    if (flags & kLevel2Option)
+        CustomColladaFactory::s_l2Option = false;
+}
+
+void SceneObject::SetupOwnAnimation(const zanith::collada::CColladaDatabase& database, std::int32_t loadId)
+{
+    m_directAnimator = boost::dynamic_pointer_cast<zanith::collada::ISceneNodeAnimator>(database.createAnimatorSet());
+    if (!m_directAnimator || m_directAnimator->getDuration() <= 0.0f) {
+        m_directAnimator = nullptr;
+        return;
+    }
+    m_directAnimator->setTimelineController(new CustomTimelineController());
+    m_directAnimator->onAttach(m_rootNode.get());
+    m_animatorTreeSelector.SetSlotAnimator(g_slotDefault, 5, m_directAnimator, nullptr);
+    m_animatorTreeSelector.SetSlotLength(g_slotDefault, m_directAnimator->getDuration());
+    m_animatorTreeSelector.SetSlotLoop(g_slotDefault, true);
+    if (std::string(ResourceName(loadId)).find("cin_") != std::string::npos)
+        m_isCinematic = true;
+}
+
+SceneObject::~SceneObject()
+{
+    CallLog::Record("SceneObject::~SceneObject");
+    delete m_animationTree;
+    m_animationTree = nullptr;
+    delete m_levelNodeLists;
+    m_levelNodeLists = nullptr;
+    delete m_lodSelector;
+    m_lodSelector = nullptr;
+    if (m_rootNode)
+        m_rootNode->remove();
+    ReleaseHighlightMaterial();
+    m_lodCenterNode = nullptr;
+    m_directAnimator = nullptr;
+    m_pivotNode = nullptr;
+    m_rootNode = nullptr;
+}
+
+void SceneObject::ReleaseHighlightMaterial()
+{
+    s_highlightMaterial = nullptr;
+}
+
+bool SceneObject::ApplyModelVariant(std::int32_t modelId)
+{
+    if (modelId == m_modelId)
+        modelId = -1;
+    if (m_variantState == 2) {
+        if (m_variantModelId == modelId)
+            return false;
+        RevertModelVariant();
+    }
+    if (m_variantState != 1)
+        return false;
+    m_variantModelId = modelId;
+    {
+        ColladaModeScope modeScope(m_keepFullDetail, m_hasLevelPrefixes);
+        DelayedSceneNode::LinkAll(m_rootNode.get(), modelId);
+        if (m_variantModelId != -1)
+            DelayedSceneNode::ApplyVariantDatabase(m_rootNode.get(), m_variantModelId);
+        DelayedSceneNode::RefreshRoot(m_rootNode.get());
+        DelayedSceneNode::RefreshRoot(m_rootNode.get());
+        SetupNodes(0);
+        if (m_lodSelector)
+            m_lodSelector->RefreshLevels();
+    }
+    if (GetGameData() & kGameDataFirstPersonOverlay)
+        SetGameData(m_rootNode.get(), kGameDataFirstPersonOverlay, true);
+    m_variantState = 2;
+    // An object with detail levels but no selector yet has no levels to prepare.
+    if (m_hasLevelPrefixes && m_lodSelector)
+        m_lodSelector->PrepareSkinnedLevels();
+    return true;
+}
+
+bool SceneObject::RevertModelVariant()
+{
+    if (m_variantState != 2)
+        return false;
+    DelayedSceneNode::UnlinkAll(m_rootNode.get());
+    SetupNodes(0);
+    if (m_lodSelector)
+        m_lodSelector->RefreshLevels();
+    if (m_variantModelId != -1) {
+        DelayedSceneNode::RemoveVariantLink(m_rootNode.get(), m_variantModelId);
+        m_variantModelId = -1;
+    }
+    m_variantState = 1;
+    return true;
+}
+
+std::uint32_t SceneObject::GetGameData() const
+{
+    const UserData* data = UserData::Of(m_rootNode.get());
+    return data ? data->m_flags : 0;
+}
+
+void SceneObject::SetGameData(std::uint32_t word)
+{
+    if (UserData* data = UserData::Of(m_rootNode.get()))
+        data->m_flags = word;
+}
+
+void SceneObject::SetupNodes(std::uint32_t)
+{
+    ForEachNode(&_CallSetupSceneNode, nullptr, m_rootNode.get());
+    ClearNodeContentTypes(m_rootNode.get());
+    m_boundingBox = m_rootNode->getBoundingBox(0);
+    std::vector<NodePtr> meshes;
+    ForEachNode(&_CollectMeshNodes, &meshes, m_rootNode.get());
+    m_mainNode = meshes.size() == 1 ? meshes.front().get() : nullptr;
+}
+
+void SceneObject::SetBatchNode(ManualBatchSceneNode* batchNode, zanith::scene::CSceneManager* sceneManager)
+{
+    m_batchNode = batchNode;
+    m_videoDriver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
+}
+
+void SceneObject::SetBatchSegment()
+{
+    m_batchSegment = m_batchNode ? m_batchNode->GetSegmentGroup(m_rootNode.get(), false) : nullptr;
+}
+
+void SceneObject::PushColladaMode(std::int32_t mode)
+{
+    CustomColladaFactory::PushLoadOption(mode);
+}
+
+void SceneObject::TrackPivot(bool) {}
+
+void SceneObject::ShareAnimationSet(const SceneObject& other)
+{
+    CallLog::Record("SceneObject::ShareAnimationSet " + std::to_string(m_modelId));
+    animationSet = other.animationSet;
+}
+
+void SceneObject::ShareBlending(const SceneObject& other)
+{
+    CallLog::Record("SceneObject::ShareBlending " + std::to_string(m_modelId));
+    mixBlending = other.mixBlending;
+    transitionBlending = other.transitionBlending;
+}
+
+bool SceneObject::CanShareWith(const SceneObject& other) const
+{
+    return animationSet == other.animationSet && motionNode == other.motionNode &&
+           mixBlending == other.mixBlending && transitionBlending == other.transitionBlending;
+}
+
+void SceneObject::AttachToNode(ISceneNode* node, bool option, SceneObject* second)
+{
+    CallLog::Record(std::string("SceneObject::AttachToNode ") + (node && node->getName() ? node->getName() : "") +
+                    (option ? " option" : "") + (second ? " second " + std::to_string(second->m_modelId) : ""));
+    if (node) {
+        m_rootNode->setPosition(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
+        m_rootNode->setRotation(zanith::core::quaternion());
+        AttachNodeTo(m_rootNode.get(), node);
+    }
+}

@@ -1,0 +1,556 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "standin/AnimatorTreeSelector.h"
+#include "standin/CallLog.h"
+#include "standin/SceneAnimationSet.h"
+#include "zanith/IUserData.h"
+#include "zanith/core/CMatrix4.h"
+#include "zanith/core/aabbox3d.h"
+#include "zanith/core/quaternion.h"
+#include "zanith/core/vector3d.h"
+#include "zanith/scene/ISceneNode.h"
+
+class BatchSegmentGroup;
+class CustomSceneManager;
+class LODSelector;
+class ManualBatchSceneNode;
+
+namespace zanith {
+namespace collada {
+class CColladaDatabase;
+class CResFile;
+class ISceneNodeAnimator;
+} // namespace collada
+namespace scene {
+class CSceneManager;
+class ISceneNodeAnimator;
+} // namespace scene
+namespace video {
+class IVideoDriver;
+}
+} // namespace zanith
+
+// The animation channel that mixes the model's animations.
+inline constexpr std::int32_t g_slotMixed = 1;
+
+// The game's wrapper of one loaded model: a numbered scene database turned
+// into a tree of engine nodes, with what the game keeps beside it (the main
+// mesh node, the bounding box, the level-of-detail selector, the model's own
+// animation, the batching hooks and the model-variant state), and the
+// operations on the nodes of that tree.
+//
+// Main thread only: the collada factory's loading modes and options are
+// process-wide, and one construction brackets them.
+class SceneObject
+{
+public:
+    using NodePtr = zanith::scene::ISceneNode::Ptr;
+    using Visitor = bool (*)(zanith::scene::ISceneNode* node, void* user);
+
+    // The game's data on every scene node it sets up: the game-data flag
+    // word, the node's unique id, the outline colour (RGBA) and the mark that
+    // its probe state is committed. Counted: made with one reference.
+    class UserData : public zanith::IUserData
+    {
+    public:
+        explicit UserData(std::uint32_t id) : m_id(id) {}
+        void grab() override { ++m_references; }
+        void drop() override
+        {
+            if (--m_references == 0)
+                delete this;
+        }
+        // The user data of a node set up by the game; null otherwise.
+        static UserData* Of(const zanith::scene::ISceneNode* node)
+        {
+            return node ? dynamic_cast<UserData*>(node->getUserData()) : nullptr;
+        }
+
+        std::uint32_t m_flags = 0;
+        std::uint32_t m_id;
+        std::uint32_t m_outlineColour = 0;
+        bool m_probeCommitted = false;
+
+    private:
+        std::int32_t m_references = 1;
+    };
+
+    // Construction flags.
+    static constexpr std::uint32_t kNoOwnAnimation = 1;
+    static constexpr std::uint32_t kNoBufferPreparation = 2;
+    static constexpr std::uint32_t kDelayedNodes = 4;
+    static constexpr std::uint32_t kKeepFullDetail = 8;
+    static constexpr std::uint32_t kLevel2Option = 16;
+
+    // Game-data bits of the node set-up and the node operations.
+    static constexpr std::uint32_t kContentTypeMask = 0xF;
+    static constexpr std::uint32_t kGameDataFirstPersonOverlay = 0x10;
+    static constexpr std::uint32_t kGameDataHighlighted = 0x100;
+    static constexpr std::uint32_t kGameDataWind = 0x200;
+    static constexpr std::uint32_t kGameDataHighlightOnly = 0x1000;
+    static constexpr std::uint32_t kGameDataMarked = 0x2000;
+    static constexpr std::uint32_t kGameDataHiddenLevel = 0x40000;
+
+    // Content types of GetNodeContentType.
+    static constexpr std::int32_t kContentCamera = 0;
+    static constexpr std::int32_t kContentDrawable = 1;
+    static constexpr std::int32_t kContentLight = 2;
+    static constexpr std::int32_t kContentEmpty = 4;
+
+    // Milliseconds per exported animation frame (1000 / 30).
+    static constexpr float k_animExportDT = 33.333332f;
+    // The light-map factor (the world writes its first three values from the
+    // level's lighting) and the sun factor of the frame, read as global
+    // shader parameters.
+    static inline float c_lightmapFactor[4] = {2.0f, 2.0f, 2.0f, 1.0f};
+    static inline float c_sunFactor[3] = {};
+    // The highlight colour (RGBA), set each frame before drawing.
+    static inline std::uint8_t c_highlightColour[4] = {63, 63, 63, 63};
+
+    // Builds the tree of a model resource (flags above).
+    SceneObject(std::int32_t modelId, std::uint32_t flags);
+    // An object without a model: an empty root node, set up as a model's.
+    SceneObject();
+    virtual ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    // The model's scene-database file by path, else through the packed
+    // resource; empty when neither gives one.
+    static boost::intrusive_ptr<zanith::collada::CResFile> LoadModel(std::int32_t modelId);
+
+    // Model variants of an object built with delayed nodes.
+    bool ApplyModelVariant(std::int32_t modelId);
+    bool RevertModelVariant();
+
+    zanith::scene::ISceneNode* GetRootNode() const { return m_rootNode.get(); }
+    zanith::scene::ISceneNode* GetMainNode() const { return m_mainNode; }
+    const zanith::core::aabbox3df& GetBoundingBox() const { return m_boundingBox; }
+    std::int32_t GetModelId() const { return m_modelId; }
+    LODSelector* GetLodSelector() const { return m_lodSelector; }
+    // The root node's game-data word (0 before the set-up gave it user data).
+    std::uint32_t GetGameData() const;
+    void SetGameData(std::uint32_t word);
+
+    // Node set-up, steps 1 to 3: user data, cleared content types, the
+    // root's box and the main node.
+    void SetupNodes(std::uint32_t flags);
+
+    // Visitors and walks. A walk visits a node, then its descendants depth
+    // first in child order, and stops (false) at the first false visit.
+    static bool ForEachNode(Visitor visitor, void* user, zanith::scene::ISceneNode* node);
+    // The same, but the whole walk ends (false) on meeting a child of type
+    // "daer" (a nested model).
+    static bool ForEachNodeInModel(Visitor visitor, void* user, zanith::scene::ISceneNode* node);
+    static bool _SetGameData(zanith::scene::ISceneNode* node, void* bits);
+    static bool _ResetGameData(zanith::scene::ISceneNode* node, void* bits);
+    static void SetGameData(zanith::scene::ISceneNode* node, std::uint32_t bits, bool on);
+    static void ClearNodeContentTypes(zanith::scene::ISceneNode* node);
+    static void SetNodeDynamic(zanith::scene::ISceneNode* node, bool on);
+    void SetDynamic(bool on) { SetNodeDynamic(m_rootNode.get(), on); }
+    void SetHighlighted(bool on, bool extra);
+    void SetMarked(bool on);
+    static bool _SetOutlineColor(zanith::scene::ISceneNode* node, void* colour);
+    static void SetOutlineColor(zanith::scene::ISceneNode* node, std::uint32_t colour);
+    // An RGBA colour as one word, red in the lowest byte.
+    static std::uint32_t PackColour(const std::uint8_t colour[4]);
+
+    // Material switches of the materials whose switchable-technique flag is set.
+    static bool _CallEnableLighting(zanith::scene::ISceneNode* node, void* on);
+    static void EnableLighting(zanith::scene::ISceneNode* node);
+    static void DisableLighting(zanith::scene::ISceneNode* node);
+    static bool _CallEnableMaterialFog(zanith::scene::ISceneNode* node, void*);
+    static bool _CallDisableMaterialFog(zanith::scene::ISceneNode* node, void*);
+    static void EnableFog(zanith::scene::ISceneNode* node, bool on);
+    // Fog of the whole model.
+    void EnableFog(bool on) { EnableFog(m_rootNode.get(), on); }
+    static bool _CallEnableDepthTest(zanith::scene::ISceneNode* node, void* on);
+    static void SetDepthTest(zanith::scene::ISceneNode* node, bool on);
+
+    // Finding, hiding and removing nodes.
+    static bool _CallHideNodesWithSubStr(zanith::scene::ISceneNode* node, void* text);
+    static void HideNodesWithSubstring(zanith::scene::ISceneNode* node, const char* text);
+    static bool _CallFindNodeByPrefix(zanith::scene::ISceneNode* node, void* query);
+    zanith::scene::ISceneNode* FindNodeByPrefix(const char* prefix) const;
+    void RemoveNodeByPrefix(const char* prefix);
+    static zanith::scene::ISceneNode* FindChildByName(zanith::scene::ISceneNode* node, const char* name);
+    zanith::scene::ISceneNode* FindNode(const char* name) const { return FindChildByName(m_rootNode.get(), name); }
+    static zanith::scene::ISceneNode* GetNamedAncestor(zanith::scene::ISceneNode* node);
+    static bool _CallSetupSceneNode(zanith::scene::ISceneNode* node, void*);
+    static bool _CollectMeshNodes(zanith::scene::ISceneNode* node, void* nodes);
+    static void CollectNodesNamedOld(std::vector<NodePtr>& out, zanith::scene::ISceneNode* node);
+
+    // Content type: 1 draws, 2 a light, 4 an empty container, 0 a camera.
+    static std::int32_t GetNodeContentType(zanith::scene::ISceneNode* node);
+    static void AttachNodeTo(zanith::scene::ISceneNode* node, zanith::scene::ISceneNode* newParent);
+    static void DetachNode(zanith::scene::ISceneNode* node, zanith::scene::ISceneNode* expectedParent);
+    // Removes unnamed and pivot nodes after loading; answers how many went.
+    static std::int32_t CollapsePivots(zanith::scene::ISceneNode* node);
+    static void CopyNodeTransforms(zanith::scene::ISceneNode* destination, zanith::scene::ISceneNode* source,
+                                   const zanith::scene::ISceneNode* skipped);
+    static void RefreshAbsolutePositions(zanith::scene::ISceneNode* node);
+
+    // Boxes.
+    zanith::core::aabbox3df GetTransformedBoundingBox() const;
+    static std::int32_t RecomputeBoundingBoxes(zanith::scene::ISceneNode* node);
+    void RecomputeBoundingBox();
+
+    // The node that carries the animated motion, once per object.
+    void SetPivotNode(const char* name, std::uint8_t flag, float value);
+    // The pivot's tracking step; empty until the animation code tracks it.
+    void TrackPivot(bool apply);
+
+    // Modules of the modular mesh: one nibble per category.
+    std::int32_t ChooseModules(std::uint32_t mask);
+    bool ModulesMatch(std::uint32_t mask) const;
+    void SetModules(std::int32_t code);
+    std::int32_t GetModuleCode() const { return m_moduleCode; }
+    std::int32_t GetModuleCount(std::int32_t category) const;
+
+    // Level-of-detail helpers.
+    zanith::scene::ISceneNode* GetLevelNode(std::int32_t level) const;
+    // Marks every node of the model hidden (0x40000) but the nodes the
+    // current level needs.
+    void HideOtherLevels();
+    std::int32_t GetCurrentLevelOfDetail() const;
+    void ResetLevelOfDetail();
+    void RebuildLevelOfDetail();
+    bool GetSkinUpdate() const;
+    void SetSkinUpdate(bool on);
+
+    // The root's self-animating nodes (particle emitters).
+    bool IsNodeAnimated() const;
+    void FinishRootAnimations();
+    void RegisterEmitters(CustomSceneManager* sceneManager);
+    void UnregisterEmitters(CustomSceneManager* sceneManager);
+    void RestartEmitters();
+
+    static bool DatabaseHasNodePrefix(const char* prefix, const zanith::collada::CColladaDatabase& database);
+    static void SetHighlightColor(const std::uint8_t colour[4]);
+    static void PushColladaMode(std::int32_t mode);
+
+    // Batching hooks.
+    void SetBatchNode(ManualBatchSceneNode* batchNode, zanith::scene::CSceneManager* sceneManager);
+    void SetBatchSegment();
+    bool IsBatched() const { return m_batchNode != nullptr; }
+    bool IsRoomBatched() const { return IsBatched(); }
+
+    // The shared highlight material is rebuilt on demand after this.
+    static void ReleaseHighlightMaterial();
+    static bool HasHighlightMaterial() { return s_highlightMaterial != nullptr; }
+
+    // Fields.
+    std::int32_t m_moduleCode = -1;
+    std::int32_t m_modelId = -1;
+    ManualBatchSceneNode* m_batchNode = nullptr;
+    zanith::video::IVideoDriver* m_videoDriver = nullptr;
+    NodePtr m_rootNode;
+    zanith::scene::ISceneNode* m_mainNode = nullptr;
+    zanith::scene::ISceneNode* m_animationRootNode = nullptr;
+    zanith::core::aabbox3df m_boundingBox;
+    BatchSegmentGroup* m_batchSegment = nullptr;
+    std::int32_t m_restartAnimation = -1;
+    zanith::scene::ISceneNode* m_animationRootKey = nullptr;
+    zanith::core::vector3df m_animationRootPosition;
+    zanith::core::quaternion m_animationRootRotation;
+    zanith::core::CMatrix4 m_referenceTransform;
+    std::int32_t m_referenceBlendTime = 0;
+    SceneObject* m_referencePartner = nullptr;
+    bool m_isReferencePartner = false;
+    std::int32_t m_currentAnimation = -1;
+    std::int32_t m_treeAnimation = -1;
+    std::int32_t m_additiveAnimation = -1;
+    float m_animationTime = 0.0f;
+    float m_treeAnimationTime = 0.0f;
+    float m_treeStep = 0.0f;
+    bool m_loop = true;
+    NodePtr m_pivotNode;
+    bool m_animationDirty = false;
+    std::uint8_t m_pivotFlag = 0;
+    float m_pivotValue = 0.0f;
+    zanith::core::vector3df m_pivotPosition;
+    zanith::core::quaternion m_pivotRotation;
+    zanith::core::vector3df m_pivotLastPosition;
+    zanith::core::vector3df m_pivotAbsolutePosition;
+    float m_pivotYaw = 0.0f;
+    zanith::core::quaternion m_pivotLastRotation;
+    zanith::core::vector3df m_pivotDelta;
+    float m_pivotYawDelta = 0.0f;
+    SceneAnimationSet* m_animationSet = nullptr;
+    boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> m_directAnimator;
+    AnimatorTreeSelector m_animatorTreeSelector;
+    AnimatorTreeSelector* m_animationTree = nullptr;
+    bool m_isCinematic = false;
+    std::int32_t m_transitionTime = -1;
+    std::int32_t m_transitionDuration = -1;
+    std::int32_t m_treeTransitionTime = -1;
+    std::int32_t m_treeTransitionDuration = -1;
+    bool m_holdSelector = false;
+    bool m_holdApplied = false;
+    bool m_animationEnabled = true;
+    bool m_forceFullUpdate = false;
+    float m_animationDistanceSq = -1.0f;
+    LODSelector* m_lodSelector = nullptr;
+    // The nodes that stay animated and, per detail level, how many leading
+    // entries of them that level needs.
+    struct LevelNodeLists
+    {
+        std::vector<zanith::scene::ISceneNode*> nodes;
+        std::vector<std::int32_t> countPerLevel;
+    };
+    LevelNodeLists* m_levelNodeLists = nullptr;
+    NodePtr m_lodCenterNode;
+    std::int32_t m_variantState = 0;
+    bool m_keepFullDetail = false;
+    std::int32_t m_variantModelId = -1;
+    std::int32_t m_additiveFadeTime = 0;
+    std::int32_t m_additiveFadeDuration = 0;
+    bool m_hasLevelPrefixes = false;
+    // The constructor's flags, as the creator gave them.
+    std::uint32_t m_creationFlags = 0;
+
+    // Called at the end of every construction from a model id when set: the
+    // tests' seam for filling in a tree that their resources do not hold.
+    static inline std::function<void(SceneObject&)> s_onCreate;
+
+private:
+    // Pushes the loading mode of the two construction decisions (4, 2, 3 or
+    // none) and pops it when it leaves scope, whatever path it leaves by.
+    class ColladaModeScope
+    {
+    public:
+        ColladaModeScope(bool keepFullDetail, bool hasLevelPrefixes);
+        ~ColladaModeScope();
+        ColladaModeScope(const ColladaModeScope&) = delete;
+        ColladaModeScope& operator=(const ColladaModeScope&) = delete;
+
+    private:
+        bool m_pushed = false;
+    };
+
+    // The tree of the database, under the loading mode and the options of
+    // the construction flags.
+    void BuildTree(const zanith::collada::CColladaDatabase& database, std::uint32_t flags);
+    // The model's own animation, when the database has one longer than 0.
+    void SetupOwnAnimation(const zanith::collada::CColladaDatabase& database, std::int32_t loadId);
+    // The resource to load in place of the model on low-resource devices.
+    static std::int32_t ChooseModelToLoad(std::int32_t modelId);
+    // The mesh node the module operations examine.
+    zanith::scene::ISceneNode* ModularNode() const;
+
+    static inline boost::intrusive_ptr<zanith::IReferenceCounted> s_highlightMaterial;
+
+public:
+    // ---- The animation, level-of-detail and material operations, which are
+    // not built yet: until they are, they keep the stand-in behaviour their
+    // callers rely on (answers that tests set, and calls recorded in the
+    // CallLog). ----
+    bool HasSeatAnimator() const { return seatAnimator; }
+    float GetSeatPitch() const { return seatPitch; }
+    void SetInnerRootOffset(const zanith::core::vector3df& offset) { innerRootOffset = offset; }
+    float GetVerticalOffset() const { return verticalOffset; }
+    void ResetToDefaultTransforms()
+    {
+        CallLog::Record("SceneObject::ResetToDefaultTransforms " + std::to_string(m_modelId));
+    }
+    void SetFog(bool on) { fog = on; }
+    void SetLighting(bool on) { lighting = on; }
+    bool HasLightData() const { return lightData; }
+    void ShareAnimationSet(const SceneObject& other);
+    void ShareBlending(const SceneObject& other);
+    bool CanShareWith(const SceneObject& other) const;
+
+    bool fog = false;
+    bool lighting = true;
+    bool lightData = false;
+    bool animationSet = false;
+    bool motionNode = false;
+    bool transitionBlending = false;
+    bool mixBlending = false;
+    bool rootAttached = false;
+    bool seatAnimator = false;
+    float seatPitch = 0.0f;
+    float verticalOffset = 0.0f;
+    zanith::core::vector3df innerRootOffset;
+
+    zanith::core::vector3df GetRootDisplacement() const { return rootDisplacement; }
+    float GetRootRotation() const { return rootRotation; }
+    bool IncludesMotionRotation() const { return includeMotionRotation; }
+    bool IsAnimationEnded() const { return animationEnded; }
+    bool ProducesRootMotion() const { return rootMotion; }
+    bool rootMotion = false;
+    zanith::core::vector3df rootDisplacement;
+    float rootRotation = 0.0f;
+    bool includeMotionRotation = false;
+    bool animationEnded = true;
+
+    static constexpr std::int32_t kFirstBlend = 1000;
+    void SetAnimationSet(const char* name)
+    {
+        CallLog::Record(std::string("SceneObject::SetAnimationSet ") + name);
+        animations = SceneAnimationSet::GetShared(name);
+    }
+    SceneAnimationSet* GetAnimationSet() const { return animations; }
+    std::int32_t PrepareAnimation(std::int32_t id, std::int32_t variant) { return GetAnimationIndex(id, variant); }
+    std::int32_t AddBlend(std::int32_t first, std::int32_t second)
+    {
+        auto found = blends.find({first, second});
+        if (found != blends.end())
+            return found->second;
+        const auto index = kFirstBlend + static_cast<std::int32_t>(blends.size());
+        blends[{first, second}] = index;
+        return index;
+    }
+    float GetAnimationLength(std::int32_t index) const
+    {
+        auto found = animationLengths.find(index);
+        return found == animationLengths.end() ? 0.0f : found->second;
+    }
+    std::int32_t GetCurrentAnimation() const { return currentAnimation; }
+    bool IsChannelActive() const { return channelActive; }
+    bool Update(std::int32_t dt)
+    {
+        CallLog::Record("SceneObject::Update " + std::to_string(dt));
+        if (onUpdate)
+            onUpdate();
+        return wrapped;
+    }
+    bool wrapped = false;
+    std::function<void()> onUpdate;
+    void SetLoop(bool loop) { CallLog::Record(std::string("SceneObject::SetLoop ") + (loop ? "on" : "off")); }
+    bool IsAnimationAtEnd(std::int32_t) const { return animationAtEnd; }
+    bool animationAtEnd = false;
+    bool HasAnimationController() const { return controllerKind >= 0; }
+    std::int32_t GetControllerKind() const { return controllerKind; }
+    std::int32_t controllerKind = -1;
+    std::int32_t eventTime = -1;
+    std::uint8_t updateBytes[2] = {};
+    void UpdateWithoutAnimation() { CallLog::Record("SceneObject::UpdateWithoutAnimation"); }
+
+    SceneAnimationSet* animations = nullptr;
+    std::set<std::int32_t> missingAnimations;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> blends;
+    std::map<std::int32_t, float> animationLengths;
+    std::int32_t currentAnimation = -1;
+    bool channelActive = false;
+
+    bool IsLocked() const { return locked; }
+    void PlayAnimation(std::int32_t index, std::int32_t blend, std::int32_t startMode, std::int32_t channel)
+    {
+        CallLog::Record("SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(blend) + " " +
+                        std::to_string(startMode) + " " + std::to_string(channel));
+        currentAnimation = index;
+    }
+    void EvaluatePose() { CallLog::Record("SceneObject::EvaluatePose"); }
+    void SetIncludeMotionRotation(bool on) { includeMotionRotation = on; }
+    bool locked = false;
+    void SetPose(std::int32_t index, float weightA, float weightB)
+    {
+        CallLog::Record("SceneObject::SetPose " + std::to_string(index) + " " + std::to_string(weightA) + " " +
+                        std::to_string(weightB));
+        currentAnimation = index;
+    }
+    bool HasBlender() const { return blender; }
+    void SetBlendWeights(std::int32_t index, float weightA, float weightB)
+    {
+        CallLog::Record("SceneObject::SetBlendWeights " + std::to_string(index) + " " + std::to_string(weightA) + " " +
+                        std::to_string(weightB));
+        blendWeights[index] = {weightA, weightB};
+    }
+    bool blender = false;
+    std::map<std::int32_t, std::pair<float, float>> blendWeights;
+    bool GetBlendHalves(std::int32_t index, std::int32_t& first, std::int32_t& second) const
+    {
+        for (const auto& [halves, blend] : blends)
+            if (blend == index) {
+                first = halves.first;
+                second = halves.second;
+                return true;
+            }
+        return false;
+    }
+    std::pair<float, float> GetBlendWeights(std::int32_t index) const
+    {
+        auto found = blendWeights.find(index);
+        return found == blendWeights.end() ? std::pair<float, float>{1.0f, 0.0f} : found->second;
+    }
+    void SetTransformOverride(const zanith::core::CMatrix4& matrix, std::int32_t value)
+    {
+        overrideTransform = matrix;
+        overrideValue = value;
+    }
+    zanith::core::CMatrix4 overrideTransform;
+    std::int32_t overrideValue = 0;
+
+    std::int32_t GetAnimationIndex(std::int32_t id, std::int32_t) const
+    {
+        return id < 0 || missingAnimations.count(id) ? -1 : id + 3;
+    }
+    void SetupLevelsOfDetail(const std::vector<float>& distances)
+    {
+        std::string call = "SceneObject::SetupLevelsOfDetail";
+        for (float d : distances)
+            call += " " + std::to_string(d);
+        CallLog::Record(call);
+    }
+    void SetupAnimator(bool events, bool option1, bool option2, bool special)
+    {
+        CallLog::Record(std::string("SceneObject::SetupAnimator ") + (events ? "1" : "0") + (option1 ? "1" : "0") +
+                        (option2 ? "1" : "0") + (special ? "1" : "0"));
+    }
+    void SetEventDistance(float distance)
+    {
+        CallLog::Record("SceneObject::SetEventDistance " + std::to_string(distance));
+    }
+    void SetAnimatorOption(bool on)
+    {
+        CallLog::Record(std::string("SceneObject::SetAnimatorOption ") + (on ? "on" : "off"));
+    }
+    void SetUpperBodyBones(const char* const* names, std::int32_t count)
+    {
+        upperBodyBones.assign(names, names + count);
+    }
+    void CreateUpperBodyLayer(bool a, bool b, bool c)
+    {
+        CallLog::Record(std::string("SceneObject::CreateUpperBodyLayer ") + (a ? "1" : "0") + (b ? "1" : "0") +
+                        (c ? "1" : "0"));
+    }
+    void PrepareLevels() { CallLog::Record("SceneObject::PrepareLevels"); }
+    void PrepareLevelsSecondPass() { CallLog::Record("SceneObject::PrepareLevelsSecondPass"); }
+    void PrepareFirstPerson() { CallLog::Record("SceneObject::PrepareFirstPerson"); }
+    void ResetAnimator() { CallLog::Record("SceneObject::ResetAnimator"); }
+    void UpdateEachFrame() { CallLog::Record("SceneObject::UpdateEachFrame"); }
+    void PlayLayerAnimation(std::int32_t index, std::int32_t blend)
+    {
+        CallLog::Record("SceneObject::PlayLayerAnimation " + std::to_string(index) + " " + std::to_string(blend));
+    }
+    bool IsInAttachAnimation() const { return inAttachAnimation; }
+    bool hasRenderOptions = false;
+    std::uint32_t renderOptions = 0;
+    std::vector<std::string> upperBodyBones;
+    bool inAttachAnimation = false;
+    float yawOffset = 0.0f;
+    bool drivesOwnRoot = false;
+    NodePtr innerRoot;
+    bool wantsAttachedMode = false;
+    bool attachedMode = false;
+    bool timelineAnimation = false;
+    float channelTime = 0.0f;
+    float channelWeight = 1.0f;
+    bool usesAnimationPackage = false;
+    void SetVertexColor(zanith::scene::ISceneNode* node, std::uint32_t colour) { vertexColours[node] = colour; }
+    std::map<const zanith::scene::ISceneNode*, std::uint32_t> vertexColours;
+    // Hangs the whole model on a node of another model with the option and a
+    // second model whose root goes along (null for none); recorded.
+    void AttachToNode(zanith::scene::ISceneNode* node, bool option, SceneObject* second);
+};
