@@ -8,7 +8,7 @@
 #include "records/StructsCharacterWeaponState.h"
 #include "resources/AKLogger.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"

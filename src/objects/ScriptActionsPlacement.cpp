@@ -15,7 +15,7 @@
 #include "random/GameRandom.h"
 #include "records/AssignOwnedString.h"
 #include "records/GameObjectBasic.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneObject.h"
 #include "weapons/Weapon.h"
 #include "standin/WorldSynchronizer.h"

@@ -9,7 +9,7 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneObject.h"
 #include "world/World.h"
 

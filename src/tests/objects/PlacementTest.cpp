@@ -9,7 +9,7 @@
 #include "shell/Application.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneObject.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"

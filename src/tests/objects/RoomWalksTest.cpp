@@ -5,7 +5,7 @@
 
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneObject.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"

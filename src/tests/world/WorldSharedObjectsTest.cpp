@@ -8,7 +8,7 @@
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
