@@ -1,6 +1,5 @@
 #include "shell/Gameplay.h"
 
-#include "characters/Character.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionType.h"
@@ -79,9 +78,8 @@ void WriteMatchWorldId(std::int32_t worldId)
 Gameplay::Gameplay(StateAutomat::Interface* owner, Structs::SA_State* record) : GameState(owner, record)
 {
     s_instance = this;
-    ReadResource(kPresetsResource, "multiplayer presets", [this](RecordReader& in) {
-        Structs::ReadRecordList(in, kPresetBytes, m_presets, m_presetCount);
-    });
+    ReadResource(kPresetsResource, "multiplayer presets",
+                 [this](RecordReader& in) { Structs::ReadRecordList(in, kPresetBytes, m_presets, m_presetCount); });
     auto campaign = std::make_unique<Structs::Story>();
     if (ReadResource(kCampaignResource, "campaign", [&campaign](RecordReader& in) { campaign->Read(in); }))
         m_campaign = std::move(campaign);
@@ -337,6 +335,10 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
     m_hud->PrepareForLevel(multiplayer);
     m_overlayMode = 0;
 
+    // A level still loaded (a load without the unload between) goes first,
+    // the HUD apart.
+    if (m_world != nullptr)
+        DeleteLevel(true);
     m_world = s_worldFactory != nullptr ? s_worldFactory() : new World();
     m_world->Load(descriptor, m_resumeAtCheckpoint);
     m_hud->BindWorld(m_world);

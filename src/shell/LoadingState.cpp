@@ -95,7 +95,8 @@ void LoadingState::Finish()
     Gameplay* gameplay = Gameplay::s_instance;
     std::int32_t chapter = -1;
     std::int32_t map = -1;
-    const bool campaign = gameplay != nullptr && gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map);
+    const bool campaign =
+        gameplay != nullptr && gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map);
     if (campaign && gameplay->m_levelAction != 2) {
         if (gameplay->m_hud != nullptr)
             gameplay->m_hud->OnLoadingDone();

@@ -29,7 +29,8 @@ void VantorelLogoState::OnEnter()
     vantle::registerNativeFunction("NativeGetVideoPath", NativeGetVantorelLogoPath);
     vantle::registerNativeFunction("NativeGetVideoSubtitle", NativeGetVideoSubtitle);
     vantle::registerNativeFunction("NativeStartVideoAudio", NativeStartVantorelLogoAudio);
-    m_videoClip = menus->GetMovie(-1) != nullptr ? MovieClipHandle(menus->m_currentMovie, "mc_video") : MovieClipHandle();
+    m_videoClip =
+        menus->GetMovie(-1) != nullptr ? MovieClipHandle(menus->m_currentMovie, "mc_video") : MovieClipHandle();
     m_finished = false;
 }
 

@@ -50,8 +50,14 @@ public:
     std::uint8_t vipMark = 0;
 
     // The two per-mission flags a fresh start of a mission clears (recorded).
-    void ResetFirstMissionFlag(bool on) { CallLog::Record(std::string("AchievementsManager::ResetFirstMissionFlag ") + (on ? "true" : "false")); }
-    void ResetSecondMissionFlag(bool on) { CallLog::Record(std::string("AchievementsManager::ResetSecondMissionFlag ") + (on ? "true" : "false")); }
+    void ResetFirstMissionFlag(bool on)
+    {
+        CallLog::Record(std::string("AchievementsManager::ResetFirstMissionFlag ") + (on ? "true" : "false"));
+    }
+    void ResetSecondMissionFlag(bool on)
+    {
+        CallLog::Record(std::string("AchievementsManager::ResetSecondMissionFlag ") + (on ? "true" : "false"));
+    }
 
     // Awards achievement 31 for a count of 2 or more (recorded).
     void OnMultiKill(std::int32_t count)

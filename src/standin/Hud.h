@@ -354,5 +354,8 @@ public:
     }
 
 private:
-    static void RecordFlagValue(const char* call, bool on) { CallLog::Record(std::string(call) + (on ? " true" : " false")); }
+    static void RecordFlagValue(const char* call, bool on)
+    {
+        CallLog::Record(std::string(call) + (on ? " true" : " false"));
+    }
 };

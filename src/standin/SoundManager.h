@@ -173,7 +173,10 @@ public:
                       static_cast<double>(gain), static_cast<double>(pitch), group);
         CallLog::Record(line);
     }
-    void SetCurrentMusic(std::int32_t music) { CallLog::Record("SoundManager::SetCurrentMusic " + std::to_string(music)); }
+    void SetCurrentMusic(std::int32_t music)
+    {
+        CallLog::Record("SoundManager::SetCurrentMusic " + std::to_string(music));
+    }
     void StopSound(std::int32_t soundId, std::int32_t fadeMs)
     {
         CallLog::Record("SoundManager::StopSound " + std::to_string(soundId) + " " + std::to_string(fadeMs));

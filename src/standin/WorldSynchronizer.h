@@ -37,7 +37,10 @@ public:
     }
     WorldSynchronizer() = default;
     // Over the loaded world (recorded), as the in-game state makes it.
-    explicit WorldSynchronizer(World* world) : m_world(world) { CallLog::Record("WorldSynchronizer::WorldSynchronizer"); }
+    explicit WorldSynchronizer(World* world) : m_world(world)
+    {
+        CallLog::Record("WorldSynchronizer::WorldSynchronizer");
+    }
     // The in-game state's calls: the match start, the per-frame update with
     // the frame time and the periodic state sent (recorded); whether the match
     // has started (its state is not 0).

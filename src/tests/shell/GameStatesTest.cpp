@@ -23,10 +23,7 @@ using gametest::Logged;
 
 struct States
 {
-    States()
-    {
-        app.m_touchScreen = new TouchScreenAndroid();
-    }
+    States() { app.m_touchScreen = new TouchScreenAndroid(); }
     ~States() { MovieClipHandle::RemoveClips(); }
     // A touch held when a state is left.
     void Touch() { app.m_touchScreen->OnTouchBegan(zanith::core::vector2df(10, 20), 1); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/Application.h"
+#include "shell/TouchScreenAndroid.h"
 #include "standin/PostEffects.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
@@ -43,19 +44,31 @@ struct Playing
 TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
 {
     Playing p;
+    p.kit.app->m_touchScreen = new TouchScreenAndroid();
+    TouchScreenAndroid& touches = *p.kit.app->m_touchScreen;
     p.game().m_hudRefreshRequest = true;
     p.game().m_missionStart = true;
+    touches.OnTouchBegan(zanith::core::vector2df(5, 5), 1);
     p.game().Update(16);
     const std::vector<std::string> expected = {
-        "Gameplay::UpdateReportCountdown 16", "Hud::ReapplyLayout",    "Gameplay::UpdateMenuTimers 16",
-        "Hud::Reset",                         "MenuBase::OnShow menu_MissionStart",
-        "World::Update 16",                   "Hud::Update 16",        "Gameplay::UpdateScreenEffects 16",
+        "Gameplay::UpdateReportCountdown 16",
+        "Hud::ReapplyLayout",
+        "Gameplay::UpdateMenuTimers 16",
+        "Hud::Reset",
+        "MenuBase::OnShow menu_MissionStart",
+        "World::Update 16",
+        "Hud::Update 16",
+        "Gameplay::UpdateScreenEffects 16",
     };
     EXPECT_EQ(expected, CallLog::Calls());
     EXPECT_FALSE(p.game().m_hudRefreshRequest);
-    EXPECT_EQ(1, p.game().m_touchClearFrames) << "the first two frames drop the touches";
-    p.game().Update(16);
-    EXPECT_EQ(0, p.game().m_touchClearFrames);
+    // The first two frames drop any touch left from the menus.
+    EXPECT_EQ(0, touches.GetQueuedCount());
+    for (const std::int32_t frame : {2, 3}) {
+        touches.OnTouchBegan(zanith::core::vector2df(5, 5), frame);
+        p.game().Update(16);
+        EXPECT_EQ(frame == 2, touches.GetQueuedCount() == 0) << frame;
+    }
 }
 
 // The world asks to skip time: fixed 533 ms steps (16 export frames of
@@ -242,9 +255,9 @@ TEST(GameplayFrame, TheOverlayShowsTheHudMenusOncePerModeChange)
 
     EXPECT_TRUE(p.game().DrawOverlay(0));
     EXPECT_EQ(2, p.game().m_overlayMode);
-    EXPECT_EQ((std::vector<std::string>{"MenuBase::OnShow menu_newHUD", "MenuBase::OnShow menu_always_visible",
-                                        "Hud::Draw"}),
-              CallLog::Calls());
+    EXPECT_EQ(
+        (std::vector<std::string>{"MenuBase::OnShow menu_newHUD", "MenuBase::OnShow menu_always_visible", "Hud::Draw"}),
+        CallLog::Calls());
     CallLog::Clear();
     p.game().DrawOverlay(0);
     EXPECT_EQ(std::vector<std::string>{"Hud::Draw"}, CallLog::Calls()) << "no change, no transition";
@@ -256,9 +269,9 @@ TEST(GameplayFrame, TheOverlayShowsTheHudMenusOncePerModeChange)
     CallLog::Clear();
     EXPECT_TRUE(p.game().DrawOverlay(0));
     EXPECT_EQ(1, p.game().m_overlayMode);
-    EXPECT_EQ((std::vector<std::string>{"MenuBase::OnHide menu_newHUD", "MenuBase::OnShow menu_always_visible",
-                                        "Hud::Draw"}),
-              CallLog::Calls());
+    EXPECT_EQ(
+        (std::vector<std::string>{"MenuBase::OnHide menu_newHUD", "MenuBase::OnShow menu_always_visible", "Hud::Draw"}),
+        CallLog::Calls());
     p.game().m_paused = true;
     always.m_shown = true;
     CallLog::Clear();

@@ -167,11 +167,11 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
         "FlashMenu::InstallInGameNatives",
         "MenuManager::LayoutMovies",
     };
-    EXPECT_EQ(expected, GameplayKit::Calls({"SoundManager::SetCurrentMusic", "MenuManager::OpenLoadingMovie",
-                                            "MenuManager::Update", "Hud::", "AchievementsManager::",
-                                            "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle",
-                                            "ObjectiveEngine::", "FlashMenu::", "MenuManager::LayoutMovies",
-                                            "MenuManager::PushMenu"}));
+    EXPECT_EQ(
+        expected,
+        GameplayKit::Calls({"SoundManager::SetCurrentMusic", "MenuManager::OpenLoadingMovie", "MenuManager::Update",
+                            "Hud::", "AchievementsManager::", "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle",
+                            "ObjectiveEngine::", "FlashMenu::", "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
     EXPECT_TRUE(gameplay.IsLevelLoaded());
     EXPECT_NE(nullptr, gameplay.m_hud);
     EXPECT_EQ(nullptr, gameplay.m_levelDescriptor) << "alive only during the load";

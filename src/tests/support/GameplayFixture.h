@@ -79,8 +79,8 @@ public:
     static WorldSpec SinglePlayerWorld(std::int32_t world)
     {
         WorldSpec spec;
-        spec.words = {{96, 0},         {100, kObjectives}, {29, kMusicCue}, {30, 12}, {31, 21}, {32, 22},
-                      {38, world + 1}, {37, world + 2},    {44, -1},        {48, kCardTime}};
+        spec.words = {{96, 0},  {100, kObjectives}, {29, kMusicCue}, {30, 12}, {31, 21},
+                      {32, 22}, {38, world + 1},    {37, world + 2}, {44, -1}, {48, kCardTime}};
         return spec;
     }
 
