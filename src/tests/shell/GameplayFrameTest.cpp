@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "level/CustomSceneManager.h"
 #include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/PostEffects.h"
@@ -13,12 +14,26 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 using gametest::GameplayKit;
 using gametest::Logged;
+
+// The level's scene pass, recorded with the draw mask it ran under.
+class DrawingScene : public CustomSceneManager
+{
+public:
+    DrawingScene() : CustomSceneManager(nullptr, nullptr) {}
+    void renderFrame(const boost::intrusive_ptr<zanith::scene::ICameraSceneNode>&, bool, bool) override
+    {
+        char line[48];
+        std::snprintf(line, sizeof line, "scene draw mask 0x%02X", static_cast<unsigned>(Application::s_drawMask));
+        CallLog::Record(line);
+    }
+};
 
 // A loaded single-player level (chapter 0, world 0) that has been entered.
 struct Playing
@@ -196,6 +211,9 @@ TEST(GameplayFrame, DrawingTheSceneThroughThePostEffects)
     Playing p;
     PostEffects effects;
     PostEffects::s_instance = &effects;
+    boost::intrusive_ptr<DrawingScene> scene(new DrawingScene());
+    p.world().m_sceneManager = scene.get();
+    Application::s_drawMask = 0x3F;
     // The null effect runs when no effect lacks distortion and one uses it,
     // or the application renders at a reduced scale.
     struct Case
@@ -212,7 +230,7 @@ TEST(GameplayFrame, DrawingTheSceneThroughThePostEffects)
         p.kit.app->m_activeProfile.SetValue(Structs::PerformanceProfile::kRenderScaleValue, c.renderScale);
         CallLog::Clear();
         EXPECT_TRUE(p.game().DrawScene(0));
-        std::vector<std::string> expected = {"PostEffects::Begin", "PostEffects::End"};
+        std::vector<std::string> expected = {"PostEffects::Begin", "scene draw mask 0x3F", "PostEffects::End"};
         if (c.nullEffect) {
             expected.insert(expected.begin(), "PostEffects::AddEffect 0");
             expected.push_back("PostEffects::RemoveEffect 0");
@@ -223,19 +241,33 @@ TEST(GameplayFrame, DrawingTheSceneThroughThePostEffects)
     // Paused: the menu background, the scene drawn without the draw-mask bits
     // 4 and 5 and the effect's capture renewed on the first two frames.
     p.game().m_paused = true;
-    Application::s_drawMask = 0x3F;
     effects.menuBackgroundDone = false;
     CallLog::Clear();
     EXPECT_FALSE(p.game().DrawScene(0));
     EXPECT_EQ((std::vector<std::string>{"PostEffects::PrepareMenuBackground 16", "PostEffects::DrawMenuBackground"}),
-              CallLog::Calls());
+              CallLog::Calls())
+        << "the background alone until the effect is done";
     effects.menuBackgroundDone = true;
     for (int frame = 0; frame < 3; ++frame) {
         CallLog::Clear();
         EXPECT_FALSE(p.game().DrawScene(0));
+        EXPECT_TRUE(Logged("scene draw mask 0x0F")) << frame;
         EXPECT_EQ(frame < 2, Logged("PostEffects::MarkMenuBackgroundInactive")) << frame;
     }
     EXPECT_EQ(0x3F, Application::s_drawMask) << "given back after the draw";
+
+    // A player with bit 1 of its flags keeps the mask and renews nothing.
+    auto player = gametest::MakeCharacter("Player", 1);
+    player->m_flags |= 0x2;
+    p.world().m_mainCharacter = player.get();
+    p.game().m_postEffectWarmUp = 0;
+    CallLog::Clear();
+    p.game().DrawScene(0);
+    EXPECT_EQ((std::vector<std::string>{"PostEffects::PrepareMenuBackground 16", "scene draw mask 0x3F",
+                                        "PostEffects::DrawMenuBackground"}),
+              CallLog::Calls());
+    p.world().m_mainCharacter = nullptr;
+    p.world().m_sceneManager = nullptr;
     PostEffects::s_instance = nullptr;
 }
 
