@@ -491,7 +491,8 @@ void Gameplay::RegisterMenuStackListener()
 {
     if (m_hud == nullptr || !m_hud->IsMenuMovieLoaded())
         return;
-    MenuManager::GetInstance()->RegisterMenuStackListener(m_hud->menuIndex);
+    MenuManager::GetInstance()->AddScriptEventListener(m_hud->menuIndex, "quorin.components.menus", "MenusStack",
+                                                       "getEventDispatcher", "stack_changed", onMenuStackChanged);
     onMenuStackChanged("stack_changed");
 }
 

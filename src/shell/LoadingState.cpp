@@ -2,8 +2,6 @@
 
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "shell/TouchScreenBase.h"
-#include "shell/TouchScreenAndroid.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"

@@ -133,13 +133,12 @@ public:
     // every movie; the states tests register), a label's text in a movie,
     // popping every menu (active ones too, or not), the loading screen
     // opened, every movie laid out or unloaded, a movie's root children all
-    // hidden but one, and the "stack_changed" listener registered on a movie's
-    // menu stack (all recorded); whether the top movie has a menu on its stack
+    // hidden but one, and a host function registered for an event on the
+    // dispatcher a script class's static method answers (all recorded); whether the top movie has a menu on its stack
     // or a component movie is what tests set; the briefing flag byte.
-    MenuBase* FindState(const std::string& name, std::int32_t movie)
+    MenuBase* FindState(const std::string& name, std::int32_t /*movie*/)
     {
         auto found = states.find(name);
-        (void)movie;
         return found == states.end() ? nullptr : found->second;
     }
     void SetLabelText(std::int32_t movie, const std::string& path, const std::string& text)
@@ -165,10 +164,12 @@ public:
     {
         CallLog::Record("MenuManager::ShowOnlyRootChild " + std::to_string(movie) + " " + name);
     }
-    void RegisterMenuStackListener(std::int32_t movie)
+    using EventHandler = void (*)(const char* event);
+    void AddScriptEventListener(std::int32_t movie, const char* package, const char* className, const char* method,
+                                const char* event, EventHandler handler)
     {
-        CallLog::Record("MenuManager::RegisterMenuStackListener " + std::to_string(movie) +
-                        " quorin.components.menus MenusStack getEventDispatcher stack_changed");
+        CallLog::Record("MenuManager::AddScriptEventListener " + std::to_string(movie) + " " + package + " " +
+                        className + " " + method + " " + event + (handler ? "" : " (null)"));
     }
     bool TopMovieHasMenu() const { return topMovieHasMenu; }
     std::map<std::string, MenuBase*> states;

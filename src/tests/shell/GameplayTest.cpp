@@ -293,7 +293,7 @@ TEST(Gameplay, EnteringStartsPlayAndLeavingUnloads)
     CallLog::Clear();
     gameplay.OnEnter();
     EXPECT_EQ((std::vector<std::string>{"SoundManager::StopSound 77 0", "SoundManager::StopSound 6806 500",
-                                        "MenuManager::RegisterMenuStackListener 2 quorin.components.menus MenusStack "
+                                        "MenuManager::AddScriptEventListener 2 quorin.components.menus MenusStack "
                                         "getEventDispatcher stack_changed",
                                         "onMenuStackChanged stack_changed"}),
               CallLog::Calls());
