@@ -141,6 +141,39 @@ TEST(Gameplay, TheHostWritesTheWorldIntoTheMatchSettings)
     EXPECT_EQ(-1, gameplay.m_loadingPictureId);
 }
 
+// In a network game the match settings name the world to load; a
+// multiplayer level loaded without a transport asks for a local host's and
+// writes its world into the settings.
+TEST(Gameplay, TheMatchSettingsChooseTheWorldOfANetworkGame)
+{
+    {
+        GameplayKit kit;
+        Gameplay& gameplay = kit.Start();
+        auto* transport = new gametest::RecordingTransport();
+        transport->m_isServer = true;
+        kit.app->m_transport = transport;
+        MultiplayerMatchSettings& match = kit.app->m_gameSettings->matchSettings;
+        gameplay.SetCurrentWorld(100, false);
+        match.leadingValue = 0;
+        match.worldId = 902;
+        gametest::LogFilterScope filters(true, 1);
+        gametest::ConsoleCapture console;
+        gameplay.LoadLevel();
+        EXPECT_NE(std::string::npos, console.Take().find("Set world to laod :  902"));
+        EXPECT_EQ(902, gameplay.m_currentWorldId);
+        EXPECT_TRUE(gameplay.IsMultiplayer());
+    }
+    {
+        GameplayKit kit;
+        Gameplay& gameplay = kit.Start();
+        MultiplayerMatchSettings& match = kit.app->m_gameSettings->matchSettings;
+        gameplay.SetCurrentWorld(901, false);
+        gameplay.LoadLevel();
+        EXPECT_EQ(0, match.leadingValue);
+        EXPECT_EQ(901, match.worldId & 0xFFFFFF);
+    }
+}
+
 // A fresh start of a mission's first world: the load's steps in order, as
 // the stand-ins saw them.
 TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
