@@ -469,7 +469,10 @@ void Gameplay::OnEnter()
 
     m_multiplayerStartTimer = -2000;
     m_debriefIndex = -1;
-    m_levelAction = -1;
+    // A load that found no world record asked for the main menu: that
+    // request stands.
+    if (m_world != nullptr)
+        m_levelAction = -1;
     m_menuOpenTimer = -1;
     m_touchClearFrames = 2;
     m_reportCountdown = -1;

@@ -266,6 +266,8 @@ TEST(Gameplay, AWorldWithoutItsRecordGoesBackToTheMainMenu)
     EXPECT_FALSE(gameplay.IsLevelLoaded());
     EXPECT_EQ(nullptr, gameplay.m_hud);
     EXPECT_EQ(nullptr, gameplay.m_levelDescriptor);
+    gameplay.OnEnter();
+    EXPECT_EQ(0, gameplay.m_levelAction) << "entered without a level, the way back stands";
 }
 
 // A multiplayer level: the loading screen is the only root clip shown, the
