@@ -13,7 +13,7 @@
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitRooms.h"

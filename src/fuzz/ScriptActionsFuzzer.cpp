@@ -17,7 +17,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "standin/CallLog.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Hud.h"
 #include "standin/SpawnPoint.h"
@@ -45,7 +45,7 @@ struct Level
         world.m_pathFinding = &search;
         world.m_objectManager = new GameObjectManager(&world);
         world.CollectCharacters();
-        gameplay.hud = &hud;
+        gameplay.m_hud = &hud;
         synchronizer.m_server = true;
         gameplay.m_synchronizer = &synchronizer;
         Gameplay::s_instance = &gameplay;

@@ -6,7 +6,7 @@
 
 #include "hud/HUDControlBase.h"
 #include "shell/Application.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/HUDControlServices.h"
 #include "standin/HUDEngine.h"
 

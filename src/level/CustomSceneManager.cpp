@@ -14,7 +14,7 @@
 #include "resources/FileManager.h"
 #include "shell/Application.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/PostEffects.h"
 #include "standin/SPortalViewFrustum.h"
 #include "level/SceneObject.h"

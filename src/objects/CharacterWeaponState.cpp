@@ -8,8 +8,8 @@
 #include "records/StructsCharacterWeaponState.h"
 #include "resources/AKLogger.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
 #include "level/SceneObject.h"
+#include "shell/Gameplay.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 

@@ -10,7 +10,7 @@
 #include "objects/GameObject.h"
 #include "shell/Application.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Hud.h"
 #include "standin/Rocket.h"

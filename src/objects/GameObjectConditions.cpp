@@ -16,7 +16,7 @@
 #include "shell/Application.h"
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/PerkMP.h"
 #include "standin/Rocket.h"

@@ -13,7 +13,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/Rocket.h"

@@ -25,7 +25,7 @@
 #include "standin/AIManager.h"
 #include "standin/AnimScript.h"
 #include "characters/Character.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/ScenePortal.h"
 #include "level/SceneObject.h"
 #include "standin/SceneRoom.h"

@@ -23,7 +23,7 @@
 #include "shell/Application.h"
 #include "standin/AnimScript.h"
 #include "multiplayer/CWlanIPhone.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/ShadowManager.h"

@@ -14,7 +14,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "level/SceneObject.h"
 #include "world/World.h"

@@ -13,7 +13,7 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/Rocket.h"

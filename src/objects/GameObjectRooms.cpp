@@ -4,7 +4,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/ScenePortal.h"
 #include "standin/SceneRoom.h"
 #include "standin/WorldSynchronizer.h"

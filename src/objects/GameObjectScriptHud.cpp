@@ -4,7 +4,7 @@
 #include "objects/ScriptActionsLevel.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/SoundManager.h"

@@ -8,7 +8,8 @@
 #include "settings/GameSettings.h"
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
+#include "records/Chapter.h"
 #include "standin/Hud.h"
 #include "standin/LightSwitch.h"
 #include "standin/PlayerProfileLocal.h"
@@ -164,9 +165,8 @@ void EndMission(GameObject& object, std::int32_t argument)
     if (!gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map))
         chapter = -1;
     // Outside the campaign there is no chapter to have a next map.
-    world->m_hasNextMap = chapter >= 0 && static_cast<std::size_t>(map) + 1 <
-                                              gameplay->campaign[static_cast<std::size_t>(chapter)].worlds.size();
-    Hud* hud = gameplay->hud;
+    world->m_hasNextMap = chapter >= 0 && map + 1 < gameplay->GetCampaignChapter(chapter)->GetMapCount();
+    Hud* hud = gameplay->m_hud;
     if (world->m_fastForward && hud) {
         hud->SettleMenus();
         hud->Update(kFastForwardHudMs);

@@ -7,7 +7,7 @@
 #include "records/SpawnPoint.h"
 #include "records/TriggerZone.h"
 #include "resources/AKLogger.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Rocket.h"
 #include "records/Weapon.h"
 #include "standin/StructsWeaponAttachment.h"
@@ -246,7 +246,7 @@ void FlagZoneOneFlag(GameObject& zone)
 bool GameObject::IsInMultiplayerGame() const
 {
     const Gameplay* gameplay = Gameplay::s_instance;
-    return (gameplay && (gameplay->m_synchronizer || gameplay->multiplayerLevel)) ||
+    return (gameplay && gameplay->IsMultiplayer()) ||
            (m_world && m_world->m_isMultiplayer);
 }
 

@@ -8,7 +8,7 @@
 #include "random/GameRandom.h"
 #include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "level/SceneObject.h"
 #include "standin/SoundManager.h"

@@ -17,7 +17,7 @@
 #include "shell/Application.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "characters/Character.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneRoom.h"
 #include "standin/SpawnPoint.h"
 #include "records/SpawnPoint.h"

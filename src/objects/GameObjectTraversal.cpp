@@ -14,7 +14,7 @@
 #include "objects/Geometry.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "world/World.h"
 

@@ -13,7 +13,7 @@
 #include "records/GrenadeRackZone.h"
 #include "resources/AKLogger.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"

@@ -6,7 +6,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/OnlineProfileHolder.h"
@@ -23,7 +23,7 @@ namespace {
 Hud* LevelHud()
 {
     Gameplay* gameplay = Gameplay::s_instance;
-    return gameplay != nullptr ? gameplay->hud : nullptr;
+    return gameplay != nullptr ? gameplay->m_hud : nullptr;
 }
 
 // The percentage of a 0-to-1 value, as the option sliders store it.
@@ -164,7 +164,7 @@ void GameSettings::SetGodMode(bool on)
 {
     const bool refresh = on && !godMode;
     godMode = on;
-    if (refresh && Gameplay::s_instance != nullptr && Gameplay::s_instance->levelLoaded)
+    if (refresh && Gameplay::s_instance != nullptr && Gameplay::s_instance->IsLevelLoaded())
         Gameplay::s_instance->RefreshArms();
 }
 
@@ -172,7 +172,7 @@ void GameSettings::SetNoGpSwitch(bool on)
 {
     const bool refresh = on && !noGpSwitch;
     noGpSwitch = on;
-    if (refresh && Gameplay::s_instance != nullptr && Gameplay::s_instance->levelLoaded)
+    if (refresh && Gameplay::s_instance != nullptr && Gameplay::s_instance->IsLevelLoaded())
         Gameplay::s_instance->RefreshArms();
 }
 
@@ -185,8 +185,7 @@ void GameSettings::SetDebugInfo(bool on)
 bool GameSettings::IsNoGpSwitchOn() const
 {
     const Gameplay* gameplay = Gameplay::s_instance;
-    if (gameplay != nullptr &&
-        (gameplay->m_synchronizer != nullptr || gameplay->multiplayerLevel || gameplay->multiplayerCharacter))
+    if (gameplay != nullptr && gameplay->IsMultiplayer())
         return false;
     return noGpSwitch;
 }

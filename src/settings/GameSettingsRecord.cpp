@@ -17,7 +17,7 @@
 #include "resources/FileStream.h"
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/MultiplayerGameSettings.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SaveGame.h"
@@ -164,7 +164,7 @@ void GameSettings::WriteRecord(DataStream& stream)
 
     // The record carries the loadout of the moment.
     const Gameplay* gameplay = Gameplay::s_instance;
-    if (gameplay != nullptr && gameplay->levelLoaded && !gameplay->multiplayerCharacter && !gameplay->multiplayerLevel)
+    if (gameplay != nullptr && gameplay->IsLevelLoaded() && !gameplay->IsMultiplayer())
         Gameplay::s_instance->StorePlayerLoadout();
     stream.WriteInt(m_mainCharacterWeaponAttachmentLevel);
     stream.WriteInt(static_cast<std::int32_t>(m_mainCharacterWeaponAttachmentList.size()));

@@ -9,7 +9,7 @@
 
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/WorldSynchronizer.h"
 

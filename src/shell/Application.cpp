@@ -26,7 +26,8 @@
 #include "standin/CustomTexturePolicySelector.h"
 #include "standin/CustomZanithFactory.h"
 #include "standin/GUIStaticText.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
+#include "standin/WorldSynchronizer.h"
 #include "standin/GyroscopeAndroid.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
@@ -291,7 +292,7 @@ bool Application::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
 bool Application::Shutdown(bool)
 {
     Gameplay* gameplay = Gameplay::s_instance;
-    if (gameplay != nullptr && gameplay->levelLoaded && gameplay->hasSynchroniser)
+    if (gameplay != nullptr && gameplay->m_synchronizer != nullptr)
         gameplay->SendDisconnect();
     DestroyComms();
     Stop();

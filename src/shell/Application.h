@@ -110,6 +110,9 @@ public:
     // One pump step for loading code that blocks the frame loop.
     void UpdateWhileLoading();
     static void PumpWhileLoading();
+    // Drops every tracked touch and the pending touch events (the game
+    // states do it when they hand over); nothing without an application.
+    static void ClearTrackedTouches();
     void UpdateFrameFactor(std::int32_t dt);
     float GetFrameFactor() const { return m_frameFactor; }
     // The next frame does not count the time spent before this call.

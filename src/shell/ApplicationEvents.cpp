@@ -14,7 +14,7 @@
 #include "shell/TouchScreenAndroid.h"
 #include "shell/VirtualKeyboardRequest.h"
 #include "multiplayer/CWlanIPhone.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/GyroscopeAndroid.h"
 #include "standin/Hud.h"
 #include "standin/KeyNavigation.h"
@@ -204,11 +204,11 @@ void Application::Resume()
 {
     OnResumeHook();
     Gameplay* gameplay = Gameplay::s_instance;
-    const bool levelRunning = gameplay != nullptr && gameplay->levelLoaded && gameplay->worldReady &&
-                              !gameplay->paused && !Hud::IsPlayerInCutscene();
+    const bool levelRunning =
+        gameplay != nullptr && gameplay->IsLevelLoaded() && !gameplay->m_paused && !Hud::IsPlayerInCutscene();
     if (levelRunning) {
-        const bool multiplayer = MultiplayerManager::s_instance != nullptr || gameplay->multiplayerLevel;
-        const bool dead = gameplay->playerDead || !(gameplay->playerHealth > 0.0f);
+        const bool multiplayer = MultiplayerManager::s_instance != nullptr || gameplay->IsMultiplayer();
+        const bool dead = !(gameplay->GetPlayerHealth() > 0.0f);
         if (!(multiplayer && dead)) {
             std::printf("\n");
             Print("[Resume] Requesting pause");

@@ -15,7 +15,9 @@
 #include "standin/AvatarsManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "standin/GUIStaticText.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
+#include "standin/Hud.h"
+#include "world/World.h"
 #include "standin/GyroscopeAndroid.h"
 #include "standin/KeyNavigation.h"
 #include "standin/MenuManager.h"
@@ -174,7 +176,7 @@ void Application::Frame()
 void Application::UpdateHudButtons()
 {
     Gameplay* gameplay = Gameplay::s_instance;
-    Hud* hud = gameplay != nullptr && gameplay->levelLoaded ? gameplay->hud : nullptr;
+    Hud* hud = gameplay != nullptr ? gameplay->m_hud : nullptr;
     if (hud == nullptr)
         return;
     const bool controller = m_controllerInUse || m_externalController != 0;
@@ -220,7 +222,7 @@ void Application::UpdateKeyNavigation()
     if (m_gameKeyMode == 1)
     {
         Gameplay* gameplay = Gameplay::s_instance;
-        Hud* hud = gameplay != nullptr && gameplay->levelLoaded ? gameplay->hud : nullptr;
+        Hud* hud = gameplay != nullptr ? gameplay->m_hud : nullptr;
         if (m_controllerInUse)
         {
             if (hud != nullptr && hud->CanPause() && hud->GetControlScheme() != 1)
@@ -271,9 +273,9 @@ void Application::UpdateAndDraw(std::int32_t dt)
 {
     Gameplay* gameplay = Gameplay::s_instance;
     zanith::scene::CSceneManager* scene = m_device ? m_device->getSceneManager() : nullptr;
-    if (scene != nullptr && !(gameplay != nullptr && gameplay->paused))
+    if (scene != nullptr && !(gameplay != nullptr && gameplay->m_paused))
     {
-        const float scale = gameplay != nullptr && gameplay->levelLoaded ? gameplay->timeScale : 1.0f;
+        const float scale = gameplay != nullptr && gameplay->m_world != nullptr ? gameplay->m_world->m_timeScale : 1.0f;
         scene->animate(static_cast<float>(dt) * scale, false);
     }
     if (!NeedsRendering() && !g_mustClearScreen)
@@ -354,7 +356,7 @@ std::uint32_t Application::DebugLineColour(std::int32_t cost, bool blink)
 std::string Application::ComposeDebugLine(const DebugFigures& f) const
 {
     const Gameplay* gameplay = Gameplay::s_instance;
-    const bool level = gameplay != nullptr && gameplay->levelLoaded;
+    const bool level = gameplay != nullptr && gameplay->IsLevelLoaded();
     const SoundManager* sound = SoundManager::GetInstance();
     std::string line;
     Append(line, "FPS:%i", f.fps);
@@ -497,11 +499,11 @@ void Application::UpdateWhileLoading()
         gameplay->ProcessPreMatchMessages();
     MenuManager* menus = MenuManager::GetInstance();
     menus->Update(static_cast<std::int32_t>(elapsed));
-    if (gameplay != nullptr && gameplay->hud != nullptr && menus->HasMenuRequest())
+    if (gameplay != nullptr && gameplay->m_hud != nullptr && menus->HasMenuRequest())
     {
         if (menus->GetTopMovieTime() > 1500)
-            Gameplay::StartLoadingMusic();
-        Gameplay::StartLoadingLoop();
+            gameplay->StartLoadingMusic();
+        gameplay->StartLoadingLoop();
     }
     if (IsNullVideoDriver())
         return;
@@ -515,6 +517,12 @@ void Application::UpdateWhileLoading()
     menus->Render(0, 0, m_screenWidth, m_screenHeight, 0);
     m_driver->endScene();
     m_driver->endFrame(0);
+}
+
+void Application::ClearTrackedTouches()
+{
+    if (s_instance != nullptr && s_instance->m_touchScreen != nullptr)
+        s_instance->m_touchScreen->ClearTouches();
 }
 
 void Application::PumpWhileLoading()

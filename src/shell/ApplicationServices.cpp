@@ -17,7 +17,7 @@
 #include "shell/StringTable.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "standin/CallLog.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieText.h"
@@ -334,7 +334,7 @@ void Application::OnHudNavigationKey(std::int32_t key)
     if (key != 55 && key != 108 && key != 23)
         return;
     Gameplay* gameplay = Gameplay::s_instance;
-    Hud* hud = gameplay != nullptr && gameplay->levelLoaded ? gameplay->hud : nullptr;
+    Hud* hud = gameplay != nullptr ? gameplay->m_hud : nullptr;
     if (hud != nullptr && hud->IsCommandElementActive(32))
         hud->SendCommand(32);
     m_navigationHold = false;

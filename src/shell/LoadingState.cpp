@@ -2,9 +2,7 @@
 
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "shell/TouchScreenBase.h"
-#include "shell/TouchScreenAndroid.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
 #include "world/World.h"
@@ -13,12 +11,6 @@
 LoadingState* LoadingState::s_instance = nullptr;
 
 namespace {
-
-void ClearTouches()
-{
-    if (Application::s_instance != nullptr && Application::s_instance->m_touchScreen != nullptr)
-        Application::s_instance->m_touchScreen->ClearTouches();
-}
 
 zanith::video::IVideoDriver* Driver()
 {
@@ -61,7 +53,7 @@ void LoadingState::TryLoad()
     }
     ++m_failedLoads;
     AKLogger::Log(AKLP_GENERAL, 3, "ERROR: loading world %d did not finish (attempt %d of %d)\n",
-                  gameplay != nullptr ? gameplay->m_requestedWorld : -1, m_failedLoads, kMaxLoadAttempts);
+                  gameplay != nullptr ? gameplay->m_currentWorldId : -1, m_failedLoads, kMaxLoadAttempts);
     if (m_failedLoads == kMaxLoadAttempts) {
         // Back to the main menu: the machine leaves this state as after a
         // mission left for the menu, and the menus show the error.
@@ -97,14 +89,15 @@ void LoadingState::Update(std::int32_t dt)
 void LoadingState::Finish()
 {
     m_finished = true;
-    ClearTouches();
+    Application::ClearTrackedTouches();
     Gameplay* gameplay = Gameplay::s_instance;
     std::int32_t chapter = -1;
     std::int32_t map = -1;
-    const bool campaign = gameplay != nullptr && gameplay->FindWorldInCampaign(gameplay->m_requestedWorld, chapter, map);
+    const bool campaign =
+        gameplay != nullptr && gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map);
     if (campaign && gameplay->m_levelAction != 2) {
-        if (gameplay->hud != nullptr)
-            gameplay->hud->OnLoadingDone();
+        if (gameplay->m_hud != nullptr)
+            gameplay->m_hud->OnLoadingDone();
         return;
     }
     m_readyToPlay = true;
@@ -112,18 +105,18 @@ void LoadingState::Finish()
         return;
     if (gameplay->m_world != nullptr)
         gameplay->m_world->StartMusic(false, 0);
-    if (gameplay->m_levelAction == 2 && gameplay->hud != nullptr)
-        MenuManager::GetInstance()->PopState(gameplay->hud->menuIndex, true);
+    if (gameplay->m_levelAction == 2 && gameplay->m_hud != nullptr)
+        MenuManager::GetInstance()->PopState(gameplay->m_hud->menuIndex, true);
 }
 
 void LoadingState::OnExit()
 {
-    ClearTouches();
+    Application::ClearTrackedTouches();
     m_active = false;
     GameState::OnExit();
     Gameplay* gameplay = Gameplay::s_instance;
-    if (gameplay != nullptr && gameplay->hud != nullptr)
-        gameplay->hud->CloseLoadingMovie();
+    if (gameplay != nullptr && gameplay->m_hud != nullptr)
+        gameplay->m_hud->CloseLoadingMovie();
     const bool multiplayer = gameplay != nullptr && gameplay->m_world != nullptr && gameplay->m_world->m_isMultiplayer;
     if (!multiplayer && Application::s_instance != nullptr)
         Application::s_instance->SetLoadingMode(false);

@@ -13,17 +13,18 @@
 #include "shell/PreloadingState.h"
 #include "shell/WaitConnection.h"
 #include "standin/AchievementsManager.h"
-#include "standin/BriefingState.h"
-#include "standin/DebriefingState.h"
+#include "shell/BriefingState.h"
+#include "shell/DebriefingState.h"
 #include "standin/FlashMenu.h"
 #include "settings/GameSettings.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
+#include "records/Chapter.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/PostEffects.h"
 #include "standin/SaveGameManager.h"
 #include "standin/SoundManager.h"
-#include "standin/VantorelLogoState.h"
+#include "shell/VantorelLogoState.h"
 #include "standin/WorldSynchronizer.h"
 
 #include <chrono>
@@ -223,15 +224,15 @@ bool iFPS::CurrentStateDone(StateAutomat::State* state)
     }
     case 7: {
         const auto* briefing = dynamic_cast<const BriefingState*>(state);
-        return briefing != nullptr && briefing->m_done;
+        return briefing != nullptr && briefing->IsFinished();
     }
     case 8: {
         const auto* debriefing = dynamic_cast<const DebriefingState*>(state);
-        return debriefing != nullptr && debriefing->m_done;
+        return debriefing != nullptr && debriefing->IsFinished();
     }
     case 9: {
         const auto* logo = dynamic_cast<const VantorelLogoState*>(state);
-        return logo != nullptr && logo->m_done;
+        return logo != nullptr && logo->IsFinished();
     }
     default: return true;
     }
@@ -247,15 +248,15 @@ std::int32_t iFPS::GetConditionValue(StateAutomat::State* state, std::int32_t id
     case 395: return action == 1 || action == 2;
     case 396: return action == 3;
     case 398: return m_gameSettings != nullptr && m_gameSettings->loopbackConnection;
-    case 399: return gameplay != nullptr && gameplay->m_requestedWorld != -1;
+    case 399: return gameplay != nullptr && gameplay->m_currentWorldId != -1;
     case 400: {
         if (gameplay == nullptr || IsInNetworkSession())
             return false;
         std::int32_t chapter = -1;
         std::int32_t map = -1;
-        if (!gameplay->FindWorldInCampaign(gameplay->m_requestedWorld, chapter, map) || map != 0)
+        if (!gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map) || map != 0)
             return false;
-        return gameplay->campaign[static_cast<std::size_t>(chapter)].briefingId >= 0 &&
+        return gameplay->GetCampaignChapter(chapter)->briefingId >= 0 &&
                !gameplay->m_reloadCheckpoint && !gameplay->m_resumeAtCheckpoint;
     }
     case 401: return action >= 0 && action != 3 && action <= 4 && gameplay->m_debriefingId >= 0;

@@ -5,7 +5,8 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
+#include "records/Chapter.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
 
@@ -86,10 +87,10 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
     Gameplay* gameplay = Gameplay::s_instance;
     if ((all || sp) && gameplay != nullptr) {
         std::set<std::int32_t> loaded;
-        for (std::size_t chapter = 0; chapter < gameplay->campaign.size(); ++chapter)
-            for (std::size_t map = 0; map < gameplay->campaign[chapter].worlds.size(); ++map) {
-                gameplay->StartMission(static_cast<std::int32_t>(chapter), static_cast<std::int32_t>(map), false);
-                if (loaded.insert(gameplay->m_requestedWorld).second)
+        for (std::int32_t chapter = 0; chapter < gameplay->GetCampaignChapterCount(); ++chapter)
+            for (std::int32_t map = 0; map < gameplay->GetCampaignChapter(chapter)->GetMapCount(); ++map) {
+                gameplay->StartMission(chapter, map, false);
+                if (loaded.insert(gameplay->m_currentWorldId).second)
                     TestLoadLevel();
             }
     }

@@ -49,6 +49,16 @@ public:
     // Set when the main character kills the enemy team's VIP.
     std::uint8_t vipMark = 0;
 
+    // The two per-mission flags a fresh start of a mission clears (recorded).
+    void ResetFirstMissionFlag(bool on)
+    {
+        CallLog::Record(std::string("AchievementsManager::ResetFirstMissionFlag ") + (on ? "true" : "false"));
+    }
+    void ResetSecondMissionFlag(bool on)
+    {
+        CallLog::Record(std::string("AchievementsManager::ResetSecondMissionFlag ") + (on ? "true" : "false"));
+    }
+
     // Awards achievement 31 for a count of 2 or more (recorded).
     void OnMultiKill(std::int32_t count)
     {

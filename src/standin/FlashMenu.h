@@ -2,6 +2,7 @@
 
 #include "records/StructsFlashMenu.h"
 #include "shell/GameState.h"
+#include "standin/CallLog.h"
 
 #include <cstdint>
 
@@ -16,6 +17,9 @@ public:
             for (int i = 0; i < 3; ++i)
                 m_movieIds[i] = menu->movieIds[i];
     }
+    // The in-game and multiplayer lists of menu natives (recorded).
+    static void InstallInGameNatives() { CallLog::Record("FlashMenu::InstallInGameNatives"); }
+    static void InstallMultiplayerNatives() { CallLog::Record("FlashMenu::InstallMultiplayerNatives"); }
     bool IsStartRequested() const { return m_startRequested; }
 
     std::int32_t m_movieIds[3] = {-1, -1, -1};

@@ -296,6 +296,54 @@ public:
     std::int32_t deathMenuParameter = 0;
     // ---- End of the level-script block.
 
+    // ---- What the in-game state calls: the level menus and their reload,
+    // the world and the objectives it binds, the pause and resume, the
+    // mission's end and restart and the match display (recorded); whether it
+    // forces itself visible, its fade-in counter, whether its menu movie is
+    // loaded and its display movie's index are what tests set.
+    void PrepareReload() { CallLog::Record("Hud::PrepareReload"); }
+    void HideLevelMenus() { CallLog::Record("Hud::HideLevelMenus"); }
+    void LoadLevelMenus(bool multiplayer) { RecordFlagValue("Hud::LoadLevelMenus", multiplayer); }
+    void SetupObjectiveLabels(std::int32_t first, std::int32_t second)
+    {
+        CallLog::Record("Hud::SetupObjectiveLabels " + std::to_string(first) + " " + std::to_string(second));
+    }
+    void PrepareForLevel(bool multiplayer) { RecordFlagValue("Hud::PrepareForLevel", multiplayer); }
+    void BindWorld(World* world) { CallLog::Record(world ? "Hud::BindWorld" : "Hud::BindWorld (null)"); }
+    void RefreshObjectives() { CallLog::Record("Hud::RefreshObjectives"); }
+    void SetCurrentObjective(std::int32_t index)
+    {
+        CallLog::Record("Hud::SetCurrentObjective " + std::to_string(index));
+    }
+    void ShowObjectiveHint() { CallLog::Record("Hud::ShowObjectiveHint"); }
+    void ResumeGame(bool full) { RecordFlagValue("Hud::ResumeGame", full); }
+    void HideSkipAnimationMenu() { CallLog::Record("Hud::HideSkipAnimationMenu"); }
+    void EndMission() { CallLog::Record("Hud::EndMission"); }
+    void SetObjectiveHintEnabled(bool on) { RecordFlagValue("Hud::SetObjectiveHintEnabled", on); }
+    void ResetWidgetState() { CallLog::Record("Hud::ResetWidgetState"); }
+    // The message flag and its fade value.
+    void ResetMessageFade()
+    {
+        CallLog::Record("Hud::ResetMessageFade");
+        messageFlag = false;
+        messageFade = -1.0f;
+    }
+    void ResetMatchDisplay() { CallLog::Record("Hud::ResetMatchDisplay"); }
+    void ResetForRestart() { CallLog::Record("Hud::ResetForRestart"); }
+    void ReapplyLayout() { CallLog::Record("Hud::ReapplyLayout"); }
+    void UpdateObjectiveIndicators() { CallLog::Record("Hud::UpdateObjectiveIndicators"); }
+    void Draw() { CallLog::Record("Hud::Draw"); }
+    bool IsForcedVisible() const { return forcedVisible; }
+    std::int32_t GetFadeInCounter() const { return fadeInCounter; }
+    bool IsMenuMovieLoaded() const { return menuMovieLoaded; }
+    bool messageFlag = true;
+    float messageFade = 0.0f;
+    bool forcedVisible = false;
+    std::int32_t fadeInCounter = 6;
+    bool menuMovieLoaded = false;
+    // The index of the HUD's display movie.
+    std::int32_t displayMovieIndex = 1;
+
     // Sets an entry's state (recorded as the call that set it).
     void SetButtonState(std::int32_t entry, std::int32_t state)
     {
@@ -303,5 +351,11 @@ public:
         CallLog::Record(std::string("Hud::") + kNames[state] + " " + std::to_string(entry));
         if (entry >= 0 && entry < kButtonEntries)
             buttonStates[entry] = state;
+    }
+
+private:
+    static void RecordFlagValue(const char* call, bool on)
+    {
+        CallLog::Record(std::string(call) + (on ? " true" : " false"));
     }
 };

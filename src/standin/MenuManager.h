@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standin/CallLog.h"
+#include "standin/MenuBase.h"
 #include "standin/MenuMovie.h"
 
 #include <cstdint>
@@ -127,6 +128,53 @@ public:
         CallLog::Record("MenuManager::PopState " + std::to_string(index) + (activeOnly ? " active" : " all"));
     }
     std::int32_t m_loadingMovie = -1;
+
+    // ---- What the game states call: menu states by name in a movie (-2
+    // every movie; the states tests register), a label's text in a movie,
+    // popping every menu (active ones too, or not), the loading screen
+    // opened, every movie laid out or unloaded, a movie's root children all
+    // hidden but one, and a host function registered for an event on the
+    // dispatcher a script class's static method answers (all recorded); whether the top movie has a menu on its stack
+    // or a component movie is what tests set; the briefing flag byte.
+    MenuBase* FindState(const std::string& name, std::int32_t /*movie*/)
+    {
+        auto found = states.find(name);
+        return found == states.end() ? nullptr : found->second;
+    }
+    void SetLabelText(std::int32_t movie, const std::string& path, const std::string& text)
+    {
+        CallLog::Record("MenuManager::SetLabelText " + std::to_string(movie) + " " + path + " \"" + text + "\"");
+    }
+    void PopAllMenus(bool activeToo)
+    {
+        CallLog::Record(std::string("MenuManager::PopAllMenus") + (activeToo ? " all" : ""));
+    }
+    void OpenLoadingMovie(bool newHud)
+    {
+        CallLog::Record(std::string("MenuManager::OpenLoadingMovie ") + (newHud ? "new" : "kept"));
+    }
+    void LayoutMovies() { CallLog::Record("MenuManager::LayoutMovies"); }
+    void UnloadAllMovies()
+    {
+        CallLog::Record("MenuManager::UnloadAllMovies");
+        m_movies.clear();
+        m_currentMovie = -1;
+    }
+    void ShowOnlyRootChild(std::int32_t movie, const std::string& name)
+    {
+        CallLog::Record("MenuManager::ShowOnlyRootChild " + std::to_string(movie) + " " + name);
+    }
+    using EventHandler = void (*)(const char* event);
+    void AddScriptEventListener(std::int32_t movie, const char* package, const char* className, const char* method,
+                                const char* event, EventHandler handler)
+    {
+        CallLog::Record("MenuManager::AddScriptEventListener " + std::to_string(movie) + " " + package + " " +
+                        className + " " + method + " " + event + (handler ? "" : " (null)"));
+    }
+    bool TopMovieHasMenu() const { return topMovieHasMenu; }
+    std::map<std::string, MenuBase*> states;
+    bool topMovieHasMenu = false;
+    std::uint8_t m_briefing = 0;
 
 private:
     struct Unregistered

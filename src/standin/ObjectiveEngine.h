@@ -5,12 +5,29 @@
 
 #include "standin/CallLog.h"
 
+class World;
+
 // Stand-in for the mission objectives engine as the checkpoint file uses it:
 // the current objective's index (-1 none, set by tests) and the changed
 // flag that making an objective current sets (recorded).
 class ObjectiveEngine
 {
 public:
+    ObjectiveEngine() = default;
+    // Over the loaded world (recorded), as the in-game state makes it; the
+    // objective list loaded from a resource and an objective activated
+    // (recorded).
+    explicit ObjectiveEngine(World* world) : m_world(world) { CallLog::Record("ObjectiveEngine::ObjectiveEngine"); }
+    void LoadObjectives(std::int32_t resource)
+    {
+        CallLog::Record("ObjectiveEngine::LoadObjectives " + std::to_string(resource));
+    }
+    void ActivateObjective(std::int32_t index)
+    {
+        CallLog::Record("ObjectiveEngine::ActivateObjective " + std::to_string(index));
+    }
+    World* m_world = nullptr;
+
     std::int32_t GetCurrentObjectiveIndex() const { return currentObjective; }
     void SetCurrentObjective(std::int32_t index)
     {

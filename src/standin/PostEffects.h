@@ -35,6 +35,9 @@ public:
         CallLog::Record("PostEffects::Destroy");
         s_exists = false;
     }
+    // The end of a post-effect frame (recorded).
+    static void End() { CallLog::Record("PostEffects::End"); }
+
     static void AddEffect(std::int32_t effect, std::int32_t parameter)
     {
         CallLog::Record("PostEffects::AddEffect " + std::to_string(effect) + " " + std::to_string(parameter));
@@ -57,6 +60,25 @@ public:
     {
         CallLog::Record(std::string("PostEffects::SetInfraEnabled ") + (on ? "1" : "0"));
     }
+    // What the in-game state's drawing asks (set by tests): whether a running
+    // effect lacks or uses distortion, whether the menu background is done;
+    // starting, removing and clearing effects, the menu background prepared
+    // and drawn and its parameter marked inactive (recorded).
+    bool AnyEffectWithoutDistortion() const { return anyWithoutDistortion; }
+    bool AnyEffectUsesDistortion() const { return anyDistortion; }
+    void AddEffect(std::int32_t effect) { CallLog::Record("PostEffects::AddEffect " + std::to_string(effect)); }
+    void RemoveEffect(std::int32_t effect) { CallLog::Record("PostEffects::RemoveEffect " + std::to_string(effect)); }
+    void ClearEffects() { CallLog::Record("PostEffects::ClearEffects"); }
+    bool PrepareMenuBackground(std::int32_t effect)
+    {
+        CallLog::Record("PostEffects::PrepareMenuBackground " + std::to_string(effect));
+        return menuBackgroundDone;
+    }
+    void DrawMenuBackground() { CallLog::Record("PostEffects::DrawMenuBackground"); }
+    void MarkMenuBackgroundInactive() { CallLog::Record("PostEffects::MarkMenuBackgroundInactive"); }
+    bool anyWithoutDistortion = false;
+    bool anyDistortion = false;
+    bool menuBackgroundDone = true;
     boost::intrusive_ptr<zanith::video::ITexture> m_shadowTexture;
     boost::intrusive_ptr<zanith::video::ITexture> m_planeReflectionTexture;
     bool m_active = false;

@@ -164,6 +164,19 @@ public:
     std::int32_t PlaySoundAt(std::int32_t soundId, const zanith::core::vector3df& position, float volume,
                              std::int32_t loop, float pitch, std::int32_t followObject, float minDistance,
                              float maxDistance);
+    // The in-game state's plays: no position, a gain, pitch and routing
+    // group (recorded); the current music (-1 none).
+    void PlaySound(std::int32_t soundId, bool loop, float gain, float pitch, std::int32_t group)
+    {
+        char line[96];
+        std::snprintf(line, sizeof line, "SoundManager::PlaySound %d%s %.1f %.1f %d", soundId, loop ? " loop" : "",
+                      static_cast<double>(gain), static_cast<double>(pitch), group);
+        CallLog::Record(line);
+    }
+    void SetCurrentMusic(std::int32_t music)
+    {
+        CallLog::Record("SoundManager::SetCurrentMusic " + std::to_string(music));
+    }
     void StopSound(std::int32_t soundId, std::int32_t fadeMs)
     {
         CallLog::Record("SoundManager::StopSound " + std::to_string(soundId) + " " + std::to_string(fadeMs));

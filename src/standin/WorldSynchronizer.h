@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,24 @@ public:
                 return static_cast<std::int32_t>(i);
         return -1;
     }
+    WorldSynchronizer() = default;
+    // Over the loaded world (recorded), as the in-game state makes it.
+    explicit WorldSynchronizer(World* world) : m_world(world)
+    {
+        CallLog::Record("WorldSynchronizer::WorldSynchronizer");
+    }
+    // The in-game state's calls: the match start, the per-frame update with
+    // the frame time and the periodic state sent (recorded); whether the match
+    // has started (its state is not 0).
+    void InitMatch() { CallLog::Record("WorldSynchronizer::InitMatch"); }
+    void Update(std::int32_t dt) { CallLog::Record("WorldSynchronizer::Update " + std::to_string(dt)); }
+    void SendPeriodicState(std::int32_t dt)
+    {
+        CallLog::Record("WorldSynchronizer::SendPeriodicState " + std::to_string(dt));
+    }
+    bool HasMatchStarted() const { return m_matchState != 0; }
+    World* m_world = nullptr;
+
     std::int32_t GetMatchRank() const { return m_matchRank; }
     std::int32_t GetConnectedPlayerCount() const { return m_connectedPlayers; }
     std::int32_t m_matchRank = 0;

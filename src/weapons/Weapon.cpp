@@ -20,7 +20,7 @@
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/BulletTraceManager.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/LODSelector.h"
 #include "standin/PlayerProfileLocal.h"

@@ -13,7 +13,7 @@
 #include "records/RoomDescriptor.h"
 #include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/LightSwitch.h"
 #include "standin/PostEffects.h"
 #include "standin/SceneAnimationSet.h"

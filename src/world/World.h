@@ -126,6 +126,19 @@ public:
     // The drawing walk, the body bindings and the mounted objects, once per
     // tick (nothing when no tick ran since the last call).
     virtual void PrepareRender();
+    // Play begins (the in-game state is entered): the player's camera
+    // becomes the scene's active one.
+    void BeginPlay();
+    // The update while play is held behind a menu: only the music emitters
+    // move on (the end music fading back to the level music).
+    void UpdatePaused(std::int32_t dtMs);
+    // Restarts the multiplayer match in the loaded level: the game mode's
+    // timers and counters start again.
+    void RestartMatch();
+    // Frames are held back while either counter is above 0 (the in-game
+    // state's ShouldRender asks).
+    bool HoldsFrames() const { return m_holdCounters[0] > 0 || m_holdCounters[1] > 0; }
+    std::int32_t m_holdCounters[2] = {};
     // The frame's graphics state: room settings in force (blended near a
     // portal into a room with other settings), the level decoration, the
     // sun glow, tone and fog, and the highlight colour.

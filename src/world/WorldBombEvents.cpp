@@ -8,7 +8,7 @@
 
 #include "characters/Character.h"
 #include "objects/GameObject.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"

@@ -14,7 +14,7 @@
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
@@ -72,8 +72,8 @@ void ResetObjective()
     if (!game || !game->m_objectiveEngine)
         return;
     game->m_objectiveEngine->SetCurrentObjective(0);
-    if (game->hud)
-        game->hud->ShowObjective(0);
+    if (game->m_hud)
+        game->m_hud->ShowObjective(0);
 }
 
 PlayerProfileBase* LocalProfile()

@@ -11,7 +11,7 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/KillStreakMP.h"
 #include "standin/LocalStoreMP.h"

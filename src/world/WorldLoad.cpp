@@ -21,7 +21,7 @@
 #include "resources/FileManager.h"
 #include "shell/Application.h"
 #include "standin/CustomColladaFactory.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/MovieGlyphCaches.h"
 #include "level/SceneObject.h"
 #include "world/World.h"

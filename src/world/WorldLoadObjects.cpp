@@ -24,7 +24,7 @@
 #include "standin/AIManager.h"
 #include "characters/Character.h"
 #include "standin/CharacterManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/LightSwitch.h"
 #include "standin/PlayerProfileLocal.h"
@@ -404,7 +404,7 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     if (record.GetWord(69) != -1)
         CreateSunGlow(record.GetWord(69), record.GetWord(70));
 
-    Hud* hud = gameplay ? gameplay->hud : nullptr;
+    Hud* hud = gameplay ? gameplay->m_hud : nullptr;
     if (hud)
         hud->ResetForLevelStart();
     if (m_isMultiplayer) {

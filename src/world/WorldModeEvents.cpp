@@ -14,7 +14,7 @@
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
 #include "standin/MovieClipHandle.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/WorldSynchronizer.h"

@@ -17,7 +17,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PerkSet.h"
@@ -83,7 +83,7 @@ void World::UpdateGameMode(std::int32_t dtMs)
             application->m_onlineServices.UpdateRoomSettings();
     }
     const Gameplay* gameplay = Gameplay::s_instance;
-    if ((gameplay && gameplay->paused) || synchronizer->IsMatchOver())
+    if ((gameplay && gameplay->m_paused) || synchronizer->IsMatchOver())
         return;
     switch (GetGameMode()) {
     case kModeCaptureTheFlag:

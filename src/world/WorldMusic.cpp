@@ -6,7 +6,7 @@
 #include "Memory/CustomAlloc.h"
 #include "records/RoomDescriptor.h"
 #include "standin/CharacterManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SoundManager.h"
 #include "standin/WorldSynchronizer.h"
 #include "tymp_engine.h"
@@ -37,7 +37,7 @@ void PlayOn(tymp::EmitterHandle* emitter, std::int32_t soundId, std::int32_t fad
 bool World::IsMultiplayerMusic() const
 {
     const Gameplay* game = Gameplay::s_instance;
-    return IsMultiplayer() || (game && game->multiplayerLevel);
+    return IsMultiplayer() || (game && game->IsMultiplayer());
 }
 
 const char* World::GetMusicStateName(std::int32_t state)
@@ -137,7 +137,7 @@ void World::UpdateMusic()
 
     std::int32_t target = m_pendingMusicState;
     if (!IsMultiplayerMusic()) {
-        if ((game && game->paused) || m_missionFailed)
+        if ((game && game->m_paused) || m_missionFailed)
             return;
         if (!m_musicStarted) {
             const std::int32_t inCombat = m_characterManager ? m_characterManager->GetCombatCharacterCount() : 0;

@@ -12,8 +12,9 @@
 #include "physics/PhysicsObject.h"
 #include "resources/AKLogger.h"
 #include "characters/Character.h"
-#include "standin/Gameplay.h"
 #include "level/SceneObject.h"
+#include "shell/Gameplay.h"
+#include "standin/WorldSynchronizer.h"
 #include "world/World.h"
 #include "zanith/video/SColor.h"
 

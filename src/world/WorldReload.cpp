@@ -20,7 +20,7 @@
 #include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/SoundManager.h"
 #include "weapons/Weapon.h"
@@ -84,7 +84,7 @@ void World::ReloadCheckpoint()
 {
     Application* app = Application::s_instance;
     Gameplay* gameplay = Gameplay::s_instance;
-    Hud* hud = gameplay ? gameplay->hud : nullptr;
+    Hud* hud = gameplay ? gameplay->m_hud : nullptr;
     if (app && app->m_touchScreen)
         app->m_touchScreen->ClearTouches();
     if (hud) {

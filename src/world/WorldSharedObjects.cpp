@@ -9,8 +9,8 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "standin/Gameplay.h"
 #include "level/SceneObject.h"
+#include "shell/Gameplay.h"
 #include "world/World.h"
 
 namespace {

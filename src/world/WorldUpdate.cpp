@@ -16,7 +16,9 @@
 #include "shell/Application.h"
 #include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
+#include "standin/Hud.h"
+#include "standin/WorldSynchronizer.h"
 #include "standin/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
@@ -173,8 +175,8 @@ void World::Update(std::int32_t dtMs)
 
     if (ObjectiveEngine* objectives = game ? game->m_objectiveEngine : nullptr)
         if (objectives->HasObjectives() && !game->IsPlayingVideo(true)) {
-            if (objectives->IsCurrentObjectiveChanged() && game->hud)
-                game->hud->ShowObjective(objectives->GetObjective(-1));
+            if (objectives->IsCurrentObjectiveChanged() && game->m_hud)
+                game->m_hud->ShowObjective(objectives->GetObjective(-1));
             objectives->Update(m_frameTime);
         }
 

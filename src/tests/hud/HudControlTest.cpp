@@ -5,7 +5,7 @@
 
 #include "hud/HUDButtonPureSWF.h"
 #include "hud/HudFixture.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "hud/StructsHUDControlState.h"
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "support/ConsoleCapture.h"
 #include "world/World.h"
 

@@ -13,11 +13,12 @@
 #include "shell/Application.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SPortalViewFrustum.h"
 #include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
 #include "standin/SetupSceneNode.h"
+#include "support/LevelKitCampaign.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitScene.h"
 #include "support/LevelSceneFixture.h"
@@ -438,9 +439,10 @@ TEST_F(LevelSceneTest, CullingAndClipDistances)
     for (const Case& c : cases) {
         Application::s_viewDistance = c.viewDistance;
         Gameplay::s_instance = c.chapter >= 0 ? &gameplay : nullptr;
-        gameplay.campaign.assign(3, {});
+        std::vector<gametest::CampaignChapter> campaign(3);
         if (c.chapter >= 0)
-            gameplay.campaign[static_cast<std::size_t>(c.chapter)].worlds = {3};
+            campaign[static_cast<std::size_t>(c.chapter)].worlds = {3};
+        gameplay.SetCampaign(gametest::MakeStory(campaign));
         gameplay.m_currentWorldId = 3;
         scene.SetCullingDistances(c.longRange);
         EXPECT_EQ(scene.m_nearDistance, c.nearDistance) << c.viewDistance << " " << c.chapter;

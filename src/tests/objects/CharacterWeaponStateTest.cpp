@@ -11,12 +11,13 @@
 #include "records/RecordReader.h"
 #include "records/StructsCharacterWeaponState.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "records/AssignOwnedString.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
+#include "support/LevelKitCampaign.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitStates.h"
@@ -139,9 +140,11 @@ TEST_F(CharacterWeapons, AComputersLastOneHandedWeaponHasNoListOfItsOwnInSingleP
     {
         // A multiplayer level in play counts as a multiplayer game too.
         Gameplay gameplay;
-        gameplay.multiplayerLevel = true;
+        const auto record = gametest::MakeWorldDescriptor({{96, 1}});
+        gameplay.m_levelDescriptor = record.get();
         Gameplay::s_instance = &gameplay;
         EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), 3);
+        gameplay.m_levelDescriptor = nullptr;
     }
     character->characterFlags |= Character::kCharacterPlayer;
     EXPECT_EQ(Bind(character.get())->PickWeaponAnimation(pistol), 3);

@@ -8,7 +8,7 @@
 #include "resources/AKLogger.h"
 #include "support/UdpLink.h"
 #include "standin/CallLog.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneRoom.h"
 #include "standin/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"

@@ -7,7 +7,7 @@
 #include "objects/GameObjectList.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneRoom.h"
 #include "standin/SpawnPoint.h"
 #include "records/SpawnPoint.h"

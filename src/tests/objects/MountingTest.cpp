@@ -10,7 +10,7 @@
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
@@ -42,7 +42,7 @@ protected:
     {
         world.m_objectManager = new GameObjectManager(&world);
         world.m_sceneManager = &scene;
-        gameplay.hud = &hud;
+        gameplay.m_hud = &hud;
         Gameplay::s_instance = &gameplay;
         turret = MakeMount("Turret", GameObject::kTypeTurret, {1000, 0, 0}, {100, 50, 0}, &world);
         CallLog::Clear();

@@ -13,7 +13,7 @@
 #include "level/SceneObject.h"
 #include "standin/TriggerZone.h"
 #include "standin/WorldSynchronizer.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "support/LevelKitCover.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitPlacement.h"

@@ -18,8 +18,8 @@
 #include "standin/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/CustomMaterialUserData.h"
-#include "standin/Gameplay.h"
 #include "level/SceneObject.h"
+#include "shell/Gameplay.h"
 #include "standin/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/CountingAllocator.h"
@@ -113,11 +113,9 @@ TEST_F(ObjectLifecycle, LoadTakesPlaceTurnScaleAndBoxFromTheRecord)
     // The counter keeps counting within a level; each level load of the
     // in-game state starts it again from 0.
     EXPECT_EQ(GameObject::s_loadedObjectsCount, 7);
-    level.combat.gameplay.loadCallsToFinish = 2;
-    EXPECT_FALSE(level.combat.gameplay.LoadLevel());
+    EXPECT_TRUE(level.combat.gameplay.LoadLevel());
     EXPECT_EQ(GameObject::s_loadedObjectsCount, 0);
     EXPECT_EQ(level.Load(fields)->m_loadIndex, 0);
-    EXPECT_TRUE(level.combat.gameplay.LoadLevel());
     EXPECT_EQ(GameObject::s_loadedObjectsCount, 1);
 }
 

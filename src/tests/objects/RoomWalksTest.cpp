@@ -5,8 +5,8 @@
 
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
-#include "standin/Gameplay.h"
 #include "level/SceneObject.h"
+#include "shell/Gameplay.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitRooms.h"

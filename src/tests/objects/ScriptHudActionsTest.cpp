@@ -10,7 +10,7 @@
 #include "objects/GameObject.h"
 #include "shell/StringTable.h"
 #include "standin/CallLog.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/SoundManager.h"
 #include "support/ApplicationFixture.h"
@@ -311,7 +311,7 @@ TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
 
 TEST_F(ScriptHudActions, WithoutAHudTheFamilyIsKnownAndDoesNothingAndOtherIdsAreNotItsOwn)
 {
-    level.gameplay.hud = nullptr;
+    level.gameplay.m_hud = nullptr;
     CallLog::Clear();
     for (std::int32_t action : {183, 187, 199, 212, 222, 235, 259, 282, 291, 294, 300, 399, 424}) {
         Run(action, 1);
@@ -319,7 +319,7 @@ TEST_F(ScriptHudActions, WithoutAHudTheFamilyIsKnownAndDoesNothingAndOtherIdsAre
     EXPECT_TRUE(CallLog::Calls().empty());
     for (std::int32_t action : {0, 182, 186, 189, 192, 236, 292, 301, 425, 500})
         EXPECT_FALSE(object->ExecuteHudAction(action, 1)) << action;
-    level.gameplay.hud = &level.hud;
+    level.gameplay.m_hud = &level.hud;
     for (std::int32_t action : {186, 189, 237, 292})
         EXPECT_FALSE(object->ExecuteHudAction(action, 1)) << action;
     EXPECT_TRUE(CallLog::Calls().empty());

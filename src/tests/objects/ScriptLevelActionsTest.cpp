@@ -14,7 +14,7 @@
 #include "standin/CallLog.h"
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/LightSwitch.h"
 #include "level/SceneObject.h"
@@ -374,7 +374,9 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
 {
     const EndCase cases[] = {
         {201, false, false, {"Gameplay::CompleteChapter 8", "Hud::RefreshDisplayNames"}},
-        {200, false, true, {"Gameplay::GoToNextMission 0 true", "Hud::RefreshDisplayNames"}},
+        // The next section of the mission (its settings saved on the way).
+        {200, false, true, {"MovieGlyphCaches::Clear", "Hud::ResetMessageFade", "Hud::ResetWidgetState",
+                            "Hud::RefreshDisplayNames"}},
         {999, false, false, {"Hud::Pause false 1 true", "Hud::RefreshDisplayNames"}},
         {999,
          true,
@@ -388,8 +390,16 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         level.world.m_hasNextMap = !c.hasNextMap;
         CallLog::Clear();
         Run(c.world == 200 ? 320 : 319, 8);
-        EXPECT_EQ(CallLog::Calls(), c.calls);
+        std::vector<std::string> calls = CallLog::Calls();
+        calls.erase(std::remove_if(calls.begin(), calls.end(),
+                                   [](const std::string& call) { return call.rfind("SaveGame", 0) == 0; }),
+                    calls.end());
+        EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(level.world.m_hasNextMap, c.hasNextMap);
+        if (c.world == 200) {
+            EXPECT_EQ(2, level.gameplay.m_levelAction);
+            EXPECT_EQ(201, level.gameplay.m_currentWorldId);
+        }
     }
 }
 
@@ -463,7 +473,7 @@ TEST(ScriptActionFamilies, EveryIdTheFamiliesCarryOutIsRegisteredOnceAndNoOther)
     gametest::StandinScope standins;
     Hud hud;
     Gameplay gameplay;
-    gameplay.hud = &hud;
+    gameplay.m_hud = &hud;
     Gameplay::s_instance = &gameplay;
     auto loose = gametest::MakePooledObject("Loose", 0);
     for (std::int32_t action = 0; action <= 480; ++action) {

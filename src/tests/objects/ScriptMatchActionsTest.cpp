@@ -13,7 +13,7 @@
 #include "records/GameObjectBasic.h"
 #include "records/SpawnPoint.h"
 #include "standin/CallLog.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Grenade.h"
 #include "standin/Rocket.h"
 #include "records/Weapon.h"

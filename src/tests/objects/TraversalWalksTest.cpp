@@ -8,7 +8,7 @@
 #include "characters/Character.h"
 #include "settings/GameSettings.h"
 #include "standin/CallLog.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitPlacement.h"
@@ -35,7 +35,7 @@ protected:
     {
         CallLog::Clear();
         Gameplay::s_instance = &gameplay;
-        gameplay.hud = &hud;
+        gameplay.m_hud = &hud;
     }
     ~Traversal() override { Gameplay::s_instance = nullptr; }
 

@@ -5,8 +5,10 @@
 
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
+#include "support/LevelKitCampaign.h"
 #include "support/RecordingTransport.h"
 #include "standin/Hud.h"
+#include "world/World.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SoundManager.h"
@@ -77,7 +79,7 @@ TEST(GameSettings, TogglesSaveAndSlidersDoNot)
     // Sliders store percentages and set the buses or the HUD, without saving.
     Hud hud;
     Gameplay level;
-    level.hud = &hud;
+    level.m_hud = &hud;
     Gameplay::s_instance = &level;
     CallLog::Clear();
     settings.SetMusicVolume(0.555f);
@@ -155,18 +157,21 @@ TEST(GameSettings, DebugSwitches)
 {
     SettingsScope scope;
     GameSettings settings;
+    // A loaded level: its arms are refreshed.
     Gameplay level;
+    World world;
+    level.m_world = &world;
     Gameplay::s_instance = &level;
     settings.SetGodMode(true);
     settings.SetGodMode(true);
     settings.SetNoGpSwitch(true);
     EXPECT_EQ((std::vector<std::string>{"Gameplay::RefreshArms", "Gameplay::RefreshArms"}), CallLog::Calls());
     EXPECT_TRUE(settings.IsNoGpSwitchOn());
-    level.multiplayerLevel = true;
+    const auto record = gametest::MakeWorldDescriptor({{96, 1}});
+    level.m_levelDescriptor = record.get();
     EXPECT_FALSE(settings.IsNoGpSwitchOn());
-    level.multiplayerLevel = false;
-    level.multiplayerCharacter = true;
-    EXPECT_FALSE(settings.IsNoGpSwitchOn());
+    level.m_levelDescriptor = nullptr;
+    level.m_world = nullptr;
 }
 
 TEST(GameSettings, CampaignProgress)
@@ -209,7 +214,7 @@ TEST(GameSettings, CampaignProgress)
     EXPECT_FALSE(settings.RecordBestResult(0, 5));
     settings.currentDifficulty = 3;
     Gameplay level;
-    level.campaignMissionCount = 40;
+    level.SetCampaign(gametest::MakeStory(std::vector<gametest::CampaignChapter>(40)));
     Gameplay::s_instance = &level;
     // With 40 missions the hardest difficulty's slots end at mission 7.
     EXPECT_FALSE(settings.RecordBestResult(35, 5));
@@ -232,7 +237,7 @@ TEST(GameSettings, CampaignProgress)
     settings.currentDifficulty = 2;
     settings.RecordDifficultyCompleted(2);
     EXPECT_EQ(3, settings.GetUnlockedMissionCount(1));
-    level.campaignMissionCount = 2;
+    level.SetCampaign(gametest::MakeStory(std::vector<gametest::CampaignChapter>(2)));
     Gameplay::s_instance = &level;
     EXPECT_EQ(1, settings.GetUnlockedMissionCount(0));
 }
@@ -240,8 +245,10 @@ TEST(GameSettings, CampaignProgress)
 TEST(GameSettings, TheLoadoutBelongsToOneChapter)
 {
     SettingsScope scope;
+    // Chapter 1 holds world 11, chapter 2 world 12.
     Gameplay level;
-    level.campaignChapter = 1;
+    level.SetCampaign(gametest::MakeStory({{{10}}, {{11}}, {{12}}}));
+    level.m_currentWorldId = 11;
     Gameplay::s_instance = &level;
     GameSettings::SetMainCharacterWeaponAttachments(7, {1, 2});
     GameSettings::SetMainCharacterWeaponAttachments(3, {4});
@@ -250,7 +257,7 @@ TEST(GameSettings, TheLoadoutBelongsToOneChapter)
     EXPECT_TRUE(GameSettings::HasMainCharacterWeaponAttachments());
 
     // Another chapter sees nothing, and its first list clears the old ones.
-    level.campaignChapter = 2;
+    level.m_currentWorldId = 12;
     EXPECT_EQ(nullptr, GameSettings::GetMainCharacterWeaponAttachments(7));
     EXPECT_FALSE(GameSettings::HasMainCharacterWeaponAttachments());
     GameSettings::SetMainCharacterWeaponAttachments(9, {5});

@@ -9,9 +9,11 @@
 #include "brum/VirtualKeyboard.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/VirtualKeyboardRequest.h"
+#include "support/LevelKitCharacters.h"
 #include "support/RecordingTransport.h"
 #include "standin/GyroscopeAndroid.h"
 #include "standin/Hud.h"
+#include "world/World.h"
 #include "support/ApplicationFixture.h"
 
 namespace {
@@ -254,7 +256,12 @@ TEST(ApplicationEvents, PauseAndResume)
     // Resuming inside a running level asks for the pause menu.
     Hud hud;
     Gameplay level;
-    level.hud = &hud;
+    World world;
+    auto player = gametest::MakeCharacter("Player", 1);
+    player->health = 100.0f;
+    world.m_mainCharacter = player.get();
+    level.m_hud = &hud;
+    level.m_world = &world;
     Gameplay::s_instance = &level;
     CallLog::Clear();
     updateMasterVolume = false;
@@ -271,24 +278,26 @@ TEST(ApplicationEvents, PauseAndResume)
     struct Case
     {
         bool multiplayer;
-        bool dead;
         float health;
         bool paused;
+        bool loaded;
         bool requested;
     };
     const Case cases[] = {
-        {true, true, 100.0f, false, false}, {true, false, 0.0f, false, false}, {false, true, 0.0f, false, true},
-        {true, false, 50.0f, false, true},  {false, false, 100.0f, true, false},
+        {true, 0.0f, false, true, false},  {true, -5.0f, false, true, false},  {false, 0.0f, false, true, true},
+        {true, 50.0f, false, true, true},  {false, 100.0f, true, true, false}, {false, 100.0f, false, false, false},
     };
     for (const Case& c : cases) {
         e.app.ClearPauseRequest();
-        level.multiplayerLevel = c.multiplayer;
-        level.playerDead = c.dead;
-        level.playerHealth = c.health;
-        level.paused = c.paused;
+        world.m_isMultiplayer = c.multiplayer;
+        player->health = c.health;
+        level.m_paused = c.paused;
+        level.m_world = c.loaded ? &world : nullptr;
         e.Printed([&] { e.app.Resume(); });
-        EXPECT_EQ(c.requested, e.app.IsPauseRequested()) << c.multiplayer << c.dead << c.health << c.paused;
+        EXPECT_EQ(c.requested, e.app.IsPauseRequested()) << c.multiplayer << c.health << c.paused << c.loaded;
     }
+    level.m_world = nullptr;
+    world.m_mainCharacter = nullptr;
     MultiplayerManager::s_instance = started;
 }
 

@@ -9,6 +9,8 @@
 #include "standin/GUIStaticText.h"
 #include "standin/Hud.h"
 #include "support/ApplicationFixture.h"
+#include "support/LevelKitCampaign.h"
+#include "world/World.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 
@@ -55,7 +57,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     Started s;
     Hud hud;
     Gameplay level;
-    level.hud = &hud;
+    level.m_hud = &hud;
     Gameplay::s_instance = &level;
     MultiplayerManager multiplayer;
     MultiplayerManager::s_instance = &multiplayer;
@@ -194,13 +196,16 @@ TEST(ApplicationFrame, SceneTimeAdvancesByTheFrameTimeScaledByTheWorldUnlessTheG
     EXPECT_FLOAT_EQ(start + 20.0f, scene.getTotalTime());
 
     Gameplay level;
-    level.timeScale = 0.5f;
+    World world;
+    world.m_timeScale = 0.5f;
+    level.m_world = &world;
     Gameplay::s_instance = &level;
     s.app.UpdateAndDraw(20);
     EXPECT_FLOAT_EQ(start + 30.0f, scene.getTotalTime());
-    level.paused = true;
+    level.m_paused = true;
     s.app.UpdateAndDraw(20);
     EXPECT_FLOAT_EQ(start + 30.0f, scene.getTotalTime());
+    level.m_world = nullptr;
     Gameplay::s_instance = nullptr;
 }
 
@@ -241,7 +246,7 @@ TEST(ApplicationFrame, KeyNavigationFollowsTheGameKeyModeAndTheController)
     hud.controlScheme = 3;
     hud.fireButtonVisible = true;
     Gameplay level;
-    level.hud = &hud;
+    level.m_hud = &hud;
     Gameplay::s_instance = &level;
 
     s.app.m_gameKeyMode = 1;
@@ -363,6 +368,8 @@ TEST(ApplicationFrame, DebugLineIsBuiltFromTheFrameAndLevelFigures)
     level.objects[0] = 5;
     level.objects[1] = 6;
     level.stopValue = 0.25f;
+    World world;
+    level.m_world = &world;
     Gameplay::s_instance = &level;
     SoundManager::GetInstance()->statistics[0] = 7;
     SoundManager::GetInstance()->statistics[1] = 8;
@@ -370,6 +377,7 @@ TEST(ApplicationFrame, DebugLineIsBuiltFromTheFrameAndLevelFigures)
     EXPECT_EQ("FPS:30 Cost: 2450 Draw:12 (3D:5,SWF:4) Tris: 50 Posts: 1 Rooms: 3/4(hall[1, -2, 3]) Objects: 5/6 PF: "
               "0/0 SOUND: 7/8/9 Stop:+0.25",
               s.app.ComposeDebugLine(figures));
+    level.m_world = nullptr;
     Gameplay::s_instance = nullptr;
 
     const struct
@@ -414,9 +422,14 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     Application::PumpWhileLoading();
     EXPECT_TRUE(Calls().empty()) << "99 ms: only the framework is pumped";
 
+    // A single-player load with a loading music cue.
     Hud hud;
     Gameplay level;
-    level.hud = &hud;
+    level.m_hud = &hud;
+    const auto record = gametest::MakeWorldDescriptor({{96, 0}});
+    level.m_levelDescriptor = record.get();
+    level.m_loadingMusicCue = 55;
+    level.m_loadingMusicPending = true;
     Gameplay::s_instance = &level;
     s.app.m_transport = new gametest::RecordingTransport();
     MenuManager::GetInstance()->menuRequest = true;
@@ -427,8 +440,9 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
         "CWlanIPhone::update",
         "Gameplay::ProcessPreMatchMessages",
         "MenuManager::Update 100",
-        "Gameplay::StartLoadingMusic",
-        "Gameplay::StartLoadingLoop",
+        "SoundManager::LoadSound 55 0",
+        "SoundManager::PlaySound 55 1.0 1.0 8",
+        "SoundManager::PlaySound 6806 loop 1.0 1.0 8",
         "driver beginScene 0",
         "state GetClearColor",
         "MenuManager::Render 0,0,1280,720 0",
@@ -439,13 +453,24 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     EXPECT_EQ(expected, Calls());
     EXPECT_EQ(1100u, s.app.m_lastFrameTime);
 
-    // Before 1500 ms of the top movie: the loop without the music.
+    // Both start once per load.
     CallLog::Clear();
-    MenuManager::GetInstance()->topMovieTime = 1500;
     StandinScope::SetTime(1300);
     Application::PumpWhileLoading();
-    EXPECT_FALSE(Logged("Gameplay::StartLoadingMusic"));
-    EXPECT_TRUE(Logged("Gameplay::StartLoadingLoop"));
+    const std::vector<std::string> again = Calls();
+    EXPECT_TRUE(std::none_of(again.begin(), again.end(),
+                             [](const std::string& c) { return c.rfind("SoundManager::PlaySound", 0) == 0; }));
+
+    // Before 1500 ms of the top movie: the loop without the music.
+    CallLog::Clear();
+    level.m_loadingMusicPending = true;
+    level.m_loadingLoopStarted = false;
+    MenuManager::GetInstance()->topMovieTime = 1500;
+    StandinScope::SetTime(1500);
+    Application::PumpWhileLoading();
+    EXPECT_FALSE(Logged("SoundManager::PlaySound 55 1.0 1.0 8"));
+    EXPECT_TRUE(Logged("SoundManager::PlaySound 6806 loop 1.0 1.0 8"));
+    level.m_levelDescriptor = nullptr;
     Gameplay::s_instance = nullptr;
 }
 

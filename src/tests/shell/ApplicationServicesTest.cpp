@@ -146,7 +146,7 @@ TEST(ApplicationNetworkPlay, AutoStartAndDeepLinks)
     app.stateType = 2;
     app.AutoStartGame(false, "next");
     EXPECT_FALSE(Application::s_autoStartGameHost);
-    EXPECT_EQ("Gameplay::RequestMainMenu", CallLog::Calls().back());
+    EXPECT_EQ(0, level.m_levelAction) << "the main menu is requested";
     Application::ClearAutoStart();
     EXPECT_FALSE(Application::s_autoStartGame || Application::s_autoStartGameHost);
     Application::SetRoomName(nullptr);
@@ -265,7 +265,7 @@ TEST(ApplicationUtilities, KeyNavigationAndHudKeys)
 
     Hud hud;
     Gameplay level;
-    level.hud = &hud;
+    level.m_hud = &hud;
     Gameplay::s_instance = &level;
     for (const std::int32_t key : {55, 108, 23, 24}) {
         CallLog::Clear();

@@ -12,6 +12,7 @@
 #include "standin/CustomTexturePolicySelector.h"
 #include "standin/GUIStaticText.h"
 #include "shell/StringTable.h"
+#include "standin/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/TempHome.h"
 #include "zanith/CLogger.h"
@@ -227,7 +228,8 @@ TEST(ApplicationStartup, ShutdownDisconnectsDestroysTheTransportAndStops)
 {
     StandinScope standins;
     Gameplay level;
-    level.hasSynchroniser = true;
+    WorldSynchronizer synchronizer;
+    level.m_synchronizer = &synchronizer;
     for (Gameplay* gameplay : {static_cast<Gameplay*>(nullptr), &level}) {
         CallLog::Clear();
         Gameplay::s_instance = gameplay;

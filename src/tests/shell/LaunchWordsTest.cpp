@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/GameSettings.h"
+#include "support/LevelKitCampaign.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
@@ -37,7 +38,7 @@ struct Launch
         app = std::make_unique<gametest::TestApplication>();
         app->device->UseFileSystem(&resources.FileSystem());
         app->m_gameSettings = new GameSettings();
-        gameplay.campaign = {{{30, 31}, -1, -1}, {{30, 40}, -1, -1}};
+        gameplay.SetCampaign(gametest::MakeStory({{{30, 31}, -1, -1}, {{30, 40}, -1, -1}}));
         Gameplay::s_instance = &gameplay;
     }
     ~Launch() { Gameplay::s_instance = nullptr; }
@@ -67,7 +68,7 @@ struct Launch
     gametest::StandinScope standins;
     gametest::LevelResources resources;
     std::unique_ptr<gametest::TestApplication> app;
-    Gameplay gameplay;
+    gametest::ScriptedGameplay gameplay;
     std::string out;
 };
 
@@ -159,7 +160,8 @@ TEST(LaunchWords, ContinueAndLevelNamesChooseTheWorld)
         l.app->m_gameSettings->continueChapter = 1;
         l.app->m_gameSettings->continueMap = 1;
         EXPECT_TRUE(l.Run({"Continue"}));
-        EXPECT_EQ(std::vector<std::string>{"Gameplay::StartMission 1 1 continuing"}, l.Starting("Gameplay::"));
+        EXPECT_EQ(40, l.gameplay.m_currentWorldId) << "chapter 1, map 1";
+        EXPECT_TRUE(l.gameplay.m_resumeAtCheckpoint);
         EXPECT_EQ(1, l.app->m_gameSettings->currentDifficulty) << "unset difficulty becomes 1";
         EXPECT_FALSE(l.app->m_testRun);
     }
@@ -167,7 +169,8 @@ TEST(LaunchWords, ContinueAndLevelNamesChooseTheWorld)
         Launch l;
         l.app->m_gameSettings->currentDifficulty = 2;
         EXPECT_TRUE(l.Run({"Castle.DAT"}));
-        EXPECT_EQ(std::vector<std::string>{"Gameplay::SetCurrentWorld 5 new"}, l.Starting("Gameplay::"));
+        EXPECT_EQ(5, l.gameplay.m_currentWorldId);
+        EXPECT_FALSE(l.gameplay.m_resumeAtCheckpoint);
         EXPECT_EQ(2, l.app->m_gameSettings->currentDifficulty);
     }
     {
@@ -180,7 +183,7 @@ TEST(LaunchWords, ContinueAndLevelNamesChooseTheWorld)
         Launch l;
         EXPECT_FALSE(l.Run({"readme.txt"}));
         EXPECT_NE(std::string::npos, l.out.find("ERROR: data/levels/empty does not contain .lvl")) << l.out;
-        EXPECT_TRUE(l.Starting("Gameplay::").empty());
+        EXPECT_EQ(-1, l.gameplay.m_currentWorldId);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "multiplayer/CWlanIPhone.h"
 #include "settings/GameSettings.h"
 #include "standin/Hud.h"
+#include "support/LevelKitCampaign.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
@@ -38,9 +39,9 @@ struct Loading
     {
         app.m_driver = &app.device->Driver();
         app.m_touchScreen = new TouchScreenAndroid();
-        gameplay.hud = &hud;
+        gameplay.m_hud = &hud;
         gameplay.m_world = &world;
-        gameplay.campaign = {{{30, 31}, -1, -1}, {{40}, -1, -1}};
+        gameplay.SetCampaign(gametest::MakeStory({{{30, 31}, -1, -1}, {{40}, -1, -1}}));
         Gameplay::s_instance = &gameplay;
     }
     std::int32_t Count(const std::string& prefix) const
@@ -53,7 +54,7 @@ struct Loading
     gametest::TestApplication app;
     Hud hud;
     MusicWorld world;
-    Gameplay gameplay;
+    gametest::ScriptedGameplay gameplay;
     LoadingState state{nullptr, nullptr};
 };
 
@@ -68,7 +69,7 @@ TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
     for (const Case c : {Case{30, -1, true}, Case{31, 0, true}, Case{31, 2, false}, Case{40, 1, true},
                          Case{77, -1, false}}) {
         Loading l;
-        l.gameplay.m_requestedWorld = c.world;
+        l.gameplay.m_currentWorldId = c.world;
         l.gameplay.m_levelAction = c.action;
         l.state.OnEnter();
         const std::string what = std::to_string(c.world) + " action " + std::to_string(c.action);
@@ -93,7 +94,7 @@ TEST(LoadingState, LeavingUnloadsOnlyForTheMainMenuAndMultiplayerWorldsStayInLoa
             Loading l;
             l.world.m_isMultiplayer = multiplayer;
             l.gameplay.m_levelAction = action;
-            l.gameplay.m_requestedWorld = 77;
+            l.gameplay.m_currentWorldId = 77;
             l.state.OnEnter();
             CallLog::Clear();
             l.state.OnExit();
@@ -115,7 +116,7 @@ TEST(LoadingState, LeavingUnloadsOnlyForTheMainMenuAndMultiplayerWorldsStayInLoa
 TEST(LoadingState, UpdatesRetryUntilLoadedThenClearToBlackAndRestoreTheDriver)
 {
     Loading l;
-    l.gameplay.m_requestedWorld = 77;
+    l.gameplay.m_currentWorldId = 77;
     l.gameplay.loadCallsToFinish = 2;
     l.state.OnEnter();
     ASSERT_FALSE(l.state.m_finished);
@@ -143,7 +144,7 @@ TEST(LoadingState, UpdatesRetryUntilLoadedThenClearToBlackAndRestoreTheDriver)
 TEST(LoadingState, ALoadThatNeverFinishesGivesUpAfterItsAttempts)
 {
     Loading l;
-    l.gameplay.m_requestedWorld = 77;
+    l.gameplay.m_currentWorldId = 77;
     l.gameplay.loadCallsToFinish = 1000;
     gametest::LogFilterScope filters(true, 3);
     gametest::ConsoleCapture console;

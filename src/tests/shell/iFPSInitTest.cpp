@@ -142,14 +142,16 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     EXPECT_EQ(app.m_multiplayerManager, MultiplayerManager::s_instance);
     EXPECT_EQ(1u, CpuWorkers());
 
-    // Destruction: the machine, the settings and menus, then the services.
+    // Destruction: the machine (the logo state, current, leaves and unloads
+    // its movies), the settings and menus, then the services.
     app.UpdateStates(16);
     app.m_postEffectsLevel = 1;
     PostEffects::s_exists = true;
     CallLog::Clear();
     delete kit.app;
     kit.app = nullptr;
-    EXPECT_EQ((std::vector<std::string>{"PostEffects::Destroy", "SoundManager::Destroy", "AchievementsManager::Destroy",
+    EXPECT_EQ((std::vector<std::string>{"PostEffects::Destroy", "MenuManager::UnloadAllMovies", "SoundManager::Destroy",
+                                        "AchievementsManager::Destroy",
                                         "SaveGameManager::Destroy",
                                         "FrameDevice::~FrameDevice"}),
               Services());

@@ -8,12 +8,13 @@
 #include "shell/LoadingState.h"
 #include "shell/PreloadingState.h"
 #include "shell/WaitConnection.h"
-#include "standin/BriefingState.h"
-#include "standin/DebriefingState.h"
+#include "shell/BriefingState.h"
+#include "shell/DebriefingState.h"
 #include "standin/FlashMenu.h"
 #include "settings/GameSettings.h"
-#include "standin/VantorelLogoState.h"
+#include "shell/VantorelLogoState.h"
 #include "standin/WorldSynchronizer.h"
+#include "support/LevelKitCampaign.h"
 #include "support/ApplicationMachine.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
@@ -84,6 +85,10 @@ TEST(iFPSMachine, UpdateStatesStartsTheMachineAndIsLoadingFollowsTheLoadingState
 {
     MachineKit kit;
     kit.SetMachine(gametest::StartUpMachine());
+    // World 30: a single-player level without objectives.
+    gametest::WorldSpec world30;
+    world30.words = {{96, 0}, {100, 0}};
+    kit.resources.Set(30, gametest::BuildWorldRecord(world30));
     iFPS& app = kit.Start();
     StateAutomat& machine = kit.Bind();
     app.m_postEffectsLevel = 1;
@@ -102,7 +107,7 @@ TEST(iFPSMachine, UpdateStatesStartsTheMachineAndIsLoadingFollowsTheLoadingState
     // A transition found in an update is taken by the next one, which runs
     // the chain of states entered: the preloading state is done after its
     // first update (dt 0 here), so the chain goes on to the main menu.
-    static_cast<VantorelLogoState*>(machine.GetState(0))->m_done = true;
+    static_cast<VantorelLogoState*>(machine.GetState(0))->m_finished = true;
     app.UpdateStates(0);
     EXPECT_EQ(9, app.GetCurrentStateType());
     app.UpdateStates(0);
@@ -111,19 +116,16 @@ TEST(iFPSMachine, UpdateStatesStartsTheMachineAndIsLoadingFollowsTheLoadingState
     EXPECT_EQ(3, app.GetCurrentStateType());
     EXPECT_FALSE(app.IsLoading());
 
-    // A campaign mission whose load needs three calls: loading until the
-    // third, then finished but waiting for the player's tap.
-    Gameplay::s_instance->loadCallsToFinish = 3;
-    Gameplay::s_instance->campaign = {{{30}, -1, -1}};
-    Gameplay::s_instance->m_requestedWorld = 30;
+    // A campaign mission loads in one call on entry, then waits for the
+    // player's tap.
+    Gameplay::s_instance->SetCampaign(gametest::MakeStory({{{30}, -1, -1}}));
+    Gameplay::s_instance->m_currentWorldId = 30;
     static_cast<FlashMenu*>(machine.GetState(2))->m_startRequested = true;
     app.UpdateStates(16);
     app.UpdateStates(16);
     ASSERT_EQ(4, app.GetCurrentStateType());
-    EXPECT_TRUE(app.IsLoading());
-    app.UpdateStates(16);
-    ASSERT_EQ(4, app.GetCurrentStateType());
     EXPECT_FALSE(app.IsLoading()) << "finished, before the player taps";
+    EXPECT_TRUE(Gameplay::s_instance->IsLevelLoaded());
     static_cast<LoadingState*>(app.GetCurrentState())->m_readyToPlay = true;
     app.UpdateStates(16);
     app.UpdateStates(16);
@@ -131,7 +133,7 @@ TEST(iFPSMachine, UpdateStatesStartsTheMachineAndIsLoadingFollowsTheLoadingState
     EXPECT_FALSE(app.IsLoading());
 
     // Stopped machines start again at state 0; post effects are made once.
-    static_cast<VantorelLogoState*>(machine.GetState(0))->m_done = false;
+    static_cast<VantorelLogoState*>(machine.GetState(0))->m_finished = false;
     machine.SetNextState(-1);
     app.UpdateStates(16);
     CallLog::Clear();
@@ -148,7 +150,7 @@ TEST(iFPSMachine, ConditionVariables)
     StateAutomat& machine = kit.Bind();
     app.m_gameSettings = new GameSettings();
     Gameplay& gameplay = *Gameplay::s_instance;
-    gameplay.campaign = {{{30, 31}, 5, 6}, {{40}, -1, 7}};
+    gameplay.SetCampaign(gametest::MakeStory({{{30, 31}, 5, 6}, {{40}, -1, 7}}));
     WorldSynchronizer synchroniser;
 
     struct Case
@@ -170,20 +172,20 @@ TEST(iFPSMachine, ConditionVariables)
         {"loopback off", [] {}, 398, 0},
         {"loopback on", [&] { app.m_gameSettings->loopbackConnection = true; }, 398, 1},
         {"no world", [] {}, 399, 0},
-        {"a world", [&] { gameplay.m_requestedWorld = 31; }, 399, 1},
-        {"briefing: first map of a chapter with one", [&] { gameplay.m_requestedWorld = 30; }, 400, 1},
-        {"no briefing on the second map", [&] { gameplay.m_requestedWorld = 31; }, 400, 0},
-        {"no briefing for the chapter", [&] { gameplay.m_requestedWorld = 40; }, 400, 0},
-        {"no briefing outside the campaign", [&] { gameplay.m_requestedWorld = 99; }, 400, 0},
+        {"a world", [&] { gameplay.m_currentWorldId = 31; }, 399, 1},
+        {"briefing: first map of a chapter with one", [&] { gameplay.m_currentWorldId = 30; }, 400, 1},
+        {"no briefing on the second map", [&] { gameplay.m_currentWorldId = 31; }, 400, 0},
+        {"no briefing for the chapter", [&] { gameplay.m_currentWorldId = 40; }, 400, 0},
+        {"no briefing outside the campaign", [&] { gameplay.m_currentWorldId = 99; }, 400, 0},
         {"no briefing after a checkpoint reload",
          [&] {
-             gameplay.m_requestedWorld = 30;
+             gameplay.m_currentWorldId = 30;
              gameplay.m_reloadCheckpoint = true;
          },
          400, 0},
         {"no briefing when continuing",
          [&] {
-             gameplay.m_requestedWorld = 30;
+             gameplay.m_currentWorldId = 30;
              gameplay.m_resumeAtCheckpoint = true;
          },
          400, 0},
@@ -201,7 +203,7 @@ TEST(iFPSMachine, ConditionVariables)
     };
     for (const Case& c : cases) {
         gameplay.m_levelAction = -1;
-        gameplay.m_requestedWorld = -1;
+        gameplay.m_currentWorldId = -1;
         gameplay.m_reloadCheckpoint = false;
         gameplay.m_resumeAtCheckpoint = false;
         gameplay.m_debriefingId = -1;
@@ -214,7 +216,7 @@ TEST(iFPSMachine, ConditionVariables)
     app.UpdateStates(0);
     ASSERT_EQ(9, app.GetCurrentStateType());
     EXPECT_EQ(0, app.GetConditionValue(machine.GetState(0), -1));
-    static_cast<VantorelLogoState*>(machine.GetState(0))->m_done = true;
+    static_cast<VantorelLogoState*>(machine.GetState(0))->m_finished = true;
     EXPECT_EQ(1, app.GetConditionValue(machine.GetState(0), -1));
     machine.SetNextState(2);
     app.UpdateStates(0);

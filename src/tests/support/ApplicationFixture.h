@@ -10,7 +10,7 @@
 #include "shell/Application.h"
 #include "shell/GameState.h"
 #include "standin/CallLog.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
@@ -158,8 +158,13 @@ private:
         menus->m_currentMovie = -1;
         menus->topMenu = nullptr;
         menus->m_loadingMovie = -1;
+        menus->states.clear();
+        menus->topMovieHasMenu = false;
+        menus->m_briefing = 0;
         PostEffects::s_exists = false;
         Gameplay::s_instance = nullptr;
+        Gameplay::s_isSectionLoading = false;
+        Gameplay::s_worldFactory = nullptr;
         MultiplayerManager::s_instance = nullptr;
         PostEffects::s_drawCount = 0;
         Application::s_LaunchAutoLogin = false;
@@ -171,6 +176,24 @@ private:
     bool m_ownGlobals = false;
     // Settings saved by a start-up land here, not in the working folder.
     std::string m_saves;
+};
+
+// An in-game state whose loads are scripted for the loading state's tests:
+// ResetLoading, LoadLevel (with the world to load) and UnloadLevel are
+// recorded, and a load answers done after loadCallsToFinish calls.
+class ScriptedGameplay : public Gameplay
+{
+public:
+    void ResetLoading() override { CallLog::Record("Gameplay::ResetLoading"); }
+    bool LoadLevel() override
+    {
+        CallLog::Record("Gameplay::LoadLevel " + std::to_string(m_currentWorldId));
+        return ++loadCalls >= loadCallsToFinish;
+    }
+    void UnloadLevel() override { CallLog::Record("Gameplay::UnloadLevel"); }
+
+    std::int32_t loadCallsToFinish = 1;
+    std::int32_t loadCalls = 0;
 };
 
 // A state that records every hook in the call log; its clear colour and

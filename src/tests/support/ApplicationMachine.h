@@ -4,6 +4,8 @@
 // state machine) and level resources served through the real resource index
 // to an application whose device reads the kit's file system.
 
+#include "shell/VantorelLogoState.h"
+#include "standin/MovieClipHandle.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
 
@@ -30,10 +32,16 @@ inline std::vector<StateSpec> StartUpMachine()
 class MachineKit
 {
 public:
-    MachineKit() = default;
+    // The logo movie's video clip is there and visible: the logo state runs
+    // until a test says it is finished.
+    MachineKit() { MovieClipHandle::AddClip(VantorelLogoState::kLogoMovie, "mc_video").visible = true; }
     MachineKit(const MachineKit&) = delete;
     MachineKit& operator=(const MachineKit&) = delete;
-    ~MachineKit() { delete app; }
+    ~MachineKit()
+    {
+        delete app;
+        MovieClipHandle::RemoveClips();
+    }
 
     void SetMachine(const std::vector<StateSpec>& states) { resources.Set(13546, BuildAutomaton(states)); }
     // Builds the application after the resources are mounted: its device

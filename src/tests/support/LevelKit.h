@@ -24,11 +24,13 @@
 // LevelKitScripts.h, two lit rooms with settings records and sun-glow models
 // in LevelKitRendering.h, room-map sections of room files in
 // LevelKitRoomMap.h, scene-object models written with the scene-database
-// builder and served through the resource index in SceneObjectModels.h.
+// builder and served through the resource index in SceneObjectModels.h,
+// campaigns as the in-game state holds them in LevelKitCampaign.h.
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -215,13 +217,23 @@ struct ChapterSpec
     std::int32_t nameId = 0;
     std::int32_t loadingTextId = 0;
     std::vector<std::int32_t> worlds;
+    // When given, fields 2 (the briefing) and 5 (the debriefing) in place of
+    // base + 2 and base + 5.
+    std::optional<std::int32_t> briefingId;
+    std::optional<std::int32_t> debriefingId;
 };
 
 inline Bytes BuildChapter(const ChapterSpec& chapter)
 {
     RecordBytes out;
-    for (std::int32_t field = 1; field <= 6; ++field)
-        out.Word(chapter.base + field);
+    for (std::int32_t field = 1; field <= 6; ++field) {
+        if (field == 2 && chapter.briefingId)
+            out.Word(*chapter.briefingId);
+        else if (field == 5 && chapter.debriefingId)
+            out.Word(*chapter.debriefingId);
+        else
+            out.Word(chapter.base + field);
+    }
     out.Flag(chapter.flag ? 1 : 0).String(chapter.image).Word(chapter.nameId).Word(chapter.loadingTextId);
     return out.Words(chapter.worlds).Get();
 }

@@ -15,12 +15,13 @@
 
 #include "characters/Character.h"
 #include "settings/GameSettings.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
+#include "support/LevelKitCampaign.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
 #include "support/SettingsFixtures.h"
@@ -95,9 +96,9 @@ public:
         settings.continueChapter = 1;
         settings.continueMap = 1;
         settings.currentDifficulty = 2;
-        gameplay.campaign = {{{100, 101}}, {{200, 201}}};
+        gameplay.SetCampaign(MakeStory({{{100, 101}}, {{200, 201}}}));
         gameplay.m_currentWorldId = 201;
-        gameplay.hud = &hud;
+        gameplay.m_hud = &hud;
         gameplay.m_objectiveEngine = &objectives;
         Gameplay::s_instance = &gameplay;
         player = MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world);

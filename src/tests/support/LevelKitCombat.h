@@ -21,7 +21,9 @@
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"
 #include "support/UdpLink.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
+#include "standin/CallLog.h"
+#include "world/World.h"
 #include "standin/Grenade.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
@@ -72,7 +74,7 @@ public:
         // The character list exists from the start: characters join it as
         // they are added.
         world.CollectCharacters();
-        gameplay.hud = &hud;
+        gameplay.m_hud = &hud;
         Gameplay::s_instance = &gameplay;
         app.SetViewport(zanith::core::recti(0, 0, 1280, 720));
     }

@@ -25,7 +25,7 @@
 #include "standin/AchievementsManager.h"
 #include "standin/CallLog.h"
 #include "standin/MovieClipHandle.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/KillStreakMP.h"
 #include "standin/LocalStoreMP.h"
@@ -82,7 +82,7 @@ public:
         CallLog::Clear();
         world.m_objectManager = new GameObjectManager(&world);
         Gameplay::s_instance = &gameplay;
-        gameplay.hud = &hud;
+        gameplay.m_hud = &hud;
         gameplay.m_synchronizer = &sync;
         sync.m_stats = &stats;
         sync.m_server = true;

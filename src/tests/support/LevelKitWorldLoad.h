@@ -21,7 +21,7 @@
 #include "records/WorldDescriptor.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCharacters.h"
@@ -94,7 +94,7 @@ public:
         Application::s_instance = &app;
         app.device->UseFileSystem(&resources.FileSystem());
         app.m_device = app.device;
-        gameplay.hud = &hud;
+        gameplay.m_hud = &hud;
         gameplay.m_currentWorldId = kWorld;
         Gameplay::s_instance = &gameplay;
         CustomSceneManager::s_instance = &rooms.scene;

@@ -11,7 +11,7 @@
 #include "settings/NextMapVote.h"
 #include "standin/AchievementsManager.h"
 #include "standin/CallLog.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/SaveGameManager.h"
 #include "standin/WorldSynchronizer.h"

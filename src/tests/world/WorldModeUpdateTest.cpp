@@ -133,9 +133,9 @@ TEST(WorldModeUpdate, HoldingTheHillTwelveSecondsGivesTwoPoints)
     EXPECT_EQ(level.stats.GetCount("IncHillPoint", b0), 2);
 
     // Paused, or with the match over, the hill gives nothing.
-    level.gameplay.paused = true;
+    level.gameplay.m_paused = true;
     level.Run(6000, 100);
-    level.gameplay.paused = false;
+    level.gameplay.m_paused = false;
     level.sync.m_matchOver = true;
     level.Run(6000, 100);
     EXPECT_EQ(level.sync.GetTeamScore(1), 2);

@@ -6,7 +6,7 @@
 #include "records/RoomDescriptor.h"
 #include "standin/CallLog.h"
 #include "standin/CharacterManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SoundManager.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/LevelKitSound.h"
@@ -164,10 +164,10 @@ TEST_F(WorldMusic, TheFightingAroundThePlayerChoosesTheState)
 
     // Nothing changes while paused or after a failure in single player.
     SetInCombat(3);
-    gameplay.paused = true;
+    gameplay.m_paused = true;
     world.UpdateMusic();
     EXPECT_EQ(world.m_currentMusicState, 1);
-    gameplay.paused = false;
+    gameplay.m_paused = false;
     world.m_missionFailed = true;
     world.UpdateMusic();
     EXPECT_EQ(world.m_currentMusicState, 1);

@@ -10,6 +10,7 @@
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "weapons/Weapon.h"
+#include "support/LevelKitCampaign.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitCover.h"
@@ -222,8 +223,9 @@ TEST_F(WorldReloadTest, TheLastChapterHidesTheSceneLongerAfterACheckpoint)
     for (const Case c : {Case{8, 100, 320}, Case{7, 5, 5}}) {
         LoadedLevel run;
         run.settings.continueChapter = c.chapter;
-        run.gameplay.campaign.resize(9);
-        run.gameplay.campaign[static_cast<std::size_t>(c.chapter)].worlds = {LoadedLevel::kWorld};
+        std::vector<gametest::CampaignChapter> campaign(9);
+        campaign[static_cast<std::size_t>(c.chapter)].worlds = {LoadedLevel::kWorld};
+        run.gameplay.SetCampaign(gametest::MakeStory(campaign));
         gametest::CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(0, 1).ToBytes());
         ASSERT_TRUE(run.Load(true));
         EXPECT_EQ(run.world->m_blackoutTicks, c.afterResume) << c.chapter;

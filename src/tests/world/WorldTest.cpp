@@ -10,7 +10,7 @@
 #include "physics/PhysicsManager.h"
 #include "standin/CallLog.h"
 #include "standin/CharacterManager.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/PostEffects.h"
 #include "level/SceneObject.h"
 #include "standin/SoundManager.h"

@@ -13,13 +13,14 @@
 #include "shell/Application.h"
 #include "standin/AIManager.h"
 #include "standin/CallLog.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
 #include "weapons/Weapon.h"
+#include "support/LevelKitCampaign.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitMatch.h"
@@ -149,7 +150,8 @@ TEST(WorldUpdate, AMultiplayerGameWithALivingPlayerIsNotSlowed)
         TickedLevel level;
         World& world = level.world;
         Gameplay game;
-        game.multiplayerLevel = byRecord;
+        const auto record = gametest::MakeWorldDescriptor({{96, 1}});
+        game.m_levelDescriptor = byRecord ? record.get() : nullptr;
         Gameplay::s_instance = &game;
         auto player = gametest::MakeCharacter("Player", 1);
         world.m_mainCharacter = player.get();
@@ -238,7 +240,7 @@ TEST(WorldUpdate, ObjectivesStepWithTheTickTimeUnlessAVideoPlays)
     Gameplay game;
     Gameplay::s_instance = &game;
     Hud hud;
-    game.hud = &hud;
+    game.m_hud = &hud;
     ObjectiveEngine objectives;
     game.m_objectiveEngine = &objectives;
     level.world.m_timeScale = level.world.m_targetTimeScale = 0.5f;

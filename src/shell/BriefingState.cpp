@@ -1,0 +1,15 @@
+#include "shell/BriefingState.h"
+
+#include "standin/MenuManager.h"
+
+void BriefingState::OnEnter()
+{
+    MenuManager::GetInstance()->m_briefing = 1;
+    MarkerState::OnEnter();
+}
+
+void BriefingState::OnExit()
+{
+    MenuManager::GetInstance()->m_briefing = 0;
+    MarkerState::OnExit();
+}

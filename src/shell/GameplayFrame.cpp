@@ -1,0 +1,298 @@
+#include "shell/Gameplay.h"
+
+#include "characters/Character.h"
+#include "level/CustomSceneManager.h"
+#include "records/WorldDescriptor.h"
+#include "resources/AKLogger.h"
+#include "shell/Application.h"
+#include "shell/GameplayFields.h"
+#include "shell/StringTable.h"
+#include "standin/Hud.h"
+#include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
+#include "standin/PostEffects.h"
+#include "level/SceneObject.h"
+#include "standin/WorldSynchronizer.h"
+#include "world/World.h"
+
+#include <cstring>
+
+namespace {
+
+// The world's fast-forward step: sixteen animation export frames, truncated.
+std::int32_t FastForwardStep()
+{
+    static const auto step = static_cast<std::int32_t>(SceneObject::k_animExportDT * 16.0f);
+    return step;
+}
+
+} // namespace
+
+float Gameplay::GetPlayerHealth() const
+{
+    const auto* player = dynamic_cast<const Character*>(GetPlayer());
+    return player != nullptr ? player->health : 0.0f;
+}
+
+// ---- The per-frame update.
+
+void Gameplay::Update(std::int32_t dt)
+{
+    const bool multiplayer = IsMultiplayer();
+    if (multiplayer && !m_multiplayerStartDone) {
+        if (m_multiplayerStartTimer >= 0) {
+            const bool menuOpen = m_menuOpen[0] || m_menuOpen[1] || m_menuOpen[2] || m_menuOpen[3];
+            if (menuOpen || GetPlayerHealth() > 0.0f) {
+                m_multiplayerStartDone = true;
+            } else if (m_multiplayerStartTimer > 999) {
+                OpenArmory();
+                m_multiplayerStartTimer = 0;
+            }
+        }
+        m_multiplayerStartTimer += dt;
+    }
+    UpdateReportCountdown(dt);
+    if (m_hudRefreshRequest) {
+        if (m_hud != nullptr)
+            m_hud->ReapplyLayout();
+        m_hudRefreshRequest = false;
+    }
+    UpdateMenuTimers(dt);
+
+    if (m_missionStartCard != nullptr && m_missionStart) {
+        if (!m_missionStartCard->IsVisible()) {
+            if (m_hud != nullptr)
+                m_hud->Reset();
+            m_missionStartCard->OnShow();
+            m_cardLeaving = false;
+            m_cardElapsed = 0;
+            m_cardShown = true;
+        } else {
+            if (!m_paused)
+                m_cardElapsed += dt;
+            if (m_cardElapsed >= m_cardDuration) {
+                m_missionStartCard->OnHide();
+                m_cardLeaving = false;
+                m_cardShown = true;
+                m_missionStart = false;
+            }
+        }
+    }
+
+    bool held = m_paused;
+    if (m_synchronizer != nullptr) {
+        held = false;
+        m_synchronizer->Update(dt);
+    }
+    if (m_reloadCheckpoint)
+        LoadLastCheckpoint();
+
+    const Application* app = Application::s_instance;
+    const bool pauseRequested = app != nullptr && app->IsPauseRequested();
+    if (!held && !pauseRequested) {
+        RunWorldSteps(dt);
+    } else {
+        if (m_hud != nullptr)
+            m_hud->Update(dt);
+        if (m_world != nullptr)
+            m_world->UpdatePaused(dt);
+    }
+
+    if (m_touchClearFrames > 0) {
+        --m_touchClearFrames;
+        Application::ClearTrackedTouches();
+    }
+    if (multiplayer)
+        UpdateMultiplayer(dt);
+}
+
+void Gameplay::RunWorldSteps(std::int32_t dt)
+{
+    for (std::int32_t steps = 0;; ++steps) {
+        if (steps == kMaxFastForwardSteps) {
+            AKLogger::Log(AKLP_GENERAL, 2, "WARNING: the world skipped time for %d steps in one frame; stopped\n",
+                          steps);
+            return;
+        }
+        const bool skipping = m_world != nullptr && m_world->m_fastForward;
+        const std::int32_t step = skipping ? FastForwardStep() : dt;
+        if (m_world != nullptr)
+            m_world->Update(step);
+        if (m_hud != nullptr)
+            m_hud->Update(step);
+        UpdateScreenEffects(step);
+        if (m_world == nullptr || !m_world->m_fastForward)
+            return;
+        PrepareRender();
+        if (m_world->m_sceneManager != nullptr)
+            m_world->m_sceneManager->UpdateCamera();
+        Application::PumpWhileLoading();
+    }
+}
+
+void Gameplay::UpdateMultiplayer(std::int32_t dt)
+{
+    if (m_synchronizer != nullptr)
+        m_synchronizer->SendPeriodicState(dt);
+    UpdateEndOfMatchMP(dt);
+}
+
+// ---- The mission-start card.
+
+bool Gameplay::IsMissionStartCardShowing(bool ignoreLeaving)
+{
+    if (!m_cardShown)
+        return false;
+    if (m_missionStartCard != nullptr && m_missionStartCard->IsVisible())
+        return ignoreLeaving || !m_cardLeaving;
+    m_cardShown = false;
+    return false;
+}
+
+void Gameplay::ShowMissionStartCard()
+{
+    using namespace GameplayFields;
+    MenuManager* menus = MenuManager::GetInstance();
+    m_missionStartCard = menus->FindState("menu_MissionStart", -2);
+    if (m_missionStartCard == nullptr || m_levelDescriptor == nullptr)
+        return;
+    static const char* const kLabels[] = {"txtTitle.lbl", "txtPosition.lbl", "txtPerso.lbl", "txtTime.lbl"};
+    const std::int32_t fields[] = {kCardTitle, kCardPosition, kCardCharacter, kCardTime};
+    StringTable* strings = StringTable::GetInstance();
+    const std::int32_t movie = m_hud != nullptr ? m_hud->displayMovieIndex : -1;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::int32_t id = m_levelDescriptor->GetWord(fields[i]);
+        const char* text = id != -1 && strings != nullptr ? strings->GetString(id) : nullptr;
+        menus->SetLabelText(movie, m_missionStartCard->GetClip() + "." + kLabels[i], text != nullptr ? text : "");
+    }
+    m_cardDuration = m_levelDescriptor->GetWord(kCardDisplayTime);
+    m_missionStartCount = m_cardDuration;
+}
+
+// ---- Drawing.
+
+void Gameplay::PrepareRender()
+{
+    if (m_world != nullptr)
+        m_world->PrepareRender();
+}
+
+bool Gameplay::GetClearColor(std::uint32_t& colour)
+{
+    // Bytes 0, 0, 0, 255 in memory order: opaque black.
+    const std::uint8_t bytes[4] = {0, 0, 0, 255};
+    std::memcpy(&colour, bytes, sizeof colour);
+    return true;
+}
+
+bool Gameplay::ShouldRender()
+{
+    if (m_world == nullptr || !m_world->HoldsFrames())
+        return true;
+    return m_paused && MenuManager::GetInstance()->TopMovieHasMenu();
+}
+
+bool Gameplay::DrawScene(std::int32_t)
+{
+    PostEffects* effects = PostEffects::s_instance;
+    CustomSceneManager* scene = m_world != nullptr ? m_world->m_sceneManager : nullptr;
+    const auto drawScene = [scene] {
+        if (scene != nullptr)
+            scene->renderFrame(nullptr, false, true);
+    };
+    const bool normal = m_hud != nullptr && m_world != nullptr && !m_world->m_fastForward && !m_paused &&
+                        !(IsMultiplayer() && (IsArmoryOpen() || IsMatchLobbyOpen()));
+    if (normal) {
+        if (effects == nullptr) {
+            drawScene();
+            return true;
+        }
+        const Application* app = Application::s_instance;
+        const bool scaled = app != nullptr && app->IsRenderScaled();
+        const bool nullEffect =
+            !effects->AnyEffectWithoutDistortion() && (effects->AnyEffectUsesDistortion() || scaled);
+        if (nullEffect)
+            effects->AddEffect(0);
+        PostEffects::Begin();
+        drawScene();
+        PostEffects::End();
+        if (nullEffect)
+            effects->RemoveEffect(0);
+        return true;
+    }
+    if (effects == nullptr)
+        return false;
+    if (!effects->PrepareMenuBackground(kMenuBackgroundEffect)) {
+        effects->DrawMenuBackground();
+        return false;
+    }
+    const auto* player = dynamic_cast<Character*>(GetPlayer());
+    const bool playerBit = player != nullptr && (player->m_flags & 0x2) != 0;
+    const std::int32_t mask = Application::s_drawMask;
+    if (!playerBit)
+        Application::s_drawMask &= ~0x30;
+    drawScene();
+    Application::s_drawMask = mask;
+    effects->DrawMenuBackground();
+    if (!playerBit && m_postEffectWarmUp < 2) {
+        ++m_postEffectWarmUp;
+        effects->MarkMenuBackgroundInactive();
+    }
+    return false;
+}
+
+void Gameplay::SetOverlayMenus(bool main, bool alwaysVisible)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    const auto apply = [](MenuBase* menu, bool show) {
+        if (menu == nullptr || !menu->IsShown())
+            return;
+        if (show)
+            menu->OnShow();
+        else
+            menu->OnHide();
+    };
+    apply(menus->FindState("menu_newHUD", -2), main);
+    apply(menus->FindState("menu_always_visible", -2), alwaysVisible);
+}
+
+bool Gameplay::DrawOverlay(std::int32_t)
+{
+    if (m_hud == nullptr)
+        return false;
+    const bool multiplayer = IsMultiplayer();
+    const bool hidden = (m_paused || m_hud->IsHidden()) && !m_hud->IsForcedVisible() ? true : HasPendingAction();
+    const auto setMode = [this, multiplayer](std::int32_t mode, bool main, bool alwaysVisible) {
+        if (m_overlayMode == mode)
+            return;
+        SetOverlayMenus(main, alwaysVisible);
+        m_overlayMode = mode;
+        if (multiplayer)
+            m_hud->UpdateObjectiveIndicators();
+    };
+    // The card hides the HUD, or only the always-visible menu shows.
+    const auto partial = [&]() {
+        if (IsMissionStartCardShowing(false) || m_hud->GetFadeInCounter() < 6 || hidden) {
+            setMode(0, false, false);
+            return true;
+        }
+        setMode(1, false, true);
+        m_hud->Draw();
+        return true;
+    };
+    const bool cardDone = !m_missionStart || m_cardElapsed >= m_cardDuration;
+    if (!(cardDone || multiplayer))
+        return partial();
+    const bool down = Hud::IsPlayerInCutscene() || GetPlayerHealth() <= 0.0f || hidden;
+    if (!down) {
+        setMode(2, true, true);
+        m_hud->Draw();
+        return true;
+    }
+    if (multiplayer && !(m_synchronizer != nullptr && m_synchronizer->HasMatchStarted())) {
+        setMode(1, false, true);
+        m_hud->Draw();
+        return true;
+    }
+    return partial();
+}

@@ -1,0 +1,69 @@
+// The in-game state's operations that belong to the end of a mission, the
+// checkpoints, the in-game menus, the match flow and the screen effects.
+// Until those are built each does the least and leaves its call in the
+// stand-ins' call log, so that the tests see where the state reaches them.
+
+#include "shell/Gameplay.h"
+
+#include "standin/CallLog.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+void Record(const char* call, std::int32_t value) { CallLog::Record(std::string(call) + " " + std::to_string(value)); }
+
+} // namespace
+
+void Gameplay::OpenArmory() { CallLog::Record("Gameplay::OpenArmory"); }
+
+void Gameplay::UpdateReportCountdown(std::int32_t dt) { Record("Gameplay::UpdateReportCountdown", dt); }
+
+void Gameplay::UpdateMenuTimers(std::int32_t dt) { Record("Gameplay::UpdateMenuTimers", dt); }
+
+void Gameplay::LoadLastCheckpoint()
+{
+    CallLog::Record("Gameplay::LoadLastCheckpoint");
+    m_reloadCheckpoint = false;
+}
+
+void Gameplay::UpdateScreenEffects(std::int32_t dt) { Record("Gameplay::UpdateScreenEffects", dt); }
+
+void Gameplay::UpdateEndOfMatchMP(std::int32_t dt) { Record("Gameplay::UpdateEndOfMatchMP", dt); }
+
+void Gameplay::SendDisconnect() { CallLog::Record("Gameplay::SendDisconnect"); }
+
+void Gameplay::ProcessPreMatchMessages() { CallLog::Record("Gameplay::ProcessPreMatchMessages"); }
+
+void Gameplay::RefreshArms() { CallLog::Record("Gameplay::RefreshArms"); }
+
+void Gameplay::StorePlayerLoadout() { CallLog::Record("Gameplay::StorePlayerLoadout"); }
+
+void Gameplay::CompleteChapter(std::int32_t value) { Record("Gameplay::CompleteChapter", value); }
+
+void Gameplay::ShowModeEventMessage(GameObject* character, std::int32_t event, bool sameTeam)
+{
+    CallLog::Record("Gameplay::ShowModeEventMessage " + std::string(character ? character->GetName() : "(null)") + " " +
+                    std::to_string(event) + (sameTeam ? " ally" : " enemy"));
+}
+
+void Gameplay::StartPostEffect(std::int32_t effect)
+{
+    Record("Gameplay::StartPostEffect", effect);
+    if (postEffectsManager)
+        postEffect = effect;
+}
+
+void Gameplay::StopPostEffect()
+{
+    CallLog::Record("Gameplay::StopPostEffect");
+    postEffect = -1;
+}
+
+std::int32_t Gameplay::GetRemainingRespawnTime(std::int32_t msInState) const
+{
+    const std::int64_t limit = gameOver ? 2700 : 900;
+    const std::int64_t spent = static_cast<std::int64_t>(msInState) * 30 / 1000;
+    return static_cast<std::int32_t>(limit - std::min(std::max<std::int64_t>(spent, 0), limit));
+}

@@ -1,0 +1,322 @@
+// The in-game state's frame: the update's order, the world's fast-forward,
+// pause, the multiplayer start and the mission-start card, and its drawing
+// hooks (scene with post effects, the HUD overlay's modes).
+
+#include <gtest/gtest.h>
+
+#include "level/CustomSceneManager.h"
+#include "shell/Application.h"
+#include "shell/TouchScreenAndroid.h"
+#include "standin/PostEffects.h"
+#include "standin/WorldSynchronizer.h"
+#include "support/ConsoleCapture.h"
+#include "support/GameplayFixture.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LogFilterScope.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using gametest::GameplayKit;
+using gametest::Logged;
+
+// The level's scene pass, recorded with the draw mask it ran under.
+class DrawingScene : public CustomSceneManager
+{
+public:
+    DrawingScene() : CustomSceneManager(nullptr, nullptr) {}
+    void renderFrame(const boost::intrusive_ptr<zanith::scene::ICameraSceneNode>&, bool, bool) override
+    {
+        char line[48];
+        std::snprintf(line, sizeof line, "scene draw mask 0x%02X", static_cast<unsigned>(Application::s_drawMask));
+        CallLog::Record(line);
+    }
+};
+
+// A loaded single-player level (chapter 0, world 0) that has been entered.
+struct Playing
+{
+    explicit Playing(std::int32_t world = 100)
+    {
+        Gameplay& g = kit.Start();
+        g.SetCurrentWorld(world, false);
+        g.LoadLevel();
+        g.OnEnter();
+        CallLog::Clear();
+    }
+    Gameplay& game() const { return *kit.gameplay; }
+    gametest::ScriptedWorld& world() const { return *kit.Scripted(); }
+    std::vector<std::string> Steps() const
+    {
+        return GameplayKit::Calls({"World::Update", "Hud::Update", "Gameplay::UpdateScreenEffects"});
+    }
+
+    GameplayKit kit;
+};
+
+TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
+{
+    Playing p;
+    p.kit.app->m_touchScreen = new TouchScreenAndroid();
+    TouchScreenAndroid& touches = *p.kit.app->m_touchScreen;
+    p.game().m_hudRefreshRequest = true;
+    p.game().m_missionStart = true;
+    touches.OnTouchBegan(zanith::core::vector2df(5, 5), 1);
+    p.game().Update(16);
+    const std::vector<std::string> expected = {
+        "Gameplay::UpdateReportCountdown 16",
+        "Hud::ReapplyLayout",
+        "Gameplay::UpdateMenuTimers 16",
+        "Hud::Reset",
+        "MenuBase::OnShow menu_MissionStart",
+        "World::Update 16",
+        "Hud::Update 16",
+        "Gameplay::UpdateScreenEffects 16",
+    };
+    EXPECT_EQ(expected, CallLog::Calls());
+    EXPECT_FALSE(p.game().m_hudRefreshRequest);
+    // The first two frames drop any touch left from the menus.
+    EXPECT_EQ(0, touches.GetQueuedCount());
+    for (const std::int32_t frame : {2, 3}) {
+        touches.OnTouchBegan(zanith::core::vector2df(5, 5), frame);
+        p.game().Update(16);
+        EXPECT_EQ(frame == 2, touches.GetQueuedCount() == 0) << frame;
+    }
+}
+
+// The world asks to skip time: fixed 533 ms steps (16 export frames of
+// 33.333332 ms, truncated) until it clears the flag, each followed by the
+// render preparation and a pump; the frame's own time is never used then.
+TEST(GameplayFrame, FastForwardStepsUntilTheWorldClearsItsSkipFlag)
+{
+    Playing p;
+    p.world().m_fastForward = true;
+    p.world().clearSkipAt = 3;
+    p.game().Update(16);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i)
+        for (const char* step : {"World::Update 533", "Hud::Update 533", "Gameplay::UpdateScreenEffects 533"})
+            expected.push_back(step);
+    EXPECT_EQ(expected, p.Steps());
+    EXPECT_EQ(2, std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "World::PrepareRender"))
+        << "between steps only";
+
+    // A world that never clears it stops after the cap, with a warning.
+    p.world().m_fastForward = true;
+    p.world().clearSkipAt = -1;
+    p.world().updates = 0;
+    gametest::LogFilterScope filters(true, 2);
+    gametest::ConsoleCapture console;
+    p.game().Update(16);
+    EXPECT_EQ(Gameplay::kMaxFastForwardSteps, p.world().updates);
+    EXPECT_NE(std::string::npos, console.Take().find("skipped time for 1000 steps"));
+}
+
+TEST(GameplayFrame, PauseHoldsTheWorldInSinglePlayerOnly)
+{
+    {
+        Playing p;
+        p.game().m_paused = true;
+        p.game().Update(16);
+        EXPECT_EQ(std::vector<std::string>{"Hud::Update 16"}, p.Steps()) << "the HUD, and the world's paused update";
+        p.game().m_paused = false;
+        p.kit.app->RequestPause();
+        CallLog::Clear();
+        p.game().Update(16);
+        EXPECT_EQ(std::vector<std::string>{"Hud::Update 16"}, p.Steps()) << "a pause the application asked for";
+    }
+    {
+        Playing p(901);
+        p.game().m_paused = true;
+        p.game().Update(16);
+        EXPECT_TRUE(Logged("WorldSynchronizer::Update 16"));
+        EXPECT_TRUE(Logged("World::Update 16")) << "a multiplayer match never stops";
+        EXPECT_TRUE(Logged("WorldSynchronizer::SendPeriodicState 16"));
+        EXPECT_TRUE(Logged("Gameplay::UpdateEndOfMatchMP 16"));
+    }
+}
+
+// A player who never spawns is offered the armory 3000 ms after entering,
+// then every 1000 ms; a live player or an open menu ends the offers.
+TEST(GameplayFrame, TheArmoryIsOfferedUntilThePlayerLives)
+{
+    Playing p(901);
+    std::vector<std::int32_t> offers;
+    for (std::int32_t t = 0; t <= 6000; t += 250) {
+        CallLog::Clear();
+        p.game().Update(250);
+        if (Logged("Gameplay::OpenArmory"))
+            offers.push_back(t);
+    }
+    EXPECT_EQ((std::vector<std::int32_t>{3000, 4000, 5000, 6000}), offers);
+
+    auto player = gametest::MakeCharacter("Player", 1);
+    player->health = 10.0f;
+    p.world().m_mainCharacter = player.get();
+    p.game().Update(250);
+    EXPECT_TRUE(p.game().m_multiplayerStartDone);
+    p.world().m_mainCharacter = nullptr;
+
+    Playing q(901);
+    q.game().m_menuOpen[1] = true;
+    for (int i = 0; i < 30; ++i)
+        q.game().Update(250);
+    EXPECT_TRUE(q.game().m_multiplayerStartDone) << "the match lobby is open";
+}
+
+// Shown on the first frame, hidden once its time has run out; its time
+// stands still while paused.
+TEST(GameplayFrame, TheMissionStartCard)
+{
+    Playing p;
+    p.game().m_missionStart = true;
+    p.game().Update(400);
+    EXPECT_TRUE(p.kit.card.IsVisible());
+    EXPECT_TRUE(p.game().IsMissionStartCardShowing(false));
+    p.game().Update(600);
+    p.game().m_paused = true;
+    p.game().Update(600);
+    EXPECT_EQ(600, p.game().m_cardElapsed);
+    p.game().m_paused = false;
+    CallLog::Clear();
+    p.game().Update(400);
+    EXPECT_TRUE(Logged("MenuBase::OnHide menu_MissionStart"));
+    EXPECT_FALSE(p.game().m_missionStart);
+    EXPECT_FALSE(p.game().IsMissionStartCardShowing(true));
+    EXPECT_FALSE(p.game().m_cardShown) << "cleared once the card is seen hidden";
+}
+
+TEST(GameplayFrame, ClearColourAndHeldFrames)
+{
+    Playing p;
+    std::uint32_t colour = 0x12345678;
+    EXPECT_TRUE(p.game().GetClearColor(colour));
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &colour, 4);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 255}), (std::vector<int>{bytes[0], bytes[1], bytes[2], bytes[3]}));
+
+    EXPECT_TRUE(p.game().ShouldRender());
+    p.world().m_holdCounters[1] = 1;
+    EXPECT_FALSE(p.game().ShouldRender());
+    p.game().m_paused = true;
+    EXPECT_FALSE(p.game().ShouldRender()) << "no menu on the top movie";
+    MenuManager::GetInstance()->topMovieHasMenu = true;
+    EXPECT_TRUE(p.game().ShouldRender());
+}
+
+TEST(GameplayFrame, DrawingTheSceneThroughThePostEffects)
+{
+    Playing p;
+    PostEffects effects;
+    PostEffects::s_instance = &effects;
+    boost::intrusive_ptr<DrawingScene> scene(new DrawingScene());
+    p.world().m_sceneManager = scene.get();
+    Application::s_drawMask = 0x3F;
+    // The null effect runs when no effect lacks distortion and one uses it,
+    // or the application renders at a reduced scale.
+    struct Case
+    {
+        bool withoutDistortion;
+        bool distortion;
+        float renderScale;
+        bool nullEffect;
+    };
+    for (const Case c : {Case{false, true, 1.0f, true}, Case{true, true, 1.0f, false}, Case{false, false, 1.0f, false},
+                         Case{false, false, 0.5f, true}, Case{true, false, 0.5f, false}}) {
+        effects.anyWithoutDistortion = c.withoutDistortion;
+        effects.anyDistortion = c.distortion;
+        p.kit.app->m_activeProfile.SetValue(Structs::PerformanceProfile::kRenderScaleValue, c.renderScale);
+        CallLog::Clear();
+        EXPECT_TRUE(p.game().DrawScene(0));
+        std::vector<std::string> expected = {"PostEffects::Begin", "scene draw mask 0x3F", "PostEffects::End"};
+        if (c.nullEffect) {
+            expected.insert(expected.begin(), "PostEffects::AddEffect 0");
+            expected.push_back("PostEffects::RemoveEffect 0");
+        }
+        EXPECT_EQ(expected, CallLog::Calls()) << c.withoutDistortion << c.distortion << c.renderScale;
+    }
+
+    // Paused: the menu background, the scene drawn without the draw-mask bits
+    // 4 and 5 and the effect's capture renewed on the first two frames.
+    p.game().m_paused = true;
+    effects.menuBackgroundDone = false;
+    CallLog::Clear();
+    EXPECT_FALSE(p.game().DrawScene(0));
+    EXPECT_EQ((std::vector<std::string>{"PostEffects::PrepareMenuBackground 16", "PostEffects::DrawMenuBackground"}),
+              CallLog::Calls())
+        << "the background alone until the effect is done";
+    effects.menuBackgroundDone = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        CallLog::Clear();
+        EXPECT_FALSE(p.game().DrawScene(0));
+        EXPECT_TRUE(Logged("scene draw mask 0x0F")) << frame;
+        EXPECT_EQ(frame < 2, Logged("PostEffects::MarkMenuBackgroundInactive")) << frame;
+    }
+    EXPECT_EQ(0x3F, Application::s_drawMask) << "given back after the draw";
+
+    // A player with bit 1 of its flags keeps the mask and renews nothing.
+    auto player = gametest::MakeCharacter("Player", 1);
+    player->m_flags |= 0x2;
+    p.world().m_mainCharacter = player.get();
+    p.game().m_postEffectWarmUp = 0;
+    CallLog::Clear();
+    p.game().DrawScene(0);
+    EXPECT_EQ((std::vector<std::string>{"PostEffects::PrepareMenuBackground 16", "scene draw mask 0x3F",
+                                        "PostEffects::DrawMenuBackground"}),
+              CallLog::Calls());
+    p.world().m_mainCharacter = nullptr;
+    p.world().m_sceneManager = nullptr;
+    PostEffects::s_instance = nullptr;
+}
+
+// Mode 2 the whole HUD, 1 only the always-visible menu, 0 none; the menus
+// change only when the mode does.
+TEST(GameplayFrame, TheOverlayShowsTheHudMenusOncePerModeChange)
+{
+    Playing p;
+    MenuBase main("menu_newHUD");
+    MenuBase always("menu_always_visible");
+    main.m_shown = always.m_shown = true;
+    MenuManager::GetInstance()->states["menu_newHUD"] = &main;
+    MenuManager::GetInstance()->states["menu_always_visible"] = &always;
+    auto player = gametest::MakeCharacter("Player", 1);
+    player->health = 100.0f;
+    p.world().m_mainCharacter = player.get();
+
+    EXPECT_TRUE(p.game().DrawOverlay(0));
+    EXPECT_EQ(2, p.game().m_overlayMode);
+    EXPECT_EQ(
+        (std::vector<std::string>{"MenuBase::OnShow menu_newHUD", "MenuBase::OnShow menu_always_visible", "Hud::Draw"}),
+        CallLog::Calls());
+    CallLog::Clear();
+    p.game().DrawOverlay(0);
+    EXPECT_EQ(std::vector<std::string>{"Hud::Draw"}, CallLog::Calls()) << "no change, no transition";
+
+    // A dead player: the HUD still draws with only the always-visible menu
+    // (the fade-in is done); paused, nothing.
+    player->health = 0.0f;
+    main.m_shown = always.m_shown = true;
+    CallLog::Clear();
+    EXPECT_TRUE(p.game().DrawOverlay(0));
+    EXPECT_EQ(1, p.game().m_overlayMode);
+    EXPECT_EQ(
+        (std::vector<std::string>{"MenuBase::OnHide menu_newHUD", "MenuBase::OnShow menu_always_visible", "Hud::Draw"}),
+        CallLog::Calls());
+    p.game().m_paused = true;
+    always.m_shown = true;
+    CallLog::Clear();
+    EXPECT_TRUE(p.game().DrawOverlay(0));
+    EXPECT_EQ(0, p.game().m_overlayMode);
+    EXPECT_FALSE(Logged("Hud::Draw"));
+    p.world().m_mainCharacter = nullptr;
+
+    delete p.game().m_hud;
+    p.game().m_hud = nullptr;
+    EXPECT_FALSE(p.game().DrawOverlay(0));
+    MenuManager::GetInstance()->states.erase("menu_newHUD");
+    MenuManager::GetInstance()->states.erase("menu_always_visible");
+}
+
+} // namespace

@@ -1,0 +1,452 @@
+// The in-game state's campaign, level loading, entry and exit, missions and
+// restarts over the level kit's records, the stand-ins' call log and a
+// scripted world.
+
+#include <gtest/gtest.h>
+
+#include "objects/GameObjectManager.h"
+#include "random/GameRandom.h"
+#include "records/MPGamePreset.h"
+#include "standin/ObjectiveEngine.h"
+#include "standin/WorldSynchronizer.h"
+#include "support/ConsoleCapture.h"
+#include "support/GameplayFixture.h"
+#include "support/LevelKitObjects.h"
+#include "support/LogFilterScope.h"
+#include "support/RecordingTransport.h"
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using gametest::GameplayKit;
+using gametest::Logged;
+
+TEST(Gameplay, ConstructionReadsThePresetsAndTheCampaign)
+{
+    {
+        // Without the resources: one line each, an empty campaign.
+        gametest::StandinScope standins;
+        gametest::LogFilterScope filters(true, 3);
+        gametest::ConsoleCapture console;
+        Gameplay bare;
+        const std::string out = console.Take();
+        EXPECT_NE(std::string::npos, out.find("the multiplayer presets (resource 6336)")) << out;
+        EXPECT_NE(std::string::npos, out.find("the campaign (resource 6357)")) << out;
+        EXPECT_EQ(0, bare.GetCampaignChapterCount());
+        std::int32_t chapter = 5;
+        std::int32_t map = 5;
+        EXPECT_FALSE(bare.FindWorldInCampaign(100, chapter, map));
+        EXPECT_EQ(-1, chapter);
+        EXPECT_EQ(4751, bare.GetRandomMultiplayerWorld());
+    }
+    GameplayKit kit;
+    Gameplay& gameplay = kit.Start();
+    EXPECT_EQ(&gameplay, Gameplay::s_instance);
+    ASSERT_EQ(2, gameplay.GetPresetCount());
+    EXPECT_EQ(3, gameplay.m_presets[1].value1);
+    EXPECT_EQ(2, gameplay.GetCampaignChapterCount());
+    EXPECT_EQ(-2000, gameplay.m_multiplayerStartTimer);
+    EXPECT_EQ(-1, gameplay.m_levelAction);
+    EXPECT_EQ(-1, gameplay.m_currentWorldId);
+    EXPECT_EQ(-1, gameplay.m_nextWorldAfterDebrief);
+    EXPECT_EQ(-1, gameplay.m_loadingPictureId);
+    EXPECT_FALSE(gameplay.IsMultiplayer());
+}
+
+TEST(Gameplay, CampaignQueries)
+{
+    GameplayKit kit;
+    Gameplay& gameplay = kit.Start();
+    gameplay.SetCampaign(gametest::MakeStory({{{100, 101}}, {{201, 101}}}));
+    struct Case
+    {
+        std::int32_t world;
+        bool found;
+        std::int32_t chapter;
+        std::int32_t map;
+    };
+    for (const Case c : {Case{100, true, 0, 0}, Case{101, true, 0, 1}, Case{201, true, 1, 0}, Case{5, false, -1, -1}}) {
+        std::int32_t chapter = 9;
+        std::int32_t map = 9;
+        EXPECT_EQ(c.found, gameplay.FindWorldInCampaign(c.world, chapter, map)) << c.world;
+        EXPECT_EQ(c.chapter, chapter) << c.world << " the first match";
+        EXPECT_EQ(c.map, map) << c.world;
+    }
+
+    GameplayKit other;
+    Gameplay& full = other.Start();
+    EXPECT_EQ(901, full.GetMultiplayerChapter(1));
+    for (const std::int32_t index : {-1, 3}) {
+        gametest::LogFilterScope filters(true, 3);
+        gametest::ConsoleCapture console;
+        EXPECT_EQ(0, full.GetMultiplayerChapter(index));
+        EXPECT_NE(std::string::npos,
+                  console.Take().find("Gameplay::GetMultiplayerChapter - Problem with index value : " +
+                                      std::to_string(index)));
+    }
+    EXPECT_EQ(600, full.GetChapterLoadingTextId(1));
+    EXPECT_EQ(202, full.GetWorldNameId(1, 1)) << "the record's name of world 201";
+    EXPECT_EQ(101, full.GetChapterNameId(0));
+    EXPECT_EQ(102, full.GetChapterDescriptionId(0));
+}
+
+// Maps 901 and 902 qualify (900 is hidden); the shuffle swaps entry 1 with
+// entry r mod 2, so an even draw brings 902 to the front.
+TEST(Gameplay, RandomMultiplayerWorldShufflesTheMapsThatAreNotHidden)
+{
+    GameplayKit kit;
+    Gameplay& gameplay = kit.Start();
+    static std::int32_t draw = 0;
+    GameRandom::Replace([] { return draw; });
+    for (const auto& [r, expected] : std::map<std::int32_t, std::int32_t>{{0, 902}, {1, 901}, {32767, 901}, {2, 902}}) {
+        draw = r;
+        EXPECT_EQ(expected, gameplay.GetRandomMultiplayerWorld()) << r;
+    }
+    GameRandom::Replace(nullptr);
+    gameplay.SetCampaign(gametest::MakeStory({}, {{{900}, -1, -1, true}, {{903}, -1, -1, true}}));
+    EXPECT_EQ(4751, gameplay.GetRandomMultiplayerWorld()) << "every map hidden";
+}
+
+TEST(Gameplay, TheHostWritesTheWorldIntoTheMatchSettings)
+{
+    GameplayKit kit;
+    Gameplay& gameplay = kit.Start();
+    MultiplayerMatchSettings& match = kit.app->m_gameSettings->matchSettings;
+    match.worldId = 0x7F000005;
+    gameplay.SetCurrentWorld(901, true);
+    EXPECT_EQ(0x7F000005, match.worldId) << "not in a network session";
+    EXPECT_TRUE(gameplay.m_resumeAtCheckpoint);
+
+    auto* transport = new gametest::RecordingTransport();
+    transport->m_isServer = true;
+    kit.app->m_transport = transport;
+    gametest::LogFilterScope filters(true, 1);
+    gametest::ConsoleCapture console;
+    gameplay.SetCurrentWorld(902, false);
+    EXPECT_NE(std::string::npos, console.Take().find("GameSettings::SetWorldId - old world id 5 - new world id 902"));
+    EXPECT_EQ(0x7F000000 | 902, match.worldId) << "the byte above the 24-bit id stays";
+    EXPECT_EQ(902, gameplay.m_currentWorldId);
+
+    gameplay.StartMission(1, 1, false);
+    EXPECT_EQ(201, gameplay.m_currentWorldId);
+    gameplay.m_menuRequest = 3;
+    gameplay.RequestMainMenu();
+    EXPECT_EQ(0, gameplay.m_levelAction);
+    EXPECT_EQ(0, gameplay.m_menuRequest);
+    gameplay.m_loadingStep = 4;
+    gameplay.ResetLoading();
+    EXPECT_EQ(0, gameplay.m_loadingStep);
+    EXPECT_EQ(-1, gameplay.m_loadingPictureId);
+}
+
+// In a network game the match settings name the world to load; a
+// multiplayer level loaded without a transport asks for a local host's and
+// writes its world into the settings.
+TEST(Gameplay, TheMatchSettingsChooseTheWorldOfANetworkGame)
+{
+    {
+        GameplayKit kit;
+        Gameplay& gameplay = kit.Start();
+        auto* transport = new gametest::RecordingTransport();
+        transport->m_isServer = true;
+        kit.app->m_transport = transport;
+        MultiplayerMatchSettings& match = kit.app->m_gameSettings->matchSettings;
+        gameplay.SetCurrentWorld(100, false);
+        match.leadingValue = 0;
+        match.worldId = 902;
+        gametest::LogFilterScope filters(true, 1);
+        gametest::ConsoleCapture console;
+        gameplay.LoadLevel();
+        EXPECT_NE(std::string::npos, console.Take().find("Set world to laod :  902"));
+        EXPECT_EQ(902, gameplay.m_currentWorldId);
+        EXPECT_TRUE(gameplay.IsMultiplayer());
+    }
+    {
+        GameplayKit kit;
+        Gameplay& gameplay = kit.Start();
+        MultiplayerMatchSettings& match = kit.app->m_gameSettings->matchSettings;
+        gameplay.SetCurrentWorld(901, false);
+        gameplay.LoadLevel();
+        EXPECT_EQ(0, match.leadingValue);
+        EXPECT_EQ(901, match.worldId & 0xFFFFFF);
+    }
+}
+
+// A fresh start of a mission's first world: the load's steps in order, as
+// the stand-ins saw them.
+TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
+{
+    GameplayKit kit;
+    Gameplay& gameplay = kit.Start();
+    gameplay.StartMission(0, 0, false);
+    CallLog::Clear();
+    EXPECT_TRUE(gameplay.LoadLevel());
+    const std::vector<std::string> expected = {
+        "SoundManager::SetCurrentMusic -1",
+        "MenuManager::OpenLoadingMovie new",
+        "MenuManager::Update 0",
+        "Hud::LoadLevelMenus false",
+        "Hud::SetupObjectiveLabels 21 22",
+        "AchievementsManager::ResetFirstMissionFlag true",
+        "AchievementsManager::ResetSecondMissionFlag true",
+        "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle.lbl \"\"",
+        "Hud::PrepareForLevel false",
+        "Hud::BindWorld",
+        "ObjectiveEngine::ObjectiveEngine",
+        "Hud::RefreshObjectives",
+        "ObjectiveEngine::LoadObjectives 4400",
+        "FlashMenu::InstallInGameNatives",
+        "MenuManager::LayoutMovies",
+    };
+    EXPECT_EQ(
+        expected,
+        GameplayKit::Calls({"SoundManager::SetCurrentMusic", "MenuManager::OpenLoadingMovie", "MenuManager::Update",
+                            "Hud::", "AchievementsManager::", "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle",
+                            "ObjectiveEngine::", "FlashMenu::", "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
+    EXPECT_TRUE(gameplay.IsLevelLoaded());
+    EXPECT_NE(nullptr, gameplay.m_hud);
+    EXPECT_EQ(nullptr, gameplay.m_levelDescriptor) << "alive only during the load";
+    EXPECT_EQ(GameplayKit::kMusicCue, gameplay.m_loadingMusicCue);
+    EXPECT_EQ(12, gameplay.m_loadingPictureId);
+    EXPECT_EQ(GameplayKit::kCardTime, gameplay.m_cardDuration);
+    EXPECT_EQ(&kit.card, gameplay.m_missionStartCard);
+    EXPECT_TRUE(Gameplay::s_isSectionLoading);
+    EXPECT_EQ(0, kit.app->m_gameSettings->continueChapter);
+    EXPECT_EQ(0, kit.app->m_gameSettings->continueMap);
+    EXPECT_EQ(nullptr, gameplay.m_synchronizer);
+
+    // Resuming the same mission clears neither achievement flag; the second
+    // section of a mission neither.
+    for (const auto& [map, resume] : {std::pair{0, true}, std::pair{1, false}}) {
+        gameplay.m_levelAction = 3;
+        gameplay.UnloadLevel();
+        gameplay.StartMission(0, map, resume);
+        CallLog::Clear();
+        gameplay.LoadLevel();
+        EXPECT_FALSE(Logged("AchievementsManager::ResetFirstMissionFlag true")) << map;
+        EXPECT_TRUE(Logged("Hud::PrepareReload")) << "the HUD is kept for a restart";
+        EXPECT_EQ(map, kit.app->m_gameSettings->continueMap);
+        EXPECT_FALSE(gameplay.m_resumeAtCheckpoint) << "handed to the world and cleared";
+    }
+}
+
+TEST(Gameplay, ANextSectionOpensTheCheckpointMenuAndSavesTheCheckpoint)
+{
+    GameplayKit kit;
+    Gameplay& gameplay = kit.Start();
+    gameplay.StartMission(0, 1, false);
+    gameplay.m_levelAction = 2;
+    gametest::LogFilterScope filters(true, 1);
+    gametest::ConsoleCapture console;
+    CallLog::Clear();
+    gameplay.LoadLevel();
+    const std::string out = console.Take();
+    EXPECT_NE(std::string::npos, out.find("New_Section_Loading")) << out;
+    EXPECT_TRUE(Logged("MenuManager::PushMenu menu_checkpoint"));
+    // The checkpoint is saved at once (forced): the scripted level has no
+    // player, so the world says it wrote nothing.
+    EXPECT_NE(std::string::npos, out.find("SaveCheckPointFile - no main character")) << out;
+}
+
+// A world id without a record (a voted map, a stale setting): the way back
+// to the main menu, and the loading state still leaves.
+TEST(Gameplay, AWorldWithoutItsRecordGoesBackToTheMainMenu)
+{
+    GameplayKit kit;
+    Gameplay& gameplay = kit.Start();
+    gameplay.SetCurrentWorld(4242, false);
+    gametest::LogFilterScope filters(true, 3);
+    gametest::ConsoleCapture console;
+    CallLog::Clear();
+    EXPECT_TRUE(gameplay.LoadLevel());
+    EXPECT_NE(std::string::npos, console.Take().find("no world record for world 4242"));
+    EXPECT_EQ(0, gameplay.m_levelAction);
+    EXPECT_FALSE(gameplay.IsLevelLoaded());
+    EXPECT_EQ(nullptr, gameplay.m_hud);
+    EXPECT_EQ(nullptr, gameplay.m_levelDescriptor);
+    gameplay.OnEnter();
+    EXPECT_EQ(0, gameplay.m_levelAction) << "entered without a level, the way back stands";
+}
+
+// A multiplayer level: the loading screen is the only root clip shown, the
+// synchroniser starts, the match sounds load and play pauses behind the
+// match menus; on a client the host's objects (type 6) go, the host keeps
+// them.
+TEST(Gameplay, LoadingAMultiplayerLevel)
+{
+    for (const bool host : {true, false}) {
+        GameplayKit kit;
+        Gameplay& gameplay = kit.Start();
+        auto* transport = new gametest::RecordingTransport();
+        transport->m_isServer = host;
+        kit.app->m_transport = transport;
+        Gameplay::s_worldFactory = [] {
+            auto* world = new gametest::ScriptedWorld();
+            world->m_objectManager = new GameObjectManager(world);
+            for (const std::int32_t type : {6, 3, 6})
+                world->m_objectManager->Add(new GameObject(
+                    type, gametest::ReadObjectRecord(gametest::BuildKindRecord(0)).release(), nullptr, world));
+            return static_cast<World*>(world);
+        };
+        gameplay.SetCurrentWorld(901, false);
+        CallLog::Clear();
+        gameplay.LoadLevel();
+        const std::string what = host ? "host" : "client";
+        EXPECT_TRUE(gameplay.IsMultiplayer()) << what;
+        EXPECT_EQ((std::vector<std::string>{"Hud::LoadLevelMenus true", "MenuManager::ShowOnlyRootChild 1 menu_LOADING",
+                                            "Hud::PrepareForLevel true", "WorldSynchronizer::WorldSynchronizer",
+                                            "WorldSynchronizer::InitMatch", "FlashMenu::InstallMultiplayerNatives",
+                                            "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
+                                            "SoundManager::LoadSound 6804 0", "Hud::Pause true 0 false"}),
+                  GameplayKit::Calls({"Hud::LoadLevelMenus", "MenuManager::ShowOnlyRootChild", "Hud::PrepareForLevel",
+                                      "WorldSynchronizer::", "FlashMenu::", "SoundManager::LoadSound", "Hud::Pause",
+                                      "AchievementsManager::"}))
+            << what;
+        EXPECT_NE(nullptr, gameplay.m_synchronizer);
+        EXPECT_EQ(nullptr, gameplay.m_missionStartCard) << "no card in multiplayer";
+        std::int32_t left = 0;
+        for (GameObject* object = gameplay.m_world->m_objectManager->GetHead(); object; object = object->m_next)
+            ++left;
+        EXPECT_EQ(host ? 3 : 1, left) << what;
+    }
+}
+
+TEST(Gameplay, EnteringStartsPlayAndLeavingUnloads)
+{
+    GameplayKit kit;
+    Gameplay& gameplay = kit.Start();
+    gameplay.StartMission(1, 0, false);
+    gameplay.LoadLevel();
+    gameplay.m_hud->menuMovieLoaded = true;
+    gameplay.m_levelAction = 2;
+    gameplay.m_touchClearFrames = 0;
+    gameplay.m_multiplayerStartTimer = 500;
+    gameplay.m_menuOpen[2] = true;
+    gameplay.m_speedSamples[3].value = 9;
+    CallLog::Clear();
+    gameplay.OnEnter();
+    EXPECT_EQ((std::vector<std::string>{"SoundManager::StopSound 77 0", "SoundManager::StopSound 6806 500",
+                                        "MenuManager::AddScriptEventListener 2 quorin.components.menus MenusStack "
+                                        "getEventDispatcher stack_changed",
+                                        "onMenuStackChanged stack_changed"}),
+              CallLog::Calls());
+    EXPECT_EQ(-1, gameplay.m_levelAction);
+    EXPECT_EQ(2, gameplay.m_touchClearFrames);
+    EXPECT_EQ(-2000, gameplay.m_multiplayerStartTimer);
+    EXPECT_FALSE(gameplay.IsPauseMenuOpen());
+    EXPECT_EQ(0, gameplay.m_speedSamples[3].value);
+    EXPECT_EQ(-1, gameplay.m_debriefingId);
+
+    CallLog::Clear();
+    gameplay.OnExit();
+    EXPECT_EQ((std::vector<std::string>{"Hud::ResumeGame true", "Hud::HideSkipAnimationMenu"}),
+              GameplayKit::Calls({"Hud::"}));
+    EXPECT_TRUE(kit.app->IsLoadingMode());
+    EXPECT_FALSE(gameplay.IsLevelLoaded());
+    EXPECT_EQ(nullptr, gameplay.m_hud) << "no action pending: the HUD goes too";
+    EXPECT_EQ(nullptr, gameplay.m_objectiveEngine);
+}
+
+TEST(Gameplay, UnloadKeepsTheHudOnlyForAPendingReload)
+{
+    for (std::int32_t action = -1; action <= 4; ++action) {
+        GameplayKit kit;
+        Gameplay& gameplay = kit.Start();
+        gameplay.StartMission(0, 0, false);
+        gameplay.LoadLevel();
+        gameplay.m_levelAction = action;
+        gameplay.UnloadLevel();
+        EXPECT_FALSE(gameplay.IsLevelLoaded());
+        EXPECT_EQ(action >= 1 && action <= 3, gameplay.m_hud != nullptr) << action;
+    }
+}
+
+TEST(Gameplay, GoingOnToTheNextSectionMissionOrTheEndOfTheCampaign)
+{
+    struct Case
+    {
+        std::int32_t chapter;
+        std::int32_t map;
+        std::int32_t nextWorld;
+        std::int32_t action;
+        std::int32_t current;
+        bool shownControls;
+    };
+    // Next section, next mission, the campaign's end, a given world.
+    const Case cases[] = {
+        {0, 0, 0, 2, 101, false},
+        {0, 1, 0, 1, 200, true},
+        {1, 1, 0, 4, 201, false},
+        {0, 0, 201, 1, 201, true},
+    };
+    for (const Case& c : cases) {
+        GameplayKit kit;
+        Gameplay& gameplay = kit.Start();
+        gameplay.StartMission(c.chapter, c.map, false);
+        gameplay.LoadLevel();
+        GameSettings& settings = *kit.app->m_gameSettings;
+        settings.continueChapter = 7;
+        settings.continueMap = 7;
+        CallLog::Clear();
+        gameplay.GoToNextMission(c.nextWorld, false);
+        const std::string what = std::to_string(c.chapter) + "/" + std::to_string(c.map);
+        EXPECT_EQ(c.action, gameplay.m_levelAction) << what;
+        EXPECT_EQ(c.current, gameplay.m_currentWorldId) << what;
+        EXPECT_EQ(c.shownControls, Logged("Hud::ShowControl 14")) << what;
+        EXPECT_EQ(c.shownControls, Logged("Hud::SetObjectiveHintEnabled true")) << what;
+        EXPECT_TRUE(Logged("MovieGlyphCaches::Clear")) << what;
+        EXPECT_EQ(c.action == 2, gameplay.m_resumeAtCheckpoint) << what << " the same mission goes on";
+        if (c.action == 4) {
+            EXPECT_EQ(7, settings.continueChapter) << "only saved, the position unchanged";
+            EXPECT_FALSE(Logged("Hud::ResetWidgetState"));
+        }
+        if (c.action == 2) {
+            EXPECT_EQ(0, settings.continueChapter);
+            EXPECT_EQ(0, settings.continueMap);
+        }
+        EXPECT_EQ(c.nextWorld == 0 && c.map == 1, Logged("Hud::EndMission")) << what << " a mission's last section";
+    }
+}
+
+TEST(Gameplay, RestartingAMissionOrAMatch)
+{
+    {
+        GameplayKit kit;
+        Gameplay& gameplay = kit.Start();
+        gameplay.StartMission(1, 1, true);
+        gameplay.LoadLevel();
+        CallLog::Clear();
+        gameplay.RestartMission();
+        EXPECT_EQ((std::vector<std::string>{"MenuManager::PopAllMenus all", "Hud::ResetForRestart",
+                                            "Hud::ResetWidgetState", "Hud::ShowControl 2"}),
+                  CallLog::Calls());
+        EXPECT_EQ(3, gameplay.m_levelAction);
+        EXPECT_EQ(201, gameplay.m_currentWorldId);
+        EXPECT_FALSE(gameplay.m_resumeAtCheckpoint);
+        // A world outside the campaign is reloaded by its id.
+        gameplay.SetCurrentWorld(4242, true);
+        gameplay.RestartMission();
+        EXPECT_EQ(4242, gameplay.m_currentWorldId);
+        EXPECT_FALSE(gameplay.m_resumeAtCheckpoint);
+    }
+    {
+        GameplayKit kit;
+        Gameplay& gameplay = kit.Start();
+        gameplay.SetCurrentWorld(901, false);
+        gameplay.LoadLevel();
+        gameplay.m_restart = true;
+        gameplay.m_endOfMatchTimer = 300;
+        CallLog::Clear();
+        gameplay.RestartMission();
+        EXPECT_EQ((std::vector<std::string>{"MenuManager::PopAllMenus all", "Hud::ResetMatchDisplay",
+                                            "Hud::ClearMatchTimer"}),
+                  CallLog::Calls());
+        EXPECT_EQ(-1, gameplay.m_levelAction) << "the match restarts in place";
+        EXPECT_FALSE(gameplay.m_restart);
+        EXPECT_EQ(0, gameplay.m_endOfMatchTimer);
+    }
+}
+
+} // namespace

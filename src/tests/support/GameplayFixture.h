@@ -1,0 +1,122 @@
+#pragma once
+
+// The in-game state over the application fixture and the level kit: a
+// campaign of two chapters of two worlds (100, 101 / 200, 201), multiplayer
+// maps 900 (hidden), 901 and 902, world records for every one of them (a
+// single-player record with a mission-start card, objectives and a loading
+// music cue, or a multiplayer one), the settings, and a scripted world in
+// place of the loaded level: its updates are recorded and it clears its skip
+// flag at the update a test chooses.
+
+#include "settings/GameSettings.h"
+#include "shell/Gameplay.h"
+#include "standin/CallLog.h"
+#include "standin/Hud.h"
+#include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
+#include "support/ApplicationFixture.h"
+#include "support/LevelKitCampaign.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+class ScriptedWorld : public World
+{
+public:
+    void Update(std::int32_t dtMs) override
+    {
+        CallLog::Record("World::Update " + std::to_string(dtMs));
+        if (++updates == clearSkipAt)
+            m_fastForward = false;
+    }
+    void PrepareRender() override { CallLog::Record("World::PrepareRender"); }
+
+    std::int32_t updates = 0;
+    // The update that clears the skip flag (-1: never).
+    std::int32_t clearSkipAt = -1;
+};
+
+class GameplayKit
+{
+public:
+    static constexpr std::int32_t kCardTime = 1000;
+    static constexpr std::int32_t kObjectives = 4400;
+    static constexpr std::int32_t kMusicCue = 77;
+
+    GameplayKit()
+    {
+        resources.Set(Gameplay::kCampaignResource,
+                      BuildCampaignStory({{{100, 101}, 0, 3, false, 500}, {{200, 201}, -1, 4, false, 600}},
+                                         {{{900}, -1, -1, true}, {{901}}, {{902}}}));
+        // Two presets.
+        resources.Set(Gameplay::kPresetsResource, RecordBytes().Word(2).Word(1).Word(2).Word(3).Word(4).Get());
+        for (const std::int32_t world : {100, 101, 200, 201})
+            resources.Set(world, BuildWorldRecord(SinglePlayerWorld(world)));
+        for (const std::int32_t world : {900, 901, 902}) {
+            WorldSpec spec;
+            spec.words = {{96, 1}, {100, 0}};
+            resources.Set(world, BuildWorldRecord(spec));
+        }
+    }
+    ~GameplayKit()
+    {
+        if (gameplay != nullptr) {
+            gameplay->m_levelAction = -1;
+            gameplay->UnloadLevel();
+        }
+        delete gameplay;
+        delete app;
+        MenuManager::GetInstance()->states.clear();
+    }
+    GameplayKit(const GameplayKit&) = delete;
+    GameplayKit& operator=(const GameplayKit&) = delete;
+
+    static WorldSpec SinglePlayerWorld(std::int32_t world)
+    {
+        WorldSpec spec;
+        spec.words = {{96, 0},  {100, kObjectives}, {29, kMusicCue}, {30, 12}, {31, 21},
+                      {32, 22}, {38, world + 1},    {37, world + 2}, {44, -1}, {48, kCardTime}};
+        return spec;
+    }
+
+    // Mounts the resources and builds the application, the settings and the
+    // in-game state, with the scripted world as the level.
+    Gameplay& Start()
+    {
+        resources.Mount();
+        app = new TestApplication();
+        app->device->UseFileSystem(&resources.FileSystem());
+        app->m_device = app->device;
+        app->m_driver = &app->device->Driver();
+        app->m_gameSettings = new GameSettings();
+        Gameplay::s_worldFactory = [] { return static_cast<World*>(new ScriptedWorld()); };
+        gameplay = new Gameplay(nullptr, nullptr);
+        MenuManager::GetInstance()->states["menu_MissionStart"] = &card;
+        return *gameplay;
+    }
+    ScriptedWorld* Scripted() const { return static_cast<ScriptedWorld*>(gameplay->m_world); }
+
+    // The calls that begin with one of the prefixes, in order.
+    static std::vector<std::string> Calls(const std::vector<std::string>& prefixes)
+    {
+        std::vector<std::string> found;
+        for (const std::string& call : CallLog::Calls())
+            if (std::any_of(prefixes.begin(), prefixes.end(),
+                            [&call](const std::string& prefix) { return call.rfind(prefix, 0) == 0; }))
+                found.push_back(call);
+        return found;
+    }
+
+    StandinScope standins;
+    LevelResources resources;
+    TestApplication* app = nullptr;
+    Gameplay* gameplay = nullptr;
+    MenuBase card{"menu_MissionStart"};
+};
+
+} // namespace gametest
