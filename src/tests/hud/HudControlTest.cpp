@@ -6,6 +6,7 @@
 #include "hud/HUDButtonPureSWF.h"
 #include "hud/HudFixture.h"
 #include "shell/Gameplay.h"
+#include "world/World.h"
 
 namespace {
 
@@ -173,9 +174,11 @@ TEST_F(HudControlTest, InactiveControlsAreSkippedOutsideTheEditor)
     Frame();
     EXPECT_TRUE(c->m_pressed);
     // In a multiplayer game it does not belong to, it is skipped again.
+    World world;
+    world.m_isMultiplayer = true;
     Gameplay gameplay;
+    gameplay.m_world = &world;
     Gameplay::s_instance = &gameplay;
-    gameplay.multiplayerLevel = true;
     c->ClearTouch();
     Frame();
     EXPECT_FALSE(c->m_pressed);
