@@ -10,9 +10,9 @@
 
 namespace contentkit {
 
-// A world record, its 101 fields by position. A word field not given holds
-// its position times 10 (a value a test recognises); lists not given are
-// empty.
+// A world record, its fields by position (of the kinds the record's reader
+// gives them). A word field not given (fixed-point ones included) holds its
+// position times 10, a value a test recognises; lists not given are empty.
 struct WorldSpec
 {
     std::map<std::int32_t, std::int32_t> words;
@@ -34,20 +34,6 @@ struct WorldSpec
     std::map<std::int32_t, std::vector<Pool>> graphicalPools;
     std::vector<std::string> names;
 };
-
-// The kinds of the world record's positions.
-enum class WorldField
-{
-    Word,
-    WordList,
-    String,
-    MetatypePools,
-    CheckpointGmaps,
-    GraphicalPools,
-    Strings,
-};
-WorldField WorldFieldKind(std::int32_t position);
-inline constexpr std::int32_t kWorldFieldCount = 101;
 
 Bytes BuildWorldRecord(const WorldSpec& world);
 
