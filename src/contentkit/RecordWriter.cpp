@@ -1,5 +1,7 @@
 #include "contentkit/RecordWriter.h"
 
+#include <cstring>
+
 namespace contentkit {
 
 RecordWriter& RecordWriter::Word(std::int32_t value)
@@ -21,6 +23,13 @@ RecordWriter& RecordWriter::Flag(std::uint8_t value)
 {
     m_bytes.push_back(value);
     return *this;
+}
+
+RecordWriter& RecordWriter::Real(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return Word(static_cast<std::int32_t>(bits));
 }
 
 RecordWriter& RecordWriter::String(const std::string& text)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "contentkit/ObjectRecordWriter.h"
 #include "objects/GameObject.h"
 #include "objects/ObjectRecords.h"
 #include "records/GameObjectBasic.h"
@@ -20,113 +21,12 @@
 
 namespace gametest {
 
-// The basic object record's fields; defaults make a plain visible object.
-struct BasicFields
-{
-    std::int32_t type = 0;
-    std::int32_t metatype = 0;
-    std::string name = "Object";
-    std::string automatonName{};
-    std::string seatNodeName{};
-    std::vector<std::int32_t> automatonIds{};
-    std::int32_t scriptValue = 0;
-    std::string automatonProfileName{};
-    std::int32_t damageKind = 0;
-    std::int32_t color[3] = {255, 255, 255};
-    std::int32_t damage = 0;
-    std::int32_t value12 = 0;
-    std::int32_t value13 = 0;
-    std::int32_t noShadow = 0;
-    std::uint32_t flags = GameObject::kFlagEnabled | GameObject::kFlagVisible;
-    // 16.16 words.
-    std::vector<std::int32_t> lodDistances{};
-    std::int32_t targetListLoops = 0;
-    std::int32_t modelResourceId = -1;
-    std::int32_t value19 = 0;
-    std::string nodeName{};
-    std::int32_t values21To24[4] = {};
-    std::int32_t physicsResourceId = -1;
-    std::int32_t position[3] = {};
-    std::int32_t rotation[3] = {};
-    std::int32_t scale[3] = {100, 100, 100};
-    std::vector<std::int32_t> slaveAutomatonIds{};
-    std::string initialTargetName{};
-    std::int32_t value31 = 0;
-    std::int32_t value32 = 0;
-};
-
-inline Bytes BuildBasicRecord(const BasicFields& f)
-{
-    RecordBytes out;
-    out.Word(f.type).Word(f.metatype).String(f.name).String(f.automatonName).String(f.seatNodeName);
-    out.Words(f.automatonIds).Word(f.scriptValue).String(f.automatonProfileName).Word(f.damageKind);
-    out.Word(f.color[0]).Word(f.color[1]).Word(f.color[2]);
-    out.Word(f.damage).Word(f.value12).Word(f.value13).Word(f.noShadow).Word(static_cast<std::int32_t>(f.flags));
-    out.Words(f.lodDistances).Word(f.targetListLoops).Word(f.modelResourceId).Word(f.value19).String(f.nodeName);
-    for (std::int32_t v : f.values21To24)
-        out.Word(v);
-    out.Word(f.physicsResourceId);
-    for (const std::int32_t* v : {f.position, f.rotation, f.scale})
-        out.Word(v[0]).Word(v[1]).Word(v[2]);
-    out.Words(f.slaveAutomatonIds).String(f.initialTargetName).Word(f.value31).Word(f.value32);
-    return out.Get();
-}
-
-// The character record's own fields: word fields at their field number in
-// words[] (1 to 77), the lists and strings by name.
-struct CharacterFields
-{
-    std::int32_t words[78] = {};
-    std::vector<std::int32_t> hitChances;
-    std::vector<std::int32_t> hitChanceDistances;
-    std::vector<std::int32_t> initialAmmo;
-    std::vector<std::vector<std::int32_t>> weaponAttachments;
-    std::vector<std::int32_t> list13;
-    std::vector<std::int32_t> initialGrenades;
-    std::string objectName;
-    std::vector<std::int32_t> healthPerDifficulty;
-    std::string referenceNodeName;
-    std::vector<std::int32_t> maxAmmo;
-    std::vector<std::int32_t> maxGrenades;
-    std::vector<std::int32_t> outlineColor;
-    std::string preferredTargetName;
-    std::vector<std::int32_t> weaponMetatypes;
-};
-
-inline Bytes BuildCharacterFields(const CharacterFields& c)
-{
-    RecordBytes out;
-    auto run = [&](int first, int last) {
-        for (int i = first; i <= last; ++i)
-            out.Word(c.words[i]);
-    };
-    out.Words(c.hitChances).Words(c.hitChanceDistances);
-    run(3, 4);
-    out.Words(c.initialAmmo);
-    run(6, 6);
-    out.Word(static_cast<std::int32_t>(c.weaponAttachments.size()));
-    for (const auto& list : c.weaponAttachments)
-        out.Words(list);
-    run(8, 12);
-    out.Words(c.list13);
-    run(14, 35);
-    out.Words(c.initialGrenades);
-    run(37, 37);
-    out.String(c.objectName);
-    run(39, 39);
-    out.Words(c.healthPerDifficulty);
-    run(41, 49);
-    out.String(c.referenceNodeName);
-    run(51, 51);
-    out.Words(c.maxAmmo);
-    run(53, 55);
-    out.Words(c.maxGrenades);
-    run(57, 65);
-    out.Words(c.outlineColor);
-    run(67, 75);
-    out.String(c.preferredTargetName).Words(c.weaponMetatypes);
-    return out.Get();
-}
+// The basic object record and the character record's own fields: the
+// content kit's writers.
+using contentkit::BasicFields;
+using contentkit::BuildBasicRecord;
+using contentkit::BuildCharacterFields;
+using contentkit::CharacterFields;
 
 // The trigger zone's own fields: values 4 to 11 at their field number.
 struct TriggerZoneFields
