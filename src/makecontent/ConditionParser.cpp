@@ -73,47 +73,26 @@ const ConditionParser::Token& ConditionParser::Peek()
     return m_peeked;
 }
 
-bool ConditionParser::Or(cond::Expr& out)
+bool ConditionParser::Joined(const char* word, std::int32_t code, bool (ConditionParser::*operand)(cond::Expr&),
+                             cond::Expr& out)
 {
-    if (!Xor(out))
+    if (!(this->*operand)(out))
         return false;
-    while (Peek().kind == Kind::Name && Peek().text == "or") {
+    while (Peek().kind == Kind::Name && Peek().text == word) {
         Next();
         cond::Expr right;
-        if (!Xor(right))
+        if (!(this->*operand)(right))
             return false;
-        out = cond::or_(out, right);
+        out = cond::op(code, out, right);
     }
     return true;
 }
 
-bool ConditionParser::Xor(cond::Expr& out)
-{
-    if (!And(out))
-        return false;
-    while (Peek().kind == Kind::Name && Peek().text == "xor") {
-        Next();
-        cond::Expr right;
-        if (!And(right))
-            return false;
-        out = cond::xor_(out, right);
-    }
-    return true;
-}
+bool ConditionParser::Or(cond::Expr& out) { return Joined("or", 2, &ConditionParser::Xor, out); }
 
-bool ConditionParser::And(cond::Expr& out)
-{
-    if (!Not(out))
-        return false;
-    while (Peek().kind == Kind::Name && Peek().text == "and") {
-        Next();
-        cond::Expr right;
-        if (!Not(right))
-            return false;
-        out = cond::and_(out, right);
-    }
-    return true;
-}
+bool ConditionParser::Xor(cond::Expr& out) { return Joined("xor", 3, &ConditionParser::And, out); }
+
+bool ConditionParser::And(cond::Expr& out) { return Joined("and", 1, &ConditionParser::Not, out); }
 
 bool ConditionParser::Not(cond::Expr& out)
 {

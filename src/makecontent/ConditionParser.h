@@ -35,6 +35,9 @@ private:
 
     Token Next();
     const Token& Peek();
+    // Operands joined by the word (operator code) from left to right.
+    bool Joined(const char* word, std::int32_t code, bool (ConditionParser::*operand)(contentkit::cond::Expr&),
+                contentkit::cond::Expr& out);
     bool Or(contentkit::cond::Expr& out);
     bool Xor(contentkit::cond::Expr& out);
     bool And(contentkit::cond::Expr& out);

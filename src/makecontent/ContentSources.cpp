@@ -241,6 +241,22 @@ private:
     bool m_good = false;
 };
 
+// A section of the kind a source holds, under a name not given before in
+// names; false, with the reason, for any other.
+bool Admit(const SourceText& source, const SourceText::Section& section, const std::set<std::string>& kinds,
+           const char* of, std::set<std::string>& names, std::vector<std::string>& errors)
+{
+    if (!kinds.count(section.kind)) {
+        errors.push_back(source.Where(section.line, "unknown kind \"" + section.kind + "\" of " + of));
+        return false;
+    }
+    if (!names.insert(section.kind + " " + section.name).second) {
+        errors.push_back(source.Where(section.line, "the " + section.kind + " \"" + section.name + "\" is given twice"));
+        return false;
+    }
+    return true;
+}
+
 bool ReadFile(const fs::path& path, std::string& text)
 {
     std::ifstream in(path, std::ios::binary);
@@ -326,12 +342,8 @@ bool ContentSources::ReadLanguage(const SourceText& source, const std::string& l
     out.origin = source.Where(1, "");
     std::set<std::string> packs;
     for (const SourceText::Section& section : source.Sections()) {
-        if (section.kind != "pack") {
-            errors.push_back(source.Where(section.line, "unknown kind \"" + section.kind + "\" of a language"));
+        if (!Admit(source, section, {"pack"}, "a language", packs, errors))
             continue;
-        }
-        if (!packs.insert(section.name).second)
-            errors.push_back(source.Where(section.line, "the pack \"" + section.name + "\" is given twice"));
         contentkit::LanguagePack pack;
         pack.name = section.name;
         std::set<std::string> entries;
@@ -359,14 +371,8 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
         rules.push_back({key.c_str(), kLevelStrings.count(key) ? Type::StringRef : Type::Integer,
                          kLevelStrings.count(key) > 0, false});
     for (const SourceText::Section& section : source.Sections()) {
-        if (section.kind != "level") {
-            errors.push_back(source.Where(section.line, "unknown kind \"" + section.kind + "\" of a level"));
+        if (!Admit(source, section, {"level"}, "a level", m_levelNames, errors))
             continue;
-        }
-        if (std::any_of(levels.begin(), levels.end(), [&](const Level& l) { return l.name == section.name; })) {
-            errors.push_back(source.Where(section.line, "the level \"" + section.name + "\" is given twice"));
-            continue;
-        }
         const Checked checked(source, section, rules, errors);
         Level level;
         level.name = section.name;
@@ -476,15 +482,11 @@ bool ContentSources::ReadStory(const SourceText& source, std::vector<std::string
         {"debriefing", Type::Integer, false, false}, {"levels", Type::Names, true, false},
     };
     std::set<std::string> names;
+    std::vector<const SourceText::Section*> admitted;
     for (const SourceText::Section& section : source.Sections()) {
-        if (section.kind != "chapter" && section.kind != "map") {
-            errors.push_back(source.Where(section.line, "unknown kind \"" + section.kind + "\" of the story"));
+        if (!Admit(source, section, {"chapter", "map"}, "the story", names, errors))
             continue;
-        }
-        if (!names.insert(section.kind + " " + section.name).second) {
-            errors.push_back(source.Where(section.line, "the " + section.kind + " \"" + section.name + "\" is given twice"));
-            continue;
-        }
+        admitted.push_back(&section);
         const Checked checked(source, section, rules, errors);
         std::vector<contentkit::ChapterSpec>& list = section.kind == "map" ? maps : campaign;
         contentkit::ChapterSpec chapter;
@@ -495,15 +497,10 @@ bool ContentSources::ReadStory(const SourceText& source, std::vector<std::string
     }
     // References into the lists once they no longer grow.
     std::size_t next[2] = {0, 0};
-    for (const SourceText::Section& section : source.Sections()) {
-        if (section.kind != "chapter" && section.kind != "map")
-            continue;
-        const bool map = section.kind == "map";
-        std::vector<contentkit::ChapterSpec>& list = map ? maps : campaign;
-        if (next[map] >= list.size())
-            break;
-        contentkit::ChapterSpec& chapter = list[next[map]++];
-        for (const SourceText::Entry& entry : section.entries) {
+    for (const SourceText::Section* section : admitted) {
+        const bool map = section->kind == "map";
+        contentkit::ChapterSpec& chapter = (map ? maps : campaign)[next[map]++];
+        for (const SourceText::Entry& entry : section->entries) {
             if (entry.key == "name" && IsStringRef(entry.value))
                 m_stringRefs.push_back({entry.value, entry.line, &source, [&chapter]() -> std::int32_t& { return chapter.nameId; }});
             else if (entry.key == "loading_text" && IsStringRef(entry.value))
@@ -528,12 +525,8 @@ bool ContentSources::ReadPresets(const SourceText& source, std::vector<std::stri
     static const std::vector<Rule> rules = {{"values", Type::Integers, true, false}};
     std::set<std::string> names;
     for (const SourceText::Section& section : source.Sections()) {
-        if (section.kind != "preset") {
-            errors.push_back(source.Where(section.line, "unknown kind \"" + section.kind + "\" of the presets"));
+        if (!Admit(source, section, {"preset"}, "the presets", names, errors))
             continue;
-        }
-        if (!names.insert(section.name).second)
-            errors.push_back(source.Where(section.line, "the preset \"" + section.name + "\" is given twice"));
         const Checked checked(source, section, rules, errors);
         const std::vector<std::int32_t> values = checked.Integers("values");
         if (checked.Good() && values.size() != 2)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,5 +95,6 @@ private:
         std::vector<std::int32_t>* worlds;
     };
     std::vector<LevelRef> m_levelRefs;
+    std::set<std::string> m_levelNames;
     std::vector<std::unique_ptr<SourceText>> m_sources;
 };

@@ -4,7 +4,7 @@
 # states enter one by one ("iFPS->" per entry) from the logo through the
 # preloading state to the main menu (3 entries), or, with a level named, to
 # loading and gameplay (4); no more follow, and SIGTERM ends the run with
-# status 0. A level that does not exist ends the start with a failure.
+# status 0. The test word "sp" starts as without a word. A level that does not exist ends the start with a failure.
 #   content_start_test.sh <arkwarden> <data folder>
 #   content_start_test.sh --installed <build folder>
 # The second form installs the build into a temporary prefix and runs the
@@ -60,6 +60,9 @@ run() {
 
 run 3
 run 4 training.lvl
+# A test run's word: its loads run inside the start-up (over the campaign the
+# in-game state holds), then the states start as without it.
+run 3 sp
 
 # A level that does not exist: the start fails. Mesa's driver, unloaded by
 # then, keeps a block the leak check cannot place.
