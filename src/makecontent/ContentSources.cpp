@@ -357,6 +357,13 @@ bool ContentSources::ReadLanguage(const SourceText& source, const std::string& l
                 errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" is longer than 65535 bytes"));
             pack.entries.emplace_back(entry.key, text);
         }
+        // The entries' names are found by 16-bit offsets into their block.
+        std::size_t nameBytes = 0;
+        for (const auto& entry : pack.entries)
+            nameBytes += entry.first.size() + 1;
+        if (nameBytes > 0xFFFF)
+            errors.push_back(source.Where(section.line, "the names of the pack \"" + section.name +
+                                                            "\" take more than 65535 bytes"));
         out.packs.push_back(std::move(pack));
     }
     languages.push_back(std::move(out));
