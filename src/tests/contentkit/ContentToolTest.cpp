@@ -187,87 +187,154 @@ protected:
     gametest::GameFiles m_files;
 };
 
+// What the game's readers made of the resources, read while the console is
+// captured and checked after it.
+struct ReadBack
+{
+    std::int32_t count = 0;
+    std::int32_t machine = -1, story = -1, presets = -1, metatypes = -1, training = -1;
+    std::string trainingFolder;
+    bool folderFound = false;
+    std::int32_t folderFiles = 0;
+    std::vector<std::int32_t> stateTypes;
+    std::vector<std::int32_t> transitionCounts;
+    bool storyRead = false;
+    std::int32_t chapters = 0, maps = 0, briefing = 0, debriefing = 0, chapterMaps = 0, chapterWorld = -1;
+    std::int32_t chapterName = -1, chapterLoading = -1;
+    std::int32_t presetCount = 0, presetValue2 = 0;
+    bool recordsIntact = true;
+    bool worldLoaded = false;
+    std::int32_t worldMultiplayer = -1, worldDecoration = 0, worldName = -1, worldDescription = -1;
+    std::int32_t metatypeCount = -1;
+    bool languageLoaded = false;
+    std::string levelName, levelDescription, chapterLoadingText, chapterNameText;
+};
+
 TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComplaint)
 {
     gametest::LogFilterScope everything;
-    gametest::ConsoleCapture console;
-    FileManager& files = *FileManager::s_mgr;
-    // The ids the game reads by number; an index long enough for the game
-    // to see content in it.
-    EXPECT_GT(files.GetCount(), iFPS::kStateMachineResource);
-    EXPECT_EQ(iFPS::kStateMachineResource, Id("application_automat"));
-    EXPECT_EQ(Structs::Story::kResourceId, Id("story_bin"));
-    EXPECT_EQ(Structs::MPGamePreset::kResourceId, Id("presets_bin"));
-    EXPECT_EQ(GameObjectManager::kMetatypesResource, Id("metatypes_gmap"));
-    const std::int32_t training = Id("training_lvl");
-    ASSERT_GE(training, 0);
-    // The level's folder holds its world record, as launching by name needs.
-    char folder[256];
-    EXPECT_STREQ("data/levels/training", files.GetFolder(training, folder, sizeof folder));
-    ASSERT_NE(nullptr, files.FindFolder("data/levels/training"));
-    EXPECT_EQ(1, files.ListFolder("data/levels/training", nullptr, 0));
-
+    ReadBack got;
+    std::string out;
     {
+        gametest::ConsoleCapture console;
+        FileManager& files = *FileManager::s_mgr;
+        got.count = files.GetCount();
+        got.machine = Id("application_automat");
+        got.story = Id("story_bin");
+        got.presets = Id("presets_bin");
+        got.metatypes = Id("metatypes_gmap");
+        got.training = Id("training_lvl");
+        char folder[256] = {};
+        if (got.training >= 0)
+            got.trainingFolder = files.GetFolder(got.training, folder, sizeof folder);
+        got.folderFound = files.FindFolder("data/levels/training") != nullptr;
+        got.folderFiles = files.ListFolder("data/levels/training", nullptr, 0);
+
         // The application's machine: its states in order, by their types.
         iFPS& application = static_cast<iFPS&>(m_files.App());
-        StateAutomat machine(&application, nullptr);
-        machine.InitFromResource(iFPS::kStateMachineResource);
-        const std::vector<std::int32_t> types = {9, 5, 3, 7, 4, 2, 8};
-        for (std::size_t i = 0; i < types.size(); ++i) {
-            const StateAutomat::State* state = machine.GetState(static_cast<std::int32_t>(i));
-            ASSERT_NE(nullptr, state);
-            ASSERT_NE(nullptr, state->m_record);
-            EXPECT_EQ(types[i], state->m_record->type) << "state " << i;
-            EXPECT_GT(state->m_record->transitionCount, 0) << "state " << i;
+        {
+            StateAutomat machine(&application, nullptr);
+            machine.InitFromResource(iFPS::kStateMachineResource);
+            for (std::int32_t i = 0;; ++i) {
+                const StateAutomat::State* state = machine.GetState(i);
+                if (state == nullptr || state->m_record == nullptr)
+                    break;
+                got.stateTypes.push_back(state->m_record->type);
+                got.transitionCounts.push_back(state->m_record->transitionCount);
+            }
         }
+
+        Structs::Story story;
+        {
+            ResStream stream(Structs::Story::kResourceId);
+            RecordReader in(&stream);
+            got.storyRead = story.Read(in);
+            got.recordsIntact = got.recordsIntact && !in.IsBad();
+        }
+        got.chapters = story.campaignChapterCount;
+        got.maps = story.multiplayerMapCount;
+        if (const Structs::Chapter* chapter = story.GetCampaignChapter(0)) {
+            got.briefing = chapter->briefingId;
+            got.debriefing = chapter->debriefingId;
+            got.chapterMaps = chapter->GetMapCount();
+            got.chapterWorld = chapter->GetWorldId(0);
+            got.chapterName = chapter->nameStringId;
+            got.chapterLoading = chapter->loadingTextStringId;
+        }
+
+        {
+            ResStream stream(Structs::MPGamePreset::kResourceId);
+            RecordReader in(&stream);
+            Structs::MPGamePreset* presets = nullptr;
+            ReadRecordList(in, 8, presets, got.presetCount);
+            got.recordsIntact = got.recordsIntact && !in.IsBad();
+            if (presets != nullptr && got.presetCount > 0)
+                got.presetValue2 = presets[0].value2;
+            DeleteRecordList(presets);
+        }
+
+        const Structs::WorldDescriptor world(got.training);
+        got.worldLoaded = world.IsLoaded();
+        got.worldMultiplayer = world.GetWord(96);
+        got.worldDecoration = world.GetWord(61);
+        got.worldName = world.GetWord(38);
+        got.worldDescription = world.GetWord(37);
+
+        GameObjectManager::OpenMetatypesFile(GameObjectManager::kMetatypesResource);
+        got.metatypeCount = GameObjectManager::s_numMetatypes;
+        GameObjectManager::CloseMetatypesFile(true);
+
+        StringTable strings;
+        got.languageLoaded = strings.LoadLanguage(StringTable::LANG_EN);
+        got.levelName = strings.GetString(got.worldName);
+        got.levelDescription = strings.GetString(got.worldDescription);
+        got.chapterLoadingText = strings.GetString(got.chapterLoading);
+        got.chapterNameText = strings.GetString(got.chapterName);
+        out = console.Take();
     }
-
-    Structs::Story story;
-    {
-        ResStream stream(Structs::Story::kResourceId);
-        RecordReader in(&stream);
-        EXPECT_TRUE(story.Read(in));
-        EXPECT_FALSE(in.IsBad());
-    }
-    ASSERT_EQ(1, story.campaignChapterCount);
-    EXPECT_EQ(0, story.multiplayerMapCount);
-    const Structs::Chapter& chapter = *story.GetCampaignChapter(0);
-    EXPECT_EQ(-1, chapter.briefingId);
-    EXPECT_EQ(-1, chapter.debriefingId);
-    ASSERT_EQ(1, chapter.GetMapCount());
-    EXPECT_EQ(training, chapter.GetWorldId(0));
-
-    {
-        ResStream stream(Structs::MPGamePreset::kResourceId);
-        RecordReader in(&stream);
-        Structs::MPGamePreset* presets = nullptr;
-        std::int32_t count = 0;
-        ReadRecordList(in, 8, presets, count);
-        EXPECT_FALSE(in.IsBad());
-        ASSERT_EQ(1, count);
-        EXPECT_EQ(10, presets[0].value2);
-        DeleteRecordList(presets);
-    }
-
-    const Structs::WorldDescriptor world(training);
-    ASSERT_TRUE(world.IsLoaded());
-    EXPECT_EQ(0, world.GetWord(96));
-    EXPECT_EQ(-1, world.GetWord(61));
-
-    GameObjectManager::OpenMetatypesFile(GameObjectManager::kMetatypesResource);
-    EXPECT_EQ(0, GameObjectManager::s_numMetatypes);
-    GameObjectManager::CloseMetatypesFile(true);
-
-    StringTable strings;
-    ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_EN));
-    EXPECT_STREQ("Training ground", strings.GetString(world.GetWord(38)));
-    EXPECT_STREQ("Learn to move, aim and fire.", strings.GetString(world.GetWord(37)));
-    EXPECT_STREQ("The training ground is loading.", strings.GetString(chapter.loadingTextStringId));
-    EXPECT_STREQ("Training ground", strings.GetString(chapter.nameStringId));
-
-    const std::string out = console.Take();
     EXPECT_EQ(std::string::npos, out.find("ERROR")) << out;
     EXPECT_EQ(std::string::npos, out.find("WARNING")) << out;
+
+    // The ids the game reads by number; an index long enough for the game
+    // to see content in it.
+    EXPECT_GT(got.count, iFPS::kStateMachineResource);
+    EXPECT_EQ(iFPS::kStateMachineResource, got.machine);
+    EXPECT_EQ(Structs::Story::kResourceId, got.story);
+    EXPECT_EQ(Structs::MPGamePreset::kResourceId, got.presets);
+    EXPECT_EQ(GameObjectManager::kMetatypesResource, got.metatypes);
+    ASSERT_GE(got.training, 0);
+    // The level's folder holds its world record, as launching by name needs.
+    EXPECT_EQ("data/levels/training", got.trainingFolder);
+    EXPECT_TRUE(got.folderFound);
+    EXPECT_EQ(1, got.folderFiles);
+
+    // Logo, preloading, main menu, loading, briefing, gameplay, debriefing,
+    // each with a way out.
+    EXPECT_EQ((std::vector<std::int32_t>{9, 5, 3, 4, 7, 2, 8}), got.stateTypes);
+    for (std::int32_t transitions : got.transitionCounts)
+        EXPECT_GT(transitions, 0);
+
+    EXPECT_TRUE(got.storyRead);
+    EXPECT_TRUE(got.recordsIntact);
+    EXPECT_EQ(1, got.chapters);
+    EXPECT_EQ(0, got.maps);
+    EXPECT_EQ(-1, got.briefing);
+    EXPECT_EQ(-1, got.debriefing);
+    EXPECT_EQ(1, got.chapterMaps);
+    EXPECT_EQ(got.training, got.chapterWorld);
+    EXPECT_EQ(1, got.presetCount);
+    EXPECT_EQ(10, got.presetValue2);
+
+    EXPECT_TRUE(got.worldLoaded);
+    EXPECT_EQ(0, got.worldMultiplayer);
+    EXPECT_EQ(-1, got.worldDecoration);
+    EXPECT_EQ(0, got.metatypeCount);
+
+    EXPECT_TRUE(got.languageLoaded);
+    EXPECT_EQ("Training ground", got.levelName);
+    EXPECT_EQ("Learn to move, aim and fire.", got.levelDescription);
+    EXPECT_EQ("The training ground is loading.", got.chapterLoadingText);
+    EXPECT_EQ("Training ground", got.chapterNameText);
 }
 
 TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)

@@ -29,10 +29,15 @@ export XDG_DATA_HOME="$home" ARKWARDEN_HEADLESS=1 ARKWARDEN_CONSOLE=1
 entries() { grep -o "iFPS->" "$1" | wc -l; }
 
 # run <expected entries> [launch words]
+runs=0
 run() {
   expected=$1
   shift
-  out="$home/out.txt"
+  # A file of its own: the loop below must not count the last run's entries
+  # before this run's program has opened its output.
+  runs=$((runs + 1))
+  out="$home/out$runs.txt"
+  : > "$out"
   "$program" "$@" > "$out" 2>&1 &
   pid=$!
   tries=0
