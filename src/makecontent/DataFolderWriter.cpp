@@ -48,7 +48,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildAutomaton(sources.states), sources.statesOrigin});
     // No object kinds yet: the metatypes file holds no record.
     resources.push_back({"data/structs/metatypes.gmap", "metatypes_gmap", GameObjectManager::kMetatypesResource,
-                         contentkit::BuildFramedRecords({}), sources.statesOrigin});
+                         contentkit::BuildFramedRecords({}), ""});
     for (const ContentSources::Level& level : sources.levels)
         resources.push_back({"data/levels/" + level.name + "/" + level.name + ".lvl", level.name + "_lvl", -1,
                              contentkit::BuildWorldRecord(level.world), level.origin});
@@ -180,10 +180,8 @@ void DataFolderWriter::Pack()
             members[FileStream::GetArchiveName(extension.c_str())].push_back(
                 {contentkit::PlainMember(path), text(resource.bytes)});
         } else {
-            const char* archive = path.find(".tga") != std::string::npos    ? "data_2"
-                                  : path.find(".bsdb") != std::string::npos ? "data_3"
-                                                                             : "data_5";
-            members[archive].push_back({contentkit::CompressedMember(path), text(contentkit::CompressedEntry(text(resource.bytes)))});
+            members[FileStream::GetCompressedArchiveName(path.c_str())].push_back(
+                {contentkit::CompressedMember(path), text(contentkit::CompressedEntry(text(resource.bytes)))});
         }
     }
     members["data_5"].push_back(
