@@ -5,13 +5,21 @@
 # preloading state to the main menu (3 entries), or, with a level named, to
 # loading and gameplay (4); no more follow, and SIGTERM ends the run with
 # status 0. The test word "sp" starts as without a word. A level that does not exist ends the start with a failure.
-#   content_start_test.sh <arkwarden> <data folder>
+#   content_start_test.sh [--window] <arkwarden> <data folder>
 #   content_start_test.sh --installed <build folder>
 # The second form installs the build into a temporary prefix and runs the
 # installed program, which finds its data folder from its own location.
+# --window runs in a window (under xvfb-run) instead of off-screen.
 set -u
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+headless=1
+if [ "$1" = --window ]; then
+  headless=0
+  # The display libraries under SDL keep memory until the process ends.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+  shift
+fi
 if [ "$1" = --installed ]; then
   cmake --install "$2" --prefix "$home/prefix" > "$home/install.txt" 2>&1 || { cat "$home/install.txt"; exit 1; }
   for file in share/applications/arkwarden.desktop share/icons/hicolor/64x64/apps/arkwarden.png \
@@ -24,7 +32,12 @@ else
   program=$1
   export ARKWARDEN_DATA="$2"
 fi
-export XDG_DATA_HOME="$home" ARKWARDEN_HEADLESS=1 ARKWARDEN_CONSOLE=1
+export XDG_DATA_HOME="$home" ARKWARDEN_CONSOLE=1
+if [ $headless -eq 1 ]; then
+  export ARKWARDEN_HEADLESS=1
+else
+  unset ARKWARDEN_HEADLESS
+fi
 
 entries() { grep -o "iFPS->" "$1" | wc -l; }
 
@@ -59,6 +72,11 @@ run() {
   if [ $status -ne 0 ] || [ "$(entries "$out")" -ne "$expected" ] || grep -q "showing the demo scene" "$out"; then
     cat "$out"
     echo "exit status $status after $(entries "$out") entries (expected $expected)"
+    exit 1
+  fi
+  if [ $headless -eq 0 ] && grep -q "No window" "$out"; then
+    cat "$out"
+    echo "no window was made"
     exit 1
   fi
 }
