@@ -54,4 +54,52 @@ Bytes BuildCharacterFields(const CharacterFields& c)
     return out.Get();
 }
 
+Bytes BuildTriggerZoneFields(const TriggerZoneFields& z)
+{
+    RecordWriter out;
+    out.Words(z.list1).Words(z.hudItems).Word(static_cast<std::int32_t>(z.firstPrefixes.size()));
+    for (const std::string& p : z.firstPrefixes)
+        out.String(p);
+    for (int i = 4; i <= 11; ++i)
+        out.Word(z.values[i]);
+    out.Word(static_cast<std::int32_t>(z.secondPrefixes.size()));
+    for (const std::string& p : z.secondPrefixes)
+        out.String(p);
+    return out.Get();
+}
+
+Bytes BuildSpawnPointFields(const SpawnPointFields& s)
+{
+    RecordWriter out;
+    for (int i = 1; i <= 3; ++i)
+        out.Word(s.words[i]);
+    out.Words(s.list4).Word(s.words[5]).String(s.linkedObjectName);
+    for (int i = 7; i <= 17; ++i)
+        out.Word(s.words[i]);
+    out.String(s.automatonProfileOverride).Word(s.words[19]).Words(s.list20).Word(s.words[21]).Word(s.words[22]);
+    out.String(s.name23).Word(s.words[24]);
+    return out.Get();
+}
+
+Bytes BuildWeaponFields(const WeaponRecordFields& fields)
+{
+    RecordWriter out;
+    for (std::int32_t field = 1; field <= 89; ++field) {
+        switch (field) {
+        case 12: out.String(fields.attachTargetName); break;
+        case 26: out.Words(fields.defaultAttachments); break;
+        case 40: out.Words(fields.hitZoneFactors); break;
+        case 57: out.Words(fields.spreadTable); break;
+        case 71: out.Words(fields.permittedAttachments); break;
+        case 89: out.String(fields.nameSuffix); break;
+        default: {
+            auto word = fields.words.find(field);
+            const bool minusOne = field == 10 || field == 11 || field == 80;
+            out.Word(word != fields.words.end() ? word->second : (minusOne ? -1 : 0));
+        }
+        }
+    }
+    return out.Get();
+}
+
 } // namespace contentkit

@@ -4,6 +4,7 @@
 #include "objects/GameObject.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,47 @@ struct CharacterFields
 };
 
 Bytes BuildCharacterFields(const CharacterFields& c);
+
+// The trigger zone's own fields: values 4 to 11 at their field number.
+struct TriggerZoneFields
+{
+    std::vector<std::int32_t> list1;
+    std::vector<std::int32_t> hudItems;
+    std::vector<std::string> firstPrefixes;
+    std::int32_t values[12] = {};
+    std::vector<std::string> secondPrefixes;
+};
+
+Bytes BuildTriggerZoneFields(const TriggerZoneFields& z);
+
+// The spawn point's own fields: words at their field number (1 to 24).
+struct SpawnPointFields
+{
+    std::int32_t words[25] = {};
+    std::vector<std::int32_t> list4;
+    std::string linkedObjectName;
+    std::string automatonProfileOverride;
+    std::vector<std::int32_t> list20;
+    std::string name23;
+};
+
+Bytes BuildSpawnPointFields(const SpawnPointFields& s);
+
+// The weapon's own fields in file order (after the basic fields): words by
+// field number (1 to 89; unset words are 0, the pooled metatypes and the
+// projectile -1), the two strings and the four arrays (the hit-zone factors
+// as stored 16.16 words).
+struct WeaponRecordFields
+{
+    std::map<std::int32_t, std::int32_t> words;
+    std::string attachTargetName;
+    std::string nameSuffix;
+    std::vector<std::int32_t> defaultAttachments;
+    std::vector<std::int32_t> hitZoneFactors;
+    std::vector<std::int32_t> spreadTable;
+    std::vector<std::int32_t> permittedAttachments;
+};
+
+Bytes BuildWeaponFields(const WeaponRecordFields& fields);
 
 } // namespace contentkit

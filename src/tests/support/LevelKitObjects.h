@@ -1,7 +1,9 @@
 #pragma once
 
 // The level kit's objects: record builders for every object kind (the basic
-// fields and each kind's own, in file order), a factory helper that makes
+// fields and each kind's own, in file order; the basic, character,
+// trigger-zone, spawn-point and weapon fields are the content kit's writers,
+// src/contentkit), a whole record of every kind, a factory helper that makes
 // objects from record bytes without a manager, and a scene-node kind with
 // materials for the scene walks of the object code. Part of the level kit
 // (LevelKit.h); later issues add rooms, navigation and characters beside it.
@@ -21,60 +23,18 @@
 
 namespace gametest {
 
-// The basic object record and the character record's own fields: the
-// content kit's writers.
+// The basic object record and the own fields of characters, trigger zones,
+// spawn points and weapons: the content kit's writers.
 using contentkit::BasicFields;
 using contentkit::BuildBasicRecord;
 using contentkit::BuildCharacterFields;
+using contentkit::BuildSpawnPointFields;
+using contentkit::BuildTriggerZoneFields;
+using contentkit::BuildWeaponFields;
 using contentkit::CharacterFields;
-
-// The trigger zone's own fields: values 4 to 11 at their field number.
-struct TriggerZoneFields
-{
-    std::vector<std::int32_t> list1;
-    std::vector<std::int32_t> hudItems;
-    std::vector<std::string> firstPrefixes;
-    std::int32_t values[12] = {};
-    std::vector<std::string> secondPrefixes;
-};
-
-inline Bytes BuildTriggerZoneFields(const TriggerZoneFields& z)
-{
-    RecordBytes out;
-    out.Words(z.list1).Words(z.hudItems).Word(static_cast<std::int32_t>(z.firstPrefixes.size()));
-    for (const std::string& p : z.firstPrefixes)
-        out.String(p);
-    for (int i = 4; i <= 11; ++i)
-        out.Word(z.values[i]);
-    out.Word(static_cast<std::int32_t>(z.secondPrefixes.size()));
-    for (const std::string& p : z.secondPrefixes)
-        out.String(p);
-    return out.Get();
-}
-
-// The spawn point's own fields: words at their field number (1 to 24).
-struct SpawnPointFields
-{
-    std::int32_t words[25] = {};
-    std::vector<std::int32_t> list4;
-    std::string linkedObjectName;
-    std::string automatonProfileOverride;
-    std::vector<std::int32_t> list20;
-    std::string name23;
-};
-
-inline Bytes BuildSpawnPointFields(const SpawnPointFields& s)
-{
-    RecordBytes out;
-    for (int i = 1; i <= 3; ++i)
-        out.Word(s.words[i]);
-    out.Words(s.list4).Word(s.words[5]).String(s.linkedObjectName);
-    for (int i = 7; i <= 17; ++i)
-        out.Word(s.words[i]);
-    out.String(s.automatonProfileOverride).Word(s.words[19]).Words(s.list20).Word(s.words[21]).Word(s.words[22]);
-    out.String(s.name23).Word(s.words[24]);
-    return out.Get();
-}
+using contentkit::SpawnPointFields;
+using contentkit::TriggerZoneFields;
+using contentkit::WeaponRecordFields;
 
 // count words first, first + 1, ...
 inline Bytes BuildWordRun(std::int32_t count, std::int32_t first = 1)
@@ -82,42 +42,6 @@ inline Bytes BuildWordRun(std::int32_t count, std::int32_t first = 1)
     RecordBytes out;
     for (std::int32_t i = 0; i < count; ++i)
         out.Word(first + i);
-    return out.Get();
-}
-
-// The weapon's own fields in file order (after the basic fields): words by
-// field number (1 to 89; unset words are 0, the pooled metatypes and the
-// projectile -1), the two strings and the four arrays (the hit-zone factors
-// as stored 16.16 words).
-struct WeaponRecordFields
-{
-    std::map<std::int32_t, std::int32_t> words;
-    std::string attachTargetName;
-    std::string nameSuffix;
-    std::vector<std::int32_t> defaultAttachments;
-    std::vector<std::int32_t> hitZoneFactors;
-    std::vector<std::int32_t> spreadTable;
-    std::vector<std::int32_t> permittedAttachments;
-};
-
-inline Bytes BuildWeaponFields(const WeaponRecordFields& fields)
-{
-    RecordBytes out;
-    for (std::int32_t field = 1; field <= 89; ++field) {
-        switch (field) {
-        case 12: out.String(fields.attachTargetName); break;
-        case 26: out.Words(fields.defaultAttachments); break;
-        case 40: out.Words(fields.hitZoneFactors); break;
-        case 57: out.Words(fields.spreadTable); break;
-        case 71: out.Words(fields.permittedAttachments); break;
-        case 89: out.String(fields.nameSuffix); break;
-        default: {
-            auto word = fields.words.find(field);
-            const bool minusOne = field == 10 || field == 11 || field == 80;
-            out.Word(word != fields.words.end() ? word->second : (minusOne ? -1 : 0));
-        }
-        }
-    }
     return out.Get();
 }
 
