@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -70,8 +69,11 @@ namespace {
 // folder says the folder holds the game's content.
 bool HasGameArchives(const char* dataFolder)
 {
-    std::error_code failed;
-    return dataFolder != nullptr && std::filesystem::is_regular_file(std::string(dataFolder) + "/data_5", failed);
+    if (dataFolder == nullptr)
+        return false;
+    const std::string path = std::string(dataFolder) + "/data_5";
+    brum::FileStream archive(path.c_str(), brum::ios::READ);
+    return archive.IsOpen();
 }
 
 const char kEmptyPathBuffer[Application::kPathBufferSize] = {};
