@@ -160,10 +160,7 @@ bool FileStream::OpenYOX(const char* path, const char* displayName, std::uint32_
             const std::uint32_t key = PathChecksum(name, static_cast<std::uint32_t>(length));
             char stored[kMaxPathLength];
             std::snprintf(stored, sizeof stored, "data/%u.obfs", key);
-            const char* archive = Contains(displayName, ".tga")    ? "data_2"
-                                  : Contains(displayName, ".bsdb") ? "data_3"
-                                                                   : "data_5";
-            m_member = fileSystem->OpenInArchive(stored, archive);
+            m_member = fileSystem->OpenInArchive(stored, GetCompressedArchiveName(displayName));
             if (m_member) {
                 m_isArchiveMember = true;
                 TakeDecompressed(key);
@@ -410,6 +407,11 @@ char* FileStream::GetObfuscatedName(const char* path, char* buffer, std::size_t 
     else
         std::snprintf(buffer, capacity, "%s", name);
     return buffer;
+}
+
+const char* FileStream::GetCompressedArchiveName(const char* displayName)
+{
+    return Contains(displayName, ".tga") ? "data_2" : Contains(displayName, ".bsdb") ? "data_3" : "data_5";
 }
 
 const char* FileStream::GetArchiveName(const char* extension)

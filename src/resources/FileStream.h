@@ -80,6 +80,9 @@ public:
     static char* GetObfuscatedName(const char* path, char* buffer, std::size_t capacity);
     // The archive that holds stored files of an extension (without its dot).
     static const char* GetArchiveName(const char* extension);
+    // The archive that holds the compressed stored name of a data path, by
+    // the file's real path (may be null).
+    static const char* GetCompressedArchiveName(const char* displayName);
     static std::uint32_t PathChecksum(const void* bytes, std::uint32_t length);
 
 private:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "Memory/MemorySystem.h"
 #include "objects/GameObjectManager.h"
@@ -16,6 +17,7 @@
 #include "brum/TlsNode.h"
 #include "platform/AppImpl.h"
 #include "random/GameRandom.h"
+#include "resources/CustomFileSystem.h"
 #include "resources/FileManager.h"
 #include "resources/FileStream.h"
 #include "resources/FileSystemBrum.h"
@@ -63,6 +65,17 @@ bool blackberryForceColorCorrection = false;
 bool enable_Stencil_On_Flash = false;
 
 namespace {
+
+// The archive that holds the game's resource index: its presence in the data
+// folder says the folder holds the game's content.
+bool HasGameArchives(const char* dataFolder)
+{
+    if (dataFolder == nullptr)
+        return false;
+    const std::string path = std::string(dataFolder) + "/data_5";
+    brum::FileStream archive(path.c_str(), brum::ios::READ);
+    return archive.IsOpen();
+}
 
 const char kEmptyPathBuffer[Application::kPathBufferSize] = {};
 
@@ -198,6 +211,16 @@ boost::intrusive_ptr<zanith::IDevice> Application::CreateDevice()
     // The game's factory, in use from its construction on, makes the
     // device's scene manager the level scene manager.
     static CustomZanithFactory s_factory;
+    // The game's content lies in numbered archives, which only the game's
+    // file system opens; without them the engine's own serves the loose
+    // files of the demo scene.
+    static bool s_gameFileSystem = false;
+    const bool gameContent = HasGameArchives(BlackberryOS_GetDataFolder());
+    if (gameContent)
+        CustomFileSystem::InstallInEngineFactory();
+    else if (s_gameFileSystem)
+        zanith::CZanithFactory::fileSystemCreator = nullptr;
+    s_gameFileSystem = gameContent;
     return zanith::createDevice(this);
 }
 

@@ -77,12 +77,19 @@ bool ResolveFolders(const FolderEnvironment& environment, Folders& folders, std:
     }
     else
     {
+        // data/ beside the executable's folder (a build), else the share
+        // folder of an installation (<prefix>/bin/arkwarden reads
+        // <prefix>/share/arkwarden), else ./data.
         folders.data = "./data";
         if (!environment.executableDir.empty())
         {
-            const std::string beside = ParentOf(environment.executableDir) + "/data";
+            const std::string prefix = ParentOf(environment.executableDir);
+            const std::string beside = prefix + "/data";
+            const std::string installed = prefix + "/share/arkwarden";
             if (IsDirectory(beside))
                 folders.data = beside;
+            else if (IsDirectory(installed))
+                folders.data = installed;
         }
     }
 

@@ -158,6 +158,29 @@ TEST_F(FolderTest, FoldersFromTheEnvironment)
     EXPECT_EQ("/content", folders.data);
 }
 
+// An installed program (<prefix>/bin) reads <prefix>/share/arkwarden, unless
+// a data folder lies beside its folder or the environment names one.
+TEST_F(FolderTest, AnInstalledProgramFindsItsShareFolder)
+{
+    brum::platform::FolderEnvironment environment;
+    environment.xdgDataHome = root.c_str();
+    environment.executableDir = root + "/prefix/bin";
+    ASSERT_EQ(0, std::system(("mkdir -p '" + root + "/prefix/bin' '" + root + "/prefix/share/arkwarden'").c_str()));
+    brum::platform::Folders folders;
+    std::string error;
+    ASSERT_TRUE(brum::platform::ResolveFolders(environment, folders, error)) << error;
+    EXPECT_EQ(root + "/prefix/share/arkwarden", folders.data);
+    EXPECT_TRUE(folders.dataWarning.empty()) << folders.dataWarning;
+
+    mkdir((root + "/prefix/data").c_str(), 0700);
+    ASSERT_TRUE(brum::platform::ResolveFolders(environment, folders, error)) << error;
+    EXPECT_EQ(root + "/prefix/data", folders.data);
+
+    environment.arkwardenData = "/content";
+    ASSERT_TRUE(brum::platform::ResolveFolders(environment, folders, error)) << error;
+    EXPECT_EQ("/content", folders.data);
+}
+
 // A data folder that is missing or a plain file is said; one that exists is not.
 TEST_F(FolderTest, AMissingDataFolderIsSaid)
 {

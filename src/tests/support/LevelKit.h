@@ -1,10 +1,12 @@
 #pragma once
 
-// The level kit: game content built in memory for tests and fuzz seeds. For
-// now it writes records (RecordBytes), automaton resources with a small
+// The level kit: game content built in memory for tests and fuzz seeds. The
+// writers of records (RecordBytes), automaton resources with a small
 // condition assembler, framed record files (the metatypes file and gmaps),
-// the story, chapter and world records, language files, and serves
-// numbered resources through the real resource index (LevelResources).
+// the story, chapter and world records and language files are the content
+// kit's (src/contentkit), which the content tool writes the game's data
+// with; the kit serves numbered resources through the real resource index
+// (LevelResources).
 // Object records and objects are in LevelKitObjects.h, scene nodes with
 // materials in LevelKitScene.h, rooms, portals and a camera in
 // LevelKitRooms.h, characters, arms and pooled objects in
@@ -30,12 +32,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "contentkit/AutomatonWriter.h"
+#include "contentkit/Conditions.h"
+#include "contentkit/FramedRecords.h"
+#include "contentkit/LanguageWriter.h"
+#include "contentkit/RecordWriter.h"
+#include "contentkit/StoryWriter.h"
+#include "contentkit/WorldWriter.h"
 #include "records/RecordReader.h"
 #include "resources/FileManager.h"
 #include "support/ResourceFixtures.h"
@@ -51,102 +59,15 @@ inline RecordReader Over(const Bytes& bytes)
     return RecordReader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }
 
-// Little-endian record fields, in the order they are added.
-class RecordBytes
-{
-public:
-    RecordBytes& Word(std::int32_t value)
-    {
-        zanith::test::put32(m_bytes, static_cast<std::uint32_t>(value));
-        return *this;
-    }
-    RecordBytes& Flag(std::uint8_t value)
-    {
-        m_bytes.push_back(value);
-        return *this;
-    }
-    RecordBytes& String(const std::string& text)
-    {
-        Word(static_cast<std::int32_t>(text.size()));
-        zanith::test::putText(m_bytes, text);
-        return *this;
-    }
-    RecordBytes& Words(const std::vector<std::int32_t>& words)
-    {
-        Word(static_cast<std::int32_t>(words.size()));
-        for (std::int32_t w : words)
-            Word(w);
-        return *this;
-    }
-    RecordBytes& Raw(const Bytes& bytes)
-    {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    const Bytes& Get() const { return m_bytes; }
-
-private:
-    Bytes m_bytes;
-};
+// Little-endian record fields, in the order they are added: the content
+// kit's writer.
+using RecordBytes = contentkit::RecordWriter;
 
 // The condition assembler: prefix words, left operand first.
-namespace cond {
-using Expr = std::vector<std::int32_t>;
-inline Expr k(std::int32_t value) { return {value + 441}; }
-inline Expr var(std::int32_t id) { return {id}; }
-inline Expr op(std::int32_t code, const Expr& a, const Expr& b)
-{
-    Expr out{code};
-    out.insert(out.end(), a.begin(), a.end());
-    out.insert(out.end(), b.begin(), b.end());
-    return out;
-}
-inline Expr not_(const Expr& a)
-{
-    Expr out{0};
-    out.insert(out.end(), a.begin(), a.end());
-    return out;
-}
-inline Expr and_(const Expr& a, const Expr& b) { return op(1, a, b); }
-inline Expr or_(const Expr& a, const Expr& b) { return op(2, a, b); }
-inline Expr xor_(const Expr& a, const Expr& b) { return op(3, a, b); }
-inline Expr lt(const Expr& a, const Expr& b) { return op(4, a, b); }
-inline Expr le(const Expr& a, const Expr& b) { return op(5, a, b); }
-inline Expr gt(const Expr& a, const Expr& b) { return op(6, a, b); }
-inline Expr ge(const Expr& a, const Expr& b) { return op(7, a, b); }
-inline Expr eq(const Expr& a, const Expr& b) { return op(8, a, b); }
-inline Expr ne(const Expr& a, const Expr& b) { return op(9, a, b); }
-// The transition's words: the condition, then the target (-1 stops).
-inline Expr to(const Expr& condition, std::int32_t target)
-{
-    Expr out;
-    out.reserve(condition.size() + 1);
-    out.insert(out.end(), condition.begin(), condition.end());
-    out.push_back(target);
-    return out;
-}
-} // namespace cond
+namespace cond = contentkit::cond;
 
-struct StateSpec
-{
-    std::int32_t type = 0;
-    std::int32_t subAutomaton = -1;
-    std::string name;
-    std::vector<std::vector<std::int32_t>> transitions;
-    // Fields of the owner's own record class, behind the base ones.
-    Bytes extra{};
-};
-
-inline Bytes BuildStateRecord(const StateSpec& state)
-{
-    RecordBytes out;
-    out.Word(state.type).Word(state.subAutomaton).String(state.name);
-    out.Word(static_cast<std::int32_t>(state.transitions.size()));
-    for (const auto& words : state.transitions)
-        out.Words(words);
-    out.Raw(state.extra);
-    return out.Get();
-}
+using contentkit::BuildStateRecord;
+using contentkit::StateSpec;
 
 // One state of the application's machine (resource 13546): its type and
 // transitions, and for the main menu (type 3) its three movie ids.
@@ -161,26 +82,8 @@ inline StateSpec AppState(std::int32_t type, std::vector<std::vector<std::int32_
     return state;
 }
 
-// The state count, then the records in state-index order.
-inline Bytes BuildAutomaton(const std::vector<StateSpec>& states)
-{
-    RecordBytes out;
-    out.Word(static_cast<std::int32_t>(states.size()));
-    for (const StateSpec& state : states)
-        out.Raw(BuildStateRecord(state));
-    return out.Get();
-}
-
-// The framing of the metatypes file and of gmaps: the count, then each
-// record's length and bytes.
-inline Bytes BuildFramedRecords(const std::vector<Bytes>& records)
-{
-    RecordBytes out;
-    out.Word(static_cast<std::int32_t>(records.size()));
-    for (const Bytes& record : records)
-        out.Word(static_cast<std::int32_t>(record.size())).Raw(record);
-    return out.Get();
-}
+using contentkit::BuildAutomaton;
+using contentkit::BuildFramedRecords;
 
 // A gmap whose entries declare their record's length plus a slack each: a
 // positive slack leaves unused bytes behind the record, a negative one cuts
@@ -199,165 +102,14 @@ inline Bytes BuildGmap(const std::vector<std::pair<Bytes, std::int32_t>>& entrie
     return out.Get();
 }
 
-// The object record header: type id, metatype, name, then the kind's fields.
-inline Bytes BuildObjectHeader(std::int32_t typeId, std::int32_t metatype, const std::string& name,
-                               const Bytes& fields = {})
-{
-    return RecordBytes().Word(typeId).Word(metatype).String(name).Raw(fields).Get();
-}
-
-// A chapter record (also a multiplayer map): fields 1 to 6 are 1 to 6 plus
-// base, field 7 the flag, then the image name, the two string ids and the
-// world ids.
-struct ChapterSpec
-{
-    std::int32_t base = 0;
-    bool flag = false;
-    std::string image;
-    std::int32_t nameId = 0;
-    std::int32_t loadingTextId = 0;
-    std::vector<std::int32_t> worlds;
-    // When given, fields 2 (the briefing) and 5 (the debriefing) in place of
-    // base + 2 and base + 5.
-    std::optional<std::int32_t> briefingId;
-    std::optional<std::int32_t> debriefingId;
-};
-
-inline Bytes BuildChapter(const ChapterSpec& chapter)
-{
-    RecordBytes out;
-    for (std::int32_t field = 1; field <= 6; ++field) {
-        if (field == 2 && chapter.briefingId)
-            out.Word(*chapter.briefingId);
-        else if (field == 5 && chapter.debriefingId)
-            out.Word(*chapter.debriefingId);
-        else
-            out.Word(chapter.base + field);
-    }
-    out.Flag(chapter.flag ? 1 : 0).String(chapter.image).Word(chapter.nameId).Word(chapter.loadingTextId);
-    return out.Words(chapter.worlds).Get();
-}
-
-// The story: the multiplayer maps, then the campaign chapters.
-inline Bytes BuildStory(const std::vector<ChapterSpec>& maps, const std::vector<ChapterSpec>& campaign)
-{
-    RecordBytes out;
-    for (const auto* list : {&maps, &campaign}) {
-        out.Word(static_cast<std::int32_t>(list->size()));
-        for (const ChapterSpec& chapter : *list)
-            out.Raw(BuildChapter(chapter));
-    }
-    return out.Get();
-}
-
-// A world record. Every word field not given holds its position times 10;
-// lists not given are empty.
-struct WorldSpec
-{
-    std::map<std::int32_t, std::int32_t> words;
-    std::string vipName;
-    // Positions 20, 53, 86, 87, 92, 99.
-    std::map<std::int32_t, std::vector<std::int32_t>> wordLists;
-    // Positions 88, 89: (count, metatype) pairs.
-    std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> metatypePools;
-    // Positions 90, 91: one gmap list per checkpoint.
-    std::map<std::int32_t, std::vector<std::vector<std::int32_t>>> checkpointGmaps;
-    // Positions 93, 94: option flag, count, flags, model.
-    struct Pool
-    {
-        bool option;
-        std::int32_t count;
-        std::int32_t flags;
-        std::int32_t model;
-    };
-    std::map<std::int32_t, std::vector<Pool>> graphicalPools;
-    std::vector<std::string> names;
-};
-
-inline Bytes BuildWorldRecord(const WorldSpec& world)
-{
-    static const std::set<std::int32_t> wordLists = {20, 53, 86, 87, 92, 99};
-    RecordBytes out;
-    for (std::int32_t position = 1; position <= 101; ++position) {
-        if (wordLists.count(position)) {
-            auto list = world.wordLists.find(position);
-            out.Words(list == world.wordLists.end() ? std::vector<std::int32_t>{} : list->second);
-        } else if (position == 85) {
-            out.String(world.vipName);
-        } else if (position == 88 || position == 89) {
-            auto pools = world.metatypePools.find(position);
-            const auto entries = pools == world.metatypePools.end() ? decltype(pools->second){} : pools->second;
-            out.Word(static_cast<std::int32_t>(entries.size()));
-            for (const auto& [count, metatype] : entries)
-                out.Word(count).Word(metatype);
-        } else if (position == 90 || position == 91) {
-            auto gmaps = world.checkpointGmaps.find(position);
-            const auto entries = gmaps == world.checkpointGmaps.end() ? decltype(gmaps->second){} : gmaps->second;
-            out.Word(static_cast<std::int32_t>(entries.size()));
-            for (const auto& ids : entries)
-                out.Words(ids);
-        } else if (position == 93 || position == 94) {
-            auto pools = world.graphicalPools.find(position);
-            const auto entries = pools == world.graphicalPools.end() ? decltype(pools->second){} : pools->second;
-            out.Word(static_cast<std::int32_t>(entries.size()));
-            for (const WorldSpec::Pool& pool : entries)
-                out.Flag(pool.option ? 1 : 0).Word(pool.count).Word(pool.flags).Word(pool.model);
-        } else if (position == 101) {
-            out.Word(static_cast<std::int32_t>(world.names.size()));
-            for (const std::string& name : world.names)
-                out.String(name);
-        } else {
-            auto word = world.words.find(position);
-            out.Word(word == world.words.end() ? position * 10 : word->second);
-        }
-    }
-    return out.Get();
-}
-
-// A language file: the pack list (entry count, 16-bit name length, name),
-// then each pack's body (names-block size, text-block size, 16-bit name
-// offsets, the names block, then per entry a 16-bit length, the text and its
-// NUL). Names are stored in entry order.
-struct LanguagePack
-{
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> entries; // (name, text)
-};
-
-inline Bytes BuildLanguageFile(const std::vector<LanguagePack>& packs)
-{
-    RecordBytes out;
-    out.Word(static_cast<std::int32_t>(packs.size()));
-    const auto put16 = [&out](std::size_t value) {
-        out.Raw({static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8 & 0xFF)});
-    };
-    for (const LanguagePack& pack : packs) {
-        out.Word(static_cast<std::int32_t>(pack.entries.size()));
-        put16(pack.name.size());
-        zanith::test::Bytes name(pack.name.begin(), pack.name.end());
-        out.Raw(name);
-    }
-    for (const LanguagePack& pack : packs) {
-        std::string names;
-        std::vector<std::size_t> offsets;
-        std::size_t textSize = 0;
-        for (const auto& [entryName, text] : pack.entries) {
-            offsets.push_back(names.size());
-            names += entryName;
-            names += '\0';
-            textSize += text.size() + 1;
-        }
-        out.Word(static_cast<std::int32_t>(names.size())).Word(static_cast<std::int32_t>(textSize));
-        for (std::size_t offset : offsets)
-            put16(offset);
-        out.Raw(Bytes(names.begin(), names.end()));
-        for (const auto& entry : pack.entries) {
-            put16(entry.second.size());
-            out.Raw(Bytes(entry.second.begin(), entry.second.end())).Flag(0);
-        }
-    }
-    return out.Get();
-}
+using contentkit::BuildChapter;
+using contentkit::BuildLanguageFile;
+using contentkit::BuildObjectHeader;
+using contentkit::BuildStory;
+using contentkit::BuildWorldRecord;
+using contentkit::ChapterSpec;
+using contentkit::LanguagePack;
+using contentkit::WorldSpec;
 
 // Numbered resources served through the real resource index: each id gets a
 // data path "data/kit/r<id>.bin" stored compressed in data_5, ids without

@@ -32,8 +32,7 @@ inline ChapterSpec ToChapterSpec(const CampaignChapter& chapter)
     spec.flag = chapter.hidden;
     spec.loadingTextId = chapter.loadingTextId;
     spec.worlds = chapter.worlds;
-    spec.briefingId = chapter.briefing;
-    spec.debriefingId = chapter.debriefing;
+    spec.fields = {{2, chapter.briefing}, {5, chapter.debriefing}};
     return spec;
 }
 

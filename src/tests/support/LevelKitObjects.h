@@ -1,7 +1,9 @@
 #pragma once
 
 // The level kit's objects: record builders for every object kind (the basic
-// fields and each kind's own, in file order), a factory helper that makes
+// fields and each kind's own, in file order; the basic, character,
+// trigger-zone, spawn-point and weapon fields are the content kit's writers,
+// src/contentkit), a whole record of every kind, a factory helper that makes
 // objects from record bytes without a manager, and a scene-node kind with
 // materials for the scene walks of the object code. Part of the level kit
 // (LevelKit.h); later issues add rooms, navigation and characters beside it.
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "contentkit/ObjectRecordWriter.h"
 #include "objects/GameObject.h"
 #include "objects/ObjectRecords.h"
 #include "records/GameObjectBasic.h"
@@ -20,161 +23,18 @@
 
 namespace gametest {
 
-// The basic object record's fields; defaults make a plain visible object.
-struct BasicFields
-{
-    std::int32_t type = 0;
-    std::int32_t metatype = 0;
-    std::string name = "Object";
-    std::string automatonName{};
-    std::string seatNodeName{};
-    std::vector<std::int32_t> automatonIds{};
-    std::int32_t scriptValue = 0;
-    std::string automatonProfileName{};
-    std::int32_t damageKind = 0;
-    std::int32_t color[3] = {255, 255, 255};
-    std::int32_t damage = 0;
-    std::int32_t value12 = 0;
-    std::int32_t value13 = 0;
-    std::int32_t noShadow = 0;
-    std::uint32_t flags = GameObject::kFlagEnabled | GameObject::kFlagVisible;
-    // 16.16 words.
-    std::vector<std::int32_t> lodDistances{};
-    std::int32_t targetListLoops = 0;
-    std::int32_t modelResourceId = -1;
-    std::int32_t value19 = 0;
-    std::string nodeName{};
-    std::int32_t values21To24[4] = {};
-    std::int32_t physicsResourceId = -1;
-    std::int32_t position[3] = {};
-    std::int32_t rotation[3] = {};
-    std::int32_t scale[3] = {100, 100, 100};
-    std::vector<std::int32_t> slaveAutomatonIds{};
-    std::string initialTargetName{};
-    std::int32_t value31 = 0;
-    std::int32_t value32 = 0;
-};
-
-inline Bytes BuildBasicRecord(const BasicFields& f)
-{
-    RecordBytes out;
-    out.Word(f.type).Word(f.metatype).String(f.name).String(f.automatonName).String(f.seatNodeName);
-    out.Words(f.automatonIds).Word(f.scriptValue).String(f.automatonProfileName).Word(f.damageKind);
-    out.Word(f.color[0]).Word(f.color[1]).Word(f.color[2]);
-    out.Word(f.damage).Word(f.value12).Word(f.value13).Word(f.noShadow).Word(static_cast<std::int32_t>(f.flags));
-    out.Words(f.lodDistances).Word(f.targetListLoops).Word(f.modelResourceId).Word(f.value19).String(f.nodeName);
-    for (std::int32_t v : f.values21To24)
-        out.Word(v);
-    out.Word(f.physicsResourceId);
-    for (const std::int32_t* v : {f.position, f.rotation, f.scale})
-        out.Word(v[0]).Word(v[1]).Word(v[2]);
-    out.Words(f.slaveAutomatonIds).String(f.initialTargetName).Word(f.value31).Word(f.value32);
-    return out.Get();
-}
-
-// The character record's own fields: word fields at their field number in
-// words[] (1 to 77), the lists and strings by name.
-struct CharacterFields
-{
-    std::int32_t words[78] = {};
-    std::vector<std::int32_t> hitChances;
-    std::vector<std::int32_t> hitChanceDistances;
-    std::vector<std::int32_t> initialAmmo;
-    std::vector<std::vector<std::int32_t>> weaponAttachments;
-    std::vector<std::int32_t> list13;
-    std::vector<std::int32_t> initialGrenades;
-    std::string objectName;
-    std::vector<std::int32_t> healthPerDifficulty;
-    std::string referenceNodeName;
-    std::vector<std::int32_t> maxAmmo;
-    std::vector<std::int32_t> maxGrenades;
-    std::vector<std::int32_t> outlineColor;
-    std::string preferredTargetName;
-    std::vector<std::int32_t> weaponMetatypes;
-};
-
-inline Bytes BuildCharacterFields(const CharacterFields& c)
-{
-    RecordBytes out;
-    auto run = [&](int first, int last) {
-        for (int i = first; i <= last; ++i)
-            out.Word(c.words[i]);
-    };
-    out.Words(c.hitChances).Words(c.hitChanceDistances);
-    run(3, 4);
-    out.Words(c.initialAmmo);
-    run(6, 6);
-    out.Word(static_cast<std::int32_t>(c.weaponAttachments.size()));
-    for (const auto& list : c.weaponAttachments)
-        out.Words(list);
-    run(8, 12);
-    out.Words(c.list13);
-    run(14, 35);
-    out.Words(c.initialGrenades);
-    run(37, 37);
-    out.String(c.objectName);
-    run(39, 39);
-    out.Words(c.healthPerDifficulty);
-    run(41, 49);
-    out.String(c.referenceNodeName);
-    run(51, 51);
-    out.Words(c.maxAmmo);
-    run(53, 55);
-    out.Words(c.maxGrenades);
-    run(57, 65);
-    out.Words(c.outlineColor);
-    run(67, 75);
-    out.String(c.preferredTargetName).Words(c.weaponMetatypes);
-    return out.Get();
-}
-
-// The trigger zone's own fields: values 4 to 11 at their field number.
-struct TriggerZoneFields
-{
-    std::vector<std::int32_t> list1;
-    std::vector<std::int32_t> hudItems;
-    std::vector<std::string> firstPrefixes;
-    std::int32_t values[12] = {};
-    std::vector<std::string> secondPrefixes;
-};
-
-inline Bytes BuildTriggerZoneFields(const TriggerZoneFields& z)
-{
-    RecordBytes out;
-    out.Words(z.list1).Words(z.hudItems).Word(static_cast<std::int32_t>(z.firstPrefixes.size()));
-    for (const std::string& p : z.firstPrefixes)
-        out.String(p);
-    for (int i = 4; i <= 11; ++i)
-        out.Word(z.values[i]);
-    out.Word(static_cast<std::int32_t>(z.secondPrefixes.size()));
-    for (const std::string& p : z.secondPrefixes)
-        out.String(p);
-    return out.Get();
-}
-
-// The spawn point's own fields: words at their field number (1 to 24).
-struct SpawnPointFields
-{
-    std::int32_t words[25] = {};
-    std::vector<std::int32_t> list4;
-    std::string linkedObjectName;
-    std::string automatonProfileOverride;
-    std::vector<std::int32_t> list20;
-    std::string name23;
-};
-
-inline Bytes BuildSpawnPointFields(const SpawnPointFields& s)
-{
-    RecordBytes out;
-    for (int i = 1; i <= 3; ++i)
-        out.Word(s.words[i]);
-    out.Words(s.list4).Word(s.words[5]).String(s.linkedObjectName);
-    for (int i = 7; i <= 17; ++i)
-        out.Word(s.words[i]);
-    out.String(s.automatonProfileOverride).Word(s.words[19]).Words(s.list20).Word(s.words[21]).Word(s.words[22]);
-    out.String(s.name23).Word(s.words[24]);
-    return out.Get();
-}
+// The basic object record and the own fields of characters, trigger zones,
+// spawn points and weapons: the content kit's writers.
+using contentkit::BasicFields;
+using contentkit::BuildBasicRecord;
+using contentkit::BuildCharacterFields;
+using contentkit::BuildSpawnPointFields;
+using contentkit::BuildTriggerZoneFields;
+using contentkit::BuildWeaponFields;
+using contentkit::CharacterFields;
+using contentkit::SpawnPointFields;
+using contentkit::TriggerZoneFields;
+using contentkit::WeaponRecordFields;
 
 // count words first, first + 1, ...
 inline Bytes BuildWordRun(std::int32_t count, std::int32_t first = 1)
@@ -182,42 +42,6 @@ inline Bytes BuildWordRun(std::int32_t count, std::int32_t first = 1)
     RecordBytes out;
     for (std::int32_t i = 0; i < count; ++i)
         out.Word(first + i);
-    return out.Get();
-}
-
-// The weapon's own fields in file order (after the basic fields): words by
-// field number (1 to 89; unset words are 0, the pooled metatypes and the
-// projectile -1), the two strings and the four arrays (the hit-zone factors
-// as stored 16.16 words).
-struct WeaponRecordFields
-{
-    std::map<std::int32_t, std::int32_t> words;
-    std::string attachTargetName;
-    std::string nameSuffix;
-    std::vector<std::int32_t> defaultAttachments;
-    std::vector<std::int32_t> hitZoneFactors;
-    std::vector<std::int32_t> spreadTable;
-    std::vector<std::int32_t> permittedAttachments;
-};
-
-inline Bytes BuildWeaponFields(const WeaponRecordFields& fields)
-{
-    RecordBytes out;
-    for (std::int32_t field = 1; field <= 89; ++field) {
-        switch (field) {
-        case 12: out.String(fields.attachTargetName); break;
-        case 26: out.Words(fields.defaultAttachments); break;
-        case 40: out.Words(fields.hitZoneFactors); break;
-        case 57: out.Words(fields.spreadTable); break;
-        case 71: out.Words(fields.permittedAttachments); break;
-        case 89: out.String(fields.nameSuffix); break;
-        default: {
-            auto word = fields.words.find(field);
-            const bool minusOne = field == 10 || field == 11 || field == 80;
-            out.Word(word != fields.words.end() ? word->second : (minusOne ? -1 : 0));
-        }
-        }
-    }
     return out.Get();
 }
 

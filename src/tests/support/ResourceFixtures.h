@@ -5,9 +5,6 @@
 // data folder holding the numbered archives "data_1" to "data_6" and OBB
 // containers, served by an engine device whose file system is the game's.
 
-#include <lzma.h>
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +15,7 @@
 
 #include "ArchiveBuilders.h"
 #include "brum/Fs.h"
+#include "contentkit/ResourceFiles.h"
 #include "resources/CustomFileSystem.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
@@ -32,80 +30,16 @@ using zanith::test::toBytes;
 // The bytes as a string, for comparing file contents.
 inline std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-struct IndexEntry
-{
-    std::string path;
-    std::string name;
-};
-
-// Count, then per entry the path's length and bytes, the name's length and bytes.
-inline Bytes BuildResArray(const std::vector<IndexEntry>& entries)
-{
-    Bytes out;
-    zanith::test::put32(out, static_cast<std::uint32_t>(entries.size()));
-    for (const IndexEntry& entry : entries) {
-        zanith::test::put32(out, static_cast<std::uint32_t>(entry.path.size()));
-        zanith::test::putText(out, entry.path);
-        zanith::test::put32(out, static_cast<std::uint32_t>(entry.name.size()));
-        zanith::test::putText(out, entry.name);
-    }
-    return out;
-}
-
-// The zlib layout: U, a reserved word, then the zlib stream without its two
-// header bytes (deflate data and Adler-32).
-inline Bytes CompressedEntry(const std::string& data, std::uint32_t reserved = 0xA5A5A5A5u)
-{
-    uLongf length = compressBound(static_cast<uLong>(data.size()));
-    Bytes stream(length);
-    compress2(stream.data(), &length, reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-              Z_BEST_COMPRESSION);
-    Bytes out;
-    zanith::test::put32(out, static_cast<std::uint32_t>(data.size()));
-    zanith::test::put32(out, reserved);
-    out.insert(out.end(), stream.begin() + 2, stream.begin() + static_cast<std::ptrdiff_t>(length));
-    return out;
-}
-
-// The LZMA layout: the 8-byte size, then raw LZMA1 (lc 3, lp 0, pb 2, 8 MiB
-// dictionary) from liblzma's raw encoder.
-inline Bytes LzmaEntry(const std::string& data)
-{
-    lzma_options_lzma options;
-    lzma_lzma_preset(&options, 6);
-    options.dict_size = 0x00800000;
-    options.lc = 3;
-    options.lp = 0;
-    options.pb = 2;
-    const lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    lzma_stream stream = LZMA_STREAM_INIT;
-    Bytes packed(data.size() + data.size() / 2 + 1024);
-    if (lzma_raw_encoder(&stream, filters) == LZMA_OK) {
-        stream.next_in = reinterpret_cast<const std::uint8_t*>(data.data());
-        stream.avail_in = data.size();
-        stream.next_out = packed.data();
-        stream.avail_out = packed.size();
-        const bool done = lzma_code(&stream, LZMA_FINISH) == LZMA_STREAM_END;
-        packed.resize(done ? stream.total_out : 0);
-    }
-    lzma_end(&stream);
-    Bytes out;
-    zanith::test::put32(out, static_cast<std::uint32_t>(data.size()));
-    zanith::test::put32(out, 0);
-    out.insert(out.end(), packed.begin(), packed.end());
-    return out;
-}
-
-inline std::string Checksum(const std::string& path)
-{
-    return std::to_string(FileStream::PathChecksum(path.data(), static_cast<std::uint32_t>(path.size())));
-}
-// The name a data path is opened by when kept plain ("data/<checksum>.sobfs").
-inline std::string PlainName(const std::string& path) { return "data/" + Checksum(path) + ".sobfs"; }
-// The archive members that hold a data path plain or compressed: the
-// archives know their members by the number a name begins with.
-inline std::string PlainMember(const std::string& path) { return Checksum(path) + ".sobfs"; }
-inline std::string CompressedMember(const std::string& path) { return Checksum(path) + ".obfs"; }
+// The resource index, compressed entries and stored names: the content
+// kit's writers.
+using contentkit::BuildResArray;
+using contentkit::Checksum;
+using contentkit::CompressedEntry;
+using contentkit::CompressedMember;
+using contentkit::IndexEntry;
+using contentkit::LzmaEntry;
+using contentkit::PlainMember;
+using contentkit::PlainName;
 
 using Members = std::vector<zanith::test::SArchiveMember>;
 

@@ -2,12 +2,17 @@
 // library beside the game: a class that a stand-in and a library both define
 // either fails the link or shows here, under the sanitizer, as the two
 // layouts meet (a stand-in of the web library's object once overflowed its
-// creation settings in the start-up and crashed its release at exit).
+// creation settings in the start-up and crashed its release at exit). On the
+// engine's data alone it shows the demo scene; on the data folder the build
+// made (the game's content beside the engine's data) it runs the game's
+// states.
 
 #include "DemoState.h"
 #include "EGLTestContext.h"
 
+#include "automat/SA_State.h"
 #include "brum/Globals.h"
+#include "platform/AppImpl.h"
 #include "shell/Application.h"
 #include "shell/iFPS.h"
 
@@ -15,6 +20,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,7 +46,7 @@ TEST(WholeProgram, StartsDrawsAndEndsWithEveryLibraryLinkedWhole)
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("TMPDIR", root.c_str(), 1);
-    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
+    setenv("ARKWARDEN_DATA", ARKWARDEN_ENGINE_DATA_DIR, 1);
     // Mesa keeps a few blocks of its draws in its globals until exit; its
     // driver must stay loaded for the leak check to see them reachable.
     platform::test::EGLTestContext egl;
@@ -60,6 +66,90 @@ TEST(WholeProgram, StartsDrawsAndEndsWithEveryLibraryLinkedWhole)
     EXPECT_EQ(3, sDrawn) << out;
     EXPECT_NE(std::string::npos, out.find("*********INITIALIZING webtools end")) << out;
     EXPECT_EQ(nullptr, Application::s_instance);
+}
+
+// The game's application, recording the types of the states its machine
+// enters; the run ends when it enters the awaited type, or after 30 s of
+// frames without.
+std::vector<std::int32_t> sEntered;
+std::int32_t sAwaited = -1;
+std::int32_t sFrames = 0;
+
+struct RecordingGame : iFPS
+{
+    using iFPS::iFPS;
+    void OnEnterState(StateAutomat::State* state) override
+    {
+        iFPS::OnEnterState(state);
+        sEntered.push_back(state != nullptr && state->m_record != nullptr ? state->m_record->type : -1);
+        if (sEntered.back() == sAwaited)
+            Shutdown(true);
+    }
+    void UpdateStates(std::int32_t dt) override
+    {
+        iFPS::UpdateStates(dt);
+        if (++sFrames == 1800)
+            Shutdown(true);
+    }
+    static brum::App* Create(int argc, char** argv)
+    {
+        new RecordingGame(new brum::App::Impl());
+        brum::gGlobals->argc = argc;
+        brum::gGlobals->argv = argv;
+        return Application::s_instance;
+    }
+};
+
+// Runs the program on the data folder the build made with the launch words
+// given; its status, and what it printed.
+int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string& out)
+{
+    char pattern[] = "/tmp/arkwarden-whole-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return -1;
+    const std::string root = pattern;
+    setenv("ARKWARDEN_HEADLESS", "1", 1);
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    setenv("TMPDIR", root.c_str(), 1);
+    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
+    words.insert(words.begin(), "arkwarden");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    sEntered.clear();
+    sAwaited = awaited;
+    sFrames = 0;
+    testing::internal::CaptureStdout();
+    const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &RecordingGame::Create);
+    out = testing::internal::GetCapturedStdout();
+    std::system(("rm -rf '" + root + "'").c_str());
+    return status;
+}
+
+TEST(WholeProgram, OnTheGamesContentTheStatesRunFromTheLogoToTheMainMenu)
+{
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    ASSERT_TRUE(egl.make(why)) << why;
+    std::string out;
+    // Main menu: nothing asks for a level, so the machine stays there.
+    EXPECT_EQ(0, RunTheGame({}, 3, out)) << out;
+    EXPECT_EQ((std::vector<std::int32_t>{9, 5, 3}), sEntered) << out;
+    EXPECT_EQ(std::string::npos, out.find("showing the demo scene")) << out;
+    EXPECT_EQ(nullptr, Application::s_instance);
+}
+
+TEST(WholeProgram, ALevelNamedOnTheCommandLineIsLoadedAndPlayed)
+{
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    ASSERT_TRUE(egl.make(why)) << why;
+    std::string out;
+    // Loading, then gameplay: the level is no campaign mission of the
+    // in-game state on main, so the game starts without waiting for a tap.
+    EXPECT_EQ(0, RunTheGame({"Training.lvl"}, 2, out)) << out;
+    EXPECT_EQ((std::vector<std::int32_t>{9, 5, 4, 2}), sEntered) << out;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Builders of small archives in memory for the archive reader tests and for
 // the fuzz targets' seeds.
 
+#include "bsdb/ArchiveWriting.h"
 #include "bsdb/ByteWriting.h"
 #include "zanith/io/CMemoryReadFile.h"
 
@@ -43,39 +44,9 @@ inline std::string readAll(io::IReadFile& file)
     return text;
 }
 
-struct SArchiveMember
-{
-    std::string name;
-    std::string data;
-};
-
-// Members one after the other, then the index: count, one record per member
-// (name length, name, offset, 2 + 2 + 4 skipped bytes, size, 2 skipped bytes),
-// "ZUD_" and the index length.
-inline Bytes buildIndexedZip(const std::vector<SArchiveMember>& members)
-{
-    Bytes out;
-    std::vector<std::uint32_t> offsets;
-    for (const SArchiveMember& m : members) {
-        offsets.push_back(static_cast<std::uint32_t>(out.size()));
-        putText(out, m.data);
-    }
-    const std::size_t indexStart = out.size();
-    put32(out, static_cast<std::uint32_t>(members.size()));
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        put32(out, static_cast<std::uint32_t>(members[i].name.size()));
-        putText(out, members[i].name);
-        put32(out, offsets[i]);
-        put16(out, 0xAAAA);
-        put16(out, 0xBBBB);
-        put32(out, 0xCCCCCCCC);
-        put32(out, static_cast<std::uint32_t>(members[i].data.size()));
-        put16(out, 0xDDDD);
-    }
-    putText(out, "ZUD_");
-    put32(out, static_cast<std::uint32_t>(out.size() + 4 - indexStart));
-    return out;
-}
+// The indexed archive: the content tools' writer.
+using bsdb::SArchiveMember;
+using bsdb::buildIndexedZip;
 
 inline Bytes rawDeflate(const std::string& data)
 {

@@ -1,0 +1,105 @@
+#include "contentkit/ObjectRecordWriter.h"
+
+namespace contentkit {
+
+Bytes BuildBasicRecord(const BasicFields& f)
+{
+    RecordWriter out;
+    out.Word(f.type).Word(f.metatype).String(f.name).String(f.automatonName).String(f.seatNodeName);
+    out.Words(f.automatonIds).Word(f.scriptValue).String(f.automatonProfileName).Word(f.damageKind);
+    out.Word(f.color[0]).Word(f.color[1]).Word(f.color[2]);
+    out.Word(f.damage).Word(f.value12).Word(f.value13).Word(f.noShadow).Word(static_cast<std::int32_t>(f.flags));
+    out.Words(f.lodDistances).Word(f.targetListLoops).Word(f.modelResourceId).Word(f.value19).String(f.nodeName);
+    for (std::int32_t v : f.values21To24)
+        out.Word(v);
+    out.Word(f.physicsResourceId);
+    for (const std::int32_t* v : {f.position, f.rotation, f.scale})
+        out.Word(v[0]).Word(v[1]).Word(v[2]);
+    out.Words(f.slaveAutomatonIds).String(f.initialTargetName).Word(f.value31).Word(f.value32);
+    return out.Get();
+}
+
+Bytes BuildCharacterFields(const CharacterFields& c)
+{
+    RecordWriter out;
+    auto run = [&](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            out.Word(c.words[i]);
+    };
+    out.Words(c.hitChances).Words(c.hitChanceDistances);
+    run(3, 4);
+    out.Words(c.initialAmmo);
+    run(6, 6);
+    out.Word(static_cast<std::int32_t>(c.weaponAttachments.size()));
+    for (const auto& list : c.weaponAttachments)
+        out.Words(list);
+    run(8, 12);
+    out.Words(c.list13);
+    run(14, 35);
+    out.Words(c.initialGrenades);
+    run(37, 37);
+    out.String(c.objectName);
+    run(39, 39);
+    out.Words(c.healthPerDifficulty);
+    run(41, 49);
+    out.String(c.referenceNodeName);
+    run(51, 51);
+    out.Words(c.maxAmmo);
+    run(53, 55);
+    out.Words(c.maxGrenades);
+    run(57, 65);
+    out.Words(c.outlineColor);
+    run(67, 75);
+    out.String(c.preferredTargetName).Words(c.weaponMetatypes);
+    return out.Get();
+}
+
+Bytes BuildTriggerZoneFields(const TriggerZoneFields& z)
+{
+    RecordWriter out;
+    out.Words(z.list1).Words(z.hudItems).Word(static_cast<std::int32_t>(z.firstPrefixes.size()));
+    for (const std::string& p : z.firstPrefixes)
+        out.String(p);
+    for (int i = 4; i <= 11; ++i)
+        out.Word(z.values[i]);
+    out.Word(static_cast<std::int32_t>(z.secondPrefixes.size()));
+    for (const std::string& p : z.secondPrefixes)
+        out.String(p);
+    return out.Get();
+}
+
+Bytes BuildSpawnPointFields(const SpawnPointFields& s)
+{
+    RecordWriter out;
+    for (int i = 1; i <= 3; ++i)
+        out.Word(s.words[i]);
+    out.Words(s.list4).Word(s.words[5]).String(s.linkedObjectName);
+    for (int i = 7; i <= 17; ++i)
+        out.Word(s.words[i]);
+    out.String(s.automatonProfileOverride).Word(s.words[19]).Words(s.list20).Word(s.words[21]).Word(s.words[22]);
+    out.String(s.name23).Word(s.words[24]);
+    return out.Get();
+}
+
+Bytes BuildWeaponFields(const WeaponRecordFields& fields)
+{
+    RecordWriter out;
+    for (std::int32_t field = 1; field <= 89; ++field) {
+        switch (field) {
+        case 12: out.String(fields.attachTargetName); break;
+        case 26: out.Words(fields.defaultAttachments); break;
+        case 40: out.Words(fields.hitZoneFactors); break;
+        case 57: out.Words(fields.spreadTable); break;
+        case 71: out.Words(fields.permittedAttachments); break;
+        case 89: out.String(fields.nameSuffix); break;
+        default: {
+            auto word = fields.words.find(field);
+            const bool minusOne = field == 10 || field == 11 || field == 80;
+            out.Word(word != fields.words.end() ? word->second : (minusOne ? -1 : 0));
+        }
+        }
+    }
+    return out.Get();
+}
+
+} // namespace contentkit

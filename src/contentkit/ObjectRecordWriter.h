@@ -1,0 +1,117 @@
+#pragma once
+
+#include "contentkit/RecordWriter.h"
+#include "objects/GameObject.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace contentkit {
+
+// The basic object record's fields; defaults make a plain visible object.
+struct BasicFields
+{
+    std::int32_t type = 0;
+    std::int32_t metatype = 0;
+    std::string name = "Object";
+    std::string automatonName{};
+    std::string seatNodeName{};
+    std::vector<std::int32_t> automatonIds{};
+    std::int32_t scriptValue = 0;
+    std::string automatonProfileName{};
+    std::int32_t damageKind = 0;
+    std::int32_t color[3] = {255, 255, 255};
+    std::int32_t damage = 0;
+    std::int32_t value12 = 0;
+    std::int32_t value13 = 0;
+    std::int32_t noShadow = 0;
+    std::uint32_t flags = GameObject::kFlagEnabled | GameObject::kFlagVisible;
+    // 16.16 words.
+    std::vector<std::int32_t> lodDistances{};
+    std::int32_t targetListLoops = 0;
+    std::int32_t modelResourceId = -1;
+    std::int32_t value19 = 0;
+    std::string nodeName{};
+    std::int32_t values21To24[4] = {};
+    std::int32_t physicsResourceId = -1;
+    std::int32_t position[3] = {};
+    std::int32_t rotation[3] = {};
+    std::int32_t scale[3] = {100, 100, 100};
+    std::vector<std::int32_t> slaveAutomatonIds{};
+    std::string initialTargetName{};
+    std::int32_t value31 = 0;
+    std::int32_t value32 = 0;
+};
+
+// The basic object record: the header (type, metatype, name) and the fields
+// every object kind reads first, in file order.
+Bytes BuildBasicRecord(const BasicFields& f);
+
+// The character record's own fields: word fields at their field number in
+// words[] (1 to 77), the lists and strings by name.
+struct CharacterFields
+{
+    std::int32_t words[78] = {};
+    std::vector<std::int32_t> hitChances;
+    std::vector<std::int32_t> hitChanceDistances;
+    std::vector<std::int32_t> initialAmmo;
+    std::vector<std::vector<std::int32_t>> weaponAttachments;
+    std::vector<std::int32_t> list13;
+    std::vector<std::int32_t> initialGrenades;
+    std::string objectName;
+    std::vector<std::int32_t> healthPerDifficulty;
+    std::string referenceNodeName;
+    std::vector<std::int32_t> maxAmmo;
+    std::vector<std::int32_t> maxGrenades;
+    std::vector<std::int32_t> outlineColor;
+    std::string preferredTargetName;
+    std::vector<std::int32_t> weaponMetatypes;
+};
+
+Bytes BuildCharacterFields(const CharacterFields& c);
+
+// The trigger zone's own fields: values 4 to 11 at their field number.
+struct TriggerZoneFields
+{
+    std::vector<std::int32_t> list1;
+    std::vector<std::int32_t> hudItems;
+    std::vector<std::string> firstPrefixes;
+    std::int32_t values[12] = {};
+    std::vector<std::string> secondPrefixes;
+};
+
+Bytes BuildTriggerZoneFields(const TriggerZoneFields& z);
+
+// The spawn point's own fields: words at their field number (1 to 24).
+struct SpawnPointFields
+{
+    std::int32_t words[25] = {};
+    std::vector<std::int32_t> list4;
+    std::string linkedObjectName;
+    std::string automatonProfileOverride;
+    std::vector<std::int32_t> list20;
+    std::string name23;
+};
+
+Bytes BuildSpawnPointFields(const SpawnPointFields& s);
+
+// The weapon's own fields in file order (after the basic fields): words by
+// field number (1 to 89; unset words are 0, the pooled metatypes and the
+// projectile -1), the two strings and the four arrays (the hit-zone factors
+// as stored 16.16 words).
+struct WeaponRecordFields
+{
+    std::map<std::int32_t, std::int32_t> words;
+    std::string attachTargetName;
+    std::string nameSuffix;
+    std::vector<std::int32_t> defaultAttachments;
+    std::vector<std::int32_t> hitZoneFactors;
+    std::vector<std::int32_t> spreadTable;
+    std::vector<std::int32_t> permittedAttachments;
+};
+
+Bytes BuildWeaponFields(const WeaponRecordFields& fields);
+
+} // namespace contentkit

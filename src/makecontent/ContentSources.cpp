@@ -1,0 +1,628 @@
+#include "makecontent/ContentSources.h"
+
+#include "makecontent/ConditionParser.h"
+#include "makecontent/SourceText.h"
+#include "records/WorldDescriptor.h"
+#include "shell/StringTable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The application's state types by their names in the sources.
+const std::map<std::string, std::int32_t> kStateTypes = {
+    {"plain", 1},   {"gameplay", 2}, {"main_menu", 3}, {"loading", 4},    {"preloading", 5},
+    {"wait_connection", 6}, {"briefing", 7}, {"debriefing", 8}, {"maker_logo", 9},
+};
+
+// The condition variables of the application's machine: the interpreter's
+// own and the application's.
+const std::map<std::string, std::int32_t> kStateVariables = {
+    {"done", -1},
+    {"sub_finished", 10},
+    {"ms_in_state", 12},
+    {"seconds_in_state", 14},
+    {"random_100", 16},
+    {"random_1000", 17},
+    {"random_range", 21},
+    {"back_to_menu", 394},
+    {"next_mission", 395},
+    {"restart_mission", 396},
+    {"loopback_connection", 398},
+    {"world_requested", 399},
+    {"show_briefing", 400},
+    {"show_debriefing", 401},
+};
+
+// The world record's fields that the sources name, by position.
+const std::map<std::string, std::int32_t> kLevelWords = {
+    {"credit_scale", 9},       {"infrared", 19},       {"surface_sound", 28},  {"description", 37},
+    {"name", 38},              {"music", 51},          {"music_state", 52},    {"decoration_model", 61},
+    {"decoration_rotation", 62}, {"navigation_height", 64}, {"sun_glow_model", 69}, {"sun_glow_rotation", 70},
+    {"wide_culling", 84},      {"default_pool_metatype", 95}, {"multiplayer", 96}, {"shop_button", 97},
+    {"start_metatype", 98},    {"objectives", 100},
+};
+// What a level holds where its source says nothing: no model, no music, no
+// objectives, credits at their full value, the shop button shown.
+const std::map<std::int32_t, std::int32_t> kLevelDefaults = {
+    {9, 100}, {51, -1}, {61, -1}, {69, -1}, {95, -1}, {97, 1}, {98, -1}, {100, -1},
+};
+// String references among them: "pack.entry".
+const std::set<std::string> kLevelStrings = {"name", "description"};
+
+enum class Type
+{
+    Integer,
+    Integers,
+    Text,
+    Name,
+    Names,
+    StringRef,
+    Condition,
+};
+
+struct Rule
+{
+    const char* key;
+    Type type;
+    bool required;
+    bool repeated;
+};
+
+const char* TypeName(Type type)
+{
+    switch (type) {
+    case Type::Integer: return "a whole number";
+    case Type::Integers: return "whole numbers separated by spaces";
+    case Type::Text: return "a quoted text";
+    case Type::Name: return "a name";
+    case Type::Names: return "names separated by spaces";
+    case Type::StringRef: return "a string reference \"pack.entry\"";
+    case Type::Condition: return "\"<target> when <condition>\"";
+    }
+    return "";
+}
+
+bool ParseInteger(const std::string& text, std::int32_t& value)
+{
+    if (text.empty())
+        return false;
+    const bool hex = text.size() > 2 && text[0] == '0' && text[1] == 'x';
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
+    if (end == nullptr || *end != '\0' || errno != 0 || (!hex && text.find_first_not_of("-0123456789") != std::string::npos))
+        return false;
+    if (hex ? parsed > 0xFFFFFFFFLL : (parsed < INT32_MIN || parsed > INT32_MAX))
+        return false;
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(parsed));
+    return true;
+}
+
+std::vector<std::string> Split(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool ParseText(const std::string& value, std::string& text)
+{
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return false;
+    text.clear();
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        char c = value[i];
+        if (c == '"')
+            return false;
+        if (c == '\\') {
+            if (i + 2 >= value.size())
+                return false;
+            const char escaped = value[++i];
+            if (escaped == 'n')
+                c = '\n';
+            else if (escaped == '"' || escaped == '\\')
+                c = escaped;
+            else
+                return false;
+        }
+        text += c;
+    }
+    return true;
+}
+
+bool IsStringRef(const std::string& value)
+{
+    const std::size_t dot = value.find('.');
+    return dot != std::string::npos && SourceText::IsName(value.substr(0, dot)) &&
+           SourceText::IsName(value.substr(dot + 1));
+}
+
+bool HasType(const std::string& value, Type type)
+{
+    std::int32_t number = 0;
+    std::string text;
+    switch (type) {
+    case Type::Integer: return ParseInteger(value, number);
+    case Type::Integers: {
+        const auto words = Split(value);
+        return !words.empty() && std::all_of(words.begin(), words.end(),
+                                             [&](const std::string& w) { return ParseInteger(w, number); });
+    }
+    case Type::Text: return ParseText(value, text);
+    case Type::Name: return SourceText::IsName(value);
+    case Type::Names: {
+        const auto words = Split(value);
+        return !words.empty() && std::all_of(words.begin(), words.end(), SourceText::IsName);
+    }
+    case Type::StringRef: return IsStringRef(value);
+    case Type::Condition: return value.find(" when ") != std::string::npos;
+    }
+    return false;
+}
+
+// A section's entries checked against its rules: unknown and repeated keys,
+// values of the wrong type and missing keys are refused.
+class Checked
+{
+public:
+    Checked(const SourceText& source, const SourceText::Section& section, const std::vector<Rule>& rules,
+            std::vector<std::string>& errors)
+        : m_section(section)
+    {
+        const std::size_t before = errors.size();
+        std::set<std::string> seen;
+        for (const SourceText::Entry& entry : section.entries) {
+            const auto rule = std::find_if(rules.begin(), rules.end(),
+                                           [&](const Rule& r) { return entry.key == r.key; });
+            if (rule == rules.end()) {
+                errors.push_back(source.Where(entry.line, "unknown key \"" + entry.key + "\" in a " + section.kind));
+            } else if (!rule->repeated && !seen.insert(entry.key).second) {
+                errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" is given twice"));
+            } else if (!HasType(entry.value, rule->type)) {
+                errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" must be " + TypeName(rule->type) +
+                                                              ", not " + (entry.value.empty() ? "nothing" : entry.value)));
+            }
+            seen.insert(entry.key);
+        }
+        for (const Rule& rule : rules)
+            if (rule.required && !seen.count(rule.key))
+                errors.push_back(source.Where(section.line, "the " + section.kind + " \"" + section.name +
+                                                                "\" lacks \"" + rule.key + "\""));
+        m_good = errors.size() == before;
+    }
+    bool Good() const { return m_good; }
+    const SourceText::Entry* Find(const char* key) const
+    {
+        for (const SourceText::Entry& entry : m_section.entries)
+            if (entry.key == key)
+                return &entry;
+        return nullptr;
+    }
+    std::int32_t Integer(const char* key, std::int32_t fallback) const
+    {
+        std::int32_t value = fallback;
+        if (const SourceText::Entry* entry = Find(key))
+            ParseInteger(entry->value, value);
+        return value;
+    }
+    std::vector<std::int32_t> Integers(const char* key) const
+    {
+        std::vector<std::int32_t> values;
+        if (const SourceText::Entry* entry = Find(key))
+            for (const std::string& word : Split(entry->value)) {
+                std::int32_t value = 0;
+                ParseInteger(word, value);
+                values.push_back(value);
+            }
+        return values;
+    }
+    std::string Text(const char* key) const
+    {
+        std::string text;
+        if (const SourceText::Entry* entry = Find(key))
+            ParseText(entry->value, text);
+        return text;
+    }
+
+private:
+    const SourceText::Section& m_section;
+    bool m_good = false;
+};
+
+// A section of the kind a source holds, under a name not given before in
+// names; false, with the reason, for any other.
+bool Admit(const SourceText& source, const SourceText::Section& section, const std::set<std::string>& kinds,
+           const char* of, std::set<std::string>& names, std::vector<std::string>& errors)
+{
+    if (!kinds.count(section.kind)) {
+        errors.push_back(source.Where(section.line, "unknown kind \"" + section.kind + "\" of " + of));
+        return false;
+    }
+    if (!names.insert(section.kind + " " + section.name).second) {
+        errors.push_back(source.Where(section.line, "the " + section.kind + " \"" + section.name + "\" is given twice"));
+        return false;
+    }
+    return true;
+}
+
+bool ReadFile(const fs::path& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return !in.bad();
+}
+
+} // namespace
+
+bool ContentSources::Read(const std::string& root, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    const fs::path base(root);
+    const auto load = [&](const fs::path& relative, bool required) -> const SourceText* {
+        const fs::path path = base / relative;
+        std::string text;
+        std::error_code missing;
+        if (!fs::is_regular_file(path, missing)) {
+            if (required)
+                errors.push_back(path.string() + ":0: the source is missing");
+            return nullptr;
+        }
+        if (!ReadFile(path, text)) {
+            errors.push_back(path.string() + ":0: the source cannot be read");
+            return nullptr;
+        }
+        m_sources.push_back(std::make_unique<SourceText>(path.string(), text, errors));
+        return m_sources.back().get();
+    };
+    const auto listed = [&](const char* folder) {
+        std::vector<fs::path> files;
+        std::error_code failed;
+        for (fs::directory_iterator it(base / folder, failed), end; !failed && it != end; it.increment(failed))
+            if (it->path().extension() == ".txt")
+                files.push_back(fs::path(folder) / it->path().filename());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+
+    // Languages first: every other source refers to their strings.
+    for (const fs::path& file : listed("strings"))
+        if (const SourceText* source = load(file, true))
+            ReadLanguage(*source, file.stem().string(), errors);
+    if (std::none_of(languages.begin(), languages.end(), [](const Language& l) { return l.name == "en"; }))
+        errors.push_back((base / "strings/en.txt").string() + ":0: the source is missing");
+    for (const fs::path& file : listed("levels"))
+        if (const SourceText* source = load(file, true))
+            ReadLevel(*source, errors);
+    if (const SourceText* source = load("states.txt", true))
+        ReadStates(*source, errors);
+    if (const SourceText* source = load("story.txt", true))
+        ReadStory(*source, errors);
+    if (const SourceText* source = load("presets.txt", true))
+        ReadPresets(*source, errors);
+    if (const SourceText* source = load("desktop.txt", true))
+        ReadDesktop(*source, errors);
+
+    for (const LevelRef& ref : m_levelRefs) {
+        const auto level = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.name == ref.name; });
+        if (level == levels.end())
+            errors.push_back(ref.source->Where(ref.line, "no level is named \"" + ref.name + "\""));
+        else
+            ref.worlds->push_back(static_cast<std::int32_t>(level - levels.begin()));
+    }
+    ResolveStrings(errors);
+    return errors.size() == before;
+}
+
+bool ContentSources::ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    const char* const* names = StringTable::LANGUAGE_NAMES;
+    if (std::find(names, names + StringTable::kLanguageCount, language) == names + StringTable::kLanguageCount) {
+        errors.push_back(source.Where(0, "\"" + language + "\" is no language of the game"));
+        return false;
+    }
+    Language out;
+    out.name = language;
+    out.origin = source.Where(1, "");
+    std::set<std::string> packs;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"pack"}, "a language", packs, errors))
+            continue;
+        contentkit::LanguagePack pack;
+        pack.name = section.name;
+        std::set<std::string> entries;
+        for (const SourceText::Entry& entry : section.entries) {
+            std::string text;
+            if (!ParseText(entry.value, text))
+                errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" must be a quoted text"));
+            else if (!entries.insert(entry.key).second)
+                errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" is given twice"));
+            else if (text.size() > 0xFFFF)
+                errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" is longer than 65535 bytes"));
+            pack.entries.emplace_back(entry.key, text);
+        }
+        // The entries' names are found by 16-bit offsets into their block.
+        std::size_t nameBytes = 0;
+        for (const auto& entry : pack.entries)
+            nameBytes += entry.first.size() + 1;
+        if (nameBytes > 0xFFFF)
+            errors.push_back(source.Where(section.line, "the names of the pack \"" + section.name +
+                                                            "\" take more than 65535 bytes"));
+        out.packs.push_back(std::move(pack));
+    }
+    languages.push_back(std::move(out));
+    return errors.size() == before;
+}
+
+bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    std::vector<Rule> rules;
+    for (const auto& [key, position] : kLevelWords)
+        rules.push_back({key.c_str(), kLevelStrings.count(key) ? Type::StringRef : Type::Integer,
+                         kLevelStrings.count(key) > 0, false});
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"level"}, "a level", m_levelNames, errors))
+            continue;
+        const Checked checked(source, section, rules, errors);
+        Level level;
+        level.name = section.name;
+        level.origin = source.Where(section.line, "");
+        using Kind = Structs::WorldDescriptor::Kind;
+        for (std::int32_t position = 1; position <= Structs::WorldDescriptor::kFieldCount; ++position)
+            if (Structs::WorldDescriptor::GetKind(position) == Kind::Word ||
+                Structs::WorldDescriptor::GetKind(position) == Kind::Fixed) {
+                const auto fallback = kLevelDefaults.find(position);
+                level.world.words[position] = fallback == kLevelDefaults.end() ? 0 : fallback->second;
+            }
+        const std::size_t index = levels.size();
+        for (const auto& [key, position] : kLevelWords) {
+            if (!kLevelStrings.count(key)) {
+                level.world.words[position] = checked.Integer(key.c_str(), level.world.words[position]);
+            } else if (const SourceText::Entry* entry = checked.Find(key.c_str())) {
+                const std::int32_t at = position;
+                m_stringRefs.push_back({entry->value, entry->line, &source,
+                                        [this, index, at]() -> std::int32_t& { return levels[index].world.words[at]; }});
+            }
+        }
+        levels.push_back(std::move(level));
+    }
+    return errors.size() == before;
+}
+
+bool ContentSources::ReadStates(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    statesOrigin = source.Where(1, "");
+    static const std::vector<Rule> rules = {
+        {"type", Type::Name, true, false},
+        {"sub", Type::Integer, false, false},
+        {"movies", Type::Integers, false, false},
+        {"go", Type::Condition, false, true},
+    };
+    std::map<std::string, std::int32_t> indices;
+    for (const SourceText::Section& section : source.Sections())
+        if (section.kind == "state" && !indices.emplace(section.name, static_cast<std::int32_t>(indices.size())).second)
+            errors.push_back(source.Where(section.line, "the state \"" + section.name + "\" is given twice"));
+    ConditionParser parser(kStateVariables);
+    for (const SourceText::Section& section : source.Sections()) {
+        if (section.kind != "state") {
+            errors.push_back(source.Where(section.line, "unknown kind \"" + section.kind + "\" of the states"));
+            continue;
+        }
+        const Checked checked(source, section, rules, errors);
+        contentkit::StateSpec state;
+        state.name = section.name;
+        state.subAutomaton = checked.Integer("sub", -1);
+        if (const SourceText::Entry* type = checked.Find("type")) {
+            const auto known = kStateTypes.find(type->value);
+            if (known == kStateTypes.end())
+                errors.push_back(source.Where(type->line, "\"" + type->value + "\" is no state type"));
+            else
+                state.type = known->second;
+        }
+        const SourceText::Entry* movies = checked.Find("movies");
+        if (state.type == 3) {
+            const std::vector<std::int32_t> ids = checked.Integers("movies");
+            if (ids.size() != 3)
+                errors.push_back(source.Where(movies ? movies->line : section.line,
+                                              "a main menu names its three movies"));
+            contentkit::RecordWriter extra;
+            for (std::int32_t id : ids)
+                extra.Word(id);
+            state.extra = extra.Get();
+        } else if (movies != nullptr && state.type != 0) {
+            errors.push_back(source.Where(movies->line, "only a main menu names movies"));
+        }
+        for (const SourceText::Entry& entry : section.entries) {
+            if (entry.key != "go" || !HasType(entry.value, Type::Condition))
+                continue;
+            const std::size_t when = entry.value.find(" when ");
+            const std::string target = entry.value.substr(0, when);
+            std::int32_t index = -1;
+            if (target != "stop") {
+                const auto found = indices.find(target);
+                if (found == indices.end()) {
+                    errors.push_back(source.Where(entry.line, "no state is named \"" + target + "\""));
+                    continue;
+                }
+                index = found->second;
+            }
+            contentkit::cond::Expr words;
+            std::string why;
+            if (!parser.Parse(entry.value.substr(when + 6), words, why)) {
+                errors.push_back(source.Where(entry.line, why));
+                continue;
+            }
+            state.transitions.push_back(contentkit::cond::to(words, index));
+        }
+        states.push_back(std::move(state));
+    }
+    if (states.empty())
+        errors.push_back(source.Where(1, "the states name no state"));
+    return errors.size() == before;
+}
+
+bool ContentSources::ReadStory(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    storyOrigin = source.Where(1, "");
+    static const std::vector<Rule> rules = {
+        {"name", Type::StringRef, true, false},     {"loading_text", Type::StringRef, true, false},
+        {"image", Type::Text, false, false},        {"briefing", Type::Integer, false, false},
+        {"debriefing", Type::Integer, false, false}, {"levels", Type::Names, true, false},
+    };
+    std::set<std::string> names;
+    std::vector<const SourceText::Section*> admitted;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"chapter", "map"}, "the story", names, errors))
+            continue;
+        admitted.push_back(&section);
+        const Checked checked(source, section, rules, errors);
+        std::vector<contentkit::ChapterSpec>& list = section.kind == "map" ? maps : campaign;
+        contentkit::ChapterSpec chapter;
+        chapter.fields = {{1, 0}, {2, checked.Integer("briefing", -1)}, {3, 0}, {4, 0},
+                          {5, checked.Integer("debriefing", -1)}, {6, 0}};
+        chapter.image = checked.Text("image");
+        list.push_back(std::move(chapter));
+    }
+    // References into the lists once they no longer grow.
+    std::size_t next[2] = {0, 0};
+    for (const SourceText::Section* section : admitted) {
+        const bool map = section->kind == "map";
+        contentkit::ChapterSpec& chapter = (map ? maps : campaign)[next[map]++];
+        for (const SourceText::Entry& entry : section->entries) {
+            if (entry.key == "name" && IsStringRef(entry.value))
+                m_stringRefs.push_back({entry.value, entry.line, &source, [&chapter]() -> std::int32_t& { return chapter.nameId; }});
+            else if (entry.key == "loading_text" && IsStringRef(entry.value))
+                m_stringRefs.push_back(
+                    {entry.value, entry.line, &source, [&chapter]() -> std::int32_t& { return chapter.loadingTextId; }});
+            else if (entry.key == "levels" && HasType(entry.value, Type::Names)) {
+                const auto words = Split(entry.value);
+                if (map && words.size() != 1)
+                    errors.push_back(source.Where(entry.line, "a multiplayer map names one level"));
+                for (const std::string& word : words)
+                    m_levelRefs.push_back({word, entry.line, &source, &chapter.worlds});
+            }
+        }
+    }
+    return errors.size() == before;
+}
+
+bool ContentSources::ReadPresets(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    presetsOrigin = source.Where(1, "");
+    static const std::vector<Rule> rules = {{"values", Type::Integers, true, false}};
+    std::set<std::string> names;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"preset"}, "the presets", names, errors))
+            continue;
+        const Checked checked(source, section, rules, errors);
+        const std::vector<std::int32_t> values = checked.Integers("values");
+        if (checked.Good() && values.size() != 2)
+            errors.push_back(source.Where(checked.Find("values")->line, "a preset holds two values"));
+        presets.emplace_back(values.size() > 0 ? values[0] : 0, values.size() > 1 ? values[1] : 0);
+    }
+    return errors.size() == before;
+}
+
+bool ContentSources::ReadDesktop(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    static const std::vector<Rule> entryRules = {
+        {"name", Type::Text, true, false},
+        {"comment", Type::Text, true, false},
+        {"categories", Type::Text, true, false},
+    };
+    static const std::vector<Rule> iconRules = {
+        {"size", Type::Integer, true, false},
+        {"cells", Type::Integer, true, false},
+        {"first", Type::Integer, true, false},
+        {"second", Type::Integer, true, false},
+    };
+    bool sawEntry = false;
+    bool sawIcon = false;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (section.kind == "entry" && !sawEntry) {
+            sawEntry = true;
+            const Checked checked(source, section, entryRules, errors);
+            desktop.name = checked.Text("name");
+            desktop.comment = checked.Text("comment");
+            desktop.categories = checked.Text("categories");
+            for (const std::string* text : {&desktop.name, &desktop.comment, &desktop.categories})
+                if (text->find('\n') != std::string::npos)
+                    errors.push_back(source.Where(section.line, "desktop entry texts hold one line"));
+        } else if (section.kind == "icon" && !sawIcon) {
+            sawIcon = true;
+            const Checked checked(source, section, iconRules, errors);
+            desktop.iconSize = static_cast<std::uint32_t>(checked.Integer("size", 0));
+            desktop.iconCells = static_cast<std::uint32_t>(checked.Integer("cells", 0));
+            desktop.iconFirst = static_cast<std::uint32_t>(checked.Integer("first", 0));
+            desktop.iconSecond = static_cast<std::uint32_t>(checked.Integer("second", 0));
+            if (checked.Good() && (desktop.iconSize < 16 || desktop.iconSize > 512 || desktop.iconCells == 0 ||
+                                   desktop.iconCells > desktop.iconSize))
+                errors.push_back(source.Where(section.line, "an icon is 16 to 512 pixels a side in 1 to size cells"));
+        } else {
+            errors.push_back(source.Where(section.line, "unknown or repeated section \"" + section.kind + "\" of the desktop entry"));
+        }
+    }
+    if (!sawEntry || !sawIcon)
+        errors.push_back(source.Where(1, "the desktop source holds one entry and one icon"));
+    return errors.size() == before;
+}
+
+bool ContentSources::ResolveStrings(std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    const auto english = std::find_if(languages.begin(), languages.end(), [](const Language& l) { return l.name == "en"; });
+    for (const StringRef& ref : m_stringRefs) {
+        const std::size_t dot = ref.text.find('.');
+        const std::string pack = ref.text.substr(0, dot);
+        const std::string entry = ref.text.substr(dot + 1);
+        std::int32_t id = -1;
+        if (english != languages.end())
+            for (std::size_t p = 0; p < english->packs.size() && id < 0; ++p)
+                if (english->packs[p].name == pack)
+                    for (std::size_t e = 0; e < english->packs[p].entries.size(); ++e)
+                        if (english->packs[p].entries[e].first == entry) {
+                            id = static_cast<std::int32_t>(p << 16 | e);
+                            break;
+                        }
+        if (id < 0)
+            errors.push_back(ref.source->Where(ref.line, "no string \"" + ref.text + "\" in the English strings"));
+        else
+            ref.target() = id;
+    }
+    // Every language holds the English packs and entries in the same order,
+    // so that one string id names the same text in each.
+    if (english != languages.end())
+        for (const Language& language : languages) {
+            bool same = language.packs.size() == english->packs.size();
+            for (std::size_t p = 0; same && p < language.packs.size(); ++p) {
+                same = language.packs[p].name == english->packs[p].name &&
+                       language.packs[p].entries.size() == english->packs[p].entries.size();
+                for (std::size_t e = 0; same && e < language.packs[p].entries.size(); ++e)
+                    same = language.packs[p].entries[e].first == english->packs[p].entries[e].first;
+            }
+            if (!same)
+                errors.push_back(language.origin + "the packs and entries differ from the English ones");
+        }
+    return errors.size() == before;
+}

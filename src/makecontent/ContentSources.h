@@ -1,0 +1,100 @@
+#pragma once
+
+#include "contentkit/AutomatonWriter.h"
+#include "contentkit/LanguageWriter.h"
+#include "contentkit/StoryWriter.h"
+#include "contentkit/WorldWriter.h"
+#include "makecontent/SourceText.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The game's content as its readable sources under assets/game/ give it,
+// checked: unknown kinds and keys, values of the wrong type, missing keys and
+// references to things no source defines are refused, each as
+// "file:line: what".
+//
+//   states.txt         the application's state machine, first state first
+//   story.txt          campaign chapters and multiplayer maps
+//   presets.txt        multiplayer presets
+//   levels/<name>.txt  one level (its world record) each
+//   strings/<lang>.txt the string packs of a language (en is required)
+//   desktop.txt        the desktop entry and the icon
+class ContentSources
+{
+public:
+    struct Level
+    {
+        std::string name;
+        contentkit::WorldSpec world;
+        std::string origin; // "file:line" of its section
+    };
+    struct Language
+    {
+        std::string name; // as in the language file names ("en")
+        std::vector<contentkit::LanguagePack> packs;
+        std::string origin;
+    };
+    struct Desktop
+    {
+        std::string name;
+        std::string comment;
+        std::string categories;
+        std::uint32_t iconSize = 64;
+        std::uint32_t iconCells = 4;
+        std::uint32_t iconFirst = 0xFFFFFFFF;
+        std::uint32_t iconSecond = 0xFF000000;
+    };
+
+    // Reads and checks every source under root; false with errors when any
+    // is refused.
+    bool Read(const std::string& root, std::vector<std::string>& errors);
+
+    std::vector<contentkit::StateSpec> states;
+    std::string statesOrigin;
+    // The chapters' world ids are indices into levels until the resource
+    // index numbers the levels.
+    std::vector<contentkit::ChapterSpec> maps;
+    std::vector<contentkit::ChapterSpec> campaign;
+    std::string storyOrigin;
+    std::vector<std::pair<std::int32_t, std::int32_t>> presets;
+    std::string presetsOrigin;
+    std::vector<Level> levels;
+    std::vector<Language> languages;
+    Desktop desktop;
+
+private:
+    struct StringRef
+    {
+        std::string text;
+        std::int32_t line;
+        const SourceText* source;
+        std::function<std::int32_t&()> target;
+    };
+    bool ReadStates(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadStory(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadPresets(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadLevel(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors);
+    bool ReadDesktop(const SourceText& source, std::vector<std::string>& errors);
+    bool ResolveStrings(std::vector<std::string>& errors);
+
+    // String references ("pack.entry") wait until every language is read.
+    std::vector<StringRef> m_stringRefs;
+    // Chapter level names wait until every level is read.
+    struct LevelRef
+    {
+        std::string name;
+        std::int32_t line;
+        const SourceText* source;
+        std::vector<std::int32_t>* worlds;
+    };
+    std::vector<LevelRef> m_levelRefs;
+    std::set<std::string> m_levelNames;
+    std::vector<std::unique_ptr<SourceText>> m_sources;
+};

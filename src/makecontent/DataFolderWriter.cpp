@@ -1,0 +1,212 @@
+#include "makecontent/DataFolderWriter.h"
+
+#include "bsdb/ArchiveWriting.h"
+#include "brum/ReplaceFile.h"
+#include "checkerPng.h"
+#include "contentkit/AutomatonWriter.h"
+#include "contentkit/FramedRecords.h"
+#include "contentkit/LanguageWriter.h"
+#include "contentkit/StoryWriter.h"
+#include "contentkit/WorldWriter.h"
+#include "makecontent/ContentSources.h"
+#include "objects/GameObjectManager.h"
+#include "records/MPGamePreset.h"
+#include "records/Story.h"
+#include "resources/FileStream.h"
+#include "shell/Application.h"
+#include "shell/iFPS.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+const char* const DataFolderWriter::kUnusedFolder = "data/_unused/";
+
+namespace {
+
+// The resource index's own path, kept compressed in "data_5".
+const char* const kIndexPath = "data/Res.array";
+// The game's archives this writer fills; "data_1" is the audio engine's.
+const char* const kArchives[] = {"data_2", "data_3", "data_4", "data_5", "data_6"};
+
+contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(text.begin(), text.end()); }
+
+} // namespace
+
+bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::string>& errors)
+{
+    std::vector<Resource> resources;
+    resources.push_back({"data/game/presets.bin", "presets_bin", Structs::MPGamePreset::kResourceId,
+                         contentkit::BuildPresets(sources.presets), sources.presetsOrigin});
+    // The story's bytes wait for the levels' ids.
+    resources.push_back({"data/game/story.bin", "story_bin", Structs::Story::kResourceId, {}, sources.storyOrigin});
+    resources.push_back({"data/states/application.automat", "application_automat", iFPS::kStateMachineResource,
+                         contentkit::BuildAutomaton(sources.states), sources.statesOrigin});
+    // No object kinds yet: the metatypes file holds no record.
+    resources.push_back({"data/structs/metatypes.gmap", "metatypes_gmap", GameObjectManager::kMetatypesResource,
+                         contentkit::BuildFramedRecords({}), ""});
+    for (const ContentSources::Level& level : sources.levels)
+        resources.push_back({"data/levels/" + level.name + "/" + level.name + ".lvl", level.name + "_lvl", -1,
+                             contentkit::BuildWorldRecord(level.world), level.origin});
+    for (const ContentSources::Language& language : sources.languages)
+        resources.push_back({"data/text/text_" + language.name + ".lang", "text_" + language.name + "_lang", -1,
+                             contentkit::BuildLanguageFile(language.packs), language.origin});
+    if (!Number(std::move(resources), errors) || !CheckFolders(errors))
+        return false;
+
+    // The chapters name their levels by resource id.
+    std::map<std::string, std::int32_t> levelIds;
+    for (const auto& [id, resource] : m_resources)
+        levelIds[resource.name] = id;
+    auto numbered = [&](std::vector<contentkit::ChapterSpec> chapters) {
+        for (contentkit::ChapterSpec& chapter : chapters)
+            for (std::int32_t& world : chapter.worlds)
+                world = levelIds[sources.levels[static_cast<std::size_t>(world)].name + "_lvl"];
+        return chapters;
+    };
+    m_resources[Structs::Story::kResourceId].bytes =
+        contentkit::BuildStory(numbered(sources.maps), numbered(sources.campaign));
+    Pack();
+
+    const ContentSources::Desktop& desktop = sources.desktop;
+    const std::string entry = "[Desktop Entry]\nType=Application\nName=" + desktop.name + "\nComment=" + desktop.comment +
+                              "\nExec=arkwarden\nIcon=arkwarden\nTerminal=false\nCategories=" + desktop.categories + "\n";
+    m_shareFiles["applications/arkwarden.desktop"] = ToBytes(entry);
+    const std::string side = std::to_string(desktop.iconSize);
+    m_shareFiles["icons/hicolor/" + side + "x" + side + "/apps/arkwarden.png"] =
+        zanith::makedata::makeCheckerPng(desktop.iconSize, desktop.iconCells, desktop.iconFirst, desktop.iconSecond);
+    return true;
+}
+
+bool DataFolderWriter::Number(std::vector<Resource> resources, std::vector<std::string>& errors)
+{
+    std::sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) { return a.path < b.path; });
+    // Free resources take the ids after the fixed one before them, so that
+    // ids ascend with the paths as the index's folder lookups need.
+    std::int32_t next = 0;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < resources.size(); ++i) {
+        Resource& resource = resources[i];
+        if (!names.insert(resource.name).second) {
+            errors.push_back(resource.origin + "a second resource is named \"" + resource.name + "\"");
+            return false;
+        }
+        if (resource.id >= 0) {
+            if (resource.id < next) {
+                errors.push_back(resource.origin + resource.path + " needs id " + std::to_string(resource.id) +
+                                 " but its path sorts after ids up to " + std::to_string(next - 1));
+                return false;
+            }
+            next = resource.id;
+        } else {
+            const auto later = std::find_if(resources.begin() + static_cast<std::ptrdiff_t>(i), resources.end(),
+                                            [](const Resource& r) { return r.id >= 0; });
+            if (later != resources.end() && next >= later->id) {
+                errors.push_back(resource.origin + "no id is left for " + resource.path + " before " + later->path);
+                return false;
+            }
+            resource.id = next;
+        }
+        m_resources[resource.id] = std::move(resource);
+        ++next;
+    }
+    char path[64];
+    for (std::int32_t id = 0; id < next; ++id) {
+        const auto found = m_resources.find(id);
+        if (found != m_resources.end()) {
+            m_index.push_back({found->second.path, found->second.name});
+            continue;
+        }
+        std::snprintf(path, sizeof path, "%sr%05d", kUnusedFolder, id);
+        m_index.push_back({path, std::string(path + std::strlen(kUnusedFolder))});
+    }
+    return true;
+}
+
+bool DataFolderWriter::CheckFolders(std::vector<std::string>& errors) const
+{
+    // The index finds folders by a binary search over each folder's children
+    // in the order they first appear, and lists a folder's files by a search
+    // over their names in id order: both orders must ascend.
+    std::map<std::string, std::string> lastChild;
+    std::map<std::string, std::string> lastName;
+    std::set<std::string> seen;
+    for (std::size_t id = 0; id < m_index.size(); ++id) {
+        const contentkit::IndexEntry& entry = m_index[id];
+        const auto resource = m_resources.find(static_cast<std::int32_t>(id));
+        const std::string origin = resource != m_resources.end() ? resource->second.origin : "";
+        std::string parent;
+        for (std::size_t slash = entry.path.find('/'); slash != std::string::npos;
+             slash = entry.path.find('/', slash + 1)) {
+            const std::string folder = entry.path.substr(0, slash);
+            if (seen.insert(folder).second) {
+                const std::string child = folder.substr(parent.empty() ? 0 : parent.size() + 1);
+                std::string& last = lastChild[parent];
+                if (!last.empty() && child <= last) {
+                    errors.push_back(origin + "the folder " + folder + " first appears after " + last +
+                                     ", which sorts after it");
+                    return false;
+                }
+                last = child;
+            }
+            parent = folder;
+        }
+        std::string& last = lastName[parent];
+        if (!last.empty() && entry.name <= last) {
+            errors.push_back(origin + "the name " + entry.name + " sorts before " + last + " in " + parent);
+            return false;
+        }
+        last = entry.name;
+    }
+    return true;
+}
+
+void DataFolderWriter::Pack()
+{
+    std::map<std::string, std::vector<zanith::bsdb::SArchiveMember>> members;
+    for (const char* archive : kArchives)
+        members[archive];
+    const auto text = [](const contentkit::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    for (const auto& [id, resource] : m_resources) {
+        const std::string& path = resource.path;
+        if (Application::IsArchivedAssetPath(path.c_str())) {
+            // Opened by its plain stored name, in the archive of its extension.
+            const std::size_t dot = path.find('.');
+            const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+            members[FileStream::GetArchiveName(extension.c_str())].push_back(
+                {contentkit::PlainMember(path), text(resource.bytes)});
+        } else {
+            members[FileStream::GetCompressedArchiveName(path.c_str())].push_back(
+                {contentkit::CompressedMember(path), text(contentkit::CompressedEntry(text(resource.bytes)))});
+        }
+    }
+    members["data_5"].push_back(
+        {contentkit::CompressedMember(kIndexPath), text(contentkit::CompressedEntry(text(contentkit::BuildResArray(m_index))))});
+    for (const auto& [archive, list] : members)
+        m_dataFiles[archive] = zanith::bsdb::buildIndexedZip(list);
+}
+
+bool DataFolderWriter::Write(const std::string& dataFolder, const std::string& shareFolder,
+                             std::vector<std::string>& errors) const
+{
+    bool written = true;
+    const auto put = [&](const std::string& folder, const std::map<std::string, contentkit::Bytes>& files) {
+        for (const auto& [name, bytes] : files) {
+            const fs::path path = fs::path(folder) / name;
+            std::error_code failed;
+            fs::create_directories(path.parent_path(), failed);
+            if (failed || !brum::ReplaceFileAtomically(path.c_str(), bytes.data(), bytes.size())) {
+                errors.push_back(path.string() + ":0: could not be written");
+                written = false;
+            }
+        }
+    };
+    put(dataFolder, m_dataFiles);
+    if (!shareFolder.empty())
+        put(shareFolder, m_shareFiles);
+    return written;
+}

@@ -1,0 +1,354 @@
+// The content tool over the game's own sources: every resource it writes is
+// read back by the game's readers without a complaint; sources it must refuse
+// are named with file and line, and then nothing is written.
+
+#include <gtest/gtest.h>
+
+#include "automat/SA_State.h"
+#include "automat/StateAutomat.h"
+#include "makecontent/MakeContent.h"
+#include "objects/GameObjectManager.h"
+#include "records/Chapter.h"
+#include "records/MPGamePreset.h"
+#include "records/RecordList.h"
+#include "records/RecordReader.h"
+#include "records/Story.h"
+#include "records/WorldDescriptor.h"
+#include "resources/FileManager.h"
+#include "resources/ResStream.h"
+#include "shell/StringTable.h"
+#include "shell/iFPS.h"
+#include "support/ConsoleCapture.h"
+#include "support/LogFilterScope.h"
+#include "support/ResourceFixtures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A copy of the game's sources and an output folder, both removed after.
+class ContentTool : public ::testing::Test
+{
+protected:
+    ContentTool()
+    {
+        char pattern[] = "/tmp/arkwarden-content-XXXXXX";
+        if (::mkdtemp(pattern))
+            m_root = pattern;
+        fs::copy(ARKWARDEN_GAME_SOURCES_DIR, Sources(), fs::copy_options::recursive);
+    }
+    ~ContentTool() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    fs::path Sources() const { return fs::path(m_root) / "sources"; }
+    fs::path Data() const { return fs::path(m_root) / "data"; }
+    fs::path Share() const { return fs::path(m_root) / "share"; }
+
+    bool Make(std::vector<std::string>& errors)
+    {
+        return MakeContent(Sources().string(), Data().string(), Share().string(), errors);
+    }
+
+    std::string m_root;
+};
+
+struct Refusal
+{
+    const char* file;
+    // The text replaced (empty: the replacement is appended).
+    const char* old;
+    const char* replacement;
+    // The line named: the first that holds this text after the edit.
+    const char* lineOf;
+    const char* what;
+};
+
+const Refusal kRefusals[] = {
+    {"states.txt", "", "colour = 3\n", "colour = 3", "unknown key \"colour\" in a state"},
+    {"states.txt", "type = maker_logo", "type = 9", "type = 9", "\"type\" must be a name, not 9"},
+    {"states.txt", "type = maker_logo", "type = cutscene", "type = cutscene", "\"cutscene\" is no state type"},
+    {"states.txt", "type = maker_logo\n", "", "[state logo]", "the state \"logo\" lacks \"type\""},
+    {"states.txt", "type = maker_logo", "type = maker_logo\ntype = plain", "type = plain", "\"type\" is given twice"},
+    {"states.txt", "", "go = nowhere when done\n", "go = nowhere", "no state is named \"nowhere\""},
+    {"states.txt", "", "go = stop when done and\n", "go = stop", "the condition ends too early"},
+    {"states.txt", "", "go = stop when finished\n", "go = stop", "\"finished\" is no condition variable"},
+    {"states.txt", "", "go = stop when (done\n", "go = stop", "a \"(\" is not closed"},
+    {"states.txt", "movies = -1 -1 -1", "movies = -1 -1", "movies = -1 -1", "a main menu names its three movies"},
+    {"states.txt", "", "[scene intro]\n", "[scene intro]", "unknown kind \"scene\" of the states"},
+    {"states.txt", "", "just words\n", "just words", "expected \"[kind name]\" or \"key = value\""},
+    {"story.txt", "levels = training", "levels = training nowhere", "levels = training", "no level is named \"nowhere\""},
+    {"story.txt", "name = levels.training_name", "name = levels.nothing", "levels.nothing",
+     "no string \"levels.nothing\" in the English strings"},
+    {"story.txt", "name = levels.training_name", "name = \"Training\"", "name = \"Training\"",
+     "\"name\" must be a string reference \"pack.entry\""},
+    {"story.txt", "[chapter first]", "[episode first]", "[episode first]", "unknown kind \"episode\" of the story"},
+    {"levels/training.txt", "credit_scale = 100", "credit_scale = lots", "credit_scale", "\"credit_scale\" must be a whole number"},
+    {"levels/training.txt", "credit_scale = 100", "credit_scale = 99999999999", "credit_scale", "\"credit_scale\" must be a whole number"},
+    {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
+    {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
+    {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
+    {"desktop.txt", "size = 64", "size = 8", "[icon arkwarden]", "an icon is 16 to 512 pixels a side"},
+};
+
+class ContentToolRefusal : public ContentTool, public ::testing::WithParamInterface<Refusal>
+{
+};
+
+TEST_P(ContentToolRefusal, NamesFileAndLineAndLeavesTheOldOutput)
+{
+    const Refusal& refusal = GetParam();
+    const fs::path file = Sources() / refusal.file;
+    std::string text = ReadText(file);
+    if (*refusal.old == '\0') {
+        text += refusal.replacement;
+    } else {
+        const std::size_t at = text.find(refusal.old);
+        ASSERT_NE(std::string::npos, at) << refusal.old;
+        text.replace(at, std::strlen(refusal.old), refusal.replacement);
+    }
+    WriteText(file, text);
+    const std::size_t at = text.find(refusal.lineOf);
+    ASSERT_NE(std::string::npos, at);
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    WriteText(Data() / "data_5", "the old archive");
+
+    std::vector<std::string> errors;
+    EXPECT_FALSE(Make(errors));
+    const std::string expected = file.string() + ":" + std::to_string(line) + ": " + refusal.what;
+    std::string all;
+    for (const std::string& error : errors)
+        all += error + "\n";
+    EXPECT_NE(std::string::npos, all.find(expected)) << "expected " << expected << "\ngot\n" << all;
+    EXPECT_EQ("the old archive", ReadText(Data() / "data_5"));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(Data()), fs::directory_iterator()));
+    EXPECT_FALSE(fs::exists(Share()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ContentToolRefusal, ::testing::ValuesIn(kRefusals));
+
+TEST_F(ContentTool, AMissingSourceOrLanguageIsNamed)
+{
+    fs::remove(Sources() / "strings/en.txt");
+    fs::remove(Sources() / "presets.txt");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(Make(errors));
+    std::string all;
+    for (const std::string& error : errors)
+        all += error + "\n";
+    EXPECT_NE(std::string::npos, all.find((Sources() / "strings/en.txt").string() + ":0: the source is missing")) << all;
+    EXPECT_NE(std::string::npos, all.find((Sources() / "presets.txt").string() + ":0: the source is missing")) << all;
+    EXPECT_FALSE(fs::exists(Data()));
+}
+
+// The data folder as the game opens it: the written archives in a data
+// folder of the game's file system, and the resource index over them.
+class ContentReadBack : public ContentTool
+{
+protected:
+    void SetUp() override
+    {
+        std::vector<std::string> errors;
+        ASSERT_TRUE(Make(errors)) << (errors.empty() ? "" : errors.front());
+        for (const auto& entry : fs::directory_iterator(Data())) {
+            const std::string text = ReadText(entry.path());
+            m_files.Write(entry.path().filename().string(), gametest::Bytes(text.begin(), text.end()));
+            ASSERT_TRUE(m_files.FileSystem().addZipArchive(entry.path().filename().c_str(), 0));
+        }
+        FileManager::Create();
+    }
+    void TearDown() override { FileManager::Destroy(); }
+
+    static std::int32_t Id(const char* name) { return FileManager::s_mgr->FindFile(name); }
+
+    gametest::GameFiles m_files;
+};
+
+// What the game's readers made of the resources, read while the console is
+// captured and checked after it.
+struct ReadBack
+{
+    std::int32_t count = 0;
+    std::int32_t machine = -1, story = -1, presets = -1, metatypes = -1, training = -1;
+    std::string trainingFolder;
+    bool folderFound = false;
+    std::int32_t folderFiles = 0;
+    std::vector<std::int32_t> stateTypes;
+    std::vector<std::int32_t> transitionCounts;
+    bool storyRead = false;
+    std::int32_t chapters = 0, maps = 0, briefing = 0, debriefing = 0, chapterMaps = 0, chapterWorld = -1;
+    std::int32_t chapterName = -1, chapterLoading = -1;
+    std::int32_t presetCount = 0, presetValue2 = 0;
+    bool recordsIntact = true;
+    bool worldLoaded = false;
+    std::int32_t worldMultiplayer = -1, worldDecoration = 0, worldName = -1, worldDescription = -1;
+    std::int32_t metatypeCount = -1;
+    bool languageLoaded = false;
+    std::string levelName, levelDescription, chapterLoadingText, chapterNameText;
+};
+
+TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComplaint)
+{
+    gametest::LogFilterScope everything;
+    ReadBack got;
+    std::string out;
+    {
+        gametest::ConsoleCapture console;
+        FileManager& files = *FileManager::s_mgr;
+        got.count = files.GetCount();
+        got.machine = Id("application_automat");
+        got.story = Id("story_bin");
+        got.presets = Id("presets_bin");
+        got.metatypes = Id("metatypes_gmap");
+        got.training = Id("training_lvl");
+        char folder[256] = {};
+        if (got.training >= 0)
+            got.trainingFolder = files.GetFolder(got.training, folder, sizeof folder);
+        got.folderFound = files.FindFolder("data/levels/training") != nullptr;
+        got.folderFiles = files.ListFolder("data/levels/training", nullptr, 0);
+
+        // The application's machine: its states in order, by their types.
+        iFPS& application = static_cast<iFPS&>(m_files.App());
+        {
+            StateAutomat machine(&application, nullptr);
+            machine.InitFromResource(iFPS::kStateMachineResource);
+            for (std::int32_t i = 0;; ++i) {
+                const StateAutomat::State* state = machine.GetState(i);
+                if (state == nullptr || state->m_record == nullptr)
+                    break;
+                got.stateTypes.push_back(state->m_record->type);
+                got.transitionCounts.push_back(state->m_record->transitionCount);
+            }
+        }
+
+        Structs::Story story;
+        {
+            ResStream stream(Structs::Story::kResourceId);
+            RecordReader in(&stream);
+            got.storyRead = story.Read(in);
+            got.recordsIntact = got.recordsIntact && !in.IsBad();
+        }
+        got.chapters = story.campaignChapterCount;
+        got.maps = story.multiplayerMapCount;
+        if (const Structs::Chapter* chapter = story.GetCampaignChapter(0)) {
+            got.briefing = chapter->briefingId;
+            got.debriefing = chapter->debriefingId;
+            got.chapterMaps = chapter->GetMapCount();
+            got.chapterWorld = chapter->GetWorldId(0);
+            got.chapterName = chapter->nameStringId;
+            got.chapterLoading = chapter->loadingTextStringId;
+        }
+
+        {
+            ResStream stream(Structs::MPGamePreset::kResourceId);
+            RecordReader in(&stream);
+            Structs::MPGamePreset* presets = nullptr;
+            ReadRecordList(in, 8, presets, got.presetCount);
+            got.recordsIntact = got.recordsIntact && !in.IsBad();
+            if (presets != nullptr && got.presetCount > 0)
+                got.presetValue2 = presets[0].value2;
+            DeleteRecordList(presets);
+        }
+
+        const Structs::WorldDescriptor world(got.training);
+        got.worldLoaded = world.IsLoaded();
+        got.worldMultiplayer = world.GetWord(96);
+        got.worldDecoration = world.GetWord(61);
+        got.worldName = world.GetWord(38);
+        got.worldDescription = world.GetWord(37);
+
+        GameObjectManager::OpenMetatypesFile(GameObjectManager::kMetatypesResource);
+        got.metatypeCount = GameObjectManager::s_numMetatypes;
+        GameObjectManager::CloseMetatypesFile(true);
+
+        StringTable strings;
+        got.languageLoaded = strings.LoadLanguage(StringTable::LANG_EN);
+        got.levelName = strings.GetString(got.worldName);
+        got.levelDescription = strings.GetString(got.worldDescription);
+        got.chapterLoadingText = strings.GetString(got.chapterLoading);
+        got.chapterNameText = strings.GetString(got.chapterName);
+        out = console.Take();
+    }
+    EXPECT_EQ(std::string::npos, out.find("ERROR")) << out;
+    EXPECT_EQ(std::string::npos, out.find("WARNING")) << out;
+
+    // The ids the game reads by number; an index long enough for the game
+    // to see content in it.
+    EXPECT_GT(got.count, iFPS::kStateMachineResource);
+    EXPECT_EQ(iFPS::kStateMachineResource, got.machine);
+    EXPECT_EQ(Structs::Story::kResourceId, got.story);
+    EXPECT_EQ(Structs::MPGamePreset::kResourceId, got.presets);
+    EXPECT_EQ(GameObjectManager::kMetatypesResource, got.metatypes);
+    ASSERT_GE(got.training, 0);
+    // The level's folder holds its world record, as launching by name needs.
+    EXPECT_EQ("data/levels/training", got.trainingFolder);
+    EXPECT_TRUE(got.folderFound);
+    EXPECT_EQ(1, got.folderFiles);
+
+    // Logo, preloading, main menu, loading, briefing, gameplay, debriefing,
+    // each with a way out.
+    EXPECT_EQ((std::vector<std::int32_t>{9, 5, 3, 4, 7, 2, 8}), got.stateTypes);
+    for (std::int32_t transitions : got.transitionCounts)
+        EXPECT_GT(transitions, 0);
+
+    EXPECT_TRUE(got.storyRead);
+    EXPECT_TRUE(got.recordsIntact);
+    EXPECT_EQ(1, got.chapters);
+    EXPECT_EQ(0, got.maps);
+    EXPECT_EQ(-1, got.briefing);
+    EXPECT_EQ(-1, got.debriefing);
+    EXPECT_EQ(1, got.chapterMaps);
+    EXPECT_EQ(got.training, got.chapterWorld);
+    EXPECT_EQ(1, got.presetCount);
+    EXPECT_EQ(10, got.presetValue2);
+
+    EXPECT_TRUE(got.worldLoaded);
+    EXPECT_EQ(0, got.worldMultiplayer);
+    EXPECT_EQ(-1, got.worldDecoration);
+    EXPECT_EQ(0, got.metatypeCount);
+
+    EXPECT_TRUE(got.languageLoaded);
+    EXPECT_EQ("Training ground", got.levelName);
+    EXPECT_EQ("Learn to move, aim and fire.", got.levelDescription);
+    EXPECT_EQ("The training ground is loading.", got.chapterLoadingText);
+    EXPECT_EQ("Training ground", got.chapterNameText);
+}
+
+TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)
+{
+    const std::string entry = ReadText(Share() / "applications/arkwarden.desktop");
+    EXPECT_EQ(0u, entry.find("[Desktop Entry]\n"));
+    for (const char* line : {"\nType=Application\n", "\nName=Arkwarden\n", "\nExec=arkwarden\n", "\nIcon=arkwarden\n",
+                             "\nCategories=Game;ActionGame;\n"})
+        EXPECT_NE(std::string::npos, entry.find(line)) << line;
+    const std::string icon = ReadText(Share() / "icons/hicolor/64x64/apps/arkwarden.png");
+    ASSERT_GT(icon.size(), 24u);
+    EXPECT_EQ(0, icon.compare(0, 8, "\x89PNG\r\n\x1a\n"));
+    // IHDR: 64 pixels wide and high.
+    EXPECT_EQ(std::string("\0\0\0\x40\0\0\0\x40", 8), icon.substr(16, 8));
+}
+
+} // namespace
