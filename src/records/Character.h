@@ -60,6 +60,16 @@ public:
         kValue72 = 72,
         kExtraItemMetatype = 73,
         kPreferredTargetBonus = 75,
+        // The fields the character's life cycle copies.
+        kBurstMax = 29,
+        kDamageReactionChance = 33,
+        kDamageFlinchChance = 41,
+        kSlowMotionKill = 45,
+        kLastStandChance = 47,
+        kThreatWeight = 63,
+        kDisplayNameId = 64,
+        kFireWhileDyingChance = 71,
+        kTurretWeaponMetatype = 73,
     };
 
     ~Character() override;

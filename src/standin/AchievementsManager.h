@@ -49,6 +49,11 @@ public:
     // Set when the main character kills the enemy team's VIP.
     std::uint8_t vipMark = 0;
 
+    // A life of the player in a match: the achievements' timer set, and the
+    // four per-life counters cleared (both recorded).
+    void SetTimer(std::int32_t ms) { CallLog::Record("AchievementsManager::SetTimer " + std::to_string(ms)); }
+    void ClearLifeCounters() { CallLog::Record("AchievementsManager::ClearLifeCounters"); }
+
     // Awards achievement 31 for a count of 2 or more (recorded).
     void OnMultiKill(std::int32_t count)
     {

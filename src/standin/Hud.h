@@ -25,6 +25,8 @@ public:
     static GameObject* GetMainCharacter() { return s_mainCharacter; }
     static inline GameObject* s_mainCharacter = nullptr;
     static inline bool s_aimFlags[2] = {};
+    // The local player's movement input (its length, 0 to 1 and beyond).
+    float moveInput = 0.0f;
 
     bool IsHidden() const { return hidden; }
     void SetButtonsVisible(bool visible)
