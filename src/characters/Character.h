@@ -170,9 +170,10 @@ public:
     }
     // Launches a rocket.
     GameObject* SpawnOwnedObject(std::int32_t metatype) override { return nullptr; }
-    // The network state record: GetNetworkStateSize bytes, zeroed, and the
-    // network interpolation value starts at kNetworkBlendStart; null when
-    // the allocation fails.
+    // The network state record, zeroed (GetNetworkStateSize bytes of it
+    // are the kind's record, in room for the largest), and the network
+    // interpolation value starts at kNetworkBlendStart; null when the
+    // allocation fails.
     static constexpr float kNetworkBlendStart = 0.2f;
     void CreateNetworkState() override;
     void DestroyNetworkState() override;

@@ -13,6 +13,7 @@
 #include "characters/LocomotionBlendSet.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
+#include "level/CustomSceneManager.h"
 #include "physics/PhysicsObject.h"
 #include "random/GameRandom.h"
 #include "records/Weapon.h"
@@ -20,6 +21,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
+#include "shell/TouchScreenAndroid.h"
 #include "standin/AchievementsManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
@@ -59,13 +61,6 @@ std::int32_t CurrentDifficulty()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->currentDifficulty : -1;
-}
-
-const char* LocalisedText(std::int32_t id)
-{
-    Application* app = Application::s_instance;
-    StringTable* table = app ? app->m_stringTable : nullptr;
-    return table ? table->GetString(id) : "";
 }
 
 bool Draw(std::int32_t percent)
@@ -208,8 +203,9 @@ void Character::Load(DataStream* stream)
     StartAutomaton();
 
     FindCharacterBones();
-    if (IsPlayer())
-        headBone = fpArms ? fpArms->FindSceneNode("FPSCamCutscene") : nullptr;
+    // The player's eyes are the arms' cutscene camera.
+    if (IsPlayer() && fpArms)
+        headBone = fpArms->FindSceneNode("FPSCamCutscene");
 
     if (IsPlayer()) {
         leftHandProp = CreateOwnedObject(kMetatypePlayerLeftProp, this);
@@ -221,8 +217,10 @@ void Character::Load(DataStream* stream)
     }
 
     const std::int32_t nameId = Field(CharacterRecord::kDisplayNameId);
-    if (nameId >= 0)
-        SetDisplayName(LocalisedText(nameId));
+    if (nameId >= 0) {
+        StringTable* strings = StringTable::GetInstance();
+        SetDisplayName(strings ? strings->GetString(nameId) : "");
+    }
 
     fireWhileDying = Draw(Field(CharacterRecord::kFireWhileDyingChance)) ? 1 : 0;
     damageReactionChance = Field(CharacterRecord::kDamageReactionChance);
@@ -293,6 +291,9 @@ void Character::Init()
     if (rightHandProp)
         rightHandProp->SetVisible(false);
     RefreshWeaponAttachment();
+    if (IsPlayer() && fpArms && fpArms->m_sceneObject)
+        if (SceneAnimationSet* armsAnimations = fpArms->m_sceneObject->GetAnimationSet())
+            armsAnimations->PrepareWeaponAnimations(weapons, weaponCount);
 
     if (IsPlayer() && !(m_world && m_world->IsMultiplayer()) && CurrentDifficulty() == 0)
         health *= 1.25f;
@@ -516,6 +517,8 @@ void Character::Reset()
             return;
         if (player) {
             SetMultiPlayerWeaponsAvailable(1, -1);
+            if (CustomSceneManager::s_instance)
+                CustomSceneManager::s_instance->SetCurrentRoom(nullptr);
             ResetWeaponAnimation(0, true);
             ReportCarriedObjectivesGone();
             for (GameObject* object : synchronizer->m_networkObjects)
@@ -582,6 +585,11 @@ void Character::Reset()
     ReleaseTag(synchronizer);
 
     if (player) {
+        Application* app = Application::s_instance;
+        if (app && app->m_touchScreen)
+            app->m_touchScreen->ClearTouches();
+        if (hud)
+            hud->Reset();
         EndSpecialActions();
         ClearPendingAction();
     }
@@ -622,8 +630,16 @@ void Character::Reset()
                 weapons[i]->Deactivate(0);
         if (player && m_world)
             m_world->SetTargetTimeScale(1.0f);
+        if (player && fpArms)
+            fpArms->ResetViewPitch();
     }
     RefreshWeaponAttachment();
+    if (player) {
+        if (fpArms)
+            fpArms->FollowOwner();
+        if (Weapon* weapon = GetCurrentWeapon())
+            weapon->Update(0);
+    }
 
     SnapToGround(false);
     if (IsHumanoid())
@@ -666,6 +682,11 @@ void Character::Reset()
         scriptTarget = ResolveTarget(record->preferredTargetName);
     if (synchronizer && GetMaxHealth(false) > 0.0f && !IsRemotePlayer())
         synchronizer->ConfirmRespawn(this);
+    if (m_sceneObject && IsHumanPlayerHere()) {
+        PrepareRender();
+        if (zanith::scene::ISceneNode* root = m_sceneObject->GetRootNode())
+            root->refreshAbsolutePosition(true);
+    }
 
     if (record && record->outlineColor.count > 0) {
         // The record keeps intensity, red, green, blue; the outline takes

@@ -109,10 +109,13 @@ std::int32_t Character::GetNetworkStateSize()
 void Character::CreateNetworkState()
 {
     CustomFree(m_networkState);
-    const auto size = static_cast<std::size_t>(GetNetworkStateSize());
-    m_networkState = static_cast<std::uint8_t*>(CustomAlloc(size));
+    // Every kind gets the room of the largest record: the size sent is
+    // GetNetworkStateSize, but readers of fixed bytes (the alive and VIP
+    // bits of byte 6) must stay inside it even for a 6-byte kind, or for a
+    // character whose kind changed after its record was made.
+    m_networkState = static_cast<std::uint8_t*>(CustomAlloc(kNetworkStateMoving));
     if (m_networkState)
-        std::memset(m_networkState, 0, size);
+        std::memset(m_networkState, 0, kNetworkStateMoving);
     m_networkBlend = kNetworkBlendStart;
 }
 

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "automat/SA_State.h"
 #include "characters/Character.h"
 #include "characters/LocomotionBlendSet.h"
+#include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
 #include "settings/GameSettings.h"
+#include "shell/StringTable.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
@@ -21,6 +24,7 @@
 #include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelKitCover.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
@@ -34,6 +38,7 @@ using vector3df = zanith::core::vector3df;
 using CharacterRecord = Structs::Character;
 
 constexpr std::int32_t kMetatypesResource = 40;
+constexpr std::int32_t kLanguageResource = 41;
 constexpr std::int32_t kMetatypeArms = 1;
 constexpr std::int32_t kMetatypeRifle = 2;
 constexpr std::int32_t kMetatypePistol = 3;
@@ -96,6 +101,8 @@ protected:
         records[kMetatypeShotgun] = WeaponRecord("Shotgun", kMetatypeShotgun, 1);
         records[kMetatypeTurretGun] = WeaponRecord("TurretGun", kMetatypeTurretGun);
         resources.Set(kMetatypesResource, gametest::BuildFramedRecords(records));
+        resources.SetNamed(kLanguageResource, "text_en_lang",
+                           gametest::BuildLanguageFile({{"Names", {{"GUARD", "Sergeant Vale"}}}}));
     }
     ~CharacterLifecycleTest() override
     {
@@ -225,6 +232,17 @@ TEST_F(CharacterLifecycleTest, LoadCopiesTheRecordAndTruncatesTheMaximum)
     EXPECT_EQ(soldier->fpArms, nullptr);
     EXPECT_EQ(soldier->turretWeapon, nullptr);
     EXPECT_EQ(soldier->GetDisplayName(), nullptr);
+}
+
+TEST_F(CharacterLifecycleTest, TheDisplayNameIsTheLocalisedTextOfItsId)
+{
+    StringTable strings;
+    ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_EN));
+    CharacterFields fields = Soldier();
+    fields.words[CharacterRecord::kDisplayNameId] = 0;
+    Character* soldier = Add("Soldier", fields);
+    ASSERT_NE(soldier->GetDisplayName(), nullptr);
+    EXPECT_STREQ(soldier->GetDisplayName(), "Sergeant Vale");
 }
 
 TEST_F(CharacterLifecycleTest, LoadCreatesWeaponsWithRecordAttachmentsAndFullClips)
@@ -746,6 +764,104 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
               (std::vector<std::string>{"WorldSynchronizer::RequestRespawn Player",
                                         "WorldSynchronizer::ConfirmRespawn Player"}));
     level.combat.Offline();
+}
+
+// A match on the server: the turret metatypes' sounds stop, the turret
+// is left and the cover zone given back.
+TEST_F(CharacterLifecycleTest, DeactivateLetsGoOfSoundsTurretAndCover)
+{
+    level.combat.Network(true);
+    struct Case
+    {
+        std::int32_t metatype;
+        std::vector<std::string> stops;
+    };
+    const Case cases[] = {
+        {1324, {"SoundManager::StopSound 664 100", "SoundManager::StopSound 998 100"}},
+        {1375, {"SoundManager::StopSound 664 100", "SoundManager::StopSound 56 100"}},
+        {900, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.metatype);
+        CallLog::Clear();
+        Character* gunner = Add("Gunner", Soldier(), false, true, c.metatype);
+        gunner->Deactivate(0);
+        EXPECT_EQ(CallsStarting("SoundManager::StopSound"), c.stops);
+    }
+    level.combat.Offline();
+
+    auto record = gametest::ReadObjectRecord(gametest::BuildCoverZoneRecord({}, BasicFields{}));
+    ASSERT_NE(record, nullptr);
+    CoverZone zone(GameObject::kTypeCoverZone, record.release(), nullptr, &level.world);
+    zone.Load(nullptr);
+    zone.Init();
+    Character* soldier = Add("Soldier", Soldier());
+    GameObject* turret = level.Load(gametest::LifecycleLevel::Fields("Turret"));
+    ASSERT_TRUE(zone.TryOccupy(soldier));
+    soldier->coverZone = &zone;
+    soldier->lineFollowing = 1;
+    soldier->mountedOnTurret = 1;
+    soldier->homeTurret = turret;
+    CallLog::Clear();
+    soldier->Deactivate(1);
+    EXPECT_EQ(soldier->coverZone, nullptr);
+    EXPECT_EQ(soldier->lineFollowing, 0);
+    EXPECT_FALSE(zone.IsFirstSlot(soldier));
+    EXPECT_EQ(CallsStarting("Character::ExitTurret"), std::vector<std::string>{"Character::ExitTurret Soldier Turret hud skip"});
+}
+
+// The player's reset in a match: the HUD's weapon control shown, the arms'
+// view pitch and place, and the in-hand weapon out again.
+TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
+{
+    level.combat.Network(true);
+    CharacterFields fields = Soldier({kMetatypeRifle});
+    fields.words[CharacterRecord::kFPArmsMetatype] = kMetatypeArms;
+    Character* player = Add("Player", fields, true);
+    ASSERT_NE(player->fpArms, nullptr);
+    player->fpArms->m_viewPitch = 0.7f;
+    level.combat.hud.HideControl(2);
+    player->weapons[0]->m_flags |= GameObject::kFlagEnabled;
+    player->SetVisible(false);
+    CallLog::Clear();
+    player->Reset();
+    EXPECT_EQ(level.combat.hud.GetButtonState(2), Hud::kButtonShown);
+    EXPECT_TRUE(player->m_flags & GameObject::kFlagVisible);
+    EXPECT_EQ(player->fpArms->m_viewPitch, 0.0f);
+    EXPECT_FALSE(player->weapons[0]->m_flags & GameObject::kFlagEnabled) << "a match's weapons start put away";
+    const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0", "Hud::Reset", "FPArms::ResetViewPitch",
+                                               "FPArms::FollowOwner"};
+    std::vector<std::string> seen;
+    for (const std::string& call : CallLog::Calls())
+        if (std::find(expected.begin(), expected.end(), call) != expected.end())
+            seen.push_back(call);
+    EXPECT_EQ(seen, expected);
+    level.combat.Offline();
+}
+
+TEST_F(CharacterLifecycleTest, StateEntryAndExitClearTheirMarks)
+{
+    // A state of the automaton's own (no object-state record).
+    Structs::SA_State record;
+    record.type = 1;
+    StateAutomat::State state(&record);
+    for (const std::int32_t metatype : {0, 1324, 1375}) {
+        SCOPED_TRACE(metatype);
+        Character* character = Add("Someone", Soldier(), false, true, metatype);
+        character->fireWithoutTarget = 1;
+        character->lineFollowingAlt = 1;
+        character->scriptAimFlag = 1;
+        character->aimEnabled = 1;
+        character->characterFlags |= Character::kCharacterTargetLock;
+        character->OnEnterState(&state);
+        EXPECT_EQ(character->fireWithoutTarget, 0);
+        EXPECT_EQ(character->lineFollowingAlt, 0);
+        const bool turret = metatype != 0;
+        EXPECT_EQ(character->scriptAimFlag, turret ? 1 : 0);
+        EXPECT_EQ(character->aimEnabled, turret ? 1 : 0);
+        character->OnExitState(&state);
+        EXPECT_FALSE(character->characterFlags & Character::kCharacterTargetLock);
+    }
 }
 
 // ---- Health and match queries.

@@ -98,6 +98,11 @@ TEST_F(CharacterNetworkTest, RecordSizesFollowTheKindAndStartCleared)
         c.character->GetNetworkState()[c.size - 1] = 7;
         c.character->CreateNetworkState();
         EXPECT_EQ(c.character->GetNetworkState()[c.size - 1], 0);
+        // A client reads the alive bit in byte 6 of every kind's record:
+        // within the record even for the 6-byte kind.
+        level.Network(false);
+        EXPECT_FALSE(c.character->IsAlive());
+        level.Network(true);
         c.character->DestroyNetworkState();
         EXPECT_EQ(c.character->GetNetworkState(), nullptr);
         c.character->DestroyNetworkState();
