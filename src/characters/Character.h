@@ -43,6 +43,7 @@ public:
     static constexpr std::uint32_t kCharacterNeverMoving = 0x4;
     static constexpr std::uint32_t kCharacterOwnSteering = 0x20;
     static constexpr std::uint32_t kCharacterSmoothTurn = 0x100;
+    static constexpr std::uint32_t kCharacterExtraProjectiles = 0x200;
     static constexpr std::uint32_t kCharacterFlashBlasts = 0x400;
     static constexpr std::uint32_t kCharacterConcussionBlasts = 0x800;
     static constexpr std::uint32_t kCharacterVehicleLayer = 0x8000;
@@ -426,7 +427,9 @@ public:
     void DropLiveGrenade(std::int32_t metatype) {}
     void ConsumeHeldGrenade() {}
     void EndGrenadeAction() {}
-    bool UsesExtraProjectiles() { return false; }
+    // Its spawn point's mark, or kCharacterExtraProjectiles: the weapons'
+    // pools are made three deep.
+    bool UsesExtraProjectiles();
     // ---- AI firing and hit chance.
     void UpdateAiFiring(std::int32_t dt) {}
     bool WillShotHit(Character* target) { return false; }
@@ -1009,8 +1012,7 @@ public:
     // with the last hitting object, the recon-plane timers, the two input
     // marks, the death-wait mark, slow and fast movement, the crouch height
     // offset, its own animation-end test, the engagement index, the
-    // awareness counter with the objects it is aware of, the teleport mark;
-    // its network block is kCharacterNetworkBlock bytes.
+    // awareness counter with the objects it is aware of, the teleport mark.
     bool m_hitMark = false;
     GameObject* m_lastHitBy = nullptr;
     std::int32_t m_reconTimers[2] = {};
@@ -1024,7 +1026,6 @@ public:
     std::int32_t m_awareness = 0;
     std::vector<GameObject*> m_awareOf;
     bool m_teleport = false;
-    static constexpr std::size_t kCharacterNetworkBlock = 10;
 
     // The loadout as the checkpoint file saves and restores it: inventory
     // slots (a weapon and a presence value each; the vector's size is the
@@ -1125,8 +1126,9 @@ private:
     bool IsWeaponUsable(std::int32_t i) const;
     // The body yaw's share of the turn still to make, this update.
     float GetBodyYawFactor();
-    // The server's account of what a leaving character carried: the flag
-    // carrier's event and the bomb dropped; the tag and the cover zone let go.
+    // On the match server, the account of what a leaving character carried:
+    // the flag carrier's event and the bomb dropped. The tag and the cover
+    // zone let go.
     void ReportCarriedObjectivesGone();
     void ReleaseTag(WorldSynchronizer* synchronizer);
     void LeaveCoverZone();

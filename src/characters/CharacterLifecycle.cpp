@@ -31,6 +31,7 @@
 #include "standin/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
+#include "world/GameModes.h"
 #include "world/World.h"
 
 namespace {
@@ -41,15 +42,10 @@ using CharacterRecord = Structs::Character;
 constexpr std::int32_t kMetatypeTurretGun = 1324;
 constexpr std::int32_t kMetatypeGunRotation = 1375;
 constexpr std::int32_t kMetatypeHomeTurret = 1658;
-constexpr std::int32_t kMetatypeCarriedExplosive = 1312;
 constexpr std::int32_t kMetatypePlayerLeftProp = 1490;
 constexpr std::int32_t kMetatypePlayerRightProp = 1491;
 
 constexpr std::int32_t kStateTypeWeapon = 14;
-constexpr std::int32_t kGameModeVIP = 7;
-constexpr std::int32_t kGameModeBomb = 6;
-constexpr std::int32_t kGameModeTeamAmmo = 9;
-constexpr std::int32_t kEventFlagCarrierGone = 9;
 constexpr std::int32_t kHudControlWeapons = 2;
 constexpr std::int32_t kHudControlPerk37 = 14;
 constexpr std::int32_t kPerkHudControl = 37;
@@ -346,7 +342,7 @@ void Character::CollectSpawnMetatypes(std::int32_t (*pairs)[2], std::int32_t& pa
         table.Add(8, 1303);
         table.Add(8, 987);
     }
-    table.Add(4, kMetatypeCarriedExplosive);
+    table.Add(4, kMetatypeThrownKnife);
     if (GetGrenadeCount(5) > 0)
         table.Add(4, 1319);
     if (GetGrenadeCount(6) > 0)
@@ -369,6 +365,11 @@ void Character::CollectSpawnMetatypes(std::int32_t (*pairs)[2], std::int32_t& pa
 
     std::memcpy(pairs, table.pairs, sizeof(table.pairs[0]) * static_cast<std::size_t>(table.count));
     pairCount = table.count;
+}
+
+bool Character::UsesExtraProjectiles()
+{
+    return (characterFlags & kCharacterExtraProjectiles) || (m_spawner && m_spawner->m_extraProjectiles);
 }
 
 // ---- States and transform.
@@ -421,11 +422,12 @@ void Character::PrepareRender()
 
 void Character::ReportCarriedObjectivesGone()
 {
-    if (!m_world)
+    const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
+    if (!m_world || !synchronizer || !synchronizer->IsServer())
         return;
     if (m_world->IsFlagHolder(this))
-        m_world->OnMultiplayerEvent(this, kEventFlagCarrierGone);
-    if (World::GetGameMode() == kGameModeBomb)
+        m_world->OnMultiplayerEvent(this, gamemodes::kDropFlag);
+    if (World::GetGameMode() == gamemodes::kModeBomb)
         m_world->DropBomb(this);
 }
 
@@ -465,8 +467,7 @@ void Character::Deactivate(std::int32_t mode)
             StopSound(56, 100);
         }
     }
-    if (synchronizer && synchronizer->IsServer())
-        ReportCarriedObjectivesGone();
+    ReportCarriedObjectivesGone();
     if (!keepSpawner && m_owner && m_owner->m_type == kTypeSpawnPoint) {
         if (auto* spawnPoint = dynamic_cast<SpawnPoint*>(m_owner)) {
             spawnPoint->OnObjectGone(this);
@@ -574,7 +575,7 @@ void Character::Reset()
     landed = 0;
     healOverTimeRate = healOverTimeDelay = 0;
 
-    if (heldObject && heldObject->m_metatype == kMetatypeCarriedExplosive)
+    if (heldObject && heldObject->m_metatype == kMetatypeThrownKnife)
         heldObject->Deactivate(0);
 
     const std::int32_t difficulty = CurrentDifficulty();
@@ -745,7 +746,7 @@ float Character::GetMaxHealth(bool ignorePerks)
 bool Character::IsVIP()
 {
     const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
-    if (!synchronizer || World::GetGameMode() != kGameModeVIP)
+    if (!synchronizer || World::GetGameMode() != gamemodes::kModeVIP)
         return false;
     if (synchronizer->IsServer()) {
         const std::int32_t team = GetTeam();
@@ -759,7 +760,7 @@ GameObject* Character::GetCarriedFlag()
     const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     if (!synchronizer)
         return nullptr;
-    const std::int32_t team = World::GetGameMode() == 2 ? GetOpponentTeam() : -1;
+    const std::int32_t team = World::GetGameMode() == gamemodes::kModeCaptureTheFlag ? GetOpponentTeam() : -1;
     GameObject* flag = synchronizer->GetFlag(team);
     return flag && synchronizer->GetFlagHolder(team) == this ? flag : nullptr;
 }
@@ -774,7 +775,7 @@ std::int32_t Character::GetMaxAmmoMulti(std::int32_t ammoType, std::int32_t team
     if (team == -1)
         team = GetTeam();
     const std::int32_t maximum = GetMaxReserveAmmo(ammoType);
-    if (World::GetGameMode() == kGameModeTeamAmmo && !synchronizer->IsModeTeam(team))
+    if (World::GetGameMode() == gamemodes::kModeConquestAmmo && !synchronizer->IsModeTeam(team))
         return maximum / 4;
     return maximum;
 }

@@ -42,4 +42,6 @@ public:
     std::int32_t m_spawnAnimation = -1;
     std::int32_t m_conditionValueA = -1;
     std::int32_t m_conditionValueB = -1;
+    // Its characters' weapons get deeper pools.
+    bool m_extraProjectiles = false;
 };

@@ -26,6 +26,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCover.h"
 #include "support/LevelKitLifecycle.h"
+#include "support/LevelKitStates.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
 
@@ -39,6 +40,7 @@ using CharacterRecord = Structs::Character;
 
 constexpr std::int32_t kMetatypesResource = 40;
 constexpr std::int32_t kLanguageResource = 41;
+constexpr std::int32_t kWeaponStateAutomaton = 42;
 constexpr std::int32_t kMetatypeArms = 1;
 constexpr std::int32_t kMetatypeRifle = 2;
 constexpr std::int32_t kMetatypePistol = 3;
@@ -101,6 +103,7 @@ protected:
         records[kMetatypeShotgun] = WeaponRecord("Shotgun", kMetatypeShotgun, 1);
         records[kMetatypeTurretGun] = WeaponRecord("TurretGun", kMetatypeTurretGun);
         resources.Set(kMetatypesResource, gametest::BuildFramedRecords(records));
+        resources.Set(kWeaponStateAutomaton, gametest::BuildAutomaton({gametest::ObjectState(14)}));
         resources.SetNamed(kLanguageResource, "text_en_lang",
                            gametest::BuildLanguageFile({{"Names", {{"GUARD", "Sergeant Vale"}}}}));
     }
@@ -425,6 +428,7 @@ TEST_F(CharacterLifecycleTest, InitGivesTheSinglePlayerPlayerMoreHealthOnDifficu
     };
     const Case cases[] = {
         {"player, difficulty 0", 0, true, false, 100.0f},
+        {"player, difficulty 0, truncated maximum", 0, true, false, 96.25f},
         {"player, difficulty 1", 1, true, false, 80.0f},
         {"player, difficulty 3", 3, true, false, 80.0f},
         {"soldier, difficulty 0", 0, false, false, 80.0f},
@@ -434,7 +438,10 @@ TEST_F(CharacterLifecycleTest, InitGivesTheSinglePlayerPlayerMoreHealthOnDifficu
         SCOPED_TRACE(c.name);
         level.combat.settings.currentDifficulty = c.difficulty;
         level.world.m_isMultiplayer = c.multiplayer;
-        Character* character = Add("Someone", Soldier(), c.player);
+        CharacterFields fields = Soldier();
+        if (c.health == 96.25f)
+            fields.words[CharacterRecord::kHealth] = 77;
+        Character* character = Add("Someone", fields, c.player);
         character->Init();
         EXPECT_EQ(character->health, c.health);
         EXPECT_EQ(character->maxHealthBase, static_cast<std::int32_t>(c.health));
@@ -456,7 +463,8 @@ TEST_F(CharacterLifecycleTest, InitLinksTheSpawnerTargetsAndLocomotionClips)
     fields.objectName = "Partner";
     Character* player = Add("Player", fields, true, true, 0, gametest::LifecycleLevel::kModelSoldier);
     ASSERT_NE(player->m_sceneObject, nullptr);
-    player->m_sceneObject->animations = set;
+    player->m_sceneObject->SetAnimationSet("soldier");
+    ASSERT_EQ(player->m_sceneObject->GetAnimationSet(), set);
     player->m_initialFlags |= GameObject::kFlagHumanControlled;
     player->m_flags |= GameObject::kFlagHumanControlled;
     GameObject* goal = level.Load(gametest::LifecycleLevel::Fields("Goal"));
@@ -555,9 +563,10 @@ TEST_F(CharacterLifecycleTest, PoolRequirementsFollowThePlayerGrenadesAndTurret)
     }
 }
 
-// The weapons' own pools: one each for the player, none for a plain
-// soldier (3 needs the extra-projectile mark, not built), and a soldier's
-// one-handed last weapon adds nothing outside a match.
+// The weapons' own pools: one each for the player, three for a soldier
+// with extra projectiles (its flag or its spawn point's), none for a plain
+// soldier, and a soldier's one-handed last weapon adds nothing outside a
+// match.
 TEST_F(CharacterLifecycleTest, PoolRequirementsOfTheWeapons)
 {
     struct Case
@@ -565,18 +574,28 @@ TEST_F(CharacterLifecycleTest, PoolRequirementsOfTheWeapons)
         const char* name;
         bool player;
         bool match;
+        bool ownFlag;
+        bool spawnerFlag;
         std::int32_t rifleCount;
         std::int32_t pistolCount;
     };
     const Case cases[] = {
-        {"player", true, false, 1, 1},
-        {"soldier", false, false, -1, -1},
-        {"soldier in a match", false, true, -1, -1},
+        {"player", true, false, false, false, 1, 1},
+        {"soldier", false, false, false, false, -1, -1},
+        {"soldier in a match", false, true, false, false, -1, -1},
+        {"extra projectiles", false, false, true, false, 3, -1},
+        {"the spawn point's extra projectiles", false, true, false, true, 3, 3},
     };
+    auto spawner = gametest::MakePlainKind<SpawnPoint>("Spawner", 0, nullptr, &level.world, GameObject::kTypeSpawnPoint);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         level.world.m_isMultiplayer = c.match;
-        Character* character = Add("Someone", Soldier({kMetatypeRifle, kMetatypePistol}), c.player);
+        CharacterFields fields = Soldier({kMetatypeRifle, kMetatypePistol});
+        if (c.ownFlag)
+            fields.words[CharacterRecord::kCharacterFlags] = static_cast<std::int32_t>(Character::kCharacterExtraProjectiles);
+        Character* character = Add("Someone", fields, c.player);
+        spawner->m_extraProjectiles = c.spawnerFlag;
+        character->m_spawner = spawner.get();
         character->weapons[0]->m_descriptor.pooledMetatypeA = 1700;
         character->weapons[1]->m_descriptor.pooledMetatypeA = 1701;
         // A rocket launcher as the last weapon shows whether it was asked.
@@ -635,6 +654,17 @@ TEST_F(CharacterLifecycleTest, BodyYawEasesByTheCasesFactor)
         EXPECT_EQ(soldier->GetRotation().Y, 1.0f);
         EXPECT_EQ(soldier->transformUpdated, 1);
     }
+    // In a weapon state (record type 14) the body turns slowest of all,
+    // before the turn and the switch count.
+    soldier->characterFlags = Character::kCharacterSmoothTurn;
+    soldier->m_automaton = new StateAutomat(soldier, nullptr);
+    soldier->m_automaton->InitFromResource(kWeaponStateAutomaton);
+    soldier->m_automaton->Restart();
+    ASSERT_EQ(soldier->m_automaton->GetCurrentStateType(), 14);
+    soldier->m_turnState = 1;
+    soldier->bodyYaw = 0.0f;
+    soldier->PrepareRender();
+    EXPECT_FLOAT_EQ(soldier->bodyYaw, 0.05f);
 }
 
 // ---- Deactivate and Reset.

@@ -106,6 +106,14 @@ TEST_F(CharacterNetworkTest, RecordSizesFollowTheKindAndStartCleared)
         c.character->DestroyNetworkState();
         EXPECT_EQ(c.character->GetNetworkState(), nullptr);
         c.character->DestroyNetworkState();
+
+        // Written into exactly its size, with every field in use: the
+        // sanitizer sees any byte past it.
+        c.character->aimEnabled = 1;
+        c.character->lastDamageType = 15;
+        c.character->flashTime = 1;
+        std::vector<std::uint8_t> exact(static_cast<std::size_t>(c.size), 0xFF);
+        c.character->WriteNetworkSnapshot(exact.data());
     }
 }
 
