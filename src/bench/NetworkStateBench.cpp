@@ -63,13 +63,7 @@ struct MatchLevel
     }
     Character* AddMachine(std::uint32_t recordFlags)
     {
-        gametest::CharacterFields fields;
-        fields.words[Structs::Character::kCharacterFlags] = static_cast<std::int32_t>(recordFlags);
-        Character* machine = level.Join(
-            gametest::ConstructCharacter("Machine", fields, 0, GameObject::kTypeCharacter, nullptr, &level.world));
-        gametest::PrepareCharacter(machine);
-        machine->headBone = nullptr;
-        return machine;
+        return level.Join(gametest::MakeMachine("Machine", recordFlags, 0, &level.world));
     }
 
     gametest::CombatLevel level;

@@ -1132,6 +1132,8 @@ private:
     void ReportCarriedObjectivesGone();
     void ReleaseTag(WorldSynchronizer* synchronizer);
     void LeaveCoverZone();
+    // The awareness record given back and the AI controller let go.
+    void ReleaseAI();
     // The network record's parts: whether this device runs the character
     // for the match (not a remote or human-controlled one, or a remote
     // player on the host), the action code and the

@@ -22,7 +22,9 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
+#include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
+#include "standin/AwarenessManager.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
 #include "standin/Hud.h"
@@ -490,9 +492,16 @@ void Character::Deactivate(std::int32_t mode)
     LeaveCoverZone();
     lineFollowingAlt = 0;
     scriptTarget = nullptr;
+    ReleaseAI();
+    ReleaseTag(synchronizer);
+}
+
+void Character::ReleaseAI()
+{
+    if (awarenessManager)
+        awarenessManager->Release();
     awarenessManager = nullptr;
     aiController = nullptr;
-    ReleaseTag(synchronizer);
 }
 
 void Character::Reset()
@@ -589,14 +598,18 @@ void Character::Reset()
         Application* app = Application::s_instance;
         if (app && app->m_touchScreen)
             app->m_touchScreen->ClearTouches();
-        if (hud)
+        if (hud) {
+            hud->ClearInputFlags();
             hud->Reset();
+            hud->RefreshWeaponDisplay();
+        }
         EndSpecialActions();
         ClearPendingAction();
     }
     scriptEventFlag = Draw(25) ? 1 : 0;
-    awarenessManager = nullptr;
-    aiController = nullptr;
+    if (player && m_world && m_world->m_aiManager)
+        m_world->m_aiManager->ResetSlot(0);
+    ReleaseAI();
 
     crouchAllowed = 1;
     SetSprinting(false);
@@ -688,6 +701,8 @@ void Character::Reset()
         if (zanith::scene::ISceneNode* root = m_sceneObject->GetRootNode())
             root->refreshAbsolutePosition(true);
     }
+    if (player && hud)
+        hud->RefreshWeaponDisplay();
 
     if (record && record->outlineColor.count > 0) {
         // The record keeps intensity, red, green, blue; the outline takes

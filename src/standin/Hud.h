@@ -222,6 +222,10 @@ public:
     void ResetForLevelStart() { CallLog::Record("Hud::ResetForLevelStart"); }
     void ResetForCheckpointReload() { CallLog::Record("Hud::ResetForCheckpointReload"); }
     void ResetWeaponArea() { CallLog::Record("Hud::ResetWeaponArea"); }
+    // A respawn: the held inputs let go and the weapon display redrawn
+    // (recorded).
+    void ClearInputFlags() { CallLog::Record("Hud::ClearInputFlags"); }
+    void RefreshWeaponDisplay() { CallLog::Record("Hud::RefreshWeaponDisplay"); }
     void ShowObjective(std::int32_t index) { CallLog::Record("Hud::ShowObjective " + std::to_string(index)); }
 
     std::int32_t buttonStates[kButtonEntries] = {};

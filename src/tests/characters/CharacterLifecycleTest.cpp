@@ -14,6 +14,8 @@
 #include "objects/GameObjectManager.h"
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
+#include "standin/AIManager.h"
+#include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "standin/Gameplay.h"
@@ -832,8 +834,12 @@ TEST_F(CharacterLifecycleTest, DeactivateLetsGoOfSoundsTurretAndCover)
     soldier->lineFollowing = 1;
     soldier->mountedOnTurret = 1;
     soldier->homeTurret = turret;
+    AwarenessManager awareness;
+    soldier->awarenessManager = &awareness;
     CallLog::Clear();
     soldier->Deactivate(1);
+    EXPECT_EQ(soldier->awarenessManager, nullptr);
+    EXPECT_EQ(CallsStarting("AwarenessManager::"), std::vector<std::string>{"AwarenessManager::Release"});
     EXPECT_EQ(soldier->coverZone, nullptr);
     EXPECT_EQ(soldier->lineFollowing, 0);
     EXPECT_FALSE(zone.IsFirstSlot(soldier));
@@ -853,14 +859,21 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     level.combat.hud.HideControl(2);
     player->weapons[0]->m_flags |= GameObject::kFlagEnabled;
     player->SetVisible(false);
+    // The world owns its AI manager.
+    level.world.m_aiManager = new AIManager();
     CallLog::Clear();
     player->Reset();
     EXPECT_EQ(level.combat.hud.GetButtonState(2), Hud::kButtonShown);
     EXPECT_TRUE(player->m_flags & GameObject::kFlagVisible);
     EXPECT_EQ(player->fpArms->m_viewPitch, 0.0f);
     EXPECT_FALSE(player->weapons[0]->m_flags & GameObject::kFlagEnabled) << "a match's weapons start put away";
-    const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0", "Hud::Reset", "FPArms::ResetViewPitch",
-                                               "FPArms::FollowOwner"};
+    const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0", "Hud::ClearInputFlags",
+                                               "Hud::Reset",
+                                               "Hud::RefreshWeaponDisplay",
+                                               "AIManager::ResetSlot 0",
+                                               "FPArms::ResetViewPitch",
+                                               "FPArms::FollowOwner",
+                                               "Hud::RefreshWeaponDisplay"};
     std::vector<std::string> seen;
     for (const std::string& call : CallLog::Calls())
         if (std::find(expected.begin(), expected.end(), call) != expected.end())

@@ -57,13 +57,7 @@ protected:
     // layer, or (marked) a launched object.
     Character* AddMachine(const std::string& name, std::uint32_t recordFlags, std::int32_t metatype = 0)
     {
-        gametest::CharacterFields fields;
-        fields.words[Structs::Character::kCharacterFlags] = static_cast<std::int32_t>(recordFlags);
-        Character* machine = level.Join(gametest::ConstructCharacter(name, fields, metatype, GameObject::kTypeCharacter,
-                                                                     nullptr, &level.world));
-        gametest::PrepareCharacter(machine);
-        machine->headBone = nullptr;
-        return machine;
+        return level.Join(gametest::MakeMachine(name, recordFlags, metatype, &level.world));
     }
 
     gametest::LogFilterScope filters{false};
