@@ -177,7 +177,7 @@ void Character::Load(DataStream* stream)
     if (savedLoadout)
         GameSettings::ClearMainCharacterWeaponAttachments();
 
-    availableWeaponCount = Field(CharacterRecord::kStartingWeapons);
+    availableWeaponCount = Field(CharacterRecord::kAvailableWeaponLimit);
     if (weaponCount > 0 && availableWeaponCount != 0)
         currentWeaponIndex = ChooseStartingWeapon();
 

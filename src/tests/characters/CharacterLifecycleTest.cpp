@@ -125,7 +125,7 @@ protected:
         fields.words[CharacterRecord::kFPArmsMetatype] = -1;
         fields.words[CharacterRecord::kTurretWeaponMetatype] = -1;
         fields.words[CharacterRecord::kDisplayNameId] = -1;
-        fields.words[CharacterRecord::kStartingWeapons] = 5;
+        fields.words[CharacterRecord::kAvailableWeaponLimit] = 5;
         fields.words[CharacterRecord::kHealth] = 80;
         fields.weaponMetatypes = std::move(weapons);
         return fields;
@@ -322,7 +322,7 @@ TEST_F(CharacterLifecycleTest, StartingWeaponIsNeverTheLastForSoldiers)
     }
     // Without a usable-weapon limit nothing is chosen.
     CharacterFields none = Soldier({kMetatypeRifle});
-    none.words[CharacterRecord::kStartingWeapons] = 0;
+    none.words[CharacterRecord::kAvailableWeaponLimit] = 0;
     EXPECT_EQ(Add("Unarmed", none)->currentWeaponIndex, -1);
 }
 

@@ -936,7 +936,7 @@ TEST(CharacterFactory, TypeEightBuildsACharacter)
     gametest::RoomsWorld fixture;
     CharacterFields fields;
     fields.words[Structs::Character::kFaction] = 2;
-    fields.words[63] = 140;
+    fields.words[Structs::Character::kThreatWeight] = 140;
     gametest::BasicFields basic;
     basic.type = GameObject::kTypeCharacter;
     basic.name = "Guard";
