@@ -121,7 +121,9 @@ public:
     // GameObject's.
     void OnEnterState(StateAutomat::State* state) override;
     void UpdateState(StateAutomat::State* state, std::int32_t dt) override;
-    // GameObject's, then the target-lock bit of characterFlags is cleared.
+    // GameObject's; a character without arms leaving a weapon state in
+    // mid-shot has its weapon play idle; the target-lock bit of
+    // characterFlags is cleared.
     void OnExitState(StateAutomat::State* state) override;
     void Load(DataStream* stream) override;
     Structs::GameObjectBasic* GetDescriptor() override { return m_record; }

@@ -390,6 +390,10 @@ void Character::OnEnterState(StateAutomat::State* state)
 void Character::OnExitState(StateAutomat::State* state)
 {
     GameObject::OnExitState(state);
+    // A third-person weapon state left in mid-shot: the weapon back to idle.
+    if (!fpArms && state && state->m_record && state->m_record->type == kStateTypeWeapon)
+        if (Weapon* weapon = GetCurrentWeapon(); weapon && weapon->IsPlayingShootAnimation())
+            weapon->PlayIdleAnimation();
     characterFlags &= ~kCharacterTargetLock;
 }
 
