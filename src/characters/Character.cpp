@@ -4,7 +4,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "Memory/CustomAlloc.h"
 #include "characters/LocomotionBlendSet.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
@@ -26,9 +25,6 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 
 using CharacterRecord = Structs::Character;
-
-// Milliseconds since the last low-health hint at construction, by difficulty.
-constexpr std::int32_t kLowHealthHintTimes[4] = {5000, 7500, 10000, 15000};
 
 } // namespace
 
@@ -113,16 +109,6 @@ void Character::UpdateState(StateAutomat::State* state, std::int32_t dt)
     GameObject::UpdateState(state, dt);
 }
 
-void Character::Load(DataStream* stream)
-{
-    GameObject::Load(stream);
-}
-
-void Character::Init()
-{
-    GameObject::Init();
-}
-
 void Character::GetOwnedObjects(GameObject** objects, std::int32_t& count)
 {
     count = 0;
@@ -170,20 +156,7 @@ const char* Character::GetAIProfile()
     return GameObject::GetAIProfile();
 }
 
-void Character::CreateNetworkState()
-{
-    CustomFree(m_networkState);
-    m_networkState = static_cast<std::uint8_t*>(CustomAlloc(kCharacterNetworkBlock));
-    std::memset(m_networkState, 0, kCharacterNetworkBlock);
-}
 
-std::int32_t Character::GetNetworkStateSize()
-{
-    const std::int32_t layer = GetCollisionLayer();
-    if (layer == kLayerHumanoid || layer == kLayerVehicle)
-        return kNetworkStateMoving;
-    return (Field(CharacterRecord::kCharacterFlags) & kCharacterMarker7) ? kNetworkStateMarked : kNetworkStatePlain;
-}
 
 std::int32_t Character::GetCollisionLayer()
 {
@@ -196,16 +169,6 @@ std::int32_t Character::GetCollisionLayer()
 
 // ---- Accessors.
 
-void Character::SetDisplayName(const char* name)
-{
-    if (!displayName)
-        displayName = new char[kDisplayNameSize];
-    // The text comes from the string table: cut it to the buffer.
-    const std::size_t length = name ? strnlen(name, kDisplayNameSize - 1) : 0;
-    if (length)
-        std::memcpy(displayName, name, length);
-    displayName[length] = '\0';
-}
 
 float Character::GetViewAngle() const
 {

@@ -19,6 +19,7 @@ class LocomotionBlendSet;
 class SceneObject;
 class SpawnPoint;
 class Weapon;
+class WorldSynchronizer;
 
 namespace Structs {
 class Weapon;
@@ -42,6 +43,7 @@ public:
     static constexpr std::uint32_t kCharacterNeverMoving = 0x4;
     static constexpr std::uint32_t kCharacterOwnSteering = 0x20;
     static constexpr std::uint32_t kCharacterSmoothTurn = 0x100;
+    static constexpr std::uint32_t kCharacterExtraProjectiles = 0x200;
     static constexpr std::uint32_t kCharacterFlashBlasts = 0x400;
     static constexpr std::uint32_t kCharacterConcussionBlasts = 0x800;
     static constexpr std::uint32_t kCharacterVehicleLayer = 0x8000;
@@ -59,6 +61,8 @@ public:
     static constexpr std::int32_t kMaxRecentAttackers = 5;
     static constexpr std::int32_t kRecentSteps = 5;
     static constexpr std::int32_t kLocomotionBlendSets = 8;
+    // Milliseconds between low-health hints, by difficulty 0 to 3.
+    static constexpr std::int32_t kLowHealthHintTimes[4] = {5000, 7500, 10000, 15000};
     static constexpr std::int32_t kMoveOrderParams = 9;
     // Pending reaction code of the wounded last stand.
     static constexpr std::int32_t kReactionLastStand = 12;
@@ -112,16 +116,25 @@ public:
 
     // ---- Virtual operations.
     std::int32_t GetConditionValue(StateAutomat::State* state, std::int32_t id) override;
-    void OnEnterState(StateAutomat::State* state) override { GameObject::OnEnterState(state); }
+    // Clears the per-state marks (fire without target, the second line
+    // flag, and for all but the turret metatypes the script aim), then
+    // GameObject's.
+    void OnEnterState(StateAutomat::State* state) override;
     void UpdateState(StateAutomat::State* state, std::int32_t dt) override;
-    void OnExitState(StateAutomat::State* state) override { GameObject::OnExitState(state); }
+    // GameObject's; a character without arms leaving a weapon state in
+    // mid-shot has its weapon play idle; the target-lock bit of
+    // characterFlags is cleared.
+    void OnExitState(StateAutomat::State* state) override;
     void Load(DataStream* stream) override;
     Structs::GameObjectBasic* GetDescriptor() override { return m_record; }
     // The record as a character record.
     Structs::Character* GetCharacterRecord() const { return static_cast<Structs::Character*>(m_record); }
     void Init() override;
-    // The metatypes the character may spawn, for the pools.
-    void CollectSpawnMetatypes(std::int32_t (*pairs)[2], std::int32_t& pairCount) override {}
+    // The pooled objects the character and its weapons need: each
+    // requirement raises the count of its metatype's pair to at least the
+    // count needed, a new metatype is appended with that count, and a full
+    // table (World::PoolTable::kMaxPairs) takes nothing more (logged).
+    void CollectSpawnMetatypes(std::int32_t (*pairs)[2], std::int32_t& pairCount) override;
     void BindAutomatonStates() override { GameObject::BindAutomatonStates(); }
     void GetOwnedObjects(GameObject** objects, std::int32_t& count) override;
     // GameObject's, then the object becomes the script target when the
@@ -145,20 +158,32 @@ public:
     {
         GameObject::ExecuteScriptAction(action, argument);
     }
-    void Deactivate(std::int32_t mode) override { GameObject::Deactivate(mode); }
-    void Reset() override { GameObject::Reset(); }
+    // Out of play: the network state, sounds, match bookkeeping, spawner,
+    // turret, cover and AI let go; a multiplayer character keeps its full
+    // health (maxHealthBase), a single-player one is left at 0. mode is the
+    // keep-spawner switch.
+    void Deactivate(std::int32_t mode) override;
+    // Back into play (re-activation, respawn, checkpoints): the match's
+    // respawn handshake, the stance, record copies, health, weapon choice,
+    // placement and the target and cover state afresh.
+    void Reset() override;
     void StartMoveTo(GameObject* object, std::int32_t duration, bool turn) override
     {
         GameObject::StartMoveTo(object, duration, turn);
     }
     // Launches a rocket.
     GameObject* SpawnOwnedObject(std::int32_t metatype) override { return nullptr; }
-    // A character's network block, zeroed.
+    // The network state record, zeroed (GetNetworkStateSize bytes of it
+    // are the kind's record, in room for the largest), and the network
+    // interpolation value starts at kNetworkBlendStart; null when the
+    // allocation fails.
+    static constexpr float kNetworkBlendStart = 0.2f;
     void CreateNetworkState() override;
-    void DestroyNetworkState() override { GameObject::DestroyNetworkState(); }
+    void DestroyNetworkState() override;
     // The character's network state record, written for the world-state
-    // message and read from a peer's.
-    void WriteNetworkSnapshot(std::uint8_t* buffer) override { GameObject::WriteNetworkSnapshot(buffer); }
+    // message into buffer (at least GetNetworkStateSize bytes) and read from
+    // a peer's.
+    void WriteNetworkSnapshot(std::uint8_t* buffer) override;
     bool ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t length) override
     {
         return GameObject::ReadNetworkSnapshot(buffer, length);
@@ -170,14 +195,16 @@ public:
     std::int32_t GetCollisionLayer() override;
     virtual void UpdateHealthRegeneration(std::int32_t dt) {}
     virtual void UpdateMoveOrder(std::int32_t dt) {}
-    // The model takes the object's place.
-    void PrepareRender() override { GameObject::PrepareRender(); }
+    // The transform written to the model: with kCharacterSmoothTurn the body
+    // yaw eases toward the yaw, and the model is placed with the body yaw.
+    void PrepareRender() override;
     virtual void StartAutomaton() {}
     virtual void DetachAll() {}
 
     // ---- Accessors and small operations.
     const char* GetDisplayName() const { return displayName; }
-    // Copies the name into the display-name buffer, cut to fit with its NUL.
+    // Copies the name into the display-name buffer (made on first use), cut
+    // to fit with its NUL; a buffer that cannot be made leaves the name null.
     void SetDisplayName(const char* name);
     float GetViewAngle() const;
     float GetSightRangeSquared() const;
@@ -273,11 +300,17 @@ public:
     static bool SegmentIntersectsBox(const float* box, const float* segment, float& tMin, float& tMax);
 
     // ---- Loading, initialisation, reset and teardown.
-    void ResetHealth() {}
+    // health = GetMaxHealth (false); the last attacker and the last hit's
+    // bookkeeping cleared.
+    void ResetHealth();
     void ResetCombatState() {}
+    // The bones and aim node of the model, by name (Load's step, and again
+    // once a model is replaced).
+    void FindCharacterBones();
     void BuildLimbTable() {}
     const LimbRecord* ResolveLimbRecord(std::int32_t limb) const { return nullptr; }
-    bool GetCarriedFlag() { return false; }
+    // The match flag this character holds; null when none.
+    GameObject* GetCarriedFlag();
     void LoadPhonemeAnimations() {}
     void StockInventoryFromRecord() {}
     // ---- Per-frame update.
@@ -324,7 +357,9 @@ public:
     bool HasLineOfSight(GameObject* object) { return false; }
     bool IsEnemyWithinAttackRange() { return false; }
     bool IsAnyCharacterWithin(float distance) { return false; }
-    bool IsVIP() { return false; }
+    // Only in game mode 7 with a synchroniser: on the server the team's VIP
+    // slot, on a client the VIP bit of the network state.
+    bool IsVIP();
     void TagPlayer(std::int32_t ms) {}
     std::int32_t GetVisibilityLevel() { return 0; }
     // ---- Killstreak calls and radar satellites.
@@ -379,7 +414,10 @@ public:
     void RefillClip(std::int32_t n) {}
     void RefillClipsOfClass(std::int32_t weaponClass) {}
     std::int32_t GetCurrentClipAmmo() { return 0; }
-    std::int32_t GetMaxAmmoMulti(std::int32_t ammoType, std::int32_t team) { return 0; }
+    // The reserve limit of a match (team -1: the character's own team);
+    // a quarter in game mode 9 for a team outside the mode's test; 0, with
+    // a log line, without a synchroniser.
+    std::int32_t GetMaxAmmoMulti(std::int32_t ammoType, std::int32_t team);
     void SelectGrenadeType(std::int32_t type);
     void SelectNextStockedGrenadeType() {}
     void SwapGrenadeType() {}
@@ -391,7 +429,9 @@ public:
     void DropLiveGrenade(std::int32_t metatype) {}
     void ConsumeHeldGrenade() {}
     void EndGrenadeAction() {}
-    bool UsesExtraProjectiles() { return false; }
+    // Its spawn point's mark, or kCharacterExtraProjectiles: the weapons'
+    // pools are made three deep.
+    bool UsesExtraProjectiles();
     // ---- AI firing and hit chance.
     void UpdateAiFiring(std::int32_t dt) {}
     bool WillShotHit(Character* target) { return false; }
@@ -518,7 +558,9 @@ public:
     bool CanShowGore() { return false; }
     void SpawnBloodSpray() {}
     // ---- Match entry, network state lifetime and display name.
-    void EnterMatch() {}
+    // The character is prepared for a match: placed, reset, hidden, and for
+    // the local player the armoury (or, after the match, the lobby) shown.
+    void EnterMatch();
     // Takes the place and yaw and comes to life.
     void Spawn(const vector3df& position, float yaw);
     // ---- Screen hit zones and kill-camera placement.
@@ -533,9 +575,16 @@ public:
     // (m_damageApplied) comes off the health, and the answer is whether it
     // was applied, where the built operation answers whether it killed.
     bool DamageHealth(GameObject* attacker, float damage, std::int32_t type, bool directional);
-    float GetMaxHealth(bool ignorePerks) { return static_cast<float>(maxHealthBase); }
-    float GetHealthRegenRate() { return 0.0f; }
-    void RestoreHealth() {}
+    // maxHealthBase, 105 for a match's VIP, raised on the server by perks
+    // kPerkHealthBoost and kPerkTimedHealth unless ignorePerks.
+    static constexpr std::int32_t kPerkHealthBoost = 28;
+    static constexpr std::int32_t kPerkTimedHealth = 33;
+    static constexpr std::int32_t kPerkRegenBoost = 21;
+    static constexpr std::int32_t kVIPHealth = 105;
+    float GetMaxHealth(bool ignorePerks);
+    // Health regained per second.
+    float GetHealthRegenRate();
+    void RestoreHealth();
     void RaiseDeathKind(std::int32_t kind)
     {
         if (kind > deathKind)
@@ -820,6 +869,14 @@ public:
     std::int32_t damagedZone = 0;
     std::uint8_t canBleed = 0;
     std::uint8_t respawned = 0;
+    std::int32_t voiceVariant = 0;
+
+    // The six clip names of each of the kLocomotionBlendSets sets, in the
+    // order front, back, right, left, right-back, left-back.
+    static constexpr std::int32_t kLocomotionDirections = 6;
+    static const char* const kLocomotionClipNames[kLocomotionBlendSets][kLocomotionDirections];
+    // The band of LocomotionBlendSet each of the six directions fills.
+    static const std::int32_t kLocomotionClipBands[kLocomotionDirections];
 
     // ---- State the object code and its tests set and read until the
     // character's own update, AI, loadout and network code fill it, and the
@@ -957,8 +1014,7 @@ public:
     // with the last hitting object, the recon-plane timers, the two input
     // marks, the death-wait mark, slow and fast movement, the crouch height
     // offset, its own animation-end test, the engagement index, the
-    // awareness counter with the objects it is aware of, the teleport mark;
-    // its network block is kCharacterNetworkBlock bytes.
+    // awareness counter with the objects it is aware of, the teleport mark.
     bool m_hitMark = false;
     GameObject* m_lastHitBy = nullptr;
     std::int32_t m_reconTimers[2] = {};
@@ -972,7 +1028,6 @@ public:
     std::int32_t m_awareness = 0;
     std::vector<GameObject*> m_awareOf;
     bool m_teleport = false;
-    static constexpr std::size_t kCharacterNetworkBlock = 10;
 
     // The loadout as the checkpoint file saves and restores it: inventory
     // slots (a weapon and a presence value each; the vector's size is the
@@ -1056,8 +1111,38 @@ public:
     void PrepareAnimations();
     std::int32_t m_checkpointStateWord = 0;
 
+    // The network state record's VIP bit (byte 6, bit 7).
+    static constexpr std::int32_t kStateByteWeapon = 6;
+    static constexpr std::uint8_t kStateVIPBit = 0x80;
+
 private:
     bool Launch(const char* operation);
+    // Loading and reset: an object of the metatype created through the
+    // object manager for owner and placed at the character; the weapon a
+    // character starts with (0 for the player, never the last for others);
+    // the locomotion clips of a human player; a weapon available in the
+    // inventory.
+    GameObject* CreateOwnedObject(std::int32_t metatype, GameObject* owner);
+    std::int32_t ChooseStartingWeapon();
+    void PrepareLocomotionBlends();
+    bool IsWeaponUsable(std::int32_t i) const;
+    // The body yaw's share of the turn still to make, this update.
+    float GetBodyYawFactor();
+    // On the match server, the account of what a leaving character carried:
+    // the flag carrier's event and the bomb dropped. The tag and the cover
+    // zone let go.
+    void ReportCarriedObjectivesGone();
+    void ReleaseTag(WorldSynchronizer* synchronizer);
+    void LeaveCoverZone();
+    // The awareness record given back and the AI controller let go.
+    void ReleaseAI();
+    // The network record's parts: whether this device runs the character
+    // for the match (not a remote or human-controlled one, or a remote
+    // player on the host), the action code and the
+    // health value before its 10-bit packing.
+    bool IsSimulatedHere() const;
+    std::int32_t GetNetworkActionCode();
+    std::int32_t GetNetworkHealthValue();
     // The record's word field (0 outside the record).
     std::int32_t Field(std::int32_t field) const;
 };

@@ -19,6 +19,8 @@ public:
     // A checkpoint reload forgets every AI state; the player is registered
     // again afterwards (both recorded).
     void Reset() { CallLog::Record("AIManager::Reset"); }
+    // A respawning player's awareness slot starts afresh (recorded).
+    void ResetSlot(std::int32_t slot) { CallLog::Record("AIManager::ResetSlot " + std::to_string(slot)); }
     void RegisterPlayer(GameObject* player)
     {
         CallLog::Record(std::string("AIManager::RegisterPlayer ") + (player ? "player" : "none"));

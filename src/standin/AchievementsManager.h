@@ -58,6 +58,10 @@ public:
     {
         CallLog::Record(std::string("AchievementsManager::ResetSecondMissionFlag ") + (on ? "true" : "false"));
     }
+    // A life of the player in a match: the achievements' timer set, and the
+    // four per-life counters cleared (both recorded).
+    void SetTimer(std::int32_t ms) { CallLog::Record("AchievementsManager::SetTimer " + std::to_string(ms)); }
+    void ClearLifeCounters() { CallLog::Record("AchievementsManager::ClearLifeCounters"); }
 
     // Awards achievement 31 for a count of 2 or more (recorded).
     void OnMultiKill(std::int32_t count)

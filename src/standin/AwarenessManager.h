@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "standin/CallLog.h"
+
 // Stand-in for the World's awareness table as a character reads it: up to
 // kMaxRecords records of a live mark and a value, the number in use and the
 // alert timer (ms), all set by tests.
@@ -20,6 +22,9 @@ public:
     {
         return recordCount < 0 ? 0 : recordCount > kMaxRecords ? kMaxRecords : recordCount;
     }
+
+    // A character leaving play gives its record back (recorded).
+    void Release() { CallLog::Record("AwarenessManager::Release"); }
 
     Record records[kMaxRecords];
     std::int32_t recordCount = 0;

@@ -17,6 +17,14 @@ public:
     }
 
     void FollowSeat() { CallLog::Record("FPArms::FollowSeat"); }
+    // A respawn: the view pitch back to level (recorded) and the arms at
+    // their owner again (recorded).
+    void ResetViewPitch()
+    {
+        CallLog::Record("FPArms::ResetViewPitch");
+        m_viewPitch = 0.0f;
+    }
+    void FollowOwner() { CallLog::Record("FPArms::FollowOwner"); }
     // A checkpoint reload: the arms let go of the level's state, then run
     // their checkpoint step (both recorded); the first-person camera.
     void ReleaseLevelState() { CallLog::Record("FPArms::ReleaseLevelState"); }

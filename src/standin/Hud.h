@@ -25,6 +25,8 @@ public:
     static GameObject* GetMainCharacter() { return s_mainCharacter; }
     static inline GameObject* s_mainCharacter = nullptr;
     static inline bool s_aimFlags[2] = {};
+    // The local player's movement input (its length, 0 to 1 and beyond).
+    float moveInput = 0.0f;
 
     bool IsHidden() const { return hidden; }
     void SetButtonsVisible(bool visible)
@@ -220,6 +222,10 @@ public:
     void ResetForLevelStart() { CallLog::Record("Hud::ResetForLevelStart"); }
     void ResetForCheckpointReload() { CallLog::Record("Hud::ResetForCheckpointReload"); }
     void ResetWeaponArea() { CallLog::Record("Hud::ResetWeaponArea"); }
+    // A respawn: the held inputs let go and the weapon display redrawn
+    // (recorded).
+    void ClearInputFlags() { CallLog::Record("Hud::ClearInputFlags"); }
+    void RefreshWeaponDisplay() { CallLog::Record("Hud::RefreshWeaponDisplay"); }
     void ShowObjective(std::int32_t index) { CallLog::Record("Hud::ShowObjective " + std::to_string(index)); }
 
     std::int32_t buttonStates[kButtonEntries] = {};

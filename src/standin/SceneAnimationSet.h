@@ -6,6 +6,8 @@
 
 #include "standin/CallLog.h"
 
+class Weapon;
+
 // Stand-in for the shared animation sets: releasing them is recorded. A set
 // is shared by name; its animations are the names tests give it, an
 // animation's id being its position.
@@ -25,6 +27,12 @@ public:
     std::int32_t GetAnimationCount() const { return static_cast<std::int32_t>(animations.size()); }
     // Null for an id outside the set.
     const char* GetAnimationName(std::int32_t id) const;
+    // The first-person set readies the animations of the weapons given
+    // (recorded with their count).
+    void PrepareWeaponAnimations(Weapon* const* weapons, std::int32_t count)
+    {
+        CallLog::Record("SceneAnimationSet::PrepareWeaponAnimations " + name + " " + std::to_string(count));
+    }
 
     std::string name;
     std::vector<std::string> animations;

@@ -26,10 +26,22 @@ public:
         CallLog::Record(std::string("SpawnPoint::Despawn ") + (GetName() ? GetName() : ""));
         m_spawnedMark = false;
     }
+    // A character it spawned left play: its count and its pending spawn
+    // let go (recorded).
+    void OnObjectGone(GameObject* object)
+    {
+        CallLog::Record(std::string("SpawnPoint::OnObjectGone ") + (object && object->GetName() ? object->GetName() : ""));
+    }
+    void RemovePending(GameObject* object)
+    {
+        CallLog::Record(std::string("SpawnPoint::RemovePending ") + (object && object->GetName() ? object->GetName() : ""));
+    }
     std::string m_aiProfile;
     std::int32_t m_hearingRange = -1;
     std::int32_t m_faction = -1;
     std::int32_t m_spawnAnimation = -1;
     std::int32_t m_conditionValueA = -1;
     std::int32_t m_conditionValueB = -1;
+    // Its characters' weapons get deeper pools.
+    bool m_extraProjectiles = false;
 };

@@ -277,3 +277,32 @@ bool WorldSynchronizer::ReceiveLotteryMessage(World* world, std::int32_t message
         return false;
     return world->ReceiveLotteryResult(player ? player->AsCharacter() : nullptr, value);
 }
+
+bool WorldSynchronizer::RequestRespawn(GameObject* character)
+{
+    CallLog::Record("WorldSynchronizer::RequestRespawn " + NameOf(character) + (m_respawnAllowed ? "" : " refused"));
+    return m_respawnAllowed;
+}
+
+void WorldSynchronizer::ConfirmRespawn(GameObject* character)
+{
+    CallLog::Record("WorldSynchronizer::ConfirmRespawn " + NameOf(character));
+}
+
+void WorldSynchronizer::PlaySpawnSound(GameObject* character)
+{
+    CallLog::Record("WorldSynchronizer::PlaySpawnSound " + NameOf(character));
+}
+
+void WorldSynchronizer::RemoveTaggedPlayer(GameObject* character)
+{
+    CallLog::Record("WorldSynchronizer::RemoveTaggedPlayer " + NameOf(character));
+}
+
+bool WorldSynchronizer::IsModeTeam(std::int32_t team) const
+{
+    for (const std::int32_t listed : m_modeTeams)
+        if (listed == team)
+            return true;
+    return false;
+}

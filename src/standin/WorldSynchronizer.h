@@ -291,4 +291,16 @@ public:
     // The synchroniser's connection id: -1 until it has a connection (a
     // server still at -1 is a dedicated server).
     std::int32_t m_connectionId = -1;
+
+    // A character's life in the match: the respawn request (answering
+    // m_respawnAllowed), the respawn announced, the spawn sound and the end
+    // of a tag (recorded); the per-team test of the game mode (teams listed
+    // in m_modeTeams pass).
+    bool RequestRespawn(GameObject* character);
+    void ConfirmRespawn(GameObject* character);
+    void PlaySpawnSound(GameObject* character);
+    void RemoveTaggedPlayer(GameObject* character);
+    bool IsModeTeam(std::int32_t team) const;
+    bool m_respawnAllowed = true;
+    std::vector<std::int32_t> m_modeTeams;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "objects/GameObject.h"
 #include "records/Weapon.h"
+#include "standin/CallLog.h"
 #include "world/World.h"
 
 class AnimationList;
@@ -153,7 +155,12 @@ public:
     void UpdateAttachmentBodies(std::int32_t dt) {}
     std::int32_t GetAttachmentSlot(WeaponAttachment* attachment) const { return -1; }
     bool MountAttachment(WeaponAttachment* attachment, bool replace) { return false; }
-    bool AddAttachment(std::int32_t metatypeId, bool replace) { return false; }
+    // Recorded until attachments are built.
+    bool AddAttachment(std::int32_t metatypeId, bool replace)
+    {
+        CallLog::Record("Weapon::AddAttachment " + std::to_string(metatypeId) + (replace ? " replace" : ""));
+        return false;
+    }
     void RemoveAttachment(WeaponAttachment* attachment) {}
     void DetachAllAttachments() {}
     void ApplyAttachment(WeaponAttachment* attachment) {}

@@ -936,6 +936,7 @@ TEST(CharacterFactory, TypeEightBuildsACharacter)
     gametest::RoomsWorld fixture;
     CharacterFields fields;
     fields.words[Structs::Character::kFaction] = 2;
+    fields.words[Structs::Character::kThreatWeight] = 140;
     gametest::BasicFields basic;
     basic.type = GameObject::kTypeCharacter;
     basic.name = "Guard";
@@ -952,7 +953,8 @@ TEST(CharacterFactory, TypeEightBuildsACharacter)
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(character->m_type, GameObject::kTypeCharacter);
     EXPECT_EQ(character->GetFaction(), 2);
-    EXPECT_EQ(character->threatWeight, 100);
+    // Loaded as the factory loads it: the record's threat weight.
+    EXPECT_EQ(character->threatWeight, 140);
     EXPECT_EQ(character->GetCharacterRecord(), character->GetDescriptor());
 }
 

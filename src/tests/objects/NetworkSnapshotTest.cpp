@@ -121,16 +121,27 @@ TEST_F(NetworkSnapshot, WritesPositionYawHeightAndOwner)
     }
 }
 
-// A character writes only its position words; an object that is no
-// sender leaves the buffer as it was.
-TEST_F(NetworkSnapshot, CharactersWriteNoCodesAndNonSendersNothing)
+// A character writes its own record (its position words first; the
+// character tests hold the rest); an object that is no sender leaves the
+// buffer as it was.
+TEST_F(NetworkSnapshot, CharactersWriteTheirRecordAndNonSendersNothing)
 {
+    using Record = std::array<std::uint8_t, Character::kNetworkStateMoving>;
     Character* guard = level.AddCharacter("Guard", 2, {-3, 0, 7});
-    Block block = Written(guard, 0xAA);
-    EXPECT_EQ(block, (Block{0xFD, 0xFF, 0x07, 0x00, 0xAA, 0xAA, 0xAA}));
+    const auto written = [&](std::uint8_t fill) {
+        Record record;
+        record.fill(fill);
+        guard->WriteNetworkSnapshot(record.data());
+        return record;
+    };
+    const Record block = written(0xAA);
+    EXPECT_EQ((std::vector<std::uint8_t>(block.begin(), block.begin() + 4)),
+              (std::vector<std::uint8_t>{0xFD, 0xFF, 0x07, 0x00}));
 
     guard->m_flags |= GameObject::kFlagHumanControlled;
-    EXPECT_EQ(Written(guard, 0xAA), (Block{0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+    Record untouched;
+    untouched.fill(0xAA);
+    EXPECT_EQ(written(0xAA), untouched);
     mine->m_runtimeFlags &= ~GameObject::kRuntimeNetworkAuthority;
     EXPECT_EQ(Written(mine, 0xAA), (Block{0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
 

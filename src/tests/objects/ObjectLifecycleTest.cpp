@@ -387,6 +387,9 @@ TEST_F(ObjectLifecycle, HumanPlayerGetsTheUpperBodyLayer)
     fields.modelResourceId = LifecycleLevel::kModelSoldier;
     fields.flags |= GameObject::kFlagNotPooledModel | GameObject::kFlagHumanControlled;
     auto* player = level.Load<Character>(fields, GameObject::kTypeCharacter);
+    // A humanoid's model has its head bone.
+    LifecycleLevel::AddNode(player, "Bip01_Head");
+    player->FindCharacterBones();
     player->m_sceneObject->SetAnimationSet("soldier");
     player->m_sceneObject->GetAnimationSet()->animations = {"soldier_bsdb"};
     CallLog::Clear();

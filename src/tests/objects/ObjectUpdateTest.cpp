@@ -271,7 +271,10 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
     level.combat.app.m_transport = &level.combat.transport;
 
     auto network = [](GameObject* object, std::int16_t x, std::int16_t z) {
+        // A new record starts the blend afresh: the blend the test set stays.
+        const float blend = object->m_networkBlend;
         object->CreateNetworkState();
+        object->m_networkBlend = blend;
         std::uint8_t* state = object->m_networkState;
         state[0] = static_cast<std::uint8_t>(x & 0xFF);
         state[1] = static_cast<std::uint8_t>((x >> 8) & 0xFF);

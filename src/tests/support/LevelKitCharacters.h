@@ -163,6 +163,23 @@ inline std::unique_ptr<Character> MakeCharacter(const std::string& name, std::in
     return character;
 }
 
+// A character that is no humanoid (no head bone: a turret, sentry or drone)
+// of the metatype, with the record's character flags given, prepared as
+// loading would otherwise.
+inline std::unique_ptr<Character> MakeMachine(const std::string& name, std::uint32_t recordFlags,
+                                              std::int32_t metatype = 0, World* world = nullptr)
+{
+    CharacterFields fields;
+    fields.words[Structs::Character::kCharacterFlags] = static_cast<std::int32_t>(recordFlags);
+    std::unique_ptr<Character> machine =
+        ConstructCharacter(name, fields, metatype, GameObject::kTypeCharacter, nullptr, world);
+    if (machine) {
+        PrepareCharacter(machine.get());
+        machine->headBone = nullptr;
+    }
+    return machine;
+}
+
 // An object of class T (constructed as the base GameObject is) over a plain
 // record of the name and metatype, of kind type.
 template <typename T>

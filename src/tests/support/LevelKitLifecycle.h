@@ -8,6 +8,7 @@
 // loaded as the factory does. Part of the level kit (LevelKit.h).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -60,7 +61,9 @@ public:
     // A directional state (type 17): "fwd" ahead, "back" behind.
     static constexpr std::int32_t kAutomatonDirectional = 26;
 
-    LifecycleLevel()
+    // addContent adds resources of a test's own (a metatypes file, say)
+    // before the level's content is mounted.
+    explicit LifecycleLevel(const std::function<void(LevelResources&)>& addContent = {})
     {
         resources.SetNamed(kModelCrate, "crate_bsdb", {1});
         resources.SetPath(kModelCrate, "data/3d/props/crate.bsdb");
@@ -101,6 +104,8 @@ public:
         resources.Set(kAutomatonDirectional, BuildAutomaton({ObjectState(17, directional, {})}));
         // The ragdolls a world's physics pool is made of.
         resources.Set(PhysicsManager::kRagdollResource, BuildRagdollFile());
+        if (addContent)
+            addContent(resources);
         resources.Mount();
         StateAutomat::s_frameId = 1;
     }

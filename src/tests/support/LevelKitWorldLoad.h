@@ -249,6 +249,11 @@ private:
     static GameObject* MakeCharacter(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner,
                                      World* world)
     {
+        // The player's record carries the player flag, as content does:
+        // loading takes the character's flags from it.
+        if (std::string(record->name ? record->name : "") == "Player")
+            if (auto* own = dynamic_cast<Structs::Character*>(record))
+                own->words[Structs::Character::kCharacterFlags] |= static_cast<std::int32_t>(Character::kCharacterPlayer);
         auto* character = new Character(type, record, owner, world);
         PrepareCharacter(character);
         if (std::string(record->name ? record->name : "") == "Player")

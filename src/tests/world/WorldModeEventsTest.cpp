@@ -571,7 +571,8 @@ TEST(WorldModeEvents, ANewVIPIsRestoredAndThePlayerIsTold)
     CallLog::Clear();
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.main, 26), 1);
     EXPECT_EQ(level.sync.GetVIP(0), level.main);
-    EXPECT_FLOAT_EQ(level.main->health, 150.0f);
+    // The VIP's maximum health is 105, whatever its own.
+    EXPECT_FLOAT_EQ(level.main->health, 105.0f);
     EXPECT_EQ(level.hud.centreText, 131227);
     EXPECT_EQ(MatchLevel::SoundsPlayed(), (std::vector<std::int32_t>{8047}));
     EXPECT_TRUE(gametest::Logged("Hud::SetVIPMarker on"));
