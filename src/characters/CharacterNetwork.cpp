@@ -12,7 +12,7 @@
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/WorldSynchronizer.h"

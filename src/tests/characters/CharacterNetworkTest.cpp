@@ -10,7 +10,7 @@
 #include "characters/Character.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/Gameplay.h"
+#include "shell/Gameplay.h"
 #include "standin/SoundManager.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
