@@ -8,7 +8,15 @@ Bytes fontBody(std::uint16_t id)
 {
     BitWriter body;
     body.writeU16(id);
-    body.writeBytes({0x04, 0x00, 0x15, 0x38, 0x00});
+    // ANSI, no language, the default name, no glyphs; the code table (of no
+    // codes) starts right after its own offset.
+    body.writeU8(0x10);
+    body.writeU8(0);
+    const char* name = "Times New Roman";
+    body.writeU8(std::uint8_t(std::strlen(name)));
+    body.writeBytes(Bytes(name, name + std::strlen(name)));
+    body.writeU16(0);
+    body.writeU16(2);
     return body.bytes();
 }
 

@@ -8,8 +8,8 @@
 // seeds.
 namespace vantle_test {
 
-// DefineFont (10), DefineFont2 (48) or DefineFont3 (75): the id and some
-// glyph bytes.
+// DefineFont2 (48) or DefineFont3 (75): the id and an ANSI font named
+// "Times New Roman" without glyphs (for DefineFont (10), some offset bytes).
 Bytes fontBody(std::uint16_t id);
 // DefineFontInfo (13) or DefineFontInfo2 (62, with the language byte): id,
 // name with its u8 length, style flags, then codes as the code table.

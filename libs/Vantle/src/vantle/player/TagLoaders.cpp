@@ -17,7 +17,7 @@
 #include "vantle/player/setBackgroundColor.h"
 #include "vantle/player/SpriteDefinition.h"
 #include "vantle/script/ClassId.h"
-#include "vantle/standin/Font.h"
+#include "vantle/text/Font.h"
 #include "vantle/sound/SoundSample.h"
 #include "vantle/sound/soundLoaders.h"
 
