@@ -6,9 +6,8 @@
 #include "support/BdfFont.h"
 #include "support/BytesStream.h"
 #include "support/FontTextTags.h"
-#include "support/FontVideoTags.h"
+#include "support/CompositingRenderHandler.h"
 #include "support/MemoryFileHost.h"
-#include "support/RecordingDraws.h"
 #include "support/StandInTessellator.h"
 
 #include "vantle/display/Character.h"
@@ -75,21 +74,20 @@ struct Quad
     RGBA color;
 };
 
-// The recording handler that keeps every glyph quad as well.
-class QuadRecordingHandler : public vantle_test::DrawRecordingHandler
+// The compositing handler (160 x 64 pixels) that keeps every glyph quad as
+// well.
+class QuadRecordingHandler : public vantle_test::CompositingRenderHandler
 {
 public:
-    using vantle_test::DrawRecordingHandler::DrawRecordingHandler;
+    explicit QuadRecordingHandler(vantle_test::CallLog& log)
+        : vantle_test::CompositingRenderHandler(log, 160, 64)
+    {
+    }
     void drawBitmap(const Matrix& m, vantle::BitmapInfo* bitmap, const Rect& coords, const Rect& uv,
         const RGBA& c) override
     {
-        vantle_test::DrawRecordingHandler::drawBitmap(m, bitmap, coords, uv, c);
+        vantle_test::CompositingRenderHandler::drawBitmap(m, bitmap, coords, uv, c);
         quads.push_back({m, bitmap, coords, uv, c});
-    }
-    // Bitmaps whose pixels can be locked, so the glyph caches fill.
-    vantle::BitmapInfo* createBitmapInfo(const vantle::BitmapInfo::Params& params) override
-    {
-        return new vantle_test::CountingBitmapInfo(params);
     }
     std::vector<Quad> quads;
 };
@@ -698,4 +696,91 @@ TEST_F(TextTest, StaticTextLandsInsideItsRectangleAtItsSize)
     instance->setVisible(false);
     instance->display();
     EXPECT_TRUE(handler.draws.empty());
+}
+
+namespace {
+
+// The ink box (x0, y0, x1, y1, inclusive; x0 > x1 when empty) and the
+// summed coverage of a coverage image.
+struct Ink
+{
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    double sum = 0.0;
+    void add(int x, int y, double cover)
+    {
+        if (cover <= 0.0)
+            return;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+        sum += cover;
+    }
+};
+
+} // namespace
+
+TEST_F(TextTest, HelloFromTheGlyphCacheLooksLikeFreeType)
+{
+    const char* text = "Hello";
+    const int size = 24;
+    const float baseline = 40.0f;
+    vantle::array<TextRecord> records;
+    records.push_back(sansRecord(text, size, 8.0f, baseline));
+    ASSERT_EQ(records[0].m_glyphs.size(), 5);
+
+    // FreeType's own rendering of each letter at the same pen positions.
+    FT_Library library;
+    FT_Face face;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    const Bytes& file = host.files["fonts/DejaVuSans.ttf"];
+    ASSERT_EQ(FT_New_Memory_Face(library, file.data(), FT_Long(file.size()), 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+    std::vector<Ink> expected;
+    Ink expectedAll;
+    float pen = 8.0f;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(FT_Load_Char(face, FT_ULong(text[i]), FT_LOAD_RENDER), 0);
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const int left = int(std::lround(pen)) + face->glyph->bitmap_left;
+        const int top = int(baseline) - face->glyph->bitmap_top;
+        Ink ink;
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                const double cover = bitmap.buffer[row * unsigned(bitmap.pitch) + column] / 255.0;
+                ink.add(left + int(column), top + int(row), cover);
+                expectedAll.add(left + int(column), top + int(row), cover);
+            }
+        expected.push_back(ink);
+        pen += records[0].m_glyphs[std::size_t(i)].m_advance;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    // Each glyph drawn on its own for its ink box, then the whole word.
+    for (int i = 0; i < 5; ++i) {
+        vantle::array<TextRecord> one;
+        one.push_back(records[0]);
+        for (int j = 0; j < 5; ++j)
+            if (j != i)
+                one[0].m_glyphs[j].m_code = 32; // only advances
+        handler.clear();
+        draw(one);
+        Ink ink;
+        for (int y = 0; y < handler.height; ++y)
+            for (int x = 0; x < handler.width; ++x)
+                ink.add(x, y, handler.coverage[std::size_t(y * handler.width + x)]);
+        EXPECT_LE(std::abs(ink.x0 - expected[std::size_t(i)].x0), 1) << text[i];
+        EXPECT_LE(std::abs(ink.x1 - expected[std::size_t(i)].x1), 1) << text[i];
+        EXPECT_LE(std::abs(ink.y0 - expected[std::size_t(i)].y0), 1) << text[i];
+        EXPECT_LE(std::abs(ink.y1 - expected[std::size_t(i)].y1), 1) << text[i];
+    }
+    handler.clear();
+    draw(records);
+    Ink all;
+    for (int y = 0; y < handler.height; ++y)
+        for (int x = 0; x < handler.width; ++x)
+            all.add(x, y, handler.coverage[std::size_t(y * handler.width + x)]);
+    ASSERT_GT(expectedAll.sum, 100.0);
+    EXPECT_NEAR(all.sum, expectedAll.sum, 0.03 * expectedAll.sum);
 }
