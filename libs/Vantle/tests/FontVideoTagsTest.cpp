@@ -2,6 +2,7 @@
 // the font operations, and video characters with their net streams.
 
 #include "support/BytesStream.h"
+#include "support/FontTextTags.h"
 #include "support/FontVideoTags.h"
 #include "support/MovieSession.h"
 #include "support/ScriptFixtures.h"
@@ -69,7 +70,11 @@ protected:
 
 TEST_F(FontVideoTagsTest, FontTagsMakeAFontThatLaterTagsDescribe)
 {
-    load(48, vantle_test::fontBody(3));
+    vantle_test::FontTag defaults;
+    defaults.id = 3;
+    defaults.ansi = true;
+    defaults.name = "Times New Roman";
+    load(48, vantle_test::defineFont2Body(defaults));
     Font* font = movie->getFont(3);
     ASSERT_NE(font, nullptr);
     EXPECT_STREQ(font->getName().c_str(), "Times New Roman");
@@ -96,7 +101,7 @@ TEST_F(FontVideoTagsTest, FontTagsMakeAFontThatLaterTagsDescribe)
     EXPECT_EQ(font->m_bold, 0);
     EXPECT_EQ(font->m_wideCodes, 1);
 
-    load(73, vantle_test::alignZonesBody(3, 2));
+    load(73, vantle_test::alignZonesTag(3, 2, {}));
     EXPECT_EQ(font->m_csmTableHint, 2);
     EXPECT_TRUE(lines().empty());
 
@@ -117,7 +122,7 @@ TEST_F(FontVideoTagsTest, TagsNamingAMissingTargetSaySoExceptTheNameTag)
     } cases[] = {
         {13, vantle_test::fontInfoBody(9, "Arial", 0, 13, 0, {}), "define_font_info_loader: can't find font w/ id 9\n"},
         {62, vantle_test::fontInfoBody(9, "Arial", 0, 62, 1, {}), "define_font_info_loader: can't find font w/ id 9\n"},
-        {73, vantle_test::alignZonesBody(9, 1), "define_font_alignzones: can't find font w/ id 9\n"},
+        {73, vantle_test::alignZonesTag(9, 1, {}), "define_font_alignzones: can't find font w/ id 9\n"},
         {74, vantle_test::csmTextSettingsBody(9), "define_csm_textsetting_loader: can't find text w/ id 9\n"},
         {88, vantle_test::fontNameBody(9, "Arial", ""), nullptr},
     };

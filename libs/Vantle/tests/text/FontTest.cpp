@@ -1,12 +1,9 @@
 // Movie fonts: the font tag bodies read through the player's tag table
 // (and the hostile ones refused), and the glyph textures and metrics a font
 // asks its player context's glyph providers for.
-#include "support/BdfFont.h"
 #include "support/BitmapFontBuilder.h"
-#include "support/BytesStream.h"
 #include "support/FontTextTags.h"
-#include "support/MemoryFileHost.h"
-#include "support/RecordingRenderHandler.h"
+#include "text/TextFixture.h"
 
 #include "vantle/geometry/ShapeCharacterDef.h"
 #include "vantle/player/MovieDefImpl.h"
@@ -24,7 +21,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,62 +31,9 @@ using vantle::SmartPtr;
 using vantle_test::Bytes;
 using vantle_test::FontTag;
 
-Bytes readFontFile(const char* path)
+// Font tags loaded into the fixture's movie, with the recording renderer.
+struct FontTest : vantle_test::TextFixture<vantle_test::RecordingRenderHandler>
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    Bytes bytes(in ? std::size_t(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bytes;
-}
-
-// A started player with a context of both glyph providers (an alpha and an
-// RGBA cache), a memory host serving DejaVu Sans as "Sans", the recording
-// renderer, and a movie definition that font tags are loaded into.
-struct FontTest : ::testing::Test
-{
-    vantle_test::MemoryFileHost host;
-    vantle_test::CallLog calls;
-    vantle_test::RecordingRenderHandler handler{calls};
-    SmartPtr<vantle::PlayerContext> context;
-    SmartPtr<vantle::Player> player;
-    SmartPtr<vantle::MovieDefImpl> movie;
-
-    void SetUp() override
-    {
-        vantle::tag_loaders::registerAll();
-        host.files["fonts/DejaVuSans.ttf"] = readFontFile(vantle_test::kDejaVuSans);
-        ASSERT_FALSE(host.files["fonts/DejaVuSans.ttf"].empty()) << vantle_test::kDejaVuSans;
-        host.fonts["Sans"] = {"fonts/DejaVuSans.ttf"};
-        vantle::PlayerInitParams params;
-        params.hostInterface = &host;
-        vantle::init(&params);
-        params.alphaCacheWidth = 256;
-        params.alphaCacheHeight = 256;
-        params.rgbaCacheWidth = 64;
-        params.rgbaCacheHeight = 64;
-        context = new vantle::PlayerContext(&params);
-        player = new vantle::Player(context.get());
-        movie = new vantle::MovieDefImpl(player.get());
-    }
-    void TearDown() override
-    {
-        movie = nullptr;
-        player = nullptr;
-        context = nullptr;
-        vantle::shutdown();
-    }
-
-    // Reads one tag through the loader of its type.
-    void load(int tagType, const Bytes& body, vantle::MovieDefinitionSub* into = nullptr)
-    {
-        vantle_test::BitWriter out;
-        vantle_test::writeTag(out, tagType, body, true);
-        vantle_test::BytesStream in(out.bytes());
-        ASSERT_EQ(in.stream.openTag(), tagType);
-        vantle::tag_loaders::find(tagType)(&in.stream, tagType, into ? into : movie.get());
-        in.stream.closeTag();
-    }
     // The font tag's font, loaded under id 1.
     Font* loadFont(int tagType, const Bytes& body)
     {
@@ -306,6 +249,14 @@ TEST_F(FontTest, FontInfoAndAlignZonesDescribeTheFont)
     load(73, vantle_test::alignZonesTag(2, 1, {}));
     EXPECT_EQ(empty->m_csmTableHint, 1);
     EXPECT_FALSE(empty->hasAlignZones());
+    // Its advances stay those of a 1024-unit font.
+    SmartPtr<Font> sans(new Font(player.get()));
+    sans->setName("Sans");
+    empty->setName("Sans");
+    vantle::TextGlyph plain, zoned;
+    ASSERT_TRUE(sans->getGlyphTexture(plain, 'W', 16));
+    ASSERT_TRUE(empty->getGlyphTexture(zoned, 'W', 16));
+    EXPECT_EQ(zoned.m_advance, plain.m_advance);
 }
 
 TEST_F(FontTest, HostileFontTagsStopWithOneLineAndKeepWhatWasRead)

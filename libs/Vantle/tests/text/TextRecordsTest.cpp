@@ -3,12 +3,10 @@
 // handler for each way a glyph is drawn; "Hello" drawn from the FreeType
 // cache composited on the processor and compared with FreeType's own
 // rendering.
-#include "support/BdfFont.h"
-#include "support/BytesStream.h"
-#include "support/FontTextTags.h"
 #include "support/CompositingRenderHandler.h"
-#include "support/MemoryFileHost.h"
+#include "support/FontTextTags.h"
 #include "support/StandInTessellator.h"
+#include "text/TextFixture.h"
 
 #include "vantle/display/Character.h"
 #include "vantle/display/Effect.h"
@@ -37,7 +35,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,15 +51,6 @@ using vantle::TextGlyph;
 using vantle::TextRecord;
 using vantle_test::Bytes;
 using vantle_test::TextRecordTag;
-
-Bytes textFontFile(const char* path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    Bytes bytes(in ? std::size_t(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bytes;
-}
 
 // One glyph quad handed to the render handler.
 struct Quad
@@ -109,55 +97,26 @@ public:
     std::map<int, double> members;
 };
 
-// A started player with a context of a FreeType alpha cache (DejaVu Sans as
-// "Sans"), the quad-recording renderer, a movie definition and a character
-// to draw for.
-struct TextTest : ::testing::Test
+// The fixture's player with the quad-recording, compositing renderer
+// (pixel snapping off), the stand-in tessellator and a character to draw
+// for.
+struct TextTest : vantle_test::TextFixture<QuadRecordingHandler>
 {
-    vantle_test::MemoryFileHost host;
-    vantle_test::CallLog calls;
-    QuadRecordingHandler handler{calls};
     vantle_test::StandInTessellator tessellator;
-    SmartPtr<vantle::PlayerContext> context;
-    SmartPtr<vantle::Player> player;
-    SmartPtr<vantle::MovieDefImpl> movie;
     SmartPtr<vantle::Character> character;
 
     void SetUp() override
     {
-        vantle::tag_loaders::registerAll();
-        host.files["fonts/DejaVuSans.ttf"] = textFontFile(vantle_test::kDejaVuSans);
-        ASSERT_FALSE(host.files["fonts/DejaVuSans.ttf"].empty()) << vantle_test::kDejaVuSans;
-        host.fonts["Sans"] = {"fonts/DejaVuSans.ttf"};
-        vantle::PlayerInitParams params;
-        params.hostInterface = &host;
-        vantle::init(&params);
-        params.alphaCacheWidth = 256;
-        params.alphaCacheHeight = 256;
-        context = new vantle::PlayerContext(&params);
-        player = new vantle::Player(context.get());
-        movie = new vantle::MovieDefImpl(player.get());
+        vantle_test::TextFixture<QuadRecordingHandler>::SetUp();
         character = new vantle::Character(player.get());
         handler.pixelSnap = 0;
     }
     void TearDown() override
     {
         character = nullptr;
-        movie = nullptr;
-        player = nullptr;
-        context = nullptr;
-        vantle::shutdown();
+        vantle_test::TextFixture<QuadRecordingHandler>::TearDown();
     }
 
-    void load(int tagType, const Bytes& body)
-    {
-        vantle_test::BitWriter out;
-        vantle_test::writeTag(out, tagType, body, true);
-        vantle_test::BytesStream in(out.bytes());
-        ASSERT_EQ(in.stream.openTag(), tagType);
-        vantle::tag_loaders::find(tagType)(&in.stream, tagType, movie.get());
-        in.stream.closeTag();
-    }
     vantle::TextCharacterDef* loadText(int tagType, const std::vector<TextRecordTag>& records, int glyphBits = 8,
         int advanceBits = 12)
     {
