@@ -458,6 +458,7 @@ TEST_F(TextTest, BoxesUnderlinesAndTextureQuads)
 
     // Pixel snapping: the matrix keeps the scale of one, its translation a
     // whole pixel, and the quads carry s.
+    const Rect unsnapped = handler.quads[0].coords;
     handler.quads.clear();
     handler.pixelSnap = 1;
     records[0].m_xOffset = 0.3f;
@@ -466,7 +467,10 @@ TEST_F(TextTest, BoxesUnderlinesAndTextureQuads)
     EXPECT_EQ(handler.quads[0].matrix.m[0][0], 1.0f);
     EXPECT_EQ(handler.quads[0].matrix.m[0][2], 0.0f);
     EXPECT_EQ(handler.quads[0].matrix.m[1][2], 30.0f);
-    EXPECT_EQ(handler.quads[1].matrix.m[0][2], std::floor(0.3f + run.m_glyphs[0].m_advance + run.m_glyphs[1].m_advance + 0.5f));
+    EXPECT_FLOAT_EQ(handler.quads[0].coords.xMax, unsnapped.xMax * s);
+    EXPECT_FLOAT_EQ(handler.quads[0].coords.yMin, unsnapped.yMin * s);
+    const float penB = 0.3f + run.m_glyphs[0].m_advance + run.m_glyphs[1].m_advance;
+    EXPECT_EQ(handler.quads[1].matrix.m[0][2], std::floor(penB + 0.5f));
 }
 
 TEST_F(TextTest, InlineImagesAndTheQuadCache)
@@ -742,4 +746,44 @@ TEST_F(TextTest, HelloFromTheGlyphCacheLooksLikeFreeType)
             all.add(x, y, handler.coverage[std::size_t(y * handler.width + x)]);
     ASSERT_GT(expectedAll.sum, 100.0);
     EXPECT_NEAR(all.sum, expectedAll.sum, 0.03 * expectedAll.sum);
+}
+
+TEST_F(TextTest, GlyphScaleFollowsTheFreeTypeScaleAndTheWorldScale)
+{
+    // s = height / (1024 p k), k = 1 when p >= 1, else the world matrix's
+    // larger row length; a singular world with p < 1 draws nothing.
+    const struct
+    {
+        float p;
+        float worldScale;
+        float s; // 0: nothing drawn
+    } cases[] = {{1.0f, 2.0f, 32.0f / 1024.0f}, {2.0f, 3.0f, 32.0f / 2048.0f}, {0.5f, 4.0f, 32.0f / 2048.0f},
+        {0.5f, 0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        vantle::PlayerInitParams params;
+        params.alphaCacheWidth = 64;
+        params.alphaCacheHeight = 64;
+        params.glyphScale = c.p;
+        SmartPtr<vantle::PlayerContext> scaled(new vantle::PlayerContext(&params));
+        SmartPtr<vantle::Player> scaledPlayer(new vantle::Player(scaled.get()));
+        SmartPtr<vantle::Character> drawn(new vantle::Character(scaledPlayer.get()));
+        Matrix world;
+        world.m[0][0] = world.m[1][1] = c.worldScale;
+        drawn->setMatrix(world);
+        vantle::array<TextRecord> records;
+        TextRecord run;
+        run.m_font = loadOutlineFont();
+        run.m_textHeight = 32.0f;
+        run.m_glyphs.resize(1);
+        run.m_glyphs[0].m_glyphIndex = 0;
+        records.push_back(run);
+        handler.draws.clear();
+        vantle::drawTextRecords(drawn.get(), records, movie.get(), 0, 0, nullptr, 0, 0, 0, nullptr, nullptr);
+        if (c.s == 0.0f) {
+            EXPECT_TRUE(handler.draws.empty()) << c.p;
+            continue;
+        }
+        ASSERT_EQ(handler.draws.size(), 1u) << c.p;
+        EXPECT_FLOAT_EQ(handler.draws[0].matrix.m[0][0], c.worldScale * c.s * 20.0f) << c.p << " " << c.worldScale;
+    }
 }

@@ -186,8 +186,8 @@ bool textureQuad(const DrawState& state, const TextGlyph& glyph, bool alignZones
         bool found = false;
         if (bitmapCache && glyph.m_bitmapInfo.get() == bitmapCache->getBitmap()) {
             cache = bitmapCache;
-            found = state.bitmaps->getGlyphRegion(cache, glyph.m_code, static_cast<bitmap_font_entity*>(glyph.m_fontEntity),
-                glyph.m_fontSize, r);
+            found = state.bitmaps->getGlyphRegion(cache, glyph.m_code,
+                static_cast<bitmap_font_entity*>(glyph.m_fontEntity), glyph.m_fontSize, r);
         } else {
             cache = alphaCache;
             found = cache && state.freeType->getGlyphRegion(cache, glyph.m_code,
