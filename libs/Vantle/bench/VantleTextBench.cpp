@@ -3,12 +3,21 @@
 // through the FreeType provider's metrics and placement (plain, and with a
 // glow of 2), beside FreeType rendering the same characters at the same
 // sizes with FT_Load_Char(FT_LOAD_RENDER) and reading every coverage byte.
+// Drawing 2,000 texture glyphs of DejaVu Sans at 24 pixels through the
+// record drawer with a warm glyph cache, beside a loop handing the same
+// precomputed quads to the render handler: the drawer's cost per glyph.
 #include "support/BdfFont.h"
 #include "support/MemoryFileHost.h"
 #include "support/RecordingRenderHandler.h"
 
+#include "vantle/display/Character.h"
+#include "vantle/player/Player.h"
+#include "vantle/render/PlayerContext.h"
 #include "vantle/render/TextureCache.h"
+#include "vantle/text/Font.h"
 #include "vantle/text/FreeTypeGlyphProvider.h"
+#include "vantle/text/TextRecord.h"
+#include "vantle/text/drawTextRecords.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +27,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +123,118 @@ void BM_FreeTypeRender(benchmark::State& state)
     FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeRender)->Arg(12)->Arg(24)->Arg(48);
+
+// A renderer that keeps the glyph quads it is handed, and nothing else.
+class QuadKeepingHandler : public vantle::RenderHandler
+{
+public:
+    struct Quad
+    {
+        vantle::Matrix matrix;
+        vantle::BitmapInfo* bitmap;
+        vantle::Rect coords;
+        vantle::Rect uv;
+        vantle::RGBA color;
+    };
+    QuadKeepingHandler()
+        : m_previous(vantle::s_render_handler)
+    {
+        vantle::s_render_handler = this;
+        pixelSnap = 0;
+    }
+    ~QuadKeepingHandler() override { vantle::s_render_handler = m_previous; }
+    void drawBitmap(const vantle::Matrix& m, vantle::BitmapInfo* bitmap, const vantle::Rect& coords,
+        const vantle::Rect& uv, const vantle::RGBA& c) override
+    {
+        quads.push_back({m, bitmap, coords, uv, c});
+    }
+    void flush() override {}
+    void beginSubmitMask() override {}
+    void endSubmitMask() override {}
+    void disableMask() override {}
+    vantle::BitmapInfo* createBitmapInfo(const vantle::BitmapInfo::Params& params) override
+    {
+        return new vantle_test::CountingBitmapInfo(params);
+    }
+    std::vector<Quad> quads;
+
+private:
+    vantle::RenderHandler* m_previous;
+};
+
+// 2,000 glyphs of printable ASCII in 40 records of 50, laid out in pixels
+// from DejaVu Sans at 24 pixels, drawn once so the cache is warm.
+struct TextScene
+{
+    QuadKeepingHandler handler;
+    vantle::SmartPtr<vantle::PlayerContext> context;
+    vantle::SmartPtr<vantle::Player> player;
+    vantle::SmartPtr<vantle::Character> character;
+    vantle::array<vantle::TextRecord> records;
+
+    TextScene()
+    {
+        started();
+        vantle::PlayerInitParams params;
+        params.alphaCacheWidth = 1024;
+        params.alphaCacheHeight = 512;
+        context = new vantle::PlayerContext(&params);
+        player = new vantle::Player(context.get());
+        character = new vantle::Character(player.get());
+        vantle::SmartPtr<vantle::Font> font(new vantle::Font(player.get()));
+        font->setName("Sans");
+        for (int line = 0; line < 40; ++line) {
+            vantle::TextRecord record;
+            record.m_font = font;
+            record.m_textHeight = 24.0f;
+            record.m_hasXOffset = record.m_hasYOffset = 1;
+            record.m_yOffset = 24.0f * float(line + 1);
+            for (int i = 0; i < 50; ++i) {
+                const std::uint16_t code = std::uint16_t(33 + (line * 50 + i) % 94);
+                vantle::TextGlyph glyph;
+                font->getGlyphTexture(glyph, code, 24);
+                glyph.m_code = code;
+                glyph.m_fontSize = 24;
+                glyph.m_advance *= 24.0f / 1024.0f;
+                record.m_glyphs.push_back(glyph);
+            }
+            records.push_back(record);
+        }
+        draw();
+    }
+    void draw()
+    {
+        handler.quads.clear();
+        vantle::drawTextRecords(character.get(), records, nullptr, 0.0f, 0.0f, nullptr, 0, 0, 0, nullptr, nullptr);
+    }
+};
+
+void BM_DrawTextRecords(benchmark::State& state)
+{
+    TextScene scene;
+    for (auto _ : state) {
+        scene.draw();
+        benchmark::DoNotOptimize(scene.handler.quads.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+    state.SetLabel("peer=BM_HandQuads");
+}
+BENCHMARK(BM_DrawTextRecords);
+
+void BM_HandQuads(benchmark::State& state)
+{
+    TextScene scene;
+    const std::vector<QuadKeepingHandler::Quad> quads = scene.handler.quads;
+    vantle::RenderHandler* handler = &scene.handler;
+    for (auto _ : state) {
+        scene.handler.quads.clear();
+        for (const QuadKeepingHandler::Quad& q : quads)
+            handler->drawBitmap(q.matrix, q.bitmap, q.coords, q.uv, q.color);
+        benchmark::DoNotOptimize(scene.handler.quads.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_HandQuads);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // and filters, the background colour, an unknown tag, and files whose declared
 // length is right, short or long; and a movie of font, text-setting and video
 // tags, some naming what the movie lacks.
+#include "support/FontTextTags.h"
 #include "support/FontVideoTags.h"
 #include "support/MovieBuilder.h"
 #include "support/SeedFiles.h"
@@ -83,14 +84,26 @@ Bytes fontVideoBody()
     using namespace vantle_test;
     BitWriter out;
     writeMovieHeader(out, 11000, 8000, 0x1800, 1);
-    writeTag(out, 10, fontBody(1));
-    writeTag(out, 48, fontBody(2));
-    writeTag(out, 75, fontBody(3));
+    writeTag(out, 10, defineFontBody(1, {squareGlyph(), triangleGlyph()}));
+    FontTag font;
+    font.id = 2;
+    font.glyphs = {squareGlyph()};
+    font.codes = {'A'};
+    writeTag(out, 48, defineFont2Body(font));
+    font.id = 3;
+    font.hasLayout = true;
+    font.advances = {512};
+    writeTag(out, 75, defineFont2Body(font));
     writeTag(out, 13, fontInfoBody(1, "Arial", 0x0E, 13, 0, {0x41, 0x42}));
     writeTag(out, 62, fontInfoBody(2, "Verdana", 0x01, 62, 1, {0x41, 0x00}));
     writeTag(out, 62, fontInfoBody(9, "Missing", 0x00, 62, 1, {}));
-    writeTag(out, 73, alignZonesBody(3, 2));
-    writeTag(out, 73, alignZonesBody(9, 1));
+    writeTag(out, 73, alignZonesTag(3, 2, {{0x3C00, 0x4000}}));
+    writeTag(out, 73, alignZonesTag(9, 1, {}));
+    TextRecordTag run;
+    run.fontId = 3;
+    run.height = 400;
+    run.glyphs = {{0, 512}};
+    writeTag(out, 11, defineTextBody(5, 11, {0, 2000, -400, 100}, {}, 4, 12, {run}));
     writeTag(out, 88, fontNameBody(3, "Courier", "notice"));
     writeTag(out, 88, fontNameBody(9, "None", ""));
     writeTag(out, 74, csmTextSettingsBody(1));

@@ -2,6 +2,7 @@
 // the font operations, and video characters with their net streams.
 
 #include "support/BytesStream.h"
+#include "support/FontTextTags.h"
 #include "support/FontVideoTags.h"
 #include "support/MovieSession.h"
 #include "support/ScriptFixtures.h"
@@ -19,7 +20,7 @@
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/standin/ASNetStream.h"
-#include "vantle/standin/Font.h"
+#include "vantle/text/Font.h"
 #include "vantle/standin/VideoHandler.h"
 
 #include <gtest/gtest.h>
@@ -69,35 +70,39 @@ protected:
 
 TEST_F(FontVideoTagsTest, FontTagsMakeAFontThatLaterTagsDescribe)
 {
-    load(48, vantle_test::fontBody(3));
+    vantle_test::FontTag defaults;
+    defaults.id = 3;
+    defaults.ansi = true;
+    defaults.name = "Times New Roman";
+    load(48, vantle_test::defineFont2Body(defaults));
     Font* font = movie->getFont(3);
     ASSERT_NE(font, nullptr);
     EXPECT_STREQ(font->getName().c_str(), "Times New Roman");
-    EXPECT_TRUE(font->getStyle(Font::ANSI));
-    EXPECT_FALSE(font->getStyle(Font::BOLD));
+    EXPECT_EQ(font->m_ansi, 1);
+    EXPECT_EQ(font->m_bold, 0);
 
     // Info: name, flags and, in the second form, exactly one language byte;
     // the code table after them is the font body's.
     const Bytes codes = {0x41, 0x42};
     EXPECT_EQ(load(13, vantle_test::fontInfoBody(3, "Arial", 0x20 | 0x04, 13, 0, codes)), 2 + 1 + 5 + 1);
     EXPECT_STREQ(font->getName().c_str(), "Arial");
-    EXPECT_TRUE(font->getStyle(Font::SMALL_TEXT));
-    EXPECT_TRUE(font->getStyle(Font::ITALIC));
-    EXPECT_FALSE(font->getStyle(Font::ANSI));
+    EXPECT_EQ(font->m_smallText, 1);
+    EXPECT_EQ(font->m_italic, 1);
+    EXPECT_EQ(font->m_ansi, 0);
     EXPECT_EQ(load(62, vantle_test::fontInfoBody(3, "Arial", 0x04 | 0x02 | 0x01, 62, 1, codes)), 2 + 1 + 5 + 1 + 1);
-    EXPECT_TRUE(font->getStyle(Font::BOLD));
-    EXPECT_TRUE(font->getStyle(Font::WIDE_CODES));
+    EXPECT_EQ(font->m_bold, 1);
+    EXPECT_EQ(font->m_wideCodes, 1);
 
     // The name tag clears italic and bold and keeps the name's hash.
     load(88, vantle_test::fontNameBody(3, "Verdana", "(c) nobody"));
     EXPECT_STREQ(font->getName().c_str(), "Verdana");
     EXPECT_EQ(font->getName().getHashI(), String("verdana").getHashI());
-    EXPECT_FALSE(font->getStyle(Font::ITALIC));
-    EXPECT_FALSE(font->getStyle(Font::BOLD));
-    EXPECT_TRUE(font->getStyle(Font::WIDE_CODES));
+    EXPECT_EQ(font->m_italic, 0);
+    EXPECT_EQ(font->m_bold, 0);
+    EXPECT_EQ(font->m_wideCodes, 1);
 
-    load(73, vantle_test::alignZonesBody(3, 2));
-    EXPECT_EQ(font->csmTableHint, 2);
+    load(73, vantle_test::alignZonesTag(3, 2, {}));
+    EXPECT_EQ(font->m_csmTableHint, 2);
     EXPECT_TRUE(lines().empty());
 
     // A truncated name tag changes nothing.
@@ -117,7 +122,7 @@ TEST_F(FontVideoTagsTest, TagsNamingAMissingTargetSaySoExceptTheNameTag)
     } cases[] = {
         {13, vantle_test::fontInfoBody(9, "Arial", 0, 13, 0, {}), "define_font_info_loader: can't find font w/ id 9\n"},
         {62, vantle_test::fontInfoBody(9, "Arial", 0, 62, 1, {}), "define_font_info_loader: can't find font w/ id 9\n"},
-        {73, vantle_test::alignZonesBody(9, 1), "define_font_alignzones: can't find font w/ id 9\n"},
+        {73, vantle_test::alignZonesTag(9, 1, {}), "define_font_alignzones: can't find font w/ id 9\n"},
         {74, vantle_test::csmTextSettingsBody(9), "define_csm_textsetting_loader: can't find text w/ id 9\n"},
         {88, vantle_test::fontNameBody(9, "Arial", ""), nullptr},
     };
@@ -148,21 +153,21 @@ TEST_F(FontVideoTagsTest, GlyphsAttributesAndKerning)
     EXPECT_EQ(font->getKerning(0x4E2D, 0x6587), 12.0f);
 
     font->setName(String("Courier"));
-    font->setStyle(Font::BOLD, true);
-    font->ascent = 900;
-    font->descent = 200;
-    font->leading = 40;
-    font->csmTableHint = 1;
+    font->m_bold = 1;
+    font->m_ascent = 900;
+    font->m_descent = 200;
+    font->m_leading = 40;
+    font->m_csmTableHint = 1;
     SmartPtr<Font> derived(new Font(session.player));
     derived->copyAttributes(*font);
     EXPECT_STREQ(derived->getName().c_str(), "Courier");
     EXPECT_EQ(derived->getName().getHashI(), font->getName().getHashI());
-    EXPECT_TRUE(derived->getStyle(Font::BOLD));
-    EXPECT_TRUE(derived->getStyle(Font::ANSI));
-    EXPECT_EQ(derived->ascent, 900);
-    EXPECT_EQ(derived->descent, 200);
-    EXPECT_EQ(derived->leading, 40);
-    EXPECT_EQ(derived->csmTableHint, 1);
+    EXPECT_EQ(derived->m_bold, 1);
+    EXPECT_EQ(derived->m_ansi, 1);
+    EXPECT_EQ(derived->m_ascent, 900);
+    EXPECT_EQ(derived->m_descent, 200);
+    EXPECT_EQ(derived->m_leading, 40);
+    EXPECT_EQ(derived->m_csmTableHint, 1);
     EXPECT_EQ(derived->getGlyphShape(0), nullptr);
     EXPECT_EQ(derived->getKerning('A', 'V'), 0.0f);
 

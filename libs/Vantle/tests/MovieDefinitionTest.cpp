@@ -13,7 +13,7 @@
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/ExecuteTag.h"
-#include "vantle/standin/Font.h"
+#include "vantle/text/Font.h"
 
 #include <gtest/gtest.h>
 

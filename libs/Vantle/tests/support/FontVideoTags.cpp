@@ -4,14 +4,6 @@
 
 namespace vantle_test {
 
-Bytes fontBody(std::uint16_t id)
-{
-    BitWriter body;
-    body.writeU16(id);
-    body.writeBytes({0x04, 0x00, 0x15, 0x38, 0x00});
-    return body.bytes();
-}
-
 Bytes fontInfoBody(std::uint16_t id, const char* name, std::uint8_t flags, int tagType, std::uint8_t language,
     const Bytes& codes)
 {
@@ -23,19 +15,6 @@ Bytes fontInfoBody(std::uint16_t id, const char* name, std::uint8_t flags, int t
     if (tagType == 62)
         body.writeU8(language);
     body.writeBytes(codes);
-    return body.bytes();
-}
-
-Bytes alignZonesBody(std::uint16_t id, std::uint8_t hint)
-{
-    BitWriter body;
-    body.writeU16(id);
-    body.writeUInt(hint, 2);
-    body.writeUInt(0, 6);
-    // One zone: two float16 pairs and the mask.
-    body.writeU8(2);
-    body.writeBytes(Bytes(8, 0x11));
-    body.writeU8(3);
     return body.bytes();
 }
 

@@ -4,20 +4,14 @@
 
 #include <cstdint>
 
-// Bodies of the font, text-setting and video tags, for the tests and the fuzz
-// seeds.
+// Bodies of the font-info, font-name, text-setting and video tags, for the
+// tests and the fuzz seeds (the font and text bodies are FontTextTags').
 namespace vantle_test {
 
-// DefineFont (10), DefineFont2 (48) or DefineFont3 (75): the id and some
-// glyph bytes.
-Bytes fontBody(std::uint16_t id);
 // DefineFontInfo (13) or DefineFontInfo2 (62, with the language byte): id,
 // name with its u8 length, style flags, then codes as the code table.
 Bytes fontInfoBody(std::uint16_t id, const char* name, std::uint8_t flags, int tagType, std::uint8_t language,
     const Bytes& codes);
-// DefineFontAlignZones (73): id, the table hint in the first two bits, and
-// one zone record.
-Bytes alignZonesBody(std::uint16_t id, std::uint8_t hint);
 // DefineFontName (88): id, name and notice as zero-ended strings.
 Bytes fontNameBody(std::uint16_t id, const char* name, const char* notice);
 // CSMTextSettings (74): the text id and the settings.

@@ -18,7 +18,7 @@
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/script/abc_def.h"
 #include "vantle/sound/SoundSample.h"
-#include "vantle/standin/Font.h"
+#include "vantle/text/Font.h"
 
 #include <algorithm>
 #include <climits>

@@ -14,7 +14,7 @@
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/sound/SoundHandler.h"
 #include "vantle/sound/SoundSample.h"
-#include "vantle/standin/Font.h"
+#include "vantle/text/Font.h"
 
 #include <algorithm>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/sound/SoundSample.h"
-#include "vantle/standin/Font.h"
+#include "vantle/text/Font.h"
 
 namespace vantle {
 

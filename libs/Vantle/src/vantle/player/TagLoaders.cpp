@@ -17,7 +17,8 @@
 #include "vantle/player/setBackgroundColor.h"
 #include "vantle/player/SpriteDefinition.h"
 #include "vantle/script/ClassId.h"
-#include "vantle/standin/Font.h"
+#include "vantle/text/Font.h"
+#include "vantle/text/TextCharacterDef.h"
 #include "vantle/sound/SoundSample.h"
 #include "vantle/sound/soundLoaders.h"
 
@@ -83,7 +84,7 @@ void registerEvery()
         {8, null_loader},   // JPEGTables: nothing is kept
         {9, set_background_color_loader},
         {10, define_font_loader},
-        {11, null_loader},  // DefineText
+        {11, define_text_loader},
         {12, do_action_loader},
         {13, define_font_info_loader},
         {14, define_sound_loader},
@@ -98,7 +99,7 @@ void registerEvery()
         {26, place_object_2_loader},
         {28, remove_object_2_loader},
         {32, define_shape_loader},
-        {33, null_loader},  // DefineText2
+        {33, define_text_loader},
         {37, null_loader},  // DefineEditText
         {34, button_character_loader},
         {35, define_bits_jpeg3_loader},

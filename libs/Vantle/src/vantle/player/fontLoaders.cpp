@@ -4,7 +4,7 @@
 #include "vantle/core/log.h"
 #include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefinitionSub.h"
-#include "vantle/standin/Font.h"
+#include "vantle/text/Font.h"
 
 namespace vantle {
 
@@ -52,8 +52,8 @@ void define_font_name(Stream* in, int, MovieDefinitionSub* definition)
         return;
     if (Font* font = definition->getFont(id)) {
         font->setName(name);
-        font->setStyle(Font::ITALIC, false);
-        font->setStyle(Font::BOLD, false);
+        font->m_italic = 0;
+        font->m_bold = 0;
     }
 }
 
