@@ -3,7 +3,6 @@
 #include "support/NativeCall.h"
 
 #include "vantle/display/Character.h"
-#include "vantle/display/SpriteInstance.h"
 #include "vantle/player/Player.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -120,6 +119,24 @@ TEST(VantleCharacterHandle, AReplacedClipEmptiesAHandleUnlessItResolvesByPath)
     EXPECT_EQ(assigned.getCharacter(), second);
 }
 
+TEST(VantleCharacterHandle, AHandleThatOutlivesItsMovieResolvesToNothing)
+{
+    vantle_test::MovieSession session;
+    session.host.files["movie.swf"] = movies::clipTree();
+    CharacterHandle kept;
+    kept.setResolveByPath(true);
+    {
+        RenderFX fx;
+        fx.load("movie.swf", nullptr);
+        kept.setCharacter(fx.find("labels").getCharacter());
+        ASSERT_TRUE(kept.isValid());
+        EXPECT_EQ(kept.getOwner(), &fx);
+    }
+    // The path is kept, but there is no movie left to look it up in.
+    EXPECT_EQ(kept.getOwner(), nullptr);
+    EXPECT_FALSE(kept.isValid());
+}
+
 TEST(VantleCharacterHandle, EmptyHandlesAnswerNeutralValues)
 {
     vantle_test::MovieSession session;
@@ -176,19 +193,21 @@ TEST(VantleCharacterHandle, TimelineOperationsOnSpritesOnly)
     labels.play();
     EXPECT_TRUE(labels.isPlaying());
 
-    // The square is no sprite.
-    vantle::array<CharacterHandle> found;
-    f.fx.findCharacters(found, f.fx.getRootMovieHandle(), nullptr, RenderFX::SKIP_UNNAMED);
-    CharacterHandle square(f.fx.getRootMovieHandle().getCharacter()
-            ? static_cast<vantle::SpriteInstance*>(f.fx.getRootMovieHandle().getCharacter())
-                  ->getDisplayList()
-                  .getCharacterAtDepth(movies::kSquareDepth)
-            : nullptr);
+    // The square, last in the walk, is no sprite.
+    vantle::array<CharacterHandle> all;
+    ASSERT_GT(f.fx.findCharacters(all, f.fx.getRootMovieHandle(), nullptr, 0), 0);
+    CharacterHandle square = all[all.size() - 1];
     ASSERT_TRUE(square.isValid());
     EXPECT_FALSE(square.isSprite());
     EXPECT_FALSE(square.gotoAndPlay("one"));
     EXPECT_EQ(square.getFrameCount(), 0);
     EXPECT_EQ(square.getLabelFrame("one"), -1);
+    // No display-object container: identity 3D transforms.
+    vantle::Matrix4 m3;
+    m3.m[12] = 9.0f;
+    square.getWorldMatrix3D(&m3);
+    EXPECT_EQ(m3.m[12], 0.0f);
+    EXPECT_EQ(m3.m[0], 1.0f);
     // Text reads give a shared empty string on anything but an edit text.
     EXPECT_FALSE(labels.isEditText());
     EXPECT_NE(labels.getText().c_str(), nullptr);

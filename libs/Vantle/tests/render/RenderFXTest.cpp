@@ -5,7 +5,6 @@
 #include "support/RecordingRenderHandler.h"
 
 #include "vantle/display/Character.h"
-#include "vantle/display/SpriteInstance.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
 #include "vantle/render/CharacterHandle.h"
@@ -280,7 +279,6 @@ TEST(VantleRenderFX, DumpHierarchyListsTheTree)
     HostFixture f;
     f.load(movies::clipTree());
     const CharacterHandle a = f.fx.find("a");
-    const CharacterHandle hidden = f.fx.find("hidden");
     f.fx.find("a.b").setAlpha(0.0f);
     f.fx.find("labels").gotoAndStop(1);
     f.session.host.lines.clear();
@@ -314,7 +312,6 @@ TEST(VantleRenderFX, DumpHierarchyListsTheTree)
         " sprite: 'b' f=0 PLAY @ " + hex(offB) + "\n",
     };
     EXPECT_EQ(texts, expected);
-    (void)hidden;
 }
 
 TEST(VantleRenderFX, CreateInstanceAndFindClassGoThroughTheClassManager)

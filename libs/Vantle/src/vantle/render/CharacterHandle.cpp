@@ -5,6 +5,7 @@
 #include "vantle/display/DisplayList.h"
 #include "vantle/display/Effect.h"
 #include "vantle/display/SpriteInstance.h"
+#include "vantle/display/display3D.h"
 #include "vantle/geometry/finite.h"
 #include "vantle/player/Player.h"
 #include "vantle/render/RenderFX.h"
@@ -75,6 +76,13 @@ const char* formatInto(const char* format, va_list args)
     return s_formatBuffer;
 }
 
+// The lengths of the matrix's axes, which setScaleRotation takes back.
+void scalesOf(const Matrix& m, float* xScale, float* yScale)
+{
+    *xScale = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0]);
+    *yScale = std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1]);
+}
+
 } // namespace
 
 CharacterHandle::CharacterHandle(Character* character)
@@ -90,7 +98,7 @@ CharacterHandle::CharacterHandle(const ASValue& value)
 }
 
 CharacterHandle::CharacterHandle(const CharacterHandle& other)
-    : m_owner(other.m_owner)
+    : m_player(other.m_player)
     , m_character(other.m_character)
     , m_path(other.m_path)
     , m_resolveByPath(other.m_resolveByPath)
@@ -102,7 +110,7 @@ CharacterHandle& CharacterHandle::operator=(const CharacterHandle& other)
     if (this == &other)
         return *this;
     other.getCharacter();
-    m_owner = other.m_owner;
+    m_player = other.m_player;
     m_character = other.m_character;
     m_path = other.m_path;
     return *this;
@@ -114,13 +122,12 @@ void CharacterHandle::setCharacter(Character* character)
     if (held && held == character)
         return;
     if (!character) {
-        m_owner = nullptr;
+        m_player = nullptr;
         m_character = nullptr;
         m_path = String();
         return;
     }
-    Player* player = character->getPlayer();
-    m_owner = player ? player->getRenderFX() : nullptr;
+    m_player = character->getPlayer();
     m_character = character;
     m_path = m_resolveByPath ? character->getTargetPath() : String();
 }
@@ -136,11 +143,18 @@ Character* CharacterHandle::getCharacter() const
         if (!held->getParent() && held->getId() == -1)
             return held;
     }
-    if ((m_path.length() == 0) || !m_owner)
+    RenderFX* owner = m_path.length() ? getOwner() : nullptr;
+    if (!owner)
         return m_character.get();
-    Character* found = m_owner->find(m_path.c_str(), CharacterHandle()).m_character.get();
+    Character* found = owner->find(m_path.c_str(), CharacterHandle()).m_character.get();
     m_character = found;
     return m_character.get();
+}
+
+RenderFX* CharacterHandle::getOwner() const
+{
+    Player* player = m_player.get();
+    return player ? player->getRenderFX() : nullptr;
 }
 
 bool CharacterHandle::operator<(const CharacterHandle& other) const
@@ -249,8 +263,8 @@ void CharacterHandle::setPosition(float x, float y)
     if (!c)
         return;
     const Matrix& m = c->getMatrix();
-    const float xScale = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0]);
-    const float yScale = std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1]);
+    float xScale, yScale;
+    scalesOf(m, &xScale, &yScale);
     Matrix placed;
     placed.setScaleRotation(xScale, yScale, m.getRotation());
     placed.m[0][2] = finiteOrZero(x);
@@ -279,11 +293,25 @@ void CharacterHandle::setRotation(float degrees)
     if (!c)
         return;
     const Matrix& m = c->getMatrix();
-    const float xScale = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0]);
-    const float yScale = std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1]);
+    float xScale, yScale;
+    scalesOf(m, &xScale, &yScale);
     Matrix turned = m;
     turned.setScaleRotation(xScale, yScale, degrees * 0.017453294f);
     c->setMatrix(turned);
+}
+
+void CharacterHandle::getMatrix3D(Matrix4* matrix) const
+{
+    *matrix = Matrix4();
+    if (Character* c = asContainer(getCharacter()))
+        getLocal3DMatrix(c, matrix);
+}
+
+void CharacterHandle::getWorldMatrix3D(Matrix4* matrix) const
+{
+    *matrix = Matrix4();
+    if (Character* c = asContainer(getCharacter()))
+        getWorld3DMatrix(c, matrix);
 }
 
 void CharacterHandle::getBounds(Rect* bounds) const

@@ -6,6 +6,7 @@
 #include "vantle/display/CharacterExtras.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"
+#include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/script/ASNativeEventState.h"
@@ -17,6 +18,7 @@ namespace vantle {
 
 class Character;
 class Effect;
+class Player;
 class RenderFX;
 
 // One named argument of CharacterHandle::dispatchEvent.
@@ -53,7 +55,9 @@ public:
     // pointed at and follows that path when its instance goes away.
     void setResolveByPath(bool byPath) { m_resolveByPath = byPath; }
     bool getResolveByPath() const { return m_resolveByPath; }
-    RenderFX* getOwner() const { return m_owner; }
+    // The RenderFX of the character's player, or null once that player or
+    // its RenderFX is gone.
+    RenderFX* getOwner() const;
 
     // Compare the resolved characters (two empty handles are equal).
     bool operator==(const CharacterHandle& other) const { return getCharacter() == other.getCharacter(); }
@@ -87,6 +91,10 @@ public:
     float getRotation() const;
     // Degrees.
     void setRotation(float degrees);
+    // The 3D transforms of a display-object container, local and
+    // concatenated; identity for anything else.
+    void getMatrix3D(Matrix4* matrix) const;
+    void getWorldMatrix3D(Matrix4* matrix) const;
     void getBounds(Rect* bounds) const;
     // The local bounds in the root's coordinates.
     void getWorldBounds(Rect* bounds) const;
@@ -169,7 +177,10 @@ public:
 private:
     void setTextAs(const char* text, bool html);
 
-    RenderFX* m_owner = nullptr;
+    // The owner is reached through the player, held weakly, so that a
+    // handle that outlives its movie never calls into a RenderFX that is
+    // gone.
+    weak_ptr<Player> m_player;
     mutable weak_ptr<Character> m_character;
     mutable String m_path;
     bool m_resolveByPath = false;
