@@ -428,4 +428,12 @@ TEST(VantleCharacterHandle, HostListenersAndDispatchedEvents)
     stage.dispatchEvent(String("ASK_FOR_NAME"), nullptr, 0);
     stage.dispatchEvent(String("OTHER"), nullptr, 0);
     EXPECT_TRUE(s_seen.empty());
+
+    // A host that closes the movie from inside its listener, as a menu's
+    // "quit" answer does: the dispatch ends without touching what is gone.
+    stage.addEventListener(String("ON_QUIT"), [](const vantle::ASNativeEventState& state) { state.fx->reset(); },
+        nullptr, false, 0);
+    stage.dispatchEvent(String("ON_QUIT"), arguments, 2);
+    EXPECT_EQ(f.fx.getRoot(), nullptr);
+    EXPECT_FALSE(stage.isValid());
 }

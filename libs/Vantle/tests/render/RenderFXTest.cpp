@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -210,6 +211,31 @@ TEST(VantleRenderFX, UpdateAdvancesTheRootAndDisplayBracketsTheFrame)
     f.fx.beginDisplay();
     f.fx.endDisplay();
     EXPECT_EQ(probe.seen.size(), 2u);
+}
+
+TEST(VantleRenderFX, AHostThatResetsWhileAFrameIsOpenLeavesTheRootAliveUntilItCloses)
+{
+    HostFixture f;
+    // Resets the RenderFX from inside the frame, as a host hook may.
+    struct ResettingHandler : vantle_test::RecordingRenderHandler
+    {
+        void beginDisplay(const vantle::RGBA&, int, int, int, int, float, float, float, float) override
+        {
+            if (fx)
+                fx->reset();
+        }
+        RenderFX* fx = nullptr;
+    } handler;
+    f.load(movies::clipTree());
+    handler.fx = &f.fx;
+    f.fx.display(1);
+    EXPECT_EQ(f.fx.getRoot(), nullptr);
+    f.load(movies::clipTree());
+    f.fx.beginDisplay();
+    f.fx.endDisplay();
+    EXPECT_EQ(f.fx.getRoot(), nullptr);
+    // Resetting drops the render handler's texture bindings first.
+    EXPECT_NE(std::find(handler.log().begin(), handler.log().end(), "resetTextures"), handler.log().end());
 }
 
 TEST(VantleRenderFX, ViewportAndScaleRatio)

@@ -628,6 +628,8 @@ ASValue CharacterHandle::invokeMethod(const String& name, const ASValue* argumen
     Character* c = getCharacter();
     if (!c)
         return ASValue();
+    // The method may make the host reset the movie: the player goes last.
+    SmartPtr<Player> heldPlayer(c->getPlayer());
     SmartPtr<Character> held(c);
     ASValue function;
     c->getMember(c->findSlot(name), name, &function);
@@ -711,6 +713,8 @@ void CharacterHandle::dispatchEvent(const String& type, const EventArgument* arg
     Player* player = c ? c->getPlayer() : nullptr;
     if (!player)
         return;
+    // A listener may make the host reset the movie: the player goes last.
+    SmartPtr<Player> heldPlayer(player);
     SmartPtr<Character> held(c);
     SmartPtr<ASObject> made(player->getAS3Engine().createObject(String("flash.events"), String("Event")));
     if (!made || !made->is(CLASS_EVENT))

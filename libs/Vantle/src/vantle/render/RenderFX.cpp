@@ -57,6 +57,20 @@ void drawOnce(BitmapInfo* bitmap)
     s_render_handler->drawBitmap(Matrix::identity, bitmap, coords, uv, RGBA{255, 255, 255, 255});
 }
 
+// The movie and its player, held for the length of a call that runs the
+// movie or the host's hooks: either may reset the RenderFX meanwhile. The
+// root goes first, since its definition lives in the player's memory.
+struct MovieHold
+{
+    MovieHold(const SmartPtr<Player>& heldPlayer, const SmartPtr<Root>& heldRoot)
+        : player(heldPlayer)
+        , root(heldRoot)
+    {
+    }
+    SmartPtr<Player> player;
+    SmartPtr<Root> root;
+};
+
 } // namespace
 
 void NativeForceFlashInputBehavior(const FunctionCall& fn)
@@ -127,7 +141,8 @@ void RenderFX::reset()
 
 void RenderFX::update(std::int32_t milliseconds, std::int32_t advanceFlag)
 {
-    SmartPtr<Root> root(m_root);
+    MovieHold held(m_player, m_root);
+    Root* root = held.root.get();
     if (!root)
         return;
     root->advance(float(milliseconds) * 0.001f, advanceFlag != 0);
@@ -161,21 +176,24 @@ void RenderFX::setInputSuspended(bool suspended)
 
 void RenderFX::beginDisplay()
 {
-    SmartPtr<Root> root(m_root);
+    MovieHold held(m_player, m_root);
+    Root* root = held.root.get();
     if (root)
         root->beginDisplay();
 }
 
 void RenderFX::endDisplay()
 {
-    SmartPtr<Root> root(m_root);
+    MovieHold held(m_player, m_root);
+    Root* root = held.root.get();
     if (root)
         root->endDisplay();
 }
 
 void RenderFX::display(std::int32_t value)
 {
-    SmartPtr<Root> root(m_root);
+    MovieHold held(m_player, m_root);
+    Root* root = held.root.get();
     if (!root)
         return;
     if (s_render_handler)
@@ -187,14 +205,16 @@ void RenderFX::display(std::int32_t value)
 
 void RenderFX::setViewport(int x, int y, int width, int height, int scaleMode)
 {
-    SmartPtr<Root> root(m_root);
+    MovieHold held(m_player, m_root);
+    Root* root = held.root.get();
     if (root)
         root->setDisplayViewport(x, y, width, height, scaleMode);
 }
 
 void RenderFX::setViewportUnchecked(int x, int y, int width, int height, int scaleMode)
 {
-    SmartPtr<Root> root(m_root);
+    MovieHold held(m_player, m_root);
+    Root* root = held.root.get();
     if (root)
         root->setScaleMode(x, y, width, height, scaleMode);
 }
@@ -220,7 +240,8 @@ void RenderFX::flushText()
 
 void RenderFX::preloadBitmaps(bool draw)
 {
-    SmartPtr<Root> root(m_root);
+    MovieHold held(m_player, m_root);
+    Root* root = held.root.get();
     PlayerContext* context = m_player ? m_player->getContext() : nullptr;
     array<BitmapInfo*> bitmaps;
     if (context) {
