@@ -271,6 +271,11 @@ TEST(VantleCharacterHandle, PropertiesAndTransforms)
     EXPECT_NEAR(b.getRotation(), 1.5707963f, 1e-5f);
     EXPECT_EQ(b.getPosition().x, 1.0f);
 
+    // Marked as a button, a sprite of any name takes the pointer.
+    EXPECT_FALSE(b.getCharacter()->wantsMouseEvents());
+    EXPECT_EQ(b.markAsButton(), b.getCharacter());
+    EXPECT_TRUE(b.getCharacter()->wantsMouseEvents());
+
     b.setVisible(false);
     EXPECT_FALSE(b.isVisible());
     CharacterHandle off = f.fx.find("off");

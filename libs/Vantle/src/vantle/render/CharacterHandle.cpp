@@ -374,6 +374,14 @@ void CharacterHandle::display() const
         c->display();
 }
 
+Character* CharacterHandle::markAsButton()
+{
+    Character* c = getCharacter();
+    if (c)
+        c->setMouseEnabled(true);
+    return c;
+}
+
 void CharacterHandle::setRenderCallback(RenderCallback callback, void* userData)
 {
     if (Character* c = getCharacter())

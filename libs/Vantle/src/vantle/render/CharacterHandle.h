@@ -106,6 +106,9 @@ public:
     // A value that is not a finite float gives alpha 0.
     void setAlpha(float alpha);
     void display() const;
+    // Makes the character take pointer input whatever its instance name (a
+    // sprite otherwise does only under a "btn" name); the character.
+    Character* markAsButton();
     void setRenderCallback(RenderCallback callback, void* userData);
     // The display-list depth as stored (script depths lie 16384 higher).
     std::int32_t getDepth() const;
