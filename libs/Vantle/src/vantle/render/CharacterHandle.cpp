@@ -83,6 +83,11 @@ void scalesOf(const Matrix& m, float* xScale, float* yScale)
     *yScale = std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1]);
 }
 
+Point translationOf(const Matrix& m)
+{
+    return Point{m.m[0][2], m.m[1][2]};
+}
+
 } // namespace
 
 CharacterHandle::CharacterHandle(Character* character)
@@ -235,8 +240,7 @@ Matrix CharacterHandle::getMatrix() const
 
 Point CharacterHandle::getPosition() const
 {
-    const Matrix m = getMatrix();
-    return Point{m.m[0][2], m.m[1][2]};
+    return translationOf(getMatrix());
 }
 
 Matrix CharacterHandle::getWorldMatrix() const
@@ -247,8 +251,7 @@ Matrix CharacterHandle::getWorldMatrix() const
 
 Point CharacterHandle::getWorldPosition() const
 {
-    const Matrix m = getWorldMatrix();
-    return Point{m.m[0][2], m.m[1][2]};
+    return translationOf(getWorldMatrix());
 }
 
 void CharacterHandle::setMatrix(const Matrix& matrix)
