@@ -13,7 +13,7 @@
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/script/as3FunctionCall.h"
-#include "vantle/standin/RenderFX.h"
+#include "vantle/render/RenderFX.h"
 
 #include <gtest/gtest.h>
 

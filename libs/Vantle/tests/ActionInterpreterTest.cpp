@@ -11,7 +11,7 @@
 #include "vantle/script/CallDepth.h"
 #include "vantle/script/RunBudget.h"
 #include "vantle/script/WithStackEntry.h"
-#include "vantle/standin/RenderFX.h"
+#include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASScriptFunction.h"
 #include "vantle/script/call_method.h"
@@ -65,9 +65,9 @@ void putObject(vantle::ASObject* holder, const char* name, vantle::ASObject* obj
     holder->setMember(String(name), value);
 }
 
-struct FSCommandRecorder : vantle::RenderFX
+struct FSCommandRecorder : vantle::RenderFX::EventListener
 {
-    void notifyFSCommand(const char* command, const char* args) override
+    void onFSCommand(const char* command, const char* args) override
     {
         commands.push_back(std::string(command) + "|" + args);
     }
@@ -624,7 +624,9 @@ TEST_F(ActionInterpreterTest, MovieControlActsOnTheTarget)
 
 TEST_F(ActionInterpreterTest, HostRequestsSoundsTraceAndTime)
 {
-    FSCommandRecorder fx;
+    FSCommandRecorder recorder;
+    vantle::RenderFX fx;
+    fx.setEventListener(&recorder);
     session.player->setRenderFX(&fx);
     run(ActionAssembler()
             .push({PushItem::string("FSCommand:quit"), PushItem::string("now")})
@@ -633,7 +635,7 @@ TEST_F(ActionInterpreterTest, HostRequestsSoundsTraceAndTime)
             .getUrl("fscommand:lower", "x")
             .getUrl("movie.swf", "_level0")
             .end());
-    EXPECT_EQ(fx.commands, (std::vector<std::string>{"quit|now", "fullscreen|true"}));
+    EXPECT_EQ(recorder.commands, (std::vector<std::string>{"quit|now", "fullscreen|true"}));
     session.player->setRenderFX(nullptr);
 
     SoundRecorder sound;

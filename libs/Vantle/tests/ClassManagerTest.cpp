@@ -14,7 +14,7 @@
 #include "vantle/script/abc_def.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/script/ASEvent.h"
-#include "vantle/standin/RenderFX.h"
+#include "vantle/render/RenderFX.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "vantle/display/Character.h"
 #include "vantle/display/Effect.h"
-#include "vantle/standin/CharacterHandle.h"
+#include "vantle/render/CharacterHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -84,24 +84,25 @@ TEST(VantleEffect, HostRecolouring)
     {
         int index;
         bool recoloured;
-    } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}, {-1, false}};
+    } cases[] = {{1, false}, {0, true}, {1, false}, {2, true}, {3, false}, {-1, false}};
     for (const Case& k : cases) {
         vantle::CharacterHandle handle(a);
         const Effect* before = a->getEffectPointer();
-        handle.setEffect(k.index, 0x44332211u);
-        // Always a copy of the character's own, recoloured or not.
-        EXPECT_EQ(a->getEffectPointer(), &a->findExtras()->effect) << k.index;
+        handle.setFilterColor(k.index, 0x44332211u);
         EXPECT_EQ(a->getEffect().filters.size(), 3);
-        if (before == &tagEffect) {
-            EXPECT_NE(a->getEffectPointer(), before);
+        if (!k.recoloured) {
+            // A filter without a colour, or no filter at that index: the
+            // character keeps the list it shows.
+            EXPECT_EQ(a->getEffectPointer(), before) << k.index;
+            continue;
         }
-        if (k.recoloured) {
-            const std::uint8_t* bytes = a->getEffect().filters[k.index].bytes;
-            EXPECT_EQ(bytes[0], 0x11);
-            EXPECT_EQ(bytes[1], 0x22);
-            EXPECT_EQ(bytes[2], 0x33);
-            EXPECT_EQ(bytes[3], 0x44);
-        }
+        // A copy of the character's own, recoloured.
+        EXPECT_EQ(a->getEffectPointer(), &a->findExtras()->effect) << k.index;
+        const std::uint8_t* bytes = a->getEffect().filters[k.index].bytes;
+        EXPECT_EQ(bytes[0], 0x11);
+        EXPECT_EQ(bytes[1], 0x22);
+        EXPECT_EQ(bytes[2], 0x33);
+        EXPECT_EQ(bytes[3], 0x44);
     }
     EXPECT_EQ(a->getEffect().filters[1].bytes[0], 0);
     // The other character still shows the tag's record, untouched.

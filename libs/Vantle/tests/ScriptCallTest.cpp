@@ -13,8 +13,8 @@
 #include "vantle/script/call_method.h"
 #include "vantle/script/functionCallNatives.h"
 #include "vantle/script/ASEvent.h"
-#include "vantle/standin/CharacterHandle.h"
-#include "vantle/standin/RenderFX.h"
+#include "vantle/render/CharacterHandle.h"
+#include "vantle/render/RenderFX.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/RenderFX.h"
+#include "vantle/render/RenderFX.h"
 
 #include <gtest/gtest.h>
 

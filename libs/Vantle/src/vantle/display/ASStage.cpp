@@ -7,8 +7,8 @@
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/StandardMembers.h"
-#include "vantle/standin/CharacterHandle.h"
-#include "vantle/standin/RenderFX.h"
+#include "vantle/render/CharacterHandle.h"
+#include "vantle/render/RenderFX.h"
 
 #include <cstring>
 

@@ -32,7 +32,7 @@
 #include "vantle/standin/ASSound.h"
 #include "vantle/standin/ASSprite.h"
 #include "vantle/standin/ASTextFormat.h"
-#include "vantle/standin/RenderFX.h"
+#include "vantle/render/RenderFX.h"
 #include "vantle/standin/globalObjects.h"
 #include "vantle/script/ASBroadcaster.h"
 #include "vantle/script/ASColor.h"

@@ -180,6 +180,9 @@ public:
     float inverseScale = 1.0f;
     // The mask of the container whose children are being drawn, or null.
     Character* currentMask = nullptr;
+    // The host's word for the frame being drawn (RenderFX::display); the
+    // handler's own operations do not read it.
+    std::int32_t displayContext = 0;
 
 private:
     array<Transform3D> m_3DStack;

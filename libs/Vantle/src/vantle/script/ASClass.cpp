@@ -14,7 +14,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/call_method.h"
-#include "vantle/standin/RenderFX.h"
+#include "vantle/render/RenderFX.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "vantle/script/ClassId.h"
 #include "vantle/script/ASEvent.h"
 #include "vantle/display/Character.h"
-#include "vantle/standin/CharacterHandle.h"
+#include "vantle/render/CharacterHandle.h"
 
 namespace vantle {
 
