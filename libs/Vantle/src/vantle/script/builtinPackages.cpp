@@ -29,6 +29,7 @@
 #include "vantle/script/ASColorTransform.h"
 #include "vantle/script/ASDictionary.h"
 #include "vantle/script/ASMatrix.h"
+#include "vantle/script/ASNetConnection.h"
 #include "vantle/script/ASPoint.h"
 #include "vantle/script/ASRectangle.h"
 #include "vantle/script/ASTransform.h"
@@ -283,7 +284,7 @@ ASPackage* createFlashNetPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
         {"URLRequest", nullptr, nullptr, ASURLRequest::newOp, ASURLRequest::init, false},
-        {"NetConnection", nullptr, nullptr, nullptr, nullptr, false},
+        {"NetConnection", nullptr, nullptr, ASNetConnection::newOp, ASNetConnection::init, false},
         {"NetStream", "flash.events", "EventDispatcher", nullptr, nullptr, false},
     };
     static const BuiltinMethod kMethods[] = {
