@@ -28,7 +28,7 @@
 #include "vantle/script/ASLocalConnection.h"
 #include "vantle/standin/ASMovieClipLoader.h"
 #include "vantle/script/ASNetConnection.h"
-#include "vantle/standin/ASNetStream.h"
+#include "vantle/script/ASNetStream.h"
 #include "vantle/standin/ASSound.h"
 #include "vantle/standin/ASSprite.h"
 #include "vantle/standin/ASTextFormat.h"
