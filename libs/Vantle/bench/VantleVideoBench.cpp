@@ -84,6 +84,7 @@ void BM_NetStreamDecodeLoop(benchmark::State& state)
     }
     state.SetLabel("peer=BM_TheoraDecodeAlone");
     state.counters["frames"] = double(stream->getHandedOverFrameCount()) / double(played);
+    player->unregisterObject(stream.get());
     stream = nullptr;
     host.lines.clear();
 }

@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return stream->getFinishedRequestCount() > 0 || stream->getDecodedFrameCount() >= 200;
             }))
             std::abort();
+        // Out of the collector's list: the stream and its thread go now.
+        player->unregisterObject(stream.get());
     }
     return 0;
 }

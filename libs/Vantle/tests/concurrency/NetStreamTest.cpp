@@ -3,6 +3,7 @@
 #include "support/TheoraClip.h"
 
 #include "vantle/core/Mutex.h"
+#include "vantle/core/weak_ptr.h"
 #include "vantle/player/Player.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/script/AS3Engine.h"
@@ -88,7 +89,7 @@ protected:
     ~VantleNetStream() override
     {
         clock.open();
-        streams.clear();
+        destroyStreams();
         player = nullptr;
         vantle::shutdown();
     }
@@ -125,6 +126,14 @@ protected:
             s->deliverStatus();
             return s->getFinishedRequestCount() >= n;
         });
+    }
+    // The streams made so far go: out of the collector's list, then their
+    // last reference.
+    void destroyStreams()
+    {
+        for (const SmartPtr<ASNetStream>& made : streams)
+            player->unregisterObject(made.get());
+        streams.clear();
     }
     std::vector<std::string> takeHeard()
     {
@@ -428,7 +437,7 @@ TEST_F(VantleNetStream, PlanesFollowThePixelFormatAndThePicture)
         ASSERT_TRUE(finish(s));
         EXPECT_EQ(lines(), (std::vector<Line>{{0, c.log}}));
         takeHeard();
-        streams.clear();
+        destroyStreams();
     }
 }
 
@@ -579,19 +588,19 @@ TEST_F(VantleNetStream, DestructionJoinsTheDecodeThreadInEveryState)
 
     // Waiting for a request.
     stream(true);
-    streams.clear();
+    destroyStreams();
     // Playing, between two frames a second apart.
     ASNetStream* s = stream(true);
     play(s, "slow.ogv");
     ASSERT_TRUE(eventually([&] { return s->getDecodedFrameCount() >= 1; }));
-    streams.clear();
+    destroyStreams();
     // Paused.
     s = stream(true);
     play(s, "slow.ogv");
     ASSERT_TRUE(eventually([&] { return s->getDecodedFrameCount() >= 1; }));
     call(ASNetStream::pause, s, {});
     ASSERT_TRUE(eventually([&] { return s->getStatusCount() == 2; }));
-    streams.clear();
+    destroyStreams();
     // At the end of the file, waiting for the stop to be delivered, and
     // destroyed by a thread that holds the player lock.
     s = stream(true);
@@ -599,7 +608,7 @@ TEST_F(VantleNetStream, DestructionJoinsTheDecodeThreadInEveryState)
     ASSERT_TRUE(eventually([&] { return s->getStatusCount() == 2 && s->getDecodedFrameCount() == 3; }));
     {
         std::lock_guard<vantle::Mutex> lock(vantle::getPlayerMutex());
-        streams.clear();
+        destroyStreams();
     }
     lines();
 
@@ -607,6 +616,7 @@ TEST_F(VantleNetStream, DestructionJoinsTheDecodeThreadInEveryState)
     std::mt19937 random(1234);
     for (int round = 0; round < 24; ++round) {
         s = stream(true);
+        vantle::weak_ptr<ASNetStream> made(s);
         play(s, round % 2 ? "short.ogv" : "slow.ogv");
         brum::Thread::Sleep(random() % 6);
         switch (random() % 4) {
@@ -624,7 +634,8 @@ TEST_F(VantleNetStream, DestructionJoinsTheDecodeThreadInEveryState)
             break;
         }
         brum::Thread::Sleep(random() % 3);
-        streams.clear();
+        destroyStreams();
+        ASSERT_EQ(made.get(), nullptr);
     }
 }
 
