@@ -6,7 +6,6 @@
 #include "support/TheoraClip.h"
 
 #include "vantle/player/Player.h"
-#include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASNetStream.h"
 
 #include <benchmark/benchmark.h>
@@ -33,47 +32,17 @@ const std::vector<std::uint8_t>& clip()
     return bytes;
 }
 
-std::int64_t frozen(void*)
-{
-    return 0;
-}
-
-void noSleep(void*, std::uint32_t)
-{
-}
-
-void play(vantle::ASNetStream* stream, vantle::Player* player)
-{
-    vantle::ASEnvironment env(player);
-    env.push(vantle::ASValue("clip.ogv"));
-    vantle::ASValue self;
-    self.setObject(stream);
-    vantle::ASValue result;
-    vantle::FunctionCall fn;
-    fn.result = &result;
-    fn.thisPtr = stream;
-    fn.thisValue = &self;
-    fn.env = &env;
-    fn.nargs = 1;
-    fn.firstArgBottomIndex = env.getTopIndex();
-    vantle::ASNetStream::play(fn);
-    env.drop(1);
-}
-
 void BM_NetStreamDecodeLoop(benchmark::State& state)
 {
     vantle_test::MemoryFileHost& host = vantle_test::installedFuzzHost();
     host.files["clip.ogv"] = clip();
     vantle::SmartPtr<vantle::Player> player(new vantle::Player());
     vantle::SmartPtr<vantle::ASNetStream> stream(new vantle::ASNetStream(player.get()));
-    vantle::ASNetStream::Clock clock;
-    clock.now = frozen;
-    clock.sleep = noSleep;
-    stream->setClock(clock);
+    stream->setClock(vantle_test::pacingOff());
     vantle_test::PlaneBuffers planes;
     int played = 0;
     for (auto _ : state) {
-        play(stream.get(), player.get());
+        vantle_test::playNamed(player.get(), stream.get(), "clip.ogv");
         ++played;
         // The stop at the end of the file waits for its delivery.
         while (stream->getFinishedRequestCount() < played) {

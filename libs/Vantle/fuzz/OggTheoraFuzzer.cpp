@@ -5,21 +5,11 @@
 #include "support/NetStreamFixtures.h"
 
 #include "vantle/player/Player.h"
-#include "vantle/script/ASEnvironment.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-std::int64_t frozen(void*)
-{
-    return 0;
-}
-
-void noSleep(void*, std::uint32_t)
-{
-}
 
 vantle::Player* fuzzPlayer()
 {
@@ -43,24 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.requested.clear();
     {
         vantle::SmartPtr<vantle::ASNetStream> stream(new vantle::ASNetStream(player));
-        vantle::ASNetStream::Clock clock;
-        clock.now = frozen;
-        clock.sleep = noSleep;
-        stream->setClock(clock);
-        vantle::ASEnvironment env(player);
-        env.push(vantle::ASValue("fuzz.ogv"));
-        vantle::ASValue self;
-        self.setObject(stream.get());
-        vantle::ASValue result;
-        vantle::FunctionCall fn;
-        fn.result = &result;
-        fn.thisPtr = stream.get();
-        fn.thisValue = &self;
-        fn.env = &env;
-        fn.nargs = 1;
-        fn.firstArgBottomIndex = env.getTopIndex();
-        vantle::ASNetStream::play(fn);
-        env.drop(1);
+        stream->setClock(vantle_test::pacingOff());
+        vantle_test::playNamed(player, stream.get(), "fuzz.ogv");
         vantle_test::PlaneBuffers planes;
         // The stop at the end of the file waits for its delivery.
         if (!vantle_test::eventually([&] {

@@ -429,10 +429,12 @@ TEST_F(VantleNetStream, PlanesFollowThePixelFormatAndThePicture)
         }
         EXPECT_NEAR(buffers.at(*handler, 1, chromaFrameWidth - 1, chromaFrameHeight - 1), TheoraClip::kCb, 3);
         EXPECT_NEAR(buffers.at(*handler, 2, chromaFrameWidth - 1, chromaFrameHeight - 1), TheoraClip::kCr, 3);
-        if (chromaFrameWidth < c.chromaWidth)
+        if (chromaFrameWidth < c.chromaWidth) {
             EXPECT_EQ(buffers.at(*handler, 1, chromaFrameWidth, 0), 0x80);
-        if (chromaFrameHeight < c.chromaHeight)
+        }
+        if (chromaFrameHeight < c.chromaHeight) {
             EXPECT_EQ(buffers.at(*handler, 2, 0, chromaFrameHeight), 0x80);
+        }
         clock.open();
         ASSERT_TRUE(finish(s));
         EXPECT_EQ(lines(), (std::vector<Line>{{0, c.log}}));

@@ -125,10 +125,12 @@ TEST_F(VantleVideoHandler, PlanesAreCopiedByFormatAndNeverPastEitherSide)
         const int lastSource = (c.chromaHeight - 1) * c.chromaWidth + c.chromaWidth - 1;
         EXPECT_EQ(buffers[1][std::size_t(last)], source.bytes[1][std::size_t(lastSource)]) << c.format;
         EXPECT_EQ(buffers[2][std::size_t(last)], source.bytes[2][std::size_t(lastSource)]) << c.format;
-        if (c.chromaWidth < 16)
+        if (c.chromaWidth < 16) {
             EXPECT_EQ(buffers[1][std::size_t(c.chromaWidth)], 0x80) << c.format;
-        if (c.chromaHeight < 16)
+        }
+        if (c.chromaHeight < 16) {
             EXPECT_EQ(buffers[2][std::size_t(c.chromaHeight * 16)], 0x80) << c.format;
+        }
     }
 
     // A frame larger than the buffers, and one that claims more than its

@@ -4,6 +4,7 @@
 
 #include "vantle/player/Root.h"
 #include "vantle/render/PlayerContext.h"
+#include "vantle/script/AS3Engine.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASLocalConnection.h"
 #include "vantle/script/ASNetConnection.h"
@@ -115,10 +116,15 @@ TEST_F(VantleConnections, NetConnectionConnectsOnlyToExactlyOneNull)
     ASSERT_TRUE(made->getMember(String("connect"), &connect));
     EXPECT_TRUE(connect.isFunction());
     // The version-3 class's instances get the same member from their
-    // initialiser; it stays hidden from enumeration.
-    SmartPtr<ASObject> as3(ASNetConnection::newOp(session.player.get()));
+    // constructor; it stays hidden from enumeration.
+    session.player->setAS3(true);
+    SmartPtr<ASObject> as3(
+        session.player->getAS3Engine().createObject(String("flash.net"), String("NetConnection")));
+    ASSERT_TRUE(as3 && as3->is(vantle::CLASS_NET_CONNECTION));
+    // The class's constructor, as a script's new NetConnection() runs it.
     callNative(env, ASNetConnection::init, as3.get(), {});
     ASSERT_TRUE(as3->getMember(String("connect"), &connect));
+    session.player->setAS3(false);
     vantle::array<ASValue> keys;
     as3->enumerateKeys(keys);
     EXPECT_EQ(keys.size(), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/MemoryFileHost.h"
+#include "support/NativeCall.h"
 
 #include "vantle/core/Mutex.h"
 #include "vantle/render/DummyBitmapInfo.h"
@@ -144,6 +145,25 @@ public:
 
     std::vector<std::uint8_t> bytes[vantle::VideoHandler::kPlaneCount];
 };
+
+// A decode clock that never moves and never sleeps: every frame is on time,
+// and the decode loop runs as fast as it can.
+inline vantle::ASNetStream::Clock pacingOff()
+{
+    vantle::ASNetStream::Clock clock;
+    clock.now = [](void*) -> std::int64_t { return 0; };
+    clock.sleep = [](void*, std::uint32_t) {};
+    return clock;
+}
+
+// stream.play(name), as a script calls it.
+inline void playNamed(vantle::Player* player, vantle::ASNetStream* stream, const char* name)
+{
+    vantle::ASEnvironment env(player);
+    vantle::ASValue self;
+    self.setObject(stream);
+    callNative(env, vantle::ASNetStream::play, self, {vantle::ASValue(name)});
+}
 
 // Runs until done answers true, polling every millisecond; false after 20 s.
 template <class Done> bool eventually(Done done)

@@ -3,20 +3,11 @@
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
 #include "vantle/render/PlayerContext.h"
-#include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/LocalConnectionRegistry.h"
+#include "vantle/script/geomObject.h"
 
 namespace vantle {
-
-namespace {
-
-Player* callerPlayer(const FunctionCall& fn)
-{
-    return fn.env ? fn.env->getPlayer() : nullptr;
-}
-
-} // namespace
 
 ASLocalConnection::ASLocalConnection(Player* player)
     : ASObject(player)
@@ -32,7 +23,7 @@ bool ASLocalConnection::is(int classId) const
 
 void ASLocalConnection::ctor(const FunctionCall& fn)
 {
-    Player* player = callerPlayer(fn);
+    Player* player = callingPlayer(fn);
     if (!player)
         return;
     ASLocalConnection* connection = new ASLocalConnection(player);
@@ -48,7 +39,7 @@ void ASLocalConnection::connect(const FunctionCall& fn)
     ASLocalConnection* connection = static_cast<ASLocalConnection*>(fn.thisPtr);
     if (connection->m_name.length() != 0)
         return;
-    Player* player = callerPlayer(fn);
+    Player* player = callingPlayer(fn);
     Root* root = player ? player->getRoot() : nullptr;
     if (!root)
         return;
@@ -60,7 +51,7 @@ void ASLocalConnection::send(const FunctionCall& fn)
 {
     if (fn.nargs < 2)
         return;
-    Player* player = callerPlayer(fn);
+    Player* player = callingPlayer(fn);
     if (!player)
         return;
     LocalConnectionMessage message;

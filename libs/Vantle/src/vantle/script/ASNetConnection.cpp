@@ -1,7 +1,7 @@
 #include "vantle/script/ASNetConnection.h"
 
-#include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/script/geomObject.h"
 
 namespace vantle {
 
@@ -19,19 +19,7 @@ bool ASNetConnection::is(int classId) const
 
 void ASNetConnection::ctor(const FunctionCall& fn)
 {
-    Player* player = fn.env ? fn.env->getPlayer() : nullptr;
-    if (!player)
-        return;
-    ASNetConnection* connection = new ASNetConnection(player);
-    ASValue self;
-    self.setObject(connection);
-    FunctionCall initCall = fn;
-    ASValue ignored;
-    initCall.result = &ignored;
-    initCall.thisPtr = connection;
-    initCall.thisValue = &self;
-    init(initCall);
-    fn.result->setObject(connection);
+    constructGeomObject<ASNetConnection>(fn, init);
 }
 
 ASObject* ASNetConnection::newOp(Player* player)

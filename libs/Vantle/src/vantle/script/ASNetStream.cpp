@@ -13,6 +13,7 @@
 #include "vantle/script/ASProperty.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/call_method.h"
+#include "vantle/script/geomObject.h"
 
 #include "brum/Clock.h"
 
@@ -625,19 +626,7 @@ void ASNetStream::request(const String& path, bool stop)
 
 void ASNetStream::ctor(const FunctionCall& fn)
 {
-    Player* player = fn.env ? fn.env->getPlayer() : nullptr;
-    if (!player)
-        return;
-    ASNetStream* stream = new ASNetStream(player);
-    ASValue self;
-    self.setObject(stream);
-    FunctionCall initCall = fn;
-    ASValue ignored;
-    initCall.result = &ignored;
-    initCall.thisPtr = stream;
-    initCall.thisValue = &self;
-    init(initCall);
-    fn.result->setObject(stream);
+    constructGeomObject<ASNetStream>(fn, init);
 }
 
 namespace {
