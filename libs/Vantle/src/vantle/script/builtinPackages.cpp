@@ -25,7 +25,6 @@
 #include "vantle/display/ASLoader.h"
 #include "vantle/display/ASLoaderInfo.h"
 #include "vantle/display/ASVideo.h"
-#include "vantle/standin/builtinPackages.h"
 #include "vantle/script/ASColorTransform.h"
 #include "vantle/script/ASDictionary.h"
 #include "vantle/script/ASMatrix.h"
