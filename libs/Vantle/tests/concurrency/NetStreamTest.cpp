@@ -483,7 +483,7 @@ TEST_F(VantleNetStream, LateFramesAreDroppedAndPausedTimeDoesNotCount)
             "NetStream.Unpause.Notify/status", "NetStream.Play.Stop/status"}));
 }
 
-TEST_F(VantleNetStream, SeekLoopsAndAReplayFromTheStopHandlerReadTheFileAgain)
+TEST_F(VantleNetStream, SeekLoopsAReplayFromTheStopHandlerAndClose)
 {
     TheoraClip clip;
     clip.frames = 8;
@@ -536,7 +536,23 @@ TEST_F(VantleNetStream, SeekLoopsAndAReplayFromTheStopHandlerReadTheFileAgain)
         EXPECT_EQ(s->getHandedOverFrameCount(), s->getDecodedFrameCount());
         clock.hold();
     }
+    takeHeard();
+
+    // close ends the playback at its next pass; the last frame stays.
+    ASNetStream* closed = stream();
+    VideoHandler* handler = closed->getVideoHandler();
+    play(closed, "clip.ogv");
+    ASSERT_TRUE(clock.waitForSleep());
+    planes.provide(*handler);
+    clock.release();
+    ASSERT_TRUE(clock.waitForSleep());
+    call(ASNetStream::close, closed, {});
     clock.open();
+    ASSERT_TRUE(finish(closed));
+    EXPECT_EQ(closed->getHandedOverFrameCount(), 2);
+    EXPECT_EQ(takeHeard(), std::vector<std::string>{"NetStream.Play.Start/status"});
+    std::lock_guard<vantle::Mutex> lock(handler->getLock());
+    EXPECT_EQ(handler->getState(), VideoHandler::STATE_NEW_FRAME);
 }
 
 TEST_F(VantleNetStream, FilesThatAreNotPlayableSayWhyAndReportStreamNotFound)

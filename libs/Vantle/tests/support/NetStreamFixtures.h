@@ -56,10 +56,12 @@ public:
         made.context = this;
         return made;
     }
+    // From now on each sleep waits for a permit; none is left from before.
     void hold()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_open = false;
+        m_permits = 0;
     }
     void release(int permits = 1)
     {
