@@ -7,7 +7,7 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASError.h"
 #include "vantle/script/ClassId.h"
-#include "vantle/standin/ASNetStream.h"
+#include "vantle/script/ASNetStream.h"
 #include "vantle/display/VideoStreamInstance.h"
 
 #include <gtest/gtest.h>

@@ -19,9 +19,9 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
-#include "vantle/standin/ASNetStream.h"
 #include "vantle/text/Font.h"
-#include "vantle/standin/VideoHandler.h"
+#include "vantle/script/ASNetStream.h"
+#include "vantle/render/VideoHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +232,7 @@ public:
     std::vector<Draw> draws;
 };
 
-// A net stream that counts its advances and shows its handler's picture.
+// A net stream that shows its handler's picture.
 class FakeNetStream : public vantle::ASNetStream
 {
 public:
@@ -241,10 +241,7 @@ public:
         , m_handler(handler)
     {
     }
-    void advance(float) override { ++advances; }
     vantle::VideoHandler* getVideoHandler() override { return m_handler; }
-
-    int advances = 0;
 
 private:
     vantle::VideoHandler* m_handler;
@@ -315,7 +312,7 @@ TEST_F(VideoInstanceTest, AnUnattachedVideoDrawsNothingAndKeepsItsBounds)
     EXPECT_EQ(bare->getCharacterDef(), nullptr);
 }
 
-TEST_F(VideoInstanceTest, AnAttachedStreamIsAdvancedAndItsPictureDrawnTinted)
+TEST_F(VideoInstanceTest, AnAttachedStreamDeliversItsStatusAndItsPictureIsDrawnTinted)
 {
     attach({vantle_test::objectValue(stream.get())});
     EXPECT_EQ(video->getStream(), stream.get());
@@ -327,8 +324,9 @@ TEST_F(VideoInstanceTest, AnAttachedStreamIsAdvancedAndItsPictureDrawnTinted)
     m.m[1][2] = 7;
     video->setMatrix(m);
 
+    stream->pushStatus("NetStream.Play.Start", "status");
     video->advance(0.1f);
-    EXPECT_EQ(stream->advances, 1);
+    EXPECT_EQ(stream->getStatusCount(), 0);
     video->display();
     ASSERT_EQ(pictures.draws.size(), 1u);
     const RecordingVideoHandler::Draw& d = pictures.draws[0];
@@ -403,8 +401,10 @@ TEST_F(VideoInstanceTest, TheCollectorKeepsTheStreamOfAReachedVideo)
     keeper->thisAlive();
     player->collectAll();
     ASSERT_NE(video->getStream(), nullptr);
+    // Each advance of the video delivers its stream's status events.
+    video->getStream()->pushStatus("NetStream.Play.Stop", "status");
     video->advance(0.1f);
-    EXPECT_EQ(static_cast<FakeNetStream*>(video->getStream())->advances, 1);
+    EXPECT_EQ(video->getStream()->getStatusCount(), 0);
 
     // Unreached, the video lets its stream go.
     keeper->setMember(String("video"), ASValue());

@@ -370,12 +370,12 @@ TEST(RootTest, ListenersGetEveryStepFramesOrNot)
         root->getAdvanceListeners().add(gone.get());
         session.player->unregisterObject(gone.get());
     }
-    root->getLocalConnections().messages.push_back({String("lc"), String("m"), {}});
+    root->getLocalConnections().post({String("lc"), String("m"), {}});
     root->advance(0.5f, false);
     root->advance(0.01f, false);
     EXPECT_EQ(listener->steps, (std::vector<float>{0.5f, 0.01f}));
     EXPECT_EQ(root->getAdvanceListeners().count(), 1);
-    EXPECT_EQ(root->getLocalConnections().messages.size(), 0);
+    EXPECT_EQ(root->getLocalConnections().getPendingCount(), 0);
 }
 
 TEST(RootTest, CollectionCyclesWaitForNewObjectsAndMovieTime)

@@ -16,6 +16,8 @@ public:
 
     void lock() { m_mutex.Lock(); }
     void unlock() { m_mutex.Unlock(); }
+    // True when the lock was taken; false when another thread holds it.
+    bool try_lock() { return m_mutex.TryLock(); }
 
 private:
     brum::Mutex m_mutex;

@@ -10,8 +10,8 @@
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/ClassId.h"
-#include "vantle/standin/ASNetStream.h"
-#include "vantle/standin/VideoHandler.h"
+#include "vantle/script/ASNetStream.h"
+#include "vantle/render/VideoHandler.h"
 
 #include <strings.h>
 
@@ -67,10 +67,10 @@ void VideoStreamInstance::thisAlive()
     Character::thisAlive();
 }
 
-void VideoStreamInstance::advance(float deltaTime)
+void VideoStreamInstance::advance(float)
 {
     if (m_netStream)
-        m_netStream->advance(deltaTime);
+        m_netStream->deliverStatus();
 }
 
 void VideoStreamInstance::display()

@@ -26,7 +26,7 @@ public:
     using ASObject::getMember;
     void clearRefs(std::int32_t generation) override;
     void thisAlive() override;
-    // Advances the attached stream only.
+    // Delivers the attached stream's status events.
     void advance(float deltaTime) override;
     // The stream's picture over the rectangle; nothing without a stream.
     void display() override;

@@ -72,8 +72,7 @@ Root::~Root()
     m_rootMovie = nullptr;
     m_definition = nullptr;
     m_player = nullptr;
-    m_localConnections.messages.clear();
-    m_localConnections.connections.clear();
+    m_localConnections.clear();
     m_pendingBitmapDraws.clear();
 }
 
@@ -127,7 +126,7 @@ void Root::advance(float dt, bool catchUp)
     SmartPtr<Character> holdDisplayRoot(displayRoot);
 
     m_advanceListeners.advance(dt);
-    pollLocalConnections(m_localConnections, player);
+    m_localConnections.deliver(player);
     m_imageRequests->deliver();
 
     m_timeAccumulator += dt;
@@ -169,7 +168,7 @@ void Root::advance(float dt, bool catchUp)
         if (m_collectCountdown <= 0.0f && m_collectIntervalMs > 0 && m_newObjectCount >= m_collectThreshold) {
             player->startCollect();
             m_advanceListeners.markAlive();
-            markLocalConnectionsAlive(m_localConnections);
+            m_localConnections.markAlive();
             ASObject::markReached(displayRoot);
             ASObject::markReached(player->getGlobal());
             if (player->isAS3())

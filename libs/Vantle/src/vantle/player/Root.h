@@ -9,7 +9,7 @@
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
 #include "vantle/script/ListenerList.h"
-#include "vantle/standin/LocalConnectionRegistry.h"
+#include "vantle/script/LocalConnectionRegistry.h"
 
 #include <cstdint>
 #include <memory>

@@ -25,10 +25,11 @@
 #include "vantle/display/ASLoader.h"
 #include "vantle/display/ASLoaderInfo.h"
 #include "vantle/display/ASVideo.h"
-#include "vantle/standin/builtinPackages.h"
 #include "vantle/script/ASColorTransform.h"
 #include "vantle/script/ASDictionary.h"
 #include "vantle/script/ASMatrix.h"
+#include "vantle/script/ASNetConnection.h"
+#include "vantle/script/ASNetStream.h"
 #include "vantle/script/ASPoint.h"
 #include "vantle/script/ASRectangle.h"
 #include "vantle/script/ASTransform.h"
@@ -283,17 +284,17 @@ ASPackage* createFlashNetPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
         {"URLRequest", nullptr, nullptr, ASURLRequest::newOp, ASURLRequest::init, false},
-        {"NetConnection", nullptr, nullptr, nullptr, nullptr, false},
-        {"NetStream", "flash.events", "EventDispatcher", nullptr, nullptr, false},
+        {"NetConnection", nullptr, nullptr, ASNetConnection::newOp, ASNetConnection::init, false},
+        {"NetStream", "flash.events", "EventDispatcher", ASNetStream::newOp, ASNetStream::init, false},
     };
     static const BuiltinMethod kMethods[] = {
-        {"NetStream", "close", builtinMethodStandIn},
-        {"NetStream", "pause", builtinMethodStandIn},
-        {"NetStream", "resume", builtinMethodStandIn},
-        {"NetStream", "play", builtinMethodStandIn},
-        {"NetStream", "seek", builtinMethodStandIn},
-        {"NetStream", "setBufferTime", builtinMethodStandIn},
-        {"NetStream", "setLoopCount", builtinMethodStandIn},
+        {"NetStream", "close", ASNetStream::close},
+        {"NetStream", "pause", ASNetStream::pause},
+        {"NetStream", "resume", ASNetStream::resume},
+        {"NetStream", "play", ASNetStream::play},
+        {"NetStream", "seek", ASNetStream::seek},
+        {"NetStream", "setBufferTime", ASNetStream::setBufferTime},
+        {"NetStream", "setLoopCount", ASNetStream::setLoopCount},
     };
     return buildPackage(player, "flash.net", kClasses, countOf(kClasses), nullptr, 0, kMethods, countOf(kMethods));
 }

@@ -14,8 +14,4 @@ ASPackage* createFlashTextPackage(Player* player)
     return buildPackage(player, "flash.text", kClasses, countOf(kClasses));
 }
 
-void builtinMethodStandIn(const FunctionCall&)
-{
-}
-
 } // namespace vantle
