@@ -146,9 +146,9 @@ TEST(WholeProgram, ALevelNamedOnTheCommandLineIsLoadedAndPlayed)
     const char* why = nullptr;
     ASSERT_TRUE(egl.make(why)) << why;
     std::string out;
-    // Loading, then gameplay: the level is no campaign mission of the
-    // in-game state on main, so the game starts without waiting for a tap.
-    EXPECT_EQ(0, RunTheGame({"Training.lvl"}, 2, out)) << out;
+    // Loading, then gameplay: the firing range is no campaign mission, so
+    // the game starts without waiting for the loading screen's tap.
+    EXPECT_EQ(0, RunTheGame({"Range.lvl"}, 2, out)) << out;
     EXPECT_EQ((std::vector<std::int32_t>{9, 5, 4, 2}), sEntered) << out;
 }
 
