@@ -87,6 +87,9 @@ Gameplay::Gameplay(StateAutomat::Interface* owner, Structs::SA_State* record) : 
 
 Gameplay::~Gameplay()
 {
+    // The application may end in any state (during a load, in play, with a
+    // reload pending): what a load made goes with the state.
+    DeleteLevel(false);
     Structs::DeleteRecordList(m_presets);
     m_presetCount = 0;
     SetLoadingPicture(-1);

@@ -152,4 +152,18 @@ TEST(WholeProgram, ALevelNamedOnTheCommandLineIsLoadedAndPlayed)
     EXPECT_EQ((std::vector<std::int32_t>{9, 5, 4, 2}), sEntered) << out;
 }
 
+TEST(WholeProgram, ACampaignMissionEndedOnItsLoadingScreenLeavesNothingBehind)
+{
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    ASSERT_TRUE(egl.make(why)) << why;
+    std::string out;
+    // The training ground is the campaign's first mission: loaded, its
+    // loading screen waits for the player's tap. The run ends there, with
+    // the level loaded and the in-game state not entered; the leak check at
+    // the program's end sees whatever the load made and the end did not free.
+    EXPECT_EQ(0, RunTheGame({"training.lvl"}, 4, out)) << out;
+    EXPECT_EQ((std::vector<std::int32_t>{9, 5, 4}), sEntered) << out;
+}
+
 } // namespace
