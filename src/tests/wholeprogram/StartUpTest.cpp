@@ -101,9 +101,18 @@ struct RecordingGame : iFPS
 };
 
 // Runs the program on the data folder the build made with the launch words
-// given; its status, and what it printed.
+// given; its status, and what it printed (-1 and why when no GL context
+// could be made).
 int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string& out)
 {
+    // Mesa keeps a few blocks of its draws in its globals until exit; its
+    // driver must stay loaded for the leak check to see them reachable.
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why)) {
+        out = why != nullptr ? why : "no GL context";
+        return -1;
+    }
     char pattern[] = "/tmp/arkwarden-whole-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return -1;
@@ -129,9 +138,6 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
 
 TEST(WholeProgram, OnTheGamesContentTheStatesRunFromTheLogoToTheMainMenu)
 {
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    ASSERT_TRUE(egl.make(why)) << why;
     std::string out;
     // Main menu: nothing asks for a level, so the machine stays there.
     EXPECT_EQ(0, RunTheGame({}, 3, out)) << out;
@@ -142,9 +148,6 @@ TEST(WholeProgram, OnTheGamesContentTheStatesRunFromTheLogoToTheMainMenu)
 
 TEST(WholeProgram, ALevelNamedOnTheCommandLineIsLoadedAndPlayed)
 {
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    ASSERT_TRUE(egl.make(why)) << why;
     std::string out;
     // Loading, then gameplay: the firing range is no campaign mission, so
     // the game starts without waiting for the loading screen's tap.
@@ -154,9 +157,6 @@ TEST(WholeProgram, ALevelNamedOnTheCommandLineIsLoadedAndPlayed)
 
 TEST(WholeProgram, ACampaignMissionEndedOnItsLoadingScreenLeavesNothingBehind)
 {
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    ASSERT_TRUE(egl.make(why)) << why;
     std::string out;
     // The training ground is the campaign's first mission: loaded, its
     // loading screen waits for the player's tap. The run ends there, with
