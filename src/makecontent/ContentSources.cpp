@@ -50,14 +50,25 @@ const std::map<std::string, std::int32_t> kLevelWords = {
     {"decoration_rotation", 62}, {"navigation_height", 64}, {"sun_glow_model", 69}, {"sun_glow_rotation", 70},
     {"wide_culling", 84},      {"default_pool_metatype", 95}, {"multiplayer", 96}, {"shop_button", 97},
     {"start_metatype", 98},    {"objectives", 100},
+    // What the in-game state reads while it loads and starts the level: the
+    // loading screen's music and picture, the HUD's two objective labels and
+    // the mission-start card (its four texts and how long it shows, in ms).
+    {"loading_music", 29},     {"loading_picture", 30}, {"objective_label_a", 31}, {"objective_label_b", 32},
+    {"card_title", 44},        {"card_position", 45},  {"card_character", 46}, {"card_time", 47},
+    {"card_display_time", 48},
 };
 // What a level holds where its source says nothing: no model, no music, no
-// objectives, credits at their full value, the shop button shown.
+// objectives, no loading music or picture, no mission-start card (no texts,
+// shown for 0 ms), credits at their full value, the shop button shown.
 const std::map<std::int32_t, std::int32_t> kLevelDefaults = {
-    {9, 100}, {51, -1}, {61, -1}, {69, -1}, {95, -1}, {97, 1}, {98, -1}, {100, -1},
+    {9, 100}, {29, -1}, {30, -1}, {44, -1}, {45, -1}, {46, -1}, {47, -1},
+    {51, -1}, {61, -1}, {69, -1}, {95, -1}, {97, 1},  {98, -1}, {100, -1},
 };
-// String references among them: "pack.entry".
-const std::set<std::string> kLevelStrings = {"name", "description"};
+// String references among them: "pack.entry"; the name and the description
+// are required.
+const std::set<std::string> kLevelStrings = {"name", "description", "card_title", "card_position", "card_character",
+                                             "card_time"};
+const std::set<std::string> kRequiredLevelStrings = {"name", "description"};
 
 enum class Type
 {
@@ -376,7 +387,7 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
     std::vector<Rule> rules;
     for (const auto& [key, position] : kLevelWords)
         rules.push_back({key.c_str(), kLevelStrings.count(key) ? Type::StringRef : Type::Integer,
-                         kLevelStrings.count(key) > 0, false});
+                         kRequiredLevelStrings.count(key) > 0, false});
     for (const SourceText::Section& section : source.Sections()) {
         if (!Admit(source, section, {"level"}, "a level", m_levelNames, errors))
             continue;

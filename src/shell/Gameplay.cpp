@@ -87,6 +87,18 @@ Gameplay::Gameplay(StateAutomat::Interface* owner, Structs::SA_State* record) : 
 
 Gameplay::~Gameplay()
 {
+    // The application may end in any state (during a load, in play, with a
+    // reload pending): what the loads made goes with the state, what a
+    // caller lent stays.
+    if (m_hud != m_made.hud)
+        m_hud = nullptr;
+    if (m_world != m_made.world)
+        m_world = nullptr;
+    if (m_objectiveEngine != m_made.objectives)
+        m_objectiveEngine = nullptr;
+    if (m_synchronizer != m_made.synchronizer)
+        m_synchronizer = nullptr;
+    DeleteLevel(false);
     Structs::DeleteRecordList(m_presets);
     m_presetCount = 0;
     SetLoadingPicture(-1);
@@ -300,7 +312,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
     }
 
     if (newHud) {
-        m_hud = new Hud();
+        m_hud = m_made.hud = new Hud();
     } else {
         m_hud->PrepareReload();
         m_hud->HideLevelMenus();
@@ -339,12 +351,12 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
     // the HUD apart.
     if (m_world != nullptr)
         DeleteLevel(true);
-    m_world = s_worldFactory != nullptr ? s_worldFactory() : new World();
+    m_world = m_made.world = s_worldFactory != nullptr ? s_worldFactory() : new World();
     m_world->Load(descriptor, m_resumeAtCheckpoint);
     m_hud->BindWorld(m_world);
     m_resumeAtCheckpoint = false;
 
-    m_objectiveEngine = new ObjectiveEngine(m_world);
+    m_objectiveEngine = m_made.objectives = new ObjectiveEngine(m_world);
     m_hud->RefreshObjectives();
     const std::int32_t objectives = descriptor.GetWord(kObjectives);
     if (objectives > 0) {
@@ -362,7 +374,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
     if (!multiplayer) {
         FlashMenu::InstallInGameNatives();
     } else {
-        m_synchronizer = new WorldSynchronizer(m_world);
+        m_synchronizer = m_made.synchronizer = new WorldSynchronizer(m_world);
         m_synchronizer->InitMatch();
         FlashMenu::InstallMultiplayerNatives();
         for (const std::int32_t sound : {59, 6805, 6804})
@@ -432,17 +444,20 @@ void Gameplay::StartLoadingLoop()
 
 void Gameplay::DeleteLevel(bool keepHud)
 {
-    delete m_objectiveEngine;
-    m_objectiveEngine = nullptr;
+    // What is deleted here is no longer held: a later object at the same
+    // address is not taken for one of the loads'.
+    const auto drop = [](auto*& field, auto*& made) {
+        if (made == field)
+            made = nullptr;
+        delete field;
+        field = nullptr;
+    };
+    drop(m_objectiveEngine, m_made.objectives);
     m_missionStartCard = nullptr;
-    delete m_synchronizer;
-    m_synchronizer = nullptr;
-    delete m_world;
-    m_world = nullptr;
-    if (!keepHud) {
-        delete m_hud;
-        m_hud = nullptr;
-    }
+    drop(m_synchronizer, m_made.synchronizer);
+    drop(m_world, m_made.world);
+    if (!keepHud)
+        drop(m_hud, m_made.hud);
 }
 
 void Gameplay::UnloadLevel()

@@ -287,4 +287,16 @@ private:
     // The player character of the world; null without one.
     GameObject* GetPlayer() const;
     void DeleteLevel(bool keepHud);
+
+    // What this state's own loads made and still hold: the destructor frees
+    // these, whatever state the application ends in. An object a caller put
+    // in the public fields stays the caller's.
+    struct Made
+    {
+        Hud* hud = nullptr;
+        World* world = nullptr;
+        ObjectiveEngine* objectives = nullptr;
+        WorldSynchronizer* synchronizer = nullptr;
+    };
+    Made m_made;
 };

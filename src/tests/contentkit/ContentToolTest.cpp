@@ -16,6 +16,7 @@
 #include "records/WorldDescriptor.h"
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
+#include "shell/GameplayFields.h"
 #include "shell/StringTable.h"
 #include "shell/iFPS.h"
 #include "support/ConsoleCapture.h"
@@ -108,6 +109,10 @@ const Refusal kRefusals[] = {
     {"story.txt", "[chapter first]", "[episode first]", "[episode first]", "unknown kind \"episode\" of the story"},
     {"levels/training.txt", "credit_scale = 100", "credit_scale = lots", "credit_scale", "\"credit_scale\" must be a whole number"},
     {"levels/training.txt", "credit_scale = 100", "credit_scale = 99999999999", "credit_scale", "\"credit_scale\" must be a whole number"},
+    {"levels/training.txt", "card_title = levels.training_name", "card_title = levels.nothing", "card_title =",
+     "no string \"levels.nothing\" in the English strings"},
+    {"levels/training.txt", "card_display_time = 3000", "card_display_time = soon", "card_display_time =",
+     "\"card_display_time\" must be a whole number"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
@@ -192,7 +197,7 @@ protected:
 struct ReadBack
 {
     std::int32_t count = 0;
-    std::int32_t machine = -1, story = -1, presets = -1, metatypes = -1, training = -1;
+    std::int32_t machine = -1, story = -1, presets = -1, metatypes = -1, training = -1, range = -1;
     std::string trainingFolder;
     bool folderFound = false;
     std::int32_t folderFiles = 0;
@@ -205,6 +210,10 @@ struct ReadBack
     bool recordsIntact = true;
     bool worldLoaded = false;
     std::int32_t worldMultiplayer = -1, worldDecoration = 0, worldName = -1, worldDescription = -1;
+    // What the in-game state reads of the training ground while it loads and
+    // starts it: loading music and picture, the card's texts and time.
+    std::int32_t loadingMusic = 0, loadingPicture = 0, cardCharacter = 0, cardTime = 0, cardDisplayTime = 0;
+    std::string cardTitleText, cardPositionText, rangeName;
     std::int32_t metatypeCount = -1;
     bool languageLoaded = false;
     std::string levelName, levelDescription, chapterLoadingText, chapterNameText;
@@ -224,6 +233,7 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
         got.presets = Id("presets_bin");
         got.metatypes = Id("metatypes_gmap");
         got.training = Id("training_lvl");
+        got.range = Id("range_lvl");
         char folder[256] = {};
         if (got.training >= 0)
             got.trainingFolder = files.GetFolder(got.training, folder, sizeof folder);
@@ -279,6 +289,15 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
         got.worldDecoration = world.GetWord(61);
         got.worldName = world.GetWord(38);
         got.worldDescription = world.GetWord(37);
+        got.loadingMusic = world.GetWord(GameplayFields::kLoadingMusicCue);
+        got.loadingPicture = world.GetWord(GameplayFields::kLoadingPicture);
+        got.cardCharacter = world.GetWord(GameplayFields::kCardCharacter);
+        got.cardTime = world.GetWord(GameplayFields::kCardTime);
+        got.cardDisplayTime = world.GetWord(GameplayFields::kCardDisplayTime);
+        const std::int32_t cardTitle = world.GetWord(GameplayFields::kCardTitle);
+        const std::int32_t cardPosition = world.GetWord(GameplayFields::kCardPosition);
+        const Structs::WorldDescriptor range(got.range);
+        const std::int32_t rangeName = range.GetWord(GameplayFields::kNameId);
 
         GameObjectManager::OpenMetatypesFile(GameObjectManager::kMetatypesResource);
         got.metatypeCount = GameObjectManager::s_numMetatypes;
@@ -290,6 +309,9 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
         got.levelDescription = strings.GetString(got.worldDescription);
         got.chapterLoadingText = strings.GetString(got.chapterLoading);
         got.chapterNameText = strings.GetString(got.chapterName);
+        got.cardTitleText = strings.GetString(cardTitle);
+        got.cardPositionText = strings.GetString(cardPosition);
+        got.rangeName = strings.GetString(rangeName);
         out = console.Take();
     }
     EXPECT_EQ(std::string::npos, out.find("ERROR")) << out;
@@ -322,6 +344,9 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_EQ(-1, got.debriefing);
     EXPECT_EQ(1, got.chapterMaps);
     EXPECT_EQ(got.training, got.chapterWorld);
+    // The firing range is a level outside the campaign.
+    ASSERT_GE(got.range, 0);
+    EXPECT_NE(got.range, got.chapterWorld);
     EXPECT_EQ(1, got.presetCount);
     EXPECT_EQ(10, got.presetValue2);
 
@@ -329,12 +354,20 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_EQ(0, got.worldMultiplayer);
     EXPECT_EQ(-1, got.worldDecoration);
     EXPECT_EQ(0, got.metatypeCount);
+    EXPECT_EQ(-1, got.loadingMusic);
+    EXPECT_EQ(-1, got.loadingPicture);
+    EXPECT_EQ(-1, got.cardCharacter);
+    EXPECT_EQ(-1, got.cardTime);
+    EXPECT_EQ(3000, got.cardDisplayTime);
 
     EXPECT_TRUE(got.languageLoaded);
     EXPECT_EQ("Training ground", got.levelName);
     EXPECT_EQ("Learn to move, aim and fire.", got.levelDescription);
     EXPECT_EQ("The training ground is loading.", got.chapterLoadingText);
     EXPECT_EQ("Training ground", got.chapterNameText);
+    EXPECT_EQ("Training ground", got.cardTitleText);
+    EXPECT_EQ("Training camp", got.cardPositionText);
+    EXPECT_EQ("Firing range", got.rangeName);
 }
 
 TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)

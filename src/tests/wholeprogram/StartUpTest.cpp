@@ -101,9 +101,18 @@ struct RecordingGame : iFPS
 };
 
 // Runs the program on the data folder the build made with the launch words
-// given; its status, and what it printed.
+// given; its status, and what it printed (-1 and why when no GL context
+// could be made).
 int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string& out)
 {
+    // Mesa keeps a few blocks of its draws in its globals until exit; its
+    // driver must stay loaded for the leak check to see them reachable.
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why)) {
+        out = why != nullptr ? why : "no GL context";
+        return -1;
+    }
     char pattern[] = "/tmp/arkwarden-whole-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return -1;
@@ -129,9 +138,6 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
 
 TEST(WholeProgram, OnTheGamesContentTheStatesRunFromTheLogoToTheMainMenu)
 {
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    ASSERT_TRUE(egl.make(why)) << why;
     std::string out;
     // Main menu: nothing asks for a level, so the machine stays there.
     EXPECT_EQ(0, RunTheGame({}, 3, out)) << out;
@@ -142,14 +148,22 @@ TEST(WholeProgram, OnTheGamesContentTheStatesRunFromTheLogoToTheMainMenu)
 
 TEST(WholeProgram, ALevelNamedOnTheCommandLineIsLoadedAndPlayed)
 {
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    ASSERT_TRUE(egl.make(why)) << why;
     std::string out;
-    // Loading, then gameplay: the level is no campaign mission of the
-    // in-game state on main, so the game starts without waiting for a tap.
-    EXPECT_EQ(0, RunTheGame({"Training.lvl"}, 2, out)) << out;
+    // Loading, then gameplay: the firing range is no campaign mission, so
+    // the game starts without waiting for the loading screen's tap.
+    EXPECT_EQ(0, RunTheGame({"Range.lvl"}, 2, out)) << out;
     EXPECT_EQ((std::vector<std::int32_t>{9, 5, 4, 2}), sEntered) << out;
+}
+
+TEST(WholeProgram, ACampaignMissionEndedOnItsLoadingScreenLeavesNothingBehind)
+{
+    std::string out;
+    // The training ground is the campaign's first mission: loaded, its
+    // loading screen waits for the player's tap. The run ends there, with
+    // the level loaded and the in-game state not entered; the leak check at
+    // the program's end sees whatever the load made and the end did not free.
+    EXPECT_EQ(0, RunTheGame({"training.lvl"}, 4, out)) << out;
+    EXPECT_EQ((std::vector<std::int32_t>{9, 5, 4}), sEntered) << out;
 }
 
 } // namespace
