@@ -22,7 +22,9 @@
 #include "zanith/video/SColor.h"
 #include "zanith/video/texture/ITexture.h"
 
+class DataStream;
 class PhysicsEnvironmentMesh;
+class RecordReader;
 class SceneObject;
 class SceneRoom;
 class SceneRoomMap;
@@ -198,10 +200,19 @@ public:
     void SetupRooms(zanith::scene::ISceneNode* root);
     // Moves every room node and portal node under the scene root.
     void AttachRoomNodesToRoot();
+    // The room file's second section at the stream's position: the masks of
+    // every room in array order. False when it runs short: one "ERROR: "
+    // line naming the file, the room map dropped, and the room being read
+    // keeps none of its masks from the file.
+    bool ReadRoomPortalData(DataStream& stream, std::int32_t fileId);
     // The rooms' user-properties records from the numbered resource (-1:
     // none); rooms without one refer to the defaults. The file is outside
     // data: a record that runs short ends the read with one "ERROR: " line.
     void ApplyRoomUserProperties(std::int32_t fileId, Structs::RoomDescriptor* defaults);
+    // The records of a user-properties file from the reader's position, each
+    // handed to the room it names; a record that runs short ends the read
+    // with one "ERROR: " line naming the file.
+    void ReadRoomUserProperties(RecordReader& in, std::int32_t fileId, Structs::RoomDescriptor* defaults);
     // The first room whose name is the text, or the text followed by "_"
     // and further tokens; null for no or empty text.
     SceneRoom* FindRoomByName(const char* text) const;

@@ -106,20 +106,25 @@ void CustomSceneManager::LoadRooms(SceneObject* levelModel, std::int32_t roomFil
         SetupRooms(root);
         AttachRoomNodesToRoot();
     }
-    if (!mapRead)
-        return;
+    if (mapRead)
+        ReadRoomPortalData(in, roomFileId);
+}
+
+bool CustomSceneManager::ReadRoomPortalData(DataStream& stream, std::int32_t fileId)
+{
     for (SceneRoom* room : m_rooms) {
-        if (room->ReadPortalData(in))
+        if (room->ReadPortalData(stream))
             continue;
         // A file made for another level model: what it says of the rooms
         // cannot be trusted, and no room keeps a part of its masks.
         AKLogger::LogGeneral("ERROR: room file %d ends inside the portal data of %s: its room map is dropped\n",
-                             roomFileId, room->GetName());
+                             fileId, room->GetName());
         for (std::int32_t i = 0; i < room->GetPortalCount(); ++i)
             room->GetPortals()[i]->m_visibleMask = 0xFFFFFFFFu;
         m_roomMap.reset();
-        break;
+        return false;
     }
+    return true;
 }
 
 void CustomSceneManager::CollectRooms(ISceneNode* root)
@@ -248,33 +253,38 @@ void CustomSceneManager::ApplyRoomUserProperties(std::int32_t fileId, Structs::R
         ResStream file(fileId);
         if (file.IsOpen()) {
             RecordReader in(&file);
-            const std::int32_t count = in.ReadInt();
-            for (std::int32_t i = 0; i < count && !in.IsBad(); ++i) {
-                auto* record = new Structs::RoomDescriptor();
-                if (in.Remaining() < k_userPropertiesRecordBytes || !record->Read(in)) {
-                    AKLogger::LogGeneral("ERROR: room user properties %d end inside record %d of %d\n", fileId, i,
-                                         count);
-                    delete record;
-                    break;
-                }
-                const char* name = record->name ? record->name : "";
-                SceneRoom* room = FindRoomByName(record->name);
-                if (!room) {
-                    AKLogger::LogGeneral("ERROR: User properties were defined on non-room object %s\n", name);
-                    delete record;
-                    continue;
-                }
-                if (room->GetUserProperties())
-                    AKLogger::LogGeneral("ERROR: User properties were defined on 2 room with name %s\n", name);
-                room->SetOwnedUserProperties(record, defaults);
-                CustomFree(record->name);
-                record->name = nullptr;
-            }
+            ReadRoomUserProperties(in, fileId, defaults);
         }
     }
     for (SceneRoom* room : m_rooms)
         if (!room->GetUserProperties())
             room->SetUserProperties(defaults);
+}
+
+void CustomSceneManager::ReadRoomUserProperties(RecordReader& in, std::int32_t fileId,
+                                                Structs::RoomDescriptor* defaults)
+{
+    const std::int32_t count = in.ReadInt();
+    for (std::int32_t i = 0; i < count && !in.IsBad(); ++i) {
+        auto* record = new Structs::RoomDescriptor();
+        if (in.Remaining() < k_userPropertiesRecordBytes || !record->Read(in)) {
+            AKLogger::LogGeneral("ERROR: room user properties %d end inside record %d of %d\n", fileId, i, count);
+            delete record;
+            return;
+        }
+        const char* name = record->name ? record->name : "";
+        SceneRoom* room = FindRoomByName(record->name);
+        if (!room) {
+            AKLogger::LogGeneral("ERROR: User properties were defined on non-room object %s\n", name);
+            delete record;
+            continue;
+        }
+        if (room->GetUserProperties())
+            AKLogger::LogGeneral("ERROR: User properties were defined on 2 room with name %s\n", name);
+        room->SetOwnedUserProperties(record, defaults);
+        CustomFree(record->name);
+        record->name = nullptr;
+    }
 }
 
 SceneRoom* CustomSceneManager::FindRoomByName(const char* text) const

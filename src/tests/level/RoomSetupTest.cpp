@@ -215,21 +215,9 @@ TEST(RoomSetupTest, RoomNamesMatchWholeTokens)
     EXPECT_EQ(found(nullptr), "-");
 }
 
-// The kit's level with masks 1, 2, 3, 4 written as its room file.
-Bytes KitRoomFile()
-{
-    KitLevel kit;
-    std::uint32_t mask = 1;
-    for (SceneRoom* room : kit.scene.GetRooms())
-        for (std::int32_t i = 0; i < room->GetPortalCount(); ++i)
-            if (!room->GetPortals()[i]->IsBypass())
-                room->GetPortals()[i]->m_visibleMask = mask++;
-    return gametest::RoomFileBytes(gametest::KitLevelMap(), kit.scene.GetRooms());
-}
-
 TEST(RoomSetupTest, TheRoomFileGivesTheMapAndTheMasksInRoomAndPortalOrder)
 {
-    const Bytes file = KitRoomFile();
+    const Bytes file = gametest::KitRoomFileBytes();
     Bytes longer = file;
     longer.insert(longer.end(), {9, 9, 9, 9, 9});
     for (const Bytes& bytes : {file, longer}) {
@@ -253,7 +241,7 @@ TEST(RoomSetupTest, TheRoomFileGivesTheMapAndTheMasksInRoomAndPortalOrder)
 
 TEST(RoomSetupTest, ARoomFileThatRunsShortLeavesNoMapAndNoPartialMasks)
 {
-    const Bytes file = KitRoomFile();
+    const Bytes file = gametest::KitRoomFileBytes();
     const std::size_t mapSize = gametest::RoomMapBytes(gametest::KitLevelMap()).size();
     struct Case
     {

@@ -13,84 +13,20 @@
 
 #include "level/CustomSceneManager.h"
 #include "level/MultiRoomObject.h"
-#include "level/SceneObject.h"
 #include "level/ScenePortalBypass.h"
 #include "level/SceneRoom.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "standin/CharacterManager.h"
-#include "standin/SetupSceneNode.h"
 #include "support/LevelKitObjects.h"
-#include "support/LevelKitRoomMap.h"
+#include "support/LevelKitRoomFile.h"
 #include "support/LevelSceneFixture.h"
 #include "world/World.h"
-#include "zanith/scene/CEmptySceneNode.h"
 
 namespace gametest {
 
 using zanith::core::aabbox3df;
 using zanith::core::vector3df;
-
-// A named node of a level model with a local box of its own.
-class BoxNode : public zanith::scene::CEmptySceneNode
-{
-public:
-    BoxNode(const std::string& name, const aabbox3df& box) : CEmptySceneNode(-1)
-    {
-        setName(name.c_str());
-        setBoundingBox(box);
-    }
-};
-
-// A level model as the room setup reads it: an empty model whose root gets
-// boxed nodes (each with the game's node data, so a unique id).
-struct RoomModel
-{
-    zanith::scene::ISceneNode* Add(const std::string& name, const aabbox3df& box,
-                                   zanith::scene::ISceneNode* parent = nullptr)
-    {
-        zanith::scene::ISceneNode::Ptr node(new BoxNode(name, box));
-        SetupSceneNode(node.get());
-        (parent ? parent : model.GetRootNode())->addChild(node);
-        node->refreshAbsolutePosition(false);
-        return node.get();
-    }
-    SceneObject model;
-};
-
-// The kit's level of rooms: "room_a" (x 0 to 1000), "room_b" (1000 to
-// 2000), "room_c_a" (2000 to 3000, seen from room_a through a bypass), all y
-// 0 to 300 and z 0 to 1000, and "multi_x" above them; the portals
-// "portal_a_b" (named, at x = 1000) and "portal_c" (room_c_a with the first
-// room its box touches, room_b, at x = 2000); "portalX" and "roomX" (no
-// underscore) and nodes below a room ("room_a_PIVOT", "room_deep") take no
-// part.
-inline void AddKitLevel(RoomModel& level)
-{
-    zanith::scene::ISceneNode* a = level.Add("room_a", {0, 0, 0, 1000, 300, 1000});
-    level.Add("room_a_PIVOT", {0, 0, 0, 10, 10, 10}, a);
-    level.Add("room_deep", {0, 0, 0, 10, 10, 10}, a);
-    level.Add("portalX", {990, 0, 400, 1010, 200, 600});
-    level.Add("multi_x", {0, 400, 0, 3000, 500, 1000});
-    level.Add("portal_a_b", {990, 0, 400, 1010, 200, 600});
-    level.Add("room_c_a", {2000, 0, 0, 3000, 300, 1000});
-    level.Add("roomX", {0, 0, 0, 3000, 300, 1000});
-    level.Add("portal_c", {1990, 0, 400, 2010, 200, 600});
-    level.Add("room_b", {1000, 0, 0, 2000, 300, 1000});
-}
-
-// The room map of the kit's level: 30 x 10 cells of 100 units from x, z = 0,
-// columns of rooms 0 to 2 by x.
-inline RoomMapLayout KitLevelMap()
-{
-    RoomMapLayout layout = EmptyRoomMap(30, 10);
-    layout.origin[0] = layout.origin[2] = 50;
-    layout.columns = {{{0, 0}}, {{1, 0}}, {{2, 0}}};
-    for (std::int32_t z = 0; z < 10; ++z)
-        for (std::int32_t x = 0; x < 30; ++x)
-            layout.Cell(x, z) = static_cast<std::uint8_t>(x / 10);
-    return layout;
-}
 
 class LevelRooms
 {
