@@ -182,15 +182,18 @@ TEST(RoomSetupTest, PortalNodesResolveByNameElseByTouchingBoxes)
     level.Add("portal_b_zz", {990, 0, 100, 1010, 200, 300});
     // Nothing to join: skipped with a line; "room_1" is not "room_12".
     level.Add("portal_1", {5000, 0, 0, 5010, 10, 10});
+    // A multi-room object seen from the rooms its tokens name.
+    level.Add("multi_b_12_q", {0, 400, 0, 4000, 500, 1000});
     gametest::LevelRooms rooms;
     std::string log;
     log = Printed([&] { rooms.scene.LoadRooms(&level.model, -1); });
     EXPECT_EQ(log, "WARNING: portal_1 joins no two rooms: no portal is made\n");
     const std::vector<SceneRoom*>& room = rooms.scene.GetRooms();
-    ASSERT_EQ(Names(rooms.scene), (std::vector<std::string>{"room_12", "room_a", "room_b"}));
+    ASSERT_EQ(Names(rooms.scene), (std::vector<std::string>{"room_12", "room_a", "room_b", "multi_b_12_q"}));
     EXPECT_EQ(PortalsOf(room[1]), (std::vector<std::string>{"room_a", "room_a", "room_b", "room_b"}));
-    EXPECT_EQ(PortalsOf(room[2]), (std::vector<std::string>{"room_a", "room_a"}));
-    EXPECT_EQ(PortalsOf(room[0]), (std::vector<std::string>{}));
+    EXPECT_EQ(PortalsOf(room[2]), (std::vector<std::string>{"room_a", "room_a", "*multi_b_12_q"}));
+    EXPECT_EQ(PortalsOf(room[0]), (std::vector<std::string>{"*multi_b_12_q"}));
+    EXPECT_EQ(PortalsOf(room[3]), (std::vector<std::string>{}));
     // The pair inside room_a leads from room_a into room_a.
     EXPECT_EQ(room[1]->GetPortals()[0]->m_twin, room[1]->GetPortals()[1]);
 }

@@ -10,8 +10,13 @@
 #include "level/ScenePortalBypass.h"
 #include "level/SceneRoom.h"
 #include "level/SceneRoomMap.h"
+#include "physics/PhysicsEnvironmentMesh.h"
+#include "physics/PhysicsManager.h"
+#include "standin/SurfaceMap.h"
+#include "support/LevelKitPhysics.h"
 #include "support/LevelKitRoomMap.h"
 #include "support/LevelKitRooms.h"
+#include "world/World.h"
 
 namespace portaltest {
 
@@ -352,6 +357,54 @@ TEST(SceneRoomQueriesTest, RoomsWithinADepthOfPortals)
     EXPECT_TRUE(room[0]->IsRoomWithin(room[3], 0)); // through the bypass
     EXPECT_FALSE(room[0]->IsRoomWithin(room[4], 5));
     EXPECT_FALSE(room[4]->IsRoomWithin(room[0], 5)); // no portals
+}
+
+} // namespace portaltest
+
+namespace portaltest {
+
+// A level floor at height 0 over [-10, 10] m (game units x 100): an eye above
+// it looking at a portal below it is blocked by the world's ray cast, and the
+// floor triangle hit becomes the portal's occluder.
+TEST(ScenePortalTest, OcclusionCastsThroughTheWorldAndKeepsTheTriangleHit)
+{
+    gametest::LevelResources resources;
+    resources.Set(2, gametest::BuildLevelMesh({gametest::FloorPart(-10, 10, -10, 10, 0)}));
+    resources.Mount();
+    auto physics = std::make_unique<PhysicsManager>(gametest::kPhysicsBounds);
+    physics->GetEnvironmentMesh()->LoadMeshes(2);
+    physics->GetEnvironmentMesh()->Compile(-1, false);
+    World world;
+    world.m_physicsManager = physics.get();
+
+    gametest::LevelRooms rooms;
+    rooms.scene.clear();
+    NodePtr node(new gametest::BoxNode("portal_a", {-20, -300, -100, 20, -100, 100}));
+    node->refreshAbsolutePosition(false);
+    ScenePortal below(node, nullptr, &rooms.scene);
+    const vector3df eye(0, 200, 0);
+    for (int i = 0; i < 8; ++i)
+        below.UpdateOcclusion(eye, &world);
+    EXPECT_FLOAT_EQ(below.m_occlusionTarget, 0.0f);
+    // The occluder is the floor's triangle (at height 0).
+    EXPECT_FLOAT_EQ(below.m_occluder[1], 0.0f);
+    EXPECT_FLOAT_EQ(below.m_occluder[4], 0.0f);
+    EXPECT_FLOAT_EQ(below.m_occluder[7], 0.0f);
+    // With the physics gone the cached triangle still blocks the next test.
+    world.m_physicsManager = nullptr;
+    for (int i = 0; i < 8; ++i)
+        below.UpdateOcclusion(eye, &world);
+    EXPECT_FLOAT_EQ(below.m_occlusionTarget, 0.0f);
+    // A portal above the floor is seen.
+    world.m_physicsManager = physics.get();
+    NodePtr high(new gametest::BoxNode("portal_b", {-20, 100, -100, 20, 150, 100}));
+    high->refreshAbsolutePosition(false);
+    ScenePortal above(high, nullptr, &rooms.scene);
+    for (int i = 0; i < 8; ++i)
+        above.UpdateOcclusion(eye, &world);
+    EXPECT_FLOAT_EQ(above.m_occlusionTarget, 1.0f);
+    world.m_physicsManager = nullptr;
+    SurfaceMap::ReleaseAll();
 }
 
 } // namespace portaltest
