@@ -265,6 +265,10 @@ void CustomSceneManager::ReadRoomUserProperties(RecordReader& in, std::int32_t f
                                                 Structs::RoomDescriptor* defaults)
 {
     const std::int32_t count = in.ReadInt();
+    if (in.IsBad() || count < 0) {
+        AKLogger::LogGeneral("ERROR: room user properties %d have no record count\n", fileId);
+        return;
+    }
     for (std::int32_t i = 0; i < count && !in.IsBad(); ++i) {
         auto* record = new Structs::RoomDescriptor();
         if (in.Remaining() < k_userPropertiesRecordBytes || !record->Read(in)) {

@@ -363,6 +363,19 @@ TEST(RoomSetupTest, AUserPropertiesFileThatRunsShortStopsWithOneLine)
         EXPECT_EQ(room[1]->GetUserProperties() != &defaults, c.count == 2) << c.what;
         EXPECT_EQ(room[2]->GetUserProperties(), &defaults) << c.what;
     }
+    // A file without its count, or with a negative one, holds no record.
+    for (const Bytes& bytes : {Bytes{1, 0}, Bytes{0, 0, 0, 0x80}}) {
+        gametest::LevelResources resources;
+        resources.Set(kProperties, bytes);
+        resources.Mount();
+        KitLevel kit;
+        Structs::RoomDescriptor defaults;
+        const std::string log = gametest::CaptureLog(AKLP_GENERAL, 0, [&] {
+            kit.scene.ApplyRoomUserProperties(kProperties, &defaults);
+        });
+        EXPECT_EQ(log, "ERROR: room user properties 8 have no record count\n");
+        EXPECT_EQ(kit.scene.GetRooms()[0]->GetUserProperties(), &defaults);
+    }
     // No file: every room refers to the defaults.
     KitLevel kit;
     Structs::RoomDescriptor defaults;
