@@ -20,7 +20,7 @@ class ScenePortal : public BoxedNode
 {
 public:
     static constexpr std::int32_t k_maxObjects = 32;
-    // The cast that the occlusion makes on every this many calls.
+    // The occlusion tests again on every this many calls of all portals.
     static constexpr std::uint32_t k_occlusionTestPeriod = 8;
 
     // Rectangle and normal from the node's box: in the plane z = centre z
