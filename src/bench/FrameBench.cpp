@@ -35,7 +35,7 @@ struct Level
         for (int i = 0; i < kRooms; ++i) {
             rooms.push_back(fixture.rooms.AddRowRoom(i));
             settings.push_back(gametest::MakeRoomSettings(i * 10, i));
-            rooms.back()->m_settings = settings.back().get();
+            rooms.back()->SetUserProperties(settings.back().get());
         }
         for (int i = 0; i < kRooms; ++i) {
             fixture.rooms.ConnectOneWay(rooms[i], rooms[(i + 1) % kRooms]);

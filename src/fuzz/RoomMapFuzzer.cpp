@@ -11,7 +11,7 @@
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CustomSceneManager* scene = [] {
         auto* s = new CustomSceneManager(nullptr, nullptr);
         for (int i = 0; i < 3; ++i)
-            s->m_rooms.push_back(new SceneRoom());
+            s->m_rooms.push_back(new SceneRoom(nullptr, s));
         return s;
     }();
     BufferStream buffer(BufferStream::kRead, std::int32_t(size), const_cast<std::uint8_t*>(data));

@@ -18,7 +18,8 @@
 #include "standin/PostEffects.h"
 #include "standin/SPortalViewFrustum.h"
 #include "level/SceneObject.h"
-#include "standin/SceneRoom.h"
+#include "level/ScenePortal.h"
+#include "level/SceneRoom.h"
 #include "standin/SetupSceneNode.h"
 #include "world/World.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
@@ -254,6 +255,7 @@ void CustomSceneManager::clear()
         delete room;
     std::vector<SceneRoom*>().swap(m_rooms);
     m_roomMap.reset();
+    ScenePortal::ResetOcclusionCounter();
 
     m_emitterNodes.clear();
 

@@ -22,7 +22,9 @@
 #include "zanith/video/SColor.h"
 #include "zanith/video/texture/ITexture.h"
 
+class DataStream;
 class PhysicsEnvironmentMesh;
+class RecordReader;
 class SceneObject;
 class SceneRoom;
 class SceneRoomMap;
@@ -179,20 +181,62 @@ public:
     // B, blend factors f and near and far blends n and r.
     void ComputeToneValues(const float a[3], const float b[3], const float f[3], float n, float r);
 
-    // ---- Level steps built with the rooms, batching and lighting (their
-    // calls are recorded until then).
+    // ---- Rooms of the level model and the room file.
+    // The level load's room step: the room file's room map, the rooms,
+    // multi-room objects and portals of the level model's top nodes, their
+    // nodes under the scene root, then the room file's portal masks. The room
+    // file is outside data: a section that runs short leaves the level
+    // without its room map and with all-ones masks from that point on (one
+    // "ERROR: " line). Without a level model the rooms stay as they are.
+    void LoadRooms(SceneObject* levelModel, std::int32_t roomFileId);
+    // Creates and sorts the room array from the root's direct children.
+    void CollectRooms(zanith::scene::ISceneNode* root);
+    // Counts the room nodes among the root's children and, with an array,
+    // stores a new room or multi-room object for each; answers the count.
+    std::int32_t CreateRooms(zanith::scene::ISceneNode* root, SceneRoom** rooms);
+    // The portal pairs of the root's portal nodes, then the bypass portals
+    // that the room names ask for. A portal node that joins fewer than two
+    // rooms is skipped with a "WARNING: " line.
+    void SetupRooms(zanith::scene::ISceneNode* root);
+    // Moves every room node and portal node under the scene root.
+    void AttachRoomNodesToRoot();
+    // The room file's second section at the stream's position: the masks of
+    // every room in array order. False when it runs short: one "ERROR: "
+    // line naming the file, the room map dropped, and the room being read
+    // keeps none of its masks from the file.
+    bool ReadRoomPortalData(DataStream& stream, std::int32_t fileId);
+    // The rooms' user-properties records from the numbered resource (-1:
+    // none); rooms without one refer to the defaults. The file is outside
+    // data: a record that runs short ends the read with one "ERROR: " line.
+    void ApplyRoomUserProperties(std::int32_t fileId, Structs::RoomDescriptor* defaults);
+    // The records of a user-properties file from the reader's position, each
+    // handed to the room it names; a record that runs short ends the read
+    // with one "ERROR: " line naming the file.
+    void ReadRoomUserProperties(RecordReader& in, std::int32_t fileId, Structs::RoomDescriptor* defaults);
+    // The first room whose name is the text, or the text followed by "_"
+    // and further tokens; null for no or empty text.
+    SceneRoom* FindRoomByName(const char* text) const;
     // The room that holds the point: through the room map when the level has
     // one (with searchNeighbours, an empty cell falls back to its edge
     // neighbours), else the first room whose box holds it.
     SceneRoom* GetRoomAt(const zanith::core::vector3df& point, bool searchNeighbours = false) const;
-    // The room that holds the camera after it moved from one point to
-    // another; null until the room map is built.
+    SceneRoom* GetRoomAtOr(const zanith::core::vector3df& point, SceneRoom* fallback) const;
+    // The room of the camera after it moved from one point to another: it
+    // changes only by crossing an ordinary portal of the current room.
     SceneRoom* FindCameraRoom(const zanith::core::vector3df& from, const zanith::core::vector3df& to,
                               SceneRoom* current) const;
+    // The union of the room boxes; (-1, -1, -1)-(1, 1, 1) without rooms.
     zanith::core::aabbox3df GetRoomsBoundingBox() const;
-    void LoadRooms(SceneObject* levelModel, std::int32_t resource);
+    // Moves the point onto the room map's cell edge across the direction
+    // (x when it has an x part, else z); nothing without a room map.
+    void SnapToRoomMapGrid(zanith::core::vector3df& point, const zanith::core::vector3df& direction) const;
+    // The order of the room array: rooms before multi-room objects, then by
+    // node name ("unnamed" without node), then by the node's unique id.
+    static bool CompareRooms(const SceneRoom* a, const SceneRoom* b);
+
+    // ---- Level steps built with the batching and lighting (their calls are
+    // recorded until then).
     void AddDynamicObjects(SceneObject* dynamicModel);
-    void ApplyRoomUserProperties(std::int32_t resource, Structs::RoomDescriptor* settings);
     void SetIrradianceData(std::int32_t resource);
     void CompileBatches(PhysicsEnvironmentMesh* collisionMesh, std::int32_t flags);
     void ReleaseRooms();
@@ -309,6 +353,12 @@ private:
     // Set once a full debug list has dropped a shape.
     bool m_debugOverflowLogged = false;
 };
+
+// Level model naming: a room node's name begins with "room_" or "multi_", a
+// multi-room node's with "multi_", a portal node's with "portal_".
+bool IsRoomNode(const zanith::scene::ISceneNode* node);
+bool IsMultiRoomNode(const zanith::scene::ISceneNode* node);
+bool IsPortalNode(const zanith::scene::ISceneNode* node);
 
 // The program's generic alpha texture ("white.tga"), released at exit.
 extern boost::intrusive_ptr<zanith::video::ITexture> genericAlphaTexture;

@@ -1,17 +1,12 @@
-// The scene manager's level steps that come with the rooms, the batching and
-// the light simulation: until those are built they record their calls (and
-// the room search looks through the room boxes) so that the level load's
-// order can be followed.
+// The scene manager's level steps that come with the batching and the light
+// simulation: until those are built they record their calls so that the
+// level load's order can be followed.
 #include "level/CustomSceneManager.h"
 
 #include <cstdio>
 #include <string>
 
-#include "level/SceneRoomMap.h"
-#include "resources/DataStream.h"
-#include "resources/ResStream.h"
 #include "standin/CallLog.h"
-#include "standin/SceneRoom.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/scene/sceneNodeWalks.h"
 
@@ -30,54 +25,7 @@ std::string LightText(const char* call, zanith::scene::ISceneNode* node, const z
 
 } // namespace
 
-SceneRoom* CustomSceneManager::GetRoomAt(const zanith::core::vector3df& point, bool searchNeighbours) const
-{
-    if (m_roomMap)
-        return m_roomMap->GetRoom(point, searchNeighbours);
-    for (SceneRoom* room : m_rooms)
-        if (room->m_box.isPointInside(point))
-            return room;
-    return nullptr;
-}
-
-SceneRoom* CustomSceneManager::FindCameraRoom(const zanith::core::vector3df& /*from*/,
-                                              const zanith::core::vector3df& /*to*/, SceneRoom* /*current*/) const
-{
-    return nullptr;
-}
-
-zanith::core::aabbox3df CustomSceneManager::GetRoomsBoundingBox() const
-{
-    if (m_rooms.empty())
-        return {-1, -1, -1, 1, 1, 1};
-    zanith::core::aabbox3df box = m_rooms.front()->m_box;
-    for (const SceneRoom* room : m_rooms)
-        box.addInternalBox(room->m_box);
-    return box;
-}
-
-void CustomSceneManager::LoadRooms(SceneObject* /*levelModel*/, std::int32_t resource)
-{
-    Record("LoadRooms " + std::to_string(resource));
-    // The room file begins with the room map. A refused map (logged by its
-    // reader) leaves the level without one: rooms are then found by their
-    // boxes.
-    m_roomMap.reset();
-    ResStream file(resource);
-    if (!file.IsOpen())
-        return;
-    DataStream in(&file, 0);
-    auto map = std::make_unique<SceneRoomMap>(this);
-    if (map->Read(in))
-        m_roomMap = std::move(map);
-}
-
 void CustomSceneManager::AddDynamicObjects(SceneObject* /*dynamicModel*/) { Record("AddDynamicObjects"); }
-
-void CustomSceneManager::ApplyRoomUserProperties(std::int32_t resource, Structs::RoomDescriptor* /*settings*/)
-{
-    Record("ApplyRoomUserProperties " + std::to_string(resource));
-}
 
 void CustomSceneManager::SetIrradianceData(std::int32_t resource)
 {

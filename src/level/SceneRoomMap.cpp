@@ -6,7 +6,7 @@
 
 #include "level/CustomSceneManager.h"
 #include "resources/AKLogger.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 
 namespace {
 

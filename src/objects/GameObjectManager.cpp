@@ -20,8 +20,8 @@
 #include "resources/ResStream.h"
 #include "shell/Application.h"
 #include "standin/CharacterManager.h"
-#include "standin/ScenePortal.h"
-#include "standin/SceneRoom.h"
+#include "level/ScenePortal.h"
+#include "level/SceneRoom.h"
 #include "world/World.h"
 
 namespace {
@@ -401,7 +401,7 @@ void GameObjectManager::Update(std::int32_t dt)
             if (!activator || !(activator->m_flags & GameObject::kFlagEnabled))
                 continue;
             SceneRoom* room = activator->m_room;
-            if (room && room->m_visitStamp != m_walkStamp)
+            if (room && room->m_lastVisit != m_walkStamp)
                 WalkRoomUpdate(room, dt);
         }
     }
@@ -420,8 +420,8 @@ void GameObjectManager::Update(std::int32_t dt)
 
 void GameObjectManager::WalkRoomUpdate(SceneRoom* room, std::int32_t dt)
 {
-    room->m_visitStamp = m_walkStamp;
-    room->m_visitStamp2 = -1;
+    room->m_lastVisit = m_walkStamp;
+    room->m_visibleIndex = -1;
     room->SetInactive();
     ++m_roomsVisited;
     const std::int32_t now = GetWorldTime();
@@ -439,17 +439,17 @@ void GameObjectManager::WalkRoomUpdate(SceneRoom* room, std::int32_t dt)
     }
     for (std::int32_t p = 0; p < room->GetPortalCount(); ++p) {
         ScenePortal* portal = room->GetPortals()[p];
-        SceneRoom* target = portal->m_targetRoom;
+        SceneRoom* target = portal->m_farRoom;
         if (!target)
             continue;
         if (!target->IsActive()) {
             // A copy: re-evaluating its room may take an object out of the portal.
-            GameObject* inDoorway[ScenePortal::kMaxObjects];
+            GameObject* inDoorway[ScenePortal::k_maxObjects];
             const std::int32_t count = portal->m_objectCount;
             std::copy(portal->m_objects, portal->m_objects + count, inDoorway);
             for (std::int32_t i = 0; i < count; ++i)
                 inDoorway[i]->UpdateRoom(0);
-        } else if (target->m_visitStamp != m_walkStamp) {
+        } else if (target->m_lastVisit != m_walkStamp) {
             WalkRoomUpdate(target, dt);
         }
     }
@@ -478,8 +478,8 @@ void GameObjectManager::PrepareRender()
 void GameObjectManager::WalkRoomRender(SceneRoom* room, ScenePortal* entry, const zanith::scene::SViewFrustum* frustum,
                                        bool follow)
 {
-    room->m_visitStamp = m_walkStamp;
-    room->m_visitStamp2 = -1;
+    room->m_lastVisit = m_walkStamp;
+    room->m_visibleIndex = -1;
     GameObject* next = nullptr;
     for (GameObject* object = room->GetFirstObject(); object && object->m_room == room; object = next) {
         next = object->m_next;
@@ -493,8 +493,8 @@ void GameObjectManager::WalkRoomRender(SceneRoom* room, ScenePortal* entry, cons
     for (std::int32_t p = 0; p < room->GetPortalCount(); ++p) {
         ScenePortal* portal = room->GetPortals()[p];
         const bool bypass = portal->IsBypass() != 0;
-        SceneRoom* target = portal->m_targetRoom;
-        if ((bypass && entry) || !portal->m_open || !target || target->m_visitStamp == m_walkStamp)
+        SceneRoom* target = portal->m_farRoom;
+        if ((bypass && entry) || !portal->m_open || !target || target->m_lastVisit == m_walkStamp)
             continue;
         if (bypass) {
             WalkRoomRender(target, portal, frustum, false);

@@ -5,8 +5,8 @@
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
-#include "standin/ScenePortal.h"
-#include "standin/SceneRoom.h"
+#include "level/ScenePortal.h"
+#include "level/SceneRoom.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/World.h"
 
@@ -79,9 +79,9 @@ void GameObject::UpdateRoom(std::int32_t followOwner)
         m_portal->RemoveObject(this);
         return;
     }
-    if (!scene || m_portal->IsCameraBehind(scene->GetActiveCameraPosition()))
+    if (!scene || m_portal->IsCameraOnNearSide())
         return;
-    SceneRoom* beyond = m_portal->m_targetRoom;
+    SceneRoom* beyond = m_portal->m_farRoom;
     if (beyond == m_room)
         return;
     if (m_portal->m_twin)

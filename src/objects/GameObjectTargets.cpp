@@ -13,12 +13,13 @@
 #include "random/GameRandom.h"
 #include "records/GameObjectBasic.h"
 #include "records/Character.h"
+#include "records/RoomDescriptor.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "characters/Character.h"
 #include "shell/Gameplay.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "standin/SpawnPoint.h"
 #include "records/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
@@ -461,7 +462,10 @@ void GameObject::ChooseArtilleryTarget()
         Character* character = characters[i]->AsCharacter();
         if (!character || !character->IsHumanoid() || character->health <= 0.0f)
             continue;
-        if ((onlineServer && character->IsPlayer()) || !character->m_room || character->m_room->GetSunLevel() == 0)
+        // Only rooms under the sky (a sun level in their user properties).
+        const Structs::RoomDescriptor* room =
+            character->m_room ? character->m_room->GetUserProperties() : nullptr;
+        if ((onlineServer && character->IsPlayer()) || !room || room->GetField(Structs::RoomDescriptor::kSunLevel) == 0)
             continue;
         if (team != -1 && character->GetTeam() == team)
             continue;

@@ -19,7 +19,7 @@
 #include "records/GameObjectBasic.h"
 #include "standin/FPArms.h"
 #include "level/SceneObject.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/video/SColor.h"

@@ -12,7 +12,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "level/SceneObject.h"
-#include "standin/ScenePortal.h"
+#include "level/ScenePortal.h"
 #include "world/World.h"
 
 namespace {

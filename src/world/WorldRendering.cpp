@@ -16,8 +16,8 @@
 #include "characters/Character.h"
 #include "standin/FlareBillboardSceneNode.h"
 #include "level/SceneObject.h"
-#include "standin/ScenePortal.h"
-#include "standin/SceneRoom.h"
+#include "level/ScenePortal.h"
+#include "level/SceneRoom.h"
 #include "weapons/Weapon.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/video/IVideoDriver.h"
@@ -41,8 +41,6 @@ constexpr std::int32_t kDecorationHeight = 22;
 constexpr std::int32_t kToneOffset[3] = {26, 25, 24};
 constexpr std::int32_t kBlendTime = 27;
 constexpr std::int32_t kToneGain[3] = {30, 29, 28};
-// The fields a portal blend mixes; the texture goes to the heavier side.
-constexpr std::int32_t kBlendRanges[3][2] = {{1, 4}, {14, 22}, {24, 30}};
 // Settings blend within this squared distance (200 units) of a portal.
 constexpr float kBlendRangeSq = 40000.0f;
 constexpr float kBlendPerUnit = 0.0025f;
@@ -185,7 +183,7 @@ void World::UpdateRoomSettings()
     if (!room)
         return;
     // A room without a record of its own takes the level's.
-    Structs::RoomDescriptor* own = room->GetSettings() ? room->GetSettings() : m_levelRoomSettings;
+    Structs::RoomDescriptor* own = room->GetUserProperties() ? room->GetUserProperties() : m_levelRoomSettings;
     if (!own)
         return;
 
@@ -193,7 +191,7 @@ void World::UpdateRoomSettings()
     ScenePortal* portal =
         HasCamera() ? room->FindNearestPortal(m_sceneManager->GetActiveCameraPosition(), &distanceSq) : nullptr;
     const Structs::RoomDescriptor* other =
-        portal && portal->m_targetRoom ? portal->m_targetRoom->GetSettings() : nullptr;
+        portal && portal->m_farRoom ? portal->m_farRoom->GetUserProperties() : nullptr;
     if (other && other != own && distanceSq < kBlendRangeSq && m_blendRoomSettings) {
         BlendRoomSettings(*own, *other, 0.5f + std::sqrt(distanceSq) * kBlendPerUnit);
         m_currentRoomSettings = m_blendRoomSettings;
@@ -205,12 +203,7 @@ void World::UpdateRoomSettings()
 
 void World::BlendRoomSettings(const Structs::RoomDescriptor& own, const Structs::RoomDescriptor& other, float w)
 {
-    Structs::RoomDescriptor& out = *m_blendRoomSettings;
-    const float s = Smoothstep(1.0f - w);
-    for (const auto& range : kBlendRanges)
-        for (std::int32_t n = range[0]; n <= range[1]; ++n)
-            out.fields[n - 1] = static_cast<std::int32_t>(Field(own, n) + s * (Field(other, n) - Field(own, n)));
-    out.fields[kTexture - 1] = w > 1.0f - w ? own.GetField(kTexture) : other.GetField(kTexture);
+    SceneRoom::BlendUserProperties(m_blendRoomSettings, &own, &other, w);
 }
 
 void World::ApplyRoomSettings(const Structs::RoomDescriptor* settings)

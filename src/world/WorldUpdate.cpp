@@ -22,8 +22,8 @@
 #include "standin/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
-#include "standin/ScenePortal.h"
-#include "standin/SceneRoom.h"
+#include "level/ScenePortal.h"
+#include "level/SceneRoom.h"
 #include "standin/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "tymp_engine.h"
@@ -235,7 +235,7 @@ void World::Update(std::int32_t dtMs)
     if (m_fastForward && m_sceneManager)
         if (SceneRoom* room = m_sceneManager->GetCurrentRoom())
             for (std::int32_t i = 0; i < room->GetPortalCount(); ++i)
-                if (SceneRoom* beyond = room->GetPortals()[i]->m_targetRoom)
+                if (SceneRoom* beyond = room->GetPortals()[i]->m_farRoom)
                     beyond->SetInactive();
 
     if (m_lightSimulator)

@@ -16,7 +16,7 @@
 #include "shell/Gameplay.h"
 #include "standin/SPortalViewFrustum.h"
 #include "level/SceneObject.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "standin/SetupSceneNode.h"
 #include "support/LevelKitCampaign.h"
 #include "support/ConsoleCapture.h"
@@ -251,7 +251,7 @@ TEST_F(LevelSceneTest, SwitchBlendsTheFovAndSetActiveCameraEndsBlends)
 
 TEST_F(LevelSceneTest, UpdateCameraWithoutCameraChangesNothing)
 {
-    SceneRoom room;
+    SceneRoom room{nullptr, nullptr};
     scene.SetCurrentRoom(&room);
     scene.m_cameraPortalFrustum[0].D = 7.0f;
     EXPECT_TRUE(scene.UpdateCamera().isIdentity());
@@ -267,7 +267,7 @@ TEST_F(LevelSceneTest, UpdateCameraKeepsTheFramesCameraState)
 {
     CameraPtr camera = MakeCamera(scene, {10, 20, 30}, {10, 20, 130});
     scene.SetActiveCamera(camera);
-    SceneRoom room;
+    SceneRoom room{nullptr, nullptr};
     scene.SetCurrentRoom(&room);
     scene.SetCurrentRoom(nullptr);
 
@@ -524,7 +524,7 @@ TEST_F(LevelSceneTest, SmallServices)
     EXPECT_EQ(scene.m_textureCache.size(), 1u);
 
     EXPECT_STREQ(scene.GetCurrentRoomName(), "");
-    SceneRoom room;
+    SceneRoom room{nullptr, nullptr};
     scene.SetCurrentRoom(&room);
     EXPECT_STREQ(scene.GetCurrentRoomName(), "unnamed");
     room.m_node = new zanith::scene::CEmptySceneNode(-1);
@@ -708,7 +708,7 @@ TEST_F(LevelSceneTest, ClearKeepsWhatOutlivesTheLevel)
     World world;
     scene.InitRendering();
     scene.SetupScene(&world);
-    scene.m_rooms.push_back(new SceneRoom());
+    scene.m_rooms.push_back(new SceneRoom(nullptr, nullptr));
     scene.SetCurrentRoom(scene.m_rooms[0]);
     scene.PreloadTexture(3);
     scene.AddDebugLine({0, 0, 0}, {1, 1, 1}, 0);

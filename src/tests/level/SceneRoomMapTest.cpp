@@ -7,7 +7,7 @@
 #include "level/SceneRoomMap.h"
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitRoomMap.h"
@@ -294,7 +294,7 @@ struct ColumnLevel
     explicit ColumnLevel(int roomCount, int multiRoom = -1)
     {
         for (int i = 0; i < roomCount; ++i)
-            rooms.AddRowRoom(i)->m_multiRoom = i == multiRoom;
+            rooms.AddRowRoom(i, i == multiRoom);
     }
     // The cell's column, empty for a cell without one; rays run from 0 to 1000.
     RoomColumn Column(std::vector<SceneRoomMap::Hit> hits)

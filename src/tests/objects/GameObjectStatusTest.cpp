@@ -9,7 +9,8 @@
 #include "support/UdpLink.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
+#include "records/RoomDescriptor.h"
 #include "standin/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
@@ -171,18 +172,26 @@ class Artillery : public ObjectStatus
 protected:
     Artillery()
     {
-        sunny.m_sunLevel = 1;
+        sunSettings.fields[Structs::RoomDescriptor::kSunLevel - 1] = 1;
+        sunny.SetUserProperties(&sunSettings);
         sunny.m_box = {0, 0, 0, 100, 100, 100};
         shaded.m_box = {200, 0, 0, 300, 100, 100};
         caller = Add(MakePooledObject("Caller", 0, nullptr, &world));
         GameRandom::Replace([] { return 1; });
     }
-    ~Artillery() override { GameRandom::Replace(nullptr); }
+    ~Artillery() override
+    {
+        GameRandom::Replace(nullptr);
+        // The rooms go before the world's objects: the objects leave them first.
+        for (GameObject* object : m_inRooms)
+            object->m_room = nullptr;
+    }
 
     Character* AddIn(const std::string& name, SceneRoom* room, std::int32_t team = -1)
     {
         Character* character = AddCharacter(name, 2);
         character->m_room = room;
+        m_inRooms.push_back(character);
         character->m_team = team;
         return character;
     }
@@ -191,9 +200,11 @@ protected:
         return caller->GetLinkedObject() ? caller->GetLinkedObject()->GetName() : "(null)";
     }
 
-    SceneRoom sunny;
-    SceneRoom shaded;
+    Structs::RoomDescriptor sunSettings;
+    SceneRoom sunny{nullptr, nullptr};
+    SceneRoom shaded{nullptr, nullptr};
     GameObject* caller = nullptr;
+    std::vector<GameObject*> m_inRooms;
 };
 
 // Humanoids with health in sunlit rooms of another team are marked; the

@@ -8,7 +8,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "standin/SpawnPoint.h"
 #include "records/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
@@ -187,7 +187,7 @@ TEST_F(Targets, EventsAreConsumedBitByBit)
 // and triggerer. A triggered spawn point in a room flags itself.
 TEST_F(Targets, TriggerSetsBitsUserRoomAndSpawnPointFlag)
 {
-    SceneRoom room;
+    SceneRoom room{nullptr, nullptr};
     GameObject* user = Add("User");
     GameObject* other = Add("Other");
     GameObject* door = Add("Door");

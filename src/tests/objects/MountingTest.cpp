@@ -13,7 +13,7 @@
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "level/SceneObject.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitPlacement.h"
@@ -151,7 +151,7 @@ TEST_F(Mounting, MountAndDismount)
     turret->m_rotation.Y = 0.5f;
     turret->m_flags |= GameObject::kFlagNoPortalTracking;
     turret->m_sceneObject->seatPitch = 30.0f;
-    SceneRoom room;
+    SceneRoom room{nullptr, nullptr};
     scene.m_currentRoom = &room;
 
     player->SetMount(turret.get(), 25);

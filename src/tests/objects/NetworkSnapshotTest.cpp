@@ -9,7 +9,7 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitNetwork.h"

@@ -20,7 +20,7 @@
 #include "standin/CustomMaterialUserData.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/CountingAllocator.h"
 #include "support/LevelKitLifecycle.h"

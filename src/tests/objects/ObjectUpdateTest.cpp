@@ -18,7 +18,7 @@
 #include "standin/FPArms.h"
 #include "standin/SceneAnimationSet.h"
 #include "level/SceneObject.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"

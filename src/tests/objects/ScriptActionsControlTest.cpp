@@ -12,7 +12,7 @@
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "level/SceneObject.h"
-#include "standin/ScenePortal.h"
+#include "level/ScenePortal.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitPlacement.h"
@@ -416,8 +416,8 @@ TEST_F(ObjectControlActions, ValuesLinksAndOwners)
 // Portals open and close with their twin; off a portal, a warning.
 TEST_F(ObjectControlActions, PortalsOpenAndCloseOrWarn)
 {
-    ScenePortal portal;
-    ScenePortal twin;
+    ScenePortal portal{nullptr, nullptr, nullptr};
+    ScenePortal twin{nullptr, nullptr, nullptr};
     portal.m_twin = &twin;
     self->m_portal = &portal;
     Run(309);

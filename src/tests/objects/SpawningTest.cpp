@@ -6,7 +6,7 @@
 
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "support/LevelKitCombat.h"
 
 namespace {

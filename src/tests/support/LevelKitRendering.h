@@ -45,8 +45,8 @@ struct LitLevel : RoomsWorld
         roomA = rooms.AddRoom({0, -500, -500}, {1000, 500, 500});
         roomB = rooms.AddRoom({1000, -500, -500}, {2000, 500, 500});
         rooms.Connect(roomA, roomB, aabbox3df(1000, -100, -100, 1000, 100, 100));
-        roomA->m_settings = settingsA.get();
-        roomB->m_settings = settingsB.get();
+        roomA->SetUserProperties(settingsA.get());
+        roomB->SetUserProperties(settingsB.get());
         world.m_blendRoomSettings = &blend;
         rooms.SetCamera({500, 0, 0}, roomA);
     }

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "level/CustomSceneManager.h"
+#include "level/MultiRoomObject.h"
+#include "level/ScenePortalBypass.h"
+#include "level/SceneRoom.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "standin/CharacterManager.h"
-#include "standin/ScenePortal.h"
-#include "standin/SceneRoom.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelKitRoomFile.h"
 #include "support/LevelSceneFixture.h"
 #include "world/World.h"
 
@@ -29,19 +31,20 @@ using zanith::core::vector3df;
 class LevelRooms
 {
 public:
-    // A room whose box runs from min to max.
-    SceneRoom* AddRoom(const vector3df& min, const vector3df& max)
+    // A room (or multi-room object) without node whose box runs from min to max.
+    SceneRoom* AddRoom(const vector3df& min, const vector3df& max, bool multiRoom = false)
     {
-        // The scene manager owns its rooms.
-        auto* room = new SceneRoom();
+        // The scene manager owns its rooms, and the rooms their portals.
+        SceneRoom* room = multiRoom ? new MultiRoomObject(nullptr, &scene) : new SceneRoom(nullptr, &scene);
         room->m_box = aabbox3df(min, max);
         scene.m_rooms.push_back(room);
         return room;
     }
     // A room of the row: room i spans x from 100 i to 100 (i + 1).
-    SceneRoom* AddRowRoom(int i)
+    SceneRoom* AddRowRoom(int i, bool multiRoom = false)
     {
-        return AddRoom({100.0f * static_cast<float>(i), -50, -50}, {100.0f * static_cast<float>(i + 1), 50, 50});
+        return AddRoom({100.0f * static_cast<float>(i), -50, -50}, {100.0f * static_cast<float>(i + 1), 50, 50},
+                       multiRoom);
     }
     // Twin portals: from a into b and back, both with the box given (the
     // doorway); the portal in a faces b along +x. Answers the portal in a.
@@ -68,20 +71,16 @@ public:
     ProjectingSceneManager& scene = *m_scene;
 
 private:
+    // A portal without node whose box is the doorway, centred in it.
     ScenePortal* NewPortal(SceneRoom* from, SceneRoom* to, const aabbox3df& box, bool bypass, const vector3df& normal)
     {
-        m_portals.push_back(std::make_unique<ScenePortal>());
-        ScenePortal* portal = m_portals.back().get();
+        ScenePortal* portal = bypass ? new ScenePortalBypass(to, &scene) : new ScenePortal(nullptr, to, &scene);
         portal->m_box = box;
-        portal->m_bypass = bypass;
-        portal->m_targetRoom = to;
-        portal->m_centre = box.getCenter();
+        portal->MoveCenterTo(box.getCenter());
         portal->m_normal = normal;
-        from->m_portals.push_back(portal);
+        from->AddPortal(portal);
         return portal;
     }
-
-    std::vector<std::unique_ptr<ScenePortal>> m_portals;
 };
 
 // An object that writes "<verb> <name>" into a shared order for each walk

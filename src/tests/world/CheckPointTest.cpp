@@ -18,7 +18,7 @@
 #include "resources/DataStream.h"
 #include "standin/CallLog.h"
 #include "standin/SaveGameManager.h"
-#include "standin/SceneRoom.h"
+#include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitPhysics.h"
@@ -562,7 +562,7 @@ TEST_F(CheckPoint, ACheckpointRecordRestoresThePlaceViewObjectiveAndButtons)
 {
     const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
     CustomSceneManager& scene = *sceneHolder;
-    SceneRoom room;
+    SceneRoom room{nullptr, nullptr};
     SceneRoom* someRoom = &room;
     scene.SetCurrentRoom(someRoom);
     level.world.m_sceneManager = &scene;

@@ -14,6 +14,7 @@
 #include "records/RoomDescriptor.h"
 #include "standin/CallLog.h"
 #include "level/SceneObject.h"
+#include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitMatch.h"
@@ -89,12 +90,22 @@ TEST_F(WorldLoadTest, LevelFilesAreNamedAfterTheMainMapUpToItsLastUnderscore)
     EXPECT_EQ(World::FindLevelFile(LoadedLevel::kMainMap, "_mesh"), LoadedLevel::kMesh);
     EXPECT_EQ(World::FindLevelFile(LoadedLevel::kMainMap, "_mopp"), -1);
     EXPECT_EQ(World::FindLevelFile(999999, "_mesh"), -1);
+    // The rooms come from the main map's "room_" nodes and take the level's
+    // room settings (the "_wmap" file names none of them).
+    SceneObject::s_onCreate = [](SceneObject& model) {
+        if (model.m_modelId != LoadedLevel::kMainMap)
+            return;
+        zanith::scene::ISceneNode::Ptr room(new zanith::scene::CEmptySceneNode(-1));
+        room->setName("room_a");
+        model.m_rootNode->addChild(room);
+    };
     ASSERT_TRUE(level.Load());
-    EXPECT_NE(CallIndex("CustomSceneManager::LoadRooms " + std::to_string(LoadedLevel::kRooms)),
-              CallLog::Calls().size());
-    EXPECT_NE(CallIndex("CustomSceneManager::ApplyRoomUserProperties " +
-                        std::to_string(LoadedLevel::kRoomProperties)),
-              CallLog::Calls().size());
+    SceneObject::s_onCreate = nullptr;
+    const CustomSceneManager& scene = *CustomSceneManager::s_instance;
+    EXPECT_EQ(scene.m_levelModelFileId, LoadedLevel::kMainMap);
+    ASSERT_EQ(scene.GetRoomCount(), 1);
+    EXPECT_STREQ(scene.GetRooms()[0]->GetName(), "room_a");
+    EXPECT_EQ(scene.GetRooms()[0]->GetUserProperties(), level.world->m_levelRoomSettings);
 }
 
 TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
@@ -157,8 +168,7 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
     // The scene was set up for the world before its rooms were loaded.
     EXPECT_EQ(CustomSceneManager::s_instance->m_world, &world);
     EXPECT_NE(CustomSceneManager::s_instance->m_interpolatedCamera, nullptr);
-    EXPECT_NE(CallIndex("CustomSceneManager::LoadRooms " + std::to_string(LoadedLevel::kRooms)),
-              CallLog::Calls().size());
+    EXPECT_EQ(CustomSceneManager::s_instance->m_levelModelFileId, LoadedLevel::kMainMap);
     // The level's navigation mesh is read from its file and is the path
     // finder's graph.
     ASSERT_EQ(world.m_navMeshCount, 1);

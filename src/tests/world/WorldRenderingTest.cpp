@@ -65,7 +65,7 @@ TEST(WorldRendering, RoomSettingsBlendNearAPortalIntoARoomWithOtherSettings)
     }
 
     // A neighbour with the very same record is never blended.
-    level.roomB->m_settings = level.settingsA.get();
+    level.roomB->SetUserProperties(level.settingsA.get());
     level.rooms.SetCamera({1000, 0, 0}, level.roomA);
     world.UpdateRoomSettings();
     EXPECT_EQ(world.m_currentRoomSettings, level.settingsA.get());

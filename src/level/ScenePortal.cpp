@@ -1,0 +1,332 @@
+#include "level/ScenePortal.h"
+
+#include <cmath>
+
+#include "level/CustomSceneManager.h"
+#include "level/RoomGeometry.h"
+#include "level/SceneRoom.h"
+#include "objects/GameObject.h"
+#include "resources/AKLogger.h"
+#include "world/World.h"
+
+using zanith::core::vector3df;
+
+namespace {
+
+// The rectangle of a portal box: in the plane z = centre z when the box is
+// wider in x than in z, else in the plane x = centre x.
+void RectangleOfBox(const zanith::core::aabbox3df& box, vector3df corners[4], vector3df& normal)
+{
+    const vector3df& lo = box.MinEdge;
+    const vector3df& hi = box.MaxEdge;
+    const vector3df c = box.getCenter();
+    if (hi.X - lo.X > hi.Z - lo.Z) {
+        corners[0] = {lo.X, lo.Y, c.Z};
+        corners[1] = {lo.X, hi.Y, c.Z};
+        corners[2] = {hi.X, hi.Y, c.Z};
+        corners[3] = {hi.X, lo.Y, c.Z};
+        normal = {0, 0, 1};
+    } else {
+        corners[0] = {c.X, lo.Y, lo.Z};
+        corners[1] = {c.X, hi.Y, lo.Z};
+        corners[2] = {c.X, hi.Y, hi.Z};
+        corners[3] = {c.X, lo.Y, hi.Z};
+        normal = {1, 0, 0};
+    }
+}
+
+// The probes of the pairing: from 50 units out (which side) and from 150
+// (which room), in steps of 100 over 400 units.
+constexpr float k_sideProbeStart = 50.0f;
+constexpr float k_roomProbeStart = 150.0f;
+constexpr float k_probeStep = 100.0f;
+constexpr float k_probeDistance = 400.0f;
+// The padding of a linked pair's box along its normal's axis and across it.
+constexpr float k_padAlong = 75.0f;
+constexpr float k_padAcross = 25.0f;
+
+} // namespace
+
+ScenePortal::ScenePortal(const zanith::scene::ISceneNode::Ptr& node, SceneRoom* farRoom, CustomSceneManager* owner)
+    : BoxedNode(node, owner), m_farRoom(farRoom)
+{
+    RectangleOfBox(m_box, m_corners, m_normal);
+}
+
+ScenePortal::ScenePortal(SceneRoom* farRoom, CustomSceneManager* owner) : ScenePortal(nullptr, farRoom, owner) {}
+
+const zanith::scene::SViewFrustum* ScenePortal::ClipFrustum(const zanith::scene::SViewFrustum* frustum,
+                                                            std::int32_t /*stamp*/)
+{
+    if (!m_visible || !frustum)
+        return nullptr;
+    m_clipped = *frustum;
+    return &m_clipped;
+}
+
+std::int32_t ScenePortal::ComputeVisibleMask() { return 0; }
+
+void ScenePortal::LinkTwins(ScenePortal* first, ScenePortal* second)
+{
+    SceneRoom* a = second->m_farRoom;
+    SceneRoom* b = first->m_farRoom;
+    const vector3df c0 = first->GetCenter();
+    vector3df p = c0;
+    vector3df n = first->m_normal;
+    if (first->m_owner)
+        first->m_owner->SnapToRoomMapGrid(p, n);
+    first->MoveCenterTo(p);
+    second->MoveCenterTo(p);
+
+    // Which side: negate when only the other side leads anywhere.
+    vector3df q = p + n * k_sideProbeStart;
+    if (!first->ProbeRoomAlong(q, n, k_probeStep, k_probeDistance, a, b)) {
+        n = -n;
+        q = p + n * k_sideProbeStart;
+        if (!first->ProbeRoomAlong(q, n, k_probeStep, k_probeDistance, a, b))
+            n = -n;
+    }
+    // The room in front.
+    q = p + n * k_roomProbeStart;
+    SceneRoom* r = first->ProbeRoomAlong(q, n, k_probeStep, k_probeDistance, a, b);
+    if (!r) {
+        n = -n;
+        q = p + n * k_roomProbeStart;
+        r = first->ProbeRoomAlong(q, n, k_probeStep, k_probeDistance, a, b);
+    }
+    if (!r) {
+        n = -n;
+        r = PickRoomInDirection(p, n, a, b);
+    }
+    if (!r) {
+        n = -n;
+        r = PickRoomInDirection(p, n, a, b);
+    }
+    if (!r) {
+        // Left as constructed, without twins.
+        first->MoveCenterTo(c0);
+        second->MoveCenterTo(c0);
+        return;
+    }
+    ScenePortal* s;
+    if (r == b) {
+        first->m_normal = n;
+        second->m_normal = -n;
+        s = second;
+    } else {
+        first->m_normal = -n;
+        second->m_normal = n;
+        s = first;
+    }
+    // A free side is walked out, so that the box reaches into open space.
+    q = p + s->m_normal * k_sideProbeStart;
+    if (!first->ProbeRoomAlong(q, s->m_normal, k_probeStep, k_probeDistance, a, b))
+        s->MoveCenterTo(q - s->m_normal * k_sideProbeStart);
+    first->ComputeBoxWithTwin(second);
+    second->ComputeBoxWithTwin(first);
+    first->MoveCenterTo(c0);
+    second->MoveCenterTo(c0);
+}
+
+void ScenePortal::ComputeBoxWithTwin(ScenePortal* twin)
+{
+    m_twin = twin;
+    m_box.reset(m_corners[0]);
+    for (int i = 1; i < 4; ++i)
+        m_box.addInternalPoint(m_corners[i]);
+    for (const vector3df& corner : twin->m_corners)
+        m_box.addInternalPoint(corner);
+    const bool alongX = std::abs(m_normal.X) > std::abs(m_normal.Z);
+    const float padX = alongX ? k_padAlong : k_padAcross;
+    const float padZ = alongX ? k_padAcross : k_padAlong;
+    m_box.MinEdge.X -= padX;
+    m_box.MaxEdge.X += padX;
+    m_box.MinEdge.Z -= padZ;
+    m_box.MaxEdge.Z += padZ;
+}
+
+SceneRoom* ScenePortal::ProbeRoomAlong(vector3df& point, const vector3df& dir, float step, float distance,
+                                       SceneRoom* a, SceneRoom* b) const
+{
+    if (!m_owner)
+        return nullptr;
+    float travelled = 0.0f;
+    SceneRoom* r = m_owner->GetRoomAt(point, false);
+    while (!r && travelled < distance) {
+        point += dir * step;
+        travelled += step;
+        r = m_owner->GetRoomAt(point, false);
+    }
+    if (!r || (r != a && r != b))
+        return nullptr;
+    SceneRoom* other = r == a ? b : a;
+    while (travelled < distance) {
+        point += dir * step;
+        travelled += step;
+        SceneRoom* here = m_owner->GetRoomAt(point, false);
+        if (here != r)
+            return here == other ? nullptr : r;
+    }
+    return r;
+}
+
+SceneRoom* ScenePortal::PickRoomInDirection(const vector3df& point, const vector3df& dir, SceneRoom* a, SceneRoom* b)
+{
+    if (!a || !b)
+        return nullptr;
+    const float da = dir.dotProduct(a->m_box.getCenter() - point);
+    const float db = dir.dotProduct(b->m_box.getCenter() - point);
+    if (da * db >= 0.0f)
+        return nullptr;
+    return da > 0.0f ? a : b;
+}
+
+void ScenePortal::SetOpen(bool open)
+{
+    m_open = open;
+    for (ScenePortal* p = m_twin; p && p->m_open != open; p = p->m_twin)
+        p->m_open = open;
+}
+
+void ScenePortal::Open() { SetOpen(true); }
+
+void ScenePortal::Close() { SetOpen(false); }
+
+void ScenePortal::AddObject(GameObject* object)
+{
+    if (!object)
+        return;
+    if (object->m_portal)
+        object->m_portal->RemoveObject(object);
+    if (m_objectCount >= k_maxObjects) {
+        AKLogger::LogGeneral("ERROR: %s exceeds the limit of %i portal objects\n", GetName(), k_maxObjects);
+        return;
+    }
+    m_objects[m_objectCount++] = object;
+    object->m_portal = this;
+}
+
+void ScenePortal::RemoveObject(GameObject* object)
+{
+    for (std::int32_t i = 0; i < m_objectCount; ++i) {
+        if (m_objects[i] != object)
+            continue;
+        m_objects[i] = m_objects[--m_objectCount];
+        m_objects[m_objectCount] = nullptr;
+        object->m_portal = nullptr;
+        return;
+    }
+}
+
+void ScenePortal::MoveCenterTo(const vector3df& point)
+{
+    const vector3df offset = point - GetCenter();
+    for (vector3df& corner : m_corners)
+        corner += offset;
+}
+
+float ScenePortal::GetDistanceSq(const vector3df& point) const
+{
+    // The nearest point of the bottom edge, in x and z.
+    const float ex = m_corners[3].X - m_corners[0].X;
+    const float ez = m_corners[3].Z - m_corners[0].Z;
+    const float lengthSq = ex * ex + ez * ez;
+    float t = 0.0f;
+    if (lengthSq > 0.0f) {
+        t = ((point.X - m_corners[0].X) * ex + (point.Z - m_corners[0].Z) * ez) / lengthSq;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    }
+    const float dx = point.X - (m_corners[0].X + t * ex);
+    const float dz = point.Z - (m_corners[0].Z + t * ez);
+    return dx * dx + dz * dz;
+}
+
+bool ScenePortal::IsCameraOnNearSide() const
+{
+    const vector3df eye = m_owner ? m_owner->GetActiveCameraPosition() : vector3df(0, 0, 0);
+    const vector3df c = GetCenter();
+    return (eye.X - c.X) * m_normal.X + (eye.Z - c.Z) * m_normal.Z <= 0.0f;
+}
+
+namespace {
+
+// The segment clipped to the box on x, y and z in turn.
+bool SegmentTouchesBox(const zanith::core::aabbox3df& box, const vector3df& p0, const vector3df& p1)
+{
+    float t0 = 0.0f;
+    float t1 = 1.0f;
+    return ClipSegmentToSlab(box.MinEdge.X, box.MaxEdge.X, p0.X, p1.X, t0, t1) &&
+           ClipSegmentToSlab(box.MinEdge.Y, box.MaxEdge.Y, p0.Y, p1.Y, t0, t1) &&
+           ClipSegmentToSlab(box.MinEdge.Z, box.MaxEdge.Z, p0.Z, p1.Z, t0, t1);
+}
+
+} // namespace
+
+bool ScenePortal::IsCrossedBySegment(const vector3df& p0, const vector3df& p1) const
+{
+    return SegmentTouchesBox(m_box, p0, p1) && (p1 - GetCenter()).dotProduct(m_normal) > 0.0f;
+}
+
+bool ScenePortal::IntersectSegment(const vector3df& p0, const vector3df& p1, vector3df& hit, float& distanceSq,
+                                   float triangle[9]) const
+{
+    if (!SegmentTouchesBox(m_box, p0, p1))
+        return false;
+    const vector3df* c = m_corners;
+    vector3df triangles[2][3];
+    if (m_normal.X > 0.0f || m_normal.Z < 0.0f) {
+        triangles[0][0] = c[0], triangles[0][1] = c[1], triangles[0][2] = c[2];
+        triangles[1][0] = c[2], triangles[1][1] = c[3], triangles[1][2] = c[0];
+    } else {
+        triangles[0][0] = c[1], triangles[0][1] = c[0], triangles[0][2] = c[2];
+        triangles[1][0] = c[3], triangles[1][1] = c[2], triangles[1][2] = c[0];
+    }
+    vector3df direction = p1 - p0;
+    const float lengthSq = direction.getLengthSQ();
+    direction.normalize();
+    for (const auto& t : triangles) {
+        vector3df point;
+        if (!IntersectRayTriangle(t, p0, direction, point))
+            continue;
+        if (point.getDistanceFromSQ(p0) < lengthSq && point.getDistanceFromSQ(p1) < lengthSq) {
+            hit = point;
+            distanceSq = point.getDistanceFromSQ(p0);
+            for (int k = 0; k < 3; ++k) {
+                triangle[3 * k] = t[k].X;
+                triangle[3 * k + 1] = t[k].Y;
+                triangle[3 * k + 2] = t[k].Z;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+float ScenePortal::UpdateOcclusion(const vector3df& eye, World* world)
+{
+    if (++s_occlusionCalls % k_occlusionTestPeriod == 0) {
+        m_occlusionTarget = 1.0f;
+        const vector3df c = GetCenter();
+        const vector3df toCentre = c - eye;
+        const float lengthSq = toCentre.getLengthSQ();
+        const vector3df occluder[3] = {{m_occluder[0], m_occluder[1], m_occluder[2]},
+                                       {m_occluder[3], m_occluder[4], m_occluder[5]},
+                                       {m_occluder[6], m_occluder[7], m_occluder[8]}};
+        vector3df hit;
+        if (IntersectRayTriangle(occluder, eye, toCentre, hit) && hit.getDistanceFromSQ(eye) <= lengthSq &&
+            hit.getDistanceFromSQ(c) <= lengthSq) {
+            m_occlusionTarget = 0.0f;
+        } else if (world) {
+            const float from[3] = {eye.X, eye.Y, eye.Z};
+            const float vector[3] = {toCentre.X, toCentre.Y, toCentre.Z};
+            const RayCastResult result = world->CastRay(from, vector, nullptr, -1, nullptr);
+            if (result.distance > 0.0f) {
+                m_occlusionTarget = 0.0f;
+                for (int i = 0; i < 9; ++i)
+                    m_occluder[i] = result.triangle[i];
+            }
+        }
+    }
+    m_occlusion = m_occlusion + (m_occlusionTarget - m_occlusion) * 0.2f;
+    return m_occlusion;
+}

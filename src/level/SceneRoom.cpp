@@ -1,0 +1,233 @@
+#include "level/SceneRoom.h"
+
+#include <cmath>
+#include <limits>
+
+#include "level/CustomSceneManager.h"
+#include "level/ScenePortal.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectList.h"
+#include "records/RoomDescriptor.h"
+#include "resources/AKLogger.h"
+#include "resources/DataStream.h"
+
+namespace {
+
+// The texture field and the reverb field of the user properties.
+constexpr std::int32_t k_textureField = 5;
+constexpr std::int32_t k_reverbField = 23;
+
+// A float toward zero as a 32-bit value, saturated (NaN gives 0).
+std::int32_t TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+// Whether the blend mixes field n (1 to 30).
+bool IsBlendedField(std::int32_t n) { return (n >= 1 && n <= 4) || (n >= 14 && n <= 22) || (n >= 24 && n <= 30); }
+
+} // namespace
+
+SceneRoom::SceneRoom(const zanith::scene::ISceneNode::Ptr& node, CustomSceneManager* owner) : BoxedNode(node, owner)
+{
+}
+
+SceneRoom::~SceneRoom()
+{
+    DropUserProperties();
+    for (std::int32_t i = 0; i < m_portalCount; ++i)
+        delete m_portals[i];
+    m_portalCount = 0;
+    m_animationFilter.reset();
+    m_animator.reset();
+}
+
+void SceneRoom::Init(ManualBatchSceneNode* registry, PhysicsEnvironmentMesh* /*physics*/, std::int32_t /*roomIndex*/)
+{
+    BoxedNode::Init(registry);
+}
+
+void SceneRoom::Release()
+{
+    BoxedNode::Release();
+    for (std::int32_t i = 0; i < m_portalCount; ++i)
+        m_portals[i]->BoxedNode::Release();
+}
+
+bool SceneRoom::AddPortal(ScenePortal* portal)
+{
+    if (!portal)
+        return false;
+    if (m_portalCount >= k_maxPortals) {
+        AKLogger::LogGeneral("ERROR: %s exceeds the limit of %i portals\n", GetName(), k_maxPortals);
+        return false;
+    }
+    if (!portal->IsBypass() && m_portalCount >= k_maxPurePortals)
+        AKLogger::LogGeneral("ERROR: %s exceeds the limit of %i pure portals\n", GetName(), k_maxPurePortals);
+    m_portals[m_portalCount++] = portal;
+    return true;
+}
+
+bool SceneRoom::ReadPortalData(DataStream& stream)
+{
+    for (std::int32_t i = 0; i < m_portalCount; ++i) {
+        if (m_portals[i]->IsBypass())
+            continue;
+        if (stream.GetSize() - stream.Tell() < 4)
+            return false;
+        m_portals[i]->m_visibleMask = static_cast<std::uint32_t>(stream.ReadInt());
+    }
+    return true;
+}
+
+void SceneRoom::WritePortalData(DataStream& stream) const
+{
+    for (std::int32_t i = 0; i < m_portalCount; ++i)
+        if (!m_portals[i]->IsBypass())
+            stream.WriteInt(static_cast<std::int32_t>(m_portals[i]->m_visibleMask));
+}
+
+std::int32_t SceneRoom::ComputePortalData() { return 0; }
+
+bool SceneRoom::ArePortalsMutuallyVisible(SceneRoom* /*room*/, ScenePortal* /*a*/, ScenePortal* /*b*/) { return true; }
+
+void SceneRoom::AddObject(GameObject* object)
+{
+    if (!object)
+        return;
+    if (object->m_room)
+        object->m_room->RemoveObject(object);
+    object->m_room = this;
+    if (!m_firstObject) {
+        m_firstObject = object;
+        return;
+    }
+    // Moved within the list (its place in the list's condition caches stays).
+    if (GameObjectList* list = m_firstObject->m_list)
+        list->InsertAfter(object, m_firstObject);
+}
+
+void SceneRoom::RemoveObject(GameObject* object)
+{
+    if (!object || object->m_room != this)
+        return;
+    if (object != m_firstObject) {
+        if (object->m_list)
+            object->m_list->Add(object);
+    } else {
+        GameObject* next = object->m_next;
+        m_firstObject = next && next->m_room == this ? next : nullptr;
+    }
+    object->m_room = nullptr;
+}
+
+void SceneRoom::DropUserProperties()
+{
+    if (m_ownsUserProperties)
+        delete m_userProperties;
+    m_userProperties = nullptr;
+    m_ownsUserProperties = false;
+}
+
+void SceneRoom::SetUserProperties(Structs::RoomDescriptor* record)
+{
+    if (record != m_userProperties)
+        DropUserProperties();
+    m_userProperties = record;
+    m_ownsUserProperties = false;
+}
+
+void SceneRoom::SetOwnedUserProperties(Structs::RoomDescriptor* record, const Structs::RoomDescriptor* defaults)
+{
+    if (record != m_userProperties)
+        DropUserProperties();
+    m_userProperties = record;
+    m_ownsUserProperties = record != nullptr;
+    if (!record)
+        return;
+    for (std::int32_t n = 1; n <= Structs::RoomDescriptor::kFieldCount; ++n) {
+        std::int32_t& field = record->fields[n - 1];
+        if (n == k_reverbField)
+            continue;
+        if (n == k_textureField) {
+            if (field == -1) {
+                if (defaults)
+                    field = defaults->fields[n - 1];
+            } else if (m_owner) {
+                m_owner->PreloadTexture(field);
+            }
+            continue;
+        }
+        if (field == k_unsetField && defaults)
+            field = defaults->fields[n - 1];
+    }
+}
+
+void SceneRoom::BlendUserProperties(Structs::RoomDescriptor* out, const Structs::RoomDescriptor* a,
+                                    const Structs::RoomDescriptor* b, float t)
+{
+    if (!out || !a || !b)
+        return;
+    const float s = 1.0f - t;
+    const float w = s * s * (3.0f - 2.0f * s);
+    for (std::int32_t n = 1; n <= Structs::RoomDescriptor::kFieldCount; ++n) {
+        if (!IsBlendedField(n))
+            continue;
+        const std::int32_t from = a->fields[n - 1];
+        const std::int64_t span = static_cast<std::int64_t>(b->fields[n - 1]) - from;
+        out->fields[n - 1] = TruncateToInt(static_cast<float>(from) + w * static_cast<float>(span));
+    }
+    out->fields[k_textureField - 1] = t > s ? a->fields[k_textureField - 1] : b->fields[k_textureField - 1];
+}
+
+void SceneRoom::SetAnimation(const boost::intrusive_ptr<zanith::IReferenceCounted>& controller)
+{
+    m_animator = controller;
+}
+
+void SceneRoom::Animate(zanith::scene::ISceneNode* /*animationRoot*/, std::uint32_t /*time*/) {}
+
+ScenePortal* SceneRoom::FindPortalAt(const zanith::core::vector3df& point) const
+{
+    for (std::int32_t i = 0; i < m_portalCount; ++i)
+        if (!m_portals[i]->IsBypass() && m_portals[i]->m_box.isPointInside(point))
+            return m_portals[i];
+    return nullptr;
+}
+
+ScenePortal* SceneRoom::FindNearestPortal(const zanith::core::vector3df& point, float* distanceSq) const
+{
+    ScenePortal* nearest = nullptr;
+    float best = 0.0f;
+    for (std::int32_t i = 0; i < m_portalCount; ++i) {
+        ScenePortal* portal = m_portals[i];
+        if (portal->IsBypass())
+            continue;
+        const float d = portal->GetDistanceSq(point);
+        if (!nearest || d < best) {
+            nearest = portal;
+            best = d;
+        }
+    }
+    if (nearest && distanceSq)
+        *distanceSq = best;
+    return nearest;
+}
+
+bool SceneRoom::IsRoomWithin(const SceneRoom* target, std::int32_t depth) const
+{
+    for (std::int32_t i = 0; i < m_portalCount; ++i) {
+        const SceneRoom* far = m_portals[i]->m_farRoom;
+        if (far == target)
+            return true;
+        if (depth >= 1 && far && far->IsRoomWithin(target, depth - 1))
+            return true;
+    }
+    return false;
+}
