@@ -340,6 +340,72 @@ TEST(VantleRenderFX, DumpHierarchyListsTheTree)
     EXPECT_EQ(texts, expected);
 }
 
+TEST(VantleRenderFX, DumpHierarchyCanSkipCharactersWhoseColourIsSettled)
+{
+    HostFixture f;
+    f.load(movies::clipTree());
+    const CharacterHandle a = f.fx.find("a");
+    CharacterHandle b = f.fx.find("a.b");
+    // Computing a world colour transform settles the whole tree below the
+    // highest changed ancestor; a colour change unsettles the clip again.
+    a.getCharacter()->getWorldCxForm();
+    b.setAlpha(0.5f);
+    f.session.host.lines.clear();
+
+    f.fx.dumpHierarchy(a, RenderFX::DUMP_SKIP_SETTLED);
+    f.fx.dumpHierarchy(b, RenderFX::DUMP_SKIP_SETTLED);
+    // With the hidden test as well the changed clip is still listed: the
+    // settled test looks before the hidden test computes the colour.
+    f.fx.dumpHierarchy(b, RenderFX::DUMP_SKIP_SETTLED | RenderFX::DUMP_SKIP_HIDDEN);
+    b.getCharacter()->getWorldCxForm();
+    f.fx.dumpHierarchy(b, RenderFX::DUMP_SKIP_SETTLED);
+    std::vector<std::string> texts;
+    for (const auto& line : f.session.host.lines)
+        texts.push_back(line.text);
+    const std::string bLine = " sprite: 'b' f=0 PLAY @ " + hex(b.getCharacter()) + "\n";
+    const std::vector<std::string> expected{
+        "Hierarchy:\n",
+        "Hierarchy:\n",
+        bLine,
+        "Hierarchy:\n",
+        bLine,
+        "Hierarchy:\n",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
+TEST(VantleRenderFX, FlagSettersReachTheLoadedMovieAndStartClearWithEachMovie)
+{
+    struct Case
+    {
+        const char* name;
+        void (RenderFX::*set)(bool);
+        bool (*get)(RenderFX&);
+    } cases[] = {
+        {"deferred text", &RenderFX::setRootFlag, [](RenderFX& fx) { return fx.getRoot()->getDeferredTextFlag(); }},
+        {"glyph preload", &RenderFX::setRootGlyphPreload,
+            [](RenderFX& fx) { return fx.getRoot()->getGlyphPreloadFlag(); }},
+        {"player flag", &RenderFX::setPlayerFlag, [](RenderFX& fx) { return fx.getPlayer()->getRenderFXFlag(); }},
+    };
+    for (const Case& k : cases) {
+        HostFixture f;
+        // Without a movie the setters do nothing.
+        (f.fx.*k.set)(true);
+        f.load(movies::clipTree());
+        EXPECT_FALSE(k.get(f.fx)) << k.name;
+        (f.fx.*k.set)(true);
+        EXPECT_TRUE(k.get(f.fx)) << k.name;
+        // The next movie comes with a new root and player.
+        f.fx.reset();
+        (f.fx.*k.set)(true);
+        f.load(movies::clipTree());
+        EXPECT_FALSE(k.get(f.fx)) << k.name;
+        (f.fx.*k.set)(true);
+        (f.fx.*k.set)(false);
+        EXPECT_FALSE(k.get(f.fx)) << k.name;
+    }
+}
+
 TEST(VantleRenderFX, CreateInstanceAndFindClassGoThroughTheClassManager)
 {
     HostFixture f;

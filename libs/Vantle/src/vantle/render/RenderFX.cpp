@@ -405,7 +405,11 @@ void RenderFX::dumpHierarchy(Character* character, int flags, int depth)
         return;
     if (depth == 0)
         logMsg("Hierarchy:\n");
-    if ((flags & 1) && (!character->isVisible() || character->getWorldCxForm().m[3][0] == 0.0f))
+    // The settled test comes first: the hidden test computes the world
+    // colour transform, which would settle every character it looks at.
+    if ((flags & DUMP_SKIP_SETTLED) && !character->isWorldCxFormDirty())
+        return;
+    if ((flags & DUMP_SKIP_HIDDEN) && (!character->isVisible() || character->getWorldCxForm().m[3][0] == 0.0f))
         return;
     const std::string indent(std::size_t(depth) * 3, ' ');
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(character);
@@ -531,6 +535,24 @@ Character* RenderFX::getFocus(int controller) const
 void RenderFX::notifyFSCommand(const char* command, const char* arguments)
 {
     m_listener->onFSCommand(command, arguments);
+}
+
+void RenderFX::setRootFlag(bool on)
+{
+    if (m_root)
+        m_root->setDeferredTextFlag(on);
+}
+
+void RenderFX::setRootGlyphPreload(bool on)
+{
+    if (m_root)
+        m_root->setGlyphPreloadFlag(on);
+}
+
+void RenderFX::setPlayerFlag(bool on)
+{
+    if (m_player)
+        m_player->setRenderFXFlag(on);
 }
 
 void RenderFX::setCollectionTimeSlice(int milliseconds)

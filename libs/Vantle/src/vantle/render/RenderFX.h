@@ -148,9 +148,18 @@ public:
     // Makes every edit text at and below under (the root movie for an
     // empty handle) build the glyphs of its text.
     void preloadTextGlyphs(CharacterHandle& under);
-    // A debug listing of the tree through the player's log; flag 1 skips
-    // invisible and fully transparent characters. Null starts at the root
-    // movie.
+    // Flags of dumpHierarchy; a skipped character is left out with its
+    // whole subtree.
+    enum DumpFlags
+    {
+        // Invisible characters and those whose world alpha multiplier is 0.
+        DUMP_SKIP_HIDDEN = 1,
+        // Characters whose world colour transform is up to date (nothing
+        // changed it since it was last computed).
+        DUMP_SKIP_SETTLED = 32,
+    };
+    // A debug listing of the tree through the player's log. Null starts at
+    // the root movie.
     void dumpHierarchy(Character* character, int flags, int depth);
     void dumpHierarchy(const CharacterHandle& handle, int flags);
     // A script object of the class; a handle on it when it is a character.
@@ -181,6 +190,14 @@ public:
     void setFocus(const CharacterHandle& to, int controller, bool notify);
     Character* getFocus(int controller) const;
     void notifyFSCommand(const char* command, const char* arguments);
+    // The loaded movie's deferred-text flag: while it is set the renderer
+    // draws the movie's text after the rest of each batch.
+    void setRootFlag(bool on);
+    // The loaded movie's glyph-preload flag: while it is set every edit text
+    // that is not editable builds its glyphs after each layout.
+    void setRootGlyphPreload(bool on);
+    // A plain flag kept on the player, which the player does not read.
+    void setPlayerFlag(bool on);
     void setCollectionTimeSlice(int milliseconds);
     void setCollectionInterval(int milliseconds);
     void setCollectionThreshold(int objects);
