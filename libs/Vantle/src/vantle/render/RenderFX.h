@@ -22,7 +22,7 @@ namespace vantle {
 
 class ASClass;
 class Character;
-class Filter;
+struct FilterRecord;
 class PlayerContext;
 struct Point;
 
@@ -168,10 +168,13 @@ public:
     // with size as its logical size when given.
     void replaceExportedBitmap(const char* exportName, const boost::intrusive_ptr<zanith::video::ITexture>& texture,
         const std::pair<std::int32_t, std::int32_t>* size);
-    // The number of character codes in the UTF-8 text, which the context's
-    // glyph providers are asked to build.
+    // Builds the glyph of every character code of the UTF-8 text in the
+    // font and style at size into the context's glyph caches, so that text
+    // in it draws without building glyphs; a drop shadow, blur or glow
+    // filter also caches the glyphs widened by its blur. The number of codes
+    // in the text.
     std::int32_t preloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
-        const Filter* filter);
+        const FilterRecord* filter);
 
     // Accessors.
     void setEventListener(EventListener* listener) { m_listener = listener ? listener : &m_defaultListener; }
