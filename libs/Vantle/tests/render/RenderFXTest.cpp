@@ -3,15 +3,23 @@
 #include "support/MovieSession.h"
 #include "support/NativeCall.h"
 #include "support/RecordingRenderHandler.h"
+#include "text/TextFixture.h"
 
 #include "vantle/display/Character.h"
+#include "vantle/display/Effect.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/render/PlayerContext.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/RenderHandler.h"
+#include "vantle/render/TextureCache.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/BuiltinTables.h"
+#include "vantle/text/FreeTypeGlyphProvider.h"
+#include "vantle/text/face_entity.h"
+#include "vantle/text/glyphCache.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +348,72 @@ TEST(VantleRenderFX, DumpHierarchyListsTheTree)
     EXPECT_EQ(texts, expected);
 }
 
+TEST(VantleRenderFX, DumpHierarchyCanSkipCharactersWhoseColourIsSettled)
+{
+    HostFixture f;
+    f.load(movies::clipTree());
+    const CharacterHandle a = f.fx.find("a");
+    CharacterHandle b = f.fx.find("a.b");
+    // Computing a world colour transform settles the whole tree below the
+    // highest changed ancestor; a colour change unsettles the clip again.
+    a.getCharacter()->getWorldCxForm();
+    b.setAlpha(0.5f);
+    f.session.host.lines.clear();
+
+    f.fx.dumpHierarchy(a, RenderFX::DUMP_SKIP_SETTLED);
+    f.fx.dumpHierarchy(b, RenderFX::DUMP_SKIP_SETTLED);
+    // With the hidden test as well the changed clip is still listed: the
+    // settled test looks before the hidden test computes the colour.
+    f.fx.dumpHierarchy(b, RenderFX::DUMP_SKIP_SETTLED | RenderFX::DUMP_SKIP_HIDDEN);
+    b.getCharacter()->getWorldCxForm();
+    f.fx.dumpHierarchy(b, RenderFX::DUMP_SKIP_SETTLED);
+    std::vector<std::string> texts;
+    for (const auto& line : f.session.host.lines)
+        texts.push_back(line.text);
+    const std::string bLine = " sprite: 'b' f=0 PLAY @ " + hex(b.getCharacter()) + "\n";
+    const std::vector<std::string> expected{
+        "Hierarchy:\n",
+        "Hierarchy:\n",
+        bLine,
+        "Hierarchy:\n",
+        bLine,
+        "Hierarchy:\n",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
+TEST(VantleRenderFX, FlagSettersReachTheLoadedMovieAndStartClearWithEachMovie)
+{
+    struct Case
+    {
+        const char* name;
+        void (RenderFX::*set)(bool);
+        bool (*get)(RenderFX&);
+    } cases[] = {
+        {"deferred text", &RenderFX::setRootFlag, [](RenderFX& fx) { return fx.getRoot()->getDeferredTextFlag(); }},
+        {"glyph preload", &RenderFX::setRootGlyphPreload,
+            [](RenderFX& fx) { return fx.getRoot()->getGlyphPreloadFlag(); }},
+        {"player flag", &RenderFX::setPlayerFlag, [](RenderFX& fx) { return fx.getPlayer()->getRenderFXFlag(); }},
+    };
+    for (const Case& k : cases) {
+        HostFixture f;
+        // Without a movie the setters do nothing.
+        (f.fx.*k.set)(true);
+        f.load(movies::clipTree());
+        EXPECT_FALSE(k.get(f.fx)) << k.name;
+        (f.fx.*k.set)(true);
+        EXPECT_TRUE(k.get(f.fx)) << k.name;
+        // The next movie comes with a new root and player.
+        f.fx.reset();
+        (f.fx.*k.set)(true);
+        f.load(movies::clipTree());
+        EXPECT_FALSE(k.get(f.fx)) << k.name;
+        (f.fx.*k.set)(true);
+        (f.fx.*k.set)(false);
+        EXPECT_FALSE(k.get(f.fx)) << k.name;
+    }
+}
+
 TEST(VantleRenderFX, CreateInstanceAndFindClassGoThroughTheClassManager)
 {
     HostFixture f;
@@ -367,4 +441,57 @@ TEST(VantleRenderFX, PreloadGlyphsCountsTheCodesOfItsText)
     for (const Case& k : cases)
         EXPECT_EQ(f.fx.preloadGlyphs(k.text, "Arial", 12, false, false, nullptr), k.codes) << k.text;
     EXPECT_EQ(f.fx.preloadGlyphs(nullptr, "Arial", 12, false, false, nullptr), 0);
+}
+
+TEST(VantleRenderFX, PreloadGlyphsBuildsTheGlyphsOfItsTextInTheContextsCache)
+{
+    // The renderer goes first: the context makes its cache bitmaps with it.
+    vantle_test::RecordingRenderHandler handler;
+    HostFixture f;
+    f.session.host.files["fonts/DejaVuSans.ttf"] = vantle_test::readFontFile(vantle_test::kDejaVuSans);
+    ASSERT_FALSE(f.session.host.files["fonts/DejaVuSans.ttf"].empty()) << vantle_test::kDejaVuSans;
+    f.session.host.fonts["Sans"] = {"fonts/DejaVuSans.ttf"};
+    vantle::PlayerInitParams params;
+    params.alphaCacheWidth = 256;
+    params.alphaCacheHeight = 256;
+    vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
+    f.session.host.files["movie.swf"] = movies::clipTree();
+    f.fx.load("movie.swf", context.get());
+    vantle::TextureCache* cache = context->getAlphaGlyphCache();
+    ASSERT_NE(cache, nullptr);
+    vantle::face_entity* face = context->getFreeTypeProvider()->getFaceEntity("Sans", false, false);
+    ASSERT_NE(face, nullptr);
+    // The FreeType provider files a glow variant under its glow size.
+    auto placed = [&](std::uint32_t code, std::uint32_t style) {
+        return cache->findUsed(vantle::glyphRegionKey(face->getSerial(), vantle::glyphKey(code, 12), style));
+    };
+    auto usedCount = [&] { return cache->getUsedRegions() ? cache->getUsedRegions()->size() : 0; };
+
+    EXPECT_EQ(f.fx.preloadGlyphs("AB", "Sans", 12, false, false, nullptr), 2);
+    EXPECT_NE(placed('A', 0), nullptr);
+    EXPECT_NE(placed('B', 0), nullptr);
+    EXPECT_EQ(usedCount(), 2);
+
+    // A glow caches the widened glyph as well.
+    vantle::FilterRecord glow;
+    glow.type = 2;
+    glow.set<std::int32_t>(4, 3 << 16);
+    glow.set<std::int32_t>(8, 5 << 16);
+    cache->reset();
+    EXPECT_EQ(f.fx.preloadGlyphs("A", "Sans", 12, false, false, &glow), 1);
+    EXPECT_NE(placed('A', 5), nullptr);
+    EXPECT_NE(placed('A', 0), nullptr);
+
+    // Codes beyond 16 bits (U+10041 would be 'A' cut to 16 bits) and fonts
+    // the host does not know are counted but build nothing; the call leaves
+    // no object behind in the player.
+    cache->reset();
+    const std::int32_t objects = f.fx.getPlayer()->getObjectCount();
+    EXPECT_EQ(f.fx.preloadGlyphs("\xF0\x90\x81\x81", "Sans", 12, false, false, nullptr), 1);
+    EXPECT_EQ(f.fx.preloadGlyphs("AB", "Sans", 12, true, false, nullptr), 2);
+    EXPECT_EQ(f.fx.preloadGlyphs("AB", "Missing", 12, false, false, nullptr), 2);
+    EXPECT_EQ(usedCount(), 0);
+    EXPECT_EQ(f.fx.getPlayer()->getObjectCount(), objects);
+    // The player must not outlive its context.
+    f.fx.reset();
 }

@@ -138,6 +138,10 @@ public:
     // The host-side owner of the player (may be null).
     RenderFX* getRenderFX() const { return m_renderFX; }
     void setRenderFX(RenderFX* fx) { m_renderFX = fx; }
+    // A flag the host layer keeps on the player; the player itself never
+    // reads it.
+    void setRenderFXFlag(bool on) { m_renderFXFlag = on; }
+    bool getRenderFXFlag() const { return m_renderFXFlag; }
 
     // The walk stack and the display stack of the display tree.
     array<SmartPtr<ASObject>>& getHeldObjects() { return m_heldObjects; }
@@ -168,8 +172,7 @@ private:
     ASValue m_objectValue;
     ASValue m_spriteCtor;
     RenderFX* m_renderFX = nullptr;
-    // Kept for the host layer, which reads it.
-    [[maybe_unused]] bool m_renderFXFlag = false;
+    bool m_renderFXFlag = false;
     array<void*> m_plainPointers;
     array<Character*> m_maskStack;
     bool m_isAS3 = false;

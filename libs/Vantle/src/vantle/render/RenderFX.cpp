@@ -7,6 +7,7 @@
 #include "vantle/display/BitmapCharacterDef.h"
 #include "vantle/display/Character.h"
 #include "vantle/display/DisplayList.h"
+#include "vantle/display/Effect.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/geometry/RGBA.h"
@@ -19,6 +20,9 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/text/Font.h"
+#include "vantle/text/TextRecord.h"
+#include "vantle/text/drawTextRecords.h"
 #include "vantle/vantle.h"
 
 #include <cinttypes>
@@ -405,7 +409,11 @@ void RenderFX::dumpHierarchy(Character* character, int flags, int depth)
         return;
     if (depth == 0)
         logMsg("Hierarchy:\n");
-    if ((flags & 1) && (!character->isVisible() || character->getWorldCxForm().m[3][0] == 0.0f))
+    // The settled test comes first: the hidden test computes the world
+    // colour transform, which would settle every character it looks at.
+    if ((flags & DUMP_SKIP_SETTLED) && !character->isWorldCxFormDirty())
+        return;
+    if ((flags & DUMP_SKIP_HIDDEN) && (!character->isVisible() || character->getWorldCxForm().m[3][0] == 0.0f))
         return;
     const std::string indent(std::size_t(depth) * 3, ' ');
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(character);
@@ -475,21 +483,42 @@ void RenderFX::replaceExportedBitmap(const char* exportName,
 }
 
 std::int32_t RenderFX::preloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
-    const Filter* filter)
+    const FilterRecord* filter)
 {
-    (void)fontName;
-    (void)size;
-    (void)bold;
-    (void)italic;
-    (void)filter;
-    if (!text || !m_player)
+    Player* player = m_player.get();
+    if (!text || !player)
         return 0;
-    // Building the glyphs belongs to the text subsystem's providers; the
-    // codes are counted here as the glyphs to build.
+    array<TextRecord> records;
+    records.push_back(TextRecord());
+    TextRecord& record = records[0];
+    record.m_font = new Font(player);
+    record.m_font->setName(String(fontName ? fontName : ""));
+    record.m_font->m_bold = bold ? 1 : 0;
+    record.m_font->m_italic = italic ? 1 : 0;
+    record.m_textHeight = float(size);
     std::int32_t count = 0;
     const char* cursor = text;
-    while (decodeNextUtf8Char(&cursor) != 0)
+    for (std::uint32_t code = decodeNextUtf8Char(&cursor); code != 0; code = decodeNextUtf8Char(&cursor)) {
         ++count;
+        // Glyphs are filed under 16-bit codes; a larger one is counted but
+        // has no glyph to build (cutting it would build another glyph).
+        if (code > 0xFFFF)
+            continue;
+        TextGlyph glyph;
+        glyph.m_code = std::uint16_t(code);
+        record.m_glyphs.push_back(glyph);
+    }
+    // The text layer preloads a field's glyphs with the filters of the
+    // field's effect list: a character made for this call carries the one
+    // filter, and leaves the player's object list again at once.
+    SmartPtr<Character> carrier(new Character(player));
+    if (filter) {
+        Effect effect;
+        effect.filters.push_back(*filter);
+        carrier->setEffect(effect);
+    }
+    vantle::preloadGlyphs(carrier.get(), records);
+    player->unregisterObject(carrier.get());
     return count;
 }
 
@@ -531,6 +560,24 @@ Character* RenderFX::getFocus(int controller) const
 void RenderFX::notifyFSCommand(const char* command, const char* arguments)
 {
     m_listener->onFSCommand(command, arguments);
+}
+
+void RenderFX::setRootFlag(bool on)
+{
+    if (m_root)
+        m_root->setDeferredTextFlag(on);
+}
+
+void RenderFX::setRootGlyphPreload(bool on)
+{
+    if (m_root)
+        m_root->setGlyphPreloadFlag(on);
+}
+
+void RenderFX::setPlayerFlag(bool on)
+{
+    if (m_player)
+        m_player->setRenderFXFlag(on);
 }
 
 void RenderFX::setCollectionTimeSlice(int milliseconds)

@@ -22,7 +22,7 @@ namespace vantle {
 
 class ASClass;
 class Character;
-class Filter;
+struct FilterRecord;
 class PlayerContext;
 struct Point;
 
@@ -148,9 +148,18 @@ public:
     // Makes every edit text at and below under (the root movie for an
     // empty handle) build the glyphs of its text.
     void preloadTextGlyphs(CharacterHandle& under);
-    // A debug listing of the tree through the player's log; flag 1 skips
-    // invisible and fully transparent characters. Null starts at the root
-    // movie.
+    // Flags of dumpHierarchy; a skipped character is left out with its
+    // whole subtree.
+    enum DumpFlags
+    {
+        // Invisible characters and those whose world alpha multiplier is 0.
+        DUMP_SKIP_HIDDEN = 1,
+        // Characters whose world colour transform is up to date (nothing
+        // changed it since it was last computed).
+        DUMP_SKIP_SETTLED = 32,
+    };
+    // A debug listing of the tree through the player's log. Null starts at
+    // the root movie.
     void dumpHierarchy(Character* character, int flags, int depth);
     void dumpHierarchy(const CharacterHandle& handle, int flags);
     // A script object of the class; a handle on it when it is a character.
@@ -159,10 +168,13 @@ public:
     // with size as its logical size when given.
     void replaceExportedBitmap(const char* exportName, const boost::intrusive_ptr<zanith::video::ITexture>& texture,
         const std::pair<std::int32_t, std::int32_t>* size);
-    // The number of character codes in the UTF-8 text, which the context's
-    // glyph providers are asked to build.
+    // Builds the glyph of every character code of the UTF-8 text in the
+    // font and style at size into the context's glyph caches, so that text
+    // in it draws without building glyphs; a drop shadow, blur or glow
+    // filter also caches the glyphs widened by its blur. The number of codes
+    // in the text.
     std::int32_t preloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
-        const Filter* filter);
+        const FilterRecord* filter);
 
     // Accessors.
     void setEventListener(EventListener* listener) { m_listener = listener ? listener : &m_defaultListener; }
@@ -181,6 +193,14 @@ public:
     void setFocus(const CharacterHandle& to, int controller, bool notify);
     Character* getFocus(int controller) const;
     void notifyFSCommand(const char* command, const char* arguments);
+    // The loaded movie's deferred-text flag: while it is set the renderer
+    // draws the movie's text after the rest of each batch.
+    void setRootFlag(bool on);
+    // The loaded movie's glyph-preload flag: while it is set every edit text
+    // that is not editable builds its glyphs after each layout.
+    void setRootGlyphPreload(bool on);
+    // A plain flag kept on the player, which the player does not read.
+    void setPlayerFlag(bool on);
     void setCollectionTimeSlice(int milliseconds);
     void setCollectionInterval(int milliseconds);
     void setCollectionThreshold(int objects);
