@@ -19,7 +19,7 @@
 #include "standin/SPortalViewFrustum.h"
 #include "level/SceneObject.h"
 #include "standin/SceneRoom.h"
-#include "standin/SetupSceneNode.h"
+#include "render/SetupSceneNode.h"
 #include "world/World.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/core/vector4d.h"

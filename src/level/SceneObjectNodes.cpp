@@ -19,7 +19,7 @@
 #include "standin/LODSelector.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "standin/ParticleRestart.h"
-#include "standin/SetupSceneNode.h"
+#include "render/SetupSceneNode.h"
 #include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/collada/CCameraSceneNode.h"
 #include "zanith/collada/CColladaDatabase.h"

@@ -11,7 +11,7 @@
 #include "standin/CallLog.h"
 #include "standin/LODSelector.h"
 #include "standin/ManualBatchSceneNode.h"
-#include "standin/SetupSceneNode.h"
+#include "render/SetupSceneNode.h"
 #include "support/LevelKitScene.h"
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
@@ -323,7 +323,8 @@ TEST(SceneObjectOutline, TheWalkStopsAtANodeThatHasTheColour)
     SceneObject::UserData::Of(a)->m_outlineColour = colour;
     SceneObject::SetOutlineColor(root.get(), colour);
     EXPECT_EQ(SceneObject::UserData::Of(root.get())->m_outlineColour, colour);
-    EXPECT_EQ(SceneObject::UserData::Of(b)->m_outlineColour, 0u) << "below the node that had it";
+    EXPECT_EQ(SceneObject::UserData::Of(b)->m_outlineColour, SceneObject::UserData::kInitialOutlineColour)
+        << "below the node that had it";
 }
 
 TEST(SceneObjectFind, PrefixNameAncestorSubstringAndMuzzles)
