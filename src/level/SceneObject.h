@@ -545,8 +545,10 @@ public:
     float channelTime = 0.0f;
     float channelWeight = 1.0f;
     bool usesAnimationPackage = false;
-    void SetVertexColor(zanith::scene::ISceneNode* node, std::uint32_t colour) { vertexColours[node] = colour; }
-    std::map<const zanith::scene::ISceneNode*, std::uint32_t> vertexColours;
+    // A node's colour, as the flares write it without a scene object: kept
+    // for every node alike.
+    static void SetVertexColor(zanith::scene::ISceneNode* node, std::uint32_t colour) { vertexColours[node] = colour; }
+    static inline std::map<const zanith::scene::ISceneNode*, std::uint32_t> vertexColours;
     // Hangs the whole model on a node of another model with the option and a
     // second model whose root goes along (null for none); recorded.
     void AttachToNode(zanith::scene::ISceneNode* node, bool option, SceneObject* second);
