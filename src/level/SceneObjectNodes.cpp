@@ -16,7 +16,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "standin/BatchSegmentGroup.h"
-#include "standin/LODSelector.h"
+#include "render/LODSelector.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "standin/ParticleRestart.h"
 #include "render/SetupSceneNode.h"

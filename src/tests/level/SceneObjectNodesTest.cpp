@@ -9,7 +9,7 @@
 #include "level/SceneObject.h"
 #include "standin/BatchSegmentGroup.h"
 #include "standin/CallLog.h"
-#include "standin/LODSelector.h"
+#include "render/LODSelector.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "render/SetupSceneNode.h"
 #include "support/LevelKitScene.h"
@@ -492,10 +492,9 @@ TEST(SceneObjectLevels, LevelHelpersWithAndWithoutASelector)
     object.GetRootNode()->setPosition(zanith::core::vector3df(10, 0, 0));
     SceneObject::RefreshAbsolutePositions(low);
     EXPECT_EQ(object.GetTransformedBoundingBox(), zanith::core::aabbox3df(10, 0, 0, 12, 2, 2));
-    CallLog::Clear();
     object.ResetLevelOfDetail();
-    EXPECT_EQ(CallLog::Calls(), (Names{"LODSelector::SetLevel -1"}));
     EXPECT_EQ(object.GetCurrentLevelOfDetail(), -1);
+    EXPECT_FALSE(low->isTrulyVisible()) << "the level is hidden";
 
     // Every node of the model is hidden but those the current level needs;
     // a nested model is not entered.
@@ -511,7 +510,8 @@ TEST(SceneObjectLevels, LevelHelpersWithAndWithoutASelector)
     object.m_lodSelector->SetLevel(0);
     object.HideOtherLevels();
     EXPECT_FALSE(Flags(low) & SceneObject::kGameDataHiddenLevel);
-    object.m_lodSelector->SetLevel(5);
+    object.m_levelNodeLists->countPerLevel = {2};
+    object.m_lodSelector->SetLevel(1);
     object.HideOtherLevels();
     EXPECT_TRUE(Flags(object.GetRootNode()) & SceneObject::kGameDataHiddenLevel) << "a level without a count";
 
