@@ -9,9 +9,10 @@ class PerformanceProfile;
 }
 
 // The game's one texture policy: the default policy's budget and answers,
-// except that textures keep no reduced companion of their own when the
-// device's profile asks for it, stream never, and a companion keeps every
-// level but the largest.
+// except that a texture with mip levels is represented by its reduced
+// companion, every level but the largest, and its full data never loads,
+// unless the profile's texture mip flag asks for whole textures; nothing
+// streams.
 class CustomTexturePolicy : public zanith::video::CDefaultTexturePolicy
 {
 public:
