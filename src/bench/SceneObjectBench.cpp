@@ -11,7 +11,7 @@
 
 #include "RegisterCase.h"
 #include "level/SceneObject.h"
-#include "standin/SetupSceneNode.h"
+#include "render/SetupSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "level/SceneObject.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
-#include "standin/SetupSceneNode.h"
+#include "render/SetupSceneNode.h"
 #include "world/World.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/core/vector4d.h"

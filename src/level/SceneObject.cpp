@@ -10,7 +10,7 @@
 #include "standin/CustomColladaFactory.h"
 #include "standin/CustomTimelineController.h"
 #include "standin/DelayedSceneNode.h"
-#include "standin/LODSelector.h"
+#include "render/LODSelector.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "standin/PerformanceProfileFlags.h"
 #include "zanith/IDevice.h"
@@ -226,7 +226,7 @@ bool SceneObject::ApplyModelVariant(std::int32_t modelId)
     m_variantState = 2;
     // An object with detail levels but no selector yet has no levels to prepare.
     if (m_hasLevelPrefixes && m_lodSelector)
-        m_lodSelector->PrepareSkinnedLevels();
+        m_lodSelector->ShareSkinBuffers();
     return true;
 }
 

@@ -13,7 +13,7 @@
 #include "standin/AnimatorTreeSelector.h"
 #include "standin/CallLog.h"
 #include "standin/SceneAnimationSet.h"
-#include "zanith/IUserData.h"
+#include "render/CustomUserData.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/core/quaternion.h"
@@ -57,32 +57,29 @@ public:
     using NodePtr = zanith::scene::ISceneNode::Ptr;
     using Visitor = bool (*)(zanith::scene::ISceneNode* node, void* user);
 
-    // The game's data on every scene node it sets up: the game-data flag
-    // word, the node's unique id, the outline colour (RGBA) and the mark that
-    // its probe state is committed. Counted: made with one reference.
-    class UserData : public zanith::IUserData
+    // The game's data on every scene node it sets up (SetupSceneNode): the
+    // game-data flag word (its low 4 bits cache the content type), the node's
+    // unique id, the outline settings of the level's outline pass (colour
+    // RGBA 255, 0, 255, 255 as one word, red lowest, and a fifth byte) and
+    // the mark that its probe state is committed. Counted through
+    // CustomUserData: the node that holds it grabs it.
+    class UserData : public CustomUserData
     {
     public:
         explicit UserData(std::uint32_t id) : m_id(id) {}
-        void grab() override { ++m_references; }
-        void drop() override
-        {
-            if (--m_references == 0)
-                delete this;
-        }
         // The user data of a node set up by the game; null otherwise.
         static UserData* Of(const zanith::scene::ISceneNode* node)
         {
             return node ? dynamic_cast<UserData*>(node->getUserData()) : nullptr;
         }
 
+        static constexpr std::uint32_t kInitialOutlineColour = 0xFFFF00FFu;
+
         std::uint32_t m_flags = 0;
         std::uint32_t m_id;
-        std::uint32_t m_outlineColour = 0;
+        std::uint32_t m_outlineColour = kInitialOutlineColour;
+        std::uint8_t m_outlineExtra = 0;
         bool m_probeCommitted = false;
-
-    private:
-        std::int32_t m_references = 1;
     };
 
     // Construction flags.
@@ -548,8 +545,10 @@ public:
     float channelTime = 0.0f;
     float channelWeight = 1.0f;
     bool usesAnimationPackage = false;
-    void SetVertexColor(zanith::scene::ISceneNode* node, std::uint32_t colour) { vertexColours[node] = colour; }
-    std::map<const zanith::scene::ISceneNode*, std::uint32_t> vertexColours;
+    // A node's colour, as the flares write it without a scene object: kept
+    // for every node alike.
+    static void SetVertexColor(zanith::scene::ISceneNode* node, std::uint32_t colour) { vertexColours[node] = colour; }
+    static inline std::map<const zanith::scene::ISceneNode*, std::uint32_t> vertexColours;
     // Hangs the whole model on a node of another model with the option and a
     // second model whose root goes along (null for none); recorded.
     void AttachToNode(zanith::scene::ISceneNode* node, bool option, SceneObject* second);

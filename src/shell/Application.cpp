@@ -25,7 +25,7 @@
 #include "standin/AvatarsManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "standin/CallLog.h"
-#include "standin/CustomTexturePolicySelector.h"
+#include "render/CustomTexturePolicySelector.h"
 #include "standin/CustomZanithFactory.h"
 #include "standin/GUIStaticText.h"
 #include "shell/Gameplay.h"
@@ -271,7 +271,7 @@ bool Application::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
         if (zanith::video::CTextureManager* textures = m_driver->getTextureManager())
         {
             textures->setOptions((textures->getOptions() | 0x84u) & ~0x2u);
-            textures->setTexturePolicySelector(new CustomTexturePolicySelector(textures->getTexturePolicySelector()));
+            textures->setTexturePolicySelector(new CustomTexturePolicySelector(textures, &m_activeProfile));
         }
     }
     delete m_avatars;

@@ -22,7 +22,7 @@
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/LODSelector.h"
+#include "render/LODSelector.h"
 #include "standin/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
 #include "standin/WorldSynchronizer.h"

@@ -17,6 +17,7 @@
 #include "records/PoolEntryR_.h"
 #include "records/RoomDescriptor.h"
 #include "records/WorldDescriptor.h"
+#include "render/SetupSceneNode.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "shell/Application.h"
@@ -146,6 +147,8 @@ bool World::Load(const Structs::WorldDescriptor& record, bool fromCheckpoint)
     m_sceneManager->SetCullingDistances(record.GetWord(84) != 0);
 
     AKLogger::LogGeneral("World loading: graphical maps\n");
+    // Node ids count from 0 per level.
+    ResetSceneNodeIds();
     CustomColladaFactory::ResetLoadCounter();
     Pump();
     CustomColladaFactory::SetWorldGeometryMode(true);

@@ -14,7 +14,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "characters/Character.h"
-#include "standin/FlareBillboardSceneNode.h"
+#include "render/FlareBillboardSceneNode.h"
 #include "level/SceneObject.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
@@ -252,9 +252,9 @@ void World::UpdateSunGlow(std::int32_t dtMs)
         root->setPosition(m_sceneManager->GetActiveCameraPosition());
     root->updateAbsolutePosition();
 
-    m_sunGlowPivot->ComputeVisibility();
-    m_sunGlowPivot->AnimateStep(static_cast<float>(dtMs));
-    float level = m_sunGlowPivot->GetFadeLevel();
+    m_sunGlowPivot->UpdateVisibility();
+    m_sunGlowPivot->onAnimate(static_cast<float>(dtMs));
+    float level = m_sunGlowPivot->GetBrightness();
     if (!m_sunGlowEnabled) {
         level = 0.0f;
         root->setVisible(false);

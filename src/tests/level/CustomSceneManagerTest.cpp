@@ -17,7 +17,7 @@
 #include "standin/SPortalViewFrustum.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
-#include "standin/SetupSceneNode.h"
+#include "render/SetupSceneNode.h"
 #include "support/LevelKitCampaign.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitScene.h"

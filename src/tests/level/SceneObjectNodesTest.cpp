@@ -9,9 +9,9 @@
 #include "level/SceneObject.h"
 #include "standin/BatchSegmentGroup.h"
 #include "standin/CallLog.h"
-#include "standin/LODSelector.h"
+#include "render/LODSelector.h"
 #include "standin/ManualBatchSceneNode.h"
-#include "standin/SetupSceneNode.h"
+#include "render/SetupSceneNode.h"
 #include "support/LevelKitScene.h"
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
@@ -323,7 +323,8 @@ TEST(SceneObjectOutline, TheWalkStopsAtANodeThatHasTheColour)
     SceneObject::UserData::Of(a)->m_outlineColour = colour;
     SceneObject::SetOutlineColor(root.get(), colour);
     EXPECT_EQ(SceneObject::UserData::Of(root.get())->m_outlineColour, colour);
-    EXPECT_EQ(SceneObject::UserData::Of(b)->m_outlineColour, 0u) << "below the node that had it";
+    EXPECT_EQ(SceneObject::UserData::Of(b)->m_outlineColour, SceneObject::UserData::kInitialOutlineColour)
+        << "below the node that had it";
 }
 
 TEST(SceneObjectFind, PrefixNameAncestorSubstringAndMuzzles)
@@ -491,10 +492,9 @@ TEST(SceneObjectLevels, LevelHelpersWithAndWithoutASelector)
     object.GetRootNode()->setPosition(zanith::core::vector3df(10, 0, 0));
     SceneObject::RefreshAbsolutePositions(low);
     EXPECT_EQ(object.GetTransformedBoundingBox(), zanith::core::aabbox3df(10, 0, 0, 12, 2, 2));
-    CallLog::Clear();
     object.ResetLevelOfDetail();
-    EXPECT_EQ(CallLog::Calls(), (Names{"LODSelector::SetLevel -1"}));
     EXPECT_EQ(object.GetCurrentLevelOfDetail(), -1);
+    EXPECT_FALSE(low->isTrulyVisible()) << "the level is hidden";
 
     // Every node of the model is hidden but those the current level needs;
     // a nested model is not entered.
@@ -510,7 +510,8 @@ TEST(SceneObjectLevels, LevelHelpersWithAndWithoutASelector)
     object.m_lodSelector->SetLevel(0);
     object.HideOtherLevels();
     EXPECT_FALSE(Flags(low) & SceneObject::kGameDataHiddenLevel);
-    object.m_lodSelector->SetLevel(5);
+    object.m_levelNodeLists->countPerLevel = {2};
+    object.m_lodSelector->SetLevel(1);
     object.HideOtherLevels();
     EXPECT_TRUE(Flags(object.GetRootNode()) & SceneObject::kGameDataHiddenLevel) << "a level without a count";
 

@@ -10,7 +10,7 @@
 #include "standin/CallLog.h"
 #include "standin/CustomColladaFactory.h"
 #include "standin/CustomTimelineController.h"
-#include "standin/LODSelector.h"
+#include "render/LODSelector.h"
 #include "standin/PerformanceProfileFlags.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
@@ -333,9 +333,9 @@ TEST_F(SceneObjectTest, ModelVariantsApplyRevertAndSwitch)
     EXPECT_FALSE(soldier.RevertModelVariant());
 }
 
-// With detail levels the variant prepares the selector's skinned levels, and
-// an object without a selector yet is left as it is.
-TEST_F(SceneObjectTest, AVariantPreparesSkinnedLevelsOnlyWithASelector)
+// With detail levels the variant refreshes the selector's levels, and an
+// object without a selector yet is left as it is.
+TEST_F(SceneObjectTest, AVariantRefreshesTheLevelsOnlyWithASelector)
 {
     models.Add(1, "tank_bsdb", ModelFile({{"l0_hull"}, {"l1_hull"}}));
     models.Add(2, "tank_b_bsdb", ModelFile({{"l0_hull_b"}}));
@@ -343,16 +343,15 @@ TEST_F(SceneObjectTest, AVariantPreparesSkinnedLevelsOnlyWithASelector)
     PerformanceProfileFlags::modelLevelsOfDetail = true;
     SceneObject tank(1, SceneObject::kDelayedNodes);
     ASSERT_TRUE(tank.m_hasLevelPrefixes);
-    CallLog::Clear();
     EXPECT_TRUE(tank.ApplyModelVariant(2));
-    EXPECT_TRUE(CallsOf("LODSelector").empty());
+    EXPECT_EQ(tank.m_lodSelector, nullptr);
 
     tank.RebuildLevelOfDetail();
     ASSERT_NE(tank.m_lodSelector, nullptr);
-    CallLog::Clear();
     EXPECT_TRUE(tank.ApplyModelVariant(1));
-    EXPECT_EQ(CallsOf("LODSelector"), (Calls{"LODSelector::RefreshLevels", "LODSelector::RefreshLevels",
-                                             "LODSelector::PrepareSkinnedLevels"}));
+    for (std::int32_t level = 0; level < tank.m_lodSelector->GetLevelCount(); ++level)
+        EXPECT_EQ(tank.m_lodSelector->GetLevelData(level)->m_nodes,
+                  LODSelector::CollectLevelNodes(tank.GetRootNode(), level));
 }
 
 // The destructor takes the root off its parent and releases what it owns.

@@ -17,7 +17,7 @@
 #include "world/AnimationTransitions.h"
 #include "world/World.h"
 #include "SceneTestNodes.h"
-#include "standin/SetupSceneNode.h"
+#include "render/SetupSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
 

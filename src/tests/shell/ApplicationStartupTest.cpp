@@ -9,7 +9,7 @@
 #include "shell/AccelerometerBase.h"
 #include "standin/AvatarsManager.h"
 #include "support/RecordingTransport.h"
-#include "standin/CustomTexturePolicySelector.h"
+#include "render/CustomTexturePolicySelector.h"
 #include "standin/GUIStaticText.h"
 #include "shell/StringTable.h"
 #include "standin/WorldSynchronizer.h"

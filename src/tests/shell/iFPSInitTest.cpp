@@ -109,7 +109,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     const std::vector<std::string> expected = {
         "SaveGameManager::Init " + std::string(Application::GetClientId()),
         // Application::Init's.
-        "CustomTexturePolicySelector::CustomTexturePolicySelector",
         "AvatarsManager::AvatarsManager",
         "SoundManager::Create",
         "MultiplayerManager::LoadTables",

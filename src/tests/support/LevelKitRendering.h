@@ -10,9 +10,11 @@
 #include <memory>
 
 #include "records/RoomDescriptor.h"
-#include "standin/FlareBillboardSceneNode.h"
+#include "render/FlareBillboardSceneNode.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitRooms.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CResFile.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace gametest {
@@ -58,14 +60,18 @@ struct LitLevel : RoomsWorld
     LitLevel(const LitLevel&) = delete;
     LitLevel& operator=(const LitLevel&) = delete;
 
-    // Models made from now on carry the sun glow's nodes; the pivot's fade
-    // level is fade.
+    // Models made from now on carry the sun glow's nodes; the pivot's
+    // brightness is held at fade.
     void SunGlowModels(float fade)
     {
         SceneObject::s_onCreate = [fade](SceneObject& model) {
-            auto* pivot = new FlareBillboardSceneNode();
+            const zanith::collada::CColladaDatabase database{boost::intrusive_ptr<zanith::collada::CResFile>()};
+            auto* pivot = new FlareBillboardSceneNode(database, zanith::res::SRecord(), true);
             pivot->setName("sunGlow_PIVOT_01");
-            pivot->fadeLevel = fade;
+            // Held at the fade level: neither brightness nor size moves.
+            pivot->m_brightness = fade;
+            pivot->m_brightnessRate = 0.0f;
+            pivot->m_sizeRate = 0.0f;
             zanith::scene::ISceneNode::Ptr glow(new zanith::scene::CEmptySceneNode(-1));
             glow->setName("sunGlow");
             zanith::scene::ISceneNode::Ptr flare(new zanith::scene::CEmptySceneNode(-1));

@@ -9,7 +9,7 @@
 #include "records/AssignOwnedString.h"
 #include "standin/FPArms.h"
 #include "standin/Hud.h"
-#include "standin/LODSelector.h"
+#include "render/LODSelector.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/ScriptedDraws.h"

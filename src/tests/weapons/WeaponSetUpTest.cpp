@@ -9,7 +9,7 @@
 #include "records/AssignOwnedString.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/LODSelector.h"
+#include "render/LODSelector.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitScene.h"
@@ -126,8 +126,14 @@ TEST_F(WeaponSetUp, InitFindsTheNodesAndTheArmsCameraAndSpecialWeaponsKeepTheirS
 TEST_F(WeaponSetUp, TheDetailLevelSwitchesTheModelsSelectorOnlyForThePlayer)
 {
     Weapon* gun = Gun(2, 30);
-    LODSelector selector;
-    selector.levelCount = 2;
+    zanith::scene::ISceneNode::Ptr model(new zanith::scene::CEmptySceneNode(-1));
+    for (const char* name : {"l0_gun", "l1_gun"}) {
+        zanith::scene::ISceneNode::Ptr level(new zanith::scene::CEmptySceneNode(-1));
+        level->setName(name);
+        model->addChild(level);
+    }
+    LODSelector selector(model.get(), nullptr, 0);
+    ASSERT_EQ(selector.GetLevelCount(), 2);
     gun->m_sceneObject->m_lodSelector = &selector;
     CallLog::Clear();
     gun->SetLod(1, true, false);
@@ -143,11 +149,10 @@ TEST_F(WeaponSetUp, TheDetailLevelSwitchesTheModelsSelectorOnlyForThePlayer)
 
     Character* soldier = level.combat.AddCharacter("Soldier", 2, {100, 0, 0});
     Weapon* theirs = Gun(2, 30, true, soldier);
-    LODSelector other;
-    other.levelCount = 2;
+    LODSelector other(model.get(), nullptr, 0);
     theirs->m_sceneObject->m_lodSelector = &other;
     theirs->SetLod(1, true, false);
-    EXPECT_EQ(other.level, 0);
+    EXPECT_EQ(other.GetLevel(), -1) << "untouched";
     EXPECT_EQ(theirs->GetLodLevel(), -1);
     gun->m_sceneObject->m_lodSelector = nullptr;
     theirs->m_sceneObject->m_lodSelector = nullptr;

@@ -9,7 +9,7 @@
 #include "records/RoomDescriptor.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/FlareBillboardSceneNode.h"
+#include "render/FlareBillboardSceneNode.h"
 #include "level/SceneObject.h"
 #include "weapons/Weapon.h"
 #include "support/ApplicationFixture.h"

@@ -12,6 +12,7 @@ namespace scene {
 struct SGeometryBlock;
 }
 namespace video {
+class IBuffer;
 class IVideoDriver;
 }
 namespace collada {
@@ -74,6 +75,13 @@ public:
     void setTransform(video::IVideoDriver* driver, const core::CMatrix4& absolute, const core::aabbox3df& worldBox);
     // The geometry's data block; null when the mesh has none.
     virtual const scene::SGeometryBlock* getGeometryData() const = 0;
+    // Driver buffers handed to the mesh to use, shared with other meshes (a
+    // skinned mesh's per-buffer targets); plain meshes ignore them.
+    virtual void setupHardwareBuffers(video::IVideoDriver* /*driver*/, bool /*flag*/,
+                                      const CColladaFactory::SSkinnedBufferConfig& /*options*/,
+                                      const std::vector<boost::intrusive_ptr<video::IBuffer>>& /*buffers*/)
+    {
+    }
 
     // The per-buffer flags; any number of buffers, all clear at first.
     bool getBufferFlag(std::uint32_t buffer) const

@@ -63,6 +63,10 @@ public:
     void bindRoot(CRootSceneNode* root) override;
     const core::CMatrix4& getBindShapeMatrix() const override { return m_bindShape; }
     detail::ISkinTechnique* getSkinTechnique(std::uint32_t buffer) const override;
+    detail::ISkinTechnique* getOwnSkinTechnique(std::uint32_t which) const override
+    {
+        return which == 0 ? m_hardware.get() : which == 1 ? m_software.get() : nullptr;
+    }
     std::uint8_t getBufferJointOffset(std::uint32_t buffer) const override;
     void setBufferJointOffset(std::uint32_t buffer, std::uint8_t offset) override;
     std::uint8_t getBufferInfluenceCount(std::uint32_t buffer) const override;

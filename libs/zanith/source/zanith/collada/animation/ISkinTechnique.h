@@ -125,6 +125,9 @@ public:
                                   SBufferEntry& entry, scene::CMeshBuffer* source) = 0;
     virtual void rebindJoints(const char* const* oldNames, const char* const* newNames, std::int32_t count) {}
     virtual void invalidateJoints() {}
+    // Binds the joints by the given name; techniques that bind only by the
+    // joints' own scope ids ignore it.
+    virtual void bindJointsByName(const char* /*name*/) {}
 
     // Looks the joints up again when the state asks for it: per joint, the
     // first node below the root (not entering scene-database roots) whose

@@ -80,6 +80,9 @@ public:
     virtual void bindRoot(CRootSceneNode* root) = 0;
     virtual const core::CMatrix4& getBindShapeMatrix() const = 0;
     virtual detail::ISkinTechnique* getSkinTechnique(std::uint32_t) const { return nullptr; }
+    // The mesh's own two skin techniques, 0 the first (hardware) and 1 the
+    // second (software); null where the mesh has none.
+    virtual detail::ISkinTechnique* getOwnSkinTechnique(std::uint32_t) const { return nullptr; }
     virtual std::uint8_t getBufferJointOffset(std::uint32_t) const { return 0; }
     virtual void setBufferJointOffset(std::uint32_t, std::uint8_t) {}
     virtual std::uint8_t getBufferInfluenceCount(std::uint32_t) const { return 255; }
