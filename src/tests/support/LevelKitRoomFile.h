@@ -16,7 +16,7 @@
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
 #include "records/RoomDescriptor.h"
-#include "standin/SetupSceneNode.h"
+#include "render/SetupSceneNode.h"
 #include "support/LevelKitRoomMap.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/scene/CEmptySceneNode.h"
