@@ -60,9 +60,11 @@ MultiplayerMatchSettings* MatchSettings()
     return settings != nullptr ? &settings->matchSettings : nullptr;
 }
 
+} // namespace
+
 // The match settings keep the world id in their low 24 bits; the byte above
 // belongs to another value.
-void WriteMatchWorldId(std::int32_t worldId)
+void Gameplay::WriteMatchWorldId(std::int32_t worldId)
 {
     MultiplayerMatchSettings* match = MatchSettings();
     if (match == nullptr)
@@ -72,8 +74,6 @@ void WriteMatchWorldId(std::int32_t worldId)
     const auto kept = static_cast<std::uint32_t>(match->worldId) & 0xFF000000u;
     match->worldId = static_cast<std::int32_t>(kept | (static_cast<std::uint32_t>(worldId) & 0xFFFFFFu));
 }
-
-} // namespace
 
 Gameplay::Gameplay(StateAutomat::Interface* owner, Structs::SA_State* record) : GameState(owner, record)
 {

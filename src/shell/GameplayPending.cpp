@@ -16,22 +16,6 @@ void Record(const char* call, std::int32_t value) { CallLog::Record(std::string(
 
 } // namespace
 
-void Gameplay::OpenArmory() { CallLog::Record("Gameplay::OpenArmory"); }
-
-void Gameplay::UpdateReportCountdown(std::int32_t dt) { Record("Gameplay::UpdateReportCountdown", dt); }
-
-void Gameplay::UpdateMenuTimers(std::int32_t dt) { Record("Gameplay::UpdateMenuTimers", dt); }
-
-void Gameplay::LoadLastCheckpoint()
-{
-    CallLog::Record("Gameplay::LoadLastCheckpoint");
-    m_reloadCheckpoint = false;
-}
-
-void Gameplay::UpdateScreenEffects(std::int32_t dt) { Record("Gameplay::UpdateScreenEffects", dt); }
-
-void Gameplay::UpdateEndOfMatchMP(std::int32_t dt) { Record("Gameplay::UpdateEndOfMatchMP", dt); }
-
 void Gameplay::SendDisconnect() { CallLog::Record("Gameplay::SendDisconnect"); }
 
 void Gameplay::ProcessPreMatchMessages() { CallLog::Record("Gameplay::ProcessPreMatchMessages"); }
@@ -53,12 +37,6 @@ void Gameplay::StartPostEffect(std::int32_t effect)
     Record("Gameplay::StartPostEffect", effect);
     if (postEffectsManager)
         postEffect = effect;
-}
-
-void Gameplay::StopPostEffect()
-{
-    CallLog::Record("Gameplay::StopPostEffect");
-    postEffect = -1;
 }
 
 std::int32_t Gameplay::GetRemainingRespawnTime(std::int32_t msInState) const

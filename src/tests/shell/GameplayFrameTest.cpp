@@ -50,7 +50,7 @@ struct Playing
     gametest::ScriptedWorld& world() const { return *kit.Scripted(); }
     std::vector<std::string> Steps() const
     {
-        return GameplayKit::Calls({"World::Update", "Hud::Update", "Gameplay::UpdateScreenEffects"});
+        return GameplayKit::Calls({"World::Update", "Hud::Update"});
     }
 
     GameplayKit kit;
@@ -66,14 +66,11 @@ TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
     touches.OnTouchBegan(zanith::core::vector2df(5, 5), 1);
     p.game().Update(16);
     const std::vector<std::string> expected = {
-        "Gameplay::UpdateReportCountdown 16",
         "Hud::ReapplyLayout",
-        "Gameplay::UpdateMenuTimers 16",
         "Hud::Reset",
         "MenuBase::OnShow menu_MissionStart",
         "World::Update 16",
         "Hud::Update 16",
-        "Gameplay::UpdateScreenEffects 16",
     };
     EXPECT_EQ(expected, CallLog::Calls());
     EXPECT_FALSE(p.game().m_hudRefreshRequest);
@@ -94,12 +91,18 @@ TEST(GameplayFrame, FastForwardStepsUntilTheWorldClearsItsSkipFlag)
     Playing p;
     p.world().m_fastForward = true;
     p.world().clearSkipAt = 3;
+    // The screen effects run once per step: a running one ages by each.
+    PostEffects effects;
+    PostEffects::s_instance = &effects;
+    p.game().StartScreenEffect(7);
     p.game().Update(16);
+    PostEffects::s_instance = nullptr;
     std::vector<std::string> expected;
     for (int i = 0; i < 3; ++i)
-        for (const char* step : {"World::Update 533", "Hud::Update 533", "Gameplay::UpdateScreenEffects 533"})
+        for (const char* step : {"World::Update 533", "Hud::Update 533"})
             expected.push_back(step);
     EXPECT_EQ(expected, p.Steps());
+    EXPECT_EQ(3 * 533, p.game().m_screenEffectElapsed);
     EXPECT_EQ(2, std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "World::PrepareRender"))
         << "between steps only";
 
@@ -134,7 +137,8 @@ TEST(GameplayFrame, PauseHoldsTheWorldInSinglePlayerOnly)
         EXPECT_TRUE(Logged("WorldSynchronizer::Update 16"));
         EXPECT_TRUE(Logged("World::Update 16")) << "a multiplayer match never stops";
         EXPECT_TRUE(Logged("WorldSynchronizer::SendPeriodicState 16"));
-        EXPECT_TRUE(Logged("Gameplay::UpdateEndOfMatchMP 16"));
+        // The end of match ran: the decided match's result was handled.
+        EXPECT_EQ(1 + 16, p.game().m_endOfMatchTimer);
     }
 }
 
@@ -147,7 +151,7 @@ TEST(GameplayFrame, TheArmoryIsOfferedUntilThePlayerLives)
     for (std::int32_t t = 0; t <= 6000; t += 250) {
         CallLog::Clear();
         p.game().Update(250);
-        if (Logged("Gameplay::OpenArmory"))
+        if (Logged("MenuManager::PushMenu menu_armory"))
             offers.push_back(t);
     }
     EXPECT_EQ((std::vector<std::int32_t>{3000, 4000, 5000, 6000}), offers);
