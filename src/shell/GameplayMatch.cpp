@@ -391,7 +391,7 @@ void Gameplay::RecordMatchStatistics(bool won)
             continue;
         // The local player's outcome is the synchroniser's answer; another
         // player won with the local player's team.
-        const bool winner = player == local ? won : (sync.GetPlayerTeam(player) == TeamOf(local)) == won;
+        const bool winner = player == local ? won : (sync.GetPlayerTeam(player) == sync.GetPlayerTeam(local)) == won;
         if (sync.IsServer() && winner)
             sync.m_stats->AwardWin(player);
         PlayerProfileBase* profile = nullptr;
