@@ -36,9 +36,11 @@ class WorldDescriptor;
 // the state: -1 none, 0 back to the main menu, 1 next mission, 2 next section
 // of the same mission, 3 restart of the mission, 4 campaign finished.
 //
-// The end of a mission, checkpoints, the in-game menus, the end of a
-// multiplayer match and the screen effects are operations of their own; until
-// they are built their bodies do the least. Main thread only.
+// The checkpoints, the end of a mission and the in-game menus
+// (GameplayCheckpoints.cpp), the multiplayer match flow (GameplayMatch.cpp)
+// and the screen effects (GameplayScreenEffects.cpp) are operations of their
+// own; the few still to be built do the least (GameplayPending.cpp). Main
+// thread only.
 class Gameplay : public GameState
 {
 public:

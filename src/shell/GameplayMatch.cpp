@@ -476,9 +476,9 @@ void Gameplay::ShowGameEventMessage(GameObject* character, std::int32_t event, b
     if (record == nullptr || m_hud == nullptr)
         return;
     const std::int32_t message = record->messages[alternative ? 1 : 0];
-    // A human player holds one of the synchroniser's player slots.
-    const std::int32_t networkId = m_synchronizer != nullptr ? m_synchronizer->GetNetworkId(character) : -1;
-    const bool human = character != nullptr && networkId >= 0 && networkId < kPlayerSlots;
+    // The local player or another device's player, not a bot.
+    const bool human = character != nullptr &&
+                       (character->m_flags & (GameObject::kFlagHumanControlled | GameObject::kFlagRemotePlayer)) != 0;
     const bool bonus = alternative && event == 26 && human;
     if (bonus)
         m_hud->ShowPlayerMessage(-1, 131227, -1);

@@ -1,6 +1,7 @@
-// The in-game state's operations that belong to the end of a mission, the
-// checkpoints, the in-game menus, the match flow and the screen effects.
-// Until those are built each does the least and leaves its call in the
+// The in-game state's operations that are still to be built: the match's
+// disconnect and pre-match messages, the arms and loadout, and the level
+// scripts' forms of the mission's end, the post effect, the mode messages and
+// the respawn wait. Until then each does the least and leaves its call in the
 // stand-ins' call log, so that the tests see where the state reaches them.
 
 #include "shell/Gameplay.h"

@@ -12,6 +12,7 @@
 #include "standin/PlayerProfileLocal.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelKitSound.h"
 
 #include <string>
 #include <vector>
@@ -86,6 +87,14 @@ struct Completing
                                    "World::", "SoundManager::Stop", "SoundManager::PlaySound", "MenuManager::PushMenu"});
     }
 
+    // The debriefing's steps, rewarded or not.
+    static inline const Calls kDebrief = {"Hud::Pause false 1 true",
+                                          "World::StopLevelSounds",
+                                          "SoundManager::StopGroups 0xffffffff 1 0.50",
+                                          "SoundManager::StopAllTrackedSounds",
+                                          "SoundManager::PlaySound 8623 1.0 1.0 -1",
+                                          "MenuManager::PushMenu menu_debrief"};
+
     PlayingLevel p;
     GameSettings* settings = nullptr;
     PlayerProfileLocal* profile = nullptr;
@@ -96,19 +105,10 @@ TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapte
     // The second world of chapter 0: the next chapter starts at its first
     // section, not at the index after this one.
     Completing c(101, false);
-    const Calls expected = {
-        "AchievementsManager::ReportMissionComplete 0 37.500000 2",
-        "AchievementsManager::ReportDifficulty 2",
-        "PlayerProfileBase::AddCredits 2000",
-        "Hud::Pause false 1 true",
-        "World::StopLevelSounds",
-        "SoundManager::StopGroups 0xffffffff 1 0.50",
-        "SoundManager::StopAllTrackedSounds",
-        "SoundManager::PlaySound 8623 1.0 1.0 -1",
-        "MenuManager::PushMenu menu_debrief",
-        "AchievementsManager::ReportMissionStats 6 9",
-        "World::SaveCheckPointFile 1 0 0",
-    };
+    Calls expected = {"AchievementsManager::ReportMissionComplete 0 37.500000 2",
+                      "AchievementsManager::ReportDifficulty 2", "PlayerProfileBase::AddCredits 2000"};
+    expected.insert(expected.end(), Completing::kDebrief.begin(), Completing::kDebrief.end());
+    expected.insert(expected.end(), {"AchievementsManager::ReportMissionStats 6 9", "World::SaveCheckPointFile 1 0 0"});
     EXPECT_EQ(expected, Completing::Steps());
     EXPECT_EQ(3, c.p.game().m_debriefingId);
     EXPECT_EQ(-1, c.p.game().m_debriefIndex);
@@ -125,15 +125,8 @@ TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapte
 TEST(GameplayCheckpoints, WithoutRewardOnlyTheDifficultyAndThePositionAreRecorded)
 {
     Completing c(100, true);
-    const Calls expected = {
-        "Hud::Pause false 1 true",
-        "World::StopLevelSounds",
-        "SoundManager::StopGroups 0xffffffff 1 0.50",
-        "SoundManager::StopAllTrackedSounds",
-        "SoundManager::PlaySound 8623 1.0 1.0 -1",
-        "MenuManager::PushMenu menu_debrief",
-        "World::SaveCheckPointFile 1 0 0",
-    };
+    Calls expected = Completing::kDebrief;
+    expected.push_back("World::SaveCheckPointFile 1 0 0");
     EXPECT_EQ(expected, Completing::Steps());
     EXPECT_EQ(100, c.profile->credits);
     EXPECT_EQ(2, c.settings->highestDifficulty[0]);
@@ -258,6 +251,26 @@ TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)
     EXPECT_EQ(985, profile->credits);
     LocalStoreMP::s_pricePercent = 100;
     p.world().m_mainCharacter = nullptr;
+}
+
+// The world's share of a mission's end: its music and its own sound stop
+// and their emitters are let go.
+TEST(GameplayCheckpoints, TheWorldStopsItsLevelSounds)
+{
+    gametest::AudioEngineScope audio;
+    Gameplay gameplay;
+    World world;
+    world.m_currentMusicId = 500;
+    world.StartMusic(false, 0);
+    world.PlayWorldSound(70, 0);
+    ASSERT_TRUE(audio.IsPlaying(gameplay.m_levelMusicEmitter));
+    ASSERT_TRUE(audio.IsPlaying(world.m_emitter));
+    world.StopLevelSounds();
+    EXPECT_FALSE(audio.IsPlaying(gameplay.m_levelMusicEmitter));
+    EXPECT_EQ(tymp::EmitterHandle(), gameplay.m_levelMusicEmitter);
+    EXPECT_EQ(tymp::EmitterHandle(), world.m_emitter);
+    world.StopLevelSounds();
+    Gameplay::s_instance = nullptr;
 }
 
 // A plain owner of the player's state machine.

@@ -36,24 +36,10 @@ public:
 };
 
 // A loaded single-player level (chapter 0, world 0) that has been entered.
-struct Playing
+struct Playing : gametest::PlayingLevel
 {
-    explicit Playing(std::int32_t world = 100)
-    {
-        Gameplay& g = kit.Start();
-        g.SetCurrentWorld(world, false);
-        g.LoadLevel();
-        g.OnEnter();
-        CallLog::Clear();
-    }
-    Gameplay& game() const { return *kit.gameplay; }
-    gametest::ScriptedWorld& world() const { return *kit.Scripted(); }
-    std::vector<std::string> Steps() const
-    {
-        return GameplayKit::Calls({"World::Update", "Hud::Update"});
-    }
-
-    GameplayKit kit;
+    using PlayingLevel::PlayingLevel;
+    std::vector<std::string> Steps() const { return GameplayKit::Calls({"World::Update", "Hud::Update"}); }
 };
 
 TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)

@@ -468,6 +468,7 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
                                         {29, {{50, 60}, {704, -1}}}, {1, {{1, 2}, {705, 706}}},
                                         {31, {{3, 4}, {707, 708}}}};
     auto bot = gametest::MakeCharacter("Bot", 2);
+    m.player->m_flags |= GameObject::kFlagHumanControlled;
     struct Case
     {
         GameObject* character;
@@ -508,6 +509,25 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
         m.game().ShowGameEventMessage(c.character, c.event, c.alternative);
         EXPECT_EQ(c.calls, CallLog::Calls()) << c.event << " " << c.alternative;
     }
+}
+
+TEST(GameplayMatch, TheModeIntroPlaysTheTeamsSoundUnlessWaitingForPlayers)
+{
+    Match m;
+    MultiplayerManager::GameMode mode;
+    mode.introSounds[0] = 9100;
+    mode.introSounds[1] = 9101;
+    const std::vector<MultiplayerManager::GameMode> kept = MultiplayerManager::s_gameModes;
+    MultiplayerManager::s_gameModes = {mode, mode};
+    m.match->gameMode = 1;
+    m.game().PlayGameModeIntro();
+    m.player->m_team = 1;
+    m.game().PlayGameModeIntro();
+    m.sync->m_waitingForPlayers = true;
+    m.game().PlayGameModeIntro();
+    EXPECT_EQ((Calls{"SoundManager::PlaySound 9100 1.0 1.0 -1", "SoundManager::PlaySound 9101 1.0 1.0 -1"}),
+              GameplayKit::Calls({"SoundManager::PlaySound"}));
+    MultiplayerManager::s_gameModes = kept;
 }
 
 } // namespace
