@@ -54,13 +54,13 @@ template <class Read> bool ReadResource(std::int32_t resource, const char* what,
     return true;
 }
 
-MultiplayerMatchSettings* MatchSettings()
+} // namespace
+
+MultiplayerMatchSettings* Gameplay::MatchSettings()
 {
     GameSettings* settings = GameSettings::GetInstance();
     return settings != nullptr ? &settings->matchSettings : nullptr;
 }
-
-} // namespace
 
 // The match settings keep the world id in their low 24 bits; the byte above
 // belongs to another value.

@@ -14,6 +14,7 @@
 class Character;
 class Hud;
 class MenuBase;
+class MultiplayerMatchSettings;
 class ObjectiveEngine;
 class World;
 class WorldSynchronizer;
@@ -135,6 +136,8 @@ public:
     bool IsMultiplayer() const;
     // The same test for callers that hold a world of their own (may be null).
     static bool IsMultiplayerGame(const World* world);
+    // The settings' match settings; null without settings.
+    static MultiplayerMatchSettings* MatchSettings();
     // Stores the match settings' 24-bit world id (logged with the old one).
     static void WriteMatchWorldId(std::int32_t worldId);
     bool IsLevelLoaded() const { return m_world != nullptr; }

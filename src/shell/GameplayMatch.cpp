@@ -49,15 +49,9 @@ constexpr std::int32_t kModeBomb = 6;
 constexpr std::int32_t kModeSeven = 7;
 constexpr std::int32_t kPlayerSlots = 12;
 
-MultiplayerMatchSettings* MatchSettingsOf()
-{
-    GameSettings* settings = GameSettings::GetInstance();
-    return settings != nullptr ? &settings->matchSettings : nullptr;
-}
-
 std::int32_t GameMode()
 {
-    const MultiplayerMatchSettings* match = MatchSettingsOf();
+    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
     return match != nullptr ? match->gameMode : -1;
 }
 
@@ -155,7 +149,7 @@ void Gameplay::UpdateReportCountdown(std::int32_t dt)
     if (m_reportCountdown >= 0) {
         m_reportCountdown -= dt;
         if (m_reportCountdown < 0) {
-            const MultiplayerMatchSettings* match = MatchSettingsOf();
+            const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
             const bool hosting = m_synchronizer == nullptr || m_synchronizer->m_connectionId == -1 ||
                                  m_synchronizer->IsMatchHost();
             if (hosting && match != nullptr && match->customGame) {
@@ -189,7 +183,7 @@ void Gameplay::UpdateMenuTimers(std::int32_t dt)
         return;
     if (GetPlayerHealth() != 0.0f || m_synchronizer == nullptr)
         return;
-    const MultiplayerMatchSettings* match = MatchSettingsOf();
+    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
     const std::int64_t limit = match != nullptr ? static_cast<std::int64_t>(match->timeLimit) * 60000 : 0;
     const std::int64_t over = m_synchronizer->GetMatchTime() - limit;
     menus->DispatchStageEvent(m_hud->menuIndex, "MATCH_LOBBY_REFRESH_TIMER",
@@ -238,7 +232,7 @@ void Gameplay::UpdateEndOfMatchMP(std::int32_t dt)
             if (!IsMatchLobbyOpen()) {
                 OpenMatchLobby();
             } else if (sync->IsServer() && !sync->IsWaitingForPlayers() && sync->GetMatchTime() < 1) {
-                MultiplayerMatchSettings* match = MatchSettingsOf();
+                MultiplayerMatchSettings* match = Gameplay::MatchSettings();
                 if (match != nullptr && !match->customGame && match->leadingValue >= 2) {
                     // A vote for a map the list does not hold keeps the
                     // current world.
@@ -348,7 +342,7 @@ void Gameplay::HandleMatchResult()
     }
 
     if (active) {
-        const MultiplayerMatchSettings* match = MatchSettingsOf();
+        const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
         if (won && mode == kModeFree)
             achievements->ReportModeZeroWin();
         if (won)
