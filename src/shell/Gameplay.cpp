@@ -54,7 +54,9 @@ template <class Read> bool ReadResource(std::int32_t resource, const char* what,
     return true;
 }
 
-MultiplayerMatchSettings* MatchSettings()
+} // namespace
+
+MultiplayerMatchSettings* Gameplay::MatchSettings()
 {
     GameSettings* settings = GameSettings::GetInstance();
     return settings != nullptr ? &settings->matchSettings : nullptr;
@@ -62,7 +64,7 @@ MultiplayerMatchSettings* MatchSettings()
 
 // The match settings keep the world id in their low 24 bits; the byte above
 // belongs to another value.
-void WriteMatchWorldId(std::int32_t worldId)
+void Gameplay::WriteMatchWorldId(std::int32_t worldId)
 {
     MultiplayerMatchSettings* match = MatchSettings();
     if (match == nullptr)
@@ -72,8 +74,6 @@ void WriteMatchWorldId(std::int32_t worldId)
     const auto kept = static_cast<std::uint32_t>(match->worldId) & 0xFF000000u;
     match->worldId = static_cast<std::int32_t>(kept | (static_cast<std::uint32_t>(worldId) & 0xFFFFFFu));
 }
-
-} // namespace
 
 Gameplay::Gameplay(StateAutomat::Interface* owner, Structs::SA_State* record) : GameState(owner, record)
 {

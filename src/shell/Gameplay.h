@@ -11,8 +11,10 @@
 #include <memory>
 #include <string>
 
+class Character;
 class Hud;
 class MenuBase;
+class MultiplayerMatchSettings;
 class ObjectiveEngine;
 class World;
 class WorldSynchronizer;
@@ -35,9 +37,11 @@ class WorldDescriptor;
 // the state: -1 none, 0 back to the main menu, 1 next mission, 2 next section
 // of the same mission, 3 restart of the mission, 4 campaign finished.
 //
-// The end of a mission, checkpoints, the in-game menus, the end of a
-// multiplayer match and the screen effects are operations of their own; until
-// they are built their bodies do the least. Main thread only.
+// The checkpoints, the end of a mission and the in-game menus
+// (GameplayCheckpoints.cpp), the multiplayer match flow (GameplayMatch.cpp)
+// and the screen effects (GameplayScreenEffects.cpp) are operations of their
+// own; the few still to be built do the least (GameplayPending.cpp). Main
+// thread only.
 class Gameplay : public GameState
 {
 public:
@@ -132,6 +136,10 @@ public:
     bool IsMultiplayer() const;
     // The same test for callers that hold a world of their own (may be null).
     static bool IsMultiplayerGame(const World* world);
+    // The settings' match settings; null without settings.
+    static MultiplayerMatchSettings* MatchSettings();
+    // Stores the match settings' 24-bit world id (logged with the old one).
+    static void WriteMatchWorldId(std::int32_t worldId);
     bool IsLevelLoaded() const { return m_world != nullptr; }
     // The player character's health; 0 without one.
     float GetPlayerHealth() const;
@@ -145,15 +153,62 @@ public:
     // The multiplayer synchroniser; null outside a multiplayer game.
     static WorldSynchronizer* CurrentSynchronizer() { return s_instance ? s_instance->m_synchronizer : nullptr; }
 
-    // ---- Operations whose own issues are still to come (missions' end,
-    // checkpoints, in-game menus, the match flow, screen effects): the least
-    // bodies. The calls are kept in the call log for the tests.
+    // ---- Checkpoints, the end of a mission and the in-game menus of a
+    // single-player mission.
+    // Restores the last checkpoint in place, then tells the menus
+    // "LOAD_LAST_CHECKPOINT_FINISH".
+    void LoadLastCheckpoint();
+    void ShowCheckpointMenu();
+    // Ends the current mission with its debriefing and reward; nextWorldId is
+    // what the debrief's next-mission handler goes on with.
+    void CompleteMission(std::int32_t nextWorldId);
+    // Pauses play behind a menu that is not the pause menu.
+    void PauseForOverlay();
+    // Whether the HUD's menu movie shows a menu stack (one menu counts only
+    // when it is the death menu).
+    bool IsMenuStackOpen() const;
+    // The single-player shop: the price is written whatever the answer; true
+    // when it was paid and the item applied.
+    bool BuyHealthRefill(std::int32_t& price);
+    bool BuyAmmoRefill(std::int32_t& price);
+    // Frames (30 per second) the player still waits to respawn: from 2700
+    // while the match lobby is open, else from 900; never below 0.
+    std::int32_t GetRespawnFramesLeft() const;
+
+    // ---- The multiplayer match flow.
     void OpenArmory();
+    void OpenMatchLobby();
+    void ShowMatchReport();
+    void StartReportCountdown();
     void UpdateReportCountdown(std::int32_t dt);
     void UpdateMenuTimers(std::int32_t dt);
-    void LoadLastCheckpoint();
-    void UpdateScreenEffects(std::int32_t dt);
+    void SendLobbyTimer();
     void UpdateEndOfMatchMP(std::int32_t dt);
+    void AnnounceMatchResult();
+    // 10000 ms in match state 3, else 5000.
+    std::int32_t GetEndOfMatchDelay() const;
+    bool IsEndOfMatchDelayRunning() const { return m_endOfMatchTimer < GetEndOfMatchDelay(); }
+    void ResetEndOfMatchTimer() { m_endOfMatchTimer = 0; }
+    void ClearEndOfMatchTimer() { m_endOfMatchTimer = -1; }
+    void ReleaseEndOfMatchObject();
+    // The score message of a multiplayer game event (the alternative message
+    // and points with the flag).
+    void ShowGameEventMessage(GameObject* character, std::int32_t event, bool alternative);
+    std::int32_t GetGameEventPoints(GameObject* character, std::int32_t event, bool alternative, bool bonus) const;
+    void PlayGameModeIntro();
+
+    // ---- Screen effects: the timed effect (ids 0 to 7, -1 none), the speed
+    // and boost blur and the low-health desaturation, once per world step.
+    void StartScreenEffect(std::int32_t id);
+    void UpdateScreenEffects(std::int32_t step);
+    void UpdateArmoryDepthOfField(std::int32_t dt);
+    // The radial blur of a boost (above 0 while it runs, below 0 while it
+    // fades out) and of the player's speed (0 to 1).
+    void ApplyBoostBlur(float v);
+    void ApplySpeedBlur(float v);
+
+    // ---- Operations whose own issues are still to come: the least bodies.
+    // The calls are kept in the call log for the tests.
     void SendDisconnect();
     void ProcessPreMatchMessages();
     void RefreshArms();
@@ -163,6 +218,8 @@ public:
     // The level scripts' post effect (-1 none); started only while the
     // post-effect manager exists.
     void StartPostEffect(std::int32_t effect);
+    // Ends the running screen effect (and the level scripts' post effect):
+    // the post effects' current effect is reset.
     void StopPostEffect();
     // While a full-screen video plays (any), or only one that pauses the
     // world (false).
@@ -287,6 +344,18 @@ private:
     // The player character of the world; null without one.
     GameObject* GetPlayer() const;
     void DeleteLevel(bool keepHud);
+    // The shop's refills: boost index, and the item applied once paid.
+    bool BuyBoost(std::int32_t boost, void (*apply)(Character& player), std::int32_t& price);
+    // One row of the screen-effect table at t seconds; the motion blur.
+    void RunScreenEffect(float t);
+    void UpdateMotionBlur(float t);
+    void UpdateSpeedAndBoostBlur(std::int32_t step);
+    std::int32_t PlayerBoostTime() const;
+    void UpdateLowHealthDesaturation();
+    // The end of match's result handling (steps a to g) and its statistics.
+    void HandleMatchResult();
+    void RecordMatchStatistics(bool won);
+    bool IsPlayerWinner() const;
 
     // What this state's own loads made and still hold: the destructor frees
     // these, whatever state the application ends in. An object a caller put

@@ -1,6 +1,7 @@
-// The in-game state's operations that belong to the end of a mission, the
-// checkpoints, the in-game menus, the match flow and the screen effects.
-// Until those are built each does the least and leaves its call in the
+// The in-game state's operations that are still to be built: the match's
+// disconnect and pre-match messages, the arms and loadout, and the level
+// scripts' forms of the mission's end, the post effect, the mode messages and
+// the respawn wait. Until then each does the least and leaves its call in the
 // stand-ins' call log, so that the tests see where the state reaches them.
 
 #include "shell/Gameplay.h"
@@ -15,22 +16,6 @@ namespace {
 void Record(const char* call, std::int32_t value) { CallLog::Record(std::string(call) + " " + std::to_string(value)); }
 
 } // namespace
-
-void Gameplay::OpenArmory() { CallLog::Record("Gameplay::OpenArmory"); }
-
-void Gameplay::UpdateReportCountdown(std::int32_t dt) { Record("Gameplay::UpdateReportCountdown", dt); }
-
-void Gameplay::UpdateMenuTimers(std::int32_t dt) { Record("Gameplay::UpdateMenuTimers", dt); }
-
-void Gameplay::LoadLastCheckpoint()
-{
-    CallLog::Record("Gameplay::LoadLastCheckpoint");
-    m_reloadCheckpoint = false;
-}
-
-void Gameplay::UpdateScreenEffects(std::int32_t dt) { Record("Gameplay::UpdateScreenEffects", dt); }
-
-void Gameplay::UpdateEndOfMatchMP(std::int32_t dt) { Record("Gameplay::UpdateEndOfMatchMP", dt); }
 
 void Gameplay::SendDisconnect() { CallLog::Record("Gameplay::SendDisconnect"); }
 
@@ -53,12 +38,6 @@ void Gameplay::StartPostEffect(std::int32_t effect)
     Record("Gameplay::StartPostEffect", effect);
     if (postEffectsManager)
         postEffect = effect;
-}
-
-void Gameplay::StopPostEffect()
-{
-    CallLog::Record("Gameplay::StopPostEffect");
-    postEffect = -1;
 }
 
 std::int32_t Gameplay::GetRemainingRespawnTime(std::int32_t msInState) const

@@ -63,6 +63,42 @@ public:
     void SetTimer(std::int32_t ms) { CallLog::Record("AchievementsManager::SetTimer " + std::to_string(ms)); }
     void ClearLifeCounters() { CallLog::Record("AchievementsManager::ClearLifeCounters"); }
 
+    // The campaign's and the matches' reports (recorded).
+    void ReportMissionComplete(std::int32_t chapter, float result, std::int32_t difficulty)
+    {
+        CallLog::Record("AchievementsManager::ReportMissionComplete " + std::to_string(chapter) + " " +
+                        std::to_string(result) + " " + std::to_string(difficulty));
+    }
+    void ReportDifficulty(std::int32_t difficulty)
+    {
+        CallLog::Record("AchievementsManager::ReportDifficulty " + std::to_string(difficulty));
+    }
+    void ReportMissionStats(std::int32_t a, std::int32_t b)
+    {
+        CallLog::Record("AchievementsManager::ReportMissionStats " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void ReportTeamScores(std::int32_t a, std::int32_t b)
+    {
+        CallLog::Record("AchievementsManager::ReportTeamScores " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void ReportModeThreeResult(std::int32_t value, std::int32_t own, std::int32_t other)
+    {
+        CallLog::Record("AchievementsManager::ReportModeThreeResult " + std::to_string(value) + " " +
+                        std::to_string(own) + " " + std::to_string(other));
+    }
+    void ReportWin() { CallLog::Record("AchievementsManager::ReportWin"); }
+    void ReportModeZeroWin() { CallLog::Record("AchievementsManager::ReportModeZeroWin"); }
+    void ReportModeSevenWin() { CallLog::Record("AchievementsManager::ReportModeSevenWin"); }
+    void ReportMatchTime(std::int32_t limitMinutes, std::int64_t matchTime)
+    {
+        CallLog::Record("AchievementsManager::ReportMatchTime " + std::to_string(limitMinutes) + " " +
+                        std::to_string(matchTime));
+    }
+    void ReportMatchResult(bool won)
+    {
+        CallLog::Record(std::string("AchievementsManager::ReportMatchResult ") + (won ? "true" : "false"));
+    }
+
     // Awards achievement 31 for a count of 2 or more (recorded).
     void OnMultiKill(std::int32_t count)
     {

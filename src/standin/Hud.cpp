@@ -1,6 +1,7 @@
 #include "standin/Hud.h"
 
 #include "settings/GameSettings.h"
+#include "objects/GameObject.h"
 #include "standin/MenuManager.h"
 #include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
@@ -266,3 +267,9 @@ void Hud::Reset() { CallLog::Record("Hud::Reset"); }
 void Hud::SettleMenus() { CallLog::Record("Hud::SettleMenus"); }
 void Hud::Update(std::int32_t dt) { RecordValue("Hud::Update", dt); }
 void Hud::RefreshDisplayNames() { CallLog::Record("Hud::RefreshDisplayNames"); }
+
+void Hud::ShowGameEventMessage(GameObject* character, std::int32_t messageId, std::int32_t points)
+{
+    CallLog::Record("Hud::ShowGameEventMessage " + std::string(character ? character->GetName() : "(null)") + " " +
+                    std::to_string(messageId) + " " + std::to_string(points));
+}

@@ -339,6 +339,34 @@ public:
     void ReapplyLayout() { CallLog::Record("Hud::ReapplyLayout"); }
     void UpdateObjectiveIndicators() { CallLog::Record("Hud::UpdateObjectiveIndicators"); }
     void Draw() { CallLog::Record("Hud::Draw"); }
+    // ---- The checkpoint reload, the pause behind a menu, the match menus and
+    // the game-event messages (recorded); the progress bar's state, the
+    // respawn counter and the speed-blur mode are what tests set.
+    void ResetForCheckpoint() { CallLog::Record("Hud::ResetForCheckpoint"); }
+    void RestoreAfterCheckpoint() { CallLog::Record("Hud::RestoreAfterCheckpoint"); }
+    void PauseProgressBar(bool on) { RecordFlagValue("Hud::PauseProgressBar", on); }
+    void SetControlsEnabled(bool on) { RecordFlagValue("Hud::SetControlsEnabled", on); }
+    void RefreshHint(bool hintFlag) { RecordFlagValue("Hud::RefreshHint", hintFlag); }
+    void SetHidden(bool on)
+    {
+        RecordFlagValue("Hud::SetHidden", on);
+        hidden = on;
+    }
+    void HideInGameMenuView() { CallLog::Record("Hud::HideInGameMenuView"); }
+    void SetMatchOverMode(bool on) { RecordFlagValue("Hud::SetMatchOverMode", on); }
+    void ShowGameEventMessage(GameObject* character, std::int32_t messageId, std::int32_t points);
+    void QueueGameMessage(std::int32_t kind, const std::string& name, std::int32_t colour, std::int32_t a,
+                          std::int32_t b)
+    {
+        CallLog::Record("Hud::QueueGameMessage " + std::to_string(kind) + " " + name + " " + std::to_string(colour) +
+                        " " + std::to_string(a) + " " + std::to_string(b));
+    }
+    std::int32_t GetProgressBarState() const { return progressBarState; }
+    std::int32_t GetRespawnCounter() const { return respawnCounter; }
+    bool IsSpeedBlurMode() const { return speedBlurMode; }
+    std::int32_t progressBarState = 0;
+    std::int32_t respawnCounter = 0;
+    bool speedBlurMode = false;
     bool IsForcedVisible() const { return forcedVisible; }
     std::int32_t GetFadeInCounter() const { return fadeInCounter; }
     bool IsMenuMovieLoaded() const { return menuMovieLoaded; }

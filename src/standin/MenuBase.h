@@ -30,6 +30,8 @@ public:
         m_visible = false;
         m_shown = false;
     }
+    // Stops the state's clip (recorded).
+    void Freeze() { CallLog::Record("MenuBase::Freeze " + m_name); }
     bool IsVisible() const { return m_visible; }
     bool IsShown() const { return m_shown; }
     const std::string& GetName() const { return m_name; }

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Stand-in for the menu manager: its passes, updates and dispatched events
 // are recorded; the pending menu request, the top movie's time, the visible
@@ -170,6 +172,37 @@ public:
     {
         CallLog::Record("MenuManager::AddScriptEventListener " + std::to_string(movie) + " " + package + " " +
                         className + " " + method + " " + event + (handler ? "" : " (null)"));
+    }
+    // A menu state pushed on its movie (-2: the movie that holds it), and an
+    // event dispatched on a movie's stage with the named fields of its event
+    // object, each as text (recorded).
+    void PushState(MenuBase* state, std::int32_t movie, bool show)
+    {
+        CallLog::Record("MenuManager::PushState " + (state ? state->GetName() : std::string("(null)")) + " " +
+                        std::to_string(movie) + (show ? " true" : " false"));
+    }
+    using EventFields = std::vector<std::pair<std::string, std::string>>;
+    void DispatchStageEvent(std::int32_t movie, const std::string& event, const EventFields& fields)
+    {
+        std::string line = "MenuManager::DispatchStageEvent " + std::to_string(movie) + " " + event;
+        for (const auto& field : fields)
+            line += " " + field.first + "=" + field.second;
+        CallLog::Record(line);
+    }
+    // The static method of a script class of a movie, answered as a number
+    // (the answers tests set; 0 for any other), and the movie's controller
+    // input switched on or off (recorded).
+    double CallStaticMethod(std::int32_t movie, const std::string& package, const std::string& className,
+                            const std::string& method)
+    {
+        auto found = staticAnswers.find(package + "." + className + "." + method);
+        return movie >= 0 && found != staticAnswers.end() ? found->second : 0.0;
+    }
+    std::map<std::string, double> staticAnswers;
+    void SetControllerEnabled(std::int32_t movie, std::int32_t controller, bool on)
+    {
+        CallLog::Record("RenderFX::setControllerEnabled " + std::to_string(movie) + " " + std::to_string(controller) +
+                        (on ? " true" : " false"));
     }
     bool TopMovieHasMenu() const { return topMovieHasMenu; }
     std::map<std::string, MenuBase*> states;

@@ -23,7 +23,23 @@ public:
         std::int32_t nameId = 0;
         std::int32_t descriptionId = 0;
         std::string key;
+        // The intro sounds for team 0 and for the other teams.
+        std::int32_t introSounds[2] = {-1, -1};
     };
+    // The game-event table: per event two point values and two message ids
+    // (the first and the alternative), what tests set; null for an event
+    // without a record.
+    struct GameEvent
+    {
+        std::int32_t points[2] = {};
+        std::int32_t messages[2] = {-1, -1};
+    };
+    static inline std::map<std::int32_t, GameEvent> s_gameEvents;
+    static const GameEvent* GetGameEvent(std::int32_t event)
+    {
+        auto found = s_gameEvents.find(event);
+        return found == s_gameEvents.end() ? nullptr : &found->second;
+    }
     static inline std::vector<GameMode> s_gameModes;
     static inline std::int32_t s_ruleCount = 8;
     static std::int32_t GetGameModeCount() { return static_cast<std::int32_t>(s_gameModes.size()); }

@@ -48,3 +48,10 @@ std::int32_t MultiplayerStatsManager::GetCount(const std::string& operation, con
     auto it = m_counts.find({operation, player});
     return it != m_counts.end() ? it->second : 0;
 }
+
+void MultiplayerStatsManager::AwardBombEvents() { CallLog::Record("MultiplayerStatsManager::AwardBombEvents"); }
+
+void MultiplayerStatsManager::AwardWin(GameObject* player)
+{
+    CallLog::Record("MultiplayerStatsManager::AwardWin " + std::string(player ? player->GetName() : "(null)"));
+}

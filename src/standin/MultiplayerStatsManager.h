@@ -44,6 +44,11 @@ public:
     }
     MultiplayerPlayerStats& AddPlayerStats(const GameObject* player) { return m_playerStats[player]; }
 
+    // The end of a match: the bomb events awarded on a client, the win award
+    // of a player on the server (recorded).
+    void AwardBombEvents();
+    void AwardWin(GameObject* player);
+
     // How often the operation counted for the player.
     std::int32_t GetCount(const std::string& operation, const GameObject* player) const;
 

@@ -26,6 +26,8 @@ public:
     {
         CallLog::Record("ObjectiveEngine::ActivateObjective " + std::to_string(index));
     }
+    // The objectives reloaded for a checkpoint (recorded).
+    void Reload() { CallLog::Record("ObjectiveEngine::Reload"); }
     World* m_world = nullptr;
 
     std::int32_t GetCurrentObjectiveIndex() const { return currentObjective; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "standin/CallLog.h"
 #include "webmoor/Json.h"
@@ -38,6 +39,28 @@ public:
         if (valid && amount > 0)
             credits += amount;
     }
+    std::int32_t GetCredits() const { return credits; }
+    // A match's statistics: wins and losses by game mode and by map, the last
+    // ten scores and the match history (recorded; the scores are kept).
+    void AddModeWin(std::int32_t mode) { CallLog::Record("PlayerProfileBase::AddModeWin " + std::to_string(mode)); }
+    void AddModeLoss(std::int32_t mode) { CallLog::Record("PlayerProfileBase::AddModeLoss " + std::to_string(mode)); }
+    void AddMapWin(std::int32_t map) { CallLog::Record("PlayerProfileBase::AddMapWin " + std::to_string(map)); }
+    void AddMapLoss(std::int32_t map) { CallLog::Record("PlayerProfileBase::AddMapLoss " + std::to_string(map)); }
+    void PushRecentScore(std::int32_t score)
+    {
+        CallLog::Record("PlayerProfileBase::PushRecentScore " + std::to_string(score));
+        recentScores.push_back(score);
+        if (recentScores.size() > 10)
+            recentScores.erase(recentScores.begin());
+    }
+    void RecordMatch(std::int32_t map, std::int32_t mode, std::int32_t rank, std::int32_t slot)
+    {
+        CallLog::Record("PlayerProfileBase::RecordMatch " + std::to_string(map) + " " + std::to_string(mode) + " " +
+                        std::to_string(rank) + " " + std::to_string(slot));
+    }
+    std::int32_t GetRank() const { return rank; }
+    std::vector<std::int32_t> recentScores;
+    std::int32_t rank = 0;
     bool IsKillStreakBought(std::int32_t index) const { return boughtKillStreaks.count(index) != 0; }
     std::int32_t DrawLottery(std::int32_t value, std::int64_t time)
     {

@@ -3,6 +3,8 @@
 #include "standin/CallLog.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 #include <boost/intrusive_ptr.hpp>
@@ -41,6 +43,8 @@ public:
     static void AddEffect(std::int32_t effect, std::int32_t parameter)
     {
         CallLog::Record("PostEffects::AddEffect " + std::to_string(effect) + " " + std::to_string(parameter));
+        if (s_instance != nullptr)
+            s_instance->running.insert(effect);
     }
     // The full-screen flash's level (0 to 1).
     static void SetFlashLevel(float level) { s_flashLevel = level; }
@@ -66,8 +70,13 @@ public:
     // and drawn and its parameter marked inactive (recorded).
     bool AnyEffectWithoutDistortion() const { return anyWithoutDistortion; }
     bool AnyEffectUsesDistortion() const { return anyDistortion; }
-    void AddEffect(std::int32_t effect) { CallLog::Record("PostEffects::AddEffect " + std::to_string(effect)); }
-    void RemoveEffect(std::int32_t effect) { CallLog::Record("PostEffects::RemoveEffect " + std::to_string(effect)); }
+    void AddEffect(std::int32_t effect)
+    {
+        CallLog::Record("PostEffects::AddEffect " + std::to_string(effect));
+        running.insert(effect);
+    }
+    // Removing the current effect also resets the current effect.
+    void RemoveEffect(std::int32_t effect);
     void ClearEffects() { CallLog::Record("PostEffects::ClearEffects"); }
     bool PrepareMenuBackground(std::int32_t effect)
     {
@@ -76,6 +85,29 @@ public:
     }
     void DrawMenuBackground() { CallLog::Record("PostEffects::DrawMenuBackground"); }
     void MarkMenuBackgroundInactive() { CallLog::Record("PostEffects::MarkMenuBackgroundInactive"); }
+    // The effects started (AddEffect) and their parameters: an active flag
+    // and four values; the current effect (-1 none). Making an effect current
+    // resets its parameter; resetting the current effect leaves none, or Null
+    // (0) while the active performance profile's flag 33 is on.
+    static constexpr std::int32_t kNull = 0;
+    struct Parameter
+    {
+        bool active = false;
+        float values[4] = {};
+    };
+    bool IsRunning(std::int32_t effect) const { return running.count(effect) != 0; }
+    Parameter& GetParameter(std::int32_t effect) { return parameters[effect]; }
+    void SetCurrentEffect(std::int32_t effect)
+    {
+        CallLog::Record("PostEffects::SetCurrentEffect " + std::to_string(effect));
+        currentEffect = effect;
+        parameters[effect] = Parameter{};
+    }
+    void ResetCurrentEffect();
+    std::int32_t GetCurrentEffect() const { return currentEffect; }
+    std::set<std::int32_t> running;
+    std::map<std::int32_t, Parameter> parameters;
+    std::int32_t currentEffect = -1;
     bool anyWithoutDistortion = false;
     bool anyDistortion = false;
     bool menuBackgroundDone = true;

@@ -187,6 +187,15 @@ public:
     // forgotten; group volumes by mask (kept per group, recorded); the mask
     // of the third groups (4, 8 and 9); the script mark that keeps group-8
     // sounds from playing in single player.
+    // Forgets the tracked sound slots of a group (-1: every one), recorded.
+    void ResetTrackedSlots(std::int32_t group)
+    {
+        CallLog::Record("SoundManager::ResetTrackedSlots " + std::to_string(group));
+    }
+    void SetGameSoundsEnabled(bool on)
+    {
+        CallLog::Record(std::string("SoundManager::SetGameSoundsEnabled ") + (on ? "true" : "false"));
+    }
     void StopAllTrackedSounds() { CallLog::Record("SoundManager::StopAllTrackedSounds"); }
     static constexpr std::int32_t kGroupCount = 32;
     void SetGroupsVolume(std::uint32_t mask, float volume)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -303,4 +304,51 @@ public:
     bool IsModeTeam(std::int32_t team) const;
     bool m_respawnAllowed = true;
     std::vector<std::int32_t> m_modeTeams;
+
+    // ---- The end of a match: whether the result is announced silently and
+    // the local player won, the map the vote chose, the match result (the
+    // winner's network id, the winning record's value, the two team scores
+    // and each player's entry by network id, with or without a score) and
+    // the players' names (all set by tests); refreshing the result, starting
+    // the next match and sending the match state to a peer (255: every
+    // one) are recorded.
+    struct PlayerResult
+    {
+        bool hasScore = true;
+        std::int32_t score = 0;
+    };
+    struct MatchResult
+    {
+        std::int32_t winnerNetworkId = -1;
+        std::int32_t winningValue = 0;
+        std::int32_t teamScores[2] = {};
+        std::map<std::int32_t, PlayerResult> players;
+    };
+    bool IsResultSilent() const { return m_resultSilent; }
+    bool IsWinner() const { return m_winner; }
+    std::int32_t GetNextMatchMapIdFromVote() const { return m_votedMap; }
+    void StartNextMatch() { CallLog::Record("WorldSynchronizer::StartNextMatch"); }
+    void SendMatchState(std::int32_t peer)
+    {
+        CallLog::Record("WorldSynchronizer::SendMatchState " + std::to_string(peer));
+    }
+    void RefreshMatchResult() { CallLog::Record("WorldSynchronizer::RefreshMatchResult"); }
+    const MatchResult& GetMatchResult() const { return m_matchResult; }
+    // Null for a network id the result does not hold.
+    const PlayerResult* GetPlayerResult(std::int32_t networkId) const
+    {
+        auto found = m_matchResult.players.find(networkId);
+        return found == m_matchResult.players.end() ? nullptr : &found->second;
+    }
+    // Null for an object without a name.
+    const char* GetPlayerName(const GameObject* player) const
+    {
+        auto found = m_playerNames.find(player);
+        return found == m_playerNames.end() ? nullptr : found->second.c_str();
+    }
+    bool m_resultSilent = false;
+    bool m_winner = false;
+    std::int32_t m_votedMap = 0;
+    MatchResult m_matchResult;
+    std::map<const GameObject*, std::string> m_playerNames;
 };

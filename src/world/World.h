@@ -86,7 +86,7 @@ public:
     // its notice). The file is replaced whole, atomically. Unless forced,
     // nothing is saved during the first updates after a read of the file.
     // False, with one log line, when the file could not be written.
-    bool SaveCheckPointFile(bool missionStart, GameObject* positionObject, bool force);
+    virtual bool SaveCheckPointFile(bool missionStart, GameObject* positionObject, bool force);
     // Reads the file: with headerOnly just the checkpoint number (kept in
     // m_checkpoint unless the record is a mission start); otherwise what the
     // record restores into the main character, the statistics, the music,
@@ -181,12 +181,12 @@ public:
     // current one and, unless keepState, the emitter's state. Fade in ms.
     virtual void StartMusic(bool keepState, std::int32_t fade);
     // Switches to another sound; the one in use changes nothing.
-    void PlayMusic(std::int32_t soundId, std::int32_t fade);
+    virtual void PlayMusic(std::int32_t soundId, std::int32_t fade);
     void RestoreLevelMusic();
     // Stops a playing level music over 2 s and forgets its emitter.
-    void StopMusic();
+    virtual void StopMusic();
     void PauseMusic();
-    void PlayEndMusic(std::int32_t soundId);
+    virtual void PlayEndMusic(std::int32_t soundId);
     // Stops the end music over 0.5 s and resumes the level music.
     void StopEndMusic();
     // Every update: the level music comes back when the end music has
@@ -199,7 +199,11 @@ public:
     void PlayWorldSound(std::int32_t soundId, std::int32_t arg);
     // The ended prompt's sound: 13 for a success, 12 otherwise.
     void PlayResultSound();
-    void StopBombSounds();
+    // The match sounds: the bomb's sounds, and the bomb sites set back.
+    virtual void StopBombSounds();
+    // The level's sounds at a mission's end: the music and the world's own
+    // emitter.
+    virtual void StopLevelSounds();
     // The reverb preset (0 to 3) of the room settings in force, -1 for none.
     std::int32_t GetRoomReverb() const;
     // Music states by name. Ids 0 to 3 hold the built-in names; a name
@@ -288,7 +292,7 @@ public:
     // script's value outside logs a line); in a multiplayer level it stays
     // 1.0 while the player lives.
     static constexpr float kMaxTimeScale = 10.0f;
-    void SetTargetTimeScale(float scale);
+    virtual void SetTargetTimeScale(float scale);
     void SetScriptValues(std::int32_t cutsceneId, GameObject* starter);
     void SetScriptResult(std::int32_t result);
     // A living main character's weapon animation is reset at once; a result
@@ -309,7 +313,7 @@ public:
     // over is deactivated first. Null when the condition has no object.
     GameObject* FindFreeObject(IterationCondition* condition);
     // With the metatype's cached condition when there is one.
-    GameObject* GetFreeObjectOfMetatype(std::int32_t metatype);
+    virtual GameObject* GetFreeObjectOfMetatype(std::int32_t metatype);
     GameObject* FindFreeObjectOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB);
     // Inactive objects of the metatype without an owner.
     std::int32_t CountFreeObjects(std::int32_t metatype);
@@ -500,7 +504,7 @@ public:
     // Restarts the level at the checkpoint of the checkpoint file without
     // leaving it: frozen gmaps keep their objects, pooled objects stay
     // (deactivated), every other object is made again and initialised.
-    void ReloadCheckpoint();
+    virtual void ReloadCheckpoint();
     // The post-load pass: model names, character preparation, transition
     // tables and render options of every object.
     void ResolveObjects();
@@ -624,6 +628,12 @@ public:
     std::int32_t m_blackoutTicks = 0;
     std::int32_t m_blackoutTime = 0;
     MissionStats m_missionStats;
+    // The mission's result value and its two statistics, as the mission's end
+    // reports them.
+    float m_missionResult = 0.0f;
+    std::int32_t m_missionResultStats[2] = {};
+    // The end-of-match flags the announcement sets.
+    bool m_endOfMatchFlags[2] = {};
     bool m_missionFailed = false;
     std::int32_t m_recordListCount = 0;
     std::int32_t* m_recordList = nullptr;

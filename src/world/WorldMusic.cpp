@@ -177,6 +177,14 @@ void World::StopBombSounds()
         Gameplay::s_instance->m_synchronizer->ResetBombSites();
 }
 
+void World::StopLevelSounds()
+{
+    StopMusic();
+    if (Engine()->IsPlaying(m_emitter))
+        Engine()->Stop(m_emitter, 0.0f);
+    m_emitter = tymp::EmitterHandle();
+}
+
 std::int32_t World::GetMusicStateId(const char* name)
 {
     if (!name)

@@ -36,24 +36,10 @@ public:
 };
 
 // A loaded single-player level (chapter 0, world 0) that has been entered.
-struct Playing
+struct Playing : gametest::PlayingLevel
 {
-    explicit Playing(std::int32_t world = 100)
-    {
-        Gameplay& g = kit.Start();
-        g.SetCurrentWorld(world, false);
-        g.LoadLevel();
-        g.OnEnter();
-        CallLog::Clear();
-    }
-    Gameplay& game() const { return *kit.gameplay; }
-    gametest::ScriptedWorld& world() const { return *kit.Scripted(); }
-    std::vector<std::string> Steps() const
-    {
-        return GameplayKit::Calls({"World::Update", "Hud::Update", "Gameplay::UpdateScreenEffects"});
-    }
-
-    GameplayKit kit;
+    using PlayingLevel::PlayingLevel;
+    std::vector<std::string> Steps() const { return GameplayKit::Calls({"World::Update", "Hud::Update"}); }
 };
 
 TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
@@ -66,14 +52,11 @@ TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
     touches.OnTouchBegan(zanith::core::vector2df(5, 5), 1);
     p.game().Update(16);
     const std::vector<std::string> expected = {
-        "Gameplay::UpdateReportCountdown 16",
         "Hud::ReapplyLayout",
-        "Gameplay::UpdateMenuTimers 16",
         "Hud::Reset",
         "MenuBase::OnShow menu_MissionStart",
         "World::Update 16",
         "Hud::Update 16",
-        "Gameplay::UpdateScreenEffects 16",
     };
     EXPECT_EQ(expected, CallLog::Calls());
     EXPECT_FALSE(p.game().m_hudRefreshRequest);
@@ -94,12 +77,18 @@ TEST(GameplayFrame, FastForwardStepsUntilTheWorldClearsItsSkipFlag)
     Playing p;
     p.world().m_fastForward = true;
     p.world().clearSkipAt = 3;
+    // The screen effects run once per step: a running one ages by each.
+    PostEffects effects;
+    PostEffects::s_instance = &effects;
+    p.game().StartScreenEffect(7);
     p.game().Update(16);
+    PostEffects::s_instance = nullptr;
     std::vector<std::string> expected;
     for (int i = 0; i < 3; ++i)
-        for (const char* step : {"World::Update 533", "Hud::Update 533", "Gameplay::UpdateScreenEffects 533"})
+        for (const char* step : {"World::Update 533", "Hud::Update 533"})
             expected.push_back(step);
     EXPECT_EQ(expected, p.Steps());
+    EXPECT_EQ(3 * 533, p.game().m_screenEffectElapsed);
     EXPECT_EQ(2, std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "World::PrepareRender"))
         << "between steps only";
 
@@ -134,7 +123,8 @@ TEST(GameplayFrame, PauseHoldsTheWorldInSinglePlayerOnly)
         EXPECT_TRUE(Logged("WorldSynchronizer::Update 16"));
         EXPECT_TRUE(Logged("World::Update 16")) << "a multiplayer match never stops";
         EXPECT_TRUE(Logged("WorldSynchronizer::SendPeriodicState 16"));
-        EXPECT_TRUE(Logged("Gameplay::UpdateEndOfMatchMP 16"));
+        // The end of match ran: the decided match's result was handled.
+        EXPECT_EQ(1 + 16, p.game().m_endOfMatchTimer);
     }
 }
 
@@ -147,7 +137,7 @@ TEST(GameplayFrame, TheArmoryIsOfferedUntilThePlayerLives)
     for (std::int32_t t = 0; t <= 6000; t += 250) {
         CallLog::Clear();
         p.game().Update(250);
-        if (Logged("Gameplay::OpenArmory"))
+        if (Logged("MenuManager::PushMenu menu_armory"))
             offers.push_back(t);
     }
     EXPECT_EQ((std::vector<std::int32_t>{3000, 4000, 5000, 6000}), offers);

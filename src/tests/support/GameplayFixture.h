@@ -10,10 +10,14 @@
 
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
+#include "standin/BoostSP.h"
 #include "standin/CallLog.h"
 #include "standin/Hud.h"
 #include "standin/MenuBase.h"
+#include "standin/LocalStoreMP.h"
 #include "standin/MenuManager.h"
+#include "standin/MultiplayerProfileManager.h"
+#include "standin/PostEffects.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCampaign.h"
 #include "world/World.h"
@@ -35,6 +39,37 @@ public:
             m_fastForward = false;
     }
     void PrepareRender() override { CallLog::Record("World::PrepareRender"); }
+    // The services the mission's end, the checkpoints and the match flow
+    // call, recorded (the checkpoint file is also written; the free pooled
+    // object is what tests set).
+    void ReloadCheckpoint() override { CallLog::Record("World::ReloadCheckpoint"); }
+    bool SaveCheckPointFile(bool missionStart, GameObject* positionObject, bool force) override
+    {
+        CallLog::Record(std::string("World::SaveCheckPointFile ") + (missionStart ? "1" : "0") +
+                        (positionObject ? " object" : " 0") + (force ? " 1" : " 0"));
+        return World::SaveCheckPointFile(missionStart, positionObject, force);
+    }
+    void StopLevelSounds() override { CallLog::Record("World::StopLevelSounds"); }
+    void StopBombSounds() override { CallLog::Record("World::StopBombSounds"); }
+    void StopMusic() override { CallLog::Record("World::StopMusic"); }
+    void PlayMusic(std::int32_t soundId, std::int32_t fade) override
+    {
+        CallLog::Record("World::PlayMusic " + std::to_string(soundId) + " " + std::to_string(fade));
+    }
+    void PlayEndMusic(std::int32_t soundId) override
+    {
+        CallLog::Record("World::PlayEndMusic " + std::to_string(soundId));
+    }
+    void SetTargetTimeScale(float scale) override
+    {
+        CallLog::Record("World::SetTargetTimeScale " + std::to_string(scale));
+    }
+    GameObject* GetFreeObjectOfMetatype(std::int32_t metatype) override
+    {
+        CallLog::Record("World::GetFreeObjectOfMetatype " + std::to_string(metatype));
+        return freeObject;
+    }
+    GameObject* freeObject = nullptr;
 
     std::int32_t updates = 0;
     // The update that clears the skip flag (-1: never).
@@ -65,6 +100,11 @@ public:
     }
     ~GameplayKit()
     {
+        BoostSP::s_boosts.clear();
+        LocalStoreMP::s_itemPrices.clear();
+        MultiplayerProfileManager::GetInstance()->profiles.clear();
+        MenuManager::GetInstance()->staticAnswers.clear();
+        PostEffects::s_instance = nullptr;
         if (gameplay != nullptr) {
             gameplay->m_levelAction = -1;
             gameplay->UnloadLevel();
@@ -117,6 +157,24 @@ public:
     TestApplication* app = nullptr;
     Gameplay* gameplay = nullptr;
     MenuBase card{"menu_MissionStart"};
+};
+
+// A loaded level of the kit that has been entered, with the call log
+// cleared: a single-player mission by default.
+struct PlayingLevel
+{
+    explicit PlayingLevel(std::int32_t world = 100)
+    {
+        Gameplay& g = kit.Start();
+        g.SetCurrentWorld(world, false);
+        g.LoadLevel();
+        g.OnEnter();
+        CallLog::Clear();
+    }
+    Gameplay& game() const { return *kit.gameplay; }
+    ScriptedWorld& world() const { return *kit.Scripted(); }
+
+    GameplayKit kit;
 };
 
 } // namespace gametest

@@ -1,0 +1,495 @@
+// The in-game state's menus around a multiplayer match: the armory, the match
+// lobby, the end-of-match result (announcement, statistics, achievements, end
+// music), the match report with its countdown, the timers the menu movies
+// show and the score messages of the game events.
+
+#include "shell/Gameplay.h"
+
+#include "characters/Character.h"
+#include "records/Story.h"
+#include "resources/AKLogger.h"
+#include "settings/GameSettings.h"
+#include "settings/MultiplayerMatchSettings.h"
+#include "shell/Application.h"
+#include "standin/AchievementsManager.h"
+#include "standin/Hud.h"
+#include "standin/MenuManager.h"
+#include "standin/MovieGlyphCaches.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/MultiplayerProfileManager.h"
+#include "standin/MultiplayerStatsManager.h"
+#include "standin/PlayerProfileBase.h"
+#include "standin/PostEffects.h"
+#include "standin/SoundManager.h"
+#include "standin/WorldSynchronizer.h"
+#include "world/World.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kLobbyMusic = 8620;
+constexpr std::int32_t kWinAnnouncement = 7543;
+constexpr std::int32_t kLossAnnouncement = 7507;
+constexpr std::int32_t kWinMusic = 8623;
+constexpr std::int32_t kLossMusic = 8624;
+constexpr std::int32_t kReportCountdown = 20000;
+constexpr std::int32_t kEndOfMatchObjectMetatype = 996;
+// Match states of the synchroniser.
+constexpr std::int32_t kUndecided = 0;
+constexpr std::int32_t kLongDelayState = 3;
+constexpr std::int32_t kEndPhase = 4;
+// Game modes with steps of their own.
+constexpr std::int32_t kModeFree = 0;
+constexpr std::int32_t kModeThree = 3;
+constexpr std::int32_t kModeTeamScores = 4;
+constexpr std::int32_t kModeFive = 5;
+constexpr std::int32_t kModeBomb = 6;
+constexpr std::int32_t kModeSeven = 7;
+constexpr std::int32_t kPlayerSlots = 12;
+
+std::int32_t GameMode()
+{
+    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+    return match != nullptr ? match->gameMode : -1;
+}
+
+void PlayFlat(std::int32_t sound) { SoundManager::GetInstance()->PlaySound(sound, false, 1.0f, 1.0f, -1); }
+
+std::int32_t TeamOf(GameObject* object)
+{
+    const auto* character = dynamic_cast<const Character*>(object);
+    return character != nullptr ? character->GetTeam() : -1;
+}
+
+// The menu movies read a time as minutes and seconds.
+std::string TimeText(std::int64_t seconds)
+{
+    if (seconds < 0)
+        return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return text;
+}
+
+} // namespace
+
+// ---- Menus.
+
+void Gameplay::OpenArmory()
+{
+    if (!m_armoryBlocked && !IsArmoryOpen()) {
+        MovieGlyphCaches::Clear(nullptr);
+        if (m_hud != nullptr)
+            m_hud->SetHidden(true);
+        m_menuOpenTimer = -1;
+        MenuManager::GetInstance()->PushMenu("menu_armory");
+        if (m_hud != nullptr)
+            m_hud->HideInGameMenuView();
+    }
+    if (m_world != nullptr)
+        m_world->SetTargetTimeScale(1.0f);
+}
+
+void Gameplay::OpenMatchLobby()
+{
+    if (m_world != nullptr) {
+        m_world->StopBombSounds();
+        m_world->PlayMusic(kLobbyMusic, 0);
+    }
+    if (!m_armoryBlocked && !IsArmoryOpen() && !IsMatchLobbyOpen()) {
+        MovieGlyphCaches::Clear(nullptr);
+        MenuManager* menus = MenuManager::GetInstance();
+        menus->PopAllMenus(true);
+        menus->PushMenu("menu_matchLobby");
+        if (m_hud != nullptr)
+            m_hud->HideInGameMenuView();
+        m_lobbyFlag = false;
+    }
+    if (m_world != nullptr)
+        m_world->SetTargetTimeScale(1.0f);
+    if (PostEffects* effects = PostEffects::s_instance)
+        if (effects->IsRunning(kMenuBackgroundEffect))
+            effects->MarkMenuBackgroundInactive();
+    if (Application* app = Application::s_instance)
+        app->SetLoadingMode(true);
+}
+
+void Gameplay::ShowMatchReport()
+{
+    if (m_hud != nullptr) {
+        if (m_paused)
+            m_hud->ResumeGame(true);
+        m_hud->Pause(false, 1, true);
+    }
+    SoundManager::GetInstance()->SetGameSoundsEnabled(true);
+    if (GameObject* player = GetPlayer())
+        player->Reset();
+    if (m_hud != nullptr)
+        m_hud->ClearMatchTimer();
+    m_menuOpenTimer = -1;
+    m_reportCountdown = -1;
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->PopAllMenus(true);
+    menus->PushMenu("menu_report");
+    if (Application* app = Application::s_instance)
+        app->SetLoadingMode(true);
+}
+
+void Gameplay::StartReportCountdown()
+{
+    if (IsMultiplayer() && m_reportCountdown < 0 && MenuManager::GetInstance()->HasVisibleClip("menu_report"))
+        m_reportCountdown = kReportCountdown;
+}
+
+void Gameplay::UpdateReportCountdown(std::int32_t dt)
+{
+    if (m_reportCountdown >= 0) {
+        m_reportCountdown -= dt;
+        if (m_reportCountdown < 0) {
+            const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+            const bool hosting = m_synchronizer == nullptr || m_synchronizer->m_connectionId == -1 ||
+                                 m_synchronizer->IsMatchHost();
+            if (hosting && match != nullptr && match->customGame) {
+                if (IsMultiplayer())
+                    RestartMission();
+                else
+                    GoToNextMission(m_nextWorldAfterDebrief, false);
+            } else {
+                ResetEndOfMatchTimer();
+            }
+            m_reportCountdown = -1;
+        }
+    }
+    if (IsMultiplayer() && m_hud != nullptr && m_hud->IsMenuMovieLoaded() && m_reportCountdown > 0) {
+        MenuManager* menus = MenuManager::GetInstance();
+        if (menus->HasVisibleClip("menu_report"))
+            menus->DispatchStageEvent(m_hud->menuIndex, "END_MATCH_REFRESH_TIMER",
+                                      {{"data", std::to_string(m_reportCountdown / 1000)}, {"success", "true"}});
+    }
+}
+
+void Gameplay::UpdateMenuTimers(std::int32_t dt)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (!menus->TopMovieHasMenu())
+        m_menuOpenTimer = -1;
+    else if (m_menuOpenTimer >= 0)
+        m_menuOpenTimer += dt;
+
+    if (!IsMultiplayer() || m_hud == nullptr || !m_hud->IsMenuMovieLoaded() || !menus->HasVisibleClip("menu_armory"))
+        return;
+    if (GetPlayerHealth() != 0.0f || m_synchronizer == nullptr)
+        return;
+    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+    const std::int64_t limit = match != nullptr ? static_cast<std::int64_t>(match->timeLimit) * 60000 : 0;
+    const std::int64_t over = m_synchronizer->GetMatchTime() - limit;
+    menus->DispatchStageEvent(m_hud->menuIndex, "MATCH_LOBBY_REFRESH_TIMER",
+                              {{"data", std::to_string(over > 0 ? over / 1000 : 0)}, {"success", "true"}});
+}
+
+void Gameplay::SendLobbyTimer()
+{
+    if (!IsMultiplayer() || !IsMatchLobbyOpen() || m_hud == nullptr || !m_hud->IsMenuMovieLoaded() ||
+        m_synchronizer == nullptr)
+        return;
+    const std::int64_t time = m_synchronizer->GetMatchTime();
+    const std::int64_t value = time >= 0 ? time / 1000 : -1;
+    if (value == m_lastSentLobbyTime)
+        return;
+    m_lastSentLobbyTime = value;
+    MenuManager::GetInstance()->DispatchStageEvent(
+        m_hud->menuIndex, "MATCH_LOBBY_REFRESH_TIMER",
+        {{"data.nbTime", std::to_string(value)}, {"data.strTime", TimeText(value)}, {"success", "true"}});
+}
+
+// ---- The end of a match.
+
+std::int32_t Gameplay::GetEndOfMatchDelay() const
+{
+    return m_synchronizer != nullptr && m_synchronizer->GetMatchState() == kLongDelayState ? 10000 : 5000;
+}
+
+void Gameplay::ReleaseEndOfMatchObject()
+{
+    if (m_endOfMatchObject != nullptr)
+        m_endOfMatchObject->Deactivate(0);
+    m_endOfMatchObject = nullptr;
+}
+
+bool Gameplay::IsPlayerWinner() const { return m_synchronizer != nullptr && m_synchronizer->IsWinner(); }
+
+void Gameplay::UpdateEndOfMatchMP(std::int32_t dt)
+{
+    WorldSynchronizer* sync = m_synchronizer;
+    if (sync == nullptr)
+        return;
+    if (m_endOfMatchTimer == 0) {
+        const std::int32_t state = sync->GetMatchState();
+        if (state == kEndPhase) {
+            if (!IsMatchLobbyOpen()) {
+                OpenMatchLobby();
+            } else if (sync->IsServer() && !sync->IsWaitingForPlayers() && sync->GetMatchTime() < 1) {
+                MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+                if (match != nullptr && !match->customGame && match->leadingValue >= 2) {
+                    // A vote for a map the list does not hold keeps the
+                    // current world.
+                    const std::int32_t voted = sync->GetNextMatchMapIdFromVote();
+                    const std::int32_t current = match->worldId & 0xFFFFFF;
+                    const bool known = GetCampaign() != nullptr && voted >= 0 &&
+                                       GetCampaign()->GetMultiplayerMap(voted) != nullptr;
+                    const std::int32_t next = known ? GetMultiplayerChapter(voted) : current;
+                    AKLogger::Log(AKLP_MULTIPLAYER, 1,
+                                  "Gameplay::UpdateEndOfMatchMP - Current world Id %i - New world id %i", current,
+                                  next);
+                    WriteMatchWorldId(next);
+                }
+                sync->StartNextMatch();
+            }
+            SendLobbyTimer();
+        } else if (state == kUndecided) {
+            if (IsMatchLobbyOpen()) {
+                MenuManager::GetInstance()->PopAllMenus(true);
+                OpenArmory();
+            }
+        } else {
+            HandleMatchResult();
+        }
+    }
+    if (m_endOfMatchTimer > 0)
+        m_endOfMatchTimer += dt;
+    if (m_endOfMatchTimer < GetEndOfMatchDelay())
+        return;
+
+    const bool won = IsPlayerWinner();
+    if (sync->IsMatchActive()) {
+        if (sync->m_stats != nullptr && GameMode() == kModeBomb) {
+            if (m_world != nullptr)
+                m_world->StopBombSounds();
+            const std::int32_t team = TeamOf(GetPlayer());
+            PlayFlat((team == 0) == won ? 6805 : 6804);
+        }
+        if (m_world != nullptr) {
+            m_world->StopBombSounds();
+            m_world->StopLevelSounds();
+            m_world->PlayEndMusic(won ? kWinMusic : kLossMusic);
+        }
+    }
+    if (!IsMatchLobbyOpen()) {
+        if (m_hud != nullptr)
+            m_hud->SetMatchOverMode(true);
+        if (m_world != nullptr)
+            m_world->StopBombSounds();
+        SoundManager::GetInstance()->StopAllTrackedSounds();
+        ShowMatchReport();
+        m_endOfMatchTimer = -1;
+    }
+}
+
+void Gameplay::HandleMatchResult()
+{
+    WorldSynchronizer& sync = *m_synchronizer;
+    auto* player = dynamic_cast<Character*>(GetPlayer());
+    if (player != nullptr)
+        player->ResetWeaponAnimation(0, true);
+    const bool active = sync.IsMatchActive();
+    if (active && !sync.IsResultSilent()) {
+        m_endOfMatchTimer = 1;
+        AnnounceMatchResult();
+    } else {
+        m_endOfMatchTimer = 5000;
+    }
+    const std::int32_t mode = GameMode();
+    const bool won = IsPlayerWinner();
+    if (active && sync.GetMatchTime() > 0 && mode == kModeFive && m_hud != nullptr)
+        m_hud->ShowPlayerMessage(-1, 131208, 7948);
+
+    const Application* app = Application::s_instance;
+    AchievementsManager* achievements = AchievementsManager::GetInstance();
+    if (active && app != nullptr && app->IsRankedOnlineMode() && !sync.IsServer()) {
+        const WorldSynchronizer::MatchResult& result = sync.GetMatchResult();
+        if (mode == kModeTeamScores && won)
+            achievements->ReportTeamScores(result.teamScores[0], result.teamScores[1]);
+        if (mode == kModeThree) {
+            const std::int32_t team = TeamOf(player) == 1 ? 1 : 0;
+            achievements->ReportModeThreeResult(result.winningValue & 0x3FF, result.teamScores[team],
+                                                result.teamScores[1 - team]);
+        }
+        if (won)
+            achievements->ReportWin();
+    }
+
+    if (sync.m_stats != nullptr && mode == kModeBomb) {
+        if (m_world != nullptr)
+            m_world->StopBombSounds();
+        if (active) {
+            const std::int32_t team = TeamOf(player);
+            if ((won && team == 0) || (!won && team != 0)) {
+                if (!sync.IsServer())
+                    sync.m_stats->AwardBombEvents();
+            } else {
+                ReleaseEndOfMatchObject();
+                m_endOfMatchObject =
+                    m_world != nullptr ? m_world->GetFreeObjectOfMetatype(kEndOfMatchObjectMetatype) : nullptr;
+                if (m_endOfMatchObject != nullptr && sync.GetBomb() != nullptr) {
+                    m_endOfMatchObject->SetPosition(sync.GetBomb()->GetPosition());
+                    m_endOfMatchObject->Reset();
+                }
+            }
+        }
+    }
+
+    if (active) {
+        const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+        if (won && mode == kModeFree)
+            achievements->ReportModeZeroWin();
+        if (won)
+            achievements->ReportMatchTime(match != nullptr ? match->timeLimit : 0, sync.GetMatchTime());
+        if (won && mode == kModeSeven)
+            achievements->ReportModeSevenWin();
+        achievements->ReportMatchResult(won);
+        RecordMatchStatistics(won);
+    }
+    if (sync.IsServer())
+        sync.SendMatchState(255);
+}
+
+void Gameplay::RecordMatchStatistics(bool won)
+{
+    WorldSynchronizer& sync = *m_synchronizer;
+    GameSettings* settings = GameSettings::GetInstance();
+    PlayerProfileBase* current = settings != nullptr ? settings->GetProfile() : nullptr;
+    const std::int32_t map = WorldSynchronizer::GetMapIndexFromWorldId(m_currentWorldId);
+    const std::int32_t mode = GameMode();
+    const auto recordOutcome = [map, mode](PlayerProfileBase& profile, bool winner) {
+        if (winner) {
+            profile.AddModeWin(mode);
+            profile.AddMapWin(map);
+        } else {
+            profile.AddModeLoss(mode);
+            profile.AddMapLoss(map);
+        }
+    };
+    if (sync.m_stats == nullptr) {
+        if (current != nullptr)
+            recordOutcome(*current, won);
+        return;
+    }
+    const Application* app = Application::s_instance;
+    GameObject* local = GetPlayer();
+    for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+        GameObject* player = sync.GetPlayer(slot);
+        if (player == nullptr || !player->IsCharacterOrVehicle())
+            continue;
+        // The local player's outcome is the synchroniser's answer; another
+        // player won with the local player's team.
+        const bool winner = player == local ? won : (sync.GetPlayerTeam(player) == sync.GetPlayerTeam(local)) == won;
+        if (sync.IsServer() && winner)
+            sync.m_stats->AwardWin(player);
+        PlayerProfileBase* profile = nullptr;
+        if (player == local)
+            profile = current;
+        else if (app != nullptr && app->IsOnlineMode() && sync.IsServer())
+            profile = MultiplayerProfileManager::GetInstance()->GetPlayerProfile(player);
+        if (profile == nullptr)
+            continue;
+        const std::int32_t networkId = sync.GetNetworkId(player);
+        const WorldSynchronizer::PlayerResult* result = sync.GetPlayerResult(networkId);
+        if (result == nullptr)
+            AKLogger::Log(AKLP_MULTIPLAYER, 3, "Gameplay::UpdateEndOfMatchMP - networkId invalid for player i = %i",
+                          slot);
+        else if (!result->hasScore)
+            AKLogger::Log(AKLP_MULTIPLAYER, 3,
+                          "Gameplay::UpdateEndOfMatchMP - Player stats are null for player with networkId %i",
+                          networkId);
+        else
+            profile->PushRecentScore(result->score);
+        recordOutcome(*profile, winner);
+        profile->RecordMatch(map, mode, profile->GetRank(), slot);
+    }
+}
+
+void Gameplay::AnnounceMatchResult()
+{
+    WorldSynchronizer* sync = m_synchronizer;
+    if (sync == nullptr || !sync->IsMatchActive())
+        return;
+    const bool won = IsPlayerWinner();
+    if (m_world != nullptr) {
+        m_world->m_endOfMatchFlags[0] = true;
+        m_world->m_endOfMatchFlags[1] = true;
+    }
+    sync->RefreshMatchResult();
+    if (m_world != nullptr)
+        m_world->StopMusic();
+    PlayFlat(won ? kWinAnnouncement : kLossAnnouncement);
+    if (m_hud == nullptr)
+        return;
+    if (GameMode() != kModeFree) {
+        m_hud->ShowPlayerMessage(-1, -1, -1);
+        return;
+    }
+    GameObject* winner = sync->GetNetworkObject(sync->GetMatchResult().winnerNetworkId);
+    if (winner == nullptr)
+        return;
+    const char* name = sync->GetPlayerName(winner);
+    if (name == nullptr || name[0] == '\0') {
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "Hud::StartGameEventMessage - Player name null or empty");
+        return;
+    }
+    if (!m_paused)
+        m_hud->QueueGameMessage(131163, name, sync->GetPlayerTeam(winner), -1, -1);
+}
+
+// ---- Game events.
+
+std::int32_t Gameplay::GetGameEventPoints(GameObject*, std::int32_t event, bool alternative, bool bonus) const
+{
+    const WorldSynchronizer* sync = m_synchronizer;
+    if (sync != nullptr && sync->IsWaitingForPlayers())
+        return -1;
+    if (event == 29 && sync != nullptr && sync->GetMatchState() != kUndecided)
+        return -1;
+    if (event == 1 && m_world != nullptr)
+        m_world->StopBombSounds();
+    if (event == 31)
+        PlayFlat(59);
+    const MultiplayerManager::GameEvent* record = MultiplayerManager::GetGameEvent(event);
+    if (record == nullptr)
+        return -1;
+    if (alternative && bonus)
+        PlayFlat(8047);
+    return record->points[alternative ? 1 : 0];
+}
+
+void Gameplay::ShowGameEventMessage(GameObject* character, std::int32_t event, bool alternative)
+{
+    const MultiplayerManager::GameEvent* record = MultiplayerManager::GetGameEvent(event);
+    if (record == nullptr || m_hud == nullptr)
+        return;
+    const std::int32_t message = record->messages[alternative ? 1 : 0];
+    // The local player or another device's player, not a bot.
+    const bool human = character != nullptr &&
+                       (character->m_flags & (GameObject::kFlagHumanControlled | GameObject::kFlagRemotePlayer)) != 0;
+    const bool bonus = alternative && event == 26 && human;
+    if (bonus)
+        m_hud->ShowPlayerMessage(-1, 131227, -1);
+    if (message == -1)
+        return;
+    m_hud->ShowGameEventMessage(character, message, GetGameEventPoints(character, event, alternative, bonus));
+}
+
+void Gameplay::PlayGameModeIntro()
+{
+    if (m_synchronizer != nullptr && m_synchronizer->IsWaitingForPlayers())
+        return;
+    GameSettings* settings = GameSettings::GetInstance();
+    const MultiplayerManager::GameMode* mode = settings != nullptr ? settings->GetCurrentGameMode() : nullptr;
+    if (mode == nullptr)
+        return;
+    const std::int32_t sound = mode->introSounds[TeamOf(GetPlayer()) == 0 ? 0 : 1];
+    if (sound != -1)
+        PlayFlat(sound);
+}

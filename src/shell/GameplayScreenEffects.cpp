@@ -1,0 +1,281 @@
+// The in-game state's screen effects: the timed effect that characters and
+// level scripts start, the radial blur that follows the player's boost or
+// speed, and the desaturation that deepens as the player's health falls.
+
+#include "shell/Gameplay.h"
+
+#include "characters/Character.h"
+#include "level/CustomSceneManager.h"
+#include "shell/Application.h"
+#include "standin/Hud.h"
+#include "standin/PostEffects.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Post-effect ids.
+constexpr std::int32_t kFreeze = 1;
+constexpr std::int32_t kPhoto = 2;
+constexpr std::int32_t kBlur = 4;
+constexpr std::int32_t kFlash = 7;
+constexpr std::int32_t kRadialBlur = 11;
+constexpr std::int32_t kRadialCircleBlur = 12;
+constexpr std::int32_t kMotionBlur = 14;
+constexpr std::int32_t kDesaturate = 15;
+// Screen effect ids.
+constexpr std::int32_t kNoScreenEffect = -1;
+constexpr std::int32_t kRadialBlurEffect = 5;
+constexpr std::int32_t kMotionBlurEffect = 6;
+// Performance-profile flags.
+constexpr int kMotionBlurFlag = 24;
+constexpr int kSpeedBlurFlag = 38;
+constexpr int kDesaturationFlag = 10;
+// Speeds at or above this are not the player's running speed (a teleport or
+// a respawn) and are left out of the mean.
+constexpr float kMaxSampledSpeed = 11111.111f;
+constexpr float kPi = 3.14159265358979f;
+
+bool ProfileFlag(int flag)
+{
+    const Application* app = Application::s_instance;
+    return app != nullptr && app->m_activeProfile.Flag(flag);
+}
+
+} // namespace
+
+void Gameplay::StartScreenEffect(std::int32_t id)
+{
+    if (PostEffects::s_instance == nullptr)
+        return;
+    m_screenEffect = id;
+    m_screenEffectElapsed = 0;
+}
+
+void Gameplay::StopPostEffect()
+{
+    m_screenEffect = kNoScreenEffect;
+    postEffect = -1;
+    if (PostEffects* effects = PostEffects::s_instance)
+        effects->ResetCurrentEffect();
+}
+
+void Gameplay::UpdateArmoryDepthOfField(std::int32_t)
+{
+    // The depth of field is gated by profile flag 7, which the application
+    // always clears after loading the profile: nothing starts or moves it.
+}
+
+void Gameplay::UpdateScreenEffects(std::int32_t step)
+{
+    if (PostEffects::s_instance != nullptr) {
+        const float t = static_cast<float>(m_screenEffectElapsed) * 0.001f;
+        const std::int32_t id = m_screenEffect;
+        if (id != kNoScreenEffect)
+            RunScreenEffect(t);
+        else if (ProfileFlag(kMotionBlurFlag))
+            UpdateMotionBlur(0.0f);
+        const float scale = id == kRadialBlurEffect && m_world != nullptr ? m_world->m_timeScale : 1.0f;
+        m_screenEffectElapsed += static_cast<std::int32_t>(static_cast<float>(step) * scale);
+        if (ProfileFlag(kSpeedBlurFlag) && !IsMultiplayer())
+            UpdateSpeedAndBoostBlur(step);
+    }
+    if (ProfileFlag(kDesaturationFlag) && m_world != nullptr)
+        UpdateLowHealthDesaturation();
+}
+
+void Gameplay::RunScreenEffect(float t)
+{
+    PostEffects& effects = *PostEffects::s_instance;
+    const auto makeCurrent = [&effects, t](std::int32_t effect) {
+        if (t == 0.0f)
+            effects.SetCurrentEffect(effect);
+        return effects.GetParameter(effect).values;
+    };
+    auto* player = dynamic_cast<Character*>(GetPlayer());
+    switch (m_screenEffect) {
+    case 0: {
+        float* values = makeCurrent(kBlur);
+        values[2] = 4.0f - 3.0f * (0.2f * t);
+        values[1] = values[0] = ((1.0f - 0.2f * t) + std::sin(kPi * t)) * 0.004f;
+        if (t >= 5.0f)
+            StopPostEffect();
+        break;
+    }
+    case 1: {
+        float* values = makeCurrent(kFlash);
+        // A flash without a duration ends at once, at full strength.
+        const float duration = static_cast<float>(m_flashDuration);
+        values[0] = duration > 0.0f ? 2.0f * t / duration - 1.0f : 1.0f;
+        if (t >= duration)
+            StopPostEffect();
+        break;
+    }
+    case 2:
+    case 3: {
+        float* values = makeCurrent(kPhoto);
+        // A character without a maximum health counts as unhurt.
+        const float half = player != nullptr ? 0.5f * player->GetMaxHealth(false) : 0.0f;
+        const float ratio = half > 0.0f ? player->health / half : 0.0f;
+        const float amplitude =
+            m_screenEffect == 2 ? (1.0f - ratio) * 0.006f + 0.002f : (1.0f - ratio) * 0.0050000027f + 0.04f;
+        values[1] = values[0] = std::sin(2.0f * kPi * t) * amplitude;
+        if (t >= 0.5f)
+            StopPostEffect();
+        break;
+    }
+    case 4:
+        makeCurrent(kDesaturate)[0] = 0.75f;
+        break;
+    case kRadialBlurEffect: {
+        float* values = makeCurrent(kRadialBlur);
+        if (t < 0.2f)
+            values[2] = t * -0.074999996f;
+        else if (t < 0.25f)
+            values[2] = -0.015f;
+        if (t >= 0.25f)
+            StopPostEffect();
+        break;
+    }
+    case kMotionBlurEffect:
+        UpdateMotionBlur(t);
+        break;
+    case 7:
+        makeCurrent(kFreeze);
+        break;
+    default:
+        break;
+    }
+}
+
+void Gameplay::UpdateMotionBlur(float t)
+{
+    PostEffects& effects = *PostEffects::s_instance;
+    const Application* app = Application::s_instance;
+    if (app != nullptr && app->m_countdown != 0)
+        return;
+    if (effects.IsRunning(kRadialCircleBlur)) {
+        effects.RemoveEffect(kMotionBlur);
+        return;
+    }
+    const CustomSceneManager* scene = m_world != nullptr ? m_world->m_sceneManager : nullptr;
+    bool turning = false;
+    float a = 0.0f;
+    float b = 0.0f;
+    if (scene != nullptr && !IsMultiplayer()) {
+        const zanith::core::vector2df now = Application::DirectionToAngles(scene->m_viewDirection);
+        const zanith::core::vector2df before = Application::DirectionToAngles(scene->m_previousViewDirection);
+        a = -Application::GetAngleDelta(before.Y, now.Y);
+        b = Application::GetAngleDelta(before.X, now.X);
+        turning = a * a + b * b > 0.0010240001f;
+    }
+    if (turning) {
+        if (m_screenEffect == kNoScreenEffect && t == 0.0f) {
+            StartScreenEffect(kMotionBlurEffect);
+            effects.SetCurrentEffect(kMotionBlur);
+        }
+        float* values = effects.GetParameter(kMotionBlur).values;
+        values[1] = a * 0.03f;
+        values[0] = b * 0.03f;
+    } else if (m_screenEffect == kMotionBlurEffect) {
+        StopPostEffect();
+    }
+}
+
+std::int32_t Gameplay::PlayerBoostTime() const
+{
+    // The characters keep no timed boost yet: no boost runs.
+    return 0;
+}
+
+void Gameplay::UpdateSpeedAndBoostBlur(std::int32_t step)
+{
+    auto* player = dynamic_cast<Character*>(GetPlayer());
+    if (player == nullptr)
+        return;
+    if (m_hud == nullptr || !m_hud->IsSpeedBlurMode()) {
+        const float v = static_cast<float>(PlayerBoostTime()) * 0.001f;
+        if (v > 0.0f) {
+            m_blurIntensity = v;
+        } else if (m_blurIntensity > 0.0f) {
+            m_blurIntensity = -0.5f * std::min(m_blurIntensity, 1.0f);
+        } else if (m_blurIntensity < 0.0f) {
+            m_blurIntensity += static_cast<float>(step) * 0.001f;
+            if (m_blurIntensity >= 0.0f)
+                m_blurIntensity = 0.0f;
+        } else {
+            return;
+        }
+        ApplyBoostBlur(m_blurIntensity);
+        return;
+    }
+    const float speed = player->GetSpeed();
+    if (!(speed < kMaxSampledSpeed))
+        return;
+    m_speedSamples[m_speedIndex] = {static_cast<std::int32_t>(speed), step};
+    std::int64_t weighted = 0;
+    std::int64_t time = 0;
+    for (const SpeedSample& sample : m_speedSamples) {
+        weighted += static_cast<std::int64_t>(sample.value) * sample.time;
+        time += sample.time;
+    }
+    // Steps of no time carry no weight: with none of any length there is no
+    // mean to show.
+    if (time > 0)
+        ApplySpeedBlur(std::min(static_cast<float>(weighted / time) * 0.00018f, 1.0f));
+    m_speedIndex = (m_speedIndex + 1) % 10;
+}
+
+void Gameplay::ApplyBoostBlur(float v)
+{
+    PostEffects& effects = *PostEffects::s_instance;
+    const bool running = effects.IsRunning(kRadialCircleBlur);
+    if (v > 0.0f) {
+        if (!running) {
+            if (effects.IsRunning(kMotionBlur))
+                effects.RemoveEffect(kMotionBlur);
+            effects.AddEffect(kRadialCircleBlur);
+        }
+        effects.GetParameter(kRadialCircleBlur).values[2] = std::min(v, 1.0f) * -0.005f;
+    } else if (running && v == 0.0f) {
+        effects.RemoveEffect(kRadialCircleBlur);
+    } else if (running) {
+        effects.GetParameter(kRadialCircleBlur).values[2] = v * 0.005f;
+    }
+}
+
+void Gameplay::ApplySpeedBlur(float v)
+{
+    PostEffects& effects = *PostEffects::s_instance;
+    if (v > 0.0f) {
+        if (!effects.IsRunning(kRadialCircleBlur))
+            effects.AddEffect(kRadialCircleBlur);
+        effects.GetParameter(kRadialCircleBlur).values[2] = v * -0.008f;
+    } else if (effects.IsRunning(kRadialCircleBlur)) {
+        effects.RemoveEffect(kRadialCircleBlur);
+    }
+}
+
+void Gameplay::UpdateLowHealthDesaturation()
+{
+    PostEffects* effects = PostEffects::s_instance;
+    auto* player = dynamic_cast<Character*>(GetPlayer());
+    if (effects == nullptr || player == nullptr)
+        return;
+    const float maxHealth = player->GetMaxHealth(false);
+    // A character without a maximum health shows no desaturation.
+    float r = maxHealth > 0.0f ? player->health / maxHealth : 1.0f;
+    if (IsMultiplayer() && player->health == 0.0f && m_hud != nullptr)
+        r = static_cast<float>(m_hud->GetRespawnCounter()) * 0.006666667f;
+    if (r < 0.79999995f) {
+        effects->AddEffect(kDesaturate, -2);
+        float strength = std::min(1.0f, (r - 0.099999994f) * -1.4285716f + 1.0f);
+        if (std::isnan(strength))
+            strength = 0.0f;
+        effects->GetParameter(kDesaturate).values[0] = strength;
+    } else if (effects->IsRunning(kDesaturate)) {
+        effects->RemoveEffect(kDesaturate);
+    }
+}

@@ -1,0 +1,317 @@
+// The in-game state's single-player operations: the checkpoint reload, the
+// end of a mission, the pause behind a menu, the menu-stack test, the shop's
+// refills and the respawn wait, over the level kit's campaign (chapter 0:
+// worlds 100, 101, debriefing 3; chapter 1: worlds 200, 201, debriefing 4).
+
+#include <gtest/gtest.h>
+
+#include "automat/StateAutomat.h"
+#include "characters/Character.h"
+#include "shell/Application.h"
+#include "standin/MenuBase.h"
+#include "standin/PlayerProfileLocal.h"
+#include "support/GameplayFixture.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitSound.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using gametest::GameplayKit;
+using gametest::PlayingLevel;
+using Calls = std::vector<std::string>;
+
+TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenus)
+{
+    PlayingLevel p;
+    p.game().m_reloadCheckpoint = true;
+    p.game().m_screenEffect = 4;
+    p.game().LoadLastCheckpoint();
+    const Calls expected = {
+        "MenuManager::PopAllMenus all",
+        "Hud::ResetForCheckpoint",
+        "SoundManager::ResetTrackedSlots -1",
+        "World::ReloadCheckpoint",
+        "ObjectiveEngine::Reload",
+        "Hud::BindWorld",
+        "Hud::ResumeGame true",
+        "Hud::RestoreAfterCheckpoint",
+        "Hud::ShowObjectiveHint",
+        "MenuManager::DispatchStageEvent 2 LOAD_LAST_CHECKPOINT_FINISH data=true success=true",
+    };
+    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::PopAllMenus", "Hud::", "SoundManager::ResetTrackedSlots",
+                                            "World::ReloadCheckpoint", "ObjectiveEngine::", "MenuManager::Dispatch"}));
+    EXPECT_FALSE(p.game().m_reloadCheckpoint);
+    EXPECT_EQ(-1, p.game().m_screenEffect);
+}
+
+TEST(GameplayCheckpoints, TheCheckpointMenuIsPushedOnItsMovieWhenItExists)
+{
+    PlayingLevel p;
+    p.game().ShowCheckpointMenu();
+    EXPECT_TRUE(GameplayKit::Calls({"MenuManager::PushState"}).empty());
+    MenuBase menu("menu_checkpoint");
+    MenuManager::GetInstance()->states["menu_checkpoint"] = &menu;
+    p.game().ShowCheckpointMenu();
+    EXPECT_EQ((Calls{"MenuManager::PushState menu_checkpoint -2 true"}), GameplayKit::Calls({"MenuManager::PushState"}));
+}
+
+// A mission completed with the world's result 37.5 and statistics 6 and 9, at
+// difficulty 2, with a valid local profile of 100 credits.
+struct Completing
+{
+    explicit Completing(std::int32_t world, bool noReward)
+    {
+        settings = GameSettings::GetInstance();
+        settings->currentDifficulty = 2;
+        settings->continueChapter = 7;
+        settings->continueMap = 7;
+        profile = settings->GetLocalProfile();
+        profile->valid = true;
+        profile->credits = 100;
+        p.world().m_missionResult = 37.5f;
+        p.world().m_missionResultStats[0] = 6;
+        p.world().m_missionResultStats[1] = 9;
+        p.game().m_noReward = noReward;
+        p.game().SetCurrentWorld(world, false);
+        Application::s_instance->SetLoadingMode(false);
+        Gameplay::s_isSectionLoading = true;
+        CallLog::Clear();
+        p.game().CompleteMission(555);
+    }
+    static Calls Steps()
+    {
+        return GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::AddCredits", "Hud::Pause",
+                                   "World::", "SoundManager::Stop", "SoundManager::PlaySound", "MenuManager::PushMenu"});
+    }
+
+    // The debriefing's steps, rewarded or not.
+    static inline const Calls kDebrief = {"Hud::Pause false 1 true",
+                                          "World::StopLevelSounds",
+                                          "SoundManager::StopGroups 0xffffffff 1 0.50",
+                                          "SoundManager::StopAllTrackedSounds",
+                                          "SoundManager::PlaySound 8623 1.0 1.0 -1",
+                                          "MenuManager::PushMenu menu_debrief"};
+
+    PlayingLevel p;
+    GameSettings* settings = nullptr;
+    PlayerProfileLocal* profile = nullptr;
+};
+
+TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapterAtItsFirstSection)
+{
+    // The second world of chapter 0: the next chapter starts at its first
+    // section, not at the index after this one.
+    Completing c(101, false);
+    Calls expected = {"AchievementsManager::ReportMissionComplete 0 37.500000 2",
+                      "AchievementsManager::ReportDifficulty 2", "PlayerProfileBase::AddCredits 2000"};
+    expected.insert(expected.end(), Completing::kDebrief.begin(), Completing::kDebrief.end());
+    expected.insert(expected.end(), {"AchievementsManager::ReportMissionStats 6 9", "World::SaveCheckPointFile 1 0 0"});
+    EXPECT_EQ(expected, Completing::Steps());
+    EXPECT_EQ(3, c.p.game().m_debriefingId);
+    EXPECT_EQ(-1, c.p.game().m_debriefIndex);
+    EXPECT_EQ(555, c.p.game().m_nextWorldAfterDebrief);
+    EXPECT_FALSE(Gameplay::s_isSectionLoading);
+    EXPECT_TRUE(Application::s_instance->IsLoadingMode());
+    EXPECT_EQ(2100, c.profile->credits);
+    EXPECT_EQ(2, c.settings->highestDifficulty[0]);
+    EXPECT_EQ(37, c.settings->GetBestResult(0));
+    EXPECT_EQ(1, c.settings->continueChapter);
+    EXPECT_EQ(0, c.settings->continueMap);
+}
+
+TEST(GameplayCheckpoints, WithoutRewardOnlyTheDifficultyAndThePositionAreRecorded)
+{
+    Completing c(100, true);
+    Calls expected = Completing::kDebrief;
+    expected.push_back("World::SaveCheckPointFile 1 0 0");
+    EXPECT_EQ(expected, Completing::Steps());
+    EXPECT_EQ(100, c.profile->credits);
+    EXPECT_EQ(2, c.settings->highestDifficulty[0]);
+    EXPECT_EQ(0, c.settings->GetBestResult(0));
+    EXPECT_EQ(1, c.settings->continueChapter);
+    EXPECT_EQ(0, c.settings->continueMap);
+}
+
+TEST(GameplayCheckpoints, TheLastChapterAndAWorldOutsideTheCampaignRecordNoPosition)
+{
+    {
+        Completing c(201, false);
+        EXPECT_EQ(4, c.p.game().m_debriefingId);
+        EXPECT_TRUE(GameplayKit::Calls({"World::SaveCheckPointFile"}).empty());
+        EXPECT_EQ(7, c.settings->continueChapter);
+        EXPECT_EQ(2, c.settings->highestDifficulty[1]);
+    }
+    {
+        Completing c(901, false);
+        EXPECT_EQ(-1, c.p.game().m_debriefingId);
+        EXPECT_TRUE(GameplayKit::Calls({"World::SaveCheckPointFile"}).empty());
+        EXPECT_EQ(7, c.settings->continueChapter);
+        EXPECT_EQ(7, c.settings->continueMap);
+    }
+}
+
+TEST(GameplayCheckpoints, PausingForAnOverlayFreezesTheHudAndHandsInputToTheMenu)
+{
+    PlayingLevel p;
+    MenuBase main("menu_newHUD");
+    MenuBase visible("menu_always_visible");
+    MenuBase skip("menu_skip");
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->states["menu_newHUD"] = &main;
+    menus->states["menu_always_visible"] = &visible;
+    menus->states["menu_skip"] = &skip;
+    p.game().m_hud->progressBarState = 3;
+    p.game().PauseForOverlay();
+    const Calls expected = {
+        "Hud::PauseProgressBar true",
+        "Hud::SetControlsEnabled false",
+        "MenuBase::Freeze menu_newHUD",
+        "MenuManager::HideCharacter menu_ProgressBar -2",
+        "MenuBase::Freeze menu_always_visible",
+        "MenuBase::Freeze menu_MissionStart",
+        "Hud::HideSkipAnimationMenu",
+        "MenuManager::HideCharacter HUD.mc_hint 1",
+        "Hud::RefreshHint false",
+        "RenderFX::setControllerEnabled 2 0 true",
+    };
+    EXPECT_EQ(expected, CallLog::Calls());
+    EXPECT_TRUE(p.game().m_paused);
+}
+
+TEST(GameplayCheckpoints, TheMenuStackIsOpenForTwoMenusOrForTheDeathMenuAlone)
+{
+    PlayingLevel p;
+    MenuManager* menus = MenuManager::GetInstance();
+    const std::string method = "quorin.components.menus.MenusStack.getStackLength";
+    struct Case
+    {
+        bool loaded;
+        double length;
+        bool deathVisible;
+        bool open;
+    };
+    const Case cases[] = {
+        {false, 3, true, false}, {true, 0, true, false}, {true, -1, true, false}, {true, 1, false, false},
+        {true, 1, true, true},   {true, 2, false, true}, {true, 5.7, false, true}, {true, 1e300, true, false},
+    };
+    for (const Case& c : cases) {
+        p.game().m_hud->menuMovieLoaded = c.loaded;
+        menus->staticAnswers[method] = c.length;
+        menus->visibleClips.clear();
+        if (c.deathVisible)
+            menus->visibleClips.insert("menu_death");
+        EXPECT_EQ(c.open, p.game().IsMenuStackOpen()) << c.loaded << " " << c.length << " " << c.deathVisible;
+    }
+    menus->visibleClips.clear();
+}
+
+TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)
+{
+    PlayingLevel p;
+    auto player = gametest::MakeCharacter("Player", 1);
+    p.world().m_mainCharacter = player.get();
+    const float maxHealth = player->GetMaxHealth(false);
+    ASSERT_GT(maxHealth, 1.0f);
+    GameSettings* settings = GameSettings::GetInstance();
+    PlayerProfileLocal* profile = settings->GetLocalProfile();
+    profile->valid = true;
+    BoostSP::s_boosts[2].storeItem = 41;
+    BoostSP::s_boosts[1].storeItem = 42;
+    LocalStoreMP::s_itemPrices[41] = 200;
+    LocalStoreMP::s_pricePercent = 50;
+    struct Case
+    {
+        std::int32_t credits;
+        std::int32_t storePrice;
+        bool bought;
+        std::int32_t price;
+    };
+    const Case cases[] = {{150, 200, true, 100}, {100, 200, true, 100}, {99, 200, false, 100}, {500, -40, false, -20}};
+    for (const Case& c : cases) {
+        profile->credits = c.credits;
+        LocalStoreMP::s_itemPrices[41] = c.storePrice;
+        player->health = 1.0f;
+        std::int32_t price = 0;
+        EXPECT_EQ(c.bought, p.game().BuyHealthRefill(price)) << c.credits << " " << c.storePrice;
+        EXPECT_EQ(c.price, price);
+        EXPECT_EQ(c.bought ? c.credits - c.price : c.credits, profile->credits);
+        EXPECT_EQ(c.bought ? maxHealth : 1.0f, player->health);
+    }
+    // An item the store does not hold is refused, its price reported as -1.
+    profile->credits = 1000;
+    std::int32_t price = 0;
+    EXPECT_FALSE(p.game().BuyAmmoRefill(price));
+    EXPECT_EQ(-1, price);
+    LocalStoreMP::s_itemPrices[42] = 30;
+    EXPECT_TRUE(p.game().BuyAmmoRefill(price));
+    EXPECT_EQ(15, price);
+    EXPECT_EQ(985, profile->credits);
+    LocalStoreMP::s_pricePercent = 100;
+    p.world().m_mainCharacter = nullptr;
+}
+
+// The world's share of a mission's end: its music and its own sound stop
+// and their emitters are let go.
+TEST(GameplayCheckpoints, TheWorldStopsItsLevelSounds)
+{
+    gametest::AudioEngineScope audio;
+    Gameplay gameplay;
+    World world;
+    world.m_currentMusicId = 500;
+    world.StartMusic(false, 0);
+    world.PlayWorldSound(70, 0);
+    ASSERT_TRUE(audio.IsPlaying(gameplay.m_levelMusicEmitter));
+    ASSERT_TRUE(audio.IsPlaying(world.m_emitter));
+    world.StopLevelSounds();
+    EXPECT_FALSE(audio.IsPlaying(gameplay.m_levelMusicEmitter));
+    EXPECT_EQ(tymp::EmitterHandle(), gameplay.m_levelMusicEmitter);
+    EXPECT_EQ(tymp::EmitterHandle(), world.m_emitter);
+    world.StopLevelSounds();
+    Gameplay::s_instance = nullptr;
+}
+
+// A plain owner of the player's state machine.
+class PlainOwner : public StateAutomat::Interface
+{
+};
+
+TEST(GameplayCheckpoints, TheRespawnWaitCountsFramesFromItsLimit)
+{
+    // The player's machine: one state that it stays in.
+    constexpr std::int32_t kMachine = 9001;
+    GameplayKit kit;
+    kit.resources.Set(kMachine, gametest::BuildAutomaton({{13, -1, "wait", {}}}));
+    Gameplay& game = kit.Start();
+    game.SetCurrentWorld(100, false);
+    game.LoadLevel();
+    auto player = gametest::MakeCharacter("Player", 1);
+    kit.Scripted()->m_mainCharacter = player.get();
+    EXPECT_EQ(900, game.GetRespawnFramesLeft());
+    struct Case
+    {
+        std::int32_t ms;
+        bool lobby;
+        std::int32_t frames;
+    };
+    const Case cases[] = {{0, false, 900},  {10000, false, 600}, {30000, false, 0},
+                          {60000, false, 0}, {10000, true, 2400}, {95000, true, 0}};
+    PlainOwner owner;
+    StateAutomat* own = player->m_automaton;
+    for (const Case& c : cases) {
+        StateAutomat machine(&owner, nullptr);
+        machine.InitFromResource(kMachine);
+        machine.Restart();
+        machine.Update(c.ms);
+        player->m_automaton = &machine;
+        game.m_menuOpen[1] = c.lobby;
+        EXPECT_EQ(c.frames, game.GetRespawnFramesLeft()) << c.ms << " " << c.lobby;
+        player->m_automaton = own;
+    }
+    game.m_menuOpen[1] = false;
+    kit.Scripted()->m_mainCharacter = nullptr;
+}
+
+} // namespace

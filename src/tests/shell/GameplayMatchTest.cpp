@@ -1,0 +1,533 @@
+// The in-game state's multiplayer match flow over the level kit's map 901
+// (multiplayer maps 900, 901, 902) and a scripted synchroniser: the armory,
+// the match lobby and the report, the end-of-match timer and result, the
+// vote for the next map, the report countdown, the menu timers and the game
+// events' messages.
+
+#include <gtest/gtest.h>
+
+#include "characters/Character.h"
+#include "settings/MultiplayerMatchSettings.h"
+#include "shell/Application.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/MultiplayerStatsManager.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileBase.h"
+#include "standin/SoundManager.h"
+#include "standin/WorldSynchronizer.h"
+#include "support/ConsoleCapture.h"
+#include "support/GameplayFixture.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LogFilterScope.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gametest::GameplayKit;
+using gametest::Logged;
+using Calls = std::vector<std::string>;
+
+// A match on map 901 with a player on team 0 in slot 0; the synchroniser
+// starts undecided.
+struct Match
+{
+    Match() : p(901)
+    {
+        sync = p.game().m_synchronizer;
+        sync->m_matchState = 0;
+        player = gametest::MakeCharacter("Player", 1);
+        player->health = 50.0f;
+        player->m_team = 0;
+        p.world().m_mainCharacter = player.get();
+        sync->m_playerSlots[0] = {player.get(), 0};
+        match = &GameSettings::GetInstance()->matchSettings;
+        CallLog::Clear();
+    }
+    ~Match()
+    {
+        p.world().m_mainCharacter = nullptr;
+        WorldSynchronizer::s_mapWorldIds.clear();
+        MultiplayerManager::s_gameEvents.clear();
+    }
+    Gameplay& game() const { return p.game(); }
+    // The frames (of dt) until the report opens; -1 when it did not within
+    // limit frames.
+    std::int32_t FramesUntilReport(std::int32_t dt, std::int32_t limit)
+    {
+        for (std::int32_t frame = 1; frame <= limit; ++frame) {
+            game().UpdateEndOfMatchMP(dt);
+            if (Logged("MenuManager::PushMenu menu_report"))
+                return frame;
+        }
+        return -1;
+    }
+
+    gametest::PlayingLevel p;
+    WorldSynchronizer* sync = nullptr;
+    std::unique_ptr<Character> player;
+    MultiplayerMatchSettings* match = nullptr;
+};
+
+TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale)
+{
+    Match m;
+    m.game().m_menuOpenTimer = 300;
+    m.game().OpenArmory();
+    const Calls opened = {"MovieGlyphCaches::Clear", "Hud::SetHidden true", "MenuManager::PushMenu menu_armory",
+                          "Hud::HideInGameMenuView", "World::SetTargetTimeScale 1.000000"};
+    EXPECT_EQ(opened, CallLog::Calls());
+    EXPECT_EQ(-1, m.game().m_menuOpenTimer);
+    for (const bool blocked : {true, false}) {
+        m.game().m_armoryBlocked = blocked;
+        m.game().m_menuOpen[0] = !blocked;
+        CallLog::Clear();
+        m.game().OpenArmory();
+        EXPECT_EQ((Calls{"World::SetTargetTimeScale 1.000000"}), CallLog::Calls()) << blocked;
+    }
+}
+
+TEST(GameplayMatch, TheLobbyStopsTheMatchSoundsPlaysItsMusicAndOpensOnce)
+{
+    Match m;
+    Application::s_instance->SetLoadingMode(false);
+    m.game().m_lobbyFlag = true;
+    m.game().OpenMatchLobby();
+    const Calls opened = {"World::StopBombSounds",
+                          "World::PlayMusic 8620 0",
+                          "MovieGlyphCaches::Clear",
+                          "MenuManager::PopAllMenus all",
+                          "MenuManager::PushMenu menu_matchLobby",
+                          "Hud::HideInGameMenuView",
+                          "World::SetTargetTimeScale 1.000000"};
+    EXPECT_EQ(opened, CallLog::Calls());
+    EXPECT_FALSE(m.game().m_lobbyFlag);
+    EXPECT_TRUE(Application::s_instance->IsLoadingMode());
+    m.game().m_menuOpen[1] = true;
+    CallLog::Clear();
+    m.game().OpenMatchLobby();
+    EXPECT_FALSE(Logged("MenuManager::PushMenu menu_matchLobby"));
+    EXPECT_TRUE(Logged("World::PlayMusic 8620 0"));
+}
+
+TEST(GameplayMatch, TheReportResumesPausesAndIdlesTheCountdown)
+{
+    Match m;
+    m.game().m_paused = true;
+    m.game().m_reportCountdown = 500;
+    m.game().ShowMatchReport();
+    const Calls expected = {"Hud::ResumeGame true",
+                            "Hud::Pause false 1 true",
+                            "SoundManager::SetGameSoundsEnabled true",
+                            "Hud::ClearMatchTimer",
+                            "MenuManager::PopAllMenus all",
+                            "MenuManager::PushMenu menu_report"};
+    EXPECT_EQ(expected, GameplayKit::Calls({"Hud::", "SoundManager::SetGameSounds", "MenuManager::"}));
+    EXPECT_EQ(-1, m.game().m_reportCountdown);
+    EXPECT_EQ(-1, m.game().m_menuOpenTimer);
+}
+
+TEST(GameplayMatch, TheReportFollowsTheResultAfterItsDelay)
+{
+    struct Case
+    {
+        std::int32_t state;
+        bool silent;
+        bool won;
+        // The timer after the frame that handled the result (-1: the report
+        // opened at once).
+        std::int32_t timer;
+        const char* announcement;
+    };
+    // An announced result waits from 1 ms, a silent or inactive one from
+    // 5000; either way the report opens once the delay is reached.
+    const Case cases[] = {
+        {1, false, true, 1, "SoundManager::PlaySound 7543 1.0 1.0 -1"},
+        {3, false, false, 1, "SoundManager::PlaySound 7507 1.0 1.0 -1"},
+        {1, true, true, -1, nullptr},
+        {3, true, true, 5000, nullptr},
+        {2, false, true, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        Match m;
+        m.sync->m_matchState = c.state;
+        m.sync->m_resultSilent = c.silent;
+        m.sync->m_winner = c.won;
+        m.game().UpdateEndOfMatchMP(0);
+        EXPECT_EQ(c.timer, m.game().m_endOfMatchTimer) << c.state << c.silent;
+        EXPECT_EQ(c.announcement != nullptr, Logged("WorldSynchronizer::RefreshMatchResult"));
+        if (c.announcement != nullptr)
+            EXPECT_TRUE(Logged(c.announcement)) << c.announcement;
+        if (c.timer != -1)
+            EXPECT_NE(-1, m.FramesUntilReport(1000, 12)) << c.state << c.silent;
+        EXPECT_EQ(-1, m.game().m_endOfMatchTimer);
+        EXPECT_TRUE(Logged("Hud::SetMatchOverMode true"));
+        EXPECT_TRUE(Logged("SoundManager::StopAllTrackedSounds"));
+        if (c.state == 1 || c.state == 3)
+            EXPECT_TRUE(Logged(c.won ? "World::PlayEndMusic 8623" : "World::PlayEndMusic 8624"));
+    }
+}
+
+TEST(GameplayMatch, TheReportOpensOnTheFrameTheDelayIsReached)
+{
+    for (const auto& [state, frames] : {std::pair{1, 5}, std::pair{3, 10}}) {
+        Match m;
+        m.sync->m_matchState = state;
+        m.game().UpdateEndOfMatchMP(0);
+        CallLog::Clear();
+        EXPECT_EQ(frames, m.FramesUntilReport(1000, 12)) << state;
+    }
+    // Silent: the timer starts at the delay, the report opens at once.
+    Match m;
+    m.sync->m_resultSilent = true;
+    m.sync->m_matchState = 1;
+    EXPECT_EQ(1, m.FramesUntilReport(1000, 12));
+}
+
+TEST(GameplayMatch, WithTheLobbyOpenNoReportOpensAndTheTimerGrows)
+{
+    Match m;
+    m.sync->m_matchState = 1;
+    m.game().m_menuOpen[1] = true;
+    EXPECT_EQ(-1, m.FramesUntilReport(1000, 8));
+    EXPECT_EQ(1 + 8000, m.game().m_endOfMatchTimer);
+}
+
+TEST(GameplayMatch, TheEndPhaseOpensTheLobbyThenTheServerStartsTheVotedMap)
+{
+    Match m;
+    m.sync->m_matchState = 4;
+    m.game().UpdateEndOfMatchMP(16);
+    EXPECT_TRUE(Logged("MenuManager::PushMenu menu_matchLobby"));
+    EXPECT_FALSE(Logged("WorldSynchronizer::StartNextMatch"));
+
+    struct Case
+    {
+        bool server;
+        bool waiting;
+        std::int64_t time;
+        bool custom;
+        std::int16_t leading;
+        std::int32_t vote;
+        bool starts;
+        std::int32_t world;
+    };
+    const Case cases[] = {
+        {true, false, 0, false, 2, 2, true, 902},  {true, false, 0, false, 2, 7, true, 901},
+        {true, false, 0, false, 2, -1, true, 901}, {true, false, 0, true, 2, 2, true, 901},
+        {true, false, 0, false, 1, 2, true, 901},  {false, false, 0, false, 2, 2, false, 901},
+        {true, true, 0, false, 2, 2, false, 901},  {true, false, 1, false, 2, 2, false, 901},
+    };
+    m.game().m_menuOpen[1] = true;
+    for (const Case& c : cases) {
+        m.match->worldId = 0x7F000000 | 901;
+        m.match->customGame = c.custom;
+        m.match->leadingValue = c.leading;
+        m.sync->m_server = c.server;
+        m.sync->m_waitingForPlayers = c.waiting;
+        m.sync->m_matchTime = c.time;
+        m.sync->m_votedMap = c.vote;
+        gametest::LogFilterScope filters(true, 1);
+        gametest::ConsoleCapture console;
+        CallLog::Clear();
+        m.game().UpdateEndOfMatchMP(16);
+        const std::string out = console.Take();
+        EXPECT_EQ(c.starts, Logged("WorldSynchronizer::StartNextMatch")) << c.vote;
+        EXPECT_EQ(0x7F000000 | c.world, m.match->worldId) << c.vote;
+        const bool voted = c.starts && !c.custom && c.leading >= 2;
+        EXPECT_EQ(voted, out.find("Gameplay::UpdateEndOfMatchMP - Current world Id 901 - New world id " +
+                                  std::to_string(c.world)) != std::string::npos)
+            << out;
+        EXPECT_EQ(voted, out.find("GameSettings::SetWorldId - old world id 901 - new world id " +
+                                  std::to_string(c.world)) != std::string::npos);
+        EXPECT_EQ(0, m.game().m_endOfMatchTimer);
+    }
+}
+
+TEST(GameplayMatch, AnUndecidedMatchLeavesTheLobbyForTheArmory)
+{
+    Match m;
+    m.game().UpdateEndOfMatchMP(16);
+    EXPECT_TRUE(CallLog::Calls().empty());
+    m.game().m_menuOpen[1] = true;
+    m.game().UpdateEndOfMatchMP(16);
+    EXPECT_EQ((Calls{"MenuManager::PopAllMenus all", "MovieGlyphCaches::Clear", "Hud::SetHidden true",
+                     "MenuManager::PushMenu menu_armory", "Hud::HideInGameMenuView",
+                     "World::SetTargetTimeScale 1.000000"}),
+              CallLog::Calls());
+}
+
+TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
+{
+    Match m;
+    WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
+    m.sync->m_matchState = 1;
+    m.sync->m_winner = true;
+    m.sync->m_matchTime = 120000;
+    m.match->gameMode = 0;
+    m.match->timeLimit = 5;
+    m.game().UpdateEndOfMatchMP(16);
+    const Calls expected = {"AchievementsManager::ReportModeZeroWin", "AchievementsManager::ReportMatchTime 5 120000",
+                            "AchievementsManager::ReportMatchResult true", "PlayerProfileBase::AddModeWin 0",
+                            "PlayerProfileBase::AddMapWin 1"};
+    EXPECT_EQ(expected, GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::"}));
+    EXPECT_FALSE(Logged("WorldSynchronizer::SendMatchState 255")) << "a client";
+
+    Match lost;
+    WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
+    lost.sync->m_matchState = 3;
+    lost.sync->m_server = true;
+    lost.match->gameMode = 7;
+    lost.game().UpdateEndOfMatchMP(16);
+    const Calls lostCalls = {"AchievementsManager::ReportMatchResult false", "PlayerProfileBase::AddModeLoss 7",
+                             "PlayerProfileBase::AddMapLoss 1"};
+    EXPECT_EQ(lostCalls, GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::"}));
+    EXPECT_TRUE(Logged("WorldSynchronizer::SendMatchState 255"));
+}
+
+TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreLogged)
+{
+    Match m;
+    WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
+    MultiplayerStatsManager stats;
+    m.sync->m_stats = &stats;
+    m.sync->m_matchState = 1;
+    m.sync->m_winner = true;
+    m.sync->m_server = true;
+    m.match->gameMode = 2;
+    Application::s_instance->m_onlineServices.online = true;
+    // Slot 1: a team mate with an online profile but no entry in the result;
+    // slot 2: an opponent with an entry without a score; slot 3 has no
+    // profile.
+    auto mate = gametest::MakeCharacter("Mate", 1);
+    auto rival = gametest::MakeCharacter("Rival", 2);
+    auto other = gametest::MakeCharacter("Other", 2);
+    m.sync->m_playerSlots[1] = {mate.get(), 0};
+    m.sync->m_playerSlots[2] = {rival.get(), 1};
+    m.sync->m_playerSlots[3] = {other.get(), 1};
+    PlayerProfileBase ownProfile;
+    OnlineProfileHolder::s_profile = &ownProfile;
+    PlayerProfileBase mateProfile;
+    PlayerProfileBase rivalProfile;
+    rivalProfile.rank = 4;
+    MultiplayerProfileManager::GetInstance()->profiles = {{mate.get(), &mateProfile}, {rival.get(), &rivalProfile}};
+    m.sync->m_matchResult.players = {{0, {true, 3100}}, {2, {false, 0}}};
+    gametest::LogFilterScope filters(true, 3);
+    gametest::ConsoleCapture console;
+    m.game().UpdateEndOfMatchMP(16);
+    const std::string out = console.Take();
+    EXPECT_NE(std::string::npos, out.find("Gameplay::UpdateEndOfMatchMP - networkId invalid for player i = 1"));
+    EXPECT_NE(std::string::npos,
+              out.find("Gameplay::UpdateEndOfMatchMP - Player stats are null for player with networkId 2"));
+    const Calls expected = {
+        "MultiplayerStatsManager::AwardWin Player",
+        "PlayerProfileBase::PushRecentScore 3100",
+        "PlayerProfileBase::AddModeWin 2",
+        "PlayerProfileBase::AddMapWin 1",
+        "PlayerProfileBase::RecordMatch 1 2 0 0",
+        "MultiplayerStatsManager::AwardWin Mate",
+        "PlayerProfileBase::AddModeWin 2",
+        "PlayerProfileBase::AddMapWin 1",
+        "PlayerProfileBase::RecordMatch 1 2 0 1",
+        "PlayerProfileBase::AddModeLoss 2",
+        "PlayerProfileBase::AddMapLoss 1",
+        "PlayerProfileBase::RecordMatch 1 2 4 2",
+    };
+    EXPECT_EQ(expected, GameplayKit::Calls({"MultiplayerStatsManager::AwardWin", "PlayerProfileBase::"}));
+    EXPECT_EQ(std::vector<std::int32_t>{3100}, ownProfile.recentScores);
+    OnlineProfileHolder::s_profile = nullptr;
+    Application::s_instance->m_onlineServices.online = false;
+    m.sync->m_stats = nullptr;
+}
+
+TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
+{
+    Match m;
+    MultiplayerStatsManager stats;
+    m.sync->m_stats = &stats;
+    m.sync->m_matchState = 1;
+    m.match->gameMode = 6;
+    auto bomb = gametest::MakeCharacter("Bomb", 2);
+    bomb->SetPosition({10.0f, 20.0f, 30.0f});
+    m.sync->m_bomb = bomb.get();
+    auto object = gametest::MakeCharacter("EndObject", 1);
+    m.p.world().freeObject = object.get();
+    // Team 0 lost: the end-of-match object goes to the bomb.
+    m.game().UpdateEndOfMatchMP(16);
+    EXPECT_EQ(object.get(), m.game().m_endOfMatchObject);
+    EXPECT_EQ(bomb->GetPosition(), object->GetPosition());
+    EXPECT_TRUE(Logged("World::GetFreeObjectOfMetatype 996"));
+    m.FramesUntilReport(1000, 6);
+    EXPECT_TRUE(Logged("SoundManager::PlaySound 6804 1.0 1.0 -1"));
+    m.game().m_endOfMatchObject = nullptr;
+
+    // Team 0 won on a client: the bomb events are awarded.
+    Match won;
+    won.sync->m_stats = &stats;
+    won.sync->m_matchState = 1;
+    won.sync->m_winner = true;
+    won.match->gameMode = 6;
+    won.game().UpdateEndOfMatchMP(16);
+    EXPECT_TRUE(Logged("MultiplayerStatsManager::AwardBombEvents"));
+    EXPECT_EQ(nullptr, won.game().m_endOfMatchObject);
+    won.FramesUntilReport(1000, 6);
+    EXPECT_TRUE(Logged("SoundManager::PlaySound 6805 1.0 1.0 -1"));
+    m.sync->m_stats = nullptr;
+    won.sync->m_stats = nullptr;
+}
+
+TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenStartsTheNextMatch)
+{
+    Match m;
+    m.game().m_hud->menuMovieLoaded = true;
+    MenuManager* menus = MenuManager::GetInstance();
+    m.game().StartReportCountdown();
+    EXPECT_EQ(-1, m.game().m_reportCountdown) << "not while the report is hidden";
+    menus->visibleClips.insert("menu_report");
+    m.game().StartReportCountdown();
+    EXPECT_EQ(20000, m.game().m_reportCountdown);
+    std::vector<std::string> sent;
+    for (int frame = 0; frame < 41; ++frame) {
+        CallLog::Clear();
+        m.game().UpdateReportCountdown(500);
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind("MenuManager::DispatchStageEvent 2 END_MATCH_REFRESH_TIMER", 0) == 0)
+                sent.push_back(call.substr(call.find("data=")));
+    }
+    ASSERT_EQ(39u, sent.size());
+    EXPECT_EQ("data=19 success=true", sent.front());
+    EXPECT_EQ("data=18 success=true", sent[2]);
+    EXPECT_EQ("data=0 success=true", sent.back());
+    // It ran out: the host of a custom game starts the next match.
+    EXPECT_EQ(-1, m.game().m_reportCountdown);
+    m.game().m_endOfMatchTimer = 77;
+    m.game().m_reportCountdown = 100;
+    m.game().UpdateReportCountdown(500);
+    EXPECT_EQ(0, m.game().m_endOfMatchTimer) << "the match restarted";
+    // A client of a match it does not host only resets the timer.
+    m.sync->m_connectionId = 3;
+    m.game().m_endOfMatchTimer = 77;
+    m.game().m_reportCountdown = 100;
+    CallLog::Clear();
+    m.game().UpdateReportCountdown(500);
+    EXPECT_EQ(0, m.game().m_endOfMatchTimer);
+    EXPECT_FALSE(Logged("MenuManager::PopAllMenus all"));
+    menus->visibleClips.clear();
+}
+
+TEST(GameplayMatch, TheArmoryTimerIsSentOnlyWhileThePlayerIsDead)
+{
+    Match m;
+    m.game().m_hud->menuMovieLoaded = true;
+    MenuManager::GetInstance()->visibleClips.insert("menu_armory");
+    m.match->timeLimit = 5;
+    m.sync->m_matchTime = 312500;
+    m.game().UpdateMenuTimers(16);
+    EXPECT_TRUE(GameplayKit::Calls({"MenuManager::DispatchStageEvent"}).empty());
+    m.player->health = 0.0f;
+    m.game().UpdateMenuTimers(16);
+    m.sync->m_matchTime = 100000;
+    m.game().UpdateMenuTimers(16);
+    EXPECT_EQ((Calls{"MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data=12 success=true",
+                     "MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data=0 success=true"}),
+              GameplayKit::Calls({"MenuManager::DispatchStageEvent"}));
+    // The menu-open timer runs only while a menu is on the top movie's stack.
+    MenuManager::GetInstance()->topMovieHasMenu = true;
+    m.game().m_menuOpenTimer = 0;
+    m.game().UpdateMenuTimers(16);
+    EXPECT_EQ(16, m.game().m_menuOpenTimer);
+    MenuManager::GetInstance()->topMovieHasMenu = false;
+    m.game().UpdateMenuTimers(16);
+    EXPECT_EQ(-1, m.game().m_menuOpenTimer);
+    MenuManager::GetInstance()->visibleClips.clear();
+}
+
+TEST(GameplayMatch, TheLobbyTimerIsSentWhenItsSecondChanges)
+{
+    Match m;
+    m.game().m_hud->menuMovieLoaded = true;
+    m.game().m_menuOpen[1] = true;
+    for (const std::int64_t time : {61500, 61900, 62000, -1})
+        m.sync->m_matchTime = time, m.game().SendLobbyTimer();
+    EXPECT_EQ((Calls{"MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data.nbTime=61 data.strTime=1:01 "
+                     "success=true",
+                     "MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data.nbTime=62 data.strTime=1:02 "
+                     "success=true",
+                     "MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data.nbTime=-1 data.strTime= "
+                     "success=true"}),
+              GameplayKit::Calls({"MenuManager::DispatchStageEvent"}));
+}
+
+TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
+{
+    Match m;
+    MultiplayerManager::s_gameEvents = {{5, {{10, 20}, {700, 701}}},  {26, {{30, 40}, {702, 703}}},
+                                        {29, {{50, 60}, {704, -1}}}, {1, {{1, 2}, {705, 706}}},
+                                        {31, {{3, 4}, {707, 708}}}};
+    auto bot = gametest::MakeCharacter("Bot", 2);
+    m.player->m_flags |= GameObject::kFlagHumanControlled;
+    struct Case
+    {
+        GameObject* character;
+        std::int32_t event;
+        bool alternative;
+        bool waiting;
+        std::int32_t state;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {m.player.get(), 5, false, false, 0, {"Hud::ShowGameEventMessage Player 700 10"}},
+        {m.player.get(), 5, true, false, 0, {"Hud::ShowGameEventMessage Player 701 20"}},
+        {m.player.get(), 5, false, true, 0, {"Hud::ShowGameEventMessage Player 700 -1"}},
+        {m.player.get(),
+         26,
+         true,
+         false,
+         0,
+         {"Hud::ShowPlayerMessage -1 131227 -1", "SoundManager::PlaySound 8047 1.0 1.0 -1",
+          "Hud::ShowGameEventMessage Player 703 40"}},
+        {bot.get(), 26, true, false, 0, {"Hud::ShowGameEventMessage Bot 703 40"}},
+        {m.player.get(), 29, false, false, 0, {"Hud::ShowGameEventMessage Player 704 50"}},
+        {m.player.get(), 29, false, false, 1, {"Hud::ShowGameEventMessage Player 704 -1"}},
+        {m.player.get(), 29, true, false, 0, {}},
+        {m.player.get(), 1, false, false, 0, {"World::StopBombSounds", "Hud::ShowGameEventMessage Player 705 1"}},
+        {m.player.get(),
+         31,
+         false,
+         false,
+         0,
+         {"SoundManager::PlaySound 59 1.0 1.0 -1", "Hud::ShowGameEventMessage Player 707 3"}},
+        {m.player.get(), 99, false, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        m.sync->m_waitingForPlayers = c.waiting;
+        m.sync->m_matchState = c.state;
+        CallLog::Clear();
+        m.game().ShowGameEventMessage(c.character, c.event, c.alternative);
+        EXPECT_EQ(c.calls, CallLog::Calls()) << c.event << " " << c.alternative;
+    }
+}
+
+TEST(GameplayMatch, TheModeIntroPlaysTheTeamsSoundUnlessWaitingForPlayers)
+{
+    Match m;
+    MultiplayerManager::GameMode mode;
+    mode.introSounds[0] = 9100;
+    mode.introSounds[1] = 9101;
+    const std::vector<MultiplayerManager::GameMode> kept = MultiplayerManager::s_gameModes;
+    MultiplayerManager::s_gameModes = {mode, mode};
+    m.match->gameMode = 1;
+    m.game().PlayGameModeIntro();
+    m.player->m_team = 1;
+    m.game().PlayGameModeIntro();
+    m.sync->m_waitingForPlayers = true;
+    m.game().PlayGameModeIntro();
+    EXPECT_EQ((Calls{"SoundManager::PlaySound 9100 1.0 1.0 -1", "SoundManager::PlaySound 9101 1.0 1.0 -1"}),
+              GameplayKit::Calls({"SoundManager::PlaySound"}));
+    MultiplayerManager::s_gameModes = kept;
+}
+
+} // namespace
