@@ -135,8 +135,7 @@ void ASBitmapData::renderPendingDraws()
         return;
     }
     // Batches queued so far belong to the target in use before.
-    handler->flush();
-    handler->setRenderTarget(m_bitmapInfo.get());
+    handler->switchRenderTarget(m_bitmapInfo.get());
     handler->setPlayerContext(player->getContext());
     handler->setCurrentRoot(getRoot());
     handler->beginDisplay(RGBA{255, 255, 255, 255}, 0, 0, m_width, m_height, 0.0f, float(m_width), 0.0f,
@@ -154,7 +153,7 @@ void ASBitmapData::renderPendingDraws()
     handler->setPlayerContext(nullptr);
     handler->setCurrentRoot(nullptr);
     // The captured pixels must hold every draw of the pass.
-    handler->flush();
+    handler->flushPendingBatches();
     if (zanith::video::IVideoDriver* driver = videoDriverOf(player))
         m_image = driver->readPixels(zanith::core::recti(0, 0, 0, 0));
     handler->setRenderTarget(nullptr);
