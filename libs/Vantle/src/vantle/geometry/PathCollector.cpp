@@ -146,15 +146,6 @@ void PathCollector::strokeLastPath(float halfWidth)
         to.push_back(finiteOrZero(float(x + distance * std::cos(angle))));
         to.push_back(finiteOrZero(float(y + distance * std::sin(angle))));
     };
-    auto unit = [](double& x, double& y) {
-        const double length = std::sqrt(x * x + y * y);
-        if (length > 0.0) {
-            x /= length;
-            y /= length;
-        } else {
-            x = y = 0.0;
-        }
-    };
     for (std::size_t i = 0; i < n; ++i) {
         const double x = p[2 * i];
         const double y = p[2 * i + 1];
@@ -162,8 +153,8 @@ void PathCollector::strokeLastPath(float halfWidth)
         double inY = i > 0 ? y - p[2 * i - 1] : 0.0;
         double outX = i + 1 < n ? p[2 * i + 2] - x : 0.0;
         double outY = i + 1 < n ? p[2 * i + 3] - y : 0.0;
-        unit(inX, inY);
-        unit(outX, outY);
+        TesselatorAccepter::normalise(inX, inY);
+        TesselatorAccepter::normalise(outX, outY);
         const double avgX = (inX + outX) / 2.0;
         const double avgY = (inY + outY) / 2.0;
         const double avg2 = avgX * avgX + avgY * avgY;

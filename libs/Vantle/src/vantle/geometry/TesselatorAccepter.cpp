@@ -18,18 +18,6 @@ TesselatorAccepter* self(void* accepter)
     return static_cast<TesselatorAccepter*>(accepter);
 }
 
-// A unit vector along (x, y), or zero for a zero vector.
-void normalise(double& x, double& y)
-{
-    const double length = std::sqrt(x * x + y * y);
-    if (length > 0.0) {
-        x /= length;
-        y /= length;
-    } else {
-        x = y = 0.0;
-    }
-}
-
 void appendPoint(std::vector<float>& points, const std::vector<float>& from, std::size_t index)
 {
     points.push_back(from[2 * index]);
@@ -68,6 +56,17 @@ TesselatorAccepter::~TesselatorAccepter()
 {
     if (m_tessellator)
         gluDeleteTess(m_tessellator);
+}
+
+void TesselatorAccepter::normalise(double& x, double& y)
+{
+    const double length = std::sqrt(x * x + y * y);
+    if (length > 0.0) {
+        x /= length;
+        y /= length;
+    } else {
+        x = y = 0.0;
+    }
 }
 
 void TesselatorAccepter::clear()

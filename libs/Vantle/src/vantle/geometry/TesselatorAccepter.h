@@ -55,6 +55,9 @@ public:
     // edges at it.
     void computeFringePoint(const float* outline, std::int32_t count, std::int32_t i, float* point, float* avg) const;
 
+    // (x, y) made a unit vector; a zero vector stays zero.
+    static void normalise(double& x, double& y);
+
     // Starts a pass: the pool and the arrays are emptied.
     void clear();
     // Feeds one point (twips) of the contour being fed.
