@@ -82,9 +82,18 @@ public:
     void display() override
     {
         m_log.push_back("display");
-        vantle::s_render_handler->drawIndexed(mesh.record);
+        vantle::RenderHandler* handler = vantle::s_render_handler;
+        if (masked)
+            handler->beginMaskSubmission();
+        handler->drawIndexed(mesh.record);
+        if (masked) {
+            handler->endMaskSubmission();
+            handler->removeMask();
+        }
     }
     Request mesh{500.0f};
+    // Draws its mesh as a mask of its own.
+    bool masked = false;
 
 private:
     CallLog& m_log;
@@ -269,6 +278,19 @@ TEST_F(DrawBatchingTest, CharactersDrawThemselvesOnReplayAndWaitInTheDeferredLis
     log.clear();
     handler.flushPendingBatches();
     EXPECT_EQ(meshes(log), (std::vector<std::string>{"display", "mesh 500", "mesh 20"}));
+
+    // A character whose drawing flushes (a mask of its own) while the list it
+    // is replayed from is drawn leaves that list to finish.
+    text->masked = true;
+    Request before(10), after(30);
+    handler.drawIndexed(before.record);
+    handler.drawIndexed(self.record);
+    handler.drawIndexed(after.record);
+    log.clear();
+    handler.flushPendingBatches();
+    EXPECT_EQ(meshes(log), (std::vector<std::string>{"mesh 10", "display", "mesh 500", "mesh 30"}));
+    EXPECT_TRUE(handler.getMainBatchList().isEmpty());
+    EXPECT_EQ(handler.getClipStack().size(), 1u);
     handler.setCurrentRoot(nullptr);
 }
 

@@ -67,6 +67,9 @@ struct BatchList
         coverage.clear();
     }
     bool isEmpty() const { return records.empty(); }
+    // Set while the list is replayed: a flush asked for meanwhile (by a
+    // character that draws itself) leaves it alone.
+    std::uint8_t flushing = 0;
 
     std::vector<BatchRecord> records;
     std::vector<BatchGroup> groups;

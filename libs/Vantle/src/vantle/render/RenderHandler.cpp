@@ -218,10 +218,13 @@ void RenderHandler::drawIndexed(const DrawRecord& request)
 
 void RenderHandler::flushBatchList(BatchList& list)
 {
+    if (list.flushing)
+        return;
     if (list.isEmpty()) {
         list.clear();
         return;
     }
+    list.flushing = 1;
     const DrawingState saved = getDrawingState();
     const std::size_t n = list.groups.size();
     std::uint32_t local[kLocalOrder];
@@ -261,6 +264,7 @@ void RenderHandler::flushBatchList(BatchList& list)
             replay(list, list.records[group.firstRecord + r]);
     }
     list.clear();
+    list.flushing = 0;
     setDrawingState(saved);
 }
 
@@ -270,11 +274,11 @@ void RenderHandler::replay(BatchList& list, const BatchRecord& record)
     setBlendMode(state.blendMode);
     setMatrix(state.matrix);
     setCxForm(state.cxForm);
+    // A record queued through the 3D stack is drawn through its matrix.
     const std::uint8_t wasSuspended = suspended3D;
+    suspended3D = state.has3D ? 0 : 1;
     if (state.has3D)
         pushMatrix3D(state.matrix3D, nullptr);
-    else
-        suspended3D = 1;
     DrawRecord request = record.request;
     request.vertices = request.vertices ? list.vertices.data() + record.firstVertexFloat : nullptr;
     request.indices = request.indices ? list.indices.data() + record.firstIndex : nullptr;
@@ -306,8 +310,7 @@ void RenderHandler::replay(BatchList& list, const BatchRecord& record)
     }
     if (state.has3D)
         popMatrix3D();
-    else
-        suspended3D = wasSuspended;
+    suspended3D = wasSuspended;
 }
 
 void RenderHandler::flushPendingBatches()
