@@ -239,6 +239,20 @@ TEST_F(DrawBatchingTest, ReplaySetsEachRecordsStateAndDrawsACopyOfItsData)
                        "mesh 10", "flush"}));
     // The handler's state is as it was before the flush.
     EXPECT_EQ(handler.currentMatrix.m[0][2], 0.0f);
+
+    // Bitmap fills replay with their matrix; a repeating bitmap is not
+    // clamped, a stretching one is.
+    for (int wrap : {1, 0}) {
+        handler.currentBitmap = &bitmap;
+        handler.currentBitmapMatrix.m[1][2] = 4.0f;
+        handler.bitmapWrap = wrap;
+        handler.drawIndexed(a.record);
+        log.clear();
+        handler.flushPendingBatches();
+        ASSERT_GE(log.size(), 4u);
+        EXPECT_EQ(log[3], std::string("fillBitmap 0 0x0 1,0,0,0,1,4 ") + (wrap ? "0" : "1"));
+    }
+    handler.currentBitmap = nullptr;
 }
 
 TEST_F(DrawBatchingTest, ImmediateDrawsGoThroughAtOnceEvenOutsideTheClip)

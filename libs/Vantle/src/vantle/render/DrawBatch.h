@@ -25,7 +25,8 @@ struct DrawingState
     Matrix bitmapMatrix;
     RGBA color;
     float lineWidth = 1.0f;
-    // 0 repeat, non-zero clamp.
+    // As the handler's bitmapWrap: 1 the bitmap repeats, 0 its edge texels
+    // stretch.
     std::int32_t wrap = 0;
     std::int32_t blendMode = 0;
     Matrix4 matrix3D;

@@ -286,8 +286,9 @@ void RenderHandler::replay(BatchList& list, const BatchRecord& record)
     switch (request.kind) {
     case DrawRecord::INDEXED_TRIANGLES:
     case DrawRecord::TRIANGLE_STRIP:
+        // The style operation takes a clamp flag.
         if (state.bitmap)
-            fillStyleBitmap(0, state.bitmap, state.bitmapMatrix, state.wrap);
+            fillStyleBitmap(0, state.bitmap, state.bitmapMatrix, state.wrap ? 0 : 1);
         else
             fillStyleColor(0, state.color);
         drawMesh(request);
