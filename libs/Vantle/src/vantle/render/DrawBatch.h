@@ -50,6 +50,8 @@ struct BatchRecord
 struct BatchGroup
 {
     Rect bounds;
+    // The key of its first record, kept here for the flush's scans.
+    std::uint64_t key = 0;
     std::uint32_t firstRecord = 0;
     std::uint32_t recordCount = 0;
     // Cleared when the group was moved next to a group of its key.

@@ -180,8 +180,7 @@ void RenderHandler::append(BatchList& list, const DrawRecord& request, std::uint
     list.records.push_back(record);
 
     const std::uint32_t index = std::uint32_t(list.records.size() - 1);
-    if (!list.groups.empty() && request.kind != DrawRecord::CHARACTER &&
-        list.records[list.groups.back().firstRecord].key == key) {
+    if (!list.groups.empty() && request.kind != DrawRecord::CHARACTER && list.groups.back().key == key) {
         BatchGroup& group = list.groups.back();
         ++group.recordCount;
         widen(group.bounds, bounds);
@@ -189,6 +188,7 @@ void RenderHandler::append(BatchList& list, const DrawRecord& request, std::uint
     }
     BatchGroup group;
     group.bounds = bounds;
+    group.key = key;
     group.firstRecord = index;
     group.recordCount = 1;
     group.free = 1;
@@ -239,7 +239,7 @@ void RenderHandler::flushBatchList(BatchList& list)
     // or else to right before the farthest reachable free group.
     for (std::size_t i = n; i-- > 0;) {
         BatchGroup& group = list.groups[i];
-        const std::uint64_t key = list.records[group.firstRecord].key;
+        const std::uint64_t key = group.key;
         std::size_t pos = i;
         std::size_t best = n;
         for (std::size_t j = i + 1; j < n; ++j) {
@@ -248,7 +248,7 @@ void RenderHandler::flushBatchList(BatchList& list)
                 break;
             if (h.free)
                 pos = j - 1;
-            if (list.records[h.firstRecord].key == key) {
+            if (h.key == key) {
                 group.free = 0;
                 best = j;
             }
