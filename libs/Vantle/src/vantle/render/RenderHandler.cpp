@@ -383,6 +383,25 @@ void RenderHandler::removeMask()
 
 void RenderHandler::resetClipRects(const Rect& rect)
 {
+    setClipRect(rect);
+}
+
+RenderHandler::ClipState RenderHandler::saveClipState() const
+{
+    ClipState state;
+    state.stack = m_clipStack;
+    std::copy(clipRect, clipRect + 4, state.rect);
+    return state;
+}
+
+void RenderHandler::restoreClipState(const ClipState& state)
+{
+    m_clipStack = state.stack;
+    std::copy(state.rect, state.rect + 4, clipRect);
+}
+
+void RenderHandler::setClipRect(const Rect& rect)
+{
     m_clipStack.assign(1, rect);
     clipRect[0] = rect.xMin;
     clipRect[1] = rect.xMax;

@@ -66,6 +66,17 @@ public:
     const BatchList& getMainBatchList() const { return m_mainList; }
     const BatchList& getDeferredBatchList() const { return m_deferredList; }
     const std::vector<Rect>& getClipStack() const { return m_clipStack; }
+    // The clip stack and rectangle, kept across an off-screen pass that
+    // clips to a rectangle of its own (setClipRect) and put back after it.
+    struct ClipState
+    {
+        std::vector<Rect> stack;
+        float rect[4] = {};
+    };
+    ClipState saveClipState() const;
+    void restoreClipState(const ClipState& state);
+    // The clip stack becomes this one rectangle and it the clip rectangle.
+    void setClipRect(const Rect& rect);
     // Draws one replayed request (triangles, strip or line strip in pixels)
     // with the styles set before it; the base draws nothing.
     virtual void drawMesh(const DrawRecord&) {}
