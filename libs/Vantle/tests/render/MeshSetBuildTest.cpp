@@ -417,6 +417,14 @@ TEST_F(MeshSetBuildTest, HostileCoordinatesBuildWithoutFault)
         std::unique_ptr<MeshSet> set = build(kNaN);
         EXPECT_EQ(set->getLayerCount(), 1);
     }
+
+    // Points stay within 2^27 twips of the origin.
+    vantle::setTessellatorFlagA(0);
+    vantle::setTessellatorFlagB(0);
+    shape->getPaths().resize(0);
+    draw.path(0, 0, 1, 0, 0).lineTo(3e38f, 0).lineTo(3e38f, -kInf).lineTo(-1e30f, 5);
+    const float edge = 134217728.0f * 0.05f;
+    EXPECT_EQ(strip(*build()), (std::vector<float>{0, 0, edge, 0, edge, 0, -edge, 0.25f}));
 }
 
 // The accepter's callbacks, driven directly: fans and strips become

@@ -13,6 +13,7 @@ namespace vantle {
 namespace {
 
 constexpr float kJoinDistance = 0.0001f;
+constexpr float kMaxCoordinate = 134217728.0f;
 // 2^-20: eight steps of a float's 23-bit mantissa.
 constexpr float kFloatResolution = 1.0f / 1048576.0f;
 
@@ -47,6 +48,13 @@ std::vector<float> joined(const std::vector<float>& a, bool dropLast, const std:
     return out;
 }
 
+// A coordinate within the range points are kept in; not-a-number and
+// infinities become 0 first.
+float bounded(float v)
+{
+    return std::fmin(std::fmax(finiteOrZero(v), -kMaxCoordinate), kMaxCoordinate);
+}
+
 } // namespace
 
 PathCollector::PathCollector(Kind kind, std::int32_t style, float tolerance, PointBudget* budget)
@@ -59,8 +67,11 @@ PathCollector::PathCollector(Kind kind, std::int32_t style, float tolerance, Poi
 
 void PathCollector::addPoint(float x, float y)
 {
-    x = finiteOrZero(x);
-    y = finiteOrZero(y);
+    // Movies place nothing near the ends of the float range, and the
+    // tessellator loses its way among points that far apart: points stay
+    // within 2^27 twips (6.7 million pixels) of the origin.
+    x = bounded(x);
+    y = bounded(y);
     m_points.push_back(x);
     m_points.push_back(y);
     m_penX = x;
@@ -83,7 +94,7 @@ void PathCollector::lineTo(float x, float y)
 
 void PathCollector::curveTo(float cx, float cy, float ax, float ay)
 {
-    split(m_penX, m_penY, cx, cy, ax, ay, 0);
+    split(m_penX, m_penY, bounded(cx), bounded(cy), bounded(ax), bounded(ay), 0);
 }
 
 void PathCollector::split(float x0, float y0, float cx, float cy, float ax, float ay, std::int32_t depth)
