@@ -392,13 +392,14 @@ TEST_F(MeshSetBuildTest, SelfIntersectingBowTieTakesCombineVerticesFromThePool)
 
 TEST_F(MeshSetBuildTest, PassesTooLargeForSixteenBitIndicesAreLeftOutNotWrapped)
 {
-    // A fill polygon of 70,000 points needs more vertices than 16-bit indices
-    // reach.
+    // A fill polygon of 70,000 corners (a star, no three in a line) needs
+    // more vertices than 16-bit indices reach.
     draw.fill().path(1, 0, 0, 0, 0);
     const int n = 70000;
     for (int i = 1; i <= n; ++i) {
         const double a = 2.0 * M_PI * i / n;
-        draw.lineTo(float(100000.0 * std::cos(a) - 100000.0), float(100000.0 * std::sin(a)));
+        const double r = i % 2 ? 90000.0 : 100000.0;
+        draw.lineTo(float(r * std::cos(a) - 100000.0), float(r * std::sin(a)));
     }
     std::unique_ptr<MeshSet> set = build();
     const Mesh* mesh = meshOf(*set, 0, 0);

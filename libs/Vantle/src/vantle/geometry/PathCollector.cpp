@@ -14,6 +14,7 @@ namespace {
 
 constexpr float kJoinDistance = 0.0001f;
 constexpr float kMaxCoordinate = 134217728.0f;
+constexpr float kFinestTolerance = 1.0f / 1024.0f;
 // 2^-20: eight steps of a float's 23-bit mantissa.
 constexpr float kFloatResolution = 1.0f / 1048576.0f;
 
@@ -53,6 +54,37 @@ std::vector<float> joined(const std::vector<float>& a, bool dropLast, const std:
 float bounded(float v)
 {
     return std::fmin(std::fmax(finiteOrZero(v), -kMaxCoordinate), kMaxCoordinate);
+}
+
+// The first count points without repeats and without the inner points of
+// straight runs, which add nothing to the region: the tessellator's sweep
+// slows to a halt on long runs of such points laid over each other (a
+// stroke that goes back along itself).
+std::vector<float> withoutStraightRuns(const float* points, std::size_t count)
+{
+    std::vector<float> kept;
+    kept.reserve(2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = points[2 * i];
+        const float y = points[2 * i + 1];
+        const std::size_t k = kept.size();
+        if (k >= 2 && kept[k - 2] == x && kept[k - 1] == y)
+            continue;
+        if (k >= 4) {
+            const double ax = kept[k - 4], ay = kept[k - 3];
+            const double bx = kept[k - 2], by = kept[k - 1];
+            const double cross = (bx - ax) * (double(y) - by) - (by - ay) * (double(x) - bx);
+            const double onward = (bx - ax) * (double(x) - bx) + (by - ay) * (double(y) - by);
+            if (cross == 0.0 && onward > 0.0) {
+                kept[k - 2] = x;
+                kept[k - 1] = y;
+                continue;
+            }
+        }
+        kept.push_back(x);
+        kept.push_back(y);
+    }
+    return kept;
 }
 
 } // namespace
@@ -103,14 +135,15 @@ void PathCollector::split(float x0, float y0, float cx, float cy, float ax, floa
     const float my = (y0 + ay) / 2.0f;
     const float qx = finiteOrZero((mx + cx) / 2.0f);
     const float qy = finiteOrZero((my + cy) / 2.0f);
-    // Below about eight float steps of the coordinates a split only adds
-    // rounding noise (a zigzag that crosses itself): the tolerance never
-    // goes finer than that. Not-a-number (from infinite sums) fails the test
-    // and splits on, as far as the depth cap.
+    // Below about eight float steps of the coordinates, or 1/1024 twip, a
+    // split only adds rounding noise (a zigzag that crosses itself, and that
+    // a stroke's offsets blow up): the tolerance never goes finer than that.
+    // Not-a-number (from infinite sums) fails the test and splits on, as far
+    // as the depth cap.
     float extent = 0.0f;
     for (float v : {x0, y0, cx, cy, ax, ay})
         extent = std::fmax(extent, std::fabs(v));
-    const float tolerance = std::fmax(m_tolerance, extent * kFloatResolution);
+    const float tolerance = std::fmax(std::fmax(m_tolerance, kFinestTolerance), extent * kFloatResolution);
     if (std::fabs(mx - qx) + std::fabs(my - qy) < tolerance) {
         addPoint(ax, ay);
         return;
@@ -262,8 +295,14 @@ void PathCollector::tesselate(PathCollector* collector, MeshSet* set, Tesselator
         if (collector->m_kind == FILL && isClosed)
             --n;
         accepter->side = path.side;
-        for (std::size_t p = 0; p < n; ++p)
-            accepter->feed(path.points[2 * p], path.points[2 * p + 1]);
+        if (boundary) {
+            for (std::size_t p = 0; p < n; ++p)
+                accepter->feed(path.points[2 * p], path.points[2 * p + 1]);
+        } else {
+            const std::vector<float> kept = withoutStraightRuns(path.points.data(), n);
+            for (std::size_t p = 0; p < kept.size(); p += 2)
+                accepter->feed(kept[p], kept[p + 1]);
+        }
         if (isClosed) {
             gluTessEndContour(tess);
             if (boundary) {

@@ -13,6 +13,8 @@ namespace vantle {
 
 namespace {
 
+constexpr double kGrid = 256.0;
+
 TesselatorAccepter* self(void* accepter)
 {
     return static_cast<TesselatorAccepter*>(accepter);
@@ -79,7 +81,11 @@ void TesselatorAccepter::clear()
 
 void TesselatorAccepter::feed(float x, float y)
 {
-    double* entry = VertexPool::instance().take(x, y, 0.0);
+    // On a grid of 1/256 twip: points closer than that are one point, and
+    // the tessellator's sweep does not meet differences far below its
+    // coordinates' scale, which can keep it from ending.
+    double* entry = VertexPool::instance().take(std::nearbyint(double(x) * kGrid) / kGrid,
+        std::nearbyint(double(y) * kGrid) / kGrid, 0.0);
     if (m_boundaryOnly) {
         m_primitive.push_back(float(entry[0] * 0.05));
         m_primitive.push_back(float(entry[1] * 0.05));
