@@ -74,8 +74,9 @@ struct Request
 class SelfDrawing : public vantle::Character
 {
 public:
-    SelfDrawing(vantle::Player* player, CallLog& log)
+    SelfDrawing(vantle::Player* player, CallLog& log, float id = 500.0f)
         : vantle::Character(player)
+        , mesh(id)
         , m_log(log)
     {
     }
@@ -85,15 +86,19 @@ public:
         vantle::RenderHandler* handler = vantle::s_render_handler;
         if (masked)
             handler->beginMaskSubmission();
+        if (inner)
+            handler->drawIndexed(*inner);
         handler->drawIndexed(mesh.record);
         if (masked) {
             handler->endMaskSubmission();
             handler->removeMask();
         }
     }
-    Request mesh{500.0f};
+    Request mesh;
     // Draws its mesh as a mask of its own.
     bool masked = false;
+    // A character record it draws before its mesh.
+    const DrawRecord* inner = nullptr;
 
 private:
     CallLog& m_log;
@@ -305,6 +310,20 @@ TEST_F(DrawBatchingTest, CharactersDrawThemselvesOnReplayAndWaitInTheDeferredLis
     EXPECT_EQ(meshes(log), (std::vector<std::string>{"mesh 10", "display", "mesh 500", "mesh 30"}));
     EXPECT_TRUE(handler.getMainBatchList().isEmpty());
     EXPECT_EQ(handler.getClipStack().size(), 1u);
+
+    // A character drawn by one being replayed leaves the outer one replaying:
+    // its mesh after the inner one is drawn at once too.
+    text->masked = false;
+    vantle::SmartPtr<SelfDrawing> label(new SelfDrawing(session.player.get(), log, 600.0f));
+    Request inner(10, 10, 0, 10, DrawRecord::CHARACTER);
+    inner.record.character = label.get();
+    text->inner = &inner.record;
+    handler.drawIndexed(self.record);
+    handler.drawIndexed(after.record);
+    log.clear();
+    handler.flushPendingBatches();
+    EXPECT_EQ(meshes(log), (std::vector<std::string>{"display", "display", "mesh 600", "mesh 500", "mesh 30"}));
+    EXPECT_EQ(handler.getMainBatchList().records.size(), 0u);
     handler.setCurrentRoot(nullptr);
 }
 

@@ -41,10 +41,10 @@ std::vector<float> reversed(const std::vector<float>& points)
     return out;
 }
 
-// a without its last point (dropLast) or its first, then b.
-std::vector<float> joined(const std::vector<float>& a, bool dropLast, const std::vector<float>& b)
+// a without its last point (the one b starts with), then b.
+std::vector<float> joined(const std::vector<float>& a, const std::vector<float>& b)
 {
-    std::vector<float> out(a.begin() + (dropLast ? 0 : 2), a.end() - (dropLast ? 2 : 0));
+    std::vector<float> out(a.begin(), a.end() - 2);
     out.insert(out.end(), b.begin(), b.end());
     return out;
 }
@@ -254,13 +254,13 @@ void PathCollector::joinOpenPaths()
             const float* otherLast = other.data() + other.size() - 2;
             std::vector<float> result;
             if (near(otherFirst, last))
-                result = joined(self, true, other);
+                result = joined(self, other);
             else if (near(otherLast, last))
-                result = joined(other, true, reversed(self));
+                result = joined(other, reversed(self));
             else if (near(otherLast, first))
-                result = joined(other, true, self);
+                result = joined(other, self);
             else if (near(otherFirst, first))
-                result = joined(reversed(self), true, other);
+                result = joined(reversed(self), other);
             else
                 continue;
             other.swap(result);

@@ -203,8 +203,13 @@ void RenderHandler::drawIndexed(const DrawRecord& request)
             clipRect[3] < bounds.yMin)
             return;
         const bool deferred = request.kind == DrawRecord::CHARACTER && currentRoot && currentRoot->getDeferText();
-        append(deferred ? m_deferredList : m_mainList, request, stateKey(request), bounds);
-        return;
+        BatchList& list = deferred ? m_deferredList : m_mainList;
+        // A list being replayed takes nothing more: what is asked for then
+        // is drawn at once.
+        if (!list.flushing) {
+            append(list, request, stateKey(request), bounds);
+            return;
+        }
     }
     // Drawn now, whatever the clip: a list of this one record.
     BatchList nested;
@@ -300,10 +305,11 @@ void RenderHandler::replay(BatchList& list, const BatchRecord& record)
         break;
     case DrawRecord::CHARACTER:
         if (request.character) {
+            const std::uint8_t wasReplaying = replaying;
             replaying = 1;
             setDrawingState(state);
             request.character->display();
-            replaying = 0;
+            replaying = wasReplaying;
         }
         break;
     default:
