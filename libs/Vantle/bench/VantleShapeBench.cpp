@@ -4,13 +4,12 @@
 // and drawing 500 shapes through their warm mesh-set caches beside handing
 // copies of the same draw records to the renderer in a plain loop, which
 // finds and transforms nothing (a self-check: both times, no ratio).
-#include "support/StandInTessellator.h"
-
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/DrawRecord.h"
 #include "vantle/render/RenderHandler.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"
+#include "vantle/geometry/PathCollector.h"
 #include "vantle/geometry/ShapeCharacterDef.h"
 #include "vantle/player/Player.h"
 #include "vantle/vantle.h"
@@ -97,10 +96,25 @@ void BM_ShapePointTest(benchmark::State& state)
 }
 BENCHMARK(BM_ShapePointTest)->Unit(benchmark::kMillisecond);
 
+// The path's outline as the tessellator flattens it (x, y pairs, twips).
+std::vector<float> flatten(const vantle::Path& path, float tolerance)
+{
+    vantle::PathCollector collector(vantle::PathCollector::LINE, 0, tolerance, nullptr);
+    collector.moveTo(path.startX, path.startY, 0);
+    for (const vantle::Edge& e : path.edges) {
+        if (e.isStraight())
+            collector.lineTo(e.ax, e.ay);
+        else
+            collector.curveTo(e.cx, e.cy, e.ax, e.ay);
+    }
+    collector.endPath();
+    return collector.getPaths()[0].points;
+}
+
 void BM_FlattenedEvenOdd(benchmark::State& state)
 {
     auto shape = star(1000);
-    const std::vector<float> outline = vantle_test::StandInTessellator::flatten(shape->getPaths()[0], 20.0f); // one pixel
+    const std::vector<float> outline = flatten(shape->getPaths()[0], 20.0f); // one pixel
     const std::vector<float> points = testPoints(100000);
     const vantle::Rect& b = shape->getBoundRect();
     for (auto _ : state) {
@@ -160,7 +174,6 @@ struct Scene
         shape->displayWithStyles(vantle::Matrix::identity, vantle::CxForm::identity, 1.0f, shape->getFillStyles(),
             shape->getLineStyles());
     }
-    vantle_test::StandInTessellator tessellator;
     SummingHandler handler;
     std::vector<vantle::SmartPtr<vantle::ShapeCharacterDef>> shapes;
 };

@@ -2,11 +2,10 @@
 // body of a DefineShape 1 to 4 or DefineMorphShape 1 or 2 (the first byte
 // chooses the tag; the next eight give two hit-test points), then computes
 // the bounds, hit-tests the points, and draws the shape at two scales (a
-// morph at two ratios) through the stand-in tessellator and the recording
+// morph at two ratios) through the tessellator and the recording
 // render handler.
 #include "support/MemoryFileHost.h"
 #include "support/RecordingDraws.h"
-#include "support/StandInTessellator.h"
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/SpriteInstance.h"
@@ -50,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool morph = tag == 46 || tag == 84;
         vantle_test::CallLog log;
         vantle_test::DrawRecordingHandler handler(log);
-        vantle_test::StandInTessellator tessellator;
         vantle::SmartPtr<vantle::Player> player(new vantle::Player());
         vantle::SmartPtr<vantle::MovieDefImpl> movie(new vantle::MovieDefImpl(player.get()));
 

@@ -314,7 +314,8 @@ TEST(VantleBitmapCache, ACachedMaskMasksInOneCallAnUncachedOneThroughTheMaskPath
     mask->setCacheAsBitmap(false);
     draws = f.displayTop();
     EXPECT_EQ(f.handler.masked.size(), 1u);
-    EXPECT_EQ(f.log, (CallLog{"beginMask", "draw m 1 1 0 0", "endMask", "draw p 1 1 50 60", "disableMask"}));
+    EXPECT_EQ(f.log,
+        (CallLog{"flush", "beginMask", "draw m 1 1 0 0", "flush", "endMask", "draw p 1 1 50 60", "flush", "disableMask"}));
     EXPECT_EQ(draws.size(), 0u);
 }
 

@@ -47,12 +47,16 @@ public:
     {
         m_log->push_back("draw " + m_label + (getParent() ? " parented" : " alone") + " x="
             + vantle_test::RecordingRenderHandler::number(getWorldMatrix().m[0][2]));
+        if (vantle::s_render_handler)
+            clipSeen = vantle::s_render_handler->clipRect[1];
         if (queueAgainInto)
             queueAgainInto->queueDraw(this);
     }
 
     // Set: each draw queues this object again into that bitmap data.
     ASBitmapData* queueAgainInto = nullptr;
+    // The right edge of the renderer's clip rectangle at the last draw.
+    float clipSeen = -1.0f;
 
 private:
     vantle_test::CallLog* m_log;
@@ -239,6 +243,17 @@ TEST_F(BitmapDataTest, ThePassDrawsEachQueuedObjectAloneAndGivesItsTransformsBac
     EXPECT_EQ(data->getPendingDrawCount(), 0);
     EXPECT_EQ(root->getPendingBitmapDrawCount(), 0);
     EXPECT_TRUE(displayPass().empty());
+}
+
+TEST_F(BitmapDataTest, ThePassClipsToTheBitmapNotTheStage)
+{
+    // Wider than the 64-pixel stage: the pass clips to the bitmap's 200.
+    SmartPtr<ASBitmapData> data = makeData({numberValue(200), numberValue(20)});
+    SmartPtr<PassProbe> probe(new PassProbe(session.player, nullptr, &log, "probe"));
+    draw(data.get(), objectValue(probe.get()));
+    displayPass();
+    EXPECT_EQ(probe->clipSeen, 200.0f);
+    EXPECT_EQ(handler.getClipStack().size(), 1u);
 }
 
 TEST_F(BitmapDataTest, AnObjectThatDiesBeforeThePassIsSkipped)

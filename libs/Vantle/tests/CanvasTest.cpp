@@ -3,7 +3,7 @@
 // drawn above its children.
 #include "support/MovieSession.h"
 #include "support/RecordingDraws.h"
-#include "support/StandInTessellator.h"
+#include "support/CountingTessellator.h"
 
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/Canvas.h"
@@ -152,7 +152,7 @@ TEST_F(CanvasTest, KindTestAnswersCanvasAndCharacterDefinitionOnly)
 
 TEST_F(CanvasTest, MeshSetBuildTakesAWorkingCopyAndOutlineModeFillsStrokes)
 {
-    vantle_test::StandInTessellator tessellator;
+    vantle_test::CountingTessellator tessellator;
     vantle::setTessellatorFlagB(1);
     canvas->lineStyle(4, colour(0, 200, 0));
     canvas->lineTo(100.0f, 0.0f);
@@ -165,7 +165,7 @@ TEST_F(CanvasTest, MeshSetBuildTakesAWorkingCopyAndOutlineModeFillsStrokes)
     EXPECT_EQ(canvas->getLineStyles().size(), 1);
     EXPECT_EQ(canvas->getPaths()[0].line, 1);
     EXPECT_EQ(tessellator.modeFlags(), std::vector<int>{2});
-    EXPECT_EQ(tessellator.tolerances(), std::vector<float>{0.8f}); // a set flag lowers the tolerance
+    EXPECT_EQ(tessellator.tolerances(), std::vector<float>{1.0f}); // the set's; a set flag lowers the curve error
 
     canvas->setOutlineMode(true);
     std::unique_ptr<vantle::MeshSet> outline(canvas->createMeshSet(1.0f));
@@ -205,7 +205,7 @@ TEST(SpriteCanvas, DrawsAboveTheChildrenPresentWhenItWasMade)
     vantle_test::MovieSession session;
     vantle_test::CallLog log;
     vantle_test::DrawRecordingHandler handler(log);
-    vantle_test::StandInTessellator tessellator;
+    vantle_test::CountingTessellator tessellator;
     vantle::SmartPtr<vantle::MovieDefImpl> movie(new vantle::MovieDefImpl(session.player.get()));
     vantle::SmartPtr<vantle::SpriteInstance> sprite(static_cast<vantle::SpriteInstance*>(
         session.player->createSpriteInstance(movie.get(), nullptr, nullptr, -1)));
@@ -231,7 +231,12 @@ TEST(SpriteCanvas, DrawsAboveTheChildrenPresentWhenItWasMade)
     ASSERT_EQ(handler.draws.size(), 2u);
     EXPECT_EQ(handler.draws[0].color.r, 1);
     EXPECT_EQ(handler.draws[1].color.r, 2);
-    EXPECT_EQ(handler.draws[1].vertices.size(), 10u); // the start, the zero edge and three edges
+    // The drawing's triangle (0, 0), (100, 0), (100, 100) twips, in pixels.
+    ASSERT_GE(handler.draws[1].vertices.size(), 6u);
+    for (float v : handler.draws[1].vertices) {
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 5.0f);
+    }
 
     // The pixel scale of the sprite sets the tolerance of the canvas's set;
     // it is passed in here.

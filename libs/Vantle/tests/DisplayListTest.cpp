@@ -406,8 +406,10 @@ TEST(VantleDisplayList, DisplayWalkWithMasks)
     hidden->getWorldMatrix();
     f.clip->setMatrix(Matrix());
     f.clip->display();
-    EXPECT_EQ(log, (CallLog{"draw c", "beginMask", "draw m", "endMask", "draw d", "draw e", "disableMask", "draw f",
-                       "beginMask", "draw gm", "endMask", "draw g", "disableMask"}));
+    // Each mask step flushes the queued draws first.
+    EXPECT_EQ(log, (CallLog{"draw c", "flush", "beginMask", "draw m", "flush", "endMask", "draw d", "draw e", "flush",
+                       "disableMask", "draw f", "flush", "beginMask", "draw gm", "flush", "endMask", "draw g", "flush",
+                       "disableMask"}));
     EXPECT_EQ(handler.displayStackEntry, &entry);
     // The change flags reach every child, shown or not.
     EXPECT_TRUE(hidden->isWorldMatrixDirty());

@@ -4,7 +4,7 @@
 #include "support/BytesStream.h"
 #include "support/MovieSession.h"
 #include "support/RecordingDraws.h"
-#include "support/StandInTessellator.h"
+#include "support/CountingTessellator.h"
 
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/geometry/MeshSet.h"
@@ -72,7 +72,7 @@ protected:
     vantle::SmartPtr<vantle::SpriteInstance> sprite;
     vantle_test::CallLog log;
     vantle_test::DrawRecordingHandler handler{log};
-    vantle_test::StandInTessellator tessellator;
+    vantle_test::CountingTessellator tessellator;
 };
 
 // Two paths of 3 and 2 edges.

@@ -4,7 +4,7 @@
 #include "support/BytesStream.h"
 #include "support/MovieSession.h"
 #include "support/RecordingDraws.h"
-#include "support/StandInTessellator.h"
+#include "support/CountingTessellator.h"
 
 #include "vantle/display/Character.h"
 #include "vantle/geometry/LineStrip.h"
@@ -314,7 +314,7 @@ protected:
 
     vantle_test::CallLog log;
     vantle_test::DrawRecordingHandler handler{log};
-    vantle_test::StandInTessellator tessellator;
+    vantle_test::CountingTessellator tessellator;
 };
 
 TEST_F(ShapeDrawTest, MeshSetsAreReusedWithinThreeTimesTheirToleranceAndBuiltFiner)
@@ -489,7 +489,7 @@ TEST(ShapeMovie, ShapeTagsMakeShapesThatPlacedInstancesDraw)
     vantle_test::MovieSession session;
     vantle_test::CallLog log;
     vantle_test::DrawRecordingHandler handler(log);
-    vantle_test::StandInTessellator tessellator;
+    vantle_test::CountingTessellator tessellator;
     BitWriter out;
     vantle_test::writeMovieHeader(out, 2000, 2000, 0x1800, 1);
     const int tags[] = {2, 22, 32, 83};

@@ -29,11 +29,11 @@ public:
         : vantle::Character(player, nullptr, 0)
         , m_color(color)
     {
-        const float corners[8] = {0, 0, width * 20, 0, 0, height * 20, width * 20, height * 20};
+        const float corners[8] = {0, 0, width, 0, 0, height, width, height};
         for (int i = 0; i < 8; ++i)
             m_corners[i] = corners[i];
-        m_bounds.xMax = width * 20;
-        m_bounds.yMax = height * 20;
+        m_bounds.xMax = width;
+        m_bounds.yMax = height;
     }
     void display() override
     {

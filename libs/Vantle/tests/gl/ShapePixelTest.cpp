@@ -1,9 +1,8 @@
 // Shape draw records checked in pixels: a gradient-filled and a solid shape
-// tessellated by the stand-in, recorded, and drawn by the test rasteriser
+// tessellated by the player's tessellator, recorded, and drawn by the test rasteriser
 // into a 64 x 64 pbuffer.
 #include "support/BytesStream.h"
 #include "support/CapturingHost.h"
-#include "support/StandInTessellator.h"
 #include "support/TestRasteriser.h"
 
 #include "EGLTestContext.h"
@@ -46,7 +45,6 @@ TEST(ShapePixels, GradientAndSolidFillsDrawTheirColours)
     vantle_test::PlayerSession session;
     vantle_test::CallLog log;
     vantle_test::DrawRecordingHandler handler(log);
-    vantle_test::StandInTessellator tessellator;
     vantle::SmartPtr<vantle::Player> player(new vantle::Player());
     vantle::SmartPtr<vantle::MovieDefImpl> movie(new vantle::MovieDefImpl(player.get()));
 

@@ -164,7 +164,11 @@ public:
         m_log->push_back("perspective " + number(fieldOfView) + " " + number(width) + " " + number(height));
         vantle::RenderHandler::setPerspective(fieldOfView, width, height);
     }
-    void resetClipRects(const vantle::Rect& r) override { m_log->push_back("clip " + rect(r)); }
+    void resetClipRects(const vantle::Rect& r) override
+    {
+        m_log->push_back("clip " + rect(r));
+        vantle::RenderHandler::resetClipRects(r);
+    }
     void setPlayerContext(vantle::PlayerContext* context) override
     {
         m_log->push_back(context ? "context" : "context null");

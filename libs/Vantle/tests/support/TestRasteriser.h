@@ -12,7 +12,7 @@ namespace vantle_test {
 // The pixel probe of recorded draws: kind 0 and 1 records drawn through
 // OpenGL ES 2.0 into the current size x size surface, solid or textured
 // with the recorded bitmap, one surface pixel per movie pixel (vertices in
-// twips through the recorded matrices). Line strips are not drawn. Needs a
+// pixels through the recorded matrices). Line strips are not drawn. Needs a
 // current context (platform::test::EGLTestContext).
 class TestRasteriser
 {
@@ -27,7 +27,7 @@ public:
             "uniform float u_size;\n"
             "varying vec2 v_uv;\n"
             "void main() {\n"
-            "  vec3 p = vec3(a_position * 0.05, 1.0);\n"
+            "  vec3 p = vec3(a_position, 1.0);\n"
             "  vec2 s = vec2(dot(u_world0, p), dot(u_world1, p));\n"
             "  v_uv = vec2(dot(u_texel0, p), dot(u_texel1, p)) / u_textureSize;\n"
             "  gl_Position = vec4(s / u_size * 2.0 - 1.0, 0.0, 1.0);\n"

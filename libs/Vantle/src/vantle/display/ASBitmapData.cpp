@@ -135,8 +135,13 @@ void ASBitmapData::renderPendingDraws()
         return;
     }
     // Batches queued so far belong to the target in use before.
-    handler->flush();
-    handler->setRenderTarget(m_bitmapInfo.get());
+    handler->switchRenderTarget(m_bitmapInfo.get());
+    // The pass clips to the bitmap, not to the stage.
+    const RenderHandler::ClipState clips = handler->saveClipState();
+    Rect whole;
+    whole.xMax = float(m_width);
+    whole.yMax = float(m_height);
+    handler->setClipRect(whole);
     handler->setPlayerContext(player->getContext());
     handler->setCurrentRoot(getRoot());
     handler->beginDisplay(RGBA{255, 255, 255, 255}, 0, 0, m_width, m_height, 0.0f, float(m_width), 0.0f,
@@ -154,10 +159,11 @@ void ASBitmapData::renderPendingDraws()
     handler->setPlayerContext(nullptr);
     handler->setCurrentRoot(nullptr);
     // The captured pixels must hold every draw of the pass.
-    handler->flush();
+    handler->flushPendingBatches();
     if (zanith::video::IVideoDriver* driver = videoDriverOf(player))
         m_image = driver->readPixels(zanith::core::recti(0, 0, 0, 0));
     handler->setRenderTarget(nullptr);
+    handler->restoreClipState(clips);
 }
 
 std::int32_t ASBitmapData::pixelAt(std::int32_t x, std::int32_t y) const

@@ -386,7 +386,7 @@ void ASModel3D::display()
     if (width <= 0 || height <= 0)
         return;
     if (s_render_handler)
-        s_render_handler->flush();
+        s_render_handler->flushPendingBatches();
 
     if (m_rootNode) {
         Matrix4 matrix;

@@ -959,7 +959,7 @@ void Character::runRenderCallback()
         return;
     RenderHandler* handler = s_render_handler;
     if (handler)
-        handler->flush();
+        handler->flushPendingBatches();
     RenderState state;
     state.character = this;
     state.matrix = m_worldMatrix;

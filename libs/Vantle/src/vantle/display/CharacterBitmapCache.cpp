@@ -105,8 +105,7 @@ void Character::updateBitmapCache()
     for (int i = 0; i < 8; ++i)
         m_cacheQuad[i] = quad[i];
 
-    handler->flush();
-    handler->setRenderTarget(m_cacheBitmap.get());
+    handler->switchRenderTarget(m_cacheBitmap.get());
 
     // The box is stretched over the movie frame, which the bitmap shows.
     const float stageWidth = root ? float(root->getMovieWidth()) : 0.0f;
@@ -135,8 +134,7 @@ void Character::updateBitmapCache()
     updateWorldCxForm();
     handler->renderToCache = 0;
     m_bitmapCacheDirty = false;
-    handler->flush();
-    handler->setRenderTarget(nullptr);
+    handler->switchRenderTarget(nullptr);
 }
 
 void Character::drawBitmapCache(Character* mask)
@@ -158,7 +156,7 @@ void Character::drawBitmapCache(Character* mask)
 
     const bool masked = mask && mask->m_cacheBitmap && !mask->m_bitmapCacheDirty;
     if (masked)
-        handler->flush();
+        handler->flushPendingBatches();
     handler->currentMatrix = drawing;
     handler->currentCxForm = getWorldCxForm();
     handler->currentBitmap = m_cacheBitmap.get();

@@ -466,7 +466,7 @@ void DisplayList::display(bool matrixChanged, bool cxFormChanged)
             continue;
         if (masking && child->m_depth > maskDepth) {
             if (handler)
-                handler->disableMask();
+                handler->removeMask();
             masking = false;
         }
         void* remembered = nullptr;
@@ -474,7 +474,7 @@ void DisplayList::display(bool matrixChanged, bool cxFormChanged)
             Player* player = child->getPlayer();
             if (player && player->getDisplayStack().size() > 0)
                 remembered = player->getDisplayStack().back();
-            handler->beginSubmitMask();
+            handler->beginMaskSubmission();
         }
 
         Character* mask = child->getMask();
@@ -485,11 +485,11 @@ void DisplayList::display(bool matrixChanged, bool cxFormChanged)
                 mask->updateBitmapCache();
                 child->drawBitmapCache(mask);
             } else {
-                handler->beginSubmitMask();
+                handler->beginMaskSubmission();
                 mask->display();
-                handler->endSubmitMask();
+                handler->endMaskSubmission();
                 child->display();
-                handler->disableMask();
+                handler->removeMask();
             }
         } else if (child->m_cacheAsBitmap && toScreen) {
             child->updateBitmapCache();
@@ -499,7 +499,7 @@ void DisplayList::display(bool matrixChanged, bool cxFormChanged)
         }
 
         if (child->m_clipDepth && handler) {
-            handler->endSubmitMask();
+            handler->endMaskSubmission();
             maskDepth = child->m_clipDepth;
             masking = true;
             if (remembered)
@@ -507,7 +507,7 @@ void DisplayList::display(bool matrixChanged, bool cxFormChanged)
         }
     }
     if (masking && handler)
-        handler->disableMask();
+        handler->removeMask();
 }
 
 void DisplayList::dump(String& indent) const

@@ -6,8 +6,9 @@
 
 namespace vantle {
 
-// One draw handed to the render handler: triangles or a line strip in twips,
-// drawn with the handler's current drawing state.
+// One draw handed to the render handler: triangles or a line strip in pixels,
+// drawn with the handler's current drawing state, or a character that draws
+// itself when the batch it is queued in is replayed.
 struct DrawRecord
 {
     enum Kind : std::uint8_t
@@ -15,9 +16,10 @@ struct DrawRecord
         INDEXED_TRIANGLES = 0,
         TRIANGLE_STRIP = 1,
         LINE_STRIP = 2,
+        CHARACTER = 3,
     };
     std::uint8_t kind = INDEXED_TRIANGLES;
-    // Set: drawn without the handler's bounds test.
+    // Set: drawn at once, without the handler's bounds test or batching.
     std::uint8_t flags = 0;
     const float* vertices = nullptr; // x, y pairs
     const std::uint16_t* indices = nullptr;
@@ -25,8 +27,11 @@ struct DrawRecord
     std::uint16_t indexCount = 0;
     // One byte per vertex, or null.
     const std::uint8_t* coverage = nullptr;
+    // In the coordinates of the vertices.
     Rect bounds;
     std::uint32_t reserved = 0;
+    // The character of a CHARACTER record.
+    class Character* character = nullptr;
 
     // Two triangles over four corners (x, y pairs in the order (0, 0),
     // (w, 0), (0, h), (w, h)) with the given bounds: how bitmaps are drawn

@@ -1196,7 +1196,7 @@ void SpriteInstance::display()
     if (!extras || !extras->flags3D[1])
         return;
     if (s_render_handler)
-        s_render_handler->flush();
+        s_render_handler->flushPendingBatches();
     const CxForm savedCxForm = getCxForm();
     const Matrix savedMatrix = getMatrix();
     // The mirror about the horizontal line at the reflection distance.

@@ -11,7 +11,7 @@ namespace vantle {
 class LineStyle;
 
 // One stroked outline of a mesh set: its 0-based line style and its points
-// in twips.
+// in pixels.
 class LineStrip : public HeapAllocated
 {
 public:

@@ -10,9 +10,10 @@ namespace vantle {
 
 class FillStyle;
 
-// The triangles of one fill style in one layer of a mesh set, in twips: a
-// triangle strip, indexed triangles, and coverage triangles (one coverage
-// byte per vertex) drawn with whatever style the other two applied.
+// The triangles of one fill style in one layer of a mesh set, in pixels: a
+// triangle strip, indexed triangles, and coverage triangles (the edge
+// fringe: one coverage byte per vertex, 1 on the outline and 0 outside it)
+// drawn with whatever style the other two applied.
 class Mesh : public HeapAllocated
 {
 public:
@@ -34,6 +35,9 @@ public:
     const array<float>& getCoverageVertices() const { return m_coverageVertices; }
     const array<std::uint16_t>& getCoverageIndices() const { return m_coverageIndices; }
     const array<std::uint8_t>& getCoverage() const { return m_coverage; }
+    // Whether every corner of the fringe's outlines is an axis-aligned turn.
+    bool isCoverageRectangular() const { return m_coverageRectangular != 0; }
+    void setCoverageRectangular(bool rectangular) { m_coverageRectangular = rectangular ? 1 : 0; }
     const Rect& getBounds() const { return m_bounds; }
 
 private:
@@ -43,6 +47,7 @@ private:
     array<float> m_coverageVertices;
     array<std::uint16_t> m_coverageIndices;
     array<std::uint8_t> m_coverage;
+    std::uint8_t m_coverageRectangular = 1;
     Rect m_bounds;
 };
 

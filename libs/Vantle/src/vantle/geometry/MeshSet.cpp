@@ -5,9 +5,28 @@
 #include "vantle/geometry/LineStrip.h"
 #include "vantle/geometry/LineStyle.h"
 #include "vantle/geometry/Mesh.h"
+#include "vantle/geometry/PathCollector.h"
+#include "vantle/geometry/ShapeCharacterDef.h"
+#include "vantle/geometry/TesselatorAccepter.h"
 #include "vantle/render/tessellator.h"
 
+#include <cmath>
+#include <vector>
+
 namespace vantle {
+
+namespace {
+
+// A line style's width in whole pixels, its low 16 bits; a width that is
+// negative or not finite counts as 0.
+std::uint16_t strokeWidth(float width)
+{
+    if (!(width >= 0.0f) || !std::isfinite(width))
+        return 0;
+    return std::uint16_t(width >= 4294967295.0f ? 0xFFFFFFFFu : std::uint32_t(width));
+}
+
+} // namespace
 
 MeshSet::MeshSet(ShapeCharacterDef* shape, float tolerance)
     : m_tolerance(tolerance)
@@ -35,9 +54,94 @@ void MeshSet::tessellate(MeshSet* set, ShapeCharacterDef* shape, float tolerance
     TessellateFunction function = getTessellateFunction();
     if (!function || !shape)
         return;
-    if (getTessellatorFlagA() || getTessellatorFlagB())
-        tolerance *= 0.8f;
     function(set, shape, tolerance);
+}
+
+void MeshSet::build(MeshSet* set, ShapeCharacterDef* shape, float tolerance)
+{
+    if (!set || !shape)
+        return;
+    const bool fringes = getTessellatorFlagA() != 0;
+    const bool solidStrokes = getTessellatorFlagB() != 0;
+    TesselatorAccepter fill(false, false, false, false, false, tolerance);
+    TesselatorAccepter outline(false, true, false, false, false, tolerance);
+    TesselatorAccepter solid(false, false, false, false, true, tolerance);
+    TesselatorAccepter fringe(false, true, false, true, false, tolerance);
+    float t = tolerance;
+    if (fringes || solidStrokes)
+        t *= 0.8f;
+    if (!(t > 0.0f))
+        t = 1.0f;
+
+    const array<FillStyle>& fillStyles = shape->getFillStyles();
+    const array<LineStyle>& lineStyles = shape->getLineStyles();
+    const array<Path>& paths = shape->getPaths();
+    PathCollector::PointBudget budget;
+    std::vector<PathCollector> fills;
+    std::vector<PathCollector> lines;
+    const std::int32_t fillCount = fillStyles.size() > 0 ? fillStyles.size() : 1;
+    for (std::int32_t i = 0; i < fillCount; ++i)
+        fills.emplace_back(PathCollector::FILL, i, t, &budget);
+    for (std::int32_t j = 0; j < lineStyles.size(); ++j)
+        lines.emplace_back(PathCollector::LINE, j, t, &budget);
+
+    set->newLayer();
+    for (std::int32_t p = 0; p < paths.size(); ++p) {
+        const Path& path = paths[p];
+        const bool last = p + 1 == paths.size();
+        const bool subShapeEnds = last || paths[p + 1].newShape;
+        if (!path.isEmpty()) {
+            const struct
+            {
+                std::int32_t style;
+                std::vector<PathCollector>& collectors;
+                std::uint8_t side;
+            } sides[] = {{path.fill0, fills, 1}, {path.fill1, fills, 0}, {path.line, lines, 0}};
+            for (const auto& entry : sides) {
+                if (entry.style <= 0 || entry.style > std::int32_t(entry.collectors.size()))
+                    continue;
+                PathCollector& collector = entry.collectors[std::size_t(entry.style - 1)];
+                collector.moveTo(path.startX, path.startY, entry.side);
+                for (const Edge& edge : path.edges) {
+                    if (edge.isStraight())
+                        collector.lineTo(edge.ax, edge.ay);
+                    else
+                        collector.curveTo(edge.cx, edge.cy, edge.ax, edge.ay);
+                }
+                collector.endPath();
+            }
+        }
+        // Fills are triangulated at the end of each sub-shape, also when its
+        // last path has no edges.
+        if (subShapeEnds) {
+            for (PathCollector& collector : fills) {
+                PathCollector::tesselate(&collector, set, &fill);
+                const std::int32_t style = collector.getStyle();
+                const bool bitmap = style < fillStyles.size() && fillStyles[style].type >= FillStyle::BITMAP_FIRST &&
+                    fillStyles[style].type <= FillStyle::BITMAP_LAST;
+                if (fringes && (fillStyles.size() == 0 || !bitmap))
+                    PathCollector::tesselate(&collector, set, &fringe);
+                collector.clear();
+            }
+        }
+        if (!path.isEmpty()) {
+            for (std::int32_t j = 0; j < std::int32_t(lines.size()); ++j) {
+                PathCollector& collector = lines[std::size_t(j)];
+                if (!solidStrokes) {
+                    PathCollector::tesselate(&collector, set, &outline);
+                } else if (collector.hasPaths()) {
+                    collector.strokeLastPath(10.0f * float(strokeWidth(lineStyles[j].width)));
+                    collector.setStyle(fillStyles.size() + j);
+                    PathCollector::tesselate(&collector, set, &solid);
+                    PathCollector::tesselate(&collector, set, &fringe);
+                    collector.setStyle(j);
+                }
+                collector.clear();
+            }
+        }
+        if (!last && paths[p + 1].newShape)
+            set->newLayer();
+    }
 }
 
 void MeshSet::display(const Matrix& matrix, const CxForm& cxForm, array<FillStyle>& fillStyles,

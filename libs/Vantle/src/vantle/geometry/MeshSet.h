@@ -27,7 +27,7 @@ public:
     };
 
     // Tessellates shape at tolerance (twips) through the installed
-    // tessellator.
+    // tessellator (build unless another is installed).
     MeshSet(ShapeCharacterDef* shape, float tolerance);
     // An empty set of that tolerance, for the tessellator to fill.
     explicit MeshSet(float tolerance);
@@ -54,6 +54,12 @@ public:
 
     // The body of the tessellating constructor.
     static void tessellate(MeshSet* set, ShapeCharacterDef* shape, float tolerance);
+    // The tessellator: flattens the shape's paths (curves within tolerance,
+    // twips), gathers them per style and triangulates them into layers of
+    // pixel meshes and line strips; a new sub-shape starts a new layer.
+    // While the canvas flags are set the tolerance is lowered by 0.8, strokes
+    // become solid outlines and fills and strokes get an edge fringe.
+    static void build(MeshSet* set, ShapeCharacterDef* shape, float tolerance);
 
 private:
     Layer& lastLayer();

@@ -128,6 +128,10 @@ public:
     // A point at depth z seen through the perspective (z = 0 is unchanged;
     // a point at the eye is left where it is).
     Point projectPoint(float x, float y, float z) const;
+    // While set, characters that draw themselves (text) are queued after the
+    // rest of the frame's draws.
+    void setDeferText(bool defer) { m_deferText = defer ? 1 : 0; }
+    bool getDeferText() const { return m_deferText != 0; }
     const Viewport& getViewport() const { return m_viewport; }
     const Viewport& getAdjustedViewport() const { return m_adjustedViewport; }
     int getScaleMode() const { return m_scaleMode; }
@@ -189,6 +193,7 @@ private:
     float m_pixelScale = 1.0f;
     float m_fieldOfView = 55.0f;
     float m_perspectiveDistance = 0.0f;
+    std::uint8_t m_deferText = 0;
     Matrix m_displayMatrix;
     Matrix m_inverseDisplayMatrix;
     int m_scaleMode = 0;

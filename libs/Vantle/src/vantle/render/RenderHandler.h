@@ -2,12 +2,14 @@
 
 #include "vantle/core/array.h"
 #include "vantle/render/BitmapInfo.h"
+#include "vantle/render/DrawBatch.h"
 #include "vantle/display/Transform3D.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/geometry/RGBA.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vantle {
 
@@ -33,9 +35,51 @@ public:
     RenderHandler(const RenderHandler&) = delete;
     RenderHandler& operator=(const RenderHandler&) = delete;
 
-    // Queues one draw with the current drawing state below; the base draws
-    // nothing.
-    virtual void drawIndexed(const struct DrawRecord&) {}
+    // The drawing front end: every draw of the player comes here. Unless it
+    // is immediate (or asked for while a queued character draws itself) the
+    // draw is culled against the current clip rectangle and queued with a
+    // snapshot of the drawing state; consecutive draws with one state key
+    // share a group. Flushing reorders the groups so that equal keys come
+    // together where no overlapping group lies between, and replays them
+    // through the style operations and drawMesh below.
+    virtual void drawIndexed(const DrawRecord& request);
+    // Replays one list and empties it.
+    void flushBatchList(BatchList& list);
+    // The main list, then the deferred list, then flush().
+    void flushPendingBatches();
+    // Flushes, then drawing goes into target (the screen for null).
+    void switchRenderTarget(BitmapInfo* target);
+    // Mask submission bracketed by flushes: the mask's drawn bounds narrow
+    // the clip rectangle until removeMask.
+    void beginMaskSubmission();
+    void endMaskSubmission();
+    void removeMask();
+    // Each vertex's first two floats (x, y) become x', y', z' through the top
+    // of the 3D stack, in place; vertices are stride bytes apart.
+    void transformVertices3D(float* vertices, std::int32_t stride, std::int32_t count) const;
+    // Moves (never stretches) the quad so that the nearer of its first and
+    // fourth corners lies on a whole pixel along x, and along y when snapY.
+    void snapQuadToPixels(float* quad[4], bool snapY) const;
+    // The drawing state below as one block.
+    DrawingState getDrawingState() const;
+    void setDrawingState(const DrawingState& state);
+    const BatchList& getMainBatchList() const { return m_mainList; }
+    const BatchList& getDeferredBatchList() const { return m_deferredList; }
+    const std::vector<Rect>& getClipStack() const { return m_clipStack; }
+    // The clip stack and rectangle, kept across an off-screen pass that
+    // clips to a rectangle of its own (setClipRect) and put back after it.
+    struct ClipState
+    {
+        std::vector<Rect> stack;
+        float rect[4] = {};
+    };
+    ClipState saveClipState() const;
+    void restoreClipState(const ClipState& state);
+    // The clip stack becomes this one rectangle and it the clip rectangle.
+    void setClipRect(const Rect& rect);
+    // Draws one replayed request (triangles, strip or line strip in pixels)
+    // with the styles set before it; the base draws nothing.
+    virtual void drawMesh(const DrawRecord&) {}
     // A bitmap made from params, or null when the renderer makes none (a
     // stand-in then takes its place).
     virtual BitmapInfo* createBitmapInfo(const BitmapInfo::Params&) { return nullptr; }
@@ -60,11 +104,12 @@ public:
     float currentLineWidth = 1.0f;
     // 1: the bitmap repeats; 0: its edge texels stretch.
     std::int32_t bitmapWrap = 0;
+    std::int32_t currentBlendMode = 0;
 
     // Draws the pending batches now.
     virtual void flush() = 0;
     // Draws the front end's pending batches, then flushes.
-    virtual void flushAll() {}
+    virtual void flushAll() { flushPendingBatches(); }
     // Drawing goes into target from now on, or to the screen when it is null;
     // the caller flushes the pending batches first.
     virtual void setRenderTarget(BitmapInfo* target) { renderTarget = target; }
@@ -144,8 +189,9 @@ public:
     // degrees and the stage size in pixels: focal length, cosine of half the
     // field of view, the stage and clip rectangle; the 3D stack is emptied.
     virtual void setPerspective(float fieldOfView, std::int32_t width, std::int32_t height);
-    // Drawing is clipped to this one movie-space rectangle.
-    virtual void resetClipRects(const Rect&) {}
+    // Drawing is clipped to this one movie-space rectangle: the clip stack
+    // becomes this rectangle alone.
+    virtual void resetClipRects(const Rect& rect);
     virtual void setPlayerContext(PlayerContext*) {}
     virtual void setCurrentRoot(Root* root) { currentRoot = root; }
     // Clears to the background colour and draws the movie rectangle
@@ -183,15 +229,36 @@ public:
     // The host's word for the frame being drawn (RenderFX::display); the
     // handler's own operations do not read it.
     std::int32_t displayContext = 0;
+    // Set while a queued character draws itself: its draws go straight
+    // through.
+    std::uint8_t replaying = 0;
 
 private:
+    std::uint64_t stateKey(const DrawRecord& request) const;
+    Rect screenBounds(const DrawRecord& request) const;
+    void append(BatchList& list, const DrawRecord& request, std::uint64_t key, const Rect& bounds);
+    void replay(BatchList& list, const BatchRecord& record);
+
     array<Transform3D> m_3DStack;
+    BatchList m_mainList;
+    BatchList m_deferredList;
+    // The one-record list of an immediate draw; a nested one (drawn while
+    // it replays) takes a list of its own.
+    BatchList m_immediateList;
+    std::int32_t m_immediateDepth = 0;
+    std::vector<Rect> m_clipStack;
+    bool m_loggedUnbalancedMask = false;
 };
+
+// 1 from the start and never changed: 3D transforms of vertices apply while
+// it is set.
+extern std::uint8_t enable_Stencil_On_Flash;
 
 // The installed renderer, or null: every draw is then skipped.
 extern RenderHandler* s_render_handler;
 
-// Draws what the installed renderer has queued (nothing without one).
+// Draws what the installed renderer has queued, front end first (nothing
+// without one).
 void flushRendering();
 
 } // namespace vantle

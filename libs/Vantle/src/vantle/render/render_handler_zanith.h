@@ -119,7 +119,6 @@ public:
 
     void setBlendMode(std::int32_t mode) override;
     void flush() override;
-    void flushAll() override { flush(); }
     void setDebugDrawMode(std::int32_t mode) override { m_debugMode = mode; }
     void beginSubmitMask() override;
     void endSubmitMask() override;
@@ -131,7 +130,7 @@ public:
     void lineStyleColor(const RGBA& color) override;
     void lineStyleWidth(float width) override { m_styles[2].width = width; }
     // Triangles, triangle strips and line strips in movie pixels.
-    void drawMesh(const DrawRecord& request);
+    void drawMesh(const DrawRecord& request) override;
     void drawBitmap(const Matrix& matrix, BitmapInfo* bitmap, const Rect& coordinates, const Rect& uv,
         const RGBA& color) override;
     void drawGlyphBatch(GlyphBatch* batch, Character* context) override;

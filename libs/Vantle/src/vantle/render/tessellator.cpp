@@ -1,10 +1,12 @@
 #include "vantle/render/tessellator.h"
 
+#include "vantle/geometry/MeshSet.h"
+
 namespace vantle {
 
 namespace {
 
-TessellateFunction s_tessellate = nullptr;
+TessellateFunction s_tessellate = &MeshSet::build;
 int s_flagA = 0;
 int s_flagB = 0;
 float s_curveError = 1.0f;
