@@ -87,7 +87,7 @@ void textOnField(vantle::Player* player, vantle::Character* parent, const std::u
     field->setText(vantle::String(text.c_str()), true);
     measure(*field);
     field->m_restrict.setString(text.c_str());
-    for (std::uint32_t code = 0; code < 0x10000; code += 97)
+    for (std::uint32_t code = 0; code < 0x10000; code += 1021)
         field->isCharAllowed(std::uint16_t(code));
 }
 

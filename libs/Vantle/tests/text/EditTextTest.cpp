@@ -3,17 +3,24 @@
 // DejaVu Sans glyphs, and content set, read back through bound variables
 // and laid out again.
 #include "support/FontTextTags.h"
+#include "support/RecordingDraws.h"
 #include "text/TextFixture.h"
 
 #include "vantle/display/Character.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
+#include "vantle/render/PlayerContext.h"
+#include "vantle/render/TextureCache.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/StandardMembers.h"
 #include "vantle/text/EditTextCharacter.h"
 #include "vantle/text/EditTextCharacterDef.h"
 #include "vantle/text/Font.h"
+#include "vantle/text/FreeTypeGlyphProvider.h"
+#include "vantle/text/face_entity.h"
+#include "vantle/text/glyphCache.h"
 
 #include <gtest/gtest.h>
 
@@ -508,9 +515,10 @@ TEST_F(EditTextTest, LinesBreakAtTheBoxWidthWhateverTheWrapFlags)
             EXPECT_GT(start->m_yOffset, top);
             top = start->m_yOffset;
         }
-        for (const TextRecord& run : text->m_textRecords)
-            EXPECT_LT(run.m_xOffset + advanceSum(run) - (run.m_glyphs.back().m_code == 32 ? run.m_glyphs.back().m_advance : 0.0f),
-                100.0f - 4.0f);
+        for (const TextRecord& run : text->m_textRecords) {
+            const vantle::TextGlyph& last = run.m_glyphs.back();
+            EXPECT_LT(run.m_xOffset + advanceSum(run) - (last.m_code == 32 ? last.m_advance : 0.0f), 100.0f - 4.0f);
+        }
     }
 }
 
@@ -933,4 +941,133 @@ TEST_F(EditTextTest, FontRescaleWrapsEveryTextThatCarriesNoSizeOfItsOwn)
     EXPECT_TRUE(EditTextCharacter::s_fontRescaleEnd.empty());
     text->setText(String("abc"), false);
     EXPECT_STREQ(text->m_htmlText.c_str(), "abc");
+}
+
+// ------------------------------------------------------------------ images
+
+// Images become bitmaps through a handler that shows engine textures.
+struct EditTextImageTest : EditTextTest
+{
+    vantle_test::DrawRecordingHandler images{calls};
+};
+
+TEST_F(EditTextImageTest, InlineImagesAreGlyphsOfTheirOwnFoundInsideThePlayersFolder)
+{
+    host.images["icon.png"] = vantle_test::HostTexture{32, 16};
+    SmartPtr<EditTextCharacter> text = field(400);
+    ASSERT_NE(text, nullptr);
+    text->setText(String("ab"), true);
+    vantle::TextFormatRun format;
+    format.m_paddingLeft = 1.0f;
+    format.m_paddingRight = 2.0f;
+    format.m_paddingTop = 3.0f;
+    format.m_paddingBottom = 4.0f;
+    format.m_verticalAlign = 3;
+    text->m_textRecords.clear();
+    text->m_lines.clear();
+    text->appendImage(String("icon.png"), 0, 10, format);
+    EXPECT_STREQ(text->m_text.c_str(), "ab ");
+    ASSERT_EQ(text->m_wordRecords.size(), 1);
+    const TextRecord& run = text->m_wordRecords[0];
+    EXPECT_EQ(run.m_usesFont, 0);
+    EXPECT_EQ(run.m_font.get(), nullptr);
+    EXPECT_EQ(run.m_color.r + run.m_color.g + run.m_color.b + run.m_color.a, 4 * 255);
+    EXPECT_EQ(run.m_yOffset, 3.0f + 4.0f + 10.0f);
+    EXPECT_EQ(run.m_textHeight, 1024.0f);
+    EXPECT_EQ(run.m_lineHeight, 17.0f);
+    EXPECT_EQ(run.m_verticalAlign, 3);
+    ASSERT_EQ(run.m_glyphs.size(), 1);
+    const vantle::TextGlyph& glyph = run.m_glyphs[0];
+    // The width the markup left out is the image's own.
+    EXPECT_EQ(glyph.m_advance, 32.0f + 1.0f + 2.0f);
+    EXPECT_EQ(glyph.m_bounds[0], 1.0f);
+    EXPECT_EQ(glyph.m_bounds[1], 33.0f);
+    EXPECT_EQ(glyph.m_bounds[2], -14.0f);
+    EXPECT_EQ(glyph.m_bounds[3], -4.0f);
+    EXPECT_EQ(glyph.m_kind, vantle::TextGlyph::INLINE_IMAGE);
+    EXPECT_EQ(glyph.m_code, 0xFFFF);
+    EXPECT_EQ(glyph.m_fontSize, 1024);
+    ASSERT_NE(glyph.m_bitmapInfo.get(), nullptr);
+    EXPECT_EQ(glyph.m_bitmapInfo->getWidth(), 32);
+
+    // Names found nowhere, absolute ones and ones that climb out add
+    // nothing, not even the space.
+    for (const char* name : {"missing.png", "/icon.png", "../icon.png", "a/../../icon.png"}) {
+        text->m_wordRecords.clear();
+        text->appendImage(String(name), 5, 5, format);
+        EXPECT_EQ(text->m_wordRecords.size(), 0) << name;
+        EXPECT_STREQ(text->m_text.c_str(), "ab ") << name;
+    }
+    for (const std::string& name : host.requested)
+        EXPECT_EQ(name.find(".."), std::string::npos) << name;
+}
+
+TEST_F(EditTextImageTest, FloatingImagesTakeRoomBesideTheLinesTheyMeet)
+{
+    host.images["left.png"] = vantle_test::HostTexture{40, 40};
+    for (const int side : {1, 2}) {
+        SmartPtr<EditTextCharacter> text = field(300);
+        ASSERT_NE(text, nullptr);
+        text->m_textRecords.clear();
+        text->m_lines.clear();
+        text->m_penX = 0.0f;
+        text->m_penY = 0.0f;
+        vantle::TextFormatRun image;
+        image.m_float = side;
+        text->appendImage(String("left.png"), 0, 0, image);
+        ASSERT_EQ(text->m_textRecords.size(), 1) << side;
+        ASSERT_EQ(text->m_floatRegions.size(), 1) << side;
+        const EditTextCharacter::FloatRegion& region = text->m_floatRegions[0];
+        EXPECT_EQ(region.kind, side);
+        const float x = side == 1 ? 0.0f : 300.0f - 40.0f - 4.0f;
+        EXPECT_EQ(text->m_textRecords[0].m_xOffset, x) << side;
+        EXPECT_EQ(region.xMin, x);
+        EXPECT_EQ(region.xMax, x + 40.0f);
+        EXPECT_EQ(region.yMin, 0.0f);
+        EXPECT_EQ(region.yMax, 40.0f);
+
+        vantle::TextFormatRun format;
+        format.m_font = text->m_font;
+        format.m_size = 16;
+        text->appendText(String("one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+                                "fifteen sixteen seventeen eighteen nineteen twenty"),
+            format, false);
+        text->finishLine(false);
+        text->finishLine(true);
+        // The first line starts after a left float and ends before a right
+        // one; lines below the image use the whole width.
+        const TextRecord& first = text->m_textRecords[1];
+        EXPECT_EQ(first.m_xOffset, side == 1 ? 40.0f : 0.0f) << side;
+        for (int i = 1; i < text->m_textRecords.size(); ++i) {
+            const TextRecord& run = text->m_textRecords[i];
+            if (run.m_yOffset - 16.0f < 40.0f && side == 2)
+                EXPECT_LT(run.m_xOffset + advanceSum(run) - 10.0f, 300.0f - 40.0f - 4.0f) << side;
+        }
+        const TextRecord& last = text->m_textRecords.back();
+        EXPECT_GT(last.m_yOffset, 40.0f);
+    }
+}
+
+TEST_F(EditTextTest, TheRootCanAskForGlyphsToBeCachedAfterEveryRelayout)
+{
+    SmartPtr<EditTextCharacter> text = field(400);
+    ASSERT_NE(text, nullptr);
+    SmartPtr<vantle::Root> root(movie->createInstance());
+    ASSERT_NE(root, nullptr);
+    player->setRoot(root.get());
+    vantle::TextureCache* cache = context->getAlphaGlyphCache();
+    vantle::face_entity* face = context->getFreeTypeProvider()->getFaceEntity("Sans", false, false);
+    ASSERT_NE(face, nullptr);
+    const auto placed = [&] {
+        return cache->findUsed(vantle::glyphRegionKey(face->getSerial(), vantle::glyphKey('Q', 16), 0)) != nullptr;
+    };
+    cache->reset();
+    text->setText(String("Q"), false);
+    EXPECT_FALSE(placed());
+    root->setPreloadGlyphs(true);
+    text->setText(String("QQ"), false);
+    EXPECT_TRUE(placed());
+    player->setRoot(nullptr);
+    // The reference the root was made with is the caller's.
+    root->dropRef();
 }

@@ -86,6 +86,10 @@ public:
     float getFrameTime() const { return m_frameTime; }
     float getTimeAccumulator() const { return m_timeAccumulator; }
     bool isStarted() const { return m_started; }
+    // Set: text fields fill the glyph caches with their glyphs after every
+    // relayout.
+    bool getPreloadGlyphs() const { return m_preloadGlyphs; }
+    void setPreloadGlyphs(bool preload) { m_preloadGlyphs = preload; }
 
     void setMouseState(int x, int y, int buttons);
     void getMouseState(int* x, int* y, int* buttons) const;
@@ -190,6 +194,7 @@ private:
     int m_mouseButtons = 0;
     DragState m_drag;
     bool m_started = false;
+    bool m_preloadGlyphs = false;
     float m_timeAccumulator = 1.0f;
     float m_frameTime = 1.0f / 30.0f;
     float m_collectCountdown = 0.0f;

@@ -4,6 +4,7 @@
 #include "vantle/geometry/Point.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/BuiltinTables.h"
@@ -376,6 +377,8 @@ void EditTextCharacter::relayout()
     }
     if (!m_readOnly)
         updateCaret();
+    if (Root* root = getRoot(); root && root->getPreloadGlyphs())
+        preloadGlyphs(this, m_textRecords);
 }
 
 void EditTextCharacter::parseHtml(array<TextFormatRun>&)

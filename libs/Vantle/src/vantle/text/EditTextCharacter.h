@@ -94,6 +94,11 @@ public:
     // Lays out UTF-8 text in one format; appendToText marks markup content:
     // entities are decoded for display and the raw text joins m_text.
     void appendText(const String& text, TextFormatRun& format, bool appendToText);
+    // Lays out one image as a glyph of its own: the host's image of source
+    // inside the player's folder, else of source as it stands; a width or
+    // height below 1 takes the image's. A floating format places it at the
+    // line's side at once. A source found nowhere adds nothing.
+    void appendImage(const String& source, std::int32_t width, std::int32_t height, const TextFormatRun& format);
     // Places the open word; closes the open line when it does not fit or
     // when forced.
     void finishLine(bool force);
@@ -157,6 +162,14 @@ private:
     // parent, or the target its path names from there.
     ASObject* findVariableTarget(String* member);
     void flushRun(const TextRecord& run);
+    // The run placed beside the lines at once, and its box kept as a float
+    // region that later lines leave room for.
+    void addFloatingImage(const TextRecord& run, const TextFormatRun& format, float width, float height);
+    // The bitmap of an inline image's source, or null.
+    SmartPtr<BitmapInfo> loadInlineImage(const char* source);
+    // The glyph scale of the FreeType provider (1 without one), and the
+    // world scale k that glyphs made below scale 1 are grown by.
+    float getGlyphScale(float* k);
     // The widths that the float region beside the open line takes on the
     // left and on the right.
     void getFloatWidths(float* left, float* right);

@@ -3,13 +3,17 @@
 // the line table, the text bounds and the caret.
 #include "vantle/text/EditTextCharacter.h"
 
+#include "vantle/HostInterface.h"
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
 #include "vantle/core/utf8.h"
 #include "vantle/player/Player.h"
+#include "vantle/player/loadIntoTarget.h"
+#include "vantle/render/RenderHandler.h"
 #include "vantle/render/PlayerContext.h"
 #include "vantle/text/Font.h"
 #include "vantle/text/FreeTypeGlyphProvider.h"
+#include "vantle/vantle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,12 +88,8 @@ void EditTextCharacter::appendText(const String& text, TextFormatRun& format, bo
     // Sizes below a pixel lay out nothing; larger ones than glyphs are made
     // at are held there.
     const std::int32_t size = std::min(format.m_size, limits::kGlyphPixelSize);
-    Player* player = getPlayer();
-    PlayerContext* context = player ? player->getContext() : nullptr;
-    FreeTypeGlyphProvider* freeType = context ? context->getFreeTypeProvider() : nullptr;
-    const float p = freeType ? freeType->getGlyphScale() : 1.0f;
-    const Matrix& world = getWorldMatrix();
-    const float k = p >= 1.0f ? 1.0f : std::max(rowLength(world, 0), rowLength(world, 1));
+    float k;
+    const float p = getGlyphScale(&k);
     const float unitScale = 1024.0f * p * k;
     if (!font || size < 1 || !(unitScale > 0.0f) || !std::isfinite(unitScale)) {
         if (appendToText)
@@ -210,6 +210,107 @@ void EditTextCharacter::appendText(const String& text, TextFormatRun& format, bo
     m_lineDescent = std::max(m_lineDescent, font->getFontDescent() * s);
     if (appendToText)
         m_text = (std::string(m_text.c_str()) + text.c_str()).c_str();
+}
+
+float EditTextCharacter::getGlyphScale(float* k)
+{
+    Player* player = getPlayer();
+    PlayerContext* context = player ? player->getContext() : nullptr;
+    FreeTypeGlyphProvider* freeType = context ? context->getFreeTypeProvider() : nullptr;
+    const float p = freeType ? freeType->getGlyphScale() : 1.0f;
+    const Matrix& world = getWorldMatrix();
+    *k = p >= 1.0f ? 1.0f : std::max(rowLength(world, 0), rowLength(world, 1));
+    return p;
+}
+
+void EditTextCharacter::appendImage(const String& source, std::int32_t width, std::int32_t height,
+    const TextFormatRun& format)
+{
+    SmartPtr<BitmapInfo> bitmap = loadInlineImage(source.c_str());
+    if (!bitmap)
+        return;
+    if (width < 1)
+        width = bitmap->getWidth();
+    if (height < 1)
+        height = bitmap->getHeight();
+    // Markup gives the size: it is held to the sides images may have.
+    width = std::min(width, limits::kImageSide);
+    height = std::min(height, limits::kImageSide);
+    const float w = float(width);
+    const float h = float(height);
+    float k;
+    const float p = getGlyphScale(&k);
+    const float boxHeight = format.m_paddingTop + format.m_paddingBottom + h;
+
+    TextRecord run;
+    run.m_fontId = -1;
+    run.m_usesFont = 0;
+    run.m_color = RGBA{255, 255, 255, 255};
+    run.m_hasXOffset = 1;
+    run.m_hasYOffset = 1;
+    run.m_xOffset = 0.0f;
+    run.m_yOffset = boxHeight;
+    run.m_textHeight = 1024.0f * p;
+    run.m_lineHeight = boxHeight + m_leading;
+    run.m_verticalAlign = format.m_verticalAlign;
+    TextGlyph glyph;
+    glyph.m_advance = w + format.m_paddingLeft + format.m_paddingRight;
+    glyph.m_bitmapInfo = bitmap;
+    glyph.m_bounds[0] = format.m_paddingLeft;
+    glyph.m_bounds[1] = format.m_paddingLeft + w;
+    glyph.m_bounds[2] = -format.m_paddingBottom - h;
+    glyph.m_bounds[3] = -format.m_paddingBottom;
+    glyph.m_fontSize = 1024;
+    glyph.m_glyphIndex = 0xFFFF;
+    glyph.m_code = 0xFFFF;
+    glyph.m_kind = TextGlyph::INLINE_IMAGE;
+    run.m_glyphs.push_back(glyph);
+    if (format.m_float != 0)
+        addFloatingImage(run, format, glyph.m_advance, boxHeight);
+    else
+        flushRun(run);
+    // The image keeps its place among the characters.
+    m_text = (std::string(m_text.c_str()) + " ").c_str();
+}
+
+void EditTextCharacter::addFloatingImage(const TextRecord& run, const TextFormatRun& format, float width,
+    float height)
+{
+    m_textRecords.push_back(run);
+    TextRecord& placed = m_textRecords.back();
+    placed.m_yOffset += m_penY;
+    placed.m_xOffset = format.m_float == 1 ? m_penX : boxWidth() - m_rightMargin - width - kRightGutter;
+    FloatRegion region;
+    region.kind = format.m_float;
+    region.xMin = placed.m_xOffset;
+    region.xMax = placed.m_xOffset + width;
+    region.yMin = m_penY;
+    region.yMax = m_penY + height;
+    m_floatRegions.push_back(region);
+}
+
+SmartPtr<BitmapInfo> EditTextCharacter::loadInlineImage(const char* source)
+{
+    Player* player = getPlayer();
+    HostInterface* host = getHostInterface();
+    RenderHandler* handler = s_render_handler;
+    if (!player || !host || !handler)
+        return nullptr;
+    // Both lookups stay inside the player's folder: the name comes from
+    // markup.
+    HostInterface::ImageRequest request;
+    boost::intrusive_ptr<zanith::video::ITexture> texture;
+    String path;
+    if (getFullUrl(player->getWorkdir(), source, &path))
+        texture = host->getImage(path.c_str(), &request);
+    if (!texture && isContainedPath(source))
+        texture = host->getImage(source, &request);
+    if (!texture)
+        return nullptr;
+    const BitmapInfo::Params params = handler->createBitmapParams(texture);
+    if (params.format == BitmapInfo::Params::NONE)
+        return nullptr;
+    return SmartPtr<BitmapInfo>(handler->createBitmapInfo(params));
 }
 
 void EditTextCharacter::flushRun(const TextRecord& run)
