@@ -863,29 +863,43 @@ TEST_F(EditTextTest, BoundVariablesAreWrittenReadAndFollowed)
     EXPECT_STREQ(count.toCStr(), "");
 }
 
-TEST_F(EditTextTest, FieldsBoundToEachOthersTextDoNotRecurse)
+// A variable holder that hands every write on to a field's setText, as a
+// second field bound to the first one's text would.
+struct EchoObject : vantle::ASObject
 {
-    EditTextTag first;
-    first.id = 20;
-    first.variableName = "b.text";
-    EditTextTag second;
-    second.id = 21;
-    second.variableName = "a.text";
-    SmartPtr<EditTextCharacter> a = field(400, first);
-    SmartPtr<EditTextCharacter> b = field(400, second);
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
+    using ASObject::ASObject;
+    EditTextCharacter* field = nullptr;
+    int writes = 0;
+    bool putMember(const String& name, const vantle::ASValue& value) override
+    {
+        ++writes;
+        if (field && writes < 100)
+            field->setText(String(("echo of " + std::string(value.toCStr())).c_str()), false);
+        return ASObject::putMember(name, value);
+    }
+};
+
+TEST_F(EditTextTest, AVariableWriteThatComesBackSetsTheTextWithoutWritingAgain)
+{
+    SmartPtr<EchoObject> echo(new EchoObject(player.get()));
     vantle::ASValue value;
-    value.setObject(a.get());
-    parent->setMember(String("a"), value);
-    value.setObject(b.get());
-    parent->setMember(String("b"), value);
-    // The text member is a plain member until fields take script writes:
-    // either way the write ends.
-    a->setText(String("ping"), false);
-    EXPECT_STREQ(a->m_text.c_str(), "ping");
-    vantle::ASValue written;
-    ASSERT_TRUE(b->getMember(-1, String("text"), &written));
+    value.setObject(echo.get());
+    parent->setMember(String("echo"), value);
+    EditTextTag tag;
+    tag.variableName = "echo.text";
+    SmartPtr<EditTextCharacter> text = field(400, tag);
+    ASSERT_NE(text, nullptr);
+    echo->field = text.get();
+    echo->writes = 0;
+    text->setText(String("ping"), false);
+    EXPECT_EQ(echo->writes, 1);
+    EXPECT_STREQ(text->m_text.c_str(), "echo of ping");
+    vantle::ASValue stored;
+    ASSERT_TRUE(echo->getOwnMember(String("text"), &stored));
+    EXPECT_STREQ(stored.toCStr(), "ping");
+    // The next write is not held back.
+    text->setText(String("pong"), false);
+    EXPECT_EQ(echo->writes, 2);
 }
 
 TEST_F(EditTextTest, RelayoutCentresSingleLinesAndStopsWithoutAFont)
@@ -1070,4 +1084,125 @@ TEST_F(EditTextTest, TheRootCanAskForGlyphsToBeCachedAfterEveryRelayout)
     player->setRoot(nullptr);
     // The reference the root was made with is the caller's.
     root->dropRef();
+}
+
+TEST_F(EditTextImageTest, RunsSitOnTheBaselineFromTheTopOrCentredOnTheirLine)
+{
+    host.images["tall.png"] = vantle_test::HostTexture{8, 30};
+    struct Case
+    {
+        std::int32_t align;
+        const char* what;
+    };
+    for (const Case& c : {Case{0, "baseline"}, Case{1, "top"}, Case{3, "middle"}}) {
+        SmartPtr<EditTextCharacter> text = field(400);
+        ASSERT_NE(text, nullptr);
+        text->m_textRecords.clear();
+        text->m_lines.clear();
+        text->m_penY = 5.0f;
+        vantle::TextFormatRun format;
+        format.m_font = text->m_font;
+        format.m_size = 16;
+        text->appendText(String("ab"), format, false);
+        vantle::TextFormatRun image;
+        image.m_verticalAlign = c.align;
+        text->appendImage(String("tall.png"), 0, 0, image);
+        ASSERT_EQ(text->m_wordRecords.size(), 2) << c.what;
+        const TextRecord textRun = text->m_wordRecords[0];
+        const TextRecord imageRun = text->m_wordRecords[1];
+        EXPECT_EQ(textRun.m_yOffset, 16.0f) << c.what;
+        EXPECT_EQ(imageRun.m_yOffset, 30.0f) << c.what;
+        text->finishLine(false);
+        text->finishLine(true);
+        ASSERT_EQ(text->m_textRecords.size(), 2) << c.what;
+        // Baseline runs give the ascent and the descent; a top run reaches
+        // down from the line's top; a middle run is centred on the line.
+        float ascent = textRun.m_yOffset;
+        float descent = textRun.m_lineHeight - textRun.m_yOffset;
+        float imageY = 5.0f + ascent;
+        if (c.align == 0) {
+            ascent = std::max(ascent, imageRun.m_yOffset);
+            descent = std::max(descent, imageRun.m_lineHeight - imageRun.m_yOffset);
+            imageY = 5.0f + ascent;
+        } else if (c.align == 1) {
+            descent = std::max(descent, imageRun.m_lineHeight - ascent);
+            imageY = 5.0f + imageRun.m_yOffset;
+        } else {
+            descent = std::max(descent, 0.5f * imageRun.m_lineHeight - 0.5f * ascent);
+            ascent = std::max(ascent, 0.5f * (ascent + imageRun.m_lineHeight));
+            imageY = 5.0f + 0.5f * imageRun.m_yOffset + 0.5f * (ascent + descent);
+        }
+        EXPECT_FLOAT_EQ(text->m_textRecords[0].m_yOffset, 5.0f + ascent) << c.what;
+        EXPECT_FLOAT_EQ(text->m_textRecords[1].m_yOffset, imageY) << c.what;
+        EXPECT_FLOAT_EQ(text->m_penY, 5.0f + ascent + descent) << c.what;
+        // The image follows the text on the line.
+        EXPECT_EQ(text->m_textRecords[1].m_xOffset, advanceSum(text->m_textRecords[0])) << c.what;
+    }
+}
+
+TEST_F(EditTextTest, WordsJoinTheLineRunOfTheirStyle)
+{
+    SmartPtr<EditTextCharacter> text = field(400);
+    ASSERT_NE(text, nullptr);
+    struct Case
+    {
+        const char* what;
+        void (*change)(vantle::TextFormatRun&);
+        int runs;
+    };
+    const Case cases[] = {
+        {"same format", [](vantle::TextFormatRun&) {}, 1},
+        {"colour", [](vantle::TextFormatRun& f) { f.m_color.g = 9; }, 2},
+        {"underline", [](vantle::TextFormatRun& f) { f.m_underline = 1; }, 2},
+        {"size", [](vantle::TextFormatRun& f) { f.m_size = 20; }, 2},
+    };
+    for (const Case& c : cases) {
+        text->m_textRecords.clear();
+        text->m_lines.clear();
+        text->m_penY = 0.0f;
+        vantle::TextFormatRun format;
+        format.m_font = text->m_font;
+        format.m_size = 16;
+        text->appendText(String("ab "), format, false);
+        c.change(format);
+        text->appendText(String("cd"), format, false);
+        text->finishLine(false);
+        text->finishLine(true);
+        int withGlyphs = 0;
+        for (const TextRecord& run : text->m_textRecords)
+            withGlyphs += run.m_glyphs.size() != 0 ? 1 : 0;
+        EXPECT_EQ(withGlyphs, c.runs) << c.what;
+        EXPECT_EQ(lineTexts(*text), std::vector<std::string>{"ab cd"}) << c.what;
+    }
+}
+
+TEST_F(EditTextTest, FontsWithAlignZonesLayOutAtTheSamePixelSize)
+{
+    // Such fonts report advances 20 times finer; the layout scale makes up
+    // for it.
+    vantle_test::FontTag zoned;
+    zoned.id = 2;
+    zoned.name = "Sans";
+    zoned.glyphs = {vantle_test::squareGlyph()};
+    zoned.codes = {'W'};
+    load(75, vantle_test::defineFont2Body(zoned));
+    load(73, vantle_test::alignZonesTag(2, 0, {{0x3C00, 0x4000}}));
+    ASSERT_NE(movie->getFont(2), nullptr);
+    ASSERT_TRUE(movie->getFont(2)->hasAlignZones());
+    SmartPtr<EditTextCharacter> text = field(400);
+    ASSERT_NE(text, nullptr);
+    const auto widthIn = [&](vantle::Font* font) {
+        text->m_wordRecords.clear();
+        vantle::TextFormatRun format;
+        format.m_font = font;
+        format.m_size = 16;
+        text->appendText(String("Widetext"), format, false);
+        float width = 0.0f;
+        for (const TextRecord& run : text->m_wordRecords)
+            width += advanceSum(run);
+        return width;
+    };
+    const float plain = widthIn(movie->getFont(1));
+    EXPECT_GT(plain, 40.0f);
+    EXPECT_FLOAT_EQ(widthIn(movie->getFont(2)), plain);
 }
