@@ -5,13 +5,12 @@
 // out from its plain text, measured and hit-tested. Odd, the rest is text
 // set as plain text and then as markup on a 200 x 100 run-time field with
 // word wrap, and used as the field's restrict string.
+#include "TagBodyLoad.h"
 #include "support/FontTextTags.h"
 #include "support/MemoryFileHost.h"
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/Character.h"
-#include "vantle/io/File.h"
-#include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/TagLoaders.h"
@@ -26,19 +25,6 @@ namespace {
 
 constexpr int kDefineFont2 = 48;
 constexpr int kDefineEditText = 37;
-
-void load(vantle::MovieDefImpl* movie, int tagType, const vantle_test::Bytes& body)
-{
-    vantle_test::BitWriter out;
-    vantle_test::writeTag(out, tagType, body, true);
-    const vantle_test::Bytes& bytes = out.bytes();
-    vantle::File file(bytes.data(), int(bytes.size()));
-    vantle::Stream in(&file, false);
-    if (in.openTag() != tagType)
-        return;
-    vantle::tag_loaders::find(tagType)(&in, tagType, movie);
-    in.closeTag();
-}
 
 void measure(vantle::EditTextCharacter& field)
 {
@@ -56,7 +42,7 @@ void measure(vantle::EditTextCharacter& field)
 void fieldFromBody(vantle::Player* player, vantle::Character* parent, const std::uint8_t* data, std::size_t size)
 {
     vantle::SmartPtr<vantle::MovieDefImpl> movie(new vantle::MovieDefImpl(player));
-    load(movie.get(), kDefineEditText, vantle_test::Bytes(data, data + size));
+    vantle_test::loadTagBody(movie.get(), kDefineEditText, data, size);
     const int id = size >= 2 ? data[0] | data[1] << 8 : -1;
     auto* definition = dynamic_cast<vantle::EditTextCharacterDef*>(movie->getCharacterDef(id));
     if (!definition)
@@ -65,7 +51,7 @@ void fieldFromBody(vantle::Player* player, vantle::Character* parent, const std:
         vantle_test::FontTag font;
         font.id = std::uint16_t(definition->m_fontId);
         font.name = "Font";
-        load(movie.get(), kDefineFont2, vantle_test::defineFont2Body(font));
+        vantle_test::loadTagBody(movie.get(), kDefineFont2, vantle_test::defineFont2Body(font));
     }
     vantle::SmartPtr<vantle::Character> made(definition->createCharacterInstance(parent, 1));
     auto* field = static_cast<vantle::EditTextCharacter*>(made.get());

@@ -352,10 +352,7 @@ void EditTextCharacter::relayout()
     if (!m_font)
         return;
     if (m_htmlText.length() == 0) {
-        TextFormatRun format;
-        format.m_font = m_font;
-        format.m_size = std::int32_t(m_textHeight);
-        format.m_color = m_color;
+        TextFormatRun format = baseFormat();
         const String plain(m_text);
         appendText(plain, format, false);
     } else {
@@ -381,12 +378,18 @@ void EditTextCharacter::relayout()
         preloadGlyphs(this, m_textRecords);
 }
 
-void EditTextCharacter::parseHtml(array<TextFormatRun>&)
+TextFormatRun EditTextCharacter::baseFormat() const
 {
     TextFormatRun format;
     format.m_font = m_font;
     format.m_size = std::int32_t(m_textHeight);
     format.m_color = m_color;
+    return format;
+}
+
+void EditTextCharacter::parseHtml(array<TextFormatRun>&)
+{
+    TextFormatRun format = baseFormat();
     const String markup(m_htmlText);
     appendText(markup, format, true);
 }

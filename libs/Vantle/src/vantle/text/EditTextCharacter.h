@@ -161,6 +161,8 @@ private:
     // The object a bound variable lives on, and the member's name: the
     // parent, or the target its path names from there.
     ASObject* findVariableTarget(String* member);
+    // The field's own font, size (whole pixels) and colour, nothing else.
+    TextFormatRun baseFormat() const;
     void flushRun(const TextRecord& run);
     // The run placed beside the lines at once, and its box kept as a float
     // region that later lines leave room for.
