@@ -284,6 +284,32 @@ TEST_F(EditTextTest, CutBodiesKeepWhatWasReadAndStopAtTheTagEnd)
     EXPECT_STREQ(def->m_variableName.c_str(), "score");
 }
 
+TEST_F(EditTextTest, TextSettingsAreKeptByTheirField)
+{
+    EditTextTag tag;
+    tag.id = 6;
+    EditTextCharacterDef* def = define(tag);
+    ASSERT_NE(def, nullptr);
+    vantle_test::BitWriter body;
+    body.writeU16(6);
+    body.writeUInt(2, 2);
+    body.writeUInt(3, 3);
+    body.writeUInt(0, 3);
+    body.writeFloat(1.5f);
+    body.writeFloat(-2.0f);
+    body.writeU8(0);
+    load(74, body.bytes());
+    EXPECT_EQ(def->m_useFlashType, 1);
+    EXPECT_EQ(def->m_gridFit, 3);
+    EXPECT_EQ(def->m_thickness, 1.5f);
+    EXPECT_EQ(def->m_sharpness, -2.0f);
+    // A body cut short leaves them as they were.
+    const Bytes cut(body.bytes().begin(), body.bytes().end() - 3);
+    load(74, cut);
+    EXPECT_EQ(def->m_thickness, 1.5f);
+    EXPECT_EQ(errors(), std::vector<std::string>{"text settings tag ends inside its body\n"});
+}
+
 TEST_F(EditTextTest, RunTimeDefinitionsAreDynamicBoxesWithAFontOfTheirOwn)
 {
     SmartPtr<EditTextCharacterDef> def(new EditTextCharacterDef(player.get(), 120, 30));

@@ -40,27 +40,26 @@ double rgbNumber(const RGBA& color)
 EditTextCharacter::EditTextCharacter(Player* player, Character* parent, EditTextCharacterDef* definition,
     std::int32_t id)
     : Character(player, parent, id)
-    , m_def(definition)
+    , m_def(definition ? definition : new EditTextCharacterDef(player, 0, 0))
 {
+    // The definition's values are copied once: later changes to it do not
+    // reach this field.
+    const EditTextCharacterDef& def = *m_def;
     m_restrict.setObject(nullptr);
-    if (definition) {
-        m_maxChars = definition->m_maxLength;
-        m_wordWrap = definition->m_wordWrap;
-        m_multiline = definition->m_multiline;
-        m_password = definition->m_password;
-        m_readOnly = definition->m_readOnly;
-        m_bounds = definition->m_rect;
-        m_color = definition->m_color;
-        m_textHeight = definition->m_textHeight;
-        m_font = definition->getFont();
-        m_alignment = definition->m_alignment;
-        m_leftMargin = definition->m_leftMargin;
-        m_rightMargin = definition->m_rightMargin;
-        m_indent = definition->m_indent;
-        m_leading = definition->m_leading;
-    } else {
-        m_def = new EditTextCharacterDef(player, 0, 0);
-    }
+    m_maxChars = def.m_maxLength;
+    m_wordWrap = def.m_wordWrap;
+    m_multiline = def.m_multiline;
+    m_password = def.m_password;
+    m_readOnly = def.m_readOnly;
+    m_bounds = def.m_rect;
+    m_color = def.m_color;
+    m_textHeight = def.m_textHeight;
+    m_font = def.getFont();
+    m_alignment = def.m_alignment;
+    m_leftMargin = def.m_leftMargin;
+    m_rightMargin = def.m_rightMargin;
+    m_indent = def.m_indent;
+    m_leading = def.m_leading;
     // The initial text, then what the bound variable holds (which writes
     // the variable when it has none yet).
     setTextValue(m_def->m_initialText, false);
@@ -160,11 +159,6 @@ bool EditTextCharacter::getMember(const String& name, ASValue* out)
 void EditTextCharacter::advance(float)
 {
     toString();
-}
-
-void EditTextCharacter::clearRefs(std::int32_t generation)
-{
-    Character::clearRefs(generation);
 }
 
 void EditTextCharacter::thisAlive()

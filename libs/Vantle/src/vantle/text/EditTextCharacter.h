@@ -58,7 +58,6 @@ public:
     bool getMember(const String& name, ASValue* out) override;
     using ASObject::getMember;
     void advance(float deltaTime) override;
-    void clearRefs(std::int32_t generation) override;
     void thisAlive() override;
     // The field itself when the point (in the parent's space) lies in its
     // box, edges included; null when the field is hidden.
