@@ -949,6 +949,16 @@ TEST_F(EditTextTest, RelayoutCentresSingleLinesAndStopsWithoutAFont)
     uncentred->setText(String("a"), false);
     EXPECT_EQ(text->m_textRecords[0].m_yOffset, uncentred->m_textRecords[0].m_yOffset);
 
+    // Every relayout marks the quad cache and the field and its parent
+    // changed.
+    text->m_glyphMeshDirty = false;
+    text->clearBoundsDirty();
+    parent->clearBoundsDirty();
+    text->relayout();
+    EXPECT_TRUE(text->m_glyphMeshDirty);
+    EXPECT_TRUE(text->isBoundsDirty());
+    EXPECT_TRUE(parent->isBoundsDirty());
+
     // Without a font the field keeps no records.
     text->m_font = nullptr;
     text->setText(String("gone"), false);
@@ -1231,4 +1241,41 @@ TEST_F(EditTextTest, FontsWithAlignZonesLayOutAtTheSamePixelSize)
     const float plain = widthIn(movie->getFont(1));
     EXPECT_GT(plain, 40.0f);
     EXPECT_FLOAT_EQ(widthIn(movie->getFont(2)), plain);
+}
+
+TEST_F(EditTextImageTest, OnlyTheFirstFloatBesideALineCounts)
+{
+    host.images["wide.png"] = vantle_test::HostTexture{40, 40};
+    host.images["narrow.png"] = vantle_test::HostTexture{20, 40};
+    SmartPtr<EditTextCharacter> text = field(300);
+    ASSERT_NE(text, nullptr);
+    text->m_textRecords.clear();
+    text->m_lines.clear();
+    text->m_penX = 0.0f;
+    text->m_penY = 0.0f;
+    vantle::TextFormatRun image;
+    image.m_float = 1;
+    text->appendImage(String("wide.png"), 0, 0, image);
+    image.m_float = 2;
+    text->appendImage(String("narrow.png"), 0, 0, image);
+    ASSERT_EQ(text->m_floatRegions.size(), 2);
+    vantle::TextFormatRun format;
+    format.m_font = text->m_font;
+    format.m_size = 16;
+    text->appendText(String("word"), format, false);
+    text->finishLine(false);
+    text->finishLine(true);
+    ASSERT_EQ(text->m_textRecords.size(), 3);
+    EXPECT_EQ(text->m_textRecords[2].m_xOffset, 40.0f);
+    // The right float took no room from the line: a right-aligned line
+    // would end at the box's right edge less the gutter.
+    text->m_alignment = 1;
+    text->m_textRecords.clear();
+    text->m_lines.clear();
+    text->m_penY = 0.0f;
+    text->appendText(String("word"), format, false);
+    text->finishLine(false);
+    text->finishLine(true);
+    ASSERT_EQ(text->m_textRecords.size(), 1);
+    EXPECT_FLOAT_EQ(text->m_textRecords[0].m_xOffset + advanceSum(text->m_textRecords[0]), 300.0f - 4.0f);
 }
