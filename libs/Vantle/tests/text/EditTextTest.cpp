@@ -79,6 +79,19 @@ struct EditTextTest : vantle_test::TextFixture<vantle_test::RecordingRenderHandl
     std::vector<std::string> errors() const { return host.errors(); }
 };
 
+// Empties the runs and lines of the field (its floats stay) and puts the pen
+// at the left edge of the top line, so that a test can feed the layout
+// itself.
+void startLayout(EditTextCharacter& field, float top = 0.0f)
+{
+    field.m_textRecords.clear();
+    field.m_lineRecords.clear();
+    field.m_wordRecords.clear();
+    field.m_lines.clear();
+    field.m_penX = 0.0f;
+    field.m_penY = top;
+}
+
 // The drawn codes of each line, from the line table.
 std::vector<std::string> lineTexts(EditTextCharacter& field)
 {
@@ -625,10 +638,7 @@ TEST_F(EditTextTest, PasswordsShowStarsAndMarkupDecodesItsEntities)
     format.m_size = 16;
     text->m_htmlText = "";
     text->m_text = "";
-    text->m_wordRecords.clear();
-    text->m_lineRecords.clear();
-    text->m_textRecords.clear();
-    text->m_lines.clear();
+    startLayout(*text);
     text->appendText(String("a&amp;"), format, false);
     text->finishLine(false);
     text->finishLine(true);
@@ -1013,8 +1023,7 @@ TEST_F(EditTextImageTest, InlineImagesAreGlyphsOfTheirOwnFoundInsideThePlayersFo
     format.m_paddingTop = 3.0f;
     format.m_paddingBottom = 4.0f;
     format.m_verticalAlign = 3;
-    text->m_textRecords.clear();
-    text->m_lines.clear();
+    startLayout(*text);
     text->appendImage(String("icon.png"), 0, 10, format);
     EXPECT_STREQ(text->m_text.c_str(), "ab ");
     ASSERT_EQ(text->m_wordRecords.size(), 1);
@@ -1058,10 +1067,7 @@ TEST_F(EditTextImageTest, FloatingImagesTakeRoomBesideTheLinesTheyMeet)
     for (const int side : {1, 2}) {
         SmartPtr<EditTextCharacter> text = field(300);
         ASSERT_NE(text, nullptr);
-        text->m_textRecords.clear();
-        text->m_lines.clear();
-        text->m_penX = 0.0f;
-        text->m_penY = 0.0f;
+        startLayout(*text);
         vantle::TextFormatRun image;
         image.m_float = side;
         text->appendImage(String("left.png"), 0, 0, image);
@@ -1133,9 +1139,7 @@ TEST_F(EditTextImageTest, RunsSitOnTheBaselineFromTheTopOrCentredOnTheirLine)
     for (const Case& c : {Case{0, "baseline"}, Case{1, "top"}, Case{3, "middle"}}) {
         SmartPtr<EditTextCharacter> text = field(400);
         ASSERT_NE(text, nullptr);
-        text->m_textRecords.clear();
-        text->m_lines.clear();
-        text->m_penY = 5.0f;
+        startLayout(*text, 5.0f);
         vantle::TextFormatRun format;
         format.m_font = text->m_font;
         format.m_size = 16;
@@ -1193,9 +1197,7 @@ TEST_F(EditTextTest, WordsJoinTheLineRunOfTheirStyle)
         {"size", [](vantle::TextFormatRun& f) { f.m_size = 20; }, 2},
     };
     for (const Case& c : cases) {
-        text->m_textRecords.clear();
-        text->m_lines.clear();
-        text->m_penY = 0.0f;
+        startLayout(*text);
         vantle::TextFormatRun format;
         format.m_font = text->m_font;
         format.m_size = 16;
@@ -1249,10 +1251,7 @@ TEST_F(EditTextImageTest, OnlyTheFirstFloatBesideALineCounts)
     host.images["narrow.png"] = vantle_test::HostTexture{20, 40};
     SmartPtr<EditTextCharacter> text = field(300);
     ASSERT_NE(text, nullptr);
-    text->m_textRecords.clear();
-    text->m_lines.clear();
-    text->m_penX = 0.0f;
-    text->m_penY = 0.0f;
+    startLayout(*text);
     vantle::TextFormatRun image;
     image.m_float = 1;
     text->appendImage(String("wide.png"), 0, 0, image);
@@ -1270,9 +1269,7 @@ TEST_F(EditTextImageTest, OnlyTheFirstFloatBesideALineCounts)
     // The right float took no room from the line: a right-aligned line
     // would end at the box's right edge less the gutter.
     text->m_alignment = 1;
-    text->m_textRecords.clear();
-    text->m_lines.clear();
-    text->m_penY = 0.0f;
+    startLayout(*text);
     text->appendText(String("word"), format, false);
     text->finishLine(false);
     text->finishLine(true);
