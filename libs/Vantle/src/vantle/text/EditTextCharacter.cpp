@@ -297,8 +297,10 @@ void EditTextCharacter::setTextValue(const String& text, bool html)
     relayout();
 }
 
-void EditTextCharacter::setText(const String& text, bool html)
+void EditTextCharacter::setText(const String& given, bool html)
 {
+    // Copied first: the text may be one of the fields that setting changes.
+    const String text(given);
     setTextValue(text, html);
     // A variable write that comes back here (two fields bound to each
     // other's text) sets the value only.
