@@ -783,7 +783,7 @@ TEST_F(EditTextTest, MissingGlyphsAreLoggedAtMostTenTimesPerProcess)
     EXPECT_EQ(text->m_hasMissingGlyphs, 0);
 }
 
-TEST_F(EditTextTest, SizesOutsideTheGlyphRangeAndSingularMatrices)
+TEST_F(EditTextTest, SizesBelowAPixelLayOutNothingAndLargeOnesAreHeld)
 {
     SmartPtr<EditTextCharacter> text = field(400);
     ASSERT_NE(text, nullptr);
@@ -1275,4 +1275,38 @@ TEST_F(EditTextImageTest, OnlyTheFirstFloatBesideALineCounts)
     text->finishLine(true);
     ASSERT_EQ(text->m_textRecords.size(), 1);
     EXPECT_FLOAT_EQ(text->m_textRecords[0].m_xOffset + advanceSum(text->m_textRecords[0]), 300.0f - 4.0f);
+}
+
+TEST_F(EditTextTest, ASingularMatrixUnderAReducedGlyphScaleLaysOutNoGlyphs)
+{
+    // Below a glyph scale of 1 the layout divides by the world scale too.
+    vantle::PlayerInitParams params;
+    params.hostInterface = &host;
+    params.alphaCacheWidth = 256;
+    params.alphaCacheHeight = 256;
+    params.glyphScale = 0.5f;
+    SmartPtr<vantle::PlayerContext> reduced(new vantle::PlayerContext(&params));
+    SmartPtr<vantle::Player> scaled(new vantle::Player(reduced.get()));
+    SmartPtr<EditTextCharacterDef> def(new EditTextCharacterDef(scaled.get(), 200, 50));
+    SmartPtr<vantle::Character> made(def->createCharacterInstance(nullptr, 0));
+    auto& text = static_cast<EditTextCharacter&>(*made);
+    text.setText(String("abc"), false);
+    ASSERT_EQ(text.m_textRecords.size(), 1);
+    const float plainWidth = advanceSum(text.m_textRecords[0]);
+    EXPECT_GT(plainWidth, 0.0f);
+
+    vantle::Matrix doubled;
+    doubled.m[0][0] = doubled.m[1][1] = 2.0f;
+    text.setMatrix(doubled);
+    text.relayout();
+    ASSERT_EQ(text.m_textRecords.size(), 1);
+    EXPECT_GT(advanceSum(text.m_textRecords[0]), 0.0f);
+
+    vantle::Matrix singular;
+    singular.m[0][0] = singular.m[1][1] = 0.0f;
+    text.setMatrix(singular);
+    text.relayout();
+    for (const TextRecord& run : text.m_textRecords)
+        EXPECT_EQ(run.m_glyphs.size(), 0);
+    EXPECT_STREQ(text.m_text.c_str(), "abc");
 }
