@@ -20,8 +20,8 @@
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
-#include "standin/MovieText.h"
 #include "shell/iFPS.h"
+#include "vantle/text/EditTextCharacter.h"
 #include "zanith/video/IVideoDriver.h"
 
 char* Application::s_roomName = nullptr;
@@ -236,8 +236,7 @@ void Application::ApplyLanguageTextStyle(std::int32_t language)
 {
     // Japanese, Korean, Chinese and Russian glyphs are drawn smaller and closer.
     const bool compact = language == 5 || language == 6 || language == 7 || language == 9;
-    MovieText::s_fontRescale = compact ? -3 : 0;
-    MovieText::s_forcedLetterSpacing = compact ? -60.0f : 0.0f;
+    vantle::EditTextCharacter::setFontRescale(compact ? -3 : 0, compact ? -60.0f : 0.0f);
 }
 
 // Angles.

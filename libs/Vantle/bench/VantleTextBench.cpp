@@ -6,6 +6,10 @@
 // Drawing 2,000 texture glyphs of DejaVu Sans at 24 pixels through the
 // record drawer with a warm glyph cache, beside a loop handing the same
 // precomputed quads to the render handler: the drawer's cost per glyph.
+// The relayout of a 2,000-character paragraph in DejaVu Sans at 16 pixels in
+// a 400-pixel-wide text field with its glyphs cached, beside the same text
+// laid out with FreeType alone: FT_Load_Char metrics, advances summed and a
+// greedy wrap at spaces.
 #include "support/BdfFont.h"
 #include "support/MemoryFileHost.h"
 #include "support/RecordingRenderHandler.h"
@@ -17,6 +21,8 @@
 #include "vantle/text/Font.h"
 #include "vantle/text/FreeTypeGlyphProvider.h"
 #include "vantle/text/TextRecord.h"
+#include "vantle/text/EditTextCharacter.h"
+#include "vantle/text/EditTextCharacterDef.h"
 #include "vantle/text/drawTextRecords.h"
 
 #include <benchmark/benchmark.h>
@@ -235,6 +241,87 @@ void BM_HandQuads(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2000);
 }
 BENCHMARK(BM_HandQuads);
+
+// Words of 1 to 9 letters, one space apart, 2,000 characters in all.
+std::string paragraph()
+{
+    std::string text;
+    for (int word = 0; text.size() < 2000; ++word) {
+        const int letters = 1 + (word * 7) % 9;
+        for (int i = 0; i < letters && text.size() < 2000; ++i)
+            text += char('a' + (word * 3 + i * 5) % 26);
+        if (text.size() < 2000)
+            text += ' ';
+    }
+    return text;
+}
+
+constexpr int kFieldWidth = 400;
+constexpr int kTextSize = 16;
+
+void BM_RelayoutParagraph(benchmark::State& state)
+{
+    QuadKeepingHandler handler;
+    started();
+    vantle::PlayerInitParams params;
+    params.alphaCacheWidth = 1024;
+    params.alphaCacheHeight = 512;
+    vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
+    vantle::SmartPtr<vantle::Player> player(new vantle::Player(context.get()));
+    vantle::SmartPtr<vantle::EditTextCharacterDef> definition(
+        new vantle::EditTextCharacterDef(player.get(), kFieldWidth, 1000));
+    definition->getFont()->setName("Sans");
+    definition->m_textHeight = float(kTextSize);
+    vantle::SmartPtr<vantle::Character> made(definition->createCharacterInstance(nullptr, 0));
+    auto* field = static_cast<vantle::EditTextCharacter*>(made.get());
+    field->setText(vantle::String(paragraph().c_str()), false);
+    for (auto _ : state) {
+        field->relayout();
+        benchmark::DoNotOptimize(field->m_lines.size());
+    }
+    state.counters["lines"] = double(field->m_lines.size());
+    state.SetItemsProcessed(state.iterations() * 2000);
+    state.SetLabel("peer=BM_FreeTypeWrap");
+}
+BENCHMARK(BM_RelayoutParagraph);
+
+void BM_FreeTypeWrap(benchmark::State& state)
+{
+    const vantle_test::Bytes bytes = dejaVuSans();
+    const std::string text = paragraph();
+    FT_Library library;
+    FT_Init_FreeType(&library);
+    FT_Face face;
+    FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face);
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(kTextSize));
+    const float limit = float(kFieldWidth - 4);
+    int lines = 0;
+    for (auto _ : state) {
+        lines = 1;
+        float line = 0.0f;
+        float word = 0.0f;
+        for (const char c : text) {
+            FT_Load_Char(face, FT_ULong(static_cast<unsigned char>(c)), FT_LOAD_DEFAULT);
+            word += float(face->glyph->advance.x) / 64.0f;
+            if (c != ' ')
+                continue;
+            if (line + word >= limit) {
+                ++lines;
+                line = 0.0f;
+            }
+            line += word;
+            word = 0.0f;
+        }
+        if (line + word >= limit)
+            ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = double(lines);
+    state.SetItemsProcessed(state.iterations() * 2000);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+BENCHMARK(BM_FreeTypeWrap);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 // and text 2 (a run of font 1). Every glyph index of each font then goes
 // through getGlyphShape, and each text's records, and a run of every glyph
 // of each font, through the record drawer into the recording handler.
+#include "TagBodyLoad.h"
 #include "support/FontTextTags.h"
 #include "support/MemoryFileHost.h"
 #include "support/RecordingDraws.h"
@@ -13,8 +14,6 @@
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/Character.h"
-#include "vantle/io/File.h"
-#include "vantle/io/Stream.h"
 #include "vantle/player/MovieDefImpl.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/TagLoaders.h"
@@ -30,24 +29,6 @@ namespace {
 constexpr int kTags[] = {10, 48, 75, 13, 62, 73, 11, 33, 74};
 // Runs of at most this many glyphs are drawn per font.
 constexpr int kMaxDrawnGlyphs = 256;
-
-void load(vantle::MovieDefImpl* movie, int tagType, const std::uint8_t* body, std::size_t size)
-{
-    vantle_test::BitWriter out;
-    vantle_test::writeTag(out, tagType, vantle_test::Bytes(body, body + size), true);
-    const vantle_test::Bytes& bytes = out.bytes();
-    vantle::File file(bytes.data(), int(bytes.size()));
-    vantle::Stream in(&file, false);
-    if (in.openTag() != tagType)
-        return;
-    vantle::tag_loaders::find(tagType)(&in, tagType, movie);
-    in.closeTag();
-}
-
-void load(vantle::MovieDefImpl* movie, int tagType, const vantle_test::Bytes& body)
-{
-    load(movie, tagType, body.data(), body.size());
-}
 
 void drawFont(vantle::Character* character, vantle::MovieDefImpl* movie, vantle::Font* font)
 {
@@ -97,15 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vantle_test::FontTag font;
         font.glyphs = {vantle_test::squareGlyph(), vantle_test::triangleGlyph()};
         font.codes = {'A', 'B'};
-        load(movie.get(), 48, vantle_test::defineFont2Body(font));
+        vantle_test::loadTagBody(movie.get(), 48, vantle_test::defineFont2Body(font));
         vantle_test::TextRecordTag run;
         run.fontId = 1;
         run.height = 400;
         run.glyphs = {{0, 300}, {1, 300}, {7, 300}};
-        load(movie.get(), 11, vantle_test::defineTextBody(2, 11, {0, 2000, 0, 400}, {}, 4, 12, {run}));
+        vantle_test::loadTagBody(
+            movie.get(), 11, vantle_test::defineTextBody(2, 11, {0, 2000, 0, 400}, {}, 4, 12, {run}));
 
         const int tagType = kTags[data[0] % (sizeof kTags / sizeof kTags[0])];
-        load(movie.get(), tagType, data + 1, size - 1);
+        vantle_test::loadTagBody(movie.get(), tagType, data + 1, size - 1);
 
         vantle::SmartPtr<vantle::Character> character(new vantle::Character(player.get()));
         const int id = size >= 3 ? data[1] | data[2] << 8 : -1;

@@ -20,7 +20,7 @@
 #include "vantle/script/ExecuteTag.h"
 #include "vantle/script/FunctionCall.h"
 #include "vantle/script/do_action.h"
-#include "vantle/standin/EditTextCharacterDef.h"
+#include "vantle/text/EditTextCharacterDef.h"
 
 #include <gtest/gtest.h>
 
@@ -735,8 +735,8 @@ TEST(SpriteTimelineTest, TextFieldsTakeTheirDepthNameAndPosition)
     EXPECT_EQ(matrix.m[1][2], -7.0f);
     auto* definition = static_cast<vantle::EditTextCharacterDef*>(field->getCharacterDef());
     ASSERT_NE(definition, nullptr);
-    EXPECT_EQ(definition->getWidth(), 100);
-    EXPECT_EQ(definition->getHeight(), 30);
+    EXPECT_EQ(definition->m_rect.xMax, 100.0f);
+    EXPECT_EQ(definition->m_rect.yMax, 30.0f);
 }
 
 TEST(SpriteTimelineTest, ManyQueuedActionBuffersAllRunInOrder)

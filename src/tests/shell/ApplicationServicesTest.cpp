@@ -11,7 +11,7 @@
 #include "support/RecordingTransport.h"
 #include "settings/GameSettings.h"
 #include "standin/Hud.h"
-#include "standin/MovieText.h"
+#include "vantle/text/EditTextCharacter.h"
 #include "support/ApplicationFixture.h"
 
 namespace {
@@ -200,11 +200,12 @@ TEST(ApplicationUtilities, LanguageTextStyle)
     for (std::int32_t language = 0; language < StringTable::kLanguageCount; ++language) {
         Application::ApplyLanguageTextStyle(language);
         const bool compact = language == 5 || language == 6 || language == 7 || language == 9;
-        EXPECT_EQ(compact ? -3 : 0, MovieText::s_fontRescale) << language;
-        EXPECT_EQ(compact ? -60.0f : 0.0f, MovieText::s_forcedLetterSpacing) << language;
+        // Text fields put the size change around every text they are given.
+        EXPECT_EQ(compact ? "<font size='-3'>" : "", vantle::EditTextCharacter::s_fontRescalePrev) << language;
+        EXPECT_EQ(compact ? "</font>" : "", vantle::EditTextCharacter::s_fontRescaleEnd) << language;
+        EXPECT_EQ(compact ? -60.0f : 0.0f, vantle::EditTextCharacter::s_forceLetterSpacing) << language;
     }
-    MovieText::s_fontRescale = 0;
-    MovieText::s_forcedLetterSpacing = 0.0f;
+    vantle::EditTextCharacter::setFontRescale(0, 0.0f);
 }
 
 TEST(ApplicationUtilities, AngleDeltasTakeTheShortWay)

@@ -390,9 +390,9 @@ TEST(VantleRenderFX, FlagSettersReachTheLoadedMovieAndStartClearWithEachMovie)
         void (RenderFX::*set)(bool);
         bool (*get)(RenderFX&);
     } cases[] = {
-        {"deferred text", &RenderFX::setRootFlag, [](RenderFX& fx) { return fx.getRoot()->getDeferredTextFlag(); }},
+        {"deferred text", &RenderFX::setRootFlag, [](RenderFX& fx) { return fx.getRoot()->getDeferText(); }},
         {"glyph preload", &RenderFX::setRootGlyphPreload,
-            [](RenderFX& fx) { return fx.getRoot()->getGlyphPreloadFlag(); }},
+            [](RenderFX& fx) { return fx.getRoot()->getPreloadGlyphs(); }},
         {"player flag", &RenderFX::setPlayerFlag, [](RenderFX& fx) { return fx.getPlayer()->getRenderFXFlag(); }},
     };
     for (const Case& k : cases) {

@@ -38,7 +38,7 @@
 #include "vantle/script/ASEvent.h"
 #include "vantle/script/ASMatrix.h"
 #include "vantle/script/ASTransform.h"
-#include "vantle/standin/EditTextCharacterDef.h"
+#include "vantle/text/EditTextCharacterDef.h"
 
 #include <algorithm>
 #include <cstdio>

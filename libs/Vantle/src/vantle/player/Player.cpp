@@ -39,6 +39,7 @@
 #include "vantle/script/ASGlobal.h"
 #include "vantle/script/flashPackageObject.h"
 #include "vantle/script/ASKey.h"
+#include "vantle/text/EditTextCharacter.h"
 
 #include <cassert>
 #include <climits>
@@ -382,9 +383,9 @@ Character* Player::createSpriteInstance(MovieDefinitionSub* definition, Root* ro
     return new SpriteInstance(this, definition, root ? root->getRootMovie() : nullptr, parent, id);
 }
 
-Character* Player::createEditTextCharacter(EditTextCharacterDef*, Character*, int)
+Character* Player::createEditTextCharacter(EditTextCharacterDef* definition, Character* parent, int id)
 {
-    return nullptr;
+    return new EditTextCharacter(this, parent, definition, id);
 }
 
 Character* Player::createGenericCharacter(CharacterDef* definition, Character* parent, int id)

@@ -86,6 +86,10 @@ public:
     float getFrameTime() const { return m_frameTime; }
     float getTimeAccumulator() const { return m_timeAccumulator; }
     bool isStarted() const { return m_started; }
+    // Set: text fields fill the glyph caches with their glyphs after every
+    // relayout.
+    bool getPreloadGlyphs() const { return m_preloadGlyphs; }
+    void setPreloadGlyphs(bool preload) { m_preloadGlyphs = preload; }
 
     void setMouseState(int x, int y, int buttons);
     void getMouseState(int* x, int* y, int* buttons) const;
@@ -163,15 +167,6 @@ public:
     // innermost on top.
     array<Transform3D>& getHitTestStack() { return m_hitTestStack; }
 
-    // While set, the renderer queues the text draws of this movie after the
-    // rest of each batch, so that text shows above what the same flush draws.
-    void setDeferredTextFlag(bool on) { m_deferredText = on; }
-    bool getDeferredTextFlag() const { return m_deferredText; }
-    // While set, every edit text of this movie that is not editable builds
-    // the glyphs of its text right after each layout.
-    void setGlyphPreloadFlag(bool on) { m_glyphPreload = on; }
-    bool getGlyphPreloadFlag() const { return m_glyphPreload; }
-
     // Pointer input as the host's input code writes it.
     float pointerScreenX = 0.0f;
     float pointerScreenY = 0.0f;
@@ -204,8 +199,7 @@ private:
     int m_mouseButtons = 0;
     DragState m_drag;
     bool m_started = false;
-    bool m_deferredText = false;
-    bool m_glyphPreload = false;
+    bool m_preloadGlyphs = false;
     float m_timeAccumulator = 1.0f;
     float m_frameTime = 1.0f / 30.0f;
     float m_collectCountdown = 0.0f;

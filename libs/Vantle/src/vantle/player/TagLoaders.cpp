@@ -18,6 +18,7 @@
 #include "vantle/player/SpriteDefinition.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/text/Font.h"
+#include "vantle/text/EditTextCharacterDef.h"
 #include "vantle/text/TextCharacterDef.h"
 #include "vantle/sound/SoundSample.h"
 #include "vantle/sound/soundLoaders.h"
@@ -100,7 +101,7 @@ void registerEvery()
         {28, remove_object_2_loader},
         {32, define_shape_loader},
         {33, define_text_loader},
-        {37, null_loader},  // DefineEditText
+        {37, define_edit_text_loader},
         {34, button_character_loader},
         {35, define_bits_jpeg3_loader},
         {36, define_bits_lossless_2_loader},

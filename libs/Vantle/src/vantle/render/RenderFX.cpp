@@ -565,13 +565,13 @@ void RenderFX::notifyFSCommand(const char* command, const char* arguments)
 void RenderFX::setRootFlag(bool on)
 {
     if (m_root)
-        m_root->setDeferredTextFlag(on);
+        m_root->setDeferText(on);
 }
 
 void RenderFX::setRootGlyphPreload(bool on)
 {
     if (m_root)
-        m_root->setGlyphPreloadFlag(on);
+        m_root->setPreloadGlyphs(on);
 }
 
 void RenderFX::setPlayerFlag(bool on)

@@ -106,20 +106,27 @@ void TextCharacterDef::getBound(Rect* bounds)
 
 void TextCharacterDef::readCsmTextSettings(Stream* in, std::int32_t)
 {
-    const std::uint32_t useFlashType = in->readUInt(2);
-    const std::int32_t gridFit = std::int32_t(in->readUInt(3));
+    readCsmTextSettingsBody(in, &m_useFlashType, &m_gridFit, &m_thickness, &m_sharpness);
+}
+
+bool readCsmTextSettingsBody(Stream* in, std::uint8_t* useFlashType, std::int32_t* gridFit, float* thickness,
+    float* sharpness)
+{
+    const std::uint32_t flashType = in->readUInt(2);
+    const std::int32_t fit = std::int32_t(in->readUInt(3));
     in->readUInt(3);
-    const float thickness = in->readFloat();
-    const float sharpness = in->readFloat();
+    const float thick = in->readFloat();
+    const float sharp = in->readFloat();
     in->readU8();
     if (in->isOverrun()) {
         logError("text settings tag ends inside its body\n");
-        return;
+        return false;
     }
-    m_useFlashType = useFlashType != 0 ? 1 : 0;
-    m_gridFit = gridFit;
-    m_thickness = thickness;
-    m_sharpness = sharpness;
+    *useFlashType = flashType != 0 ? 1 : 0;
+    *gridFit = fit;
+    *thickness = thick;
+    *sharpness = sharp;
+    return true;
 }
 
 void define_text_loader(Stream* in, int tagType, MovieDefinitionSub* movie)

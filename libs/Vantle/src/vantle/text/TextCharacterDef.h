@@ -47,6 +47,12 @@ private:
     MovieDefinitionSub* m_owningMovie;
 };
 
+// The CSMTextSettings body after the text id into the four fields of a text
+// definition; false (one log line, fields untouched) when the tag ends
+// first.
+bool readCsmTextSettingsBody(Stream* in, std::uint8_t* useFlashType, std::int32_t* gridFit, float* thickness,
+    float* sharpness);
+
 // The loader of DefineText (11) and DefineText2 (33): the character id, a
 // new definition that reads the body, handed to the movie under the id.
 void define_text_loader(Stream* in, int tagType, MovieDefinitionSub* movie);
