@@ -10,7 +10,7 @@
 #include "support/FontTextTags.h"
 #include "support/MemoryFileHost.h"
 #include "support/RecordingDraws.h"
-#include "support/StandInTessellator.h"
+#include "support/CountingTessellator.h"
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/Character.h"
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         vantle_test::CallLog log;
         vantle_test::DrawRecordingHandler handler(log);
-        vantle_test::StandInTessellator tessellator;
+        vantle_test::CountingTessellator tessellator;
         vantle::SmartPtr<vantle::Player> player(new vantle::Player());
         vantle::SmartPtr<vantle::MovieDefImpl> movie(new vantle::MovieDefImpl(player.get()));
 

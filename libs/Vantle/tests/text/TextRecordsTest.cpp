@@ -5,7 +5,7 @@
 // rendering.
 #include "support/CompositingRenderHandler.h"
 #include "support/FontTextTags.h"
-#include "support/StandInTessellator.h"
+#include "support/CountingTessellator.h"
 #include "text/TextFixture.h"
 
 #include "vantle/display/Character.h"
@@ -98,11 +98,11 @@ public:
 };
 
 // The fixture's player with the quad-recording, compositing renderer
-// (pixel snapping off), the stand-in tessellator and a character to draw
+// (pixel snapping off), the counting tessellator and a character to draw
 // for.
 struct TextTest : vantle_test::TextFixture<QuadRecordingHandler>
 {
-    vantle_test::StandInTessellator tessellator;
+    vantle_test::CountingTessellator tessellator;
     SmartPtr<vantle::Character> character;
 
     void SetUp() override
