@@ -9,7 +9,7 @@
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "standin/CustomColladaFactory.h"
-#include "standin/CustomTimelineController.h"
+#include "characters/CustomTimelineController.h"
 #include "standin/LODSelector.h"
 #include "standin/PerformanceProfileFlags.h"
 #include "support/ConsoleCapture.h"
