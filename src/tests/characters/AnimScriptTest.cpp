@@ -401,4 +401,79 @@ TEST_F(AnimScripts, ScriptCallsPromptsAndVoices)
     EXPECT_EQ(Played(), (std::vector<std::int32_t>{12, 13}));
 }
 
+// A plain object that keeps the script actions it is asked to run, with the
+// object linked at that moment.
+class ActionRecorder : public GameObject
+{
+public:
+    using GameObject::GameObject;
+    void ExecuteScriptAction(std::int32_t action, std::int32_t argument) override
+    {
+        actions.push_back({action, argument, GetLinkedObject()});
+    }
+    struct Action
+    {
+        std::int32_t id, argument;
+        GameObject* linked;
+        bool operator==(const Action& o) const { return id == o.id && argument == o.argument && linked == o.linked; }
+    };
+    std::vector<Action> actions;
+};
+
+// A script call links its target for the action only; action 419 gets the
+// target's name hash instead of the stored parameter.
+TEST_F(AnimScripts, ScriptCallsLinkTheirTargetForTheActionOnly)
+{
+    Mount({});
+    auto* caller = level->Load<ActionRecorder>(LifecycleLevel::Fields("Caller", LifecycleLevel::kModelSoldier));
+    GameObject* door = level->Load(LifecycleLevel::Fields("Door"));
+    GameObject* before = level->Load(LifecycleLevel::Fields("Before"));
+    caller->SetLinkedObject(before);
+    AnimScript script(kOtherDope, caller);
+    Structs::AnimDopeCallScript call;
+    call.kind = 10;
+    call.targetName = "Door";
+    call.actionId = 419;
+    call.actionParam = 3;
+    script.OnDopeEvent(&call);
+    call.actionId = 12;
+    script.OnDopeEvent(&call);
+    call.targetName.clear();
+    script.OnDopeEvent(&call);
+    const std::vector<ActionRecorder::Action> expected = {
+        {419, static_cast<std::int32_t>(HashString("Door")), door}, {12, 3, door}, {12, 3, before}};
+    EXPECT_EQ(caller->actions, expected);
+    EXPECT_EQ(caller->GetLinkedObject(), before);
+}
+
+// Plain sounds: play false stops the sound with its fade; a sound that
+// already plays is skipped when asked; the pitch follows the animation
+// speed when asked.
+TEST_F(AnimScripts, PlainSoundsStopSkipAndFollowTheAnimationSpeed)
+{
+    Mount({});
+    AnimScript script(kOtherDope, soldier);
+    soldier->m_animSpeed = 0.5f;
+    SoundManager* sounds = SoundManager::GetInstance();
+    Structs::AnimDopeSfx sfx;
+    sfx.kind = 0;
+    sfx.soundId = 9;
+    sfx.fadeMs = 120;
+    script.OnDopeEvent(&sfx);
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"SoundManager::StopSound 9 120"});
+    EXPECT_TRUE(Played().empty());
+    sfx.play = sfx.skipIfPlaying = true;
+    sounds->playing.insert(9);
+    script.OnDopeEvent(&sfx);
+    EXPECT_TRUE(Played().empty());
+    sounds->playing.clear();
+    sfx.pitchFromAnimSpeed = true;
+    script.OnDopeEvent(&sfx);
+    ASSERT_EQ(sounds->plays.size(), 1u);
+    EXPECT_EQ(sounds->plays[0].pitch, 0.5f);
+    EXPECT_EQ(sounds->plays[0].time, 120);
+    EXPECT_EQ(sounds->plays[0].handle, nullptr);
+    sounds->plays.clear();
+}
+
 } // namespace
