@@ -1,5 +1,6 @@
 #include "characters/AnimDope.h"
 
+#include "Memory/CustomAlloc.h"
 #include "records/RecordReader.h"
 
 namespace Structs {
@@ -10,11 +11,9 @@ bool AnimDope::ReadFlag(RecordReader& in) { return in.ReadInt() != 0; }
 
 std::string AnimDope::ReadText(RecordReader& in)
 {
-    const std::int32_t length = in.ReadInt();
-    if (length <= 0 || !in.CheckCount(length, 1))
-        return {};
-    std::string text(static_cast<std::size_t>(length), '\0');
-    in.Read(text.data(), length);
+    char* read = in.ReadString();
+    std::string text = read ? read : "";
+    CustomFree(read);
     return text;
 }
 

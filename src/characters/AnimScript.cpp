@@ -17,7 +17,6 @@
 #include "standin/Hud.h"
 #include "standin/SoundManager.h"
 #include "tymp_engine.h"
-#include "world/World.h"
 
 namespace {
 
@@ -308,9 +307,12 @@ void AnimScript::Fire(const Structs::AnimDopeFire& fire)
             character->FireWeapon(fire.soundId, fire.loopSound);
         return;
     }
-    // Weapons, turrets, arms and humanoid shooters fire through the weapon's
-    // own script; other targets only flash.
-    if (target->m_type != GameObject::kTypeWeapon && target->m_type != GameObject::kTypeFPArms)
+    // A weapon's or turret's holder and the arms' owner shoot through the
+    // weapon code (its shot and its shoot animation); any other target only
+    // flashes.
+    const bool weaponCode = target->m_type == GameObject::kTypeWeapon || target->m_type == GameObject::kTypeTurret ||
+                            target->m_type == GameObject::kTypeFPArms;
+    if (!weaponCode)
         target->ShowMuzzleFlash();
 }
 
@@ -410,7 +412,8 @@ void AnimScript::OnDopeEvent(const Structs::AnimDope* event)
         m_owner->RequestMotionRotation();
         return;
     default:
-        // Reload, the grenade grab and particles have nothing to do here yet.
+        // Particles are only read; the reload and the grenade grab are the
+        // weapon code's.
         return;
     }
 }
