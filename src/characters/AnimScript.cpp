@@ -28,7 +28,7 @@ constexpr float kStopAllFade = 0.2f;
 constexpr std::int32_t kActionByTargetName = 419;
 
 // The sets are shared without a lock: only the main thread may reach them.
-bool OnMainThread()
+[[maybe_unused]] bool OnMainThread()
 {
     static const std::thread::id first = std::this_thread::get_id();
     return std::this_thread::get_id() == first;
