@@ -8,7 +8,7 @@
 #include "shell/Application.h"
 #include "standin/BatchSegmentGroup.h"
 #include "standin/CustomColladaFactory.h"
-#include "standin/CustomTimelineController.h"
+#include "characters/CustomTimelineController.h"
 #include "standin/DelayedSceneNode.h"
 #include "render/LODSelector.h"
 #include "standin/ManualBatchSceneNode.h"

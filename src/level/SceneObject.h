@@ -489,6 +489,10 @@ public:
     zanith::core::CMatrix4 overrideTransform;
     std::int32_t overrideValue = 0;
 
+    // How many animation indexes the model has: every index below the first
+    // blend unless tests set fewer.
+    std::int32_t GetAnimationCount() const { return animationCount; }
+    std::int32_t animationCount = kFirstBlend;
     std::int32_t GetAnimationIndex(std::int32_t id, std::int32_t) const
     {
         return id < 0 || missingAnimations.count(id) ? -1 : id + 3;

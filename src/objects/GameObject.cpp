@@ -8,7 +8,7 @@
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
-#include "standin/AnimScript.h"
+#include "characters/AnimScript.h"
 #include "level/SceneObject.h"
 
 std::int32_t GameObject::s_loadedObjectsCount = 0;

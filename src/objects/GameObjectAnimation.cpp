@@ -7,7 +7,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "records/GameObjectBasic.h"
-#include "standin/AnimScript.h"
+#include "characters/AnimScript.h"
 #include "level/SceneObject.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"

@@ -23,7 +23,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "standin/AIManager.h"
-#include "standin/AnimScript.h"
+#include "characters/AnimScript.h"
 #include "characters/Character.h"
 #include "shell/Gameplay.h"
 #include "level/ScenePortal.h"

@@ -21,7 +21,7 @@
 #include "records/GameObjectBasic.h"
 #include "resources/FileManager.h"
 #include "shell/Application.h"
-#include "standin/AnimScript.h"
+#include "characters/AnimScript.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
 #include "standin/SceneAnimationSet.h"

@@ -187,6 +187,17 @@ public:
     void ShowPromptAtNode(World* world, zanith::scene::ISceneNode* node, std::int32_t icon);
     void ShowPromptAt(World* world, std::int32_t x, std::int32_t y, std::int32_t icon);
     void EndPrompt(World* world);
+    // The HUD's size in pixels (set by tests), and a subtitle shown for a
+    // time in milliseconds (recorded).
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t GetWidth() const { return width; }
+    std::int32_t GetHeight() const { return height; }
+    void ShowSubtitle(std::int32_t subtitleId, float durationMs)
+    {
+        CallLog::Record("Hud::ShowSubtitle " + std::to_string(subtitleId) + " " +
+                        std::to_string(static_cast<std::int32_t>(durationMs)));
+    }
 
     // The button entries 0 to 14 and their states (0 shown, 1 hidden, 2
     // highlighted), the view limits (half ranges and centres in radians, a

@@ -3,6 +3,7 @@
 #include "standin/CallLog.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <cstdio>
 #include <string>
@@ -212,6 +213,13 @@ public:
     std::int32_t scriptMark = 0;
     // Whether a sound still plays (the sounds tests name).
     bool IsPlaying(std::int32_t sound) const { return playing.count(sound) != 0; }
+    // A sound's length in milliseconds (the lengths tests set; 0 otherwise).
+    float GetDuration(std::int32_t sound) const
+    {
+        auto found = durations.find(sound);
+        return found == durations.end() ? 0.0f : found->second;
+    }
+    std::map<std::int32_t, float> durations;
     std::set<std::int32_t> playing;
     // When set, a play that is given an emitter handle has it filled by this
     // maker (tests give the music real emitters of the audio engine).

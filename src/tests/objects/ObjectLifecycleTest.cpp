@@ -15,7 +15,7 @@
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/AIManager.h"
-#include "standin/AnimScript.h"
+#include "characters/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/CustomMaterialUserData.h"
 #include "level/SceneObject.h"
@@ -651,8 +651,9 @@ TEST_F(ObjectLifecycle, DeactivateSwitchesOffAndReleases)
     EXPECT_EQ(crate->m_targetCount, 0);
     EXPECT_TRUE(owned->IsInactive());
     EXPECT_EQ(crate->m_sceneObject->GetCurrentAnimation(), -1);
-    const auto calls = CallLog::Calls();
-    EXPECT_EQ(calls.back(), "AnimScript::Reset");
+    // The script drops its pending events.
+    EXPECT_EQ(crate->m_animScript->m_lastFrame, -2);
+    EXPECT_EQ(crate->m_animScript->m_nextEvent, 0);
 
     Character* player = level.Load<Character>(LifecycleLevel::Fields("Player"), GameObject::kTypeCharacter);
     player->characterFlags |= Character::kCharacterPlayer;

@@ -9,7 +9,7 @@
 #include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "records/GameObjectBasic.h"
-#include "standin/AnimScript.h"
+#include "characters/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/SceneAnimationSet.h"
 #include "level/SceneObject.h"

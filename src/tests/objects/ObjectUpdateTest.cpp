@@ -13,7 +13,7 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
-#include "standin/AnimScript.h"
+#include "characters/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "standin/SceneAnimationSet.h"
@@ -429,13 +429,16 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     EXPECT_EQ(model->GetCurrentAnimation(), 7);
     const std::vector<std::string> calls = CallLog::Calls();
     const std::vector<std::string> expected = {"SceneObject::UpdateEachFrame", "SceneObject::SetLoop off",
-                                               "SceneObject::Update 20", "AnimScript::Update 7 3 1"};
+                                               "SceneObject::Update 20"};
     std::vector<std::string> seen;
     for (const std::string& call : calls)
         for (const std::string& wanted : expected)
             if (call == wanted)
                 seen.push_back(call);
     EXPECT_EQ(seen, expected);
+    // The script follows the new animation at the channel's frame.
+    EXPECT_EQ(lamp->m_animScript->m_currentAnimation, 7);
+    EXPECT_EQ(lamp->m_animScript->m_lastFrame, 3);
 
     // A weapon in a player's hands leaves the per-frame model work to its holder.
     Character* player = level.combat.AddPlayer({0, 0, 0});

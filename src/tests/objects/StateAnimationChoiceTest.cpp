@@ -13,7 +13,7 @@
 #include "records/RecordReader.h"
 #include "records/StructsIdleState.h"
 #include "records/StructsMoveState.h"
-#include "standin/AnimScript.h"
+#include "characters/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/SceneAnimationSet.h"
 #include "level/SceneObject.h"
@@ -266,10 +266,12 @@ TEST_F(StateAnimationChoice, StartingAnAnimationRestartsTheAnimationScript)
 {
     AnimScript script(55, character.get());
     character->m_animScript = &script;
+    script.Update(2, 7, false);
     CallLog::Clear();
     character->SetAnimation(Index("main"), false, 100);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::PlayAnimation " + std::to_string(Index("main")) + " 100 0 1",
-                                       "AnimScript::Update " + std::to_string(Index("main")) + " -1 0"}));
+    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::PlayAnimation " + std::to_string(Index("main")) + " 100 0 1"}));
+    EXPECT_EQ(script.m_currentAnimation, Index("main"));
+    EXPECT_EQ(script.m_lastFrame, -1);
     character->m_animScript = nullptr;
 }
 

@@ -1,0 +1,3 @@
+#include "characters/CustomSceneNodeAnimatorBlender.h"
+
+CustomSceneNodeAnimatorBlender::~CustomSceneNodeAnimatorBlender() = default;

@@ -1,0 +1,8 @@
+#include "characters/CustomSceneNodeAnimatorBlenderAdditive.h"
+
+CustomSceneNodeAnimatorBlenderAdditive::CustomSceneNodeAnimatorBlenderAdditive()
+{
+    setBlendWord(AdditiveMode);
+}
+
+CustomSceneNodeAnimatorBlenderAdditive::~CustomSceneNodeAnimatorBlenderAdditive() = default;
