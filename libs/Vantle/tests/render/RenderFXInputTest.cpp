@@ -1,0 +1,295 @@
+#include "render/HostMovies.h"
+#include "support/MovieSession.h"
+
+#include "vantle/display/Character.h"
+#include "vantle/player/Player.h"
+#include "vantle/player/Root.h"
+#include "vantle/render/CharacterHandle.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/script/ASValue.h"
+#include "vantle/script/FunctionCall.h"
+
+#include <brum/CoreEvent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using vantle::Character;
+using vantle::CharacterHandle;
+using vantle::RenderFX;
+using vantle::String;
+using namespace vantle_test;
+namespace movies = vantle_test::host_movies;
+
+namespace {
+
+// What the movie's handler methods and the host's listener saw, in order.
+std::vector<std::string> s_log;
+
+void recordMethod(const vantle::FunctionCall& fn)
+{
+    const char* who = fn.thisPtr ? static_cast<Character*>(fn.thisPtr)->getName().c_str() : "-";
+    s_log.push_back(std::string(who) + "." + (fn.name ? fn.name : "?"));
+}
+
+const char* const kMethods[] = {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver",
+    "onDragOut", "on_focus_in", "on_focus_out", "on_clicked"};
+
+// Logs the kinds it sees as "#kind name"; vetoes one kind when asked.
+class RecordingListener : public RenderFX::EventListener
+{
+public:
+    void onInputEvent(RenderFX::InputEvent& event, int) override
+    {
+        s_log.push_back("#" + std::to_string(event.kind) + " " + event.target->getName().c_str());
+    }
+    bool onBeforeEvent(const RenderFX::InputEvent& event) override { return event.kind != veto; }
+    int veto = -1;
+};
+
+enum : std::uint16_t
+{
+    LABELLED = 20,
+    PLAIN = 21,
+};
+
+// A 400 x 300 version-8 movie with two 10 x 10 pixel button clips:
+// "btn_a" at (0, 0) with the frames "pressed" (stops) and "released" (two
+// frames, stopping at the end), and "btn_b" at (100, 0) without labels.
+Bytes buttonMovie()
+{
+    BitWriter out;
+    writeMovieHeader(out, 400 * 20, 300 * 20, 30 << 8, 1);
+    movies::defineSquare(out, movies::SQUARE);
+    {
+        BitWriter nested;
+        movies::place(nested, movies::SQUARE, 1, nullptr);
+        movies::writeStop(nested);
+        writeShowFrame(nested);
+        movies::writeLabel(nested, "pressed");
+        movies::writeStop(nested);
+        writeShowFrame(nested);
+        movies::writeLabel(nested, "released");
+        writeShowFrame(nested);
+        movies::writeStop(nested);
+        writeShowFrame(nested);
+        writeTag(nested, 0, {});
+        writeDefineSprite(out, LABELLED, 4, nested.bytes());
+    }
+    movies::defineSprite(out, PLAIN, {{movies::SQUARE, 1, nullptr}});
+    movies::place(out, LABELLED, 1, "btn_a");
+    MatrixRecord right;
+    right.translateX = 100 * 20;
+    PlaceRecord b;
+    b.depth = 2;
+    b.characterId = PLAIN;
+    b.name = "btn_b";
+    b.matrix = &right;
+    writePlaceObject2(out, b);
+    writeShowFrame(out);
+    writeTag(out, 0, {});
+    return movieFile(out.bytes(), false, 8);
+}
+
+struct InputFixture
+{
+    explicit InputFixture(std::int32_t mode)
+    {
+        session.host.files["buttons.swf"] = buttonMovie();
+        fx.load("buttons.swf", nullptr);
+        fx.setViewport(0, 0, 400, 300, 0);
+        fx.update(0, 0);
+        fx.setMode(mode);
+        fx.setEventListener(&listener);
+        vantle::ASValue method;
+        method.setCppFunction(recordMethod);
+        for (const char* name : {"btn_a", "btn_b"})
+            for (const char* m : kMethods)
+                fx.find(name).setMember(String(m), method);
+        s_log.clear();
+    }
+    void mouse(std::uint16_t type, int x, int y)
+    {
+        brum::MouseEvent moved;
+        moved.type = brum::IET_MOUSE_MOVED;
+        moved.position.x = std::int16_t(x);
+        moved.position.y = std::int16_t(y);
+        fx.handleInputEvent(moved);
+        if (type == brum::IET_MOUSE_MOVED)
+            return;
+        brum::MouseEvent button;
+        button.type = type;
+        button.button = 0;
+        fx.handleInputEvent(button);
+    }
+    void tap(int x, int y)
+    {
+        mouse(brum::IET_MOUSE_BTN_DOWN, x, y);
+        mouse(brum::IET_MOUSE_BTN_UP, x, y);
+    }
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> lines;
+        lines.swap(s_log);
+        return lines;
+    }
+    std::string frameOf(const char* name) { return std::to_string(fx.find(name).getCurrentFrame()); }
+
+    MovieSession session;
+    RenderFX fx;
+    RecordingListener listener;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(VantleRenderFXInput, MenuModePressReleaseAndDeferredClicked)
+{
+    InputFixture f(104);
+    // Hovering does not move the focus in mode 104 (bit 8).
+    f.mouse(brum::IET_MOUSE_MOVED, 5, 5);
+    EXPECT_EQ(f.fx.getFocus(0), nullptr);
+    f.take();
+
+    f.mouse(brum::IET_MOUSE_BTN_DOWN, 5, 5);
+    // The focus moves on the press: the hovered clip rolls out and over.
+    EXPECT_EQ(f.take(), (Lines{"#0 btn_a", "btn_a.on_focus_in", "#9 btn_a", "btn_a.onRollOut", "#8 btn_a",
+                            "btn_a.onRollOver", "#3 btn_a", "btn_a.onPress"}));
+    EXPECT_EQ(f.frameOf("btn_a"), "1"); // "pressed"
+    EXPECT_EQ(f.fx.getFocus(0), f.fx.find("btn_a").getCharacter());
+
+    f.mouse(brum::IET_MOUSE_BTN_UP, 5, 5);
+    // "released" plays, then release, then click; clicked waits.
+    EXPECT_EQ(f.take(), (Lines{"#5 btn_a", "btn_a.onRelease", "#7 btn_a"}));
+    EXPECT_EQ(f.frameOf("btn_a"), "2");
+    EXPECT_EQ(f.fx.getController(0)->pendingClick.get(), f.fx.find("btn_a").getCharacter());
+
+    // Bit 64: a tap while the click is pending is ignored.
+    f.tap(5, 5);
+    EXPECT_TRUE(f.take().empty());
+
+    // The first update only reaches the stop; the next one finds it stopped.
+    f.fx.update(34, 0);
+    f.fx.update(34, 0);
+    EXPECT_EQ(f.take(), (Lines{"#13 btn_a", "btn_a.on_clicked"}));
+    EXPECT_EQ(f.fx.getController(0)->pendingClick.get(), nullptr);
+    f.fx.update(34, 0);
+    EXPECT_TRUE(f.take().empty());
+}
+
+TEST(VantleRenderFXInput, ClickedFollowsReleaseWithoutLabels)
+{
+    InputFixture f(104);
+    f.mouse(brum::IET_MOUSE_BTN_DOWN, 105, 5);
+    f.take();
+    f.mouse(brum::IET_MOUSE_BTN_UP, 105, 5);
+    EXPECT_EQ(f.take(), (Lines{"#5 btn_b", "btn_b.onRelease", "#13 btn_b", "btn_b.on_clicked", "#7 btn_b"}));
+    EXPECT_EQ(f.fx.getController(0)->pendingClick.get(), nullptr);
+}
+
+TEST(VantleRenderFXInput, ReleaseOutsideAfterDragOut)
+{
+    InputFixture f(104 & ~1);
+    f.mouse(brum::IET_MOUSE_BTN_DOWN, 105, 5);
+    f.take();
+    f.mouse(brum::IET_MOUSE_MOVED, 300, 200);
+    Lines moved = f.take();
+    EXPECT_NE(std::find(moved.begin(), moved.end(), "btn_b.onDragOut"), moved.end());
+    f.mouse(brum::IET_MOUSE_BTN_UP, 300, 200);
+    Lines released = f.take();
+    EXPECT_NE(std::find(released.begin(), released.end(), "btn_b.onReleaseOutside"), released.end());
+    EXPECT_EQ(std::find(released.begin(), released.end(), "btn_b.onRelease"), released.end());
+    EXPECT_EQ(f.fx.getFocus(0), nullptr);
+}
+
+TEST(VantleRenderFXInput, FlashModeSendsNoLabelsOrFocusEvents)
+{
+    InputFixture f(RenderFX::MODE_FLASH_INPUT);
+    f.tap(5, 5);
+    // The move (no AS2 method) reaches only the listener.
+    EXPECT_EQ(f.take(), (Lines{"#12 btn_a", "#8 btn_a", "btn_a.onRollOver", "#3 btn_a", "btn_a.onPress", "#5 btn_a",
+                            "btn_a.onRelease", "#13 btn_a", "btn_a.on_clicked", "#7 btn_a"}));
+    EXPECT_EQ(f.frameOf("btn_a"), "0");
+    f.fx.update(34, 0);
+    f.fx.update(34, 0);
+    EXPECT_TRUE(f.take().empty());
+}
+
+TEST(VantleRenderFXInput, VetoedReleaseSendsNoClick)
+{
+    InputFixture f(104);
+    f.listener.veto = RenderFX::EVENT_RELEASE;
+    f.mouse(brum::IET_MOUSE_BTN_DOWN, 5, 5);
+    f.take();
+    f.mouse(brum::IET_MOUSE_BTN_UP, 5, 5);
+    EXPECT_TRUE(f.take().empty());
+    EXPECT_EQ(f.frameOf("btn_a"), "1");
+    EXPECT_EQ(f.fx.getController(0)->pressed.get(), nullptr);
+    EXPECT_EQ(f.fx.getController(0)->pressOrigin.get(), nullptr);
+    EXPECT_EQ(f.fx.getController(0)->pendingClick.get(), nullptr);
+}
+
+brum::TouchEvent touch(std::uint16_t type, std::int32_t id, int x, int y, std::int32_t pad = 0)
+{
+    brum::TouchEvent event;
+    event.type = type;
+    event.touchPad = pad;
+    event.touchId = id;
+    event.position.x = std::int16_t(x);
+    event.position.y = std::int16_t(y);
+    return event;
+}
+
+TEST(VantleRenderFXInput, TouchesTakeSlotsByTouchId)
+{
+    InputFixture f(RenderFX::MODE_FLASH_INPUT);
+    for (std::int32_t id = 1000; id < 1004; ++id)
+        f.fx.handleInputEvent(touch(brum::IET_TOUCHPAD_BEGAN, id, 300, 200));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(f.fx.getController(k)->buttonDown) << k;
+    // A fifth finger finds no slot; another device is not ours.
+    f.fx.handleInputEvent(touch(brum::IET_TOUCHPAD_BEGAN, 1004, 5, 5));
+    f.fx.handleInputEvent(touch(brum::IET_TOUCHPAD_BEGAN, 1005, 5, 5, 1));
+    f.fx.handleInputEvent(touch(brum::IET_TOUCHPAD_MOVED, 1004, 5, 5));
+    EXPECT_TRUE(f.take().empty());
+
+    // The third finger lifts; the next finger takes its slot and presses
+    // the button through controller 2.
+    f.fx.handleInputEvent(touch(brum::IET_TOUCHPAD_ENDED, 1002, 300, 200));
+    EXPECT_FALSE(f.fx.getController(2)->buttonDown);
+    f.fx.handleInputEvent(touch(brum::IET_TOUCHPAD_BEGAN, 1006, 5, 5));
+    EXPECT_EQ(f.fx.getFocus(2), f.fx.find("btn_a").getCharacter());
+    // The slot's pointer jumps there with the button down: a drag over too.
+    EXPECT_EQ(f.take(), (Lines{"#12 btn_a", "#8 btn_a", "btn_a.onRollOver", "#10 btn_a", "btn_a.onDragOver",
+                            "#3 btn_a", "btn_a.onPress"}));
+    f.fx.handleInputEvent(touch(brum::IET_TOUCHPAD_ENDED, 1006, 5, 5));
+    EXPECT_EQ(f.take(), (Lines{"#5 btn_a", "btn_a.onRelease", "#13 btn_a", "btn_a.on_clicked", "#7 btn_a"}));
+    EXPECT_EQ(f.fx.getFocus(0), nullptr);
+}
+
+TEST(VantleRenderFXInput, ControllerIndexOutsideRangeIsIgnored)
+{
+    InputFixture f(RenderFX::MODE_FLASH_INPUT);
+    RenderFX::PointerInput press;
+    press.x = 5;
+    press.y = 5;
+    press.buttonDown = true;
+    for (int c : {-1, 4, 1000}) {
+        f.fx.onInput(press, c);
+        f.fx.setControllerEnabled(c, false);
+        EXPECT_FALSE(f.fx.isControllerEnabled(c));
+        EXPECT_EQ(f.fx.getController(c), nullptr);
+        EXPECT_EQ(f.fx.getFocus(c), nullptr);
+        f.fx.clearFocus(c);
+    }
+    EXPECT_TRUE(f.take().empty());
+    // A disabled controller drops its input too.
+    f.fx.setControllerEnabled(1, false);
+    f.fx.onInput(press, 1);
+    EXPECT_TRUE(f.take().empty());
+    f.fx.onInput(press, 3);
+    EXPECT_FALSE(f.take().empty());
+}
+
+} // namespace
