@@ -6,13 +6,18 @@
 #include "vantle/player/Root.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASKeyboardEvent.h"
+#include "vantle/script/ASMouseEvent.h"
+#include "vantle/script/ASNativeEventState.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
 
 #include <brum/CoreEvent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -290,6 +295,168 @@ TEST(VantleRenderFXInput, ControllerIndexOutsideRangeIsIgnored)
     EXPECT_TRUE(f.take().empty());
     f.fx.onInput(press, 3);
     EXPECT_FALSE(f.take().empty());
+}
+
+// A 400 x 300 version-10 movie with version-3 scripts: "outer" at (50, 50)
+// holds "button", a 10 x 10 pixel square clip at (10, 10) inside it.
+Bytes pointerMovie()
+{
+    BitWriter out;
+    writeMovieHeader(out, 400 * 20, 300 * 20, 30 << 8, 1);
+    writeFileAttributes(out, 0x08);
+    movies::defineSquare(out, movies::SQUARE);
+    movies::defineSprite(out, PLAIN, {{movies::SQUARE, 1, nullptr}});
+    {
+        BitWriter nested;
+        MatrixRecord at;
+        at.translateX = 10 * 20;
+        at.translateY = 10 * 20;
+        PlaceRecord button;
+        button.characterId = PLAIN;
+        button.name = "button";
+        button.matrix = &at;
+        writePlaceObject2(nested, button);
+        writeShowFrame(nested);
+        writeTag(nested, 0, {});
+        writeDefineSprite(out, LABELLED, 1, nested.bytes());
+    }
+    MatrixRecord at;
+    at.translateX = 50 * 20;
+    at.translateY = 50 * 20;
+    PlaceRecord outer;
+    outer.characterId = LABELLED;
+    outer.name = "outer";
+    outer.matrix = &at;
+    writePlaceObject2(out, outer);
+    writeShowFrame(out);
+    writeTag(out, 0, {});
+    return movieFile(out.bytes(), false, 10);
+}
+
+std::string number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    return text;
+}
+
+// Logs "<listener> <type> phase <n>" and, for pointer events, the points,
+// button and controller, for keys the codes and modifiers.
+void recordEvent(const vantle::ASNativeEventState& state)
+{
+    auto* event = static_cast<vantle::ASEvent*>(state.event.toObject());
+    std::string line = std::string(static_cast<const char*>(state.userData)) + " " + state.type.c_str() + " phase "
+        + std::to_string(event->m_phase);
+    if (event->is(vantle::CLASS_MOUSE_EVENT)) {
+        auto* mouse = static_cast<vantle::ASMouseEvent*>(event);
+        line += " local " + number(mouse->m_localX) + "," + number(mouse->m_localY) + " stage "
+            + number(mouse->m_stageX) + "," + number(mouse->m_stageY) + " down "
+            + std::to_string(mouse->m_buttonDown) + " c" + std::to_string(mouse->m_controllerID);
+    } else if (event->is(vantle::CLASS_KEYBOARD_EVENT)) {
+        auto* key = static_cast<vantle::ASKeyboardEvent*>(event);
+        line += " char " + std::to_string(key->m_charCode) + " key " + std::to_string(key->m_keyCode)
+            + " mods " + std::to_string(key->m_ctrlKey) + std::to_string(key->m_altKey)
+            + std::to_string(key->m_shiftKey);
+    }
+    s_log.push_back(line);
+}
+
+TEST(VantleRenderFXInput, AS3PointerEventsCaptureThenTargetWithoutBubbling)
+{
+    MovieSession session;
+    session.host.files["pointer.swf"] = pointerMovie();
+    RenderFX fx;
+    fx.load("pointer.swf", nullptr);
+    fx.setViewport(0, 0, 400, 300, 0);
+    fx.update(0, 0);
+    fx.setMode(RenderFX::MODE_FLASH_INPUT);
+    ASSERT_TRUE(fx.getPlayer()->isAS3());
+    CharacterHandle root = fx.getRootMovieHandle();
+    CharacterHandle outer = fx.find("outer");
+    CharacterHandle button = fx.find("button");
+    ASSERT_TRUE(button.isValid());
+    static char kRoot[] = "root", kOuter[] = "outer", kButton[] = "button", kOuterBubble[] = "outer-bubble";
+    for (const char* type : {"mouseDown", "mouseUp", "click"}) {
+        root.addEventListener(String(type), recordEvent, kRoot, true, 0);
+        outer.addEventListener(String(type), recordEvent, kOuter, true, 0);
+        // Heard only if the event bubbled.
+        outer.addEventListener(String(type), recordEvent, kOuterBubble, false, 0);
+        button.addEventListener(String(type), recordEvent, kButton, false, 0);
+    }
+    s_log.clear();
+
+    RenderFX::PointerInput press;
+    press.x = 63;
+    press.y = 64;
+    press.buttonDown = true;
+    fx.onInput(press, 2);
+    EXPECT_EQ(s_log, (Lines{"root mouseDown phase 0 local 3,4 stage 63,64 down 1 c2",
+                         "outer mouseDown phase 0 local 3,4 stage 63,64 down 1 c2",
+                         "button mouseDown phase 1 local 3,4 stage 63,64 down 1 c2"}));
+    s_log.clear();
+    press.buttonDown = false;
+    fx.onInput(press, 2);
+    EXPECT_EQ(s_log, (Lines{"root mouseUp phase 0 local 3,4 stage 63,64 down 0 c2",
+                         "outer mouseUp phase 0 local 3,4 stage 63,64 down 0 c2",
+                         "button mouseUp phase 1 local 3,4 stage 63,64 down 0 c2",
+                         "root click phase 0 local 3,4 stage 63,64 down 0 c2",
+                         "outer click phase 0 local 3,4 stage 63,64 down 0 c2",
+                         "button click phase 1 local 3,4 stage 63,64 down 0 c2"}));
+}
+
+TEST(VantleRenderFXInput, KeysReachControllerZerosFocus)
+{
+    MovieSession session;
+    session.host.files["pointer.swf"] = pointerMovie();
+    RenderFX fx;
+    fx.load("pointer.swf", nullptr);
+    fx.update(0, 0);
+    CharacterHandle button = fx.find("button");
+    static char kButton[] = "button";
+    button.addEventListener(String("keyDown"), recordEvent, kButton, false, 0);
+    button.addEventListener(String("keyUp"), recordEvent, kButton, false, 0);
+    s_log.clear();
+
+    brum::KeyEvent key;
+    key.type = brum::IET_KEY_PRESSED;
+    key.character = 'a';
+    key.keyCode = 10;
+    key.modifiers = 4;
+    // No focus: nobody hears it.
+    fx.handleInputEvent(key);
+    EXPECT_TRUE(s_log.empty());
+
+    fx.setFocus(button, 0, true);
+    s_log.clear();
+    struct Case
+    {
+        std::uint16_t type;
+        std::uint32_t character;
+        std::uint32_t keyCode;
+        std::int32_t modifiers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {brum::IET_KEY_PRESSED, 'a', 10, 4, "button keyDown phase 1 char 65 key 10 mods 001"},
+        {brum::IET_KEY_RELEASED, 'z', 35, 4, "button keyUp phase 1 char 90 key 35 mods 001"},
+        // Shift leaves codes outside the letters alone.
+        {brum::IET_KEY_PRESSED, '1', 36, 4, "button keyDown phase 1 char 49 key 36 mods 001"},
+        {brum::IET_KEY_PRESSED, 'a', 10, 3, "button keyDown phase 1 char 97 key 10 mods 110"},
+    };
+    for (const Case& c : cases) {
+        key.type = c.type;
+        key.character = c.character;
+        key.keyCode = c.keyCode;
+        key.modifiers = c.modifiers;
+        fx.handleInputEvent(key);
+        EXPECT_EQ(s_log, (Lines{c.expected}));
+        s_log.clear();
+    }
+    // Only controller 0's focus hears keys.
+    fx.setFocus(CharacterHandle(), 0, true);
+    fx.setFocus(button, 1, true);
+    fx.handleInputEvent(key);
+    EXPECT_TRUE(s_log.empty());
 }
 
 } // namespace
