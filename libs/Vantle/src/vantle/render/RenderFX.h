@@ -325,6 +325,10 @@ public:
     void setMovieSize(int width, int height);
     const String& getFileName() const { return m_fileName; }
 
+protected:
+    // Where hit tests start (menu screens move it to the top screen's clip).
+    void setRootHandle(const CharacterHandle& handle) { m_rootHandle = handle; }
+
 private:
     // Asks the listener, then delivers: the common path of vetoable events.
     void offerInputEvent(InputEvent& event);
