@@ -60,6 +60,20 @@ enum : std::uint16_t
     PLAIN = 21,
 };
 
+// Places the character at depth with a translation in pixels.
+void placeAt(BitWriter& out, std::uint16_t id, std::uint16_t depth, const char* name, int x, int y)
+{
+    MatrixRecord at;
+    at.translateX = x * 20;
+    at.translateY = y * 20;
+    PlaceRecord record;
+    record.depth = depth;
+    record.characterId = id;
+    record.name = name;
+    record.matrix = &at;
+    writePlaceObject2(out, record);
+}
+
 // A 400 x 300 version-8 movie with two 10 x 10 pixel button clips:
 // "btn_a" at (0, 0) with the frames "pressed" (stops) and "released" (two
 // frames, stopping at the end), and "btn_b" at (100, 0) without labels.
@@ -85,14 +99,7 @@ Bytes buttonMovie()
     }
     movies::defineSprite(out, PLAIN, {{movies::SQUARE, 1, nullptr}});
     movies::place(out, LABELLED, 1, "btn_a");
-    MatrixRecord right;
-    right.translateX = 100 * 20;
-    PlaceRecord b;
-    b.depth = 2;
-    b.characterId = PLAIN;
-    b.name = "btn_b";
-    b.matrix = &right;
-    writePlaceObject2(out, b);
+    placeAt(out, PLAIN, 2, "btn_b", 100, 0);
     writeShowFrame(out);
     writeTag(out, 0, {});
     return movieFile(out.bytes(), false, 8);
@@ -235,6 +242,35 @@ TEST(VantleRenderFXInput, VetoedReleaseSendsNoClick)
     EXPECT_EQ(f.fx.getController(0)->pendingClick.get(), nullptr);
 }
 
+// A character that keeps the focus against a hovering pointer, as an
+// editable text field does.
+class KeepsFocus : public Character
+{
+public:
+    explicit KeepsFocus(vantle::Player* player)
+        : Character(player)
+    {
+    }
+    bool canReceiveFocus() override { return true; }
+};
+
+TEST(VantleRenderFXInput, HoverLeavesAFocusThatIsKeptAPressTakesIt)
+{
+    InputFixture f(0);
+    vantle::SmartPtr<Character> field(new KeepsFocus(f.fx.getPlayer()));
+    f.fx.setFocus(CharacterHandle(field.get()), 0, true);
+    f.take();
+    // Mode 0: the focus would follow the pointer on every sample.
+    f.mouse(brum::IET_MOUSE_MOVED, 105, 5);
+    EXPECT_EQ(f.fx.getFocus(0), field.get());
+    // Only the move: the field that keeps the focus is not told it lost it.
+    EXPECT_EQ(f.take(), (Lines{"#12 btn_b"}));
+    f.mouse(brum::IET_MOUSE_BTN_DOWN, 105, 5);
+    EXPECT_EQ(f.fx.getFocus(0), f.fx.find("btn_b").getCharacter());
+    // Not an edit text: no focused edit text.
+    EXPECT_EQ(f.fx.getFocusedEditText(), nullptr);
+}
+
 brum::TouchEvent touch(std::uint16_t type, std::int32_t id, int x, int y, std::int32_t pad = 0)
 {
     brum::TouchEvent event;
@@ -308,29 +344,23 @@ Bytes pointerMovie()
     movies::defineSprite(out, PLAIN, {{movies::SQUARE, 1, nullptr}});
     {
         BitWriter nested;
-        MatrixRecord at;
-        at.translateX = 10 * 20;
-        at.translateY = 10 * 20;
-        PlaceRecord button;
-        button.characterId = PLAIN;
-        button.name = "button";
-        button.matrix = &at;
-        writePlaceObject2(nested, button);
+        placeAt(nested, PLAIN, 1, "button", 10, 10);
         writeShowFrame(nested);
         writeTag(nested, 0, {});
         writeDefineSprite(out, LABELLED, 1, nested.bytes());
     }
-    MatrixRecord at;
-    at.translateX = 50 * 20;
-    at.translateY = 50 * 20;
-    PlaceRecord outer;
-    outer.characterId = LABELLED;
-    outer.name = "outer";
-    outer.matrix = &at;
-    writePlaceObject2(out, outer);
+    placeAt(out, LABELLED, 1, "outer", 50, 50);
     writeShowFrame(out);
     writeTag(out, 0, {});
     return movieFile(out.bytes(), false, 10);
+}
+
+void loadPointerMovie(MovieSession& session, RenderFX& fx)
+{
+    session.host.files["pointer.swf"] = pointerMovie();
+    fx.load("pointer.swf", nullptr);
+    fx.setViewport(0, 0, 400, 300, 0);
+    fx.update(0, 0);
 }
 
 std::string number(float value)
@@ -364,11 +394,8 @@ void recordEvent(const vantle::ASNativeEventState& state)
 TEST(VantleRenderFXInput, AS3PointerEventsCaptureThenTargetWithoutBubbling)
 {
     MovieSession session;
-    session.host.files["pointer.swf"] = pointerMovie();
     RenderFX fx;
-    fx.load("pointer.swf", nullptr);
-    fx.setViewport(0, 0, 400, 300, 0);
-    fx.update(0, 0);
+    loadPointerMovie(session, fx);
     fx.setMode(RenderFX::MODE_FLASH_INPUT);
     ASSERT_TRUE(fx.getPlayer()->isAS3());
     CharacterHandle root = fx.getRootMovieHandle();
@@ -407,10 +434,8 @@ TEST(VantleRenderFXInput, AS3PointerEventsCaptureThenTargetWithoutBubbling)
 TEST(VantleRenderFXInput, KeysReachControllerZerosFocus)
 {
     MovieSession session;
-    session.host.files["pointer.swf"] = pointerMovie();
     RenderFX fx;
-    fx.load("pointer.swf", nullptr);
-    fx.update(0, 0);
+    loadPointerMovie(session, fx);
     CharacterHandle button = fx.find("button");
     static char kButton[] = "button";
     button.addEventListener(String("keyDown"), recordEvent, kButton, false, 0);

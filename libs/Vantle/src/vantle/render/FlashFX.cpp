@@ -330,24 +330,29 @@ void NativeGetCursorState(const FunctionCall& fn)
     fn.result->setObject(cursor);
 }
 
-void NativeGetGameData(const FunctionCall& fn)
+namespace {
+
+// Both game-data natives: a name and a value handed to the hook.
+void gameData(const FunctionCall& fn, bool (FlashFX::*hook)(const char*, ASValue&))
 {
     FlashFX* fx = hostOf(fn);
     if (!fx)
         return;
     const TextArgument name(fn.arg(0));
     ASValue value = fn.arg(1);
-    setResultBool(fn, fx->getGameData(name.get(), value));
+    setResultBool(fn, (fx->*hook)(name.get(), value));
+}
+
+} // namespace
+
+void NativeGetGameData(const FunctionCall& fn)
+{
+    gameData(fn, &FlashFX::getGameData);
 }
 
 void NativeSetGameData(const FunctionCall& fn)
 {
-    FlashFX* fx = hostOf(fn);
-    if (!fx)
-        return;
-    const TextArgument name(fn.arg(0));
-    ASValue value = fn.arg(1);
-    setResultBool(fn, fx->setGameData(name.get(), value));
+    gameData(fn, &FlashFX::setGameData);
 }
 
 } // namespace vantle

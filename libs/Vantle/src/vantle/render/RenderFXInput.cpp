@@ -282,11 +282,7 @@ void RenderFX::sendDeferredClicks()
         SmartPtr<Character> waiting(m_controllers[c].pendingClick);
         if (!waiting || waiting->getPlayState() != Character::STOP)
             continue;
-        InputEvent clicked;
-        clicked.kind = EVENT_CLICKED;
-        clicked.target = waiting.get();
-        clicked.controller = c;
-        dispatchInputEvent(clicked);
+        sendClicked(CharacterHandle(waiting.get()), c);
         // The method may have made a new pending click already.
         if (m_controllers[c].pendingClick == waiting)
             m_controllers[c].pendingClick = nullptr;
