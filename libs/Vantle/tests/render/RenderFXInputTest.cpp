@@ -309,6 +309,22 @@ TEST(VantleRenderFXInput, TouchesTakeSlotsByTouchId)
     EXPECT_EQ(f.fx.getFocus(0), nullptr);
 }
 
+TEST(VantleRenderFXInput, OnlyTheFirstMouseButtonPresses)
+{
+    InputFixture f(RenderFX::MODE_FLASH_INPUT);
+    f.mouse(brum::IET_MOUSE_MOVED, 5, 5);
+    f.take();
+    brum::MouseEvent right;
+    right.type = brum::IET_MOUSE_BTN_DOWN;
+    right.button = 1;
+    f.fx.handleInputEvent(right);
+    EXPECT_FALSE(f.fx.getController(0)->buttonDown);
+    EXPECT_TRUE(f.take().empty());
+    f.mouse(brum::IET_MOUSE_BTN_DOWN, 5, 5);
+    EXPECT_TRUE(f.fx.getController(0)->buttonDown);
+    EXPECT_EQ(f.take(), (Lines{"#3 btn_a", "btn_a.onPress"}));
+}
+
 TEST(VantleRenderFXInput, ControllerIndexOutsideRangeIsIgnored)
 {
     InputFixture f(RenderFX::MODE_FLASH_INPUT);

@@ -279,7 +279,10 @@ public:
     void setPlayer(Player* player) { m_player = player; }
     // The controller's focus (0 to 3; others are ignored). With notify, a
     // real change tells the old holder it lost the focus and the new one it
-    // got it.
+    // got it (AS3 focus events too); without, a holder that keeps its focus
+    // (an editable text) neither gives it up nor takes it. Outside flash
+    // input mode the clips play "focus_out" and "focus_in" with their focus
+    // events, and the listener may veto the new focus.
     void setFocus(const CharacterHandle& to, int controller, bool notify);
     Character* getFocus(int controller) const;
     // Clears the focus as a hover would and drops the pressed character.
