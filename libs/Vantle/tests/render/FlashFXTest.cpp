@@ -100,6 +100,18 @@ TEST(VantleFlashFX, BindsTheNativesOfExtensionClassesOnly)
         }
         b.addClass(cls);
     }
+    // A class of the package that the table does not name binds nothing
+    // either; "Sound" binds its one method.
+    for (const char* name : {"Sound", "Widget"}) {
+        AbcClass cls;
+        cls.name = b.qname("quorin.extensions", name);
+        cls.iinit = b.method();
+        cls.cinit = b.method();
+        std::uint32_t m = b.method();
+        bodies.insert(bodies.end(), {cls.iinit, cls.cinit, m});
+        cls.classTraits.push_back(AbcTrait::method(b.qname("", "playSound"), m));
+        b.addClass(cls);
+    }
     for (std::uint32_t m : bodies)
         b.body(m);
     AbcDefinition definition(session.player);
@@ -118,6 +130,13 @@ TEST(VantleFlashFX, BindsTheNativesOfExtensionClassesOnly)
     for (const char* name : methods)
         EXPECT_TRUE(invokeMethod(theirs, String(name), key, 1).isUndefined()) << name;
     EXPECT_TRUE(s_flashLog.empty());
+    vantle::weak_ptr<vantle::ASObject> sound(fx.findClass("quorin.extensions", "Sound").get());
+    vantle::weak_ptr<vantle::ASObject> widget(fx.findClass("quorin.extensions", "Widget").get());
+    ASSERT_TRUE(sound.get() && widget.get());
+    const ASValue boom[] = {ASValue("boom")};
+    EXPECT_TRUE(invokeMethod(sound, String("playSound"), boom, 1).toBool());
+    EXPECT_TRUE(invokeMethod(widget, String("playSound"), boom, 1).isUndefined());
+    EXPECT_EQ(s_flashLog, (std::vector<std::string>{"play boom 1.000000 0"}));
 
     // An AS3 movie has no cursor objects.
     vantle::ASEnvironment env(session.player);
