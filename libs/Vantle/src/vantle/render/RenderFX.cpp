@@ -131,6 +131,7 @@ void RenderFX::reset()
         controller.hover = nullptr;
         controller.pressed = nullptr;
         controller.pressOrigin = nullptr;
+        controller.pendingClick = nullptr;
     }
     m_rootHandle = CharacterHandle();
     m_root = nullptr;
@@ -150,15 +151,7 @@ void RenderFX::update(std::int32_t milliseconds, std::int32_t advanceFlag)
     if (!root)
         return;
     root->advance(float(milliseconds) * 0.001f, advanceFlag != 0);
-    // The deferred clicks of the controllers belong to the input routing,
-    // which sends them from its own layer.
-}
-
-void RenderFX::onInput(const PointerInput& input, int controller)
-{
-    if (!m_inputEnabled || controller < 0 || controller >= kControllers)
-        return;
-    m_pointers[controller] = input;
+    sendDeferredClicks();
 }
 
 void RenderFX::notifyClassInitialized(ASClass* cls)
@@ -531,30 +524,6 @@ void RenderFX::setControllerEnabled(int index, bool enabled)
 bool RenderFX::isControllerEnabled(int index) const
 {
     return index >= 0 && index < kControllers && m_controllers[index].enabled;
-}
-
-void RenderFX::setFocus(const CharacterHandle& to, int controller, bool notify)
-{
-    if (controller < 0 || controller >= kControllers)
-        return;
-    SmartPtr<Character> old(m_controllers[controller].focus.get());
-    SmartPtr<Character> holder(to.getCharacter());
-    if (old.get() == holder.get())
-        return;
-    m_controllers[controller].focus = holder.get();
-    if (!notify)
-        return;
-    if (old)
-        old->onKillFocus();
-    if (holder)
-        holder->onFocus();
-}
-
-Character* RenderFX::getFocus(int controller) const
-{
-    if (controller < 0 || controller >= kControllers)
-        return nullptr;
-    return m_controllers[controller].focus.get();
 }
 
 void RenderFX::notifyFSCommand(const char* command, const char* arguments)

@@ -4,6 +4,7 @@
 #include "vantle/core/String.h"
 #include "vantle/core/array.h"
 #include "vantle/core/weak_ptr.h"
+#include "vantle/geometry/Point.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
 #include "vantle/render/CharacterHandle.h"
@@ -14,6 +15,10 @@
 #include <cstdint>
 #include <utility>
 
+namespace brum {
+struct CoreEvent;
+}
+
 namespace zanith::video {
 class ITexture;
 }
@@ -21,6 +26,7 @@ class ITexture;
 namespace vantle {
 
 class ASClass;
+class ASEvent;
 class Character;
 struct FilterRecord;
 class PlayerContext;
@@ -35,33 +41,95 @@ struct Point;
 class RenderFX
 {
 public:
-    // What the host learns from the movie; every default does nothing.
+    // Kinds of the input events the pointer routing derives.
+    enum InputEventKind : std::int32_t
+    {
+        EVENT_FOCUS_IN = 0,
+        EVENT_FOCUS_OUT = 1,
+        EVENT_PRESS = 3,
+        // The pointer moved while pressed on the focused character.
+        EVENT_DRAG = 4,
+        EVENT_RELEASE = 5,
+        EVENT_RELEASE_OUTSIDE = 6,
+        // A release on the character where the press began.
+        EVENT_CLICK = 7,
+        EVENT_ROLL_OVER = 8,
+        EVENT_ROLL_OUT = 9,
+        EVENT_DRAG_OVER = 10,
+        EVENT_DRAG_OUT = 11,
+        EVENT_MOVE = 12,
+        // Sent once the clip's click animation has stopped.
+        EVENT_CLICKED = 13,
+    };
+
+    // A point of an input event with the controller's button state.
+    struct EventPoint
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        bool buttonDown = false;
+    };
+
+    // One derived input event, built on the stack for its delivery.
+    struct InputEvent
+    {
+        std::int32_t kind = 0;
+        Character* target = nullptr;
+        std::int32_t controller = 0;
+        // Set by the listener's first look: the movie then sees nothing.
+        bool handled = false;
+        // In the target's own coordinates.
+        EventPoint local;
+        // In root movie coordinates.
+        EventPoint stage;
+    };
+
+    // What the host learns from the movie; every default does nothing (and
+    // allows every event).
     class EventListener
     {
     public:
         virtual ~EventListener() = default;
+        // Sees every input event before the movie; may set its handled flag.
+        virtual void onInputEvent(InputEvent& event, int reserved)
+        {
+            (void)event;
+            (void)reserved;
+        }
         // A script "FSCommand:" request; both texts are data from the movie.
         virtual void onFSCommand(const char* command, const char* arguments)
         {
             (void)command;
             (void)arguments;
         }
+        // False vetoes the event.
+        virtual bool onBeforeEvent(const InputEvent& event)
+        {
+            (void)event;
+            return true;
+        }
         // A script class of the movie has been initialised.
         virtual void onClassInitialized(ASClass* cls) { (void)cls; }
     };
 
-    // One input controller: its focus and the references its pointer
-    // routing keeps.
+    // One input controller: an independent pointer with its own focus. The
+    // references are strong, so that a character that leaves the display
+    // list while held stays alive until the controller drops it.
     struct Controller
     {
+        // The last raw position given (screen coordinates).
         float x = 0.0f;
         float y = 0.0f;
-        weak_ptr<Character> focus;
-        weak_ptr<Character> hover;
-        weak_ptr<Character> pressed;
-        weak_ptr<Character> pressOrigin;
-        // A click seen during the frame, sent after the next advance.
-        weak_ptr<Character> pendingClick;
+        bool buttonDown = false;
+        SmartPtr<Character> focus;
+        // What was under the pointer at the last input.
+        SmartPtr<Character> hover;
+        // A character whose clicked event waits until it stops playing.
+        SmartPtr<Character> pendingClick;
+        // Pressed and not yet released.
+        SmartPtr<Character> pressed;
+        // Where the current press began.
+        SmartPtr<Character> pressOrigin;
         bool enabled = true;
     };
 
@@ -75,6 +143,26 @@ public:
     };
 
     static constexpr int kControllers = 4;
+    // Bits of the mode word that select the input behaviour.
+    enum ModeBits : std::int32_t
+    {
+        // A press or rest on nothing keeps the focus; a release is always
+        // one of the focused character.
+        MODE_KEEP_FOCUS = 1,
+        // The hit test starts at the root's top-level movie.
+        MODE_HIT_ROOT_MOVIE = 2,
+        // Menus only: covered screens have their clips disabled.
+        MODE_DISABLE_COVERED = 4,
+        // The focus moves only on a press (and on drags with bit 32).
+        MODE_FOCUS_ON_PRESS = 8,
+        // Flash input behaviour: no host labels, no focus or drag events,
+        // clicked events never deferred.
+        MODE_FLASH_INPUT = 16,
+        // While the button is down and the pointer moves, the focus follows.
+        MODE_FOCUS_ON_DRAG = 32,
+        // Input on a controller with a pending click is ignored.
+        MODE_BLOCK_PENDING = 64,
+    };
     // The mode of flash input behaviour, which setInputSuspended switches to.
     static constexpr std::int32_t kFlashInputMode = 16;
 
@@ -91,7 +179,9 @@ public:
     virtual void reset();
     // Advances the movie by milliseconds, then sends the deferred clicks.
     virtual void update(std::int32_t milliseconds, std::int32_t advanceFlag);
-    // Pointer input for a controller; routed by the input layer.
+    // One pointer sample for a controller (0 to 3): derives the press,
+    // release, click, roll, drag and move events, moves the focus, plays the
+    // button labels and delivers the events to the movie.
     virtual void onInput(const PointerInput& input, int controller);
     virtual void notifyClassInitialized(ASClass* cls);
     // On: keeps the current mode and switches to flash input behaviour. Off:
@@ -189,9 +279,32 @@ public:
     void setPlayer(Player* player) { m_player = player; }
     // The controller's focus (0 to 3; others are ignored). With notify, a
     // real change tells the old holder it lost the focus and the new one it
-    // got it.
+    // got it (AS3 focus events too); without, a holder that keeps its focus
+    // (an editable text) neither gives it up nor takes it. Outside flash
+    // input mode the clips play "focus_out" and "focus_in" with their focus
+    // events, and the listener may veto the new focus.
     void setFocus(const CharacterHandle& to, int controller, bool notify);
     Character* getFocus(int controller) const;
+    // Clears the focus as a hover would and drops the pressed character.
+    void clearFocus(int controller);
+    // Controller 0's focus when it is an edit text and input is on.
+    Character* getFocusedEditText() const;
+    // Null for an index outside 0 to 3.
+    Controller* getController(int index);
+    // Delivers one event: the listener's first look, then the movie's AS3
+    // mouse event or AS2 handler method.
+    void dispatchInputEvent(InputEvent& event);
+    // AS3 delivery of an event object: the capture listeners of the target's
+    // ancestors from the outermost inwards, then the target's own; no
+    // bubbling.
+    void dispatchScriptEvent(ASEvent* event, Character* target);
+    // A clicked event of the controller for the handle's character, without
+    // asking the listener's veto.
+    void sendClicked(const CharacterHandle& target, int controller);
+    // Framework mouse, key and touch records into controller input.
+    void handleInputEvent(const brum::CoreEvent& event);
+    // A point in root movie coordinates in the character's own.
+    static Point globalToLocal(Character* character, float x, float y);
     void notifyFSCommand(const char* command, const char* arguments);
     // The loaded movie's deferred-text flag: while it is set the renderer
     // draws the movie's text after the rest of each batch.
@@ -215,7 +328,19 @@ public:
     void setMovieSize(int width, int height);
     const String& getFileName() const { return m_fileName; }
 
+protected:
+    // Where hit tests start (menu screens move it to the top screen's clip).
+    void setRootHandle(const CharacterHandle& handle) { m_rootHandle = handle; }
+
 private:
+    // Asks the listener, then delivers: the common path of vetoable events.
+    void offerInputEvent(InputEvent& event);
+    InputEvent makeEvent(std::int32_t kind, Character* target, int controller, float x, float y, bool buttonDown);
+    // The host's button label on a clip; false when it has none.
+    static bool playLabel(Character* character, const char* label);
+    bool isAS3() const;
+    void sendDeferredClicks();
+
     // One step of the breadth-first search: a character and the part of the
     // path still to match below it.
     using SearchEntry = std::pair<Character*, const char*>;
