@@ -62,8 +62,9 @@ public:
         P_MAP_POINT,
         P_MAP_SCALE,
         P_UV_MATRIX,
-        // Not one of the Part's fourteen: the alpha companion that the split
-        // techniques sample.
+        // Beyond the fourteen parameters of the movie effects: the alpha
+        // companion that the split techniques sample, which the engine does
+        // not bind to shaders itself.
         P_TEXTURE_ALPHA,
         P_COUNT
     };
