@@ -12,7 +12,7 @@
 
 #include "standin/AnimatorTreeSelector.h"
 #include "standin/CallLog.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "zanith/IUserData.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
@@ -286,7 +286,7 @@ public:
     zanith::core::quaternion m_pivotLastRotation;
     zanith::core::vector3df m_pivotDelta;
     float m_pivotYawDelta = 0.0f;
-    SceneAnimationSet* m_animationSet = nullptr;
+    StandInAnimationSet* m_animationSet = nullptr;
     boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> m_directAnimator;
     AnimatorTreeSelector m_animatorTreeSelector;
     AnimatorTreeSelector* m_animationTree = nullptr;
@@ -398,9 +398,9 @@ public:
     void SetAnimationSet(const char* name)
     {
         CallLog::Record(std::string("SceneObject::SetAnimationSet ") + name);
-        animations = SceneAnimationSet::GetShared(name);
+        animations = StandInAnimationSet::GetShared(name);
     }
-    SceneAnimationSet* GetAnimationSet() const { return animations; }
+    StandInAnimationSet* GetAnimationSet() const { return animations; }
     std::int32_t PrepareAnimation(std::int32_t id, std::int32_t variant) { return GetAnimationIndex(id, variant); }
     std::int32_t AddBlend(std::int32_t first, std::int32_t second)
     {
@@ -437,7 +437,7 @@ public:
     std::uint8_t updateBytes[2] = {};
     void UpdateWithoutAnimation() { CallLog::Record("SceneObject::UpdateWithoutAnimation"); }
 
-    SceneAnimationSet* animations = nullptr;
+    StandInAnimationSet* animations = nullptr;
     std::set<std::int32_t> missingAnimations;
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> blends;
     std::map<std::int32_t, float> animationLengths;

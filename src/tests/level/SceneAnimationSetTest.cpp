@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "level/SceneAnimationSet.h"
+#include "resources/AKLogger.h"
+#include "resources/FileManager.h"
+#include "support/LevelKit.h"
+#include "support/LevelKitMatch.h"
+#include "support/SceneObjectModels.h"
+
+namespace animsettest {
+
+using IdPair = SceneAnimationSet::IdPair;
+
+// A loose animation folder "data/animations/soldier" with three animation files
+// (ids 1-3) and a texture (id 4), a packed-looking name elsewhere, and a
+// second folder "data/animations/zombie" whose first file starts "zombie_".
+class LooseFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::vector<std::pair<std::string, std::string>> files = {
+            {"data/misc/readme.txt", "readme_txt"},
+            {"data/animations/soldier/walk.bin", "walk_bsdb"},
+            {"data/animations/soldier/run.bin", "run_bsdb"},
+            {"data/animations/soldier/run_fast.bin", "run_fast_bsdb"},
+            {"data/animations/soldier/skin.tga", "skin_tga"},
+            {"data/animations/zombie/zombie_walk.bsdb", "zombie_walk_bsdb"},
+        };
+        for (std::size_t id = 0; id < files.size(); ++id) {
+            const auto i = static_cast<std::int32_t>(id);
+            m_scope.resources.SetPath(i, files[id].first);
+            m_scope.Add(i, files[id].second, gametest::ModelFile({gametest::ModelNode("bone")}));
+        }
+        m_scope.Mount();
+    }
+    void TearDown() override { SceneAnimationSet::DestroyAll(); }
+
+    gametest::ModelScope m_scope;
+};
+
+TEST_F(LooseFolder, RegistryGivesOneSetPerFolder)
+{
+    SceneAnimationSet* soldier = SceneAnimationSet::GetOrCreate("walk.bsdb");
+    ASSERT_NE(soldier, nullptr);
+    EXPECT_EQ(SceneAnimationSet::GetOrCreate("run_bsdb"), soldier);
+    EXPECT_EQ(SceneAnimationSet::GetOrCreateByPrefix("zombie_"), SceneAnimationSet::GetOrCreate("zombie_walk_bsdb"));
+    EXPECT_NE(SceneAnimationSet::GetOrCreate("zombie_walk_bsdb"), soldier);
+    EXPECT_EQ(SceneAnimationSet::GetOrCreate("missing_bsdb"), nullptr);
+    EXPECT_EQ(SceneAnimationSet::GetOrCreateByPrefix("nothing_"), nullptr);
+    EXPECT_EQ(SceneAnimationSet::s_animationSets.size(), 2u);
+    EXPECT_EQ(SceneAnimationSet::s_animationSets.count("data/animations/soldier"), 1u);
+
+    SceneAnimationSet::DestroyAll();
+    EXPECT_TRUE(SceneAnimationSet::s_animationSets.empty());
+}
+
+TEST_F(LooseFolder, TableHoldsReservedEntriesThenEveryAnimationFile)
+{
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("walk_bsdb");
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(set->IsPacked());
+    EXPECT_EQ(set->GetGraphResourceId(), -1);
+    const char* names[] = {"self", "&", "cutscene", "walk_bsdb", "run_bsdb", "run_fast_bsdb"};
+    ASSERT_EQ(set->GetAnimationCount(), 6);
+    for (std::int32_t i = 0; i < 6; ++i) {
+        EXPECT_STREQ(set->GetAnimationName(i), names[i]);
+        EXPECT_EQ(set->GetAnimation(i).state, i < 3 ? 1 : 0);
+        EXPECT_EQ(set->GetAnimation(i).resourceId, i < 3 ? -1 : i - 2);
+        EXPECT_EQ(set->GetAnimation(i).clip, -1);
+    }
+    EXPECT_EQ(set->FindAnimationIndex(2, -1), 4);
+    EXPECT_EQ(set->FindAnimationIndex(2, 0), -1);
+    // Loose names are looked up as given.
+    EXPECT_EQ(set->FindAnimationIndexByName("run_bsdb", false), 4);
+    EXPECT_EQ(set->FindAnimationIndexByName("run", false), -1);
+    std::int32_t id = 77;
+    std::int32_t clip = 78;
+    set->FindAnimation("run", id, clip);
+    EXPECT_EQ(id, 77);
+    EXPECT_EQ(clip, 78);
+    set->FindAnimation("run_fast_bsdb", id, clip);
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(clip, -1);
+}
+
+TEST_F(LooseFolder, AccessorsOutsideTheTableLogAndAnswerSelf)
+{
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("walk_bsdb");
+    ASSERT_NE(set, nullptr);
+    std::string name;
+    const std::string log = gametest::CaptureLog(AKLP_GENERAL, 0, [&] {
+        name = set->GetAnimationName(99);
+        EXPECT_EQ(set->GetAnimation(-1).resourceId, -1);
+        EXPECT_EQ(set->GetAnimationLength(6), 0.0f);
+    });
+    EXPECT_EQ(name, "self");
+    EXPECT_NE(log.find("Error in : SceneAnimationSet::GetAnimationName(int index = 99)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error in : SceneAnimationSet::GetAnimation(int index = -1)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error in : SceneAnimationSet::GetAnimationLength(int index = 6)"), std::string::npos) << log;
+}
+
+TEST_F(LooseFolder, AddAnimationOverwritesTheNameButKeepsBothIds)
+{
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("walk_bsdb");
+    ASSERT_NE(set, nullptr);
+    SceneAnimationSet::Animation entry;
+    entry.resourceId = 40;
+    entry.clip = 2;
+    const std::int32_t index = set->AddAnimation(entry, "walk_bsdb", 9);
+    EXPECT_EQ(index, 6);
+    EXPECT_EQ(set->FindAnimationIndexByName("walk_bsdb", true), 6);
+    // Ordinary entries are keyed by their clip, not the variant given.
+    EXPECT_EQ(set->FindAnimationIndex(40, 2), 6);
+    EXPECT_EQ(set->FindAnimationIndex(40, 9), -1);
+    EXPECT_EQ(set->FindAnimationIndex(1, -1), 3);
+    // Both entries share the one stored name.
+    EXPECT_EQ(set->GetAnimationName(3), set->GetAnimationName(6));
+}
+
+TEST_F(LooseFolder, LoadAnimationLoadsOnceAndOnlyUnloadedEntries)
+{
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("walk_bsdb");
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(SceneObject::LoadModel(2), nullptr);
+    set->LoadAnimation(4);
+    set->LoadAnimation(3);
+    EXPECT_EQ(set->GetAnimation(4).state, 1);
+    EXPECT_EQ(set->GetAnimation(4).setIndex, 0);
+    EXPECT_EQ(set->GetAnimation(3).setIndex, 1);
+    EXPECT_EQ(set->GetEngineSet()->Libraries.size(), 2u);
+    // Loaded and reserved entries are left alone; so is an index outside.
+    set->LoadAnimation(4);
+    set->LoadAnimation(0);
+    set->LoadAnimation(42);
+    EXPECT_EQ(set->GetEngineSet()->Libraries.size(), 2u);
+    EXPECT_EQ(set->GetAnimation(0).setIndex, -1);
+    EXPECT_EQ(set->GetAnimation(5).state, 0);
+
+    set->Finalize();
+    EXPECT_TRUE(set->IsFinalized());
+    EXPECT_EQ(set->GetEngineSet()->KeepIncompleteTracks, 1u);
+    EXPECT_EQ(set->GetAnimationLength(5), 0.0f);
+}
+
+TEST_F(LooseFolder, PrefixQueriesAreCachedUntilFinalizeAndNeverOverrunTheCaller)
+{
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("walk_bsdb");
+    ASSERT_NE(set, nullptr);
+    IdPair one[1] = {{7, 7}};
+    EXPECT_EQ(set->FindAnimationsByPrefix("run", one, 1, false), 1);
+    EXPECT_EQ(one[0], IdPair(2, -1));
+
+    // The cached result (one hit) stands for a larger array too.
+    IdPair wide[4] = {{7, 7}, {7, 7}, {7, 7}, {7, 7}};
+    EXPECT_EQ(set->FindAnimationsByPrefix("run", wide, 4, false), 1);
+    EXPECT_EQ(wide[0], IdPair(2, -1));
+    EXPECT_EQ(wide[1], IdPair(7, 7));
+
+    set->Finalize();
+    EXPECT_EQ(set->FindAnimationsByPrefix("run", wide, 4, false), 2);
+    EXPECT_EQ(wide[1], IdPair(3, -1));
+    // A smaller array after a larger query gets only what it holds.
+    IdPair small[1] = {{7, 7}};
+    EXPECT_EQ(set->FindAnimationsByPrefix("run", small, 1, false), 1);
+    EXPECT_EQ(small[0], IdPair(2, -1));
+    EXPECT_EQ(set->FindAnimationsByPrefix("jump", wide, 4, false), 0);
+}
+
+TEST_F(LooseFolder, MixedAnimationsAreMadeOncePerOrderedPair)
+{
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("walk_bsdb");
+    ASSERT_NE(set, nullptr);
+    const std::int32_t ab = set->GetMixedAnimation(3, 4);
+    EXPECT_EQ(ab, 6);
+    EXPECT_EQ(set->GetMixedAnimation(3, 4), ab);
+    const std::int32_t ba = set->GetMixedAnimation(4, 3);
+    EXPECT_NE(ba, ab);
+    EXPECT_STREQ(set->GetAnimationName(ab), "walk_bsdb+run_bsdb");
+    const SceneAnimationSet::Animation& mixed = set->GetAnimation(ab);
+    EXPECT_EQ(mixed.state, 2);
+    EXPECT_EQ(mixed.firstAnimation, 3);
+    EXPECT_EQ(mixed.secondAnimation, 4);
+    const std::int32_t count = FileManager::s_mgr->GetCount();
+    EXPECT_EQ(mixed.resourceId, 1 + 2 * count);
+    // Both clips -1: the stored variant is -1 for every such pair, and the
+    // ordered pair of indices is what tells them apart.
+    EXPECT_EQ(set->FindAnimationIndex(1 + 2 * count, -1), ab);
+    // Skipping mixed entries leaves them out of prefix queries.
+    IdPair pairs[4];
+    EXPECT_EQ(set->FindAnimationsByPrefix("walk_bsdb+", pairs, 4, true), 0);
+    set->Finalize();
+    EXPECT_EQ(set->FindAnimationsByPrefix("walk_bsdb+", pairs, 4, false), 1);
+}
+
+} // namespace animsettest
