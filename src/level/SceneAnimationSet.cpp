@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "level/CustomSceneNodeAnimatorSet.h"
+#include "level/CustomSceneNodeAnimatorSnapShot.h"
 #include "level/SceneObject.h"
 #include "resources/FileManager.h"
 #include "resources/AKLogger.h"
@@ -316,6 +318,16 @@ void SceneAnimationSet::LoadAnimation(std::int32_t index)
             ClipLength(entry.setIndex, entry.clip, entry.length);
             return;
         }
+}
+
+boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> SceneAnimationSet::CreateSnapShotAnimator() const
+{
+    return new CustomSceneNodeAnimatorSnapShot(m_engineSet);
+}
+
+boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> SceneAnimationSet::CreateSetAnimator() const
+{
+    return new CustomSceneNodeAnimatorSet(m_engineSet);
 }
 
 std::int32_t SceneAnimationSet::GetMixedAnimation(std::int32_t first, std::int32_t second)

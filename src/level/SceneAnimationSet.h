@@ -11,6 +11,7 @@
 
 #include "zanith/collada/animation/CAnimationPackage.h"
 #include "zanith/collada/animation/CAnimationSet.h"
+#include "zanith/collada/animation/ISceneNodeAnimator.h"
 
 // The shared table of every animation one kind of animated model can play:
 // one set per resource folder, made on first use and kept until DestroyAll.
@@ -77,6 +78,9 @@ public:
     std::int32_t GetAnimationCount() const { return static_cast<std::int32_t>(m_animations.size()); }
 
     void LoadAnimation(std::int32_t index);
+    // New animators over the engine set, for the characters' animator trees.
+    boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> CreateSnapShotAnimator() const;
+    boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> CreateSetAnimator() const;
     std::int32_t GetMixedAnimation(std::int32_t first, std::int32_t second);
     void Finalize();
 

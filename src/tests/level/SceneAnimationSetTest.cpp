@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "level/CustomSceneNodeAnimatorSet.h"
+#include "level/CustomSceneNodeAnimatorSnapShot.h"
 #include "level/SceneAnimationSet.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
@@ -194,6 +196,37 @@ TEST_F(LooseFolder, MixedAnimationsAreMadeOncePerOrderedPair)
     EXPECT_EQ(set->FindAnimationsByPrefix("walk_bsdb+", pairs, 4, true), 0);
     set->Finalize();
     EXPECT_EQ(set->FindAnimationsByPrefix("walk_bsdb+", pairs, 4, false), 1);
+}
+
+TEST_F(LooseFolder, AnimatorsPlayTheSetsEngineSet)
+{
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("walk_bsdb");
+    ASSERT_NE(set, nullptr);
+    const auto snapShot = set->CreateSnapShotAnimator();
+    const auto player = set->CreateSetAnimator();
+    ASSERT_NE(dynamic_cast<CustomSceneNodeAnimatorSnapShot*>(snapShot.get()), nullptr);
+    ASSERT_NE(dynamic_cast<CustomSceneNodeAnimatorSet*>(player.get()), nullptr);
+    EXPECT_EQ(snapShot->getAnimationSet(), set->GetEngineSet());
+    EXPECT_EQ(player->getAnimationSet(), set->GetEngineSet());
+}
+
+// A folder listing beyond the set's limit is cut, and says so once.
+TEST(SceneAnimationSetListingTest, AFolderBeyondTheLimitIsCutWithOneLine)
+{
+    gametest::LevelResources resources;
+    const std::int32_t count = SceneAnimationSet::k_maxFolderResources + 2;
+    for (std::int32_t id = 0; id < count; ++id) {
+        resources.SetPath(id, "data/animations/crowd/a" + std::to_string(id) + ".bin");
+        resources.SetName(id, "a" + std::to_string(id) + "_bsdb");
+    }
+    resources.Set(count - 1, {0});
+    resources.Mount();
+    SceneAnimationSet* set = nullptr;
+    const std::string log = gametest::CaptureLog(AKLP_GENERAL, 0, [&] { set = SceneAnimationSet::GetOrCreate("a0_bsdb"); });
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetAnimationCount(), 3 + SceneAnimationSet::k_maxFolderResources);
+    EXPECT_EQ(log, "WARNING: animation folder data/animations/crowd holds 1026 resources, only the first 1024 are used\n");
+    SceneAnimationSet::DestroyAll();
 }
 
 } // namespace animsettest
