@@ -30,14 +30,14 @@ std::string Lower(std::string text)
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// A database's name as the resource index would give it: the last path
-// component of its stream, normalised.
+// A database's name as the resource index gives it: the last component of
+// the path it was loaded under, normalised.
 std::string DatabaseName(const zanith::collada::CColladaDatabase& database)
 {
     const auto& file = database.getResFile();
     if (!file)
         return {};
-    std::string name = file->getStreamName();
+    std::string name = file->getPath();
     const std::size_t slash = name.find_last_of('/');
     if (slash != std::string::npos)
         name.erase(0, slash + 1);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationPackageBuilders.h"
 #include "level/CustomSceneNodeAnimatorSet.h"
 #include "level/CustomSceneNodeAnimatorSnapShot.h"
 #include "level/SceneAnimationSet.h"
@@ -26,9 +27,9 @@ protected:
     {
         const std::vector<std::pair<std::string, std::string>> files = {
             {"data/misc/readme.txt", "readme_txt"},
-            {"data/animations/soldier/walk.bin", "walk_bsdb"},
-            {"data/animations/soldier/run.bin", "run_bsdb"},
-            {"data/animations/soldier/run_fast.bin", "run_fast_bsdb"},
+            {"data/animations/soldier/walk.bsdb", "walk_bsdb"},
+            {"data/animations/soldier/run.bsdb", "run_bsdb"},
+            {"data/animations/soldier/run_fast.bsdb", "run_fast_bsdb"},
             {"data/animations/soldier/skin.tga", "skin_tga"},
             {"data/animations/zombie/zombie_walk.bsdb", "zombie_walk_bsdb"},
         };
@@ -227,6 +228,112 @@ TEST(SceneAnimationSetListingTest, AFolderBeyondTheLimitIsCutWithOneLine)
     EXPECT_EQ(set->GetAnimationCount(), 3 + SceneAnimationSet::k_maxFolderResources);
     EXPECT_EQ(log, "WARNING: animation folder data/animations/crowd holds 1026 resources, only the first 1024 are used\n");
     SceneAnimationSet::DestroyAll();
+}
+
+// A packed third-person folder "data/animations/tp": the graph file whose
+// package holds two animation files and a clip file of the graph.
+class PackedFolder : public ::testing::Test
+{
+protected:
+    static gametest::Bytes Bytes(const std::string& text) { return gametest::Bytes(text.begin(), text.end()); }
+
+    void SetUp() override
+    {
+        zanith::test::SceneDatabaseBuilder graph;
+        zanith::test::SPackageDesc package;
+        package.name = "AnimationPackage";
+        package.files = {{"tp_run", "tp_run.bsdb"}, {"tp_idle", "tp_idle.bsdb"}, {"clips", "TP_AnimationGraphClips.bsdb"}};
+        zanith::test::writePackages(graph, {package});
+        const std::vector<std::tuple<std::string, std::string, gametest::Bytes>> files = {
+            {"data/misc/readme.txt", "readme_txt", {0}},
+            {"data/animations/tp/TP_AnimationGraph.bsdb", "tp_animationgraph_bsdb", Bytes(graph.buildText())},
+            {"data/animations/tp/tp_run.bsdb", "tp_run_bsdb",
+             Bytes(zanith::test::writeAnimationLibrary({{"Run-auto_current_range", 0, 400},
+                                                        {"run-auto_sceneanims_range", 0, 900},
+                                                        {"walk-auto_sceneanims_range", 100, 300}}))},
+            {"data/animations/tp/tp_idle.bsdb", "tp_idle_bsdb",
+             Bytes(zanith::test::writeAnimationLibrary({{"idle", 50, 1050}}))},
+            {"data/animations/tp/TP_AnimationGraphClips.bsdb", "tp_animationgraphclips_bsdb",
+             Bytes(zanith::test::writeAnimationLibrary({{"TP_Shoot_Rifle", 10, 30}}))},
+        };
+        for (std::size_t id = 0; id < files.size(); ++id) {
+            const auto i = static_cast<std::int32_t>(id);
+            m_scope.resources.SetPath(i, std::get<0>(files[id]));
+            m_scope.Add(i, std::get<1>(files[id]), std::get<2>(files[id]));
+        }
+        m_scope.Mount();
+    }
+    void TearDown() override { SceneAnimationSet::DestroyAll(); }
+
+    gametest::ModelScope m_scope;
+};
+
+TEST_F(PackedFolder, EveryClipOfThePackageIsAnEntry)
+{
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("tp_idle_bsdb");
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->IsPacked());
+    EXPECT_EQ(set->GetGraphResourceId(), 1);
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < set->GetAnimationCount(); ++i)
+        names.emplace_back(set->GetAnimationName(i));
+    EXPECT_EQ(names, (std::vector<std::string>{"self", "&", "cutscene", "tp_run-run-auto_current_range",
+                                               "tp_run-run-auto_sceneanims_range", "tp_run-walk-auto_sceneanims_range",
+                                               "tp_idle-idle", "tp_shoot_rifle"}));
+    EXPECT_EQ(set->GetAnimation(5).resourceId, 2);
+    EXPECT_EQ(set->GetAnimation(5).clip, 2);
+    EXPECT_EQ(set->GetAnimation(7).resourceId, 4);
+    EXPECT_EQ(set->FindAnimationIndex(3, 0), 6);
+}
+
+TEST_F(PackedFolder, NamesResolveThroughTheRangeSuffixes)
+{
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("tp_idle_bsdb");
+    ASSERT_NE(set, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool exact;
+        std::int32_t index;
+    };
+    const Case cases[] = {
+        {"tp_run-run", false, 3},      // the current range first
+        {"tp_run-walk", false, 5},     // else the scene-animations range
+        {"tp_run-run_bsdb", false, 3}, // cut at "_bsdb"
+        {"tp_run-run_bsdb_x", false, 3},
+        {"tp_idle-idle", false, -1},   // a plain entry needs its suffix
+        {"tp_idle-idle", true, 6},     // unless the name is exact
+        {"tp_run-run", true, -1},
+        {"tp_run-jump", false, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(set->FindAnimationIndexByName(c.name, c.exact), c.index) << c.name;
+    std::int32_t id = -5;
+    std::int32_t clip = -5;
+    set->FindAnimation("tp_run-walk", id, clip);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(clip, 2);
+}
+
+TEST_F(PackedFolder, LoadingTakesTheLengthFromTheClipLibrary)
+{
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("tp_idle_bsdb");
+    ASSERT_NE(set, nullptr);
+    set->LoadAnimation(5);
+    set->LoadAnimation(6);
+    EXPECT_EQ(set->GetAnimation(5).state, 1);
+    EXPECT_EQ(set->GetAnimation(5).setIndex, 0);
+    EXPECT_FLOAT_EQ(set->GetAnimationLength(5), 200.0f);
+    EXPECT_EQ(set->GetAnimation(6).setIndex, 1);
+    EXPECT_FLOAT_EQ(set->GetAnimationLength(6), 1000.0f);
+    EXPECT_FLOAT_EQ(set->GetAnimationLength(3), 0.0f);
+    // Finalize recomputes the lengths of the loaded entries every time.
+    set->Finalize();
+    set->Finalize();
+    EXPECT_TRUE(set->IsFinalized());
+    EXPECT_FLOAT_EQ(set->GetAnimationLength(5), 200.0f);
+    // The mixed entry takes the first's length.
+    EXPECT_FLOAT_EQ(set->GetAnimationLength(set->GetMixedAnimation(6, 5)), 1000.0f);
 }
 
 } // namespace animsettest
