@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 
+#include "level/SceneAnimationSet.h"
+
 namespace {
 
 std::map<std::string, std::unique_ptr<StandInAnimationSet>>& SharedSets()
@@ -24,6 +26,18 @@ StandInAnimationSet* StandInAnimationSet::GetShared(const std::string& name)
 }
 
 void StandInAnimationSet::ClearShared() { SharedSets().clear(); }
+
+void StandInAnimationSet::ReleaseSharedSets()
+{
+    CallLog::Record("StandInAnimationSet::ReleaseSharedSets");
+    SceneAnimationSet::DestroyAll();
+}
+
+void StandInAnimationSet::FinishSharedSets()
+{
+    CallLog::Record("StandInAnimationSet::FinishSharedSets");
+    SceneAnimationSet::FinalizeAll();
+}
 
 bool StandInAnimationSet::FindAnimation(const char* animationName, std::int32_t& id, std::int32_t& variant) const
 {

@@ -17,9 +17,11 @@ class Weapon;
 class StandInAnimationSet
 {
 public:
-    static void ReleaseSharedSets() { CallLog::Record("StandInAnimationSet::ReleaseSharedSets"); }
-    // Lets every shared set finish loading what its models asked for.
-    static void FinishSharedSets() { CallLog::Record("StandInAnimationSet::FinishSharedSets"); }
+    // Recorded, and passed on to the real sets (SceneAnimationSet::DestroyAll).
+    static void ReleaseSharedSets();
+    // Lets every shared set finish loading what its models asked for:
+    // recorded, and passed on to SceneAnimationSet::FinalizeAll.
+    static void FinishSharedSets();
 
     // The set of the name, made on first use; ClearShared drops every set.
     static StandInAnimationSet* GetShared(const std::string& name);
