@@ -7,8 +7,8 @@
 #include "level/CustomSceneNodeAnimatorSet.h"
 #include "level/CustomSceneNodeAnimatorSnapShot.h"
 #include "level/SceneObject.h"
-#include "resources/FileManager.h"
 #include "resources/AKLogger.h"
+#include "resources/FileManager.h"
 #include "standin/CustomColladaFactory.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
@@ -27,8 +27,6 @@ std::string Lower(std::string text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
-
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // A database's name as the resource index gives it: the last component of
 // the path it was loaded under, normalised.
