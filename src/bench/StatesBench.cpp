@@ -21,7 +21,7 @@
 #include "random/GameRandom.h"
 #include "records/RecordReader.h"
 #include "records/StructsDirectionalBlendState.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitStates.h"
@@ -43,7 +43,7 @@ struct Frame
             names.push_back("d" + std::to_string(slot) + "_bsdb");
         names.insert(names.end(), {"walk_bsdb", "walk_1h_bsdb", "walk_grip_bsdb", "idle_a_bsdb", "idle_b_bsdb",
                                    "idle_c_bsdb"});
-        SceneAnimationSet::GetShared("bench")->animations = names;
+        StandInAnimationSet::GetShared("bench")->animations = names;
         model.SetAnimationSet("bench");
         owner = gametest::MakeObject(gametest::BuildKindRecord(GameObject::kTypeCharacter));
         owner->m_sceneObject = &model;

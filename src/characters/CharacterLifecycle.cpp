@@ -28,7 +28,7 @@
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
@@ -290,7 +290,7 @@ void Character::Init()
         rightHandProp->SetVisible(false);
     RefreshWeaponAttachment();
     if (IsPlayer() && fpArms && fpArms->m_sceneObject)
-        if (SceneAnimationSet* armsAnimations = fpArms->m_sceneObject->GetAnimationSet())
+        if (StandInAnimationSet* armsAnimations = fpArms->m_sceneObject->GetAnimationSet())
             armsAnimations->PrepareWeaponAnimations(weapons, weaponCount);
 
     if (IsPlayer() && !(m_world && m_world->IsMultiplayer()) && CurrentDifficulty() == 0)
@@ -310,7 +310,7 @@ void Character::PrepareLocomotionBlends()
 {
     delete[] locomotionBlends;
     locomotionBlends = new LocomotionBlendSet[kLocomotionBlendSets];
-    const SceneAnimationSet* animations = m_sceneObject ? m_sceneObject->GetAnimationSet() : nullptr;
+    const StandInAnimationSet* animations = m_sceneObject ? m_sceneObject->GetAnimationSet() : nullptr;
     const auto find = [animations](const char* name) {
         std::int32_t id = -1;
         std::int32_t variant = 0;

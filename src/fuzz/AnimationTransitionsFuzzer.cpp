@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "records/RecordReader.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "world/AnimationTransitions.h"
 

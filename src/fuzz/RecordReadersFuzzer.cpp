@@ -38,7 +38,7 @@
 #include "records/Story.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "resources/BufferStream.h"
 #include "support/LevelKit.h"
@@ -112,7 +112,7 @@ void RunObjectAutomaton(const gametest::Bytes& bytes)
     resources.Set(3, bytes);
     resources.Set(4, bytes);
     resources.Mount();
-    SceneAnimationSet::GetShared("fuzz_")->animations = {"fuzz_a_bsdb", "fuzz_a_1h_bsdb", "fuzz_b_grip_bsdb",
+    StandInAnimationSet::GetShared("fuzz_")->animations = {"fuzz_a_bsdb", "fuzz_a_1h_bsdb", "fuzz_b_grip_bsdb",
                                                         "fuzz_b_bsdb", "fuzz_walk_bsdb"};
     gametest::BasicFields basic;
     basic.automatonName = "Fuzz_";
@@ -149,7 +149,7 @@ void RunObjectAutomaton(const gametest::Bytes& bytes)
         machine.Stop();
     }
     owner->m_sceneObject = nullptr;
-    SceneAnimationSet::ClearShared();
+    StandInAnimationSet::ClearShared();
 }
 
 void RunAutomaton(const std::uint8_t* data, std::int32_t size)

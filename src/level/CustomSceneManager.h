@@ -10,6 +10,7 @@
 
 #include "level/GlobalParameterHandle.h"
 #include "standin/IrradianceSimulator.h"
+#include "zanith/collada/animation/ISceneNodeAnimator.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/core/plane3d.h"
@@ -234,9 +235,14 @@ public:
     // node name ("unnamed" without node), then by the node's unique id.
     static bool CompareRooms(const SceneRoom* a, const SceneRoom* b);
 
+    // ---- Dynamic map: each top node "dynamic_" [HD_][wind_][flare_] room
+    // [_ free text] joins the room "room_" + room (the wind marker flags it
+    // 0x200); the map's animation, on an absolute-time timeline, goes to every
+    // room, each playing its own tracks. Other names are logged and left.
+    void AddDynamicObjects(SceneObject* dynamicModel);
+
     // ---- Level steps built with the batching and lighting (their calls are
     // recorded until then).
-    void AddDynamicObjects(SceneObject* dynamicModel);
     void SetIrradianceData(std::int32_t resource);
     void CompileBatches(PhysicsEnvironmentMesh* collisionMesh, std::int32_t flags);
     void ReleaseRooms();
@@ -268,7 +274,7 @@ public:
     std::unique_ptr<SceneRoomMap> m_roomMap;
     NodePtr m_alwaysRenderNode;
     NodePtr m_dynamicMapRoot;
-    boost::intrusive_ptr<zanith::IReferenceCounted> m_dynamicMapAnimation;
+    boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> m_dynamicMapAnimation;
     void* m_batchObjectTable = nullptr;
     NodePtr m_batchNode;
     std::int32_t m_levelModelFileId = -1;
@@ -368,3 +374,7 @@ extern boost::intrusive_ptr<zanith::video::ITexture> genericAlphaTexture;
 // to 1, normalised and encoded as bytes x, y, z, 255.
 void FillNormalCubeFace(std::uint32_t* pixels, std::int32_t stride, const zanith::core::vector3df& right,
                         const zanith::core::vector3df& up, const zanith::core::vector3df& forward);
+
+// Whether the node's subtree holds skinned meshes ("daes") and no plain mesh
+// ("daem"): the static batching leaves such pieces out.
+bool HasOnlySkinnedMeshes(zanith::scene::ISceneNode* node);

@@ -25,8 +25,6 @@ std::string LightText(const char* call, zanith::scene::ISceneNode* node, const z
 
 } // namespace
 
-void CustomSceneManager::AddDynamicObjects(SceneObject* /*dynamicModel*/) { Record("AddDynamicObjects"); }
-
 void CustomSceneManager::SetIrradianceData(std::int32_t resource)
 {
     Record("SetIrradianceData " + std::to_string(resource));

@@ -12,8 +12,8 @@
 
 #include "standin/AnimatorTreeSelector.h"
 #include "standin/CallLog.h"
-#include "standin/SceneAnimationSet.h"
 #include "render/CustomUserData.h"
+#include "standin/StandInAnimationSet.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/core/quaternion.h"
@@ -283,7 +283,7 @@ public:
     zanith::core::quaternion m_pivotLastRotation;
     zanith::core::vector3df m_pivotDelta;
     float m_pivotYawDelta = 0.0f;
-    SceneAnimationSet* m_animationSet = nullptr;
+    StandInAnimationSet* m_animationSet = nullptr;
     boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> m_directAnimator;
     AnimatorTreeSelector m_animatorTreeSelector;
     AnimatorTreeSelector* m_animationTree = nullptr;
@@ -395,9 +395,9 @@ public:
     void SetAnimationSet(const char* name)
     {
         CallLog::Record(std::string("SceneObject::SetAnimationSet ") + name);
-        animations = SceneAnimationSet::GetShared(name);
+        animations = StandInAnimationSet::GetShared(name);
     }
-    SceneAnimationSet* GetAnimationSet() const { return animations; }
+    StandInAnimationSet* GetAnimationSet() const { return animations; }
     std::int32_t PrepareAnimation(std::int32_t id, std::int32_t variant) { return GetAnimationIndex(id, variant); }
     std::int32_t AddBlend(std::int32_t first, std::int32_t second)
     {
@@ -434,7 +434,7 @@ public:
     std::uint8_t updateBytes[2] = {};
     void UpdateWithoutAnimation() { CallLog::Record("SceneObject::UpdateWithoutAnimation"); }
 
-    SceneAnimationSet* animations = nullptr;
+    StandInAnimationSet* animations = nullptr;
     std::set<std::int32_t> missingAnimations;
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> blends;
     std::map<std::int32_t, float> animationLengths;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "level/CustomSceneManager.h"
 #include "level/ScenePortal.h"
@@ -10,6 +11,8 @@
 #include "records/RoomDescriptor.h"
 #include "resources/AKLogger.h"
 #include "resources/DataStream.h"
+#include "zanith/collada/animation/CAnimationFilter.h"
+#include "zanith/collada/animation/CAnimationSet.h"
 
 namespace {
 
@@ -186,12 +189,54 @@ void SceneRoom::BlendUserProperties(Structs::RoomDescriptor* out, const Structs:
     out->fields[k_textureField - 1] = t > s ? a->fields[k_textureField - 1] : b->fields[k_textureField - 1];
 }
 
-void SceneRoom::SetAnimation(const boost::intrusive_ptr<zanith::IReferenceCounted>& controller)
+void SceneRoom::SetAnimation(const boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator>& animator)
 {
-    m_animator = controller;
+    m_animator = animator;
+    m_animationFilter = nullptr;
+    const auto& cookie = animator ? animator->getTargets() : nullptr;
+    if (!cookie || !cookie->getAnimationSet())
+        return;
+    const std::string name = GetName();
+    const std::size_t first = name.find('_');
+    std::string token;
+    if (first != std::string::npos) {
+        const std::size_t second = name.find('_', first + 1);
+        token = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    }
+    const std::string marker = "_" + token;
+    boost::intrusive_ptr<zanith::collada::CAnimationFilterBase> filter(
+        new zanith::collada::detail::CAnimationFilter<>(cookie.get()));
+    filter->disableAll();
+    const zanith::collada::CAnimationSet& set = *cookie->getAnimationSet();
+    for (std::uint32_t track = 0; track < filter->getTrackCount(); ++track) {
+        const char* text = set.getTrackTarget(track).string(0);
+        const std::string trackName = text ? text : "";
+        for (std::size_t at = trackName.find(marker); at != std::string::npos;
+             at = trackName.find(marker, at + 1)) {
+            const std::size_t after = at + marker.size();
+            if (after == trackName.size() || trackName[after] == '_') {
+                filter->enable(track);
+                break;
+            }
+        }
+    }
+    if (!filter->isEmpty())
+        m_animationFilter = filter;
 }
 
-void SceneRoom::Animate(zanith::scene::ISceneNode* /*animationRoot*/, std::uint32_t /*time*/) {}
+void SceneRoom::Animate(zanith::scene::ISceneNode* animationRoot, std::uint32_t time)
+{
+    if (!m_animator || !m_animationFilter)
+        return;
+    zanith::collada::CAnimationTreeCookie* cookie = m_animator->getTargets().get();
+    if (!cookie)
+        return;
+    cookie->Filter = m_animationFilter;
+    cookie->TargetsDirty = 1;
+    m_animator->animateNode(animationRoot, time);
+    cookie->Filter = nullptr;
+    cookie->TargetsDirty = 1;
+}
 
 ScenePortal* SceneRoom::FindPortalAt(const zanith::core::vector3df& point) const
 {

@@ -7,6 +7,8 @@
 
 #include "level/BoxedNode.h"
 #include "zanith/IReferenceCounted.h"
+#include "zanith/collada/animation/CAnimationFilterBase.h"
+#include "zanith/collada/animation/ISceneNodeAnimator.h"
 #include "zanith/core/vector3d.h"
 
 class BatchSegmentCache;
@@ -84,9 +86,13 @@ public:
 
     // ---- Dynamic map.
     void AddDynamicNode(zanith::scene::ISceneNode* node) { m_dynamicNodes.push_back(node); }
-    // The room's part of the dynamic map's animation (built with the dynamic
-    // map; no effect until then).
-    void SetAnimation(const boost::intrusive_ptr<zanith::IReferenceCounted>& controller);
+    // The room's part of the dynamic map's animation: the tracks whose names
+    // hold "_" and the second "_" token of the room's name, followed by "_"
+    // or the end (room "1" leaves the tracks of room "12" alone). No filter
+    // when no track matches; the room then animates nothing.
+    void SetAnimation(const boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator>& animator);
+    // Plays the room's tracks of the shared animator on root at time, the
+    // room's filter installed only for that call.
     void Animate(zanith::scene::ISceneNode* animationRoot, std::uint32_t time);
 
     // ---- Queries.
@@ -103,8 +109,8 @@ public:
     ScenePortal* m_portals[k_maxPortals] = {};
     std::int32_t m_portalCount = 0;
     std::vector<zanith::scene::ISceneNode*> m_dynamicNodes;
-    boost::intrusive_ptr<zanith::IReferenceCounted> m_animator;
-    boost::intrusive_ptr<zanith::IReferenceCounted> m_animationFilter;
+    boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> m_animator;
+    boost::intrusive_ptr<zanith::collada::CAnimationFilterBase> m_animationFilter;
     Structs::RoomDescriptor* m_userProperties = nullptr;
     bool m_ownsUserProperties = false;
     std::int32_t m_lastVisit = -1;

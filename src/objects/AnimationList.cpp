@@ -11,7 +11,7 @@
 #include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 
 namespace {
@@ -39,7 +39,7 @@ const char* OwnerName(GameObject* owner)
 
 // The id of a full animation name: from the set when the model has one,
 // else the resource index.
-void FindAnimation(SceneAnimationSet* set, const std::string& name, std::int32_t& id, std::int32_t& variant)
+void FindAnimation(StandInAnimationSet* set, const std::string& name, std::int32_t& id, std::int32_t& variant)
 {
     id = -1;
     variant = -1;
@@ -91,7 +91,7 @@ bool AnimationList::ResolveName(const char* name, GameObject* owner, Resolution&
         table.count = 1;
         return true;
     }
-    SceneAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
+    StandInAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
     std::string fullName = Lower(std::string(prefix ? prefix : "") + name);
     const std::size_t star = fullName.find('*');
     if (star == std::string::npos) {

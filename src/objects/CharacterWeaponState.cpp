@@ -32,7 +32,7 @@ std::int32_t CheckedIndex(Weapon* weapon)
 
 // The model whose animation set names the resolved animations: the owner's,
 // else the character's arms'.
-SceneAnimationSet* NamingSet(GameObject* owner, Character* character)
+StandInAnimationSet* NamingSet(GameObject* owner, Character* character)
 {
     if (owner->m_sceneObject && owner->m_sceneObject->GetAnimationSet())
         return owner->m_sceneObject->GetAnimationSet();
@@ -132,7 +132,7 @@ void CharacterWeaponState::MatchWeapon(const char* weaponName, std::int32_t inde
                                        Character* character, const AnimationList::Resolution& resolved,
                                        AnimationList::Resolution& table) const
 {
-    const SceneAnimationSet* set = NamingSet(owner, character);
+    const StandInAnimationSet* set = NamingSet(owner, character);
     if (!set || !*weaponName)
         return;
     std::size_t best[2] = {0, 0};

@@ -24,7 +24,7 @@
 #include "characters/AnimScript.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/ShadowManager.h"
 #include "world/AnimationTransitions.h"
@@ -327,7 +327,7 @@ void GameObject::BindAutomatonStates()
 std::int32_t GameObject::FindDopeFile()
 {
     const SceneObject* model = m_sceneObject;
-    const SceneAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
+    const StandInAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
     if (!set || !FileManager::s_mgr)
         return -1;
     if (set->GetAnimationCount() == 1) {

@@ -74,7 +74,7 @@ std::int32_t AnimationTransitions::GetPairCount() const
 std::int32_t AnimationTransitions::FindAnimations(const char* name, std::int32_t* out, std::int32_t max,
                                                   SceneObject* model, bool* variants)
 {
-    SceneAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
+    StandInAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
     if (!name || !out || max < 1 || !set)
         return 0;
     const char* star = std::strchr(name, '*');

@@ -22,7 +22,7 @@ constexpr std::size_t kFolderLength = 12;
 AnimationTransitions* World::LoadAnimationTransitions(GameObject* object)
 {
     SceneObject* model = object ? object->m_sceneObject : nullptr;
-    SceneAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
+    StandInAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
     if (!set || !FileManager::s_mgr)
         return nullptr;
     const std::string prefix = AnimationTransitions::LowerCase(object->GetAnimationPrefix());

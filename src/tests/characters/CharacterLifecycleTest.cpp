@@ -19,7 +19,7 @@
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
@@ -453,7 +453,7 @@ TEST_F(CharacterLifecycleTest, InitGivesTheSinglePlayerPlayerMoreHealthOnDifficu
 
 TEST_F(CharacterLifecycleTest, InitLinksTheSpawnerTargetsAndLocomotionClips)
 {
-    SceneAnimationSet* set = SceneAnimationSet::GetShared("soldier");
+    StandInAnimationSet* set = StandInAnimationSet::GetShared("soldier");
     // Every clip of the run set but its left-back one, the sprint set's and
     // the idle clip.
     set->animations = {"tp_runfront_bsdb",        "tp_runback_bsdb",         "tp_runright_bsdb",

@@ -11,7 +11,7 @@
 #include "records/StructsIdleState.h"
 #include "records/RecordReader.h"
 #include "standin/CallLog.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitObjects.h"
@@ -45,11 +45,11 @@ protected:
     AnimationListTest()
     {
         CallLog::Clear();
-        SceneAnimationSet::ClearShared();
+        StandInAnimationSet::ClearShared();
     }
     ~AnimationListTest() override
     {
-        SceneAnimationSet::ClearShared();
+        StandInAnimationSet::ClearShared();
     }
 
     // An object of the kind whose automaton name is prefix, over model.
@@ -64,7 +64,7 @@ protected:
     }
     GameObject* Soldier(std::int32_t type = GameObject::kTypeCharacter)
     {
-        SceneAnimationSet::GetShared("soldier_")->animations = kSoldierSet;
+        StandInAnimationSet::GetShared("soldier_")->animations = kSoldierSet;
         return Owner(type, "Soldier_", &model);
     }
 
@@ -279,7 +279,7 @@ protected:
             if (i == 11)
                 names.push_back("i11_1h_bsdb");
         }
-        SceneAnimationSet::GetShared("idle")->animations = names;
+        StandInAnimationSet::GetShared("idle")->animations = names;
         model.SetAnimationSet("idle");
         bytes = gametest::BuildStateRecord(gametest::ObjectState(21, fields));
         RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));

@@ -12,7 +12,7 @@
 #include "records/StructsCharacterWeaponState.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "records/AssignOwnedString.h"
 #include "records/Weapon.h"
@@ -38,10 +38,10 @@ class CharacterWeapons : public ::testing::Test
 protected:
     CharacterWeapons()
     {
-        SceneAnimationSet::ClearShared();
-        SceneAnimationSet::GetShared("aims")->animations = kAimSet;
-        SceneAnimationSet::GetShared("rifle_")->animations = {"rifle_fire_bsdb", "rifle_fire_alt_bsdb"};
-        SceneAnimationSet::GetShared("pistol_")->animations = {"pistol_fire_bsdb"};
+        StandInAnimationSet::ClearShared();
+        StandInAnimationSet::GetShared("aims")->animations = kAimSet;
+        StandInAnimationSet::GetShared("rifle_")->animations = {"rifle_fire_bsdb", "rifle_fire_alt_bsdb"};
+        StandInAnimationSet::GetShared("pistol_")->animations = {"pistol_fire_bsdb"};
         model.SetAnimationSet("aims");
         GameRandom::Seed(1);
         character = gametest::MakeCharacter("Soldier", 2, 0, GameObject::kTypeCharacter, nullptr, &world);
@@ -52,7 +52,7 @@ protected:
         character->m_sceneObject = nullptr;
         for (auto& weapon : weapons)
             weapon->m_sceneObject = nullptr;
-        SceneAnimationSet::ClearShared();
+        StandInAnimationSet::ClearShared();
     }
 
     // A weapon of the record name, category and animation index; its

@@ -14,7 +14,7 @@
 #include "records/RecordReader.h"
 #include "records/StructsDirectionalBlendState.h"
 #include "records/StructsRotateState.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitStates.h"
@@ -46,12 +46,12 @@ class DirectionalStates : public ::testing::Test
 protected:
     DirectionalStates()
     {
-        SceneAnimationSet::ClearShared();
-        SceneAnimationSet::GetShared("moves")->animations = MoveSetNames();
+        StandInAnimationSet::ClearShared();
+        StandInAnimationSet::GetShared("moves")->animations = MoveSetNames();
         model.SetAnimationSet("moves");
         GameRandom::Seed(1);
     }
-    ~DirectionalStates() override { SceneAnimationSet::ClearShared(); }
+    ~DirectionalStates() override { StandInAnimationSet::ClearShared(); }
 
     GameObject* Owner(std::int32_t type)
     {

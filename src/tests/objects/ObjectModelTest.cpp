@@ -11,7 +11,7 @@
 #include "records/GameObjectBasic.h"
 #include "characters/AnimScript.h"
 #include "standin/CallLog.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/ShadowManager.h"
 #include "support/LevelKitLifecycle.h"
@@ -329,7 +329,7 @@ TEST_F(ObjectModel, DopeFileByNameSurgery)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SceneAnimationSet::ClearShared();
+        StandInAnimationSet::ClearShared();
         BasicFields fields = LifecycleLevel::Fields("Soldier", c.model);
         fields.automatonName = c.automaton;
         GameObject* soldier = level.Load(fields);

@@ -28,7 +28,7 @@
 #include "records/StructsRotateState.h"
 #include "standin/CallLog.h"
 #include "standin/MenuManager.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "support/ConsoleCapture.h"
@@ -94,11 +94,11 @@ protected:
     ObjectStates()
     {
         CallLog::Clear();
-        SceneAnimationSet::ClearShared();
+        StandInAnimationSet::ClearShared();
         GameRandom::Seed(1);
         StateAutomat::s_frameId = ~0u;
     }
-    ~ObjectStates() override { SceneAnimationSet::ClearShared(); }
+    ~ObjectStates() override { StandInAnimationSet::ClearShared(); }
 
     // A plain object whose record has value 12 and the initial target.
     StateObject* Object(const std::string& name = "Crate", const std::string& initialTarget = "",
@@ -460,7 +460,7 @@ TEST_F(StateCover, ACharacterSentToACoverZoneTakesASlotThere)
 TEST_F(ObjectStates, UpdatesAdvanceTheModelAndStartTheQueuedAnimation)
 {
     StateObject* object = Object("Crate", "", "Crate_");
-    SceneAnimationSet::GetShared("crate_")->animations = {"crate_open_bsdb"};
+    StandInAnimationSet::GetShared("crate_")->animations = {"crate_open_bsdb"};
     ObjectStateFields fields;
     fields.animation = "open";
     auto* animated = static_cast<GameObjectState*>(Make(object, StateBytes(10, fields)));
@@ -547,8 +547,8 @@ TEST_F(ObjectStates, ObjectsOfOneNameShareTheirStatesAndTheFirstSetsIndices)
     fields.animation = "run";
     resources.Set(1, gametest::BuildAutomaton({gametest::ObjectState(10, fields)}));
     resources.Mount();
-    SceneAnimationSet::GetShared("guard_")->animations = {"guard_walk_bsdb", "guard_run_bsdb"};
-    SceneAnimationSet::GetShared("sniper_")->animations = {"sniper_run_bsdb"};
+    StandInAnimationSet::GetShared("guard_")->animations = {"guard_walk_bsdb", "guard_run_bsdb"};
+    StandInAnimationSet::GetShared("sniper_")->animations = {"sniper_run_bsdb"};
     StateObject* first = Object("Guard1", "", "Guard_");
     StateObject* second = Object("Guard2", "", "Guard_");
     StateObject* other = Object("Sniper", "", "Sniper_");

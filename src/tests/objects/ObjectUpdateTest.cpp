@@ -16,7 +16,7 @@
 #include "characters/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
 #include "weapons/Weapon.h"
@@ -454,7 +454,7 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
 // state's blend), whichever way it faces.
 TEST_F(ObjectUpdate, DirectionalStateFollowsTheTarget)
 {
-    SceneAnimationSet::GetShared("walker")->animations = {"walkerfwd_bsdb", "walkerback_bsdb"};
+    StandInAnimationSet::GetShared("walker")->animations = {"walkerfwd_bsdb", "walkerback_bsdb"};
     const std::int32_t ahead = 3;
     const std::int32_t behind = 4;
     BasicFields fields = LifecycleLevel::Fields("Walker", LifecycleLevel::kModelLamp);

@@ -15,7 +15,7 @@
 #include "records/StructsMoveState.h"
 #include "characters/AnimScript.h"
 #include "standin/CallLog.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
@@ -50,14 +50,14 @@ class StateAnimationChoice : public ::testing::Test
 protected:
     StateAnimationChoice()
     {
-        SceneAnimationSet::ClearShared();
-        SceneAnimationSet::GetShared("people")->animations = SetNames();
+        StandInAnimationSet::ClearShared();
+        StandInAnimationSet::GetShared("people")->animations = SetNames();
         model.SetAnimationSet("people");
         character = gametest::MakeCharacter("Hero", 1);
         character->m_sceneObject = &model;
         CallLog::Clear();
     }
-    ~StateAnimationChoice() override { SceneAnimationSet::ClearShared(); }
+    ~StateAnimationChoice() override { StandInAnimationSet::ClearShared(); }
 
     template <typename Record>
     Record* Read(std::int32_t type, const gametest::ObjectStateFields& fields)

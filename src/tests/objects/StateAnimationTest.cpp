@@ -23,7 +23,7 @@
 #include "standin/CallLog.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
@@ -206,8 +206,8 @@ TEST_F(StateAnimation, TheAttachAnimationPlaysOnlyWhileHungOnTheLinkedObject)
 // repeats the animation playing when it has another.
 TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
 {
-    SceneAnimationSet::ClearShared();
-    SceneAnimationSet::GetShared("poses")->animations = {"stand_bsdb", "crouch_bsdb", "wave_a_bsdb", "wave_b_bsdb"};
+    StandInAnimationSet::ClearShared();
+    StandInAnimationSet::GetShared("poses")->animations = {"stand_bsdb", "crouch_bsdb", "wave_a_bsdb", "wave_b_bsdb"};
     model.SetAnimationSet("poses");
     const std::int32_t stand = 3, crouch = 4, waveA = 5, waveB = 6;
     auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
@@ -238,7 +238,7 @@ TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
         float a = 0, b = 0;
         EXPECT_EQ(character->ChooseStateAnimation(variants.get(), nullptr, &a, &b), playing == waveA ? waveB : waveA);
     }
-    SceneAnimationSet::ClearShared();
+    StandInAnimationSet::ClearShared();
 }
 
 // Turning towards the linked object: the 90-degree turn, stretched to 100 by

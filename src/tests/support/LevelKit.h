@@ -140,6 +140,8 @@ public:
     {
         std::vector<IndexEntry> index;
         Members members;
+        // The game reads archived ".bsdb" paths as plain members of "data_3".
+        Members databases;
         const std::int32_t last = m_content.empty() ? 0 : m_content.rbegin()->first;
         for (std::int32_t id = 0; id <= last; ++id) {
             const auto chosen = m_paths.find(id);
@@ -148,11 +150,17 @@ public:
             auto name = m_names.find(id);
             index.push_back({path, name == m_names.end() ? "r" + std::to_string(id) + "_bin" : name->second});
             auto content = m_content.find(id);
-            if (content != m_content.end())
+            if (content == m_content.end())
+                continue;
+            if (path.find(".bsdb") != std::string::npos)
+                databases.push_back({PlainMember(path), Text(content->second)});
+            else
                 members.push_back({CompressedMember(path), Text(CompressedEntry(Text(content->second)))});
         }
         members.push_back({CompressedMember("data/Res.array"), Text(CompressedEntry(Text(BuildResArray(index))))});
         m_files.AddArchive("data_5", members);
+        if (!databases.empty())
+            m_files.AddArchive("data_3", databases);
         FileManager::Create();
     }
     // The file system that serves the resources (an application whose device

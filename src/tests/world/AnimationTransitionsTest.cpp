@@ -8,7 +8,7 @@
 #include "objects/GameObject.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitAnimations.h"
@@ -61,11 +61,11 @@ class AnimationTransitionsTest : public ::testing::Test
 protected:
     AnimationTransitionsTest()
     {
-        SceneAnimationSet::ClearShared();
+        StandInAnimationSet::ClearShared();
         model.SetAnimationSet("soldier_");
         model.GetAnimationSet()->animations = kSoldierSet;
     }
-    ~AnimationTransitionsTest() override { SceneAnimationSet::ClearShared(); }
+    ~AnimationTransitionsTest() override { StandInAnimationSet::ClearShared(); }
 
     // Reads the file's bytes with the soldier's prefix; the log lines written.
     bool Read(AnimationTransitions& table, const Bytes& bytes, std::string* log = nullptr)

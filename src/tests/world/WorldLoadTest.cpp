@@ -468,9 +468,9 @@ TEST_F(WorldLoadTest, ObjectsAreInitialisedOnceWithTheMainCharacterAndTheHiddenO
     // Characters prepare their animations once their models are resolved;
     // the shared animation sets finish loading before the objects start.
     EXPECT_LT(CallIndex("Character::PrepareAnimations Guard"), CallIndex("Character::PrepareAnimations Player"));
-    EXPECT_LT(CallIndex("Character::PrepareAnimations Player"), CallIndex("SceneAnimationSet::FinishSharedSets"));
+    EXPECT_LT(CallIndex("Character::PrepareAnimations Player"), CallIndex("StandInAnimationSet::FinishSharedSets"));
     EXPECT_EQ(CallIndex("Character::PrepareAnimations A1"), CallLog::Calls().size());
-    EXPECT_LT(CallIndex("SceneAnimationSet::FinishSharedSets"), CallIndex("Hud::ResetForLevelStart"));
+    EXPECT_LT(CallIndex("StandInAnimationSet::FinishSharedSets"), CallIndex("Hud::ResetForLevelStart"));
     std::int32_t count = 0;
     world.GetCharacters(&count);
     EXPECT_EQ(count, 2);

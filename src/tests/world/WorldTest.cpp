@@ -138,7 +138,7 @@ TEST_F(WorldDestructionTest, BareWorldStopsEverySoundAndClearsNothingElse)
 {
     delete new World;
     EXPECT_EQ(CallLog::Calls(), (Calls{"SoundManager::StopGroups 0xffffffff 1 0.50", "SoundManager::UnloadLevelSounds",
-                                       "SoundManager::SetTimeScale 1.00", "SceneAnimationSet::ReleaseSharedSets"}));
+                                       "SoundManager::SetTimeScale 1.00", "StandInAnimationSet::ReleaseSharedSets"}));
 }
 
 // Found from outside: nothing released the surface maps at a level's end, so
@@ -195,7 +195,7 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
               (Calls{"SoundManager::StopGroups 0xffffffce 1 0.50", "SoundManager::UnloadLevelSounds",
                      "SoundManager::SetTimeScale 1.00", "PostEffects::SetInfrared 0", "SceneObject::~SceneObject",
                      "SceneObject::~SceneObject", "CharacterManager::~CharacterManager", "SceneObject::~SceneObject",
-                     "SceneAnimationSet::ReleaseSharedSets",
+                     "StandInAnimationSet::ReleaseSharedSets",
                      "PhysicsManager::~PhysicsManager", "CustomSceneManager::DeleteLevelSupport"}));
     SoundManager::GetInstance()->musicGroupsMask = 0;
 }

@@ -8,18 +8,23 @@
 
 class Weapon;
 
-// Stand-in for the shared animation sets: releasing them is recorded. A set
+// Stand-in for the shared animation sets that the objects, characters and
+// world still call: releasing them is recorded. It carries its own name so
+// that it links beside the real SceneAnimationSet (level/) until those
+// callers move over. A set
 // is shared by name; its animations are the names tests give it, an
 // animation's id being its position.
-class SceneAnimationSet
+class StandInAnimationSet
 {
 public:
-    static void ReleaseSharedSets() { CallLog::Record("SceneAnimationSet::ReleaseSharedSets"); }
-    // Lets every shared set finish loading what its models asked for.
-    static void FinishSharedSets() { CallLog::Record("SceneAnimationSet::FinishSharedSets"); }
+    // Recorded, and passed on to the real sets (SceneAnimationSet::DestroyAll).
+    static void ReleaseSharedSets();
+    // Lets every shared set finish loading what its models asked for:
+    // recorded, and passed on to SceneAnimationSet::FinalizeAll.
+    static void FinishSharedSets();
 
     // The set of the name, made on first use; ClearShared drops every set.
-    static SceneAnimationSet* GetShared(const std::string& name);
+    static StandInAnimationSet* GetShared(const std::string& name);
     static void ClearShared();
     // The id of the animation of that name (the variant is always 0); false
     // when the set has none.
@@ -31,7 +36,7 @@ public:
     // (recorded with their count).
     void PrepareWeaponAnimations(Weapon* const* weapons, std::int32_t count)
     {
-        CallLog::Record("SceneAnimationSet::PrepareWeaponAnimations " + name + " " + std::to_string(count));
+        CallLog::Record("StandInAnimationSet::PrepareWeaponAnimations " + name + " " + std::to_string(count));
     }
 
     std::string name;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+#include "zanith/collada/animation/CSceneNodeAnimatorSnapShot.h"
+
+// The engine's animator over a scene animation set's engine set, allocated
+// through the program-wide allocator like the rest of the characters'
+// animator trees.
+class CustomSceneNodeAnimatorSnapShot : public zanith::collada::CSceneNodeAnimatorSnapShot
+{
+public:
+    explicit CustomSceneNodeAnimatorSnapShot(const boost::intrusive_ptr<zanith::collada::CAnimationSet>& set);
+    ~CustomSceneNodeAnimatorSnapShot() override;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer);
+};
