@@ -348,6 +348,30 @@ TEST(VantleRenderFX, DumpHierarchyListsTheTree)
     EXPECT_EQ(texts, expected);
 }
 
+TEST(VantleRenderFX, DumpHierarchyListsEditTextsWithTheirText)
+{
+    HostFixture f;
+    movies::serveFieldFont(f.session.host);
+    f.load(movies::editTextMovie());
+    f.fx.find("field").setText(String("12 of 40"));
+    f.session.host.lines.clear();
+
+    f.fx.dumpHierarchy(nullptr, 0, 0);
+    std::vector<std::string> texts;
+    for (const auto& line : f.session.host.lines)
+        texts.push_back(line.text);
+    Character* root = f.fx.getRootMovieHandle().getCharacter();
+    const std::vector<std::string> expected{
+        "Hierarchy:\n",
+        " sprite: '' f=0 PLAY @ " + hex(root) + "\n",
+        "    edit: 'field' text='12 of 40' @ " + hex(f.fx.find("field").getCharacter()) + "\n",
+        "    sprite: 'box' f=0 PLAY @ " + hex(f.fx.find("box").getCharacter()) + "\n",
+        "       edit: 'inner' text='CD' @ " + hex(f.fx.find("inner").getCharacter()) + "\n",
+        "    sprite: 'clip' f=0 PLAY @ " + hex(f.fx.find("clip").getCharacter()) + "\n",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
 TEST(VantleRenderFX, DumpHierarchyCanSkipCharactersWhoseColourIsSettled)
 {
     HostFixture f;
@@ -426,6 +450,47 @@ TEST(VantleRenderFX, CreateInstanceAndFindClassGoThroughTheClassManager)
     EXPECT_FALSE(f.fx.createInstance("no.such", "Class").isValid());
     EXPECT_NE(f.fx.findClass("flash.display", "Sprite").get(), nullptr);
     EXPECT_EQ(f.fx.findClass("no.such", "Class").get(), nullptr);
+}
+
+TEST(VantleRenderFX, PreloadTextGlyphsBuildsTheGlyphsOfTheFieldsBelowTheHandle)
+{
+    // The renderer goes first: the context makes its cache bitmaps with it.
+    vantle_test::RecordingRenderHandler handler;
+    HostFixture f;
+    movies::serveFieldFont(f.session.host);
+    vantle::PlayerInitParams params;
+    params.alphaCacheWidth = 256;
+    params.alphaCacheHeight = 256;
+    vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
+    f.session.host.files["movie.swf"] = movies::editTextMovie();
+    f.fx.load("movie.swf", context.get());
+    vantle::TextureCache* cache = context->getAlphaGlyphCache();
+    ASSERT_NE(cache, nullptr);
+    vantle::face_entity* face = context->getFreeTypeProvider()->getFaceEntity(movies::kFieldFont, false, false);
+    ASSERT_NE(face, nullptr);
+    auto placed = [&](std::uint32_t code) {
+        return cache->findUsed(vantle::glyphRegionKey(face->getSerial(), vantle::glyphKey(code, 12), 0)) != nullptr;
+    };
+    cache->reset();
+
+    // Below the box: only the inner field's glyphs.
+    CharacterHandle box = f.fx.find("box");
+    f.fx.preloadTextGlyphs(box);
+    EXPECT_EQ(box, f.fx.find("box"));
+    EXPECT_TRUE(placed('C'));
+    EXPECT_TRUE(placed('D'));
+    EXPECT_FALSE(placed('A'));
+
+    // An empty handle starts at the root movie, and the field's current
+    // text is what is built.
+    f.fx.find("field").setText(String("Q"));
+    CharacterHandle none;
+    f.fx.preloadTextGlyphs(none);
+    EXPECT_EQ(none, f.fx.getRootMovieHandle());
+    EXPECT_TRUE(placed('Q'));
+    EXPECT_FALSE(placed('A'));
+    // The player must not outlive its context.
+    f.fx.reset();
 }
 
 TEST(VantleRenderFX, PreloadGlyphsCountsTheCodesOfItsText)
