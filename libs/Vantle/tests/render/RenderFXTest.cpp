@@ -47,6 +47,20 @@ struct HostFixture
         fx.load(name, nullptr);
     }
     std::string path(const CharacterHandle& handle) const { return handle.getPath().c_str(); }
+    // Loads the file in a context of its own with a 256 x 256 alpha glyph
+    // cache, DejaVu Sans served as "Sans". The renderer must exist first:
+    // the context makes its cache bitmaps with it.
+    vantle::SmartPtr<vantle::PlayerContext> loadWithGlyphCache(const vantle_test::Bytes& file)
+    {
+        movies::serveFieldFont(session.host);
+        vantle::PlayerInitParams params;
+        params.alphaCacheWidth = 256;
+        params.alphaCacheHeight = 256;
+        vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
+        session.host.files["movie.swf"] = file;
+        fx.load("movie.swf", context.get());
+        return context;
+    }
 
     vantle_test::MovieSession session;
     RenderFX fx;
@@ -454,16 +468,9 @@ TEST(VantleRenderFX, CreateInstanceAndFindClassGoThroughTheClassManager)
 
 TEST(VantleRenderFX, PreloadTextGlyphsBuildsTheGlyphsOfTheFieldsBelowTheHandle)
 {
-    // The renderer goes first: the context makes its cache bitmaps with it.
     vantle_test::RecordingRenderHandler handler;
     HostFixture f;
-    movies::serveFieldFont(f.session.host);
-    vantle::PlayerInitParams params;
-    params.alphaCacheWidth = 256;
-    params.alphaCacheHeight = 256;
-    vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
-    f.session.host.files["movie.swf"] = movies::editTextMovie();
-    f.fx.load("movie.swf", context.get());
+    const vantle::SmartPtr<vantle::PlayerContext> context = f.loadWithGlyphCache(movies::editTextMovie());
     vantle::TextureCache* cache = context->getAlphaGlyphCache();
     ASSERT_NE(cache, nullptr);
     vantle::face_entity* face = context->getFreeTypeProvider()->getFaceEntity(movies::kFieldFont, false, false);
@@ -510,18 +517,10 @@ TEST(VantleRenderFX, PreloadGlyphsCountsTheCodesOfItsText)
 
 TEST(VantleRenderFX, PreloadGlyphsBuildsTheGlyphsOfItsTextInTheContextsCache)
 {
-    // The renderer goes first: the context makes its cache bitmaps with it.
     vantle_test::RecordingRenderHandler handler;
     HostFixture f;
-    f.session.host.files["fonts/DejaVuSans.ttf"] = vantle_test::readFontFile(vantle_test::kDejaVuSans);
+    const vantle::SmartPtr<vantle::PlayerContext> context = f.loadWithGlyphCache(movies::clipTree());
     ASSERT_FALSE(f.session.host.files["fonts/DejaVuSans.ttf"].empty()) << vantle_test::kDejaVuSans;
-    f.session.host.fonts["Sans"] = {"fonts/DejaVuSans.ttf"};
-    vantle::PlayerInitParams params;
-    params.alphaCacheWidth = 256;
-    params.alphaCacheHeight = 256;
-    vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
-    f.session.host.files["movie.swf"] = movies::clipTree();
-    f.fx.load("movie.swf", context.get());
     vantle::TextureCache* cache = context->getAlphaGlyphCache();
     ASSERT_NE(cache, nullptr);
     vantle::face_entity* face = context->getFreeTypeProvider()->getFaceEntity("Sans", false, false);
