@@ -10,6 +10,7 @@
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASEvent.h"
 #include "vantle/script/ASEventDispatcher.h"
+#include "vantle/text/EditTextCharacter.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,22 @@ struct HandleFixture
         fx.load("movie.swf", nullptr);
     }
     std::string path(const CharacterHandle& handle) const { return handle.getPath().c_str(); }
+
+    vantle_test::MovieSession session;
+    RenderFX fx;
+};
+
+// The movie of text fields, with their font served.
+struct FieldFixture
+{
+    FieldFixture()
+    {
+        movies::serveFieldFont(session.host);
+        session.host.files["movie.swf"] = movies::editTextMovie();
+        fx.load("movie.swf", nullptr);
+    }
+    std::string text(const CharacterHandle& handle) const { return handle.getText().c_str(); }
+    std::string html(const CharacterHandle& handle) const { return handle.getHtmlText().c_str(); }
 
     vantle_test::MovieSession session;
     RenderFX fx;
@@ -363,6 +380,72 @@ TEST(VantleCharacterHandle, ScriptAccessAndFormatting)
     EXPECT_EQ(std::string(CharacterHandle::formatText("%s", fits.c_str())), fits);
     EXPECT_STREQ(CharacterHandle::formatText("%d-%s", 7, "a"), "7-a");
     labels.setTextFormatted("%s", ascii.c_str());
+}
+
+TEST(VantleCharacterHandle, TextOfAnEditTextGoesThroughTheFieldsOwnSetter)
+{
+    FieldFixture f;
+    CharacterHandle field = f.fx.find("field");
+    ASSERT_TRUE(field.isEditText());
+    EXPECT_EQ(f.text(field), "AB");
+
+    // Plain text is kept as both texts; markup keeps its source, and the
+    // text left from it is the plain text.
+    field.setText(String("plain 1"));
+    EXPECT_EQ(f.text(field), "plain 1");
+    EXPECT_EQ(f.html(field), "plain 1");
+    field.setHtmlText(String("<b>bold</b>"));
+    EXPECT_EQ(f.html(field), "<b>bold</b>");
+    field.setHtmlText(String("markup 2"));
+    EXPECT_EQ(f.text(field), "markup 2");
+    field.setTextFormatted("%d/%d", 3, 7);
+    EXPECT_EQ(f.text(field), "3/7");
+    EXPECT_EQ(f.html(field), "3/7");
+    field.setHtmlTextFormatted("<i>%s</i>", "x");
+    EXPECT_EQ(f.html(field), "<i>x</i>");
+
+    // The field's bound variable follows, as after a script assignment.
+    field.setText(String("42"));
+    EXPECT_STREQ(f.fx.getRootMovieHandle().getVariable("score").toString().c_str(), "42");
+
+    // The laid-out text is rebuilt: a longer text takes more room.
+    auto* character = static_cast<vantle::EditTextCharacter*>(field.getCharacter());
+    const vantle::Rect narrow = character->m_textBounds;
+    field.setText(String("a much longer text"));
+    const vantle::Rect wide = character->m_textBounds;
+    EXPECT_GT(wide.xMax - wide.xMin, narrow.xMax - narrow.xMin);
+}
+
+TEST(VantleCharacterHandle, MissingGlyphsAreTheFieldsFlag)
+{
+    FieldFixture f;
+    CharacterHandle field = f.fx.find("field");
+    EXPECT_FALSE(field.hasMissingGlyphs());
+    // DejaVu Sans has no glyph for U+E000 (private use).
+    field.setText(String("\xEE\x80\x80"));
+    EXPECT_TRUE(field.hasMissingGlyphs());
+    field.setText(String("AB"));
+    EXPECT_FALSE(field.hasMissingGlyphs());
+}
+
+TEST(VantleCharacterHandle, TextOperationsLeaveOtherCharactersAlone)
+{
+    FieldFixture f;
+    struct Case
+    {
+        const char* what;
+        CharacterHandle handle;
+    } cases[] = {{"sprite", f.fx.find("clip")}, {"empty", CharacterHandle()}};
+    for (Case& k : cases) {
+        k.handle.setText(String("x"));
+        k.handle.setHtmlText(String("<b>x</b>"));
+        k.handle.setTextFormatted("%s", "x");
+        k.handle.preloadGlyphs();
+        ASSERT_NE(&k.handle.getText(), nullptr) << k.what;
+        EXPECT_EQ(f.text(k.handle), "") << k.what;
+        EXPECT_EQ(f.html(k.handle), "") << k.what;
+        EXPECT_FALSE(k.handle.hasMissingGlyphs()) << k.what;
+    }
 }
 
 TEST(VantleCharacterHandle, HostListenersAndDispatchedEvents)

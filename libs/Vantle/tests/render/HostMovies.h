@@ -1,6 +1,10 @@
 #pragma once
 
+#include "support/BdfFont.h"
+#include "support/FontTextTags.h"
+#include "support/MemoryFileHost.h"
 #include "support/MovieBuilder.h"
+#include "text/TextFixture.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -145,6 +149,58 @@ inline Bytes stageMovie()
     writeShowFrame(out);
     writeTag(out, 0, {});
     return movieFile(out.bytes(), false, 10);
+}
+
+// The font name of the edit-text movie's fields: a device font, so the host
+// must serve a file for it.
+constexpr const char* kFieldFont = "Sans";
+
+// Serves DejaVu Sans as the fields' font.
+inline void serveFieldFont(MemoryFileHost& host)
+{
+    host.files["fonts/DejaVuSans.ttf"] = readFontFile(kDejaVuSans);
+    host.fonts[kFieldFont] = {"fonts/DejaVuSans.ttf"};
+}
+
+// A version-8 movie with two text fields of the device font "Sans" at 12
+// pixels: "field" ("AB", bound to the root's variable "score") on the root,
+// "inner" ("CD") inside the sprite "box", and the empty sprite "clip".
+inline Bytes editTextMovie()
+{
+    enum : std::uint16_t
+    {
+        FONT = 1,
+        FIELD = 2,
+        INNER = 3,
+        BOX_OF_INNER = 4,
+        CLIP = 5,
+    };
+    BitWriter out;
+    writeMovieHeader(out, 200 * 20, 100 * 20, 30 << 8, 1);
+    FontTag font;
+    font.id = FONT;
+    font.name = kFieldFont;
+    writeTag(out, 48, defineFont2Body(font), true);
+    EditTextTag field;
+    field.id = FIELD;
+    field.fontId = FONT;
+    field.variableName = "score";
+    field.hasText = true;
+    field.text = "AB";
+    writeTag(out, 37, defineEditTextBody(field), true);
+    EditTextTag inner = field;
+    inner.id = INNER;
+    inner.variableName.clear();
+    inner.text = "CD";
+    writeTag(out, 37, defineEditTextBody(inner), true);
+    defineSprite(out, BOX_OF_INNER, {{INNER, 1, "inner"}});
+    defineSprite(out, CLIP, {});
+    place(out, FIELD, 1, "field");
+    place(out, BOX_OF_INNER, 2, "box");
+    place(out, CLIP, 3, "clip");
+    writeShowFrame(out);
+    writeTag(out, 0, {});
+    return movieFile(out.bytes(), false, 8);
 }
 
 } // namespace vantle_test::host_movies

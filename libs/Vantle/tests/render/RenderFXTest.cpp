@@ -47,6 +47,20 @@ struct HostFixture
         fx.load(name, nullptr);
     }
     std::string path(const CharacterHandle& handle) const { return handle.getPath().c_str(); }
+    // Loads the file in a context of its own with a 256 x 256 alpha glyph
+    // cache, DejaVu Sans served as "Sans". The renderer must exist first:
+    // the context makes its cache bitmaps with it.
+    vantle::SmartPtr<vantle::PlayerContext> loadWithGlyphCache(const vantle_test::Bytes& file)
+    {
+        movies::serveFieldFont(session.host);
+        vantle::PlayerInitParams params;
+        params.alphaCacheWidth = 256;
+        params.alphaCacheHeight = 256;
+        vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
+        session.host.files["movie.swf"] = file;
+        fx.load("movie.swf", context.get());
+        return context;
+    }
 
     vantle_test::MovieSession session;
     RenderFX fx;
@@ -348,6 +362,30 @@ TEST(VantleRenderFX, DumpHierarchyListsTheTree)
     EXPECT_EQ(texts, expected);
 }
 
+TEST(VantleRenderFX, DumpHierarchyListsEditTextsWithTheirText)
+{
+    HostFixture f;
+    movies::serveFieldFont(f.session.host);
+    f.load(movies::editTextMovie());
+    f.fx.find("field").setText(String("12 of 40"));
+    f.session.host.lines.clear();
+
+    f.fx.dumpHierarchy(nullptr, 0, 0);
+    std::vector<std::string> texts;
+    for (const auto& line : f.session.host.lines)
+        texts.push_back(line.text);
+    Character* root = f.fx.getRootMovieHandle().getCharacter();
+    const std::vector<std::string> expected{
+        "Hierarchy:\n",
+        " sprite: '' f=0 PLAY @ " + hex(root) + "\n",
+        "    edit: 'field' text='12 of 40' @ " + hex(f.fx.find("field").getCharacter()) + "\n",
+        "    sprite: 'box' f=0 PLAY @ " + hex(f.fx.find("box").getCharacter()) + "\n",
+        "       edit: 'inner' text='CD' @ " + hex(f.fx.find("inner").getCharacter()) + "\n",
+        "    sprite: 'clip' f=0 PLAY @ " + hex(f.fx.find("clip").getCharacter()) + "\n",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
 TEST(VantleRenderFX, DumpHierarchyCanSkipCharactersWhoseColourIsSettled)
 {
     HostFixture f;
@@ -428,6 +466,40 @@ TEST(VantleRenderFX, CreateInstanceAndFindClassGoThroughTheClassManager)
     EXPECT_EQ(f.fx.findClass("no.such", "Class").get(), nullptr);
 }
 
+TEST(VantleRenderFX, PreloadTextGlyphsBuildsTheGlyphsOfTheFieldsBelowTheHandle)
+{
+    vantle_test::RecordingRenderHandler handler;
+    HostFixture f;
+    const vantle::SmartPtr<vantle::PlayerContext> context = f.loadWithGlyphCache(movies::editTextMovie());
+    vantle::TextureCache* cache = context->getAlphaGlyphCache();
+    ASSERT_NE(cache, nullptr);
+    vantle::face_entity* face = context->getFreeTypeProvider()->getFaceEntity(movies::kFieldFont, false, false);
+    ASSERT_NE(face, nullptr);
+    auto placed = [&](std::uint32_t code) {
+        return cache->findUsed(vantle::glyphRegionKey(face->getSerial(), vantle::glyphKey(code, 12), 0)) != nullptr;
+    };
+    cache->reset();
+
+    // Below the box: only the inner field's glyphs.
+    CharacterHandle box = f.fx.find("box");
+    f.fx.preloadTextGlyphs(box);
+    EXPECT_EQ(box, f.fx.find("box"));
+    EXPECT_TRUE(placed('C'));
+    EXPECT_TRUE(placed('D'));
+    EXPECT_FALSE(placed('A'));
+
+    // An empty handle starts at the root movie, and the field's current
+    // text is what is built.
+    f.fx.find("field").setText(String("Q"));
+    CharacterHandle none;
+    f.fx.preloadTextGlyphs(none);
+    EXPECT_EQ(none, f.fx.getRootMovieHandle());
+    EXPECT_TRUE(placed('Q'));
+    EXPECT_FALSE(placed('A'));
+    // The player must not outlive its context.
+    f.fx.reset();
+}
+
 TEST(VantleRenderFX, PreloadGlyphsCountsTheCodesOfItsText)
 {
     HostFixture f;
@@ -445,18 +517,10 @@ TEST(VantleRenderFX, PreloadGlyphsCountsTheCodesOfItsText)
 
 TEST(VantleRenderFX, PreloadGlyphsBuildsTheGlyphsOfItsTextInTheContextsCache)
 {
-    // The renderer goes first: the context makes its cache bitmaps with it.
     vantle_test::RecordingRenderHandler handler;
     HostFixture f;
-    f.session.host.files["fonts/DejaVuSans.ttf"] = vantle_test::readFontFile(vantle_test::kDejaVuSans);
+    const vantle::SmartPtr<vantle::PlayerContext> context = f.loadWithGlyphCache(movies::clipTree());
     ASSERT_FALSE(f.session.host.files["fonts/DejaVuSans.ttf"].empty()) << vantle_test::kDejaVuSans;
-    f.session.host.fonts["Sans"] = {"fonts/DejaVuSans.ttf"};
-    vantle::PlayerInitParams params;
-    params.alphaCacheWidth = 256;
-    params.alphaCacheHeight = 256;
-    vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
-    f.session.host.files["movie.swf"] = movies::clipTree();
-    f.fx.load("movie.swf", context.get());
     vantle::TextureCache* cache = context->getAlphaGlyphCache();
     ASSERT_NE(cache, nullptr);
     vantle::face_entity* face = context->getFreeTypeProvider()->getFaceEntity("Sans", false, false);

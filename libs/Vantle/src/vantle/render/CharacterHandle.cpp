@@ -16,6 +16,8 @@
 #include "vantle/script/StandardMembers.h"
 #include "vantle/script/WithStackEntry.h"
 #include "vantle/script/call_method.h"
+#include "vantle/text/EditTextCharacter.h"
+#include "vantle/text/drawTextRecords.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -37,6 +39,12 @@ const String& emptyString()
 SpriteInstance* asSprite(Character* character)
 {
     return character && character->is(CLASS_SPRITE_INSTANCE) ? static_cast<SpriteInstance*>(character) : nullptr;
+}
+
+EditTextCharacter* asEditText(Character* character)
+{
+    return character && character->is(CLASS_EDIT_TEXT_CHARACTER) ? static_cast<EditTextCharacter*>(character)
+                                                                  : nullptr;
 }
 
 ASDisplayObjectContainer* asContainer(Character* character)
@@ -548,41 +556,46 @@ std::int32_t CharacterHandle::getLabelFrame(const char* label) const
     return sprite && label ? sprite->findLabeledFrame(String(label)) : -1;
 }
 
-// Edit texts are built by the text subsystem; until they are, the handle
-// reaches them through their type only and has no text to set or read.
+// The field's own setter: it lays the text out again and writes the bound
+// script variable, as a script assignment would.
 void CharacterHandle::setTextAs(const char* text, bool html)
 {
-    (void)text;
-    (void)html;
+    if (EditTextCharacter* field = asEditText(getCharacter()))
+        field->setText(String(text ? text : ""), html);
 }
 
 void CharacterHandle::setText(const String& text)
 {
-    if (isEditText())
-        setTextAs(text.c_str(), false);
+    setTextAs(text.c_str(), false);
 }
 
 void CharacterHandle::setHtmlText(const String& text)
 {
-    if (isEditText())
-        setTextAs(text.c_str(), true);
+    setTextAs(text.c_str(), true);
 }
 
 const String& CharacterHandle::getText() const
 {
-    return emptyString();
+    EditTextCharacter* field = asEditText(getCharacter());
+    return field ? field->m_text : emptyString();
 }
 
 const String& CharacterHandle::getHtmlText() const
 {
-    return emptyString();
+    EditTextCharacter* field = asEditText(getCharacter());
+    return field ? field->m_htmlText : emptyString();
 }
 
-void CharacterHandle::preloadGlyphs() {}
+void CharacterHandle::preloadGlyphs()
+{
+    if (EditTextCharacter* field = asEditText(getCharacter()))
+        vantle::preloadGlyphs(field, field->m_textRecords);
+}
 
 bool CharacterHandle::hasMissingGlyphs() const
 {
-    return false;
+    EditTextCharacter* field = asEditText(getCharacter());
+    return field && field->m_hasMissingGlyphs != 0;
 }
 
 const char* CharacterHandle::formatText(const char* format, ...)
