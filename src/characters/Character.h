@@ -142,10 +142,11 @@ public:
     // present script target is none or disabled.
     void OfferLink(GameObject* object) override;
     void UnlinkObject(GameObject* object) override { GameObject::UnlinkObject(object); }
-    vector3df GetForwardAxis() override { return GameObject::GetForwardAxis(); }
-    vector3df GetSideAxis() override { return GameObject::GetSideAxis(); }
-    vector3df GetOppositeSideAxis() override { return GameObject::GetOppositeSideAxis(); }
-    vector3df GetUpAxis() override { return GameObject::GetUpAxis(); }
+    // The orientation axes with the yaw replaced by bodyYaw.
+    vector3df GetForwardAxis() override;
+    vector3df GetSideAxis() override;
+    vector3df GetOppositeSideAxis() override;
+    vector3df GetUpAxis() override;
     // GameObject's, then the body turns with the new yaw.
     void SetRotation(const vector3df& rotation) override;
     // The spawning spawn point's profile when it names one.
@@ -466,21 +467,35 @@ public:
     bool GetCoverLookPoint(vector3df& point) { return false; }
     void SetAiMode(std::int32_t mode) {}
     // ---- Motion and placement.
+    // Beyond kPoseJumpDistance (unless forced) the character jumps to the
+    // pose; otherwise an interpolated move to (0, yaw, 0) over durationMs
+    // (kPoseMoveDefaultMs when 0).
+    static constexpr float kPoseJumpDistance = 1500.0f;
+    static constexpr std::int32_t kPoseMoveDefaultMs = 500;
     void MoveToPose(const vector3df& position, const vector3df& rotation, std::int32_t durationMs, bool flag,
-                    bool force)
-    {
-    }
+                    bool force);
     void SnapToMountedTurret() {}
-    void SetMoveInput(const vector3df& input) {}
-    void SetAiMoveDirection(const vector3df& v) {}
+    // The move request in the local frame turned into the world move
+    // vector; 0 when the request is empty, else 1.
+    std::int32_t SetMoveInput(const vector3df& input);
+    // aiMoveDirection = v normalised; the zero vector leaves it unchanged.
+    void SetAiMoveDirection(const vector3df& v);
     void SetSteeringVelocity(const vector3df& velocity, float maxSpeed) {}
     void ApplySteeringForce(const vector3df& force, std::int32_t dt, float maxSpeed) {}
-    float GetMoveDistance(std::int32_t dt) { return 0.0f; }
-    float GetMoveDistanceScaled(float n) { return 0.0f; }
+    // Stance speeds in units per ms: multiplayer game, single player.
+    static constexpr float kCrouchSpeed[2] = {0.25f, 0.30555555f};
+    static constexpr float kWalkSpeed[2] = {0.20833333f, 0.30555555f};
+    static constexpr float kRunSpeed[2] = {0.41666666f, 0.4027778f};
+    static constexpr float kSprintSpeed = 0.625f;
+    static constexpr std::int32_t kSlideMs = 900;
+    // The distance to move in dt ms by stance, sprint, perks, boosts and
+    // upgrades; updates sprintRatio.
+    float GetMoveDistance(std::int32_t dt);
+    float GetMoveDistanceScaled(float n) { return GetMoveDistance(1000) * n; }
     bool IsMovingSlowly() const { return m_movingSlowly; }
     bool IsMovingFast() const { return m_movingFast; }
-    bool IsWalkingPace() { return false; }
-    bool IsRunningPace() { return false; }
+    bool IsWalkingPace();
+    bool IsRunningPace();
     bool IsApproachingPathCorner(float distance) { return false; }
     bool IsStepAheadSafe(float distance) { return false; }
     bool HasPassedNear(const vector3df& point, float distance) { return false; }
@@ -508,7 +523,12 @@ public:
     void TurnTurretAround() {}
     // ---- Locomotion animation, facing and steering.
     void UpdateLocomotionAnimation(std::int32_t dt) {}
-    void SelectLocomotionAnimation() {}
+    // The clip for the local direction (weights A and B written out) and,
+    // when it is the current clip, the whole milliseconds that carry the
+    // clip over distance along its frame-distance curve; -1 for an
+    // undefined direction.
+    std::int32_t SelectLocomotionAnimation(const vector3df& direction, float& weightA, float& weightB, float distance,
+                                           float currentFrame, std::int32_t& advanceMs, std::int32_t currentClip);
     void UpdateDirectionalBlendState(StateAutomat::State* state, std::int32_t dt) {}
     bool FillLocomotionBlendSet(LocomotionBlendSet* set, SceneObject* sceneObject, const char* const* names)
     {
@@ -591,11 +611,16 @@ public:
             deathKind = kind;
     }
     void ClearDeathKind() { deathKind = 0; }
-    void SetHitDirection(GameObject* attacker) {}
+    void SetHitDirection(GameObject* attacker);
     void ApplyMeleeHit() {}
     void FindMeleeTarget(bool frontOnly, bool backOnly) {}
     // ---- Script actions and conditions.
-    void StartAirborne() {}
+    // Airborne horizontal speeds: the least for the player and for others,
+    // and the most.
+    static constexpr float kAirSpeedPlayer = 300.0f;
+    static constexpr float kAirSpeedOther = 100.0f;
+    static constexpr float kAirSpeedMax = 600.0f;
+    void StartAirborne(const vector3df& velocity);
     // Recorded with the killer and whether it counts as friendly fire.
     void Kill(GameObject* killer, bool friendlyFire);
     std::int32_t GetProfile() { return -1; }
@@ -747,6 +772,14 @@ public:
     LocomotionBlendSet* locomotionBlends = nullptr;
     std::int32_t idleAnimation = -1;
     vector3df moveOrderRotation;
+    // The unit direction of travel the AI controller sets.
+    vector3df aiMoveDirection;
+    // The direction from the attacker and a rotation, kept for the death pose.
+    float hitDirection[6] = {};
+    // How far the sprint speed is reached (0 to 1), and whether the ramp to
+    // it is still under way.
+    float sprintRatio = 0.0f;
+    std::uint8_t sprintRampActive = 0;
 
     // ---- Computer-controlled behaviour.
     Character* target = nullptr;
