@@ -530,10 +530,16 @@ public:
     std::int32_t SelectLocomotionAnimation(const vector3df& direction, float& weightA, float& weightB, float distance,
                                            float currentFrame, std::int32_t& advanceMs, std::int32_t currentClip);
     void UpdateDirectionalBlendState(StateAutomat::State* state, std::int32_t dt) {}
-    bool FillLocomotionBlendSet(LocomotionBlendSet* set, SceneObject* sceneObject, const char* const* names)
-    {
-        return false;
-    }
+    // The set's clips by the six names (front, back, right, left,
+    // right-back, left-back), its four diagonal blends, and the horizontal
+    // root-motion length of every frame of its six clips; false without a
+    // set, names or scene object. The frame count is held to 1 to
+    // kMaxLocomotionFrames.
+    static constexpr std::int32_t kMaxLocomotionFrames = 10000;
+    bool FillLocomotionBlendSet(LocomotionBlendSet* set, SceneObject* sceneObject, const char* const* names);
+    // The blend set of the network state record's stance and the current
+    // weapon's hands.
+    std::int32_t GetLocomotionSetIndex() const;
     vector3df ComputeSeparation() { return {}; }
     vector3df ComputeSeparationFrom(GameObject* other) { return {}; }
     bool PrefersCrouchedMove() { return false; }
