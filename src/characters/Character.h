@@ -516,7 +516,11 @@ public:
     void EnterLastStand() {}
     void StandUp() {}
     // ---- Aim bones and head look-at.
-    void UpdateAim(std::int32_t dt) {}
+    // The aim pivot turned toward the target (or the network's aim, or a
+    // drone's idle sweep), eased by dt ms.
+    static constexpr float kAimSweepRate = 0.0045f;
+    static constexpr float kAimEaseRate = 0.006f;
+    void UpdateAim(std::int32_t dt);
     void UpdateLookAt(std::int32_t dt) {}
     void ApplySpineRotation() {}
     bool IsInAimCone(GameObject* object) { return false; }
@@ -747,7 +751,7 @@ public:
     std::uint8_t sweepReverse = 1;
     std::uint8_t aimEnabled = 0;
     std::uint8_t scriptAimFlag = 0;
-    vector3df spineRotation;
+    zanith::core::quaternion spineRotation;
     vector3df moveVelocity;
     vector3df desiredMove;
     vector3df playerMoveDirection;
