@@ -141,7 +141,8 @@ public:
     // record's script-target name begins its name (case ignored) and the
     // present script target is none or disabled.
     void OfferLink(GameObject* object) override;
-    void UnlinkObject(GameObject* object) override { GameObject::UnlinkObject(object); }
+    // GameObject's, then the target and the lost target let go of object.
+    void UnlinkObject(GameObject* object) override;
     // The orientation axes with the yaw replaced by bodyYaw.
     vector3df GetForwardAxis() override;
     vector3df GetSideAxis() override;
@@ -474,7 +475,10 @@ public:
     static constexpr std::int32_t kPoseMoveDefaultMs = 500;
     void MoveToPose(const vector3df& position, const vector3df& rotation, std::int32_t durationMs, bool flag,
                     bool force);
-    void SnapToMountedTurret() {}
+    // While entering a turret: the action ends and the player (with its
+    // arms) takes the turret's place and rotation.
+    static constexpr std::int32_t kActionEnterTurret = 23;
+    void SnapToMountedTurret();
     // The move request in the local frame turned into the world move
     // vector; 0 when the request is empty, else 1.
     std::int32_t SetMoveInput(const vector3df& input);
@@ -599,7 +603,9 @@ public:
     bool IsScreenPointOnHead(Character* target, const zanith::core::vector2di& point) { return false; }
     bool FindCameraSpotNear(GameObject* killer, vector3df& spot, GameObject* victim) { return false; }
     zanith::scene::ISceneNode* GetArmsCamera() { return nullptr; }
-    void PlaceBehindArms(float offset) {}
+    // At the arms' place less offset, on their navigation node and floor,
+    // with their yaw.
+    void PlaceBehindArms(const vector3df& offset);
     // ---- Damage and health.
     // The one entry of damage (recorded until built): applied damage
     // (m_damageApplied) comes off the health, and the answer is whether it
@@ -623,7 +629,14 @@ public:
     void ClearDeathKind() { deathKind = 0; }
     void SetHitDirection(GameObject* attacker);
     void ApplyMeleeHit() {}
-    void FindMeleeTarget(bool frontOnly, bool backOnly) {}
+    // meleeTarget = the nearest targetable character of the awareness table
+    // within melee reach and the angle limit (in front, or behind, when
+    // asked); null when none.
+    static constexpr float kMeleeAngleMatch = 0.9599311f;
+    static constexpr float kMeleeAngleSinglePlayer = 0.3926991f;
+    static constexpr std::uint32_t kFlagMeleeCandidate = 0x1000;
+    static constexpr std::uint32_t kFlagMeleeTargetable = 0x2000;
+    void FindMeleeTarget(bool frontOnly, bool backOnly);
     // ---- Script actions and conditions.
     // Airborne horizontal speeds: the least for the player and for others,
     // and the most.

@@ -6,6 +6,9 @@
 
 #include "automat/SA_State.h"
 #include "characters/Character.h"
+#include "level/CustomSceneManager.h"
+#include "shell/Application.h"
+#include "standin/AwarenessManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmorUpgradeSP.h"
@@ -183,6 +186,12 @@ void Character::MoveToPose(const vector3df& position, const vector3df& rotation,
         }
         UpdateNavNode();
         SnapToGround(false);
+        if (fpArms) {
+            fpArms->ResetViewPitch();
+            fpArms->FollowOwner();
+            if (CustomSceneManager::s_instance)
+                CustomSceneManager::s_instance->SetCurrentRoom(nullptr);
+        }
         return;
     }
     m_moveFrom = m_position;
@@ -261,4 +270,66 @@ void Character::StartAirborne(const vector3df& velocity)
     m_flags &= ~kFlagKeepOnGround;
     if (fpArms)
         fpArms->m_flags &= ~kFlagKeepOnGround;
+}
+
+void Character::UnlinkObject(GameObject* object)
+{
+    GameObject::UnlinkObject(object);
+    if (object && target == object)
+        SetShootTarget(nullptr);
+    if (object && lostTarget == object)
+        lostTarget = nullptr;
+}
+
+void Character::SnapToMountedTurret()
+{
+    if (pendingAction != kActionEnterTurret)
+        return;
+    pendingAction = 0;
+    if (!IsPlayer() || !mountedTurret)
+        return;
+    SetPosition(mountedTurret->m_position);
+    SetRotation(mountedTurret->GetRotation());
+    if (fpArms) {
+        fpArms->SetPosition(mountedTurret->m_position);
+        fpArms->SetRotation(mountedTurret->GetRotation());
+    }
+}
+
+void Character::PlaceBehindArms(const vector3df& offset)
+{
+    if (!fpArms)
+        return;
+    m_position = fpArms->m_position - offset;
+    m_navNode = fpArms->m_navNode;
+    SnapToGround(false);
+    m_rotation.Y = fpArms->GetRotation().Y;
+}
+
+void Character::FindMeleeTarget(bool frontOnly, bool backOnly)
+{
+    meleeTarget = nullptr;
+    if (m_mount || !meleeEnabled || !awarenessManager)
+        return;
+    const float limit = IsInMultiplayerGame() ? kMeleeAngleMatch : kMeleeAngleSinglePlayer;
+    float nearest = 0.0f;
+    for (const AwarenessManager::Record& record : awarenessManager->records) {
+        Character* other = record.character;
+        if (!other || other == this || !(other->m_flags & kFlagMeleeCandidate) || other->m_mount)
+            continue;
+        const vector3df d = other->m_position - m_position;
+        const float angle = std::fabs(Application::GetAngleDelta(m_rotation.Y, std::atan2(d.Z, d.X) - 1.5707964f));
+        if ((frontOnly && angle >= limit) || (backOnly && angle < limit))
+            continue;
+        const float reach = pendingAction != 0 ? 1.5f * record.meleeRangeUnarmed : record.meleeRangeUnarmed;
+        const float distance = d.getLengthSQ();
+        if (distance >= reach * reach || !(other->m_flags & kFlagMeleeTargetable))
+            continue;
+        if (!meleeTarget || distance < nearest) {
+            meleeTarget = other;
+            nearest = distance;
+        }
+    }
+    if (meleeTarget)
+        lastMeleeTarget = meleeTarget;
 }

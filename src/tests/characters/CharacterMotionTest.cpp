@@ -7,6 +7,9 @@
 
 #include "characters/Character.h"
 #include "standin/ArmorUpgradeSP.h"
+#include "standin/AwarenessManager.h"
+#include "standin/CallLog.h"
+#include "standin/FPArms.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
@@ -443,6 +446,132 @@ TEST_F(CharacterMotionTest, AirborneHorizontalSpeedIsHeldBetweenItsLimits)
         EXPECT_EQ(jumper->fallStartHeight, 42.0f);
         EXPECT_EQ(jumper->m_flags & GameObject::kFlagKeepOnGround, 0u);
     }
+}
+
+// ---- Melee search, links and placement.
+
+TEST_F(CharacterMotionTest, MeleeTargetsByAngleReachAndFlags)
+{
+    AwarenessManager awareness;
+    AimingCharacter* attacker = Add();
+    attacker->awarenessManager = &awareness;
+    // Yaw 0 faces +z; a direction at yaw t is (-sin t, cos t).
+    const auto at = [](float yaw, float distance) {
+        return vector3df(-std::sin(yaw) * distance, 0.0f, std::cos(yaw) * distance);
+    };
+    struct Case
+    {
+        const char* name;
+        bool match;
+        float yaw;
+        float distance;
+        std::int32_t pendingAction;
+        bool frontOnly;
+        bool backOnly;
+        std::uint32_t flags;
+        bool found;
+    };
+    constexpr std::uint32_t kBoth = Character::kFlagMeleeCandidate | Character::kFlagMeleeTargetable;
+    const Case cases[] = {
+        {"ahead within reach", false, 0.0f, 99.0f, 0, true, false, kBoth, true},
+        {"ahead beyond reach", false, 0.0f, 100.0f, 0, true, false, kBoth, false},
+        {"149 during an action", false, 0.0f, 149.0f, 5, true, false, kBoth, true},
+        {"150 during an action", false, 0.0f, 150.0f, 5, true, false, kBoth, false},
+        {"30 degrees off in single player", false, 0.5236f, 50.0f, 0, true, false, kBoth, false},
+        {"30 degrees off in a match", true, 0.5236f, 50.0f, 0, true, false, kBoth, true},
+        {"behind only skips the front", false, 0.0f, 50.0f, 0, false, true, kBoth, false},
+        {"behind only finds the back", false, kPi, 50.0f, 0, false, true, kBoth, true},
+        {"any side", false, kPi, 50.0f, 0, false, false, kBoth, true},
+        {"not a candidate", false, 0.0f, 50.0f, 0, true, false, Character::kFlagMeleeTargetable, false},
+        {"not targetable", false, 0.0f, 50.0f, 0, true, false, Character::kFlagMeleeCandidate, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level.world.m_isMultiplayer = c.match;
+        AimingCharacter* victim = Add();
+        victim->m_position = at(c.yaw, c.distance);
+        victim->m_flags = c.flags;
+        awareness.records[3].character = victim;
+        awareness.records[3].meleeRangeUnarmed = 100.0f;
+        attacker->pendingAction = c.pendingAction;
+        attacker->lastMeleeTarget = nullptr;
+        attacker->FindMeleeTarget(c.frontOnly, c.backOnly);
+        EXPECT_EQ(attacker->meleeTarget, c.found ? victim : nullptr);
+        EXPECT_EQ(attacker->lastMeleeTarget, c.found ? victim : nullptr);
+    }
+    level.world.m_isMultiplayer = false;
+
+    // The nearest of two; none without the switch or while attached.
+    AimingCharacter* far = Add();
+    AimingCharacter* near = Add();
+    far->m_position = at(0.0f, 80.0f);
+    near->m_position = at(0.1f, 40.0f);
+    far->m_flags = near->m_flags = kBoth;
+    awareness.records[3] = {true, 0, far, 100.0f};
+    awareness.records[47] = {true, 0, near, 100.0f};
+    attacker->pendingAction = 0;
+    attacker->FindMeleeTarget(false, false);
+    EXPECT_EQ(attacker->meleeTarget, near);
+    attacker->meleeEnabled = 0;
+    attacker->FindMeleeTarget(false, false);
+    EXPECT_EQ(attacker->meleeTarget, nullptr);
+    EXPECT_EQ(attacker->lastMeleeTarget, near);
+    attacker->meleeEnabled = 1;
+    attacker->m_mount = far;
+    attacker->FindMeleeTarget(false, false);
+    EXPECT_EQ(attacker->meleeTarget, nullptr);
+    attacker->m_mount = nullptr;
+}
+
+TEST_F(CharacterMotionTest, UnlinkingLetsGoOfTheTargets)
+{
+    AimingCharacter* soldier = Add();
+    AimingCharacter* enemy = Add();
+    AimingCharacter* other = Add();
+    soldier->target = enemy;
+    soldier->lostTarget = enemy;
+    soldier->UnlinkObject(other);
+    EXPECT_EQ(soldier->target, enemy);
+    EXPECT_EQ(soldier->lostTarget, enemy);
+    soldier->UnlinkObject(enemy);
+    EXPECT_EQ(soldier->target, nullptr);
+    EXPECT_EQ(soldier->lostTarget, nullptr);
+}
+
+TEST_F(CharacterMotionTest, ThePlayerAndArmsTakeTheTurretsPlaceAndTheArmsLead)
+{
+    gametest::CombatLevel& l = level;
+    Character* player = l.AddPlayer(vector3df());
+    AimingCharacter* turret = Add();
+    turret->m_position = vector3df(5.0f, 6.0f, 7.0f);
+    turret->m_rotation = vector3df(0.0f, 1.5f, 0.0f);
+    player->mountedTurret = turret;
+    player->SnapToMountedTurret();
+    EXPECT_EQ(player->m_position, vector3df());
+    player->pendingAction = Character::kActionEnterTurret;
+    player->SnapToMountedTurret();
+    EXPECT_EQ(player->pendingAction, 0);
+    EXPECT_EQ(player->m_position, turret->m_position);
+    EXPECT_EQ(player->m_rotation.Y, 1.5f);
+    EXPECT_EQ(player->fpArms->m_position, turret->m_position);
+    EXPECT_EQ(player->fpArms->m_rotation.Y, 1.5f);
+
+    player->fpArms->m_position = vector3df(100.0f, 50.0f, 20.0f);
+    player->fpArms->m_rotation.Y = 0.25f;
+    player->PlaceBehindArms(vector3df(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(player->m_position.X, 90.0f);
+    EXPECT_EQ(player->m_position.Z, 20.0f);
+    EXPECT_EQ(player->m_rotation.Y, 0.25f);
+    EXPECT_EQ(player->m_navNode, player->fpArms->m_navNode);
+
+    // A pose jump brings the arms along.
+    CallLog::Clear();
+    player->MoveToPose(vector3df(5000.0f, 0.0f, 0.0f), vector3df(), 0, false, false);
+    std::vector<std::string> arms;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind("FPArms::", 0) == 0)
+            arms.push_back(call);
+    EXPECT_EQ(arms, (std::vector<std::string>{"FPArms::ResetViewPitch", "FPArms::FollowOwner"}));
 }
 
 } // namespace
