@@ -548,8 +548,14 @@ public:
     // The blend set of the network state record's stance and the current
     // weapon's hands.
     std::int32_t GetLocomotionSetIndex() const;
-    vector3df ComputeSeparation() { return {}; }
-    vector3df ComputeSeparationFrom(GameObject* other) { return {}; }
+    // The push (y 0) that keeps the character off its neighbours, summed,
+    // and the push from one of them.
+    static constexpr float kSeparationRadiusSinglePlayer = 100.0f;
+    static constexpr float kSeparationRadiusTurret = 75.0f;
+    static constexpr float kSeparationRadiusMatch = 150.0f;
+    static constexpr float kSeparationIgnoredHeight = 150.0f;
+    vector3df ComputeSeparation();
+    vector3df ComputeSeparationFrom(GameObject* other);
     bool PrefersCrouchedMove() { return false; }
     // ---- Weapon readiness, sprint, crouch and action starts.
     void SetSprinting(bool on) { sprinting = on ? 1 : 0; }

@@ -11,8 +11,10 @@
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "resources/AKLogger.h"
+#include "shell/Application.h"
 #include "standin/SceneAnimationSet.h"
 #include "weapons/Weapon.h"
+#include "world/World.h"
 
 namespace {
 
@@ -24,6 +26,13 @@ constexpr std::uint8_t kStanceAiming = 0x80;
 constexpr std::int32_t kActionSprintOrFall = 6;
 constexpr std::int32_t kOneHandedSets = 4;
 constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kPi = 3.14159265f;
+constexpr std::uint32_t kCharacterAliveAnyway = 0x40;
+
+bool IsThrownTurret(std::int32_t metatype)
+{
+    return metatype == 470 || metatype == 471;
+}
 
 // The clip of each direction array (forward, backward, left, left-back,
 // right, right-back).
@@ -168,4 +177,84 @@ std::int32_t Character::SelectLocomotionAnimation(const vector3df& direction, fl
         locomotionFrameRemainder -= 1.0f;
     }
     return clip;
+}
+
+GameObject::vector3df Character::ComputeSeparationFrom(GameObject* other)
+{
+    if (!other || other == this)
+        return {};
+    const bool vehicle = other->m_type == kTypeVehicle;
+    vector3df centre = other->m_position;
+    zanith::core::aabbox3df box;
+    float radius = kSeparationRadiusSinglePlayer;
+    if (vehicle) {
+        other->GetBoundingBox(box, false);
+        centre = box.getCenter();
+        const vector3df extent = box.MaxEdge - box.MinEdge;
+        radius = 0.7f * std::sqrt(extent.X * extent.X + extent.Z * extent.Z);
+    } else if (IsInMultiplayerGame()) {
+        radius = IsThrownTurret(other->m_metatype) ? kSeparationRadiusTurret : kSeparationRadiusMatch;
+    }
+    vector3df offset = m_position - centre;
+    if (std::fabs(offset.Y) < kSeparationIgnoredHeight)
+        offset.Y = 0.0f;
+    const float distance = offset.getLength();
+    // Exactly on the centre there is no side to push toward.
+    if (!(distance < radius) || distance <= 0.0f)
+        return {};
+    vector3df push;
+    if (vehicle) {
+        const vector3df direction = offset / distance;
+        const vector3df end = centre + direction * (2.0f * radius);
+        const float boxValues[6] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z,
+                                    box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+        const float segment[6] = {centre.X, centre.Y, centre.Z, end.X, end.Y, end.Z};
+        float tMin = 0.0f;
+        float tMax = 0.0f;
+        if (!SegmentIntersectsBox(boxValues, segment, tMin, tMax))
+            return {};
+        const float reach = 2.2f * tMax * radius;
+        if (reach <= distance)
+            return {};
+        push = direction * (reach - distance);
+    } else {
+        const float strength = (radius - distance) / radius;
+        const vector3df toOther = -offset;
+        const float angle =
+            std::fabs(Application::GetAngleDelta(m_rotation.Y, std::atan2(toOther.Z, toOther.X) - kPi / 2));
+        push = offset * (strength * ((kPi - angle) / kPi));
+    }
+    push.Y = 0.0f;
+    return push;
+}
+
+GameObject::vector3df Character::ComputeSeparation()
+{
+    vector3df sum;
+    if (!m_world)
+        return sum;
+    const bool match = IsInMultiplayerGame();
+    if (match && IsRemotePlayerOnHost())
+        return sum;
+    std::int32_t count = 0;
+    GameObject** objects = m_world->GetCharacters(&count);
+    for (std::int32_t i = 0; objects && i < count; ++i) {
+        GameObject* object = objects[i];
+        Character* other = object ? object->AsCharacter() : nullptr;
+        if (!other || other == this || !(other->m_flags & kFlagEnabled))
+            continue;
+        bool pushes = false;
+        if (match)
+            pushes = other->health > 0.0f && (other->IsHumanoid() || IsThrownTurret(other->m_metatype));
+        else if (m_type == kTypeVehicle)
+            pushes = other->m_type == kTypeVehicle;
+        else
+            pushes = !other->IsInactive() &&
+                     (other->health > 0.0f || (other->characterFlags & kCharacterAliveAnyway)) &&
+                     (other->IsHumanoid() || other->m_type == kTypeVehicle);
+        if (pushes)
+            sum += ComputeSeparationFrom(other);
+    }
+    sum.Y = 0.0f;
+    return sum;
 }

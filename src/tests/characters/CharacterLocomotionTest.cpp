@@ -16,6 +16,7 @@
 #include "standin/SceneAnimationSet.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
 #include "weapons/Weapon.h"
 
@@ -337,6 +338,78 @@ TEST(LocomotionSampling, FrameCountsAreHeldBetweenOneAndTheLimit)
     LocomotionBlendSet set;
     auto character = gametest::ConstructCharacter("Remote", {});
     EXPECT_FALSE(character->FillLocomotionBlendSet(&set, nullptr, Character::kLocomotionClipNames[0]));
+}
+
+// ---- Separation.
+
+class CharacterSeparation : public ::testing::Test
+{
+protected:
+    ~CharacterSeparation() override { level.world.m_isMultiplayer = false; }
+    gametest::LogFilterScope filters{false};
+    gametest::CombatLevel level;
+};
+
+TEST_F(CharacterSeparation, PushesByRadiusHeightAndFacing)
+{
+    Character* other = level.AddCharacter("Other", 2, vector3df());
+    struct Case
+    {
+        const char* name;
+        bool match;
+        std::int32_t metatype;
+        vector3df position;
+        float yaw;
+        float pushX;
+    };
+    // Strength (radius - distance) / radius, times (pi - facing angle) / pi:
+    // yaw 0 turns a quarter away from the other, pi/2 faces it.
+    const Case cases[] = {
+        {"single player", false, 0, {50, 0, 0}, 0.0f, 50.0f * 0.5f * 0.5f},
+        {"facing the other", false, 0, {50, 0, 0}, kPi / 2, 50.0f * 0.5f},
+        {"a match", true, 0, {50, 0, 0}, 0.0f, 50.0f * (100.0f / 150.0f) * 0.5f},
+        {"a thrown turret in a match", true, 470, {50, 0, 0}, 0.0f, 50.0f * (25.0f / 75.0f) * 0.5f},
+        {"height under 150 ignored", false, 0, {50, 149, 0}, 0.0f, 50.0f * 0.5f * 0.5f},
+        {"height of 150 counts", false, 0, {50, 150, 0}, 0.0f, 0.0f},
+        {"beyond the radius", false, 0, {100, 0, 0}, 0.0f, 0.0f},
+        {"on the centre", false, 0, {0, 0, 0}, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level.world.m_isMultiplayer = c.match;
+        other->m_metatype = c.metatype;
+        Character* self = level.AddCharacter("Self", 1, c.position);
+        self->m_rotation.Y = c.yaw;
+        const vector3df push = self->ComputeSeparationFrom(other);
+        EXPECT_NEAR(push.X, c.pushX, 1e-4f);
+        EXPECT_EQ(push.Y, 0.0f);
+        EXPECT_NEAR(push.Z, 0.0f, 1e-5f);
+        self->m_flags &= ~GameObject::kFlagEnabled;
+    }
+}
+
+TEST_F(CharacterSeparation, VehiclesPushOutOfTheirBoxAndNeighboursAddUp)
+{
+    // A 100 x 100 box: radius 0.7 x its diagonal; the push is what
+    // 2.2 x the exit fraction x the radius reaches beyond the distance.
+    Character* vehicle = level.AddCharacter("Truck", 2, vector3df(), GameObject::kTypeVehicle);
+    Character* self = level.AddCharacter("Self", 1, vector3df(40, 0, 0));
+    const float radius = 0.7f * std::sqrt(2.0f) * 100.0f;
+    const float reach = 2.2f * (50.0f / (2.0f * radius)) * radius;
+    EXPECT_NEAR(self->ComputeSeparationFrom(vehicle).X, reach - 40.0f, 1e-3f);
+    self->m_position.X = 60.0f;
+    EXPECT_EQ(self->ComputeSeparationFrom(vehicle), vector3df());
+
+    // Two soldiers beside a third: their pushes add; the dead one's does not.
+    vehicle->m_flags &= ~GameObject::kFlagEnabled;
+    Character* left = level.AddCharacter("Left", 2, vector3df(-50, 0, 0));
+    Character* right = level.AddCharacter("Right", 2, vector3df(50, 0, 0));
+    self->m_position = vector3df(0, 0, 20);
+    const vector3df sum = self->ComputeSeparationFrom(left) + self->ComputeSeparationFrom(right);
+    EXPECT_NEAR(self->ComputeSeparation().Z, sum.Z, 1e-5f);
+    EXPECT_GT(sum.Z, 0.0f);
+    left->health = right->health = 0.0f;
+    EXPECT_EQ(self->ComputeSeparation(), vector3df());
 }
 
 } // namespace
