@@ -29,7 +29,8 @@ constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kPi = 3.14159265f;
 constexpr std::uint32_t kCharacterAliveAnyway = 0x40;
 
-bool IsThrownTurret(std::int32_t metatype)
+// The thrown turrets that push others in a match.
+bool IsPushingTurret(std::int32_t metatype)
 {
     return metatype == 470 || metatype == 471;
 }
@@ -193,7 +194,7 @@ GameObject::vector3df Character::ComputeSeparationFrom(GameObject* other)
         const vector3df extent = box.MaxEdge - box.MinEdge;
         radius = 0.7f * std::sqrt(extent.X * extent.X + extent.Z * extent.Z);
     } else if (IsInMultiplayerGame()) {
-        radius = IsThrownTurret(other->m_metatype) ? kSeparationRadiusTurret : kSeparationRadiusMatch;
+        radius = IsPushingTurret(other->m_metatype) ? kSeparationRadiusTurret : kSeparationRadiusMatch;
     }
     vector3df offset = m_position - centre;
     if (std::fabs(offset.Y) < kSeparationIgnoredHeight)
@@ -245,7 +246,7 @@ GameObject::vector3df Character::ComputeSeparation()
             continue;
         bool pushes = false;
         if (match)
-            pushes = other->health > 0.0f && (other->IsHumanoid() || IsThrownTurret(other->m_metatype));
+            pushes = other->health > 0.0f && (other->IsHumanoid() || IsPushingTurret(other->m_metatype));
         else if (m_type == kTypeVehicle)
             pushes = other->m_type == kTypeVehicle;
         else
