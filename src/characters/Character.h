@@ -169,10 +169,9 @@ public:
     // respawn handshake, the stance, record copies, health, weapon choice,
     // placement and the target and cover state afresh.
     void Reset() override;
-    void StartMoveTo(GameObject* object, std::int32_t duration, bool turn) override
-    {
-        GameObject::StartMoveTo(object, duration, turn);
-    }
+    // MoveToPose to the object's place and rotation, not forced; flag is
+    // the pose move's flag.
+    void StartMoveTo(GameObject* object, std::int32_t duration, bool flag) override;
     // Launches a rocket.
     GameObject* SpawnOwnedObject(std::int32_t metatype) override { return nullptr; }
     // The network state record, zeroed (GetNetworkStateSize bytes of it
@@ -505,7 +504,8 @@ public:
     bool HasPassedNear(const vector3df& point, float distance) { return false; }
     bool IsWithinHorizontalDistance(const vector3df& point, float distance) { return false; }
     bool IsInsideZoneOfMetatype(std::int32_t metatype) { return false; }
-    bool IsFacingLinkedObjectExactly() { return false; }
+    // The yaw is exactly the direction to the linked object; false without one.
+    bool IsFacingLinkedObjectExactly();
     bool TestPhysicsContactYaw(float yaw) { return false; }
     bool ProbeDropPoint(vector3df& point) { return false; }
     bool FindLedgeFall(vector3df& point) { return false; }

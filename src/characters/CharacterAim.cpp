@@ -27,7 +27,6 @@ constexpr std::int32_t kAimFreeClip = 2;
 constexpr std::int32_t kStateBytePitch = 7;
 constexpr std::int32_t kStateByteYaw = 8;
 
-constexpr std::int32_t kMetatypeGroundDrone = 1324;
 constexpr std::int32_t kMetatypeHoverDrone = 1375;
 
 bool IsThrownTurret(std::int32_t metatype)

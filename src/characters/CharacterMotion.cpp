@@ -203,6 +203,21 @@ void Character::MoveToPose(const vector3df& position, const vector3df& rotation,
     m_moveFlag = flag ? 1 : 0;
 }
 
+void Character::StartMoveTo(GameObject* object, std::int32_t duration, bool flag)
+{
+    if (object)
+        MoveToPose(object->m_position, object->GetRotation(), duration, flag, false);
+}
+
+bool Character::IsFacingLinkedObjectExactly()
+{
+    const GameObject* linked = GetLinkedObject();
+    if (!linked)
+        return false;
+    const vector3df d = linked->m_position - m_position;
+    return m_rotation.Y == std::atan2(d.Z, d.X) - 1.5707964f;
+}
+
 void Character::SetAiMoveDirection(const vector3df& v)
 {
     if (v.X == 0.0f && v.Y == 0.0f && v.Z == 0.0f)

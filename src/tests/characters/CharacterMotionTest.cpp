@@ -358,6 +358,25 @@ TEST_F(CharacterMotionTest, PoseMovesInterpolateUpTo1500UnitsAndJumpBeyond)
     }
 }
 
+TEST_F(CharacterMotionTest, MovesToAnObjectAsAPoseAndFacesItsLinkExactly)
+{
+    AimingCharacter* soldier = Add();
+    AimingCharacter* goal = Add();
+    goal->m_position = vector3df(0.0f, 0.0f, 100.0f);
+    goal->m_rotation = vector3df(0.3f, 0.7f, 0.0f);
+    soldier->StartMoveTo(goal, 0, true);
+    EXPECT_EQ(soldier->m_moveTo, goal->m_position);
+    EXPECT_EQ(soldier->m_moveToRotation, vector3df(0.0f, 0.7f, 0.0f));
+    EXPECT_EQ(soldier->m_moveDuration, 500);
+
+    EXPECT_FALSE(soldier->IsFacingLinkedObjectExactly());
+    soldier->SetLinkedObject(goal);
+    soldier->m_rotation.Y = std::atan2(100.0f, 0.0f) - 1.5707964f;
+    EXPECT_TRUE(soldier->IsFacingLinkedObjectExactly());
+    soldier->m_rotation.Y += 1e-6f;
+    EXPECT_FALSE(soldier->IsFacingLinkedObjectExactly());
+}
+
 TEST_F(CharacterMotionTest, HitAndAiMoveDirections)
 {
     AimingCharacter* soldier = Add();
