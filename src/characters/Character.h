@@ -655,7 +655,12 @@ public:
     std::int32_t GetProfile() { return -1; }
     // ---- Death.
     void OnDeath(GameObject* killer, float damage, std::int32_t type, bool scripted) {}
-    void FaceWallForDeath(GameObject* killer) {}
+    // With its back to a wall within kDeathWallReach on the side away from
+    // a character or vehicle killer (along the axis of the larger offset),
+    // the character starts moving there facing the killer; false when no
+    // wall is hit, or while ragdolls are pooled.
+    static constexpr float kDeathWallReach = 300.0f;
+    bool FaceWallForDeath(GameObject* killer);
     // ---- Firing, shot set-up, hits and damage; rays, impacts and tracers.
     void FireWeapon(std::int32_t soundId, bool loopSound) {}
     void SpawnImpactEffect() {}

@@ -6,6 +6,7 @@
 
 #include "automat/SA_State.h"
 #include "characters/Character.h"
+#include "physics/PhysicsManager.h"
 #include "level/CustomSceneManager.h"
 #include "shell/Application.h"
 #include "standin/AwarenessManager.h"
@@ -347,4 +348,30 @@ void Character::FindMeleeTarget(bool frontOnly, bool backOnly)
     }
     if (meleeTarget)
         lastMeleeTarget = meleeTarget;
+}
+
+bool Character::FaceWallForDeath(GameObject* killer)
+{
+    if (!killer || !killer->IsCharacterOrVehicle() || !m_world)
+        return false;
+    if (m_world->m_physicsManager && m_world->m_physicsManager->GetRagdollPoolSize() > 0)
+        return false;
+    const vector3df offset = m_position - killer->m_position;
+    const bool alongX = std::fabs(offset.X) > std::fabs(offset.Z);
+    const float along = alongX ? offset.X : offset.Z;
+    const float reach = along < 0.0f ? -kDeathWallReach : kDeathWallReach;
+    const float from[3] = {m_position.X, m_position.Y, m_position.Z};
+    const float ray[3] = {alongX ? reach : 0.0f, 0.0f, alongX ? 0.0f : reach};
+    const RayCastResult hit = m_world->CastRay(from, ray, nullptr, -1, nullptr);
+    if (hit.distance < 0.0f)
+        return false;
+    // The back to the wall: facing back along the ray, toward the killer.
+    const float yaw = alongX ? (along < 0.0f ? -1.5707964f : 1.5707964f) : (along < 0.0f ? 0.0f : 3.1415927f);
+    m_moveFrom = m_position;
+    m_moveFromRotation = m_rotation;
+    m_moveTo = vector3df(hit.hitPoint[0], hit.hitPoint[1], hit.hitPoint[2]);
+    m_moveToRotation = vector3df(0.0f, yaw, 0.0f);
+    m_moveElapsed = 0;
+    m_moveDuration = kPoseMoveDefaultMs;
+    return true;
 }

@@ -593,4 +593,50 @@ TEST_F(CharacterMotionTest, ThePlayerAndArmsTakeTheTurretsPlaceAndTheArmsLead)
     EXPECT_EQ(arms, (std::vector<std::string>{"FPArms::ResetViewPitch", "FPArms::FollowOwner"}));
 }
 
+TEST_F(CharacterMotionTest, DeathBacksOntoAWallAwayFromTheKiller)
+{
+    // Walls 200 units to each side of the victim at the origin.
+    level.AddWall({190, -50, -50}, {210, 50, 50});
+    level.AddWall({-210, -50, -50}, {-190, 50, 50});
+    level.AddWall({-50, -50, 190}, {50, 50, 210});
+    level.AddWall({-50, -50, -210}, {50, 50, -190});
+    struct Case
+    {
+        const char* name;
+        vector3df killer;
+        float wallX, wallZ;
+        float yaw;
+    };
+    const Case cases[] = {
+        {"killer at +z: wall at -z, facing +z", {10, 0, 50}, 0, -190, 0.0f},
+        {"killer at -z: wall at +z", {-10, 0, -50}, 0, 190, kPi},
+        {"killer at +x: wall at -x", {50, 0, 10}, -190, 0, -kPi / 2},
+        {"killer at -x: wall at +x", {-50, 0, -10}, 190, 0, kPi / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AimingCharacter* victim = Add();
+        AimingCharacter* killer = Add();
+        killer->m_position = c.killer;
+        ASSERT_TRUE(victim->FaceWallForDeath(killer));
+        EXPECT_NEAR(victim->m_moveTo.X, c.wallX, 1.0f);
+        EXPECT_NEAR(victim->m_moveTo.Z, c.wallZ, 1.0f);
+        EXPECT_NEAR(victim->m_moveToRotation.Y, c.yaw, 1e-6f);
+        EXPECT_EQ(victim->m_moveElapsed, 0);
+        victim->m_flags &= ~GameObject::kFlagEnabled;
+        killer->m_flags &= ~GameObject::kFlagEnabled;
+    }
+    // Beyond 300 units nothing is hit; a killer that is no character does not count.
+    AimingCharacter* victim = Add();
+    victim->m_position = vector3df(0, 0, -1000);
+    AimingCharacter* killer = Add();
+    killer->m_position = vector3df(0, 0, -900);
+    EXPECT_FALSE(victim->FaceWallForDeath(killer));
+    EXPECT_EQ(victim->m_moveElapsed, -1);
+    GameObject plain(GameObject::kTypePlain, nullptr, nullptr, &level.world);
+    victim->m_position = vector3df();
+    EXPECT_FALSE(victim->FaceWallForDeath(&plain));
+    EXPECT_FALSE(victim->FaceWallForDeath(nullptr));
+}
+
 } // namespace
