@@ -141,11 +141,13 @@ public:
     // record's script-target name begins its name (case ignored) and the
     // present script target is none or disabled.
     void OfferLink(GameObject* object) override;
-    void UnlinkObject(GameObject* object) override { GameObject::UnlinkObject(object); }
-    vector3df GetForwardAxis() override { return GameObject::GetForwardAxis(); }
-    vector3df GetSideAxis() override { return GameObject::GetSideAxis(); }
-    vector3df GetOppositeSideAxis() override { return GameObject::GetOppositeSideAxis(); }
-    vector3df GetUpAxis() override { return GameObject::GetUpAxis(); }
+    // GameObject's, then the target and the lost target let go of object.
+    void UnlinkObject(GameObject* object) override;
+    // The orientation axes with the yaw replaced by bodyYaw.
+    vector3df GetForwardAxis() override;
+    vector3df GetSideAxis() override;
+    vector3df GetOppositeSideAxis() override;
+    vector3df GetUpAxis() override;
     // GameObject's, then the body turns with the new yaw.
     void SetRotation(const vector3df& rotation) override;
     // The spawning spawn point's profile when it names one.
@@ -167,10 +169,9 @@ public:
     // respawn handshake, the stance, record copies, health, weapon choice,
     // placement and the target and cover state afresh.
     void Reset() override;
-    void StartMoveTo(GameObject* object, std::int32_t duration, bool turn) override
-    {
-        GameObject::StartMoveTo(object, duration, turn);
-    }
+    // MoveToPose to the object's place and rotation, not forced; flag is
+    // the pose move's flag.
+    void StartMoveTo(GameObject* object, std::int32_t duration, bool flag) override;
     // Launches a rocket.
     GameObject* SpawnOwnedObject(std::int32_t metatype) override { return nullptr; }
     // The network state record, zeroed (GetNetworkStateSize bytes of it
@@ -466,27 +467,45 @@ public:
     bool GetCoverLookPoint(vector3df& point) { return false; }
     void SetAiMode(std::int32_t mode) {}
     // ---- Motion and placement.
+    // Beyond kPoseJumpDistance (unless forced) the character jumps to the
+    // pose; otherwise an interpolated move to (0, yaw, 0) over durationMs
+    // (kPoseMoveDefaultMs when 0).
+    static constexpr float kPoseJumpDistance = 1500.0f;
+    static constexpr std::int32_t kPoseMoveDefaultMs = 500;
     void MoveToPose(const vector3df& position, const vector3df& rotation, std::int32_t durationMs, bool flag,
-                    bool force)
-    {
-    }
-    void SnapToMountedTurret() {}
-    void SetMoveInput(const vector3df& input) {}
-    void SetAiMoveDirection(const vector3df& v) {}
+                    bool force);
+    // While entering a turret: the action ends and the player (with its
+    // arms) takes the turret's place and rotation.
+    static constexpr std::int32_t kActionEnterTurret = 23;
+    void SnapToMountedTurret();
+    // The move request in the local frame turned into the world move
+    // vector; 0 when the request is empty, else 1.
+    std::int32_t SetMoveInput(const vector3df& input);
+    // aiMoveDirection = v normalised; the zero vector leaves it unchanged.
+    void SetAiMoveDirection(const vector3df& v);
     void SetSteeringVelocity(const vector3df& velocity, float maxSpeed) {}
     void ApplySteeringForce(const vector3df& force, std::int32_t dt, float maxSpeed) {}
-    float GetMoveDistance(std::int32_t dt) { return 0.0f; }
-    float GetMoveDistanceScaled(float n) { return 0.0f; }
+    // Stance speeds in units per ms: multiplayer game, single player.
+    static constexpr float kCrouchSpeed[2] = {0.25f, 0.30555555f};
+    static constexpr float kWalkSpeed[2] = {0.20833333f, 0.30555555f};
+    static constexpr float kRunSpeed[2] = {0.41666666f, 0.4027778f};
+    static constexpr float kSprintSpeed = 0.625f;
+    static constexpr std::int32_t kSlideMs = 900;
+    // The distance to move in dt ms by stance, sprint, perks, boosts and
+    // upgrades; updates sprintRatio.
+    float GetMoveDistance(std::int32_t dt);
+    float GetMoveDistanceScaled(float n) { return GetMoveDistance(1000) * n; }
     bool IsMovingSlowly() const { return m_movingSlowly; }
     bool IsMovingFast() const { return m_movingFast; }
-    bool IsWalkingPace() { return false; }
-    bool IsRunningPace() { return false; }
+    bool IsWalkingPace();
+    bool IsRunningPace();
     bool IsApproachingPathCorner(float distance) { return false; }
     bool IsStepAheadSafe(float distance) { return false; }
     bool HasPassedNear(const vector3df& point, float distance) { return false; }
     bool IsWithinHorizontalDistance(const vector3df& point, float distance) { return false; }
     bool IsInsideZoneOfMetatype(std::int32_t metatype) { return false; }
-    bool IsFacingLinkedObjectExactly() { return false; }
+    // The yaw is exactly the direction to the linked object; false without one.
+    bool IsFacingLinkedObjectExactly();
     bool TestPhysicsContactYaw(float yaw) { return false; }
     bool ProbeDropPoint(vector3df& point) { return false; }
     bool FindLedgeFall(vector3df& point) { return false; }
@@ -501,21 +520,42 @@ public:
     void EnterLastStand() {}
     void StandUp() {}
     // ---- Aim bones and head look-at.
-    void UpdateAim(std::int32_t dt) {}
+    // The aim pivot turned toward the target (or the network's aim, or a
+    // drone's idle sweep), eased by dt ms.
+    static constexpr float kAimSweepRate = 0.0045f;
+    static constexpr float kAimEaseRate = 0.006f;
+    void UpdateAim(std::int32_t dt);
     void UpdateLookAt(std::int32_t dt) {}
     void ApplySpineRotation() {}
     bool IsInAimCone(GameObject* object) { return false; }
     void TurnTurretAround() {}
     // ---- Locomotion animation, facing and steering.
     void UpdateLocomotionAnimation(std::int32_t dt) {}
-    void SelectLocomotionAnimation() {}
+    // The clip for the local direction (weights A and B written out) and,
+    // when it is the current clip, the whole milliseconds that carry the
+    // clip over distance along its frame-distance curve; -1 for an
+    // undefined direction.
+    std::int32_t SelectLocomotionAnimation(const vector3df& direction, float& weightA, float& weightB, float distance,
+                                           float currentFrame, std::int32_t& advanceMs, std::int32_t currentClip);
     void UpdateDirectionalBlendState(StateAutomat::State* state, std::int32_t dt) {}
-    bool FillLocomotionBlendSet(LocomotionBlendSet* set, SceneObject* sceneObject, const char* const* names)
-    {
-        return false;
-    }
-    vector3df ComputeSeparation() { return {}; }
-    vector3df ComputeSeparationFrom(GameObject* other) { return {}; }
+    // The set's clips by the six names (front, back, right, left,
+    // right-back, left-back), its four diagonal blends, and the horizontal
+    // root-motion length of every frame of its six clips; false without a
+    // set, names or scene object. The frame count is held to 1 to
+    // kMaxLocomotionFrames.
+    static constexpr std::int32_t kMaxLocomotionFrames = 10000;
+    bool FillLocomotionBlendSet(LocomotionBlendSet* set, SceneObject* sceneObject, const char* const* names);
+    // The blend set of the network state record's stance and the current
+    // weapon's hands.
+    std::int32_t GetLocomotionSetIndex() const;
+    // The push (y 0) that keeps the character off its neighbours, summed,
+    // and the push from one of them.
+    static constexpr float kSeparationRadiusSinglePlayer = 100.0f;
+    static constexpr float kSeparationRadiusTurret = 75.0f;
+    static constexpr float kSeparationRadiusMatch = 150.0f;
+    static constexpr float kSeparationIgnoredHeight = 150.0f;
+    vector3df ComputeSeparation();
+    vector3df ComputeSeparationFrom(GameObject* other);
     bool PrefersCrouchedMove() { return false; }
     // ---- Weapon readiness, sprint, crouch and action starts.
     void SetSprinting(bool on) { sprinting = on ? 1 : 0; }
@@ -569,7 +609,9 @@ public:
     bool IsScreenPointOnHead(Character* target, const zanith::core::vector2di& point) { return false; }
     bool FindCameraSpotNear(GameObject* killer, vector3df& spot, GameObject* victim) { return false; }
     zanith::scene::ISceneNode* GetArmsCamera() { return nullptr; }
-    void PlaceBehindArms(float offset) {}
+    // At the arms' place less offset, on their navigation node and floor,
+    // with their yaw.
+    void PlaceBehindArms(const vector3df& offset);
     // ---- Damage and health.
     // The one entry of damage (recorded until built): applied damage
     // (m_damageApplied) comes off the health, and the answer is whether it
@@ -591,17 +633,34 @@ public:
             deathKind = kind;
     }
     void ClearDeathKind() { deathKind = 0; }
-    void SetHitDirection(GameObject* attacker) {}
+    void SetHitDirection(GameObject* attacker);
     void ApplyMeleeHit() {}
-    void FindMeleeTarget(bool frontOnly, bool backOnly) {}
+    // meleeTarget = the nearest targetable character of the awareness table
+    // within melee reach and the angle limit (in front, or behind, when
+    // asked); null when none.
+    static constexpr float kMeleeAngleMatch = 0.9599311f;
+    static constexpr float kMeleeAngleSinglePlayer = 0.3926991f;
+    static constexpr std::uint32_t kFlagMeleeCandidate = 0x1000;
+    static constexpr std::uint32_t kFlagMeleeTargetable = 0x2000;
+    void FindMeleeTarget(bool frontOnly, bool backOnly);
     // ---- Script actions and conditions.
-    void StartAirborne() {}
+    // Airborne horizontal speeds: the least for the player and for others,
+    // and the most.
+    static constexpr float kAirSpeedPlayer = 300.0f;
+    static constexpr float kAirSpeedOther = 100.0f;
+    static constexpr float kAirSpeedMax = 600.0f;
+    void StartAirborne(const vector3df& velocity);
     // Recorded with the killer and whether it counts as friendly fire.
     void Kill(GameObject* killer, bool friendlyFire);
     std::int32_t GetProfile() { return -1; }
     // ---- Death.
     void OnDeath(GameObject* killer, float damage, std::int32_t type, bool scripted) {}
-    void FaceWallForDeath(GameObject* killer) {}
+    // With its back to a wall within kDeathWallReach on the side away from
+    // a character or vehicle killer (along the axis of the larger offset),
+    // the character starts moving there facing the killer; false when no
+    // wall is hit, or while ragdolls are pooled.
+    static constexpr float kDeathWallReach = 300.0f;
+    bool FaceWallForDeath(GameObject* killer);
     // ---- Firing, shot set-up, hits and damage; rays, impacts and tracers.
     void FireWeapon(std::int32_t soundId, bool loopSound) {}
     void SpawnImpactEffect() {}
@@ -716,7 +775,7 @@ public:
     std::uint8_t sweepReverse = 1;
     std::uint8_t aimEnabled = 0;
     std::uint8_t scriptAimFlag = 0;
-    vector3df spineRotation;
+    zanith::core::quaternion spineRotation;
     vector3df moveVelocity;
     vector3df desiredMove;
     vector3df playerMoveDirection;
@@ -747,6 +806,14 @@ public:
     LocomotionBlendSet* locomotionBlends = nullptr;
     std::int32_t idleAnimation = -1;
     vector3df moveOrderRotation;
+    // The unit direction of travel the AI controller sets.
+    vector3df aiMoveDirection;
+    // The direction from the attacker and a rotation, kept for the death pose.
+    float hitDirection[6] = {};
+    // How far the sprint speed is reached (0 to 1), and whether the ramp to
+    // it is still under way.
+    float sprintRatio = 0.0f;
+    std::uint8_t sprintRampActive = 0;
 
     // ---- Computer-controlled behaviour.
     Character* target = nullptr;

@@ -316,11 +316,8 @@ void Character::PrepareLocomotionBlends()
         std::int32_t variant = 0;
         return animations && animations->FindAnimation(name, id, variant) ? id : -1;
     };
-    for (std::int32_t set = 0; set < kLocomotionBlendSets; ++set) {
-        for (std::int32_t d = 0; d < kLocomotionDirections; ++d)
-            locomotionBlends[set].clips[kLocomotionClipBands[d]] = find(kLocomotionClipNames[set][d]);
+    for (std::int32_t set = 0; set < kLocomotionBlendSets; ++set)
         FillLocomotionBlendSet(&locomotionBlends[set], m_sceneObject, kLocomotionClipNames[set]);
-    }
     idleAnimation = find("tp_idle_bsdb");
 }
 

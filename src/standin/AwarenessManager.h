@@ -4,6 +4,8 @@
 
 #include "standin/CallLog.h"
 
+class Character;
+
 // Stand-in for the World's awareness table as a character reads it: up to
 // kMaxRecords records of a live mark and a value, the number in use and the
 // alert timer (ms), all set by tests.
@@ -15,6 +17,10 @@ public:
     {
         bool live = false;
         std::int32_t value = 0;
+        // The character the record is about, and the reach of an unarmed
+        // attack on it.
+        Character* character = nullptr;
+        float meleeRangeUnarmed = 0.0f;
     };
 
     // The number in use, never above the table.

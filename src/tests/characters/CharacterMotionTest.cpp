@@ -1,0 +1,642 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "characters/Character.h"
+#include "standin/ArmorUpgradeSP.h"
+#include "standin/AwarenessManager.h"
+#include "standin/CallLog.h"
+#include "standin/FPArms.h"
+#include "standin/PlayerProfileLocal.h"
+#include "standin/WorldSynchronizer.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitCombat.h"
+#include "support/LogFilterScope.h"
+
+namespace {
+
+using vector3df = zanith::core::vector3df;
+using gametest::kPi;
+
+// A character whose aiming down the sights the test sets.
+class AimingCharacter : public Character
+{
+public:
+    using Character::Character;
+    bool IsAimingDownSights() override { return aiming; }
+    bool aiming = false;
+};
+
+class CharacterMotionTest : public ::testing::Test
+{
+protected:
+    ~CharacterMotionTest() override
+    {
+        level.settings.matchSettings.gameMode = 0;
+        level.Offline();
+    }
+    // A soldier (or the player) of the kit that may aim, at the origin and
+    // moving.
+    AimingCharacter* Add(bool player = false)
+    {
+        auto made = gametest::ConstructCharacter<AimingCharacter>(player ? "Player" : "Soldier", {}, 0,
+                                                                  GameObject::kTypeCharacter, nullptr, &level.world);
+        AimingCharacter* c = level.Join(std::move(made));
+        gametest::PrepareCharacter(c);
+        c->perks = PerkSet(64);
+        c->GameObject::m_velocity = vector3df(1.0f, 0.0f, 0.0f);
+        if (player)
+            c->characterFlags |= Character::kCharacterPlayer;
+        return c;
+    }
+
+    gametest::LogFilterScope filters{false};
+    gametest::CombatLevel level;
+};
+
+constexpr std::int32_t kDt = 100;
+
+// ---- Move distance.
+
+TEST_F(CharacterMotionTest, StanceSpeedsBySinglePlayerAndMatch)
+{
+    struct Case
+    {
+        const char* name;
+        bool match;
+        bool crouched;
+        float speedFactor;
+        float perFrame;
+    };
+    const Case cases[] = {
+        {"single player ordinary", false, false, 1.0f, 0.4027778f},
+        {"single player walking", false, false, 0.5f, 0.30555555f},
+        {"single player crouched", false, true, 1.0f, 0.30555555f},
+        {"match ordinary", true, false, 1.0f, 0.41666666f},
+        {"match walking", true, false, 0.5f, 0.20833333f},
+        {"match crouched", true, true, 1.0f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level.world.m_isMultiplayer = c.match;
+        AimingCharacter* soldier = Add();
+        soldier->speedFactorCopy = c.speedFactor;
+        soldier->crouched = c.crouched ? 1 : 0;
+        EXPECT_FLOAT_EQ(soldier->GetMoveDistance(kDt), c.perFrame * kDt);
+        EXPECT_EQ(soldier->sprintRatio, 0.0f);
+    }
+    level.world.m_isMultiplayer = false;
+}
+
+TEST_F(CharacterMotionTest, SprintRatioRampsAndMixesTheSprintSpeedIn)
+{
+    struct Case
+    {
+        std::int32_t sprintTime;
+        std::int32_t recovery;
+        float ratio;
+        bool rampActiveAfter;
+    };
+    const Case cases[] = {
+        {250, 0, 0.5f, true},
+        {500, 0, 1.0f, true},
+        {501, 0, 1.0f, false},
+        {0, 100, 0.2f, true},
+        {0, 0, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprintTime);
+        AimingCharacter* soldier = Add();
+        soldier->sprintTime = c.sprintTime;
+        soldier->sprintRecovery = c.recovery;
+        soldier->sprintRampActive = 1;
+        const float distance = soldier->GetMoveDistance(kDt);
+        EXPECT_FLOAT_EQ(soldier->sprintRatio, c.ratio);
+        EXPECT_EQ(soldier->sprintRampActive != 0, c.rampActiveAfter);
+        EXPECT_FLOAT_EQ(distance, (0.4027778f + (0.625f - 0.4027778f) * c.ratio) * kDt);
+    }
+    // Half the ramp: the mean of the ordinary and the sprint speeds.
+    AimingCharacter* half = Add();
+    half->sprintTime = 250;
+    EXPECT_FLOAT_EQ(half->GetMoveDistance(kDt), (0.4027778f + 0.625f) / 2 * kDt);
+}
+
+TEST_F(CharacterMotionTest, PerksAndTheBoostRaiseTheSpeedFactor)
+{
+    level.world.m_isMultiplayer = true;
+    struct Case
+    {
+        const char* name;
+        std::int32_t perk;
+        std::int32_t healthTime;
+        float factor;
+    };
+    const Case cases[] = {
+        {"perk 27 sets the factor", 27, 0, 1.2f},
+        {"perk 33 while its health time runs", 33, 1, 1.1f},
+        {"perk 33 without its health time", 33, 0, 1.0f},
+        {"perk 10 without a flag", 10, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AimingCharacter* soldier = Add();
+        soldier->perks.Add(c.perk);
+        soldier->m_perkValues[27] = {20, 0};
+        soldier->m_perkValues[33] = {10, 0};
+        soldier->m_perkValues[10] = {0, 30};
+        soldier->perkHealthTime = c.healthTime;
+        EXPECT_FLOAT_EQ(soldier->GetMoveDistance(kDt), c.factor * 0.41666666f * kDt);
+    }
+    level.world.m_isMultiplayer = false;
+
+    AimingCharacter* boosted = Add();
+    level.settings.GetLocalProfile()->boostActive = true;
+    EXPECT_FLOAT_EQ(boosted->GetMoveDistance(kDt), 1.5f * 0.4027778f * kDt);
+    level.settings.GetLocalProfile()->boostActive = false;
+}
+
+TEST_F(CharacterMotionTest, TheFlagSpeedPerkFollowsTheFlagOfTheMode)
+{
+    level.Network(true);
+    GameObject flagA(GameObject::kTypePlain, nullptr, nullptr, &level.world);
+    struct Case
+    {
+        const char* name;
+        std::int32_t mode;
+        bool flag0;
+        std::int32_t holderSlot;
+        bool carries;
+    };
+    const Case cases[] = {
+        {"mode 3: the neutral holder", 3, false, -1, true},
+        {"mode 2: holder of flag 0", 2, true, 0, true},
+        {"mode 2: flag 0 there, holding flag 1", 2, true, 1, false},
+        {"mode 2: no flag 0, holder of flag 1", 2, false, 1, true},
+        {"mode 0 gives nothing", 0, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level.settings.matchSettings.gameMode = c.mode;
+        AimingCharacter* carrier = Add();
+        carrier->perks.Add(10);
+        carrier->m_perkValues[10] = {0, 30};
+        level.synchronizer.m_modeFlags[0] = c.flag0 ? &flagA : nullptr;
+        level.synchronizer.m_modeFlags[1] = &flagA;
+        level.synchronizer.m_flagHolders[0] = level.synchronizer.m_flagHolders[1] =
+            level.synchronizer.m_flagHolders[2] = nullptr;
+        level.synchronizer.SetFlagHolder(c.holderSlot, carrier);
+        EXPECT_FLOAT_EQ(carrier->GetMoveDistance(kDt), (c.carries ? 1.3f : 1.0f) * 0.41666666f * kDt);
+    }
+    level.synchronizer.m_modeFlags[0] = level.synchronizer.m_modeFlags[1] = nullptr;
+    level.synchronizer.m_flagHolders[0] = level.synchronizer.m_flagHolders[1] = level.synchronizer.m_flagHolders[2] =
+        nullptr;
+}
+
+TEST_F(CharacterMotionTest, AimingSlowsAndTheUpgradeAndPerksTemperIt)
+{
+    AimingCharacter* aiming = Add();
+    aiming->aiming = true;
+    aiming->speedFactorCopy = 1.0f;
+    // Aiming is walking pace for a non-player only by its speed factor.
+    EXPECT_FLOAT_EQ(aiming->GetMoveDistance(kDt), 0.75f * 0.4027778f * kDt);
+    level.settings.GetLocalProfile()->items.insert(ArmorUpgradeSP::GetArmorUpgrade(4));
+    EXPECT_FLOAT_EQ(aiming->GetMoveDistance(kDt), (1.0f + 0.4f) * 0.75f * 0.4027778f * kDt);
+    level.settings.GetLocalProfile()->items.clear();
+
+    level.world.m_isMultiplayer = true;
+    aiming->perks.Add(27);
+    aiming->m_perkValues[27] = {20, 1};
+    EXPECT_FLOAT_EQ(aiming->GetMoveDistance(kDt), 1.2f * (0.75f + 0.25f) * 0.41666666f * kDt);
+    level.world.m_isMultiplayer = false;
+}
+
+TEST_F(CharacterMotionTest, TheSprintPerkRaisesOnlyTheSprintSpeed)
+{
+    level.world.m_isMultiplayer = true;
+    AimingCharacter* soldier = Add();
+    soldier->perks.Add(6);
+    soldier->m_perkValues[6] = {20, 0};
+    EXPECT_FLOAT_EQ(soldier->GetMoveDistance(kDt), 0.41666666f * kDt);
+    soldier->sprintTime = 250;
+    EXPECT_FLOAT_EQ(soldier->GetMoveDistance(kDt), (0.41666666f + (1.2f * 0.625f - 0.41666666f) * 0.5f) * kDt);
+    level.world.m_isMultiplayer = false;
+}
+
+TEST_F(CharacterMotionTest, SlideFallsToTheCrouchedSpeedAndAiModesHaveTheirOwn)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t slideTime;
+        std::int32_t aiMode;
+        float perFrame;
+    };
+    const Case cases[] = {
+        {"slide start", 0, 0, 0.625f},
+        {"slide halfway", 450, 0, (0.625f + 0.30555555f) / 2},
+        {"slide over", 900, 0, 0.30555555f},
+        {"ai mode 6", -1, 6, 0.11111111f},
+        {"ai mode 7", -1, 7, 0.15277778f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AimingCharacter* soldier = Add();
+        soldier->sliding = c.slideTime >= 0 ? 1 : 0;
+        soldier->slideTime = c.slideTime;
+        soldier->aiMode = c.aiMode;
+        EXPECT_FLOAT_EQ(soldier->GetMoveDistance(kDt), c.perFrame * kDt);
+    }
+    AimingCharacter* soldier = Add();
+    EXPECT_FLOAT_EQ(soldier->GetMoveDistanceScaled(2.0f), 0.4027778f * 1000 * 2.0f);
+}
+
+// ---- Pace tests.
+
+TEST_F(CharacterMotionTest, PaceTestsOfThePlayerAndOthers)
+{
+    AimingCharacter* player = Add(true);
+    struct Case
+    {
+        float stick;
+        bool walking;
+        bool running;
+    };
+    const Case cases[] = {{0.5f, true, false}, {0.5001f, true, false}, {0.5002f, false, true}, {1.0f, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stick);
+        level.hud.moveInput = c.stick;
+        EXPECT_EQ(player->IsWalkingPace(), c.walking);
+        EXPECT_EQ(player->IsRunningPace(), c.running);
+    }
+    player->sprintRequested = 1;
+    EXPECT_FALSE(player->IsRunningPace());
+    player->sprintRequested = 0;
+    player->sprinting = 1;
+    player->sprintRampActive = 1;
+    EXPECT_TRUE(player->IsWalkingPace());
+    player->sprinting = 0;
+    player->aiming = true;
+    EXPECT_TRUE(player->IsWalkingPace());
+    player->GameObject::m_velocity = vector3df();
+    EXPECT_FALSE(player->IsWalkingPace());
+    level.hud.moveInput = 0.0f;
+
+    AimingCharacter* soldier = Add();
+    soldier->speedFactorCopy = 0.5001f;
+    EXPECT_TRUE(soldier->IsWalkingPace());
+    soldier->speedFactorCopy = 0.5002f;
+    EXPECT_FALSE(soldier->IsWalkingPace());
+    soldier->speedFactorCopy = 0.5f;
+    soldier->aiMode = 1;
+    EXPECT_FALSE(soldier->IsWalkingPace());
+    EXPECT_FALSE(soldier->IsRunningPace());
+}
+
+// ---- Orientation, poses and directions.
+
+TEST_F(CharacterMotionTest, TheAxesTakeTheBodyYawInPlaceOfTheYaw)
+{
+    AimingCharacter* soldier = Add();
+    soldier->m_rotation = vector3df(0.3f, 1.0f, -0.2f);
+    soldier->bodyYaw = kPi / 2;
+    const vector3df forward = soldier->GetForwardAxis();
+    const vector3df side = soldier->GetSideAxis();
+    const vector3df opposite = soldier->GetOppositeSideAxis();
+    const vector3df up = soldier->GetUpAxis();
+    soldier->m_rotation.Y = kPi / 2;
+    EXPECT_EQ(forward, soldier->GameObject::GetForwardAxis());
+    EXPECT_EQ(side, soldier->GameObject::GetSideAxis());
+    EXPECT_EQ(opposite, soldier->GameObject::GetOppositeSideAxis());
+    EXPECT_EQ(up, soldier->GameObject::GetUpAxis());
+
+    soldier->m_rotation = vector3df();
+    const vector3df flat = soldier->GetForwardAxis();
+    EXPECT_NEAR(flat.X, -1.0f, 1e-6f);
+    EXPECT_NEAR(flat.Z, 0.0f, 1e-6f);
+}
+
+TEST_F(CharacterMotionTest, PoseMovesInterpolateUpTo1500UnitsAndJumpBeyond)
+{
+    struct Case
+    {
+        float distance;
+        std::int32_t duration;
+        bool force;
+        bool jumps;
+        std::int32_t expectedDuration;
+    };
+    const Case cases[] = {
+        {1500.0f, 300, false, false, 300},
+        {1500.1f, 300, false, true, 0},
+        {1500.1f, 300, true, false, 300},
+        {10.0f, 0, false, false, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        AimingCharacter* soldier = Add();
+        soldier->m_rotation = vector3df(0.1f, 0.2f, 0.3f);
+        const vector3df target(c.distance, 0.0f, 0.0f);
+        const vector3df rotation(0.5f, 1.25f, 0.75f);
+        soldier->MoveToPose(target, rotation, c.duration, true, c.force);
+        if (c.jumps) {
+            EXPECT_EQ(soldier->m_position, target);
+            EXPECT_EQ(soldier->m_rotation, rotation);
+            EXPECT_EQ(soldier->m_moveElapsed, -1);
+        } else {
+            EXPECT_EQ(soldier->m_position, vector3df());
+            EXPECT_EQ(soldier->m_moveFrom, vector3df());
+            EXPECT_EQ(soldier->m_moveFromRotation, vector3df(0.1f, 0.2f, 0.3f));
+            EXPECT_EQ(soldier->m_moveTo, target);
+            EXPECT_EQ(soldier->m_moveToRotation, vector3df(0.0f, 1.25f, 0.0f));
+            EXPECT_EQ(soldier->m_moveElapsed, 0);
+            EXPECT_EQ(soldier->m_moveDuration, c.expectedDuration);
+            EXPECT_EQ(soldier->m_moveFlag, 1);
+        }
+    }
+}
+
+TEST_F(CharacterMotionTest, MovesToAnObjectAsAPoseAndFacesItsLinkExactly)
+{
+    AimingCharacter* soldier = Add();
+    AimingCharacter* goal = Add();
+    goal->m_position = vector3df(0.0f, 0.0f, 100.0f);
+    goal->m_rotation = vector3df(0.3f, 0.7f, 0.0f);
+    soldier->StartMoveTo(goal, 0, true);
+    EXPECT_EQ(soldier->m_moveTo, goal->m_position);
+    EXPECT_EQ(soldier->m_moveToRotation, vector3df(0.0f, 0.7f, 0.0f));
+    EXPECT_EQ(soldier->m_moveDuration, 500);
+
+    EXPECT_FALSE(soldier->IsFacingLinkedObjectExactly());
+    soldier->SetLinkedObject(goal);
+    soldier->m_rotation.Y = std::atan2(100.0f, 0.0f) - 1.5707964f;
+    EXPECT_TRUE(soldier->IsFacingLinkedObjectExactly());
+    soldier->m_rotation.Y += 1e-6f;
+    EXPECT_FALSE(soldier->IsFacingLinkedObjectExactly());
+}
+
+TEST_F(CharacterMotionTest, HitAndAiMoveDirections)
+{
+    AimingCharacter* soldier = Add();
+    AimingCharacter* attacker = Add();
+    soldier->m_position = vector3df(10.0f, 2.0f, 5.0f);
+    attacker->m_position = vector3df(4.0f, 0.0f, 1.0f);
+    soldier->m_rotation = vector3df(0.0f, 1.0f, 0.0f);
+    soldier->moveOrderRotation = vector3df(0.0f, 2.0f, 0.0f);
+    soldier->SetHitDirection(attacker);
+    EXPECT_EQ(std::vector<float>(soldier->hitDirection, soldier->hitDirection + 6),
+              (std::vector<float>{6.0f, 2.0f, 4.0f, 0.0f, 1.0f, 0.0f}));
+    soldier->moveOrderSpeed = 1.0f;
+    soldier->SetHitDirection(nullptr);
+    EXPECT_EQ(std::vector<float>(soldier->hitDirection, soldier->hitDirection + 6),
+              (std::vector<float>{10.0f, 2.0f, 5.0f, 0.0f, 2.0f, 0.0f}));
+
+    soldier->SetAiMoveDirection(vector3df(3.0f, 0.0f, 4.0f));
+    EXPECT_EQ(soldier->aiMoveDirection, vector3df(0.6f, 0.0f, 0.8f));
+    soldier->SetAiMoveDirection(vector3df());
+    EXPECT_EQ(soldier->aiMoveDirection, vector3df(0.6f, 0.0f, 0.8f));
+}
+
+// ---- Move request and airborne start.
+
+TEST_F(CharacterMotionTest, MoveRequestsMapToTheWorldAndSlowDown)
+{
+    AimingCharacter* player = Add(true);
+    player->m_rotation.Y = 0.5f;
+    const float c = std::cos(0.5f);
+    const float s = std::sin(0.5f);
+    EXPECT_EQ(player->SetMoveInput(vector3df(0.3f, 0.0f, 0.4f)), 1);
+    EXPECT_EQ(player->desiredMove, vector3df(0.3f, 0.0f, 0.4f));
+    const vector3df unit(-(c * 0.6f + s * 0.8f), -0.0f, c * 0.8f - s * 0.6f);
+    EXPECT_EQ(player->playerMoveDirection, unit);
+    EXPECT_FLOAT_EQ(player->moveVelocity.getLength(), 0.5f);
+
+    // Stunned: 0.4 of the request; slowed by perk 8: less its column 1 in
+    // percent.
+    player->stunTime = 10;
+    player->SetMoveInput(vector3df(0.3f, 0.0f, 0.4f));
+    EXPECT_FLOAT_EQ(player->moveVelocity.getLength(), 0.2f);
+    player->stunTime = 0;
+    player->slowdownTime = 10;
+    player->m_perkValues[8] = {0, 25};
+    player->SetMoveInput(vector3df(0.3f, 0.0f, 0.4f));
+    EXPECT_FLOAT_EQ(player->moveVelocity.getLength(), 0.375f);
+
+    EXPECT_EQ(player->SetMoveInput(vector3df()), 0);
+    EXPECT_EQ(player->moveVelocity, vector3df());
+    EXPECT_EQ(player->playerMoveDirection, vector3df());
+
+    // Others keep the unit vector.
+    AimingCharacter* soldier = Add();
+    soldier->m_rotation.Y = 0.5f;
+    soldier->SetMoveInput(vector3df(0.3f, 0.0f, 0.4f));
+    EXPECT_EQ(soldier->moveVelocity, unit);
+    EXPECT_EQ(soldier->playerMoveDirection, vector3df());
+}
+
+TEST_F(CharacterMotionTest, AirborneHorizontalSpeedIsHeldBetweenItsLimits)
+{
+    struct Case
+    {
+        const char* name;
+        bool player;
+        vector3df velocity;
+        vector3df expected;
+    };
+    const Case cases[] = {
+        {"player 50 becomes 300", true, {50.0f, 20.0f, 0.0f}, {300.0f, 20.0f, 0.0f}},
+        {"others 50 become 100", false, {0.0f, -5.0f, 50.0f}, {0.0f, -5.0f, 100.0f}},
+        {"800 is capped at 600", false, {0.0f, 0.0f, 800.0f}, {0.0f, 0.0f, 600.0f}},
+        {"400 is kept", true, {240.0f, 7.0f, 320.0f}, {240.0f, 7.0f, 320.0f}},
+        {"none goes forward", true, {0.0f, 9.0f, 0.0f}, {0.0f, 9.0f, 300.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AimingCharacter* jumper = Add(c.player);
+        jumper->m_position.Y = 42.0f;
+        jumper->m_flags |= GameObject::kFlagKeepOnGround;
+        jumper->StartAirborne(c.velocity);
+        EXPECT_NEAR(jumper->airVelocity.X, c.expected.X, 1e-3f);
+        EXPECT_EQ(jumper->airVelocity.Y, c.expected.Y);
+        EXPECT_NEAR(jumper->airVelocity.Z, c.expected.Z, 1e-3f);
+        EXPECT_EQ(jumper->airborne, 1);
+        EXPECT_EQ(jumper->fallStartHeight, 42.0f);
+        EXPECT_EQ(jumper->m_flags & GameObject::kFlagKeepOnGround, 0u);
+    }
+}
+
+// ---- Melee search, links and placement.
+
+TEST_F(CharacterMotionTest, MeleeTargetsByAngleReachAndFlags)
+{
+    AwarenessManager awareness;
+    AimingCharacter* attacker = Add();
+    attacker->awarenessManager = &awareness;
+    // Yaw 0 faces +z; a direction at yaw t is (-sin t, cos t).
+    const auto at = [](float yaw, float distance) {
+        return vector3df(-std::sin(yaw) * distance, 0.0f, std::cos(yaw) * distance);
+    };
+    struct Case
+    {
+        const char* name;
+        bool match;
+        float yaw;
+        float distance;
+        std::int32_t pendingAction;
+        bool frontOnly;
+        bool backOnly;
+        std::uint32_t flags;
+        bool found;
+    };
+    constexpr std::uint32_t kBoth = Character::kFlagMeleeCandidate | Character::kFlagMeleeTargetable;
+    const Case cases[] = {
+        {"ahead within reach", false, 0.0f, 99.0f, 0, true, false, kBoth, true},
+        {"ahead beyond reach", false, 0.0f, 100.0f, 0, true, false, kBoth, false},
+        {"149 during an action", false, 0.0f, 149.0f, 5, true, false, kBoth, true},
+        {"150 during an action", false, 0.0f, 150.0f, 5, true, false, kBoth, false},
+        {"30 degrees off in single player", false, 0.5236f, 50.0f, 0, true, false, kBoth, false},
+        {"30 degrees off in a match", true, 0.5236f, 50.0f, 0, true, false, kBoth, true},
+        {"behind only skips the front", false, 0.0f, 50.0f, 0, false, true, kBoth, false},
+        {"behind only finds the back", false, kPi, 50.0f, 0, false, true, kBoth, true},
+        {"any side", false, kPi, 50.0f, 0, false, false, kBoth, true},
+        {"not a candidate", false, 0.0f, 50.0f, 0, true, false, Character::kFlagMeleeTargetable, false},
+        {"not targetable", false, 0.0f, 50.0f, 0, true, false, Character::kFlagMeleeCandidate, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level.world.m_isMultiplayer = c.match;
+        AimingCharacter* victim = Add();
+        victim->m_position = at(c.yaw, c.distance);
+        victim->m_flags = c.flags;
+        awareness.records[3].character = victim;
+        awareness.records[3].meleeRangeUnarmed = 100.0f;
+        attacker->pendingAction = c.pendingAction;
+        attacker->lastMeleeTarget = nullptr;
+        attacker->FindMeleeTarget(c.frontOnly, c.backOnly);
+        EXPECT_EQ(attacker->meleeTarget, c.found ? victim : nullptr);
+        EXPECT_EQ(attacker->lastMeleeTarget, c.found ? victim : nullptr);
+    }
+    level.world.m_isMultiplayer = false;
+
+    // The nearest of two; none without the switch or while attached.
+    AimingCharacter* far = Add();
+    AimingCharacter* near = Add();
+    far->m_position = at(0.0f, 80.0f);
+    near->m_position = at(0.1f, 40.0f);
+    far->m_flags = near->m_flags = kBoth;
+    awareness.records[3] = {true, 0, far, 100.0f};
+    awareness.records[47] = {true, 0, near, 100.0f};
+    attacker->pendingAction = 0;
+    attacker->FindMeleeTarget(false, false);
+    EXPECT_EQ(attacker->meleeTarget, near);
+    attacker->meleeEnabled = 0;
+    attacker->FindMeleeTarget(false, false);
+    EXPECT_EQ(attacker->meleeTarget, nullptr);
+    EXPECT_EQ(attacker->lastMeleeTarget, near);
+    attacker->meleeEnabled = 1;
+    attacker->m_mount = far;
+    attacker->FindMeleeTarget(false, false);
+    EXPECT_EQ(attacker->meleeTarget, nullptr);
+    attacker->m_mount = nullptr;
+}
+
+TEST_F(CharacterMotionTest, UnlinkingLetsGoOfTheTargets)
+{
+    AimingCharacter* soldier = Add();
+    AimingCharacter* enemy = Add();
+    AimingCharacter* other = Add();
+    soldier->target = enemy;
+    soldier->lostTarget = enemy;
+    soldier->UnlinkObject(other);
+    EXPECT_EQ(soldier->target, enemy);
+    EXPECT_EQ(soldier->lostTarget, enemy);
+    soldier->UnlinkObject(enemy);
+    EXPECT_EQ(soldier->target, nullptr);
+    EXPECT_EQ(soldier->lostTarget, nullptr);
+}
+
+TEST_F(CharacterMotionTest, ThePlayerAndArmsTakeTheTurretsPlaceAndTheArmsLead)
+{
+    gametest::CombatLevel& l = level;
+    Character* player = l.AddPlayer(vector3df());
+    AimingCharacter* turret = Add();
+    turret->m_position = vector3df(5.0f, 6.0f, 7.0f);
+    turret->m_rotation = vector3df(0.0f, 1.5f, 0.0f);
+    player->mountedTurret = turret;
+    player->SnapToMountedTurret();
+    EXPECT_EQ(player->m_position, vector3df());
+    player->pendingAction = Character::kActionEnterTurret;
+    player->SnapToMountedTurret();
+    EXPECT_EQ(player->pendingAction, 0);
+    EXPECT_EQ(player->m_position, turret->m_position);
+    EXPECT_EQ(player->m_rotation.Y, 1.5f);
+    EXPECT_EQ(player->fpArms->m_position, turret->m_position);
+    EXPECT_EQ(player->fpArms->m_rotation.Y, 1.5f);
+
+    player->fpArms->m_position = vector3df(100.0f, 50.0f, 20.0f);
+    player->fpArms->m_rotation.Y = 0.25f;
+    player->PlaceBehindArms(vector3df(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(player->m_position.X, 90.0f);
+    EXPECT_EQ(player->m_position.Z, 20.0f);
+    EXPECT_EQ(player->m_rotation.Y, 0.25f);
+    EXPECT_EQ(player->m_navNode, player->fpArms->m_navNode);
+
+    // A pose jump brings the arms along.
+    CallLog::Clear();
+    player->MoveToPose(vector3df(5000.0f, 0.0f, 0.0f), vector3df(), 0, false, false);
+    std::vector<std::string> arms;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind("FPArms::", 0) == 0)
+            arms.push_back(call);
+    EXPECT_EQ(arms, (std::vector<std::string>{"FPArms::ResetViewPitch", "FPArms::FollowOwner"}));
+}
+
+TEST_F(CharacterMotionTest, DeathBacksOntoAWallAwayFromTheKiller)
+{
+    // Walls 200 units to each side of the victim at the origin.
+    level.AddWall({190, -50, -50}, {210, 50, 50});
+    level.AddWall({-210, -50, -50}, {-190, 50, 50});
+    level.AddWall({-50, -50, 190}, {50, 50, 210});
+    level.AddWall({-50, -50, -210}, {50, 50, -190});
+    struct Case
+    {
+        const char* name;
+        vector3df killer;
+        float wallX, wallZ;
+        float yaw;
+    };
+    const Case cases[] = {
+        {"killer at +z: wall at -z, facing +z", {10, 0, 50}, 0, -190, 0.0f},
+        {"killer at -z: wall at +z", {-10, 0, -50}, 0, 190, kPi},
+        {"killer at +x: wall at -x", {50, 0, 10}, -190, 0, -kPi / 2},
+        {"killer at -x: wall at +x", {-50, 0, -10}, 190, 0, kPi / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AimingCharacter* victim = Add();
+        AimingCharacter* killer = Add();
+        killer->m_position = c.killer;
+        ASSERT_TRUE(victim->FaceWallForDeath(killer));
+        EXPECT_NEAR(victim->m_moveTo.X, c.wallX, 1.0f);
+        EXPECT_NEAR(victim->m_moveTo.Z, c.wallZ, 1.0f);
+        EXPECT_NEAR(victim->m_moveToRotation.Y, c.yaw, 1e-6f);
+        EXPECT_EQ(victim->m_moveElapsed, 0);
+        victim->m_flags &= ~GameObject::kFlagEnabled;
+        killer->m_flags &= ~GameObject::kFlagEnabled;
+    }
+    // Beyond 300 units nothing is hit; a killer that is no character does not count.
+    AimingCharacter* victim = Add();
+    victim->m_position = vector3df(0, 0, -1000);
+    AimingCharacter* killer = Add();
+    killer->m_position = vector3df(0, 0, -900);
+    EXPECT_FALSE(victim->FaceWallForDeath(killer));
+    EXPECT_EQ(victim->m_moveElapsed, -1);
+    GameObject plain(GameObject::kTypePlain, nullptr, nullptr, &level.world);
+    victim->m_position = vector3df();
+    EXPECT_FALSE(victim->FaceWallForDeath(&plain));
+    EXPECT_FALSE(victim->FaceWallForDeath(nullptr));
+}
+
+} // namespace
