@@ -12,7 +12,7 @@
 #include "records/Weapon.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -65,7 +65,7 @@ bool Character::FillLocomotionBlendSet(LocomotionBlendSet* set, SceneObject* sce
 {
     if (!set || !names || !sceneObject)
         return false;
-    const SceneAnimationSet* animations = sceneObject->GetAnimationSet();
+    const StandInAnimationSet* animations = sceneObject->GetAnimationSet();
     for (std::int32_t d = 0; d < kLocomotionDirections; ++d) {
         std::int32_t id = -1;
         std::int32_t variant = 0;

@@ -13,7 +13,7 @@
 #include "records/Weapon.h"
 #include "standin/CallLog.h"
 #include "resources/AKLogger.h"
-#include "standin/SceneAnimationSet.h"
+#include "standin/StandInAnimationSet.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -255,7 +255,7 @@ TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
 {
     gametest::LogFilterScope filters(false);
     CallLog::Clear();
-    SceneAnimationSet* animations = SceneAnimationSet::GetShared("sampled");
+    StandInAnimationSet* animations = StandInAnimationSet::GetShared("sampled");
     animations->animations = {"front", "back", "right", "left", "rightback", "leftback"};
     SceneObject model;
     model.animations = animations;
@@ -303,7 +303,7 @@ TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
     EXPECT_EQ(set.GetFrameDistance(0, 0), 5.0f);
     EXPECT_EQ(set.GetFrameDistance(0, 6), 35.0f);
     EXPECT_EQ(set.GetFrameDistance(3, 2), 0.0f);
-    SceneAnimationSet::ClearShared();
+    StandInAnimationSet::ClearShared();
 }
 
 TEST(LocomotionSampling, FrameCountsAreHeldBetweenOneAndTheLimit)
@@ -322,7 +322,7 @@ TEST(LocomotionSampling, FrameCountsAreHeldBetweenOneAndTheLimit)
         gametest::ConsoleCapture console;
         SceneObject model;
         model.animationLengths[0] = c.length;
-        SceneAnimationSet* animations = SceneAnimationSet::GetShared("held");
+        StandInAnimationSet* animations = StandInAnimationSet::GetShared("held");
         animations->animations = {"front"};
         model.animations = animations;
         auto character = gametest::ConstructCharacter("Remote", {});
@@ -333,7 +333,7 @@ TEST(LocomotionSampling, FrameCountsAreHeldBetweenOneAndTheLimit)
         EXPECT_EQ(console.Take(), c.frames == Character::kMaxLocomotionFrames
                                       ? "Character::FillLocomotionBlendSet - front: 12000 frames held to 10000"
                                       : "");
-        SceneAnimationSet::ClearShared();
+        StandInAnimationSet::ClearShared();
     }
     LocomotionBlendSet set;
     auto character = gametest::ConstructCharacter("Remote", {});
