@@ -787,3 +787,63 @@ TEST_F(TextTest, GlyphScaleFollowsTheFreeTypeScaleAndTheWorldScale)
         EXPECT_FLOAT_EQ(handler.draws[0].matrix.m[0][0], c.worldScale * c.s * 20.0f) << c.p << " " << c.worldScale;
     }
 }
+
+TEST_F(TextTest, AGlowingOrBlurredGlyphIsDrawnWithItsWholeHalo)
+{
+    // An effect's cell holds the glyph shifted by the glow (or the blurs)
+    // with its halo around it; the quad covers all of those texels, so the
+    // drawn ink is the cell's ink, grown around the plain glyph's ink: by
+    // the glow on every side, by at most the blurs for a blur.
+    const int size = 24;
+    const struct
+    {
+        std::uint8_t glow, blurX, blurY;
+    } cases[] = {{3, 0, 0}, {0, 2, 4}};
+    vantle::array<TextRecord> records;
+    records.push_back(sansRecord("H", size, 20.0f, 40.0f));
+    auto inkOf = [&](std::uint8_t glow, std::uint8_t blurX, std::uint8_t blurY) {
+        handler.clear();
+        vantle::drawTextRecords(character.get(), records, movie.get(), 0, 0, nullptr, glow, blurX, blurY, nullptr,
+            nullptr);
+        Ink ink;
+        for (int y = 0; y < handler.height; ++y)
+            for (int x = 0; x < handler.width; ++x)
+                ink.add(x, y, handler.coverage[std::size_t(y * handler.width + x)]);
+        return ink;
+    };
+    const Ink plain = inkOf(0, 0, 0);
+    ASSERT_GT(plain.sum, 20.0);
+    vantle::TextureCache* cache = context->getAlphaGlyphCache();
+    vantle::face_entity* face = context->getFreeTypeProvider()->getFaceEntity("Sans", false, false);
+    auto* texture = dynamic_cast<vantle_test::CountingBitmapInfo*>(cache->getBitmap());
+    ASSERT_TRUE(texture && !texture->pixels.empty());
+
+    for (const auto& c : cases) {
+        const Ink drawn = inkOf(c.glow, c.blurX, c.blurY);
+        const std::uint32_t style = c.glow + c.blurX * 65536u + c.blurY * 256u;
+        const vantle::TextureCache::Region* cell =
+            cache->findUsed(vantle::glyphRegionKey(face->getSerial(), vantle::glyphKey('H', size), style));
+        ASSERT_NE(cell, nullptr) << style;
+        std::int32_t x0, y0;
+        cache->getRegionOrigin(cell, &x0, &y0);
+        double cellInk = 0.0;
+        for (std::int32_t y = y0; y < y0 + 16 * cell->height; ++y)
+            for (std::int32_t x = x0; x < x0 + 16 * cell->width; ++x)
+                cellInk += texture->pixels[std::size_t(y * texture->imageWidth + x)] / 255.0;
+        ASSERT_GT(cellInk, c.glow ? plain.sum * 1.2 : 20.0) << style;
+        EXPECT_NEAR(drawn.sum, cellInk, 0.03 * cellInk) << style;
+
+        const int shiftX = c.glow ? c.glow : c.blurX, shiftY = c.glow ? c.glow : c.blurY;
+        const int low = c.glow ? 1 : shiftX + shiftY;
+        const struct
+        {
+            int grown, shift;
+            const char* side;
+        } sides[] = {{plain.x0 - drawn.x0, shiftX, "left"}, {drawn.x1 - plain.x1, shiftX, "right"},
+            {plain.y0 - drawn.y0, shiftY, "top"}, {drawn.y1 - plain.y1, shiftY, "bottom"}};
+        for (const auto& side : sides) {
+            EXPECT_GE(side.grown, side.shift - low) << style << " " << side.side;
+            EXPECT_LE(side.grown, side.shift + 1) << style << " " << side.side;
+        }
+    }
+}

@@ -68,6 +68,21 @@ public:
     // the top left, the rest 0.
     ImageAlpha* makeGlyphImage(const FT_Bitmap_& bitmap) const;
 
+    // Where placeGlyph puts the picture of a glyph with effect, against the
+    // plain glyph's cell: shifted right and down by (*x, *y) texels, the
+    // halo reaching as far on the far sides. The scaled glow (truncated to
+    // a byte) in both directions when positive, else the scaled blurs.
+    void getEffectShift(const GlyphEffect& effect, std::int32_t* x, std::int32_t* y) const
+    {
+        auto scaled = [this](std::uint8_t value) {
+            const float v = float(value) * m_glyphScale;
+            return std::int32_t(std::int64_t(v > 0.0f ? v : 0.0f) % 256);
+        };
+        const std::int32_t glow = scaled(effect.glow);
+        *x = glow > 0 ? glow : scaled(effect.blurX);
+        *y = glow > 0 ? glow : scaled(effect.blurY);
+    }
+
     TextureCache* getGlyphCache() const { return m_cache.get(); }
     float getGlyphScale() const { return m_glyphScale; }
     // Forgets every face answer, so the host is asked again.

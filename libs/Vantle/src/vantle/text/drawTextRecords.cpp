@@ -174,6 +174,9 @@ bool textureQuad(const DrawState& state, const TextGlyph& glyph, bool alignZones
     TextureCache* bitmapCache = state.context ? state.context->getBitmapGlyphCache() : nullptr;
     TextureCache* alphaCache = state.context ? state.context->getAlphaGlyphCache() : nullptr;
     float width, height;
+    // Texels the effect's picture is shifted by in its cell, and the halo
+    // beyond the plain glyph on each side.
+    std::int32_t marginX = 0, marginY = 0;
     if (!bitmapCache && !alphaCache) {
         // The glyph's own bitmap.
         BitmapInfo* bitmap = glyph.m_bitmapInfo.get();
@@ -182,6 +185,8 @@ bool textureQuad(const DrawState& state, const TextGlyph& glyph, bool alignZones
         *uv = Rect{0.0f, b[1], 0.0f, b[3]};
     } else {
         float r[4];
+        // The far edges of the effect's cell: its texels end there.
+        float limitX = FLT_MAX, limitY = FLT_MAX;
         TextureCache* cache;
         bool found = false;
         if (bitmapCache && glyph.m_bitmapInfo.get() == bitmapCache->getBitmap()) {
@@ -190,22 +195,42 @@ bool textureQuad(const DrawState& state, const TextGlyph& glyph, bool alignZones
                 static_cast<bitmap_font_entity*>(glyph.m_fontEntity), glyph.m_fontSize, r);
         } else {
             cache = alphaCache;
-            found = cache && state.freeType->getGlyphRegion(cache, glyph.m_code,
-                static_cast<face_entity*>(glyph.m_fontEntity), glyph.m_fontSize, state.effect, r);
+            face_entity* face = static_cast<face_entity*>(glyph.m_fontEntity);
+            const GlyphEffect& effect = state.effect;
+            const bool plain = effect.glow == 0 && effect.blurX == 0 && effect.blurY == 0;
+            // The extent factors are fractions of the plain glyph's cell, so
+            // an effect's cell (larger, its picture shifted) takes the plain
+            // cell's size and grows by the picture's shift on every side.
+            float plainCell[4];
+            found = cache
+                && (plain || state.freeType->getGlyphRegion(cache, glyph.m_code, face, glyph.m_fontSize,
+                                 GlyphEffect(), plainCell))
+                && state.freeType->getGlyphRegion(cache, glyph.m_code, face, glyph.m_fontSize, effect, r);
+            if (found && !plain) {
+                state.freeType->getEffectShift(effect, &marginX, &marginY);
+                limitX = r[1];
+                limitY = r[3];
+                r[1] = r[0] + (plainCell[1] - plainCell[0]);
+                r[3] = r[2] + (plainCell[3] - plainCell[2]);
+            }
         }
         if (!found || cache->getWidth() <= 0 || cache->getHeight() <= 0)
             return false;
         width = r[1] - r[0];
         height = r[3] - r[2];
-        r[1] += (b[1] - 1.0f) * width;
-        r[3] += (b[3] - 1.0f) * height;
+        r[1] += (b[1] - 1.0f) * width + 2.0f * float(marginX);
+        r[3] += (b[3] - 1.0f) * height + 2.0f * float(marginY);
+        r[1] = std::min(r[1], limitX);
+        r[3] = std::min(r[3], limitY);
         const float w = float(cache->getWidth());
         const float h = float(cache->getHeight());
         *uv = Rect{r[0] / w, r[1] / w, r[2] / h, r[3] / h};
     }
     const float u = width * unitsPerTexel;
     const float v = height * unitsPerTexel;
-    *quad = Rect{-b[0] * u, (b[1] - b[0]) * u, -b[2] * v, (b[3] - b[2]) * v};
+    const float growX = float(marginX) * unitsPerTexel;
+    const float growY = float(marginY) * unitsPerTexel;
+    *quad = Rect{-b[0] * u - growX, (b[1] - b[0]) * u + growX, -b[2] * v - growY, (b[3] - b[2]) * v + growY};
     return true;
 }
 
