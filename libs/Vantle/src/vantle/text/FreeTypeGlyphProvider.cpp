@@ -122,13 +122,6 @@ std::int32_t nextPowerOfTwo(std::int32_t n)
     return p;
 }
 
-// The effect size in pixels after the glyph scale: truncated, modulo 256.
-std::uint8_t scaledEffect(std::uint8_t value, float scale)
-{
-    const float scaled = float(value) * scale;
-    return std::uint8_t(std::int64_t(scaled > 0.0f ? scaled : 0.0f) % 256);
-}
-
 } // namespace
 
 const std::array<std::uint8_t, 256> sqrt_table = makeSqrtTable();

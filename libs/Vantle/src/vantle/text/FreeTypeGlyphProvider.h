@@ -74,13 +74,15 @@ public:
     // a byte) in both directions when positive, else the scaled blurs.
     void getEffectShift(const GlyphEffect& effect, std::int32_t* x, std::int32_t* y) const
     {
-        auto scaled = [this](std::uint8_t value) {
-            const float v = float(value) * m_glyphScale;
-            return std::int32_t(std::int64_t(v > 0.0f ? v : 0.0f) % 256);
-        };
-        const std::int32_t glow = scaled(effect.glow);
-        *x = glow > 0 ? glow : scaled(effect.blurX);
-        *y = glow > 0 ? glow : scaled(effect.blurY);
+        const std::int32_t glow = scaledEffect(effect.glow, m_glyphScale);
+        *x = glow > 0 ? glow : scaledEffect(effect.blurX, m_glyphScale);
+        *y = glow > 0 ? glow : scaledEffect(effect.blurY, m_glyphScale);
+    }
+    // The effect size in pixels after the glyph scale: truncated, modulo 256.
+    static std::uint8_t scaledEffect(std::uint8_t value, float scale)
+    {
+        const float scaled = float(value) * scale;
+        return std::uint8_t(std::int64_t(scaled > 0.0f ? scaled : 0.0f) % 256);
     }
 
     TextureCache* getGlyphCache() const { return m_cache.get(); }
