@@ -198,7 +198,7 @@ public:
     // The transform written to the model: with kCharacterSmoothTurn the body
     // yaw eases toward the yaw, and the model is placed with the body yaw.
     void PrepareRender() override;
-    virtual void StartAutomaton() {}
+    virtual void StartAutomaton();
     virtual void DetachAll() {}
 
     // ---- Accessors and small operations.

@@ -22,6 +22,7 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
+#include "standin/AIController.h"
 #include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
 #include "standin/AwarenessManager.h"
@@ -46,6 +47,7 @@ constexpr std::int32_t kMetatypeGunRotation = 1375;
 constexpr std::int32_t kMetatypeHomeTurret = 1658;
 constexpr std::int32_t kMetatypePlayerLeftProp = 1490;
 constexpr std::int32_t kMetatypePlayerRightProp = 1491;
+constexpr std::int32_t kMetatypeHumanoidProp = 1489;
 
 constexpr std::int32_t kStateTypeWeapon = 14;
 constexpr std::int32_t kHudControlWeapons = 2;
@@ -212,6 +214,13 @@ void Character::Load(DataStream* stream)
             weapons[currentWeaponIndex]->SetVisible(false);
         if (leftHandProp)
             leftHandProp->SetVisible(false);
+    } else if (IsHumanoid()) {
+        const Application* app = Application::s_instance;
+        if (app && app->m_humanoidHandProps) {
+            leftHandProp = CreateOwnedObject(kMetatypeHumanoidProp, this);
+            if (leftHandProp)
+                leftHandProp->SetVisible(false);
+        }
     }
 
     const std::int32_t nameId = Field(CharacterRecord::kDisplayNameId);
@@ -230,6 +239,15 @@ void Character::Load(DataStream* stream)
         BuildLimbTable();
         m_sceneObject->SetGameData(m_sceneObject->GetGameData() | kGameDataCharacter);
     }
+}
+
+void Character::StartAutomaton()
+{
+    // The base load leaves a character's machine unbound: it binds here,
+    // then the arms start theirs once.
+    BindAutomatonStates();
+    if (fpArms && !fpArms->m_automaton)
+        fpArms->StartAutomaton();
 }
 
 void Character::FindCharacterBones()
@@ -505,6 +523,8 @@ void Character::ReleaseAI()
     if (awarenessManager)
         awarenessManager->Release();
     awarenessManager = nullptr;
+    if (aiController)
+        aiController->Stop();
     aiController = nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "objects/GameObjectManager.h"
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
+#include "standin/AIController.h"
 #include "standin/AIManager.h"
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
@@ -356,6 +357,38 @@ TEST_F(CharacterLifecycleTest, ThePlayersArmsHandPropsAndHeadBone)
     EXPECT_TRUE(player->IsHumanoid());
 }
 
+TEST_F(CharacterLifecycleTest, OtherHumanoidsCarryTheirPropOnlyWhenTheApplicationAsks)
+{
+    for (const bool option : {false, true}) {
+        SCOPED_TRACE(option);
+        level.combat.app.m_humanoidHandProps = option;
+        Character* soldier = Add("Soldier", Soldier({kMetatypeRifle}));
+        ASSERT_TRUE(soldier->IsHumanoid());
+        EXPECT_EQ(soldier->rightHandProp, nullptr);
+        if (!option) {
+            EXPECT_EQ(soldier->leftHandProp, nullptr);
+            continue;
+        }
+        ASSERT_NE(soldier->leftHandProp, nullptr);
+        EXPECT_EQ(soldier->leftHandProp->m_metatype, 1489);
+        EXPECT_EQ(soldier->leftHandProp->GetPosition(), soldier->GetPosition());
+        EXPECT_FALSE(soldier->leftHandProp->m_flags & GameObject::kFlagVisible);
+    }
+    level.combat.app.m_humanoidHandProps = false;
+}
+
+TEST_F(CharacterLifecycleTest, LoadStartsTheArmsAutomatonOnlyForArmsWithoutOne)
+{
+    CharacterFields fields = Soldier({kMetatypeRifle});
+    fields.words[CharacterRecord::kFPArmsMetatype] = kMetatypeArms;
+    Character* player = Add("Player", fields, true);
+    ASSERT_NE(player->fpArms, nullptr);
+    EXPECT_EQ(CallsStarting("FPArms::StartAutomaton").size(), 1u);
+    CallLog::Clear();
+    Add("Soldier", Soldier({kMetatypeRifle}));
+    EXPECT_TRUE(CallsStarting("FPArms::StartAutomaton").empty());
+}
+
 TEST_F(CharacterLifecycleTest, BonesAreFoundByNameAndTheUpperSpineByKind)
 {
     struct Case
@@ -694,6 +727,21 @@ TEST_F(CharacterLifecycleTest, DeactivateKeepsFullHealthOnlyInAMatch)
         EXPECT_EQ(CallsStarting("WorldSynchronizer::RemoveTaggedPlayer").size(), match ? 1u : 0u);
     }
     level.combat.Offline();
+}
+
+TEST_F(CharacterLifecycleTest, ReleasingTheAIStopsThePathFollower)
+{
+    Character* soldier = Add("Soldier", Soldier({kMetatypeRifle}));
+    AIController controller;
+    soldier->aiController = &controller;
+    CallLog::Clear();
+    soldier->Deactivate(0);
+    EXPECT_EQ(CallsStarting("AIController::Stop").size(), 1u);
+    EXPECT_EQ(soldier->aiController, nullptr);
+    // Without a controller there is nothing to stop.
+    CallLog::Clear();
+    soldier->Reset();
+    EXPECT_TRUE(CallsStarting("AIController::Stop").empty());
 }
 
 TEST_F(CharacterLifecycleTest, DeactivateTellsTheSpawnPointUnlessItIsKept)
