@@ -29,6 +29,7 @@
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
+#include "standin/MenuManager.h"
 #include "standin/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/SpawnPoint.h"
@@ -565,11 +566,16 @@ void Character::Reset()
                 respawned = 1;
                 return;
             }
+            if (player && respawned && hud)
+                hud->EndRespawnPresentation();
             respawned = 0;
         }
     }
-    if (player)
+    if (player) {
+        if (gameplay)
+            gameplay->m_spectatedIndex = -1;
         SetVisible(true);
+    }
 
     ResetCombatState();
     SetLinkedObject(nullptr);
@@ -629,6 +635,8 @@ void Character::Reset()
         }
         EndSpecialActions();
         ClearPendingAction();
+        if (match && hud)
+            MenuManager::GetInstance()->PopState(hud->menuIndex, true);
     }
     scriptEventFlag = Draw(25) ? 1 : 0;
     if (player && m_world && m_world->m_aiManager)
@@ -642,7 +650,11 @@ void Character::Reset()
     flashTime = stunTime = 0;
     removalOrder = -1;
 
+    if (player && hud)
+        hud->ClearPauseState();
     if (match) {
+        if (player && hud && perks.HasPerk(kPerkTimedHealth))
+            hud->ShowPerkIndicator(kPerkTimedHealth);
         perkHealthTime = perks.HasPerk(kPerkTimedHealth) ? GetPerkValue(kPerkTimedHealth, 1) : 0;
         if (player && hud) {
             if (perks.HasPerk(kPerkHudControl))

@@ -840,9 +840,15 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
     player->Reset();
     EXPECT_EQ(player->respawned, 0);
     EXPECT_EQ(player->crouched, 0);
+    // The respawn that went on after a refusal ends the HUD's presentation
+    // of it; the next one has nothing to end.
+    EXPECT_EQ(CallsStarting("Hud::EndRespawnPresentation").size(), 1u);
     EXPECT_EQ(CallsStarting("WorldSynchronizer::"),
               (std::vector<std::string>{"WorldSynchronizer::RequestRespawn Player",
                                         "WorldSynchronizer::ConfirmRespawn Player"}));
+    CallLog::Clear();
+    player->Reset();
+    EXPECT_TRUE(CallsStarting("Hud::EndRespawnPresentation").empty());
     level.combat.Offline();
 }
 
@@ -907,18 +913,25 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     level.combat.hud.HideControl(2);
     player->weapons[0]->m_flags |= GameObject::kFlagEnabled;
     player->SetVisible(false);
+    player->perks = PerkSet(40);
+    player->perks.Add(Character::kPerkTimedHealth);
+    level.combat.gameplay.m_spectatedIndex = 3;
     // The world owns its AI manager.
     level.world.m_aiManager = new AIManager();
     CallLog::Clear();
     player->Reset();
     EXPECT_EQ(level.combat.hud.GetButtonState(2), Hud::kButtonShown);
     EXPECT_TRUE(player->m_flags & GameObject::kFlagVisible);
+    EXPECT_EQ(level.combat.gameplay.m_spectatedIndex, -1);
     EXPECT_EQ(player->fpArms->m_viewPitch, 0.0f);
     EXPECT_FALSE(player->weapons[0]->m_flags & GameObject::kFlagEnabled) << "a match's weapons start put away";
     const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0", "Hud::ClearInputFlags",
                                                "Hud::Reset",
                                                "Hud::RefreshWeaponDisplay",
+                                               "MenuManager::PopState 2 active",
                                                "AIManager::ResetSlot 0",
+                                               "Hud::ClearPauseState",
+                                               "Hud::ShowPerkIndicator 33",
                                                "FPArms::ResetViewPitch",
                                                "FPArms::FollowOwner",
                                                "Hud::RefreshWeaponDisplay"};
