@@ -25,6 +25,7 @@
 #include "standin/AIController.h"
 #include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
+#include "standin/PlayerProfileBase.h"
 #include "standin/AwarenessManager.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
@@ -551,6 +552,12 @@ void Character::Reset()
         if (gameplay && gameplay->IsGameOver())
             return;
         if (player) {
+            // The player's perks are its current loadout's.
+            const GameSettings* settings = GameSettings::GetInstance();
+            PlayerProfileBase* profile = settings ? settings->GetProfile() : nullptr;
+            if (const ArmoryPreset* preset =
+                    profile ? profile->GetMultiplayerGameSettings()->GetPreset(-1) : nullptr)
+                perks.Assign(preset->perks);
             SetMultiPlayerWeaponsAvailable(1, -1);
             if (CustomSceneManager::s_instance)
                 CustomSceneManager::s_instance->SetCurrentRoom(nullptr);

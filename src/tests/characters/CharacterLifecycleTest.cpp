@@ -19,6 +19,7 @@
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
+#include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "standin/SceneAnimationSet.h"
 #include "level/SceneObject.h"
@@ -913,8 +914,16 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     level.combat.hud.HideControl(2);
     player->weapons[0]->m_flags |= GameObject::kFlagEnabled;
     player->SetVisible(false);
+    // The perks come from the profile's current loadout, not the ones held
+    // (perk 37 would show HUD control 14).
+    constexpr std::int32_t kPerkHudControl = 37;
     player->perks = PerkSet(40);
-    player->perks.Add(Character::kPerkTimedHealth);
+    player->perks.Add(kPerkHudControl);
+    MultiplayerGameSettings* loadouts = level.combat.settings.GetLocalProfile()->GetMultiplayerGameSettings();
+    loadouts->presets.resize(2);
+    loadouts->presets[1].perks = PerkSet(40);
+    loadouts->presets[1].perks.Add(Character::kPerkTimedHealth);
+    loadouts->currentPreset = 1;
     level.combat.gameplay.m_spectatedIndex = 3;
     // The world owns its AI manager.
     level.world.m_aiManager = new AIManager();
@@ -923,6 +932,9 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     EXPECT_EQ(level.combat.hud.GetButtonState(2), Hud::kButtonShown);
     EXPECT_TRUE(player->m_flags & GameObject::kFlagVisible);
     EXPECT_EQ(level.combat.gameplay.m_spectatedIndex, -1);
+    EXPECT_TRUE(player->perks.HasPerk(Character::kPerkTimedHealth));
+    EXPECT_FALSE(player->perks.HasPerk(kPerkHudControl));
+    EXPECT_EQ(level.combat.hud.GetButtonState(14), Hud::kButtonHidden);
     EXPECT_EQ(player->fpArms->m_viewPitch, 0.0f);
     EXPECT_FALSE(player->weapons[0]->m_flags & GameObject::kFlagEnabled) << "a match's weapons start put away";
     const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0", "Hud::ClearInputFlags",
