@@ -65,6 +65,13 @@ std::int32_t CurrentDifficulty()
     return settings ? settings->currentDifficulty : -1;
 }
 
+// The player's profile: the settings' current one.
+PlayerProfileBase* PlayerProfile()
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return settings ? settings->GetProfile() : nullptr;
+}
+
 bool Draw(std::int32_t percent)
 {
     return GameRandom::Next() % 100 < percent;
@@ -553,8 +560,7 @@ void Character::Reset()
             return;
         if (player) {
             // The player's perks are its current loadout's.
-            const GameSettings* settings = GameSettings::GetInstance();
-            PlayerProfileBase* profile = settings ? settings->GetProfile() : nullptr;
+            PlayerProfileBase* profile = PlayerProfile();
             if (const ArmoryPreset* preset =
                     profile ? profile->GetMultiplayerGameSettings()->GetPreset(-1) : nullptr)
                 perks.Assign(preset->perks);
@@ -573,8 +579,18 @@ void Character::Reset()
                 respawned = 1;
                 return;
             }
-            if (player && respawned && hud)
-                hud->EndRespawnPresentation();
+            if (player && hud) {
+                if (!synchronizer->HasMatchStarted()) {
+                    if (respawned)
+                        hud->CloseInGameMenus();
+                    hud->CloseRespawnMenu();
+                }
+                if (respawned) {
+                    hud->EndRespawnPresentation();
+                    if (PlayerProfileBase* profile = PlayerProfile())
+                        profile->ClearLastDeath();
+                }
+            }
             respawned = 0;
         }
     }

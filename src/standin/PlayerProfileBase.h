@@ -77,6 +77,8 @@ public:
     // The profile's multiplayer loadouts.
     MultiplayerGameSettings* GetMultiplayerGameSettings() { return &multiplayerGameSettings; }
     MultiplayerGameSettings multiplayerGameSettings;
+    // A respawn forgets the last death (recorded).
+    void ClearLastDeath() { CallLog::Record("PlayerProfileBase::ClearLastDeath"); }
 
     // Owned items and the boost flag (set by tests).
     bool HasItem(std::int32_t item) const { return items.count(item) != 0; }

@@ -837,19 +837,34 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
               std::vector<std::string>{"WorldSynchronizer::RequestRespawn Player refused"});
 
     level.combat.synchronizer.m_respawnAllowed = true;
+    level.combat.synchronizer.m_matchState = 0;
     CallLog::Clear();
     player->Reset();
     EXPECT_EQ(player->respawned, 0);
     EXPECT_EQ(player->crouched, 0);
     // The respawn that went on after a refusal ends the HUD's presentation
-    // of it; the next one has nothing to end.
+    // of it and forgets the last death; before the match starts it also
+    // closes the in-game menus and the respawn menu.
+    EXPECT_EQ(CallsStarting("Hud::Close"),
+              (std::vector<std::string>{"Hud::CloseInGameMenus", "Hud::CloseRespawnMenu"}));
     EXPECT_EQ(CallsStarting("Hud::EndRespawnPresentation").size(), 1u);
+    EXPECT_EQ(CallsStarting("PlayerProfileBase::ClearLastDeath").size(), 1u);
     EXPECT_EQ(CallsStarting("WorldSynchronizer::"),
               (std::vector<std::string>{"WorldSynchronizer::RequestRespawn Player",
                                         "WorldSynchronizer::ConfirmRespawn Player"}));
-    CallLog::Clear();
-    player->Reset();
-    EXPECT_TRUE(CallsStarting("Hud::EndRespawnPresentation").empty());
+    // A plain respawn before the start closes only the respawn menu; once
+    // the match runs, none.
+    for (const std::int32_t matchState : {0, 1}) {
+        SCOPED_TRACE(matchState);
+        level.combat.synchronizer.m_matchState = matchState;
+        CallLog::Clear();
+        player->Reset();
+        EXPECT_EQ(CallsStarting("Hud::Close"), matchState == 0 ? std::vector<std::string>{"Hud::CloseRespawnMenu"}
+                                                                : std::vector<std::string>{});
+        EXPECT_TRUE(CallsStarting("Hud::EndRespawnPresentation").empty());
+        EXPECT_TRUE(CallsStarting("PlayerProfileBase::ClearLastDeath").empty());
+    }
+    level.combat.synchronizer.m_matchState = 1;
     level.combat.Offline();
 }
 
