@@ -16,6 +16,7 @@ class AwarenessManager;
 class CoverZone;
 class FPArms;
 class LocomotionBlendSet;
+class PlayerProfileBase;
 class SceneObject;
 class SpawnPoint;
 class Weapon;
@@ -598,7 +599,7 @@ public:
     void StartAirborne() {}
     // Recorded with the killer and whether it counts as friendly fire.
     void Kill(GameObject* killer, bool friendlyFire);
-    std::int32_t GetProfile() { return -1; }
+    PlayerProfileBase* GetProfile();
     // ---- Death.
     void OnDeath(GameObject* killer, float damage, std::int32_t type, bool scripted) {}
     void FaceWallForDeath(GameObject* killer) {}

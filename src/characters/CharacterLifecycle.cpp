@@ -781,6 +781,14 @@ void Character::Reset()
     }
 }
 
+PlayerProfileBase* Character::GetProfile()
+{
+    if (IsPlayer())
+        return PlayerProfile();
+    AKLogger::Log(AKLP_ONLINE_PROFILE, 3, "ERROR in Character::GetProfile(). No credential for player. Return null profile.");
+    return nullptr;
+}
+
 bool Character::IsWeaponUsable(std::int32_t i) const
 {
     return IsWeaponAvailable(i) && weapons && weapons[i];

@@ -79,6 +79,13 @@ public:
     MultiplayerGameSettings multiplayerGameSettings;
     // A respawn forgets the last death (recorded).
     void ClearLastDeath() { CallLog::Record("PlayerProfileBase::ClearLastDeath"); }
+    // The current life's record: entering a match starts it afresh.
+    void ResetCurrentLife()
+    {
+        currentLife[0] = -1;
+        currentLife[1] = 0;
+    }
+    std::int32_t currentLife[2] = {};
 
     // Owned items and the boost flag (set by tests).
     bool HasItem(std::int32_t item) const { return items.count(item) != 0; }
