@@ -16,6 +16,7 @@ class AwarenessManager;
 class CoverZone;
 class FPArms;
 class LocomotionBlendSet;
+class PlayerProfileBase;
 class SceneObject;
 class SpawnPoint;
 class Weapon;
@@ -199,7 +200,7 @@ public:
     // The transform written to the model: with kCharacterSmoothTurn the body
     // yaw eases toward the yaw, and the model is placed with the body yaw.
     void PrepareRender() override;
-    virtual void StartAutomaton() {}
+    virtual void StartAutomaton();
     virtual void DetachAll() {}
 
     // ---- Accessors and small operations.
@@ -652,7 +653,7 @@ public:
     void StartAirborne(const vector3df& velocity);
     // Recorded with the killer and whether it counts as friendly fire.
     void Kill(GameObject* killer, bool friendlyFire);
-    std::int32_t GetProfile() { return -1; }
+    PlayerProfileBase* GetProfile();
     // ---- Death.
     void OnDeath(GameObject* killer, float damage, std::int32_t type, bool scripted) {}
     // With its back to a wall within kDeathWallReach on the side away from

@@ -22,13 +22,16 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
+#include "standin/AIController.h"
 #include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
+#include "standin/PlayerProfileBase.h"
 #include "standin/AwarenessManager.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/StandInAnimationSet.h"
+#include "standin/MenuManager.h"
 #include "level/SceneObject.h"
 #include "standin/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
@@ -46,6 +49,7 @@ constexpr std::int32_t kMetatypeGunRotation = 1375;
 constexpr std::int32_t kMetatypeHomeTurret = 1658;
 constexpr std::int32_t kMetatypePlayerLeftProp = 1490;
 constexpr std::int32_t kMetatypePlayerRightProp = 1491;
+constexpr std::int32_t kMetatypeHumanoidProp = 1489;
 
 constexpr std::int32_t kStateTypeWeapon = 14;
 constexpr std::int32_t kHudControlWeapons = 2;
@@ -59,6 +63,13 @@ std::int32_t CurrentDifficulty()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->currentDifficulty : -1;
+}
+
+// The player's profile: the settings' current one.
+PlayerProfileBase* PlayerProfile()
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return settings ? settings->GetProfile() : nullptr;
 }
 
 bool Draw(std::int32_t percent)
@@ -212,6 +223,13 @@ void Character::Load(DataStream* stream)
             weapons[currentWeaponIndex]->SetVisible(false);
         if (leftHandProp)
             leftHandProp->SetVisible(false);
+    } else if (IsHumanoid()) {
+        const Application* app = Application::s_instance;
+        if (app && app->m_humanoidHandProps) {
+            leftHandProp = CreateOwnedObject(kMetatypeHumanoidProp, this);
+            if (leftHandProp)
+                leftHandProp->SetVisible(false);
+        }
     }
 
     const std::int32_t nameId = Field(CharacterRecord::kDisplayNameId);
@@ -230,6 +248,15 @@ void Character::Load(DataStream* stream)
         BuildLimbTable();
         m_sceneObject->SetGameData(m_sceneObject->GetGameData() | kGameDataCharacter);
     }
+}
+
+void Character::StartAutomaton()
+{
+    // The base load leaves a character's machine unbound: it binds here,
+    // then the arms start theirs once.
+    BindAutomatonStates();
+    if (fpArms && !fpArms->m_automaton)
+        fpArms->StartAutomaton();
 }
 
 void Character::FindCharacterBones()
@@ -502,6 +529,8 @@ void Character::ReleaseAI()
     if (awarenessManager)
         awarenessManager->Release();
     awarenessManager = nullptr;
+    if (aiController)
+        aiController->Stop();
     aiController = nullptr;
 }
 
@@ -527,6 +556,11 @@ void Character::Reset()
         if (gameplay && gameplay->IsGameOver())
             return;
         if (player) {
+            // The player's perks are its current loadout's.
+            PlayerProfileBase* profile = PlayerProfile();
+            if (const ArmoryPreset* preset =
+                    profile ? profile->GetMultiplayerGameSettings()->GetPreset(-1) : nullptr)
+                perks.Assign(preset->perks);
             SetMultiPlayerWeaponsAvailable(1, -1);
             if (CustomSceneManager::s_instance)
                 CustomSceneManager::s_instance->SetCurrentRoom(nullptr);
@@ -542,11 +576,26 @@ void Character::Reset()
                 respawned = 1;
                 return;
             }
+            if (player && hud) {
+                if (!synchronizer->HasMatchStarted()) {
+                    if (respawned)
+                        hud->CloseInGameMenus();
+                    hud->CloseRespawnMenu();
+                }
+                if (respawned) {
+                    hud->EndRespawnPresentation();
+                    if (PlayerProfileBase* profile = PlayerProfile())
+                        profile->ClearLastDeath();
+                }
+            }
             respawned = 0;
         }
     }
-    if (player)
+    if (player) {
+        if (gameplay)
+            gameplay->m_spectatedIndex = -1;
         SetVisible(true);
+    }
 
     ResetCombatState();
     SetLinkedObject(nullptr);
@@ -606,6 +655,8 @@ void Character::Reset()
         }
         EndSpecialActions();
         ClearPendingAction();
+        if (match && hud)
+            MenuManager::GetInstance()->PopState(hud->menuIndex, true);
     }
     scriptEventFlag = Draw(25) ? 1 : 0;
     if (player && m_world && m_world->m_aiManager)
@@ -619,7 +670,11 @@ void Character::Reset()
     flashTime = stunTime = 0;
     removalOrder = -1;
 
+    if (player && hud)
+        hud->ClearPauseState();
     if (match) {
+        if (player && hud && perks.HasPerk(kPerkTimedHealth))
+            hud->ShowPerkIndicator(kPerkTimedHealth);
         perkHealthTime = perks.HasPerk(kPerkTimedHealth) ? GetPerkValue(kPerkTimedHealth, 1) : 0;
         if (player && hud) {
             if (perks.HasPerk(kPerkHudControl))
@@ -721,6 +776,14 @@ void Character::Reset()
             m_outlineFlash = 1;
         }
     }
+}
+
+PlayerProfileBase* Character::GetProfile()
+{
+    if (IsPlayer())
+        return PlayerProfile();
+    AKLogger::Log(AKLP_ONLINE_PROFILE, 3, "ERROR in Character::GetProfile(). No credential for player. Return null profile.");
+    return nullptr;
 }
 
 bool Character::IsWeaponUsable(std::int32_t i) const

@@ -9,6 +9,7 @@
 #include "Memory/CustomAlloc.h"
 #include "ai/NavMeshPathFinding.h"
 #include "characters/Character.h"
+#include "standin/PlayerProfileBase.h"
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
 #include "standin/FPArms.h"
@@ -337,5 +338,6 @@ void Character::EnterMatch()
     const bool unplacedHost = synchronizer && synchronizer->IsServer() && synchronizer->m_connectionId == -1;
     if (player == unplacedHost)
         return;
-    GetProfile();
+    if (PlayerProfileBase* profile = GetProfile())
+        profile->ResetCurrentLife();
 }

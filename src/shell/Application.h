@@ -468,6 +468,8 @@ public:
     bool m_shadows = false;
     bool m_glowCurtain = false;
     std::int32_t m_ragdollCount = 0;
+    // Computer-controlled humanoids carry a hand prop.
+    bool m_humanoidHandProps = false;
     // The folder the data archives are also looked for in while they are
     // opened; the data folder when empty.
     std::string m_archiveDebugFolder;

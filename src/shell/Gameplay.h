@@ -260,6 +260,8 @@ public:
     bool m_paused = false;
     std::int32_t m_overlayMode = 0;
     bool m_lobbyFlag = false;
+    // The character a spectating player watches (-1: none).
+    std::int32_t m_spectatedIndex = -1;
     // Armory, match lobby, pause menu, report: kept by the menu-stack handler.
     bool m_menuOpen[4] = {};
     WorldSynchronizer* m_synchronizer = nullptr;

@@ -17,6 +17,8 @@ public:
     }
 
     void FollowSeat() { CallLog::Record("FPArms::FollowSeat"); }
+    // The arms' own automaton start (recorded).
+    void StartAutomaton() { CallLog::Record("FPArms::StartAutomaton"); }
     // A respawn: the view pitch back to level (recorded) and the arms at
     // their owner again (recorded).
     void ResetViewPitch()

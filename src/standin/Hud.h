@@ -237,6 +237,15 @@ public:
     // (recorded).
     void ClearInputFlags() { CallLog::Record("Hud::ClearInputFlags"); }
     void RefreshWeaponDisplay() { CallLog::Record("Hud::RefreshWeaponDisplay"); }
+    // A respawn also ends the respawn presentation, clears the pause state
+    // and shows a held perk's indicator (recorded).
+    void EndRespawnPresentation() { CallLog::Record("Hud::EndRespawnPresentation"); }
+    // Before a match starts, a respawn closes the in-game menus and the
+    // respawn menu (recorded).
+    void CloseInGameMenus() { CallLog::Record("Hud::CloseInGameMenus"); }
+    void CloseRespawnMenu() { CallLog::Record("Hud::CloseRespawnMenu"); }
+    void ClearPauseState() { CallLog::Record("Hud::ClearPauseState"); }
+    void ShowPerkIndicator(std::int32_t perk) { CallLog::Record("Hud::ShowPerkIndicator " + std::to_string(perk)); }
     void ShowObjective(std::int32_t index) { CallLog::Record("Hud::ShowObjective " + std::to_string(index)); }
 
     std::int32_t buttonStates[kButtonEntries] = {};

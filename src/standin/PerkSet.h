@@ -20,6 +20,9 @@ public:
             m_perks[std::size_t(perk)] = true;
     }
 
+    // Takes another set's perks (a loadout's).
+    void Assign(const PerkSet& other) { m_perks = other.m_perks; }
+
 private:
     std::vector<bool> m_perks;
 };

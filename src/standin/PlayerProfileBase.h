@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "standin/CallLog.h"
+#include "standin/MultiplayerGameSettings.h"
 #include "webmoor/Json.h"
 
 // Stand-in for a player profile: its content is one JSON object that
@@ -72,6 +73,19 @@ public:
     std::int64_t nextLotteryTime = 0;
     std::int64_t currentTime = 0;
     std::int32_t lotteryEntry = -1;
+
+    // The profile's multiplayer loadouts.
+    MultiplayerGameSettings* GetMultiplayerGameSettings() { return &multiplayerGameSettings; }
+    MultiplayerGameSettings multiplayerGameSettings;
+    // A respawn forgets the last death (recorded).
+    void ClearLastDeath() { CallLog::Record("PlayerProfileBase::ClearLastDeath"); }
+    // The current life's record: entering a match starts it afresh.
+    void ResetCurrentLife()
+    {
+        currentLife[0] = -1;
+        currentLife[1] = 0;
+    }
+    std::int32_t currentLife[2] = {};
 
     // Owned items and the boost flag (set by tests).
     bool HasItem(std::int32_t item) const { return items.count(item) != 0; }

@@ -14,10 +14,12 @@
 #include "objects/GameObjectManager.h"
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
+#include "standin/AIController.h"
 #include "standin/AIManager.h"
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
+#include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
@@ -354,6 +356,38 @@ TEST_F(CharacterLifecycleTest, ThePlayersArmsHandPropsAndHeadBone)
     // The arms have no model here: no "FPSCamCutscene" node to be the head.
     EXPECT_EQ(player->headBone, nullptr);
     EXPECT_TRUE(player->IsHumanoid());
+}
+
+TEST_F(CharacterLifecycleTest, OtherHumanoidsCarryTheirPropOnlyWhenTheApplicationAsks)
+{
+    for (const bool option : {false, true}) {
+        SCOPED_TRACE(option);
+        level.combat.app.m_humanoidHandProps = option;
+        Character* soldier = Add("Soldier", Soldier({kMetatypeRifle}));
+        ASSERT_TRUE(soldier->IsHumanoid());
+        EXPECT_EQ(soldier->rightHandProp, nullptr);
+        if (!option) {
+            EXPECT_EQ(soldier->leftHandProp, nullptr);
+            continue;
+        }
+        ASSERT_NE(soldier->leftHandProp, nullptr);
+        EXPECT_EQ(soldier->leftHandProp->m_metatype, 1489);
+        EXPECT_EQ(soldier->leftHandProp->GetPosition(), soldier->GetPosition());
+        EXPECT_FALSE(soldier->leftHandProp->m_flags & GameObject::kFlagVisible);
+    }
+    level.combat.app.m_humanoidHandProps = false;
+}
+
+TEST_F(CharacterLifecycleTest, LoadStartsTheArmsAutomatonOnlyForArmsWithoutOne)
+{
+    CharacterFields fields = Soldier({kMetatypeRifle});
+    fields.words[CharacterRecord::kFPArmsMetatype] = kMetatypeArms;
+    Character* player = Add("Player", fields, true);
+    ASSERT_NE(player->fpArms, nullptr);
+    EXPECT_EQ(CallsStarting("FPArms::StartAutomaton").size(), 1u);
+    CallLog::Clear();
+    Add("Soldier", Soldier({kMetatypeRifle}));
+    EXPECT_TRUE(CallsStarting("FPArms::StartAutomaton").empty());
 }
 
 TEST_F(CharacterLifecycleTest, BonesAreFoundByNameAndTheUpperSpineByKind)
@@ -696,6 +730,21 @@ TEST_F(CharacterLifecycleTest, DeactivateKeepsFullHealthOnlyInAMatch)
     level.combat.Offline();
 }
 
+TEST_F(CharacterLifecycleTest, ReleasingTheAIStopsThePathFollower)
+{
+    Character* soldier = Add("Soldier", Soldier({kMetatypeRifle}));
+    AIController controller;
+    soldier->aiController = &controller;
+    CallLog::Clear();
+    soldier->Deactivate(0);
+    EXPECT_EQ(CallsStarting("AIController::Stop").size(), 1u);
+    EXPECT_EQ(soldier->aiController, nullptr);
+    // Without a controller there is nothing to stop.
+    CallLog::Clear();
+    soldier->Reset();
+    EXPECT_TRUE(CallsStarting("AIController::Stop").empty());
+}
+
 TEST_F(CharacterLifecycleTest, DeactivateTellsTheSpawnPointUnlessItIsKept)
 {
     auto spawner = gametest::MakePlainKind<SpawnPoint>("Spawner", 0, nullptr, &level.world, GameObject::kTypeSpawnPoint);
@@ -788,13 +837,34 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
               std::vector<std::string>{"WorldSynchronizer::RequestRespawn Player refused"});
 
     level.combat.synchronizer.m_respawnAllowed = true;
+    level.combat.synchronizer.m_matchState = 0;
     CallLog::Clear();
     player->Reset();
     EXPECT_EQ(player->respawned, 0);
     EXPECT_EQ(player->crouched, 0);
+    // The respawn that went on after a refusal ends the HUD's presentation
+    // of it and forgets the last death; before the match starts it also
+    // closes the in-game menus and the respawn menu.
+    EXPECT_EQ(CallsStarting("Hud::Close"),
+              (std::vector<std::string>{"Hud::CloseInGameMenus", "Hud::CloseRespawnMenu"}));
+    EXPECT_EQ(CallsStarting("Hud::EndRespawnPresentation").size(), 1u);
+    EXPECT_EQ(CallsStarting("PlayerProfileBase::ClearLastDeath").size(), 1u);
     EXPECT_EQ(CallsStarting("WorldSynchronizer::"),
               (std::vector<std::string>{"WorldSynchronizer::RequestRespawn Player",
                                         "WorldSynchronizer::ConfirmRespawn Player"}));
+    // A plain respawn before the start closes only the respawn menu; once
+    // the match runs, none.
+    for (const std::int32_t matchState : {0, 1}) {
+        SCOPED_TRACE(matchState);
+        level.combat.synchronizer.m_matchState = matchState;
+        CallLog::Clear();
+        player->Reset();
+        EXPECT_EQ(CallsStarting("Hud::Close"), matchState == 0 ? std::vector<std::string>{"Hud::CloseRespawnMenu"}
+                                                                : std::vector<std::string>{});
+        EXPECT_TRUE(CallsStarting("Hud::EndRespawnPresentation").empty());
+        EXPECT_TRUE(CallsStarting("PlayerProfileBase::ClearLastDeath").empty());
+    }
+    level.combat.synchronizer.m_matchState = 1;
     level.combat.Offline();
 }
 
@@ -859,18 +929,36 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     level.combat.hud.HideControl(2);
     player->weapons[0]->m_flags |= GameObject::kFlagEnabled;
     player->SetVisible(false);
+    // The perks come from the profile's current loadout, not the ones held
+    // (perk 37 would show HUD control 14).
+    constexpr std::int32_t kPerkHudControl = 37;
+    player->perks = PerkSet(40);
+    player->perks.Add(kPerkHudControl);
+    MultiplayerGameSettings* loadouts = level.combat.settings.GetLocalProfile()->GetMultiplayerGameSettings();
+    loadouts->presets.resize(2);
+    loadouts->presets[1].perks = PerkSet(40);
+    loadouts->presets[1].perks.Add(Character::kPerkTimedHealth);
+    loadouts->currentPreset = 1;
+    level.combat.gameplay.m_spectatedIndex = 3;
     // The world owns its AI manager.
     level.world.m_aiManager = new AIManager();
     CallLog::Clear();
     player->Reset();
     EXPECT_EQ(level.combat.hud.GetButtonState(2), Hud::kButtonShown);
     EXPECT_TRUE(player->m_flags & GameObject::kFlagVisible);
+    EXPECT_EQ(level.combat.gameplay.m_spectatedIndex, -1);
+    EXPECT_TRUE(player->perks.HasPerk(Character::kPerkTimedHealth));
+    EXPECT_FALSE(player->perks.HasPerk(kPerkHudControl));
+    EXPECT_EQ(level.combat.hud.GetButtonState(14), Hud::kButtonHidden);
     EXPECT_EQ(player->fpArms->m_viewPitch, 0.0f);
     EXPECT_FALSE(player->weapons[0]->m_flags & GameObject::kFlagEnabled) << "a match's weapons start put away";
     const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0", "Hud::ClearInputFlags",
                                                "Hud::Reset",
                                                "Hud::RefreshWeaponDisplay",
+                                               "MenuManager::PopState 2 active",
                                                "AIManager::ResetSlot 0",
+                                               "Hud::ClearPauseState",
+                                               "Hud::ShowPerkIndicator 33",
                                                "FPArms::ResetViewPitch",
                                                "FPArms::FollowOwner",
                                                "Hud::RefreshWeaponDisplay"};

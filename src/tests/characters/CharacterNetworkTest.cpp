@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
+#include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "standin/SoundManager.h"
 #include "standin/WorldSynchronizer.h"
+#include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitSound.h"
@@ -556,6 +559,53 @@ TEST_F(CharacterMatchEntryTest, EndingTheGameShowsNoMenuAndOthersOnlyGetReady)
     EXPECT_FALSE(soldier->m_flags & GameObject::kFlagVisible);
     EXPECT_TRUE(Calls("MenuManager::").empty());
     EXPECT_TRUE(Calls("AchievementsManager::").empty());
+}
+
+TEST_F(CharacterMatchEntryTest, ThePlayersCurrentLifeStartsAfreshUnlessOnAnUnplacedHost)
+{
+    PlayerProfileLocal* profile = level.settings.GetLocalProfile();
+    ASSERT_NE(profile, nullptr);
+    struct Case
+    {
+        bool server;
+        std::int32_t connectionId;
+        bool waiting;
+        bool reset;
+    };
+    const Case cases[] = {
+        {false, -1, false, true},
+        {true, 2, false, true},
+        {true, -1, false, false},
+        {false, -1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.server << " " << c.connectionId << " " << c.waiting);
+        level.synchronizer.m_server = c.server;
+        level.synchronizer.m_connectionId = c.connectionId;
+        level.synchronizer.m_waitingForPlayers = c.waiting;
+        profile->currentLife[0] = 5;
+        profile->currentLife[1] = 7;
+        player->EnterMatch();
+        EXPECT_EQ(profile->currentLife[0], c.reset ? -1 : 5);
+        EXPECT_EQ(profile->currentLife[1], c.reset ? 0 : 7);
+    }
+    level.synchronizer.m_server = false;
+    level.synchronizer.m_waitingForPlayers = false;
+}
+
+TEST_F(CharacterMatchEntryTest, OnAnUnplacedHostOthersFindNoProfile)
+{
+    PlayerProfileLocal* profile = level.settings.GetLocalProfile();
+    profile->currentLife[0] = 5;
+    level.synchronizer.m_server = true;
+    level.synchronizer.m_connectionId = -1;
+    gametest::LogFilterScope only(false, 3);
+    AKLogger::SetCategoryEnabled(AKLP_ONLINE_PROFILE, true);
+    gametest::ConsoleCapture console;
+    soldier->EnterMatch();
+    EXPECT_EQ(console.Take(), "ERROR in Character::GetProfile(). No credential for player. Return null profile.");
+    EXPECT_EQ(profile->currentLife[0], 5);
+    level.synchronizer.m_server = false;
 }
 
 } // namespace

@@ -736,7 +736,7 @@ TEST(CharacterAccessors, OperationsNotBuiltYetAnswerNeutralValues)
     EXPECT_EQ(c->LaunchGrenade(1303), nullptr);
     EXPECT_FALSE(c->TryDismember());
     EXPECT_FALSE(c->HasSeveredLimb());
-    EXPECT_EQ(c->GetProfile(), -1);
+    EXPECT_EQ(c->GetProfile(), nullptr);
     EXPECT_EQ(c->ResolveLimbRecord(0), nullptr);
     c->OnDeath(other.get(), 10.0f, 0, false);
     c->UpdateHealthRegeneration(16);
