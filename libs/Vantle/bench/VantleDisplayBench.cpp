@@ -15,6 +15,7 @@
 #include "vantle/render/RenderHandler.h"
 #include "vantle/player/Player.h"
 #include "vantle/vantle.h"
+#include "BenchPlayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,17 +28,7 @@
 
 namespace {
 
-struct PlayerStarted
-{
-    PlayerStarted() { vantle::init(nullptr); }
-};
-const PlayerStarted s_started;
-
-vantle::Player* player()
-{
-    static vantle::SmartPtr<vantle::Player> s_player(new vantle::Player());
-    return s_player.get();
-}
+using vantle_bench::player;
 
 std::vector<int> randomDepths(int count)
 {

@@ -13,6 +13,7 @@
 #include "vantle/geometry/ShapeCharacterDef.h"
 #include "vantle/player/Player.h"
 #include "vantle/vantle.h"
+#include "BenchPlayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,17 +23,7 @@
 
 namespace {
 
-struct PlayerStarted
-{
-    PlayerStarted() { vantle::init(nullptr); }
-};
-const PlayerStarted s_started;
-
-vantle::Player* player()
-{
-    static vantle::SmartPtr<vantle::Player> s_player(new vantle::Player());
-    return s_player.get();
-}
+using vantle_bench::player;
 
 // A closed star of edgeCount edges around (0, 0), radius about 2000 twips;
 // every other edge is curved.

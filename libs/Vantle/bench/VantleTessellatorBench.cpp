@@ -12,6 +12,7 @@
 #include "vantle/player/Player.h"
 #include "vantle/render/RenderHandler.h"
 #include "vantle/vantle.h"
+#include "BenchPlayer.h"
 
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
@@ -21,17 +22,7 @@
 
 namespace {
 
-struct PlayerStarted
-{
-    PlayerStarted() { vantle::init(nullptr); }
-};
-const PlayerStarted s_started;
-
-vantle::Player* player()
-{
-    static vantle::SmartPtr<vantle::Player> s_player(new vantle::Player());
-    return s_player.get();
-}
+using vantle_bench::player;
 
 constexpr float kTolerance = 0.75f;
 
