@@ -539,8 +539,8 @@ TEST(VantleRenderFX, PreloadGlyphsBuildsTheGlyphsOfItsTextInTheContextsCache)
     // A glow caches the widened glyph as well.
     vantle::FilterRecord glow;
     glow.type = 2;
-    glow.set<std::int32_t>(4, 3 << 16);
-    glow.set<std::int32_t>(8, 5 << 16);
+    glow.setFloat(vantle::FilterRecord::BLUR_X, 3.0f);
+    glow.setFloat(vantle::FilterRecord::BLUR_Y, 5.0f);
     cache->reset();
     EXPECT_EQ(f.fx.preloadGlyphs("A", "Sans", 12, false, false, &glow), 1);
     EXPECT_NE(placed('A', 5), nullptr);

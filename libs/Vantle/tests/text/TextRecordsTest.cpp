@@ -581,8 +581,8 @@ TEST_F(TextTest, PreloadPlacesEveryFilterVariantThenThePlainGlyph)
     vantle::Effect effect;
     vantle::FilterRecord glow;
     glow.type = 2;
-    glow.set<std::int32_t>(4, 3 << 16);
-    glow.set<std::int32_t>(8, 5 << 16);
+    glow.setFloat(vantle::FilterRecord::BLUR_X, 3.0f);
+    glow.setFloat(vantle::FilterRecord::BLUR_Y, 5.0f);
     vantle::FilterRecord blur;
     blur.type = vantle::FilterRecord::BLUR;
     blur.setFloat(vantle::FilterRecord::BLUR_X, 2.0f);

@@ -1,6 +1,6 @@
 #include "vantle/display/ButtonPart.h"
 
-#include "vantle/display/readFilterList.h"
+#include "vantle/render/readFilters.h"
 #include "vantle/io/Stream.h"
 
 namespace vantle {
@@ -22,7 +22,7 @@ bool ButtonPart::read(Stream* in, int tagType, MovieDefinitionSub*)
     if (tagType == 34) {
         cxForm.readRGBA(in);
         if (hasFilterList)
-            readFilterList(in, &effect);
+            readFilters(in, &effect);
         if (hasBlendMode)
             blendMode = in->readU8();
     }

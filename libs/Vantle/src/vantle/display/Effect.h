@@ -9,23 +9,48 @@
 
 namespace vantle {
 
-// One filter of an effect: the filter type first; drop shadows (0) and glows
-// (2) keep their colour in the four bytes after it. The rest is written by
-// the filter reader and read by the filter renderer.
+// One filter of an effect: its kind, then a kind-specific area as large as
+// a colour matrix's twenty floats, then the blur sizes and passes that
+// blurs, drop shadows and glows share. The filter reader decodes the movie's
+// filter lists into it, the script filter classes write it, the layer
+// passes and the glyph cache read it.
 struct FilterRecord
 {
-    // The kinds the container drawing looks at, and where the script filter
-    // classes keep their values in bytes: a blur's amounts and passes; a
-    // colour matrix's 20 floats, column by column (red, green, blue, alpha
-    // of each), the offsets as fractions of 1; a displacement map's two
-    // 16-bit component indices, then (after room for a pointer) its floats.
-    enum Kind { BLUR = 1, COLOR_MATRIX = 6, DISPLACEMENT_MAP = 8 };
+    enum Kind
+    {
+        DROP_SHADOW = 0,
+        BLUR = 1,
+        GLOW = 2,
+        BEVEL = 3,
+        GRADIENT_GLOW = 4,
+        CONVOLUTION = 5,
+        COLOR_MATRIX = 6,
+        GRADIENT_BEVEL = 7,
+        DISPLACEMENT_MAP = 8
+    };
+    // Byte offsets of the fields. Colours are 32-bit 0xAARRGGBB values (bytes
+    // blue, green, red, alpha). A colour matrix's 16 coefficients are stored
+    // column by column (the first four multiply the source red for the
+    // output red, green, blue and alpha), its four offsets as fractions of
+    // 1 (file value / 256). A displacement map keeps its two 16-bit
+    // component indices, then (after room for a pointer) its floats.
     enum Offset
     {
-        BLUR_X = 0,
-        BLUR_Y = 4,
-        BLUR_QUALITY = 8,
+        COLOR = 0,
+        SHADOW_ANGLE = 4,
+        SHADOW_DISTANCE = 8,
+        SHADOW_STRENGTH = 12,
+        SHADOW_INNER = 16,
+        SHADOW_KNOCKOUT = 17,
+        SHADOW_COMPOSITE = 18,
+        SHADOW_PASSES = 20,
+        GLOW_STRENGTH = 4,
+        GLOW_INNER = 8,
+        GLOW_KNOCKOUT = 9,
+        GLOW_COMPOSITE = 10,
+        GLOW_PASSES = 12,
         COLOR_MATRIX_VALUES = 0,
+        COLOR_MATRIX_OFFSETS = 64,
         DISPLACEMENT_COMPONENT_X = 0,
         DISPLACEMENT_COMPONENT_Y = 2,
         DISPLACEMENT_MAP_POINT_X = 12,
@@ -34,6 +59,11 @@ struct FilterRecord
         DISPLACEMENT_SCALE_Y = 24,
         DISPLACEMENT_MAP_SCALE_X = 28,
         DISPLACEMENT_MAP_SCALE_Y = 32,
+        // The shared tail: blur x and y in pixels, and the passes (a blur's
+        // own, 1 for a glow).
+        BLUR_X = 80,
+        BLUR_Y = 84,
+        BLUR_QUALITY = 88,
     };
     // A value kept at a byte offset (unaligned).
     template <class T> T get(int offset) const
@@ -47,7 +77,7 @@ struct FilterRecord
     void setFloat(int offset, float value) { set(offset, value); }
 
     std::uint32_t type = 0;
-    std::uint8_t bytes[80] = {};
+    std::uint8_t bytes[92] = {};
     // A displacement map's bitmap, counted: a record copied into a display
     // object's effect outlives the filter that made it.
     SmartPtr<BitmapInfo> mapBitmap;

@@ -4,7 +4,7 @@
 #include "vantle/core/log.h"
 #include "vantle/display/Character.h"
 #include "vantle/display/Effect.h"
-#include "vantle/display/readFilterList.h"
+#include "vantle/render/readFilters.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/geometry/Matrix.h"
 #include "vantle/io/Stream.h"
@@ -106,7 +106,7 @@ PlaceObject2* PlaceObject2::read(Player* player, Stream* in, int tagType, int ve
         if (hasClipDepth)
             clipDepth = in->readU16();
         if (hasFilters)
-            readFilterList(in, &effect);
+            readFilters(in, &effect);
         if (hasBlendMode)
             effect.blendMode = in->readU8();
         hasEffect = hasFilters || hasBlendMode;

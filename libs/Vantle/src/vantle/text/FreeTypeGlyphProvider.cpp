@@ -6,10 +6,11 @@
 #include "vantle/core/unit_heap/heap.h"
 #include "vantle/io/File.h"
 #include "vantle/player/loadIntoTarget.h"
+#include "vantle/display/Effect.h"
 #include "vantle/render/DummyBitmapInfo.h"
+#include "vantle/render/applyFilter.h"
 #include "vantle/render/RenderHandler.h"
 #include "vantle/render/TextureCache.h"
-#include "vantle/standin/applyFilter.h"
 #include "vantle/text/glyphCache.h"
 
 #include "brum/FileStreamImpl.h"
@@ -416,11 +417,20 @@ bool FreeTypeGlyphProvider::placeGlyph(TextureCache* cache, std::uint32_t code, 
         for (std::int32_t y = 0; y < rows; ++y)
             std::memcpy(m_scratch.data() + std::size_t(y + blurY) * std::size_t(halfPitch) + blurX,
                         bitmapRow(*bitmap, y), std::size_t(columns));
-        applyFilter(m_scratch.data(), halfPitch, m_scratch.data() + half, halfPitch, width - 1, height - 1, blurX,
-                    blurY);
-        for (std::int32_t y = 0; y < height - 1; ++y)
+        FilterRecord blur;
+        blur.type = FilterRecord::BLUR;
+        blur.setFloat(FilterRecord::BLUR_X, float(blurX));
+        blur.setFloat(FilterRecord::BLUR_Y, float(blurY));
+        FilterJob job;
+        job.filter = &blur;
+        job.source = ImageView{m_scratch.data(), 0, 0, width - 1, height - 1, halfPitch, 1};
+        job.destination = ImageView{m_scratch.data() + half, 0, 0, width - 1, height - 1, halfPitch, 1};
+        applyFilter(job);
+        for (std::int32_t y = 0; y < height - 1; ++y) {
+            const std::uint8_t* row = job.destination.row(y);
             for (std::int32_t x = 0; x < width - 1; ++x)
-                put(x, y, m_scratch[half + y * halfPitch + x]);
+                put(x, y, row[x]);
+        }
     }
     return true;
 }

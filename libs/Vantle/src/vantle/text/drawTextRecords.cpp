@@ -460,29 +460,21 @@ std::uint8_t effectByte(float size)
     return size >= 255.0f ? 255 : std::uint8_t(size);
 }
 
-float fixedAt(const FilterRecord& filter, int offset)
-{
-    return float(filter.get<std::int32_t>(offset)) / 65536.0f;
-}
-
 // The glyph variant a field's filter preloads: a glow's larger blur size,
-// a drop shadow's or a blur's two sizes; none for other kinds. Drop shadows
-// and glows keep the file's 16.16 sizes after their colour, blurs the
-// floats of the blur class.
+// a drop shadow's or a blur's two sizes; none for other kinds.
 GlyphEffect filterEffect(const FilterRecord& filter)
 {
     GlyphEffect effect;
+    const float blurX = filter.getFloat(FilterRecord::BLUR_X);
+    const float blurY = filter.getFloat(FilterRecord::BLUR_Y);
     switch (filter.type) {
-    case 2:
-        effect.glow = effectByte(std::max(fixedAt(filter, 4), fixedAt(filter, 8)));
+    case FilterRecord::GLOW:
+        effect.glow = effectByte(std::max(blurX, blurY));
         break;
-    case 0:
-        effect.blurX = effectByte(fixedAt(filter, 4));
-        effect.blurY = effectByte(fixedAt(filter, 8));
-        break;
+    case FilterRecord::DROP_SHADOW:
     case FilterRecord::BLUR:
-        effect.blurX = effectByte(filter.getFloat(FilterRecord::BLUR_X));
-        effect.blurY = effectByte(filter.getFloat(FilterRecord::BLUR_Y));
+        effect.blurX = effectByte(blurX);
+        effect.blurY = effectByte(blurY);
         break;
     default:
         break;
