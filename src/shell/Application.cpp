@@ -22,6 +22,7 @@
 #include "resources/FileStream.h"
 #include "resources/FileSystemBrum.h"
 #include "shell/AccelerometerAndroid.h"
+#include "shell/BITrackingManager.h"
 #include "standin/AvatarsManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "standin/CallLog.h"
@@ -132,6 +133,7 @@ Application::~Application()
     director.RetireThreads(brum::TaskDirector::Holder<brum::CPU_TASK, brum::null_t>::s_ThreadListInstance);
     director.CleanupThreads();
 
+    BITrackingManager::Shutdown();
     GameObjectManager::CloseMetatypesFile(true);
     delete m_fileSystemAdapter;
     delete m_stringTable;
@@ -320,17 +322,6 @@ bool Application::Shutdown(bool)
     DestroyComms();
     Stop();
     return true;
-}
-
-void Application::ShowErrorMP(std::int32_t code, bool deferred)
-{
-    if (deferred)
-    {
-        m_pendingMPError = code;
-        return;
-    }
-    m_pendingMPError = -1;
-    CallLog::Record("Application::ShowErrorMP " + std::to_string(code));
 }
 
 bool Application::DrawScene(std::int32_t) { return false; }

@@ -133,8 +133,20 @@ public:
     virtual std::int32_t GetCurrentStateType() = 0;
 
     bool IsNullVideoDriver() const;
-    // Multiplayer errors: deferred ones wait for the next frame.
-    void ShowErrorMP(std::int32_t code, bool deferred);
+    // Errors shown to the player. The platform's alert shows the message
+    // without its "|" characters, cut to kAlertTextLimit.
+    static constexpr std::size_t kAlertTextLimit = 2067;
+    static std::string StripAlertText(const char* message);
+    void ShowSystemAlert(const char* title, const char* message, const char* buttonLabel);
+    // "ON_ERROR" from the stage of the menu movie on screen; nothing without one.
+    void ShowError(const char* message);
+    // The multiplayer error popup for a code of the multiplayer error table:
+    // deferred codes wait for the next frame. False when a pending
+    // custom-match request was processed in place of the error.
+    bool ShowErrorMP(std::int32_t code, bool deferred);
+    // Frame step: hides the social-network buttons this platform lacks.
+    void HideGooglePlusButtons();
+    void HideFacebookButtons();
     void ResetKeyNavigation();
     // The four groups of key-navigation flags the menu handlers clear when a
     // menu changes.

@@ -161,6 +161,10 @@ void Application::Frame()
         menus->DispatchEvent("root.menu_startThree.btn1", "release");
         menus->DispatchEvent("root.menu_mpStart.online_btn", "release");
     }
+    if (m_socialRefresh[0])
+        HideFacebookButtons();
+    if (m_socialRefresh[1])
+        HideGooglePlusButtons();
     UpdateKeyNavigation();
 
     // Whoever started the program (the process tests, the run check) waits

@@ -298,6 +298,12 @@ public:
     void QueueDialogue(std::int32_t stringId);
     void ApplyViewLimits(std::int32_t yawBlendMs, std::int32_t pitchBlendMs);
     void Pause(bool pause, std::int32_t value, bool showMenu);
+    // Pauses or resumes the level, the pause menu shown or not (recorded).
+    void SetPaused(bool pause, bool showMenu, bool flag)
+    {
+        CallLog::Record(std::string("Hud::SetPaused ") + (pause ? "1" : "0") + (showMenu ? "1" : "0") +
+                        (flag ? "1" : "0"));
+    }
     void HideGameplayControls();
     void Reset();
     void SettleMenus();

@@ -35,4 +35,22 @@ public:
     // is in online mode.
     std::int32_t connectionState = 1;
     bool online = false;
+
+    // The login (set by tests; a logout is recorded and clears it), the
+    // ready state, the automatic start's next step (recorded) and the room
+    // name the main menu fills in.
+    bool IsLoggedIn() const { return loggedIn; }
+    bool IsReady() const { return loggedIn && ready; }
+    void Logout()
+    {
+        CallLog::Record("OnlineServicesManager::Logout");
+        loggedIn = false;
+    }
+    void ProcessAutoStart() { CallLog::Record("OnlineServicesManager::ProcessAutoStart"); }
+    bool loggedIn = false;
+    bool ready = false;
+    std::string m_roomName;
 };
+
+// The online features' hook when a main-menu section opens: empty.
+inline void OnMainMenuSectionEntered() {}

@@ -6,6 +6,7 @@
 
 #include "resources/AKLogger.h"
 #include "support/RecordingTransport.h"
+#include "standin/ErrorkMP.h"
 #include "standin/GUIStaticText.h"
 #include "standin/Hud.h"
 #include "support/ApplicationFixture.h"
@@ -68,13 +69,19 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     s.app.m_countdown = 2;
     Application::s_LaunchAutoLogin = true;
     MenuManager::GetInstance()->visibleClips.insert("menu_startThree");
+    // The pending error is shown over the menu movie on screen.
+    MenuManager::GetInstance()->m_movies[5];
+    MenuManager::GetInstance()->m_currentMovie = 5;
+    ErrorkMP::s_records.assign(4, ErrorkMP::Record{});
 
     s.FrameAt(1020);
+    ErrorkMP::s_records.clear();
     const std::vector<std::string> expected = {
         "AchievementsManager::Update",
         "HandleOverlayKey 7",
         "Hud::SetButtonsVisible true",
-        "Application::ShowErrorMP 3",
+        "MenuManager::DispatchStageEvent 5 RESTORE_POPUP_CANCEL_BUTTON data=false success=true",
+        "MenuManager::DispatchStageEvent 5 ON_ERROR data=false success=false errorID=-1 errorMSG=",
         "CWlanIPhone::update",
         "MultiplayerManager::Update 20",
         "OnlineServicesManager::Update 20",
@@ -229,13 +236,15 @@ TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
         EXPECT_NE(std::string::npos, out.find(c.message)) << out;
         EXPECT_EQ(nullptr, s.app.m_transport);
         EXPECT_EQ(c.error, s.app.m_pendingMPError);
-        EXPECT_FALSE(Logged("Application::ShowErrorMP " + std::to_string(c.error)));
+        EXPECT_EQ(std::string::npos, out.find("Application::ShowErrorMP - Error")) << "deferred";
 
+        // Without a movie on screen the popup keeps the code for later.
         CallLog::Clear();
+        gametest::ConsoleCapture next;
         s.FrameAt(1100);
-        EXPECT_TRUE(Logged("Application::ShowErrorMP " + std::to_string(c.error)));
+        EXPECT_NE(std::string::npos, next.Take().find("Application::ShowErrorMP - Error " + std::to_string(c.error)));
         EXPECT_FALSE(Logged("CWlanIPhone::update"));
-        EXPECT_EQ(-1, s.app.m_pendingMPError);
+        EXPECT_EQ(c.error, s.app.m_pendingMPError);
     }
 }
 

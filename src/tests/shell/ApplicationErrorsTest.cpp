@@ -1,0 +1,229 @@
+// The application's error reports: the alert text, the error event to the
+// movie on screen, the multiplayer error popup over the error table, and the
+// social-network buttons hidden every frame.
+
+#include <gtest/gtest.h>
+
+#include "shell/Application.h"
+#include "standin/ErrorkMP.h"
+#include "standin/Hud.h"
+#include "standin/MenuManager.h"
+#include "standin/MovieClipHandle.h"
+#include "support/ApplicationFixture.h"
+#include "support/ConsoleCapture.h"
+#include "support/LogFilterScope.h"
+#include "support/RecordingTransport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using gametest::Logged;
+
+constexpr std::int32_t kMovie = 7;
+const std::string kStage = "MenuManager::DispatchStageEvent 7 ";
+const std::string kRestore = kStage + "RESTORE_POPUP_CANCEL_BUTTON data=false success=true";
+
+// An application with a menu movie on screen (unless cleared) and an error
+// table of codes 0 to 19: code 10 + i interrupts, codes below 10 do not;
+// code n shows string id 0 except where a test sets one.
+struct Errors
+{
+    Errors()
+    {
+        MenuManager::GetInstance()->m_movies[kMovie];
+        MenuManager::GetInstance()->m_currentMovie = kMovie;
+        ErrorkMP::s_records.assign(20, ErrorkMP::Record{});
+        for (std::size_t i = 10; i < 20; ++i)
+            ErrorkMP::s_records[i].interrupting = true;
+        CallLog::Clear();
+    }
+    ~Errors()
+    {
+        ErrorkMP::s_records.clear();
+        MovieClipHandle::RemoveClips();
+    }
+    static void NoMovie() { MenuManager::GetInstance()->m_movies.clear(); }
+    static std::vector<std::string> Calls() { return CallLog::Calls(); }
+
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+};
+
+TEST(ApplicationErrors, TheAlertTextLosesItsBarsAndIsCut)
+{
+    EXPECT_EQ("onetwo", Application::StripAlertText("one|two"));
+    EXPECT_EQ("", Application::StripAlertText("|||"));
+    EXPECT_EQ("", Application::StripAlertText(nullptr));
+    std::string longText;
+    for (int i = 0; i < 1500; ++i)
+        longText += "a|b";
+    const std::string stripped = Application::StripAlertText(longText.c_str());
+    ASSERT_EQ(Application::kAlertTextLimit, stripped.size());
+    EXPECT_EQ(std::string::npos, stripped.find('|'));
+    EXPECT_EQ("abab", stripped.substr(0, 4));
+}
+
+TEST(ApplicationErrors, ShowErrorReachesOnlyAMovieOnScreen)
+{
+    Errors e;
+    e.app.ShowError("Lost");
+    EXPECT_EQ((std::vector<std::string>{kStage + "ON_ERROR data=false success=false errorID=-1 errorMSG=Lost"}),
+              Errors::Calls());
+    CallLog::Clear();
+    Errors::NoMovie();
+    e.app.ShowError("Lost");
+    EXPECT_TRUE(Errors::Calls().empty());
+}
+
+// A deferred code waits as the pending error (the cancel button restored,
+// the failure tracked); the next call shows it. A pending custom-match
+// request is processed in place of any error.
+TEST(ApplicationErrors, DeferredCodesWaitAndCustomMatchRequestsComeFirst)
+{
+    Errors e;
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(e.app.ShowErrorMP(5, true));
+    EXPECT_EQ("FAIL Reason: 5", ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ((std::vector<std::string>{kRestore}), Errors::Calls());
+    EXPECT_EQ(5, e.app.m_pendingMPError);
+
+    CallLog::Clear();
+    EXPECT_TRUE(e.app.ShowErrorMP(e.app.m_pendingMPError, false));
+    EXPECT_EQ((std::vector<std::string>{kRestore, kStage + "ON_ERROR data=false success=false errorID=-1 errorMSG="}),
+              Errors::Calls());
+    EXPECT_EQ(-1, e.app.m_pendingMPError);
+
+    CallLog::Clear();
+    e.app.m_pendingCustomMatch = 4;
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(e.app.ShowErrorMP(5, false));
+    EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << "not tracked";
+    EXPECT_EQ((std::vector<std::string>{kRestore, "ProcessCustomMatchRequest 4 1"}), Errors::Calls());
+}
+
+// Without a movie the code stays pending and the level is asked to return
+// to the main menu; a code outside the table is logged by the table and
+// forgotten.
+TEST(ApplicationErrors, NoMovieOrAnUnknownCode)
+{
+    Errors e;
+    gametest::LogFilterScope filters(true, 0);
+    Gameplay level;
+    Gameplay::s_instance = &level;
+    Errors::NoMovie();
+    {
+        gametest::ConsoleCapture console;
+        EXPECT_TRUE(e.app.ShowErrorMP(3, false));
+        const std::string out = console.Take();
+        EXPECT_NE(std::string::npos, out.find("Application::ShowErrorMP - Error 3")) << out;
+        EXPECT_NE(std::string::npos, out.find("\nMPLOCAL disconnect else")) << out;
+    }
+    EXPECT_EQ(3, e.app.m_pendingMPError);
+    EXPECT_EQ(0, level.m_levelAction) << "back to the main menu";
+    EXPECT_TRUE(Errors::Calls().empty());
+
+    MenuManager::GetInstance()->m_movies[kMovie];
+    gametest::ConsoleCapture console;
+    EXPECT_TRUE(e.app.ShowErrorMP(99, false));
+    const std::string out = console.Take();
+    EXPECT_NE(std::string::npos, out.find("Error in : ErrorkMP::GetError(int error = 99). Invalid error ")) << out;
+    EXPECT_EQ(-1, e.app.m_pendingMPError);
+    EXPECT_EQ((std::vector<std::string>{kRestore}), Errors::Calls());
+    Gameplay::s_instance = nullptr;
+}
+
+// A plain error is "ON_ERROR", followed by "POP_MENU" for the string ids
+// that close the menu; an interrupting one pauses the level first, then
+// "ON_INTERRUPT", "POP_MENU" and the logout.
+TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesPauseTheLevel)
+{
+    for (const std::int32_t stringId : {0, 132392, 132557, 132558, 132559, 132565, 132566}) {
+        Errors e;
+        ErrorkMP::s_records[2].stringId = stringId;
+        e.app.ShowErrorMP(2, false);
+        const bool closes = stringId != 0 && stringId != 132566;
+        std::vector<std::string> expected = {kRestore, kStage + "ON_ERROR data=false success=false errorID=-1 errorMSG="};
+        if (closes)
+            expected.push_back(kStage + "POP_MENU data=false success=false errorID=-1 errorMSG=");
+        EXPECT_EQ(expected, Errors::Calls()) << stringId;
+    }
+
+    Errors e;
+    Hud hud;
+    Gameplay level;
+    level.m_hud = &hud;
+    // A level counts as loaded while its world is set; the popup never reaches it.
+    level.m_world = reinterpret_cast<World*>(&hud);
+    Gameplay::s_instance = &level;
+    e.app.m_onlineServices.loggedIn = true;
+    e.app.ShowErrorMP(12, false);
+    const std::string fields = " data=false success=false errorID=-1 errorMSG=";
+    EXPECT_EQ((std::vector<std::string>{kRestore, "Hud::SetPaused 110", kStage + "ON_INTERRUPT" + fields,
+                                        kStage + "POP_MENU" + fields, "OnlineServicesManager::Logout"}),
+              Errors::Calls());
+    EXPECT_FALSE(e.app.m_onlineServices.IsLoggedIn());
+    level.m_world = nullptr;
+    Gameplay::s_instance = nullptr;
+}
+
+// In online mode every shown code drops the transport but 14 and 15; a
+// local transport stays whatever the code.
+TEST(ApplicationErrors, OnlineTransportsSurviveOnlyCodes14And15)
+{
+    const struct
+    {
+        bool online;
+        std::int32_t code;
+        bool kept;
+    } cases[] = {{true, 14, true}, {true, 15, true}, {true, 13, false}, {true, 16, false}, {false, 13, true}};
+    for (const auto& c : cases) {
+        Errors e;
+        e.app.m_transport = new gametest::RecordingTransport(c.online);
+        e.app.ShowErrorMP(c.code, false);
+        EXPECT_EQ(c.kept, e.app.m_transport != nullptr) << c.code << " online " << c.online;
+        EXPECT_EQ(!c.kept, Logged("CWlanIPhone::~CWlanIPhone")) << c.code;
+        EXPECT_FALSE(Logged("CWlanIPhone::update")) << "deleted without a last exchange";
+    }
+}
+
+TEST(ApplicationErrors, SocialButtonsAreHiddenWhereVisibleAndTheOrbnetButtonTakesTheFacebookPlace)
+{
+    Errors e;
+    const std::vector<std::string> paths = {
+        "root.menu_login.mc_medias", "root.menu_login.mc_medias.GooglePlus_btn",
+        "root.menu_startThree.GooglePlus_btn", "root.menu_startThree.GooglePlusLeaderboard_btn",
+        "root.menu_social.GooglePlusLeaderboard_btn", "root.menu_social.GooglePlus_btn",
+        "root.menu_debrief.GooglePlus_btn", "root.menu_matchLobby.GooglePlus_btn",
+        "root.menu_login.mc_medias.facebook_btn", "root.menu_debrief.facebook_btn",
+        "root.menu_importSelectService.bottom_mc.fb_btn", "root.menu_report.facebook_btn"};
+    for (const std::string& path : paths)
+        MovieClipHandle::AddClip(kMovie, path).visible = true;
+    MovieClipHandle::Clip& orbnet = MovieClipHandle::AddClip(kMovie, "root.menu_importSelectService.bottom_mc.orbnet_btn");
+    orbnet.visible = true;
+    orbnet.members["x"] = MovieClipHandle::Value{MovieClipHandle::Value::NUMBER, 120.0};
+
+    e.app.HideFacebookButtons();
+    EXPECT_FALSE(MovieClipHandle(kMovie, "root.menu_login.mc_medias").isVisible());
+    EXPECT_TRUE(MovieClipHandle(kMovie, "root.menu_social.GooglePlus_btn").isVisible()) << "Google+ not yet";
+    EXPECT_EQ(0.0, orbnet.members["x"].toNumber());
+    e.app.HideGooglePlusButtons();
+    for (const std::string& path : paths)
+        EXPECT_FALSE(MovieClipHandle(kMovie, path.c_str()).isVisible()) << path;
+    EXPECT_TRUE(orbnet.visible);
+
+    // Everything already hidden: the Orbnet button is not moved again.
+    orbnet.members["x"] = MovieClipHandle::Value{MovieClipHandle::Value::NUMBER, 120.0};
+    e.app.HideFacebookButtons();
+    e.app.HideGooglePlusButtons();
+    EXPECT_EQ(120.0, orbnet.members["x"].toNumber());
+
+    // No movie on screen: nothing is touched.
+    MovieClipHandle::AddClip(kMovie, "root.menu_report.facebook_btn").visible = true;
+    Errors::NoMovie();
+    e.app.HideFacebookButtons();
+    EXPECT_TRUE(MovieClipHandle(kMovie, "root.menu_report.facebook_btn").isVisible());
+}
+
+} // namespace

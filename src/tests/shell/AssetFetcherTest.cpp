@@ -1,0 +1,169 @@
+// The asset fetcher's thread against the online layer's asset service (a
+// stand-in that answers when the test lets it), and the analytics front.
+
+#include <gtest/gtest.h>
+
+#include "brum/Thread.h"
+#include "shell/AssetFetcher.h"
+#include "shell/BITrackingManager.h"
+#include "standin/Orrel.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The facade as a test sets it, put back to "not initialised" afterwards.
+struct Facade
+{
+    explicit Facade(bool initialised)
+    {
+        orrel::Orrel* facade = orrel::Orrel::GetInstance();
+        facade->initialized = initialised;
+        facade->hasQuelm = true;
+        quelm().result = 0;
+        quelm().bytes.clear();
+        quelm().answeredSize = orrel::Quelm::kOwnSize;
+        quelm().answerNull = false;
+        quelm().stackUse = 0;
+        quelm().hold = false;
+        quelm().requests = 0;
+    }
+    ~Facade()
+    {
+        quelm().hold = false;
+        orrel::Orrel::GetInstance()->initialized = false;
+    }
+    static orrel::Quelm& quelm() { return orrel::Orrel::GetInstance()->quelm; }
+};
+
+void WaitUntilFinished(const AssetFetcher& fetcher)
+{
+    for (int i = 0; i < 5000 && !fetcher.IsFinished(); ++i)
+        brum::Thread::Sleep(1);
+    ASSERT_TRUE(fetcher.IsFinished());
+}
+
+// A download that is held shows neither bytes nor size; once it answers the
+// bytes are there, read under the lock; the fetcher frees them itself (the
+// leak check of the sanitizer build sees the block go).
+TEST(AssetFetcher, NothingIsReadableUntilTheDownloadHasSucceeded)
+{
+    Facade facade(true);
+    Facade::quelm().bytes = std::string("[\"https://example.com\"]");
+    Facade::quelm().hold = true;
+    AssetFetcher fetcher("links_AKW");
+    for (int i = 0; i < 5000 && fetcher.GetState() != AssetFetcher::STATE_FETCHING; ++i)
+        brum::Thread::Sleep(1);
+    ASSERT_EQ(AssetFetcher::STATE_FETCHING, fetcher.GetState());
+    EXPECT_FALSE(fetcher.IsSucceeded());
+    EXPECT_EQ(nullptr, fetcher.GetData());
+    EXPECT_EQ(-1, fetcher.GetSize());
+    EXPECT_FALSE(fetcher.IsFinished());
+
+    Facade::quelm().hold = false;
+    WaitUntilFinished(fetcher);
+    ASSERT_TRUE(fetcher.IsSucceeded());
+    ASSERT_EQ(23, fetcher.GetSize());
+    EXPECT_EQ(0, std::memcmp(fetcher.GetData(), "[\"https://example.com\"]", 23));
+    EXPECT_EQ("links_AKW", Facade::quelm().lastName);
+    EXPECT_EQ(1, Facade::quelm().requests.load()) << "fetched once";
+    EXPECT_FALSE(AssetFetcher::IsSucceeded(nullptr));
+}
+
+// The download runs on a thread with room for a TLS handshake: a request
+// that takes 160 KiB of its caller's stack completes.
+TEST(AssetFetcher, TheThreadRunsWithAStackLargeEnoughForTheDownload)
+{
+    Facade facade(true);
+    Facade::quelm().bytes = "{}";
+    Facade::quelm().stackUse = 160u * 1024u;
+    AssetFetcher fetcher("update_messages_AKW.json");
+    EXPECT_EQ(AssetFetcher::kStackSize, fetcher.GetStackSize());
+    WaitUntilFinished(fetcher);
+    EXPECT_TRUE(fetcher.IsSucceeded());
+    EXPECT_EQ(2, fetcher.GetSize());
+}
+
+// Without an initialised layer the thread starts and returns: state 1, no
+// request. A failed request, a missing asset service, or a success without
+// bytes leave state 3 with nothing to read.
+TEST(AssetFetcher, FailuresLeaveNoData)
+{
+    {
+        Facade facade(false);
+        AssetFetcher fetcher("links_AKW");
+        EXPECT_EQ(AssetFetcher::STATE_LAYER_NOT_READY, fetcher.GetState());
+        WaitUntilFinished(fetcher);
+        brum::Thread::Sleep(20);
+        EXPECT_EQ(AssetFetcher::STATE_LAYER_NOT_READY, fetcher.GetState());
+        EXPECT_EQ(0, Facade::quelm().requests.load());
+        EXPECT_EQ(nullptr, fetcher.GetData());
+        EXPECT_EQ(-1, fetcher.GetSize());
+    }
+    struct Case
+    {
+        const char* what;
+        std::int32_t result;
+        bool noService;
+        bool answerNull;
+        std::int32_t answeredSize;
+    };
+    constexpr std::int32_t own = orrel::Quelm::kOwnSize;
+    const Case cases[] = {
+        {"an error result", -3, false, false, own},
+        {"no asset service", 0, true, false, own},
+        {"success without a block", 0, false, true, own},
+        {"success with a negative size", 0, false, false, -5},
+    };
+    for (const Case& c : cases) {
+        Facade facade(true);
+        Facade::quelm().bytes = "abc";
+        Facade::quelm().result = c.result;
+        Facade::quelm().answerNull = c.answerNull;
+        Facade::quelm().answeredSize = c.answeredSize;
+        orrel::Orrel::GetInstance()->hasQuelm = !c.noService;
+        AssetFetcher fetcher("links_AKW");
+        WaitUntilFinished(fetcher);
+        EXPECT_EQ(AssetFetcher::STATE_FAILED, fetcher.GetState()) << c.what;
+        EXPECT_EQ(nullptr, fetcher.GetData()) << c.what;
+        EXPECT_EQ(-1, fetcher.GetSize()) << c.what;
+    }
+}
+
+// Deleting a fetcher whose download still runs waits for the thread before
+// the bytes go (no use after free on the thread's side).
+TEST(AssetFetcher, TheDestructorWaitsForTheThread)
+{
+    Facade facade(true);
+    Facade::quelm().bytes = "late";
+    Facade::quelm().hold = true;
+    auto* fetcher = new AssetFetcher("links_AKW");
+    for (int i = 0; i < 5000 && fetcher->GetState() != AssetFetcher::STATE_FETCHING; ++i)
+        brum::Thread::Sleep(1);
+    struct Release : brum::Runnable
+    {
+        void Run() override
+        {
+            brum::Thread::Sleep(30);
+            Facade::quelm().hold = false;
+        }
+    } release;
+    brum::Thread thread(0);
+    thread.Start(&release, brum::Thread::GetNormalPriority());
+    delete fetcher;
+    thread.Join();
+    EXPECT_EQ(1, Facade::quelm().requests.load());
+}
+
+TEST(BITrackingManager, AFailureIsOneLineOnStandardOutputAndShutdownIsIdle)
+{
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(0, BITrackingManager::TrackFailure(-1));
+    EXPECT_EQ(0, BITrackingManager::TrackFailure(262357));
+    BITrackingManager::Shutdown();
+    BITrackingManager::Shutdown();
+    EXPECT_EQ("FAIL Reason: -1FAIL Reason: 262357", ::testing::internal::GetCapturedStdout());
+}
+
+} // namespace
