@@ -12,6 +12,7 @@
 #include "standin/CustomColladaFactory.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
+#include "zanith/collada/animation/CAnimationStreamingManager.h"
 
 std::map<std::string, SceneAnimationSet*> SceneAnimationSet::s_animationSets;
 
@@ -20,6 +21,34 @@ namespace {
 const char* const k_graphFiles[] = {"TP_AnimationGraph.bsdb", "FP_AnimationGraph.bsdb"};
 const char* const k_currentRange = "-auto_current_range";
 const char* const k_sceneAnimsRange = "-auto_sceneanims_range";
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// The first-person idle and run clips, without their aiming and unarmed
+// sprint forms, which the weapon pins cover.
+bool IsFirstPersonStaple(const char* name)
+{
+    if (StartsWith(name, "fp_idle"))
+        return !StartsWith(name, "fp_idle_ironsight_");
+    return StartsWith(name, "fp_run") && !StartsWith(name, "fp_run_ironsight_") &&
+           !StartsWith(name, "fp_run_sprint_unarmed");
+}
+
+// The two-handed third-person run and shooting clips ("tp_run" covers every
+// "tp_runsprint_" clip as well).
+bool IsThirdPersonStaple(const char* name)
+{
+    return !std::strstr(name, "_1h") &&
+           (StartsWith(name, "tp_run") || StartsWith(name, "tp_gunhips_run") || StartsWith(name, "tp_shoot_"));
+}
+
+bool IsWeaponClip(const char* name)
+{
+    for (const char* prefix : {"fp_idle_ironsight_", "fp_reload_", "fp_run_ironsight_", "fp_shoot_"})
+        if (StartsWith(name, prefix))
+            return true;
+    return false;
+}
 
 std::string Lower(std::string text)
 {
@@ -388,4 +417,62 @@ void SceneAnimationSet::Finalize()
     }
     m_finalized = true;
     UpdateLengths();
+    PinPackedFamilies();
+}
+
+void SceneAnimationSet::PinPackedFamilies()
+{
+    if (m_animations.size() < 4)
+        return;
+    const char* family = m_animations[3].name;
+    if (StartsWith(family, "fp_"))
+        for (const Animation& entry : m_animations)
+            if (entry.state == 1 && IsFirstPersonStaple(entry.name))
+                PinClip(entry, m_pinnedBlocks);
+    if (StartsWith(family, "tp_"))
+        for (const Animation& entry : m_animations)
+            if (entry.state == 1 && IsThirdPersonStaple(entry.name))
+                PinClip(entry, m_pinnedBlocks);
+}
+
+void SceneAnimationSet::PinClip(const Animation& entry, BlockList& list)
+{
+    zanith::collada::CAnimationStreamingManager* streaming = zanith::collada::CAnimationStreamingManager::Instance;
+    if (!streaming || entry.setIndex < 0 || static_cast<std::size_t>(entry.setIndex) >= m_engineSet->Libraries.size())
+        return;
+    const zanith::collada::CColladaDatabase& database = m_engineSet->Libraries[static_cast<std::size_t>(entry.setIndex)];
+    const zanith::res::SRecord clip = database.getAnimationClip(static_cast<std::uint32_t>(entry.clip < 0 ? 0 : entry.clip));
+    // The clip streams through its own range when the database has one for
+    // it, else through the whole animation's.
+    const zanith::res::SRecord range = zanith::collada::CAnimationBlock::clipOrWhole(database, clip);
+    if (!range)
+        return;
+    const std::int32_t start = clip ? clip.i32(4) : range.i32(4);
+    const std::int32_t frame = std::clamp(start, std::min(range.i32(4), range.i32(8)), std::max(range.i32(4), range.i32(8)));
+    boost::intrusive_ptr<zanith::collada::CAnimationBlock> block;
+    streaming->getBlock(database, clip, frame, block);
+    if (!block)
+        return;
+    m_pinnedBytes += block->getDataSize();
+    list.push_back(std::move(block));
+}
+
+void SceneAnimationSet::PinWeaponAnimations(const char* const* fragments, std::int32_t count)
+{
+    m_pinnedWeaponBlocks.clear();
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; fragments && i < count; ++i)
+        if (fragments[i])
+            names.emplace_back(fragments[i]);
+    if (names.empty())
+        return;
+    for (const Animation& entry : m_animations) {
+        if (entry.state != 1 || !IsWeaponClip(entry.name))
+            continue;
+        for (const std::string& fragment : names)
+            if (std::strstr(entry.name, fragment.c_str())) {
+                PinClip(entry, m_pinnedWeaponBlocks);
+                break;
+            }
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "zanith/collada/animation/CAnimationBlock.h"
 #include "zanith/collada/animation/CAnimationPackage.h"
 #include "zanith/collada/animation/CAnimationSet.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
@@ -82,12 +83,22 @@ public:
     boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> CreateSnapShotAnimator() const;
     boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> CreateSetAnimator() const;
     std::int32_t GetMixedAnimation(std::int32_t first, std::int32_t second);
+    // Lengths of the loaded entries; a packed set also pins the first block of
+    // the idle, run and shooting clips its first entry's family uses.
     void Finalize();
+    // Pins the first blocks of the first-person weapon clips whose names hold
+    // one of the fragments (each weapon's name as its animations carry it),
+    // releasing the weapon pins of the previous call.
+    void PinWeaponAnimations(const char* const* fragments, std::int32_t count);
 
     bool IsPacked() const { return m_packed; }
     bool IsFinalized() const { return m_finalized; }
     std::int32_t GetGraphResourceId() const { return m_graphResourceId; }
     const boost::intrusive_ptr<zanith::collada::CAnimationSet>& GetEngineSet() const { return m_engineSet; }
+    using BlockList = std::vector<boost::intrusive_ptr<zanith::collada::CAnimationBlock>>;
+    const BlockList& GetPinnedBlocks() const { return m_pinnedBlocks; }
+    const BlockList& GetPinnedWeaponBlocks() const { return m_pinnedWeaponBlocks; }
+    std::int64_t GetPinnedBytes() const { return m_pinnedBytes; }
 
     static std::map<std::string, SceneAnimationSet*> s_animationSets;
 
@@ -107,6 +118,9 @@ private:
     // false when either lies outside the engine set.
     bool ClipLength(std::int32_t setIndex, std::int32_t clip, float& length) const;
     void UpdateLengths();
+    // Keeps resident the block covering the entry's first frame.
+    void PinClip(const Animation& entry, BlockList& list);
+    void PinPackedFamilies();
     bool CheckIndex(std::int32_t index, const char* accessor) const;
 
     std::vector<Animation> m_animations;
@@ -121,4 +135,8 @@ private:
     std::int32_t m_graphResourceId = -1;
     std::map<std::string, PrefixResult> m_prefixCache;
     std::map<std::string, std::int32_t> m_indexByName;
+    BlockList m_pinnedBlocks;
+    BlockList m_pinnedWeaponBlocks;
+    // Every byte ever pinned; not lowered when weapon pins are released.
+    std::int64_t m_pinnedBytes = 0;
 };

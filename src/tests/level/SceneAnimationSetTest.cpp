@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AnimationPackageBuilders.h"
+#include "zanith/collada/animation/CAnimationStreamingManager.h"
 #include "level/CustomSceneNodeAnimatorSet.h"
 #include "level/CustomSceneNodeAnimatorSnapShot.h"
 #include "level/SceneAnimationSet.h"
@@ -334,6 +335,135 @@ TEST_F(PackedFolder, LoadingTakesTheLengthFromTheClipLibrary)
     EXPECT_FLOAT_EQ(set->GetAnimationLength(5), 200.0f);
     // The mixed entry takes the first's length.
     EXPECT_FLOAT_EQ(set->GetAnimationLength(set->GetMixedAnimation(6, 5)), 1000.0f);
+}
+
+// A packed folder whose graph database holds the clips itself (their names
+// are the entries'), over two resident key segments 0-500 and 500-1000, and a
+// streaming manager that loads blocks at once.
+class PinnedFolder : public ::testing::Test
+{
+protected:
+    struct Clip
+    {
+        std::string name;
+        std::int32_t start;
+    };
+
+    void TearDown() override
+    {
+        SceneAnimationSet::DestroyAll();
+        zanith::collada::CAnimationBlock::CreateTaskThatWillStreamAnimationBlock = true;
+    }
+
+    SceneAnimationSet* Mount(const std::string& graphFile, const std::vector<Clip>& clips)
+    {
+        zanith::collada::CAnimationBlock::CreateTaskThatWillStreamAnimationBlock = false;
+        const std::string clipFile = graphFile.substr(0, graphFile.find('.')) + "Clips.bsdb";
+        zanith::test::SceneDatabaseBuilder graph;
+        zanith::test::SPackageDesc package;
+        package.name = "AnimationPackage";
+        package.files = {{"clips", clipFile}};
+        zanith::test::writePackages(graph, {package});
+
+        zanith::test::SceneDatabaseBuilder library;
+        const std::vector<zanith::test::AnimationSegment> segments = {{0, 500, true, gametest::Bytes(16, 1), {}},
+                                                                      {500, 1000, true, gametest::Bytes(32, 2), {}}};
+        library.animationSegments(segments, zanith::test::AnimationStream(segments), "");
+        std::vector<zanith::test::SClip> table;
+        for (const Clip& clip : clips)
+            table.emplace_back(clip.name, clip.start, clip.start + 50);
+        zanith::test::writeClipTable(library, table);
+
+        const auto bytes = [](const std::string& text) { return gametest::Bytes(text.begin(), text.end()); };
+        std::string lower = graphFile;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        lower[lower.rfind('.')] = '_';
+        std::string lowerClips = lower.substr(0, lower.rfind('_')) + "clips_bsdb";
+        m_scope.resources.SetPath(0, "data/animations/arms/" + graphFile);
+        m_scope.Add(0, lower, bytes(graph.buildText()));
+        m_scope.resources.SetPath(1, "data/animations/arms/" + clipFile);
+        m_scope.Add(1, lowerClips, bytes(library.buildText()));
+        m_scope.Mount();
+        SceneAnimationSet* set = SceneAnimationSet::GetOrCreate(lower.c_str());
+        if (set)
+            for (std::int32_t i = 3; i < set->GetAnimationCount(); ++i)
+                set->LoadAnimation(i);
+        return set;
+    }
+
+    static std::vector<std::string> PinnedNames(const SceneAnimationSet::BlockList& blocks)
+    {
+        std::vector<std::string> names;
+        for (const auto& block : blocks) {
+            const char* name = block->getClip().string(0);
+            names.emplace_back(name ? name : "?");
+            // The block holds the clip's first frame.
+            EXPECT_TRUE(block->covers(block->getClip().i32(4))) << names.back();
+        }
+        return names;
+    }
+
+    gametest::ModelScope m_scope;
+    zanith::collada::CAnimationStreamingManager m_streaming;
+};
+
+TEST_F(PinnedFolder, FirstPersonSetsPinTheirIdleAndRunClips)
+{
+    SceneAnimationSet* set = Mount("FP_AnimationGraph.bsdb", {{"fp_idle", 0},
+                                                              {"fp_idle_ironsight_ak", 10},
+                                                              {"fp_idle2", 600},
+                                                              {"fp_run", 20},
+                                                              {"fp_run_ironsight_ak", 30},
+                                                              {"fp_run_sprint_unarmed", 40},
+                                                              {"fp_run_sprint", 700},
+                                                              {"fp_shoot_ak", 50},
+                                                              {"fp_reload_m4", 800},
+                                                              {"tp_run", 60}});
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(set->IsPacked());
+    set->Finalize();
+    EXPECT_EQ(PinnedNames(set->GetPinnedBlocks()),
+              (std::vector<std::string>{"fp_idle", "fp_idle2", "fp_run", "fp_run_sprint"}));
+    // Two from each segment.
+    EXPECT_EQ(set->GetPinnedBytes(), 2 * set->GetPinnedBlocks()[0]->getDataSize() +
+                                         2 * set->GetPinnedBlocks()[1]->getDataSize());
+    EXPECT_GT(set->GetPinnedBytes(), 0);
+
+    const char* ak[] = {"ak"};
+    set->PinWeaponAnimations(ak, 1);
+    EXPECT_EQ(PinnedNames(set->GetPinnedWeaponBlocks()),
+              (std::vector<std::string>{"fp_idle_ironsight_ak", "fp_run_ironsight_ak", "fp_shoot_ak"}));
+    const std::int64_t afterAk = set->GetPinnedBytes();
+    // A new call releases the old weapon pins; the byte total only grows.
+    const char* both[] = {"m4", "ironsight_ak"};
+    set->PinWeaponAnimations(both, 2);
+    EXPECT_EQ(PinnedNames(set->GetPinnedWeaponBlocks()),
+              (std::vector<std::string>{"fp_idle_ironsight_ak", "fp_run_ironsight_ak", "fp_reload_m4"}));
+    EXPECT_GT(set->GetPinnedBytes(), afterAk);
+    set->PinWeaponAnimations(nullptr, 0);
+    EXPECT_TRUE(set->GetPinnedWeaponBlocks().empty());
+    EXPECT_EQ(set->GetPinnedBlocks().size(), 4u);
+}
+
+TEST_F(PinnedFolder, ThirdPersonSetsPinTwoHandedRunAndShootClips)
+{
+    SceneAnimationSet* set = Mount("TP_AnimationGraph.bsdb", {{"tp_idle", 0},
+                                                              {"tp_run_fwd", 10},
+                                                              {"tp_runsprint_fwd", 600},
+                                                              {"tp_run_1h_fwd", 20},
+                                                              {"tp_gunhips_run_l", 30},
+                                                              {"tp_shoot_rifle", 700},
+                                                              {"tp_shoot_1h", 40},
+                                                              {"fp_idle", 50}});
+    ASSERT_NE(set, nullptr);
+    // Entries not loaded are not pinned.
+    set->Finalize();
+    EXPECT_EQ(PinnedNames(set->GetPinnedBlocks()),
+              (std::vector<std::string>{"tp_run_fwd", "tp_runsprint_fwd", "tp_gunhips_run_l", "tp_shoot_rifle"}));
+    // Every finalize of a packed set pins again.
+    set->Finalize();
+    EXPECT_EQ(set->GetPinnedBlocks().size(), 8u);
 }
 
 } // namespace animsettest
