@@ -5,14 +5,11 @@
 // fonts from the same face), and the rest a style attribute read by the
 // declaration parser and applied to a run format.
 #include "FontFuzzHost.h"
-#include "support/BdfFont.h"
 #include "support/NativeCall.h"
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/Character.h"
 #include "vantle/player/Player.h"
-#include "vantle/render/PlayerContext.h"
-#include "vantle/render/PlayerInitParams.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASStyleSheet.h"
 #include "vantle/text/EditTextCharacter.h"
@@ -22,35 +19,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace {
-
-const vantle_test::Bytes& dejaVuSans()
-{
-    static const vantle_test::Bytes bytes = [] {
-        std::ifstream in(vantle_test::kDejaVuSans, std::ios::binary | std::ios::ate);
-        vantle_test::Bytes read(in ? std::size_t(in.tellg()) : 0);
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(read.data()), std::streamsize(read.size()));
-        return read;
-    }();
-    return bytes;
-}
-
-vantle::PlayerContext* sharedContext()
-{
-    static vantle::PlayerContext* context = [] {
-        vantle::PlayerInitParams params;
-        params.alphaCacheWidth = 256;
-        params.alphaCacheHeight = 256;
-        auto* made = new vantle::PlayerContext(&params);
-        made->addRef();
-        return made;
-    }();
-    return context;
-}
 
 // The bytes from at up to the next zero byte (or the end), and at moved past
 // that zero byte.
@@ -67,7 +38,7 @@ std::string slice(const std::uint8_t*& at, const std::uint8_t* end)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const vantle_test::Bytes& font = dejaVuSans();
+    const vantle_test::Bytes& font = vantle_test::dejaVuSans();
     vantle_test::MemoryFileHost& host = vantle_test::fontFuzzHost("DejaVuSans.ttf", font.data(), font.size(), true);
     for (const char* style : {"FontB", "FontI", "FontBI"})
         host.fonts[style] = host.fonts["Font"];
@@ -77,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string markup = slice(at, end);
     const std::string style(reinterpret_cast<const char*>(at), std::size_t(end - at));
     {
-        vantle::SmartPtr<vantle::Player> player(new vantle::Player(sharedContext()));
+        vantle::SmartPtr<vantle::Player> player(new vantle::Player(vantle_test::textFuzzContext()));
         vantle::ASEnvironment env(player.get());
         vantle::SmartPtr<vantle::ASStyleSheet> sheet(new vantle::ASStyleSheet(player.get()));
         vantle::ASValue self;
