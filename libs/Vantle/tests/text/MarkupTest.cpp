@@ -254,7 +254,9 @@ TEST_F(MarkupTest, TagTextsGiveTheirNameAndQuotedAttributes)
         // A later attribute of the same name replaces the earlier; names are
         // compared without regard to case.
         {"font COLOR='1' color='2' name='b'", {{"name", "b"}, {"COLOR", "2"}}},
-        // Without a space before the '=' the name starts with the tag text.
+        // Without a space before the '=' the name starts after the last
+        // space, or with the tag text.
+        {"font x='1'y='2'", {{"name", "font"}, {"x", "1"}, {"x='1'y", "2"}}},
         {"font='v'", {{"name", "font='v'"}, {"font", "v"}}},
     };
     for (const Case& c : cases) {

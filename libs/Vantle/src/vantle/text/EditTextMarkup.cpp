@@ -253,12 +253,18 @@ void EditTextCharacter::parseTagAttributes(const String& tagText, PropertyTable&
         nameEnd = static_cast<const char*>(std::memchr(text, '/', length));
     attributes.set(StringI("name"), String::fromBytes(text, nameEnd ? nameEnd : end));
     const char* equals = static_cast<const char*>(std::memchr(text, '=', length));
+    // The name runs from the last space before its '=' (or from the start of
+    // the tag text when there is none). The spaces are looked for going
+    // forward, each byte once, so that a long tag of many attributes costs
+    // no more than its length.
+    const char* scanned = text;
+    const char* afterSpace = text;
     while (equals) {
-        // The name runs back from the '=' to the last space, or to the
-        // start of the tag text when there is none.
-        const char* attributeName = equals;
-        while (attributeName > text && attributeName[-1] != ' ')
-            --attributeName;
+        for (; scanned < equals; ++scanned) {
+            if (*scanned == ' ')
+                afterSpace = scanned + 1;
+        }
+        const char* attributeName = afterSpace;
         const char* open = equals;
         while (open < end && *open != '"' && *open != '\'')
             ++open;
