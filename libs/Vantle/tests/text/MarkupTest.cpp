@@ -181,6 +181,13 @@ TEST_F(MarkupTest, ParagraphsBreaksAndTextAsWritten)
         EXPECT_EQ(lineTexts(*text), c.lines) << c.markup;
         EXPECT_STREQ(text->m_text.c_str(), c.plain) << c.markup;
     }
+    // Plain text goes through the markup too: its tags take effect and
+    // leave the text.
+    text->setText(String("a<b>c"), false);
+    EXPECT_EQ(pieces(*text), (std::vector<std::string>{base("a"), "c: Sans bold 20 #0a141e"}));
+    EXPECT_STREQ(text->m_text.c_str(), "ac");
+    text->setText(String("x<y"), false);
+    EXPECT_EQ(lineTexts(*text), std::vector<std::string>{"x"});
 }
 
 TEST_F(MarkupTest, FontColoursAndSizesFromItsAttributes)
