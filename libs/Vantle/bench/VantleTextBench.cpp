@@ -10,6 +10,11 @@
 // a 400-pixel-wide text field with its glyphs cached, beside the same text
 // laid out with FreeType alone: FT_Load_Char metrics, advances summed and a
 // greedy wrap at spaces.
+// The same paragraph written as markup, ten words to a sentence, each
+// sentence a paragraph with a class span styled by a 20-rule style sheet,
+// one bold word and one coloured word, relaid out beside the plain
+// paragraph: what the markup parse, the class styling and the derived
+// fonts add.
 #include "support/BdfFont.h"
 #include "support/MemoryFileHost.h"
 #include "support/RecordingRenderHandler.h"
@@ -18,6 +23,7 @@
 #include "vantle/player/Player.h"
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/TextureCache.h"
+#include "vantle/script/ASStyleSheet.h"
 #include "vantle/text/Font.h"
 #include "vantle/text/FreeTypeGlyphProvider.h"
 #include "vantle/text/TextRecord.h"
@@ -31,6 +37,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -57,6 +64,7 @@ struct Started
     {
         host.files["Sans.ttf"] = dejaVuSans();
         host.fonts["Sans"] = {"Sans.ttf"};
+        host.fonts["SansB"] = {"Sans.ttf"};
         vantle::PlayerInitParams params;
         params.hostInterface = &host;
         vantle::init(&params);
@@ -259,7 +267,50 @@ std::string paragraph()
 constexpr int kFieldWidth = 400;
 constexpr int kTextSize = 16;
 
-void BM_RelayoutParagraph(benchmark::State& state)
+// The paragraph in sentences of ten words, each a paragraph whose span has
+// one of 20 classes, with its second word bold and its third coloured.
+std::string paragraphMarkup()
+{
+    const std::string text = paragraph();
+    std::string markup;
+    std::size_t start = 0;
+    for (int sentence = 0; start < text.size(); ++sentence) {
+        char open[64];
+        std::snprintf(open, sizeof open, "<p><span class='c%d'>", sentence % 20);
+        markup += open;
+        for (int word = 0; word < 10 && start < text.size(); ++word) {
+            std::size_t end = text.find(' ', start);
+            end = end == std::string::npos ? text.size() : end + 1;
+            const std::string piece = text.substr(start, end - start);
+            if (word == 1)
+                markup += "<b>" + piece + "</b>";
+            else if (word == 2)
+                markup += "<font color='#3366CC'>" + piece + "</font>";
+            else
+                markup += piece;
+            start = end;
+        }
+        markup += "</span></p>";
+    }
+    return markup;
+}
+
+// The 20 class rules of the markup's spans.
+std::string sentenceSheet()
+{
+    std::string css;
+    for (int rule = 0; rule < 20; ++rule) {
+        char text[96];
+        std::snprintf(text, sizeof text, ".c%d { color: #%02X4080; font-size: %dpx; }\n", rule, rule * 12, kTextSize);
+        css += text;
+    }
+    return css;
+}
+
+// A field of the paragraph's width in Sans at its size, relaid out from text
+// (markup when html is set) for every iteration.
+void relayoutField(benchmark::State& state, const std::string& text, bool html,
+    vantle::ASObject* (*sheet)(vantle::Player*), const char* label)
 {
     QuadKeepingHandler handler;
     started();
@@ -274,16 +325,34 @@ void BM_RelayoutParagraph(benchmark::State& state)
     definition->m_textHeight = float(kTextSize);
     vantle::SmartPtr<vantle::Character> made(definition->createCharacterInstance(nullptr, 0));
     auto* field = static_cast<vantle::EditTextCharacter*>(made.get());
-    field->setText(vantle::String(paragraph().c_str()), false);
+    if (sheet)
+        field->m_styleSheet = sheet(player.get());
+    field->setText(vantle::String(text.c_str()), html);
     for (auto _ : state) {
         field->relayout();
         benchmark::DoNotOptimize(field->m_lines.size());
     }
     state.counters["lines"] = double(field->m_lines.size());
     state.SetItemsProcessed(state.iterations() * 2000);
-    state.SetLabel("peer=BM_FreeTypeWrap");
+    state.SetLabel(label);
+}
+
+void BM_RelayoutParagraph(benchmark::State& state)
+{
+    relayoutField(state, paragraph(), false, nullptr, "peer=BM_FreeTypeWrap");
 }
 BENCHMARK(BM_RelayoutParagraph);
+
+void BM_RelayoutMarkup(benchmark::State& state)
+{
+    const auto sheet = [](vantle::Player* player) -> vantle::ASObject* {
+        auto* made = new vantle::ASStyleSheet(player);
+        vantle::ASStyleSheet::parse(made, sentenceSheet().c_str());
+        return made;
+    };
+    relayoutField(state, paragraphMarkup(), true, sheet, "peer=BM_RelayoutParagraph");
+}
+BENCHMARK(BM_RelayoutMarkup);
 
 void BM_FreeTypeWrap(benchmark::State& state)
 {

@@ -24,39 +24,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 namespace {
 
 constexpr int kDefineFont2 = 48;
-
-const vantle_test::Bytes& dejaVuSans()
-{
-    static const vantle_test::Bytes bytes = [] {
-        std::ifstream in(vantle_test::kDejaVuSans, std::ios::binary | std::ios::ate);
-        vantle_test::Bytes read(in ? std::size_t(in.tellg()) : 0);
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(read.data()), std::streamsize(read.size()));
-        return read;
-    }();
-    return bytes;
-}
-
-// The context of every input's player: glyph caches made once, with the
-// recording renderer installed by the fuzz host.
-vantle::PlayerContext* sharedContext()
-{
-    static vantle::PlayerContext* context = [] {
-        vantle::PlayerInitParams params;
-        params.alphaCacheWidth = 256;
-        params.alphaCacheHeight = 256;
-        auto* made = new vantle::PlayerContext(&params);
-        made->addRef();
-        return made;
-    }();
-    return context;
-}
 constexpr int kDefineEditText = 37;
 
 void measure(vantle::EditTextCharacter& field)
@@ -116,12 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    const vantle_test::Bytes& font = dejaVuSans();
+    const vantle_test::Bytes& font = vantle_test::dejaVuSans();
     vantle_test::MemoryFileHost& host = vantle_test::fontFuzzHost("DejaVuSans.ttf", font.data(), font.size(), true);
     host.fonts["Times New Roman"] = host.fonts["Font"];
     vantle::tag_loaders::registerAll();
     {
-        vantle::SmartPtr<vantle::Player> player(new vantle::Player(sharedContext()));
+        vantle::SmartPtr<vantle::Player> player(new vantle::Player(vantle_test::textFuzzContext()));
         vantle::SmartPtr<vantle::Character> parent(new vantle::Character(player.get()));
         if (data[0] % 2 == 0)
             fieldFromBody(player.get(), parent.get(), data + 1, size - 1);

@@ -4,6 +4,7 @@
 // and laid out again.
 #include "support/FontTextTags.h"
 #include "support/RecordingDraws.h"
+#include "text/FieldLines.h"
 #include "text/TextFixture.h"
 
 #include "vantle/display/Character.h"
@@ -36,6 +37,7 @@ using vantle::String;
 using vantle::TextRecord;
 using vantle_test::Bytes;
 using vantle_test::EditTextTag;
+using vantle_test::lineTexts;
 
 struct EditTextTest : vantle_test::TextFixture<vantle_test::RecordingRenderHandler>
 {
@@ -90,24 +92,6 @@ void startLayout(EditTextCharacter& field, float top = 0.0f)
     field.m_lines.clear();
     field.m_penX = 0.0f;
     field.m_penY = top;
-}
-
-// The drawn codes of each line, from the line table.
-std::vector<std::string> lineTexts(EditTextCharacter& field)
-{
-    std::vector<std::uint16_t> codes;
-    for (const TextRecord& run : field.m_textRecords) {
-        for (const vantle::TextGlyph& glyph : run.m_glyphs)
-            codes.push_back(glyph.m_code);
-    }
-    std::vector<std::string> lines;
-    for (const EditTextCharacter::LineEntry& line : field.m_lines) {
-        std::string text;
-        for (int i = line.firstGlyph; i < line.firstGlyph + line.glyphCount && i < int(codes.size()); ++i)
-            text += codes[i] == 10 ? '|' : char(codes[i]);
-        lines.push_back(text);
-    }
-    return lines;
 }
 
 // The runs that start each line (x, y of the first run of a line).
@@ -988,6 +972,10 @@ TEST_F(EditTextTest, FontRescaleWrapsEveryTextThatCarriesNoSizeOfItsOwn)
     text->setText(String("abc"), false);
     EXPECT_STREQ(text->m_htmlText.c_str(), "<font size='-3'>abc</font>");
     EXPECT_EQ(text->m_cursor, 0);
+    // The markup makes the glyphs 3 pixels smaller and leaves the text.
+    EXPECT_STREQ(text->m_text.c_str(), "abc");
+    ASSERT_EQ(text->m_textRecords.size(), 1);
+    EXPECT_EQ(text->m_textRecords[0].m_textHeight, 13.0f);
     text->setText(String("<font size='20'>x</font>"), true);
     EXPECT_STREQ(text->m_htmlText.c_str(), "<font size='20'>x</font>");
     // The same wrapped text again ends early.
@@ -999,8 +987,12 @@ TEST_F(EditTextTest, FontRescaleWrapsEveryTextThatCarriesNoSizeOfItsOwn)
     EditTextCharacter::setFontRescale(0, 0.0f);
     EXPECT_TRUE(EditTextCharacter::s_fontRescalePrev.empty());
     EXPECT_TRUE(EditTextCharacter::s_fontRescaleEnd.empty());
+    // The text the field shows already ends early; another is stored as it
+    // stands.
     text->setText(String("abc"), false);
-    EXPECT_STREQ(text->m_htmlText.c_str(), "abc");
+    EXPECT_STREQ(text->m_htmlText.c_str(), "<font size='-3'>abc</font>");
+    text->setText(String("xyz"), false);
+    EXPECT_STREQ(text->m_htmlText.c_str(), "xyz");
 }
 
 // ------------------------------------------------------------------ images

@@ -79,6 +79,14 @@ void String::copyFrom(const String& other)
     m_flags = (m_flags & ~kHashMask) | (std::uint32_t(hash) & kHashMask);
 }
 
+String String::fromBytes(const char* from, const char* to)
+{
+    String piece;
+    if (to > from)
+        piece.setText(from, int(to - from));
+    return piece;
+}
+
 void String::setText(const char* text, int length)
 {
     // Text from inside this string could move or be freed by the resize.

@@ -24,6 +24,9 @@ public:
     // Null leaves the string unchanged.
     String& operator=(const char* text);
 
+    // The bytes from..to (none when to is not after from), as they stand.
+    static String fromBytes(const char* from, const char* to);
+
     // printf into a 500-byte buffer: at most 499 characters are kept.
     void format(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -54,6 +54,8 @@ constexpr std::int32_t kFontFileBytes = 64 << 20;
 // Most glyphs of one bitmap-font file, and the longest side of its cells.
 constexpr std::int32_t kBitmapFontGlyphs = 65536;
 constexpr std::int32_t kBitmapFontCellSide = 4096;
+// Most bytes of one style-sheet file read into memory.
+constexpr std::int32_t kStyleSheetBytes = 1 << 20;
 // Largest pixel size a glyph is made at; glyph keys hold the full size.
 constexpr std::int32_t kGlyphPixelSize = 1024;
 // Longest text a script may make, in bytes.

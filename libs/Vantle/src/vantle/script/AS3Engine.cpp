@@ -5,7 +5,6 @@
 #include "vantle/script/abc_def.h"
 #include "vantle/script/builtinPackages.h"
 #include "vantle/script/ASEvent.h"
-#include "vantle/standin/builtinPackages.h"
 
 namespace vantle {
 

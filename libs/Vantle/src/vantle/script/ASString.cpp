@@ -40,18 +40,6 @@ int clamp(int value, int low, int high)
     return value < low ? low : (value > high ? high : value);
 }
 
-// The bytes from..to as a new String.
-String bytesOf(const char* from, const char* to)
-{
-    String piece;
-    int n = int(to - from);
-    if (n > 0) {
-        piece.resize(n);
-        std::memcpy(piece.buffer(), from, std::size_t(n));
-    }
-    return piece;
-}
-
 // The character at position index; false when the text has fewer
 // characters. Walks no further than the position.
 bool charAtPosition(const String& text, int index, std::uint32_t* code)
@@ -292,7 +280,7 @@ void ASString::split(const FunctionCall& fn)
 
     auto add = [array](const char* from, const char* to) {
         ASValue piece;
-        piece.setString(bytesOf(from, to));
+        piece.setString(String::fromBytes(from, to));
         return array->pushBack(piece);
     };
     if (limit <= 0)

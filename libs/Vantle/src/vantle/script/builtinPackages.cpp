@@ -32,6 +32,7 @@
 #include "vantle/script/ASNetStream.h"
 #include "vantle/script/ASPoint.h"
 #include "vantle/script/ASRectangle.h"
+#include "vantle/script/ASStyleSheet.h"
 #include "vantle/script/ASTransform.h"
 #include "vantle/script/ASTimer.h"
 #include "vantle/script/ASURLRequest.h"
@@ -257,6 +258,15 @@ ASPackage* createExtensionsPackage(Player* player)
     };
     return buildPackage(player, "quorin.extensions", kClasses, countOf(kClasses), kConstants, countOf(kConstants),
         kMethods, countOf(kMethods));
+}
+
+ASPackage* createFlashTextPackage(Player* player)
+{
+    static const BuiltinClass kClasses[] = {
+        {"StyleSheet", nullptr, nullptr, ASStyleSheet::newOp, ASStyleSheet::init, false},
+        {"TextField", "flash.display", "DisplayObject", nullptr, nullptr, false},
+    };
+    return buildPackage(player, "flash.text", kClasses, countOf(kClasses));
 }
 
 ASPackage* createFlashUtilsPackage(Player* player)

@@ -60,6 +60,8 @@ ASPackage* createFlashDisplayPackage(Player* player);
 ASPackage* createFlashFiltersPackage(Player* player);
 ASPackage* createFlashMediaPackage(Player* player);
 ASPackage* createExtensionsPackage(Player* player);
+// The package of the style-sheet and text-field classes.
+ASPackage* createFlashTextPackage(Player* player);
 // The packages of the utility, network and geometry classes.
 ASPackage* createFlashUtilsPackage(Player* player);
 ASPackage* createFlashNetPackage(Player* player);

@@ -383,11 +383,4 @@ TextFormatRun EditTextCharacter::baseFormat() const
     return format;
 }
 
-void EditTextCharacter::parseHtml(array<TextFormatRun>&)
-{
-    TextFormatRun format = baseFormat();
-    const String markup(m_htmlText);
-    appendText(markup, format, true);
-}
-
 } // namespace vantle

@@ -8,6 +8,7 @@
 #include "vantle/geometry/RGBA.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/script/PropertyTable.h"
 #include "vantle/text/EditTextCharacterDef.h"
 #include "vantle/text/TextFormatRun.h"
 #include "vantle/text/TextRecord.h"
@@ -107,9 +108,19 @@ public:
     void getCharBounds(std::int32_t index, Rect* out, bool countRunEnds);
     void updateCaret();
 
-    // Markup parsing: hands the whole markup source to the layout in the
-    // base format.
+    // Markup: lays out the pieces of m_htmlText between its tags, each in
+    // the format on top of formatStack (empty on entry; its first entry,
+    // the field's own format, is never popped), and rebuilds m_text. A '<'
+    // without a later '>' ends the markup there.
     void parseHtml(array<TextFormatRun>& formatStack);
+    // The text between a tag's '<' and '>' into attributes: the tag's name
+    // under "name", then each name='value' or name="value". A closing tag
+    // adds nothing.
+    static void parseTagAttributes(const String& tagText, PropertyTable& attributes);
+    // Changes format by the style properties (a rule of the style sheet or
+    // a style attribute); fonts that change are new fonts of player. A null
+    // table changes nothing.
+    static void applyTextStyle(Player* player, TextFormatRun& format, const PropertyTable* properties);
 
     SmartPtr<EditTextCharacterDef> m_def;
     array<TextRecord> m_textRecords;
@@ -162,6 +173,9 @@ private:
     ASObject* findVariableTarget(String* member);
     // The field's own font, size (whole pixels) and colour, nothing else.
     TextFormatRun baseFormat() const;
+    // An opening tag of the markup: its format pushed, or its line break
+    // or image laid out.
+    void openTag(const String& tagText, array<TextFormatRun>& formatStack, std::int32_t* paragraphs);
     void flushRun(const TextRecord& run);
     // The run placed beside the lines at once, and its box kept as a float
     // region that later lines leave room for.
