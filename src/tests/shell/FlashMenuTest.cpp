@@ -481,6 +481,22 @@ TEST(FlashMenu, MandatoryAndAbsentUpdates)
     menu.Update(16);
     EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty());
     EXPECT_TRUE(menu.m_updateNoticePending);
+
+    // The player's answer to the prompt: a mandatory update asks again; an
+    // optional one shown for multiplayer closes the prompt.
+    menu.m_updateNoticePending = false;
+    menu.OnUpdatePromptResponse();
+    EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty()) << "not entering multiplayer";
+    menu.OnEnteringMultiplayer();
+    menu.m_updateNoticePending = false;
+    VersionUpdater::GetInstance()->updateType = 2;
+    menu.OnUpdatePromptResponse();
+    EXPECT_FALSE(menu.m_updateNoticePending);
+    EXPECT_EQ((std::vector<std::string>{"MenuManager::DispatchStageEvent 101 POP_MENU"}),
+              MenuCalls({"MenuManager::DispatchStageEvent"}));
+    VersionUpdater::GetInstance()->updateType = 3;
+    menu.OnUpdatePromptResponse();
+    EXPECT_TRUE(menu.m_updateNoticePending);
 }
 
 TEST(FlashMenu, AutomaticStartAndTheGyroscopeReference)
