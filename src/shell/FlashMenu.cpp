@@ -198,8 +198,8 @@ void FlashMenu::OnUpdatePromptResponse()
 
 bool FlashMenu::IsLevelStartRequested() const
 {
-    const MenuManager* menus = m_menus != nullptr ? m_menus : MenuManager::GetInstance();
-    return const_cast<MenuManager*>(menus)->GetMovie(-1) != nullptr ? m_levelStartRequested : true;
+    MenuManager* menus = m_menus != nullptr ? m_menus : MenuManager::GetInstance();
+    return menus->GetMovie(-1) != nullptr ? m_levelStartRequested : true;
 }
 
 void FlashMenu::Update(std::int32_t dt)
@@ -302,7 +302,11 @@ void FlashMenu::CheckNetwork(std::int32_t dt)
     if (m_networkCheckCountdown >= 0)
         return;
     m_networkCheckCountdown = kNetworkCheckMs;
+    // Without a movie no menu is in any stack: an empty handle's answers are
+    // not a stack to pop.
     const std::int32_t movie = CurrentMovie(m_menus);
+    if (movie == -1)
+        return;
     const double index =
         m_menus->CallStaticMethod(movie, kMenusPackage, kMenusStack, "getMenuIndexInStack", kMultiplayerStart);
     const double onTop =

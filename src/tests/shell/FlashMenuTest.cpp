@@ -396,6 +396,15 @@ TEST(FlashMenu, NetworkCheckPopsTheMultiplayerMenusWhenTheNetworkIsGone)
         menu.Update(2);
         EXPECT_EQ(3u, MenuCalls({"MenuManager::CallStaticMethod"}).size());
     }
+    // No movie on screen: no stack to ask, nothing dropped.
+    MenuFixture m;
+    FlashMenu& menu = m.Entered();
+    g_menuNetwork = false;
+    MenuManager::GetInstance()->m_movies.clear();
+    m.app.m_transport = new gametest::RecordingTransport();
+    menu.Update(16);
+    EXPECT_TRUE(MenuCalls({"MenuManager::CallStaticMethod"}).empty());
+    EXPECT_NE(nullptr, m.app.m_transport);
 }
 
 // In mode 0 the login widgets are hidden and disabled on every update; the
