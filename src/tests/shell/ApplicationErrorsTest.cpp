@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "shell/Application.h"
+#include "shell/StringTable.h"
 #include "standin/ErrorkMP.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingTransport.h"
 
@@ -164,6 +166,18 @@ TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesP
                                         kErrorStage + "POP_MENU" + fields, "OnlineServicesManager::Logout"}),
               ErrorPopup::Calls());
     EXPECT_FALSE(e.app.m_onlineServices.IsLoggedIn());
+
+    // The text is the record's localised string.
+    gametest::LevelResources resources;
+    resources.SetNamed(1, "text_en_lang",
+                       gametest::BuildLanguageFile({{"P0", {}}, {"P1", {{"E0", ""}, {"E1", "Host left"}}}}));
+    resources.Mount();
+    StringTable table;
+    ASSERT_TRUE(table.LoadLanguage(StringTable::kNoLanguage));
+    ErrorkMP::s_records[3].stringId = 0x10001;
+    CallLog::Clear();
+    e.app.ShowErrorMP(3, false);
+    EXPECT_TRUE(Logged(kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG=Host left"));
     level.m_world = nullptr;
     Gameplay::s_instance = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "records/StructsFlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/FlashMenu.h"
+#include "shell/StringTable.h"
 #include "standin/Armory3D.h"
 #include "standin/GyroscopeAndroid.h"
 #include "standin/MenuBase.h"
@@ -16,6 +17,7 @@
 #include "standin/PlayerProfileBase.h"
 #include "standin/VersionUpdater.h"
 #include "support/ApplicationFixture.h"
+#include "support/LevelKit.h"
 #include "support/RecordingTransport.h"
 #include "vantle/core/String.h"
 #include "vantle/script/BuiltinTables.h"
@@ -506,6 +508,44 @@ TEST(FlashMenu, MandatoryAndAbsentUpdates)
     VersionUpdater::GetInstance()->updateType = 3;
     menu.OnUpdatePromptResponse();
     EXPECT_TRUE(menu.m_updateNoticePending);
+}
+
+// The texts the movies are given are the string table's: the lost
+// connection (262357) and the mandatory update's fall-back (262353), both in
+// pack 4.
+TEST(FlashMenu, TheLostConnectionAndTheUpdateFallBackAreLocalisedTexts)
+{
+    MenuFixture m;
+    gametest::LevelResources resources;
+    std::vector<gametest::LanguagePack> packs(5);
+    for (int entry = 0; entry <= 213; ++entry)
+        packs[4].entries.emplace_back("E" + std::to_string(entry), "");
+    packs[4].entries[209].second = "Update to play";
+    packs[4].entries[213].second = "Connection lost";
+    for (std::size_t i = 0; i < packs.size(); ++i)
+        packs[i].name = "P" + std::to_string(i);
+    resources.SetNamed(1, "text_en_lang", gametest::BuildLanguageFile(packs));
+    resources.Mount();
+    StringTable table;
+    ASSERT_TRUE(table.LoadLanguage(StringTable::kNoLanguage));
+
+    FlashMenu& menu = m.Entered();
+    g_menuNetwork = false;
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->staticAnswers[std::string(kMenusStackClass) + "getMenuIndexInStack"] = 1;
+    menu.Update(16);
+    EXPECT_TRUE(Logged("MenuManager::DispatchStageEvent 101 ON_ERROR data=false success=false errorID=-1 "
+                       "errorMSG=Connection lost"));
+
+    g_menuNetwork = true;
+    VersionUpdater::GetInstance()->updateType = 2;
+    m.app.SetInMenuSection(true);
+    menu.m_checkUpdateInMainMenu = false;
+    menu.OnEnteringMultiplayer();
+    CallLog::Clear();
+    menu.Update(16);
+    EXPECT_TRUE(Logged("MenuManager::DispatchStageEvent 101 GET_UPDATE_AVAILABLE "
+                       "data={updateStatus=2,updateMessage=Update to play} success=true"));
 }
 
 TEST(FlashMenu, AutomaticStartAndTheGyroscopeReference)
