@@ -128,6 +128,8 @@ void FlashMenu::OnEnter()
 
 void FlashMenu::ShowModeMovie()
 {
+    if (m_menus == nullptr)
+        m_menus = MenuManager::GetInstance();
     const std::int32_t mode = m_requestedMode;
     if (mode == 1) {
         m_movieIds[1] = m_menus->LoadMovie(m_movieIds[1], true, true, true, false);
