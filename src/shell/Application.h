@@ -243,6 +243,8 @@ public:
     void DestroyComms();
     void Logout();
     static bool IsNetworkAvailable();
+    // When set, answers IsNetworkAvailable in place of the platform (tests).
+    static inline bool (*s_networkProbe)() = nullptr;
     bool IsOnlineMode() const;
     bool IsRankedOnlineMode() const;
     // What the weapons' tracer intervals are divided by (1 unless set).
@@ -421,6 +423,9 @@ public:
     std::int32_t m_screenWidth = 0;
     std::int32_t m_screenHeight = 0;
     std::int32_t m_pendingCustomMatch = -1;
+    // Why the player came back to the main menu from a match that was not
+    // online: 1 the online services still in online mode, 2 not; 0 none.
+    std::int32_t m_returnReason = 0;
     std::int32_t m_pendingMPError = -1;
     std::int32_t m_pendingDialogKey = -1;
     char m_dataFolder[512] = {};

@@ -115,7 +115,10 @@ void Application::Logout()
     m_transport = nullptr;
 }
 
-bool Application::IsNetworkAvailable() { return brum::platform::IsNetworkAvailable(); }
+bool Application::IsNetworkAvailable()
+{
+    return s_networkProbe != nullptr ? s_networkProbe() : brum::platform::IsNetworkAvailable();
+}
 
 bool Application::IsOnlineMode() const
 {

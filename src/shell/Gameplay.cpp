@@ -16,7 +16,7 @@
 #include "shell/Application.h"
 #include "shell/GameplayFields.h"
 #include "standin/AchievementsManager.h"
-#include "standin/FlashMenu.h"
+#include "shell/FlashMenu.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieGlyphCaches.h"

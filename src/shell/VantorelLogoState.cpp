@@ -2,7 +2,7 @@
 
 #include "shell/Application.h"
 #include "standin/MenuManager.h"
-#include "standin/MenuNatives.h"
+#include "shell/VideoNatives.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/BuiltinTables.h"

@@ -15,7 +15,7 @@
 #include "standin/AchievementsManager.h"
 #include "shell/BriefingState.h"
 #include "shell/DebriefingState.h"
-#include "standin/FlashMenu.h"
+#include "shell/FlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
@@ -220,7 +220,7 @@ bool iFPS::CurrentStateDone(StateAutomat::State* state)
     case 6: return preMatchPassed();
     case 3: {
         const auto* menu = dynamic_cast<const FlashMenu*>(state);
-        return (menu != nullptr && menu->IsStartRequested()) || preMatchPassed();
+        return (menu != nullptr && menu->IsLevelStartRequested()) || preMatchPassed();
     }
     case 7: {
         const auto* briefing = dynamic_cast<const BriefingState*>(state);

@@ -21,4 +21,15 @@ public:
     }
 
     bool motionResult = false;
+
+    // The current angles (set by tests) taken as the reference orientation
+    // of gyroscope aiming (recorded).
+    void TakeReferenceAngles()
+    {
+        CallLog::Record("GyroscopeAndroid::TakeReferenceAngles");
+        for (int i = 0; i < 3; ++i)
+            reference[i] = angles[i];
+    }
+    float angles[3] = {};
+    float reference[3] = {};
 };

@@ -106,12 +106,14 @@ public:
 
     // Movie loads by resource id (options: four flags) make the movie
     // current; the loading-screen movie has a slot of its own (-1 empty).
-    void LoadMovie(std::int32_t id, bool a, bool b, bool c, bool d)
+    // The index answered is the id itself.
+    std::int32_t LoadMovie(std::int32_t id, bool a, bool b, bool c, bool d)
     {
         CallLog::Record("MenuManager::LoadMovie " + std::to_string(id) + " " + std::to_string(a) + std::to_string(b) +
                         std::to_string(c) + std::to_string(d));
         m_movies[id];
         m_currentMovie = id;
+        return id;
     }
     void LoadLoadingMovie(std::int32_t id)
     {
@@ -204,6 +206,37 @@ public:
         CallLog::Record("RenderFX::setControllerEnabled " + std::to_string(movie) + " " + std::to_string(controller) +
                         (on ? " true" : " false"));
     }
+    // What the main menu calls: a static method of a script class with one
+    // text argument (recorded, answered as above), a movie variable (-2 every
+    // movie, -1 the current one; the value as text), the current movie
+    // advanced by some milliseconds, the menu stack's listeners attached to
+    // a movie's stage, an on-screen keyboard state added, a state pushed by
+    // name, and every menu state's texts refreshed (all recorded).
+    double CallStaticMethod(std::int32_t movie, const std::string& package, const std::string& className,
+                            const std::string& method, const std::string& argument)
+    {
+        CallLog::Record("MenuManager::CallStaticMethod " + std::to_string(movie) + " " + package + "." + className +
+                        "." + method + " " + argument);
+        return CallStaticMethod(movie, package, className, method);
+    }
+    void SetMovieVariable(const std::string& name, const std::string& value, std::int32_t movie)
+    {
+        CallLog::Record("MenuManager::SetMovieVariable " + name + "=" + value + " " + std::to_string(movie));
+    }
+    void UpdateCurrentMovie(std::int32_t ms)
+    {
+        CallLog::Record("RenderFX::update " + std::to_string(m_currentMovie) + " " + std::to_string(ms));
+    }
+    void AttachMenuStack(std::int32_t movie)
+    {
+        CallLog::Record("MenuManager::AttachMenuStack " + std::to_string(movie));
+    }
+    void AddKeyboardState() { CallLog::Record("MenuManager::AddState MenuKeyboard"); }
+    void PushState(const std::string& name, std::int32_t movie, bool show)
+    {
+        CallLog::Record("MenuManager::PushState " + name + " " + std::to_string(movie) + (show ? " true" : " false"));
+    }
+    void RefreshTexts() { CallLog::Record("MenuManager::RefreshTexts"); }
     bool TopMovieHasMenu() const { return topMovieHasMenu; }
     std::map<std::string, MenuBase*> states;
     bool topMovieHasMenu = false;

@@ -1,32 +1,8 @@
 #include "standin/MenuNatives.h"
 
 #include "standin/CallLog.h"
-#include "vantle/script/ASValue.h"
-#include "vantle/script/FunctionCall.h"
 
-#include <string>
-
-namespace {
-
-std::string FirstArgument(const vantle::FunctionCall& fn)
-{
-    const char* text = fn.nargs > 0 ? fn.arg(0).toCStr() : nullptr;
-    return text != nullptr ? text : "";
-}
-
-} // namespace
-
-void NativeGetVideoPath(const vantle::FunctionCall& fn)
-{
-    const std::string name = FirstArgument(fn);
-    CallLog::Record("NativeGetVideoPath " + name);
-    if (fn.result != nullptr)
-        fn.result->setString(name.c_str());
-}
-
-void NativeGetVideoSubtitle(const vantle::FunctionCall& fn)
-{
-    CallLog::Record("NativeGetVideoSubtitle " + FirstArgument(fn));
-    if (fn.result != nullptr)
-        fn.result->setString("");
-}
+#define ARKWARDEN_DEFINE_MENU_NATIVE(name) \
+    void name(const vantle::FunctionCall&) { CallLog::Record(#name); }
+ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DEFINE_MENU_NATIVE)
+#undef ARKWARDEN_DEFINE_MENU_NATIVE

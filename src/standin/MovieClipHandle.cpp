@@ -39,6 +39,18 @@ void MovieClipHandle::setVisible(bool visible)
         clip->visible = visible;
 }
 
+void MovieClipHandle::setEnabled(bool enabled)
+{
+    if (Clip* clip = Resolve())
+        clip->enabled = enabled;
+}
+
+void MovieClipHandle::setAlpha(float alpha)
+{
+    if (Clip* clip = Resolve())
+        clip->alpha = alpha;
+}
+
 bool MovieClipHandle::gotoAndPlay(const char* label)
 {
     Clip* clip = Resolve();

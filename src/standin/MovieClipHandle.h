@@ -40,6 +40,8 @@ public:
         std::vector<std::string> played;
         std::map<std::string, Value> members;
         std::string text;
+        bool enabled = true;
+        float alpha = 1.0f;
     };
 
     MovieClipHandle() = default;
@@ -48,6 +50,9 @@ public:
     bool isValid() const;
     bool isVisible() const;
     void setVisible(bool visible);
+    // For a button, whether it reacts; the alpha multiplier of its colour.
+    void setEnabled(bool enabled);
+    void setAlpha(float alpha);
     bool gotoAndPlay(const char* label);
     Value getMember(const char* name) const;
     void setMember(const char* name, double number);

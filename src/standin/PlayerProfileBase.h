@@ -70,6 +70,11 @@ public:
     }
     std::int32_t credits = 0;
     std::set<std::int32_t> boughtKillStreaks;
+    // Whether the lottery runs, and its seconds left (set by tests).
+    bool IsLotteryRunning() const { return lotteryRunning; }
+    std::int32_t GetLotterySecondsLeft() const { return lotterySecondsLeft; }
+    bool lotteryRunning = false;
+    std::int32_t lotterySecondsLeft = 0;
     std::int64_t nextLotteryTime = 0;
     std::int64_t currentTime = 0;
     std::int32_t lotteryEntry = -1;

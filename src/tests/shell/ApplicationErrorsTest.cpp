@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "shell/Application.h"
+#include "shell/StringTable.h"
 #include "standin/ErrorkMP.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingTransport.h"
 
@@ -21,25 +23,25 @@ namespace {
 
 using gametest::Logged;
 
-constexpr std::int32_t kMovie = 7;
-const std::string kStage = "MenuManager::DispatchStageEvent 7 ";
-const std::string kRestore = kStage + "RESTORE_POPUP_CANCEL_BUTTON data=false success=true";
+constexpr std::int32_t kErrorMovie = 7;
+const std::string kErrorStage = "MenuManager::DispatchStageEvent 7 ";
+const std::string kRestoreButton = kErrorStage + "RESTORE_POPUP_CANCEL_BUTTON data=false success=true";
 
 // An application with a menu movie on screen (unless cleared) and an error
 // table of codes 0 to 19: code 10 + i interrupts, codes below 10 do not;
 // code n shows string id 0 except where a test sets one.
-struct Errors
+struct ErrorPopup
 {
-    Errors()
+    ErrorPopup()
     {
-        MenuManager::GetInstance()->m_movies[kMovie];
-        MenuManager::GetInstance()->m_currentMovie = kMovie;
+        MenuManager::GetInstance()->m_movies[kErrorMovie];
+        MenuManager::GetInstance()->m_currentMovie = kErrorMovie;
         ErrorkMP::s_records.assign(20, ErrorkMP::Record{});
         for (std::size_t i = 10; i < 20; ++i)
             ErrorkMP::s_records[i].interrupting = true;
         CallLog::Clear();
     }
-    ~Errors()
+    ~ErrorPopup()
     {
         ErrorkMP::s_records.clear();
         MovieClipHandle::RemoveClips();
@@ -67,14 +69,14 @@ TEST(ApplicationErrors, TheAlertTextLosesItsBarsAndIsCut)
 
 TEST(ApplicationErrors, ShowErrorReachesOnlyAMovieOnScreen)
 {
-    Errors e;
+    ErrorPopup e;
     e.app.ShowError("Lost");
-    EXPECT_EQ((std::vector<std::string>{kStage + "ON_ERROR data=false success=false errorID=-1 errorMSG=Lost"}),
-              Errors::Calls());
+    EXPECT_EQ((std::vector<std::string>{kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG=Lost"}),
+              ErrorPopup::Calls());
     CallLog::Clear();
-    Errors::NoMovie();
+    ErrorPopup::NoMovie();
     e.app.ShowError("Lost");
-    EXPECT_TRUE(Errors::Calls().empty());
+    EXPECT_TRUE(ErrorPopup::Calls().empty());
 }
 
 // A deferred code waits as the pending error (the cancel button restored,
@@ -82,17 +84,17 @@ TEST(ApplicationErrors, ShowErrorReachesOnlyAMovieOnScreen)
 // request is processed in place of any error.
 TEST(ApplicationErrors, DeferredCodesWaitAndCustomMatchRequestsComeFirst)
 {
-    Errors e;
+    ErrorPopup e;
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(e.app.ShowErrorMP(5, true));
     EXPECT_EQ("FAIL Reason: 5", ::testing::internal::GetCapturedStdout());
-    EXPECT_EQ((std::vector<std::string>{kRestore}), Errors::Calls());
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton}), ErrorPopup::Calls());
     EXPECT_EQ(5, e.app.m_pendingMPError);
 
     CallLog::Clear();
     EXPECT_TRUE(e.app.ShowErrorMP(e.app.m_pendingMPError, false));
-    EXPECT_EQ((std::vector<std::string>{kRestore, kStage + "ON_ERROR data=false success=false errorID=-1 errorMSG="}),
-              Errors::Calls());
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton, kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG="}),
+              ErrorPopup::Calls());
     EXPECT_EQ(-1, e.app.m_pendingMPError);
 
     CallLog::Clear();
@@ -100,7 +102,7 @@ TEST(ApplicationErrors, DeferredCodesWaitAndCustomMatchRequestsComeFirst)
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(e.app.ShowErrorMP(5, false));
     EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << "not tracked";
-    EXPECT_EQ((std::vector<std::string>{kRestore, "ProcessCustomMatchRequest 4 1"}), Errors::Calls());
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton, "ProcessCustomMatchRequest 4 1"}), ErrorPopup::Calls());
 }
 
 // Without a movie the code stays pending and the level is asked to return
@@ -108,11 +110,11 @@ TEST(ApplicationErrors, DeferredCodesWaitAndCustomMatchRequestsComeFirst)
 // forgotten.
 TEST(ApplicationErrors, NoMovieOrAnUnknownCode)
 {
-    Errors e;
+    ErrorPopup e;
     gametest::LogFilterScope filters(true, 0);
     Gameplay level;
     Gameplay::s_instance = &level;
-    Errors::NoMovie();
+    ErrorPopup::NoMovie();
     {
         gametest::ConsoleCapture console;
         EXPECT_TRUE(e.app.ShowErrorMP(3, false));
@@ -122,15 +124,15 @@ TEST(ApplicationErrors, NoMovieOrAnUnknownCode)
     }
     EXPECT_EQ(3, e.app.m_pendingMPError);
     EXPECT_EQ(0, level.m_levelAction) << "back to the main menu";
-    EXPECT_TRUE(Errors::Calls().empty());
+    EXPECT_TRUE(ErrorPopup::Calls().empty());
 
-    MenuManager::GetInstance()->m_movies[kMovie];
+    MenuManager::GetInstance()->m_movies[kErrorMovie];
     gametest::ConsoleCapture console;
     EXPECT_TRUE(e.app.ShowErrorMP(99, false));
     const std::string out = console.Take();
     EXPECT_NE(std::string::npos, out.find("Error in : ErrorkMP::GetError(int error = 99). Invalid error ")) << out;
     EXPECT_EQ(-1, e.app.m_pendingMPError);
-    EXPECT_EQ((std::vector<std::string>{kRestore}), Errors::Calls());
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton}), ErrorPopup::Calls());
     Gameplay::s_instance = nullptr;
 }
 
@@ -140,17 +142,17 @@ TEST(ApplicationErrors, NoMovieOrAnUnknownCode)
 TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesPauseTheLevel)
 {
     for (const std::int32_t stringId : {0, 132392, 132557, 132558, 132559, 132565, 132566}) {
-        Errors e;
+        ErrorPopup e;
         ErrorkMP::s_records[2].stringId = stringId;
         e.app.ShowErrorMP(2, false);
         const bool closes = stringId != 0 && stringId != 132566;
-        std::vector<std::string> expected = {kRestore, kStage + "ON_ERROR data=false success=false errorID=-1 errorMSG="};
+        std::vector<std::string> expected = {kRestoreButton, kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG="};
         if (closes)
-            expected.push_back(kStage + "POP_MENU data=false success=false errorID=-1 errorMSG=");
-        EXPECT_EQ(expected, Errors::Calls()) << stringId;
+            expected.push_back(kErrorStage + "POP_MENU data=false success=false errorID=-1 errorMSG=");
+        EXPECT_EQ(expected, ErrorPopup::Calls()) << stringId;
     }
 
-    Errors e;
+    ErrorPopup e;
     Hud hud;
     Gameplay level;
     level.m_hud = &hud;
@@ -160,10 +162,22 @@ TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesP
     e.app.m_onlineServices.loggedIn = true;
     e.app.ShowErrorMP(12, false);
     const std::string fields = " data=false success=false errorID=-1 errorMSG=";
-    EXPECT_EQ((std::vector<std::string>{kRestore, "Hud::SetPaused 110", kStage + "ON_INTERRUPT" + fields,
-                                        kStage + "POP_MENU" + fields, "OnlineServicesManager::Logout"}),
-              Errors::Calls());
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton, "Hud::SetPaused 110", kErrorStage + "ON_INTERRUPT" + fields,
+                                        kErrorStage + "POP_MENU" + fields, "OnlineServicesManager::Logout"}),
+              ErrorPopup::Calls());
     EXPECT_FALSE(e.app.m_onlineServices.IsLoggedIn());
+
+    // The text is the record's localised string.
+    gametest::LevelResources resources;
+    resources.SetNamed(1, "text_en_lang",
+                       gametest::BuildLanguageFile({{"P0", {}}, {"P1", {{"E0", ""}, {"E1", "Host left"}}}}));
+    resources.Mount();
+    StringTable table;
+    ASSERT_TRUE(table.LoadLanguage(StringTable::kNoLanguage));
+    ErrorkMP::s_records[3].stringId = 0x10001;
+    CallLog::Clear();
+    e.app.ShowErrorMP(3, false);
+    EXPECT_TRUE(Logged(kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG=Host left"));
     level.m_world = nullptr;
     Gameplay::s_instance = nullptr;
 }
@@ -179,7 +193,7 @@ TEST(ApplicationErrors, OnlineTransportsSurviveOnlyCodes14And15)
         bool kept;
     } cases[] = {{true, 14, true}, {true, 15, true}, {true, 13, false}, {true, 16, false}, {false, 13, true}};
     for (const auto& c : cases) {
-        Errors e;
+        ErrorPopup e;
         e.app.m_transport = new gametest::RecordingTransport(c.online);
         e.app.ShowErrorMP(c.code, false);
         EXPECT_EQ(c.kept, e.app.m_transport != nullptr) << c.code << " online " << c.online;
@@ -190,7 +204,7 @@ TEST(ApplicationErrors, OnlineTransportsSurviveOnlyCodes14And15)
 
 TEST(ApplicationErrors, SocialButtonsAreHiddenWhereVisibleAndTheOrbnetButtonTakesTheFacebookPlace)
 {
-    Errors e;
+    ErrorPopup e;
     const std::vector<std::string> paths = {
         "root.menu_login.mc_medias", "root.menu_login.mc_medias.GooglePlus_btn",
         "root.menu_startThree.GooglePlus_btn", "root.menu_startThree.GooglePlusLeaderboard_btn",
@@ -199,18 +213,18 @@ TEST(ApplicationErrors, SocialButtonsAreHiddenWhereVisibleAndTheOrbnetButtonTake
         "root.menu_login.mc_medias.facebook_btn", "root.menu_debrief.facebook_btn",
         "root.menu_importSelectService.bottom_mc.fb_btn", "root.menu_report.facebook_btn"};
     for (const std::string& path : paths)
-        MovieClipHandle::AddClip(kMovie, path).visible = true;
-    MovieClipHandle::Clip& orbnet = MovieClipHandle::AddClip(kMovie, "root.menu_importSelectService.bottom_mc.orbnet_btn");
+        MovieClipHandle::AddClip(kErrorMovie, path).visible = true;
+    MovieClipHandle::Clip& orbnet = MovieClipHandle::AddClip(kErrorMovie, "root.menu_importSelectService.bottom_mc.orbnet_btn");
     orbnet.visible = true;
     orbnet.members["x"] = MovieClipHandle::Value{MovieClipHandle::Value::NUMBER, 120.0};
 
     e.app.HideFacebookButtons();
-    EXPECT_FALSE(MovieClipHandle(kMovie, "root.menu_login.mc_medias").isVisible());
-    EXPECT_TRUE(MovieClipHandle(kMovie, "root.menu_social.GooglePlus_btn").isVisible()) << "Google+ not yet";
+    EXPECT_FALSE(MovieClipHandle(kErrorMovie, "root.menu_login.mc_medias").isVisible());
+    EXPECT_TRUE(MovieClipHandle(kErrorMovie, "root.menu_social.GooglePlus_btn").isVisible()) << "Google+ not yet";
     EXPECT_EQ(0.0, orbnet.members["x"].toNumber());
     e.app.HideGooglePlusButtons();
     for (const std::string& path : paths)
-        EXPECT_FALSE(MovieClipHandle(kMovie, path.c_str()).isVisible()) << path;
+        EXPECT_FALSE(MovieClipHandle(kErrorMovie, path.c_str()).isVisible()) << path;
     EXPECT_TRUE(orbnet.visible);
 
     // Everything already hidden: the Orbnet button is not moved again.
@@ -220,10 +234,10 @@ TEST(ApplicationErrors, SocialButtonsAreHiddenWhereVisibleAndTheOrbnetButtonTake
     EXPECT_EQ(120.0, orbnet.members["x"].toNumber());
 
     // No movie on screen: nothing is touched.
-    MovieClipHandle::AddClip(kMovie, "root.menu_report.facebook_btn").visible = true;
-    Errors::NoMovie();
+    MovieClipHandle::AddClip(kErrorMovie, "root.menu_report.facebook_btn").visible = true;
+    ErrorPopup::NoMovie();
     e.app.HideFacebookButtons();
-    EXPECT_TRUE(MovieClipHandle(kMovie, "root.menu_report.facebook_btn").isVisible());
+    EXPECT_TRUE(MovieClipHandle(kErrorMovie, "root.menu_report.facebook_btn").isVisible());
 }
 
 } // namespace

@@ -241,7 +241,8 @@ TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
         // Without a movie on screen the popup keeps the code for later.
         CallLog::Clear();
         gametest::ConsoleCapture next;
-        s.FrameAt(1100);
+        gametest::StandinScope::SetTime(1100);
+        s.app.Frame();
         EXPECT_NE(std::string::npos, next.Take().find("Application::ShowErrorMP - Error " + std::to_string(c.error)));
         EXPECT_FALSE(Logged("CWlanIPhone::update"));
         EXPECT_EQ(c.error, s.app.m_pendingMPError);

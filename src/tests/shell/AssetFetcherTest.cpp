@@ -14,9 +14,9 @@
 namespace {
 
 // The facade as a test sets it, put back to "not initialised" afterwards.
-struct Facade
+struct AssetFacade
 {
-    explicit Facade(bool initialised)
+    explicit AssetFacade(bool initialised)
     {
         orrel::Orrel* facade = orrel::Orrel::GetInstance();
         facade->initialized = initialised;
@@ -29,7 +29,7 @@ struct Facade
         quelm().hold = false;
         quelm().requests = 0;
     }
-    ~Facade()
+    ~AssetFacade()
     {
         quelm().hold = false;
         orrel::Orrel::GetInstance()->initialized = false;
@@ -37,7 +37,7 @@ struct Facade
     static orrel::Quelm& quelm() { return orrel::Orrel::GetInstance()->quelm; }
 };
 
-void WaitUntilFinished(const AssetFetcher& fetcher)
+void WaitForFetcher(const AssetFetcher& fetcher)
 {
     for (int i = 0; i < 5000 && !fetcher.IsFinished(); ++i)
         brum::Thread::Sleep(1);
@@ -49,9 +49,9 @@ void WaitUntilFinished(const AssetFetcher& fetcher)
 // leak check of the sanitizer build sees the block go).
 TEST(AssetFetcher, NothingIsReadableUntilTheDownloadHasSucceeded)
 {
-    Facade facade(true);
-    Facade::quelm().bytes = std::string("[\"https://example.com\"]");
-    Facade::quelm().hold = true;
+    AssetFacade facade(true);
+    AssetFacade::quelm().bytes = std::string("[\"https://example.com\"]");
+    AssetFacade::quelm().hold = true;
     AssetFetcher fetcher("links_AKW");
     for (int i = 0; i < 5000 && fetcher.GetState() != AssetFetcher::STATE_FETCHING; ++i)
         brum::Thread::Sleep(1);
@@ -61,13 +61,13 @@ TEST(AssetFetcher, NothingIsReadableUntilTheDownloadHasSucceeded)
     EXPECT_EQ(-1, fetcher.GetSize());
     EXPECT_FALSE(fetcher.IsFinished());
 
-    Facade::quelm().hold = false;
-    WaitUntilFinished(fetcher);
+    AssetFacade::quelm().hold = false;
+    WaitForFetcher(fetcher);
     ASSERT_TRUE(fetcher.IsSucceeded());
     ASSERT_EQ(23, fetcher.GetSize());
     EXPECT_EQ(0, std::memcmp(fetcher.GetData(), "[\"https://example.com\"]", 23));
-    EXPECT_EQ("links_AKW", Facade::quelm().lastName);
-    EXPECT_EQ(1, Facade::quelm().requests.load()) << "fetched once";
+    EXPECT_EQ("links_AKW", AssetFacade::quelm().lastName);
+    EXPECT_EQ(1, AssetFacade::quelm().requests.load()) << "fetched once";
     EXPECT_FALSE(AssetFetcher::IsSucceeded(nullptr));
 }
 
@@ -75,12 +75,12 @@ TEST(AssetFetcher, NothingIsReadableUntilTheDownloadHasSucceeded)
 // that takes 160 KiB of its caller's stack completes.
 TEST(AssetFetcher, TheThreadRunsWithAStackLargeEnoughForTheDownload)
 {
-    Facade facade(true);
-    Facade::quelm().bytes = "{}";
-    Facade::quelm().stackUse = 160u * 1024u;
+    AssetFacade facade(true);
+    AssetFacade::quelm().bytes = "{}";
+    AssetFacade::quelm().stackUse = 160u * 1024u;
     AssetFetcher fetcher("update_messages_AKW.json");
     EXPECT_EQ(AssetFetcher::kStackSize, fetcher.GetStackSize());
-    WaitUntilFinished(fetcher);
+    WaitForFetcher(fetcher);
     EXPECT_TRUE(fetcher.IsSucceeded());
     EXPECT_EQ(2, fetcher.GetSize());
 }
@@ -91,13 +91,13 @@ TEST(AssetFetcher, TheThreadRunsWithAStackLargeEnoughForTheDownload)
 TEST(AssetFetcher, FailuresLeaveNoData)
 {
     {
-        Facade facade(false);
+        AssetFacade facade(false);
         AssetFetcher fetcher("links_AKW");
         EXPECT_EQ(AssetFetcher::STATE_LAYER_NOT_READY, fetcher.GetState());
-        WaitUntilFinished(fetcher);
+        WaitForFetcher(fetcher);
         brum::Thread::Sleep(20);
         EXPECT_EQ(AssetFetcher::STATE_LAYER_NOT_READY, fetcher.GetState());
-        EXPECT_EQ(0, Facade::quelm().requests.load());
+        EXPECT_EQ(0, AssetFacade::quelm().requests.load());
         EXPECT_EQ(nullptr, fetcher.GetData());
         EXPECT_EQ(-1, fetcher.GetSize());
     }
@@ -117,14 +117,14 @@ TEST(AssetFetcher, FailuresLeaveNoData)
         {"success with a negative size", 0, false, false, -5},
     };
     for (const Case& c : cases) {
-        Facade facade(true);
-        Facade::quelm().bytes = "abc";
-        Facade::quelm().result = c.result;
-        Facade::quelm().answerNull = c.answerNull;
-        Facade::quelm().answeredSize = c.answeredSize;
+        AssetFacade facade(true);
+        AssetFacade::quelm().bytes = "abc";
+        AssetFacade::quelm().result = c.result;
+        AssetFacade::quelm().answerNull = c.answerNull;
+        AssetFacade::quelm().answeredSize = c.answeredSize;
         orrel::Orrel::GetInstance()->hasQuelm = !c.noService;
         AssetFetcher fetcher("links_AKW");
-        WaitUntilFinished(fetcher);
+        WaitForFetcher(fetcher);
         EXPECT_EQ(AssetFetcher::STATE_FAILED, fetcher.GetState()) << c.what;
         EXPECT_EQ(nullptr, fetcher.GetData()) << c.what;
         EXPECT_EQ(-1, fetcher.GetSize()) << c.what;
@@ -135,9 +135,9 @@ TEST(AssetFetcher, FailuresLeaveNoData)
 // the bytes go (no use after free on the thread's side).
 TEST(AssetFetcher, TheDestructorWaitsForTheThread)
 {
-    Facade facade(true);
-    Facade::quelm().bytes = "late";
-    Facade::quelm().hold = true;
+    AssetFacade facade(true);
+    AssetFacade::quelm().bytes = "late";
+    AssetFacade::quelm().hold = true;
     auto* fetcher = new AssetFetcher("links_AKW");
     for (int i = 0; i < 5000 && fetcher->GetState() != AssetFetcher::STATE_FETCHING; ++i)
         brum::Thread::Sleep(1);
@@ -146,14 +146,14 @@ TEST(AssetFetcher, TheDestructorWaitsForTheThread)
         void Run() override
         {
             brum::Thread::Sleep(30);
-            Facade::quelm().hold = false;
+            AssetFacade::quelm().hold = false;
         }
     } release;
     brum::Thread thread(0);
     thread.Start(&release, brum::Thread::GetNormalPriority());
     delete fetcher;
     thread.Join();
-    EXPECT_EQ(1, Facade::quelm().requests.load());
+    EXPECT_EQ(1, AssetFacade::quelm().requests.load());
 }
 
 TEST(BITrackingManager, AFailureIsOneLineOnStandardOutputAndShutdownIsIdle)

@@ -92,7 +92,6 @@ TEST(VantorelLogoState, TheVideoPathIsTheLogoFile)
         CallLog::Clear();
         VantorelLogoState::NativeGetVantorelLogoPath(fn);
         EXPECT_STREQ("logo_vantorel.ogg", result.toCStr()) << named;
-        EXPECT_EQ(std::vector<std::string>{"NativeGetVideoPath logo_vantorel.ogg"}, CallLog::Calls()) << named;
         EXPECT_EQ(named ? 1 : 0, env.getStackSize()) << "the stack as it was";
     }
 }

@@ -14,6 +14,8 @@
 #include "support/LevelKitObjects.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingTransport.h"
+#include "vantle/core/String.h"
+#include "vantle/script/BuiltinTables.h"
 
 #include <filesystem>
 #include <map>
@@ -182,6 +184,7 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     Gameplay& gameplay = kit.Start();
     gameplay.StartMission(0, 0, false);
     CallLog::Clear();
+    vantle::clearBuiltinTables();
     EXPECT_TRUE(gameplay.LoadLevel());
     const std::vector<std::string> expected = {
         "SoundManager::SetCurrentMusic -1",
@@ -197,14 +200,17 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
         "ObjectiveEngine::ObjectiveEngine",
         "Hud::RefreshObjectives",
         "ObjectiveEngine::LoadObjectives 4400",
-        "FlashMenu::InstallInGameNatives",
         "MenuManager::LayoutMovies",
     };
     EXPECT_EQ(
         expected,
         GameplayKit::Calls({"SoundManager::SetCurrentMusic", "MenuManager::OpenLoadingMovie", "MenuManager::Update",
                             "Hud::", "AchievementsManager::", "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle",
-                            "ObjectiveEngine::", "FlashMenu::", "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
+                            "ObjectiveEngine::", "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
+    // The in-game natives, and not the multiplayer ones.
+    EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativePlayOptionsMusic"), nullptr));
+    EXPECT_FALSE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativeShowInGameScore"), nullptr));
+    vantle::clearBuiltinTables();
     EXPECT_TRUE(gameplay.IsLevelLoaded());
     EXPECT_NE(nullptr, gameplay.m_hud);
     EXPECT_EQ(nullptr, gameplay.m_levelDescriptor) << "alive only during the load";
@@ -297,13 +303,15 @@ TEST(Gameplay, LoadingAMultiplayerLevel)
         EXPECT_TRUE(gameplay.IsMultiplayer()) << what;
         EXPECT_EQ((std::vector<std::string>{"Hud::LoadLevelMenus true", "MenuManager::ShowOnlyRootChild 1 menu_LOADING",
                                             "Hud::PrepareForLevel true", "WorldSynchronizer::WorldSynchronizer",
-                                            "WorldSynchronizer::InitMatch", "FlashMenu::InstallMultiplayerNatives",
-                                            "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
+                                            "WorldSynchronizer::InitMatch", "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
                                             "SoundManager::LoadSound 6804 0", "Hud::Pause true 0 false"}),
                   GameplayKit::Calls({"Hud::LoadLevelMenus", "MenuManager::ShowOnlyRootChild", "Hud::PrepareForLevel",
-                                      "WorldSynchronizer::", "FlashMenu::", "SoundManager::LoadSound", "Hud::Pause",
+                                      "WorldSynchronizer::", "SoundManager::LoadSound", "Hud::Pause",
                                       "AchievementsManager::"}))
             << what;
+        EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativeShowInGameScore"), nullptr))
+            << "the multiplayer natives";
+        vantle::clearBuiltinTables();
         EXPECT_NE(nullptr, gameplay.m_synchronizer);
         EXPECT_EQ(nullptr, gameplay.m_missionStartCard) << "no card in multiplayer";
         std::int32_t left = 0;

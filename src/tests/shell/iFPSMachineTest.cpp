@@ -10,7 +10,7 @@
 #include "shell/WaitConnection.h"
 #include "shell/BriefingState.h"
 #include "shell/DebriefingState.h"
-#include "standin/FlashMenu.h"
+#include "shell/FlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/VantorelLogoState.h"
 #include "standin/WorldSynchronizer.h"
@@ -120,7 +120,7 @@ TEST(iFPSMachine, UpdateStatesStartsTheMachineAndIsLoadingFollowsTheLoadingState
     // player's tap.
     Gameplay::s_instance->SetCampaign(gametest::MakeStory({{{30}, -1, -1}}));
     Gameplay::s_instance->m_currentWorldId = 30;
-    static_cast<FlashMenu*>(machine.GetState(2))->m_startRequested = true;
+    static_cast<FlashMenu*>(machine.GetState(2))->m_levelStartRequested = true;
     app.UpdateStates(16);
     app.UpdateStates(16);
     ASSERT_EQ(4, app.GetCurrentStateType());

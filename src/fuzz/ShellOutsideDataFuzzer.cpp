@@ -1,0 +1,91 @@
+// What the shell takes from the backend and the network: the asset bytes a
+// fetcher keeps (handed back unchanged, or nothing), an alert text (no bar
+// left, cut to its limit), the lottery's seconds left with frame times (the
+// countdown never overflows and its pushes stay in step) and a screen size
+// (no division by zero). The first byte chooses the reader.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "brum/Thread.h"
+#include "shell/AssetFetcher.h"
+#include "shell/Application.h"
+#include "shell/FlashMenu.h"
+#include "standin/CallLog.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/Orrel.h"
+#include "standin/PlayerProfileBase.h"
+
+namespace {
+
+std::int32_t Word(const std::uint8_t* data, std::size_t size, std::size_t at)
+{
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < 4 && at + i < size; ++i)
+        word |= std::uint32_t(data[at + i]) << (8 * i);
+    return static_cast<std::int32_t>(word);
+}
+
+void FetchAsset(const std::uint8_t* data, std::size_t size)
+{
+    orrel::Orrel* facade = orrel::Orrel::GetInstance();
+    facade->initialized = true;
+    facade->quelm.bytes.assign(reinterpret_cast<const char*>(data), size);
+    facade->quelm.result = size > 0 && data[0] == 0xEE ? -1 : 0;
+    AssetFetcher fetcher("links_AKW");
+    while (!fetcher.IsFinished())
+        brum::Thread::Sleep(1);
+    if (fetcher.IsSucceeded()) {
+        if (fetcher.GetSize() != static_cast<std::int32_t>(size) ||
+            (size > 0 && std::memcmp(fetcher.GetData(), data, size) != 0))
+            std::abort();
+    } else if (fetcher.GetData() != nullptr || fetcher.GetSize() != -1) {
+        std::abort();
+    }
+}
+
+void StripAlert(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string stripped = Application::StripAlertText(text.c_str());
+    if (stripped.size() > Application::kAlertTextLimit || stripped.find('|') != std::string::npos)
+        std::abort();
+}
+
+void CountLottery(const std::uint8_t* data, std::size_t size)
+{
+    PlayerProfileBase profile;
+    profile.lotteryRunning = true;
+    profile.lotterySecondsLeft = Word(data, size, 0);
+    OnlineProfileHolder::s_profile = &profile;
+    FlashMenu menu(nullptr, nullptr);
+    menu.m_lotteryTimerOn = true;
+    // Frame times as the application clamps them: 1 to 100 ms.
+    for (std::size_t i = 4; i < size && menu.m_lotteryTimerOn; ++i) {
+        menu.Update(1 + data[i] % 100);
+        if (menu.m_lotteryTimeLeft < -1)
+            std::abort();
+    }
+    char text[32];
+    FlashMenu::FormatLotteryTime(Word(data, size, 0), text, sizeof text);
+    OnlineProfileHolder::s_profile = nullptr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1 || size > 4096)
+        return 0;
+    CallLog::SetRecording(false);
+    const std::uint8_t* rest = data + 1;
+    const std::size_t left = size - 1;
+    switch (data[0] % 4) {
+    case 0: FetchAsset(rest, left); break;
+    case 1: StripAlert(rest, left); break;
+    case 2: CountLottery(rest, left); break;
+    default: FlashMenu::IsStandardRatio(Word(rest, left, 0), Word(rest, left, 4)); break;
+    }
+    return 0;
+}

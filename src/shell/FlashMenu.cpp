@@ -1,0 +1,411 @@
+#include "shell/FlashMenu.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "records/StructsFlashMenu.h"
+#include "settings/GameSettings.h"
+#include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/StringTable.h"
+#include "standin/Armory3D.h"
+#include "standin/GyroscopeAndroid.h"
+#include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
+#include "standin/MovieClipHandle.h"
+#include "standin/MovieGlyphCaches.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/OnlineServicesManager.h"
+#include "standin/PlayerProfileBase.h"
+#include "standin/SoundManager.h"
+#include "standin/UIEventHandlers.h"
+#include "standin/VersionUpdater.h"
+#include "vantle/text/drawTextRecords.h"
+#include "zanith/video/IVideoDriver.h"
+
+FlashMenu* FlashMenu::s_instance = nullptr;
+
+namespace {
+
+constexpr const char* kMenusPackage = "quorin.components.menus";
+constexpr const char* kMenusStack = "MenusStack";
+constexpr const char* kMultiplayerStart = "menu_mpStart";
+constexpr std::int32_t kMandatoryUpdate = 3;
+constexpr std::int32_t kOptionalUpdate = 2;
+constexpr std::int32_t kLostConnectionText = 262357;
+constexpr std::int32_t kMandatoryUpdateText = 262353;
+
+const char* Bool(bool value) { return value ? "true" : "false"; }
+
+const char* Text(std::int32_t id)
+{
+    StringTable* strings = StringTable::GetInstance();
+    return strings != nullptr ? strings->GetString(id) : "";
+}
+
+// The current movie's index while the menus have one; -1 otherwise, and then
+// events go nowhere.
+std::int32_t CurrentMovie(MenuManager* menus)
+{
+    return menus != nullptr && menus->GetMovie(-1) != nullptr ? menus->m_currentMovie : -1;
+}
+
+void DispatchFromStage(MenuManager* menus, std::int32_t movie, const char* event,
+                       const MenuManager::EventFields& fields = {})
+{
+    if (menus != nullptr && movie != -1)
+        menus->DispatchStageEvent(movie, event, fields);
+}
+
+} // namespace
+
+FlashMenu::FlashMenu(StateAutomat::Interface* owner, Structs::SA_State* record)
+    : GameState(owner, record), m_armory(new Armory3D())
+{
+    if (const auto* menu = dynamic_cast<const Structs::FlashMenu*>(record))
+        for (int i = 0; i < 3; ++i)
+            m_movieIds[i] = menu->movieIds[i];
+    s_instance = this;
+    VersionUpdater::GetInstance()->Start();
+}
+
+FlashMenu::~FlashMenu()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void FlashMenu::OnEnter()
+{
+    GameState::OnEnter();
+    Application* app = Application::s_instance;
+    if (app != nullptr) {
+        app->DestroyComms();
+        if (zanith::video::IVideoDriver* driver = app->GetVideoDriver())
+            driver->releaseUnusedResources();
+    }
+    Gameplay::s_isSectionLoading = false;
+
+    m_menus = MenuManager::GetInstance();
+    RequestMainMenu();
+    ShowModeMovie();
+    m_menus->SetMovieVariable("isGyroAvailable", Bool(Application::IsGyroscopeSupported()), -1);
+
+    if (m_firstVisit)
+        m_checkUpdateInMainMenu = true;
+    m_gyroscopeReferenceTaken = false;
+    m_wantedMusic = kMenuMusic;
+
+    if (app != nullptr && app->m_onlineServices.IsLoggedIn())
+        app->m_onlineServices.Logout();
+
+    Gameplay* gameplay = Gameplay::s_instance;
+    const std::int32_t movie = CurrentMovie(m_menus);
+    const std::int32_t reason = app != nullptr ? app->m_returnReason : 0;
+    if (reason == 1)
+        DispatchFromStage(m_menus, movie, "PUSH_LOGIN");
+    else if (reason == 2)
+        DispatchFromStage(m_menus, movie, "PUSH_WIFI");
+    else if (gameplay != nullptr && gameplay->m_levelAction == 4) {
+        m_menus->PushMenu("menu_startThree", m_movieIds[0]);
+        m_menus->PushMenu("menu_credits", m_movieIds[0]);
+    }
+    if (app != nullptr)
+        app->m_returnReason = 0;
+
+    m_levelStartRequested = false;
+    m_active = true;
+    InstallSinglePlayerNatives();
+    if (gameplay != nullptr) {
+        if (gameplay->HasPendingAction())
+            DispatchFromStage(m_menus, movie, "RETURN_TO_MM_FROM_INGAME_FINISH",
+                              {{"data", "true"}, {"success", "true"}});
+        gameplay->m_levelAction = -1;
+    }
+}
+
+void FlashMenu::ShowModeMovie()
+{
+    if (m_menus == nullptr)
+        m_menus = MenuManager::GetInstance();
+    const std::int32_t mode = m_requestedMode;
+    if (mode == 1) {
+        m_movieIds[1] = m_menus->LoadMovie(m_movieIds[1], true, true, true, false);
+        m_menus->AddKeyboardState();
+        m_menus->UpdateCurrentMovie(0);
+        if (MenuBase* background = m_menus->FindState("menu_multiBg", -2))
+            background->OnShow();
+        m_menus->PushState("menu_multiplayerstart", -2, true);
+        InstallMultiplayerNatives();
+    } else {
+        const int slot = mode == 2 ? 2 : 0;
+        m_movieIds[slot] = m_menus->LoadMovie(m_movieIds[slot], true, true, true, true);
+        m_menus->UpdateCurrentMovie(0);
+        m_menus->AttachMenuStack(m_menus->m_currentMovie);
+    }
+    if (Language() != GameSettings::kLanguageNotChosen)
+        RefreshLanguageEffects();
+    const Application* app = Application::s_instance;
+    const bool standard = app != nullptr && IsStandardRatio(app->GetScreenWidth(), app->GetScreenHeight());
+    m_menus->SetMovieVariable("isStandardRatio", Bool(standard), -1);
+    m_shownMode = mode;
+}
+
+bool FlashMenu::IsStandardRatio(std::int32_t width, std::int32_t height)
+{
+    if (height == 0)
+        return false;
+    return std::fabs(static_cast<float>(width) / static_cast<float>(height) - 1.3333334f) <= 0.005f;
+}
+
+void FlashMenu::RefreshLanguageEffects()
+{
+    const std::int32_t language = Language();
+    if (m_menus == nullptr)
+        m_menus = MenuManager::GetInstance();
+    m_menus->RefreshTexts();
+    if (m_requestedMode == 0) {
+        MovieGlyphCaches::Clear(nullptr);
+        m_menus->SetMovieVariable("isKorean", Bool(language == 6), -1);
+    }
+    // Outlines and shadows do not suit the Japanese, Korean, Chinese and
+    // Russian glyphs, and need the glyph texture cache.
+    const bool effectsOff =
+        language == 5 || language == 6 || language == 7 || language == 9 || g_disableGlyphTextureCache;
+    vantle::g_disableEffectsOnText = effectsOff;
+}
+
+std::int32_t FlashMenu::Language() const
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return settings != nullptr ? static_cast<std::int32_t>(settings->language) : GameSettings::kLanguageNotChosen;
+}
+
+void FlashMenu::OnEnteringMultiplayer()
+{
+    m_updateNoticePending = true;
+    m_checkUpdateInMultiplayer = true;
+    m_multiplayerUpdateText = true;
+}
+
+void FlashMenu::OnUpdatePromptResponse()
+{
+    if (VersionUpdater::GetInstance()->GetUpdateType() == kMandatoryUpdate)
+        m_updateNoticePending = true;
+    else if (m_multiplayerUpdateText)
+        DispatchFromStage(m_menus, CurrentMovie(m_menus), "POP_MENU");
+}
+
+bool FlashMenu::IsLevelStartRequested() const
+{
+    MenuManager* menus = m_menus != nullptr ? m_menus : MenuManager::GetInstance();
+    return menus->GetMovie(-1) != nullptr ? m_levelStartRequested : true;
+}
+
+void FlashMenu::Update(std::int32_t dt)
+{
+    if (m_menus == nullptr)
+        m_menus = MenuManager::GetInstance();
+    if (m_requestedMode != m_shownMode)
+        ShowModeMovie();
+    UpdateLottery(dt);
+
+    Application* app = Application::s_instance;
+    if (Application::s_autoStartGame && app != nullptr) {
+        OnlineServicesManager& online = app->m_onlineServices;
+        online.m_roomName = Application::s_roomName != nullptr ? Application::s_roomName : "";
+        if (!app->IsOnlineMode() || (online.IsLoggedIn() && online.IsReady()))
+            Application::s_LaunchAutoLogin = true;
+        else
+            online.ProcessAutoStart();
+        Application::ClearAutoStart();
+    }
+
+    if (m_menus->GetMovie(-1) != nullptr) {
+        m_menus->Update(dt);
+        UpdateMusic();
+    }
+
+    if (!m_gyroscopeReferenceTaken && app != nullptr && app->m_gyroscopeAiming) {
+        if (app->m_gyroscope != nullptr)
+            app->m_gyroscope->TakeReferenceAngles();
+        m_gyroscopeReferenceTaken = true;
+    }
+    m_armory->Update(dt);
+    CheckNetwork(dt);
+
+    if (m_shownMode == 0) {
+        UpdateMainMenuMode();
+    } else if (m_checkUpdateInMainMenu && Application::IsNetworkAvailable() &&
+               VersionUpdater::GetInstance()->GetUpdateType() == kMandatoryUpdate) {
+        m_checkUpdateInMainMenu = false;
+        if (m_updateNoticePending)
+            SendUpdateNotice();
+    }
+}
+
+void FlashMenu::FormatLotteryTime(std::int32_t ms, char* out, std::size_t size)
+{
+    const std::int32_t seconds = ms / 1000;
+    std::snprintf(out, size, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+void FlashMenu::UpdateLottery(std::int32_t dt)
+{
+    if (!m_lotteryTimerOn)
+        return;
+    const PlayerProfileBase* profile = OnlineProfileHolder::GetProfile();
+    if (profile == nullptr || !profile->IsLotteryRunning()) {
+        m_lotteryTimerOn = false;
+        return;
+    }
+    if (m_lotteryTimeLeft == -1) {
+        // Seconds from the backend: kept within what milliseconds can hold.
+        const std::int32_t seconds = profile->GetLotterySecondsLeft();
+        m_lotteryTimeLeft = seconds <= 0 ? 0 : seconds >= INT32_MAX / 1000 ? INT32_MAX / 1000 * 1000 : seconds * 1000;
+        return;
+    }
+    const std::int32_t before = m_lotteryTimeLeft;
+    m_lotteryTimeLeft -= dt;
+    if (m_lotteryTimeLeft <= 0) {
+        PushLotteryTimer(true, nullptr);
+        m_lotteryTimeLeft = -1;
+        m_lotteryTimerOn = false;
+    } else if (before % 1000 < dt) {
+        char text[32];
+        FormatLotteryTime(m_lotteryTimeLeft, text, sizeof text);
+        PushLotteryTimer(true, text);
+    }
+}
+
+void FlashMenu::UpdateMusic()
+{
+    if (m_wantedMusic == -1)
+        return;
+    SoundManager* sound = SoundManager::GetInstance();
+    bool stopped = false;
+    if (m_playingMusic != -1 && m_playingMusic != m_wantedMusic && sound->IsPlaying(m_playingMusic)) {
+        sound->StopSound(m_playingMusic, kMusicFadeMs);
+        m_playingMusic = -1;
+        stopped = true;
+    }
+    if (!sound->IsPlaying(m_wantedMusic)) {
+        sound->PlaySoundEx(m_wantedMusic, nullptr, 1, 1.0f, 1.0f, stopped ? kMusicFadeMs : 0, 0, nullptr, 0, -1.0f,
+                           -1.0f, nullptr, 0, nullptr);
+        m_playingMusic = m_wantedMusic;
+    }
+}
+
+void FlashMenu::CheckNetwork(std::int32_t dt)
+{
+    m_networkCheckCountdown -= dt;
+    if (m_networkCheckCountdown >= 0)
+        return;
+    m_networkCheckCountdown = kNetworkCheckMs;
+    // Without a movie no menu is in any stack: an empty handle's answers are
+    // not a stack to pop.
+    const std::int32_t movie = CurrentMovie(m_menus);
+    if (movie == -1)
+        return;
+    const double index =
+        m_menus->CallStaticMethod(movie, kMenusPackage, kMenusStack, "getMenuIndexInStack", kMultiplayerStart);
+    const double onTop =
+        m_menus->CallStaticMethod(movie, kMenusPackage, kMenusStack, "getIsMenuOnTopOfStack", kMultiplayerStart);
+    if (Application::IsNetworkAvailable() || index == -1.0 || onTop != 0.0)
+        return;
+    m_menus->CallStaticMethod(movie, kMenusPackage, kMenusStack, "popAllAbove", kMultiplayerStart);
+    Application* app = Application::s_instance;
+    if (app == nullptr)
+        return;
+    app->ShowError(Text(kLostConnectionText));
+    app->m_onlineServices.Logout();
+    app->DestroyComms();
+}
+
+void FlashMenu::UpdateMainMenuMode()
+{
+    const std::int32_t movie = CurrentMovie(m_menus);
+    MovieClipHandle check(movie, "root.menu_login.mc_infos.login_mc.check_cmp");
+    check.setVisible(false);
+    check.setEnabled(false);
+    MovieClipHandle(movie, "root.menu_login.mc_infos.login_mc.rememberMe_mc").setVisible(false);
+    MovieClipHandle button(movie, "root.btn5");
+    button.setEnabled(false);
+    button.setAlpha(0.5f);
+
+    Application* app = Application::s_instance;
+    if (app == nullptr)
+        return;
+    const bool mandatory = VersionUpdater::GetInstance()->GetUpdateType() == kMandatoryUpdate;
+    if (Application::s_LaunchAutoLogin) {
+        app->SetInMenuSection(true);
+    } else if (!app->IsInMenuSection() && Application::IsNetworkAvailable() && m_mainMenuFocused) {
+        app->SetInMenuSection(true);
+    } else if (m_checkUpdateInMainMenu && Application::IsNetworkAvailable()) {
+        if (!mandatory)
+            m_checkUpdateInMainMenu = false;
+        if (m_updateNoticePending)
+            SendUpdateNotice();
+    } else if (m_checkUpdateInMultiplayer) {
+        if (!mandatory)
+            m_checkUpdateInMultiplayer = false;
+        if (m_updateNoticePending)
+            SendUpdateNotice();
+    }
+}
+
+void FlashMenu::SendUpdateNotice()
+{
+    const VersionUpdater* updater = VersionUpdater::GetInstance();
+    const std::int32_t type = updater->GetUpdateType();
+    if (type <= 1)
+        return;
+    std::string message = updater->GetUpdateMessage();
+    if (m_multiplayerUpdateText && type == kOptionalUpdate) {
+        message = updater->GetTypedMessage(kMandatoryUpdate);
+        if (message.empty())
+            message = Text(kMandatoryUpdateText);
+    }
+    const std::string data = "{updateStatus=" + std::to_string(type) + ",updateMessage=" + message + "}";
+    DispatchFromStage(m_menus, m_menus != nullptr && m_menus->GetMovie(m_movieIds[0]) != nullptr ? m_movieIds[0] : -1,
+                      "GET_UPDATE_AVAILABLE", {{"data", data}, {"success", "true"}});
+    m_updateNoticePending = false;
+}
+
+void FlashMenu::OnExit()
+{
+    Application* app = Application::s_instance;
+    if (app != nullptr)
+        app->SetInMenuSection(true);
+    OnMainMenuSectionEntered();
+    if (m_menus == nullptr)
+        m_menus = MenuManager::GetInstance();
+    m_menus->UnloadAllMovies();
+    m_active = false;
+    m_firstVisit = false;
+    m_shownMode = 0;
+    m_requestedMode = 0;
+    m_armory->ClearScene();
+    SoundManager* sound = SoundManager::GetInstance();
+    if (m_playingMusic != -1 && sound->IsPlaying(m_playingMusic))
+        sound->StopSound(m_playingMusic, kMusicFadeMs);
+    GameState::OnExit();
+}
+
+bool FlashMenu::DrawScene(std::int32_t)
+{
+    m_armory->Draw();
+    return true;
+}
+
+bool FlashMenu::GetClearColor(std::uint32_t& colour)
+{
+    colour = 0;
+    return true;
+}
+
+bool FlashMenu::UsesPostEffects(std::int32_t) { return m_armory->HasScene(); }
+
+bool FlashMenu::DrawsSceneOnScreen(std::int32_t screen) { return m_armory->HasScene() && screen == 0; }

@@ -1,0 +1,616 @@
+// The main-menu state over the recording menu stand-ins: its entry steps,
+// modes and movies, the lottery countdown, the music, the network check,
+// the mode-0 widgets and update notice, its exit, and the screen ratio and
+// language effects it tells the movies.
+
+#include <gtest/gtest.h>
+
+#include "records/StructsFlashMenu.h"
+#include "settings/GameSettings.h"
+#include "shell/FlashMenu.h"
+#include "shell/StringTable.h"
+#include "standin/Armory3D.h"
+#include "standin/GyroscopeAndroid.h"
+#include "standin/MenuBase.h"
+#include "standin/MovieClipHandle.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileBase.h"
+#include "standin/VersionUpdater.h"
+#include "support/ApplicationFixture.h"
+#include "support/LevelKit.h"
+#include "support/RecordingTransport.h"
+#include "vantle/core/String.h"
+#include "vantle/script/BuiltinTables.h"
+#include "vantle/text/drawTextRecords.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using gametest::Logged;
+
+constexpr const char* kMenusStackClass = "quorin.components.menus.MenusStack.";
+
+bool g_menuNetwork = true;
+bool MenuNetwork() { return g_menuNetwork; }
+
+bool NativeRegistered(const char* name)
+{
+    return vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String(name), nullptr);
+}
+
+// The calls of the log that begin with one of the prefixes, in order.
+std::vector<std::string> MenuCalls(std::initializer_list<const char*> prefixes)
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : CallLog::Calls())
+        for (const char* prefix : prefixes)
+            if (call.rfind(prefix, 0) == 0) {
+                calls.push_back(call);
+                break;
+            }
+    return calls;
+}
+
+// The application (1280 × 720), the in-game state, settings with a language
+// chosen or not, the version updater put back, the network as the test
+// says, and the main menu over a record of movies 101, 102 and 103.
+struct MenuFixture
+{
+    MenuFixture()
+    {
+        record.movieIds[0] = 101;
+        record.movieIds[1] = 102;
+        record.movieIds[2] = 103;
+        Gameplay::s_instance = &level;
+        *VersionUpdater::GetInstance() = VersionUpdater();
+        g_menuNetwork = true;
+        Application::s_networkProbe = MenuNetwork;
+        vantle::clearBuiltinTables();
+        menu = std::make_unique<FlashMenu>(nullptr, &record);
+    }
+    ~MenuFixture()
+    {
+        menu.reset();
+        Gameplay::s_instance = nullptr;
+        Application::s_networkProbe = nullptr;
+        OnlineProfileHolder::s_profile = nullptr;
+        MovieClipHandle::RemoveClips();
+        vantle::clearBuiltinTables();
+        vantle::g_disableEffectsOnText = false;
+    }
+    // Entered, with the log cleared after the entry.
+    FlashMenu& Entered()
+    {
+        menu->OnEnter();
+        CallLog::Clear();
+        return *menu;
+    }
+
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    GameSettings settings;
+    Gameplay level;
+    Structs::FlashMenu record;
+    std::unique_ptr<FlashMenu> menu;
+};
+
+TEST(FlashMenu, StartsWithItsInitialValuesAndStartsTheUpdateCheck)
+{
+    MenuFixture m;
+    const FlashMenu& menu = *m.menu;
+    EXPECT_EQ(&menu, FlashMenu::s_instance);
+    EXPECT_EQ(1, VersionUpdater::GetInstance()->starts);
+    EXPECT_EQ(101, menu.GetMainMovie());
+    EXPECT_TRUE(menu.m_firstVisit);
+    EXPECT_TRUE(menu.m_updateNoticePending);
+    EXPECT_EQ(-1, menu.m_lotteryTimeLeft);
+    EXPECT_EQ(-1, menu.m_wantedMusic);
+    EXPECT_EQ(-1, menu.m_playingMusic);
+    EXPECT_FALSE(menu.IsActive());
+    EXPECT_FALSE(menu.m_checkUpdateInMainMenu);
+    EXPECT_EQ(0, menu.m_requestedMode);
+    ASSERT_NE(nullptr, menu.m_armory);
+    m.menu.reset();
+    EXPECT_EQ(nullptr, FlashMenu::s_instance);
+}
+
+// Entry: the transport goes, movie 101 is shown and told the screen and the
+// gyroscope, the player is logged out, the return reason or the finished
+// campaign picks what the movie is told, the single-player natives are
+// installed, and a return from a level is reported.
+TEST(FlashMenu, EntryStepsInOrder)
+{
+    const std::string stage = "MenuManager::DispatchStageEvent 101 ";
+    const struct
+    {
+        std::int32_t reason;
+        std::int32_t levelAction;
+        std::vector<std::string> told;
+    } cases[] = {
+        {1, -1, {stage + "PUSH_LOGIN"}},
+        {2, 4, {stage + "PUSH_WIFI", stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}},
+        {0, 4,
+         {"MenuManager::PushMenu menu_startThree 101", "MenuManager::PushMenu menu_credits 101",
+          stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}},
+        {0, 1, {stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}},
+        {0, -1, {}},
+    };
+    for (const auto& c : cases) {
+        MenuFixture m;
+        m.app.m_transport = new gametest::RecordingTransport();
+        m.app.m_onlineServices.loggedIn = true;
+        m.app.m_returnReason = c.reason;
+        m.level.m_levelAction = c.levelAction;
+        Gameplay::s_isSectionLoading = true;
+        CallLog::Clear();
+        m.menu->OnEnter();
+        std::vector<std::string> expected = {"CWlanIPhone::update",
+                                             "CWlanIPhone::~CWlanIPhone",
+                                             "MenuManager::LoadMovie 101 1111",
+                                             "RenderFX::update 101 0",
+                                             "MenuManager::AttachMenuStack 101",
+                                             "MenuManager::SetMovieVariable isStandardRatio=false -1",
+                                             "MenuManager::SetMovieVariable isGyroAvailable=false -1",
+                                             "OnlineServicesManager::Logout"};
+        expected.insert(expected.end(), c.told.begin(), c.told.end());
+        EXPECT_EQ(expected, CallLog::Calls()) << c.reason << " " << c.levelAction;
+        EXPECT_EQ(nullptr, m.app.m_transport);
+        EXPECT_FALSE(Gameplay::s_isSectionLoading);
+        EXPECT_EQ(0, m.app.m_returnReason);
+        EXPECT_EQ(-1, m.level.m_levelAction);
+        EXPECT_TRUE(m.menu->IsActive());
+        EXPECT_FALSE(m.menu->IsLevelStartRequested());
+        EXPECT_EQ(FlashMenu::kMenuMusic, m.menu->m_wantedMusic);
+        EXPECT_TRUE(m.menu->m_checkUpdateInMainMenu) << "first visit";
+        EXPECT_TRUE(NativeRegistered("NativeGetTouchValues"));
+        EXPECT_FALSE(NativeRegistered("NativeShowInGameScore")) << "not the multiplayer list";
+    }
+}
+
+// A requested mode is shown on the next update: the multiplayer movie with
+// its keyboard, background and first menu and the multiplayer natives; the
+// third movie as the main one; back to the main movie.
+TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
+{
+    MenuFixture m;
+    MenuBase background("menu_multiBg");
+    MenuManager::GetInstance()->states["menu_multiBg"] = &background;
+    FlashMenu& menu = m.Entered();
+    menu.RequestMultiplayer();
+    EXPECT_EQ(0, menu.m_shownMode) << "not before the update";
+    menu.Update(16);
+    EXPECT_EQ(1, menu.m_shownMode);
+    const std::vector<std::string> multiplayer = {
+        "MenuManager::LoadMovie 102 1110", "MenuManager::AddState MenuKeyboard", "RenderFX::update 102 0",
+        "MenuBase::OnShow menu_multiBg",   "MenuManager::PushState menu_multiplayerstart -2 true",
+        "MenuManager::SetMovieVariable isStandardRatio=false -1"};
+    EXPECT_EQ(multiplayer, MenuCalls({"MenuManager::LoadMovie", "MenuManager::AddState", "RenderFX::", "MenuBase::",
+                                  "MenuManager::PushState", "MenuManager::SetMovieVariable"}));
+    EXPECT_TRUE(NativeRegistered("NativeShowInGameScore"));
+    EXPECT_TRUE(NativeRegistered("DownloadAvatarsForFriends"));
+
+    CallLog::Clear();
+    menu.RequestThirdMenu();
+    menu.Update(16);
+    EXPECT_EQ(2, menu.m_shownMode);
+    EXPECT_EQ((std::vector<std::string>{"MenuManager::LoadMovie 103 1111", "MenuManager::AttachMenuStack 103"}),
+              MenuCalls({"MenuManager::LoadMovie", "MenuManager::AttachMenuStack"}));
+    CallLog::Clear();
+    menu.RequestMainMenu();
+    menu.Update(16);
+    EXPECT_TRUE(Logged("MenuManager::LoadMovie 101 1111"));
+    EXPECT_EQ(0, menu.m_shownMode);
+}
+
+TEST(FlashMenu, StandardRatioIsFourToThreeWithinHalfAHundredth)
+{
+    const struct
+    {
+        std::int32_t width;
+        std::int32_t height;
+        bool standard;
+    } cases[] = {{1024, 768, true}, {1280, 720, false}, {800, 600, true}, {1027, 768, true},
+                 {1030, 768, false}, {768, 1024, false}, {1024, 0, false}, {0, 0, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.standard, FlashMenu::IsStandardRatio(c.width, c.height)) << c.width << "x" << c.height;
+
+    MenuFixture m;
+    m.app.SetScreenSize(1024, 768);
+    m.menu->OnEnter();
+    EXPECT_TRUE(Logged("MenuManager::SetMovieVariable isStandardRatio=true -1"));
+}
+
+// With a language chosen, every menu state refreshes its texts; the main
+// movie also empties the glyph caches and hears whether the language is
+// Korean; text effects are off for Japanese, Korean, Chinese and Russian,
+// and whenever the glyph texture cache is off.
+TEST(FlashMenu, LanguageEffectsFollowTheChosenLanguage)
+{
+    for (std::int32_t language = 0; language <= GameSettings::kLanguageNotChosen; ++language) {
+        for (const bool cacheOff : {false, true}) {
+            MenuFixture m;
+            m.settings.language = static_cast<std::uint32_t>(language);
+            g_disableGlyphTextureCache = cacheOff;
+            m.menu->OnEnter();
+            g_disableGlyphTextureCache = false;
+            const bool chosen = language != GameSettings::kLanguageNotChosen;
+            EXPECT_EQ(chosen, Logged("MenuManager::RefreshTexts")) << language;
+            EXPECT_EQ(chosen, Logged("MovieGlyphCaches::Clear")) << language;
+            if (!chosen)
+                continue;
+            EXPECT_TRUE(Logged(std::string("MenuManager::SetMovieVariable isKorean=") +
+                               (language == 6 ? "true" : "false") + " -1"))
+                << language;
+            const bool off = language == 5 || language == 6 || language == 7 || language == 9 || cacheOff;
+            EXPECT_EQ(off, vantle::g_disableEffectsOnText) << language << " cache off " << cacheOff;
+        }
+    }
+    // The multiplayer movie refreshes its texts only.
+    MenuFixture m;
+    m.settings.language = 6;
+    FlashMenu& menu = m.Entered();
+    menu.RequestMultiplayer();
+    menu.Update(16);
+    EXPECT_TRUE(Logged("MenuManager::RefreshTexts"));
+    EXPECT_FALSE(Logged("MovieGlyphCaches::Clear"));
+    EXPECT_TRUE(vantle::g_disableEffectsOnText);
+}
+
+// The time left comes from the profile on the first update; the text is
+// pushed when a second boundary is crossed, as whole seconds of the new time
+// left; running out pushes the ready flag once and stops the timer.
+TEST(FlashMenu, LotteryCountdownPushesOnSecondBoundaries)
+{
+    MenuFixture m;
+    PlayerProfileBase profile;
+    profile.lotteryRunning = true;
+    profile.lotterySecondsLeft = 3726;
+    OnlineProfileHolder::s_profile = &profile;
+    FlashMenu& menu = m.Entered();
+    menu.m_lotteryTimerOn = true;
+    menu.Update(16);
+    EXPECT_EQ(3726000, menu.m_lotteryTimeLeft);
+    EXPECT_TRUE(MenuCalls({"PushLotteryTimer"}).empty());
+
+    const struct
+    {
+        std::int32_t dt;
+        std::int32_t left;
+        const char* pushed;
+    } steps[] = {
+        {1000, 3725000, "PushLotteryTimer true 1:02:05"},
+        {16, 3724984, "PushLotteryTimer true 1:02:04"},
+        {16, 3724968, nullptr},
+        {968, 3724000, nullptr},
+        {1, 3723999, "PushLotteryTimer true 1:02:03"},
+    };
+    for (const auto& step : steps) {
+        CallLog::Clear();
+        menu.Update(step.dt);
+        EXPECT_EQ(step.left, menu.m_lotteryTimeLeft) << step.dt;
+        EXPECT_EQ(step.pushed ? std::vector<std::string>{step.pushed} : std::vector<std::string>{},
+                  MenuCalls({"PushLotteryTimer"}))
+            << step.left;
+    }
+
+    CallLog::Clear();
+    menu.m_lotteryTimeLeft = 500;
+    menu.Update(600);
+    menu.Update(600);
+    EXPECT_EQ((std::vector<std::string>{"PushLotteryTimer true"}), MenuCalls({"PushLotteryTimer"}));
+    EXPECT_FALSE(menu.m_lotteryTimerOn);
+    EXPECT_EQ(-1, menu.m_lotteryTimeLeft);
+
+    // A lottery that stopped running switches the timer off.
+    menu.m_lotteryTimerOn = true;
+    profile.lotteryRunning = false;
+    menu.Update(16);
+    EXPECT_FALSE(menu.m_lotteryTimerOn);
+    // Seconds from the backend that do not fit milliseconds are capped.
+    profile.lotteryRunning = true;
+    profile.lotterySecondsLeft = 3000000;
+    menu.m_lotteryTimerOn = true;
+    menu.Update(16);
+    EXPECT_EQ(2147483000, menu.m_lotteryTimeLeft);
+    char text[32];
+    FlashMenu::FormatLotteryTime(3725000, text, sizeof text);
+    EXPECT_STREQ("1:02:05", text);
+}
+
+// Music 6760 starts with the first update that has a movie; re-entering
+// while it plays does not start it again; leaving fades it over 4000 ms; a
+// new wanted music fades the old one out and itself in.
+TEST(FlashMenu, MenuMusicFadesAndIsNotRestartedWhilePlaying)
+{
+    MenuFixture m;
+    SoundManager* sound = SoundManager::GetInstance();
+    FlashMenu& menu = m.Entered();
+    menu.Update(16);
+    ASSERT_EQ(1u, sound->plays.size());
+    EXPECT_EQ(FlashMenu::kMenuMusic, sound->plays[0].soundId);
+    EXPECT_EQ(0, sound->plays[0].time) << "no fade-in for the first music";
+    EXPECT_EQ(1.0f, sound->plays[0].volume);
+    EXPECT_EQ(1.0f, sound->plays[0].pitch);
+    sound->playing.insert(FlashMenu::kMenuMusic);
+
+    menu.OnExit();
+    EXPECT_TRUE(Logged("SoundManager::StopSound 6760 4000"));
+    menu.OnEnter();
+    menu.Update(16);
+    EXPECT_EQ(1u, sound->plays.size()) << "still playing while it fades";
+
+    menu.SetWantedMusic(6761);
+    CallLog::Clear();
+    menu.Update(16);
+    EXPECT_TRUE(Logged("SoundManager::StopSound 6760 4000"));
+    ASSERT_EQ(2u, sound->plays.size());
+    EXPECT_EQ(6761, sound->plays[1].soundId);
+    EXPECT_EQ(FlashMenu::kMusicFadeMs, sound->plays[1].time);
+    EXPECT_EQ(6761, menu.m_playingMusic);
+}
+
+// Every 5000 ms: with the network gone and "menu_mpStart" in the stack but
+// not on top, everything above it is popped, the lost-connection error
+// shown, the player logged out and the transport destroyed; on top, or with
+// the network there, nothing.
+TEST(FlashMenu, NetworkCheckPopsTheMultiplayerMenusWhenTheNetworkIsGone)
+{
+    const struct
+    {
+        bool network;
+        double index;
+        double onTop;
+        bool popped;
+    } cases[] = {{false, 2, 0, true}, {false, 2, 1, false}, {false, -1, 0, false}, {true, 2, 0, false}};
+    for (const auto& c : cases) {
+        MenuFixture m;
+        FlashMenu& menu = m.Entered();
+        g_menuNetwork = c.network;
+        MenuManager* menus = MenuManager::GetInstance();
+        menus->staticAnswers[std::string(kMenusStackClass) + "getMenuIndexInStack"] = c.index;
+        menus->staticAnswers[std::string(kMenusStackClass) + "getIsMenuOnTopOfStack"] = c.onTop;
+        m.app.m_transport = new gametest::RecordingTransport();
+        m.app.m_onlineServices.loggedIn = true;
+        menu.Update(16);
+        std::vector<std::string> expected = {
+            "MenuManager::CallStaticMethod 101 " + std::string(kMenusStackClass) + "getMenuIndexInStack menu_mpStart",
+            "MenuManager::CallStaticMethod 101 " + std::string(kMenusStackClass) + "getIsMenuOnTopOfStack menu_mpStart"};
+        if (c.popped) {
+            expected.push_back("MenuManager::CallStaticMethod 101 " + std::string(kMenusStackClass) + "popAllAbove menu_mpStart");
+            expected.push_back("MenuManager::DispatchStageEvent 101 ON_ERROR data=false success=false errorID=-1 "
+                               "errorMSG=");
+            expected.push_back("OnlineServicesManager::Logout");
+            expected.push_back("CWlanIPhone::update");
+            expected.push_back("CWlanIPhone::~CWlanIPhone");
+        }
+        EXPECT_EQ(expected, MenuCalls({"MenuManager::CallStaticMethod", "MenuManager::DispatchStageEvent",
+                                   "OnlineServicesManager::", "CWlanIPhone::"}))
+            << c.network << " " << c.index << " " << c.onTop;
+        EXPECT_EQ(c.popped, m.app.m_transport == nullptr);
+        if (!c.popped)
+            continue;
+        // Once per check while the condition lasts.
+        CallLog::Clear();
+        menu.Update(4999);
+        EXPECT_TRUE(MenuCalls({"MenuManager::CallStaticMethod"}).empty());
+        menu.Update(2);
+        EXPECT_EQ(3u, MenuCalls({"MenuManager::CallStaticMethod"}).size());
+    }
+    // No movie on screen: no stack to ask, nothing dropped.
+    MenuFixture m;
+    FlashMenu& menu = m.Entered();
+    g_menuNetwork = false;
+    MenuManager::GetInstance()->m_movies.clear();
+    m.app.m_transport = new gametest::RecordingTransport();
+    menu.Update(16);
+    EXPECT_TRUE(MenuCalls({"MenuManager::CallStaticMethod"}).empty());
+    EXPECT_NE(nullptr, m.app.m_transport);
+}
+
+// In mode 0 the login widgets are hidden and disabled on every update; the
+// update notice goes to the main movie once per pending flag: the server's
+// message, or for a player entering multiplayer the mandatory text (the
+// localised fall-back when the updater has none).
+TEST(FlashMenu, MainMenuWidgetsAndTheUpdateNotice)
+{
+    MenuFixture m;
+    MovieClipHandle::Clip& check = MovieClipHandle::AddClip(101, "root.menu_login.mc_infos.login_mc.check_cmp");
+    MovieClipHandle::Clip& remember = MovieClipHandle::AddClip(101, "root.menu_login.mc_infos.login_mc.rememberMe_mc");
+    MovieClipHandle::Clip& button = MovieClipHandle::AddClip(101, "root.btn5");
+    check.visible = remember.visible = button.visible = true;
+    VersionUpdater* updater = VersionUpdater::GetInstance();
+    updater->updateType = 2;
+    updater->updateMessage = "Version 2 is out";
+    m.app.SetInMenuSection(true);
+    FlashMenu& menu = m.Entered();
+    const std::string notice = "MenuManager::DispatchStageEvent 101 GET_UPDATE_AVAILABLE data={updateStatus=2,";
+
+    menu.Update(16);
+    EXPECT_FALSE(check.visible);
+    EXPECT_FALSE(check.enabled);
+    EXPECT_FALSE(remember.visible);
+    EXPECT_FALSE(button.enabled);
+    EXPECT_EQ(0.5f, button.alpha);
+    EXPECT_EQ((std::vector<std::string>{notice + "updateMessage=Version 2 is out} success=true"}),
+              MenuCalls({"MenuManager::DispatchStageEvent"}));
+    EXPECT_FALSE(menu.m_updateNoticePending);
+    EXPECT_FALSE(menu.m_checkUpdateInMainMenu) << "an optional update clears the check";
+    CallLog::Clear();
+    menu.Update(16);
+    EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty()) << "sent once";
+
+    for (const char* mandatoryText : {"Update to play online", ""}) {
+        updater->mandatoryMessage = mandatoryText;
+        menu.OnEnteringMultiplayer();
+        CallLog::Clear();
+        menu.Update(16);
+        EXPECT_EQ((std::vector<std::string>{notice + "updateMessage=" + mandatoryText + "} success=true"}),
+                  MenuCalls({"MenuManager::DispatchStageEvent"}))
+            << "the localised fall-back is empty without a string table: " << mandatoryText;
+        EXPECT_FALSE(menu.m_checkUpdateInMultiplayer);
+    }
+
+    // An automatic login opens the section and sends nothing.
+    menu.OnEnteringMultiplayer();
+    Application::s_LaunchAutoLogin = true;
+    m.app.SetInMenuSection(false);
+    CallLog::Clear();
+    menu.Update(16);
+    EXPECT_TRUE(m.app.IsInMenuSection());
+    EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty());
+    Application::s_LaunchAutoLogin = false;
+}
+
+// A mandatory update is announced in the multiplayer modes too, and keeps
+// its check armed in mode 0; no update type above 1, no notice.
+TEST(FlashMenu, MandatoryAndAbsentUpdates)
+{
+    {
+        MenuFixture m;
+        VersionUpdater::GetInstance()->updateType = 3;
+        m.app.SetInMenuSection(true);
+        FlashMenu& menu = m.Entered();
+        menu.RequestMultiplayer();
+        menu.Update(16);
+        EXPECT_EQ(1u, MenuCalls({"MenuManager::DispatchStageEvent 101 GET_UPDATE_AVAILABLE data={updateStatus=3,"}).size());
+        EXPECT_FALSE(menu.m_checkUpdateInMainMenu);
+    }
+    {
+        MenuFixture m;
+        VersionUpdater::GetInstance()->updateType = 3;
+        m.app.SetInMenuSection(true);
+        FlashMenu& menu = m.Entered();
+        menu.Update(16);
+        EXPECT_TRUE(menu.m_checkUpdateInMainMenu) << "mandatory: checked again";
+        EXPECT_FALSE(menu.m_updateNoticePending);
+    }
+    MenuFixture m;
+    m.app.SetInMenuSection(true);
+    FlashMenu& menu = m.Entered();
+    menu.Update(16);
+    EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty());
+    EXPECT_TRUE(menu.m_updateNoticePending);
+
+    // The player's answer to the prompt: a mandatory update asks again; an
+    // optional one shown for multiplayer closes the prompt.
+    menu.m_updateNoticePending = false;
+    menu.OnUpdatePromptResponse();
+    EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty()) << "not entering multiplayer";
+    menu.OnEnteringMultiplayer();
+    menu.m_updateNoticePending = false;
+    VersionUpdater::GetInstance()->updateType = 2;
+    menu.OnUpdatePromptResponse();
+    EXPECT_FALSE(menu.m_updateNoticePending);
+    EXPECT_EQ((std::vector<std::string>{"MenuManager::DispatchStageEvent 101 POP_MENU"}),
+              MenuCalls({"MenuManager::DispatchStageEvent"}));
+    VersionUpdater::GetInstance()->updateType = 3;
+    menu.OnUpdatePromptResponse();
+    EXPECT_TRUE(menu.m_updateNoticePending);
+}
+
+// The texts the movies are given are the string table's: the lost
+// connection (262357) and the mandatory update's fall-back (262353), both in
+// pack 4.
+TEST(FlashMenu, TheLostConnectionAndTheUpdateFallBackAreLocalisedTexts)
+{
+    MenuFixture m;
+    gametest::LevelResources resources;
+    std::vector<gametest::LanguagePack> packs(5);
+    for (int entry = 0; entry <= 213; ++entry)
+        packs[4].entries.emplace_back("E" + std::to_string(entry), "");
+    packs[4].entries[209].second = "Update to play";
+    packs[4].entries[213].second = "Connection lost";
+    for (std::size_t i = 0; i < packs.size(); ++i)
+        packs[i].name = "P" + std::to_string(i);
+    resources.SetNamed(1, "text_en_lang", gametest::BuildLanguageFile(packs));
+    resources.Mount();
+    StringTable table;
+    ASSERT_TRUE(table.LoadLanguage(StringTable::kNoLanguage));
+
+    FlashMenu& menu = m.Entered();
+    g_menuNetwork = false;
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->staticAnswers[std::string(kMenusStackClass) + "getMenuIndexInStack"] = 1;
+    menu.Update(16);
+    EXPECT_TRUE(Logged("MenuManager::DispatchStageEvent 101 ON_ERROR data=false success=false errorID=-1 "
+                       "errorMSG=Connection lost"));
+
+    g_menuNetwork = true;
+    VersionUpdater::GetInstance()->updateType = 2;
+    m.app.SetInMenuSection(true);
+    menu.m_checkUpdateInMainMenu = false;
+    menu.OnEnteringMultiplayer();
+    CallLog::Clear();
+    menu.Update(16);
+    EXPECT_TRUE(Logged("MenuManager::DispatchStageEvent 101 GET_UPDATE_AVAILABLE "
+                       "data={updateStatus=2,updateMessage=Update to play} success=true"));
+}
+
+TEST(FlashMenu, AutomaticStartAndTheGyroscopeReference)
+{
+    for (const bool online : {false, true}) {
+        MenuFixture m;
+        FlashMenu& menu = m.Entered();
+        Application::SetRoomName("room7");
+        Application::s_autoStartGame = true;
+        Application::s_autoStartGameHost = true;
+        m.app.m_onlineServices.online = online;
+        menu.Update(16);
+        EXPECT_EQ("room7", m.app.m_onlineServices.m_roomName);
+        EXPECT_EQ(!online, Application::s_LaunchAutoLogin) << online;
+        EXPECT_EQ(online, Logged("OnlineServicesManager::ProcessAutoStart")) << online;
+        EXPECT_FALSE(Application::s_autoStartGame);
+        EXPECT_FALSE(Application::s_autoStartGameHost);
+        Application::SetRoomName(nullptr);
+    }
+
+    MenuFixture m;
+    m.app.m_gyroscope = new GyroscopeAndroid();
+    m.app.m_gyroscope->angles[1] = 0.5f;
+    m.app.m_gyroscopeAiming = true;
+    FlashMenu& menu = m.Entered();
+    menu.Update(16);
+    menu.Update(16);
+    EXPECT_EQ(1u, MenuCalls({"GyroscopeAndroid::TakeReferenceAngles"}).size()) << "once per entry";
+    EXPECT_EQ(0.5f, m.app.m_gyroscope->reference[1]);
+    menu.OnExit();
+    menu.OnEnter();
+    CallLog::Clear();
+    menu.Update(16);
+    EXPECT_EQ(1u, MenuCalls({"GyroscopeAndroid::TakeReferenceAngles"}).size());
+}
+
+// Leaving: a main-menu section open, every movie unloaded, the armoury's
+// scene cleared, the visit over; the level-start condition holds with no
+// movie left; the armoury's scene decides what the frame draws.
+TEST(FlashMenu, ExitAndRendering)
+{
+    MenuFixture m;
+    FlashMenu& menu = m.Entered();
+    menu.m_armory->hasScene = true;
+    EXPECT_TRUE(menu.UsesPostEffects(0));
+    EXPECT_TRUE(menu.DrawsSceneOnScreen(0));
+    EXPECT_FALSE(menu.DrawsSceneOnScreen(1));
+    std::uint32_t colour = 0xFFFFFFFF;
+    EXPECT_TRUE(menu.GetClearColor(colour));
+    EXPECT_EQ(0u, colour);
+    menu.DrawScene(0);
+    EXPECT_TRUE(Logged("Armory3D::Draw"));
+    menu.RequestThirdMenu();
+    menu.OnExit();
+    EXPECT_TRUE(m.app.IsInMenuSection());
+    EXPECT_EQ((std::vector<std::string>{"Armory3D::Draw", "MenuManager::UnloadAllMovies", "Armory3D::ClearScene"}),
+              CallLog::Calls());
+    EXPECT_FALSE(menu.IsActive());
+    EXPECT_FALSE(menu.m_firstVisit);
+    EXPECT_EQ(0, menu.m_requestedMode);
+    EXPECT_FALSE(menu.UsesPostEffects(0));
+    EXPECT_TRUE(menu.IsLevelStartRequested()) << "no movie";
+    menu.m_checkUpdateInMainMenu = false;
+    menu.OnEnter();
+    EXPECT_FALSE(menu.m_checkUpdateInMainMenu) << "not the first visit";
+}
+
+} // namespace
