@@ -21,15 +21,6 @@ namespace {
 
 const vantle::RGBA kRed{255, 0, 0, 255};
 
-FilterRecord blur(float x, float y)
-{
-    FilterRecord record;
-    record.type = FilterRecord::BLUR;
-    record.setFloat(FilterRecord::BLUR_X, x);
-    record.setFloat(FilterRecord::BLUR_Y, y);
-    return record;
-}
-
 // Output red takes the source blue and output blue the source red.
 FilterRecord swapRedAndBlue()
 {
@@ -120,7 +111,7 @@ TEST_F(EngineLayerTest, BlurGrowsTheBoundsRunsItsPassesAndSoftensTheEdges)
 
     const float scale = 6.0f / 13.0f;
     const float tileSide = float(handler->getTiles()[0]->getWidth());
-    EXPECT_EQ(redSquareInLayer(effectOf({blur(4, 4)})), 4u); // content, two passes, composite
+    EXPECT_EQ(redSquareInLayer(effectOf({FilterRecord::blur(4, 4)})), 4u); // content, two passes, composite
     EXPECT_NEAR(blurSizeOf(17), scale / tileSide, 1e-6f);
     EXPECT_NEAR(blurSizeOf(18), scale / tileSide, 1e-6f);
     // A ramp across the left edge: dark outside, rising through it, full
@@ -144,7 +135,7 @@ TEST_F(EngineLayerTest, BlurGrowsTheBoundsRunsItsPassesAndSoftensTheEdges)
     } cases[] = {{4, 1, 1, 0}, {1, 4, 0, 1}};
     for (const auto& c : cases) {
         makeHandler();
-        EXPECT_EQ(redSquareInLayer(effectOf({blur(c.x, c.y)})), 3u) << c.x << " " << c.y;
+        EXPECT_EQ(redSquareInLayer(effectOf({FilterRecord::blur(c.x, c.y)})), 3u) << c.x << " " << c.y;
         EXPECT_EQ(probe(23, 32).r > 10, c.softX != 0) << c.x << " " << c.y;
         EXPECT_EQ(probe(32, 23).r > 10, c.softY != 0) << c.x << " " << c.y;
     }
@@ -179,7 +170,7 @@ TEST_F(EngineLayerTest, NestedLayersMakeOneLayerFilteredOnceWithTheOuterFilters)
     EXPECT_EQ(handler->getLayerDepth(), 2);
     handler->fillStyleColor(0, kRed);
     fillRect(24, 24, 40, 40);
-    handler->endLayer(effectOf({blur(4, 4)}), vantle::Rect{24, 40, 24, 40});
+    handler->endLayer(effectOf({FilterRecord::blur(4, 4)}), vantle::Rect{24, 40, 24, 40});
     handler->endLayer(effectOf({swapRedAndBlue()}), vantle::Rect{24, 40, 24, 40});
     EXPECT_EQ(draws() - start, 3u);
     EXPECT_EQ(handler->getLayerDepth(), 0);
@@ -224,7 +215,7 @@ TEST_F(EngineLayerTest, FirstLayerMakesAPowerOfTwoTileAndTheDepthStencilBuffer)
     handler->beginLayer();
     handler->fillStyleColor(0, kRed);
     fillRect(0, 0, 64, 64);
-    handler->endLayer(effectOf({blur(4, 4)}), vantle::Rect{0, 64, 0, 64});
+    handler->endLayer(effectOf({FilterRecord::blur(4, 4)}), vantle::Rect{0, 64, 0, 64});
     handler->endDisplay();
     EXPECT_TRUE(near(probe(32, 32), 0, 0, 0));
     for (vantle::BitmapInfoImpl* each : handler->getTiles())
