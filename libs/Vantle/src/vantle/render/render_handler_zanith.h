@@ -307,10 +307,18 @@ private:
         BitmapInfoImpl* tile;
         BitmapInfo* target;
         BitmapInfoImpl* current;
+        // The frame drawn around the target, given back when it is done
+        // (drawing into the target begins a frame of its own).
         std::int32_t savedViewport[4];
+        std::int32_t savedDisplayViewport[4];
+        float savedFrame[4];
         zanith::core::CMatrix4 savedTransforms[3];
+        zanith::core::CMatrix4 savedMovieTransforms[3];
     };
     std::vector<TargetEntry> m_targetStack;
+    // One pass from the entry's tile into its target bitmap (when that is a
+    // bitmap with a render target), with the target's own frame.
+    void copyIntoTarget(const TargetEntry& entry);
 };
 
 } // namespace vantle

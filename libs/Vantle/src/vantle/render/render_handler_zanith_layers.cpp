@@ -392,6 +392,33 @@ void render_handler_zanith::endLayer(const Effect& effect, const Rect& bounds)
     m_layerCurrent = nullptr;
 }
 
+void render_handler_zanith::copyIntoTarget(const TargetEntry& entry)
+{
+    auto* out = dynamic_cast<BitmapInfoImpl*>(entry.target);
+    const std::int32_t width = entry.target->width;
+    const std::int32_t height = entry.target->height;
+    std::int32_t tile[4];
+    pixelRect(entry.tile, tile);
+    if (out && out->getRenderTarget() && width > 0 && height > 0 && tile[2] > 0 && tile[3] > 0) {
+        m_viewport[0] = m_viewport[1] = 0;
+        m_viewport[2] = width;
+        m_viewport[3] = height;
+        setEffect(22);
+        core::CMatrix4 transforms[3];
+        perspectiveTransforms(0.0f, 0.0f, float(width), float(height), transforms);
+        for (std::int32_t t = 0; t < 3; ++t)
+            m_driver->setTransform(E_TRANSFORMATION_STATE(t), transforms[t]);
+        const Rect quad{0.0f, float(width), 0.0f, float(height)};
+        const Rect uv{0.0f, float(width) / float(tile[2]), 0.0f, float(height) / float(tile[3])};
+        // The copy is drawn with the target's own frame.
+        m_frame[0] = m_frame[1] = 0.0f;
+        m_frame[2] = float(width);
+        m_frame[3] = float(height);
+        runPass(entry.tile, out, quad, uv);
+        setEffect(0);
+    }
+}
+
 void render_handler_zanith::setRenderTarget(BitmapInfo* target)
 {
     RenderHandler::setRenderTarget(target);
@@ -399,10 +426,14 @@ void render_handler_zanith::setRenderTarget(BitmapInfo* target)
         return;
     flush();
     if (target) {
-        TargetEntry entry{acquireTile(), target, nullptr, {}, {}};
+        TargetEntry entry{acquireTile(), target, nullptr, {}, {}, {}, {}, {}};
         std::copy(m_viewport, m_viewport + 4, entry.savedViewport);
-        for (std::int32_t t = 0; t < 3; ++t)
+        std::copy(m_displayViewport, m_displayViewport + 4, entry.savedDisplayViewport);
+        std::copy(m_frame, m_frame + 4, entry.savedFrame);
+        for (std::int32_t t = 0; t < 3; ++t) {
             entry.savedTransforms[t] = m_driver->getTransform(E_TRANSFORMATION_STATE(t));
+            entry.savedMovieTransforms[t] = m_movieTransforms[t];
+        }
         if (entry.tile && !m_driver->pushRenderTarget(entry.tile->getRenderTarget()))
             releaseTile(entry.tile);
         entry.current = entry.tile;
@@ -430,38 +461,18 @@ void render_handler_zanith::setRenderTarget(BitmapInfo* target)
         return;
     TargetEntry entry = m_targetStack.back();
     m_targetStack.pop_back();
-    if (!entry.tile)
-        return;
-    m_driver->popRenderTarget();
-    auto* out = dynamic_cast<BitmapInfoImpl*>(entry.target);
-    const std::int32_t width = entry.target->width;
-    const std::int32_t height = entry.target->height;
-    std::int32_t tile[4];
-    pixelRect(entry.tile, tile);
-    if (out && out->getRenderTarget() && width > 0 && height > 0 && tile[2] > 0 && tile[3] > 0) {
-        m_viewport[0] = m_viewport[1] = 0;
-        m_viewport[2] = width;
-        m_viewport[3] = height;
-        setEffect(22);
-        core::CMatrix4 transforms[3];
-        perspectiveTransforms(0.0f, 0.0f, float(width), float(height), transforms);
-        for (std::int32_t t = 0; t < 3; ++t)
-            m_driver->setTransform(E_TRANSFORMATION_STATE(t), transforms[t]);
-        const Rect quad{0.0f, float(width), 0.0f, float(height)};
-        const Rect uv{0.0f, float(width) / float(tile[2]), 0.0f, float(height) / float(tile[3])};
-        const float savedFrame[4] = {m_frame[0], m_frame[1], m_frame[2], m_frame[3]};
-        // The copy is drawn with the target's own frame.
-        m_frame[0] = m_frame[1] = 0.0f;
-        m_frame[2] = float(width);
-        m_frame[3] = float(height);
-        runPass(entry.tile, out, quad, uv);
-        std::copy(savedFrame, savedFrame + 4, m_frame);
-        setEffect(0);
+    if (entry.tile) {
+        m_driver->popRenderTarget();
+        copyIntoTarget(entry);
     }
     std::copy(entry.savedViewport, entry.savedViewport + 4, m_viewport);
+    std::copy(entry.savedDisplayViewport, entry.savedDisplayViewport + 4, m_displayViewport);
+    std::copy(entry.savedFrame, entry.savedFrame + 4, m_frame);
     applyViewport(m_viewport);
-    for (std::int32_t t = 0; t < 3; ++t)
+    for (std::int32_t t = 0; t < 3; ++t) {
         m_driver->setTransform(E_TRANSFORMATION_STATE(t), entry.savedTransforms[t]);
+        m_movieTransforms[t] = entry.savedMovieTransforms[t];
+    }
     releaseTile(entry.tile);
 }
 
