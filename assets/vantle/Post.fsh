@@ -35,15 +35,17 @@ varying mediump vec2 vTexCoord0;
 #ifdef VANTLE_DISPLACEMENT
 float channel(vec4 texel, int index)
 {
-    // Components are numbered 1 red, 2 green, 4 blue, 8 alpha.
-    if (index == 1)
-        return texel.r;
-    if (index == 2)
+    // Components are numbered as the filter record keeps them: 0 red,
+    // 1 green, 2 blue, 3 alpha. The map is a movie bitmap, whose bytes are
+    // alpha, red, green, blue.
+    if (index == 0)
         return texel.g;
-    if (index == 4)
+    if (index == 1)
         return texel.b;
-    if (index == 8)
+    if (index == 2)
         return texel.a;
+    if (index == 3)
+        return texel.r;
     return 0.5;
 }
 #endif

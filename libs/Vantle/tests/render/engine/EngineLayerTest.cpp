@@ -159,6 +159,30 @@ TEST_F(EngineLayerTest, ColourMatrixSwapsChannelsAndShadowsAndGlowsDoNothing)
     EXPECT_TRUE(near(probe(24, 32), 255, 0, 0));
 }
 
+TEST_F(EngineLayerTest, DisplacementMapMovesTheLayerByTheChosenChannel)
+{
+    // A map whose red is full and whose green and alpha are half: with red
+    // across (component 0) and a scale of 20, each pixel takes the texel
+    // 0.5 x 20 = 10 pixels to its right; green down moves nothing. Reading
+    // the alpha byte for red would move nothing either.
+    auto map = image(4, 4, {vantle::RGBA{255, 128, 128, 128}});
+    FilterRecord displacement;
+    displacement.type = FilterRecord::DISPLACEMENT_MAP;
+    displacement.mapBitmap = map.get();
+    displacement.set<std::int16_t>(FilterRecord::DISPLACEMENT_COMPONENT_X, 0);
+    displacement.set<std::int16_t>(FilterRecord::DISPLACEMENT_COMPONENT_Y, 1);
+    displacement.setFloat(FilterRecord::DISPLACEMENT_SCALE_X, 20.0f);
+    displacement.setFloat(FilterRecord::DISPLACEMENT_SCALE_Y, 20.0f);
+    displacement.setFloat(FilterRecord::DISPLACEMENT_MAP_SCALE_X, 1.0f);
+    displacement.setFloat(FilterRecord::DISPLACEMENT_MAP_SCALE_Y, 1.0f);
+    EXPECT_EQ(redSquareInLayer(effectOf({displacement})), 3u);
+    // The pass covers the bounds (24 to 40): the square's right part, moved
+    // left, fills 24 to 30; beyond, the texels sampled lie outside it.
+    EXPECT_TRUE(near(probe(27, 32), 255, 0, 0, 40));
+    EXPECT_TRUE(near(probe(36, 32), 0, 0, 0, 40));
+    EXPECT_TRUE(near(probe(27, 26), 255, 0, 0, 40));
+}
+
 TEST_F(EngineLayerTest, NestedLayersMakeOneLayerFilteredOnceWithTheOuterFilters)
 {
     // The inner call's blur is not applied; the outer colour matrix is, once.
