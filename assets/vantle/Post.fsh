@@ -4,7 +4,9 @@
 // apart (the blur scale over the tile's width or height), VANTLE_COLOR applies the colour matrix
 // and its offsets, VANTLE_DISPLACEMENT moves each texel by the map's chosen
 // components, VANTLE_ALPHAMASK multiplies by the mask texture's alpha at the
-// position the uv-matrix maps to.
+// position the uv-matrix maps to. VANTLE_MOVIE_BYTES writes the demultiplied
+// colour in the byte order of movie bitmaps (alpha, red, green, blue), so that
+// a bitmap target reads like any other movie bitmap.
 precision mediump float;
 uniform sampler2D Texture;
 uniform vec4 VantleAdditiveColor;
@@ -33,15 +35,17 @@ varying mediump vec2 vTexCoord0;
 #ifdef VANTLE_DISPLACEMENT
 float channel(vec4 texel, int index)
 {
-    // Components are numbered 1 red, 2 green, 4 blue, 8 alpha.
-    if (index == 1)
-        return texel.r;
-    if (index == 2)
+    // Components are numbered as the filter record keeps them: 0 red,
+    // 1 green, 2 blue, 3 alpha. The map is a movie bitmap, whose bytes are
+    // alpha, red, green, blue.
+    if (index == 0)
         return texel.g;
-    if (index == 4)
+    if (index == 1)
         return texel.b;
-    if (index == 8)
+    if (index == 2)
         return texel.a;
+    if (index == 3)
+        return texel.r;
     return 0.5;
 }
 #endif
@@ -73,10 +77,16 @@ void main(void)
     vec4 raw = texture2D(Texture, vTexCoord0);
     vec4 c = clamp(raw.gbar * vColor + VantleAdditiveColor, 0.0, 1.0);
     vec2 maskAt = (VantleUvMatrix * vec4(vTexCoord0, 0.0, 1.0)).xy;
-    gl_FragColor = vec4(c.rgb, c.a * texture2D(VantleTextureMap, maskAt).a);
+    // The mask is a movie bitmap: its alpha is the texel's first byte.
+    gl_FragColor = vec4(c.rgb, c.a * texture2D(VantleTextureMap, maskAt).r);
 #else
     // Demultiply: back to straight colour for the target below.
     vec4 p = texture2D(Texture, vTexCoord0) * vColor;
-    gl_FragColor = p.a > 0.0 ? vec4(p.rgb / p.a, p.a) : vec4(0.0);
+    vec4 straight = p.a > 0.0 ? vec4(p.rgb / p.a, p.a) : vec4(0.0);
+#ifdef VANTLE_MOVIE_BYTES
+    gl_FragColor = straight.argb;
+#else
+    gl_FragColor = straight;
+#endif
 #endif
 }

@@ -3,10 +3,12 @@
 // rectangles, drawn between beginDisplay and endDisplay, beside the same
 // triangles drawn by a minimal OpenGL ES 2.0 loop (one program, one vertex
 // buffer a texture run, filled every frame) on the same kind of pbuffer.
-// Each iteration is one frame, finished with glFinish.
+// Each iteration is one frame, finished with glFinish. A 512 x 512 layer with a
+// blur filter is timed beside the same quad drawn without one.
 #include "vantle/core/ImageRGBA.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/DrawRecord.h"
+#include "vantle/display/Effect.h"
 #include "vantle/geometry/Rect.h"
 #include "vantle/render/BitmapInfoImpl.h"
 #include "vantle/render/PlayerInitParams.h"
@@ -28,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -65,40 +68,67 @@ private:
     zanith::io::IFileSystem* m_files;
 };
 
-void BM_EngineRenderHandlerFrame(benchmark::State& state)
+// The engine render handler on the OpenGL ES driver over a side x side
+// pbuffer, with the movie effects the data generator makes from assets/.
+struct EngineRig
 {
-    zanith::core::SSharedString::poolHook(true);
+    explicit EngineRig(int side)
+    {
+        zanith::core::SSharedString::poolHook(true);
+        if (!generator.run(ARKWARDEN_ASSETS_DIR, data.path(""), {"DefaultEffects.json", "vantle_effects.json"})) {
+            error = generator.error();
+            return;
+        }
+        frameworkFs.SetDataPath(data.path("").c_str());
+        files = new zanith::io::CBrumFileSystem(&frameworkFs);
+        manager = new zanith::collada::CResFileManager(files.get());
+        const char* why = nullptr;
+        if (!egl.make(why, side, side, true)) {
+            error = why;
+            return;
+        }
+        registry.StartThread();
+        driver = new DataDriver(files.get());
+        brum::App::GraphicsContextInfo record;
+        record.display = egl.getDisplay();
+        record.surface = egl.getSurface();
+        record.context = egl.getContext();
+        if (!driver->setContext(record) || !driver->initialize(zanith::core::dimension2di(side, side))) {
+            error = "no driver";
+            return;
+        }
+        vantle::PlayerInitParams params;
+        params.videoDriver = driver.get();
+        handler.reset(new vantle::render_handler_zanith(params));
+    }
+    ~EngineRig()
+    {
+        handler.reset();
+        driver.reset();
+        manager.reset();
+    }
+
+    std::string error;
     zanith::test::TempFolder data;
     zanith::makedata::DataGenerator generator;
-    if (!generator.run(ARKWARDEN_ASSETS_DIR, data.path(""), {"DefaultEffects.json", "vantle_effects.json"})) {
-        state.SkipWithError(generator.error().c_str());
-        return;
-    }
     brum::Fs frameworkFs;
-    frameworkFs.SetDataPath(data.path("").c_str());
-    boost::intrusive_ptr<zanith::io::CBrumFileSystem> files(new zanith::io::CBrumFileSystem(&frameworkFs));
-    boost::intrusive_ptr<zanith::collada::CResFileManager> manager(new zanith::collada::CResFileManager(files.get()));
+    boost::intrusive_ptr<zanith::io::CBrumFileSystem> files;
+    boost::intrusive_ptr<zanith::collada::CResFileManager> manager;
     platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    if (!egl.make(why, kSide, kSide, true)) {
-        state.SkipWithError(why);
-        return;
-    }
     brum::ThreadRegistry registry;
-    registry.StartThread();
-    boost::intrusive_ptr<DataDriver> driver(new DataDriver(files.get()));
-    brum::App::GraphicsContextInfo record;
-    record.display = egl.getDisplay();
-    record.surface = egl.getSurface();
-    record.context = egl.getContext();
-    if (!driver->setContext(record) || !driver->initialize(zanith::core::dimension2di(kSide, kSide))) {
-        state.SkipWithError("no driver");
+    boost::intrusive_ptr<DataDriver> driver;
+    std::unique_ptr<vantle::render_handler_zanith> handler;
+};
+
+void BM_EngineRenderHandlerFrame(benchmark::State& state)
+{
+    EngineRig rig(kSide);
+    if (!rig.handler) {
+        state.SkipWithError(rig.error.c_str());
         return;
     }
     {
-        vantle::PlayerInitParams params;
-        params.videoDriver = driver.get();
-        vantle::render_handler_zanith handler(params);
+        vantle::render_handler_zanith& handler = *rig.handler;
         std::vector<std::unique_ptr<vantle::ImageRGBA>> images;
         std::vector<vantle::SmartPtr<vantle::BitmapInfo>> bitmaps;
         for (int t = 0; t < kTextures; ++t) {
@@ -132,8 +162,6 @@ void BM_EngineRenderHandlerFrame(benchmark::State& state)
             glFinish();
         }
     }
-    driver.reset();
-    manager.reset();
     state.SetLabel("peer=BM_RawGLFrame");
 }
 BENCHMARK(BM_EngineRenderHandlerFrame)->Unit(benchmark::kMicrosecond);
@@ -262,5 +290,58 @@ void BM_RawGLFrame(benchmark::State& state)
 BENCHMARK(BM_RawGLFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// A 512 x 512 layer holding one full-frame quad, filtered by a 4 x 4 blur
+// (the quad into the tile, two blur passes, the composite), beside drawing
+// the same quad straight onto the pbuffer.
+constexpr int kLayerSide = 512;
+
+void drawLayerFrame(vantle::render_handler_zanith& handler, const vantle::Effect* filters)
+{
+    static const std::uint16_t indices[6] = {0, 1, 2, 1, 2, 3};
+    const float side = float(kLayerSide);
+    const float points[8] = {16, 16, side - 16, 16, 16, side - 16, side - 16, side - 16};
+    vantle::DrawRecord mesh;
+    mesh.vertices = points;
+    mesh.vertexCount = 4;
+    mesh.indices = indices;
+    mesh.indexCount = 6;
+    handler.beginDisplay(vantle::RGBA{}, 0, 0, kLayerSide, kLayerSide, 0, side, 0, side);
+    if (filters)
+        handler.beginLayer();
+    handler.fillStyleColor(0, vantle::RGBA{200, 100, 50, 255});
+    handler.drawMesh(mesh);
+    if (filters)
+        handler.endLayer(*filters, vantle::Rect{16, side - 16, 16, side - 16});
+    handler.endDisplay();
+    glFinish();
+}
+
+void BM_BlurredLayer512(benchmark::State& state)
+{
+    EngineRig rig(kLayerSide);
+    if (!rig.handler) {
+        state.SkipWithError(rig.error.c_str());
+        return;
+    }
+    vantle::Effect effect;
+    effect.filters.push_back(vantle::FilterRecord::blur(4.0f, 4.0f));
+    for (auto _ : state)
+        drawLayerFrame(*rig.handler, &effect);
+    state.SetLabel("peer=BM_UnfilteredQuad512");
+}
+BENCHMARK(BM_BlurredLayer512)->Unit(benchmark::kMicrosecond);
+
+void BM_UnfilteredQuad512(benchmark::State& state)
+{
+    EngineRig rig(kLayerSide);
+    if (!rig.handler) {
+        state.SkipWithError(rig.error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        drawLayerFrame(*rig.handler, nullptr);
+}
+BENCHMARK(BM_UnfilteredQuad512)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

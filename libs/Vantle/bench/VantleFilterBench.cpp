@@ -27,10 +27,7 @@ void BM_ApplyFilterBlur4x4(benchmark::State& state)
 {
     std::vector<std::uint8_t> source = glyphLikeImage();
     std::vector<std::uint8_t> destination(source.size());
-    vantle::FilterRecord blur;
-    blur.type = vantle::FilterRecord::BLUR;
-    blur.setFloat(vantle::FilterRecord::BLUR_X, float(kRadius));
-    blur.setFloat(vantle::FilterRecord::BLUR_Y, float(kRadius));
+    const vantle::FilterRecord blur = vantle::FilterRecord::blur(float(kRadius), float(kRadius));
     for (auto _ : state) {
         vantle::FilterJob job;
         job.filter = &blur;

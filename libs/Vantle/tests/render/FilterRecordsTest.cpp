@@ -250,15 +250,6 @@ struct Image
     std::vector<std::uint8_t> bytes;
 };
 
-FilterRecord blurRecord(float x, float y)
-{
-    FilterRecord record;
-    record.type = FilterRecord::BLUR;
-    record.setFloat(FilterRecord::BLUR_X, x);
-    record.setFloat(FilterRecord::BLUR_Y, y);
-    return record;
-}
-
 TEST(SoftwareBlurTest, KernelIsAGaussianOfHalfTheRadiusSummingToOne)
 {
     for (int radius : {1, 2, 3, 8, 127}) {
@@ -282,7 +273,7 @@ TEST(SoftwareBlurTest, VerticalOnlyBlurLeavesItsResultInTheDestinationView)
     Image source(5, 9), destination(5, 9);
     source.fill(0);
     source.at(2, 4) = 200;
-    const FilterRecord blur = blurRecord(0.0f, 3.0f);
+    const FilterRecord blur = FilterRecord::blur(0.0f, 3.0f);
     vantle::FilterJob job{&blur, source.view(), destination.view()};
     vantle::applyFilter(job);
     EXPECT_EQ(job.destination.data, destination.bytes.data());
@@ -316,7 +307,7 @@ TEST(SoftwareBlurTest, PassesRunByTheSizesAndTheResultEndsInTheDestinationView)
         Image source(8, 8), destination(8, 8);
         source.fill(0);
         source.at(4, 4) = 255;
-        const FilterRecord blur = blurRecord(c.x, c.y);
+        const FilterRecord blur = FilterRecord::blur(c.x, c.y);
         vantle::FilterJob job{&blur, source.view(), destination.view()};
         vantle::applyFilter(job);
         Image& result = c.inSource ? source : destination;
@@ -333,7 +324,7 @@ TEST(SoftwareBlurTest, EdgeTapsAreSkippedWithoutRenormalisingAndSumsTruncate)
     narrow.at(0, 0) = 255;
     narrow.at(0, 1) = 100;
     narrow.at(0, 2) = 7;
-    const FilterRecord blur = blurRecord(2.0f, 0.0f);
+    const FilterRecord blur = FilterRecord::blur(2.0f, 0.0f);
     vantle::FilterJob job{&blur, narrow.view(), out.view()};
     vantle::blurHorizontal(job);
     float weights[5];
@@ -356,7 +347,7 @@ TEST(SoftwareBlurTest, HugeRadiiAreClampedAndMismatchedViewsAreRefused)
     PlayerSession session;
     Image source(300, 1), destination(300, 1);
     source.fill(100);
-    const FilterRecord huge = blurRecord(1e9f, 0.0f);
+    const FilterRecord huge = FilterRecord::blur(1e9f, 0.0f);
     vantle::FilterJob job{&huge, source.view(), destination.view()};
     vantle::blurHorizontal(job);
     // Radius 127: the middle pixel sees every tap of the kernel.
@@ -366,7 +357,7 @@ TEST(SoftwareBlurTest, HugeRadiiAreClampedAndMismatchedViewsAreRefused)
 
     Image small(4, 4), other(5, 4);
     small.fill(9);
-    const FilterRecord blur = blurRecord(1.0f, 1.0f);
+    const FilterRecord blur = FilterRecord::blur(1.0f, 1.0f);
     vantle::FilterJob mismatched{&blur, small.view(), other.view()};
     vantle::applyFilter(mismatched);
     EXPECT_EQ(mismatched.destination.data, small.bytes.data());

@@ -65,6 +65,17 @@ struct FilterRecord
         BLUR_Y = 84,
         BLUR_QUALITY = 88,
     };
+    // A blur of x by y pixels, one pass.
+    static FilterRecord blur(float x, float y)
+    {
+        FilterRecord record;
+        record.type = BLUR;
+        record.setFloat(BLUR_X, x);
+        record.setFloat(BLUR_Y, y);
+        record.set<std::int32_t>(BLUR_QUALITY, 1);
+        return record;
+    }
+
     // A value kept at a byte offset (unaligned).
     template <class T> T get(int offset) const
     {

@@ -37,6 +37,16 @@ void skip(Stream* in, std::int32_t count)
     }
 }
 
+// The flags byte of shadows and glows: inner, knockout and composite source
+// (bits 7, 6, 5) into the three bytes from `inner` on, the passes (bits 4-0).
+void readFlags(Stream* in, FilterRecord& record, int inner, int passes)
+{
+    const std::uint8_t flags = in->readU8();
+    for (int bit = 0; bit < 3; ++bit)
+        record.bytes[inner + bit] = (flags >> (7 - bit)) & 1;
+    record.set<std::int32_t>(passes, flags & 0x1F);
+}
+
 void readDropShadow(Stream* in, FilterRecord& record)
 {
     record.set<std::uint32_t>(FilterRecord::COLOR, readColor(in));
@@ -45,11 +55,7 @@ void readDropShadow(Stream* in, FilterRecord& record)
     record.setFloat(FilterRecord::SHADOW_ANGLE, in->readFixed());
     record.setFloat(FilterRecord::SHADOW_DISTANCE, in->readFixed());
     record.setFloat(FilterRecord::SHADOW_STRENGTH, readFixed8(in));
-    const std::uint8_t flags = in->readU8();
-    record.bytes[FilterRecord::SHADOW_INNER] = (flags >> 7) & 1;
-    record.bytes[FilterRecord::SHADOW_KNOCKOUT] = (flags >> 6) & 1;
-    record.bytes[FilterRecord::SHADOW_COMPOSITE] = (flags >> 5) & 1;
-    record.set<std::int32_t>(FilterRecord::SHADOW_PASSES, flags & 0x1F);
+    readFlags(in, record, FilterRecord::SHADOW_INNER, FilterRecord::SHADOW_PASSES);
 }
 
 void readBlur(Stream* in, FilterRecord& record)
@@ -65,11 +71,7 @@ void readGlow(Stream* in, FilterRecord& record)
     record.setFloat(FilterRecord::BLUR_X, in->readFixed());
     record.setFloat(FilterRecord::BLUR_Y, in->readFixed());
     record.setFloat(FilterRecord::GLOW_STRENGTH, readFixed8(in));
-    const std::uint8_t flags = in->readU8();
-    record.bytes[FilterRecord::GLOW_INNER] = (flags >> 7) & 1;
-    record.bytes[FilterRecord::GLOW_KNOCKOUT] = (flags >> 6) & 1;
-    record.bytes[FilterRecord::GLOW_COMPOSITE] = (flags >> 5) & 1;
-    record.set<std::int32_t>(FilterRecord::GLOW_PASSES, flags & 0x1F);
+    readFlags(in, record, FilterRecord::GLOW_INNER, FilterRecord::GLOW_PASSES);
     record.set<std::int32_t>(FilterRecord::BLUR_QUALITY, 1);
 }
 

@@ -17,6 +17,7 @@
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IBuffer.h"
+#include "zanith/video/IRenderBuffer.h"
 #include "zanith/video/image/pixelFormat.h"
 #include "zanith/video/material/CMaterial.h"
 #include "zanith/video/material/CMaterialRenderer.h"
@@ -386,12 +387,17 @@ void render_handler_zanith::beginDisplay(const RGBA&, int x, int y, int width, i
     m_savedFeature2 = m_driver->isFeatureEnabled(IVideoDriver::EVDF_BATCHING);
     m_driver->setFeatureEnabled(IVideoDriver::EVDF_BATCHING, false);
 
+    std::copy(m_viewport, m_viewport + 4, m_displayViewport);
+    perspectiveTransforms(x0, y0, m_frame[2], m_frame[3], m_movieTransforms);
+    restoreMovieTransforms();
+}
+
+void render_handler_zanith::perspectiveTransforms(float x0, float y0, float w, float h, core::CMatrix4* out) const
+{
     // The camera stands f in front of the stage's centre: a movie point at
     // z = 0 lands on its pixel whatever the field of view.
     const float f = focalLength;
     const float n = cosHalfFieldOfView;
-    const float w = m_frame[2];
-    const float h = m_frame[3];
     core::CMatrix4 projection;
     for (std::int32_t i = 0; i < 16; ++i)
         projection[i] = 0.0f;
@@ -407,10 +413,9 @@ void render_handler_zanith::beginDisplay(const RGBA&, int x, int y, int width, i
     view[12] = -(x0 + w / 2.0f);
     view[13] = -(y0 + h / 2.0f);
     view[14] = -f;
-    m_movieTransforms[0] = projection;
-    m_movieTransforms[1] = view;
-    m_movieTransforms[2] = core::CMatrix4();
-    restoreMovieTransforms();
+    out[0] = projection;
+    out[1] = view;
+    out[2] = core::CMatrix4();
 }
 
 void render_handler_zanith::endDisplay()

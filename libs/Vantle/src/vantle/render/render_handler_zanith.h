@@ -23,8 +23,10 @@ class CColladaDatabase;
 namespace zanith::video {
 class CMaterial;
 class CMaterialRenderer;
+class CMaterialVertexAttributeMap;
 class CVertexStreams;
 class IBuffer;
+class IRenderBuffer;
 class ITexture;
 } // namespace zanith::video
 
@@ -138,6 +140,24 @@ public:
     void drawVideoFrame(const Matrix& matrix, BitmapInfo* luma, BitmapInfo* cb, BitmapInfo* cr,
         const Rect& coordinates, const Rect& uv, const RGBA& color) override;
 
+    // Off-screen layers, bitmap targets and masked meshes
+    // (render_handler_zanith_layers.cpp). Drawing between beginLayer and
+    // the outermost endLayer lands premultiplied in a tile of the pool; the
+    // filters run as full passes over the grown bounds between two tiles,
+    // and the result is composited through the open masks.
+    void beginLayer() override;
+    void endLayer(const Effect& effect, const Rect& bounds) override;
+    void setRenderTarget(BitmapInfo* target) override;
+    // The mesh's texture coordinates (0 to 1 over rectangle b, in the drawn
+    // bitmap) are mapped onto the mask bitmap's (0 to 1 over rectangle a):
+    // through matrix b to the stage, back through matrix a into the mask.
+    void drawMaskedMesh(const DrawRecord& request, BitmapInfo* mask, const Rect& a, const Rect& b,
+        const Matrix& maskMatrix, const Matrix& matrix) override;
+    // Fills buffer with width x height RGBA pixels of the current target at
+    // (x, y), bottom row first, through the driver's read-back.
+    void reservedHook2(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+        std::uint8_t* buffer) override;
+
     // Appending to the batch (also the layer code's way in).
     void appendTriangles(const Vertex* vertices, std::int32_t count, std::int32_t kind);
     void appendIndexed(const Vertex* vertices, std::int32_t vertexCount, const std::uint16_t* indices,
@@ -167,6 +187,10 @@ public:
     const array<BitmapInfoImpl*>& getTiles() const { return m_tiles; }
     const Style& getStyle(std::int32_t index) const { return m_styles[index]; }
     const float* getFrameRect() const { return m_frame; }
+    std::int32_t getLayerDepth() const { return m_layerDepth; }
+    zanith::video::IRenderBuffer* getDepthStencilBuffer() const { return m_depthStencil.get(); }
+    const std::int32_t* getViewport() const { return m_viewport; }
+    const zanith::core::CMatrix4& getUvMatrix() const { return m_uvMatrix; }
 
 private:
     void buildBatch();
@@ -187,6 +211,20 @@ private:
     void setMaskMode(std::int32_t mode);
     void undoMaskIncrements();
     static void styleFromCxForm(Style& style, const CxForm& cxform);
+    // The projection, view and world transforms that put the movie frame
+    // (x0, y0, width, height) on the viewport.
+    void perspectiveTransforms(float x0, float y0, float width, float height, zanith::core::CMatrix4* out) const;
+    void applyViewport(const std::int32_t* viewport);
+    BitmapInfoImpl* acquireTile();
+    BitmapInfoImpl* makePostProcessTile(std::int32_t width, std::int32_t height);
+    static void releaseTile(BitmapInfoImpl*& tile);
+    void pixelRect(const BitmapInfoImpl* tile, std::int32_t* rect) const;
+    // One full pass of the current effect from `from` over quad (movie
+    // coordinates) with texture rectangle uv of the layer: into the tile
+    // `into`, or onto the target below when it is null.
+    void runPass(BitmapInfoImpl* from, BitmapInfoImpl* into, const Rect& quad, const Rect& uv);
+    void runFilters(const Effect& effect, const Rect& quad, const Rect& uv);
+    void setMaskReference(std::int32_t reference);
 
     boost::intrusive_ptr<zanith::video::IVideoDriver> m_driver;
     zanith::video::detail::driver::SRenderState m_savedOutput;
@@ -250,6 +288,37 @@ private:
     };
     std::vector<std::vector<MaskDraw>> m_maskDraws;
     bool m_loggedNoMaterial = false;
+
+    // Layers and bitmap targets.
+    boost::intrusive_ptr<zanith::video::IRenderBuffer> m_depthStencil;
+    std::int32_t m_displayViewport[4] = {0, 0, 0, 0};
+    std::int32_t m_layerDepth = 0;
+    BitmapInfoImpl* m_layerSource = nullptr;
+    BitmapInfoImpl* m_layerDestination = nullptr;
+    BitmapInfoImpl* m_layerCurrent = nullptr;
+    boost::intrusive_ptr<zanith::video::CMaterial> m_layerSavedMaterial;
+    boost::intrusive_ptr<zanith::video::CMaterialVertexAttributeMap> m_layerSavedAttributes;
+    // The mask state the layer's drawing replaced, given back after the
+    // composite so that the rest of a masked container stays masked.
+    std::int32_t m_layerSavedMaskMode = 0;
+    std::int32_t m_layerSavedMaskReference = 0;
+    struct TargetEntry
+    {
+        BitmapInfoImpl* tile;
+        BitmapInfo* target;
+        BitmapInfoImpl* current;
+        // The frame drawn around the target, given back when it is done
+        // (drawing into the target begins a frame of its own).
+        std::int32_t savedViewport[4];
+        std::int32_t savedDisplayViewport[4];
+        float savedFrame[4];
+        zanith::core::CMatrix4 savedTransforms[3];
+        zanith::core::CMatrix4 savedMovieTransforms[3];
+    };
+    std::vector<TargetEntry> m_targetStack;
+    // One pass from the entry's tile into its target bitmap (when that is a
+    // bitmap with a render target), with the target's own frame.
+    void copyIntoTarget(const TargetEntry& entry);
 };
 
 } // namespace vantle

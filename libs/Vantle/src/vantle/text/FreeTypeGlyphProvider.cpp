@@ -4,9 +4,9 @@
 #include "vantle/core/limits.h"
 #include "vantle/core/log.h"
 #include "vantle/core/unit_heap/heap.h"
+#include "vantle/display/Effect.h"
 #include "vantle/io/File.h"
 #include "vantle/player/loadIntoTarget.h"
-#include "vantle/display/Effect.h"
 #include "vantle/render/DummyBitmapInfo.h"
 #include "vantle/render/applyFilter.h"
 #include "vantle/render/RenderHandler.h"
@@ -417,10 +417,7 @@ bool FreeTypeGlyphProvider::placeGlyph(TextureCache* cache, std::uint32_t code, 
         for (std::int32_t y = 0; y < rows; ++y)
             std::memcpy(m_scratch.data() + std::size_t(y + blurY) * std::size_t(halfPitch) + blurX,
                         bitmapRow(*bitmap, y), std::size_t(columns));
-        FilterRecord blur;
-        blur.type = FilterRecord::BLUR;
-        blur.setFloat(FilterRecord::BLUR_X, float(blurX));
-        blur.setFloat(FilterRecord::BLUR_Y, float(blurY));
+        const FilterRecord blur = FilterRecord::blur(float(blurX), float(blurY));
         FilterJob job;
         job.filter = &blur;
         job.source = ImageView{m_scratch.data(), 0, 0, width - 1, height - 1, halfPitch, 1};
