@@ -84,6 +84,12 @@ TEST_F(VantleSpriteClips, ACallActsOnThisClipElseOnTheTargetClipElseDoesNothing)
     EXPECT_TRUE(call(ASSprite::createEmptyMovieClip, nullptr, {stringValue(String("x"))}).isUndefined());
     EXPECT_TRUE(call(ASSprite::attachMovie, nullptr, {}).isUndefined());
     EXPECT_TRUE(call(ASSprite::swapDepths, nullptr, {numberValue(1)}).isUndefined());
+    // The methods that answer null or false first still do.
+    ASValue field = call(ASSprite::createTextField, nullptr);
+    EXPECT_TRUE(field.isObject() && field.toObject() == nullptr);
+    ASValue found = call(ASSprite::getInstanceAtDepth, nullptr, {numberValue(3)});
+    EXPECT_TRUE(found.isObject() && found.toObject() == nullptr);
+    EXPECT_TRUE(call(ASSprite::hitTest, nullptr).isBool());
     EXPECT_TRUE(takeErrors().empty());
     // Only swapDepths with an object still reports the missing clip.
     call(ASSprite::swapDepths, nullptr, {objectValue(a)});

@@ -365,7 +365,11 @@ TEST_F(VantleSpriteFrames, LoadMovieLoadsIntoTheThisObjectOnlyFromInsideTheDataF
     EXPECT_EQ(session.host.requested.size(), requests);
 
     // No argument does nothing; a URL that is not a string unloads, and so
-    // does unloadMovie. The environment's target (the top clip) stays.
+    // does unloadMovie, of the this-object only: a receiver that is no clip
+    // leaves the environment's target (the top clip) alone.
+    SmartPtr<ASObject> plain(new ASObject(session.player));
+    call(ASSprite::unloadMovie, plain.get());
+    EXPECT_EQ(top->getDisplayList().size(), 2);
     call(ASSprite::loadMovie, kept);
     EXPECT_EQ(kept->getParent(), top);
     call(ASSprite::loadMovie, kept, {numberValue(3)});
