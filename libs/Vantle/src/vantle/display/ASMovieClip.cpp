@@ -30,12 +30,9 @@ Root* rootOf(SpriteInstance* sprite)
     return player ? player->getRoot() : nullptr;
 }
 
-// What the frame move of gotoAndPlay and gotoAndStop did.
-enum class Goto { IGNORED, STAYED, MOVED };
+} // namespace
 
-// Only a string or a number other than NaN names a frame; anything else is
-// ignored without a message.
-Goto gotoNamedFrame(SpriteInstance* sprite, const FunctionCall& fn, const char* missing)
+ASMovieClip::Goto ASMovieClip::gotoFrameArgument(SpriteInstance* sprite, const FunctionCall& fn, const char* missing)
 {
     if (fn.nargs < 1) {
         logError("%s", missing);
@@ -47,8 +44,6 @@ Goto gotoNamedFrame(SpriteInstance* sprite, const FunctionCall& fn, const char* 
     String buffer;
     return sprite->gotoFrameByString(frame.convertToString(buffer)) ? Goto::MOVED : Goto::STAYED;
 }
-
-} // namespace
 
 SmartPtr<MovieDefImpl> ASMovieClip::makeEmptyMovie(Player* player)
 {
@@ -127,14 +122,14 @@ void ASMovieClip::stop(const FunctionCall& fn)
 void ASMovieClip::gotoAndPlay(const FunctionCall& fn)
 {
     SpriteInstance* sprite = spriteOf(fn);
-    if (sprite && gotoNamedFrame(sprite, fn, "error: sprite_goto_and_play needs one arg\n") == Goto::MOVED)
+    if (sprite && gotoFrameArgument(sprite, fn, "error: sprite_goto_and_play needs one arg\n") == Goto::MOVED)
         sprite->setPlayState(Character::PLAY);
 }
 
 void ASMovieClip::gotoAndStop(const FunctionCall& fn)
 {
     SpriteInstance* sprite = spriteOf(fn);
-    if (sprite && gotoNamedFrame(sprite, fn, "error: sprite_goto_and_stop needs one arg\n") != Goto::IGNORED)
+    if (sprite && gotoFrameArgument(sprite, fn, "error: sprite_goto_and_stop needs one arg\n") != Goto::IGNORED)
         sprite->setPlayState(Character::STOP);
 }
 

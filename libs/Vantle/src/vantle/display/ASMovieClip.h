@@ -7,6 +7,7 @@ namespace vantle {
 class ASObject;
 class MovieDefImpl;
 class Player;
+class SpriteInstance;
 struct FunctionCall;
 
 // The natives of the script class MovieClip: they turn script calls into the
@@ -16,6 +17,13 @@ struct FunctionCall;
 class ASMovieClip
 {
 public:
+    // What the frame move of a goto did.
+    enum class Goto { IGNORED, STAYED, MOVED };
+    // The goto of both script versions: argument 0, a string or a number
+    // other than NaN, names a frame (a 1-based number or a label); anything
+    // else is ignored without a message, and no argument logs missing.
+    static Goto gotoFrameArgument(SpriteInstance* sprite, const FunctionCall& fn, const char* missing);
+
     // The instance creator of Sprite and MovieClip: a clip of one empty
     // frame, without children.
     static ASObject* newOp(Player* player);

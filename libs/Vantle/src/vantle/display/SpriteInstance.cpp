@@ -815,6 +815,9 @@ Character* SpriteInstance::cloneDisplayObject(const String& name, std::int32_t d
     if (!copy)
         return nullptr;
     copy->setName(name);
+    // Clips that attachMovie made leave their drawing behind.
+    if (id == 0)
+        copyCanvasTo(static_cast<SpriteInstance*>(copy.get()));
     container->getDisplayList().addDisplayObject(copy.get(), depth, true, nullptr, nullptr, nullptr, getRatio(),
         getClipDepth());
     copy->setCxForm(getCxForm());

@@ -79,8 +79,9 @@ public:
         const CxForm* cxForm, const Matrix* matrix, const Effect* effect, float ratio, std::int32_t clipDepth) override;
     void removeDisplayObject(std::int32_t depth, std::int32_t id) override;
     // duplicateMovieClip: a new sprite of this definition beside this one in
-    // the parent, with copies of its transforms and script members; null
-    // for a top-level clip.
+    // the parent, with copies of its transforms and script members and,
+    // unless attachMovie made this one (id -1), of its drawing; null for a
+    // top-level clip.
     Character* cloneDisplayObject(const String& name, std::int32_t depth) override;
     // An instance of another definition in this sprite's place; null for a
     // top-level clip.
@@ -171,6 +172,9 @@ public:
     // The sprite's drawing, made on first use and shown above every child
     // present then; null when the instance there is not a canvas.
     class Canvas* getCanvas();
+    // Takes the canvas out of the display list and forgets it, so that the
+    // next drawing starts a fresh one; nothing without a canvas.
+    void removeCanvas();
 
     // A 1-based number in text, else a label.
     bool gotoFrameByString(const String& text);
@@ -212,6 +216,8 @@ private:
     // False, with a log line, when the display tree is already as deep as
     // instantiation may go.
     bool mayInstantiate(std::int32_t id);
+    // The copy's canvas takes this sprite's drawing, when it has one.
+    void copyCanvasTo(SpriteInstance* copy);
 
     SmartPtr<MovieDefinitionSub> m_definition;
     weak_ptr<Character> m_movieRoot;

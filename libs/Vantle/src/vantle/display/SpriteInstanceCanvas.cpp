@@ -21,4 +21,24 @@ Canvas* SpriteInstance::getCanvas()
     return definition && definition->is(CLASS_CANVAS) ? static_cast<Canvas*>(definition) : nullptr;
 }
 
+void SpriteInstance::removeCanvas()
+{
+    if (!m_canvasInstance)
+        return;
+    // By identity: a script may have placed another character at the
+    // canvas's depth since.
+    SmartPtr<Character> canvas = m_canvasInstance;
+    m_canvasInstance = nullptr;
+    removeDisplayObjectAt(canvas.get());
+}
+
+void SpriteInstance::copyCanvasTo(SpriteInstance* copy)
+{
+    CharacterDef* definition = m_canvasInstance ? m_canvasInstance->getCharacterDef() : nullptr;
+    if (!definition || !definition->is(CLASS_CANVAS))
+        return;
+    if (Canvas* drawing = copy->getCanvas())
+        drawing->copyFrom(*static_cast<Canvas*>(definition));
+}
+
 } // namespace vantle

@@ -9,7 +9,7 @@
 #include "vantle/script/functionCallNatives.h"
 #include "vantle/script/ASBoolean.h"
 #include "vantle/script/ASNumber.h"
-#include "vantle/standin/ASSprite.h"
+#include "vantle/script/ASSprite.h"
 #include "vantle/script/ASString.h"
 #include "vantle/standin/ASTextField.h"
 #include "vantle/script/as3FunctionCall.h"
@@ -43,42 +43,6 @@ const BuiltinFunction kObjectMethods[] = {
     {"addProperty", ASObject::addProperty},
     {"registerClass", ASObject::registerClass},
     {"hasOwnProperty", ASObject::hasOwnProperty},
-};
-
-const BuiltinFunction kSpriteMethods[] = {
-    {"play", ASSprite::play},
-    {"stop", ASSprite::stop},
-    {"gotoAndStop", ASSprite::gotoAndStop},
-    {"gotoAndPlay", ASSprite::gotoAndPlay},
-    {"nextFrame", ASSprite::nextFrame},
-    {"prevFrame", ASSprite::prevFrame},
-    {"getBytesLoaded", ASSprite::getBytesLoaded},
-    {"getBytesTotal", ASSprite::getBytesTotal},
-    {"swapDepths", ASSprite::swapDepths},
-    {"duplicateMovieClip", ASSprite::duplicateMovieClip},
-    {"getDepth", ASSprite::getDepth},
-    {"createEmptyMovieClip", ASSprite::createEmptyMovieClip},
-    {"removeMovieClip", ASSprite::removeMovieClip},
-    {"hitTest", ASSprite::hitTest},
-    {"getBounds", ASSprite::getBounds},
-    {"localToGlobal", ASSprite::localToGlobal},
-    {"globalToLocal", ASSprite::globalToLocal},
-    {"startDrag", ASSprite::startDrag},
-    {"stopDrag", ASSprite::stopDrag},
-    {"loadMovie", ASSprite::loadMovie},
-    {"unloadMovie", ASSprite::unloadMovie},
-    {"getNextHighestDepth", ASSprite::getNextHighestDepth},
-    {"getInstanceAtDepth", ASSprite::getInstanceAtDepth},
-    {"createTextField", ASSprite::createTextField},
-    {"attachMovie", ASSprite::attachMovie},
-    {"beginFill", ASSprite::beginFill},
-    {"endFill", ASSprite::endFill},
-    {"lineTo", ASSprite::lineTo},
-    {"moveTo", ASSprite::moveTo},
-    {"curveTo", ASSprite::curveTo},
-    {"clear", ASSprite::clear},
-    {"lineStyle", ASSprite::lineStyle},
-    {"setFPS", ASSprite::setFPS},
 };
 
 const BuiltinFunction kNumberMethods[] = {
@@ -163,7 +127,8 @@ void registerNativeFunction(const char* name, NativeFunction func)
 void registerBuiltinTables()
 {
     setNatives(BUILTIN_OBJECT, kObjectMethods);
-    setNatives(BUILTIN_SPRITE, kSpriteMethods);
+    for (const vantle::BuiltinFunction& method : ASSprite::kMethods)
+        setNative(BUILTIN_SPRITE, method.name, method.native);
     setNatives(BUILTIN_NUMBER, kNumberMethods);
     setNatives(BUILTIN_BOOLEAN, kBooleanMethods);
     setNatives(BUILTIN_STRING, kStringMethods);
