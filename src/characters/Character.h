@@ -154,7 +154,9 @@ public:
     // The spawning spawn point's profile when it names one.
     const char* GetAIProfile() override;
     void Update(std::int32_t dt) override { GameObject::Update(dt); }
-    void FindBones() override { GameObject::FindBones(); }
+    // GameObject's, then the body bones and the aim pivot by name, and the
+    // limb table's end bones when the character has one.
+    void FindBones() override;
     // The model made whole again after dismemberment.
     virtual void RestoreLimbs() {}
     void ExecuteScriptAction(std::int32_t action, std::int32_t argument) override
@@ -309,6 +311,8 @@ public:
     // The bones and aim node of the model, by name (Load's step, and again
     // once a model is replaced).
     void FindCharacterBones();
+    // The nine body bones (head to spine) by their names.
+    void FindBodyBones();
     void BuildLimbTable() {}
     const LimbRecord* ResolveLimbRecord(std::int32_t limb) const { return nullptr; }
     // The match flag this character holds; null when none.
@@ -496,21 +500,34 @@ public:
     // upgrades; updates sprintRatio.
     float GetMoveDistance(std::int32_t dt);
     float GetMoveDistanceScaled(float n) { return GetMoveDistance(1000) * n; }
-    bool IsMovingSlowly() const { return m_movingSlowly; }
+    // Not while sprinting; the player while its move vector is not zero
+    // (and the HUD shows), others at half speed or less in a directional
+    // state.
+    bool IsMovingSlowly();
     bool IsMovingFast() const { return m_movingFast; }
     bool IsWalkingPace();
     bool IsRunningPace();
     bool IsApproachingPathCorner(float distance) { return false; }
-    bool IsStepAheadSafe(float distance) { return false; }
+    // Whether the floor distance ahead along the velocity is within the
+    // World's step height and slope; when not, the character crouches and
+    // its slide ends.
+    bool IsStepAheadSafe(float distance);
     bool HasPassedNear(const vector3df& point, float distance) { return false; }
     bool IsWithinHorizontalDistance(const vector3df& point, float distance) { return false; }
-    bool IsInsideZoneOfMetatype(std::int32_t metatype) { return false; }
+    // The position lies inside an active trigger zone of the metatype.
+    bool IsInsideZoneOfMetatype(std::int32_t metatype);
     // The yaw is exactly the direction to the linked object; false without one.
     bool IsFacingLinkedObjectExactly();
-    bool TestPhysicsContactYaw(float yaw) { return false; }
+    // For a network-driven humanoid with a body: whether its physics
+    // contact holds it, and within a quarter turn of yaw from contactYaw.
+    bool TestPhysicsContactYaw(float yaw);
     bool ProbeDropPoint(vector3df& point) { return false; }
-    bool FindLedgeFall(vector3df& point) { return false; }
-    void PlaceAtSpawnPoint(std::int32_t kind) {}
+    // Single player: a free floor more than 200 units down, 100 units to a
+    // side (x first, then z); point is where the fall starts.
+    bool FindLedgeFall(vector3df& point);
+    // Kind 1 the team point of the match slot, 2 the level's start point,
+    // others the World's choice; without one nothing changes.
+    void PlaceAtSpawnPoint(std::int32_t kind);
     // ---- Presentation, body points and combat-state reset.
     vector3df GetEyePosition() const { return m_eyePosition; }
     vector3df GetAimPoint() { return {}; }
@@ -526,12 +543,24 @@ public:
     static constexpr float kAimSweepRate = 0.0045f;
     static constexpr float kAimEaseRate = 0.006f;
     void UpdateAim(std::int32_t dt);
-    void UpdateLookAt(std::int32_t dt) {}
+    // A network-driven humanoid's pivot: its animated absolute orientation
+    // bent by half the pitch about the lateral axis of the yaw.
+    void ApplyNetworkSpinePitch();
+    // The head's look direction turned toward lookAtTarget by at most the
+    // record's turn rate over dt ms, handed to the model's look-at; without
+    // a target the look-at is switched off.
+    void UpdateLookAt(std::int32_t dt);
     void ApplySpineRotation() {}
     bool IsInAimCone(GameObject* object) { return false; }
     void TurnTurretAround() {}
     // ---- Locomotion animation, facing and steering.
-    void UpdateLocomotionAnimation(std::int32_t dt) {}
+    // A network-driven humanoid's model driven by its observed motion: the
+    // directional clip chosen and advanced by the distance travelled while
+    // the network record says it moves, the state's own clip otherwise.
+    void UpdateLocomotionAnimation();
+    // Whether the network record, health, fall state and ground contact let
+    // the character move by locomotion this frame.
+    bool MovesByLocomotion() const;
     // The clip for the local direction (weights A and B written out) and,
     // when it is the current clip, the whole milliseconds that carry the
     // clip over distance along its frame-distance curve; -1 for an
@@ -772,6 +801,8 @@ public:
     std::int32_t staminaCooldown = 0;
     float bodyYaw = 0.0f;
     float aimPitch = 0.0f;
+    // The yaw the physics update measured the body's contact at.
+    float contactYaw = 0.0f;
     float aimYaw = 0.0f;
     std::uint8_t sweepReverse = 1;
     std::uint8_t aimEnabled = 0;
@@ -1088,7 +1119,6 @@ public:
     std::int32_t m_reconTimers[2] = {};
     bool m_inputMarks[2] = {};
     bool m_deathWait = false;
-    bool m_movingSlowly = false;
     bool m_movingFast = false;
     float m_crouchHeightOffset = 0.0f;
     bool m_animationAtEnd = false;

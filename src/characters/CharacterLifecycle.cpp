@@ -264,15 +264,7 @@ void Character::FindCharacterBones()
     if (!m_sceneObject)
         return;
     const CharacterRecord* record = GetCharacterRecord();
-    headBone = FindSceneNode("Bip01_Head");
-    neckBone = FindSceneNode("Bip01_Neck");
-    rightUpperArmBone = FindSceneNode("Bip01_R_UpperArm");
-    leftUpperArmBone = FindSceneNode("Bip01_L_UpperArm");
-    rightCalfBone = FindSceneNode("Bip01_R_Calf");
-    leftCalfBone = FindSceneNode("Bip01_L_Calf");
-    rightFootBone = FindSceneNode("Bip01_R_Foot");
-    leftFootBone = FindSceneNode("Bip01_L_Foot");
-    spineBone = FindSceneNode("Bip01_Spine");
+    FindBodyBones();
     const char* upperSpine = nullptr;
     if (IsHumanoid())
         upperSpine = "Bip01_Spine1";
