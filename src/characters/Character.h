@@ -121,6 +121,8 @@ public:
     // flag, and for all but the turret metatypes the script aim), then
     // GameObject's.
     void OnEnterState(StateAutomat::State* state) override;
+    // A directional-blend state (type 14) runs its character frame first;
+    // then GameObject's.
     void UpdateState(StateAutomat::State* state, std::int32_t dt) override;
     // GameObject's; a character without arms leaving a weapon state in
     // mid-shot has its weapon play idle; the target-lock bit of
@@ -198,7 +200,9 @@ public:
     // 6 for humanoids; 5 for vehicle-like records and vehicles; else 0.
     std::int32_t GetCollisionLayer() override;
     virtual void UpdateHealthRegeneration(std::int32_t dt) {}
-    virtual void UpdateMoveOrder(std::int32_t dt) {}
+    // True when the move order is finished (check: a finished order of a
+    // state of type 19 asks for a restart instead).
+    virtual bool UpdateMoveOrder(bool check) { return false; }
     // The transform written to the model: with kCharacterSmoothTurn the body
     // yaw eases toward the yaw, and the model is placed with the body yaw.
     void PrepareRender() override;
@@ -484,8 +488,13 @@ public:
     static constexpr std::int32_t kActionEnterTurret = 23;
     void SnapToMountedTurret();
     // The move request in the local frame turned into the world move
-    // vector; 0 when the request is empty, else 1.
+    // vector; 0 when the request is empty, else 1 (always 1 for the
+    // player's walk to the objective).
     std::int32_t SetMoveInput(const vector3df& input);
+    // With aim assist the player's move request is the walk to the current
+    // objective's target: along a path to it (or to a point near it),
+    // facing it; nothing within 75 units of it, or without a path.
+    void WalkToObjective();
     // aiMoveDirection = v normalised; the zero vector leaves it unchanged.
     void SetAiMoveDirection(const vector3df& v);
     void SetSteeringVelocity(const vector3df& velocity, float maxSpeed) {}
@@ -567,7 +576,15 @@ public:
     // undefined direction.
     std::int32_t SelectLocomotionAnimation(const vector3df& direction, float& weightA, float& weightB, float distance,
                                            float currentFrame, std::int32_t& advanceMs, std::int32_t currentClip);
-    void UpdateDirectionalBlendState(StateAutomat::State* state, std::int32_t dt) {}
+    // A directional-blend state's frame: the move order and path follower
+    // stepped, the facing chosen (not for the player), the AI firing while
+    // moving, and the state's clip for the move direction played with its
+    // blend weights.
+    void UpdateDirectionalBlendState(StateAutomat::State* state, std::int32_t dt);
+    // The point the body of a directional-blend state faces: the next path
+    // point, a known target, the AI path's first point well ahead, or the
+    // linked object (a cover zone's facing point); false to keep the yaw.
+    bool ChooseFacingPoint(vector3df& point);
     // The set's clips by the six names (front, back, right, left,
     // right-back, left-back), its four diagonal blends, and the horizontal
     // root-motion length of every frame of its six clips; false without a
@@ -586,6 +603,14 @@ public:
     static constexpr float kSeparationIgnoredHeight = 150.0f;
     vector3df ComputeSeparation();
     vector3df ComputeSeparationFrom(GameObject* other);
+    // In single player a non-player within kStepAsideReach of the main
+    // character that came closer this frame steps aside from its path (the
+    // player's velocity turned kStepAsideDegrees to the side, the other
+    // way with stepAsideLeft); an enemy that is not yet alert is alerted
+    // by it.
+    static constexpr float kStepAsideReach = 150.0f;
+    static constexpr double kStepAsideDegrees = 60.0;
+    vector3df StepAsideFromPlayer();
     bool PrefersCrouchedMove() { return false; }
     // ---- Weapon readiness, sprint, crouch and action starts.
     void SetSprinting(bool on) { sprinting = on ? 1 : 0; }

@@ -354,6 +354,31 @@ GameObject::vector3df Character::ComputeSeparation()
         if (pushes)
             sum += ComputeSeparationFrom(other);
     }
+    if (!match && m_type != kTypeVehicle && !IsPlayer())
+        sum += StepAsideFromPlayer();
     sum.Y = 0.0f;
     return sum;
+}
+
+GameObject::vector3df Character::StepAsideFromPlayer()
+{
+    GameObject* main = m_world ? m_world->m_mainCharacter : nullptr;
+    Character* player = main && main != this ? main->AsCharacter() : nullptr;
+    if (!player)
+        return {};
+    const vector3df moved = player->m_position - player->m_previousPosition;
+    const float now = m_position.getDistanceFromSQ(player->m_position);
+    const float before = m_position.getDistanceFromSQ(player->m_previousPosition);
+    if (moved.getLengthSQ() == 0.0f || !(now < before) || !(now < kStepAsideReach * kStepAsideReach))
+        return {};
+    // Out of the player's way, to the side the character last managed.
+    float aside[3] = {player->GameObject::m_velocity.X, 0.0f, player->GameObject::m_velocity.Z};
+    const float pivot[3] = {};
+    RotateAboutVerticalAxis(aside, stepAsideLeft ? -kStepAsideDegrees : kStepAsideDegrees, pivot);
+    if (IsLivingEnemyCharacter() && alertLevel <= 2 && player->threatWeight > 0) {
+        SetAlertLevel(3, false);
+        if (!detectedObject)
+            detectedObject = player;
+    }
+    return {aside[0], 0.0f, aside[2]};
 }

@@ -14,12 +14,15 @@
 #include "physics/PhysicsObject.h"
 #include "level/CustomSceneManager.h"
 #include "shell/Application.h"
+#include "standin/AIController.h"
+#include "standin/AIManager.h"
 #include "standin/AwarenessManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/FPArms.h"
 #include "standin/Hud.h"
+#include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/TriggerZone.h"
 #include "standin/WorldSynchronizer.h"
@@ -50,6 +53,13 @@ constexpr std::int32_t kPlacementStartPoint = 2;
 // The match's player slots come in two rows of six, one per side; the
 // spawn points of a team are numbered by the place in its row.
 constexpr std::int32_t kSpawnSlotsPerRow = 6;
+
+// The walk to the objective stops within 75 units (squared) of its target;
+// a path is looked for to the target, then to points on rings of 100, 200
+// ... units around it, four to a ring.
+constexpr float kObjectiveReachedSquared = 5625.0f;
+constexpr std::int32_t kObjectiveProbes = 50;
+constexpr float kObjectiveRingStep = 100.0f;
 
 // The ledge probes: a step of 100 units to each side, and a fall counts
 // when the floor there lies more than 200 units down.
@@ -398,6 +408,11 @@ void Character::SetHitDirection(GameObject* attacker)
 
 std::int32_t Character::SetMoveInput(const vector3df& input)
 {
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (settings && settings->IsAimAssistEnabled() && IsPlayer()) {
+        WalkToObjective();
+        return 1;
+    }
     desiredMove = input;
     vector3df request = input;
     if (stunTime > 0)
@@ -419,6 +434,42 @@ std::int32_t Character::SetMoveInput(const vector3df& input)
         moveVelocity *= length;
     }
     return 1;
+}
+
+void Character::WalkToObjective()
+{
+    if (!aiController && m_world && m_world->m_aiManager)
+        aiController = m_world->m_aiManager->AcquireAIController(this, 0);
+    const ObjectiveEngine* objectives = Gameplay::s_instance ? Gameplay::s_instance->m_objectiveEngine : nullptr;
+    GameObject* goal = objectives ? objectives->GetTargetObject(objectives->GetObjective(-1)) : nullptr;
+    if (!goal)
+        return;
+    const vector3df toGoal = goal->m_position - m_position;
+    bool found = false;
+    if (toGoal.X * toGoal.X + toGoal.Z * toGoal.Z > kObjectiveReachedSquared && aiController) {
+        for (std::int32_t probe = 0; probe < kObjectiveProbes && !found; ++probe) {
+            vector3df point = goal->m_position;
+            if (probe > 0) {
+                const std::int32_t k = probe - 1;
+                const float radius = kObjectiveRingStep * static_cast<float>(k / 4 + 1);
+                const float angle = static_cast<float>(k % 4) * kHalfPi;
+                point += vector3df(-std::sin(angle), 0.0f, std::cos(angle)) * radius;
+            }
+            found = aiController->FindPath(point);
+        }
+    }
+    if (!found) {
+        moveVelocity = vector3df();
+        playerMoveDirection = vector3df();
+        return;
+    }
+    vector3df toNext = aiController->GetNextPathPoint() - m_position;
+    toNext.Y = 0.0f;
+    if (toNext.getLengthSQ() > 0.0f)
+        toNext.normalize();
+    moveVelocity = toNext;
+    SetRotation(vector3df(m_rotation.X, std::atan2(toGoal.Z, toGoal.X) - kHalfPi, m_rotation.Z));
+    playerMoveDirection = moveVelocity;
 }
 
 void Character::StartAirborne(const vector3df& velocity)

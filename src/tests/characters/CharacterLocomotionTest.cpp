@@ -566,4 +566,59 @@ TEST_F(CharacterSeparation, VehiclesPushOutOfTheirBoxAndNeighboursAddUp)
     EXPECT_EQ(self->ComputeSeparation(), vector3df());
 }
 
+TEST_F(CharacterSeparation, OthersStepAsideFromTheApproachingPlayer)
+{
+    // The player comes from 140 to 120 units at 10 units per ms along -x:
+    // too far to push, near enough to step aside from (its velocity turned
+    // 60 degrees, the other way with stepAsideLeft).
+    Character* player = level.AddPlayer(vector3df(120, 0, 0));
+    player->m_previousPosition = vector3df(140, 0, 0);
+    player->GameObject::m_velocity = vector3df(-10, 0, 0);
+    const float s = std::sin(kPi / 3) * 10.0f;
+    struct Case
+    {
+        const char* name;
+        std::int32_t faction;
+        bool left;
+        vector3df previous;
+        vector3df push;
+        bool alerted;
+    };
+    const Case cases[] = {
+        {"an enemy steps aside and is alerted", 2, false, {140, 0, 0}, {-5.0f, 0, -s}, true},
+        {"to the other side", 2, true, {140, 0, 0}, {-5.0f, 0, s}, true},
+        {"an ally is not alerted", 1, false, {140, 0, 0}, {-5.0f, 0, -s}, false},
+        {"the player moving away", 2, false, {100, 0, 0}, {}, false},
+        {"the player still", 2, false, {120, 0, 0}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->m_previousPosition = c.previous;
+        Character* self = level.AddCharacter("Self", c.faction, vector3df());
+        self->stepAsideLeft = c.left ? 1 : 0;
+        const vector3df push = self->ComputeSeparation();
+        EXPECT_NEAR(push.X, c.push.X, 1e-4f);
+        EXPECT_EQ(push.Y, 0.0f);
+        EXPECT_NEAR(push.Z, c.push.Z, 1e-4f);
+        EXPECT_EQ(self->alertLevel, c.alerted ? 3 : 0);
+        EXPECT_EQ(self->detectedObject, c.alerted ? player : nullptr);
+        self->m_flags &= ~GameObject::kFlagEnabled;
+    }
+    // Beyond 150 units nothing; a player that threatens nobody alerts
+    // nobody; a match has only the pushes (the player's radius is 150
+    // there).
+    player->m_previousPosition = vector3df(140, 0, 0);
+    Character* far = level.AddCharacter("Far", 2, vector3df(-40, 0, 0));
+    EXPECT_EQ(far->ComputeSeparation(), vector3df());
+    far->m_position = vector3df();
+    player->threatWeight = 0;
+    EXPECT_NE(far->ComputeSeparation(), vector3df());
+    EXPECT_EQ(far->alertLevel, 0);
+    level.world.m_isMultiplayer = true;
+    EXPECT_EQ(far->ComputeSeparation(), far->ComputeSeparationFrom(player));
+    // The player does not step aside from itself.
+    level.world.m_isMultiplayer = false;
+    EXPECT_EQ(player->ComputeSeparation(), vector3df());
+}
+
 } // namespace

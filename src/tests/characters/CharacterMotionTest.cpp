@@ -12,10 +12,13 @@
 #include "automat/SA_State.h"
 #include "characters/Character.h"
 #include "physics/PhysicsObject.h"
+#include "standin/AIController.h"
+#include "standin/AIManager.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
+#include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/TriggerZone.h"
 #include "standin/WorldSynchronizer.h"
@@ -412,6 +415,7 @@ TEST_F(CharacterMotionTest, HitAndAiMoveDirections)
 
 TEST_F(CharacterMotionTest, MoveRequestsMapToTheWorldAndSlowDown)
 {
+    level.settings.aimAssist = false;
     AimingCharacter* player = Add(true);
     player->m_rotation.Y = 0.5f;
     const float c = std::cos(0.5f);
@@ -443,6 +447,95 @@ TEST_F(CharacterMotionTest, MoveRequestsMapToTheWorldAndSlowDown)
     soldier->SetMoveInput(vector3df(0.3f, 0.0f, 0.4f));
     EXPECT_EQ(soldier->moveVelocity, unit);
     EXPECT_EQ(soldier->playerMoveDirection, vector3df());
+}
+
+// With aim assist the player walks to the current objective's target.
+class CharacterWalkToObjective : public CharacterMotionTest
+{
+protected:
+    CharacterWalkToObjective()
+    {
+        level.settings.aimAssist = true;
+        level.world.m_aiManager = &ai;
+        level.gameplay.m_objectiveEngine = &objectives;
+        objectives.currentObjective = 2;
+        goal = Add();
+        goal->m_position = vector3df(0.0f, 0.0f, 1000.0f);
+        objectives.currentTarget = goal;
+        player = Add(true);
+        player->m_rotation.Y = 1.0f;
+    }
+    ~CharacterWalkToObjective() override
+    {
+        level.world.m_aiManager = nullptr;
+        level.gameplay.m_objectiveEngine = nullptr;
+    }
+    std::vector<std::string> Searches() const
+    {
+        std::vector<std::string> searches;
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind("AIController::FindPath", 0) == 0)
+                searches.push_back(call.substr(std::string("AIController::FindPath ").size()));
+        return searches;
+    }
+
+    AIManager ai;
+    ObjectiveEngine objectives;
+    AimingCharacter* goal = nullptr;
+    AimingCharacter* player = nullptr;
+};
+
+TEST_F(CharacterWalkToObjective, ThePathLeadsToTheTargetOrARingPointNearIt)
+{
+    CallLog::Clear();
+    // The stick is ignored; a controller is made for the walk.
+    EXPECT_EQ(player->SetMoveInput(vector3df(1.0f, 0.0f, 0.0f)), 1);
+    ASSERT_EQ(ai.controllers.size(), 1u);
+    AIController* controller = player->aiController;
+    ASSERT_EQ(controller, ai.controllers[0].get());
+    // No path anywhere: all 50 points tried, target first, then rings of
+    // 100, 200 ... units at 0, 90, 180 and 270 degrees; the move stops.
+    const std::vector<std::string> searches = Searches();
+    ASSERT_EQ(searches.size(), 50u);
+    EXPECT_EQ(std::vector<std::string>(searches.begin(), searches.begin() + 6),
+              (std::vector<std::string>{"0 1000", "0 1100", "-100 1000", "0 900", "100 1000", "0 1200"}));
+    EXPECT_EQ(searches.back(), "0 2300");
+    EXPECT_EQ(player->moveVelocity, vector3df());
+    EXPECT_EQ(player->desiredMove, vector3df());
+
+    // The third point has a path: the move heads for its next point, and
+    // the player faces the target.
+    controller->reachable = [](const vector3df& p) { return p.X < -50.0f; };
+    controller->pathPoints = {vector3df(), vector3df(-30.0f, 5.0f, 40.0f)};
+    controller->currentIndex = 0;
+    CallLog::Clear();
+    EXPECT_EQ(player->SetMoveInput(vector3df()), 1);
+    EXPECT_EQ(Searches().size(), 3u);
+    EXPECT_TRUE(player->moveVelocity.equals(vector3df(-0.6f, 0.0f, 0.8f), 1e-6f));
+    EXPECT_EQ(player->playerMoveDirection, player->moveVelocity);
+    EXPECT_NEAR(player->m_rotation.Y, 0.0f, 1e-6f);
+    EXPECT_EQ(ai.controllers.size(), 1u);
+}
+
+TEST_F(CharacterWalkToObjective, ItStopsNearTheTargetAndWaitsWithoutOne)
+{
+    player->moveVelocity = player->playerMoveDirection = vector3df(1.0f, 0.0f, 0.0f);
+    player->m_position = vector3df(60.0f, 0.0f, 955.0f);
+    EXPECT_EQ(player->SetMoveInput(vector3df(1.0f, 0.0f, 0.0f)), 1);
+    // 60 x 60 + 45 x 45 = 5625: arrived.
+    EXPECT_EQ(player->moveVelocity, vector3df());
+    EXPECT_EQ(player->playerMoveDirection, vector3df());
+
+    objectives.currentTarget = nullptr;
+    player->moveVelocity = vector3df(1.0f, 0.0f, 0.0f);
+    player->SetMoveInput(vector3df());
+    EXPECT_EQ(player->moveVelocity, vector3df(1.0f, 0.0f, 0.0f));
+
+    // Others move by their request whatever the setting.
+    objectives.currentTarget = goal;
+    AimingCharacter* soldier = Add();
+    EXPECT_EQ(soldier->SetMoveInput(vector3df(0.0f, 0.0f, 1.0f)), 1);
+    EXPECT_EQ(soldier->moveVelocity, vector3df(-0.0f, -0.0f, 1.0f));
 }
 
 TEST_F(CharacterMotionTest, AirborneHorizontalSpeedIsHeldBetweenItsLimits)
