@@ -67,6 +67,13 @@ public:
     static constexpr std::int32_t kMoveOrderParams = 9;
     // Pending reaction code of the wounded last stand.
     static constexpr std::int32_t kReactionLastStand = 12;
+    // The drones whose aim pivot is their gun: the ground drone ("Turret")
+    // and the hover drone ("Gun_Rotation").
+    static constexpr std::int32_t kMetatypeGroundDrone = 1324;
+    static constexpr std::int32_t kMetatypeHoverDrone = 1375;
+    // The automaton state type whose clip follows the move direction.
+    static constexpr std::int32_t kStateDirectionalBlend = 14;
+    static bool IsDirectionalBlendState(const StateAutomat::State* state);
     // Collision layers (GetCollisionLayer).
     static constexpr std::int32_t kLayerHumanoid = 6;
     static constexpr std::int32_t kLayerVehicle = 5;

@@ -30,8 +30,6 @@ constexpr std::int32_t kAimFreeClip = 2;
 constexpr std::int32_t kStateBytePitch = 7;
 constexpr std::int32_t kStateByteYaw = 8;
 
-constexpr std::int32_t kMetatypeGroundDrone = 1324;
-constexpr std::int32_t kMetatypeHoverDrone = 1375;
 constexpr float kDegreesPerRadian = 57.29578f;
 // The record's head turn rate, in hundredths of a degree per millisecond.
 constexpr std::int32_t kRecordLookAtTurnRate = 51;

@@ -44,8 +44,6 @@ namespace {
 using CharacterRecord = Structs::Character;
 
 // Metatypes of the life cycle.
-constexpr std::int32_t kMetatypeTurretGun = 1324;
-constexpr std::int32_t kMetatypeGunRotation = 1375;
 constexpr std::int32_t kMetatypeHomeTurret = 1658;
 constexpr std::int32_t kMetatypePlayerLeftProp = 1490;
 constexpr std::int32_t kMetatypePlayerRightProp = 1491;
@@ -268,9 +266,9 @@ void Character::FindCharacterBones()
     const char* upperSpine = nullptr;
     if (IsHumanoid())
         upperSpine = "Bip01_Spine1";
-    else if (m_metatype == kMetatypeTurretGun)
+    else if (m_metatype == kMetatypeGroundDrone)
         upperSpine = "Turret";
-    else if (m_metatype == kMetatypeGunRotation)
+    else if (m_metatype == kMetatypeHoverDrone)
         upperSpine = "Gun_Rotation";
     else if (m_metatype == 470 || m_metatype == 471 || m_metatype == 474)
         upperSpine = "SentryPivot";
@@ -396,7 +394,7 @@ void Character::OnEnterState(StateAutomat::State* state)
 {
     fireWithoutTarget = 0;
     lineFollowingAlt = 0;
-    if (m_metatype != kMetatypeTurretGun && m_metatype != kMetatypeGunRotation) {
+    if (m_metatype != kMetatypeGroundDrone && m_metatype != kMetatypeHoverDrone) {
         scriptAimFlag = 0;
         aimEnabled = 0;
     }
@@ -481,10 +479,10 @@ void Character::Deactivate(std::int32_t mode)
     const bool match = IsInMultiplayerGame();
     WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     if (match) {
-        if (m_metatype == kMetatypeTurretGun) {
+        if (m_metatype == kMetatypeGroundDrone) {
             StopSound(664, 100);
             StopSound(998, 100);
-        } else if (m_metatype == kMetatypeGunRotation) {
+        } else if (m_metatype == kMetatypeHoverDrone) {
             StopSound(664, 100);
             StopSound(56, 100);
         }

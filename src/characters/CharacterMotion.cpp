@@ -41,7 +41,6 @@ constexpr std::int32_t kUpgradeAimSpeed = 4;
 // The game mode with one neutral flag, whose holder the synchroniser keeps
 // under team -1.
 constexpr std::int32_t kModeNeutralFlag = 3;
-constexpr std::int32_t kStateDirectionalBlend = 14;
 // The stick magnitude above which the player runs.
 constexpr float kRunStickThreshold = 0.5001f;
 constexpr float kHalfPi = 1.5707964f;
@@ -111,7 +110,7 @@ bool Character::IsRunningPace()
         return hud->moveInput > kRunStickThreshold;
     }
     StateAutomat::State* state = GetCurrentState();
-    return state && state->m_record && state->m_record->type == kStateDirectionalBlend && speedFactorCopy > 0.5f;
+    return IsDirectionalBlendState(state) && speedFactorCopy > 0.5f;
 }
 
 float Character::GetMoveDistance(std::int32_t dt)
@@ -197,8 +196,7 @@ bool Character::IsMovingSlowly()
         return false;
     if (!IsPlayer()) {
         StateAutomat::State* state = GetCurrentState();
-        return state && state->m_record && state->m_record->type == kStateDirectionalBlend &&
-               speedFactorCopy <= 0.5f;
+        return IsDirectionalBlendState(state) && speedFactorCopy <= 0.5f;
     }
     const Hud* hud = Gameplay::CurrentHud();
     if (hud && hud->IsHidden())

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "automat/SA_State.h"
 #include "characters/Character.h"
 #include "level/SceneObject.h"
 #include "objects/CoverZone.h"
@@ -19,9 +20,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = 1.5707964f;
-constexpr std::int32_t kStateDirectionalBlend = 14;
-constexpr std::int32_t kMetatypeGroundDrone = 1324;
-constexpr std::int32_t kMetatypeHoverDrone = 1375;
 // The record's fire-while-moving value; AI mode 3 never fires on the move.
 constexpr std::int32_t kRecordFireWhileMoving = 62;
 constexpr std::int32_t kAiModeNoMovingFire = 3;
@@ -35,7 +33,7 @@ constexpr std::int32_t kCoverSlotBackwards = 1;
 
 bool IsTurretKind(std::int32_t metatype)
 {
-    return metatype == kMetatypeGroundDrone || metatype == kMetatypeHoverDrone;
+    return metatype == Character::kMetatypeGroundDrone || metatype == Character::kMetatypeHoverDrone;
 }
 
 float YawTo(const zanith::core::vector3df& from, const zanith::core::vector3df& to)
@@ -51,9 +49,14 @@ bool IsValidPoint(const zanith::core::vector3df& point)
 
 } // namespace
 
+bool Character::IsDirectionalBlendState(const StateAutomat::State* state)
+{
+    return state && state->m_record && state->m_record->type == kStateDirectionalBlend;
+}
+
 void Character::UpdateState(StateAutomat::State* state, std::int32_t dt)
 {
-    if (state && state->m_record && state->m_record->type == kStateDirectionalBlend)
+    if (IsDirectionalBlendState(state))
         UpdateDirectionalBlendState(state, dt);
     GameObject::UpdateState(state, dt);
 }
