@@ -324,6 +324,8 @@ public:
     void FindCharacterBones();
     // The nine body bones (head to spine) by their names.
     void FindBodyBones();
+    // The aim pivot's node name of a humanoid or a drone; null for others.
+    const char* GetAimPivotName();
     void BuildLimbTable() {}
     const LimbRecord* ResolveLimbRecord(std::int32_t limb) const { return nullptr; }
     // The match flag this character holds; null when none.

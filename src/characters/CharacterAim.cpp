@@ -166,17 +166,24 @@ void Character::FindBodyBones()
     spineBone = FindSceneNode("Bip01_Spine");
 }
 
+const char* Character::GetAimPivotName()
+{
+    if (IsHumanoid())
+        return "Bip01_Spine1";
+    if (m_metatype == kMetatypeGroundDrone)
+        return "Turret";
+    if (m_metatype == kMetatypeHoverDrone)
+        return "Gun_Rotation";
+    return nullptr;
+}
+
 void Character::FindBones()
 {
     GameObject::FindBones();
     FindBodyBones();
     // Other machines keep the pivot their load found.
-    if (IsHumanoid())
-        upperSpineBone = FindSceneNode("Bip01_Spine1");
-    else if (m_metatype == kMetatypeGroundDrone)
-        upperSpineBone = FindSceneNode("Turret");
-    else if (m_metatype == kMetatypeHoverDrone)
-        upperSpineBone = FindSceneNode("Gun_Rotation");
+    if (const char* pivot = GetAimPivotName())
+        upperSpineBone = FindSceneNode(pivot);
     if (limbTable)
         for (std::int32_t i = 0; i < kLimbCount; ++i)
             limbTable[i].node = FindSceneNode(kLimbRecords[i].endBone);

@@ -263,14 +263,8 @@ void Character::FindCharacterBones()
         return;
     const CharacterRecord* record = GetCharacterRecord();
     FindBodyBones();
-    const char* upperSpine = nullptr;
-    if (IsHumanoid())
-        upperSpine = "Bip01_Spine1";
-    else if (m_metatype == kMetatypeGroundDrone)
-        upperSpine = "Turret";
-    else if (m_metatype == kMetatypeHoverDrone)
-        upperSpine = "Gun_Rotation";
-    else if (m_metatype == 470 || m_metatype == 471 || m_metatype == 474)
+    const char* upperSpine = GetAimPivotName();
+    if (!upperSpine && (m_metatype == 470 || m_metatype == 471 || m_metatype == 474))
         upperSpine = "SentryPivot";
     upperSpineBone = upperSpine ? FindSceneNode(upperSpine) : nullptr;
     const char* aimName = record ? record->referenceNodeName : nullptr;
